@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWidget>

@@ -1,0 +1,63 @@
+# The shapes that our targets come in. Sources are found by glob, so adding a file needs no change here.
+
+# corvane_add_library(<target> <SHARED|STATIC|MODULE|OBJECT> [WIDGETS] [FOLDER <sources>] [OUTPUT_NAME <name>]
+#                     [PUBLIC <libraries>...] [PRIVATE <libraries>...])
+# WIDGETS chooses the precompiled header with QtWidgets in it.
+function(corvane_add_library target kind)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDGETS" "FOLDER;OUTPUT_NAME" "PUBLIC;PRIVATE")
+  if(NOT arg_FOLDER)
+    set(arg_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
+
+  add_library(${target} ${kind} ${sources})
+  target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+  if(arg_WIDGETS)
+    target_link_libraries(${target} PUBLIC Qt6::Widgets PRIVATE pch_widgets)
+  else()
+    target_link_libraries(${target} PRIVATE pch_core)
+  endif()
+
+  if(arg_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME})
+  endif()
+  if(kind MATCHES "SHARED|MODULE")
+    install(TARGETS ${target} LIBRARY DESTINATION lib)
+  endif()
+endfunction()
+
+# corvane_add_tests(<area> [FOLDER <sources>] LINKS <libraries>...)
+# Builds <area>_tests. Each test runs in a process of its own and is labelled <area>.
+function(corvane_add_tests area)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "LINKS")
+  if(NOT arg_FOLDER)
+    set(arg_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
+
+  add_executable(${area}_tests ${sources})
+  target_link_libraries(${area}_tests PRIVATE ${arg_LINKS} test_support pch_tests)
+  set_target_properties(${area}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests/bin")
+  gtest_discover_tests(${area}_tests TEST_PREFIX "${area}." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${area} TIMEOUT 120)
+endfunction()
+
+# Adds each listed folder, in order, that has a CMakeLists.txt.
+function(corvane_add_folders)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+    foreach(list IN LISTS lists)
+      cmake_path(GET list PARENT_PATH path)
+      add_subdirectory("${path}")
+    endforeach()
+  endforeach()
+endfunction()
+
+# The names of the folders directly under `parent` that hold C++ sources.
+function(corvane_source_folders result parent)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE "${parent}" "${parent}/*.cpp")
+  list(FILTER sources INCLUDE REGEX "/")
+  list(TRANSFORM sources REPLACE "/.*" "")
+  list(REMOVE_DUPLICATES sources)
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()

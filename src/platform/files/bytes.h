@@ -1,0 +1,78 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+template <typename T>
+concept ByteField = (std::is_arithmetic_v<T> || std::is_enum_v<T>)&&!std::is_same_v<T, bool>;
+
+/// Reads a file or wire format field by field, and never past the end. A read that does not fit gives zero or nothing
+/// and fails the reader for good, so a parser can read a whole record and ask Ok() once. The bytes are borrowed.
+class ByteReader {
+ public:
+  explicit ByteReader(QByteArrayView bytes, std::endian order = std::endian::little) : m_bytes(bytes), m_order(order) {}
+
+  [[nodiscard]] bool Ok() const { return m_ok; }
+  /// For a parser that finds a value it cannot accept.
+  void Fail() { m_ok = false; }
+
+  qsizetype Position() const { return m_position; }
+  qsizetype Remaining() const { return m_ok ? m_bytes.size() - m_position : 0; }
+  bool AtEnd() const { return Remaining() == 0; }
+  void Seek(qsizetype position);
+  void Skip(qsizetype count) { ReadBytes(count); }
+
+  /// Whether `count` items of at least `itemSize` bytes can follow; fails the reader if not. Ask before allocating.
+  [[nodiscard]] bool Expect(std::int64_t count, qsizetype itemSize);
+
+  template <ByteField T>
+  T Read() {
+    std::array<char, sizeof(T)> raw{};
+    std::ranges::copy(ReadBytes(sizeof(T)), raw.begin());
+    if (m_order != std::endian::native) std::ranges::reverse(raw);
+    return std::bit_cast<T>(raw);
+  }
+  QByteArrayView ReadBytes(qsizetype count);
+  QString ReadUtf16(qsizetype characters);
+
+ private:
+  QByteArrayView m_bytes;
+  std::endian m_order;
+  qsizetype m_position = 0;
+  bool m_ok = true;
+};
+
+/// Builds a file or wire format field by field. Name the field's type at the call: `Write<std::uint16_t>(count)`.
+class ByteWriter {
+ public:
+  explicit ByteWriter(std::endian order = std::endian::little) : m_order(order) {}
+
+  template <ByteField T>
+  void Write(std::type_identity_t<T> value) {
+    auto raw = std::bit_cast<std::array<char, sizeof(T)>>(value);
+    if (m_order != std::endian::native) std::ranges::reverse(raw);
+    m_bytes.append(raw.data(), raw.size());
+  }
+  void WriteBytes(QByteArrayView bytes) { m_bytes.append(bytes); }
+  /// Exactly `size` bytes: cut, or filled up with zeros.
+  void WritePadded(QByteArrayView bytes, qsizetype size);
+  /// The characters only, with neither a length nor a terminator.
+  void WriteUtf16(QStringView text);
+
+  qsizetype Size() const { return m_bytes.size(); }
+  const QByteArray& Bytes() const { return m_bytes; }
+
+ private:
+  QByteArray m_bytes;
+  std::endian m_order;
+};
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+#include "platform/files/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/files/paths.h"
+#include "platform/text/format.h"
+
+namespace platform {
+namespace {
+
+constexpr qsizetype kReadChunk = 64 * 1024;
+
+QByteArray NativePath(const QString& path) {
+  return QFile::encodeName(ResolvePath(path));
+}
+
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return O_RDONLY;
+    case OpenMode::ReadWrite:
+      return O_RDWR;
+    case OpenMode::OpenOrCreate:
+      return O_RDWR | O_CREAT;
+    case OpenMode::Create:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::CreateNew:
+      return O_RDWR | O_CREAT | O_EXCL;
+  }
+  return O_RDONLY;
+}
+
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
+/// Renaming is only for regular files: a link is followed, and a device is written as it is.
+QString ReplacementTarget(const QString& path) {
+  const QFileInfo file(ResolvePath(path));
+  return file.exists() ? file.canonicalFilePath() : file.filePath();
+}
+
+QString UniqueNameBeside(const QString& path) {
+  static std::atomic<unsigned> serial;
+  return Format("%1.%2-%3.tmp", path, ::getpid(), ++serial);
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  File old(std::move(*this));
+  m_descriptor = std::exchange(other.m_descriptor, -1);
+  return *this;
+}
+
+File::~File() {
+  const int earlierError = errno;
+  if (IsOpen()) ::close(m_descriptor);
+  errno = earlierError;
+}
+
+bool File::Open(const QString& path, OpenMode mode, FileAccess access) {
+  if (!Close()) return false;
+  const QByteArray native = NativePath(path);
+  const mode_t permissions = access == FileAccess::OwnerOnly ? 0600 : 0666;
+  m_descriptor = RetryInterrupted([&] { return ::open(native.constData(), OpenFlags(mode) | O_CLOEXEC, permissions); });
+
+  struct stat status {};
+  if (IsOpen() && ::fstat(m_descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    *this = File();
+    errno = EISDIR;
+  }
+  return IsOpen();
+}
+
+bool File::Close() {
+  return !IsOpen() || ::close(std::exchange(m_descriptor, -1)) == 0;
+}
+
+std::optional<qsizetype> File::Read(std::span<char> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const auto count = RetryInterrupted([&] { return ::read(m_descriptor, &buffer[total], buffer.size() - total); });
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    total += count;
+  }
+  return total;
+}
+
+std::optional<QByteArray> File::ReadToEnd() {
+  QByteArray bytes;
+  for (qsizetype wanted = std::max<qsizetype>(Size() - Position(), 0) + 1;; wanted = kReadChunk) {
+    const qsizetype start = bytes.size();
+    bytes.resize(start + wanted);
+    const auto count = Read(std::span(bytes.data() + start, wanted));
+    if (!count) return std::nullopt;
+    bytes.resize(start + *count);
+    if (*count < wanted) return bytes;
+  }
+}
+
+bool File::Write(QByteArrayView bytes) {
+  while (!bytes.isEmpty()) {
+    const auto count = RetryInterrupted([&] { return ::write(m_descriptor, bytes.data(), bytes.size()); });
+    if (count <= 0) return false;
+    bytes = bytes.sliced(count);
+  }
+  return true;
+}
+
+bool File::Sync() {
+  // EINVAL is a device or pipe saying that it has nothing to sync.
+  return RetryInterrupted([&] { return ::fdatasync(m_descriptor); }) == 0 || errno == EINVAL;
+}
+
+bool File::Seek(std::int64_t position) {
+  return ::lseek(m_descriptor, position, SEEK_SET) >= 0;
+}
+
+bool File::Resize(std::int64_t size) {
+  return RetryInterrupted([&] { return ::ftruncate(m_descriptor, size); }) == 0;
+}
+
+std::int64_t File::Position() const {
+  return ::lseek(m_descriptor, 0, SEEK_CUR);
+}
+
+std::int64_t File::Size() const {
+  struct stat status {};
+  return ::fstat(m_descriptor, &status) == 0 ? status.st_size : -1;
+}
+
+bool File::TryLock() {
+  return RetryInterrupted([&] { return ::flock(m_descriptor, LOCK_EX | LOCK_NB); }) == 0;
+}
+
+std::optional<QByteArray> ReadWholeFile(const QString& path) {
+  File file;
+  if (!file.Open(path, OpenMode::Read)) return std::nullopt;
+  return file.ReadToEnd();
+}
+
+bool ReplaceFile(const QString& path, QByteArrayView contents, FileAccess access) {
+  const auto write = [&](const QString& name) {
+    File file;
+    return file.Open(name, OpenMode::Create, access) && file.Write(contents) && file.Sync() && file.Close();
+  };
+
+  const QString target = ReplacementTarget(path);
+  if (const QFileInfo existing(target); existing.exists() && !existing.isFile()) return write(target);
+
+  const QString temporary = UniqueNameBeside(target);
+  if (write(temporary) && MoveFileOver(temporary, target)) return true;
+
+  const int error = errno;
+  QFile::remove(temporary);
+  errno = error;
+  return false;
+}
+
+bool MoveFileOver(const QString& source, const QString& target) {
+  return std::rename(NativePath(source).constData(), NativePath(target).constData()) == 0 && SyncParentFolder(target);
+}
+
+bool SyncParentFolder(const QString& path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(ResolvePath(path)).absolutePath());
+  const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
+  return ::close(descriptor) == 0 && synced;
+}
+
+bool RemoveFile(const QString& path) {
+  return ::unlink(NativePath(path).constData()) == 0;
+}
+
+int LastSystemError() {
+  return errno;
+}
+
+QString SystemErrorText(int code) {
+  const char* text = ::strerrordesc_np(code);
+  return text ? QString::fromUtf8(text) : QString::number(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+enum class OpenMode {
+  Read,          ///< The file must exist.
+  ReadWrite,     ///< The file must exist.
+  OpenOrCreate,  ///< Read and write; keeps what is there.
+  Create,        ///< Read and write; empties what is there.
+  CreateNew,     ///< Read and write; fails if the file exists.
+};
+
+enum class FileAccess { Everyone, OwnerOnly };
+
+/// An unbuffered file whose every failure reaches the caller; LastSystemError() then says why. Paths go through
+/// ResolvePath(). The destructor closes the file, but only Close() can say whether that worked.
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();
+
+  [[nodiscard]] bool Open(const QString& path, OpenMode mode, FileAccess access = FileAccess::Everyone);
+  [[nodiscard]] bool Close();
+  bool IsOpen() const { return m_descriptor >= 0; }
+
+  /// The number of bytes read, which is less than asked for only at the end of the file.
+  [[nodiscard]] std::optional<qsizetype> Read(std::span<char> buffer);
+  /// Everything from the position on.
+  [[nodiscard]] std::optional<QByteArray> ReadToEnd();
+  /// True only if every byte was written.
+  [[nodiscard]] bool Write(QByteArrayView bytes);
+  /// Returns once what was written would survive a power cut.
+  [[nodiscard]] bool Sync();
+
+  [[nodiscard]] bool Seek(std::int64_t position);
+  [[nodiscard]] bool Resize(std::int64_t size);
+  /// Both are -1 for a closed file.
+  std::int64_t Position() const;
+  std::int64_t Size() const;
+
+  /// Keeps every other File, in this process or another, from taking the lock until this one is closed. Does not wait.
+  [[nodiscard]] bool TryLock();
+
+ private:
+  int m_descriptor = -1;
+};
+
+[[nodiscard]] std::optional<QByteArray> ReadWholeFile(const QString& path);
+
+/// Gives the file these contents by writing beside it, syncing and renaming: it is never seen half written.
+[[nodiscard]] bool ReplaceFile(const QString& path, QByteArrayView contents, FileAccess access = FileAccess::Everyone);
+
+/// Renames a finished, synced file over `target` in one durable step. Both must be on the same volume.
+[[nodiscard]] bool MoveFileOver(const QString& source, const QString& target);
+
+/// Makes the name of a newly created file survive a power cut.
+[[nodiscard]] bool SyncParentFolder(const QString& path);
+
+[[nodiscard]] bool RemoveFile(const QString& path);
+
+/// The system's code, and its text, for this thread's last failure.
+int LastSystemError();
+QString SystemErrorText(int code);
+
+}  // namespace platform

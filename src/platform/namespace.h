@@ -1,0 +1,4 @@
+#pragma once
+
+/// What Qt lacks, and the only place with system calls.
+namespace platform {}

@@ -1,0 +1,54 @@
+#include "platform/system/clock.h"
+
+#include <mutex>
+#include <thread>
+
+namespace platform {
+namespace {
+
+using RealClock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+/// The clock read `reading` at the real moment `since`, and has run at `speed` from then on.
+struct Pace {
+  std::mutex mutex;
+  RealClock::time_point since = RealClock::now();
+  Seconds reading = std::chrono::hours(24);
+  double speed = 1.0;
+
+  Seconds ReadingAt(RealClock::time_point moment) const { return reading + (moment - since) * speed; }
+};
+
+Pace& ThePace() {
+  static Pace pace;
+  return pace;
+}
+
+}  // namespace
+
+Clock::time_point Clock::now() {
+  Pace& pace = ThePace();
+  const std::scoped_lock lock(pace.mutex);
+  return time_point(std::chrono::floor<duration>(pace.ReadingAt(RealClock::now())));
+}
+
+void Clock::Sleep(duration time) {
+  std::this_thread::sleep_for(RealTime(time));
+}
+
+std::chrono::microseconds Clock::RealTime(duration time) {
+  Pace& pace = ThePace();
+  const std::scoped_lock lock(pace.mutex);
+  return std::chrono::ceil<std::chrono::microseconds>(time / pace.speed);
+}
+
+void Clock::SetSpeed(double factor) {
+  Pace& pace = ThePace();
+  const std::scoped_lock lock(pace.mutex);
+  const auto moment = RealClock::now();
+  pace.reading = pace.ReadingAt(moment);
+  pace.since = moment;
+  pace.speed = factor;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+
+namespace platform {
+
+/// The one source of ticks and sleeps, which tests can speed up. It never runs backwards, and it starts far above zero,
+/// so that a default time point reads as "long ago". Any thread may use it.
+struct Clock {
+  using duration = std::chrono::milliseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+
+  static time_point now();
+  static void Sleep(duration time);
+
+  /// How long `time` on this clock really takes: what to give a condition variable, a timer or poll().
+  static std::chrono::microseconds RealTime(duration time);
+
+  /// For tests: from now on the clock runs `factor` times as fast as real time.
+  static void SetSpeed(double factor);
+};
+
+/// A time limit that starts when it is made.
+class Deadline {
+ public:
+  explicit Deadline(Clock::duration limit) : m_end(Clock::now() + limit) {}
+
+  bool HasPassed() const { return Clock::now() >= m_end; }
+  Clock::duration Remaining() const { return std::max(m_end - Clock::now(), Clock::duration::zero()); }
+
+ private:
+  Clock::time_point m_end;
+};
+
+}  // namespace platform

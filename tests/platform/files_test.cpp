@@ -1,0 +1,77 @@
+#include <QDir>
+
+#include "platform/files/bytes.h"
+#include "platform/files/file.h"
+#include "platform/files/home.h"
+#include "platform/files/paths.h"
+#include "support/test_kit.h"
+
+namespace platform {
+namespace {
+
+TEST(File, ReportsAFailedWrite) {
+  File file;
+  ASSERT_TRUE(file.Open("/dev/full", OpenMode::ReadWrite));
+  EXPECT_FALSE(file.Write("shot"));
+  EXPECT_EQ(SystemErrorText(LastSystemError()), "No space left on device");
+}
+
+TEST(File, IsReplacedWholeOrNotAtAll) {
+  const QString path = test::WriteFile("job/settings.ini", "old");
+  {
+    const test::FullDisk disk(5);
+    EXPECT_FALSE(ReplaceFile(path, "new and longer"));
+  }
+  EXPECT_EQ(test::ReadFile(path), "old");
+  EXPECT_EQ(QDir(HomePath("job")).entryList(QDir::Files), QStringList{"settings.ini"});
+
+  EXPECT_TRUE(ReplaceFile(path, "new and longer"));
+  EXPECT_EQ(test::ReadFile(path), "new and longer");
+}
+
+TEST(File, LockKeepsASecondWriterOutUntilClosed) {
+  const QString path = test::WriteFile("a.survey", "");
+  File first;
+  File second;
+  ASSERT_TRUE(first.Open(path, OpenMode::ReadWrite) && first.TryLock());
+  ASSERT_TRUE(second.Open(path, OpenMode::ReadWrite));
+  EXPECT_FALSE(second.TryLock());
+  EXPECT_TRUE(first.Close() && second.TryLock());
+}
+
+TEST(Paths, AreFoundWithEitherSeparatorAndInAnyCase) {
+  const QString path = test::WriteFile("Jobs/Main Street.survey", "");
+  EXPECT_EQ(ResolvePath(HomeFolder() + "\\JOBS\\main street.SURVEY"), path);
+  EXPECT_EQ(ResolvePath(HomePath("jobs/New.survey")), HomePath("Jobs/New.survey"));
+}
+
+TEST(Paths, AnOutsideNameStaysInItsFolder) {
+  const std::pair<QString, QString> cases[] = {
+      {"../../etc/passwd", "passwd"}, {"..\\..\\a.txt", "a.txt"}, {"C:a.txt", "a.txt"}, {"a/..", ""}, {".\x01.", ""},
+      {"my..job.raw", "my..job.raw"}};
+  for (const auto& [name, plain] : cases) EXPECT_EQ(PlainFileName(name), plain);
+}
+
+TEST(Bytes, FieldsHaveTheOrderAskedFor) {
+  ByteWriter writer;
+  writer.Write<std::uint16_t>(0x0102);
+  writer.Write<float>(1.0F);
+  writer.WriteUtf16(u"é");
+  writer.WritePadded("ab", 3);
+  EXPECT_EQ(writer.Bytes().toHex(), "02010000803fe900616200");
+
+  ByteReader reader(writer.Bytes(), std::endian::big);
+  EXPECT_EQ(reader.Read<std::uint16_t>(), 0x0201);
+}
+
+TEST(Bytes, ReaderStaysFailedOnceACountExceedsTheBytesLeft) {
+  for (const qsizetype count : {qsizetype{-1}, qsizetype{3}, std::numeric_limits<qsizetype>::max()}) {
+    ByteReader reader("abcd");
+    EXPECT_EQ(reader.ReadUtf16(count), "");
+    EXPECT_EQ(reader.Read<std::uint8_t>(), 0);
+    EXPECT_FALSE(reader.Ok());
+  }
+}
+
+}  // namespace
+}  // namespace platform

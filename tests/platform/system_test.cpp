@@ -1,0 +1,88 @@
+#include <QFileInfo>
+
+#include "platform/files/home.h"
+#include "platform/resources.h"
+#include "platform/system/clock.h"
+#include "platform/system/components.h"
+#include "platform/system/registry.h"
+#include "platform/system/secrets.h"
+#include "support/test_kit.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Registry, KeepsEveryKindOfValueAcrossARestartAndIgnoresCase) {
+  Registry& registry = Registry::User();
+  ASSERT_TRUE(registry.Set("Software\\Maker\\Units", "Name", QString("Fuß")));
+  ASSERT_TRUE(registry.Set("software\\maker\\units\\", "Big", INT64_MAX));
+  ASSERT_TRUE(registry.Set("Software\\Maker", "Raw", QByteArray("\0\xFF", 2)));
+  registry.Reload();
+
+  EXPECT_EQ(registry.GetText("SOFTWARE\\MAKER\\UNITS", "name"), "Fuß");
+  EXPECT_EQ(registry.GetNumber("Software\\Maker\\Units", "Big"), INT64_MAX);
+  EXPECT_EQ(registry.GetBinary("Software\\Maker", "Raw"), QByteArray("\0\xFF", 2));
+  EXPECT_FALSE(registry.GetNumber("Software\\Maker\\Units", "Name"));
+  EXPECT_FALSE(Registry::Machine().HasKey("Software"));
+}
+
+TEST(Registry, DeletesATreeButNotItsNamesakes) {
+  Registry& registry = Registry::User();
+  ASSERT_TRUE(registry.CreateKey("A\\Job\\Deep") && registry.CreateKey("A\\Jobs"));
+  ASSERT_TRUE(registry.DeleteKey("a\\job"));
+  EXPECT_EQ(registry.SubKeys("A"), QStringList{"Jobs"});
+  EXPECT_FALSE(registry.HasKey("A\\Job\\Deep"));
+}
+
+TEST(Registry, BatchReportsAFailedSaveAndLeavesTheOldFile) {
+  Registry& registry = Registry::User();
+  ASSERT_TRUE(registry.Set("Key", "Value", 1));
+  {
+    const test::FullDisk disk(4);
+    Registry::Batch batch(registry);
+    EXPECT_TRUE(registry.Set("Key", "Value", 2));
+    EXPECT_FALSE(batch.Commit());
+  }
+  registry.Reload();
+  EXPECT_EQ(registry.GetNumber("Key", "Value"), 1);
+}
+
+TEST(Secrets, AreUnreadableWithoutTheOwnersKey) {
+  const QString sealed = SealSecret("pässword").value();
+  EXPECT_FALSE(QByteArray::fromHex(sealed.section(u':', 1).toLatin1()).contains("ssword"));
+  EXPECT_EQ(OpenSecret(sealed), "pässword");
+  EXPECT_EQ(OpenSecret("1234"), "1234");
+  EXPECT_FALSE(QFileInfo(HomePath("Secrets.key")).permissions().testAnyFlags(QFile::ReadGroup | QFile::ReadOther));
+
+  test::WriteFile("Secrets.key", QByteArray(32, 'x'));
+  EXPECT_FALSE(OpenSecret(sealed));
+}
+
+TEST(Clock, RunsFastForATestAndNeverBackwards) {
+  const Deadline deadline(10min);
+  {
+    const test::FastClock fast(60'000);
+    Clock::Sleep(10min + 1ms);
+  }
+  EXPECT_TRUE(deadline.HasPassed());
+}
+
+TEST(Components, AreCreatedOnlyUnderTheirOwnInterface) {
+  RegisterComponent<int>("Test.Answer", [] { return std::make_shared<int>(42); });
+  EXPECT_THAT(CreateComponent<int>("test.answer"), testing::Pointee(42));
+  EXPECT_FALSE(CreateComponent<double>("Test.Answer"));
+  EXPECT_FALSE(CreateComponent<int>("Test.Other"));
+}
+
+TEST(Resources, AnIdBelongsToItsModule) {
+  constexpr ModuleResourceId<ResourceKind::Text, ResourceModule::Transfer> kInTransfer{999'999};
+  ASSERT_TRUE(LoadResourceModule(ResourceModule::Transfer));
+  DefineResource(kInTransfer, "Sending");
+
+  EXPECT_EQ(LoadResource(kInTransfer), "Sending");
+  EXPECT_FALSE(FindResource(TextId{kInTransfer.number}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "support/test_kit.h"
+
+#include <sys/resource.h>
+
+#include <clocale>
+#include <csignal>
+#include <utility>
+
+#include <QDir>
+
+#include "platform/files/file.h"
+#include "platform/files/home.h"
+#include "platform/system/clock.h"
+
+void PrintTo(const QString& text, std::ostream* stream) {
+  *stream << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QByteArray& bytes, std::ostream* stream) {
+  *stream << testing::PrintToString(bytes.toStdString());
+}
+
+namespace test {
+namespace {
+
+QString BuildPath(const QString& name) {
+  return platform::LibraryFolder() + "/../" + name;
+}
+
+std::uint64_t ExchangeFileSizeLimit(std::uint64_t limit) {
+  rlimit limits{};
+  getrlimit(RLIMIT_FSIZE, &limits);
+  const std::uint64_t old = std::exchange(limits.rlim_cur, limit);
+  setrlimit(RLIMIT_FSIZE, &limits);
+  return old;
+}
+
+}  // namespace
+
+QString FixturePath(const QString& name) {
+  // Not compiled in: the compiler cache is shared between checkouts.
+  return QString::fromUtf8(ReadFile(BuildPath("tests/source_folder.txt"))) + u'/' + name;
+}
+
+QString WriteFile(const QString& name, const QByteArray& contents) {
+  QString path = QDir(platform::HomeFolder()).filePath(name);
+  QDir().mkpath(QFileInfo(path).path());
+  platform::File file;
+  EXPECT_TRUE(file.Open(path, platform::OpenMode::Create) && file.Write(contents) && file.Close())
+      << path.toStdString();
+  return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+  const auto contents = platform::ReadWholeFile(QDir(platform::HomeFolder()).filePath(path));
+  EXPECT_TRUE(contents) << "cannot read " << path.toStdString();
+  return contents.value_or(QByteArray());
+}
+
+FastClock::FastClock(double factor) {
+  platform::Clock::SetSpeed(factor);
+}
+
+FastClock::~FastClock() {
+  platform::Clock::SetSpeed(1.0);
+}
+
+DecimalCommaLocale::DecimalCommaLocale() : m_oldName(std::setlocale(LC_NUMERIC, nullptr)) {
+  qputenv("LOCPATH", BuildPath("tests/locales").toUtf8());
+  EXPECT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << "the decimal-comma locale has not been built";
+  qunsetenv("LOCPATH");
+  QLocale::setDefault(QLocale::German);
+}
+
+DecimalCommaLocale::~DecimalCommaLocale() {
+  std::setlocale(LC_NUMERIC, m_oldName.c_str());
+  QLocale::setDefault(m_oldLocale);
+}
+
+FullDisk::FullDisk(std::uint64_t limit) : m_oldLimit(ExchangeFileSizeLimit(limit)) {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FullDisk::~FullDisk() {
+  ExchangeFileSizeLimit(m_oldLimit);
+}
+
+}  // namespace test

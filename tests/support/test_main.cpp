@@ -1,0 +1,43 @@
+// Every test runs headless, in a home of its own, and fails on a resource that is missing.
+#include <gmock/gmock.h>
+
+#include <optional>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "platform/resources.h"
+
+namespace {
+
+/// A home is kept until the next test or the end of the program, for whatever is still being shut down.
+class FreshHome : public testing::EmptyTestEventListener {
+ public:
+  FreshHome() { Renew(); }
+
+ private:
+  void OnTestStart(const testing::TestInfo&) override { Renew(); }
+
+  void Renew() {
+    m_home.emplace();
+    qputenv("CORVANE_HOME", m_home->path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
+  }
+
+  std::optional<QTemporaryDir> m_home;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LC_ALL", "C.UTF-8");
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
+  platform::SetMissingResourceHandler([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+
+  const QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
