@@ -1,0 +1,95 @@
+#include "jobfile/record_index.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace jobfile {
+namespace {
+
+// These are replaced often, or recomputed from other records, and nobody wants their earlier states.
+constexpr std::array kTypesWithoutHistory{
+    RecordType::PointMetaData,    RecordType::Feature, RecordType::Residual,
+    RecordType::RepetitionRadial, RecordType::Basemap, RecordType::LevelingReduced,
+};
+
+bool KeepsHistory(RecordType type) {
+  return std::ranges::find(kTypesWithoutHistory, type) == kTypesWithoutHistory.end();
+}
+
+}  // namespace
+
+SurveyFileDatabase::Iterator& SurveyFileDatabase::Iterator::operator++() {
+  m_position = m_index->PositionOf(m_index->m_records.upper_bound(m_position.m_number));
+  return *this;
+}
+
+RecordPosition SurveyFileDatabase::Insert(std::unique_ptr<CSurveyFileRecord> record) {
+  if (record->GetId().IsNone()) {
+    CDbId id;
+    id.AssignNew();
+    record->SetId(id);
+  }
+  const std::uint32_t number = record->GetId().GetNumber();
+
+  // Records mostly arrive in the order of their numbers, which the hint makes constant time.
+  std::unique_ptr<CSurveyFileRecord>& slot = m_records.try_emplace(m_records.end(), number)->second;
+  std::unique_ptr<CSurveyFileRecord> replaced = std::exchange(slot, std::move(record));
+  if (replaced && !KeepsHistory(slot->GetTypeId())) {
+    m_deadBytes += replaced->GetSizeOnDisk();
+    replaced.reset();
+  }
+  slot->SetPreviousVersion(std::move(replaced));
+  return RecordPosition(number);
+}
+
+CSurveyFileRecord* SurveyFileDatabase::Find(const CDbId& id) const {
+  return GetAt(RecordPosition(id.GetNumber()));
+}
+
+RecordPosition SurveyFileDatabase::FindNode(const CDbId& id) const {
+  return PositionOf(m_records.find(id.GetNumber()));
+}
+
+std::unique_ptr<CSurveyFileRecord> SurveyFileDatabase::RemoveNode(RecordPosition position) {
+  auto node = m_records.extract(position.m_number);
+  return node ? std::move(node.mapped()) : nullptr;
+}
+
+void SurveyFileDatabase::DeleteAllRecords() {
+  m_records.clear();
+  m_deadBytes = 0;
+}
+
+RecordPosition SurveyFileDatabase::GetFirstPosition() const {
+  return PositionOf(m_records.begin());
+}
+
+RecordPosition SurveyFileDatabase::GetLastPosition() const {
+  return m_records.empty() ? RecordPosition() : RecordPosition(m_records.rbegin()->first);
+}
+
+CSurveyFileRecord* SurveyFileDatabase::GetAt(RecordPosition position) const {
+  const auto entry = m_records.find(position.m_number);
+  return entry == m_records.end() ? nullptr : entry->second.get();
+}
+
+CSurveyFileRecord* SurveyFileDatabase::GetNext(RecordPosition& position) const {
+  const auto entry = position ? m_records.lower_bound(position.m_number) : m_records.end();
+  if (entry == m_records.end()) {
+    position = {};
+    return nullptr;
+  }
+  position = PositionOf(std::next(entry));
+  return entry->second.get();
+}
+
+SurveyFileDatabase::Range SurveyFileDatabase::From(RecordPosition start) const {
+  return {Iterator(*this, PositionOf(m_records.lower_bound(start.m_number))), end()};
+}
+
+RecordPosition SurveyFileDatabase::PositionOf(Records::const_iterator entry) const {
+  return entry == m_records.end() ? RecordPosition() : RecordPosition(entry->first);
+}
+
+}  // namespace jobfile

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "jobfile/record.h"
+
+namespace jobfile {
+
+/// A place in the index, or none. It is only a record number, so it stays good whatever is added or removed: once its
+/// record has gone, a walk from it starts at the next one.
+class RecordPosition {
+ public:
+  constexpr RecordPosition() = default;
+  explicit operator bool() const { return m_number != 0; }
+  friend bool operator==(RecordPosition, RecordPosition) = default;
+
+ private:
+  friend class SurveyFileDatabase;
+  constexpr explicit RecordPosition(std::uint32_t number) : m_number(number) {}
+
+  std::uint32_t m_number = 0;
+};
+
+/// The records of a job in memory, in the order of their numbers, deleted ones included. It owns them, and being const
+/// protects which records it holds, not their fields. One thread only.
+///
+///     for (CSurveyFileRecord& record : index) ...
+///     for (CSurveyFileRecord& record : index.From(start)) ...
+///
+/// The body of such a loop may add, replace and remove records, the current one included.
+class SurveyFileDatabase {
+ public:
+  class Iterator {
+   public:
+    CSurveyFileRecord& operator*() const { return *m_index->GetAt(m_position); }
+    Iterator& operator++();
+    friend bool operator==(const Iterator&, const Iterator&) = default;
+
+   private:
+    friend class SurveyFileDatabase;
+    Iterator(const SurveyFileDatabase& index, RecordPosition position) : m_index(&index), m_position(position) {}
+
+    const SurveyFileDatabase* m_index;
+    RecordPosition m_position;
+  };
+
+  struct Range {
+    [[nodiscard]] Iterator begin() const { return first; }
+    [[nodiscard]] Iterator end() const { return last; }
+
+    Iterator first;
+    Iterator last;
+  };
+
+  /// Takes the record, numbering it if it has no id. A record of the same number becomes its previous version, or, for
+  /// the types that keep no history, is destroyed and counted as dead bytes.
+  RecordPosition Insert(std::unique_ptr<CSurveyFileRecord> record);
+
+  /// Null when there is no such record.
+  [[nodiscard]] CSurveyFileRecord* Find(const CDbId& id) const;
+
+  /// Null also when the record is of another type.
+  template <class Record>
+  [[nodiscard]] Record* Find(const CDbId& id) const {
+    return RecordCast<Record>(Find(id));
+  }
+
+  /// Every record of a class or family, deleted ones included.
+  template <class Record>
+  [[nodiscard]] std::vector<Record*> FindAll() const {
+    std::vector<Record*> found;
+    for (const auto& [number, record] : m_records) {
+      if (Record* typed = RecordCast<Record>(record.get())) found.push_back(typed);
+    }
+    return found;
+  }
+
+  [[nodiscard]] RecordPosition FindNode(const CDbId& id) const;
+  /// Hands the record over, with its history; null when there is none at the position.
+  std::unique_ptr<CSurveyFileRecord> RemoveNode(RecordPosition position);
+  /// Destroys every record and clears the count of dead bytes.
+  void DeleteAllRecords();
+
+  [[nodiscard]] RecordPosition GetFirstPosition() const;
+  [[nodiscard]] RecordPosition GetLastPosition() const;
+  [[nodiscard]] CSurveyFileRecord* GetAt(RecordPosition position) const;
+  /// The record at or after the position, which moves on and becomes none after the last record.
+  CSurveyFileRecord* GetNext(RecordPosition& position) const;
+
+  [[nodiscard]] Iterator begin() const { return {*this, GetFirstPosition()}; }
+  [[nodiscard]] Iterator end() const { return {*this, {}}; }
+  /// The records from a position on; all of them from no position.
+  [[nodiscard]] Range From(RecordPosition start) const;
+
+  [[nodiscard]] std::size_t GetCount() const { return m_records.size(); }
+
+  /// The bytes of the file that a compaction would free.
+  [[nodiscard]] std::int64_t GetDeadBytes() const { return m_deadBytes; }
+  void SetDeadBytes(std::int64_t bytes) { m_deadBytes = bytes; }
+  void AddDeadBytes(std::int64_t bytes) { m_deadBytes += bytes; }
+
+ private:
+  using Records = std::map<std::uint32_t, std::unique_ptr<CSurveyFileRecord>>;
+
+  [[nodiscard]] RecordPosition PositionOf(Records::const_iterator entry) const;
+
+  Records m_records;
+  std::int64_t m_deadBytes = 0;
+};
+
+}  // namespace jobfile
