@@ -1,0 +1,74 @@
+#pragma once
+
+namespace instruments {
+
+/// What can be asked of an instrument with iGetCaps. The answer is 0 for "no" and for a query that the driver does not
+/// know. Kept in numeric order; a query gets its name here when its first user is written.
+enum class InstCaps {
+  DefaultBaudRate = 0,
+  DefaultParity = 1,
+  KeyedIn = 2,  ///< There is no device: the surveyor keys the readings in, and no port is needed.
+  CanTurn = 3,
+  Tracks = 4,              ///< Follows the target and measures continuously.
+  TurnsInShortSteps = 5,   ///< A joystick turn has to be sent again at every key repeat.
+  RecordMode = 6,          ///< Its own measure key can trigger shots.
+  AutoLock = 7,            ///< Finds the target and locks on to it.
+  GuideLightOnShots = 8,   ///< The guide light is lit while a distance is measured.
+  UpdatesAfterSearch = 9,  ///< Status updates may go on straight after a search was started.
+  NeedsNoStop = 10,        ///< Left running when a robotic screen closes or its settings open.
+  CircleCannotBeSet = 13,
+  RadioSettings = 14,
+  StopsSlowly = 15,  ///< The surveyor is asked to wait while it stops.
+  ShowsStakeout = 18,
+  ExchangesSettings = 22,  ///< Its settings are sent to the instrument itself.
+  HasNoSettings = 25,
+  LinkStatus = 26,
+  ExplainsShotErrors = 31,  ///< Its error code tells why a shot failed.
+  PreparesRecordMode = 33,  ///< StartRecordMode is called before record mode begins.
+  TrackLight = 37,
+  SearchesAsynchronously = 38,
+  RemoteLink = 39,  ///< With CanTurn: the link is checked before settings are sent.
+  LevelBubble = 41,
+  ReportsLostLink = 42,  ///< InstError::LinkLost is kept as the last error.
+  ContinuousShotIntervalMs = 43,
+  KeepAliveIntervalMs = 44,
+  BatteryCheckIntervalMs = 45,
+  OwnConnection = 49,    ///< Takes no port from the pool.
+  SmartConnection = 50,  ///< Connects by itself; its settings need the link, and saving them leaves it alone.
+  NoCompensatorButton = 51,
+  OperatedFromRod = 52,  ///< Left and right are as seen from the target.
+  Reflectorless = 53,
+  LongRangePrism = 54,
+  LongRangeReflectorless = 55,
+  TargetIds = 56,
+  TurnsWhileKeyHeld = 57,
+  RemoteTarget = 58,
+  RemoteControl = 59,
+  KeepsEdmModeForStaking = 61,
+  SettingsUnavailable = 63,
+  SplitVision = 64,
+  PrismKinds = 67,
+  SecondPrismKind = 68,
+  SerialPageDespiteSmartConnection = 69,
+  NoticeAfterLevelling = 71,
+  CanStopDistanceMeter = 77,
+  SearchesAfterTurn = 78,
+  MarlinConnectionPage = 79,
+  LaserPointer = 81,
+  MustBeLevelToClose = 86,  ///< The level screen stays open while the compensator is out of its range.
+  LaserPlummetLevels = 88,
+  StakingTrackLight = 89,
+  Face2RowStep = 90,
+  Face2LineWidth = 91,  ///< In characters.
+  PreciseEdmMode = 92,
+  Face2Sexagesimal = 93,
+  WantsSettingsCancel = 94,  ///< CancelSettingsPages is called when the settings are cancelled.
+  CalculatesPpm = 95,
+  ReportsTemperature = 96,
+  AppliesPpm = 97,
+  ReportsAirPressure = 98,
+  NeedsBluetoothPin = 99,
+  ManagesRemoteStaking = 100,
+};
+
+}  // namespace instruments
