@@ -2,7 +2,8 @@
 
 #include <numbers>
 
-#include "framework/unset.h"
+#include "framework/namespace.h"
+#include "platform/unset.h"
 
 // Angle reductions and conversions. Angles are radians unless a name says otherwise, and directions run
 // counter-clockwise from east. "Dms" is the packed form D.MMSSsss: 10.3015 is 10° 30' 15".

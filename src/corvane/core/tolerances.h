@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/namespace.h"
-#include "framework/unset.h"
+#include "platform/unset.h"
 
 namespace corvane {
 
