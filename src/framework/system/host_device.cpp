@@ -1,0 +1,42 @@
+#include "framework/system/host_device.h"
+
+#include <QtMath>
+
+#include "platform/files/home.h"
+#include "platform/text/format.h"
+
+namespace framework {
+
+QString GetProgramFolder() {
+  return HomeFolder() + '/';
+}
+
+QString GetDefaultJobFolder() {
+  return GetProgramFolder() + "Jobs/";
+}
+
+QString GetDeviceModelName() {
+  return "PC";
+}
+
+bool IsBluetoothAvailable() {
+  return true;
+}
+
+QString GetBluetoothPortName() {
+  return "Bluetooth";
+}
+
+bool IsComPortPresent(int /*port*/) {
+  return true;
+}
+
+bool IsLinkPortShared() {
+  return false;
+}
+
+QString MapLinkForPosition(double latitude, double longitude) {
+  return Format("https://www.google.com/maps?q=%.8lf,%.8lf", qRadiansToDegrees(latitude), qRadiansToDegrees(longitude));
+}
+
+}  // namespace framework

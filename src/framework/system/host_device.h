@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "framework/namespace.h"
+
+// What screens ask about the computer that the program runs on. A port to a field computer answers these differently.
+namespace framework {
+
+/// Where the program keeps its own files: the home folder, with a trailing separator.
+[[nodiscard]] QString GetProgramFolder();
+[[nodiscard]] QString GetDefaultJobFolder();
+
+[[nodiscard]] QString GetDeviceModelName();
+[[nodiscard]] bool IsBluetoothAvailable();
+/// The entry of a port list that stands for a Bluetooth connection.
+[[nodiscard]] QString GetBluetoothPortName();
+[[nodiscard]] bool IsComPortPresent(int port);
+/// Whether a robotic instrument's radio link uses the port of the internal receiver.
+[[nodiscard]] bool IsLinkPortShared();
+
+/// A public web map's address for a position in radians.
+[[nodiscard]] QString MapLinkForPosition(double latitude, double longitude);
+
+}  // namespace framework

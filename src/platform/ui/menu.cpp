@@ -1,0 +1,119 @@
+#include "platform/ui/menu.h"
+
+#include "platform/ui/layout_node.h"
+#include "platform/ui/theme.h"
+#include "platform/ui/wait_cursor.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+namespace {
+
+std::function<std::optional<ControlId>(Menu&)> g_driver;
+
+QString WithoutShortcuts(QString text) {
+  return text.replace("&", "&&");
+}
+
+}  // namespace
+
+Menu::Menu() {
+  InstallTheme();
+}
+
+Menu::Menu(MenuId id) : Menu() {
+  LoadMenu(id);
+}
+
+bool Menu::LoadMenu(MenuId id) {
+  clear();
+  const LayoutNode* layout = LoadMenuLayout(id);
+  if (layout) AppendItems(*layout);
+  return layout != nullptr;
+}
+
+void Menu::AppendItems(const LayoutNode& node) {
+  for (const LayoutNode& child : node.children) {
+    if (child.name == "separator") {
+      addSeparator();
+    } else if (child.name == "submenu") {
+      Menu& submenu = AppendSubmenu(child.Text("text"));
+      submenu.setIcon(child.Icon("icon"));
+      submenu.AppendItems(child);
+    } else {
+      AppendItem(child.Id(), child.Text("text"), child.Icon("icon"));
+    }
+  }
+}
+
+QAction& Menu::AppendItem(ControlId command, const QString& text, const QIcon& icon) {
+  QAction* item = addAction(icon, WithoutShortcuts(text));
+  item->setData(static_cast<int>(command));
+  return *item;
+}
+
+Menu& Menu::AppendSubmenu(const QString& text) {
+  auto* submenu = new Menu;
+  submenu->setParent(this, submenu->windowFlags());
+  submenu->setTitle(WithoutShortcuts(text));
+  addMenu(submenu);
+  return *submenu;
+}
+
+std::vector<QAction*> Menu::Items() const {
+  std::vector<QAction*> items;
+  for (QAction* action : actions()) {
+    if (const auto* submenu = dynamic_cast<const Menu*>(menuInAction(action))) {
+      std::ranges::copy(submenu->Items(), std::back_inserter(items));
+    } else if (action->data().isValid()) {
+      items.push_back(action);
+    }
+  }
+  return items;
+}
+
+QAction* Menu::FindItem(ControlId command) const {
+  for (QAction* item : Items()) {
+    if (CommandOf(*item) == command) return item;
+  }
+  return nullptr;
+}
+
+ControlId Menu::CommandOf(const QAction& item) {
+  return ControlId{item.data().toInt()};
+}
+
+void Menu::SetItemText(ControlId command, const QString& text) {
+  if (QAction* item = FindItem(command)) item->setText(WithoutShortcuts(text));
+}
+
+void Menu::CheckItem(ControlId command, bool checked) {
+  if (QAction* item = FindItem(command)) {
+    item->setCheckable(checked);
+    item->setChecked(checked);
+  }
+}
+
+void Menu::EnableItem(ControlId command, bool enabled) {
+  if (QAction* item = FindItem(command)) item->setEnabled(enabled);
+}
+
+void Menu::RemoveItem(ControlId command) {
+  delete FindItem(command);
+}
+
+std::optional<ControlId> Menu::Choose(const QPoint& position) {
+  if (g_driver) return g_driver(*this);
+  const WaitCursorPause pause;
+  const QAction* chosen = exec(position);
+  return chosen ? std::optional(CommandOf(*chosen)) : std::nullopt;
+}
+
+void Menu::TrackPopupMenu(const QPoint& position, Window& owner) {
+  if (const auto command = Choose(position)) owner.PostCommand(*command);
+}
+
+void SetMenuDriver(std::function<std::optional<ControlId>(Menu&)> driver) {
+  g_driver = std::move(driver);
+}
+
+}  // namespace platform
