@@ -3,7 +3,7 @@
 #include "corvane/core/tolerances.h"
 
 namespace jobfile {
-class CSurveyFileRecordPointReduction;
+struct CSurveyFileRecordPointReduction;
 }
 
 namespace corvane {

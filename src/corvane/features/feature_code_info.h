@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "corvane/features/kdl_attribute_buffer.h"
+#include "corvane/namespace.h"
+#include "jobfile/db_id.h"
+
+namespace corvane {
+
+/// One feature code of a point or line, with the values entered for it.
+struct CFeatureCodeInfoItem {
+  QString definedName;      ///< the feature's name in the library
+  QString userCode;         ///< the code as the surveyor entered it
+  QString lineworkCommand;  ///< such as "st"; may be empty
+  CDbId recordId;           ///< the stored feature record that this item replaces, if any
+  CKdlAttributeBuffer attributes;
+
+  /// Compares what the surveyor entered, the texts ignoring case.
+  bool operator==(const CFeatureCodeInfoItem& other) const {
+    return definedName.compare(other.definedName, Qt::CaseInsensitive) == 0 &&
+           userCode.compare(other.userCode, Qt::CaseInsensitive) == 0 &&
+           lineworkCommand.compare(other.lineworkCommand, Qt::CaseInsensitive) == 0 && attributes == other.attributes;
+  }
+};
+
+using KdlFeatureCodeInfoList = std::vector<CFeatureCodeInfoItem>;
+
+}  // namespace corvane

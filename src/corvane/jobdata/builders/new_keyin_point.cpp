@@ -1,0 +1,29 @@
+#include "corvane/jobdata/builders/new_keyin_point.h"
+
+#include "corvane/jobdata/job_file_doc.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kDefaultDescription{5631};
+
+}  // namespace
+
+CNewKeyinPoint::CNewKeyinPoint() : CNewRecordData({}, GetDefaultDescription()) {}
+
+CNewKeyinPoint::CNewKeyinPoint(QString name, QString description, const CLocation& position, CoordinateKind kind)
+    : CNewRecordData(std::move(name), std::move(description)), m_coordinateKind(kind) {
+  (kind == CoordinateKind::Grid ? m_location : m_geodeticPosition) = position;
+}
+
+QString CNewKeyinPoint::GetDefaultDescription() {
+  return LoadResourceString(kDefaultDescription);
+}
+
+CPointRecord* CNewKeyinPoint::Store() {
+  CJobFileDoc* document = GetJobDocumentSettings();
+  return document && document->ReplacePoint(*this) ? FindNamedPoint() : nullptr;
+}
+
+}  // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/jobdata/point_record.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+
+/// A point whose position is given, on the grid or geodetic.
+class CNewKeyinPoint : public CNewRecordData {
+ public:
+  /// No name or position, and the default description.
+  CNewKeyinPoint();
+  /// `kind` says whether the position is a grid location or latitude, longitude and height.
+  CNewKeyinPoint(QString name, QString description, const CLocation& position,
+                 CoordinateKind kind = CoordinateKind::Grid);
+
+  [[nodiscard]] static QString GetDefaultDescription();
+  /// Readies the builder for another point.
+  virtual void SetDefaults() { *this = CNewKeyinPoint(); }
+
+  /// Stores the point, in the place of one that has its name. Null when nothing was stored.
+  virtual CPointRecord* Store();
+  // TODO(document): ResolveExistingPoint, which writes changed properties and coordinates to a stored point.
+
+  CoordinateKind m_coordinateKind = CoordinateKind::Grid;
+  CLocation m_location = CLocation::InitNull();
+  CLocation m_geodeticPosition = CLocation::InitNull();
+  PointClassification m_classification = PointClassification::Normal;
+};
+
+/// A point of which only the elevation is given.
+class CNewVerticalKeyinPoint : public CNewRecordData {
+ public:
+  CNewVerticalKeyinPoint() = default;
+  CNewVerticalKeyinPoint(QString name, QString description, double elevation)
+      : CNewRecordData(std::move(name), std::move(description)), m_elevation(elevation) {}
+
+  // TODO(document): Store and ResolveExistingPoint, through ReplaceVerticalPoint and the vertical key-in updates.
+
+  double m_elevation = kUnset;
+  PointClassification m_classification = PointClassification::Normal;
+};
+
+}  // namespace corvane

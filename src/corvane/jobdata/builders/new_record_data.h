@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/pictures/still_picture_buffer.h"
+
+namespace corvane {
+
+class CCompoundSmartDescCtrl;
+class CPointRecord;
+
+/// Which rows the prompt for a new point's details shows.
+struct PointPrompts {
+  bool name = false;
+  bool description = false;
+  bool layer = false;
+  bool attributes = false;
+  bool picture = false;
+  bool elevation = false;
+  bool target = false;
+
+  /// The name alone does not open the prompt.
+  [[nodiscard]] bool NeedsPrompt() const {
+    return description || layer || attributes || picture || elevation || target;
+  }
+};
+
+/// The base of the builders through which every routine stores a point. A builder is filled by its screen, lives for
+/// one store, and is read by the job document's store operation of its kind.
+class CNewRecordData {
+ public:
+  /// Starts on the job's default layer.
+  explicit CNewRecordData(QString name = {}, QString description = {});
+  CNewRecordData(const CNewRecordData&) = default;
+  CNewRecordData& operator=(const CNewRecordData&) = default;
+  virtual ~CNewRecordData() = default;
+
+  /// The job's point that has this builder's name, or null.
+  [[nodiscard]] CPointRecord* FindNamedPoint() const;
+
+  QString m_name;
+  QString m_description;
+  CDbId m_layerId;
+  KdlFeatureCodeInfoList m_attributes;
+  CStillPictureBuffer m_pictures;
+  /// The screen's description row, whose attributes are kept in step with these; borrowed, and may be null.
+  CCompoundSmartDescCtrl* m_descriptionControl = nullptr;
+  /// Written by the document: the metadata record of a keyed-in point, otherwise the observation or stake record.
+  CDbId m_storedRecordId;
+};
+
+}  // namespace corvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <set>
+#include <utility>
+
+#include <QHash>
+#include <QString>
+
+#include "corvane/namespace.h"
+#include "framework/containers/position.h"
+
+namespace corvane {
+
+/// The point descriptions that the surveyor can pick from, sorted and without duplicates ignoring case, and the table
+/// that expands short codes into descriptions.
+class CDescriptionDatabase {
+  struct LessIgnoringCase {
+    bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+  };
+
+ public:
+  using Set = std::set<QString, LessIgnoringCase>;
+  /// A place in the sorted descriptions; none past either end.
+  using Position = ContainerPosition<Set>;
+
+  /// None for an empty text, and for one that is present already; the form added first stays.
+  Position AddDescription(const QString& text);
+  /// Removes the description only if it is written exactly so, capitals included.
+  void Remove(const QString& text);
+  /// Removes the descriptions and keeps the codes.
+  void RemoveAll() { m_descriptions.clear(); }
+  void Clear();
+
+  /// Unless `exact`, a text that is not present gives the first description after it.
+  [[nodiscard]] Position Find(const QString& text, bool exact = true) const;
+  [[nodiscard]] const Set& Descriptions() const { return m_descriptions; }
+  [[nodiscard]] int GetCount() const { return static_cast<int>(m_descriptions.size()); }
+
+  [[nodiscard]] Position GetFirst() const { return {m_descriptions, m_descriptions.begin()}; }
+  [[nodiscard]] Position GetLast() const { return Position::Last(m_descriptions); }
+  [[nodiscard]] static QString GetAt(const Position& position) { return *position.Get(); }
+  /// These give the description at the position and then move the position.
+  QString GetNext(Position& position) const { return GetAt(std::exchange(position, position.Next(m_descriptions))); }
+  QString GetPrev(Position& position) const {
+    return GetAt(std::exchange(position, position.Previous(m_descriptions)));
+  }
+
+  /// Of several descriptions for one code, the first counts.
+  void AddCodedDescription(const QString& code, const QString& description);
+  /// Blanks around the text are ignored; capitals count.
+  [[nodiscard]] QString LookupCodedDescription(const QString& text, const QString& fallback) const;
+
+ private:
+  Set m_descriptions;
+  QHash<QString, QString> m_codedDescriptions;
+};
+
+}  // namespace corvane

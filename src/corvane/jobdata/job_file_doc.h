@@ -1,0 +1,190 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "corvane/core/location.h"
+#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/record.h"
+#include "jobfile/record_index.h"
+
+namespace jobfile {
+struct CSurveyFileRecordExternalFile;
+enum class NoteType : std::int32_t;
+}  // namespace jobfile
+
+namespace corvane {
+
+class CDescriptionDatabase;
+class CLayerDatabase;
+class CMappingDatabase;
+class CNewKeyinPoint;
+class CPictureDatabase;
+class CPointDatabase;
+class CPointRecord;
+class CRecordDatabase;
+class CSelection;
+class QuickAccessMap;
+
+/// What the job's maps draw.
+struct MapSwitches {
+  bool showPoints = true;
+  bool showPointNames = true;
+  bool showPointDescriptions = true;
+  bool showPointFeatureCodes = false;
+  bool showPointCoordinates = true;
+  bool showPointElevations = false;
+  bool showPointLines = true;
+  bool showBasemaps = true;
+  bool smartPointLabels = true;
+};
+
+/// Counts for the progress display of a long operation. `records` includes the other three.
+struct RecordCounts {
+  int records = 0;
+  int points = 0;
+  int polylines = 0;
+  int alignments = 0;
+};
+
+/// The notes that the job holds about a picture.
+struct PictureNotes {
+  QString note;         ///< written by the program as it stored the picture
+  QString description;  ///< the surveyor's
+};
+
+/// The job as it is held in memory: its settings, its records and the databases over them. It knows neither the job
+/// file nor any screen; what it needs of those it asks through the virtual operations that the program's document
+/// overrides. For the user-interface thread only.
+class CJobFileDoc {
+ public:
+  CJobFileDoc();
+  CJobFileDoc(const CJobFileDoc&) = delete;
+  CJobFileDoc& operator=(const CJobFileDoc&) = delete;
+  virtual ~CJobFileDoc();
+
+  // Life cycle.
+  [[nodiscard]] virtual bool OnNewDocument();
+  /// Empties the databases. The job records stay until the job file is closed.
+  virtual void DeleteContents();
+  /// Whether the job may be left; it always may, as every change is written at once.
+  [[nodiscard]] virtual bool SaveModified() { return true; }
+
+  // The databases, which live as long as the document.
+  [[nodiscard]] CRecordDatabase& GetRecordDatabase() const { return *m_records; }
+  [[nodiscard]] CPointDatabase& GetPointDatabase() const { return *m_points; }
+  [[nodiscard]] CLayerDatabase& GetLayerDatabase() const { return *m_layers; }
+  [[nodiscard]] CDescriptionDatabase& GetDescriptionDatabase() const { return *m_descriptions; }
+  [[nodiscard]] CMappingDatabase& GetMappingDatabase() const { return *m_mapping; }
+  [[nodiscard]] CPictureDatabase& GetPictureDatabase() const { return *m_pictures; }
+  // TODO(surfaces): own the surface database, and empty it in DeleteContents.
+  // TODO(map): own the base-map database, and empty it in DeleteContents.
+
+  // The job records.
+  [[nodiscard]] const SurveyFileDatabase& GetRecordIndex() const { return m_RecordIndex; }
+  [[nodiscard]] CSurveyFileRecord* FindRecord(const CDbId& id) const { return m_RecordIndex.Find(id); }
+  /// Null also when the record is of another type.
+  template <class Record>
+  [[nodiscard]] Record* FindRecord(const CDbId& id) const {
+    return m_RecordIndex.Find<Record>(id);
+  }
+  /// The notes, external files or features that are not deleted, by the record that each is attached to.
+  [[nodiscard]] QuickAccessMap CollectLinkedRecords(RecordType type) const;
+
+  // Point names.
+  /// The name `step` further on. With `untilFree`, steps on while a point has the name or it is reserved.
+  [[nodiscard]] QString IncrementPointName(const QString& name, bool untilFree, int step = 1) const;
+  /// The proposal if it is free, else the next free name. An invalid proposal stands for the last point name.
+  [[nodiscard]] QString GetNextPointName(const QString& proposal) const;
+  /// The same for the names that begin with "$"; an invalid proposal stands for "$1".
+  [[nodiscard]] QString GetNextControlPointName(const QString& proposal) const;
+  /// Holds a name back for a point that an open screen has not stored yet.
+  void ReservePointName(const QString& name);
+  void ReleasePointName(const QString& name);
+  void ClearReservedPointNames() { m_reservedPointNames.clear(); }
+  [[nodiscard]] bool IsReservedPointName(const QString& name) const;
+
+  // Points.
+  /// The neighbours of a name in name order; an empty name gives the first and the last point. A name that no point
+  /// has gives the first point after it, in both directions.
+  [[nodiscard]] CPointRecord* GetPointAfter(const QString& name) const;
+  [[nodiscard]] CPointRecord* GetPointBefore(const QString& name) const;
+  /// Whether description and position agree; geodetic positions are compared when both points have one.
+  [[nodiscard]] static bool IsSamePoint(const CPointRecord& first, const CPointRecord& second);
+  /// The first point that lies at the location in plan, or else a new keyed-in one; null when that cannot be stored.
+  /// `name` proposes the new point's name and receives the one that was used.
+  CPointRecord* FindOrCreatePointAt(QString& name, const CLocation& location, const QString& description,
+                                    const KdlFeatureCodeInfoList& attributes = {});
+  void SelectMarkedDesignPoints(CSelection& selection) const;
+  // TODO(roads): ResaveRoadsOfAlignment, which writes again every road that uses an alignment.
+
+  // Descriptions.
+  /// Starts the description list afresh, from the job's points if the settings ask for that.
+  void RebuildDescriptionDatabase();
+  /// Adds a new point's description to the list, if the settings ask for that.
+  void OfferDescriptionOf(const CPointRecord& point);
+  /// Reads lines of a code, a blank or tab, and its description. A file that cannot be opened is reported.
+  bool LoadCodedDescriptions(const QString& path);
+  /// Reads one description a line. A file that cannot be opened is reported.
+  bool LoadDescriptionList(const QString& path);
+
+  [[nodiscard]] bool HasFeatureLibrary() const { return !m_featureLibraryFileName.isEmpty(); }
+  // TODO(features): EnsureFeatureLibraryLoaded, which loads the named library, or an empty one when none is named.
+
+  /// The selection that the surveyor is working with; borrowed, and may be null.
+  void SetCurrentSelection(CSelection* selection) { m_currentSelection = selection; }
+  [[nodiscard]] CSelection* GetCurrentSelection() const { return m_currentSelection; }
+
+  // What only the program's document can do. Here each finds nothing, or fails.
+  [[nodiscard]] virtual QString GetJobFilePath() const { return {}; }
+  /// Called after a record was filed, and as one is taken out.
+  virtual void OnRecordAdded(CRecord& /*record*/) {}
+  virtual void OnRecordRemoved(CRecord& /*record*/) {}
+  /// Stores a keyed-in point, first deleting the point that has its name.
+  [[nodiscard]] virtual bool ReplacePoint(CNewKeyinPoint& /*point*/) { return false; }
+  virtual CDbId FindOrCreateLayer(const QString& /*name*/, bool /*shown*/, bool /*isDefault*/) { return {}; }
+  virtual bool AddNote(NoteType /*type*/, const QString& /*text*/, const CDbId& /*linkedRecord*/) { return false; }
+  /// The id of the GNSS control record that pairs the point in the site calibration.
+  [[nodiscard]] virtual CDbId FindCalibrationControl(const QString& /*pointName*/) const { return {}; }
+  [[nodiscard]] virtual CSurveyFileRecordExternalFile* FindPictureFileRecord(const QString& /*pointName*/,
+                                                                             const QString& /*fileName*/) const {
+    return nullptr;
+  }
+  /// Deletes the picture's notes with it.
+  virtual bool DeletePictureFileRecord(CSurveyFileRecordExternalFile& /*record*/) { return false; }
+  [[nodiscard]] virtual PictureNotes GetPictureNotes(const QString& /*pointName*/, const QString& /*fileName*/) const {
+    return {};
+  }
+
+  // Settings and state.
+  bool m_alphanumericPointNames = true;
+  MapSwitches m_mapSwitches;
+  CDbId m_currentRecordId;
+  QString m_featureLibraryFileName;
+  QString m_lastPointName;
+  bool m_isCompactionDue = false;
+  RecordCounts m_progressTotal;
+  RecordCounts m_progressDone;
+
+ protected:
+  SurveyFileDatabase m_RecordIndex;
+
+ private:
+  [[nodiscard]] bool IsPointNameFree(const QString& name) const;
+
+  QStringList m_reservedPointNames;
+  CSelection* m_currentSelection = nullptr;
+  std::unique_ptr<CRecordDatabase> m_records;
+  std::unique_ptr<CPointDatabase> m_points;
+  std::unique_ptr<CLayerDatabase> m_layers;
+  std::unique_ptr<CDescriptionDatabase> m_descriptions;
+  std::unique_ptr<CMappingDatabase> m_mapping;
+  std::unique_ptr<CPictureDatabase> m_pictures;
+};
+
+/// The program's one document, as the model sees it; null while there is none.
+[[nodiscard]] CJobFileDoc* GetJobDocumentSettings();
+
+}  // namespace corvane

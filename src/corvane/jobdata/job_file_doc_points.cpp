@@ -1,0 +1,91 @@
+#include <algorithm>
+
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/selection.h"
+
+namespace corvane {
+
+QString CJobFileDoc::IncrementPointName(const QString& name, bool untilFree, int step) const {
+  QString candidate = StepPointName(name, step);
+  while (untilFree && !IsPointNameFree(candidate)) {
+    QString next = StepPointName(candidate, step);
+    // A step of 0, or a countdown that has reached 1, gets no further; the search then goes on upwards.
+    if (next == candidate) step = 1;
+    candidate = std::move(next);
+  }
+  return candidate;
+}
+
+QString CJobFileDoc::GetNextPointName(const QString& proposal) const {
+  const QString& name = IsValidPointName(proposal) ? proposal : m_lastPointName;
+  return !name.isEmpty() && IsPointNameFree(name) ? name : IncrementPointName(name, true);
+}
+
+QString CJobFileDoc::GetNextControlPointName(const QString& proposal) const {
+  const QString name = IsValidControlPointName(proposal) ? proposal : QString(kControlPointPrefix) + u'1';
+  return m_points->FindPointByName(name) ? IncrementPointName(name, true) : name;
+}
+
+bool CJobFileDoc::IsPointNameFree(const QString& name) const {
+  return !m_points->FindPointByName(name) && !IsReservedPointName(name);
+}
+
+void CJobFileDoc::ReservePointName(const QString& name) {
+  if (!name.isEmpty() && !IsReservedPointName(name)) m_reservedPointNames.append(name);
+}
+
+void CJobFileDoc::ReleasePointName(const QString& name) {
+  m_reservedPointNames.removeIf([&name](const QString& held) { return ComparePointNames(held, name) == 0; });
+}
+
+bool CJobFileDoc::IsReservedPointName(const QString& name) const {
+  return m_reservedPointNames.contains(name, Qt::CaseInsensitive);
+}
+
+CPointRecord* CJobFileDoc::GetPointAfter(const QString& name) const {
+  CPointDatabase::Position position = m_points->FindNodeByName(name);
+  if (!position) return m_points->FindPointByName(name, false);
+  m_points->GetNext(position);
+  return CPointDatabase::GetPointAt(position);
+}
+
+CPointRecord* CJobFileDoc::GetPointBefore(const QString& name) const {
+  if (name.isEmpty()) return CPointDatabase::GetPointAt(m_points->GetLastPosition());
+  CPointDatabase::Position position = m_points->FindNodeByName(name);
+  if (!position) return m_points->FindPointByName(name, false);
+  m_points->GetPrev(position);
+  return CPointDatabase::GetPointAt(position);
+}
+
+bool CJobFileDoc::IsSamePoint(const CPointRecord& first, const CPointRecord& second) {
+  if (first.GetDescription().compare(second.GetDescription(), Qt::CaseInsensitive) != 0) return false;
+  if (first.HasGeodeticPosition() && second.HasGeodeticPosition()) {
+    return first.GetGeodeticPosition().GeodeticEquals(second.GetGeodeticPosition());
+  }
+  const CLocation a = first.GetGridLocation();
+  const CLocation b = second.GetGridLocation();
+  return IsNear(a.x, b.x) && IsNear(a.y, b.y) && IsNear(a.z, b.z);
+}
+
+CPointRecord* CJobFileDoc::FindOrCreatePointAt(QString& name, const CLocation& location, const QString& description,
+                                               const KdlFeatureCodeInfoList& attributes) {
+  for (CPointRecord* point : m_points->Points()) {
+    if (point->HasHorizontal() && point->GetGridLocation().HorizontalEquals(location) && !point->IsDeleted())
+      return point;
+  }
+
+  name = GetNextPointName(name);
+  CNewKeyinPoint point(name, description.isEmpty() ? CNewKeyinPoint::GetDefaultDescription() : description, location);
+  point.m_attributes = attributes;
+  return point.Store();
+}
+
+void CJobFileDoc::SelectMarkedDesignPoints(CSelection& selection) const {
+  for (CPointRecord* point : m_points->Points()) {
+    if (point->IsDesignPoint()) selection.SetSelected(*point, true);
+  }
+}
+
+}  // namespace corvane

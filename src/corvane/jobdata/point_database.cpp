@@ -1,0 +1,99 @@
+#include "corvane/jobdata/point_database.h"
+
+#include <algorithm>
+
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/record_database.h"
+
+namespace corvane {
+
+bool CPointDatabase::CanAdd(const CPointRecord& point) const {
+  const QString name = point.GetName();
+  if (name.startsWith(kControlPointPrefix) && !IsValidControlPointName(name)) return false;
+  return point.IsValid() && !m_byName.contains(name);
+}
+
+CPointRecord* CPointDatabase::File(std::unique_ptr<CPointRecord> point) {
+  IndexPoint(*point);
+  return m_document.GetRecordDatabase().AddRecord(std::move(point));
+}
+
+std::unique_ptr<CPointRecord> CPointDatabase::Unfile(CPointRecord& point) {
+  UnindexPoint(point);
+  CRecordDatabase& records = m_document.GetRecordDatabase();
+  return std::unique_ptr<CPointRecord>(AsPoint(records.DeleteRecordAt(records.FindRecord(&point)).release()));
+}
+
+std::unique_ptr<CPointRecord> CPointDatabase::RemovePoint(CPointRecord& point) {
+  if (!m_document.GetRecordDatabase().ContainsRecord(&point)) return nullptr;
+  // TODO(core): take the point out of the polylines that run through it.
+  return Unfile(point);
+}
+
+std::unique_ptr<CPointRecord> CPointDatabase::ReplacePoint(std::unique_ptr<CPointRecord>&& point) {
+  CPointRecord* namesake = point && point->IsValid() ? FindPointByName(point->GetName()) : nullptr;
+  if (!namesake) return nullptr;
+  // TODO(core): relink the polylines from the old point to the new one.
+  std::unique_ptr<CPointRecord> replaced = Unfile(*namesake);
+  File(std::move(point));
+  return replaced;
+}
+
+bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
+  const auto node = m_keys.extract(&point);
+  if (node.empty()) return false;
+  m_byName.erase(node.mapped().name);
+  m_byId.erase(node.mapped().id);
+  return true;
+}
+
+bool CPointDatabase::IndexPoint(CPointRecord& point) {
+  if (m_keys.contains(&point)) return false;
+  const auto [entry, inserted] = m_byName.try_emplace(point.GetName(), &point);
+  if (!inserted) return false;
+  const CDbId id = point.GetMetaDataId();
+  if (id) m_byId[id] = &point;
+  m_keys.emplace(&point, Keys{entry, id});
+  return true;
+}
+
+void CPointDatabase::ResetIndex() {
+  m_byName.clear();
+  m_byId.clear();
+  m_keys.clear();
+}
+
+CPointRecord* CPointDatabase::FindPointByName(const QString& name, bool exact) const {
+  return GetPointAt(FindNodeByName(name, exact));
+}
+
+CPointDatabase::Position CPointDatabase::FindNodeByName(const QString& name, bool exact) const {
+  return {m_byName, exact ? m_byName.find(name) : m_byName.lower_bound(name)};
+}
+
+CPointRecord* CPointDatabase::FindPointById(CDbId metaDataId) const {
+  const auto found = m_byId.find(metaDataId);
+  return found == m_byId.end() ? nullptr : found->second;
+}
+
+CPointRecord* CPointDatabase::GetPointAt(const Position& position) {
+  return position ? position.Get()->second : nullptr;
+}
+
+CPointRecord* CPointDatabase::GetNext(Position& position) const {
+  return position ? GetPointAt(std::exchange(position, position.Next(m_byName))) : nullptr;
+}
+
+CPointRecord* CPointDatabase::GetPrev(Position& position) const {
+  return position ? GetPointAt(std::exchange(position, position.Previous(m_byName))) : nullptr;
+}
+
+int CPointDatabase::CountNonTemporaryPoints() const {
+  return GetCount() - static_cast<int>(std::ranges::count_if(Points(), &CPointRecord::IsTemporary));
+}
+
+int CPointDatabase::CountExternalReferencePoints() const {
+  return static_cast<int>(std::ranges::count_if(Points(), &CPointRecord::IsExternalReference));
+}
+
+}  // namespace corvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <ranges>
+#include <unordered_map>
+
+#include "corvane/jobdata/point_names.h"
+#include "corvane/jobdata/point_record.h"
+#include "framework/containers/position.h"
+
+namespace corvane {
+
+/// The job's points, temporary and reference points included, indexed by name in natural order and by record id.
+/// The record database owns them.
+class CPointDatabase {
+  using NameIndex = std::map<QString, CPointRecord*, PointNameLess>;
+
+ public:
+  /// A place in name order; none past either end. It stays good until its own point is removed or renamed.
+  using Position = ContainerPosition<NameIndex>;
+
+  explicit CPointDatabase(CJobFileDoc& document) : m_document(document) {}
+
+  /// Takes the point over and returns it. An invalid point, a malformed control-point name or a name that is taken
+  /// gives null, and the point stays the caller's.
+  template <std::derived_from<CPointRecord> Point>
+  Point* AddPoint(std::unique_ptr<Point>&& point) {
+    if (!point || !CanAdd(*point)) return nullptr;
+    return static_cast<Point*>(File(std::move(point)));
+  }
+  /// Takes the point out of the job's polylines and databases and hands it back; null when it is not in the database.
+  std::unique_ptr<CPointRecord> RemovePoint(CPointRecord& point);
+  /// Puts a point in the place of its namesake, in polylines too, and hands the old one back. Null, with the point
+  /// left to the caller, when it is invalid or has no namesake.
+  std::unique_ptr<CPointRecord> ReplacePoint(std::unique_ptr<CPointRecord>&& point);
+
+  /// These two bracket a change of a filed point's name or record id. Indexing fails when the name is taken.
+  bool UnindexPoint(const CPointRecord& point);
+  bool IndexPoint(CPointRecord& point);
+  /// Forgets every point; for the record database, as it destroys them.
+  void ResetIndex();
+
+  /// Unless `exact`, a name that no point has gives the first point after it.
+  [[nodiscard]] CPointRecord* FindPointByName(const QString& name, bool exact = true) const;
+  [[nodiscard]] Position FindNodeByName(const QString& name, bool exact = true) const;
+  [[nodiscard]] CPointRecord* FindPointById(CDbId metaDataId) const;
+
+  /// Every point, in name order.
+  [[nodiscard]] auto Points() const { return std::views::values(m_byName); }
+  /// The points whose names lie between the two, both included, in name order.
+  [[nodiscard]] auto PointsBetween(const QString& lower, const QString& upper) const {
+    return std::views::values(std::ranges::subrange(m_byName.lower_bound(lower), m_byName.upper_bound(upper)));
+  }
+
+  [[nodiscard]] Position GetFirstPosition() const { return {m_byName, m_byName.begin()}; }
+  [[nodiscard]] Position GetLastPosition() const { return Position::Last(m_byName); }
+  [[nodiscard]] static CPointRecord* GetPointAt(const Position& position);
+  /// These give the point at the position and then move the position.
+  CPointRecord* GetNext(Position& position) const;
+  CPointRecord* GetPrev(Position& position) const;
+
+  [[nodiscard]] int GetCount() const { return static_cast<int>(m_byName.size()); }
+  [[nodiscard]] int CountNonTemporaryPoints() const;
+  [[nodiscard]] int CountExternalReferencePoints() const;
+
+ private:
+  /// The keys under which a point was indexed; its own may have changed since.
+  struct Keys {
+    NameIndex::iterator name;
+    CDbId id;
+  };
+
+  [[nodiscard]] bool CanAdd(const CPointRecord& point) const;
+  CPointRecord* File(std::unique_ptr<CPointRecord> point);
+  std::unique_ptr<CPointRecord> Unfile(CPointRecord& point);
+
+  CJobFileDoc& m_document;
+  NameIndex m_byName;
+  std::unordered_map<CDbId, CPointRecord*> m_byId;
+  std::unordered_map<const CPointRecord*, Keys> m_keys;
+};
+
+}  // namespace corvane

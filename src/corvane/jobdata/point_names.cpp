@@ -1,0 +1,114 @@
+#include "corvane/jobdata/point_names.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace corvane {
+namespace {
+
+constexpr QStringView kForbiddenInPointNames = u"$%&[\\]{}";
+constexpr char16_t kLastLatin1 = 0xFF;
+
+bool IsDigit(QChar character) {
+  return character >= u'0' && character <= u'9';
+}
+
+QStringView LeadingDigits(QStringView text) {
+  return {text.begin(), std::find_if_not(text.begin(), text.end(), IsDigit)};
+}
+
+QStringView TrailingDigits(QStringView text) {
+  return {std::find_if_not(text.rbegin(), text.rend(), IsDigit).base(), text.end()};
+}
+
+int CompareDigitRuns(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b);
+}
+
+bool IsAllowedInPointName(QChar character) {
+  return character.unicode() <= kLastLatin1 && character.category() != QChar::Other_Control && !character.isSpace() &&
+         !kForbiddenInPointNames.contains(character);
+}
+
+/// The number at the end of a name. Its 32 digits do not fit one integer, so it is held as two halves.
+class NameNumber {
+ public:
+  explicit NameNumber(QStringView digits)
+      : m_upper(digits.chopped(std::min(digits.size(), kHalfDigits)).right(kHalfDigits).toLongLong()),
+        m_lower(digits.right(kHalfDigits).toLongLong()) {}
+
+  void Add(int step) {
+    m_lower += step;
+    const int carry = m_lower < 0 ? -1 : m_lower >= kHalfRange ? 1 : 0;
+    m_lower -= carry * kHalfRange;
+    m_upper += carry;
+    if (m_upper < 0 || m_upper >= kHalfRange || (m_upper == 0 && m_lower == 0)) {
+      m_upper = 0;
+      m_lower = 1;
+    }
+  }
+
+  [[nodiscard]] QString ToText() const {
+    const QString lower = QString::number(m_lower);
+    return m_upper == 0 ? lower : QString::number(m_upper) + lower.rightJustified(kHalfDigits, u'0');
+  }
+
+ private:
+  static constexpr qsizetype kHalfDigits = 16;
+  static constexpr std::int64_t kHalfRange = 10'000'000'000'000'000;
+
+  std::int64_t m_upper;
+  std::int64_t m_lower;
+};
+
+}  // namespace
+
+int ComparePointNames(QStringView a, QStringView b) {
+  while (!a.isEmpty() && !b.isEmpty()) {
+    qsizetype compared = 1;
+    int order = 0;
+    if (IsDigit(a.front()) && IsDigit(b.front())) {
+      const QStringView digits = LeadingDigits(a);
+      compared = digits.size();
+      order = CompareDigitRuns(digits, LeadingDigits(b));
+    } else {
+      order = a.front().toUpper().unicode() - b.front().toUpper().unicode();
+    }
+    if (order != 0) return order;
+    a = a.sliced(compared);
+    b = b.sliced(compared);
+  }
+  return static_cast<int>(a.size() - b.size());
+}
+
+bool IsValidPointName(QStringView name) {
+  return name.size() <= kMaxPointNameLength && std::ranges::all_of(name, IsAllowedInPointName) &&
+         std::ranges::any_of(name, [](QChar character) { return character != u'0'; });
+}
+
+bool IsValidControlPointName(QStringView name) {
+  return name.startsWith(kControlPointPrefix) && IsValidPointName(name.sliced(1));
+}
+
+bool HasNonDigitName(QStringView name) {
+  return !std::ranges::all_of(name, IsDigit);
+}
+
+bool IsValidLayerName(QStringView name) {
+  return !name.isEmpty() && name.size() <= kMaxLayerNameLength && !name.front().isSpace() && !name.back().isSpace() &&
+         std::ranges::all_of(name, [](QChar character) { return character.isPrint(); });
+}
+
+QString StepPointName(QStringView name, int step) {
+  if (name.isEmpty() || name.back().isLetter()) {
+    return (name.size() < kMaxPointNameLength ? name.toString() : QString()) + u'1';
+  }
+  const QStringView digits = TrailingDigits(name);
+  NameNumber number(digits);
+  number.Add(step);
+  const QString numberText = number.ToText();
+  return name.chopped(digits.size()).left(kMaxPointNameLength - numberText.size()).toString() + numberText;
+}
+
+}  // namespace corvane

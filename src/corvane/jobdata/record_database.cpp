@@ -1,0 +1,132 @@
+#include "corvane/jobdata/record_database.h"
+
+#include <algorithm>
+
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/pictures/picture_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/selection.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
+
+namespace corvane {
+
+RecordIterator::RecordIterator(const CRecordDatabase& database, RecordKind kinds, std::size_t list, Position position)
+    : m_database(&database), m_kinds(kinds), m_list(list), m_position(position) {
+  SkipFinishedLists();
+}
+
+RecordIterator& RecordIterator::operator++() {
+  if (m_database) {
+    ++m_position;
+    SkipFinishedLists();
+  }
+  return *this;
+}
+
+RecordIterator RecordIterator::operator++(int) {
+  const RecordIterator before = *this;
+  ++*this;
+  return before;
+}
+
+void RecordIterator::SkipFinishedLists() {
+  const auto& lists = m_database->m_lists;
+  while (m_position == lists[m_list].end() || !IncludesKind(m_kinds, CRecordDatabase::kListKinds[m_list])) {
+    if (++m_list == lists.size()) {
+      m_database = nullptr;
+      return;
+    }
+    m_position = lists[m_list].begin();
+  }
+}
+
+CRecordDatabase::~CRecordDatabase() {
+  while (!m_selections.empty()) m_selections.back()->Detach();
+  DestroyRecords();
+}
+
+bool CRecordDatabase::File(CRecord* record, std::unique_ptr<CRecord> owned) {
+  if (!record || !record->IsValid() || ContainsRecord(record)) return false;
+  const auto* kind = std::ranges::find(kListKinds, record->GetType());
+  if (kind == kListKinds.end()) return false;
+
+  const auto list = static_cast<std::size_t>(kind - kListKinds.begin());
+  const auto position = m_lists[list].insert(m_lists[list].end(), record);
+  m_filings.emplace(record, Filing{list, position, std::move(owned)});
+  record->SetOwnerDocument(&m_document);
+  // A restored record must not rejoin a selection through a bit that has since been handed to another.
+  record->SetFlags(~std::uint32_t{0}, false);
+
+  if (const CPointRecord* point = AsPoint(record)) m_document.OfferDescriptionOf(*point);
+  m_document.GetMappingDatabase().UpdatePoint(*record);
+  m_document.OnRecordAdded(*record);
+  return true;
+}
+
+std::unique_ptr<CRecord> CRecordDatabase::DeleteRecordAt(RecordIterator position) {
+  CRecord* record = *position;
+  auto node = m_filings.extract(record);
+  if (node.empty()) return nullptr;
+
+  Filing& filing = node.mapped();
+  m_lists[filing.list].erase(filing.position);
+  m_document.OnRecordRemoved(*record);
+  m_document.GetMappingDatabase().RemovePoint(*record);
+  if (record->GetType() == RecordKind::Point) DeleteEmptiedPolylines();
+  return std::move(filing.owned);
+}
+
+void CRecordDatabase::DeleteEmptiedPolylines() {
+  // TODO(core): destroy the linked polylines that have no segments left.
+}
+
+void CRecordDatabase::RemoveAllRecords() {
+  m_document.GetMappingDatabase().Clear();
+  m_document.GetPointDatabase().ResetIndex();
+  m_document.GetLayerDatabase().ResetIndex();
+  m_document.GetPictureDatabase().DeleteAll();
+  DestroyRecords();
+}
+
+void CRecordDatabase::DestroyRecords() {
+  // Roads go before their centre lines, and polylines before the points that they run through. The database is empty
+  // by then, so a record that takes a borrowed one out as it dies finds nothing to do.
+  const auto lists = std::exchange(m_lists, {});
+  auto filings = std::exchange(m_filings, {});
+  for (const auto& list : lists | std::views::reverse) {
+    for (const CRecord* record : list) filings.erase(record);
+  }
+}
+
+RecordIterator CRecordDatabase::FindRecord(const CRecord* record) const {
+  const auto found = m_filings.find(record);
+  if (found == m_filings.end()) return {};
+  return {*this, RecordKind::All, found->second.list, found->second.position};
+}
+
+RecordIterator CRecordDatabase::GetFirstRecord(RecordKind kinds) const {
+  return {*this, kinds, 0, m_lists.front().begin()};
+}
+
+int CRecordDatabase::GetRecordCount(RecordKind kinds) const {
+  std::size_t count = 0;
+  for (std::size_t list = 0; list < m_lists.size(); ++list) {
+    if (IncludesKind(kinds, kListKinds[list])) count += m_lists[list].size();
+  }
+  return static_cast<int>(count);
+}
+
+int CRecordDatabase::CountRecordsInRect(RecordKind kinds, double left, double top, double right, double bottom,
+                                        bool flag) const {
+  return static_cast<int>(std::ranges::count_if(
+      Records(kinds), [&](const CRecord* record) { return record->IsInsideRect(left, top, right, bottom, flag); }));
+}
+
+std::uint32_t CRecordDatabase::GetSelectionBitsInUse() const {
+  std::uint32_t bits = 0;
+  for (const CSelection* selection : m_selections) bits |= selection->m_mask;
+  return bits;
+}
+
+}  // namespace corvane

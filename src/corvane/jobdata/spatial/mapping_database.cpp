@@ -1,0 +1,38 @@
+#include "corvane/jobdata/spatial/mapping_database.h"
+
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/point_record.h"
+
+namespace corvane {
+
+void CMappingDatabase::Build() {
+  const auto lock = Lock();
+  m_points.Build(m_document.GetRecordDatabase());
+  m_isBuilt = true;
+}
+
+void CMappingDatabase::Clear() {
+  const auto lock = Lock();
+  m_points.Clear();
+}
+
+bool CMappingDatabase::UpdatePoint(CRecord& record) {
+  CPointRecord* point = AsPoint(&record);
+  if (!point) return true;
+  const auto lock = Lock();
+  return m_isBuilt && m_points.AddPoint(*point);
+}
+
+void CMappingDatabase::RemovePoint(const CRecord& record) {
+  const CPointRecord* point = AsPoint(&record);
+  if (!point) return;
+  const auto lock = Lock();
+  m_points.RemovePoint(*point);
+}
+
+std::vector<CPointRecord*> CMappingDatabase::QueryPoints(const CLocation& topLeft, const CLocation& bottomRight) const {
+  const auto lock = Lock();
+  return m_points.QueryRect(topLeft, bottomRight);
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "corvane/jobdata/spatial/spatial_point_list.h"
+
+namespace corvane {
+
+class CJobFileDoc;
+class CRecord;
+
+/// The index through which a map finds what lies in the part of the plan that it draws. It is changed on the
+/// user-interface thread and may be queried from a map's render thread; each query has its own result.
+class CMappingDatabase {
+ public:
+  explicit CMappingDatabase(CJobFileDoc& document) : m_document(document) {}
+
+  /// Indexes the job's points. Until the first build, changes are ignored.
+  void Build();
+  [[nodiscard]] bool IsBuilt() const { return m_isBuilt; }
+  void Clear();
+
+  /// Indexes a point that is new or has moved; false when it has no horizontal position. Other kinds are ignored.
+  bool UpdatePoint(CRecord& record);
+  void RemovePoint(const CRecord& record);
+
+  [[nodiscard]] std::vector<CPointRecord*> QueryPoints(const CLocation& topLeft, const CLocation& bottomRight) const;
+
+  /// While a render thread holds this, no point can leave the index, so the points of its query stay alive.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(m_mutex); }
+
+ private:
+  CJobFileDoc& m_document;
+  mutable std::recursive_mutex m_mutex;
+  CSpatialPointList m_points;
+  bool m_isBuilt = false;
+};
+
+}  // namespace corvane

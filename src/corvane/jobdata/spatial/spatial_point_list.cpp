@@ -1,0 +1,87 @@
+#include "corvane/jobdata/spatial/spatial_point_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/jobdata/point_names.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kPointsPerColumn = 100.0;
+constexpr double kMinimumColumnWidthMetres = 1.0;
+/// Keeps the column of an absurd easting, such as the edge of an unbounded view, within an integer.
+constexpr double kFarthestColumn = 1e18;
+
+}  // namespace
+
+void CSpatialPointList::Build(const CRecordDatabase& records) {
+  Clear();
+  std::vector<double> eastings;
+  for (const CRecord* record : records.Records(RecordKind::Point)) {
+    const CLocation location = AsPoint(record)->GetGridLocation();
+    if (location.HasPosition()) eastings.push_back(location.x);
+  }
+  if (eastings.size() > 1) {
+    const auto [west, east] = std::ranges::minmax(eastings);
+    const double columnCount = std::ceil(static_cast<double>(eastings.size()) / kPointsPerColumn);
+    m_columnWidth = std::max(kMinimumColumnWidthMetres, std::ceil((east - west) / columnCount));
+  }
+  for (CRecord* record : records.Records(RecordKind::Point)) AddPoint(*AsPoint(record));
+}
+
+bool CSpatialPointList::AddPoint(CPointRecord& point) {
+  RemovePoint(point);
+  const CLocation location = point.GetGridLocation();
+  if (!location.HasPosition()) return false;
+  const auto column = m_columns.try_emplace(ColumnOf(location.x)).first;
+  m_places.emplace(&point, Place{column, column->second.emplace(location.y, Entry{&point, location.x})});
+  return true;
+}
+
+bool CSpatialPointList::RemovePoint(const CPointRecord& point) {
+  const auto node = m_places.extract(&point);
+  if (node.empty()) return false;
+  const auto [column, entry] = node.mapped();
+  column->second.erase(entry);
+  if (column->second.empty()) m_columns.erase(column);
+  return true;
+}
+
+void CSpatialPointList::Clear() {
+  m_columns.clear();
+  m_places.clear();
+}
+
+std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft, const CLocation& bottomRight) const {
+  std::vector<CPointRecord*> found;
+  if (!(topLeft.x <= bottomRight.x && bottomRight.y <= topLeft.y)) return found;
+
+  const std::ranges::subrange columns(m_columns.lower_bound(ColumnOf(topLeft.x)),
+                                      m_columns.upper_bound(ColumnOf(bottomRight.x)));
+  for (const Column& column : std::views::values(columns)) {
+    const std::ranges::subrange rows(column.lower_bound(bottomRight.y), column.upper_bound(topLeft.y));
+    for (const Entry& entry : std::views::values(rows)) {
+      if (topLeft.x <= entry.easting && entry.easting <= bottomRight.x) found.push_back(entry.point);
+    }
+  }
+  return found;
+}
+
+std::vector<CPointRecord*> CSpatialPointList::FindAt(const CLocation& location) const {
+  return QueryRect(location, location);
+}
+
+bool CSpatialPointList::ContainsPointAt(const CPointRecord& point) const {
+  return std::ranges::any_of(FindAt(point.GetGridLocation()), [&point](const CPointRecord* indexed) {
+    return ComparePointNames(indexed->GetName(), point.GetName()) == 0;
+  });
+}
+
+std::int64_t CSpatialPointList::ColumnOf(double easting) const {
+  return static_cast<std::int64_t>(std::clamp(std::floor(easting / m_columnWidth), -kFarthestColumn, kFarthestColumn));
+}
+
+}  // namespace corvane
