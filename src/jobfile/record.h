@@ -95,6 +95,9 @@ class CSurveyFileRecord {
   /// None until the record is put into an index or written.
   [[nodiscard]] const CDbId& GetId() const { return m_id; }
   void SetId(const CDbId& id) { m_id = id; }
+  void NumberIfNew() {
+    if (m_id.IsNone()) m_id.AssignNew();
+  }
 
   /// A record whose time stamp is 0 is stamped when it is written.
   [[nodiscard]] TimeStamp GetTimeStamp() const { return m_timeStamp; }

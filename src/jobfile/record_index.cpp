@@ -25,11 +25,7 @@ SurveyFileDatabase::Iterator& SurveyFileDatabase::Iterator::operator++() {
 }
 
 RecordPosition SurveyFileDatabase::Insert(std::unique_ptr<CSurveyFileRecord> record) {
-  if (record->GetId().IsNone()) {
-    CDbId id;
-    id.AssignNew();
-    record->SetId(id);
-  }
+  record->NumberIfNew();
   const std::uint32_t number = record->GetId().GetNumber();
 
   // Records mostly arrive in the order of their numbers, which the hint makes constant time.

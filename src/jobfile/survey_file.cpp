@@ -1,0 +1,247 @@
+#include "jobfile/survey_file.h"
+
+#include <utility>
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "jobfile/record_codec.h"
+#include "jobfile/records/job_records.h"
+#include "platform/files/bytes.h"
+#include "platform/files/paths.h"
+
+namespace jobfile {
+namespace {
+
+constexpr QByteArrayView kSignature = "Orvalis Precision Survey File";
+constexpr qsizetype kSignatureFieldSize = 30;
+
+TimeStamp Now() {
+  return QDateTime::currentSecsSinceEpoch();
+}
+
+}  // namespace
+
+CSurveyFile::CSurveyFile() : m_headerTime(Now()) {}
+
+CSurveyFile::~CSurveyFile() {
+  std::ignore = Close();
+}
+
+bool CSurveyFile::Create(const QString& path, std::uint16_t version) {
+  // Emptied only under the lock, so that a job that someone has open is never destroyed.
+  if (!Attach(path, OpenMode::OpenOrCreate)) return false;
+  m_version = version;
+  m_headerTime = Now();
+  m_position = m_size = m_firstRecord = kHeaderSize;
+  const bool created = m_file.Resize(0) && WriteAt(0, EncodeHeader()) && Sync() && SyncParentFolder(m_path);
+  return created || Abandon();
+}
+
+bool CSurveyFile::Open(const QString& path, JobFileMode mode) {
+  if (!Attach(path, mode == JobFileMode::Read ? OpenMode::Read : OpenMode::ReadWrite)) return false;
+  m_size = m_file.Size();
+  return ReadHeader() || Abandon();
+}
+
+bool CSurveyFile::Close() {
+  const bool synced = Sync();
+  m_hasUnsyncedWrites = false;
+  m_position = m_size = 0;
+  return m_file.Close() && synced;
+}
+
+bool CSurveyFile::Attach(const QString& path, OpenMode mode) {
+  if (IsOpen() || !m_file.Open(path, mode)) return false;
+  if (mode != OpenMode::Read && !m_file.TryLock()) return Abandon();
+  m_path = QFileInfo(ResolvePath(path)).absoluteFilePath();
+  m_endsInDamage = false;
+  return true;
+}
+
+/// Lets go of a file that could not be taken into use, keeping the system's reason. Always false.
+bool CSurveyFile::Abandon() {
+  m_file = File();
+  m_hasUnsyncedWrites = false;
+  m_position = m_size = 0;
+  return false;
+}
+
+bool CSurveyFile::ReadHeader() {
+  const std::optional<QByteArray> bytes = ReadAt(0, kHeaderSize);
+  if (!bytes || !bytes->startsWith(kSignature)) return false;
+
+  ByteReader header(*bytes);
+  header.Skip(kSignatureFieldSize);
+  m_version = header.Read<std::uint16_t>();
+  m_headerTime = header.Read<TimeStamp>();
+  const FilePosition length = header.Read<std::uint32_t>();
+
+  // Only a later version can have a longer header. In ours another length is damage, and no reason to skip records.
+  m_position = m_firstRecord = m_version > kCurrentVersion ? std::clamp(length, kHeaderSize, m_size) : kHeaderSize;
+  return true;
+}
+
+QByteArray CSurveyFile::EncodeHeader() const {
+  ByteWriter header;
+  header.WritePadded(kSignature, kSignatureFieldSize);
+  header.Write<std::uint16_t>(m_version);
+  header.Write<TimeStamp>(m_headerTime);
+  header.Write<std::uint32_t>(m_firstRecord);
+  return header.Bytes();
+}
+
+QString CSurveyFile::GetFileName() const {
+  return QFileInfo(m_path).fileName();
+}
+
+TimeStamp CSurveyFile::GetHeaderTime() const {
+  return IsCredibleTime(m_headerTime) ? m_headerTime : Now();
+}
+
+bool CSurveyFile::SetHeaderTime(TimeStamp time) {
+  const TimeStamp earlier = std::exchange(m_headerTime, time);
+  if (WriteAt(0, EncodeHeader())) return true;
+  m_headerTime = earlier;
+  return false;
+}
+
+bool CSurveyFile::SetDelayedWrite(bool delayed) {
+  m_flushEachRecord = !delayed;
+  return delayed || Sync();
+}
+
+bool CSurveyFile::WriteRecord(CSurveyFileRecord& record) {
+  if (!IsOpen()) return false;
+  const bool isRewritten = record.GetTypeId() == RecordType::PointReduction;
+  record.NumberIfNew();
+  if (isRewritten || record.GetTimeStamp() == 0) record.SetTimeStamp(Now());
+
+  // A reduction whose position stems from another file is appended: what lies at that place here is someone else's.
+  if (const std::optional<RecordHead> stored = isRewritten ? FindStoredHead(record) : std::nullopt) {
+    const QByteArray bytes = EncodeRecord(record);
+    if (bytes.size() == stored->GetRecordSize()) return WriteAt(record.GetFilePosition(), bytes);
+  }
+  return Append(record);
+}
+
+bool CSurveyFile::Append(CSurveyFileRecord& record) {
+  if (m_endsInDamage) return false;
+  const QByteArray bytes = EncodeRecord(record);
+  if (!WriteAt(m_size, bytes)) {
+    m_endsInDamage = !m_file.Resize(m_size);
+    return false;
+  }
+  record.SetFilePosition(m_size);
+  record.SetSizeOnDisk(bytes.size());
+  m_size += bytes.size();
+  m_position = m_size;
+  return true;
+}
+
+bool CSurveyFile::DeleteRecord(CSurveyFileRecord& record) {
+  return ChangeRecordFlags(record, RecordFlag::Deleted, {});
+}
+
+bool CSurveyFile::UndeleteRecord(CSurveyFileRecord& record) {
+  const std::optional<RecordHead> stored = FindStoredHead(record);
+  if (!stored || stored->flags.testFlag(RecordFlag::Superseded)) return false;
+  return ChangeRecordFlags(record, {}, RecordFlag::Deleted);
+}
+
+bool CSurveyFile::PurgeRecord(CSurveyFileRecord& record) {
+  return ChangeRecordFlags(record, kPurged, {});
+}
+
+bool CSurveyFile::PurgeRecordAt(FilePosition position) {
+  const std::unique_ptr<CSurveyFileRecord> record = ReadRecordAt(position);
+  return record && PurgeRecord(*record);
+}
+
+bool CSurveyFile::ChangeRecordFlags(CSurveyFileRecord& record, RecordFlags set, RecordFlags clear) {
+  const std::optional<RecordHead> stored = FindStoredHead(record);
+  if (!stored) return false;
+  const RecordFlags flags = (stored->flags | set) & ~clear;
+
+  // When the two disagree, an earlier attempt may have been written but not synced, so it is written again.
+  const bool isMarked = flags == stored->flags && flags == record.GetRecordFlags();
+  if (!isMarked && !WriteFlagsAt(record.GetFilePosition() + RecordHead::kFlagsOffset, flags.toInt())) return false;
+  record.SetRecordFlags(flags);
+  return true;
+}
+
+bool CSurveyFile::MarkExternalFileInUse(CSurveyFileRecordExternalFile& record, bool inUse) {
+  if (!FindStoredHead(record)) return false;
+  ExternalFileFlags flags = record.m_fileFlags;
+  flags.setFlag(ExternalFileFlag::InUse, inUse);
+  if (flags == record.m_fileFlags) return true;
+
+  // The flags are the record's first field.
+  if (!WriteFlagsAt(record.GetFilePosition() + RecordHead::kSize, flags.toInt())) return false;
+  record.m_fileFlags = flags;
+  return true;
+}
+
+std::optional<RecordType> CSurveyFile::PeekRecordType() {
+  const std::optional<RecordHead> head = ReadHeadAt(m_position);
+  return head ? std::optional(head->type) : std::nullopt;
+}
+
+std::unique_ptr<CSurveyFileRecord> CSurveyFile::ReadRecord() {
+  std::unique_ptr<CSurveyFileRecord> record = ReadRecordAt(m_position);
+  if (record) m_position += record->GetSizeOnDisk();
+  return record;
+}
+
+SurplusBytes CSurveyFile::GetSurplusRule() const {
+  return m_version > kCurrentVersion ? SurplusBytes::AreIgnored : SurplusBytes::AreDamage;
+}
+
+/// Exactly that many bytes, or nothing.
+std::optional<QByteArray> CSurveyFile::ReadAt(FilePosition position, std::int64_t size) {
+  if (size > m_size - position || !m_file.Seek(position)) return std::nullopt;
+  QByteArray bytes(size, Qt::Uninitialized);
+  if (m_file.Read(std::span(bytes.data(), bytes.size())) != size) return std::nullopt;
+  return bytes;
+}
+
+std::optional<RecordHead> CSurveyFile::ReadHeadAt(FilePosition position) {
+  if (position < m_firstRecord) return std::nullopt;
+  const std::optional<QByteArray> bytes = ReadAt(position, RecordHead::kSize);
+  return bytes ? DecodeRecordHead(*bytes) : std::nullopt;
+}
+
+std::unique_ptr<CSurveyFileRecord> CSurveyFile::ReadRecordAt(FilePosition position) {
+  const std::optional<RecordHead> head = ReadHeadAt(position);
+  const std::optional<QByteArray> bytes = head ? ReadAt(position, head->GetRecordSize()) : std::nullopt;
+  std::unique_ptr<CSurveyFileRecord> record = bytes ? DecodeRecord(*bytes, GetSurplusRule()) : nullptr;
+  if (record) record->SetFilePosition(position);
+  return record;
+}
+
+/// The head at the record's position, provided that it is this record's.
+std::optional<RecordHead> CSurveyFile::FindStoredHead(const CSurveyFileRecord& record) {
+  const std::optional<RecordHead> head = ReadHeadAt(record.GetFilePosition());
+  const bool matches = head && head->type == record.GetTypeId() && head->number == record.GetId().GetNumber();
+  return matches ? head : std::nullopt;
+}
+
+bool CSurveyFile::WriteAt(FilePosition position, QByteArrayView bytes) {
+  if (!m_file.Seek(position) || !m_file.Write(bytes)) return false;
+  m_hasUnsyncedWrites = true;
+  return !m_flushEachRecord || Sync();
+}
+
+bool CSurveyFile::WriteFlagsAt(FilePosition position, std::uint16_t flags) {
+  ByteWriter word;
+  word.Write<std::uint16_t>(flags);
+  return WriteAt(position, word.Bytes());
+}
+
+bool CSurveyFile::Sync() {
+  if (m_hasUnsyncedWrites && !m_file.Sync()) return false;
+  m_hasUnsyncedWrites = false;
+  return true;
+}
+
+}  // namespace jobfile

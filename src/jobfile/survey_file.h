@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "jobfile/record.h"
+#include "platform/files/file.h"
+
+namespace jobfile {
+
+struct CSurveyFileRecordExternalFile;
+struct RecordHead;
+enum class SurplusBytes;
+
+enum class JobFileMode {
+  Read,       ///< Takes no lock, so it can look at a job that is open elsewhere.
+  ReadWrite,  ///< Locks out every other writer.
+};
+
+/// A job file on disk: a header, and records appended one after another (docs/job-file.md).
+///
+/// Whatever is reported as done has reached the disk, unless writing is delayed. A failed append leaves the file as it
+/// was. One thread only.
+class CSurveyFile {
+ public:
+  static constexpr std::uint16_t kCurrentVersion = 700;
+  static constexpr FilePosition kHeaderSize = 44;
+
+  CSurveyFile();
+  ~CSurveyFile();
+
+  /// Makes a job of the header alone, replacing a file of that name unless that is an open job.
+  [[nodiscard]] bool Create(const QString& path, std::uint16_t version = kCurrentVersion);
+  /// Checks the signature but not the version, which is the caller's to judge. Both fail while a file is open.
+  [[nodiscard]] bool Open(const QString& path, JobFileMode mode);
+  /// False if delayed writes could not be brought to the disk. The file is closed either way.
+  [[nodiscard]] bool Close();
+  [[nodiscard]] bool IsOpen() const { return m_file.IsOpen(); }
+
+  /// Of the file opened last.
+  [[nodiscard]] const QString& GetFilePath() const { return m_path; }
+  [[nodiscard]] QString GetFileName() const;
+  [[nodiscard]] std::int64_t GetSize() const { return m_size; }
+  [[nodiscard]] std::uint16_t GetVersion() const { return m_version; }
+  /// When the job was created; the current time if what the header holds is no date.
+  [[nodiscard]] TimeStamp GetHeaderTime() const;
+  [[nodiscard]] bool SetHeaderTime(TimeStamp time);
+
+  [[nodiscard]] bool IsFlushEachRecord() const { return m_flushEachRecord; }
+  /// While writing is delayed, nothing waits for the disk. Ending the delay waits once, and is false if that fails.
+  [[nodiscard]] bool SetDelayedWrite(bool delayed);
+
+  /// Appends the record, numbering and stamping it if it has no id or time, and tells it its position. A point
+  /// reduction that this file already holds is stamped anew and written over its old place instead.
+  ///
+  /// A file found to end in damage takes no more records, as the damage could swallow them: compact it first.
+  [[nodiscard]] bool WriteRecord(CSurveyFileRecord& record);
+
+  // These mark a record in place, and in memory. They fail unless this file holds that record at its position.
+  [[nodiscard]] bool DeleteRecord(CSurveyFileRecord& record);
+  /// Also fails for a purged record.
+  [[nodiscard]] bool UndeleteRecord(CSurveyFileRecord& record);
+  /// For good: the next load drops this copy and all earlier copies of its number.
+  [[nodiscard]] bool PurgeRecord(CSurveyFileRecord& record);
+  [[nodiscard]] bool MarkExternalFileInUse(CSurveyFileRecordExternalFile& record, bool inUse);
+
+  /// Purges a record of which only the position is remembered. Fails if no whole record begins there.
+  [[nodiscard]] bool PurgeRecordAt(FilePosition position);
+
+  // Reading copy by copy, purged ones included. To load a job, use SurveyFileReader.
+  void SeekToFirstRecord() { m_position = m_firstRecord; }
+  /// Where the next record would be read: the end of the file after a load or an append.
+  [[nodiscard]] FilePosition GetPosition() const { return m_position; }
+  [[nodiscard]] bool IsAtEnd() const { return m_position >= m_size; }
+  [[nodiscard]] std::optional<RecordType> PeekRecordType();
+  /// Null at the end and at damage, and then the position stays.
+  [[nodiscard]] std::unique_ptr<CSurveyFileRecord> ReadRecord();
+
+ private:
+  friend class SurveyFileReader;
+
+  bool Attach(const QString& path, OpenMode mode);
+  bool Abandon();
+  bool ReadHeader();
+  QByteArray EncodeHeader() const;
+  SurplusBytes GetSurplusRule() const;
+
+  std::optional<QByteArray> ReadAt(FilePosition position, std::int64_t size);
+  std::optional<RecordHead> ReadHeadAt(FilePosition position);
+  std::unique_ptr<CSurveyFileRecord> ReadRecordAt(FilePosition position);
+  std::optional<RecordHead> FindStoredHead(const CSurveyFileRecord& record);
+
+  bool WriteAt(FilePosition position, QByteArrayView bytes);
+  bool WriteFlagsAt(FilePosition position, std::uint16_t flags);
+  bool Append(CSurveyFileRecord& record);
+  bool ChangeRecordFlags(CSurveyFileRecord& record, RecordFlags set, RecordFlags clear);
+  bool Sync();
+
+  File m_file;
+  QString m_path;
+  std::uint16_t m_version = kCurrentVersion;
+  TimeStamp m_headerTime;
+  FilePosition m_firstRecord = kHeaderSize;
+  FilePosition m_position = 0;
+  std::int64_t m_size = 0;
+  bool m_flushEachRecord = true;
+  bool m_hasUnsyncedWrites = false;
+  bool m_endsInDamage = false;
+};
+
+}  // namespace jobfile
