@@ -1,0 +1,91 @@
+#include "jobfile/record_index.h"
+
+#include "jobfile/record_codec.h"
+#include "jobfile/records/job_records.h"
+#include "support/test_kit.h"
+
+namespace jobfile {
+namespace {
+
+using testing::ElementsAre;
+
+std::unique_ptr<CSurveyFileRecord> Numbered(std::uint32_t number, RecordType type = RecordType::Note) {
+  std::unique_ptr<CSurveyFileRecord> record = MakeRecord(type);
+  record->SetId(CDbId(number));
+  record->SetSizeOnDisk(100);
+  return record;
+}
+
+TEST(DbId, NewNumbersFollowTheHighestOneStillInUse) {
+  const CDbId remembered(500);
+  CDbId::ResetHighestNumber();
+  CDbId id;
+  id.AssignNew();
+  EXPECT_EQ(id.GetNumber(), 1U);
+
+  id = remembered;
+  const CDbId damaged(0xFFFF'FFFF);
+  id.AssignNew();
+  EXPECT_EQ(id.GetNumber(), 501U);
+}
+
+TEST(RecordIndex, KeepsAReplacedCopyOrCountsItAsDead) {
+  const std::set<int> withoutHistory{4, 8, 13, 17, 18, 51};
+  for (int id = 1; id <= 62; ++id) {
+    const auto type = static_cast<RecordType>(id);
+    if (!IsKnownRecordType(type)) continue;
+    SCOPED_TRACE(id);
+    SurveyFileDatabase index;
+    const CSurveyFileRecord* first = index.GetAt(index.Insert(Numbered(5, type)));
+    const CSurveyFileRecord* second = index.GetAt(index.Insert(MakeNewVersion(*first)));
+
+    EXPECT_EQ(index.GetCount(), 1U);
+    EXPECT_EQ(second->GetPreviousVersion(), withoutHistory.contains(id) ? nullptr : first);
+    EXPECT_EQ(index.GetDeadBytes(), withoutHistory.contains(id) ? 100 : 0);
+  }
+}
+
+TEST(RecordIndex, ACopyStoredUnderANewNumberHasNoHistory) {
+  SurveyFileDatabase index;
+  index.Insert(Numbered(5));
+  std::unique_ptr<CSurveyFileRecord> copy = index.GetAt(index.Insert(Numbered(5)))->Clone();
+  copy->SetId({});
+  const RecordPosition position = index.Insert(std::move(copy));
+
+  EXPECT_EQ(position, index.GetLastPosition());
+  EXPECT_EQ(index.GetAt(position)->GetId().GetNumber(), 6U);
+  EXPECT_EQ(index.GetAt(position)->GetPreviousVersion(), nullptr);
+  EXPECT_EQ(index.Find<CSurveyFileRecordUnits>(CDbId(6)), nullptr);
+  EXPECT_EQ(index.Find(CDbId()), nullptr);
+}
+
+TEST(RecordIndex, AWalkSurvivesChangesToTheIndex) {
+  SurveyFileDatabase index;
+  for (const int number : {30, 10, 50, 20, 40}) index.Insert(Numbered(number));
+  RecordPosition start = index.FindNode(CDbId(20));
+
+  std::vector<std::uint32_t> visited;
+  for (const CSurveyFileRecord& record : index.From(start)) {
+    visited.push_back(record.GetId().GetNumber());
+    if (visited.back() == 20) {
+      index.RemoveNode(index.FindNode(CDbId(20)));
+      index.RemoveNode(index.FindNode(CDbId(30)));
+      index.Insert(Numbered(60));
+    }
+  }
+  EXPECT_THAT(visited, ElementsAre(20, 40, 50, 60));
+
+  visited.clear();
+  while (start) visited.push_back(index.GetNext(start)->GetId().GetNumber());
+  EXPECT_THAT(visited, ElementsAre(40, 50, 60));
+}
+
+TEST(RecordIndex, AVeryLongHistoryIsFreedWithoutOverflowingTheStack) {
+  SurveyFileDatabase index;
+  for (int version = 0; version < 300'000; ++version) index.Insert(Numbered(1));
+  index.DeleteAllRecords();
+  EXPECT_FALSE(index.GetFirstPosition());
+}
+
+}  // namespace
+}  // namespace jobfile
