@@ -47,7 +47,8 @@ void AppendVsSync(benchmark::State& state) {
   for (auto iteration : state) {
     CSurveyFileRecordConventionalObservation shot;
     storing += Timed([&] { ok = job.WriteRecord(shot) && ok; });
-    syncing += Timed([&] { ok = ::write(bare, bytes.data(), bytes.size()) == bytes.size() && ::fdatasync(bare) == 0 && ok; });
+    syncing +=
+        Timed([&] { ok = ::write(bare, bytes.data(), bytes.size()) == bytes.size() && ::fdatasync(bare) == 0 && ok; });
   }
   ::close(bare);
   if (!ok) state.SkipWithError("A write failed");

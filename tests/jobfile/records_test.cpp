@@ -45,8 +45,8 @@ TEST(Records, AKeyinAnswersOnlyInItsOwnCoordinates) {
 TEST(Records, ALevelReadingHasOnlyTheValuesOfItsMethod) {
   constexpr double no = kUnset;
   const std::map<int, std::array<double, 10>> expected{
-      {0, {1, 2, 3, 4, no, no, no, no, no, no}},     {1, {no, 5, no, no, no, no, no, no, no, no}},
-      {2, {no, no, no, no, 6, 7, no, no, no, no}},   {3, {no, no, no, no, no, no, 8, 9, 10, 11}},
+      {0, {1, 2, 3, 4, no, no, no, no, no, no}},   {1, {no, 5, no, no, no, no, no, no, no, no}},
+      {2, {no, no, no, no, 6, 7, no, no, no, no}}, {3, {no, no, no, no, no, no, 8, 9, 10, 11}},
       {4, {no, no, no, no, no, no, 8, 9, 10, 11}},
   };
   for (const auto& [method, values] : expected) {

@@ -34,19 +34,19 @@ using SurveyFile = JobFixture;
 constexpr TimeStamp kTime = 0x65E5'8E43;
 
 // Written by hand from docs/job-file.md.
-const QByteArray kHandWrittenJob = QByteArray("Orvalis Precision Survey File") +
-                                   QByteArray::fromHex(
-                                       "00 bc02 438ee56500000000 2c000000"
-                                       // Note 1, by the surveyor, on record 2: "Né".
-                                       "01000000 438ee56500000000 01000000 0000 10000000"
-                                       "03000000 02000000 02000000 4e00e900"
-                                       // Point 2, deleted: "A", no description, reduction 3.
-                                       "04000000 438ee56500000000 02000000 0200 0e000000"
-                                       "01000000 4100 00000000 03000000"
-                                       // Key-in 4 of point 2: grid, control, at 1, -2, 0.5.
-                                       "05000000 438ee56500000000 04000000 0000 2c000000"
-                                       "00000000 01000000 02000000 00000000 00000000"
-                                       "000000000000f03f 00000000000000c0 000000000000e03f");
+const QByteArray kHandWrittenJob =
+    QByteArray("Orvalis Precision Survey File") + QByteArray::fromHex(
+                                                      "00 bc02 438ee56500000000 2c000000"
+                                                      // Note 1, by the surveyor, on record 2: "Né".
+                                                      "01000000 438ee56500000000 01000000 0000 10000000"
+                                                      "03000000 02000000 02000000 4e00e900"
+                                                      // Point 2, deleted: "A", no description, reduction 3.
+                                                      "04000000 438ee56500000000 02000000 0200 0e000000"
+                                                      "01000000 4100 00000000 03000000"
+                                                      // Key-in 4 of point 2: grid, control, at 1, -2, 0.5.
+                                                      "05000000 438ee56500000000 04000000 0000 2c000000"
+                                                      "00000000 01000000 02000000 00000000 00000000"
+                                                      "000000000000f03f 00000000000000c0 000000000000e03f");
 
 TEST_F(SurveyFile, ReadsAndReproducesHandWrittenBytes) {
   ASSERT_EQ(ReopenWith(kHandWrittenJob), LoadResult::Complete);
