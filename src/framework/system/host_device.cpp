@@ -2,14 +2,9 @@
 
 #include <QtMath>
 
-#include "platform/files/home.h"
 #include "platform/text/format.h"
 
 namespace framework {
-
-QString GetProgramFolder() {
-  return HomeFolder() + '/';
-}
 
 QString GetDefaultJobFolder() {
   return GetProgramFolder() + "Jobs/";

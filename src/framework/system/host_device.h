@@ -2,13 +2,11 @@
 
 #include <QString>
 
-#include "framework/namespace.h"
+#include "framework/files/path_names.h"
 
 // What screens ask about the computer that the program runs on. A port to a field computer answers these differently.
 namespace framework {
 
-/// Where the program keeps its own files: the home folder, with a trailing separator.
-[[nodiscard]] QString GetProgramFolder();
 [[nodiscard]] QString GetDefaultJobFolder();
 
 [[nodiscard]] QString GetDeviceModelName();

@@ -27,4 +27,17 @@ namespace framework {
 
 [[nodiscard]] bool DeleteProfileSection(const QString& section);
 
+/// Answers to the messages that the surveyor has switched off, by text id.
+inline constexpr char kOptionalMessagesSection[] = "Optional Messages";
+/// Remembered choices of optional prompts, by dialog id.
+inline constexpr char kOptionalDialogPromptsSection[] = "Optional Dialog Prompts";
+
+/// These forget the remembered answers, so that the messages and prompts are shown again.
+inline bool ResetOptionalMessages() {
+  return DeleteProfileSection(kOptionalMessagesSection);
+}
+inline bool ResetOptionalDialogPrompts() {
+  return DeleteProfileSection(kOptionalDialogPromptsSection);
+}
+
 }  // namespace framework

@@ -35,4 +35,13 @@ class Deadline {
   Clock::time_point m_end;
 };
 
+/// Measures the time since it was made.
+class Stopwatch {
+ public:
+  Clock::duration Elapsed() const { return Clock::now() - m_start; }
+
+ private:
+  Clock::time_point m_start = Clock::now();
+};
+
 }  // namespace platform

@@ -1,0 +1,312 @@
+#include "framework/settings/ini_file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QLocale>
+
+#include "framework/files/buffered_file.h"
+#include "framework/files/path_names.h"
+#include "framework/text/locale_settings.h"
+#include "platform/text/code_pages.h"
+#include "platform/text/numbers.h"
+#include "platform/unset.h"
+
+namespace framework {
+namespace {
+
+QString HeaderLine(const QString& section) {
+  return u'[' + section + u']';
+}
+
+/// A line end in a value would start an entry of its own, or end the section and lose the entries after it.
+QString EntryLine(const QString& key, const QString& value) {
+  return QString(key + u'=' + value).replace("\r\n", " ").replace(u'\n', u' ');
+}
+
+/// Where an entry stands among a file's lines; -1 for what is missing.
+struct EntryPlace {
+  qsizetype header = -1;
+  qsizetype entry = -1;
+};
+
+EntryPlace FindInLines(const QStringList& lines, const QString& section, const QString& key) {
+  EntryPlace place;
+  for (qsizetype index = 0; index < lines.size() && place.entry < 0; ++index) {
+    const QString& line = lines[index];
+    if (place.header < 0) {
+      if (line.startsWith(HeaderLine(section), Qt::CaseInsensitive)) place.header = index;
+    } else if (line.startsWith(u'[')) {
+      break;
+    } else if (line.startsWith(key + u'=', Qt::CaseInsensitive)) {
+      place.entry = index;
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+void CSectionObject::Set(const QString& key, const QString& value) {
+  const auto entry = std::ranges::find(entries, key, &Entry::key);
+  if (entry == entries.end()) {
+    entries.push_back({key, value});
+  } else {
+    entry->value = value;
+  }
+}
+
+bool IsValidSectionName(const QString& name) {
+  return std::ranges::none_of(QStringView(u"[]\r\n"), [&](QChar forbidden) { return name.contains(forbidden); });
+}
+
+void CIniFile::SetFileNextToProgram(const QString& fileName) {
+  m_path = GetProgramFolder() + fileName;
+}
+
+bool CIniFile::Open() {
+  m_reopened = m_open;
+  if (!m_open) m_open = (FileExists(m_path) || File().Open(m_path, OpenMode::OpenOrCreate)) && Load();
+  return m_open;
+}
+
+bool CIniFile::Open(const QString& path) {
+  if (m_open) return false;
+  const QString previousPath = std::exchange(m_path, path);
+  if (!Open()) m_path = previousPath;
+  return m_open;
+}
+
+bool CIniFile::OpenEmpty() {
+  if (!Open()) return false;
+  if (!m_reopened) {
+    Clear();
+    m_changed = true;
+  }
+  return true;
+}
+
+bool CIniFile::Close() {
+  if (std::exchange(m_reopened, false)) return true;
+  const bool saved = !m_changed || Save();
+  Clear();
+  m_open = false;
+  m_changed = false;
+  return saved;
+}
+
+bool CIniFile::Load() {
+  const auto lines = ReadLines();
+  if (!lines) return false;
+
+  m_sections.clear();
+  CSectionObject* section = nullptr;
+  for (const QString& line : *lines) {
+    if (line.isEmpty()) {
+      section = nullptr;
+    } else if (section != nullptr) {
+      const qsizetype equals = line.indexOf(u'=');
+      section->Set(equals < 0 ? QString() : line.left(equals), line.mid(equals + 1));
+    } else if (line.startsWith(u'[') && line.endsWith(u']')) {
+      section = &FindOrAdd(line.sliced(1).chopped(1));
+      section->entries.clear();
+    }
+  }
+  return true;
+}
+
+bool CIniFile::Save() {
+  QStringList lines;
+  for (const CSectionObject& section : m_sections) {
+    if (!IsValidSectionName(section.name)) continue;
+    lines += HeaderLine(section.name);
+    for (const auto& [key, value] : section.entries) lines += EntryLine(key, value);
+    lines += QString();
+  }
+  if (!m_open || !WriteLines(lines)) return false;
+  m_changed = false;
+  return true;
+}
+
+void CIniFile::Clear() {
+  m_sections.clear();
+  m_listedNames.clear();
+}
+
+bool CIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  if (section.isEmpty() || key.isEmpty()) return false;
+  FindOrAdd(section).Set(key, value);
+  m_changed = true;
+  return true;
+}
+
+bool CIniFile::WriteInt(const QString& section, const QString& key, int value) {
+  return WriteString(section, key, QString::number(value));
+}
+
+bool CIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+  return WriteString(section, key, value ? "true" : "false");
+}
+
+bool CIniFile::WriteDouble(const QString& section, const QString& key, double value) {
+  return WriteString(section, key, IsSet(value) ? QString::number(value, 'g', QLocale::FloatingPointShortest) : "");
+}
+
+std::optional<QString> CIniFile::GetString(const QString& section, const QString& key) const {
+  const CSectionObject* found = Find(section);
+  if (found == nullptr) return std::nullopt;
+  const auto entry = std::ranges::find(found->entries, key, &CSectionObject::Entry::key);
+  if (entry == found->entries.end()) return std::nullopt;
+  return entry->value;
+}
+
+std::optional<int> CIniFile::GetInt(const QString& section, const QString& key) const {
+  const auto text = GetString(section, key);
+  if (!text) return std::nullopt;
+  return ToInt(*text);
+}
+
+std::optional<bool> CIniFile::GetBool(const QString& section, const QString& key) const {
+  const auto text = GetString(section, key);
+  if (!text) return std::nullopt;
+  return *text == u"true";
+}
+
+std::optional<double> CIniFile::GetDouble(const QString& section, const QString& key) const {
+  const auto text = GetString(section, key);
+  if (!text) return std::nullopt;
+  return text->isEmpty() ? kUnset : ToDouble(*text);
+}
+
+QString CIniFile::GetString(const QString& section, const QString& key, const QString& defaultValue) const {
+  return GetString(section, key).value_or(defaultValue);
+}
+
+int CIniFile::GetInt(const QString& section, const QString& key, int defaultValue) const {
+  return GetInt(section, key).value_or(defaultValue);
+}
+
+bool CIniFile::GetBool(const QString& section, const QString& key, bool defaultValue) const {
+  return GetBool(section, key).value_or(defaultValue);
+}
+
+double CIniFile::GetDouble(const QString& section, const QString& key, double defaultValue) const {
+  return GetDouble(section, key).value_or(defaultValue);
+}
+
+bool CIniFile::DeleteKey(const QString& section, const QString& key) {
+  CSectionObject* found = Find(section);
+  if (found == nullptr) return false;
+  std::erase_if(found->entries, [&](const CSectionObject::Entry& entry) { return entry.key == key; });
+  m_changed = true;
+  return true;
+}
+
+bool CIniFile::DeleteSection(const QString& section) {
+  if (std::erase_if(m_sections, [&](const CSectionObject& each) { return each.name == section; }) == 0) return false;
+  m_changed = true;
+  return true;
+}
+
+bool CIniFile::RenameSection(const QString& oldName, const QString& newName) {
+  if (!SectionExists(oldName)) return false;
+  if (newName != oldName) DeleteSection(newName);
+  Find(oldName)->name = newName;
+  m_changed = true;
+  return true;
+}
+
+bool CIniFile::CopySectionFrom(const CIniFile& source, const QString& sourceName, const QString& targetName) {
+  const CSectionObject* original = source.Find(sourceName);
+  if (original == nullptr || SectionExists(targetName)) return false;
+  m_sections.push_back({targetName, original->entries});
+  m_changed = true;
+  return true;
+}
+
+bool CIniFile::CopySectionTo(CIniFile& target, const QString& sourceName, const QString& targetName) const {
+  return target.CopySectionFrom(*this, sourceName, targetName);
+}
+
+QStringList CIniFile::GetSectionNames(const QString& filter) const {
+  QStringList names;
+  for (const CSectionObject& section : m_sections) {
+    if (section.name.contains(filter)) names += section.name;
+  }
+  return names;
+}
+
+std::optional<std::vector<CSectionObject::Entry>> CIniFile::GetSectionEntries(const QString& section,
+                                                                              const QString& filter) const {
+  const CSectionObject* found = Find(section);
+  if (found == nullptr) return std::nullopt;
+  auto entries = found->entries;
+  std::erase_if(entries, [&](const CSectionObject::Entry& entry) { return !entry.key.contains(filter); });
+  return entries;
+}
+
+std::optional<QString> CIniFile::GetStringFromFile(const QString& section, const QString& key) const {
+  const auto lines = m_open ? ReadLines() : std::nullopt;
+  const qsizetype index = lines ? FindInLines(*lines, section, key).entry : -1;
+  if (index < 0) return std::nullopt;
+  return lines->at(index).mid(key.size() + 1);
+}
+
+QString CIniFile::GetStringFromFile(const QString& section, const QString& key, const QString& defaultValue) const {
+  return GetStringFromFile(section, key).value_or(defaultValue);
+}
+
+bool CIniFile::WriteStringToFile(const QString& section, const QString& key, const QString& value) {
+  auto lines = m_open ? ReadLines() : std::nullopt;
+  if (!lines || section.isEmpty() || key.isEmpty() || !IsValidSectionName(section)) return false;
+
+  // Memory matches case, so it must be told the names as the file spells them.
+  const auto [header, entry] = FindInLines(*lines, section, key);
+  const QString sectionInFile = header < 0 ? section : lines->at(header).sliced(1, section.size());
+  const QString keyInFile = entry < 0 ? key : lines->at(entry).left(key.size());
+
+  if (header < 0) {
+    *lines += {QString(), HeaderLine(section), EntryLine(key, value)};
+  } else if (entry < 0) {
+    lines->insert(header + 1, EntryLine(key, value));
+  } else {
+    lines->replace(entry, EntryLine(keyInFile, value));
+  }
+  return WriteLines(*lines) && WriteString(sectionInFile, keyInFile, value);
+}
+
+const CSectionObject* CIniFile::Find(const QString& section) const {
+  const auto found = std::ranges::find(m_sections, section, &CSectionObject::name);
+  return found == m_sections.end() ? nullptr : &*found;
+}
+
+CSectionObject* CIniFile::Find(const QString& section) {
+  return const_cast<CSectionObject*>(std::as_const(*this).Find(section));
+}
+
+CSectionObject& CIniFile::FindOrAdd(const QString& section) {
+  CSectionObject* found = Find(section);
+  return found != nullptr ? *found : m_sections.emplace_back(CSectionObject{.name = section});
+}
+
+int CIniFile::CodePage() const {
+  return m_codePage != 0 ? m_codePage : GetCodePage();
+}
+
+std::optional<QStringList> CIniFile::ReadLines() const {
+  CFileCE file;
+  file.SetCodePage(CodePage());
+  if (!file.Open(m_path, OpenMode::Read)) return std::nullopt;
+  QStringList lines;
+  for (QString line; file.ReadString(line);) lines += line;
+  // Settings read only in part would later be saved in part.
+  if (file.GetPosition() < file.GetLength()) return std::nullopt;
+  return lines;
+}
+
+bool CIniFile::WriteLines(const QStringList& lines) const {
+  const QString text = lines.isEmpty() ? QString() : lines.join(u"\r\n") + "\r\n";
+  return ReplaceFile(m_path, EncodeText(text, CodePage()));
+}
+
+}  // namespace framework

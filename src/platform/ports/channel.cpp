@@ -1,0 +1,113 @@
+#include "platform/ports/channel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <utility>
+
+#include "platform/system/clock.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// How often a wait looks whether the channel has been closed under it.
+constexpr auto kWaitSlice = 20ms;
+/// A peer whose flow control stops us for this long is taken to be gone.
+constexpr auto kWriteStallLimit = 5000ms;
+
+bool MayTryAgain(ssize_t result) {
+  return result < 0 && (errno == EAGAIN || errno == EINTR);
+}
+
+}  // namespace
+
+Channel::~Channel() {
+  Close();
+}
+
+int Channel::Handle() const {
+  const std::shared_lock lock(m_inUse);
+  return m_descriptor;
+}
+
+bool Channel::Close() {
+  m_open = false;
+  const std::unique_lock lock(m_inUse);
+  return m_descriptor == kNoHandle || ::close(std::exchange(m_descriptor, kNoHandle)) == 0;
+}
+
+std::optional<qsizetype> Channel::Read(std::span<char> buffer, std::chrono::milliseconds timeout,
+                                       std::optional<std::chrono::milliseconds> gap) {
+  const std::shared_lock lock(m_inUse);
+  const Stopwatch watch;
+  qsizetype total = 0;
+  bool lost = false;
+  while (total < std::ssize(buffer) && !lost) {
+    const auto timeLeft = std::max(timeout - watch.Elapsed(), 0ms);
+    if (!Wait(POLLIN, total > 0 && gap ? std::min(timeLeft, *gap) : timeLeft)) break;
+
+    const auto room = buffer.subspan(static_cast<std::size_t>(total));
+    const ssize_t count = ::read(m_descriptor, room.data(), room.size());
+    if (MayTryAgain(count)) continue;
+    lost = count <= 0;
+    if (!lost) total += count;
+  }
+  if (total == 0 && (lost || !m_open)) return std::nullopt;
+  return total;
+}
+
+std::optional<qsizetype> Channel::Write(QByteArrayView bytes) {
+  const std::shared_lock lock(m_inUse);
+  if (!m_open) return std::nullopt;
+  QByteArrayView rest = bytes;
+  while (!rest.isEmpty() && Wait(POLLOUT, kWriteStallLimit)) {
+    const auto size = static_cast<std::size_t>(rest.size());
+    const ssize_t count = m_kind == Kind::Socket ? ::send(m_descriptor, rest.data(), size, MSG_NOSIGNAL)
+                                                 : ::write(m_descriptor, rest.data(), size);
+    if (MayTryAgain(count)) continue;
+    if (count < 0) return std::nullopt;
+    rest = rest.sliced(count);
+  }
+  return bytes.size() - rest.size();
+}
+
+qsizetype Channel::BytesAvailable() const {
+  int count = 0;
+  return Control(FIONREAD, &count) ? count : 0;
+}
+
+void Channel::Adopt(int descriptor, Kind kind) {
+  Close();
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+  const std::unique_lock lock(m_inUse);
+  m_descriptor = descriptor;
+  m_kind = kind;
+  m_open = true;
+}
+
+bool Channel::Control(unsigned long request, const void* argument) const {
+  const std::shared_lock lock(m_inUse);
+  return m_open && ::ioctl(m_descriptor, request, argument) == 0;
+}
+
+bool Channel::Wait(short events, std::chrono::milliseconds timeout) const {
+  const Stopwatch watch;
+  while (m_open) {
+    const auto timeLeft = std::max(timeout - watch.Elapsed(), 0ms);
+    const auto slice = std::min(std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(timeLeft)), kWaitSlice);
+    pollfd watched{.fd = m_descriptor, .events = events, .revents = 0};
+    if (::poll(&watched, 1, static_cast<int>(slice.count())) > 0) return true;
+    if (timeLeft == 0ms) break;
+  }
+  return false;
+}
+
+}  // namespace platform

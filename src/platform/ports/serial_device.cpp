@@ -1,0 +1,108 @@
+#include "platform/ports/serial_device.h"
+
+// The kernel's own terminal structure, unlike the C library's, takes any baud rate.
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "platform/ports/port_table.h"
+
+namespace platform {
+namespace {
+
+constexpr cc_t kXon = 0x11;
+constexpr cc_t kXoff = 0x13;
+
+tcflag_t DataBitFlags(int dataBits) {
+  switch (dataBits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
+  }
+}
+
+tcflag_t ParityFlags(Parity parity) {
+  switch (parity) {
+    case Parity::Odd:
+      return PARENB | PARODD;
+    case Parity::Even:
+      return PARENB;
+    case Parity::Mark:
+      return PARENB | CMSPAR | PARODD;
+    case Parity::Space:
+      return PARENB | CMSPAR;
+    default:
+      return 0;
+  }
+}
+
+void SetRawLine(termios2& line, const LineSettings& settings) {
+  line.c_iflag = 0;
+  line.c_oflag = 0;
+  line.c_lflag = 0;
+  line.c_cflag &= CBAUD;
+  line.c_cflag |= CREAD | CLOCAL | HUPCL | DataBitFlags(settings.EffectiveDataBits()) | ParityFlags(settings.parity);
+  if (settings.HasParity()) line.c_iflag |= INPCK;
+  if (settings.stopBits != StopBits::One) line.c_cflag |= CSTOPB;
+  if (settings.flowControl.ctsRts) line.c_cflag |= CRTSCTS;
+  if (settings.flowControl.xonXoff) line.c_iflag |= IXON | IXOFF;
+  line.c_cc[VSTART] = kXon;
+  line.c_cc[VSTOP] = kXoff;
+  line.c_cc[VMIN] = 1;
+  line.c_cc[VTIME] = 0;
+
+  if (settings.baudRate <= 0) return;
+  line.c_cflag = (line.c_cflag & ~static_cast<tcflag_t>(CBAUD)) | BOTHER;
+  line.c_ispeed = static_cast<speed_t>(settings.baudRate);
+  line.c_ospeed = line.c_ispeed;
+}
+
+}  // namespace
+
+bool SerialDevice::Open(int portNumber, const LineSettings& settings) {
+  const QByteArray path = QFile::encodeName(DeviceOfPort(portNumber));
+  const int descriptor = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  if (::isatty(descriptor) == 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    ::close(descriptor);
+    return false;
+  }
+  Adopt(descriptor, Kind::Terminal);
+  if (Configure(settings)) return true;
+  Close();
+  return false;
+}
+
+bool SerialDevice::Configure(const LineSettings& settings) {
+  termios2 line{};
+  if (!Control(TCGETS2, &line)) return false;
+  // A command that changes the device's speed must leave at the old one. Under flow control that wait might not end.
+  const bool mayStall = (line.c_cflag & CRTSCTS) != 0 || (line.c_iflag & IXON) != 0;
+  SetRawLine(line, settings);
+  if (!Control(mayStall ? TCSETS2 : TCSETSW2, &line)) return false;
+
+  // Some instruments draw power from these lines. A pseudo-terminal has none and refuses, which does no harm.
+  const int raisedLines = settings.flowControl.ctsRts ? TIOCM_DTR : TIOCM_DTR | TIOCM_RTS;
+  Control(TIOCMBIS, &raisedLines);
+  return true;
+}
+
+bool SerialDevice::DiscardInput() {
+  static_assert(TCIFLUSH == 0, "the request's absent argument selects the input queue");
+  return Control(TCFLSH);
+}
+
+bool SerialDevice::SetBreak(bool on) {
+  return Control(on ? TIOCSBRK : TIOCCBRK);
+}
+
+}  // namespace platform

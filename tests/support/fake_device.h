@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+
+namespace test {
+
+/// An instrument or receiver at the far end of a pseudo-terminal, entered in the home's port table under a COM number.
+/// A thread of its own listens and answers. What is sent before the program opens the port is lost, as on a real line.
+class FakeDevice {
+ public:
+  /// Is given the input that has not been dealt with, removes what it has understood, and returns the reply.
+  /// It runs on the device's thread, and is called again for as long as it removes something.
+  using Responder = std::function<QByteArray(QByteArray& input)>;
+
+  explicit FakeDevice(int portNumber = 1);
+  ~FakeDevice();
+
+  /// From now on the command is answered so, and input before it is passed over. A later rule for the same command
+  /// replaces this one. Rules made with Once are used first, in their order, and one time each.
+  void On(const QByteArray& command, const QByteArray& reply);
+  void Once(const QByteArray& command, const QByteArray& reply);
+  /// For a device that a table of replies cannot play; takes the place of the rules.
+  void SetResponder(Responder responder);
+
+  void Send(const QByteArray& bytes);
+  /// Sends the bytes over and over, as fast as they are read. Empty bytes end the stream.
+  void Stream(const QByteArray& bytes);
+
+  /// Everything that the program has sent so far. Use WaitFor first where no reply shows that it has arrived.
+  QByteArray Received() const;
+  void ClearReceived();
+  /// Waits, for five real seconds at most, until these bytes are among those received.
+  [[nodiscard]] bool WaitFor(const QByteArray& bytes) const;
+
+  /// The speed to which the program has set the line.
+  int BaudRate() const;
+
+  /// Pulls the cable: the open port fails, and cannot be opened again.
+  void Unplug();
+
+ private:
+  class Line;
+  std::unique_ptr<Line> m_line;
+};
+
+}  // namespace test
