@@ -1,0 +1,215 @@
+#include "corvane/format/angle_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QRegularExpression>
+
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/format/units.h"
+#include "corvane/settings/settings.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr char16_t kDegreeSign = u'°';
+constexpr char16_t kMinuteMark = u'\'';
+constexpr char16_t kSecondMark = u'"';
+
+constexpr int kPackedDigits = 4;  // MMSS
+constexpr double kPackedSecondsPerDegree = 1e4;
+constexpr int kMinEditDecimals = 2;
+constexpr int kMaxDecimals = 8;  // A double holds no more behind 359.5959.
+constexpr int kArcSecondDecimals = 5;
+constexpr double kArcSecondsPerDegree = 3600;
+constexpr double kFullTurnGrads = 400;
+
+/// Keeps a tie that binary fractions have put a hair to one side on the side where it belongs.
+constexpr double kTieMargin = 1e-6;
+
+/// The magnitude of a packed angle with its digits read as one number: 12.34567 gives 123456.7.
+double PackedSeconds(double packed) {
+  return std::fmod(std::abs(packed), 360) * kPackedSecondsPerDegree;
+}
+
+/// The inverse of PackedSeconds, carrying the 60 seconds or minutes that rounding may have made.
+double PackWithCarries(double packedSeconds, bool negative) {
+  const double digits = std::floor(packedSeconds);
+  const auto whole = static_cast<int>(digits);
+  const int seconds = whole / 10000 * 3600 + whole / 100 % 100 * 60 + whole % 100;
+  const int carried = seconds / 3600 % 360 * 10000 + seconds / 60 % 60 * 100 + seconds % 60;
+  const double packed = (carried + (packedSeconds - digits)) / kPackedSecondsPerDegree;
+  return negative ? -packed : packed;
+}
+
+int SecondsDecimals(int decimals, TextForm form) {
+  if (decimals == kSettingsDecimals) decimals = GetFormatSettings().m_angle;
+  return std::clamp(decimals, form.edit ? kMinEditDecimals : 0, kMaxDecimals);
+}
+
+bool HasNoText(double angle) {
+  return ShowsAsUnset(angle) || std::isinf(angle);
+}
+
+/// Turns "12.34567" into 12°34'56.7".
+QString InsertMarks(const QString& packed) {
+  const qsizetype point = packed.indexOf(u'.');
+  const QString fraction = packed.mid(point + 1 + kPackedDigits);
+  const QString seconds = packed.mid(point + 3, 2) + (fraction.isEmpty() ? QString() : u'.' + fraction);
+  return packed.left(point) + kDegreeSign + packed.mid(point + 1, 2) + kMinuteMark + seconds + kSecondMark;
+}
+
+QString FormatRoundedDms(double packed, int decimals, TextForm form) {
+  const QString number = FormatNumber(packed, decimals + kPackedDigits, {.edit = form.edit, .regional = false});
+  const QString padded = number.leftJustified(number.indexOf(u'.') + 1 + kPackedDigits, u'0');
+  form.grouping = false;
+  return ApplyRegionalForm(form.edit ? padded : InsertMarks(padded), form);
+}
+
+QString FormatGrads(double grads, int decimals, TextForm form) {
+  const int shownDecimals = decimals + kPackedDigits;
+  const double halfLastDigit = std::pow(10, -shownDecimals) / 2;
+  const double reduced = std::fmod(grads, kFullTurnGrads);
+  const bool showsFullTurn = kFullTurnGrads - std::abs(reduced) <= halfLastDigit;
+  return FormatNumber(showsFullTurn ? 0 : reduced, shownDecimals, form);
+}
+
+QString CutAfterDegrees(const QString& angle) {
+  const qsizetype sign = angle.indexOf(kDegreeSign);
+  return sign < 0 ? angle : angle.left(sign + 1);
+}
+
+struct Bearing {
+  QChar from;
+  double angle;
+  QChar towards;
+
+  [[nodiscard]] QString Around(const QString& angleText) const { return from + angleText + towards; }
+};
+
+Bearing BearingOf(double direction) {
+  const double turned = mod2PI(IsGridReversed() ? direction + kPi : direction);
+  const bool north = turned > 0 && turned <= kPi;
+  const bool west = turned > kHalfPi && turned <= 3 * kHalfPi;
+  const double fromMeridian = std::abs(turned - (turned <= kPi ? kHalfPi : 3 * kHalfPi));
+  return {north ? u'N' : u'S', fromMeridian, west ? u'W' : u'E'};
+}
+
+QString FormatGeographic(double radians, int decimals, Hemispheres hemispheres, TextForm form) {
+  if (HasNoText(radians)) return FormatUnset(form);
+  const double packed = RadiansToSignedDms(radians);
+  if (form.edit) return FormatDmsAngle(packed, decimals, form);
+  const TextId hemisphere = radians < 0 ? hemispheres.negative : hemispheres.positive;
+  return FormatDmsAngle(std::abs(packed), decimals, form) + u' ' + LoadResourceString(hemisphere);
+}
+
+/// Applies a conversion that would turn the unset value into a plausible angle.
+double ConvertIfSet(double (*convert)(double), double angle) {
+  return HasNoText(angle) ? angle : convert(angle);
+}
+
+}  // namespace
+
+double RoundPackedDms(double packed, int decimals) {
+  const double steps = std::pow(10, decimals);
+  return PackWithCarries(std::round(PackedSeconds(packed) * steps + kTieMargin) / steps, packed < 0);
+}
+
+double RoundPackedDmsToHalfSecond(double packed) {
+  return PackWithCarries(std::abs(std::round(PackedSeconds(packed) * 2 - kTieMargin)) / 2, packed < 0);
+}
+
+QString FormatDisplayAngle(double angle, int decimals, TextForm form) {
+  if (HasNoText(angle)) return FormatUnset(form);
+  if (IsGradsJob()) return FormatGrads(angle, SecondsDecimals(decimals, form), form);
+  return FormatDmsAngle(angle, decimals, form);
+}
+
+QString FormatDisplayAngleHalfSecond(double angle, TextForm form) {
+  if (HasNoText(angle)) return FormatUnset(form);
+  if (IsGradsJob()) return FormatDisplayAngle(angle, 0, form);
+  return FormatRoundedDms(RoundPackedDmsToHalfSecond(angle), 1, form);
+}
+
+QString FormatDmsAngle(double packed, int decimals, TextForm form) {
+  if (HasNoText(packed)) return FormatUnset(form);
+  decimals = SecondsDecimals(decimals, form);
+  return FormatRoundedDms(RoundPackedDms(packed, decimals), decimals, form);
+}
+
+QString FormatAngle(double radians, int decimals, TextForm form) {
+  return FormatDisplayAngle(ConvertIfSet(RadiansToDisplayAngle, radians), decimals, form);
+}
+
+QString FormatAngleDefault(double radians, TextForm form) {
+  return FormatAngle(radians, kSettingsDecimals, form);
+}
+
+QString FormatAngleWholeSeconds(double radians, TextForm form) {
+  return FormatAngle(radians, 0, form);
+}
+
+QString FormatAngleHalfSecond(double radians, TextForm form) {
+  return FormatDisplayAngleHalfSecond(ConvertIfSet(RadiansToDisplayAngle, radians), form);
+}
+
+QString FormatSignedAngle(double radians, int decimals, TextForm form) {
+  return FormatDisplayAngle(ConvertIfSet(RadiansToDisplayAngleSigned, radians), decimals, form);
+}
+
+QString FormatSmallSignedAngle(double radians, int decimals, TextForm form) {
+  static const QRegularExpression kLeadingZeros(QStringLiteral("^[0°']+(?=[0-9])"));
+  return FormatSignedAngle(radians, decimals, form).remove(kLeadingZeros);
+}
+
+QString FormatArcSeconds(double radians, TextForm form) {
+  if (HasNoText(radians)) return FormatUnset(form);
+  const QString number = FormatNumber(RadiansToDegrees(radians) * kArcSecondsPerDegree, kArcSecondDecimals, form);
+  return form.edit ? number : number + kSecondMark;
+}
+
+QString FormatAzimuth(double direction, TextForm form) {
+  return FormatDisplayAngle(ConvertIfSet(DirectionToDisplayAzimuth, direction), kSettingsDecimals, form);
+}
+
+QString FormatAzimuthWholeSeconds(double direction, TextForm form) {
+  return FormatDisplayAngle(ConvertIfSet(DirectionToDisplayAzimuth, direction), 0, form);
+}
+
+QString FormatAzimuthHalfSecond(double direction, TextForm form) {
+  return FormatDisplayAngleHalfSecond(ConvertIfSet(DirectionToDisplayAzimuth, direction), form);
+}
+
+QString FormatAzimuthDegrees(double direction, TextForm form) {
+  return CutAfterDegrees(FormatAzimuth(direction, {.regional = form.regional}));
+}
+
+QString FormatBearing(double direction, TextForm form) {
+  if (HasNoText(direction)) return FormatUnset(form);
+  const Bearing bearing = BearingOf(direction);
+  return bearing.Around(FormatAngleDefault(bearing.angle, form));
+}
+
+QString FormatBearingDegrees(double direction, TextForm form) {
+  if (HasNoText(direction)) return FormatUnset();
+  const Bearing bearing = BearingOf(direction);
+  return bearing.Around(CutAfterDegrees(FormatAngleWholeSeconds(bearing.angle, {.regional = form.regional})));
+}
+
+QString FormatDirection(double direction, TextForm form) {
+  const bool azimuths = GetSettings().m_units.direction == DirectionStyle::Azimuth;
+  return azimuths ? FormatAzimuth(direction, form) : FormatBearing(direction, form);
+}
+
+QString FormatLatitude(double radians, int decimals, TextForm form) {
+  return FormatGeographic(radians, decimals, kNorthSouth, form);
+}
+
+QString FormatLongitude(double radians, int decimals, TextForm form) {
+  return FormatGeographic(radians, decimals, kEastWest, form);
+}
+
+}  // namespace corvane

@@ -1,0 +1,130 @@
+#include "corvane/format/angle_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <QRegularExpression>
+
+#include "corvane/core/tolerances.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/units.h"
+#include "corvane/format/value_parser.h"
+#include "framework/angles.h"
+#include "framework/text/locale_settings.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::array kAngleUnitWords{TextId{3541}, TextId{3542}, TextId{3543}, TextId{3544}, TextId{3545}};
+
+/// A right angle in grads; bearings in degrees are allowed as much.
+constexpr double kLargestBearing = 100;
+
+/// A hair under one second, so that 359°59'59" itself is kept.
+constexpr double kFullTurnTolerance = kOneArcSecond * 0.999999;
+
+/// The ways to type an angle. D, M and S stand for whole degrees, minutes and seconds, and F for the digits that follow
+/// the point.
+const std::vector<QRegularExpression>& TypedShapes() {
+  static const std::vector<QRegularExpression> kShapes = [] {
+    std::vector<QRegularExpression> shapes;
+    for (QString shape : {R"(D?\.F)", R"(D +M( +S(\.F)?)?)", R"(D°M?)", R"((D°)?M'(S(\.F)?"?)?)", R"((D°)?S(\.F)?")"}) {
+      shape.replace(u'D', "(0*(?<d>[0-9]+))").replace(u'M', "(0*(?<m>[0-9]{1,2}))");
+      shape.replace(u'S', "(0*(?<s>[0-9]{1,2}))").replace(u'F', "(?<f>[0-9]*)");
+      shapes.emplace_back(QRegularExpression::anchoredPattern("(?<sign>-?)(?=.*[0-9])" + shape));
+    }
+    return shapes;
+  }();
+  return kShapes;
+}
+
+QString PackedText(const QRegularExpressionMatch& match) {
+  const auto digits = [&match](const char* name, int count) {
+    return match.captured(name).rightJustified(count, u'0');
+  };
+  QString text = match.captured("sign") + digits("d", 1) + u'.';
+  if (match.hasCaptured("m") || match.hasCaptured("s")) text += digits("m", 2);
+  if (match.hasCaptured("s")) text += digits("s", 2);
+  return text + match.captured("f");
+}
+
+double BearingToDirection(bool north, double angle, bool east) {
+  const double meridian = north ? kHalfPi : 3 * kHalfPi;
+  return north == east ? meridian - angle : meridian + angle;
+}
+
+}  // namespace
+
+std::optional<QString> NormalizeDmsText(const QString& text) {
+  static const QRegularExpression kWholeNumber(QRegularExpression::anchoredPattern("-?[0-9]+"));
+  const QString angle = GetLocaleSettings().DelocalizeDecimal(text.trimmed());
+  if (kWholeNumber.match(angle).hasMatch()) return angle;
+
+  for (const QRegularExpression& shape : TypedShapes()) {
+    if (const QRegularExpressionMatch match = shape.match(angle); match.hasMatch()) return PackedText(match);
+  }
+  return {};
+}
+
+std::optional<double> ParseDisplayAngle(const QString& text) {
+  const std::optional<QString> packed = NormalizeDmsText(text);
+  return packed ? ParseRealRaw(*packed) : std::nullopt;
+}
+
+bool IsKeyword(const QString& text) {
+  const QString word = text.trimmed().toLower();
+  return std::ranges::any_of(kAngleUnitWords, [&word](TextId keyword) { return word == LoadResourceString(keyword); });
+}
+
+std::optional<double> ParseAngleOfKind(const QString& text, AngleKind kind) {
+  const std::optional<double> angle = ParseDisplayAngle(text);
+  if (!angle) return {};
+
+  switch (kind) {
+    case AngleKind::Azimuth:
+      return DisplayAzimuthToDirection(*angle);
+    case AngleKind::SmallerSide:
+      return DisplayAngleToRadians(*angle);
+    case AngleKind::Zenith:
+      if (*angle < 0) return {};
+      return kHalfPi - DisplayAngleToRadians(*angle);
+    case AngleKind::Vertical:
+    case AngleKind::Horizontal:
+      return DisplayAngleToRadiansSigned(*angle);
+  }
+  return {};
+}
+
+std::optional<double> ParseBearingQuadrant(const QString& text, AngleKind kind) {
+  const QString bearing = text.trimmed();
+  if (kind != AngleKind::Azimuth || bearing.indexOf(u' ') != 1) return {};
+
+  const int quadrant = bearing.front().digitValue();
+  const std::optional<double> angle = ParseAngleOfKind(bearing.mid(2), AngleKind::SmallerSide);
+  if (quadrant < 1 || quadrant > 4 || !angle || *angle > kHalfPi + kAngleRounding) return {};
+  return BearingToDirection(quadrant == 1 || quadrant == 4, *angle, quadrant <= 2);
+}
+
+std::optional<double> ParseBearingLetters(const QString& text) {
+  static const QRegularExpression kBearing(QRegularExpression::anchoredPattern("([NS])(.+)([EW])"));
+  const QRegularExpressionMatch match = kBearing.match(text.trimmed().toUpper());
+  const std::optional<double> angle = ParseDisplayAngle(match.captured(2));
+  if (!angle || *angle > kLargestBearing) return {};
+
+  const double direction =
+      BearingToDirection(match.captured(1) == u'N', DisplayAngleToRadians(*angle), match.captured(3) == u'E');
+  return IsGridReversed() ? mod2PI(direction + kPi) : direction;
+}
+
+std::optional<double> ParseAngle(const QString& text, AngleKind kind) {
+  std::optional<double> angle = ParseBearingQuadrant(text, kind);
+  if (!angle) angle = ParseAngleOfKind(text, kind);
+  if (!angle) angle = ParseBearingLetters(text);
+  if (angle && std::abs(std::abs(*angle) - kTwoPi) < kFullTurnTolerance) return 0;
+  return angle;
+}
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#include "corvane/format/file_naming.h"
+
+#include <QFileInfo>
+
+#include "corvane/jobdata/job_file_doc.h"
+#include "platform/files/paths.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+
+QString GetJobFileName() {
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  return job ? job->GetJobFilePath() : QString();
+}
+
+QString MakeSessionNameForDate(QDate date) {
+  return QFileInfo(NormalizeSeparators(GetJobFileName())).completeBaseName() + date.toString(u"_MMdd");
+}
+
+QString MakeUniqueFileName(const QString& base, const QString& extension) {
+  QString path = base + extension;
+  for (int number = 0; FileExists(path); ++number) path = Format("%s%3d%s", base, number, extension);
+  return path;
+}
+
+}  // namespace corvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "corvane/namespace.h"
+#include "jobfile/units.h"
+
+namespace corvane {
+
+// The instrument library has units of the same names; in the field program they are the job's.
+using jobfile::AngleUnit;
+using jobfile::DistanceUnit;
+
+/// The correction of sights for earth curvature and refraction, named by its refraction coefficient.
+enum class CurvatureRefraction { None = 0, Coefficient014 = 1, Coefficient02 = 2 };
+
+struct JobUnits {
+  DistanceUnit distance = DistanceUnit::Metres;
+  AngleUnit angle = AngleUnit::Degrees;
+  CurvatureRefraction curvature = CurvatureRefraction::None;
+};
+
+/// Which way a job's grid and azimuths run.
+struct GridOrientation {
+  bool southAzimuth = false;
+  bool growsSouth = false;
+  bool growsWest = false;
+  bool fixedByProjection = false;  ///< The job has a projection, so the surveyor cannot choose otherwise.
+};
+
+/// What formatting, parsing and the settings need to know of the open job. The job document implements it.
+class JobContext {
+ public:
+  virtual ~JobContext() = default;
+
+  [[nodiscard]] virtual JobUnits GetUnits() const = 0;
+  virtual void SetUnits(const JobUnits& units) = 0;
+  [[nodiscard]] virtual GridOrientation GetGridOrientation() const = 0;
+};
+
+/// Makes `job` the job whose units every formatter and parser follows; null when there is none. Not owned.
+void SetJobContext(JobContext* job);
+[[nodiscard]] JobContext* GetJobContext();
+
+/// The open job's units; metres and degrees without a job.
+[[nodiscard]] JobUnits GetJobUnits();
+
+/// The open job's orientation; north azimuths on a north-east grid without a job.
+[[nodiscard]] GridOrientation GetJobOrientation();
+
+}  // namespace corvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "corvane/settings/globals_groups.h"
+#include "jobfile/db_id.h"
+
+namespace corvane {
+
+/// The kinds of new record that each remember their layer.
+enum class LayerUse { GnssData, GnssStakeout, GnssAutonomous, Survey, Cogo, Lines };
+
+/// What the routines remember for the surveyor from one run to the next, and what they hand to one another within a
+/// job. Routines read and change the members directly, on the UI thread.
+class CGlobals {
+ public:
+  /// Writes every stored value to the profile, or reads those that the profile holds.
+  void LoadSave(bool save);
+  void Load() { LoadSave(false); }
+  void Save() { LoadSave(true); }
+
+  /// Fills in the defaults that are texts of the surveyor's language. Call it once, before the first load.
+  void InitStrings();
+
+  /// Forgets what belonged to the last job, then reads the stored values again.
+  void ResetForNewJob();
+
+  void SetFeatureCollectionSettings(const FeatureCollectionValues& values) { m_featureCollection = values; }
+  [[nodiscard]] FeatureCollectionValues GetFeatureCollectionSettings() const;
+
+  /// The layer to propose for a new record: the one last chosen for its kind while the surveyor is asked for layers and
+  /// the job has it, otherwise the job's default layer.
+  [[nodiscard]] CDbId GetRememberedLayerId(LayerUse use) const;
+  void RememberLayer(LayerUse use, const CDbId& layer);
+
+  // TODO(features): GetFeatureLibrary, RebuildOngoingFeatures, FindFeatureCodeInfo and UpdateFeatureCodeInfos.
+  // TODO(roads): SetCurrentRoad and GetValidatedRecord, with the current station and interval.
+
+  SunShotValues m_sunShot;
+  CodeValues m_codes;
+  BluetoothValues m_bluetooth;
+  SetupValues m_setup;
+  AutoCollectValues m_autoCollect;
+  GnssValues m_gnss;
+  LayerNames m_layers;
+  HousekeepingValues m_housekeeping;
+  StakingValues m_staking;
+  LevellingValues m_levelling;
+  SurfaceScanValues m_surfaceScan;
+  AsciiValues m_ascii;
+  ProjectionValues m_projection;
+  StillPictureValues m_stillPictures;
+  ScreenValues m_screens;
+
+  // For this run only.
+  QString m_currentPointName;  ///< Offered for the next stored point, or the first free name after it.
+  QString m_lastStakedPointName;
+  QString m_lastDescription;
+
+ private:
+  FeatureCollectionValues m_featureCollection;
+};
+
+[[nodiscard]] CGlobals& GetGlobals();
+
+}  // namespace corvane

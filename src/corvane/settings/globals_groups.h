@@ -1,0 +1,214 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/namespace.h"
+#include "framework/angles.h"
+
+// The groups of stored values that make up CGlobals, with their defaults. Lengths are metres, angles radians and times
+// seconds; a plain int that names a choice is a position in the list that offers it.
+
+namespace corvane {
+
+/// The inputs of a sun observation.
+struct SunShotValues {
+  int method = 0;
+  double hourAngleAt0h = 3.07992386854;  ///< Of the sun at Greenwich.
+  double hourAngleAt24h = 3.08020603011;
+  double declinationAt0h = -0.216640447844;
+  double declinationAt24h = -0.210573489439;
+  double semiDiameter = 0.00471675230351;
+  double latitude = 0.653625804872;
+  double longitude = 1.71947898652;
+  int aim = 0;
+  int listSetsIndex = 2;
+  bool reverseEnabled = true;
+  bool useNonLinearity = true;
+  bool useStateGrid = false;
+  double centralMeridian = 0.0;
+  bool useZoneConstant = false;
+  double zoneConstant = 0.0;
+  int hoursToGmt = 0;
+  double dut = 0.0;  ///< UT1 less UTC, in seconds.
+};
+
+struct CodeValues {
+  QString quickCodeSection;     ///< The open page of the quick codes.
+  QString quickFeatureSection;  ///< The same while feature codes are used.
+  bool recentFeatureCodes = false;
+};
+
+/// How the instrument was last reached.
+struct BluetoothValues {
+  int option = 0;
+  int comPort = 4;
+  QString address;
+  QString marlinAddress;
+  QString marlinPin;  ///< Sealed in the profile.
+};
+
+/// The choices last made in station setups and angle sets.
+struct SetupValues {
+  int resectionOption = 0;
+  int resectionShotsPerSet = 1;
+  int resectionReverseShotOption = 0;
+  int repetitionSets = 1;
+  int performBsRepSet = 0;
+  int lastBacksightType = 0;
+  int lastSetupType = 0;
+  bool anglesOnlyDirectAndReverse = false;
+};
+
+/// Continuous GNSS collection.
+struct FeatureCollectionValues {
+  int method = 0;
+  double distanceInterval = 5.0;
+  int timeInterval = 3;
+  int levelBubbleInterval = 3;
+  int stopInterval = 3;
+  int updateRate = 0;  ///< 1 for five positions a second, otherwise 0.
+};
+
+/// Continuous collection with a total station.
+struct AutoCollectValues {
+  int intervalType = 0;
+  int timeInterval = 10;
+  double distanceInterval = 30.48;
+};
+
+struct GnssValues {
+  int staticStorePointMethod = 0;
+  bool staticLogUntil = false;  ///< Log for a set time.
+  int staticMinutes = 0;
+  int staticSeconds = 0;
+  int recordInterval = 0;
+  int offsetType = 0;
+  bool offsetOccupySideshot = false;
+  QString activeNetwork;
+  QString lastRoverNetwork;
+  QString lastBaseNetwork;
+};
+
+/// The layer last chosen for each kind of new record.
+struct LayerNames {
+  QString gnssData;
+  QString gnssStakeout;
+  QString gnssAutonomous;
+  QString survey;  ///< Traverse points and sideshots.
+  QString cogo;
+  QString lines;  ///< Not stored.
+  QString level;
+  QString levelStakeout;
+  QString surfaceScan;
+};
+
+/// Time stamps and backups.
+struct HousekeepingValues {
+  bool autoTimeStamp = false;
+  int timeStampInterval = 60;
+  bool autoBackup = false;
+  int backupInterval = 1;
+  int restoreOrBackup = 0;  ///< The last choice on the backup screen.
+  bool createSnapshot = false;
+};
+
+struct StakingValues {
+  bool interpolateByCrossSlope = false;  ///< Between templates; otherwise by elevation.
+  int useCurbDitch = 0;
+  double curbHeight = 0.0;
+  double curbOffset = 0.0;
+  double leftSlope = 0.0;
+  double leftWidth = 0.0;
+  double rightSlope = 0.0;
+  double rightWidth = 0.0;
+  double catchPointOffset = 0.0;
+  double cutSlope = 3.0;
+  double fillSlope = 3.0;
+  bool coarseMode = true;
+  bool showResults = true;
+  bool autoAdvance = false;
+  int autoAdvancePattern = 0;
+  int gnssMapMode = 0;
+  int mapMode = 1;
+};
+
+struct LevellingValues {
+  int backsightOrForesight = 0;
+  int trigAlternateSequence = 0;
+};
+
+struct SurfaceScanValues {
+  int method = 0;
+  QString description;
+  double minTargetRange = 3.048;
+  double maxTargetRange = 152.4;
+  int maxTimeOnShots = 60;
+  double horizontalAngleInterval = 1.0;
+  double verticalAngleInterval = 1.0;
+  double horizontalDistanceInterval = 0.1;
+  double verticalDistanceInterval = 0.1;
+  bool storePoints = false;
+  QString planePoint1;  ///< The points that bound a scan by distance.
+  QString planePoint2;
+  QString planePoint3;
+  QString cornerPoint1;  ///< The points that bound a scan by angle.
+  QString cornerPoint2;
+  double horizontalAngle1 = kPi;
+  double zenithAngle1 = kHalfPi;
+  double horizontalAngle2 = kPi + 0.01;
+  double zenithAngle2 = kHalfPi + 0.01;
+};
+
+/// The layout of coordinate files. Columns count from 1.
+struct AsciiValues {
+  QChar delimiter = u',';
+  int importUnit = 0;
+  int importFormat = 0;
+  bool skipFirstLine = false;
+  bool importName = true;
+  bool importElevation = true;
+  bool importDescription = true;
+  int nameColumn = 1;
+  int northingColumn = 2;
+  int eastingColumn = 3;
+  int elevationColumn = 4;
+  int descriptionColumn = 5;
+  int columns = -1;  ///< -1 while not known.
+  bool useMissingElevation = false;
+  double missingElevationValue = -9.99e7;
+  bool latitudeFirst = true;
+  int exportType = 0;
+};
+
+struct ProjectionValues {
+  int horizontalMode = 0;
+  int verticalMode = 0;
+  double scaleReferenceLatitude = kUnset;
+  double scaleReferenceLongitude = kUnset;
+  double scaleReferenceHeight = 0.0;
+};
+
+struct StillPictureValues {
+  /// Cuts the texts to what a file name and a note can hold.
+  void LimitTexts();
+
+  int count = 0;
+  int filePatternType = 1;
+  QString fileSeed;
+  QString customNote;
+};
+
+/// What single screens and input rows were last set to.
+struct ScreenValues {
+  int calculatorMode = 0;  ///< The calculator's angle unit; 0 is degrees.
+  int noteSortOrder = 0;
+  int noteTab = 0;
+  double selectDistanceMetres = 0.01;
+  double selectDistanceFeet = 0.03;  ///< Feet.
+  int metricFeetPreference = 0;
+  bool mainMapInSurveyMode = false;
+  int lastSearchType = 1;
+  int pointFilterType = 0;
+};
+
+}  // namespace corvane

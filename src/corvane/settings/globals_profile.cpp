@@ -1,0 +1,213 @@
+// Which profile key holds which remembered value.
+
+#include "corvane/settings/globals.h"
+#include "corvane/settings/profile_exchange.h"
+
+namespace corvane {
+namespace {
+
+void Exchange(const ProfileSection& section, SunShotValues& values) {
+  section.Exchange("nMethod", values.method);
+  section.Exchange("dGHA0", values.hourAngleAt0h);
+  section.Exchange("dGHA24", values.hourAngleAt24h);
+  section.Exchange("dDecl0", values.declinationAt0h);
+  section.Exchange("dDecl24", values.declinationAt24h);
+  section.Exchange("dSemiDia", values.semiDiameter);
+  section.Exchange("dLatitude", values.latitude);
+  section.Exchange("dLongitude", values.longitude);
+  section.Exchange("nAim", values.aim);
+  section.Exchange("nListSetsIndex", values.listSetsIndex);
+  section.Exchange("bReverseEnabled", values.reverseEnabled);
+  section.Exchange("bUseNonLinearity", values.useNonLinearity);
+  section.Exchange("bUseStateGrid", values.useStateGrid);
+  section.Exchange("dCenterMeridian", values.centralMeridian);
+  section.Exchange("bZoneConstant", values.useZoneConstant);
+  section.Exchange("dZoneConstant", values.zoneConstant);
+  section.Exchange("nHrsToGmt", values.hoursToGmt);
+  section.Exchange("dDUT", values.dut);
+}
+
+void Exchange(const ProfileSection& section, CodeValues& values) {
+  section.Exchange("strQuickCodeCurrentSection_Code", values.quickCodeSection);
+  section.Exchange("strQuickCodeCurrentSection_Feature", values.quickFeatureSection);
+  section.Exchange("bRecentFeatureCodes", values.recentFeatureCodes);
+}
+
+void Exchange(const ProfileSection& section, BluetoothValues& values) {
+  section.Exchange("nBluetoothOption", values.option);
+  section.Exchange("nBluetoothComPort", values.comPort);
+  section.Exchange("strBluetoothAddress", values.address);
+  section.Exchange("strMarlinBluetoothAddress", values.marlinAddress);
+  section.ExchangeSecret("strMarlinBluetoothPIN", values.marlinPin);
+}
+
+void Exchange(const ProfileSection& section, SetupValues& values) {
+  section.Exchange("nResectionOption", values.resectionOption);
+  section.Exchange("nResectionShotsPerSet", values.resectionShotsPerSet);
+  section.Exchange("nResectionReverseShotOption", values.resectionReverseShotOption);
+  section.Exchange("iRepetitionSets", values.repetitionSets);
+  section.Exchange("PerformBsRepSet", values.performBsRepSet);
+  section.Exchange("LastBacksightType", values.lastBacksightType);
+  section.Exchange("LastSetupType", values.lastSetupType);
+  section.Exchange("AnglesOnlyDirectAndReverse", values.anglesOnlyDirectAndReverse);
+}
+
+void Exchange(const ProfileSection& section, FeatureCollectionValues& values) {
+  section.Exchange("FeatureCollectionMethod", values.method);
+  section.Exchange("FeatureCollectionInterval", values.distanceInterval);
+  section.Exchange("FeatureCollectionIntervalTime", values.timeInterval);
+  section.Exchange("FeatureCollectionIntervalTimeLevelBubble", values.levelBubbleInterval);
+  section.Exchange("FeatureCollectionIntervalTimeByStop", values.stopInterval);
+  section.Exchange("FeatureCollectionUpdateRate", values.updateRate);
+}
+
+void Exchange(const ProfileSection& section, AutoCollectValues& values) {
+  section.Exchange("AcIntervalType", values.intervalType);
+  section.Exchange("AcTimeInterval", values.timeInterval);
+  section.Exchange("AcDistanceInterval", values.distanceInterval);
+}
+
+void Exchange(const ProfileSection& section, GnssValues& values) {
+  section.Exchange("GpsStaticStorePointMethod", values.staticStorePointMethod);
+  section.Exchange("GpsStaticLogUntil", values.staticLogUntil);
+  section.Exchange("GpsStaticDurationMin", values.staticMinutes);
+  section.Exchange("GpsStaticDurationSec", values.staticSeconds);
+  section.Exchange("RecordInterval", values.recordInterval);
+  section.Exchange("GpsOffsetType", values.offsetType);
+  section.Exchange("GpsOffsetOccupySS", values.offsetOccupySideshot);
+  section.Exchange("ActiveNetwork", values.activeNetwork);
+  section.Exchange("LastRoverNetwork", values.lastRoverNetwork);
+  section.Exchange("LastBaseNetwork", values.lastBaseNetwork);
+}
+
+void Exchange(const ProfileSection& section, LayerNames& values) {
+  section.Exchange("RtkDataCollectLayerName", values.gnssData);
+  section.Exchange("RtkStakeOutLayerName", values.gnssStakeout);
+  section.Exchange("RtkAutonomousLayerName", values.gnssAutonomous);
+  section.Exchange("TRSSLayerName", values.survey);
+  section.Exchange("CogoLayerName", values.cogo);
+  section.Exchange("sLastLevelLayer", values.level);
+  section.Exchange("sLastLevelStakeLayer", values.levelStakeout);
+  section.Exchange("sSurfaceScanLayerName", values.surfaceScan);
+}
+
+void Exchange(const ProfileSection& section, HousekeepingValues& values) {
+  section.Exchange("bAutoTimeStamp", values.autoTimeStamp);
+  section.Exchange("nAutoTimeStamp", values.timeStampInterval);
+  section.Exchange("bAutoBackup", values.autoBackup);
+  section.Exchange("nAutoBackup", values.backupInterval);
+  section.Exchange("bRestoreOrBackup", values.restoreOrBackup);
+  section.Exchange("bCreateSnapshot", values.createSnapshot);
+}
+
+void Exchange(const ProfileSection& section, StakingValues& values) {
+  section.Exchange("bInterpBetwnTmplteByXSlpeNotElv", values.interpolateByCrossSlope);
+  section.Exchange("bStakeUseCurbDitch", values.useCurbDitch);
+  section.Exchange("dStakeCurbHeight", values.curbHeight);
+  section.Exchange("dStakeCurbOffset", values.curbOffset);
+  section.Exchange("dStakeLeftSlope", values.leftSlope);
+  section.Exchange("dStakeLeftWidth", values.leftWidth);
+  section.Exchange("dStakeRightSlope", values.rightSlope);
+  section.Exchange("dStakeRightWidth", values.rightWidth);
+  section.Exchange("dStakeCPOffset", values.catchPointOffset);
+  section.Exchange("dSlopeCut", values.cutSlope);
+  section.Exchange("dSlopeFill", values.fillSlope);
+  section.Exchange("bStakeCoarseMode", values.coarseMode);
+  section.Exchange("bStakeShowResults", values.showResults);
+  section.Exchange("bStakeoutAutoAdvance", values.autoAdvance);
+  section.Exchange("StakeoutAutoAdvancePattern", values.autoAdvancePattern);
+  section.Exchange("StakeMapModeGnss", values.gnssMapMode);
+  section.Exchange("StakeMapMode", values.mapMode);
+}
+
+void Exchange(const ProfileSection& section, LevellingValues& values) {
+  section.Exchange("iBorF", values.backsightOrForesight);
+  section.Exchange("iTrigAlternateSequence", values.trigAlternateSequence);
+}
+
+void Exchange(const ProfileSection& section, SurfaceScanValues& values) {
+  section.Exchange("iSurfaceScanMethod", values.method);
+  section.Exchange("sSurfaceScanDescription", values.description);
+  section.Exchange("dSurfaceScanMinTargetRange", values.minTargetRange);
+  section.Exchange("dSurfaceScanMaxTargetRange", values.maxTargetRange);
+  section.Exchange("iSurfaceScanMaxTimeOnShots", values.maxTimeOnShots);
+  section.Exchange("dSurfaceScanHorizAngleInterval", values.horizontalAngleInterval);
+  section.Exchange("dSurfaceScanVertAngleInterval", values.verticalAngleInterval);
+  section.Exchange("dSurfaceScanHorizDistInterval", values.horizontalDistanceInterval);
+  section.Exchange("dSurfaceScanVertDistInterval", values.verticalDistanceInterval);
+  section.Exchange("iSurfaceScanStorePtsChecked", values.storePoints);
+  section.Exchange("iSurfaceScanDistStrPoint1", values.planePoint1);
+  section.Exchange("iSurfaceScanDistStrPoint2", values.planePoint2);
+  section.Exchange("iSurfaceScanDistStrPoint3", values.planePoint3);
+  section.Exchange("iSurfaceScanAngleStrPoint1", values.cornerPoint1);
+  section.Exchange("iSurfaceScanAngleStrPoint2", values.cornerPoint2);
+  section.Exchange("iSurfaceScanAngleHA1", values.horizontalAngle1);
+  section.Exchange("iSurfaceScanAngleZA1", values.zenithAngle1);
+  section.Exchange("iSurfaceScanAngleHA2", values.horizontalAngle2);
+  section.Exchange("iSurfaceScanAngleZA2", values.zenithAngle2);
+}
+
+void Exchange(const ProfileSection& section, AsciiValues& values) {
+  section.Exchange("AsciiDelimiter", values.delimiter);
+  section.Exchange("AsciiImportUnit", values.importUnit);
+  section.Exchange("AsciiImportFormat", values.importFormat);
+  section.Exchange("AsciiImportSkipFirstList", values.skipFirstLine);
+  section.Exchange("AsciiFileImportName", values.importName);
+  section.Exchange("AsciiFileImportElev", values.importElevation);
+  section.Exchange("AsciiFileImportDesc", values.importDescription);
+  section.Exchange("AsciiFileNameColumn", values.nameColumn);
+  section.Exchange("AsciiFileNorthingColumn", values.northingColumn);
+  section.Exchange("AsciiFileEastingColumn", values.eastingColumn);
+  section.Exchange("AsciiFileElevColumn", values.elevationColumn);
+  section.Exchange("AsciiFileDescColumn", values.descriptionColumn);
+  section.Exchange("AsciiFileColumns", values.columns);
+  section.Exchange("AsciiFileUseMissingElevation", values.useMissingElevation);
+  section.Exchange("AsciiFileMissingElevationValue", values.missingElevationValue);
+  section.Exchange("AsciiFileExportOrderLatiLong", values.latitudeFirst);
+  section.Exchange("ExportCoordToFileType", values.exportType);
+}
+
+void Exchange(const ProfileSection& section, ProjectionValues& values) {
+  section.Exchange("HorizontalProjectionMode", values.horizontalMode);
+  section.Exchange("VerticalProjectionMode", values.verticalMode);
+  section.Exchange("LastScaleReferenceLatitude", values.scaleReferenceLatitude);
+  section.Exchange("LastScaleReferenceLongitude", values.scaleReferenceLongitude);
+  section.Exchange("LastScaleReferenceHeight", values.scaleReferenceHeight);
+}
+
+void Exchange(const ProfileSection& section, StillPictureValues& values) {
+  section.Exchange("StillPicCount", values.count);
+  section.Exchange("StillPicFilePatternType", values.filePatternType);
+  section.Exchange("StillPicFileSeed", values.fileSeed);
+  section.Exchange("StillPicCustomNote", values.customNote);
+}
+
+void Exchange(const ProfileSection& section, ScreenValues& values) {
+  section.Exchange("CalcMode", values.calculatorMode);
+  section.Exchange("NoteRecordSortOrder", values.noteSortOrder);
+  section.Exchange("NoteTabOrder", values.noteTab);
+  section.Exchange("SelectByDistanceInitValueInMeter", values.selectDistanceMetres);
+  section.Exchange("SelectByDistanceInitValueInFeet", values.selectDistanceFeet);
+  section.Exchange("ForMetricFeetPreference", values.metricFeetPreference);
+  section.Exchange("MainMapInSurveyMode", values.mainMapInSurveyMode);
+  section.Exchange("LastSearchType", values.lastSearchType);
+  section.Exchange("PointFilterType", values.pointFilterType);
+}
+
+}  // namespace
+
+void CGlobals::LoadSave(bool save) {
+  const ProfileExchange profile(save);
+  const ProfileSection section = profile.Section("GLOBALS");
+  const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
+
+  m_stillPictures.LimitTexts();
+  exchange(m_sunShot, m_codes, m_bluetooth, m_setup, m_featureCollection, m_autoCollect, m_gnss, m_layers,
+           m_housekeeping, m_staking, m_levelling, m_surfaceScan, m_ascii, m_projection, m_stillPictures, m_screens);
+  if (save) return;
+
+  m_stillPictures.LimitTexts();
+  // TODO(instruments): hand the Marlin address and PIN to iSetMarlinBluetoothAddress.
+}
+
+}  // namespace corvane

@@ -1,0 +1,97 @@
+#include "corvane/settings/settings.h"
+
+#include "corvane/format/format_settings.h"
+#include "corvane/jobdata/job_file_doc.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::array kLineTolerancesMetres{0.0, 0.0005, 0.001, 0.002, 0.003, 0.004, 0.005};
+
+/// The display order of each stored code.
+constexpr std::array kDisplayOrders{CoordinateDisplayOrder::NorthEast, CoordinateDisplayOrder::EastNorthByAxis,
+                                    CoordinateDisplayOrder::EastNorth, CoordinateDisplayOrder::NorthEastByAxis};
+
+/// The entry at a stored index, which may be anything.
+template <typename Table>
+auto EntryAt(const Table& table, int index, int fallbackIndex) {
+  return table[index >= 0 && index < std::ssize(table) ? index : fallbackIndex];
+}
+
+template <typename Unit>
+void SetJobUnit(Unit JobUnits::*member, Unit unit) {
+  JobContext* job = GetJobContext();
+  if (!job) return;
+  JobUnits units = job->GetUnits();
+  units.*member = unit;
+  job->SetUnits(units);
+}
+
+bool IsNmeaReceiver(const QString& name) {
+  return name.compare(u"The NMEA Receiver", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+double StakeSettings::GetLineTolerance() const {
+  return EntryAt(kLineTolerancesMetres, lineToleranceIndex, StakeSettings{}.lineToleranceIndex);
+}
+
+void CSettings::SetCoordOrder(CoordOrder order) {
+  SetCoordinateDisplayOrder(EntryAt(kDisplayOrders, static_cast<int>(order), 0));
+}
+
+CoordOrder CSettings::GetCoordOrder() const {
+  const auto found = std::ranges::find(kDisplayOrders, GetCoordinateDisplayOrder());
+  return static_cast<CoordOrder>(found == kDisplayOrders.end() ? 0 : found - kDisplayOrders.begin());
+}
+
+void CSettings::SetSurveyUnits(DistanceUnit unit) {
+  SetJobUnit(&JobUnits::distance, unit);
+  // TODO(instruments): pass the unit to iSetSurveyUnits.
+}
+
+DistanceUnit CSettings::GetSurveyUnits() const {
+  return GetJobUnits().distance;
+}
+
+void CSettings::SetAngleUnits(AngleUnit unit) {
+  SetJobUnit(&JobUnits::angle, unit);
+  // TODO(instruments): pass the unit to iSetAngleUnits.
+}
+
+AngleUnit CSettings::GetAngleUnits() const {
+  return GetJobUnits().angle;
+}
+
+void CSettings::SetEarthCurvatureRefraction(CurvatureRefraction correction) {
+  SetJobUnit(&JobUnits::curvature, correction);
+}
+
+CurvatureRefraction CSettings::GetEarthCurvatureRefraction() const {
+  return GetJobUnits().curvature;
+}
+
+void CSettings::SetActiveReceiverName(const QString& name) {
+  if (IsNmeaReceiver(name) && !IsNmeaReceiver(m_receiverName)) m_userReceiverName = m_receiverName;
+  m_receiverName = name;
+}
+
+bool CSettings::IsConventionalMode() const {
+  const OperatingMode mode = m_general.operatingMode;
+  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+bool CSettings::ShouldPromptForAttributes(PromptGroup group) const {
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  if (!job || !job->HasFeatureLibrary()) return false;
+  if (group == PromptGroup::Surveying) return m_surveying.promptAttr;
+  return group == PromptGroup::Stake ? m_stake.promptAttr : m_general.promptAttr;
+}
+
+CSettings& GetSettings() {
+  static CSettings settings;
+  return settings;
+}
+
+}  // namespace corvane

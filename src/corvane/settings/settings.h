@@ -1,0 +1,88 @@
+#pragma once
+
+#include "corvane/format/job_context.h"
+#include "corvane/settings/gnss_criteria.h"
+#include "corvane/settings/settings_groups.h"
+#include "corvane/settings/travel_tracker.h"
+
+namespace corvane {
+
+/// The coordinate order as the profile and the units page number it. Screens go by GetCoordinateDisplayOrder(), whose
+/// codes 1 and 2 are the other way round.
+enum class CoordOrder { NorthEast = 0, EastNorthByAxis = 1, EastNorth = 2, NorthEastByAxis = 3 };
+
+/// Measured, staked and computed points each have prompts of their own.
+enum class PromptGroup { Surveying, Stake, General };
+
+/// The options that the surveyor sets once and that hold across jobs and runs. Screens read and change the members
+/// directly, on the UI thread; nothing reaches the profile before a save.
+class CSettings {
+ public:
+  /// Writes every stored setting to the profile, or reads those that the profile holds.
+  void LoadSave(bool save);
+
+  void SetCoordOrder(CoordOrder order);
+  [[nodiscard]] CoordOrder GetCoordOrder() const;
+
+  // These belong to the open job. Without one they read as metres, degrees and no correction.
+  void SetSurveyUnits(DistanceUnit unit);
+  [[nodiscard]] DistanceUnit GetSurveyUnits() const;
+  void SetAngleUnits(AngleUnit unit);
+  [[nodiscard]] AngleUnit GetAngleUnits() const;
+  void SetEarthCurvatureRefraction(CurvatureRefraction correction);
+  [[nodiscard]] CurvatureRefraction GetEarthCurvatureRefraction() const;
+
+  /// Switching to the NMEA receiver remembers the surveyor's own as the user receiver.
+  void SetActiveReceiverName(const QString& name);
+  [[nodiscard]] QString GetActiveReceiverName() const { return m_receiverName; }
+  [[nodiscard]] QString GetUserReceiverName() const { return m_userReceiverName; }
+
+  /// Whether a total station is in use, with or without GNSS beside it.
+  [[nodiscard]] bool IsConventionalMode() const;
+
+  /// Whether the prompt is switched on and the open job has a feature library.
+  [[nodiscard]] bool ShouldPromptForAttributes(PromptGroup group = PromptGroup::Surveying) const;
+
+  // TODO(rtk): IsRealReceiverActive, and IsGnssSurveyActive, which also needs m_gnssAssistOn.
+
+  UnitSettings m_units;
+  GeneralSettings m_general;
+  SurveyingSettings m_surveying;
+  RepetitionSettings m_repetition;
+  FileSettings m_files;
+  DxfExportSettings m_dxfExport;
+  FeatureSettings m_features;
+  DescriptionSettings m_descriptions;
+  RawDataViewerSettings m_rawDataViewer;
+  DataOutSettings m_dataOut;
+  LevelSettings m_level;
+  LevelGridSettings m_levelGrid;
+  StillPictureSettings m_stillPictures;
+  StakeSettings m_stake;
+  VideoScanSettings m_videoScan;
+  SmartTargetSettings m_smartTargets;
+  GnssCriteriaSettings m_gnssCriteria;
+  PostProcessSettings m_postProcess;
+  TransferSettings m_transfer;
+  SimpleShotSettings m_simpleShot;
+  StationSetupSettings m_stationSetup;
+  CompassSettings m_compass;
+  QString m_instrumentName;  ///< Of the active total station.
+  bool m_useLastNtripService = false;
+
+  // For this run only.
+  bool m_logInstrumentCommunication = false;
+  bool m_gnssAssistOn = false;
+  bool m_gnssAssistOption = false;
+  bool m_receiverSupports5Hz = true;
+  CLocation m_lastTravelLocation = CLocation::InitNull();  ///< Where a position was last added to the track.
+  TravelLocationsObject m_travelLocations;
+
+ private:
+  QString m_receiverName;
+  QString m_userReceiverName;
+};
+
+[[nodiscard]] CSettings& GetSettings();
+
+}  // namespace corvane

@@ -1,0 +1,199 @@
+#include "corvane/settings/settings.h"
+
+#include "corvane/format/format_settings.h"
+#include "corvane/settings/globals.h"
+#include "framework/system/profile.h"
+#include "platform/system/registry.h"
+#include "support/program/job_units.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+using Profile = std::map<QString, RegistryValue>;
+
+/// Every value of the profile by "section/key", as the next start would find it.
+Profile ReadProfile() {
+  Registry& registry = Registry::User();
+  registry.Reload();
+  Profile profile;
+  for (const QString& section : registry.SubKeys(GetProfileKey())) {
+    for (const QString& key : registry.ValueNames(GetProfileKey(section))) {
+      profile[section + '/' + key] = *registry.Get(GetProfileKey(section), key);
+    }
+  }
+  return profile;
+}
+
+void WriteProfile(const Profile& profile) {
+  const Registry::Batch batch(Registry::User());
+  for (const auto& [path, value] : profile) {
+    ASSERT_TRUE(Registry::User().Set(GetProfileKey(path.section('/', 0, 0)), path.section('/', 1), value));
+  }
+}
+
+RegistryValue Real(double value) {
+  return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+/// Another value that the setting can hold.
+RegistryValue Changed(const RegistryValue& value, int serial) {
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return std::int64_t{*number == 0 ? 1 : 0};
+  if (std::holds_alternative<QString>(value)) return "text " + QString::number(serial);
+  return Real(serial + 0.1);
+}
+
+TEST(Settings, EveryStoredKeyComesBackExactly) {
+  const auto loadAndSave = [] {
+    CSettings settings;
+    CGlobals globals;
+    CFormatSettings format;
+    settings.LoadSave(false);
+    globals.Load();
+    format.LoadSave(false);
+    ASSERT_TRUE(Registry::User().DeleteKey(GetProfileKey()));
+    settings.LoadSave(true);
+    globals.Save();
+    format.LoadSave(true);
+  };
+  loadAndSave();
+  Profile changed = ReadProfile();
+  EXPECT_EQ(std::ranges::count_if(changed, [](const auto& entry) { return entry.first.startsWith("GLOBALS/"); }), 140);
+
+  int serial = 0;
+  for (auto& [path, value] : changed) value = Changed(value, ++serial);
+  changed["GLOBALS/strMarlinBluetoothPIN"] = QString();
+  WriteProfile(changed);
+  loadAndSave();
+
+  const Profile saved = ReadProfile();
+  for (const auto& [path, value] : changed) EXPECT_TRUE(saved.at(path) == value) << path.toStdString();
+}
+
+TEST(Settings, MendsWhatAnOlderOrDamagedProfileHolds) {
+  WriteProfile({{"Files/ControlMethod", -1},
+                {"FeatureAndCodes/sFeatureCode1", QString("  ")},
+                {"FeatureAndCodes/sFeatureCode2", QString(" curb ")},
+                {"RawDataViewer/SearchRawDataByPointNameOrString", 5},
+                {"PostProcess/m_eRtkAutonomousStorePoint", 2},
+                {"Stake/LineTolerance", 9},
+                {"Stake/Tol", QByteArray(4, '\0')},
+                {"Units/CoordOrder", 7},
+                {"Resection/SetBacksightAfterSolve", 1}});
+  CSettings settings;
+  settings.LoadSave(false);
+
+  EXPECT_EQ(settings.m_files.controlMethod, 2);
+  EXPECT_THAT(settings.m_features.quickCodes, testing::ElementsAre("epmt st", " curb ", "bldg"));
+  EXPECT_EQ(settings.m_rawDataViewer.searchBy, RawDataSearch::PointName);
+  EXPECT_EQ(settings.m_postProcess.rtkAutonomousStorePoint, 1);
+  EXPECT_EQ(settings.m_stake.GetLineTolerance(), 0.001);
+  EXPECT_EQ(settings.m_stake.tolerance, 0.0254);
+  EXPECT_EQ(settings.GetCoordOrder(), CoordOrder::NorthEast);
+  EXPECT_FALSE(settings.m_repetition.automatic);
+}
+
+TEST(Settings, StoredCoordinateOrderOneIsDisplayOrderTwo) {
+  WriteProfile({{"Units/CoordOrder", 1}});
+  CSettings settings;
+  settings.LoadSave(false);
+  settings.SetCoordOrder(settings.GetCoordOrder());
+  EXPECT_EQ(static_cast<int>(GetCoordinateDisplayOrder()), 2);
+}
+
+TEST(Settings, UnitsBelongToTheOpenJob) {
+  CSettings settings;
+  {
+    test::JobUnitsScope job;
+    settings.SetSurveyUnits(DistanceUnit::UsSurveyFeet);
+    settings.SetAngleUnits(AngleUnit::Gons);
+    EXPECT_THAT(job.units, testing::FieldsAre(DistanceUnit::UsSurveyFeet, AngleUnit::Gons, CurvatureRefraction::None));
+  }
+  settings.SetSurveyUnits(DistanceUnit::InternationalFeet);
+  EXPECT_EQ(settings.GetSurveyUnits(), DistanceUnit::Metres);
+}
+
+TEST(Settings, RemembersTheOwnReceiverAcrossTheNmeaReceiver) {
+  CSettings settings;
+  for (const char* name : {"Rover 1", "the nmea receiver", "The NMEA Receiver"}) settings.SetActiveReceiverName(name);
+  EXPECT_EQ(settings.GetUserReceiverName(), "Rover 1");
+}
+
+TEST(GnssCriteria, OlderCriteriaAreTakenOverOnce) {
+  WriteProfile({{"GpsMode/m_eGpsMeasureModeNew", 1},
+                {"GpsMode/m_bUseCriteria", 1},
+                {"GpsMode/Newm_dHorizCriteria", Real(0.015)},
+                {"GpsMode/m_dPdopCriteria", Real(4)},
+                {"GpsMode/m_dwEpochsToAverage", 5},
+                {"GpsMode/m_bCriteriaAutoAccept", 1},
+                {"GpsMode/m_CriteriaCheckMinSv", 9}});
+  GnssCriteriaSettings upgraded;
+  upgraded.LoadSave(false);
+
+  GnssCriteria expected{.useDuration = true, .duration = 5, .hrms = 0.015, .useVrms = false, .pdop = 4};
+  EXPECT_EQ(upgraded.check, expected);
+  expected.autoAccept = true;
+  EXPECT_EQ(upgraded.data, expected);
+  EXPECT_EQ(upgraded.topo, (GnssCriteria{.duration = 0, .hrms = 0.015, .useVrms = false, .vrms = 0.06, .pdop = 4}));
+  EXPECT_EQ(upgraded.nvq.hrms, 0.05);
+
+  GnssCriteriaSettings next;
+  next.LoadSave(false);
+  EXPECT_EQ(next.check.minSv, 9);
+}
+
+TEST(Globals, APlainPinIsReadButNeverWritten) {
+  WriteProfile({{"GLOBALS/strMarlinBluetoothPIN", QString("open sesame")}});
+  CGlobals first;
+  first.Load();
+  first.Save();
+  EXPECT_FALSE(GetProfileString("GLOBALS", "strMarlinBluetoothPIN").contains("sesame"));
+
+  CGlobals second;
+  second.Load();
+  EXPECT_EQ(second.m_bluetooth.marlinPin, "open sesame");
+}
+
+TEST(Globals, ANewJobResetsWhatTheProfileLacks) {
+  WriteProfile({{"GLOBALS/GpsStaticDurationMin", 20},
+                {"GLOBALS/FeatureCollectionUpdateRate", 5},
+                {"GLOBALS/StillPicCustomNote", QString("  " + QString(200, 'n'))}});
+  CGlobals globals;
+  globals.InitStrings();
+  globals.m_stillPictures.count = 12;
+  globals.ResetForNewJob();
+
+  EXPECT_EQ(globals.m_stillPictures.count, 0);
+  EXPECT_EQ(globals.m_stillPictures.customNote, QString(127, 'n'));
+  EXPECT_TRUE(globals.m_gnss.staticLogUntil);
+  EXPECT_EQ(globals.m_gnss.staticMinutes, 20);
+  EXPECT_EQ(globals.m_layers.gnssAutonomous, "Autonomous");
+  EXPECT_EQ(globals.GetFeatureCollectionSettings().updateRate, 0);
+}
+
+TEST(TravelTracker, FindsShortStepsFarFromTheGridOrigin) {
+  const CLocation start(2500000.123, 7400000.456);
+  for (int degrees = 0; degrees < 360; degrees += 15) {
+    const double azimuth = degrees * kPi / 180;
+    TravelLocationsObject tracker;
+    tracker.AddLocation({0, 0}, 1);  // Pushed out by the next three.
+    for (int step = 0; step < 3; ++step) {
+      tracker.AddLocation(start.AddScaledVector(step * 0.1, std::sin(azimuth), std::cos(azimuth)), 10 + step);
+    }
+    const auto travel = tracker.ComputeTravelDirection();
+    ASSERT_TRUE(travel);
+    EXPECT_NEAR(travel->azimuth, azimuth, 1e-6) << degrees;
+    EXPECT_NEAR(travel->span, 0.2, 1e-6);
+  }
+}
+
+TEST(TravelTracker, HasNoDirectionWhileStandingStill) {
+  TravelLocationsObject tracker;
+  EXPECT_FALSE(tracker.ComputeTravelDirection());
+  tracker.AddLocation({5, 5}, 1);
+  tracker.AddLocation({5.0005, 5.0005}, 2);
+  EXPECT_FALSE(tracker.ComputeTravelDirection());
+}
+
+}  // namespace
+}  // namespace corvane
