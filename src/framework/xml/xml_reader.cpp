@@ -1,0 +1,203 @@
+#include "framework/xml/xml_reader.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include "framework/text/resource_strings.h"
+#include "framework/text/string_tokenizer.h"
+#include "platform/files/file.h"
+
+namespace framework {
+namespace {
+
+constexpr qsizetype kMaxDeclarationSize = 256;
+
+bool IsElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
+
+/// Readers look up children by name for every field of every record, so those queries bypass XPath.
+bool IsPlainName(const QString& query) {
+  return !query.isEmpty() && std::ranges::all_of(query, [](QChar each) { return each.isLetterOrNumber() || each == u'_'; });
+}
+
+pugi::xpath_node_set Evaluate(const pugi::xml_node& node, const QString& query) {
+  try {
+    pugi::xpath_node_set matches = node.select_nodes(query.toUtf8().constData());
+    matches.sort();
+    return matches;
+  } catch (const pugi::xpath_exception& error) {
+    throw CXMLException(query + ": " + error.what());
+  }
+}
+
+struct TextCollector : pugi::xml_tree_walker {
+  bool for_each(pugi::xml_node& node) override {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+    return true;
+  }
+
+  QByteArray text;
+};
+
+QByteArray DeclaredEncoding(const QByteArray& contents) {
+  static const QRegularExpression declaration(R"(^\s*<\?xml[^>]*\sencoding\s*=\s*["']([^"']+))");
+  return declaration.match(QString::fromLatin1(contents.left(kMaxDeclarationSize))).captured(1).toLatin1().toUpper();
+}
+
+/// Nothing when the declared encoding is unknown.
+std::optional<QByteArray> ToUtf8(const QByteArray& contents) {
+  if (const auto marked = QStringConverter::encodingForData(contents, u'<')) {
+    return *marked == QStringConverter::Utf8 ? contents : QString(QStringDecoder(*marked).decode(contents)).toUtf8();
+  }
+  // A declaration that can be read as 8-bit text is not in UTF-16, whatever it says.
+  const QByteArray encoding = DeclaredEncoding(contents);
+  if (encoding.isEmpty() || encoding.startsWith("UTF")) return contents;
+  QStringDecoder decoder(encoding.constData());
+  if (!decoder.isValid()) return std::nullopt;
+  return QString(decoder.decode(contents)).toUtf8();
+}
+
+}  // namespace
+
+struct CXMLElement::Tree {
+  pugi::xml_document document;
+  bool keepsWhiteSpace = false;
+};
+
+bool CXMLElement::Attach(const CXMLElement& element) {
+  const CXMLElement candidate = element;  // it may be this very wrapper
+  Release();
+  if (!IsAcceptable(candidate)) Fail(GetRejectMessage(candidate.GetTagName()), candidate);
+  m_tree = candidate.m_tree;
+  m_node = candidate.m_node;
+  return true;
+}
+
+void CXMLElement::Release() {
+  m_tree.reset();
+  m_node = nullptr;
+  m_currentChild = nullptr;
+}
+
+void CXMLElement::Fail(const QString& message, const CXMLElement& node) { throw CXMLException(message, node); }
+
+QString CXMLElement::GetTagName() const { return QString::fromUtf8(pugi::xml_node(m_node).name()); }
+
+QString CXMLElement::GetText() const {
+  if (m_node == nullptr) return {};
+  pugi::xml_node node(m_node);
+  TextCollector collector;
+  collector.for_each(node);
+  node.traverse(collector);
+  const QString text = QString::fromUtf8(collector.text);
+  return m_tree->keepsWhiteSpace ? text : text.trimmed();
+}
+
+std::optional<QString> CXMLElement::GetAttributeText(const QString& name) const {
+  QString text = QString::fromUtf8(pugi::xml_node(m_node).attribute(name.toUtf8().constData()).value());
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+std::optional<double> CXMLElement::GetAttributeDouble(const QString& name) const {
+  return CStringTokenizer(GetAttributeText(name).value_or(QString()), {}).GetNextTokenDouble();
+}
+
+std::optional<int> CXMLElement::GetAttributeInt(const QString& name) const {
+  return CStringTokenizer(GetAttributeText(name).value_or(QString()), {}).GetNextTokenInt(10, true);
+}
+
+std::optional<unsigned> CXMLElement::GetAttributeHex(const QString& name) const {
+  return CStringTokenizer(GetAttributeText(name).value_or(QString()), {}).GetNextTokenUInt(16);
+}
+
+int CXMLElement::GetChildCount() const {
+  const pugi::xml_node node(m_node);
+  return static_cast<int>(std::distance(node.begin(), node.end()));
+}
+
+std::vector<CXMLElement> CXMLElement::GetChildElements() const {
+  std::vector<CXMLElement> elements;
+  for (const pugi::xml_node& child : pugi::xml_node(m_node)) {
+    if (IsElement(child)) elements.push_back(Wrap(child));
+  }
+  return elements;
+}
+
+CXMLElement CXMLElement::GetNextChildElement() {
+  auto child = m_currentChild != nullptr ? pugi::xml_node(m_currentChild).next_sibling() : pugi::xml_node(m_node).first_child();
+  while (child && !IsElement(child)) child = child.next_sibling();
+  m_currentChild = child.internal_object();
+  return Wrap(child);
+}
+
+CXMLElement CXMLElement::SelectSingleNode(const QString& query) const {
+  const pugi::xml_node node(m_node);
+  return Wrap(IsPlainName(query) ? node.child(query.toUtf8().constData()) : Evaluate(node, query).first().node());
+}
+
+CXMLElement CXMLElement::SelectSingleElement(const QString& query) const {
+  const CXMLElement match = SelectSingleNode(query);
+  return IsElement(pugi::xml_node(match.m_node)) ? match : CXMLElement();
+}
+
+std::vector<CXMLElement> CXMLElement::SelectNodes(const QString& query) const {
+  std::vector<CXMLElement> nodes;
+  for (const pugi::xpath_node& match : Evaluate(pugi::xml_node(m_node), query)) {
+    if (match.node()) nodes.push_back(Wrap(match.node()));
+  }
+  return nodes;
+}
+
+bool CXMLElement::SelectElement(const QString& query, CXMLElement& wrapper) const {
+  const CXMLElement match = SelectSingleElement(query);
+  return match && wrapper.Attach(match);
+}
+
+CXMLElement CXMLElement::Wrap(const pugi::xml_node& node) const {
+  CXMLElement element;
+  element.m_node = node.internal_object();
+  if (node) element.m_tree = m_tree;
+  return element;
+}
+
+bool XmlDocument::Load(const QString& path, WhiteSpace whiteSpace) {
+  if (const auto contents = ReadWholeFile(path)) return Parse(*contents, whiteSpace);
+  m_error = {.line = 0, .reason = GetLastErrorText()};
+  m_top.Release();
+  return false;
+}
+
+bool XmlDocument::Parse(const QByteArray& contents, WhiteSpace whiteSpace) {
+  m_top.Release();
+  const auto utf8 = ToUtf8(contents);
+  if (!utf8) {
+    m_error = {.line = 1, .reason = "Unknown encoding " + QString::fromLatin1(DeclaredEncoding(contents))};
+    return false;
+  }
+
+  const auto tree = std::make_shared<CXMLElement::Tree>();
+  tree->keepsWhiteSpace = whiteSpace == WhiteSpace::Keep;
+  const unsigned options = pugi::parse_default | pugi::parse_comments | (tree->keepsWhiteSpace ? pugi::parse_ws_pcdata : 0);
+  const auto result = tree->document.load_buffer(utf8->constData(), utf8->size(), options, pugi::encoding_utf8);
+  if (!result) {
+    m_error = {.line = static_cast<int>(utf8->left(result.offset).count('\n')) + 1, .reason = result.description()};
+    return false;
+  }
+  m_top.m_tree = tree;
+  m_top.m_node = tree->document.internal_object();
+  m_error = {};
+  return true;
+}
+
+CXMLElement XmlDocument::GetRoot() const { return m_top.Wrap(pugi::xml_node(m_top.m_node).find_child(IsElement)); }
+
+CXMLElement XmlDocument::FindElement(const QString& name) const {
+  const QByteArray wanted = name.toUtf8();
+  const auto isWanted = [&](const pugi::xml_node& node) { return IsElement(node) && wanted == node.name(); };
+  return m_top.Wrap(pugi::xml_node(m_top.m_node).find_node(isWanted));
+}
+
+}  // namespace framework

@@ -1,0 +1,122 @@
+#include "framework/settings/ini_file.h"
+#include "framework/settings/registry_trees.h"
+#include "framework/system/profile.h"
+#include "framework/version.h"
+#include "platform/system/registry.h"
+#include "platform/unset.h"
+#include "support/test_kit.h"
+
+namespace framework {
+namespace {
+
+CIniFile Opened(const QByteArray& contents) {
+  CIniFile file;
+  EXPECT_TRUE(file.Open(test::WriteFile("Test.ini", contents)));
+  return file;
+}
+
+TEST(IniFile, ReadsSectionsUpToAnEmptyLine) {
+  const CIniFile file = Opened("x=0\n[A]\nold=1\n\n[A]\nk = v\na=b=c\n[B]\nn=12abc\nf=True\nd=\n\nlost=1\n[a]\n");
+  EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "a"}));
+  EXPECT_FALSE(file.GetString("A", "old"));
+  EXPECT_FALSE(file.GetString("A", "lost"));
+  EXPECT_EQ(file.GetString("A", "k "), " v");
+  EXPECT_EQ(file.GetString("A", "a"), "b=c");
+  EXPECT_EQ(file.GetInt("A", "n", 5), 12);
+  EXPECT_EQ(file.GetInt("A", "a", 5), 0);
+  EXPECT_EQ(file.GetInt("a", "n", 5), 5);
+  EXPECT_FALSE(file.GetBool("A", "f", true));
+  EXPECT_EQ(file.GetDouble("A", "d", 1), kUnset);
+}
+
+TEST(IniFile, WritesInOrderWhateverTheLocale) {
+  const test::DecimalCommaLocale locale;
+  CIniFile file = Opened("[Z]\r\nkept=é\r\n");
+  file.WriteDouble("A", "sum", 0.1 + 0.2);
+  file.WriteDouble("A", "unset", kUnset);
+  file.WriteString("A", "note", "two\n\n[Z]");
+  file.WriteBool("A", "flag", true);
+  file.WriteInt("bad]", "n", 1);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(test::ReadFile("Test.ini"),
+            "[Z]\r\nkept=é\r\n\r\n[A]\r\nsum=0.30000000000000004\r\nunset=\r\nnote=two  [Z]\r\nflag=true\r\n\r\n");
+}
+
+TEST(IniFile, OnlyTheOuterCloseSaves) {
+  CIniFile file = Opened("");
+  ASSERT_TRUE(file.Open());
+  file.WriteInt("A", "n", 1);
+  file.Close();
+  EXPECT_EQ(test::ReadFile("Test.ini"), "");
+  file.Close();
+  EXPECT_EQ(test::ReadFile("Test.ini"), "[A]\r\nn=1\r\n\r\n");
+
+  EXPECT_TRUE(file.OpenEmpty() && file.Close());
+  EXPECT_EQ(test::ReadFile("Test.ini"), "");
+}
+
+TEST(IniFile, AFailedSaveKeepsTheOldSettings) {
+  CIniFile file = Opened("[A]\nn=1\n");
+  file.WriteString("A", "long", QString(100, u'x'));
+  const test::FullDisk full(20);
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(test::ReadFile("Test.ini"), "[A]\nn=1\n");
+}
+
+TEST(IniFile, SectionsAreCopiedRenamedAndDeleted) {
+  CIniFile file = Opened("[A]\nn=1\nm=2\n\n[B]\nn=3\n");
+  EXPECT_FALSE(file.CopySectionFrom(file, "A", "B"));
+  EXPECT_TRUE(file.CopySectionFrom(file, "A", "C"));
+  EXPECT_TRUE(file.RenameSection("C", "C"));
+  EXPECT_TRUE(file.RenameSection("C", "B"));
+  EXPECT_TRUE(file.DeleteKey("B", "m"));
+  EXPECT_TRUE(file.DeleteSection("A"));
+  EXPECT_FALSE(file.DeleteSection("A"));
+  ASSERT_TRUE(file.Save());
+  EXPECT_FALSE(file.IsChanged());
+  EXPECT_EQ(test::ReadFile("Test.ini"), "[B]\r\nn=1\r\n\r\n");
+}
+
+TEST(IniFile, EditsInTheFileSurviveClosing) {
+  CIniFile file = Opened("remark\n[Main]\nKey=old\n");
+  EXPECT_EQ(file.GetStringFromFile("MAIN", "key"), "old");
+  ASSERT_TRUE(file.WriteStringToFile("main", "KEY", "new"));
+  ASSERT_TRUE(file.WriteStringToFile("main", "first", "1"));
+  ASSERT_TRUE(file.WriteStringToFile("Other", "k", "v"));
+  EXPECT_EQ(test::ReadFile("Test.ini"), "remark\r\n[Main]\r\nfirst=1\r\nKey=new\r\n\r\n[Other]\r\nk=v\r\n");
+  EXPECT_FALSE(file.GetStringFromFile("Main", "k"));
+
+  ASSERT_TRUE(file.Close() && file.Open());
+  EXPECT_EQ(file.GetString("Main", "Key"), "new");
+}
+
+TEST(RegistryTrees, AKeyIsCopiedIntoItselfOnce) {
+  Registry& registry = Registry::User();
+  ASSERT_TRUE(registry.Set("Top", "name", QString("x")) && registry.Set(R"(Top\Sub)", "n", std::int64_t{7}));
+  EXPECT_EQ(CopyRegistryTree(registry, "Top", "Top", "Subsidiary"), RegistryResult::Ok);
+  EXPECT_EQ(registry.GetText(R"(Top\Subsidiary)", "name"), "x");
+  EXPECT_EQ(registry.GetNumber(R"(Top\Subsidiary\Sub)", "n"), 7);
+  EXPECT_EQ(registry.SubKeys(R"(Top\Subsidiary)"), QStringList{"Sub"});
+
+  EXPECT_EQ(DeleteRegistryTree(registry, "Top", ""), RegistryResult::EmptyName);
+  EXPECT_EQ(DeleteRegistryTree(registry, "Top", "Subsidiary"), RegistryResult::Ok);
+  EXPECT_EQ(DeleteRegistryTree(registry, "Top", "Subsidiary"), RegistryResult::NotFound);
+}
+
+TEST(Profile, ResettingMessagesLeavesOtherAnswers) {
+  ASSERT_TRUE(WriteProfileInt("Optional Messages", "4395", 6) && WriteProfileInt("Optional Dialog Prompts", "12", 1));
+  EXPECT_TRUE(ResetOptionalMessages());
+  EXPECT_EQ(GetProfileInt("Optional Messages", "4395", -11), -11);
+  EXPECT_EQ(GetProfileInt("Optional Dialog Prompts", "12", 0), 1);
+}
+
+TEST(Version, IsComparedAndSplitPartByPart) {
+  EXPECT_GT(CVersionNumber("4.10.0"), CVersionNumber("4.9.7"));
+  EXPECT_EQ(CVersionNumber("x.2"), CVersionNumber(0, 2, 0));
+  EXPECT_EQ(SplitVersion("4.9.0.123"), (VersionAndBuild{"4.9", "123"}));
+  EXPECT_EQ(SplitVersion("4.9.1.5"), (VersionAndBuild{"4.9.1", "5"}));
+  EXPECT_EQ(SplitVersion("4.9"), (VersionAndBuild{"4.9", ""}));
+}
+
+}  // namespace
+}  // namespace framework
