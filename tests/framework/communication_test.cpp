@@ -165,7 +165,8 @@ class BluetoothLink : public testing::Test, public BluetoothStack {
 
   std::optional<int> ConnectSerialService(BluetoothAddress address) override {
     std::array<int, 2> ends{};
-    if (address != 0x0012A1B2C3D4 || ++attempts < 3 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0) return {};
+    if (address != 0x0012A1B2C3D4 || ++attempts < 3 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0)
+      return {};
     peer = ends[1];
     return ends[0];
   }
@@ -227,7 +228,8 @@ TEST(DeviceText, ANameMayHoldBracketsAndColons) {
 
 TEST(PollingThread, EndsWhenItsFunctionSaysSoAndStartsAgain) {
   std::atomic<int> polls = 0;
-  CPollingThread thread("test", [&] { return ++polls % 3 == 0 ? CPollingThread::Next::Stop : CPollingThread::Next::GoOn; });
+  CPollingThread thread("test",
+                        [&] { return ++polls % 3 == 0 ? CPollingThread::Next::Stop : CPollingThread::Next::GoOn; });
   for (const int expected : {3, 6}) {
     ASSERT_EQ(thread.Start(), Ok);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !thread.IsRunning(); }));

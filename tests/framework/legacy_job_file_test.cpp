@@ -12,7 +12,9 @@ using enum LegacyRecordType;
 
 constexpr LegacyTime kCreated{2009, 7, 3, 15, 13, 45, 30, 500};
 
-QByteArray Hex(const char* digits) { return QByteArray::fromHex(digits); }
+QByteArray Hex(const char* digits) {
+  return QByteArray::fromHex(digits);
+}
 
 const QByteArray kSignature = "Halvor Data Systems Job File";
 const QByteArray kCreatedBytes = Hex("d907 0700 0300 0f00 0d00 2d00 1e00 f401");
@@ -27,10 +29,13 @@ QByteArray Version5Header() {
   return kSignature + Hex("0500 0a120000 2e020000 b20f0000") + InfoBlock() + QByteArray(4018, 'c');
 }
 
-QByteArray Type4Data(char identifier) { return QByteArray(1, identifier).leftJustified(72, '\0'); }
+QByteArray Type4Data(char identifier) {
+  return QByteArray(1, identifier).leftJustified(72, '\0');
+}
 
 TEST(LegacyJobFile, AHandMadeFileIsReadAndRewrittenIdentically) {
-  const QByteArray bytes = Version5Header() + Hex("0d000000 64000000") + QByteArray(100, 'p') + Hex("04000000 48000000") + Type4Data(7);
+  const QByteArray bytes =
+      Version5Header() + Hex("0d000000 64000000") + QByteArray(100, 'p') + Hex("04000000 48000000") + Type4Data(7);
   CJobFile source;
   ASSERT_TRUE(source.Open(test::WriteFile("in.job", bytes), true));
   EXPECT_EQ(source.GetInfoBlock(), (LegacyJobInfo{kCreated, 3, 0.5, 2, 1, "Hi", 9}));
@@ -41,7 +46,8 @@ TEST(LegacyJobFile, AHandMadeFileIsReadAndRewrittenIdentically) {
   ASSERT_TRUE(copy.WriteInfoBlock(source.GetInfoBlock()));
   ASSERT_TRUE(copy.WriteCoordinateSystemBlock(source.GetCoordinateSystemBlock()));
   ASSERT_TRUE(source.GoToFirstRecord() && copy.GoToFirstRecord());
-  while (const auto head = source.ReadRecordHead()) ASSERT_TRUE(copy.WriteRecord(head->type, source.ReadRecordData().value()));
+  while (const auto head = source.ReadRecordHead())
+    ASSERT_TRUE(copy.WriteRecord(head->type, source.ReadRecordData().value()));
   ASSERT_TRUE(copy.Close());
   EXPECT_EQ(test::ReadFile("out.job"), bytes);
 }
@@ -67,7 +73,8 @@ TEST(LegacyJobFile, Version3HasItsOwnHeaderAndShorterRecords) {
   ASSERT_TRUE(file.Close());
 
   const QByteArray bytes = test::ReadFile("old.job");
-  EXPECT_EQ(bytes.mid(28, 40), Hex("0300 6e080000 00000000") + kCreatedBytes + Hex("0000 0000 0000 0100 0000 0f27 0100"));
+  EXPECT_EQ(bytes.mid(28, 40),
+            Hex("0300 6e080000 00000000") + kCreatedBytes + Hex("0000 0000 0000 0100 0000 0f27 0100"));
   EXPECT_EQ(bytes.mid(34 + 1078, 26), Hex("03000000 000000000000e03f 000000000000f03f 0000 0000 0100"));
   EXPECT_EQ(bytes.mid(2158), Hex("01000000 5c000000") + QByteArray(92, 'p'));
 

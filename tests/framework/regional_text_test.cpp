@@ -60,7 +60,8 @@ TEST(LocaleSettings, MissingLanguageValuesAreWrittenBack) {
   CLocaleSettings settings({});
   EXPECT_EQ(settings.GetCurrentLanguage(), "ru-RU");
   EXPECT_EQ(settings.GetCodePage(), 1252);
-  EXPECT_EQ(test::ReadFile("Localization.ini"), "[Language]\r\nCurrent=ru-RU\r\nCodePage=1252\r\nCharacterSet=0\r\n\r\n");
+  EXPECT_EQ(test::ReadFile("Localization.ini"),
+            "[Language]\r\nCurrent=ru-RU\r\nCodePage=1252\r\nCharacterSet=0\r\n\r\n");
 }
 
 TEST(TextCopy, FieldsTakeWholeCharacters) {

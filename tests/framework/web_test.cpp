@@ -34,7 +34,8 @@ TEST(SignedRequest, UploadsWithItsSignature) {
     QTcpSocket* peer = server.nextPendingConnection();
     QObject::connect(peer, &QTcpSocket::readyRead, [&received, peer] {
       received += peer->readAll();
-      if (received.endsWith("job data")) peer->write("HTTP/1.1 201 Created\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
+      if (received.endsWith("job data"))
+        peer->write("HTTP/1.1 201 Created\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
     });
   });
 
@@ -50,8 +51,9 @@ TEST(SignedRequest, UploadsWithItsSignature) {
   EXPECT_EQ(request.reply->readAll(), "{}");
   EXPECT_EQ(received.left(received.indexOf('\r')),
             "PUT /files/a.job?oauth_consumer_key=key&oauth_token=t%26x%3D1&oauth_signature_method=PLAINTEXT"
-            "&oauth_signature=cs%26ts&oauth_timestamp=" + QByteArray::number(qint64{client.timeStamp}) +
-            "&oauth_nonce=1&oauth_version=1.0&overwrite=true HTTP/1.1");
+            "&oauth_signature=cs%26ts&oauth_timestamp=" +
+                QByteArray::number(qint64{client.timeStamp}) +
+                "&oauth_nonce=1&oauth_version=1.0&overwrite=true HTTP/1.1");
 
   server.close();
   request.body = nullptr;
@@ -73,8 +75,12 @@ TEST(JsonReader, FlattensMembersInOrder) {
 
 TEST(JsonReader, SyntaxErrorsLeaveNoResults) {
   const std::pair<QString, std::string> cases[] = {
-      {R"("\q"})", "Invalid character code"}, {"1.}", "decimal digits"},      {"1e}", "exponent"},
-      {"[1,]}", "parse array"},               {R"("open)", "Accessing index"}, {R"(1, "c" 2})", "missing :"},
+      {R"("\q"})", "Invalid character code"},
+      {"1.}", "decimal digits"},
+      {"1e}", "exponent"},
+      {"[1,]}", "parse array"},
+      {R"("open)", "Accessing index"},
+      {R"(1, "c" 2})", "missing :"},
       {QString(100'000, u'['), "parse array"},
   };
   for (const auto& [value, error] : cases) {

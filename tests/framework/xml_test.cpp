@@ -43,8 +43,13 @@ TEST(XmlWriter, NestsAsItsScopesDoAndStaysWellFormed) {
 
 TEST(XmlWriter, NamesAreMadeValid) {
   const std::pair<QString, QString> cases[] = {
-      {"my xml/tag", "my_xml_tag"}, {"xmlData", "_xmlData"}, {"AXMLb", "_AXMLb"}, {"2ndPoint", "_2ndPoint"},
-      {"-a", "_-a"},                {"!a", "_a"},            {"", "_"},
+      {"my xml/tag", "my_xml_tag"},
+      {"xmlData", "_xmlData"},
+      {"AXMLb", "_AXMLb"},
+      {"2ndPoint", "_2ndPoint"},
+      {"-a", "_-a"},
+      {"!a", "_a"},
+      {"", "_"},
   };
   for (const auto& [text, name] : cases) EXPECT_EQ(XmlValidName(text), name);
 }
@@ -90,7 +95,8 @@ TEST(XmlReader, AWrapperRejectsAnElementOfAnotherKind) {
 TEST(XmlReader, ConvertsEncodingsAndSaysWhereAnErrorIs) {
   EXPECT_EQ(RootOf("<?xml version='1.0' encoding='windows-1251'?><r>\xD2\xEE</r>").GetText(), "То");
   EXPECT_EQ(RootOf("\xEF\xBB\xBF<r>é</r>").GetText(), "é");
-  EXPECT_EQ(RootOf(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(u"<r>é</r>")).GetText(), "é");
+  EXPECT_EQ(RootOf(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(u"<r>é</r>")).GetText(),
+            "é");
 
   XmlDocument document;
   EXPECT_FALSE(document.Parse("<r>\n<a>\n</b>\n</r>"));

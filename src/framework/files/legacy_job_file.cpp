@@ -30,9 +30,8 @@ struct RecordForm {
 using enum LegacyRecordType;
 
 constexpr RecordForm kForms[] = {
-    {Point, 100, 1, 92}, {Type14, 132, 2, 124}, {Type15, 88, 3, 80}, {Type16, 112, 8, 104},
-    {Type4, 72},         {Type7, 110},          {Type9, 70},         {Type10, 88},
-    {Type11, 42},        {Type12, 0},           {Type17, 0},         {Type18, 542},
+    {Point, 100, 1, 92}, {Type14, 132, 2, 124}, {Type15, 88, 3, 80}, {Type16, 112, 8, 104}, {Type4, 72}, {Type7, 110},
+    {Type9, 70},         {Type10, 88},          {Type11, 42},        {Type12, 0},           {Type17, 0}, {Type18, 542},
     {Type19, 556},       {Type20, 614},         {Type21, 96},        {Type22, 8},
 };
 
@@ -43,11 +42,15 @@ RecordForm FormOf(std::uint32_t fileType) {
   return {None, 0};
 }
 
-RecordForm FormOf(LegacyRecordType type) { return FormOf(static_cast<std::uint32_t>(type)); }
+RecordForm FormOf(LegacyRecordType type) {
+  return FormOf(static_cast<std::uint32_t>(type));
+}
 
 }  // namespace
 
-std::uint32_t CJobFile::GetRecordSize(LegacyRecordType type) { return FormOf(type).size; }
+std::uint32_t CJobFile::GetRecordSize(LegacyRecordType type) {
+  return FormOf(type).size;
+}
 
 void CJobFile::Reset() {
   m_version = 0;
@@ -157,7 +160,8 @@ bool CJobFile::WriteInfoBlock(const LegacyJobInfo& info) {
 bool CJobFile::WriteCoordinateSystemBlock(const QByteArray& block) {
   if (m_version < kCurrentVersion || block.size() != kLegacyCoordinateSystemBlockSize) return false;
   m_coordinateSystemBlock = block;
-  return m_file.SetPosition(kInfoBlockOffset + m_infoSizeInFile) && m_file.Write(block.left(m_coordinateSystemSizeInFile));
+  return m_file.SetPosition(kInfoBlockOffset + m_infoSizeInFile) &&
+         m_file.Write(block.left(m_coordinateSystemSizeInFile));
 }
 
 bool CJobFile::SetCreationTime(const LegacyTime& time) {
@@ -229,7 +233,9 @@ bool CJobFile::DeleteRecord() {
   return record && SeekToRecord(head->position) && WriteFramed(kDeletedFileType, record->data);
 }
 
-bool CJobFile::IsFreeSlot(std::uint32_t length) const { return m_fileType == kDeletedFileType && m_dataLength == length; }
+bool CJobFile::IsFreeSlot(std::uint32_t length) const {
+  return m_fileType == kDeletedFileType && m_dataLength == length;
+}
 
 bool CJobFile::FindFreeSlot(std::uint32_t length) {
   if (!GoToFirstRecord()) return false;
@@ -241,8 +247,12 @@ bool CJobFile::FindFreeSlot(std::uint32_t length) {
   return SeekToEndOfFile();
 }
 
-bool CJobFile::FindType4Record(std::uint32_t identifier, bool allowFreeSlot) { return FindRecord(Type4, identifier, allowFreeSlot); }
-bool CJobFile::FindType9Record(std::uint32_t identifier, bool allowFreeSlot) { return FindRecord(Type9, identifier, allowFreeSlot); }
+bool CJobFile::FindType4Record(std::uint32_t identifier, bool allowFreeSlot) {
+  return FindRecord(Type4, identifier, allowFreeSlot);
+}
+bool CJobFile::FindType9Record(std::uint32_t identifier, bool allowFreeSlot) {
+  return FindRecord(Type9, identifier, allowFreeSlot);
+}
 
 bool CJobFile::FindRecord(LegacyRecordType type, std::uint32_t identifier, bool allowFreeSlot) {
   while (GetPosition() < GetLength()) {

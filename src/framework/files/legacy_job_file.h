@@ -94,11 +94,13 @@ class CJobFile {
   /// more bytes than the file has left.
   [[nodiscard]] std::optional<RecordHead> ReadRecordHead();
   [[nodiscard]] bool SkipRecordData();
-  /// The data in the type's current size, an old form filled up with zeros. Nothing for a record too short for its type.
+  /// The data in the type's current size, an old form filled up with zeros. Nothing for a record too short for its
+  /// type.
   [[nodiscard]] std::optional<QByteArray> ReadRecordData();
   [[nodiscard]] std::optional<RawRecord> ReadRecordRaw();
 
-  /// Writes data of the type's current size in the form of the file's version. False when that version has no such form.
+  /// Writes data of the type's current size in the form of the file's version. False when that version has no such
+  /// form.
   [[nodiscard]] bool WriteRecord(LegacyRecordType type, QByteArrayView data);
   /// From version 5 on.
   [[nodiscard]] bool WriteRecordRaw(const RawRecord& record);

@@ -11,8 +11,9 @@ namespace {
 constexpr qsizetype kTextCharacters = 261;
 constexpr int kDaysPerWeek = 7;
 
-constexpr std::array kTimeFields{&LegacyTime::year, &LegacyTime::month,  &LegacyTime::dayOfWeek, &LegacyTime::day,
-                                 &LegacyTime::hour, &LegacyTime::minute, &LegacyTime::second,    &LegacyTime::millisecond};
+constexpr std::array kTimeFields{&LegacyTime::year,   &LegacyTime::month,      &LegacyTime::dayOfWeek,
+                                 &LegacyTime::day,    &LegacyTime::hour,       &LegacyTime::minute,
+                                 &LegacyTime::second, &LegacyTime::millisecond};
 
 /// The offsets of the settings in a block.
 struct InfoLayout {
@@ -42,8 +43,9 @@ constexpr FixedRun<std::uint16_t> kVersion3ResetWords[] = {{22, 0}, {30, 9999}};
 
 constexpr std::uint16_t kNoCode = 0xFFFE;
 constexpr FixedRun<std::uint16_t> kCoordinateSystemCodes[] = {{6, kNoCode}, {478, kNoCode, 4}};
-constexpr FixedRun<double> kCoordinateSystemReals[] = {{406, kUnset, 9},  {1534, kUnset, 2},  {1558, 1.0},       {1584, kUnset, 2},
-                                                       {1624, kUnset, 3}, {3226, kUnset, 11}, {3906, kUnset, 14}};
+constexpr FixedRun<double> kCoordinateSystemReals[] = {{406, kUnset, 9},  {1534, kUnset, 2}, {1558, 1.0},
+                                                       {1584, kUnset, 2}, {1624, kUnset, 3}, {3226, kUnset, 11},
+                                                       {3906, kUnset, 14}};
 
 template <typename Field>
 void Put(QByteArray& block, qsizetype offset, Field value) {
@@ -97,8 +99,9 @@ LegacyTime LegacyTime::From(const QDateTime& localTime) {
   const auto word = [](int value) { return static_cast<std::uint16_t>(value); };
   const QDate date = localTime.date();
   const QTime time = localTime.time();
-  return {word(date.year()), word(date.month()),  word(date.dayOfWeek() % kDaysPerWeek), word(date.day()),
-          word(time.hour()), word(time.minute()), word(time.second()),                   word(time.msec())};
+  return {word(date.year()),   word(date.month()), word(date.dayOfWeek() % kDaysPerWeek),
+          word(date.day()),    word(time.hour()),  word(time.minute()),
+          word(time.second()), word(time.msec())};
 }
 
 QDateTime LegacyTime::ToDateTime() const {
@@ -106,8 +109,12 @@ QDateTime LegacyTime::ToDateTime() const {
   return time.isValid() ? QDateTime(QDate(year, month, day), time) : QDateTime();
 }
 
-LegacyJobInfo LegacyJobInfo::FromBlock(QByteArrayView block) { return ReadInfo(block, kLayout); }
-LegacyJobInfo LegacyJobInfo::FromVersion3Block(QByteArrayView block) { return ReadInfo(block, kVersion3Layout); }
+LegacyJobInfo LegacyJobInfo::FromBlock(QByteArrayView block) {
+  return ReadInfo(block, kLayout);
+}
+LegacyJobInfo LegacyJobInfo::FromVersion3Block(QByteArrayView block) {
+  return ReadInfo(block, kVersion3Layout);
+}
 
 QByteArray LegacyJobInfo::ToBlock() const {
   QByteArray block(kBlockSize, '\0');
@@ -132,6 +139,8 @@ QByteArray DefaultLegacyCoordinateSystemBlock() {
   return block;
 }
 
-void ResetVersion3Words(QByteArray& block) { PutRuns(block, kVersion3ResetWords); }
+void ResetVersion3Words(QByteArray& block) {
+  PutRuns(block, kVersion3ResetWords);
+}
 
 }  // namespace framework

@@ -9,7 +9,8 @@
 namespace framework {
 
 /// Flattens a JSON object into texts of the form path\value, in the order of the reply and with numbers as written:
-/// {"a": {"b": "x"}, "c": [{"d": 1}]} gives a\b\x and c\0\d\1. Plain values inside arrays, and empty ones, are left out.
+/// {"a": {"b": "x"}, "c": [{"d": 1}]} gives a\b\x and c\0\d\1. Plain values inside arrays, and empty ones, are left
+/// out.
 class CParseJSON {
  public:
   explicit CParseJSON(QString text) : m_text(std::move(text)) {}

@@ -18,7 +18,9 @@ constexpr std::chrono::milliseconds kSilenceLimit{10'000};
 constexpr std::array kVerbNames{"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
 
 /// Tokens arrive from the service already encoded, so a percent sign stays.
-QString QueryValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value, "%")); }
+QString QueryValue(const QString& value) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(value, "%"));
+}
 
 QUrl SignedUrl(const COAuthClient& client, const COAuthRequest& request) {
   QString object = Format("%s?oauth_consumer_key=%s", request.objectPath, QueryValue(client.consumerKey));
@@ -49,7 +51,8 @@ int SendSignedRequest(COAuthClient& client, COAuthRequest& request) {
   http.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   http.setTransferTimeout(static_cast<int>(kSilenceLimit.count()));
-  request.reply.reset(internet.sendCustomRequest(http, kVerbNames.at(static_cast<std::size_t>(request.verb)), request.body));
+  request.reply.reset(
+      internet.sendCustomRequest(http, kVerbNames.at(static_cast<std::size_t>(request.verb)), request.body));
 
   QEventLoop waiting;
   QObject::connect(request.reply.get(), &QNetworkReply::finished, &waiting, &QEventLoop::quit);
@@ -69,6 +72,8 @@ std::optional<OAuthToken> ParseTokenReply(const QString& reply) {
   return result;
 }
 
-QString FileNameOfPath(const QString& path) { return path.section(u'/', -1); }
+QString FileNameOfPath(const QString& path) {
+  return path.section(u'/', -1);
+}
 
 }  // namespace framework

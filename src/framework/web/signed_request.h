@@ -65,7 +65,8 @@ struct OAuthToken {
   QString secret;
 };
 
-/// From "oauth_token=ab&oauth_token_secret=cd". A name that is absent leaves its text empty; an empty value is a failure.
+/// From "oauth_token=ab&oauth_token_secret=cd". A name that is absent leaves its text empty; an empty value is a
+/// failure.
 [[nodiscard]] std::optional<OAuthToken> ParseTokenReply(const QString& reply);
 
 /// The part of a web path after its last slash.

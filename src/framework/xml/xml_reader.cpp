@@ -1,7 +1,8 @@
 #include "framework/xml/xml_reader.h"
 
-#include <algorithm>
 #include <pugixml.hpp>
+
+#include <algorithm>
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -15,11 +16,14 @@ namespace {
 
 constexpr qsizetype kMaxDeclarationSize = 256;
 
-bool IsElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
+bool IsElement(const pugi::xml_node& node) {
+  return node.type() == pugi::node_element;
+}
 
 /// Readers look up children by name for every field of every record, so those queries bypass XPath.
 bool IsPlainName(const QString& query) {
-  return !query.isEmpty() && std::ranges::all_of(query, [](QChar each) { return each.isLetterOrNumber() || each == u'_'; });
+  return !query.isEmpty() &&
+         std::ranges::all_of(query, [](QChar each) { return each.isLetterOrNumber() || each == u'_'; });
 }
 
 pugi::xpath_node_set Evaluate(const pugi::xml_node& node, const QString& query) {
@@ -81,9 +85,13 @@ void CXMLElement::Release() {
   m_currentChild = nullptr;
 }
 
-void CXMLElement::Fail(const QString& message, const CXMLElement& node) { throw CXMLException(message, node); }
+void CXMLElement::Fail(const QString& message, const CXMLElement& node) {
+  throw CXMLException(message, node);
+}
 
-QString CXMLElement::GetTagName() const { return QString::fromUtf8(pugi::xml_node(m_node).name()); }
+QString CXMLElement::GetTagName() const {
+  return QString::fromUtf8(pugi::xml_node(m_node).name());
+}
 
 QString CXMLElement::GetText() const {
   if (m_node == nullptr) return {};
@@ -127,7 +135,8 @@ std::vector<CXMLElement> CXMLElement::GetChildElements() const {
 }
 
 CXMLElement CXMLElement::GetNextChildElement() {
-  auto child = m_currentChild != nullptr ? pugi::xml_node(m_currentChild).next_sibling() : pugi::xml_node(m_node).first_child();
+  auto child =
+      m_currentChild != nullptr ? pugi::xml_node(m_currentChild).next_sibling() : pugi::xml_node(m_node).first_child();
   while (child && !IsElement(child)) child = child.next_sibling();
   m_currentChild = child.internal_object();
   return Wrap(child);
@@ -180,7 +189,8 @@ bool XmlDocument::Parse(const QByteArray& contents, WhiteSpace whiteSpace) {
 
   const auto tree = std::make_shared<CXMLElement::Tree>();
   tree->keepsWhiteSpace = whiteSpace == WhiteSpace::Keep;
-  const unsigned options = pugi::parse_default | pugi::parse_comments | (tree->keepsWhiteSpace ? pugi::parse_ws_pcdata : 0);
+  const unsigned options =
+      pugi::parse_default | pugi::parse_comments | (tree->keepsWhiteSpace ? pugi::parse_ws_pcdata : 0);
   const auto result = tree->document.load_buffer(utf8->constData(), utf8->size(), options, pugi::encoding_utf8);
   if (!result) {
     m_error = {.line = static_cast<int>(utf8->left(result.offset).count('\n')) + 1, .reason = result.description()};
@@ -192,7 +202,9 @@ bool XmlDocument::Parse(const QByteArray& contents, WhiteSpace whiteSpace) {
   return true;
 }
 
-CXMLElement XmlDocument::GetRoot() const { return m_top.Wrap(pugi::xml_node(m_top.m_node).find_child(IsElement)); }
+CXMLElement XmlDocument::GetRoot() const {
+  return m_top.Wrap(pugi::xml_node(m_top.m_node).find_child(IsElement));
+}
 
 CXMLElement XmlDocument::FindElement(const QString& name) const {
   const QByteArray wanted = name.toUtf8();

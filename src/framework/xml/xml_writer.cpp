@@ -14,7 +14,9 @@ bool IsNameCharacter(QChar character) {
   return character.isLetter() || character.isDigit() || character.isMark() || QStringView(u"_-.:").contains(character);
 }
 
-QString AttributeText(const CXmlAttribute& attribute) { return attribute.name + "=\"" + attribute.value + u'"'; }
+QString AttributeText(const CXmlAttribute& attribute) {
+  return attribute.name + "=\"" + attribute.value + u'"';
+}
 
 }  // namespace
 
@@ -23,15 +25,28 @@ QString XmlEscapeText(const QString& text) {
   escaped.reserve(text.size());
   for (const QChar character : text) {
     switch (character.unicode()) {
-      case u'&': escaped += u"&amp;"; break;
-      case u'<': escaped += u"&lt;"; break;
-      case u'>': escaped += u"&gt;"; break;
-      case u'\'': escaped += u"&apos;"; break;
-      case u'"': escaped += u"&quot;"; break;
+      case u'&':
+        escaped += u"&amp;";
+        break;
+      case u'<':
+        escaped += u"&lt;";
+        break;
+      case u'>':
+        escaped += u"&gt;";
+        break;
+      case u'\'':
+        escaped += u"&apos;";
+        break;
+      case u'"':
+        escaped += u"&quot;";
+        break;
       case u'\t':
       case u'\n':
-      case u'\r': escaped += character; break;
-      default: escaped += std::max(character, QChar(u' '));
+      case u'\r':
+        escaped += character;
+        break;
+      default:
+        escaped += std::max(character, QChar(u' '));
     }
   }
   return escaped;
@@ -96,6 +111,8 @@ CXmlElement::~CXmlElement() {
   if (!m_openName.isEmpty()) WriteLine("</" + m_openName + u'>');
 }
 
-void CXmlElement::WriteLine(const QString& markup) { m_file.BufferString(QString(m_depth, u'\t') + markup); }
+void CXmlElement::WriteLine(const QString& markup) {
+  m_file.BufferString(QString(m_depth, u'\t') + markup);
+}
 
 }  // namespace framework

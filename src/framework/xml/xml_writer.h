@@ -40,7 +40,8 @@ class CXmlElement {
   // A start tag.
   CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name);
   CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name, const CXmlAttribute& attribute);
-  CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name, const std::vector<CXmlAttribute>& attributes);
+  CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name,
+              const std::vector<CXmlAttribute>& attributes);
 
   // A whole element on one line.
   CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name, const QString& text);
