@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/core/directions.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 namespace {
@@ -36,6 +37,27 @@ double MeanHeight(const CLocation& first, const CLocation& second) {
 }
 
 }  // namespace
+
+CLocation::CLocation(const CSurveyFileRecordPointReduction* pointData) {
+  SetFromPointData(pointData);
+}
+
+void CLocation::SetFromPointData(const CSurveyFileRecordPointReduction* pointData) {
+  SetNull();
+  if (pointData) Set(pointData->m_currentEast, pointData->m_currentNorth, pointData->m_currentElevation);
+}
+
+void CLocation::SetGeodeticFromPointData(const CSurveyFileRecordPointReduction* pointData) {
+  SetNull();
+  if (pointData) Set(pointData->m_currentLatitude, pointData->m_currentLongitude, pointData->m_currentHeight);
+}
+
+void CLocation::StoreToPointData(CSurveyFileRecordPointReduction* pointData) const {
+  if (!pointData) return;
+  pointData->m_currentEast = x;
+  pointData->m_currentNorth = y;
+  pointData->m_currentElevation = z;
+}
 
 bool CLocation::HorizontalEquals(const CLocation& other) const {
   if (!HasPosition() || !other.HasPosition()) return HasPosition() == other.HasPosition();

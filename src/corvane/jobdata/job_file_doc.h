@@ -24,6 +24,7 @@ class CNewKeyinPoint;
 class CPictureDatabase;
 class CPointDatabase;
 class CPointRecord;
+class CPolyRecord;
 class CRecordDatabase;
 class CSelection;
 class QuickAccessMap;
@@ -113,8 +114,8 @@ class CJobFileDoc {
   [[nodiscard]] CPointRecord* GetPointBefore(const QString& name) const;
   /// Whether description and position agree; geodetic positions are compared when both points have one.
   [[nodiscard]] static bool IsSamePoint(const CPointRecord& first, const CPointRecord& second);
-  /// The first point that lies at the location in plan, or else a new keyed-in one; null when that cannot be stored.
-  /// `name` proposes the new point's name and receives the one that was used.
+  /// The first stored point that lies at the location in plan, or else a new keyed-in one; null when that cannot be
+  /// stored. `name` proposes the new point's name and receives the one that was used.
   CPointRecord* FindOrCreatePointAt(QString& name, const CLocation& location, const QString& description,
                                     const KdlFeatureCodeInfoList& attributes = {});
   void SelectMarkedDesignPoints(CSelection& selection) const;
@@ -142,6 +143,11 @@ class CJobFileDoc {
   /// Called after a record was filed, and as one is taken out.
   virtual void OnRecordAdded(CRecord& /*record*/) {}
   virtual void OnRecordRemoved(CRecord& /*record*/) {}
+  /// A polyline that is not temporary has changed, perhaps as one step of a longer edit. One that has a record id must
+  /// be written again; one that has none only makes the job modified.
+  virtual void OnPolylineChanged(const CPolyRecord& /*polyline*/) {}
+  /// Tells automatic linework that a line already runs through the point.
+  virtual void RegisterLineworkPoint(const CDbId& /*pointId*/) {}
   /// Stores a keyed-in point, first deleting the point that has its name.
   [[nodiscard]] virtual bool ReplacePoint(CNewKeyinPoint& /*point*/) { return false; }
   virtual CDbId FindOrCreateLayer(const QString& /*name*/, bool /*shown*/, bool /*isDefault*/) { return {}; }

@@ -72,8 +72,8 @@ bool CJobFileDoc::IsSamePoint(const CPointRecord& first, const CPointRecord& sec
 CPointRecord* CJobFileDoc::FindOrCreatePointAt(QString& name, const CLocation& location, const QString& description,
                                                const KdlFeatureCodeInfoList& attributes) {
   for (CPointRecord* point : m_points->Points()) {
-    if (point->HasHorizontal() && point->GetGridLocation().HorizontalEquals(location) && !point->IsDeleted())
-      return point;
+    if (point->IsTemporary() || !point->HasHorizontal()) continue;
+    if (point->GetGridLocation().HorizontalEquals(location) && !point->IsDeleted()) return point;
   }
 
   name = GetNextPointName(name);

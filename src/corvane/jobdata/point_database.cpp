@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/record_database.h"
 
@@ -26,14 +27,14 @@ std::unique_ptr<CPointRecord> CPointDatabase::Unfile(CPointRecord& point) {
 
 std::unique_ptr<CPointRecord> CPointDatabase::RemovePoint(CPointRecord& point) {
   if (!m_document.GetRecordDatabase().ContainsRecord(&point)) return nullptr;
-  // TODO(core): take the point out of the polylines that run through it.
+  CPolyRecordData::OnPointDeleted(point, true);
   return Unfile(point);
 }
 
 std::unique_ptr<CPointRecord> CPointDatabase::ReplacePoint(std::unique_ptr<CPointRecord>&& point) {
   CPointRecord* namesake = point && point->IsValid() ? FindPointByName(point->GetName()) : nullptr;
   if (!namesake) return nullptr;
-  // TODO(core): relink the polylines from the old point to the new one.
+  CPolyRecordData::OnPointReplaced(*namesake, *point, true);
   std::unique_ptr<CPointRecord> replaced = Unfile(*namesake);
   File(std::move(point));
   return replaced;

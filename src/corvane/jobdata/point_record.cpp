@@ -76,15 +76,13 @@ QString CPointRecord::GetDescription() const {
 }
 
 CLocation CPointRecord::GetGridLocation() const {
-  const auto* reduction = GetReductionRecord();
-  if (!reduction) return CLocation::InitNull();
-  return {reduction->m_currentEast, reduction->m_currentNorth, reduction->m_currentElevation};
+  return CLocation(GetReductionRecord());
 }
 
 CLocation CPointRecord::GetGeodeticPosition() const {
-  const auto* reduction = GetReductionRecord();
-  if (!reduction) return CLocation::InitNull();
-  return {reduction->m_currentLatitude, reduction->m_currentLongitude, reduction->m_currentHeight};
+  CLocation position;
+  position.SetGeodeticFromPointData(GetReductionRecord());
+  return position;
 }
 
 bool CPointRecord::IsPositionGeodetic() const {

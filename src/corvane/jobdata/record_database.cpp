@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -10,6 +11,17 @@
 #include "corvane/jobdata/spatial/mapping_database.h"
 
 namespace corvane {
+namespace {
+
+CPolyRecord* FindPolyline(const CRecordDatabase& database, auto property, const auto& value) {
+  for (CRecord* record : database.Records(RecordKind::Polyline)) {
+    CPolyRecord* polyline = AsPolyline(record);
+    if (polyline && std::invoke(property, polyline) == value) return polyline;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 RecordIterator::RecordIterator(const CRecordDatabase& database, RecordKind kinds, std::size_t list, Position position)
     : m_database(&database), m_kinds(kinds), m_list(list), m_position(position) {
@@ -78,7 +90,11 @@ std::unique_ptr<CRecord> CRecordDatabase::DeleteRecordAt(RecordIterator position
 }
 
 void CRecordDatabase::DeleteEmptiedPolylines() {
-  // TODO(core): destroy the linked polylines that have no segments left.
+  for (RecordIterator next = GetFirstRecord(RecordKind::Polyline); RecordIteratorHasMore(next);) {
+    const RecordIterator position = next++;
+    const CPolyRecord* polyline = AsPolyline(*position);
+    if (polyline && polyline->IsPolylineRecord() && polyline->IsEmpty()) DeleteRecordAt(position);
+  }
 }
 
 void CRecordDatabase::RemoveAllRecords() {
@@ -103,6 +119,14 @@ RecordIterator CRecordDatabase::FindRecord(const CRecord* record) const {
   const auto found = m_filings.find(record);
   if (found == m_filings.end()) return {};
   return {*this, RecordKind::All, found->second.list, found->second.position};
+}
+
+CPolyRecord* CRecordDatabase::FindPolylineByKey(const CPolyRecord& polyline) const {
+  return FindPolyline(*this, &CPolyRecord::GetRecordKey, polyline.GetRecordKey());
+}
+
+CPolyRecord* CRecordDatabase::FindPolylineById(CDbId id) const {
+  return FindPolyline(*this, &CPolyRecord::GetRecordDbId, id);
 }
 
 RecordIterator CRecordDatabase::GetFirstRecord(RecordKind kinds) const {

@@ -1,5 +1,6 @@
 #include "corvane/jobdata/temporary_point_record.h"
 
+#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
@@ -37,10 +38,10 @@ bool CTemporaryPointRecord::SetName(const QString& name) {
   return points.IndexPoint(*this);
 }
 
-void CTemporaryPointRecord::SetLocation(const CLocation& location, [[maybe_unused]] bool recomputeStations) {
-  m_location = location;
+void CTemporaryPointRecord::SetLocation(const CLocation& location, bool recomputeStations) {
+  const CLocation previous = std::exchange(m_location, location);
   if (CJobFileDoc* document = GetFilingDocument()) document->GetMappingDatabase().UpdatePoint(*this);
-  // TODO(core): make the polylines through the point follow it.
+  CPolyRecordData::OnPointMoved(*this, previous, recomputeStations);
 }
 
 void CTemporaryPointRecord::SetStakeMarks(bool isDesignPoint, bool isStaked) {

@@ -1,0 +1,129 @@
+#include "corvane/core/curve_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/core/directions.h"
+#include "corvane/core/tolerances.h"
+#include "corvane/format/units.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kDegreeOfCurveUnits = 100.0;
+constexpr double kHalfCircleTolerance = 1e-5;
+
+CurveParts lastCurve;
+
+/// A sine or cosine that rounding may have pushed just out of range.
+std::optional<double> InUnitRange(double value) {
+  if (std::abs(value) - 1 >= kOneArcSecond) return std::nullopt;
+  return std::clamp(value, -1.0, 1.0);
+}
+
+std::optional<double> DeltaFromHalfSine(double sine) {
+  const auto value = InUnitRange(sine);
+  return value ? std::optional(2 * std::asin(*value)) : std::nullopt;
+}
+
+std::optional<double> DeltaFromHalfCosine(double cosine) {
+  const auto value = InUnitRange(cosine);
+  return value ? std::optional(2 * std::acos(*value)) : std::nullopt;
+}
+
+void DropSigns(CurveParts& curve) {
+  for (double* part : {&curve.radius, &curve.delta, &curve.length, &curve.chord, &curve.degreeArc, &curve.degreeChord,
+                       &curve.tangent, &curve.external, &curve.middleOrdinate}) {
+    if (IsSet(*part)) *part = std::abs(*part);
+  }
+}
+
+}  // namespace
+
+const CurveParts& LastCurveValues() {
+  return lastCurve;
+}
+
+void CurveSolver::Give(Part part, double& member, double value) {
+  member = value;
+  m_given[part] = value != 0.0 && IsSet(value);
+}
+
+bool CurveSolver::Solve() {
+  bool solved = CompleteRadiusAndDelta();
+  if (solved) {
+    DropSigns(*this);
+    solved = ComputeParts();
+    lastCurve = *this;
+  }
+  m_given.reset();
+  largeArc = false;
+  return solved;
+}
+
+bool CurveSolver::CompleteRadiusAndDelta() {
+  const double standardLength = DisplayDistanceToMeters(kDegreeOfCurveUnits);
+  if (m_given[kDegreeArc]) SetRadius(standardLength / degreeArc);
+  if (m_given[kDegreeChord]) SetRadius(standardLength / 2 / std::sin(degreeChord / 2));
+  if (m_given[kRadius] == m_given[kDelta]) return m_given[kRadius];
+
+  const auto derived = m_given[kDelta] ? RadiusFromDelta() : DeltaFromRadius();
+  if (!derived || !std::isfinite(*derived)) return false;
+  if (m_given[kDelta]) {
+    radius = std::abs(*derived);
+  } else {
+    delta = largeArc ? mod2PI(kTwoPi - *derived) : *derived;
+  }
+  return true;
+}
+
+std::optional<double> CurveSolver::RadiusFromDelta() const {
+  const double half = delta / 2;
+  if (m_given[kLength]) return length / delta;
+  if (m_given[kChord]) return chord / (2 * std::sin(half));
+  if (m_given[kTangent]) return tangent / std::tan(half);
+  if (m_given[kExternal]) {
+    if (IsNear(delta, kPi, kOneArcSecond)) return std::nullopt;
+    return external / (1 / std::cos(half) - 1);
+  }
+  if (m_given[kMiddleOrdinate]) return middleOrdinate / (1 - std::cos(half));
+  return std::nullopt;
+}
+
+std::optional<double> CurveSolver::DeltaFromRadius() const {
+  if (m_given[kLength]) return length / radius;
+  if (m_given[kChord]) return DeltaFromHalfSine(chord / (2 * radius));
+  if (m_given[kTangent]) return 2 * std::atan(tangent / radius);
+  if (m_given[kExternal]) return DeltaFromHalfCosine(1 / (external / radius + 1));
+  if (m_given[kMiddleOrdinate]) return DeltaFromHalfCosine(1 - middleOrdinate / radius);
+  return std::nullopt;
+}
+
+bool CurveSolver::ComputeParts() {
+  if (delta < kOneArcSecond || radius < kLengthTolerance) return false;
+  const double standardLength = DisplayDistanceToMeters(kDegreeOfCurveUnits);
+  length = radius * delta;
+  chord = std::abs(2 * radius * std::sin(delta / 2));
+  degreeArc = standardLength / radius;
+  degreeChord = standardLength <= 2 * radius ? 2 * std::asin(standardLength / (2 * radius)) : kUnset;
+  if (!m_given[kMiddleOrdinate]) middleOrdinate = radius * (1 - std::cos(delta / 2));
+  sectorArea = radius * radius * delta / 2;
+  segmentArea = sectorArea - radius * radius * std::sin(delta) / 2;
+  ComputeTangentParts();
+  return true;
+}
+
+void CurveSolver::ComputeTangentParts() {
+  if (IsNear(delta, kPi, kHalfCircleTolerance)) {
+    tangent = kUnset;
+    tangentArea = kUnset;
+    if (!m_given[kExternal]) external = kUnset;
+    return;
+  }
+  tangent = std::abs(radius * std::tan(delta / 2));
+  if (!m_given[kExternal]) external = std::abs(tangent * std::tan(delta / 4));
+  const double tangentTriangle = tangent * tangent * std::abs(std::sin(delta)) / 2;
+  tangentArea = delta < kPi ? tangentTriangle - segmentArea : segmentArea - tangentTriangle;
+}
+
+}  // namespace corvane

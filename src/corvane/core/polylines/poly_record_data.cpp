@@ -1,0 +1,225 @@
+#include "corvane/core/polylines/poly_record_data.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/jobdata/point_record.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kSameStartStation = 1e-12;
+
+std::int32_t lastSerial = 1;
+
+template <typename Straight>
+std::unique_ptr<CSegment> StraightBetweenEndsOf(const CSegment& segment) {
+  auto straight = segment.IsLinkedToPoints()
+                      ? std::make_unique<Straight>(*segment.GetStartPoint(), *segment.GetEndPoint())
+                      : std::make_unique<Straight>(segment.GetStartLocation(), segment.GetEndLocation());
+  straight->SetStations(segment.GetStations());
+  return straight;
+}
+
+}  // namespace
+
+/// The polylines that may use each point. It lives as long as any polyline does, even one in a static object.
+class CPolyRecordData::Registry : public std::enable_shared_from_this<Registry> {
+ public:
+  static inline Registry* instance = nullptr;
+  std::unordered_map<const CPointRecord*, std::vector<CPolyRecordData*>> users;
+
+  static std::shared_ptr<Registry> Share() {
+    return instance ? instance->shared_from_this() : std::make_shared<Registry>();
+  }
+  Registry() { instance = this; }
+  ~Registry() { instance = nullptr; }
+};
+
+CPolyRecordData::CPolyRecordData()
+    : m_recordKey(++lastSerial), m_identityKey(m_recordKey), m_registry(Registry::Share()) {}
+
+CPolyRecordData::~CPolyRecordData() {
+  for (const CPointRecord* point : m_notedPoints) {
+    auto& users = m_registry->users[point];
+    std::erase(users, this);
+    if (users.empty()) m_registry->users.erase(point);
+  }
+}
+
+void CPolyRecordData::NotePointUse(const CPointRecord* point) {
+  if (point && m_notedPoints.insert(point).second) m_registry->users[point].push_back(this);
+}
+
+std::vector<std::shared_ptr<CPolyRecordData>> CPolyRecordData::UsersOf(const CPointRecord& point) {
+  if (!Registry::instance) return {};
+  const auto entry = Registry::instance->users.find(&point);
+  if (entry == Registry::instance->users.end()) return {};
+  std::vector<std::shared_ptr<CPolyRecordData>> users;
+  for (CPolyRecordData* user : entry->second) users.push_back(user->shared_from_this());
+  return users;
+}
+
+void CPolyRecordData::SetSerial(std::int32_t serial) {
+  m_recordKey = serial;
+  m_identityKey = serial;
+  lastSerial = std::max(lastSerial, serial);
+}
+
+void CPolyRecordData::NotifyChanged() const {
+  if (!m_owners.empty()) m_owners.front()->MarkChanged();
+}
+
+CSegment* CPolyRecordData::At(Chain chain, int index) {
+  return index >= 0 && index < Size(chain) ? List(chain)[index].get() : nullptr;
+}
+
+bool CPolyRecordData::IsSinglePoint(Chain chain) {
+  return Size(chain) == 1 && List(chain).front()->GetKind() == SegmentKind::Point;
+}
+
+void CPolyRecordData::Insert(Chain chain, int index, std::unique_ptr<CSegment> segment) {
+  const int place = std::clamp(index, 0, Size(chain));
+  List(chain).insert(List(chain).begin() + place, nullptr);
+  Replace(chain, place, std::move(segment));
+}
+
+void CPolyRecordData::Replace(Chain chain, int index, std::unique_ptr<CSegment> segment) {
+  segment->m_polyline = this;
+  NotePointUse(segment->GetStartPoint());
+  NotePointUse(segment->GetEndPoint());
+  List(chain).at(index) = std::move(segment);
+}
+
+void CPolyRecordData::Remove(Chain chain, int index) {
+  if (At(chain, index)) List(chain).erase(List(chain).begin() + index);
+}
+
+void CPolyRecordData::InsertStraight(int index, CPointRecord& start, CPointRecord& end) {
+  Insert(Chain::Horizontal, index, std::make_unique<CLineSegment>(start, end));
+  Insert(Chain::Vertical, index, std::make_unique<CVerticalLineSegment>(start, end));
+}
+
+void CPolyRecordData::Straighten(Chain chain, int index) {
+  const CSegment& segment = *At(chain, index);
+  Replace(chain, index,
+          chain == Chain::Horizontal ? StraightBetweenEndsOf<CLineSegment>(segment)
+                                     : StraightBetweenEndsOf<CVerticalLineSegment>(segment));
+}
+
+void CPolyRecordData::SetSinglePoint(CPointRecord& point) {
+  DeleteAllSegments();
+  Append(Chain::Horizontal, std::make_unique<CPointSegment>(point));
+  Append(Chain::Vertical, std::make_unique<CPointSegment>(point));
+}
+
+void CPolyRecordData::RemoveVertex(int index) {
+  const auto removeSegment = [this](int segment) {
+    Remove(Chain::Horizontal, segment);
+    Remove(Chain::Vertical, segment);
+  };
+  const CSegment* before = At(Chain::Horizontal, index - 1);
+  const CSegment* after = At(Chain::Horizontal, index);
+  CPointRecord* from = before ? before->GetStartPoint() : nullptr;
+  CPointRecord* to = after ? after->GetEndPoint() : nullptr;
+  removeSegment(index);
+  removeSegment(index - 1);
+  if (from && to) InsertStraight(index - 1, *from, *to);
+}
+
+void CPolyRecordData::DeleteAllSegments() {
+  m_horizontal.clear();
+  m_vertical.clear();
+}
+
+void CPolyRecordData::Clear() {
+  DeleteAllSegments();
+  ForgetKindWhenEmpty();
+  m_startStation = 0.0;
+  m_startPoint = nullptr;
+  m_startLocation = {0.0, 0.0, 0.0};
+  m_deferRecompute = false;
+  m_highlightedSegment = -1;
+}
+
+void CPolyRecordData::ForgetKindWhenEmpty() {
+  if (!m_horizontal.empty() || !m_vertical.empty()) return;
+  m_kind = PolyKind::Empty;
+  m_hasProfile = false;
+}
+
+CLocation CPolyRecordData::GetStartPointLocation() const {
+  return m_startPoint ? m_startPoint->GetGridLocation() : m_startLocation;
+}
+
+void CPolyRecordData::SetHorizontalStart(CPointRecord* point, const CLocation& location) {
+  const CLocation start = point ? point->GetGridLocation() : location;
+  m_startPoint = start.HasPosition() ? point : nullptr;
+  NotePointUse(m_startPoint);
+  if (start.HasPosition()) m_startLocation = start;
+  if (!m_startLocation.HasPosition()) m_startLocation = {0.0, 0.0, 0.0};
+
+  if (m_horizontal.empty()) return;
+  const auto [distance, direction] = m_horizontal.front()->GetStartLocation().InverseTo(m_startLocation);
+  for (const auto& segment : m_horizontal) segment->Translate(direction, distance);
+}
+
+void CPolyRecordData::SetStartPointOrLocation(CPointRecord* point, const CLocation& location) {
+  SetHorizontalStart(point, location);
+  if (m_vertical.empty()) return;
+  const Inverse3D move = m_vertical.front()->GetStartLocation().InverseTo3D(m_startLocation);
+  for (const auto& segment : m_vertical) {
+    segment->Translate(move.direction, move.distance);
+    segment->RaiseBy(move.dElevation);
+  }
+}
+
+void CPolyRecordData::RecomputeStations(int fromHorizontal, int fromVertical) {
+  if (m_deferRecompute || m_kind == PolyKind::Empty) return;
+  StationChain(Chain::Horizontal, fromHorizontal);
+  if (m_kind == PolyKind::Polyline) {
+    StationLinkedProfile(fromHorizontal);
+  } else {
+    StationChain(Chain::Vertical, fromVertical);
+    m_isGeometryValid = GetStartPointLocation().HasPosition();
+  }
+}
+
+void CPolyRecordData::StationChain(Chain chain, int from) {
+  const CSegment* previous = At(chain, from - 1);
+  double station = previous ? previous->GetEndStation() : m_startStation;
+  for (int index = from; CSegment* segment = At(chain, index); ++index) {
+    const double length = chain == Chain::Horizontal
+                              ? segment->GetLength()
+                              : segment->GetStartLocation().HorizontalDistanceTo(segment->GetEndLocation());
+    segment->SetStations({station, IsSet(length) ? station + length : station});
+    station = segment->GetEndStation();
+  }
+}
+
+/// Each vertical segment takes the stations of its horizontal one. Also finds out whether all of them are valid.
+void CPolyRecordData::StationLinkedProfile(int from) {
+  if (from == 0) m_isGeometryValid = !m_horizontal.empty();
+  if (IsSinglePoint(Chain::Horizontal)) return;
+  for (int index = from; const CSegment* horizontal = At(Chain::Horizontal, index); ++index) {
+    CSegment* vertical = At(Chain::Vertical, index);
+    if (vertical) vertical->SetStations(horizontal->GetStations());
+    if (!horizontal->IsValid() || (vertical && !vertical->IsValid())) m_isGeometryValid = false;
+  }
+}
+
+bool CPolyRecordData::IsEqual(const CPolyRecordData& other) const {
+  const auto sameSegment = [](const auto& mine, const auto& theirs) { return mine->IsEqualTo(*theirs); };
+  return m_kind == other.m_kind && m_ownerKind == other.m_ownerKind && m_isTemporary == other.m_isTemporary &&
+         m_hasProfile == other.m_hasProfile && m_deferRecompute == other.m_deferRecompute &&
+         IsNear(m_startStation, other.m_startStation, kSameStartStation) &&
+         (m_startPoint == nullptr) == (other.m_startPoint == nullptr) &&
+         GetStartPointLocation().Equals(other.GetStartPointLocation()) &&
+         std::ranges::equal(m_horizontal, other.m_horizontal, sameSegment) &&
+         std::ranges::equal(m_vertical, other.m_vertical, sameSegment);
+}
+
+}  // namespace corvane
