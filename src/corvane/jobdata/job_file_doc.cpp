@@ -36,12 +36,14 @@ CJobFileDoc::CJobFileDoc()
       m_mapping(std::make_unique<CMappingDatabase>(*this)),
       m_pictures(std::make_unique<CPictureDatabase>(*this)) {
   g_document = this;
+  SetJobContext(this);
 }
 
 CJobFileDoc::~CJobFileDoc() {
   // The records go first, while all that they may refer to is still there.
   m_records->RemoveAllRecords();
   if (g_document == this) g_document = nullptr;
+  if (GetJobContext() == this) SetJobContext(nullptr);
 }
 
 bool CJobFileDoc::OnNewDocument() {

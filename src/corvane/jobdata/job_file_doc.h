@@ -7,8 +7,13 @@
 
 #include "corvane/core/location.h"
 #include "corvane/features/feature_code_info.h"
+#include "corvane/format/job_context.h"
 #include "corvane/jobdata/record.h"
 #include "jobfile/record_index.h"
+
+namespace framework {
+class CJobFile;
+}
 
 namespace jobfile {
 struct CSurveyFileRecordExternalFile;
@@ -59,12 +64,12 @@ struct PictureNotes {
 /// The job as it is held in memory: its settings, its records and the databases over them. It knows neither the job
 /// file nor any screen; what it needs of those it asks through the virtual operations that the program's document
 /// overrides. For the user-interface thread only.
-class CJobFileDoc {
+class CJobFileDoc : public JobContext {
  public:
   CJobFileDoc();
   CJobFileDoc(const CJobFileDoc&) = delete;
   CJobFileDoc& operator=(const CJobFileDoc&) = delete;
-  virtual ~CJobFileDoc();
+  ~CJobFileDoc() override;
 
   // Life cycle.
   [[nodiscard]] virtual bool OnNewDocument();
@@ -72,6 +77,12 @@ class CJobFileDoc {
   virtual void DeleteContents();
   /// Whether the job may be left; it always may, as every change is written at once.
   [[nodiscard]] virtual bool SaveModified() { return true; }
+
+  // The units and directions in which every screen shows the job.
+  [[nodiscard]] JobUnits GetUnits() const override { return m_units; }
+  void SetUnits(const JobUnits& units) override { m_units = units; }
+  /// The program's document answers from the job's projection.
+  [[nodiscard]] GridOrientation GetGridOrientation() const override { return {}; }
 
   // The databases, which live as long as the document.
   [[nodiscard]] CRecordDatabase& GetRecordDatabase() const { return *m_records; }
@@ -131,6 +142,12 @@ class CJobFileDoc {
   /// Reads one description a line. A file that cannot be opened is reported.
   bool LoadDescriptionList(const QString& path);
 
+  // Legacy job files. Their records are neither read nor written: a file or a selection that holds any is refused.
+  [[nodiscard]] static bool ConvertLegacyJob(CJobFile& file);
+  [[nodiscard]] static bool LinkLegacyJob(CJobFile& file);
+  /// Writes the job's units into a newly created file.
+  [[nodiscard]] bool ExportToLegacyJob(CJobFile& file, const CSelection& selection) const;
+
   [[nodiscard]] bool HasFeatureLibrary() const { return !m_featureLibraryFileName.isEmpty(); }
   // TODO(features): EnsureFeatureLibraryLoaded, which loads the named library, or an empty one when none is named.
 
@@ -180,6 +197,7 @@ class CJobFileDoc {
  private:
   [[nodiscard]] bool IsPointNameFree(const QString& name) const;
 
+  JobUnits m_units{.distance = DistanceUnit::InternationalFeet};
   QStringList m_reservedPointNames;
   CSelection* m_currentSelection = nullptr;
   std::unique_ptr<CRecordDatabase> m_records;

@@ -95,6 +95,10 @@ bool HasNonDigitName(QStringView name) {
   return !std::ranges::all_of(name, IsDigit);
 }
 
+bool IsGnssCompanionName(QStringView name) {
+  return name.contains(u"_GNSS") || name.contains(u"_GPS");
+}
+
 bool IsValidLayerName(QStringView name) {
   return !name.isEmpty() && name.size() <= kMaxLayerNameLength && !name.front().isSpace() && !name.back().isSpace() &&
          std::ranges::all_of(name, [](QChar character) { return character.isPrint(); });

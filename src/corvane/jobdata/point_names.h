@@ -27,6 +27,9 @@ struct PointNameLess {
 /// Whether the name holds anything but decimal digits.
 [[nodiscard]] bool HasNonDigitName(QStringView name);
 
+/// Whether the name is that of the GNSS measurement of another point, such as "12_GNSS".
+[[nodiscard]] bool IsGnssCompanionName(QStringView name);
+
 /// 1 to 32 printable characters, with no blank at either end.
 [[nodiscard]] bool IsValidLayerName(QStringView name);
 

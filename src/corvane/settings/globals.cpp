@@ -66,6 +66,7 @@ void CGlobals::ResetForNewJob() {
   m_stillPictures = {.fileSeed = m_stillPictures.fileSeed.trimmed(), .customNote = m_stillPictures.customNote};
   m_screens.mainMapInSurveyMode = false;
 
+  m_noteHistory.Load();
   Load();
   // TODO(features): create the feature library if there is none.
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/jobdata/notes/note_records.h"
 #include "corvane/settings/globals_groups.h"
 #include "jobfile/db_id.h"
 
@@ -49,6 +50,8 @@ class CGlobals {
   ProjectionValues m_projection;
   StillPictureValues m_stillPictures;
   ScreenValues m_screens;
+
+  CNoteRecords m_noteHistory;  ///< Read for each job; the note screen saves it after each change.
 
   // For this run only.
   QString m_currentPointName;  ///< Offered for the next stored point, or the first free name after it.

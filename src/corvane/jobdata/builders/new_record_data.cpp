@@ -3,8 +3,36 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
 
 namespace corvane {
+namespace {
+
+/// Every group of settings names these switches alike.
+template <class SettingsGroup>
+PointPrompts PromptsOf(const SettingsGroup& settings, PromptGroup group) {
+  return {.layer = settings.promptLayer,
+          .attributes = GetSettings().ShouldPromptForAttributes(group),
+          .picture = settings.promptStillPicture};
+}
+
+}  // namespace
+
+PointPrompts PointPrompts::ForComputedPoints() {
+  PointPrompts prompts = PromptsOf(GetSettings().m_general, PromptGroup::General);
+  prompts.description = GetSettings().m_general.promptDesc;
+  return prompts;
+}
+
+PointPrompts PointPrompts::ForMeasuredPoints() {
+  PointPrompts prompts = PromptsOf(GetSettings().m_surveying, PromptGroup::Surveying);
+  prompts.description = GetSettings().m_surveying.promptDesc;
+  return prompts;
+}
+
+PointPrompts PointPrompts::ForStakedPoints() {
+  return PromptsOf(GetSettings().m_stake, PromptGroup::Stake);
+}
 
 CNewRecordData::CNewRecordData(QString name, QString description)
     : m_name(std::move(name)), m_description(std::move(description)) {

@@ -10,8 +10,26 @@ namespace corvane {
 class CCompoundSmartDescCtrl;
 class CPointRecord;
 
+/// What the surveyor chose to do on finding that a new point's name is taken.
+enum class ExistingPointAction {
+  None = 0,  ///< nothing was asked
+  CheckShot = 1,
+  StoreToExisting = 2,
+  LevelToExisting = 3,
+  CloseLevelLoop = 4,
+  UseNewName = 5,
+  Overwrite = 6,
+  AverageOnGrid = 7,
+  AverageGeodetic = 8,
+};
+
 /// Which rows the prompt for a new point's details shows.
 struct PointPrompts {
+  // As the settings have them for each kind of point. Attributes are asked for only in a job with a feature library.
+  [[nodiscard]] static PointPrompts ForComputedPoints();
+  [[nodiscard]] static PointPrompts ForMeasuredPoints();
+  [[nodiscard]] static PointPrompts ForStakedPoints();
+
   bool name = false;
   bool description = false;
   bool layer = false;
@@ -44,6 +62,7 @@ class CNewRecordData {
   CDbId m_layerId;
   KdlFeatureCodeInfoList m_attributes;
   CStillPictureBuffer m_pictures;
+  PointPrompts m_prompts;
   /// The screen's description row, whose attributes are kept in step with these; borrowed, and may be null.
   CCompoundSmartDescCtrl* m_descriptionControl = nullptr;
   /// Written by the document: the metadata record of a keyed-in point, otherwise the observation or stake record.

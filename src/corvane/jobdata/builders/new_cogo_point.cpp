@@ -1,0 +1,34 @@
+#include "corvane/jobdata/builders/new_cogo_point.h"
+
+#include "corvane/jobdata/point_names.h"
+#include "corvane/settings/globals.h"
+
+namespace corvane {
+
+CNewCogoPoint::CNewCogoPoint(QString name, QString description, const CLocation& location)
+    : CNewKeyinPoint(std::move(name), std::move(description), location) {
+  m_prompts = PointPrompts::ForComputedPoints();
+  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+}
+
+CPointRecord* CNewCogoPoint::StoreWithMethod(PointClassification classification) {
+  m_classification = classification;
+  CPointRecord* point = CNewKeyinPoint::Store();
+  if (point && !IsGnssCompanionName(m_name)) GetGlobals().m_currentPointName = m_name;
+  return point;
+}
+
+CNewCogoPointPromptAll::CNewCogoPointPromptAll(QString name, QString description, const CLocation& location)
+    : CNewCogoPoint(std::move(name), std::move(description), location) {
+  m_prompts.name = true;
+  m_prompts.description = true;
+  m_prompts.layer = true;
+}
+
+CNewPointInDirection::CNewPointInDirection(QString name, QString description)
+    : CNewRecordData(std::move(name), std::move(description)) {
+  m_prompts = PointPrompts::ForComputedPoints();
+  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+}
+
+}  // namespace corvane

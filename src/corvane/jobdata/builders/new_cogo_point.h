@@ -1,0 +1,49 @@
+#pragma once
+
+#include "corvane/jobdata/builders/new_keyin_point.h"
+
+namespace corvane {
+
+/// A computed point. Its prompts and its layer start as the settings for computed points have them.
+class CNewCogoPoint : public CNewKeyinPoint {
+ public:
+  explicit CNewCogoPoint(QString name = {}, QString description = {},
+                         const CLocation& location = CLocation::InitNull());
+
+  void SetDefaults() override { *this = CNewCogoPoint(); }
+  // TODO(controls): PromptForPointData, which shows the point prompt when m_prompts needs one.
+
+  /// Stores the point as a construction point.
+  CPointRecord* Store() override { return StoreWithMethod(PointClassification::Construction); }
+  /// The next name proposed follows this one, unless this is the GNSS companion of another point.
+  CPointRecord* StoreWithMethod(PointClassification classification);
+};
+
+/// A computed point whose name, description and layer are asked for, whatever the settings say.
+class CNewCogoPointPromptAll : public CNewCogoPoint {
+ public:
+  explicit CNewCogoPointPromptAll(QString name = {}, QString description = {},
+                                  const CLocation& location = CLocation::InitNull());
+
+  void SetDefaults() override { *this = CNewCogoPointPromptAll(); }
+
+  QString m_promptTitle;
+};
+
+/// A point computed from another by direction and distance.
+class CNewPointInDirection : public CNewRecordData {
+ public:
+  explicit CNewPointInDirection(QString name = {}, QString description = {});
+
+  // TODO(document): Store, through StorePointInDirection.
+
+  bool m_storePoint = true;  ///< otherwise only `m_location` is computed
+  const CPointRecord* m_sourcePoint = nullptr;
+  double m_azimuth = kUnset;
+  double m_horizontalDistance = kUnset;
+  double m_vdElevation = kUnset;
+  bool m_isElevation = false;                    ///< `m_vdElevation` is the new elevation, not a vertical distance
+  CLocation m_location = CLocation::InitNull();  ///< written by the document
+};
+
+}  // namespace corvane

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "corvane/core/location.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+#include "instruments/shot_data.h"
+
+// The builders of points measured with a total station or a level. Targets and set lists are borrowed.
+namespace corvane {
+
+class CRepSetList;
+class CSmartTarget;
+
+/// A sideshot or traverse observation, to a new point or to one that exists.
+class CNewTrssPoint : public CNewRecordData {
+ public:
+  explicit CNewTrssPoint(QString name = {}, QString description = {}, const CShotData& shot = {});
+
+  // TODO(routines): SetDefaults, PromptForPointData, StorePoint and ComputeShotLocation, here and in the classes below.
+
+  const CSmartTarget* m_target = nullptr;
+  CShotData m_shot;
+  const CRepSetList* m_setObservations = nullptr;
+  bool m_fromSetObservations = false;  ///< the observation is the mean of `m_setObservations`
+  bool m_isSideshot = true;
+  bool m_isTraverseForesight = false;
+
+  // What is done with a shot to a point that exists; at most one is set.
+  bool m_storeAsCheckShot = false;
+  bool m_storeToExistingPoint = false;
+  bool m_averageWithExistingPoint = false;
+  bool m_addDifferenceNotes = false;
+
+  bool m_noFeedbackSound = false;
+  bool m_rememberDescription = true;
+  bool m_allowExistingName = true;
+
+  // Written by the document.
+  CDbId m_setRecordId;    ///< the repetition store of a mean
+  CDbId m_observationId;  ///< the observation to a point that exists
+};
+
+/// A point taped from the target. Offsets are positive away from the instrument, to its right, and up.
+class CNewOffsetDistancePoint : public CNewTrssPoint {
+ public:
+  CNewOffsetDistancePoint() = default;
+  CNewOffsetDistancePoint(QString name, QString description, const CShotData& shot, double inOut, double rightLeft,
+                          double upDown)
+      : CNewTrssPoint(std::move(name), std::move(description), shot),
+        m_tapeInOut(inOut),
+        m_tapeRightLeft(rightLeft),
+        m_tapeUpDown(upDown) {}
+
+  double m_tapeInOut = kUnset;
+  double m_tapeRightLeft = kUnset;
+  double m_tapeUpDown = kUnset;
+  CShotData m_offsetShot;  ///< written by the document: the equivalent shot to the point itself
+};
+
+/// A point sighted beside, above or below the target. The angle that was not turned is unset.
+class CNewOffsetAnglePoint : public CNewTrssPoint {
+ public:
+  CNewOffsetAnglePoint() = default;
+  CNewOffsetAnglePoint(QString name, QString description, const CShotData& shot, double horizontalAngle,
+                       double zenithAngle)
+      : CNewTrssPoint(std::move(name), std::move(description), shot),
+        m_offsetHorizontalAngle(horizontalAngle),
+        m_offsetZenithAngle(zenithAngle) {}
+
+  double m_offsetHorizontalAngle = kUnset;
+  double m_offsetZenithAngle = kUnset;
+  CShotData m_offsetShot;  ///< written by the document: the equivalent shot to the point itself
+};
+
+/// The tip of a pole that was observed through two prisms.
+class CNewDualPrismOffsetPoint : public CNewTrssPoint {
+ public:
+  CDbId m_prismAObservationId;
+  CDbId m_prismBObservationId;
+  bool m_prismAIsHeightPrism = false;
+
+  // Written by the document.
+  CShotData m_prismAShot;
+  CShotData m_prismBShot;
+  CLocation m_prismAPosition = CLocation::InitNull();
+  CLocation m_prismBPosition = CLocation::InitNull();
+  CLocation m_tipPosition = CLocation::InitNull();
+};
+
+/// A point shot from both ends of a line.
+class CNewShootFromTwoEndsPoint : public CNewTrssPoint {
+ public:
+  CNewShootFromTwoEndsPoint() = default;
+  CNewShootFromTwoEndsPoint(QString name, QString description, const CRepSetList* preTraverseSets,
+                            const CRepSetList* postTraverseSets, double postTraverseInstrumentHeight)
+      : CNewTrssPoint(std::move(name), std::move(description)),
+        m_preTraverseSets(preTraverseSets),
+        m_postTraverseSets(postTraverseSets),
+        m_postTraverseInstrumentHeight(postTraverseInstrumentHeight) {}
+
+  const CRepSetList* m_preTraverseSets = nullptr;
+  const CRepSetList* m_postTraverseSets = nullptr;
+  double m_postTraverseInstrumentHeight = kUnset;
+  CShotData m_finalShot;  ///< written by the document: the mean of both ends
+};
+
+/// A point observed with a level.
+class CNewLevelShotPoint : public CNewRecordData {
+ public:
+  explicit CNewLevelShotPoint(QString name = {}, QString description = {}, double reducedLevel = kUnset);
+
+  // TODO(levelling): the level screen that writes the observation, PromptForPointData and StorePoint.
+
+  CDbId m_levelRecordId;
+  double m_reducedLevel;
+  ExistingPointAction m_pointKind = ExistingPointAction::None;
+  bool m_isSideshot = true;
+  bool m_rememberDescription = true;
+  bool m_allowExistingName = false;
+  bool m_existingPointOption = false;
+  bool m_storeCancelled = false;  ///< the surveyor did not confirm closing the loop
+};
+
+}  // namespace corvane

@@ -1,0 +1,97 @@
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "support/program/memory_job.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+TEST(NewPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
+  MemoryJob job;
+  job.AddPoint("5", {0, 0});
+  const CPointRecord* point = CNewCogoPoint("5", "PI", {10, 20}).Store();
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 1);
+  EXPECT_EQ(point->GetNorthing(), 20);
+  EXPECT_EQ(point->GetHorizontalMethodText(), "Construction");
+
+  ASSERT_NE(CNewCogoPoint("5_GNSS", "", {10, 20}).Store(), nullptr);
+  EXPECT_EQ(GetGlobals().m_currentPointName, "5");
+}
+
+TEST(NewPoints, ARefusedStoreGivesNoPoint) {
+  EXPECT_EQ(CNewCogoPoint("1", "", {0, 0}).Store(), nullptr);
+  const CJobFileDoc documentThatCannotStore;
+  EXPECT_EQ(CNewCogoPoint("1", "", {0, 0}).Store(), nullptr);
+  EXPECT_NE(GetGlobals().m_currentPointName, "1");
+}
+
+TEST(NewPoints, AVertexReusesThePointThatLiesThere) {
+  MemoryJob job;
+  const CPointRecord& existing = job.AddPoint("1", {10, 20, 5});
+  QString name = "1";
+  EXPECT_EQ(job.FindOrCreatePointAt(name, {10.0005, 20}, ""), &existing);
+
+  const CPointRecord* created = job.FindOrCreatePointAt(name, {10.002, 20}, "");
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(name, "2");
+  EXPECT_EQ(created->GetDescription(), "New point");
+}
+
+TEST(NewPoints, EachKindStartsFromItsOwnSettings) {
+  MemoryJob job;
+  const CDbId topo = job.FindOrCreateLayer("Topo", true, false);
+  GetGlobals().m_layers.survey = GetGlobals().m_layers.cogo = "Topo";
+  GetSettings().m_surveying.promptLayer = true;
+  GetSettings().m_stake.promptAttr = true;
+
+  EXPECT_EQ(CNewTrssPoint().m_layerId, topo);
+  EXPECT_EQ(CNewCogoPoint().m_layerId, job.GetLayerDatabase().GetDefaultLayerId());
+  EXPECT_TRUE(CNewGpsPoint().m_prompts.layer);
+  EXPECT_FALSE(CNewGpsStakeoutPoint().m_prompts.NeedsPrompt());
+  job.m_featureLibraryFileName = "codes.xml";
+  EXPECT_TRUE(CNewGpsStakeoutPoint().m_prompts.attributes);
+}
+
+TEST(NewPoints, StakesMakeTheRecordOfTheirKind) {
+  MemoryJob job;
+  const CPointRecord& design = job.AddPoint("1");
+
+  CNewGpsStakeoutLinePoint onLine;
+  onLine.SetDesignRecord(CDbId(70));
+  onLine.m_designLocation = {10, 20, 3};
+  onLine.m_designOffset = -1.5;
+  onLine.m_isSurfaceStake = true;
+  auto record = static_cast<const CNewGpsStakeoutPoint&>(onLine).MakeStakeRecord();
+  const auto* line = RecordCast<CSurveyFileRecordStakeoutLine>(record.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->m_DesignLineId, CDbId(70));
+  EXPECT_EQ(line->m_DesignNorthing, 20);
+  EXPECT_EQ(line->m_DesignOffset, -1.5);
+  EXPECT_EQ(line->m_DeltaFlags.toInt(), 0x6U);
+
+  CNewStakeoutPointSlopePoint onSlope;
+  onSlope.SetDesignPoint(&design);
+  onSlope.m_slope.m_DesignSlope = 2;
+  record = onSlope.MakeStakeRecord();
+  const auto* slope = RecordCast<CSurveyFileRecordStakeoutPointSlopeStake>(record.get());
+  ASSERT_NE(slope, nullptr);
+  EXPECT_EQ(slope->m_DesignPointId, design.GetMetaDataId());
+  EXPECT_EQ(slope->m_DesignSlope, 2);
+  EXPECT_EQ(slope->m_DeltaFlags.toInt(), 0U);
+
+  CNewStakeoutLevelPoint levelled;
+  levelled.m_designLocation.z = 10;
+  const auto delta = [&] {
+    return RecordCast<CSurveyFileRecordStakeoutLevelPoint>(levelled.MakeStakeRecord().get())->m_DeltaElevation;
+  };
+  EXPECT_FALSE(IsSet(delta()));
+  levelled.m_elevation = 10.25;
+  EXPECT_EQ(delta(), -0.25);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,225 @@
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/selection.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/settings.h"
+#include "support/program/memory_job.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+class JobDatabases : public testing::Test {
+ protected:
+  QString NamesOnMap(const CLocation& topLeft = {-1e4, 1e4}, const CLocation& bottomRight = {1e4, -1e4}) const {
+    return NamesOf(job.GetMappingDatabase().QueryPoints(topLeft, bottomRight));
+  }
+
+  CTemporaryPointRecord* AddTemporary(const QString& name, const CLocation& location) {
+    return points.AddPoint(std::make_unique<CTemporaryPointRecord>(name, "", location));
+  }
+
+  QString Descriptions() const {
+    const auto& set = job.GetDescriptionDatabase().Descriptions();
+    return QStringList(set.begin(), set.end()).join(u'|');
+  }
+
+  MemoryJob job;
+  CPointDatabase& points = job.GetPointDatabase();
+  CRecordDatabase& records = job.GetRecordDatabase();
+  CLayerDatabase& layers = job.GetLayerDatabase();
+};
+
+TEST_F(JobDatabases, AgreeThroughAddingRenamingDeletingAndRestoring) {
+  CPointRecord& point = job.AddPoint("10", {5, 1});
+  job.AddPoint("9", {5, 2});
+  const CDbId id = point.GetMetaDataId();
+  EXPECT_EQ(NamesOf(points.Points()), "9 10");
+  EXPECT_EQ(NamesOf(records.Records(RecordKind::Point)), "10 9");
+
+  points.UnindexPoint(point);
+  point.GetMetaDataRecord()->m_pointName = "2";
+  ASSERT_TRUE(points.IndexPoint(point));
+  EXPECT_EQ(points.FindPointByName("10"), nullptr);
+  EXPECT_EQ(points.FindPointByName("2"), &point);
+  EXPECT_EQ(points.FindPointById(id), &point);
+
+  std::unique_ptr<CPointRecord> deleted = points.RemovePoint(point);
+  ASSERT_EQ(deleted.get(), &point);
+  EXPECT_EQ(points.FindPointById(id), nullptr);
+  EXPECT_FALSE(records.ContainsRecord(&point));
+  EXPECT_EQ(NamesOnMap(), "9");
+
+  CPointRecord& usurper = job.AddPoint("2");
+  EXPECT_EQ(points.AddPoint(std::move(deleted)), nullptr);
+  ASSERT_TRUE(deleted) << "a refused point stays the caller's";
+  points.RemovePoint(usurper);
+  EXPECT_EQ(points.AddPoint(std::move(deleted)), &point);
+  EXPECT_EQ(points.FindPointById(id), &point);
+  EXPECT_EQ(NamesOnMap(), "2 9");
+
+  job.DeleteContents();
+  EXPECT_EQ(points.GetCount() + records.GetRecordCount() + layers.GetCount(), 0);
+  EXPECT_EQ(NamesOnMap(), "");
+}
+
+TEST_F(JobDatabases, FollowAFiledTemporaryPoint) {
+  job.AddPoint("1");
+  EXPECT_EQ(AddTemporary("T", CLocation::InitNull()), nullptr);
+  CTemporaryPointRecord* point = AddTemporary("T", {10, 10});
+  ASSERT_NE(point, nullptr);
+
+  EXPECT_FALSE(point->SetName("1"));
+  EXPECT_FALSE(point->SetName("a b"));
+  EXPECT_TRUE(point->SetName("$5"));
+  EXPECT_EQ(NamesOf(points.Points()), "$5 1");
+
+  point->SetLocation({5000, 5000});
+  EXPECT_EQ(NamesOnMap({-20, 20}, {20, -20}), "1");
+  EXPECT_EQ(NamesOnMap({5000, 5000}, {5000, 5000}), "$5");
+
+  point->SetLocation(CLocation::InitNull());
+  EXPECT_EQ(NamesOnMap(), "1");
+  const auto removed = points.RemovePoint(*point);
+  ASSERT_TRUE(removed) << "a point that has lost its position can still be removed";
+  point->SetLocation({1, 1});
+  EXPECT_EQ(NamesOnMap(), "1");
+}
+
+TEST_F(JobDatabases, CountStoredAndReferencePointsApart) {
+  job.AddPoint("1");
+  AddTemporary("2", {0, 0});
+  ASSERT_TRUE(points.AddPoint(std::make_unique<CExtRefPointRecord>("BM", "", CLocation(kUnset, kUnset, 12.5))));
+  EXPECT_EQ(points.GetCount(), 3);
+  EXPECT_EQ(points.CountNonTemporaryPoints(), 1);
+  EXPECT_EQ(points.CountExternalReferencePoints(), 1);
+}
+
+TEST_F(JobDatabases, WalkByKindAndSurviveDeletingOnTheWay) {
+  for (const char* name : {"1", "2", "3"}) job.AddPoint(name);
+  std::vector<RecordKind> kinds;
+  for (const CRecord* record : records.Records()) kinds.push_back(record->GetType());
+  using enum RecordKind;
+  EXPECT_THAT(kinds, testing::ElementsAre(Point, Point, Point, Layer, Layer));
+  EXPECT_FALSE(RecordIteratorHasMore(records.GetFirstRecord(Road)));
+  EXPECT_EQ(records.DeleteRecordAt({}), nullptr);
+
+  for (RecordIterator position = records.GetFirstRecord(Point); RecordIteratorHasMore(position);) {
+    points.RemovePoint(*AsPoint(CRecordDatabase::GetNextRecord(position)));
+  }
+  EXPECT_EQ(records.GetRecordCount(Point), 0);
+  EXPECT_EQ(records.GetRecordCount(), 2);
+}
+
+TEST_F(JobDatabases, SelectionsAreIndependentUnlessCopied) {
+  CPointRecord& first = job.AddPoint("1", {0, 0});
+  job.AddPoint("2", {50, 50}).GetReductionRecord()->m_pointFlags = PointFlag::Design;
+  AddTemporary("T", {1, 1});
+
+  CSelection stored(&records);
+  CSelection near(&records);
+  CSelection design(&records);
+  stored.SelectAllOfKind(RecordKind::Point);
+  near.SelectInRect(RecordKind::Point, 0, 1, 1, 0, false);
+  job.SelectMarkedDesignPoints(design);
+  EXPECT_EQ(NamesOf(stored.GetRecords()), "1 2");
+  EXPECT_EQ(NamesOf(near.GetRecords()), "1 T");
+  EXPECT_EQ(NamesOf(design.GetRecords()), "2");
+
+  CSelection copy = stored;
+  stored.SetSelected(first, false);
+  stored.Detach();
+  EXPECT_EQ(NamesOf(copy.GetRecords()), "2");
+  copy.Detach();
+  EXPECT_EQ(CSelection(&records).GetCount(), 0) << "a bit that is handed out again starts empty";
+
+  auto deleted = points.RemovePoint(first);
+  near.Detach();
+  const CSelection successors[] = {CSelection(&records), CSelection(&records)};
+  points.AddPoint(std::move(deleted));
+  for (const CSelection& successor : successors) EXPECT_FALSE(successor.Contains(first));
+}
+
+TEST(Selection, IsEmptyWithoutABitOrAJob) {
+  auto job = std::make_unique<MemoryJob>();
+  CPointRecord& point = job->AddPoint("1");
+  std::array<CSelection, CRecordDatabase::kSelectionBitCount + 1> selections;
+  for (CSelection& selection : selections) {
+    selection.Attach(job->GetRecordDatabase());
+    selection.SetSelected(point, true);
+  }
+  EXPECT_EQ(selections.back().GetCount(), 0);
+  selections.back().Detach();
+  EXPECT_EQ(selections.front().GetCount(), 1);
+
+  job.reset();
+  EXPECT_EQ(selections.front().GetCount(), 0);
+}
+
+TEST_F(JobDatabases, LayersKeepTheirRoles) {
+  const CDbId zero = layers.GetZeroLayerId();
+  CPointRecord& point = job.AddPoint("1");
+  EXPECT_EQ(point.GetLayerId(), zero);
+  EXPECT_TRUE(layers.GetControlLayerId().IsNone());
+  EXPECT_FALSE(point.IsOnControlLayer());
+
+  auto& control = job.Add<CSurveyFileRecordLayer>();
+  control.m_layerName = "Control";
+  control.m_layerFlags = LayerFlag::Control;
+  ASSERT_TRUE(layers.AddLayer(control.GetId()));
+  point.GetReductionRecord()->m_layer = control.GetId();
+  EXPECT_TRUE(point.IsOnControlLayer());
+  EXPECT_FALSE(layers.IsRecordVisible(point));
+  EXPECT_EQ(layers.GetDefaultLayerId(), zero);
+
+  auto& namesake = job.Add<CSurveyFileRecordLayer>();
+  namesake.m_layerName = "CONTROL";
+  EXPECT_EQ(layers.AddLayer(namesake.GetId()), nullptr);
+  control.m_layerName = "Trig";
+  EXPECT_EQ(layers.GetLayerIdByName("TRIG"), control.GetId());
+  EXPECT_EQ(layers.GetLayers().back()->GetName(), "Trig");
+
+  EXPECT_FALSE(layers.RemoveLayer(zero));
+  EXPECT_FALSE(layers.RemoveLayer(control.GetId())) << "a point lies on it";
+  points.RemovePoint(point);
+  EXPECT_TRUE(layers.RemoveLayer(control.GetId()));
+  EXPECT_TRUE(layers.GetControlLayerId().IsNone());
+}
+
+TEST_F(JobDatabases, ListEachDescriptionOnceAsTheSettingsAsk) {
+  job.AddPoint("1", {}, "Tree");
+  job.AddPoint("2", {}, "TREE");
+  job.AddPoint("3", {}, "");
+  GetSettings().m_descriptions.addNewDescription = false;
+  job.AddPoint("4", {}, "kerb");
+  EXPECT_EQ(Descriptions(), "Tree");
+
+  job.RebuildDescriptionDatabase();
+  CDescriptionDatabase& descriptions = job.GetDescriptionDatabase();
+  EXPECT_EQ(CDescriptionDatabase::GetAt(descriptions.Find("tr", false)), "Tree");
+  descriptions.Remove("tree");
+  EXPECT_EQ(Descriptions(), "kerb|Tree");
+  descriptions.Remove("Tree");
+  EXPECT_EQ(Descriptions(), "kerb");
+
+  GetSettings().m_descriptions.loadFromJobFile = false;
+  job.RebuildDescriptionDatabase();
+  EXPECT_EQ(Descriptions(), "");
+}
+
+TEST_F(JobDatabases, ReadDescriptionFiles) {
+  ASSERT_TRUE(job.LoadDescriptionList(test::WriteFile("list.txt", "Wall\r\n\r\nFence post\r\nGate")));
+  EXPECT_EQ(Descriptions(), "Fence post|Gate|Wall");
+
+  ASSERT_TRUE(
+      job.LoadCodedDescriptions(test::WriteFile("codes.txt", "EP Edge of pavement\n12\tIron pin\nX\nEP Other\n")));
+  const std::pair<QString, QString> cases[] = {
+      {" EP ", "Edge of pavement"}, {"12", "Iron pin"}, {"ep", "?"}, {"X", "?"}};
+  for (const auto& [code, expected] : cases) {
+    EXPECT_EQ(job.GetDescriptionDatabase().LookupCodedDescription(code, "?"), expected);
+  }
+  EXPECT_FALSE(job.LoadDescriptionList(""));
+}
+
+}  // namespace
+}  // namespace corvane

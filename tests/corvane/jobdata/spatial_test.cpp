@@ -1,0 +1,90 @@
+#include <random>
+#include <set>
+
+#include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/jobdata/spatial/spatial_dtm_line_list.h"
+#include "support/program/memory_job.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+/// Whole metres, so that many locations fall on the edges of cells and of rectangles.
+class RandomLocations {
+ public:
+  CLocation Next() { return {m_metres(m_random) * 1.0, m_metres(m_random) * 1.0}; }
+
+  /// The top-left and the bottom-right corner.
+  std::pair<CLocation, CLocation> NextRect() {
+    const CLocation a = Next();
+    const CLocation b = Next();
+    return {{std::min(a.x, b.x), std::max(a.y, b.y)}, {std::max(a.x, b.x), std::min(a.y, b.y)}};
+  }
+
+ private:
+  std::mt19937 m_random{7};
+  std::uniform_int_distribution<int> m_metres{-300, 300};
+};
+
+TEST(MapIndex, FindsWhatAFullSearchFinds) {
+  MemoryJob job;
+  CMappingDatabase& map = job.GetMappingDatabase();
+  RandomLocations random;
+  for (int number = 1; number <= 1000; ++number) {
+    job.AddPoint(QString::number(number), number % 50 == 0 ? CLocation::InitNull() : random.Next());
+    if (number == 500) map.Build();
+  }
+
+  for (int query = 0; query < 50; ++query) {
+    const auto [topLeft, bottomRight] = random.NextRect();
+    std::multiset<CPointRecord*> expected;
+    for (CPointRecord* point : job.GetPointDatabase().Points()) {
+      if (point->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) expected.insert(point);
+    }
+    const auto found = map.QueryPoints(topLeft, bottomRight);
+    EXPECT_EQ(std::multiset(found.begin(), found.end()), expected);
+  }
+  EXPECT_EQ(map.QueryPoints({-1e300, 1e300}, {1e300, -1e300}).size(), 980U);
+  EXPECT_TRUE(map.QueryPoints({300, -300}, {-300, 300}).empty()) << "the corners are the wrong way round";
+}
+
+TEST(MapIndex, LetsGoOfAPointThatHasMovedSinceItWasIndexed) {
+  MemoryJob job;
+  CPointRecord& point = job.AddPoint("1", {0, 0});
+  point.GetReductionRecord()->m_currentEast = 5000;
+  job.GetPointDatabase().RemovePoint(point);
+  EXPECT_TRUE(job.GetMappingDatabase().QueryPoints({-1e4, 1e4}, {1e4, -1e4}).empty());
+}
+
+TEST(SurfaceEdgeIndex, MissesNoEdgeAndGivesEachOnce) {
+  RandomLocations random;
+  std::vector<CLocation> vertices;
+  PlanExtents bounds;
+  for (int edge = 0; edge < 600; ++edge) {
+    vertices.push_back(random.Next());
+    vertices.push_back(vertices.back().Add(random.Next().Scale(0.1)));
+  }
+  for (const CLocation& vertex : vertices) ExtendExtentsByLocation(bounds, vertex);
+  std::vector<DTM_LINE> lines;
+  for (std::size_t vertex = 0; vertex < vertices.size(); vertex += 2)
+    lines.push_back({&vertices[vertex], &vertices[vertex + 1]});
+
+  CSpatialDtmLineList index;
+  index.Init(300, bounds);
+  for (const DTM_LINE& line : lines) ASSERT_TRUE(index.AddLine(line));
+
+  for (int query = 0; query < 20; ++query) {
+    const auto [topLeft, bottomRight] = random.NextRect();
+    const auto found = index.QueryRect(topLeft, bottomRight);
+    for (const DTM_LINE& line : lines) {
+      const CLocation middle = line.first->Add(*line.second).Scale(0.5);
+      const bool isInside = middle.IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+      EXPECT_THAT(std::ranges::count(found, &line), testing::AnyOf(1, isInside ? 1 : 0));
+    }
+  }
+  EXPECT_LT(index.QueryRect({0, 1}, {1, 0}).size(), lines.size() / 10);
+  EXPECT_TRUE(index.QueryRect({400, 1}, {500, 0}).empty());
+}
+
+}  // namespace
+}  // namespace corvane
