@@ -1,10 +1,10 @@
 # The shapes that our targets come in. Sources are found by glob, so adding a file needs no change here.
 
-# corvane_add_library(<target> <SHARED|STATIC|MODULE|OBJECT> [WIDGETS] [FOLDER <sources>] [OUTPUT_NAME <name>]
+# corvane_add_library(<target> <SHARED|STATIC|MODULE|OBJECT> [WIDGETS|NO_QT] [FOLDER <sources>] [OUTPUT_NAME <name>]
 #                     [PUBLIC <libraries>...] [PRIVATE <libraries>...])
-# WIDGETS chooses the precompiled header with QtWidgets in it.
+# WIDGETS chooses the precompiled header with QtWidgets in it. NO_QT does without one, and without Qt.
 function(corvane_add_library target kind)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDGETS" "FOLDER;OUTPUT_NAME" "PUBLIC;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDGETS;NO_QT" "FOLDER;OUTPUT_NAME" "PUBLIC;PRIVATE")
   if(NOT arg_FOLDER)
     set(arg_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
@@ -14,7 +14,7 @@ function(corvane_add_library target kind)
   target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
   if(arg_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Widgets PRIVATE pch_widgets)
-  else()
+  elseif(NOT arg_NO_QT)
     target_link_libraries(${target} PRIVATE pch_core)
   endif()
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "components/database/record.h"
+#include "geodesy/definition.h"
+#include "platform/files/bytes.h"
+
+namespace components {
+
+struct CalibrationPointPair;
+struct DisplaySettings;
+
+/// Carries records to or from bytes, so that each class spells out its values once for saving, loading, cloning and
+/// comparing. A record is written in full where it is first met, and by its number after that.
+class RecordArchive {
+ public:
+  enum class Content {
+    Everything,
+    /// No names, notes, flags or zone groups: the bytes of equal records are the same.
+    ValuesOnly,
+  };
+
+  /// For writing.
+  explicit RecordArchive(Content content) : m_content(content) {}
+  /// For reading. The bytes are borrowed.
+  explicit RecordArchive(QByteArrayView bytes) : m_reader(std::in_place, bytes) {}
+
+  bool IsValuesOnly() const { return m_content == Content::ValuesOnly; }
+  bool Ok() const { return !m_reader || m_reader->Ok(); }
+  const QByteArray& Bytes() const { return m_writer.Bytes(); }
+
+  void Write(const Record& record);
+  /// Null for damaged bytes.
+  std::shared_ptr<Record> Read() { return ReadLink(RecordFamily::None); }
+
+  template <class... Values>
+  void operator()(Values&... values) {
+    (Field(values), ...);
+  }
+
+  /// A sub-record. Insisting on its family keeps a damaged file from nesting records without end.
+  template <class Class>
+  void Link(std::shared_ptr<Class>& record, RecordFamily family) {
+    if (m_reader) {
+      record = RecordAs<Class>(ReadLink(family));
+    } else if (record) {
+      Write(*record);
+    } else {
+      m_writer.Write<std::uint32_t>(kNoRecord);
+    }
+  }
+
+  /// The number of items that follow.
+  std::size_t Count(std::size_t count);
+
+ private:
+  static constexpr std::uint32_t kNoRecord = 0;
+  static constexpr std::uint32_t kNewRecord = 0xFFFFFFFF;
+
+  std::shared_ptr<Record> ReadLink(RecordFamily family);
+  void Body(Record& record);
+
+  template <platform::ByteField Number>
+  void Field(Number& value) {
+    if (m_reader) {
+      value = m_reader->Read<Number>();
+    } else {
+      m_writer.Write<Number>(value);
+    }
+  }
+
+  template <class Value>
+  void Field(std::optional<Value>& value) {
+    bool present = value.has_value();
+    Field(present);
+    if (present) Field(value ? *value : value.emplace());
+  }
+
+  void Field(bool& flag);
+  void Field(QString& text);
+  void Field(geodesy::LatLon& place);
+  void Field(geodesy::GridPoint& point);
+  void Field(geodesy::Vector3& vector);
+  void Field(geodesy::SevenParameters& helmert);
+  void Field(geodesy::SiteTransformation& site);
+  void Field(geodesy::Extent& extent);
+  void Field(geodesy::GroundSetup& ground);
+  void Field(geodesy::HorizontalAdjustment& adjustment);
+  void Field(geodesy::VerticalAdjustment& adjustment);
+  void Field(DisplaySettings& display);
+  void Field(CalibrationPointPair& pair);
+
+  Content m_content = Content::Everything;
+  std::optional<platform::ByteReader> m_reader;
+  platform::ByteWriter m_writer;
+  /// Numbers count from 1.
+  std::unordered_map<const Record*, std::uint32_t> m_written;
+  std::vector<std::shared_ptr<Record>> m_read;
+};
+
+}  // namespace components

@@ -1,0 +1,79 @@
+// A database file is its signature, the format's number and the upgrade level, and then a compressed archive of the
+// listed records. The compression also gives it a checksum.
+#include <QFileInfo>
+
+#include "components/database/database.h"
+#include "components/database/record_archive.h"
+#include "platform/files/file.h"
+#include "platform/files/paths.h"
+
+namespace components {
+namespace {
+
+constexpr QByteArrayView kSignature = "Coordinate System Database\x1A";
+constexpr std::uint16_t kFormat = 1;
+constexpr std::uint32_t kMaxArchiveBytes = 64 << 20;
+
+QDateTime FileTime(const QString& path) {
+  return QFileInfo(platform::ResolvePath(path)).lastModified();
+}
+
+/// Empty for damaged bytes.
+QByteArray Uncompressed(QByteArrayView compressed) {
+  platform::ByteReader reader(compressed, std::endian::big);
+  if (reader.Read<std::uint32_t>() > kMaxArchiveBytes || reader.AtEnd()) return {};
+  return qUncompress(compressed.toByteArray());
+}
+
+}  // namespace
+
+ResultCode WorkAreaDatabase::LoadFile(const QString& path, std::shared_ptr<Database>& database) const {
+  database.reset();
+  const auto contents = platform::ReadWholeFile(path);
+  if (!contents) return ResultCode::FileUnreadable;
+
+  platform::ByteReader reader(*contents);
+  if (reader.ReadBytes(kSignature.size()) != kSignature || reader.Read<std::uint16_t>() != kFormat) {
+    return ResultCode::FileDamaged;
+  }
+  auto loaded = std::make_shared<Database>();
+  loaded->SetUpgradeLevel(reader.Read<std::uint16_t>());
+
+  const QByteArray records = Uncompressed(reader.ReadBytes(reader.Remaining()));
+  RecordArchive archive(records);
+  for (std::size_t remaining = archive.Count(0); remaining > 0; --remaining) {
+    const auto record = archive.Read();
+    if (!record) return ResultCode::FileDamaged;
+    loaded->Enlist(record);
+  }
+  if (!archive.Ok()) return ResultCode::FileDamaged;
+
+  loaded->SetSourceFile(path);
+  loaded->SetFileTime(FileTime(path));
+  database = std::move(loaded);
+  return ResultCode::Ok;
+}
+
+ResultCode WorkAreaDatabase::SaveFile(const QString& path, Database& database) const {
+  RecordArchive archive(RecordArchive::Content::Everything);
+  archive.Count(database.m_records.size());
+  for (const auto& record : database.m_records) archive.Write(*record);
+
+  platform::ByteWriter writer;
+  writer.WriteBytes(kSignature);
+  writer.Write<std::uint16_t>(kFormat);
+  writer.Write<std::uint16_t>(database.GetUpgradeLevel());
+  writer.WriteBytes(qCompress(archive.Bytes()));
+  if (!platform::ReplaceFile(path, writer.Bytes())) return ResultCode::FileNotWritten;
+
+  if (path == database.GetSourceFile()) database.SetFileTime(FileTime(path));
+  return ResultCode::Ok;
+}
+
+ResultCode WorkAreaDatabase::UpdateSourceFile(Database& database) const {
+  const QString path = database.GetSourceFile();
+  if (path.isEmpty()) return ResultCode::FileNotWritten;
+  return FileTime(path) == database.GetFileTime() ? SaveFile(path, database) : ResultCode::FileChanged;
+}
+
+}  // namespace components

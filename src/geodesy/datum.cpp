@@ -1,0 +1,253 @@
+#include "geodesy/datum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace geodesy {
+namespace {
+
+constexpr int kMaxShiftRounds = 10;
+constexpr int kMaxRegressionPower = 9;
+
+using NewDatum = Result<std::unique_ptr<Datum>>;
+
+template <class Method, class... Arguments>
+NewDatum MakeMethod(const Arguments&... arguments) {
+  return std::unique_ptr<Datum>(std::make_unique<Method>(arguments...));
+}
+
+class NoDatumShift : public Datum {
+ public:
+  Result<tGeodeticPosition> ToLocal(const tGeodeticPosition& wgs84) const override { return wgs84; }
+  Result<tGeodeticPosition> ToWgs84(const tGeodeticPosition& local) const override { return local; }
+};
+
+class SevenParameterDatum : public Datum {
+ public:
+  SevenParameterDatum(const SevenParameters& toWgs84, const Ellipsoid& local) : m_helmert(toWgs84), m_local(local) {}
+
+  Result<tGeodeticPosition> ToLocal(const tGeodeticPosition& wgs84) const override {
+    if (!wgs84.height) return Status::SevenParameterNeedsHeight;
+    return Landed(m_local, m_helmert.Inverse(kWgs84.ToCartesian(wgs84.Place(), *wgs84.height)), wgs84);
+  }
+
+  Result<tGeodeticPosition> ToWgs84(const tGeodeticPosition& local) const override {
+    if (!local.height) return Status::SevenParameterNeedsHeight;
+    return Landed(kWgs84, m_helmert.Forward(m_local.ToCartesian(local.Place(), *local.height)), local);
+  }
+
+ private:
+  static Result<tGeodeticPosition> Landed(const Ellipsoid& on, const Vector3& point, const tGeodeticPosition& from) {
+    auto position = csibCartesianToGeodetic(on, point);
+    if (position) position->elevation = from.elevation;
+    return position;
+  }
+
+  Helmert m_helmert;
+  Ellipsoid m_local;
+};
+
+/// A method whose shifts are given at the local position, so that the way from WGS 84 is an iteration.
+class ShiftDatum : public Datum {
+ public:
+  Result<tGeodeticPosition> ToLocal(const tGeodeticPosition& wgs84) const final {
+    return UndoShift([this](const tGeodeticPosition& local) { return ToWgs84(local); }, wgs84, m_noConvergence);
+  }
+
+  Result<tGeodeticPosition> ToWgs84(const tGeodeticPosition& local) const final {
+    const auto shift = ShiftAt(local);
+    if (!shift) return shift.GetStatus();
+    tGeodeticPosition wgs84 = local;
+    wgs84.latitude += shift->latitude;
+    wgs84.longitude += shift->longitude;
+    if (wgs84.height) *wgs84.height += shift->height;
+    return wgs84;
+  }
+
+ protected:
+  struct Shift {
+    double latitude = 0;
+    double longitude = 0;
+    double height = 0;
+  };
+
+  explicit ShiftDatum(Status noConvergence) : m_noConvergence(noConvergence) {}
+
+  virtual Result<Shift> ShiftAt(const tGeodeticPosition& local) const = 0;
+
+ private:
+  Status m_noConvergence;
+};
+
+/// The standard formulas of DMA TR 8350.2, or the abridged ones for a position without a height. They differ from an
+/// exact translation by up to 5 cm.
+class MolodenskyDatum : public ShiftDatum {
+ public:
+  MolodenskyDatum(const Vector3& translation, const Ellipsoid& local)
+      : ShiftDatum(Status::MolodenskyNoConvergence), m_translation(translation), m_local(local) {}
+
+ private:
+  static constexpr double kWgs84Flattening = 0.003352810664747;
+
+  Result<Shift> ShiftAt(const tGeodeticPosition& local) const override {
+    const auto [a, b] = m_local;
+    const double axisChange = kWgs84.a - a;
+    const double flatteningChange = kWgs84Flattening - m_local.Flattening();
+    const double sine = std::sin(local.latitude);
+    const double cosine = std::cos(local.latitude);
+    const double meridian = m_local.MeridianRadius(local.latitude);
+    const double primeVertical = m_local.PrimeVerticalRadius(local.latitude);
+    const Vector3 move = LocalFrame(local.Place()) * m_translation;
+
+    const double shape = local.height ? axisChange * primeVertical * m_local.EccentricitySquared() / a +
+                                            flatteningChange * (meridian * a / b + primeVertical * b / a)
+                                      : 2 * (a * flatteningChange + m_local.Flattening() * axisChange);
+    const double height = local.height.value_or(0);
+    return Shift{(move.y + shape * sine * cosine) / (meridian + height), move.x / ((primeVertical + height) * cosine),
+                 move.z - axisChange * a / primeVertical + flatteningChange * b / a * primeVertical * Square(sine)};
+  }
+
+  Vector3 m_translation;
+  Ellipsoid m_local;
+};
+
+class RegressionDatum : public ShiftDatum {
+ public:
+  explicit RegressionDatum(const RegressionPolynomials& polynomials)
+      : ShiftDatum(Status::RegressionNoConvergence), m_set(polynomials) {}
+
+ private:
+  /// The first term is the constant, whatever its powers.
+  static double Sum(std::span<const Term> terms, double u, double v) {
+    return terms.empty() ? 0 : terms.front().coefficient + SumOfTerms(terms.subspan(1), u, v);
+  }
+
+  Result<Shift> ShiftAt(const tGeodeticPosition& local) const override {
+    if (m_set.latitudeSeconds.empty()) return Shift{};
+    const double longitude = m_set.originLongitudeDegrees > 180 ? PositiveAngle(local.longitude) : local.longitude;
+    const double u = m_set.scale * (ToDegrees(local.latitude) - m_set.originLatitudeDegrees);
+    const double v = m_set.scale * (ToDegrees(longitude) - m_set.originLongitudeDegrees);
+    return Shift{Sum(m_set.latitudeSeconds, u, v) * kRadiansPerArcSecond,
+                 Sum(m_set.longitudeSeconds, u, v) * kRadiansPerArcSecond, Sum(m_set.heightMetres, u, v)};
+  }
+
+  RegressionPolynomials m_set;
+};
+
+class GridDatum : public ShiftDatum {
+ public:
+  GridDatum(const GridPair& seconds, const tGridFile::Shared& heights)
+      : ShiftDatum(Status::DatumGridNoConvergence), m_seconds(seconds), m_heights(heights) {}
+
+ private:
+  Result<Shift> ShiftAt(const tGeodeticPosition& local) const override {
+    const auto seconds = m_seconds.Interpolate(local.latitude, local.longitude);
+    if (!seconds) return seconds.GetStatus();
+    const Result<double> height = m_heights ? m_heights->Interpolate(local.latitude, local.longitude) : 0.0;
+    if (!height) return height.GetStatus();
+    const auto [northward, westward] = *seconds * kRadiansPerArcSecond;
+    return Shift{northward, -westward, *height};
+  }
+
+  GridPair m_seconds;
+  tGridFile::Shared m_heights;
+};
+
+NewDatum MakeGridDatum(const DatumParameters& parameters, const FileLocator& locate) {
+  const auto seconds = GridPair::Open(parameters.latitudeGrid, parameters.longitudeGrid, locate);
+  if (!seconds) return seconds.GetStatus();
+  const auto heights = parameters.heightGrid ? tGridFile::Open(*parameters.heightGrid, locate) : tGridFile::Shared();
+  if (!heights) return heights.GetStatus();
+  return MakeMethod<GridDatum>(*seconds, *heights);
+}
+
+template <class... Numbers>
+bool ReadLine(std::istream& file, Numbers&... numbers) {
+  std::string line;
+  std::getline(file, line);
+  std::istringstream fields(line);
+  fields.imbue(std::locale::classic());
+  return !(fields >> ... >> numbers).fail();
+}
+
+bool ReadTerms(std::istream& file, std::vector<Term>& terms) {
+  std::int16_t count = 0;
+  if (!ReadLine(file, count)) return false;
+  while (std::ssize(terms) < count) {
+    Term& term = terms.emplace_back();
+    if (!ReadLine(file, term.coefficient, term.uPower, term.vPower)) return false;
+  }
+  return true;
+}
+
+std::optional<RegressionPolynomials> ReadRegressionFile(const std::string& name, const FileLocator& locate) {
+  const auto path = locate(name);
+  if (!path) return std::nullopt;
+  std::ifstream file(*path);
+  RegressionPolynomials set;
+  const bool complete = ReadLine(file, set.scale, set.originLatitudeDegrees, set.originLongitudeDegrees) &&
+                        ReadTerms(file, set.latitudeSeconds) && ReadTerms(file, set.longitudeSeconds) &&
+                        ReadTerms(file, set.heightMetres);
+  return complete ? std::optional(set) : std::nullopt;
+}
+
+bool HasValidPowers(const std::vector<Term>& terms) {
+  return terms.empty() || std::all_of(terms.begin() + 1, terms.end(), [](const Term& term) {
+           return std::min(term.uPower, term.vPower) >= 0 && std::max(term.uPower, term.vPower) <= kMaxRegressionPower;
+         });
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Datum>> Datum::Create(const DatumParameters& parameters, const Ellipsoid& local,
+                                             const FileLocator& locate) {
+  switch (parameters.method) {
+    case DatumMethod::None:
+      return MakeMethod<NoDatumShift>();
+    case DatumMethod::Molodensky:
+      return MakeMethod<MolodenskyDatum>(parameters.helmert.translation, local);
+    case DatumMethod::MultipleRegression: {
+      const auto polynomials = LoadRegression(parameters, locate);
+      return polynomials ? MakeMethod<RegressionDatum>(*polynomials) : polynomials.GetStatus();
+    }
+    case DatumMethod::SevenParameter:
+      return MakeMethod<SevenParameterDatum>(parameters.helmert, local);
+    case DatumMethod::Grid:
+      return MakeGridDatum(parameters, locate);
+    default:
+      return Status::UnknownDatumMethod;
+  }
+}
+
+Result<tGeodeticPosition> UndoShift(const std::function<Result<tGeodeticPosition>(const tGeodeticPosition&)>& shift,
+                                    const tGeodeticPosition& target, Status noConvergence) {
+  tGeodeticPosition estimate = target;
+  for (int round = 0; round < kMaxShiftRounds; ++round) {
+    const auto reached = shift(estimate);
+    if (!reached) return reached;
+    const double latitudeMiss = reached->latitude - target.latitude;
+    const double longitudeMiss = FoldLongitude(reached->longitude - target.longitude);
+    const double heightMiss = target.height ? *reached->height - *target.height : 0;
+    estimate.latitude -= latitudeMiss;
+    estimate.longitude -= longitudeMiss;
+    if (estimate.height) *estimate.height -= heightMiss;
+    if (std::abs(latitudeMiss) < kAngleToleranceRadians && std::abs(longitudeMiss) < kAngleToleranceRadians &&
+        std::abs(heightMiss) < kLengthToleranceMetres) {
+      return estimate;
+    }
+  }
+  return noConvergence;
+}
+
+Result<RegressionPolynomials> LoadRegression(const DatumParameters& parameters, const FileLocator& locate) {
+  const auto set = parameters.regression ? parameters.regression : ReadRegressionFile(parameters.fileName, locate);
+  if (!set || !HasValidPowers(set->latitudeSeconds) || !HasValidPowers(set->longitudeSeconds) ||
+      !HasValidPowers(set->heightMetres)) {
+    return Status::RegressionMalformed;
+  }
+  return *set;
+}
+
+}  // namespace geodesy
