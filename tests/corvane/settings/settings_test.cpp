@@ -5,6 +5,7 @@
 #include "framework/system/profile.h"
 #include "platform/system/registry.h"
 #include "support/program/job_units.h"
+#include "support/program/memory_job.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -169,6 +170,25 @@ TEST(Globals, ANewJobResetsWhatTheProfileLacks) {
   EXPECT_EQ(globals.m_gnss.staticMinutes, 20);
   EXPECT_EQ(globals.m_layers.gnssAutonomous, "Autonomous");
   EXPECT_EQ(globals.GetFeatureCollectionSettings().updateRate, 0);
+}
+
+TEST(Globals, ALayerIsProposedAgainOnlyWhileLayersAreAskedFor) {
+  MemoryJob job;
+  const CDbId defaultLayer = job.GetLayerDatabase().GetDefaultLayerId();
+  const CDbId kerbs = job.FindOrCreateLayer("Kerbs", true, false);
+  CGlobals globals;
+
+  GetSettings().m_surveying.promptLayer = true;
+  globals.RememberLayer(LayerUse::Survey, kerbs);
+  globals.RememberLayer(LayerUse::Survey, CDbId());
+  globals.RememberLayer(LayerUse::Cogo, kerbs);
+  EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::Survey), kerbs);
+  EXPECT_EQ(globals.m_layers.cogo, "");
+
+  globals.m_layers.gnssData = "Of another job";
+  EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::GnssData), defaultLayer);
+  GetSettings().m_surveying.promptLayer = false;
+  EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::Survey), defaultLayer);
 }
 
 TEST(TravelTracker, FindsShortStepsFarFromTheGridOrigin) {
