@@ -4,6 +4,7 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
 
 namespace corvane {
 
@@ -71,10 +72,14 @@ bool CJobFileDoc::IsSamePoint(const CPointRecord& first, const CPointRecord& sec
 
 CPointRecord* CJobFileDoc::FindOrCreatePointAt(QString& name, const CLocation& location, const QString& description,
                                                const KdlFeatureCodeInfoList& attributes) {
-  for (CPointRecord* point : m_points->Points()) {
-    if (point->IsTemporary() || !point->HasHorizontal()) continue;
-    if (point->GetGridLocation().HorizontalEquals(location) && !point->IsDeleted()) return point;
-  }
+  if (!m_mapping->IsBuilt()) m_mapping->Build();
+  std::vector<CPointRecord*> found =
+      m_mapping->QueryPoints({location.x - kLengthTolerance, location.y + kLengthTolerance},
+                             {location.x + kLengthTolerance, location.y - kLengthTolerance});
+  std::erase_if(found, [&location](const CPointRecord* point) {
+    return point->IsTemporary() || point->IsDeleted() || !point->GetGridLocation().HorizontalEquals(location);
+  });
+  if (!found.empty()) return *std::ranges::min_element(found, PointNameLess(), &CPointRecord::GetName);
 
   name = GetNextPointName(name);
   CNewKeyinPoint point(name, description.isEmpty() ? CNewKeyinPoint::GetDefaultDescription() : description, location);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -111,7 +112,11 @@ void CRecordDatabase::DestroyRecords() {
   const auto lists = std::exchange(m_lists, {});
   auto filings = std::exchange(m_filings, {});
   for (const auto& list : lists | std::views::reverse) {
-    for (const CRecord* record : list) filings.erase(record);
+    for (const CRecord* record : list) {
+      // A polyline that is not filed here, such as the remembered line, outlives the job and must let go of its points.
+      if (const CPointRecord* point = AsPoint(record)) CPolyRecordData::OnPointDeleted(*point, false);
+      filings.erase(record);
+    }
   }
 }
 

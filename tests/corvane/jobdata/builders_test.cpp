@@ -31,6 +31,7 @@ TEST(NewPoints, ARefusedStoreGivesNoPoint) {
 
 TEST(NewPoints, AVertexReusesThePointThatLiesThere) {
   MemoryJob job;
+  job.AddPoint("A", {10, 19.9999});
   const CPointRecord& existing = job.AddPoint("1", {10, 20, 5});
   QString name = "1";
   EXPECT_EQ(job.FindOrCreatePointAt(name, {10.0005, 20}, ""), &existing);

@@ -1,4 +1,5 @@
 #include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -84,6 +85,28 @@ TEST_F(JobDatabases, FollowAFiledTemporaryPoint) {
   ASSERT_TRUE(removed) << "a point that has lost its position can still be removed";
   point->SetLocation({1, 1});
   EXPECT_EQ(NamesOnMap(), "1");
+}
+
+TEST_F(JobDatabases, APolylineGoesWithItsLastSegment) {
+  auto polyline = std::make_unique<CPolyRecord>();
+  for (const int number : {1, 2, 3}) polyline->AppendPoint(job.AddPoint(QString::number(number), {10.0 * number, 0}));
+  const CPolyRecord* filed = records.AddRecord(std::move(polyline));
+  CPolyRecord centreLine(PolyKind::Alignment);
+  ASSERT_TRUE(records.AddBorrowedRecord(centreLine));
+
+  points.RemovePoint(*points.FindPointByName("2"));
+  EXPECT_EQ(filed->GetPointCount(), 2);
+  points.RemovePoint(*points.FindPointByName("1"));
+  EXPECT_EQ(records.GetRecordCount(RecordKind::Polyline), 1);
+  EXPECT_EQ(records.FindPolylineByKey(centreLine), &centreLine);
+  job.DeleteContents();
+}
+
+TEST_F(JobDatabases, ALineThatOutlivesTheJobLetsGoOfItsPoints) {
+  for (const int number : {1, 2, 3})
+    RememberedLine().AppendPoint(job.AddPoint(QString::number(number), {10.0 * number, 0}));
+  job.DeleteContents();
+  EXPECT_TRUE(RememberedLine().IsEmpty());
 }
 
 TEST_F(JobDatabases, CountStoredAndReferencePointsApart) {

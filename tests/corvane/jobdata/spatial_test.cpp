@@ -1,8 +1,12 @@
+#include <numbers>
 #include <random>
 #include <set>
 
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/spatial/spatial_dtm_line_list.h"
+#include "corvane/jobdata/spatial/spatial_polyline_list.h"
 #include "support/program/memory_job.h"
 #include "support/test_kit.h"
 
@@ -54,6 +58,22 @@ TEST(MapIndex, LetsGoOfAPointThatHasMovedSinceItWasIndexed) {
   point.GetReductionRecord()->m_currentEast = 5000;
   job.GetPointDatabase().RemovePoint(point);
   EXPECT_TRUE(job.GetMappingDatabase().QueryPoints({-1e4, 1e4}, {1e4, -1e4}).empty());
+}
+
+TEST(MapIndex, FindsAnArcByItsBulgeAndWhereItCrossesTheView) {
+  // A half circle of radius 10 over the origin, from east to west.
+  const CArcSegment arc({10, 0}, {0, 0}, {-10, 0}, Turn::Left);
+  MemoryJob job;
+  auto line = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+  line->AppendSegment(arc.Clone());
+  ASSERT_TRUE(job.GetRecordDatabase().AddRecord(std::move(line)));
+
+  EXPECT_EQ(job.GetMappingDatabase().QuerySegments({-1, 11}, {1, 9}).size(), 1U);
+  EXPECT_TRUE(job.GetMappingDatabase().QuerySegments({-1, -9}, {1, -11}).empty());
+
+  // In through the south edge at 30 degrees, out through the west edge at 120.
+  const auto isAt = [](double degrees) { return testing::DoubleNear(10 * degrees * std::numbers::pi / 180, 1e-9); };
+  EXPECT_THAT(SegmentRectCrossings(arc, {-5, 20}, {20, 5}), testing::ElementsAre(isAt(30), isAt(120)));
 }
 
 TEST(SurfaceEdgeIndex, MissesNoEdgeAndGivesEachOnce) {

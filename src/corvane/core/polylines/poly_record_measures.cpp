@@ -78,13 +78,6 @@ bool LiesOnChord(const CLocation& point, const CSegment& segment) {
   return IsBetween(point, start, end) && SideOfLine(point, start, end) == LineSide::On;
 }
 
-void AddArcBulge(PlanExtents& extents, const CArcSegment& arc) {
-  for (const CLocation& extreme : arc.GetCircleExtremes()) {
-    const auto projection = arc.ProjectPoint(extreme);
-    if (projection && IsNear(projection->offset, 0.0)) ExtendExtentsByLocation(extents, extreme);
-  }
-}
-
 /// A parabola's high or low point, or a circular curve's PVI: the distance from its start in x, the elevation in y.
 std::optional<CLocation> ProfileBulge(const CSegment& segment) {
   if (segment.GetLength() < kLengthTolerance) return std::nullopt;
@@ -196,14 +189,7 @@ PolygonSide CPolyRecord::PointInPolygonByFeet(const CLocation& point) const {
 }
 
 void CPolyRecord::AddToExtents(PlanExtents& extents) const {
-  for (const auto& segment : HorizontalSegments()) {
-    ExtendExtentsByLocation(extents, segment->GetStartLocation());
-    ExtendExtentsByLocation(extents, segment->GetEndLocation());
-    if (const auto* arc = dynamic_cast<const CArcSegment*>(segment.get())) AddArcBulge(extents, *arc);
-    if (const auto* spiral = dynamic_cast<const CCvSpiralSegment*>(segment.get())) {
-      ExtendExtentsByLocation(extents, spiral->ComputePI().value_or(CLocation::InitNull()));
-    }
-  }
+  for (const auto& segment : HorizontalSegments()) ExtendExtentsBySegment(extents, *segment);
 }
 
 void CPolyRecord::AddProfileExtents(PlanExtents& extents) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -43,6 +44,13 @@ std::optional<CLocation> JoinLineAndArc(const CSegment& line, const CArcSegment&
                           [&](const CLocation& crossing) { return near.HorizontalDistanceTo(crossing); });
 }
 
+void AddArcBulge(PlanExtents& extents, const CArcSegment& arc) {
+  for (const CLocation& extreme : arc.GetCircleExtremes()) {
+    const auto projection = arc.ProjectPoint(extreme);
+    if (projection && IsNear(projection->offset, 0.0)) ExtendExtentsByLocation(extents, extreme);
+  }
+}
+
 }  // namespace
 
 std::optional<CLocation> IntersectLineSegments(const CSegment& first, const CSegment& second) {
@@ -77,6 +85,15 @@ RayCrossing CrossingSideAtY(const CLocation& point, const CSegment& segment) {
   const double crossingX = Interpolate(start, end, (point.y - start.y) / (end.y - start.y)).x;
   if (IsNear(crossingX, point.x)) return RayCrossing::AtPoint;
   return crossingX > point.x ? RayCrossing::East : RayCrossing::None;
+}
+
+void ExtendExtentsBySegment(PlanExtents& extents, const CSegment& segment) {
+  ExtendExtentsByLocation(extents, segment.GetStartLocation());
+  ExtendExtentsByLocation(extents, segment.GetEndLocation());
+  if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) AddArcBulge(extents, *arc);
+  if (const auto* spiral = dynamic_cast<const CCvSpiralSegment*>(&segment)) {
+    ExtendExtentsByLocation(extents, spiral->ComputePI().value_or(CLocation::InitNull()));
+  }
 }
 
 }  // namespace corvane

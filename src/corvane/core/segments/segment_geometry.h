@@ -2,6 +2,7 @@
 
 // Geometry that takes whole segments.
 
+#include "corvane/core/plan_extents.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/core/segments/segment.h"
 
@@ -24,5 +25,8 @@ enum class RayCrossing { East, AtPoint, None };
 
 /// Where the chord of a segment that spans the point's northing crosses a ray cast eastwards from the point.
 [[nodiscard]] RayCrossing CrossingSideAtY(const CLocation& point, const CSegment& segment);
+
+/// Widens the extents to hold a horizontal segment: exactly for a line or an arc, generously for a spiral.
+void ExtendExtentsBySegment(PlanExtents& extents, const CSegment& segment);
 
 }  // namespace corvane

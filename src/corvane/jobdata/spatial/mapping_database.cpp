@@ -2,6 +2,7 @@
 
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/spatial/spatial_polyline_list.h"
 
 namespace corvane {
 
@@ -33,6 +34,11 @@ void CMappingDatabase::RemovePoint(const CRecord& record) {
 std::vector<CPointRecord*> CMappingDatabase::QueryPoints(const CLocation& topLeft, const CLocation& bottomRight) const {
   const auto lock = Lock();
   return m_points.QueryRect(topLeft, bottomRight);
+}
+
+std::vector<const CSegment*> CMappingDatabase::QuerySegments(const CLocation& topLeft,
+                                                             const CLocation& bottomRight) const {
+  return CSpatialPolylineList(m_document.GetRecordDatabase()).QueryRect(topLeft, bottomRight);
 }
 
 }  // namespace corvane

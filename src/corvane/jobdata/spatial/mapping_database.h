@@ -9,6 +9,7 @@ namespace corvane {
 
 class CJobFileDoc;
 class CRecord;
+class CSegment;
 
 /// The index through which a map finds what lies in the part of the plan that it draws. It is changed on the
 /// user-interface thread and may be queried from a map's render thread; each query has its own result.
@@ -26,6 +27,9 @@ class CMappingDatabase {
   void RemovePoint(const CRecord& record);
 
   [[nodiscard]] std::vector<CPointRecord*> QueryPoints(const CLocation& topLeft, const CLocation& bottomRight) const;
+  /// The segments that may touch the rectangle. The lock does not cover them: polylines must not change meanwhile.
+  [[nodiscard]] std::vector<const CSegment*> QuerySegments(const CLocation& topLeft,
+                                                           const CLocation& bottomRight) const;
 
   /// While a render thread holds this, no point can leave the index, so the points of its query stay alive.
   [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(m_mutex); }
