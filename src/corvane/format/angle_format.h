@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/packed_angles.h"
 #include "corvane/format/number_format.h"
 
 // Angles, directions, latitudes and longitudes as text: degrees, minutes and seconds with their marks (packed and
@@ -9,10 +10,6 @@ namespace corvane {
 
 /// As a count of decimals of seconds: the count of the format settings.
 inline constexpr int kSettingsDecimals = -1;
-
-/// A packed angle rounded to decimals of a second, its magnitude reduced below 360.
-[[nodiscard]] double RoundPackedDms(double packed, int decimals);
-[[nodiscard]] double RoundPackedDmsToHalfSecond(double packed);
 
 // Of display angles (see units.h).
 [[nodiscard]] QString FormatDisplayAngle(double angle, int decimals, TextForm form = {});

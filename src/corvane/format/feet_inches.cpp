@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 #include <QRegularExpression>
@@ -22,8 +21,6 @@ constexpr TextId kFeetLabel{4673};
 constexpr TextId kInchesLabel{4674};
 constexpr TextId kFractionLabel{4675};
 
-constexpr int kFinestDenominator = 64;
-constexpr double kLongestSplitFeet = 1e15;
 constexpr double kSameLengthMetres = 1e-11;
 
 /// The parts of a length without their sign, which "-0' 6"" could not carry on a part.
@@ -31,38 +28,6 @@ struct SignedParts {
   FeetInches magnitude;
   bool negative = false;
 };
-
-FeetInches SplitMagnitude(double feet, int finestDenominator, int wholeDenominator) {
-  const double length = std::min(std::abs(feet), kLongestSplitFeet);
-  const double wholeFeet = std::floor(length);
-
-  // Ties go to the even count, which is the simpler fraction.
-  const qint64 stepsPerInch = std::max(finestDenominator, 1);
-  const qint64 steps = std::llrint((length - wholeFeet) * kInchesPerFoot * static_cast<double>(stepsPerInch));
-  const qint64 inches = steps / stepsPerInch;
-  const qint64 numerator = steps % stepsPerInch;
-  const qint64 common = std::gcd(numerator, stepsPerInch);
-
-  if (wholeDenominator < 1) wholeDenominator = FeetInches{}.denominator;
-  return {.feet = static_cast<qint64>(wholeFeet) + inches / kInchesPerFoot,
-          .inches = static_cast<int>(inches % kInchesPerFoot),
-          .numerator = static_cast<int>(numerator / common),
-          .denominator = numerator == 0 ? wholeDenominator : static_cast<int>(stepsPerInch / common)};
-}
-
-FeetInches Split(double feet, int finestDenominator, int wholeDenominator) {
-  FeetInches parts = SplitMagnitude(feet, finestDenominator, wholeDenominator);
-  if (feet >= 0) return parts;
-
-  if (parts.feet != 0) {
-    parts.feet = -parts.feet;
-  } else if (parts.inches != 0) {
-    parts.inches = -parts.inches;
-  } else {
-    parts.numerator = -parts.numerator;
-  }
-  return parts;
-}
 
 /// The ways to type a length. F, I, N and D stand for feet, inches, numerator and denominator, and a blank for the gap
 /// between two numbers, which a minus sign also makes.
@@ -134,19 +99,9 @@ void AddToPastResults(const SignedParts& typed, double metres) {
 
 }  // namespace
 
-double FeetInches::ToFeet() const {
-  const double fraction = numerator == 0 ? 0 : std::abs(static_cast<double>(numerator) / denominator);
-  const double length = std::abs(static_cast<double>(feet)) + (std::abs(inches) + fraction) / kInchesPerFoot;
-  return feet < 0 || inches < 0 || numerator < 0 ? -length : length;
-}
-
-FeetInches SplitFeetInches(double feet, int wholeDenominator) {
-  return Split(feet, kFinestDenominator, wholeDenominator);
-}
-
 FeetInches SplitFeetInchesForDisplay(double feet, int wholeDenominator) {
   const UnitSettings& units = GetSettings().m_units;
-  return Split(feet, units.fixedFractionalInches ? units.fractionalInchesBase : kFinestDenominator, wholeDenominator);
+  return SplitFeetInches(feet, wholeDenominator, units.fixedFractionalInches ? units.fractionalInchesBase : kFinestInchFraction);
 }
 
 bool ShowsFeetAndInches() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/lengths.h"
 #include "corvane/format/job_context.h"
 
 // Conversions between stored values (metres, radians, directions counter-clockwise from east) and the job's units.
@@ -7,13 +8,9 @@
 
 namespace corvane {
 
-inline constexpr double kMetresPerInternationalFoot = 0.3048;
-inline constexpr double kMetresPerUsSurveyFoot = 1200.0 / 3937.0;
 inline constexpr double kMetresPerChain = 66 * kMetresPerUsSurveyFoot;
-inline constexpr double kMillimetresPerMetre = 1000;
 inline constexpr double kMetresPerKilometre = 1000;
 inline constexpr double kFeetPerMile = 5280;
-inline constexpr int kInchesPerFoot = 12;
 
 /// The longest distance that a field accepts, in metres.
 inline constexpr double kMaxDistance = 1e8;
