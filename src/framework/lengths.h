@@ -25,6 +25,7 @@ struct FeetInches {
 
 /// Splits a length to the nearest 1/`finestDenominator` of an inch, in lowest terms. Whole inches are reported over
 /// `wholeDenominator`.
-[[nodiscard]] FeetInches SplitFeetInches(double feet, int wholeDenominator = 2, int finestDenominator = kFinestInchFraction);
+[[nodiscard]] FeetInches SplitFeetInches(double feet, int wholeDenominator = 2,
+                                         int finestDenominator = kFinestInchFraction);
 
 }  // namespace framework

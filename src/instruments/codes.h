@@ -1,6 +1,14 @@
 #pragma once
 
+#include "jobfile/units.h"
+
 namespace instruments {
+
+// The library works in the units of the job. In degrees, its angles are packed as DDD.MMSSsss.
+using jobfile::AngleUnit;
+using jobfile::DistanceUnit;
+using jobfile::PressureUnit;
+using jobfile::TemperatureUnit;
 
 /// The ids under which the drivers are catalogued and instruments are stored.
 namespace brand {
@@ -74,11 +82,8 @@ enum class InstrumentEvent {
   StatusChanged = 23,  ///< Battery, external power, laser pointer or track light.
 };
 
-enum class AngleUnit { PackedDegrees = 0, Gons = 1 };  ///< Packed degrees are DDD.MMSSsss.
-enum class DistanceUnit { Metres = 0, InternationalFeet = 1, UsSurveyFeet = 2 };
-
 enum class TargetTypes { Unknown = -1, Prism = 0, Reflectorless = 1, LongRangePrism = 2, LongRangeReflectorless = 3 };
-enum class PrismTypes { Standard = 0, FirstActiveKind = 1, SecondActiveKind = 2 };
+enum class PrismTypes { Custom = 0, Prism360 = 1, Tracking = 2 };
 enum class ICLaserPointer { Off = 0, On = 1 };
 enum class TrackLightStates { Off = 0, OnLine = 1, NoGuidance = 2, NegativeSide = 3, PositiveSide = 4 };
 enum class ICMwckPowerOffMode { PowerOff = 6 };

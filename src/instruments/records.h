@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "instruments/codes.h"
 #include "instruments/namespace.h"
 #include "platform/unset.h"
 
@@ -64,17 +65,15 @@ struct CInstrumentPrecisions {
   double m_centeringError = kUnset;  ///< Metres.
 };
 
-enum class TemperatureUnits { Celsius = 0, Fahrenheit = 1 };
-enum class PressureUnits { MillimetresOfMercury = 0, Millibars = 1, InchesOfMercury = 2 };
 enum class PpmState { AppliedByProgram = 0, AppliedByInstrument = 1 };
 
 /// The atmospheric correction last booked for an instrument. The library stores it and converts nothing.
 struct PpmValues {
   PpmState m_state = PpmState::AppliedByInstrument;
   double m_airTemperature = kUnset;
-  TemperatureUnits m_temperatureUnit = TemperatureUnits::Celsius;
+  TemperatureUnit m_temperatureUnit = TemperatureUnit::Celsius;
   double m_airPressure = kUnset;
-  PressureUnits m_pressureUnit = PressureUnits::Millibars;
+  PressureUnit m_pressureUnit = PressureUnit::Millibars;
   double m_ppm = kUnset;
 
   bool operator==(const PpmValues&) const = default;

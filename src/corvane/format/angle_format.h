@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/packed_angles.h"
 #include "corvane/format/number_format.h"
+#include "framework/packed_angles.h"
 
 // Angles, directions, latitudes and longitudes as text: degrees, minutes and seconds with their marks (packed and
 // without marks in edit form), or grads. Rounding carries, so no text shows 60 seconds, 60 minutes or a full turn.

@@ -5,6 +5,7 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/instruments.h"
 
 namespace corvane {
 namespace {
@@ -64,7 +65,7 @@ QString InsertStationPlus(QString number, int digitsAfterPlus) {
 
 QString FormatDistance(double metres, TextForm form) {
   const int decimals = GetFormatSettings().m_distance;
-  // TODO(instruments): pass the decimals to iSetDisplayMode_NumDecimalPlaces.
+  iSetDisplayMode_NumDecimalPlaces(decimals);
   return FormatDistanceOrFeetInches(metres, decimals, form);
 }
 

@@ -101,7 +101,8 @@ void AddToPastResults(const SignedParts& typed, double metres) {
 
 FeetInches SplitFeetInchesForDisplay(double feet, int wholeDenominator) {
   const UnitSettings& units = GetSettings().m_units;
-  return SplitFeetInches(feet, wholeDenominator, units.fixedFractionalInches ? units.fractionalInchesBase : kFinestInchFraction);
+  return SplitFeetInches(feet, wholeDenominator,
+                         units.fixedFractionalInches ? units.fractionalInchesBase : kFinestInchFraction);
 }
 
 bool ShowsFeetAndInches() {

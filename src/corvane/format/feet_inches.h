@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "corvane/format/number_format.h"
-#include "framework/lengths.h"
 #include "corvane/format/parsed_value.h"
+#include "framework/lengths.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/lengths.h"
 #include "corvane/format/job_context.h"
+#include "framework/lengths.h"
 
 // Conversions between stored values (metres, radians, directions counter-clockwise from east) and the job's units.
 // A display angle is a number of grads, or in a degrees job a packed angle: 12.34567 is 12°34'56.7".

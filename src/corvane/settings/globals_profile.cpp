@@ -2,6 +2,7 @@
 
 #include "corvane/settings/globals.h"
 #include "corvane/settings/profile_exchange.h"
+#include "instruments/instruments.h"
 
 namespace corvane {
 namespace {
@@ -207,7 +208,7 @@ void CGlobals::LoadSave(bool save) {
   if (save) return;
 
   m_stillPictures.LimitTexts();
-  // TODO(instruments): hand the Marlin address and PIN to iSetMarlinBluetoothAddress.
+  iSetMarlinBluetoothAddress(m_bluetooth.marlinAddress, m_bluetooth.marlinPin);
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/job_file_doc.h"
+#include "instruments/instruments.h"
 
 namespace corvane {
 namespace {
@@ -48,7 +49,7 @@ CoordOrder CSettings::GetCoordOrder() const {
 
 void CSettings::SetSurveyUnits(DistanceUnit unit) {
   SetJobUnit(&JobUnits::distance, unit);
-  // TODO(instruments): pass the unit to iSetSurveyUnits.
+  iSetSurveyUnits(unit);
 }
 
 DistanceUnit CSettings::GetSurveyUnits() const {
@@ -57,7 +58,7 @@ DistanceUnit CSettings::GetSurveyUnits() const {
 
 void CSettings::SetAngleUnits(AngleUnit unit) {
   SetJobUnit(&JobUnits::angle, unit);
-  // TODO(instruments): pass the unit to iSetAngleUnits.
+  iSetAngleUnits(unit);
 }
 
 AngleUnit CSettings::GetAngleUnits() const {

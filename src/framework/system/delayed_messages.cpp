@@ -1,9 +1,10 @@
 #include "framework/system/delayed_messages.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <map>
 #include <mutex>
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include "platform/system/clock.h"
 

@@ -1,0 +1,14 @@
+#include "instruments/brands.h"
+#include "instruments/drivers/manual/manual.h"
+
+namespace instruments {
+
+// One line a brand, in the order of the ids. A brand that is missing here is not offered to the surveyor, and its
+// instruments stay untouched in the instrument file.
+DriverTable BuiltInDrivers() {
+  return {
+      {brand::kManual, MakeDriver<CManual>},
+  };
+}
+
+}  // namespace instruments

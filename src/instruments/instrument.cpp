@@ -1,0 +1,224 @@
+#include "instruments/instrument.h"
+
+#include <array>
+#include <cmath>
+
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/manual/manual.h"
+#include "instruments/library.h"
+#include "instruments/logs.h"
+#include "instruments/messages.h"
+#include "instruments/units.h"
+#include "instruments/worker.h"
+#include "platform/files/bytes.h"
+#include "platform/files/file.h"
+#include "platform/system/ui_thread.h"
+
+namespace instruments {
+namespace {
+
+constexpr TextId kLoggingStarted{1023};
+constexpr TextId kLoggingEnded{1024};
+constexpr TextId kStandardEdmMode{1349};
+
+constexpr int kDefaultPort = 1;
+constexpr std::int32_t kPlainProfileVersion = 1;
+
+/// A distance is of no use without the zenith angle that reduces it.
+CShotData WithZenithForDistance(CShotData shot) {
+  if (shot.Wants(kShotDistances)) shot.m_flags |= kShotZenithAngle;
+  return shot;
+}
+
+}  // namespace
+
+CInstrument::CInstrument(int brand, const QString& name, QStringList modelNames, InstType type)
+    : m_modelNames(std::move(modelNames)), m_worker(std::make_unique<InstrumentWorker>(*this)) {
+  SetInstBrand(brand);
+  SetUserAssignedName(name);
+  SetType(type);
+  SetComPort(kDefaultPort);
+}
+
+CInstrument::~CInstrument() = default;
+
+QString CInstrument::GetModelName(int model) const {
+  return m_modelNames.value(model == kOwnModel ? GetInstModel() : model);
+}
+
+std::vector<ModelChoice> CInstrument::GetModelChoices() const {
+  std::vector<ModelChoice> choices;
+  for (int model = 0; model < GetModelCount(); ++model) choices.push_back({m_modelNames[model], model});
+  return choices;
+}
+
+bool CInstrument::IsDefaultInstrument() const {
+  return GetUserAssignedName() == CManual::Name();
+}
+
+CInstrumentPrecisions CInstrument::GetInstrumentPrecisionValues() const {
+  return PrecisionSettings::Load(Section()).ToPrecisions();
+}
+
+bool CInstrument::SaveInstrumentToFile(const QString& path, std::uint32_t offset) const {
+  ByteWriter block;
+  WriteProfile(block);
+  File file;
+  return file.Open(path, OpenMode::ReadWrite) && file.Seek(offset) && file.Write(block.Bytes()) && file.Close();
+}
+
+bool CInstrument::LoadInstrumentFromFile(const QString& path, std::uint32_t offset) {
+  const std::optional<QByteArray> bytes = ReadWholeFile(path);
+  if (!bytes) return false;
+
+  ByteReader block(*bytes);
+  block.Seek(offset);
+  if (ReadProfile(block) && block.Ok()) return true;
+  SetLastError(InstError::ProfileUnreadable);
+  return false;
+}
+
+void CInstrument::WriteProfile(ByteWriter& out) const {
+  out.Write<std::int32_t>(kPlainProfileVersion);
+}
+
+bool CInstrument::ReadProfile(ByteReader& in) {
+  return in.Read<std::int32_t>() == kPlainProfileVersion;
+}
+
+InstrumentSection CInstrument::Section() const {
+  return {GetHeaderIni(), SectionName(GetUserAssignedName())};
+}
+
+bool CInstrument::CheckOpenCom() {
+  // A cancel that arrives while the worker is still opening the port is meant for the request that it is about to run.
+  if (!m_worker->IsCurrentThread()) ClearCancel();
+  if (Has(InstCaps::KeyedIn)) return true;
+
+  SetPort(Library().Ports().OpenPort(GetConnection()));
+  if (!Port()) return false;
+  m_worker->OnPortOpened();
+  return true;
+}
+
+bool CInstrument::TakeShot(CShotData& shot, bool recordMode) {
+  if (IsCancelled()) return false;
+
+  CShotData measured = WithZenithForDistance(shot);
+  if (!(recordMode ? ShootRecordMode(measured) : Shoot(measured))) return false;
+
+  if (GetType() != InstType::Level) ApplyCollimationCorrections(measured);
+  shot = measured;
+  return true;
+}
+
+bool CInstrument::TakeCorrectedBackSightShot(double horizontalAngle, double zenithAngle, CShotData& shot) {
+  CShotData measured = WithZenithForDistance(shot);
+  if (!TakeBackSightPointShot(horizontalAngle, zenithAngle, measured)) return false;
+
+  if (!GetInstBrandName().contains("Morwick Direct Connect")) ApplyCollimationCorrections(measured);
+  shot = measured;
+  return CheckOnDRData(shot);
+}
+
+void CInstrument::ApplyCollimationCorrections(CShotData& shot) const {
+  const auto correct = [](double& angle, double correction) {
+    if (IsSet(angle)) angle = mod2PI(angle + AngleToRadians(correction));
+  };
+  const CollimationCorrections corrections = m_corrections.Get();
+  correct(shot.m_horizontalAngle, corrections.m_horizontal);
+  correct(shot.m_zenithAngle, corrections.m_vertical);
+}
+
+void CInstrument::InitCollimationCorrections() {
+  m_corrections.Set(CollimationCorrections::Load(Section()));
+}
+
+bool CInstrument::SetPpmValues(const PpmValues& values) {
+  SavePpmValues(Section(), values);
+  return Section().SaveFile();
+}
+
+PpmValues CInstrument::GetPpmValues() const {
+  return LoadPpmValues(Section());
+}
+
+std::vector<CEdmMode> CInstrument::GetEdmModes() {
+  return {*CInstrument::GetEdmMode()};
+}
+
+std::optional<CEdmMode> CInstrument::GetEdmMode() {
+  return CEdmMode{LoadResourceString(kStandardEdmMode)};
+}
+
+bool CInstrument::IsFastEdmMode() {
+  return GetEdmMode().value_or(CEdmMode()).m_fast;
+}
+
+bool CInstrument::CheckZenithLimit(double zenithAngle) {
+  const std::optional<double> limit = GetMinimumZenithAngle();
+  if (!limit) return true;
+
+  const bool tooClose = AngleWithinTolerance(zenithAngle, 0, *limit - kArcSecond);
+  SetLastError(tooClose ? InstError::TooCloseToZenith : InstError::None);
+  return !tooClose;
+}
+
+void CInstrument::DemoShotMsgData(const CShotData& shot) {
+  SetShotMsgData(shot);
+  PostInstrumentMessage(InstrumentEvent::ShotDelivered);
+}
+
+void CInstrument::SetLastError(InstError error) {
+  if (m_lastError == InstError::PortNotOpen && error != InstError::None) return;
+  if (error == InstError::LinkLost && !Has(InstCaps::ReportsLostLink)) return;
+  m_lastError = error;
+}
+
+void CInstrument::SetMissingValueError(std::uint32_t missing) {
+  static constexpr std::array kErrorByMissingBits{InstError::None,
+                                                  InstError::NoHorizontalAngle,
+                                                  InstError::NoZenithAngle,
+                                                  InstError::NoAngles,
+                                                  InstError::NoDistance,
+                                                  InstError::NoDistanceOrHorizontalAngle,
+                                                  InstError::NoDistanceOrZenithAngle,
+                                                  InstError::NoValues};
+
+  const InstError error = kErrorByMissingBits[missing & (kShotAngles | kShotSlopeDistance)];
+  if (error != InstError::None) SetLastError(error);
+}
+
+bool CInstrument::StartCommLogging() {
+  if (m_commLogging.exchange(true)) return true;
+  LogCommTraffic(true, LoadResourceString(kLoggingStarted), LogKind::Note);
+  LogCommTraffic(true, Describe(), LogKind::Note);
+  return true;
+}
+
+bool CInstrument::EndCommLogging() {
+  LogCommTraffic(m_commLogging.exchange(false), LoadResourceString(kLoggingEnded), LogKind::Note);
+  return true;
+}
+
+bool CInstrument::CancelWait() {
+  m_cancelled = true;
+  return true;
+}
+
+bool CInstrument::IsCancelled() const {
+  return m_cancelled || m_worker->IsStopping();
+}
+
+CInstrumentLock::CInstrumentLock(CInstrument& instrument) : m_instrument(instrument) {
+  // Not a mutex: a thread blocked on one could not serve the holder's calls to the user interface.
+  const auto takeLock = [this] { return !m_instrument.m_locked.exchange(true); };
+  WaitServingWorkers(takeLock, std::chrono::years(1));
+}
+
+CInstrumentLock::~CInstrumentLock() {
+  m_instrument.m_locked = false;
+}
+
+}  // namespace instruments

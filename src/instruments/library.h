@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "framework/settings/ini_file.h"
+#include "instruments/brands.h"
+#include "instruments/instrument.h"
+#include "instruments/port_pool.h"
+
+namespace instruments {
+
+/// Everything that the library keeps between calls: the drivers, the registered instruments and their file, which of
+/// them is active, and the ports. For the user-interface thread, except Ports(). Names compare without regard to case.
+class CHvnInstrumentsApp {
+ public:
+  using InstrumentList = std::vector<std::unique_ptr<CInstrument>>;
+
+  ~CHvnInstrumentsApp();
+
+  /// False without the library's resources.
+  [[nodiscard]] bool InitializeInstruments();
+  void Shutdown();
+  bool SaveInstrumentSettings();
+
+  [[nodiscard]] BrandCatalogue& Catalogue() { return m_catalogue; }
+  [[nodiscard]] PortPool& Ports() { return m_ports; }
+  /// In name order, with the manual instrument last.
+  [[nodiscard]] const InstrumentList& Registered() const { return m_registered; }
+  [[nodiscard]] const std::vector<CInstrument*>& Attached() const { return m_attached; }
+
+  // Registration.
+
+  bool RegisterInstrument(const QString& name, int brand, int model, const Connection& connection);
+  /// Changes nothing when there is no driver for the new brand and model.
+  bool EditRegisteredInstrument(const QString& name, int brand, int model, const Connection& connection);
+  bool RenameRegisteredInstrument(const QString& oldName, const QString& newName);
+  /// The manual instrument cannot be deleted; it takes over from an active one that is.
+  bool DeleteRegisteredInstrument(const QString& name);
+  [[nodiscard]] CInstrument* FindRegisteredInstrument(const QString& name) const;
+  /// An empty name gives the active instrument.
+  [[nodiscard]] CInstrument* GetInstrument(const QString& name = {}) const;
+  [[nodiscard]] bool IsValidInstrumentName(const QString& name) const { return !FindRegisteredInstrument(name); }
+
+  // Activation.
+
+  CInstrument* SetActiveInstrument(const QString& name, bool logCommunication);
+  /// False when another instrument is the active one.
+  bool DeactivateInstrument(const QString& name);
+  void DetachAllInstruments();
+
+  // Ports. An instrument with InstCaps::OwnConnection is left alone.
+
+  /// Reconnects an active instrument when the values differ from those in use.
+  void SetPortSettings(CInstrument& instrument, int port, int baudRate, Parity parity);
+  /// Takes the port from the instrument, and closes it unless another attached instrument names it.
+  bool ReleasePort(CInstrument& instrument);
+
+  // The instrument file, and what older versions left in the registry.
+
+  void LoadRegisteredInstruments();
+  bool ConvertRegistryTo40(int oldBrand, int model);
+  bool ConvertRegistryToIni();
+  void AfterInstrumentFileLoaded(const QString& name);
+
+ private:
+  void Configure(CInstrument& instrument, int model, const Connection& connection);
+  void InsertRegisteredInstrument(std::unique_ptr<CInstrument> instrument);
+  std::unique_ptr<CInstrument> RemoveRegisteredInstrument(const CInstrument& instrument);
+  void AttachInstrument(CInstrument& instrument);
+  /// Deactivates it first, if need be.
+  void DetachInstrument(CInstrument& instrument);
+  void ReleaseIdlePort(const Connection& connection);
+  void RegisterSection(const QString& section);
+
+  BrandCatalogue m_catalogue;
+  PortPool m_ports;
+  CIniFile m_settingsFile;
+  InstrumentList m_registered;
+  std::vector<CInstrument*> m_attached;
+  CInstrument* m_active = nullptr;
+};
+
+CHvnInstrumentsApp& Library();
+
+}  // namespace instruments

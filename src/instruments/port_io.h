@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+// How a driver talks to its instrument. Each function fails while the instrument has no port, and writes what passes to
+// the communication log when that is on. Texts are 8-bit on the wire.
+namespace instruments {
+
+class CInstrument;
+
+/// What a read brought. It is true when the awaited end came; the text holds whatever arrived, either way.
+struct PortReply {
+  explicit operator bool() const { return m_complete; }
+
+  bool m_complete = false;
+  QString m_text;
+};
+
+[[nodiscard]] bool WriteToPort(const CInstrument& instrument, const QString& text);
+[[nodiscard]] bool WritePortChar(const CInstrument& instrument, char character);
+[[nodiscard]] bool WritePortBuffer(const CInstrument& instrument, QByteArrayView bytes);
+
+/// Sets how long a read waits for each byte. Over Bluetooth, a time below three seconds is taken five times.
+void SetPortTimeout(const CInstrument& instrument, std::chrono::milliseconds timeout);
+/// Throws away what has arrived, and says whether there was any. It leaves the port's time-out at 10 ms.
+bool PurgePort(const CInstrument& instrument);
+
+/// Reads until the text ends with the terminator, allowing each byte `timeout`.
+[[nodiscard]] PortReply ReadFromPort(const CInstrument& instrument, const QString& terminator,
+                                     std::chrono::milliseconds timeout);
+/// The same with the port's own time-out, and not logged.
+[[nodiscard]] PortReply ReadPortText(const CInstrument& instrument, const QString& terminator);
+/// Reads until one of the markers is followed by any of the terminator characters. Complete once a marker has come.
+[[nodiscard]] PortReply ReadMarkedReply(const CInstrument& instrument, const QString& terminators,
+                                        const QString& marker, const QString& otherMarker = {});
+/// Whatever comes within the port's time-out.
+[[nodiscard]] PortReply ReadPendingText(const CInstrument& instrument);
+
+[[nodiscard]] std::optional<char> ReadPortByte(const CInstrument& instrument);
+[[nodiscard]] std::optional<QByteArray> ReadPortBuffer(const CInstrument& instrument, qsizetype capacity);
+/// Drops bytes until the wanted one comes.
+[[nodiscard]] bool ReadPortUntil(const CInstrument& instrument, char wanted, std::chrono::milliseconds timeout);
+/// The first byte to come. Unless `stop` is 0, it goes on to drop bytes until `stop` has come.
+std::optional<char> ReadPortBytes(const CInstrument& instrument, char stop, std::chrono::milliseconds timeout);
+
+}  // namespace instruments

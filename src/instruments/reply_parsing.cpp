@@ -1,0 +1,56 @@
+#include "instruments/reply_parsing.h"
+
+#include <algorithm>
+
+#include "instruments/namespace.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+
+int ParseIntAt(const QString& text, qsizetype position) {
+  return ToInt(text.mid(position));
+}
+
+std::uint16_t ParseHexWord(const QString& text) {
+  constexpr int kDigitsPerWord = 4;
+  static const QString kHexDigits = "0123456789ABCDEF";
+
+  std::uint16_t value = 0;
+  for (const QChar character : text.left(kDigitsPerWord).toUpper()) {
+    const qsizetype digit = kHexDigits.indexOf(character);
+    if (digit < 0) break;
+    value = static_cast<std::uint16_t>(value * kHexDigits.size() + digit);
+  }
+  return value;
+}
+
+QString TokenAt(const QString& text, const QString& separators, qsizetype position) {
+  const QString rest = text.mid(position);
+  const auto end = std::ranges::find_first_of(rest, separators);
+  return rest.left(end - rest.begin());
+}
+
+std::optional<qsizetype> FindCommaField(int comma, const QString& text) {
+  if (comma < 1) return {};
+
+  qsizetype position = 0;
+  for (int passed = 0; passed < comma; ++passed) {
+    const qsizetype found = text.indexOf(',', position);
+    if (found < 0) return {};
+    position = found + 1;
+  }
+  if (position >= text.size()) return {};
+  return position;
+}
+
+bool VerifyNmeaChecksum(const QString& sentence) {
+  const qsizetype start = sentence.indexOf('$');
+  const qsizetype star = sentence.indexOf('*');
+  if (start < 0 || star < start) return false;
+
+  std::uint8_t checksum = 0;
+  for (const QChar character : sentence.mid(start + 1, star - start - 1)) checksum ^= character.cell();
+  return checksum == static_cast<std::uint8_t>(ParseHexWord(sentence.mid(star + 1)));
+}
+
+}  // namespace instruments

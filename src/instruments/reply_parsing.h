@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+namespace instruments {
+
+/// The decimal integer that starts at the position; 0 when there is none.
+[[nodiscard]] int ParseIntAt(const QString& text, qsizetype position);
+
+/// The value of the hexadecimal digits, four at most, with which the text starts.
+[[nodiscard]] std::uint16_t ParseHexWord(const QString& text);
+
+/// The text from the position up to the first of the separator characters, or to its end.
+[[nodiscard]] QString TokenAt(const QString& text, const QString& separators, qsizetype position);
+
+/// Where the field behind the given comma (1 is the first) starts; nothing when no text follows such a comma.
+[[nodiscard]] std::optional<qsizetype> FindCommaField(int comma, const QString& text);
+
+/// Whether the characters between "$" and "*" give the checksum that follows them.
+[[nodiscard]] bool VerifyNmeaChecksum(const QString& sentence);
+
+}  // namespace instruments

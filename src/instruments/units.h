@@ -1,0 +1,30 @@
+#pragma once
+
+// Conversions between radians and metres and the units that the field program has set for the library, in which many
+// instruments also speak. A packed angle is DDD.MMSSsss.
+
+#include <numbers>
+
+#include <QString>
+
+namespace instruments {
+
+inline constexpr double kArcSecond = std::numbers::pi / (180 * 3600);
+inline constexpr double kRadiansPerGon = std::numbers::pi / 200;
+
+[[nodiscard]] bool UsesGons();
+/// From the library's angle unit to 0 to 2π.
+[[nodiscard]] double AngleToRadians(double angle);
+/// Packed degrees are reduced to one turn; gons are not.
+[[nodiscard]] double RadiansToAngleUnit(double radians);
+[[nodiscard]] double RadiansToSignedAngleUnit(double radians);
+
+[[nodiscard]] double DistanceToMetres(double distance);
+[[nodiscard]] double MetresToDistanceUnit(double metres);
+/// Converts to the library's distance unit from the one that `unit` names by its first letter: metres, feet or yards.
+[[nodiscard]] double ConvertDistanceByUnitLetter(double distance, const QString& unit);
+
+/// Whether two directions, in radians, differ by no more than the tolerance, whichever way round is shorter.
+[[nodiscard]] bool AngleWithinTolerance(double first, double second, double tolerance);
+
+}  // namespace instruments

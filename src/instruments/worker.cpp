@@ -1,0 +1,279 @@
+#include "instruments/worker.h"
+
+#include <QThread>
+
+#include "framework/system/tick_count.h"
+#include "instruments/instrument.h"
+#include "instruments/logs.h"
+#include "platform/system/ui_thread.h"
+#include "platform/text/format.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kCycle = 60ms;
+constexpr auto kOperationLimit = 60s;
+constexpr auto kContinuousRunLimit = 3s;
+constexpr std::uint32_t kFreshShotMs = 2000;
+
+bool HasElapsed(std::uint32_t intervalMs, Clock::time_point since) {
+  return Clock::now() - since > std::chrono::milliseconds(intervalMs);
+}
+
+}  // namespace
+
+InstrumentWorker::InstrumentWorker(CInstrument& instrument) : m_instrument(instrument) {}
+
+// The driver is gone by now, so whoever started the worker must have stopped it.
+InstrumentWorker::~InstrumentWorker() {
+  Q_ASSERT(!m_running);
+}
+
+void InstrumentWorker::StartWorker() {
+  StopWorker();
+  m_thread.reset(QThread::create([this] { Run(); }));
+  m_running = true;
+  m_thread->start(QThread::HighPriority);
+}
+
+bool InstrumentWorker::StopWorker() {
+  if (!m_running) return false;
+
+  m_stopping = true;
+  Wake();
+  WaitServingWorkers([this] { return m_thread->isFinished(); });
+  m_thread->wait();
+  m_thread.reset();
+
+  // Nothing that was asked of this activation may spring to life in the next one.
+  m_state.Set({});
+  m_running = false;
+  m_suspended = false;
+  m_stopping = false;
+  return true;
+}
+
+bool InstrumentWorker::SuspendWorker() {
+  m_suspended = m_running.load();
+  return m_suspended;
+}
+
+bool InstrumentWorker::ResumeWorker() {
+  return m_suspended.exchange(false);
+}
+
+bool InstrumentWorker::IsCurrentThread() const {
+  return m_running && QThread::currentThread() == m_thread.get();
+}
+
+void InstrumentWorker::PostRequest(CAsyncRequest request) {
+  WaitUntilIdle();
+  m_instrument.ClearCancel();
+  m_state.Update([&](State& state) {
+    if (request.m_operation == AsyncOperation::Shot || request.m_operation == AsyncOperation::StartContinuousShots) {
+      state.m_shot = CShotData(request.m_shotFlags);
+      state.m_lastShotFlags = request.m_shotFlags;
+    }
+    state.m_succeeded = false;
+    // An instrument that is not attached has nobody to carry the request out, so it has failed already.
+    if (m_running) state.m_pending = std::move(request);
+  });
+  Wake();
+}
+
+void InstrumentWorker::WaitUntilIdle() const {
+  WaitServingWorkers([this] { return !IsAsyncBusy(); }, kOperationLimit);
+}
+
+bool InstrumentWorker::IsAsyncBusy() const {
+  const State state = m_state.Get();
+  return state.m_current != AsyncOperation::None || state.m_pending.m_operation != AsyncOperation::None;
+}
+
+bool InstrumentWorker::IsOperationRunning(AsyncOperation operation) const {
+  return m_state.Get().m_current == operation;
+}
+
+std::optional<CShotData> InstrumentWorker::CollectResult() {
+  WaitServingWorkers([this] { return m_state.Get().m_pending.m_operation != AsyncOperation::Shot; }, kOperationLimit);
+  WaitServingWorkers([this] { return !IsOperationRunning(AsyncOperation::Shot); });
+  return m_state.Update([](State& state) {
+    state.m_previous = AsyncOperation::None;
+    return state.m_succeeded ? std::optional(state.m_shot) : std::nullopt;
+  });
+}
+
+bool InstrumentWorker::Cancel() {
+  const bool wasContinuous = m_state.Update([](State& state) {
+    if (state.m_pending.m_operation == AsyncOperation::StartContinuousShots) state.m_pending = {};
+    return std::exchange(state.m_continuous, false);
+  });
+  if (!m_instrument.CancelWait() && !wasContinuous) return false;
+
+  WaitServingWorkers(
+      [this] { return !m_state.Get().m_takingContinuousShot && !IsOperationRunning(AsyncOperation::Shot); },
+      kOperationLimit);
+  return wasContinuous || IsAsyncBusy();
+}
+
+void InstrumentWorker::OnPortOpened() {
+  if (m_leftPortError.exchange(false) && m_instrument.GetLastErrorCode() == InstError::PortNotOpen) {
+    m_instrument.SetLastError(InstError::None);
+  }
+}
+
+void InstrumentWorker::StartContinuousShots(std::uint32_t shotFlags) {
+  BeginContinuousRun();
+  PostRequest({.m_operation = AsyncOperation::StartContinuousShots, .m_shotFlags = shotFlags});
+  LogCommTraffic(m_instrument.IsCommLogging(), Format("Shot Flags = %ld", shotFlags), LogKind::Note);
+  WaitServingWorkers([this] { return !IsAsyncBusy(); }, kContinuousRunLimit);
+}
+
+// Gives the owner of an earlier run a moment to acknowledge its end, and then takes that for granted.
+void InstrumentWorker::BeginContinuousRun() {
+  if (!m_runUnacknowledged.exchange(true)) return;
+  WaitServingWorkers([this] { return IsContinuousRunAcknowledged(); }, kContinuousRunLimit);
+  AcknowledgeContinuousRun();
+}
+
+std::optional<CShotData> InstrumentWorker::FreshContinuousShot() const {
+  const std::optional<CShotData> shot = m_state.Get().m_continuousShot;
+  return shot && GetTickCountNoWrap() - shot->m_timeStamp <= kFreshShotMs ? shot : std::nullopt;
+}
+
+CAsyncRequest InstrumentWorker::PreviousRequest() const {
+  const State state = m_state.Get();
+  return {.m_operation = state.m_previous, .m_shotFlags = state.m_lastShotFlags};
+}
+
+void InstrumentWorker::Run() {
+  for (WaitForNextCycle(); !m_stopping; WaitForNextCycle()) {
+    if (m_suspended) continue;
+    if (m_instrument.OnWorkerTick()) HandlePendingRequest();
+    if (m_instrument.OnWorkerTick() && IsShootingContinuously()) {
+      if (IsContinuousShotDue()) TakeContinuousShot();
+      AdvanceCheckTicks();
+    }
+  }
+}
+
+void InstrumentWorker::WaitForNextCycle() {
+  std::unique_lock lock(m_wakeMutex);
+  m_wake.wait_for(lock, Clock::RealTime(kCycle), [this] { return m_woken; });
+  m_woken = false;
+}
+
+void InstrumentWorker::Wake() {
+  const std::scoped_lock lock(m_wakeMutex);
+  m_woken = true;
+  m_wake.notify_one();
+}
+
+void InstrumentWorker::HandlePendingRequest() {
+  if (m_state.Get().m_pending.m_operation == AsyncOperation::None) return;
+
+  if (!m_instrument.CheckOpenCom()) {
+    m_instrument.SetLastError(InstError::PortNotOpen);
+    m_leftPortError = true;
+    BeginOperation();
+    EndOperation(false);
+    return;
+  }
+  OnPortOpened();
+
+  const CInstrumentLock lock(m_instrument);
+  EndOperation(Execute(BeginOperation()));
+}
+
+CAsyncRequest InstrumentWorker::BeginOperation() {
+  return m_state.Update([](State& state) {
+    state.m_current = state.m_pending.m_operation;
+    return std::exchange(state.m_pending, {});
+  });
+}
+
+void InstrumentWorker::EndOperation(bool succeeded) {
+  m_state.Update([&](State& state) {
+    state.m_previous = std::exchange(state.m_current, AsyncOperation::None);
+    // When a newer request is waiting, the result that the caller will ask for is that one's.
+    state.m_succeeded = succeeded && state.m_pending.m_operation == AsyncOperation::None;
+  });
+}
+
+bool InstrumentWorker::Execute(const CAsyncRequest& request) {
+  switch (request.m_operation) {
+    case AsyncOperation::Shot:
+      return TakeRequestedShot(request.m_shotFlags);
+    case AsyncOperation::TurnTo:
+      return m_instrument.TurnTo(request.m_horizontalAngle, request.m_zenithAngle, request.m_option);
+    case AsyncOperation::Search:
+      return m_instrument.Search(request.m_option);
+    case AsyncOperation::RadioWait:
+      return m_instrument.RadioWait();
+    case AsyncOperation::AutoLock:
+      return m_instrument.StartAutoLocAndWait();
+    case AsyncOperation::RecordMode:
+      RunRecordMode(request);
+      break;
+    case AsyncOperation::StartContinuousShots:
+      m_state.Update([&](State& state) {
+        state.m_continuous = true;
+        state.m_continuousFlags = request.m_shotFlags;
+        state.m_continuousShot.reset();
+      });
+      break;
+    case AsyncOperation::None:
+      break;
+  }
+  return false;  // None of these leaves a shot to collect.
+}
+
+bool InstrumentWorker::TakeRequestedShot(std::uint32_t shotFlags) {
+  CShotData shot(shotFlags);
+  if (!m_instrument.TakeShot(shot)) return false;
+  m_state.Update([&](State& state) { state.m_shot = shot; });
+  return true;
+}
+
+void InstrumentWorker::RunRecordMode(const CAsyncRequest& request) {
+  for (CShotData shot; m_instrument.TakeShot(shot, /*recordMode=*/true); shot.Invalidate()) {
+    request.m_onRecordedShot(shot);
+  }
+}
+
+bool InstrumentWorker::IsContinuousShotDue() const {
+  std::uint32_t intervalMs = m_instrument.GetCaps(InstCaps::ContinuousShotIntervalMs);
+  if (const std::uint32_t quickMs = m_quickUpdateRateMs) intervalMs = std::min(intervalMs, quickMs);
+  return HasElapsed(intervalMs, m_lastContinuousShotTick);
+}
+
+void InstrumentWorker::TakeContinuousShot() {
+  const CInstrumentLock lock(m_instrument);
+  // The run may have been cancelled while another command held the lock.
+  if (!m_state.Update([](State& state) { return state.m_takingContinuousShot = state.m_continuous; })) return;
+
+  CShotData shot(m_state.Get().m_continuousFlags);
+  const bool good = m_instrument.TakeShot(shot);
+  shot.m_timeStamp = GetTickCountNoWrap();
+  if (m_instrument.GetLastErrorCode() == InstError::None) m_lastContinuousShotTick = Clock::now();
+  m_state.Update([&](State& state) {
+    state.m_continuousShot = good ? std::optional(shot) : std::nullopt;
+    state.m_takingContinuousShot = false;
+  });
+}
+
+void InstrumentWorker::AdvanceCheckTicks() {
+  if (m_instrument.IsCancelled()) return;
+
+  if (HasElapsed(m_instrument.GetCaps(InstCaps::KeepAliveIntervalMs), m_lastKeepAliveTick)) {
+    m_lastKeepAliveTick = Clock::now();
+  }
+  if (HasElapsed(m_instrument.GetCaps(InstCaps::BatteryCheckIntervalMs), m_lastBatteryCheckTick) &&
+      !m_instrument.GetStatusMsgData().GetStatusData_BatteryStatus().isEmpty()) {
+    m_lastBatteryCheckTick = Clock::now();
+  }
+}
+
+}  // namespace instruments

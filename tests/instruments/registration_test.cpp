@@ -1,0 +1,172 @@
+#include "framework/settings/ini_file.h"
+#include "instruments/example_driver.h"
+#include "platform/files/home.h"
+#include "platform/system/registry.h"
+
+namespace instruments {
+namespace {
+
+using testing::ElementsAre;
+
+const QString kManual = "Manual Mode";
+const QString kProfileKey = R"(Software\Halvor Data Systems\HvnInstruments\)";
+
+QStringList RegisteredNames() {
+  QStringList names;
+  while (const CInstHeader* header = iGetInstrumentHeader(static_cast<int>(names.size()))) {
+    names << header->GetUserAssignedName();
+  }
+  return names;
+}
+
+/// A value as it stands on disk.
+QString Stored(const QString& instrument, const QString& key) {
+  CIniFile file("Instruments.ini");
+  EXPECT_TRUE(file.Open());
+  return file.GetString("UserInstrument\\" + instrument, key, "(missing)");
+}
+
+class Registration : public WithExampleDriver {
+ protected:
+  static bool Add(const QString& name, const Connection& link = {.m_port = 1}) {
+    return iRegisterInstrument(name, kExampleBrand, 1, link);
+  }
+  void StartWithFile(const QByteArray& contents) {
+    iShutdownInstDll();
+    test::WriteFile("Instruments.ini", contents);
+    ASSERT_TRUE(iInitializeDLL());
+  }
+
+  test::InstrumentLibrary library;
+};
+
+TEST_F(Registration, AFreshInstallationHasOnlyTheManualInstrument) {
+  EXPECT_THAT(RegisteredNames(), ElementsAre(kManual));
+  EXPECT_EQ(iGetInstrument(), nullptr);
+
+  const InstrumentHandle manual = iSetActiveInstrument(kManual, false);
+  EXPECT_TRUE(iGetCaps(manual, InstCaps::KeyedIn));
+  EXPECT_TRUE(iCheckOpenCom(manual));
+  EXPECT_EQ(iDescribeInstrument(manual), "Total Station: Manual Mode");
+  EXPECT_NEAR(iGetInstrumentPrecisionValues(manual).m_horizontalAngle, 2.42406840554768e-05, 1e-18);
+  EXPECT_EQ(iGetInstrumentHeader(), manual);
+  EXPECT_FALSE(iDeleteRegisteredInstrument(kManual));
+
+  library.Restart();
+  EXPECT_EQ(Stored(kManual, "ComPort"), "0");
+  EXPECT_EQ(Stored(kManual, "State"), "0");
+}
+
+TEST_F(Registration, NamesIgnoreCaseAndStayInOrder) {
+  ASSERT_TRUE(Add("zeta") && Add("beta") && Add("Alpha"));
+  EXPECT_FALSE(Add("BETA"));
+  EXPECT_TRUE(Add(kManual));
+  EXPECT_FALSE(iRegisterInstrument("No driver", 22, 0, {}));
+  ASSERT_TRUE(iChangeRegisteredInstrumentName("ALPHA", "Omega"));
+  ASSERT_TRUE(iDeleteRegisteredInstrument("ZETA"));
+  EXPECT_THAT(RegisteredNames(), ElementsAre("beta", "Omega", kManual));
+
+  library.Restart();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("beta", "Omega", kManual));
+  EXPECT_EQ(Stored("Alpha", "Name"), "(missing)");
+}
+
+TEST_F(Registration, OneInstrumentIsActiveAtATime) {
+  ASSERT_TRUE(Add("A") && Add("B"));
+  iSetActiveInstrument("A", false);
+  iSetActiveInstrument("b", false);
+  EXPECT_EQ(iGetInstrumentHeader("A")->GetActive(), InstStates::Registered);
+  EXPECT_EQ(iGetInstrumentHeader(kActiveInstrumentIndex)->GetActive(), InstStates::Active);
+  EXPECT_FALSE(iDeactivateInstrument("A"));
+
+  iDetachAllInstruments();
+  EXPECT_EQ(iGetActiveInstrumentName(), "");
+}
+
+TEST_F(Registration, AnEditKeepsTheInstrumentActiveAndOneThatFailsChangesNothing) {
+  const test::TestDriver other(brand::kLeica, MakeDriver<ExampleDriver>);
+  ASSERT_TRUE(Add("A"));
+  const InstrumentHandle before = iSetActiveInstrument("A", true);
+
+  EXPECT_FALSE(iEditRegisteredInstrument("A", 22, 0, {.m_port = 2}));
+  EXPECT_EQ(iGetInstrument(), before);
+  EXPECT_EQ(before->GetComPort(), 1);
+
+  ASSERT_TRUE(iEditRegisteredInstrument("a", brand::kLeica, 2, {.m_port = 2}));
+  EXPECT_EQ(iDescribeInstrument(iGetInstrument()), "Total Station: Example E3 [A], COM2, 9600 baud, no parity");
+  EXPECT_EQ(iGetInstrumentHeader()->GetInstBrand(), brand::kLeica);
+  EXPECT_TRUE(iIsCommLogging(iGetInstrument()));
+}
+
+TEST_F(Registration, InTheFamilyTheModelChoosesTheDriver) {
+  const test::TestDriver model4(23, MakeDriver<ExampleDriver>);
+  const test::TestDriver model5(24, MakeDriver<ExampleDriver>);
+  EXPECT_EQ(iGetBrandName(21), "Orvalis Precision");
+  EXPECT_EQ(iGetCaps(InstCaps::DefaultBaudRate, 16, 4), 4800u);
+  EXPECT_EQ(iGetCaps(InstCaps::DefaultBaudRate, 23, 7), 0u);
+
+  ASSERT_TRUE(iRegisterInstrument("A", 15, 4, {}));
+  EXPECT_EQ(iGetInstrumentHeader("A")->GetInstBrand(), 23);
+  ASSERT_TRUE(iEditRegisteredInstrument("A", 23, 5, {}));
+  EXPECT_EQ(iGetInstrumentHeader("A")->GetInstBrand(), 24);
+}
+
+TEST_F(Registration, AProfileCarriesTheSettingsToAnotherInstallationButNotThePin) {
+  const QString path = HomePath("profile.bin");
+  StartWithFile(
+      "[UserInstrument\\A]\r\nName=A\r\nBrand=5\r\nModel=2\r\nComPort=99\r\nBluetoothPin=TS (0012A1B2C3D4)\r\n"
+      "BluetoothRealPin=pin-7531\r\nAverage=7\r\n");
+  EXPECT_EQ(iGetInstrumentHeader("A")->GetBluetoothPin(), "pin-7531");
+  ASSERT_TRUE(iSaveInstrumentToFile("A", path, iGetInstrumentHeader("A")->SaveInstHeaderToFile(path).value()));
+  ASSERT_TRUE(iSaveInstrumentSettingsToIniFile());
+  EXPECT_FALSE((test::ReadFile(path) + test::ReadFile("Instruments.ini")).contains("pin-7531"));
+
+  StartWithFile("");
+  CInstHeader header;
+  const std::uint32_t offset = header.LoadInstHeaderFromFile(path).value();
+  ASSERT_TRUE(iRegisterInstrument("A", header.GetInstBrand(), header.GetInstModel(), header.GetConnection()));
+  ASSERT_TRUE(iLoadInstrumentFromFile("A", path, offset));
+  library.Restart();
+  EXPECT_EQ(Stored("A", "Average"), "7");
+  EXPECT_EQ(Stored("A", "BluetoothPin"), "TS (0012A1B2C3D4)");
+
+  EXPECT_FALSE(iLoadInstrumentFromFile(kManual, path, offset)) << "the block is another driver's";
+  EXPECT_EQ(iGetLastError(iGetInstrument(kManual)), InstError::ProfileUnreadable);
+}
+
+TEST_F(Registration, SectionsThatGiveNoInstrumentAreKeptAndLegacyOnesConverted) {
+  StartWithFile(
+      "[UserInstrument\\Old]\r\nName=Old\r\nBrand=6\r\nModel=13\r\nConnection1=2\r\nEdmMode=2\r\n\r\n"
+      "[UserInstrument\\Older]\r\nName=Older\r\nBrand=6\r\nModel=7\r\n\r\n"
+      "[UserInstrument\\Rover]\r\nName=Rover\r\nBrand=5\r\nType=3\r\n\r\n"
+      "[UserInstrument\\By hand]\r\nName=By hand\r\nBrand=0\r\n");
+  library.Restart();
+
+  EXPECT_THAT(RegisteredNames(), ElementsAre(kManual));
+  EXPECT_THAT((QStringList{Stored("Old", "Brand"), Stored("Old", "Model"), Stored("Old", "EdmMode"),
+                           Stored("Old", "tcrRadioType"), Stored("Old", "tcrSatel3Freq")}),
+              ElementsAre("20", "6", "3", "1", "468.5"));
+  EXPECT_EQ(Stored("Older", "Brand"), "6");
+  EXPECT_EQ(Stored("Rover", "Type"), "3");
+}
+
+TEST_F(Registration, TheRegistryIsEmptiedOnlyOnceItsInstrumentsAreOnDisk) {
+  Registry& registry = Registry::User();
+  const QString key = kProfileKey + "UserInstrument\\Mine";
+  ASSERT_TRUE(registry.Set(key, "Name", QString("Mine")) && registry.Set(key, "Brand", kExampleBrand) &&
+              registry.Set(key, "BaudRate", 4800) &&
+              registry.Set(key, "HColl", QByteArray::fromHex("000000000000f83f")));
+  {
+    const test::FullDisk disk(200);
+    EXPECT_FALSE(iConvertRegistryToIni());
+  }
+  EXPECT_TRUE(registry.HasKey(key));
+
+  EXPECT_TRUE(iConvertRegistryToIni());
+  EXPECT_FALSE(registry.HasKey(key));
+  EXPECT_EQ(iGetInstrumentHeader("Mine")->GetBaudRate(), 4800);
+  EXPECT_EQ(Stored("Mine", "HColl"), "1.5");
+}
+
+}  // namespace
+}  // namespace instruments

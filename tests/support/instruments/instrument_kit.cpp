@@ -1,0 +1,59 @@
+#include "support/instruments/instrument_kit.h"
+
+#include "instruments/library.h"
+#include "platform/system/ui_thread.h"
+#include "support/test_kit.h"
+
+namespace test {
+
+using namespace instruments;
+
+InstrumentLibrary::InstrumentLibrary() : m_startedHere(iGetNumberOfRegisteredInstruments() == 0) {
+  if (m_startedHere) EXPECT_TRUE(iInitializeDLL());
+}
+
+InstrumentLibrary::~InstrumentLibrary() {
+  if (m_startedHere) iShutdownInstDll();
+}
+
+void InstrumentLibrary::Restart() {
+  iShutdownInstDll();
+  EXPECT_TRUE(iInitializeDLL());
+}
+
+TestDriver::TestDriver(int brand, DriverFactory factory)
+    : m_brand(brand), m_replaced(Library().Catalogue().SetDriver(brand, std::move(factory))) {}
+
+TestDriver::~TestDriver() {
+  Library().Catalogue().SetDriver(m_brand, std::move(m_replaced));
+}
+
+WiredInstrument::WiredInstrument(int brand, int model, const QStringList& settings) {
+  const Connection cable{.m_port = 1,
+                         .m_baudRate = static_cast<int>(iGetCaps(InstCaps::DefaultBaudRate, brand, model)),
+                         .m_parity = static_cast<Parity>(iGetCaps(InstCaps::DefaultParity, brand, model))};
+  EXPECT_TRUE(iRegisterInstrument(kName, brand, model, cable));
+  if (CInstrument* instrument = *this) {
+    for (const QString& line : settings)
+      instrument->Section().WriteString(line.section('=', 0, 0), line.section('=', 1));
+    instrument->LoadSettings();
+  }
+  EXPECT_TRUE(iSetActiveInstrument(kName, false));
+}
+
+void FinishAsyncOperation(InstrumentHandle instrument) {
+  EXPECT_TRUE(Eventually([&] { return !iWaitingForAsyncOp(instrument); })) << "the instrument is still busy";
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+  using RealClock = std::chrono::steady_clock;
+  const auto limit = RealClock::now() + std::chrono::seconds(10);
+  bool holds = false;
+  WaitServingWorkers([&] {
+    holds = condition();
+    return holds || RealClock::now() > limit;
+  });
+  return holds;
+}
+
+}  // namespace test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "instruments/brands.h"
+#include "instruments/instruments.h"
+#include "support/fake_device.h"
+
+namespace test {
+
+/// Keeps the instrument library running for as long as it lives, unless somebody else has started it.
+class InstrumentLibrary {
+ public:
+  InstrumentLibrary();
+  ~InstrumentLibrary();
+
+  /// As a new start of the program: the instruments are read from their file again, and none is active.
+  void Restart();
+
+ private:
+  bool m_startedHere;
+};
+
+/// Puts a driver into the catalogue for as long as it lives.
+class TestDriver {
+ public:
+  TestDriver(int brand, instruments::DriverFactory factory);
+  ~TestDriver();
+
+ private:
+  int m_brand;
+  instruments::DriverFactory m_replaced;
+};
+
+/// For a driver's tests: the active instrument, of that brand and model, wired on COM1 to a device that the test plays.
+class WiredInstrument : public FakeDevice {
+ public:
+  static constexpr auto kName = "Wired";
+
+  /// `settings` are lines of its section in the instrument file, such as "DistAverage=1".
+  explicit WiredInstrument(int brand, int model = 0, const QStringList& settings = {});
+
+  operator instruments::InstrumentHandle() const { return instruments::iGetInstrument(kName); }
+
+ private:
+  InstrumentLibrary m_library;
+};
+
+/// Waits for the end of the instrument's long operation; fails the test after ten real seconds.
+void FinishAsyncOperation(instruments::InstrumentHandle instrument);
+
+/// Polls, serving workers' calls, until the condition holds; false after ten real seconds.
+[[nodiscard]] bool Eventually(const std::function<bool()>& condition);
+
+}  // namespace test
