@@ -1,0 +1,178 @@
+#include "corvane/core/plane_geometry.h"
+
+#include "corvane/core/curve_completion.h"
+#include "corvane/core/curve_solver.h"
+#include "corvane/core/geometry_matchers.h"
+#include "corvane/core/slope_reduction.h"
+#include "support/program/job_units.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Optional;
+
+TEST(Intersections, OfLines) {
+  EXPECT_THAT(IntersectDirections({0, 0}, {10, 0}, kPi / 4, kHalfPi), Optional(LiesAt(10, 10)));
+  EXPECT_FALSE(IntersectDirections({0, 0}, {10, 0}, 1, 1 + kPi));
+  const auto behind = IntersectLines({0, 0}, {-3, 5}, {1, 0}, {-3, 6});
+  ASSERT_TRUE(behind);
+  EXPECT_THAT(behind->location, LiesAt(-3, 0));
+  EXPECT_NEAR(behind->distanceAlongFirst, -3, 1e-12);
+}
+
+TEST(Intersections, OfALineAndACircle) {
+  EXPECT_THAT(IntersectLineCircle({13, 50}, {13, 40}, {10, 20}, 5), ElementsAre(LiesAt(13, 24), LiesAt(13, 16)));
+  EXPECT_THAT(IntersectLineCircle({0, 5.00001}, {1, 5.00001}, {0, 0}, 5), ElementsAre(LiesAt(0, 5)));
+  EXPECT_THAT(IntersectLineCircle({0, 5.001}, {1, 5.001}, {0, 0}, 5), IsEmpty());
+}
+
+TEST(Intersections, OfCircles) {
+  EXPECT_THAT(IntersectCircles({0, 0}, 5, {8, 0}, 5), ElementsAre(LiesAt(4, 3), LiesAt(4, -3)));
+  EXPECT_THAT(IntersectCircles({0, 0}, 30, {40, 0}, 50), ElementsAre(LiesAt(0, 30), LiesAt(0, -30)));
+  EXPECT_THAT(IntersectCircles({0, 0}, 3, {8, 0}, 5), ElementsAre(LiesAt(3, 0)));
+  EXPECT_THAT(IntersectCircles({0, 0}, 30, {4, 0}, 5), IsEmpty());
+  EXPECT_THAT(IntersectCircles({0, 0}, 5, {0, 0}, 5), IsEmpty());
+}
+
+TEST(Angles, AtACornerAndAcrossTheSeam) {
+  const auto leftTurn = ComputeAnglesBetweenLines({-1, 0}, {0, 0}, {0, 1}).value();
+  EXPECT_DOUBLE_EQ(leftTurn.counterClockwise, 3 * kHalfPi);
+  EXPECT_DOUBLE_EQ(leftTurn.clockwise, kHalfPi);
+  EXPECT_NEAR(leftTurn.deflection, kHalfPi, 1e-12);
+  EXPECT_DOUBLE_EQ(ComputeAnglesBetweenLines({3, 4}, {0, 0}, {3, 4}).value().counterClockwise, kTwoPi);
+  EXPECT_FALSE(ComputeAnglesBetweenLines({0, 0}, {0, 0}, {3, 4}));
+
+  EXPECT_NEAR(mod2PI(BisectorDirection(0.3, kTwoPi - 0.1)), 0.1, 1e-12);
+  EXPECT_NEAR(SmallerAngleBetween(0.3, kTwoPi - 0.1), 0.4, 1e-12);
+  EXPECT_NEAR(ClockwiseAngle(0.3, kTwoPi - 0.1), 0.4, 1e-12);
+}
+
+TEST(Triangles, AreSolvedFromSidesAndAngles) {
+  const Triangle right = TriangleFromThreeSides(3, 4, 5).value();
+  EXPECT_DOUBLE_EQ(right.angleC, kHalfPi);
+  EXPECT_DOUBLE_EQ(right.area, 6);
+  EXPECT_FALSE(TriangleFromThreeSides(1, 2, 3));
+
+  const Triangle obtuse = TriangleFromSidesAndAngle(std::sqrt(3), kPi / 6, 1).value();
+  EXPECT_NEAR(obtuse.sideC, 1, 1e-12);
+  EXPECT_NEAR(obtuse.angleA, 2 * kPi / 3, 1e-12);
+  EXPECT_NEAR(obtuse.angleB, kPi / 6, 1e-12);
+}
+
+TEST(CircleThroughThreePoints, KnowsTheTurnOfEveryHalfCircle) {
+  for (double from = 0; from < kTwoPi; from += 0.1) {
+    for (const Turn turn : {Turn::Left, Turn::Right}) {
+      const auto at = [&](double sweep) {
+        return kGridOrigin.PointAtDirectionDistance(from + TurnSign(turn) * sweep, 37);
+      };
+      const ArcCircle circle = CircleThroughThreePoints(at(0), at(kPi), at(1)).value();
+      EXPECT_EQ(circle.turn, turn) << from;
+      EXPECT_THAT(circle.centre, LiesAt(kGridOrigin.x, kGridOrigin.y));
+    }
+  }
+  EXPECT_FALSE(CircleThroughThreePoints({0, 0}, {2, 2}, {1, 1}));
+}
+
+TEST(Comparisons, TreatUnsetAsEqualOnlyToItself) {
+  EXPECT_TRUE(CompareValues(kUnset, Comparison::Equal, kUnset));
+  EXPECT_TRUE(CompareValues(kUnset, Comparison::NotEqual, 5));
+  EXPECT_FALSE(CompareValues(kUnset, Comparison::Less, 5));
+  EXPECT_FALSE(CompareValues(4.9996, Comparison::Less, 5));
+  EXPECT_TRUE(CompareValues(4.9996, Comparison::GreaterOrEqual, 5));
+}
+
+TEST(AsymmetricCurve, PassesTheTextbookDistanceBelowThePvi) {
+  // +2% for 100 m and -3% for 200 m: the external is 0.05 * 100 * 200 / (2 * 300).
+  const auto at = [](double station) {
+    return AsymmetricCurveElevation({0, 0, 50}, {100, 0, 52}, {300, 0, 46}, 100, 200, station);
+  };
+  EXPECT_NEAR(at(50), 51 - 5.0 / 12, 1e-9);
+  EXPECT_NEAR(at(100), 52 - 5.0 / 3, 1e-9);
+  EXPECT_NEAR(at(300), 46, 1e-9);
+}
+
+TEST(SlopeReduction, AShotReducesToWhatItWasMadeFrom) {
+  EXPECT_NEAR(ReduceSlopeObservation(true, 2.0, 1.5, 0, 1000).vertical, -0.5 + 0.0673, kTenthOfMillimetre);
+  const SlopeShot shot = ShotForHeightDifference(true, 2.0, 1.5, 3, 1000);
+  const auto reduced = ReduceSlopeObservation(true, 2.0, 1.5, shot.verticalAngle, shot.slopeDistance);
+  EXPECT_NEAR(reduced.vertical, 3, 1e-6);
+  EXPECT_NEAR(reduced.horizontal, 1000, 0.001);
+}
+
+TEST(CurveCompletion, FindsTheMissingPoint) {
+  EXPECT_THAT(ArcPIFromStartEndCenter({10, 0}, {0, 10}, {0, 0}), Optional(LiesAt(10, 10)));
+  EXPECT_THAT(ArcPIFromCenterStartEnd({0, 0}, {0, 10}, {10, 0}), Optional(LiesAt(10, 10)));
+  EXPECT_FALSE(ArcPIFromCenterStartEnd({0, 0}, {10, 0}, {-10, 0}));
+  EXPECT_FALSE(ArcPIFromStartEndCenter({10, 0}, {0, 10.01}, {0, 0}));
+  EXPECT_THAT(ArcEndFromPIStartCenter({10, -10}, {10, 0}, {0, 0}), Optional(LiesAt(0, -10)));
+  EXPECT_FALSE(ArcEndFromPIStartCenter({11, 10}, {10, 0}, {0, 0}));
+
+  const CLocation curveEnd{99.37681, 8.29620};
+  EXPECT_THAT(SpiralPIFromChord(SpiralKind::Clothoid, {0, 0}, curveEnd, 100, 200, true, Turn::Left),
+              Optional(LiesAt(66.8862, 0)));
+  EXPECT_THAT(SpiralPIFromChord(SpiralKind::Clothoid, curveEnd, {0, 0}, 100, 200, false, Turn::Right),
+              Optional(LiesAt(66.8862, 0)));
+}
+
+using Setter = void (CurveSolver::*)(double);
+
+CurveSolver Solved(Setter first, double firstValue, Setter second, double secondValue, bool largeArc = false) {
+  CurveSolver curve;
+  (curve.*first)(firstValue);
+  (curve.*second)(secondValue);
+  curve.largeArc = largeArc;
+  EXPECT_TRUE(curve.Solve());
+  return curve;
+}
+
+TEST(CurveSolver, EveryPairOfPartsGivesTheSameCurve) {
+  const std::pair<Setter, double> extents[] = {{&CurveSolver::SetLength, 157.0796327},
+                                               {&CurveSolver::SetChord, 141.4213562},
+                                               {&CurveSolver::SetTangent, 100},
+                                               {&CurveSolver::SetExternal, 41.4213562},
+                                               {&CurveSolver::SetMiddleOrdinate, 29.2893219}};
+  const std::pair<Setter, double> curvatures[] = {{&CurveSolver::SetRadius, 100},
+                                                  {&CurveSolver::SetDelta, kHalfPi},
+                                                  {&CurveSolver::SetDegreeArc, 1},
+                                                  {&CurveSolver::SetDegreeChord, kPi / 3}};
+  for (const auto& [setCurvature, curvature] : curvatures) {
+    for (const auto& [setExtent, extent] : extents) {
+      const CurveSolver curve = Solved(setCurvature, curvature, setExtent, extent);
+      EXPECT_THAT((std::array{curve.radius, curve.length, curve.chord, curve.tangent, curve.external,
+                              curve.middleOrdinate, curve.segmentArea, curve.tangentArea}),
+                  testing::Pointwise(testing::DoubleNear(kTenthOfMillimetre),
+                                     {100.0, 157.0796, 141.4214, 100.0, 41.4214, 29.2893, 2853.9816, 2146.0184}));
+    }
+  }
+}
+
+TEST(CurveSolver, SolvesHalfCirclesAndMajorArcs) {
+  EXPECT_NEAR(Solved(&CurveSolver::SetRadius, 100, &CurveSolver::SetMiddleOrdinate, 120).delta / kRadiansPerDegree,
+              203.07, 0.005);
+  const CurveSolver major = Solved(&CurveSolver::SetRadius, 100, &CurveSolver::SetChord, 141.4213562, true);
+  EXPECT_NEAR(major.length, 471.2389, kTenthOfMillimetre);
+  EXPECT_NEAR(major.middleOrdinate, 170.7107, kTenthOfMillimetre);
+  EXPECT_NEAR(Solved(&CurveSolver::SetDelta, 3 * kHalfPi, &CurveSolver::SetTangent, 100).radius, 100, 1e-9);
+
+  const CurveSolver half = Solved(&CurveSolver::SetRadius, 100, &CurveSolver::SetChord, 200.000001);
+  EXPECT_DOUBLE_EQ(half.delta, kPi);
+  EXPECT_EQ(half.tangent, kUnset);
+}
+
+TEST(CurveSolver, UsesTheJobsUnitAndRemembersOnlyWhatItSolved) {
+  test::JobUnitsScope job;
+  job.units.distance = DistanceUnit::InternationalFeet;
+  CurveSolver curve = Solved(&CurveSolver::SetDegreeArc, 0.1, &CurveSolver::SetDelta, 1);
+  EXPECT_NEAR(curve.radius, 304.8, 1e-9);
+  EXPECT_FALSE(curve.Solve());
+
+  curve.SetRadius(100);
+  curve.SetChord(201);
+  EXPECT_FALSE(curve.Solve());
+  EXPECT_NEAR(LastCurveValues().radius, 304.8, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
