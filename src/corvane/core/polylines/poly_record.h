@@ -212,8 +212,8 @@ class CPolyRecord : public CRecord {
   /// Re-joins the horizontal segments from the index on, turning the tangent ones. In the profile it shifts the
   /// segments after the index by that segment's run and rise, or back by them.
   void RechainSegments(Chain chain, int index, bool backwards = false);
-  /// Shifts the horizontal segments after the index by that segment's chord.
-  void ShiftSegmentsAfter(int index, bool backwards);
+  /// Shifts the segments after the index by that segment's chord.
+  void ShiftSegmentsAfter(int index, bool backwards, Chain chain = Chain::Horizontal);
   /// Shifts the horizontal segments after the index up to that segment's end.
   void ReattachSegmentsAfter(int index);
   /// Scales lines and arcs, but not spirals, about the point of beginning. False for a linked polyline.

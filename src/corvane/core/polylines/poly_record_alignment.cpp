@@ -139,11 +139,7 @@ bool CPolyRecord::InsertSegmentAt(int index, std::unique_ptr<CSegment> segment) 
 
 void CPolyRecord::RechainSegments(Chain chain, int index, bool backwards) {
   if (chain == Chain::Vertical) {
-    const CSegment* segment = GetVerticalSegment(index);
-    if (!segment) return;
-    const CLocation start = segment->GetStartLocation();
-    const CLocation end = segment->GetEndLocation();
-    ShiftSegments(chain, index + 1, backwards ? end : start, backwards ? start : end);
+    ShiftSegmentsAfter(index, backwards, chain);
     return;
   }
   for (; CSegment* segment = GetHorizontalSegment(index); ++index) {
@@ -155,12 +151,12 @@ void CPolyRecord::RechainSegments(Chain chain, int index, bool backwards) {
   }
 }
 
-void CPolyRecord::ShiftSegmentsAfter(int index, bool backwards) {
-  const CSegment* segment = GetHorizontalSegment(index);
+void CPolyRecord::ShiftSegmentsAfter(int index, bool backwards, Chain chain) {
+  const CSegment* segment = m_data->At(chain, index);
   if (!segment) return;
   const CLocation start = segment->GetStartLocation();
   const CLocation end = segment->GetEndLocation();
-  ShiftSegments(Chain::Horizontal, index + 1, backwards ? end : start, backwards ? start : end);
+  ShiftSegments(chain, index + 1, backwards ? end : start, backwards ? start : end);
 }
 
 void CPolyRecord::ReattachSegmentsAfter(int index) {
