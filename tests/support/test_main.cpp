@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/resources.h"
+#include "support/surveyor.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   qputenv("LC_ALL", "C.UTF-8");
   testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
   platform::SetMissingResourceHandler([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+
+  test::RefuseUnexpectedDialogs();
 
   const QApplication application(argc, argv);
   return RUN_ALL_TESTS();

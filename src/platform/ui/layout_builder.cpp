@@ -192,6 +192,7 @@ QWidget* LayoutBuilder::MakeBox(const LayoutNode& node) {
   NamedBox* named = node.Has("id") ? new NamedBox : nullptr;
   Box* box = named ? named : new Box;
   QBoxLayout* layout = MakeLayout(box, IsHorizontal(node));
+  layout->setSpacing(node.Number("spacing", kControlSpacing));
   if (named) Register(*named, node);
   if (node.name == "group") {
     SetStyleRole(*box, "card");
@@ -265,7 +266,7 @@ QWidget* LayoutBuilder::MakeControl(const LayoutNode& node) {
 
 void LayoutBuilder::Register(Window& window, const LayoutNode& node) {
   window.m_ownedByLayout = true;
-  window.Attach(m_owner, node.Id());
+  window.Attach(m_owner, node.Has("id") ? node.Id() : window.GetDlgCtrlID());
   window.Adopt(node);
   if (node.Flag("hidden")) window.ShowWindow(false);
   if (node.Flag("disabled")) window.EnableWindow(false);

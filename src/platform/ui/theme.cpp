@@ -35,7 +35,7 @@ QPushButton { background: $surface; color: $ink; border: 1px solid $outline; bor
               min-height: 42px; padding: 0 14px; font-weight: 500; outline: none; }
 QPushButton:hover { background: $ground; }
 QPushButton:focus { border: 2px solid $highlight; min-height: 40px; padding: 0 13px; }
-QPushButton:pressed, QPushButton:checked { background: $selected; border-color: $highlight; }
+QPushButton:pressed, QPushButton:checked, QPushButton[held="true"] { background: $selected; border-color: $highlight; }
 QPushButton[iconOnly="true"] { min-width: 42px; padding: 0; }
 QPushButton[iconOnly="true"]:focus { min-width: 40px; }
 QPushButton[role="flat"] { background: transparent; border-color: transparent; }
@@ -55,6 +55,7 @@ QLineEdit:read-only { background: transparent; border-color: $hairline; }
 QLineEdit:disabled, QComboBox:disabled, QAbstractSpinBox:disabled { background: #E6EAEF; border-color: $hairline;
                                                                     color: $disabled; }
 QComboBox { combobox-popup: 0; }
+QComboBox[role="heading"] { font-weight: 700; }
 QComboBox::drop-down { border: none; width: 32px; }
 QComboBox QLineEdit, QComboBox QLineEdit:focus { border: none; padding: 0; min-height: 0; }
 QComboBox QAbstractItemView { border-radius: 0; }
@@ -66,7 +67,8 @@ QPlainTextEdit { padding: 4px; }
 QPlainTextEdit:focus, QAbstractItemView:focus { border-color: $highlight; }
 QPlainTextEdit[role="plain"] { background: transparent; border: none; padding: 0; }
 QListView::item { min-height: 40px; padding: 0 6px; }
-QListView::item:selected { background: $highlight; color: white; }
+QTableView::item { padding: 0 5px; }
+QListView::item:selected, QTableView::item:selected { background: #B9D6FB; color: $ink; }
 QHeaderView { background: transparent; border: none; border-radius: 0; }
 QHeaderView::section { background: #E3E9F0; color: $header; border: none; border-bottom: 1px solid $outline;
                        padding: 8px; font-weight: 600; }
@@ -84,6 +86,7 @@ QMenu::item { min-height: 40px; padding: 0 28px 0 14px; }
 QMenu::item:selected { background: $selected; color: $ink; }
 QMenu::item:disabled { color: $disabled; }
 QMenu::icon, QMenu::indicator { left: 10px; }
+QFrame[role="menuEntry"][held="true"] { background: $selected; }
 QMenu::separator { height: 1px; background: $hairline; margin: 4px 0; }
 QToolTip { background: $header; color: white; border: none; padding: 6px; }
 
@@ -93,7 +96,6 @@ QSlider:horizontal { min-height: 44px; }
 QSlider::groove:horizontal { background: $hairline; height: 6px; border-radius: 3px; }
 QSlider::handle:horizontal { background: $highlight; width: 28px; margin: -11px 0; border-radius: 14px; }
 
-QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > *[role="scrolled"] { background: transparent; }
 QScrollBar { background: transparent; border: none; }
 QScrollBar:vertical { width: 16px; }
 QScrollBar:horizontal { height: 16px; }

@@ -57,6 +57,7 @@ class Window : public MessageTarget {
   [[nodiscard]] QWidget& Widget() const { return *m_widget; }
   [[nodiscard]] WindowKind Kind() const { return m_kind; }
   [[nodiscard]] ControlId GetDlgCtrlID() const { return m_id; }
+  void SetDlgCtrlID(ControlId id) { m_id = id; }
   [[nodiscard]] Window* GetParent() const { return m_parent; }
   [[nodiscard]] Window& GetTopLevel();
   [[nodiscard]] const std::vector<Window*>& Children() const { return m_children; }

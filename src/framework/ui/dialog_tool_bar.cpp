@@ -1,0 +1,94 @@
+#include "framework/ui/dialog_tool_bar.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+
+#include "platform/resources.h"
+#include "platform/ui/theme.h"
+
+namespace framework {
+namespace {
+
+constexpr std::size_t kMostButtons = 8;
+constexpr int kLabelPadding = 20;  // What a label adds to a square button, besides its own width.
+
+bool IsExit(ControlId command) {
+  return command == kIdOk || command == kIdCancel;
+}
+
+}  // namespace
+
+CDlgToolBar::CDlgToolBar() : Window(this), m_tools(new QHBoxLayout), m_exits(new QHBoxLayout) {
+  SetStyleRole(*this, "bar");
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kControlSpacing, kControlSpacing, kScreenMargin, kControlSpacing);
+  row->setSpacing(0);
+  m_tools->setSpacing(0);
+  m_exits->setSpacing(kControlSpacing);
+  row->addLayout(m_tools);
+  row->addStretch();
+  row->addLayout(m_exits);
+}
+
+bool CDlgToolBar::AddButton(ControlId command, IconId icon, TextId label) {
+  if (m_buttons.size() == kMostButtons) return false;
+  PushButton& button = *m_buttons.emplace_back(std::make_unique<PushButton>());
+  button.Attach(*this, command);
+  button.SetTabStop(false);
+  button.setFocusPolicy(Qt::NoFocus);
+  button.SetIconId(icon);
+  button.SetWindowText(LoadResource(label));
+  button.setToolTip(button.GetWindowText());
+  if (IsExit(command)) {
+    m_exits->insertWidget(0, &button);
+  } else {
+    SetStyleRole(button, "flat");
+    m_tools->addWidget(&button);
+  }
+  return true;
+}
+
+PushButton* CDlgToolBar::GetButton(ControlId command) const {
+  return dynamic_cast<PushButton*>(GetDlgItem(command));
+}
+
+void CDlgToolBar::AddPageButtons(QWidget& buttons) {
+  m_exits->addWidget(&buttons);
+  m_pageButtons.emplace_back(&buttons);
+}
+
+bool CDlgToolBar::OnCommand(const Command& command) {
+  return GetParent() && GetParent()->SendCommand(command);
+}
+
+bool CDlgToolBar::event(QEvent* event) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) FitLabels();
+  return QFrame::event(event);
+}
+
+void CDlgToolBar::FitLabels() {
+  const auto labelWidth = [](const PushButton& button) {
+    return button.fontMetrics().horizontalAdvance(button.toolTip()) + kLabelPadding;
+  };
+  int spare = width() - kScreenMargin - kControlSpacing;
+  for (const QWidget* buttons : m_pageButtons) {
+    if (buttons && !buttons->isHidden()) spare -= buttons->sizeHint().width();
+  }
+  int toolLabels = 0;
+  for (const auto& button : m_buttons) {
+    spare -= kTouchHeight;
+    if (IsExit(button->GetDlgCtrlID())) {
+      spare -= labelWidth(*button) + kControlSpacing;
+    } else {
+      toolLabels += labelWidth(*button);
+    }
+  }
+  for (const auto& button : m_buttons) {
+    const ControlId command = button->GetDlgCtrlID();
+    const bool labelled = command == kIdOk || spare >= (command == kIdCancel ? 0 : toolLabels);
+    button->SetWindowText(labelled ? button->toolTip() : QString());
+  }
+}
+
+}  // namespace framework

@@ -1,0 +1,149 @@
+#include "framework/ui/message_box_dialog.h"
+
+#include <QBoxLayout>
+
+#include "branding/branding_info.h"
+#include "platform/resources.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/theme.h"
+
+namespace framework {
+namespace {
+
+constexpr DialogId kLayout{15004};
+constexpr ControlId kText{15010};
+constexpr ControlId kFirstButton{15011};
+constexpr ControlId kSecondButton{15012};
+constexpr ControlId kErrorIcon{15013};
+constexpr ControlId kQuestionIcon{15014};
+constexpr ControlId kWarningIcon{15015};
+constexpr ControlId kInformationIcon{15016};
+constexpr ControlId kCancelButton{15017};
+constexpr ControlId kOkButton{15018};
+constexpr ControlId kDoNotShow{15019};
+constexpr TextId kRetryLabel{15026};
+constexpr TextId kCancelLabel{15027};
+constexpr TextId kDoNotShowAgain{15077};
+
+// What the buttons have to themselves in the smallest window.
+constexpr int kRoomForButtons = 400;
+
+struct Choice {
+  ControlId button;
+  DialogResult answer;
+};
+
+std::vector<Choice> ChoicesOf(MessageStyle style) {
+  using enum DialogResult;
+  switch (ButtonsOf(style)) {
+    case MessageStyle::OkCancel:
+      return {{kOkButton, Ok}, {kCancelButton, Cancel}};
+    case MessageStyle::YesNoCancel:
+      return {{kFirstButton, Yes}, {kSecondButton, No}, {kCancelButton, Cancel}};
+    case MessageStyle::YesNo:
+      return {{kFirstButton, Yes}, {kSecondButton, No}};
+    case MessageStyle::RetryCancel:
+      return {{kFirstButton, Retry}, {kSecondButton, Cancel}};
+    default:
+      return {{kOkButton, Ok}};
+  }
+}
+
+MessageStyle IconToShow(MessageStyle style) {
+  const MessageStyle buttons = ButtonsOf(style);
+  if (IconOf(style) != MessageStyle{} || buttons == MessageStyle::RetryCancel) return IconOf(style);
+  return buttons == MessageStyle::YesNo || buttons == MessageStyle::YesNoCancel ? MessageStyle::Question
+                                                                                : MessageStyle::Information;
+}
+
+}  // namespace
+
+CMessageBoxCE::CMessageBoxCE(QString text, MessageStyle style, QString yesLabel, QString noLabel)
+    : CDialogCEShared(kLayout),
+      m_text(std::move(text)),
+      m_style(style),
+      m_yesLabel(std::move(yesLabel)),
+      m_noLabel(std::move(noLabel)) {
+  SetLogUsage(false);
+  SetWindowText(branding::CHvnBrandingInfo::Instance()->GetAppName());
+  if (ButtonsOf(style) == MessageStyle::RetryCancel) {
+    m_yesLabel = LoadResource(kRetryLabel);
+    m_noLabel = LoadResource(kCancelLabel);
+  }
+  for (const Choice& choice : ChoicesOf(style)) OnClick(choice.button, [this, choice] { Answer(choice.answer); });
+}
+
+DialogResult CMessageBoxCE::EscapeAnswer(MessageStyle style) {
+  return ChoicesOf(style).back().answer;
+}
+
+Window* CMessageBoxCE::GetButtonFor(DialogResult answer) const {
+  for (const Choice& choice : ChoicesOf(m_style)) {
+    if (choice.answer == answer) return GetDlgItem(choice.button);
+  }
+  return nullptr;
+}
+
+Window& CMessageBoxCE::GetDoNotShowBox() const {
+  return Item(kDoNotShow);
+}
+
+void CMessageBoxCE::DoDataExchange(CDataExchange& dx) {
+  DDX_Check(dx, kDoNotShow, m_doNotShow);
+}
+
+void CMessageBoxCE::OnInitDialog() {
+  CDialogCEShared::OnInitDialog();
+  SetDlgItemText(kText, m_text.trimmed().remove('\r'));
+  ShowIcon();
+  ShowButtons();
+  ShowDlgItem(kDoNotShow, m_offerDoNotShow);
+  if (ChoicesOf(m_style).size() == 1) SetDlgItemText(kDoNotShow, kDoNotShowAgain);
+}
+
+void CMessageBoxCE::ShowIcon() {
+  const MessageStyle icon = IconToShow(m_style);
+  ShowDlgItem(kErrorIcon, icon == MessageStyle::Error);
+  ShowDlgItem(kQuestionIcon, icon == MessageStyle::Question);
+  ShowDlgItem(kWarningIcon, icon == MessageStyle::Warning);
+  ShowDlgItem(kInformationIcon, icon == MessageStyle::Information);
+}
+
+void CMessageBoxCE::ShowButtons() {
+  if (!m_yesLabel.isEmpty()) SetDlgItemText(kFirstButton, m_yesLabel);
+  if (!m_noLabel.isEmpty()) SetDlgItemText(kSecondButton, m_noLabel);
+  const std::vector<Choice> choices = ChoicesOf(m_style);
+  for (const Choice& choice : choices) ShowDlgItem(choice.button);
+
+  const bool secondIsDefault = (m_style | MessageStyle::SecondIsDefault) == m_style && choices.size() == 2;
+  const ControlId defaultButton = choices[secondIsDefault ? 1 : 0].button;
+  SetDefaultButton(defaultButton);
+  SetStartControl(defaultButton);
+  StackButtonsIfTooWide();
+}
+
+void CMessageBoxCE::StackButtonsIfTooWide() {
+  int width = 0;
+  for (const Choice& choice : ChoicesOf(m_style))
+    width += Item(choice.button).Widget().sizeHint().width() + kControlSpacing;
+  if (width <= kRoomForButtons) return;
+  qobject_cast<QBoxLayout*>(Item(kOkButton).Widget().parentWidget()->layout())->setDirection(QBoxLayout::TopToBottom);
+}
+
+// Enter answers with the button that the surveyor has moved to, not with the default.
+bool CMessageBoxCE::PreTranslateMessage(const KeyEvent& key) {
+  auto* button = dynamic_cast<PushButton*>(key.target);
+  if (!button || !key.IsPress(VirtualKey::Enter) || key.repeated) return CDialogCEShared::PreTranslateMessage(key);
+  button->click();
+  return true;
+}
+
+void CMessageBoxCE::OnOK() {
+  if (GetButtonFor(DialogResult::Ok)) Answer(DialogResult::Ok);
+}
+
+void CMessageBoxCE::Answer(DialogResult answer) {
+  if (UpdateData()) EndDialog(answer);
+}
+
+}  // namespace framework

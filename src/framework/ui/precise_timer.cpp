@@ -1,0 +1,71 @@
+#include "framework/ui/precise_timer.h"
+
+#include <atomic>
+
+#include <QPointer>
+
+#include "platform/system/clock.h"
+
+namespace framework {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What a window that takes longer than the interval gets between two ticks.
+constexpr auto kBreather = 10ms;
+
+std::atomic<int> g_lastId = 0;
+
+}  // namespace
+
+CPreciseTimer::CPreciseTimer() : m_id(++g_lastId) {
+  m_timer.setSingleShot(true);
+  m_timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(); });
+}
+
+int CPreciseTimer::Start(MessageTarget* window, std::chrono::milliseconds interval) {
+  if (m_running) return m_id;
+  if (!window || interval <= 0ms) return 0;
+  m_window = window->GetHandle();
+  m_interval = interval;
+  m_running = true;
+  Arm(interval);
+  return m_id;
+}
+
+void CPreciseTimer::Stop() {
+  m_running = m_paused = false;
+  m_timer.stop();
+}
+
+void CPreciseTimer::Pause() {
+  m_paused = m_running;
+  m_timer.stop();
+}
+
+void CPreciseTimer::Resume() {
+  if (std::exchange(m_paused, false)) Arm(m_interval);
+}
+
+bool CPreciseTimer::PostTick() {
+  return m_running && PostMessage(m_window, kMsgPreciseTick, m_id);
+}
+
+void CPreciseTimer::Tick() {
+  const QPointer<QTimer> alive(&m_timer);  // The handler may delete the timer's owner.
+  const Clock::time_point start = Clock::now();
+  m_ticking = true;
+  SendMessage(m_window, kMsgPreciseTick, m_id);
+  if (!alive) return;
+  m_ticking = false;
+  const auto left = m_interval - (Clock::now() - start);
+  Arm(left > 0ms ? left : kBreather);
+}
+
+void CPreciseTimer::Arm(std::chrono::milliseconds wait) {
+  if (m_running && !m_paused && !m_ticking)
+    m_timer.start(std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(wait)));
+}
+
+}  // namespace framework

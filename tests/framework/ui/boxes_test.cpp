@@ -1,0 +1,120 @@
+#include <future>
+
+#include "framework/system/profile.h"
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/sample_screens.h"
+#include "framework/ui/wait_cursor.h"
+#include "platform/system/registry.h"
+
+namespace framework::sample {
+namespace {
+
+using namespace std::chrono_literals;
+using enum MessageStyle;
+
+constexpr ControlId kDoNotShow{15019};
+
+TEST_F(DialogTest, EnterEscapeAndClosingAnswerAMessage) {
+  const struct {
+    MessageStyle style;
+    DialogResult enter;
+    DialogResult escape;
+  } cases[] = {
+      {Ok, DialogResult::Ok, DialogResult::Ok},
+      {OkCancel, DialogResult::Ok, DialogResult::Cancel},
+      {OkCancel | SecondIsDefault, DialogResult::Cancel, DialogResult::Cancel},
+      {YesNoCancel, DialogResult::Yes, DialogResult::Cancel},
+      {YesNo | Warning | SecondIsDefault, DialogResult::No, DialogResult::No},
+      {RetryCancel | Error, DialogResult::Retry, DialogResult::Cancel},
+  };
+  for (const auto& [style, enter, escape] : cases) {
+    surveyor.ExpectMessage("Go on?", [&] { surveyor.Press(Qt::Key_Return); });
+    EXPECT_EQ(MessageBoxTextType("Go on?", style), enter);
+    surveyor.ExpectMessage("Go on?", [&] { surveyor.Press(Qt::Key_Escape); });
+    EXPECT_EQ(MessageBoxTextType("Go on?", style), escape);
+    surveyor.ExpectMessage("Go on?", [&] { surveyor.CloseWindow(); });
+    EXPECT_EQ(MessageBoxTextType("Go on?", style), escape);
+  }
+}
+
+TEST_F(DialogTest, LongLabelsAndLongTextsFitTheSmallestWindow) {
+  mainWindow.resize(kSmallestWindow);
+  surveyor.ExpectMessage("Point 7", [&] {
+    surveyor.Picture("message_long");
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    surveyor.Press(Qt::Key_Tab);
+    surveyor.Press(Qt::Key_Return);
+  });
+  EXPECT_FALSE(AskYesNo(QString("Point 7 exists already.\n").repeated(40), "Overwrite the stored point",
+                        "Store under the next free name"));
+}
+
+TEST_F(DialogTest, ARememberedAnswerSurvivesARestartButCancelDoesNot) {
+  const TextId question{90000};
+  DefineResource(question,
+                 "The backsight has not been checked since the instrument was moved. Carry on with this setup?");
+  for (const DialogResult answer : {DialogResult::Cancel, DialogResult::No}) {
+    surveyor.ExpectMessage("backsight", [&] {
+      surveyor.Check(kDoNotShow);
+      surveyor.Picture("message");
+      surveyor.Answer(answer);
+    });
+    EXPECT_EQ(MessageBoxOptional(question, YesNoCancel), answer);
+  }
+  Registry::User().Reload();
+  EXPECT_EQ(GetProfileInt("Optional Messages", "90000", 0), 7);
+  EXPECT_EQ(MessageBoxOptional(question, YesNoCancel), DialogResult::No);
+}
+
+TEST_F(DialogTest, AWorkersQuestionIsAnsweredAndNotRememberedUnasked) {
+  const TextId question{90000};
+  DefineResource(question, "Port %1 is busy, %d times. Retry?");
+  surveyor.ExpectMessage(question, DialogResult::Yes);
+  auto answer = std::async(std::launch::async, [&] {
+    const CWaitDialog wait("Connecting");
+    return MessageBoxOptionalText(question, "Port COM3 is busy, 2 times. Retry?", YesNo);
+  });
+  ASSERT_TRUE(surveyor.WaitUntil([&] { return answer.wait_for(0s) == std::future_status::ready; }));
+  EXPECT_EQ(answer.get(), DialogResult::Yes);
+  EXPECT_EQ(GetProfileInt("Optional Messages", "90000", 0), 0);
+  surveyor.Settle();
+  EXPECT_EQ(GetWaitCursorCount(), 0);
+}
+
+TEST_F(DialogTest, ProgressIsRoundedAndClamped) {
+  const struct {
+    int start, end, position, percentage;
+  } cases[] = {
+      {0, 200, 99, 50}, {10, 20, 5, 0}, {10, 20, 25, 100}, {0, 0, 3, 0}, {0, 2'000'000'000, 1'500'000'000, 75}};
+  for (const auto& [start, end, position, percentage] : cases) {
+    CCancelDialog progress;
+    ASSERT_TRUE(progress.Create("Import", "Reading points", true, start, end));
+    EXPECT_TRUE(progress.SetProgress(position));
+    EXPECT_EQ(progress.GetPercentage(), percentage);
+  }
+}
+
+TEST_F(DialogTest, CancelReachesTheOperationUnlessItIsForbidden) {
+  CCancelDialog progress;
+  ASSERT_TRUE(progress.Create("Import", "Reading points"));
+  progress.SetProgress(40);
+  progress.SetStatusText("Reading points from the file\nMill Lane East.csv");
+  surveyor.Picture("progress");
+  EXPECT_FALSE(progress.PumpAndCheckClosed());
+  surveyor.Cancel();
+  EXPECT_TRUE(progress.PumpAndCheckClosed());
+  progress.SetProgress(50);
+  progress.SetStatusText("Too late");
+
+  {
+    const CWaitDialog wait("Searching");
+    surveyor.Press(Qt::Key_Escape);
+    surveyor.CloseWindow();
+    EXPECT_EQ(surveyor.Title(), "Please wait");
+    EXPECT_EQ(GetWaitCursorCount(), 1);
+  }
+  EXPECT_TRUE(CDialogCEShared::GetDialogStack().empty());
+}
+
+}  // namespace
+}  // namespace framework::sample

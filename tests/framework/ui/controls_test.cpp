@@ -1,0 +1,136 @@
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/controls/descriptive_menu.h"
+#include "framework/ui/controls/easy_edit.h"
+#include "framework/ui/controls/list_box.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/sample_screens.h"
+
+namespace framework::sample {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr ControlId kControl{1000};
+constexpr ControlId kSecond{1001};
+
+class ControlTest : public DialogTest {
+ protected:
+  template <typename Control>
+  Control& Open(const QString& elements) {
+    EXPECT_TRUE(screen.CreateModeless(Layout(90030, "Points", elements)));
+    surveyor.Settle();
+    return screen.Item<Control>(kControl);
+  }
+
+  CDialogCE screen{DialogId{}};
+};
+
+TEST_F(ControlTest, TypingReplacesAValueAndFollowsTheCapitalsSetting) {
+  mainWindow.settings[MainWindowQuestion::UpperCaseEntry] = true;
+  auto& password = Open<CEasyPasswordEdit>(R"(<password id="1000"/><edit id="1001" text="12.5"/>)");
+  surveyor.TypeText("abc");
+  surveyor.Press(Qt::Key_Tab);
+  surveyor.TypeText("bm1");
+  EXPECT_EQ(password.GetWindowText(), "abc");
+  EXPECT_EQ(surveyor.Text(kSecond), "BM1");
+}
+
+TEST_F(ControlTest, AStoredPasswordIsNeverShownButANewOneMayBe) {
+  auto& password = Open<CEasyPasswordEdit>(R"(<password id="1000"/>)");
+  password.SetAlwaysMasked(false);
+  password.SetWindowText("secret");
+  EXPECT_NE(password.displayText(), "secret");
+  surveyor.Type(kControl, "n");
+  surveyor.Press(Qt::Key_Z, Qt::ControlModifier);
+  surveyor.TypeText("ew");
+  EXPECT_EQ(password.displayText(), "new");
+}
+
+TEST_F(ControlTest, AComboBoxSearchesAndExchanges) {
+  auto& combo = Open<CCustomComboBox>(R"(<combo id="1000"/>)");
+  combo.AddStringWithData("UTM North", 31);
+  combo.AddStringWithData("UTM", 32);
+  EXPECT_EQ(combo.GetCurSel(), -1);
+  EXPECT_EQ(combo.SelectStringExact(-1, "utm"), 0);
+  combo.SetExactCase();
+  EXPECT_EQ(combo.SelectStringExact(-1, "utm"), -1);
+  EXPECT_EQ(combo.SelectStringExact(1, "UTM"), 1);
+
+  CDataExchange load(screen, false);
+  CDataExchange save(screen, true);
+  int zone = 99;
+  DDX_ComboItemData(load, kControl, zone);
+  DDX_ComboItemData(save, kControl, zone);
+  EXPECT_EQ(zone, 31);
+  QString text = "utm";
+  DDX_ComboStringExact(load, kControl, text);
+  DDX_ComboStringExact(save, kControl, text);
+  EXPECT_EQ(text, "UTM");
+}
+
+TEST_F(ControlTest, AListReportsOnlyWhatTheSurveyorDoes) {
+  std::vector<int> selected;
+  int opened = -1;
+  screen.OnSelect(kControl, [&](const Command& command) { selected.push_back(command.row); });
+  screen.OnNotify(kControl, Notification::DoubleClick, [&](const Command& command) { opened = command.row; });
+  auto& list = Open<CEasyListCtrl>(R"(
+      <list id="1000" checks="true"><heading text="Point"/><heading text=""/><heading text="Elevation" align="right"/></list>
+      <row><listbox id="1001"><item text="Control"/><item text="Topo"/></listbox><memo text="Notes"/></row>
+      <slider label="Scale"/>)");
+  EXPECT_EQ(list.GetColumnCount(), 2);
+  const int image = list.AddIcon(IconId{15095});
+  for (const int number : {3, 1, 2}) list.AddRow({Format("CP%1", number), "101.250"}, number, image);
+  list.SetCheck(0);
+  list.SortItems([](Param left, Param right) { return left.As<int>() < right.As<int>(); });
+  EXPECT_TRUE(list.GetCheck(2));
+  EXPECT_EQ(list.SelectItemByData(2), 1);
+  EXPECT_EQ(list.SelectItemByData(9), std::nullopt);
+  EXPECT_EQ(list.GetSelectedItem(), 1);
+
+  surveyor.Choose(kControl, "CP3");
+  surveyor.Choose(kSecond, "Topo");
+  surveyor.Picture("list");
+  surveyor.DoubleClick(kControl, 0);
+  list.DeleteItem(0);
+  EXPECT_THAT(selected, ElementsAre(2, 0));
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(list.GetSelectedItem(), -1);
+}
+
+TEST_F(ControlTest, ALongListAsksOnlyForASampleOfItsRows) {
+  auto& list = Open<CEasyListCtrl>(R"(<list id="1000"><heading text="Point"/></list>)");
+  int asked = 0;
+  list.SetTextSource([&](int row, int) {
+    ++asked;
+    return QString::number(row);
+  });
+  list.SetItemCount(100'000);
+  list.SelectItem(99'999);
+  surveyor.Picture("long_list");
+  EXPECT_EQ(list.rowAt(list.viewport()->height() - 1), 99'999);
+  EXPECT_LT(asked, 2'000);
+}
+
+TEST_F(ControlTest, MenusComeFromFilesAndPostTheChoice) {
+  constexpr ControlId kInverse{0x8002};
+  const MenuId id{90000};
+  DefineResource(id, R"(<menu id="90000"><item id="0x8001" text="Map" icon="map"/><separator/>
+      <submenu text="Compute"><item id="0x8002" text="Inverse"/></submenu></menu>)");
+  int chosen = 0;
+  mainWindow.OnClick(kInverse, [&] { ++chosen; });
+  Menu menu(id);
+  surveyor.ExpectMenu(kInverse);
+  menu.TrackPopupMenu({}, mainWindow);
+  surveyor.Settle();
+  EXPECT_EQ(chosen, 1);
+
+  CDescriptiveMenu described;
+  described.AppendItem({"Fast", "One reading.", kControl});
+  described.AppendItem({"Precise", QString("Averages several readings. ").repeated(4), kSecond});
+  described.adjustSize();
+  EXPECT_GT(described.actionGeometry(described.FindItem(kSecond)).height(),
+            described.actionGeometry(described.FindItem(kControl)).height());
+}
+
+}  // namespace
+}  // namespace framework::sample
