@@ -7,16 +7,20 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/buffered_file.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
+
+constexpr TextId kCannotOpenFile{5623};
 
 /// The file's lines without the blanks around them; nothing when there is no such file.
 std::optional<QStringList> ReadDescriptionFile(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
   CFileCE file;
   if (!file.Open(path, OpenMode::Read)) {
-    // TODO(framework): show message 5623 with the path.
+    MessageBoxText(FormatResourceStringValue(kCannotOpenFile, path));
     return std::nullopt;
   }
   QStringList lines;

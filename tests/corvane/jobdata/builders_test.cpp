@@ -4,6 +4,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "support/program/memory_job.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -40,6 +41,13 @@ TEST(NewPoints, AVertexReusesThePointThatLiesThere) {
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(name, "2");
   EXPECT_EQ(created->GetDescription(), "New point");
+}
+
+TEST(NewPoints, APointWithoutCoordinatesIsNamedToTheSurveyor) {
+  test::Surveyor surveyor;
+  EXPECT_TRUE(CheckPointHasPosition({10, 20}, "1"));
+  surveyor.ExpectMessage("Point BM7 ");
+  EXPECT_FALSE(CheckPointHasPosition({kUnset, kUnset, 12}, "BM7"));
 }
 
 TEST(NewPoints, EachKindStartsFromItsOwnSettings) {

@@ -5,6 +5,7 @@
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
 #include "support/program/memory_job.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -241,7 +242,11 @@ TEST_F(JobDatabases, ReadDescriptionFiles) {
   for (const auto& [code, expected] : cases) {
     EXPECT_EQ(job.GetDescriptionDatabase().LookupCodedDescription(code, "?"), expected);
   }
+
+  test::Surveyor surveyor;
   EXPECT_FALSE(job.LoadDescriptionList(""));
+  surveyor.ExpectMessage("missing.txt");
+  EXPECT_FALSE(job.LoadCodedDescriptions("/nowhere/missing.txt"));
 }
 
 }  // namespace

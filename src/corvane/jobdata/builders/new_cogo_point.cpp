@@ -2,8 +2,15 @@
 
 #include "corvane/jobdata/point_names.h"
 #include "corvane/settings/globals.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
+namespace {
+
+constexpr TextId kPointHasNoCoordinates{7455};
+
+}  // namespace
 
 CNewCogoPoint::CNewCogoPoint(QString name, QString description, const CLocation& location)
     : CNewKeyinPoint(std::move(name), std::move(description), location) {
@@ -29,6 +36,11 @@ CNewPointInDirection::CNewPointInDirection(QString name, QString description)
     : CNewRecordData(std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForComputedPoints();
   m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+}
+
+bool CheckPointHasPosition(const CLocation& location, const QString& pointName) {
+  if (!location.HasPosition()) MessageBoxText(FormatResourceStringValue(kPointHasNoCoordinates, pointName));
+  return location.HasPosition();
 }
 
 }  // namespace corvane

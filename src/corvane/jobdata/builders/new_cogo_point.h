@@ -46,4 +46,7 @@ class CNewPointInDirection : public CNewRecordData {
   CLocation m_location = CLocation::InitNull();  ///< written by the document
 };
 
+/// Whether the location has a grid position; if not, tells the surveyor that the named point has no coordinates.
+[[nodiscard]] bool CheckPointHasPosition(const CLocation& location, const QString& pointName);
+
 }  // namespace corvane
