@@ -107,7 +107,7 @@ void DialogFrame::AddBody(QBoxLayout& column, BuiltLayout built, const QMargins&
   m_scroller = new BodyScroller(Surround(std::move(built.body), margins, wide), m_kind == FrameKind::Box);
   column.addWidget(m_scroller, 1);
   if (!built.buttons) return;
-  m_buttonRow = Surround(std::move(built.buttons), {margins.left(), 0, margins.right(), margins.bottom()}, wide);
+  m_buttonRow = Surround(std::move(built.buttons), margins, wide);
   column.addWidget(m_buttonRow);
 }
 

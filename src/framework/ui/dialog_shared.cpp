@@ -160,7 +160,7 @@ bool CDialogCEShared::BuildAndInitialise(DialogId layoutId) {
   if (!IsChild()) {
     Window* mainWindow = MainWindow();
     const Layer::Fit fit = fills ? Layer::Fit::Fill : Layer::Fit::Center;
-    m_layer = std::make_unique<Layer>(*this, fit, mainWindow ? &mainWindow->Widget() : nullptr);
+    m_layer = new Layer(*this, fit, mainWindow ? &mainWindow->Widget() : nullptr);
     m_toolBarWanted = fills;
   }
   OnInitDialog();
@@ -240,16 +240,16 @@ void CDialogCEShared::PostDestroy() {
   EndUsageEvent();
   if (!m_frame) return;
   // One of these widgets may be in the middle of the click that closed the dialog.
-  if (m_toolBar) m_toolBar.release()->deleteLater();
+  if (m_toolBar) m_toolBar.release()->setParent(m_frame);
   layout()->removeWidget(m_frame);
   m_frame->hide();
   std::exchange(m_frame, nullptr)->deleteLater();
   GetControlLogger()->LogDialog(m_layoutId.number, DialogTrace::End);
+  std::erase(g_dialogStack, this);
   if (!m_layer) return;
 
   const bool wasInFront = Layer::FrontWindow() == this;
-  std::erase(g_dialogStack, this);
-  m_layer.reset();
+  delete m_layer;
   SendOpenCloseNotice();
   EatExcessMessages();
   auto* uncovered = dynamic_cast<CDialogCEShared*>(Layer::FrontWindow());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "framework/namespace.h"
@@ -183,7 +184,7 @@ class CDialogCEShared : public QWidget, public Window {
   WindowHandle m_owner;
   DialogFrame* m_frame = nullptr;
   std::unique_ptr<CDlgToolBar> m_toolBar;
-  std::unique_ptr<Layer> m_layer;
+  QPointer<Layer> m_layer;  // Ours to delete, unless the main window goes first.
   QEventLoop* m_loop = nullptr;
   std::optional<DialogResult> m_result;
   std::optional<ControlId> m_startControl;

@@ -5,6 +5,7 @@
 #include "framework/ui/dialog_frame.h"
 #include "framework/ui/dialog_shared.h"
 #include "framework/ui/dialog_tool_bar.h"
+#include "platform/ui/layer.h"
 
 namespace framework {
 namespace {
@@ -162,6 +163,7 @@ void CDialogCEShared::SetFocus() {
 // dialog.
 bool CDialogCEShared::focusNextPrevChild(bool next) {
   if (IsChild() || !IsWindow()) return QWidget::focusNextPrevChild(next);
+  if (Layer::FrontWindow() != this) return true;
   const Window* focus = FromWidget(window()->focusWidget());
   if (!MoveFocus(focus, next) || FromWidget(window()->focusWidget()) == focus) Window::SetFocus();
   return true;

@@ -90,7 +90,6 @@ Layer::Layer(Window& content, Fit fit, QWidget* mainWindow)
   hide();
   setAttribute(Qt::WA_NoMousePropagation);
   setAttribute(Qt::WA_OpaquePaintEvent, fit == Fit::Fill);
-  m_previousFocus = window()->focusWidget();
   m_contentWidget->setParent(this);
   m_contentWidget->show();
   parentWidget()->installEventFilter(this);
@@ -101,12 +100,16 @@ Layer::~Layer() {
   const bool wasInFront = !g_openLayers.empty() && g_openLayers.back() == this;
   std::erase(g_openLayers, this);
   if (m_contentWidget && m_contentWidget->parentWidget() == this) m_contentWidget->setParent(nullptr);
-  if (wasInFront && m_previousFocus && m_previousFocus->isVisible())
-    m_previousFocus->setFocus(Qt::ActiveWindowFocusReason);
+  QPointer<QWidget> focus = m_previousFocus;
+  if (wasInFront && !g_openLayers.empty() && g_openLayers.back()->m_requestedFocus) {
+    focus = std::exchange(g_openLayers.back()->m_requestedFocus, nullptr);
+  }
+  if (wasInFront && focus && focus->isVisible()) focus->setFocus(Qt::ActiveWindowFocusReason);
   if (g_openLayers.empty() && g_spareHost) g_spareHost->hide();
 }
 
 void Layer::Open() {
+  if (isHidden()) m_previousFocus = window()->focusWidget();
   std::erase(g_openLayers, this);
   g_openLayers.push_back(this);
   raise();
@@ -114,8 +117,21 @@ void Layer::Open() {
   if (!parentWidget()->isVisible()) parentWidget()->show();
   Arrange();
   if (!isActiveWindow()) activateWindow();
+  if (m_requestedFocus) RequestFocus(*std::exchange(m_requestedFocus, nullptr));
   const QWidget* focus = window()->focusWidget();
   if (!focus || IsCovered(*focus)) m_contentWidget->setFocus();
+}
+
+void Layer::RequestFocus(QWidget& widget) {
+  Layer* layer = nullptr;
+  for (QWidget* outer = &widget; outer && !layer; outer = outer->parentWidget()) layer = dynamic_cast<Layer*>(outer);
+  if (layer && &layer->m_content != FrontWindow()) {
+    layer->m_requestedFocus = &widget;
+  } else if (IsCovered(widget)) {
+    g_openLayers.front()->m_previousFocus = &widget;
+  } else {
+    widget.setFocus(Qt::TabFocusReason);
+  }
 }
 
 void Layer::PaintNow() {

@@ -28,6 +28,8 @@ class Layer : public QWidget {
 
   /// The content of the topmost open layer, or null.
   [[nodiscard]] static Window* FrontWindow();
+  /// Gives a widget the focus: now, or when its layer comes to the front, so that it is never taken from that one.
+  static void RequestFocus(QWidget& widget);
 
  protected:
   bool event(QEvent* event) override;
@@ -40,6 +42,7 @@ class Layer : public QWidget {
   Window& m_content;
   QPointer<QWidget> m_contentWidget;
   QPointer<QWidget> m_previousFocus;
+  QPointer<QWidget> m_requestedFocus;
   Fit m_fit;
 };
 

@@ -66,9 +66,8 @@ QPlainTextEdit, QAbstractItemView { background: $surface; border: 1px solid $out
 QPlainTextEdit { padding: 4px; }
 QPlainTextEdit:focus, QAbstractItemView:focus { border-color: $highlight; }
 QPlainTextEdit[role="plain"] { background: transparent; border: none; padding: 0; }
-QListView::item { min-height: 40px; padding: 0 6px; }
-QTableView::item { padding: 0 5px; }
-QListView::item:selected, QTableView::item:selected { background: #B9D6FB; color: $ink; }
+QListView::item { min-height: 40px; padding: 0 6px; border: none; }
+QListView::item:selected { background: $row; color: $ink; }
 QHeaderView { background: transparent; border: none; border-radius: 0; }
 QHeaderView::section { background: #E3E9F0; color: $header; border: none; border-bottom: 1px solid $outline;
                        padding: 8px; font-weight: 600; }
@@ -120,7 +119,7 @@ QString StyleSheet() {
       {"$selected", kHighlightGround},
       {"$red", kDefaultRed},
       {"$good", kGoodGreen},
-      {"$warning", kWarningAmber},
+      {"$warning", kWarningAmber}, {"$row", kSelectedRow},
   };
   QString sheet = kStyleSheet;
   for (const auto& [name, color] : kColors) sheet.replace(name, QColor(color).name());

@@ -19,6 +19,7 @@ inline constexpr QRgb kHairline = 0xFFCB'D3DC;
 inline constexpr QRgb kHeaderGround = 0xFF13'2B43;
 inline constexpr QRgb kHighlight = 0xFF0B'5CC4;
 inline constexpr QRgb kHighlightGround = 0xFFDC'EAFC;
+inline constexpr QRgb kSelectedRow = 0xFFB9'D6FB;
 inline constexpr QRgb kDefaultRed = 0xFFC4'2B12;
 inline constexpr QRgb kGoodGreen = 0xFF12'7038;
 inline constexpr QRgb kWarningAmber = 0xFFA8'5400;

@@ -194,7 +194,7 @@ bool Window::IsWindowEnabled() const {
 }
 
 void Window::SetFocus() {
-  m_widget->setFocus(Qt::TabFocusReason);
+  Layer::RequestFocus(*m_widget);
 }
 
 QString Window::GetDlgItemText(ControlId id) const {

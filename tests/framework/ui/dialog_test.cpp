@@ -298,6 +298,30 @@ TEST_F(DialogTest, TheLaserButtonAndKeyReleasesGoThroughTheHooks) {
   EXPECT_THAT(CDialogCE::GetAppWindows(), IsEmpty());
 }
 
+TEST_F(DialogTest, APromptOpenedDuringInitialisationKeepsTheKeys) {
+  struct Asking : Screen {
+    void OnInitDialog() override {
+      Screen::OnInitDialog();
+      prompt.DoModal();
+    }
+    Screen prompt;
+  } screen;
+  surveyor.Expect(screen.GetLayoutId(), [&] { surveyor.TypeText("inner\n"); });
+  surveyor.Run(screen, [&] { surveyor.TypeText("outer\n"); });
+  EXPECT_EQ(screen.prompt.name, "inner");
+  EXPECT_EQ(screen.name, "outer");
+}
+
+TEST(ModelessDialog, OutlivesTheMainWindow) {
+  Screen screen;
+  {
+    const MainWindow mainWindow;
+    ASSERT_TRUE(screen.CreateModeless(screen.GetLayoutId()));
+  }
+  screen.Close();
+  EXPECT_THAT(CDialogCE::GetDialogStack(), IsEmpty());
+}
+
 TEST(SurveyorKit, FailsInsteadOfHanging) {
   EXPECT_NONFATAL_FAILURE(MessageBoxText("Surprise"), "Nothing expected the message \"Surprise\"");
   test::Surveyor surveyor;

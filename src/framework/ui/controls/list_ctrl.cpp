@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScroller>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "platform/ui/icons.h"
 #include "platform/ui/layout_node.h"
@@ -15,6 +17,7 @@
 namespace framework {
 namespace {
 
+constexpr int kCellInset = 5;
 constexpr int kCellPadding = 24;
 constexpr int kMarkWidth = kIconSide + 6;  // An icon or a check box before the first cell's text.
 constexpr int kNarrowestColumn = 56;
@@ -33,6 +36,32 @@ QVariant Alignment(ColumnAlign align) {
 QVariant ColorOrNothing(const QColor& color) {
   return color.isValid() ? QVariant(color) : QVariant();
 }
+
+/// Insets the cells, and marks the selection with a light ground on which icons and coloured text stay legible.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = Inset(option);
+    initStyleOption(&cell, index);
+    const QBrush ground = std::exchange(cell.backgroundBrush, {});
+    painter->fillRect(option.rect, option.state.testFlag(QStyle::State_Selected) ? QBrush(kSelectedRow) : ground);
+    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
+  }
+
+ protected:
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override {
+    return QStyledItemDelegate::editorEvent(event, model, Inset(option), index);
+  }
+
+ private:
+  static QStyleOptionViewItem Inset(QStyleOptionViewItem option) {
+    option.rect.adjust(kCellInset, 0, -kCellInset, 0);
+    return option;
+  }
+};
 
 }  // namespace
 
@@ -101,6 +130,7 @@ class CEasyListCtrl::Model : public QAbstractTableModel {
 
 CEasyListCtrl::CEasyListCtrl() : Window(this), m_model(std::make_unique<Model>(*this)) {
   setModel(m_model.get());
+  setItemDelegate(new CellDelegate(this));
   SetTabStop(true);
   setSelectionBehavior(SelectRows);
   setEditTriggers(NoEditTriggers);
