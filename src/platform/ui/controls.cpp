@@ -271,6 +271,10 @@ bool MultiLineEdit::WantsKey(const KeyEvent& key) const {
   return key.key == VirtualKey::Enter && !isReadOnly();
 }
 
+QSize MultiLineEdit::sizeHint() const {
+  return {4 * kRowHeight, 2 * kRowHeight};
+}
+
 void MultiLineEdit::ScrollToEnd() {
   moveCursor(QTextCursor::End);
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());

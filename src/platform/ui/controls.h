@@ -175,6 +175,7 @@ class MultiLineEdit : public QPlainTextEdit, public EditControl {
   void SetReadOnly(bool readOnly = true) override { setReadOnly(readOnly); }
   bool WantsKey(const KeyEvent& key) const override;
   void ScrollToEnd();
+  QSize sizeHint() const override;
 
  private:
   void OnEdited();

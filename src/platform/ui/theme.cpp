@@ -119,7 +119,8 @@ QString StyleSheet() {
       {"$selected", kHighlightGround},
       {"$red", kDefaultRed},
       {"$good", kGoodGreen},
-      {"$warning", kWarningAmber}, {"$row", kSelectedRow},
+      {"$warning", kWarningAmber},
+      {"$row", kSelectedRow},
   };
   QString sheet = kStyleSheet;
   for (const auto& [name, color] : kColors) sheet.replace(name, QColor(color).name());

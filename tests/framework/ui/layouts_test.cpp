@@ -9,7 +9,8 @@ namespace {
 TEST_F(DialogTest, EveryLayoutOfTheProductShowsItsTextsInTheSmallestWindow) {
   mainWindow.resize(kSmallestWindow);
   int layouts = 0;
-  for (const auto module : {ResourceModule::Program, ResourceModule::Instruments, ResourceModule::Receivers, ResourceModule::Transfer}) {
+  for (const auto module :
+       {ResourceModule::Program, ResourceModule::Instruments, ResourceModule::Receivers, ResourceModule::Transfer}) {
     if (!LoadResourceModule(module)) continue;
     for (QDirIterator files(ResourceFilePath(module, "dialogs")); files.hasNext(); ++layouts) {
       const DialogId id(files.nextFileInfo().baseName().toUInt(), module);

@@ -5,9 +5,9 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScroller>
-#include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "platform/ui/icons.h"
@@ -52,7 +52,8 @@ class CellDelegate : public QStyledItemDelegate {
   }
 
  protected:
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override {
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
     return QStyledItemDelegate::editorEvent(event, model, Inset(option), index);
   }
 

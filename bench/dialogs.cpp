@@ -1,0 +1,45 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "platform/resources.h"
+
+namespace {
+
+using namespace framework;
+
+void StartApplication() {
+  static int argc = 0;
+  if (!QCoreApplication::instance()) new QApplication(argc, nullptr);
+}
+
+/// What a long operation pays for asking whether it was cancelled.
+void CancelCheck(benchmark::State& state) {
+  StartApplication();
+  CCancelDialog progress;
+  progress.Create("Import", "Reading points");
+  for (auto _ : state) benchmark::DoNotOptimize(progress.PumpAndCheckClosed());
+}
+BENCHMARK(CancelCheck);
+
+/// Opens a screen with a list of that many rows, scrolls to the last, paints and closes it.
+void OpenList(benchmark::State& state) {
+  StartApplication();
+  const DialogId layout{90000};
+  DefineResource(layout, R"(<dialog><list id="5"><heading text="Point"/><heading text="Northing"/></list></dialog>)");
+  for (auto _ : state) {
+    CDialogCEShared screen(layout);
+    screen.CreateModeless(layout);
+    auto& list = screen.Item<CEasyListCtrl>(ControlId{5});
+    list.SetTextSource([](int row, int) { return QString::number(row); });
+    list.SetItemCount(static_cast<int>(state.range(0)));
+    list.SelectItem(list.GetItemCount() - 1);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(screen.grab());
+  }
+}
+BENCHMARK(OpenList)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
