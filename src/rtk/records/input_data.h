@@ -1,0 +1,37 @@
+#pragma once
+
+#include "rtk/antennas/antenna.h"
+#include "rtk/correction_format.h"
+#include "rtk/earth_centred.h"
+
+namespace rtk {
+
+enum class CollectionMode { Static = 0, Kinematic = 1 };
+
+/// What the program asks of a receiver when it sets up a base, a rover, an occupation or logging.
+struct CRtkInputData {
+  QString m_siteName;
+  QString m_description;
+  CollectionMode m_collectionMode = CollectionMode::Kinematic;
+
+  /// Of the mark, so without the antenna height.
+  LatLngHt m_basePosition{0, 0, 0};
+  CAntenna m_baseAntenna;
+  /// The antenna that raw data is collected with.
+  CAntenna m_collectionAntenna;
+
+  /// Below 1, no raw data is logged.
+  int m_loggingIntervalSeconds = 0;
+  /// Without its extension.
+  QString m_fileName;
+
+  // The receiver fills these three in from its own settings.
+  int m_elevationCutoffDegrees = -1;
+  int m_stationIndex = -1;
+  RoverNetworkMode m_networkMode = RoverNetworkMode::SingleBase;
+
+  bool m_outputLocalCoordinates = false;
+  bool m_useRtcmTransformation = false;
+};
+
+}  // namespace rtk

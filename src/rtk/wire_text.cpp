@@ -1,0 +1,81 @@
+#include "rtk/wire_text.h"
+
+#include <algorithm>
+
+namespace rtk {
+namespace {
+
+constexpr int kBitsPerDigit = 4;
+
+struct Exchange {
+  std::uint8_t request;
+  std::uint8_t reply;
+};
+
+constexpr Exchange kExchanges[] = {
+    {0x06, 0x07}, {0x08, 0x09}, {0x14, 0x15}, {0x16, 0x17}, {0x30, 0x31}, {0x32, 0x33}, {0x34, 0x35},
+    {0x4A, 0x4B}, {0x54, 0x55}, {0x56, 0x57}, {0x77, 0x77}, {0x7A, 0x7A}, {0xB6, 0xB6}, {0xC0, 0x53},
+};
+
+std::uint8_t ByteOfDigits(QStringView pair) {
+  return static_cast<std::uint8_t>(HexDigitValue(pair[0]) << kBitsPerDigit | HexDigitValue(pair[1]));
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> ComputeNmeaChecksum(QStringView sentence) {
+  const qsizetype start = sentence.indexOf(u'$');
+  const qsizetype end = sentence.lastIndexOf(u'*');
+  if (start < 0 || end < start) return std::nullopt;
+  std::uint8_t checksum = 0;
+  for (const QChar character : sentence.first(end).sliced(start + 1)) checksum ^= character.cell();
+  return checksum;
+}
+
+std::optional<std::uint8_t> GetNmeaChecksumField(QStringView sentence) {
+  const qsizetype star = sentence.lastIndexOf(u'*');
+  if (star <= 0 || star + 2 >= sentence.size()) return std::nullopt;
+  return ByteOfDigits(sentence.sliced(star + 1));
+}
+
+bool VerifyNmeaChecksum(QStringView sentence) {
+  const auto computed = ComputeNmeaChecksum(sentence);
+  return computed && computed == GetNmeaChecksumField(sentence);
+}
+
+std::uint8_t HexDigitValue(QChar digit) {
+  const qsizetype value = QStringView(u"0123456789ABCDEF").indexOf(digit, 0, Qt::CaseInsensitive);
+  return value < 0 ? kNotAHexDigit : static_cast<std::uint8_t>(value);
+}
+
+QString BytesToHex(QByteArrayView bytes) {
+  return QString::fromLatin1(bytes.toByteArray().toHex().toUpper());
+}
+
+std::optional<QByteArray> HexToBytes(QStringView text, qsizetype maxBytes) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  QByteArray bytes;
+  for (; !text.isEmpty() && bytes.size() < maxBytes; text = text.sliced(2))
+    bytes += static_cast<char>(ByteOfDigits(text));
+  return bytes;
+}
+
+QByteArray CopyBytesReversed(QByteArrayView source) {
+  QByteArray reversed = source.toByteArray();
+  std::ranges::reverse(reversed);
+  return reversed;
+}
+
+void ReverseElementBytes(std::span<char>& cursor, std::size_t elementSize, std::size_t elementCount) {
+  for (; elementCount > 0 && cursor.size() >= elementSize; --elementCount) {
+    std::ranges::reverse(cursor.first(elementSize));
+    cursor = cursor.subspan(elementSize);
+  }
+}
+
+std::uint8_t GetReplyPacketType(std::uint8_t requestType) {
+  const auto* exchange = std::ranges::find(kExchanges, requestType, &Exchange::request);
+  return exchange == std::end(kExchanges) ? kNoReplyPacket : exchange->reply;
+}
+
+}  // namespace rtk
