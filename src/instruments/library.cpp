@@ -8,6 +8,7 @@
 #include "instruments/logs.h"
 #include "instruments/worker.h"
 #include "platform/resources.h"
+#include "instruments/exports/commands.h"
 #include "platform/system/ui_thread.h"
 
 namespace instruments {
@@ -217,11 +218,9 @@ void CHvnInstrumentsApp::DetachInstrument(CInstrument& instrument) {
   if (std::ranges::count(m_attached, &instrument) == 0) return;
 
   if (&instrument == m_active) {
-    // The driver must be out of the worker's command before it is given the next one.
     instrument.Worker().Cancel();
     instrument.Worker().WaitUntilIdle();
-    instrument.ClearCancel();
-    instrument.StopDistanceMeter();
+    Run(&instrument, &CInstrument::StopDistanceMeter);
     m_active = nullptr;
   }
   instrument.OnDeactivate();
