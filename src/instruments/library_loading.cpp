@@ -11,10 +11,13 @@
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
 #include "platform/system/registry.h"
+#include "framework/ui/message_box.h"
 #include "platform/system/secrets.h"
 
 namespace instruments {
 namespace {
+
+constexpr TextId kInstrumentWasMigrated{1379};
 
 const QString kProfileKey = R"(Software\Halvor Data Systems\HvnInstruments)";
 const QString kInstrumentsKey = kProfileKey + R"(\UserInstrument)";
@@ -136,7 +139,7 @@ bool CHvnInstrumentsApp::ConvertRegistryTo40(int oldBrand, int model) {
   if (!WriteMigratedHeader(kInstrumentsKey + '\\' + name, name, brand, model)) return false;
 
   LoadRegisteredInstruments();
-  // TODO(framework): tell the surveyor the new name.
+  MessageBoxText(FormatResourceStringValue(kInstrumentWasMigrated, name));
   return registry.Set(kMigrationKey, kMigrationDue, 0);
 }
 

@@ -36,6 +36,10 @@ struct LibrarySettings {
   int m_displayDecimals = 3;
   std::uint32_t m_distanceAcquiredTick = 0;
 
+  bool m_useCompensator = true;  ///< As the level screen was last left.
+  bool m_levelScreenOpen = false;
+  std::uint32_t m_levelScreenClosedTick = 0;
+
   bool m_alwaysCheckTargetId = false;
   bool m_fastConnect = false;
   QString m_marlinBluetoothAddress;

@@ -4,14 +4,20 @@
 #include "instruments/instruments.h"
 #include "instruments/messages.h"
 #include "instruments/worker.h"
-#include "platform/ui/wait_cursor.h"
+#include "framework/ui/wait_cursor.h"
 
 namespace instruments {
+namespace {
+
+constexpr TextId kStopping{1465};
+
+}  // namespace
 
 bool iStop(InstrumentHandle instrument) {
   if (!instrument) return false;
   instrument->ResetTurnSpeed();
-  // TODO(framework): show the wait dialog for an instrument that stops slowly.
+  std::optional<CWaitDialog> wait;
+  if (instrument->Has(InstCaps::StopsSlowly)) wait.emplace(kStopping);
   return Run(instrument, &CInstrument::Stop);
 }
 

@@ -5,6 +5,7 @@
 #include "instruments/messages.h"
 #include "instruments/units.h"
 #include "platform/system/ui_thread.h"
+#include "instruments/ui/settings_screen.h"
 #include "support/test_kit.h"
 
 namespace test {
@@ -57,6 +58,12 @@ class ScriptedDriver : public CInstrument {
     return m_state->Update([&](ScriptedState& state) { return state.m_caps[query]; });
   }
   void LoadSettings() override { InitCollimationCorrections(); }
+  bool AddSettingsPages(CSettings& screen) override {
+    screen.AddCorrectionPage();
+    const std::optional<PrecisionSettings> reported = State().m_reportedPrecisions;
+    reported ? screen.AddPrecisionPage(*reported) : screen.AddPrecisionPage();
+    return true;
+  }
 
   bool CheckOpenCom() override { return State().m_reachable; }
   bool SmartConnect() override { return Note("SmartConnect") && State().m_reachable; }

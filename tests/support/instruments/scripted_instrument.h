@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "instruments/guarded.h"
+#include "instruments/stored_settings.h"
 #include "support/instruments/instrument_kit.h"
 
 namespace test {
@@ -35,6 +36,7 @@ struct ScriptedState {
   instruments::CEdmMode m_edmMode{"Standard"};
   instruments::TargetTypes m_targetType = instruments::TargetTypes::Prism;
   std::optional<instruments::ReflectorlessRange> m_reflectorlessRange;
+  std::optional<instruments::PrecisionSettings> m_reportedPrecisions;
   std::optional<instruments::Tilts> m_tilts;
   bool m_compensatorOn = true;
   int m_plummetLevel = 1;

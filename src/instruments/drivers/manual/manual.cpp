@@ -1,11 +1,13 @@
 #include "instruments/drivers/manual/manual.h"
 
+#include "framework/ui/message_box.h"
 #include "framework/text/resource_strings.h"
 
 namespace instruments {
 namespace {
 
 constexpr TextId kManualName{1283};
+constexpr TextId kHasNoSettings{1284};
 
 constexpr std::uint32_t kOneHourMs = 3'600'000;
 
@@ -43,7 +45,7 @@ CInstrumentPrecisions CManual::GetInstrumentPrecisionValues() const {
 }
 
 bool CManual::AddSettingsPages(CSettings&) {
-  // TODO(framework): say that there are no settings.
+  MessageBoxById(kHasNoSettings);
   return false;
 }
 
