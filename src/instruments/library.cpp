@@ -9,6 +9,7 @@
 #include "instruments/worker.h"
 #include "platform/resources.h"
 #include "instruments/exports/commands.h"
+#include "framework/system/usage_log.h"
 #include "platform/system/ui_thread.h"
 
 namespace instruments {
@@ -38,6 +39,11 @@ bool ListsBefore(const QString& first, const QString& second) {
 void ChangeState(CInstrument& instrument, InstStates state) {
   instrument.SetActive(state);
   instrument.SaveInstHeader();
+}
+
+void LogActivation(const CInstrument& instrument) {
+  CTumblerLog* log = GetTumblerLog();
+  if (log) log->LogEvent("Instrument", {{"Brand", instrument.GetInstBrandName()}, {"Model", instrument.GetInstModelName()}});
 }
 
 }  // namespace
@@ -191,7 +197,7 @@ CInstrument* CHvnInstrumentsApp::SetActiveInstrument(const QString& name, bool l
 
   ChangeState(*instrument, InstStates::Active);
   logCommunication ? instrument->StartCommLogging() : instrument->EndCommLogging();
-  // TODO(framework): log the usage event.
+  LogActivation(*instrument);
   return instrument;
 }
 

@@ -18,10 +18,6 @@ std::atomic<WindowHandle> g_claimant = WindowHandle::None;
 
 }  // namespace
 
-MessageId InstrumentAutoMessage() {
-  return RegisterWindowMessage("HvnInstrumentsAutoMessage");
-}
-
 MessageId RecordShotMessage() {
   return RegisterWindowMessage("HvnInstrumentsRecordShot");
 }

@@ -2,12 +2,9 @@
 
 #include "instruments/codes.h"
 #include "instruments/namespace.h"
-#include "platform/system/messages.h"
+#include "framework/system/device_messages.h"
 
 namespace instruments {
-
-/// "HvnInstrumentsAutoMessage": wParam is an InstrumentEvent and lParam its value.
-[[nodiscard]] MessageId InstrumentAutoMessage();
 
 /// "HvnInstrumentsRecordShot": wParam points to a CShotData, for the time of the message only. The worker holds the
 /// instrument lock meanwhile, so the receiver must not give the instrument a command.
@@ -16,7 +13,7 @@ namespace instruments {
 /// Where the events go unless a screen has claimed them.
 void SetInstrumentEventTarget(WindowHandle application);
 
-/// Tells the field program, or the screen that has claimed the events. Any thread.
+/// Posts InstrumentAutoMessage to the field program, or to the screen that has claimed the events. Any thread.
 void PostInstrumentMessage(InstrumentEvent event, Param value = {});
 
 /// The same after a second, for the events that concern the link and the target; others are ignored.

@@ -25,14 +25,6 @@ IconId LaserIcon() {
 
 }  // namespace
 
-MessageId InstrumentAutoMessage() {
-  return RegisterWindowMessage("HvnInstrumentsAutoMessage");
-}
-
-MessageId ReceiverAutoMessage() {
-  return RegisterWindowMessage("HvnRtkAutoMessage");
-}
-
 CDialogCE::CDialogCE(DialogId layout, Window* owner) : CDialogCEShared(layout, owner) {
   OnClick(kIdLaserPointer, &CDialogCE::ToggleLaserPointer);
   OnMessage(kMsgMayCover, [this] { return CanCloseAll(true); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ui/dialog_shared.h"
+#include "framework/system/device_messages.h"
 #include "framework/ui/persist_object.h"
 
 namespace framework {
@@ -91,9 +92,5 @@ class CDialogCE : public CDialogCEShared {
   bool m_cancelConfirmed = false;
   bool m_registered = false;
 };
-
-/// The messages that the instrument and receiver libraries post.
-[[nodiscard]] MessageId InstrumentAutoMessage();
-[[nodiscard]] MessageId ReceiverAutoMessage();
 
 }  // namespace framework
