@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "framework/comm/com_provider.h"
+#include "framework/system/usage_log.h"
 #include "instruments/drivers/manual/manual.h"
+#include "instruments/exports/commands.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "instruments/worker.h"
 #include "platform/resources.h"
-#include "instruments/exports/commands.h"
-#include "framework/system/usage_log.h"
 #include "platform/system/ui_thread.h"
 
 namespace instruments {
@@ -43,7 +43,8 @@ void ChangeState(CInstrument& instrument, InstStates state) {
 
 void LogActivation(const CInstrument& instrument) {
   CTumblerLog* log = GetTumblerLog();
-  if (log) log->LogEvent("Instrument", {{"Brand", instrument.GetInstBrandName()}, {"Model", instrument.GetInstModelName()}});
+  if (log)
+    log->LogEvent("Instrument", {{"Brand", instrument.GetInstBrandName()}, {"Model", instrument.GetInstModelName()}});
 }
 
 }  // namespace

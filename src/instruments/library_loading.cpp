@@ -6,12 +6,12 @@
 
 #include "framework/settings/registry_trees.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "instruments/drivers/manual/manual.h"
 #include "instruments/instruments.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
 #include "platform/system/registry.h"
-#include "framework/ui/message_box.h"
 #include "platform/system/secrets.h"
 
 namespace instruments {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "framework/system/device_messages.h"
 #include "instruments/codes.h"
 #include "instruments/namespace.h"
-#include "framework/system/device_messages.h"
 
 namespace instruments {
 

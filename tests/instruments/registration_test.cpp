@@ -1,8 +1,8 @@
 #include "framework/settings/ini_file.h"
 #include "instruments/example_driver.h"
 #include "platform/files/home.h"
-#include "support/surveyor.h"
 #include "platform/system/registry.h"
+#include "support/surveyor.h"
 
 namespace instruments {
 namespace {
@@ -155,12 +155,13 @@ TEST_F(Registration, TheOneInstrumentOfAnOldVersionIsTakenOverOnce) {
   constexpr int kOldNikonNumber = 6;
   Registry& registry = Registry::User();
   EXPECT_FALSE(iConvertRegistryTo40(kOldNikonNumber, 2)) << "there is nothing to take over yet";
-  ASSERT_TRUE(registry.CreateKey(kProfileKey + "UserInstrument") && registry.Set(kProfileKey + "Example", "Average", 4) &&
-              registry.Set(kProfileKey + "Comm", "Port", 4));
+  ASSERT_TRUE(registry.CreateKey(kProfileKey + "UserInstrument") &&
+              registry.Set(kProfileKey + "Example", "Average", 4) && registry.Set(kProfileKey + "Comm", "Port", 4));
 
   test::Surveyor surveyor;
   surveyor.ExpectMessage("My Example/E3");
-  for (int start = 0; start < 2; ++start) EXPECT_TRUE(iConvertRegistryTo40(kOldNikonNumber, 2) && iConvertRegistryToIni());
+  for (int start = 0; start < 2; ++start)
+    EXPECT_TRUE(iConvertRegistryTo40(kOldNikonNumber, 2) && iConvertRegistryToIni());
 
   EXPECT_THAT(RegisteredNames(), ElementsAre("My Example/E3", kManual));
   EXPECT_EQ(iGetInstrumentHeader(0)->GetConnection(), (Connection{kBluetoothPort, 4800}));

@@ -112,6 +112,8 @@ TEST_F(Screens, TheLevelStaysOpenWhileTiltedUnlessTheCompensatorIsLeftOff) {
     surveyor.WaitUntil([&] { return surveyor.Text(kTrunnionTilt) == "0°32'24\""; });
     EXPECT_EQ(surveyor.Text(kSightingTilt), "-0°01'21\"");
     Look("instrument_level");
+    surveyor.Resize({480, 560});
+    Look("instrument_level_small");
     surveyor.Cancel();
     ASSERT_TRUE(surveyor.IsOpen(kLevelScreen));
 
@@ -189,7 +191,8 @@ TEST_F(Screens, AShotOutsideTheReflectorlessRangeIsPutToTheSurveyor) {
   station.Change([](ScriptedState& state) { state.m_reflectorlessRange = ReflectorlessRange{3.048, 30.48}; });
   CShotData shot;
   shot.m_slopeDistance = 304.8;
-  surveyor.ExpectMessage("1000.000 ift is outside the range set on the instrument (10.0 to 100.0 ift)", DialogResult::No);
+  surveyor.ExpectMessage("1000.000 ift is outside the range set on the instrument (10.0 to 100.0 ift)",
+                         DialogResult::No);
   EXPECT_FALSE(iPromptToKeepDRShot(station, shot));
 }
 
@@ -199,7 +202,8 @@ TEST_F(Screens, ListsOfferOnlyBrandsWithADriverAndInstrumentsOfTheRightType) {
   CCustomComboBox combo;
   iLoadComboBoxWithBrand(combo, false);
   EXPECT_EQ(combo.FindItemData(brand::kRiegl), combo.GetCount() - 1);
-  for (const int absent : {brand::kManual, brand::kTopcon, brand::kTopconLegacy}) EXPECT_EQ(combo.FindItemData(absent), -1);
+  for (const int absent : {brand::kManual, brand::kTopcon, brand::kTopconLegacy})
+    EXPECT_EQ(combo.FindItemData(absent), -1);
 
   iFillModelCombo(combo, brand::kRiegl);
   EXPECT_EQ(combo.GetLBText(combo.FindItemData(2)), "E3");

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
 #include <memory>
 #include <vector>
+
+#include <QPointer>
+#include <QWidget>
 
 #include "devices/namespace.h"
 

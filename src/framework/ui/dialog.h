@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ui/dialog_shared.h"
 #include "framework/system/device_messages.h"
+#include "framework/ui/dialog_shared.h"
 #include "framework/ui/persist_object.h"
 
 namespace framework {

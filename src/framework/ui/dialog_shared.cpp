@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QScopedValueRollback>
+#include <QThread>
+#include <QTimer>
 
 #include "framework/system/main_window.h"
 #include "framework/system/usage_log.h"
@@ -32,6 +34,13 @@ constexpr ControlId kLastSharedCommand{0xEFFF};
 
 std::vector<CDialogCEShared*> g_dialogStack;
 std::function<void(CDialogCEShared&)> g_modalDriver;
+
+/// A dialog that shows a message as it opens gets its turn once that has been answered.
+void DriveInOwnLoop(CDialogCEShared& dialog, int loopLevel) {
+  if (dialog.HasEnded()) return;
+  if (dialog.thread()->loopLevel() <= loopLevel) return g_modalDriver(dialog);
+  QTimer::singleShot(1ms, &dialog, [&dialog, loopLevel] { DriveInOwnLoop(dialog, loopLevel); });
+}
 
 Window* MainWindow() {
   return Window::FromHandle(GetMainWindow());
@@ -108,11 +117,8 @@ void CDialogCEShared::RunModalLoop() {
   ShowDialog();
   QEventLoop loop;
   const QScopedValueRollback running(m_loop, &loop);
-  if (g_modalDriver) {
-    Defer([this] {
-      if (!HasEnded()) g_modalDriver(*this);
-    });
-  }
+  const int loopLevel = thread()->loopLevel() + 1;
+  if (g_modalDriver) Defer([this, loopLevel] { DriveInOwnLoop(*this, loopLevel); });
   if (!HasEnded()) loop.exec();
 }
 

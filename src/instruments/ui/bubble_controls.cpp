@@ -1,9 +1,10 @@
 #include "instruments/ui/bubble_controls.h"
 
-#include <QIcon>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
+
+#include <QIcon>
+#include <QPainter>
 
 #include "instruments/units.h"
 #include "platform/ui/icons.h"
@@ -16,7 +17,8 @@ constexpr IconId kFineRoundVial{5063};
 constexpr IconId kFineRoundBubble{5064};
 constexpr IconId kCoarseRoundBubble{5065};
 
-constexpr int kPreferredMagnification = 2;
+constexpr double kPreferredMagnification = 2;
+constexpr double kLargestMagnification = 2.25;
 constexpr double kFineLimitGons = 0.06;
 
 // The tube is given lying down.
@@ -66,10 +68,13 @@ C2dBubbleCtrl::C2dBubbleCtrl(QSize pictureSize) : Window(this, WindowKind::Stati
   setMinimumSize(pictureSize);
 }
 
-QSize C2dBubbleCtrl::sizeHint() const { return m_pictureSize * kPreferredMagnification; }
+QSize C2dBubbleCtrl::sizeHint() const {
+  return m_pictureSize * kPreferredMagnification;
+}
 
 void C2dBubbleCtrl::paintEvent(QPaintEvent*) {
-  const QSizeF fitted = QSizeF(m_pictureSize).scaled(size(), Qt::KeepAspectRatio);
+  const QSize room = size().boundedTo(m_pictureSize * kLargestMagnification);
+  const QSizeF fitted = QSizeF(m_pictureSize).scaled(room, Qt::KeepAspectRatio);
   const double scale = fitted.width() / m_pictureSize.width();
 
   QPainter painter(this);
@@ -79,7 +84,8 @@ void C2dBubbleCtrl::paintEvent(QPaintEvent*) {
   Draw(painter);
 }
 
-void C2dBubbleCtrl::DrawVial(QPainter& painter, platform::IconId vial, platform::IconId bubble, std::optional<QRect> place) const {
+void C2dBubbleCtrl::DrawVial(QPainter& painter, platform::IconId vial, platform::IconId bubble,
+                             std::optional<QRect> place) const {
   DrawPicture(painter, vial, QRect(QPoint(), m_pictureSize));
   if (m_showBubble && place) DrawPicture(painter, bubble, *place);
 }
@@ -87,7 +93,9 @@ void C2dBubbleCtrl::DrawVial(QPainter& painter, platform::IconId vial, platform:
 TubeBubbleCtrl::TubeBubbleCtrl(Qt::Orientation orientation, const Pictures& pictures)
     : C2dBubbleCtrl(Oriented(kTubeSize, orientation)), m_orientation(orientation), m_pictures(pictures) {}
 
-bool TubeBubbleCtrl::IsFine() const { return std::abs(m_tilt) <= kFineLimitGons; }
+bool TubeBubbleCtrl::IsFine() const {
+  return std::abs(m_tilt) <= kFineLimitGons;
+}
 
 std::optional<QRect> TubeBubbleCtrl::BubblePlace() const {
   if (!IsSet(m_tilt)) return {};

@@ -66,10 +66,13 @@ void CSettingsPrecision::DoDataExchange(CDataExchange& dx) {
 }
 
 void CSettingsPrecision::ExchangeCenteringError(CDataExchange& dx) {
-  ExchangeWholeNumber(dx, kCenteringError, m_precisions.m_centeringErrorMillimetres, 0, kLargestCenteringErrorMillimetres);
+  ExchangeWholeNumber(dx, kCenteringError, m_precisions.m_centeringErrorMillimetres, 0,
+                      kLargestCenteringErrorMillimetres);
 }
 
-void CSettingsPrecision::Save() { m_precisions.Save(m_instrument.Section()); }
+void CSettingsPrecision::Save() {
+  m_precisions.Save(m_instrument.Section());
+}
 
 CSettingsPrecisionReadOnly::CSettingsPrecisionReadOnly(CInstrument& instrument, const PrecisionSettings& reported)
     : CSettingsPrecision(instrument), m_reported(reported) {}
@@ -83,6 +86,8 @@ void CSettingsPrecisionReadOnly::OnInitDialog() {
   }
 }
 
-void CSettingsPrecisionReadOnly::Save() { m_precisions.SaveCenteringError(m_instrument.Section()); }
+void CSettingsPrecisionReadOnly::Save() {
+  m_precisions.SaveCenteringError(m_instrument.Section());
+}
 
 }  // namespace instruments

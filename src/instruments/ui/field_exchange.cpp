@@ -35,7 +35,8 @@ void ExchangeWholeNumber(CDataExchange& dx, ControlId id, int& value, int least,
   if (dx.IsLoading()) return;
 
   const std::optional<std::int64_t> number = ReadWholeInteger(text);
-  if (!number || *number < least || *number > most) Refuse(dx, FormatResourceStringValue(kEnterWholeNumber, least, most));
+  if (!number || *number < least || *number > most)
+    Refuse(dx, FormatResourceStringValue(kEnterWholeNumber, least, most));
   value = static_cast<int>(*number);
 }
 

@@ -11,7 +11,9 @@ constexpr QSize kIconSize{48, 22};
 
 }  // namespace
 
-CLaserPtrIconButton::CLaserPtrIconButton() { SetState(ICLaserPointer::Off); }
+CLaserPtrIconButton::CLaserPtrIconButton() {
+  SetState(ICLaserPointer::Off);
+}
 
 void CLaserPtrIconButton::SetState(ICLaserPointer state) {
   m_state = state;

@@ -96,7 +96,8 @@ void CLevelBubble::OnDialogShown() {
     iSetLaserPlummet(m_instrument, true);
   }
   if (iGetCaps(m_instrument, InstCaps::LaserPlummetLevels)) {
-    if (const auto level = iGetLaserPlummetLevel(m_instrument)) Item<Slider>(kPlummet).setValue(kPlummetLevels - *level);
+    if (const auto level = iGetLaserPlummetLevel(m_instrument))
+      Item<Slider>(kPlummet).setValue(kPlummetLevels - *level);
   }
   EnableCompensatorButton();
   CancelDelayedInstrumentMessages(InstrumentEvent::Connected);

@@ -11,9 +11,9 @@ namespace instruments {
 namespace {
 
 constexpr std::array kOfferedBrands{
-    brand::kManual,        brand::kOrvalis,        brand::kNikon,         brand::kMorwickQx, brand::kMorwickDirectConnect,
-    brand::kMorwickLegacy, brand::kMorwickMSeries, brand::kRangemark,     brand::kZeiss,     brand::kTopcon,
-    brand::kLeica,         brand::kSokkiaRobotic,  brand::kSokkia,        brand::kPentax,    brand::kLaserAtlanta,
+    brand::kManual,        brand::kOrvalis,        brand::kNikon,     brand::kMorwickQx, brand::kMorwickDirectConnect,
+    brand::kMorwickLegacy, brand::kMorwickMSeries, brand::kRangemark, brand::kZeiss,     brand::kTopcon,
+    brand::kLeica,         brand::kSokkiaRobotic,  brand::kSokkia,    brand::kPentax,    brand::kLaserAtlanta,
     brand::kLaserCraft,    brand::kLaserTech,      brand::kRiegl};
 
 void FillComboWithInstruments(CCustomComboBox& combo, std::initializer_list<InstType> types) {
@@ -41,7 +41,9 @@ void iFillModelCombo(CCustomComboBox& combo, int brand) {
   for (const ModelChoice& choice : prototype->GetModelChoices()) combo.AddStringWithData(choice.m_name, choice.m_model);
 }
 
-void iLoadCBWithTotalStationInstruments(CCustomComboBox& combo) { FillComboWithInstruments(combo, {InstType::TotalStation}); }
+void iLoadCBWithTotalStationInstruments(CCustomComboBox& combo) {
+  FillComboWithInstruments(combo, {InstType::TotalStation});
+}
 
 void iLoadCBWithLaserRangeFinderInstruments(CCustomComboBox& combo) {
   FillComboWithInstruments(combo, {InstType::LaserRangefinder});
@@ -51,6 +53,8 @@ void iLoadCBWithGPSOffsetInstruments(CCustomComboBox& combo) {
   FillComboWithInstruments(combo, {InstType::TotalStation, InstType::LaserRangefinder});
 }
 
-void iLoadCBWithLevelInstruments(CCustomComboBox& combo) { FillComboWithInstruments(combo, {InstType::Level}); }
+void iLoadCBWithLevelInstruments(CCustomComboBox& combo) {
+  FillComboWithInstruments(combo, {InstType::Level});
+}
 
 }  // namespace instruments

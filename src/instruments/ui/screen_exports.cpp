@@ -39,7 +39,8 @@ void ApplyAcceptedSettings(CInstrument& instrument) {
   const CWaitCursor waitCursor;
   instrument.ApplyConnectionSettings();
   if (!instrument.Has(InstCaps::ExchangesSettings) || !instrument.CheckOpenCom()) return;
-  Run(&instrument, [](CInstrument& locked) { return locked.CheckCommunication() && locked.SendSettingsToInstrument(); });
+  Run(&instrument,
+      [](CInstrument& locked) { return locked.CheckCommunication() && locked.SendSettingsToInstrument(); });
 }
 
 bool LevelInstrument(const CInstrument& instrument) {
@@ -80,7 +81,8 @@ bool iStartCompensator(InstrumentHandle instrument) {
   if (instrument->Has(InstCaps::NoticeAfterLevelling)) {
     PlayFeedbackSound(FeedbackSound::Warning);
     // The notice does not apply to a Marlin.
-    if (instrument->GetInstBrand() != brand::kMarlin) MessageBoxByIdType(kCompensatorWillCalibrate, MessageStyle::Warning);
+    if (instrument->GetInstBrand() != brand::kMarlin)
+      MessageBoxByIdType(kCompensatorWillCalibrate, MessageStyle::Warning);
   }
   return true;
 }
@@ -90,8 +92,9 @@ bool iPromptToKeepDRShot(InstrumentHandle instrument, const CShotData& shot) {
 
   const ReflectorlessRange range = instrument->GetDRMinMaxScanRange().value_or(ReflectorlessRange());
   const QString unit = DistanceUnitText();
-  const QString question = FormatResourceStringValue(kKeepShotOutsideRange, DistanceText(shot.m_slopeDistance, 3), unit,
-      DistanceText(range.m_minimum, 1), DistanceText(range.m_maximum, 1), unit);
+  const QString question =
+      FormatResourceStringValue(kKeepShotOutsideRange, DistanceText(shot.m_slopeDistance, 3), unit,
+                                DistanceText(range.m_minimum, 1), DistanceText(range.m_maximum, 1), unit);
   PlayFeedbackSound(FeedbackSound::Warning);
   const MessageStyle style = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
   return MessageBoxTextType(question, style) != DialogResult::No;

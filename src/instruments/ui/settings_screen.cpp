@@ -29,9 +29,13 @@ CSettings::CSettings(CInstrument& instrument, Form form, bool correctionsEditabl
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
 }
 
-void CSettings::AddCorrectionPage() { AddPage<CSettingsCorrection>(kCorrectionTab, m_instrument, m_correctionsEditable); }
+void CSettings::AddCorrectionPage() {
+  AddPage<CSettingsCorrection>(kCorrectionTab, m_instrument, m_correctionsEditable);
+}
 
-void CSettings::AddPrecisionPage() { AddPage<CSettingsPrecision>(kPrecisionTab, m_instrument); }
+void CSettings::AddPrecisionPage() {
+  AddPage<CSettingsPrecision>(kPrecisionTab, m_instrument);
+}
 
 void CSettings::AddPrecisionPage(const PrecisionSettings& reported) {
   AddPage<CSettingsPrecisionReadOnly>(kPrecisionTab, m_instrument, reported);
@@ -42,7 +46,9 @@ InstrumentSettingsPage& CSettings::Adopt(platform::TextId title, std::unique_ptr
   return *m_pages.emplace_back(std::move(page));
 }
 
-void CSettings::DoDataExchange(CDataExchange& dx) { DDX_EasyTab(dx, kTabs, m_tabs); }
+void CSettings::DoDataExchange(CDataExchange& dx) {
+  DDX_EasyTab(dx, kTabs, m_tabs);
+}
 
 void CSettings::OnInitDialog() {
   CDialogCEShared::OnInitDialog();

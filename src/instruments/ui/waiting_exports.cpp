@@ -1,10 +1,10 @@
 // The exported commands that keep the surveyor waiting, and say so.
 
+#include "framework/ui/wait_cursor.h"
 #include "instruments/exports/commands.h"
 #include "instruments/instruments.h"
 #include "instruments/messages.h"
 #include "instruments/worker.h"
-#include "framework/ui/wait_cursor.h"
 
 namespace instruments {
 namespace {

@@ -1,11 +1,12 @@
 #include "support/instruments/scripted_instrument.h"
 
 #include "framework/angles.h"
+#include "framework/comm/com_provider.h"
 #include "instruments/instrument.h"
 #include "instruments/messages.h"
+#include "instruments/ui/settings_screen.h"
 #include "instruments/units.h"
 #include "platform/system/ui_thread.h"
-#include "instruments/ui/settings_screen.h"
 #include "support/test_kit.h"
 
 namespace test {
@@ -65,7 +66,11 @@ class ScriptedDriver : public CInstrument {
     return true;
   }
 
-  bool CheckOpenCom() override { return State().m_reachable; }
+  bool CheckOpenCom() override {
+    // Nothing goes through this port, but the library only looks for an instrument that holds one.
+    SetPort(State().m_reachable ? std::make_shared<CComProvider>() : nullptr);
+    return Port() != nullptr;
+  }
   bool SmartConnect() override { return Note("SmartConnect") && State().m_reachable; }
   bool SmartDetect() override { return State().m_reachable; }
   bool RadioWait() override { return Work("RadioWait") && State().m_reachable; }

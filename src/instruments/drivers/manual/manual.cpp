@@ -1,7 +1,7 @@
 #include "instruments/drivers/manual/manual.h"
 
-#include "framework/ui/message_box.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace instruments {
 namespace {
