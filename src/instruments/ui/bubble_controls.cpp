@@ -17,7 +17,6 @@ constexpr IconId kFineRoundVial{5063};
 constexpr IconId kFineRoundBubble{5064};
 constexpr IconId kCoarseRoundBubble{5065};
 
-constexpr double kPreferredMagnification = 2;
 constexpr double kLargestMagnification = 2.25;
 constexpr double kFineLimitGons = 0.06;
 
@@ -66,10 +65,6 @@ void DrawPicture(QPainter& painter, platform::IconId picture, const QRect& place
 
 C2dBubbleCtrl::C2dBubbleCtrl(QSize pictureSize) : Window(this, WindowKind::Static), m_pictureSize(pictureSize) {
   setMinimumSize(pictureSize);
-}
-
-QSize C2dBubbleCtrl::sizeHint() const {
-  return m_pictureSize * kPreferredMagnification;
 }
 
 void C2dBubbleCtrl::paintEvent(QPaintEvent*) {

@@ -17,7 +17,7 @@ class C2dBubbleCtrl : public QWidget, public Window {
   /// Shows the values that have been set.
   void Refresh() { update(); }
 
-  QSize sizeHint() const override;
+  QSize sizeHint() const override { return m_pictureSize; }
 
  protected:
   explicit C2dBubbleCtrl(QSize pictureSize);
