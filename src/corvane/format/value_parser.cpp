@@ -91,9 +91,15 @@ QString GetNumberCharacters(bool regional) {
   return common + GetLocaleSettings().GetDecimalSeparator() + GetLocaleSettings().GetThousandsSeparator();
 }
 
-std::optional<int> ParseInteger(const QString& text) {
+std::optional<qint64> ParseWideInteger(const QString& text) {
   const std::optional<std::int64_t> number = ReadWholeInteger(text);
-  if (!number || !std::in_range<int>(*number) || (*number == 0 && !text.trimmed().startsWith(u'0'))) return {};
+  if (number == 0 && !text.trimmed().startsWith(u'0')) return {};
+  return number;
+}
+
+std::optional<int> ParseInteger(const QString& text) {
+  const std::optional<qint64> number = ParseWideInteger(text);
+  if (!number || !std::in_range<int>(*number)) return {};
   return static_cast<int>(*number);
 }
 

@@ -14,7 +14,9 @@ namespace corvane {
 /// The characters that a typed number may hold.
 [[nodiscard]] QString GetNumberCharacters(bool regional);
 
-/// A 32-bit whole number. Zero must be written without a sign.
+/// A whole number. Zero must be written without a sign.
+[[nodiscard]] std::optional<qint64> ParseWideInteger(const QString& text);
+/// The same within 32 bits.
 [[nodiscard]] std::optional<int> ParseInteger(const QString& text);
 /// A finite number with a decimal point, whatever the region.
 [[nodiscard]] std::optional<double> ParseRealRaw(const QString& text);

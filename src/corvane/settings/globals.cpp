@@ -65,6 +65,7 @@ void CGlobals::ResetForNewJob() {
 
   m_stillPictures = {.fileSeed = m_stillPictures.fileSeed.trimmed(), .customNote = m_stillPictures.customNote};
   m_screens.mainMapInSurveyMode = false;
+  m_lastShotStation.clear();
 
   m_noteHistory.Load();
   Load();

@@ -2,6 +2,7 @@
 
 #include "corvane/jobdata/notes/note_records.h"
 #include "corvane/settings/globals_groups.h"
+#include "instruments/shot_data.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {
@@ -32,6 +33,10 @@ class CGlobals {
   [[nodiscard]] CDbId GetRememberedLayerId(LayerUse use) const;
   void RememberLayer(LayerUse use, const CDbId& layer);
 
+  /// Whether the surveyor, asked about a shot that repeats the last one from `occupiedPoint`, says that it was a
+  /// mistake. Asks only when the settings want it, and never without a station.
+  [[nodiscard]] bool IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint);
+
   // TODO(features): GetFeatureLibrary, RebuildOngoingFeatures, FindFeatureCodeInfo and UpdateFeatureCodeInfos.
   // TODO(roads): SetCurrentRoad and GetValidatedRecord, with the current station and interval.
 
@@ -60,6 +65,8 @@ class CGlobals {
 
  private:
   FeatureCollectionValues m_featureCollection;
+  CShotData m_lastShot;
+  QString m_lastShotStation;
 };
 
 [[nodiscard]] CGlobals& GetGlobals();

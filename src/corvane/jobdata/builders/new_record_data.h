@@ -21,6 +21,7 @@ enum class ExistingPointAction {
   Overwrite = 6,
   AverageOnGrid = 7,
   AverageGeodetic = 8,
+  AddDifferenceNotes = 9,
 };
 
 /// Which rows the prompt for a new point's details shows.

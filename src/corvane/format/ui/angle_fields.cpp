@@ -1,0 +1,161 @@
+#include "corvane/format/ui/angle_fields.h"
+
+#include <cmath>
+
+#include "corvane/core/tolerances.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/point_parser.h"
+#include "corvane/format/ui/measured_field.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kNotOnFaceTwo{5241};
+constexpr TextId kNotOnFaceOne{5312};
+
+using Check = void (*)(CDataExchange&, double);
+
+void FailUnless(CDataExchange& dx, bool acceptable, TextId message = kNotAValue) {
+  if (dx.IsSaving() && !acceptable) FailDataExchange(dx, message);
+}
+
+MeasuredField SignedAngleField(AngleKind kind, Check check = nullptr, int decimals = kSettingsDecimals) {
+  return {.parse = [kind](const QString& text) { return ParseAngleOrPoints(text, kind); },
+          .format = [decimals](double angle) { return FormatSignedAngle(angle, decimals, kEditForm); },
+          .check = check};
+}
+
+void CheckNonZero(CDataExchange& dx, double angle) {
+  FailUnless(dx, std::abs(angle) > kOneArcSecond - kAngleRounding);
+}
+
+void CheckUpToHalfTurn(CDataExchange& dx, double angle) {
+  FailUnless(dx, angle >= 0 && angle <= kPi + kAngleRounding, kNotOnFaceOne);
+}
+
+void CheckFromHalfTurn(CDataExchange& dx, double angle) {
+  FailUnless(dx, angle >= kPi - kAngleRounding && angle < kTwoPi, kNotOnFaceTwo);
+}
+
+void CheckVertical(CDataExchange& dx, double angle) {
+  FailUnless(dx, std::abs(angle) <= kHalfPi + kAngleRounding);
+}
+
+/// Takes the letter off either end of the text.
+bool TakeLetter(QString& text, TextId letterText) {
+  const QString letter = LoadResourceString(letterText);
+  if (text.startsWith(letter, Qt::CaseInsensitive)) {
+    text.remove(0, letter.size());
+  } else if (text.endsWith(letter, Qt::CaseInsensitive)) {
+    text.chop(letter.size());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<double> ParseWithHemisphere(const QString& typed, Hemispheres hemispheres) {
+  QString text = typed.trimmed();
+  const bool negative = !TakeLetter(text, hemispheres.positive) && TakeLetter(text, hemispheres.negative);
+  const std::optional<double> packed = ParseDisplayAngle(text);
+  return packed && negative ? -*packed : packed;
+}
+
+/// The range is checked on the packed degrees as they were typed.
+void ExchangeDegrees(CDataExchange& dx, ControlId id, double& angle, int decimals,
+                     std::optional<Hemispheres> hemispheres, Check checkRange) {
+  const EditField field(dx, id, kMaxNumberLength);
+  if (dx.IsLoading()) field.SetText(FormatLongitude(angle, decimals, kEditForm));
+  if (!field.IsRead()) return;
+
+  const QString text = field.GetText();
+  const double packed =
+      field.Require(hemispheres ? ParseWithHemisphere(text, *hemispheres) : ParseDisplayAngle(text), kNotANumber);
+  checkRange(dx, packed);
+  angle = DmsToRadiansUnreduced(packed);
+}
+
+}  // namespace
+
+void DDX_Angle(CDataExchange& dx, ControlId id, double& angle) {
+  SignedAngleField(AngleKind::Horizontal).Exchange(dx, id, angle);
+}
+
+void DDX_AngleWithPrecision(CDataExchange& dx, ControlId id, double& angle, int decimals) {
+  SignedAngleField(AngleKind::Horizontal, nullptr, decimals).Exchange(dx, id, angle);
+}
+
+void DDX_NonZeroAngle(CDataExchange& dx, ControlId id, double& angle) {
+  SignedAngleField(AngleKind::Horizontal, CheckNonZero).Exchange(dx, id, angle);
+}
+
+void DDX_AngleUpToHalfTurn(CDataExchange& dx, ControlId id, double& angle) {
+  SignedAngleField(AngleKind::Horizontal, CheckUpToHalfTurn).Exchange(dx, id, angle);
+}
+
+void DDX_AngleFromHalfTurn(CDataExchange& dx, ControlId id, double& angle) {
+  SignedAngleField(AngleKind::Horizontal, CheckFromHalfTurn).Exchange(dx, id, angle);
+}
+
+void DDX_VerticalAngle(CDataExchange& dx, ControlId id, double& verticalAngle) {
+  SignedAngleField(AngleKind::Vertical, CheckVertical).Exchange(dx, id, verticalAngle);
+}
+
+void DDX_ZenithAngle(CDataExchange& dx, ControlId id, double& verticalAngle) {
+  MeasuredField field = SignedAngleField(AngleKind::Zenith, CheckVertical);
+  field.format = [](double angle) {
+    return FormatAngleDefault(IsSet(angle) ? ZenithFromVerticalAngle(angle) : kUnset, kEditForm);
+  };
+  field.Exchange(dx, id, verticalAngle);
+}
+
+bool DDX_Direction(CDataExchange& dx, ControlId id, double& direction, DirectionStyle style, bool showMessage) {
+  const bool asBearing = style == DirectionStyle::Bearing;
+  const auto parse = [asBearing](const QString& text) {
+    std::optional<ParsedValue> parsed = ParseAngleOrPoints(text, AngleKind::Azimuth);
+    // However it was typed, a bearing field shows a bearing.
+    if (parsed && asBearing) parsed->derived = true;
+    return parsed;
+  };
+  const auto format = [asBearing](double value) {
+    return asBearing ? FormatBearing(value, kEditForm) : FormatAzimuth(value, kEditForm);
+  };
+  return MeasuredField{.parse = parse, .format = format, .message = showMessage ? kNotAValue : TextId{}}.Exchange(
+      dx, id, direction);
+}
+
+void DDX_Latitude(CDataExchange& dx, ControlId id, double& latitude, int decimals) {
+  ExchangeDegrees(dx, id, latitude, decimals, kNorthSouth, DDV_LatitudeRange);
+}
+
+void DDX_Longitude(CDataExchange& dx, ControlId id, double& longitude, int decimals) {
+  ExchangeDegrees(dx, id, longitude, decimals, kEastWest, DDV_LongitudeRange);
+}
+
+void DDX_AngleInDegrees(CDataExchange& dx, ControlId id, double& angle, int decimals) {
+  ExchangeDegrees(dx, id, angle, decimals, std::nullopt, DDV_DegreesRange);
+}
+
+void DDV_LatitudeRange(CDataExchange& dx, double degrees) {
+  DDV_MinMaxValue(dx, degrees, -90, 90);
+}
+
+void DDV_LongitudeRange(CDataExchange& dx, double degrees) {
+  DDV_MinMaxValue(dx, degrees, -180, 180);
+}
+
+void DDV_DegreesRange(CDataExchange& dx, double degrees) {
+  DDV_MinMaxValue(dx, degrees, 0, 360);
+}
+
+void DDV_AngleOpenHalfTurn(CDataExchange& dx, double angle) {
+  FailUnless(dx, angle > 0 && angle < kPi);
+}
+
+void DDV_AngleOpenFullTurn(CDataExchange& dx, double angle) {
+  FailUnless(dx, angle > 0 && angle < kTwoPi);
+}
+
+}  // namespace corvane

@@ -1,0 +1,218 @@
+#include "corvane/format/ui/distance_fields.h"
+
+#include <cmath>
+
+#include "corvane/core/tolerances.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_parser.h"
+#include "corvane/format/ui/measured_field.h"
+#include "corvane/format/units.h"
+#include "corvane/format/value_parser.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kNotAnElevation{2446};
+
+constexpr double kMaxCoordinate = 1e10;
+constexpr double kMaxHeightDifferenceMetres = 1e5;
+constexpr double kMaxSmallDistance = 99;
+constexpr double kMaxMillimetres = 1000;
+
+/// For the fields that show a fixed count of decimals. Digit groups could not be read back.
+constexpr TextForm kUngroupedWithUnit{.withUnit = true, .grouping = false};
+
+using Check = void (*)(CDataExchange&, double);
+
+QString FormatForEditing(double distance) {
+  return FormatDistance(distance, kEditFormWithUnit);
+}
+
+QString FormatWithoutPushing(double distance) {
+  return FormatDistanceWithUnit(distance, UnitText::JobUnitOrFeetInches, kEditForm);
+}
+
+QString FormatHeight(double height) {
+  return FormatDistance3Decimals(height, kUngroupedWithUnit);
+}
+
+void ExchangeLength(CDataExchange& dx, ControlId id, double& length, DistanceKind kind,
+                    std::function<QString(double)> format, Check check) {
+  const auto parse = [kind, length](const QString& text) { return ParseDistanceOrPoints(text, kind, length); };
+  MeasuredField{parse, std::move(format), check}.Exchange(dx, id, length);
+}
+
+void ExchangeCoordinate(CDataExchange& dx, ControlId id, double& coordinate, Check check) {
+  const auto format = [](double value) { return FormatCoordinate(value, kEditFormWithUnit); };
+  MeasuredField{ParseDistanceWithUnit, format, check, kNotANumber}.Exchange(dx, id, coordinate);
+}
+
+void CheckNonZero(CDataExchange& dx, double distance) {
+  DDV_DistanceRange(dx, distance);
+  if (IsNear(distance, 0)) FailDataExchange(dx, kNotAValue);
+}
+
+void CheckSigned(CDataExchange& dx, double distance) {
+  DDV_MinMaxValue(dx, distance, kLowestShownValue, kMaxCoordinate);
+}
+
+void CheckSlopeDistance(CDataExchange& dx, double distance) {
+  DDV_DistanceRange(dx, distance);
+  DDV_GreaterThan(dx, distance, kLengthTolerance);
+}
+
+void CheckHeightDifference(CDataExchange& dx, double height) {
+  DDV_MinMaxValue(dx, height, -kMaxHeightDifferenceMetres, kMaxHeightDifferenceMetres);
+}
+
+/// Whether the exchange is saving an enabled control that holds nothing but blanks.
+bool IsReadEmpty(CDataExchange& dx, ControlId id) {
+  const EditField field(dx, id, kMaxNumberLength);
+  return field.IsRead() && field.GetText().trimmed().isEmpty();
+}
+
+}  // namespace
+
+void DDX_Distance(CDataExchange& dx, ControlId id, double& distance, bool pushDecimals) {
+  const auto format = pushDecimals ? FormatForEditing : FormatWithoutPushing;
+  ExchangeLength(dx, id, distance, DistanceKind::Horizontal, format, DDV_DistanceRange);
+}
+
+void DDX_NonZeroDistance(CDataExchange& dx, ControlId id, double& distance, bool pushDecimals) {
+  const auto format = pushDecimals ? FormatForEditing : FormatWithoutPushing;
+  ExchangeLength(dx, id, distance, DistanceKind::Horizontal, format, CheckNonZero);
+}
+
+void DDX_SignedDistance(CDataExchange& dx, ControlId id, double& distance) {
+  ExchangeLength(dx, id, distance, DistanceKind::Horizontal, FormatWithoutPushing, CheckSigned);
+}
+
+void DDX_DistanceWithDecimals(CDataExchange& dx, ControlId id, double& distance, int decimals) {
+  const auto format = [decimals](double value) { return FormatLength(value, decimals, kUngroupedWithUnit); };
+  ExchangeLength(dx, id, distance, DistanceKind::Horizontal, format, DDV_DistanceRange);
+}
+
+void DDX_SlopeDistance(CDataExchange& dx, ControlId id, double& distance) {
+  ExchangeLength(dx, id, distance, DistanceKind::Slope, FormatForEditing, CheckSlopeDistance);
+}
+
+void DDX_OptionalSlopeDistance(CDataExchange& dx, ControlId id, double& distance) {
+  const auto parse = [distance](const QString& text) {
+    auto parsed = text.trimmed().isEmpty() ? AsTyped(0) : ParseDistanceOrPoints(text, DistanceKind::Slope, distance);
+    if (parsed && parsed->value >= 0 && parsed->value < kLengthTolerance) parsed->value = kUnset;
+    return parsed;
+  };
+  const auto check = [](CDataExchange& exchange, double value) {
+    if (value != kUnset) CheckSlopeDistance(exchange, value);
+  };
+  MeasuredField{parse, FormatForEditing, check}.Exchange(dx, id, distance);
+}
+
+void DDX_VerticalDistance(CDataExchange& dx, ControlId id, double& distance) {
+  ExchangeLength(dx, id, distance, DistanceKind::Vertical, FormatForEditing, CheckHeightDifference);
+}
+
+void DDX_Height(CDataExchange& dx, ControlId id, double& height) {
+  ExchangeLength(dx, id, height, DistanceKind::Vertical, FormatHeight, CheckHeightDifference);
+}
+
+void DDX_TargetHeight(CDataExchange& dx, ControlId id, double& height) {
+  ExchangeLength(dx, id, height, DistanceKind::Vertical, FormatHeight, DDV_HeightRange);
+}
+
+void DDX_InstrumentHeight(CDataExchange& dx, ControlId id, double& height) {
+  DDX_TargetHeight(dx, id, height);
+}
+
+void DDX_Millimetres(CDataExchange& dx, ControlId id, double& millimetres) {
+  const auto format = [](double value) { return FormatMillimetres(value); };
+  MeasuredField{ParseLengthMillimetres, format, DDV_MillimetreRange}.Exchange(dx, id, millimetres);
+}
+
+void DDX_PrismConstant(CDataExchange& dx, ControlId id, double& millimetres) {
+  DDX_Millimetres(dx, id, millimetres);
+}
+
+void DDX_Northing(CDataExchange& dx, ControlId id, double& northing) {
+  ExchangeCoordinate(dx, id, northing, DDV_CoordinateRange);
+}
+
+void DDX_Easting(CDataExchange& dx, ControlId id, double& easting) {
+  ExchangeCoordinate(dx, id, easting, DDV_CoordinateRange);
+}
+
+void DDX_NorthingEasting(CDataExchange& dx, ControlId northingId, ControlId eastingId, double& northing,
+                         double& easting) {
+  if (IsReadEmpty(dx, northingId) && IsReadEmpty(dx, eastingId)) {
+    northing = kUnset;
+    easting = kUnset;
+    return;
+  }
+  DDX_Northing(dx, northingId, northing);
+  DDX_Easting(dx, eastingId, easting);
+}
+
+void DDX_BoundedNorthing(CDataExchange& dx, ControlId id, double& northing) {
+  ExchangeCoordinate(dx, id, northing, DDV_SmallDistanceRange);
+}
+
+void DDX_Elevation(CDataExchange& dx, ControlId id, double& elevation) {
+  const auto parse = [elevation](const QString& text) {
+    return text.trimmed().isEmpty() ? AsTyped(kUnset) : ParseDistanceOrPoints(text, DistanceKind::Vertical, elevation);
+  };
+  const auto format = [](double value) { return FormatElevation(value, kEditFormWithUnit); };
+  MeasuredField{parse, format, DDV_ElevationRange, kNotAnElevation}.Exchange(dx, id, elevation);
+}
+
+void DDX_RequiredElevation(CDataExchange& dx, ControlId id, double& elevation) {
+  DDX_Elevation(dx, id, elevation);
+  if (IsReadEmpty(dx, id)) FailDataExchange(dx, kNotAValue);
+}
+
+void DDX_Grade(CDataExchange& dx, ControlId id, double& ratio) {
+  const auto format = [](double value) { return FormatPercent(value, kEditForm); };
+  MeasuredField{ParseGradeOrPoints, format}.Exchange(dx, id, ratio);
+}
+
+void DDX_Station(CDataExchange& dx, ControlId id, double& station) {
+  const auto parse = [](const QString& text) { return AsTyped(ParseStation(text)); };
+  const auto format = [](double value) { return FormatStation(value, kEditForm); };
+  MeasuredField{parse, format, CheckSigned}.Exchange(dx, id, station);
+}
+
+void DDX_RoadStation(CDataExchange& dx, ControlId id, double& station) {
+  const auto parse = [](const QString& text) -> std::optional<ParsedValue> {
+    const std::optional<ZonedStation> typed = ParseStationWithZone(text);
+    if (!typed) return {};
+    // TODO(roads): on a current road take its StationFromZone, and fail with text 3226 outside the zone.
+    return ParsedValue{typed->station};
+  };
+  const auto format = [](double value) { return FormatStationWithZone(value, {.grouping = false}); };
+  MeasuredField{parse, format, CheckSigned}.Exchange(dx, id, station);
+}
+
+void DDV_DistanceRange(CDataExchange& dx, double distance) {
+  DDV_MinMaxValue(dx, distance, 0, kMaxDistance);
+}
+
+void DDV_SmallDistanceRange(CDataExchange& dx, double distance) {
+  DDV_MinMaxValue(dx, distance, 0, kMaxSmallDistance);
+}
+
+void DDV_CoordinateRange(CDataExchange& dx, double coordinate) {
+  CheckSigned(dx, MetersToDisplayDistance(coordinate));
+}
+
+void DDV_ElevationRange(CDataExchange& dx, double elevation) {
+  if (elevation != kUnset) DDV_CoordinateRange(dx, elevation);
+}
+
+void DDV_HeightRange(CDataExchange& dx, double height) {
+  DDV_MinMaxValue(dx, MetersToDisplayDistance(height), -kMaxSmallDistance, kMaxSmallDistance);
+}
+
+void DDV_MillimetreRange(CDataExchange& dx, double millimetres) {
+  DDV_MinMaxValue(dx, millimetres, -kMaxMillimetres, kMaxMillimetres);
+}
+
+}  // namespace corvane

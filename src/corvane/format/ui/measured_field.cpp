@@ -1,0 +1,26 @@
+#include "corvane/format/ui/measured_field.h"
+
+#include "corvane/format/number_format.h"
+
+namespace corvane {
+
+bool MeasuredField::Exchange(CDataExchange& dx, ControlId id, double& value) const {
+  const EditField field(dx, id, kMaxNumberLength);
+  if (dx.IsLoading()) field.SetText(format(value));
+  if (!field.IsRead()) return true;
+
+  const std::optional<ParsedValue> parsed = parse(field.GetText());
+  if (!parsed && !message) return false;
+
+  value = field.Require(parsed, message).value;
+  if (check) check(dx, value);
+  if (parsed->derived && ShouldRewriteField(dx)) field.SetText(format(value));
+  return true;
+}
+
+std::optional<ParsedValue> AsTyped(std::optional<double> value) {
+  if (!value) return {};
+  return ParsedValue{*value};
+}
+
+}  // namespace corvane

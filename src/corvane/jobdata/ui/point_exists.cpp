@@ -1,0 +1,91 @@
+#include "corvane/jobdata/ui/point_exists.h"
+
+#include <algorithm>
+#include <array>
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPlainLayout{1863};
+constexpr DialogId kMeasuredLayout{2150};
+
+constexpr ControlId kFreeName{572};
+constexpr ControlId kOverwrite{574};
+constexpr ControlId kTakenName{576};
+constexpr ControlId kWhyNoOverwrite{579};
+constexpr TextId kPointMayBeInUse{2050};
+
+struct Choice {
+  ControlId button;
+  ExistingPointAction action;
+};
+
+constexpr std::array kChoices{
+    Choice{ControlId{575}, ExistingPointAction::UseNewName},
+    Choice{kOverwrite, ExistingPointAction::Overwrite},
+    Choice{ControlId{577}, ExistingPointAction::CheckShot},
+    Choice{ControlId{578}, ExistingPointAction::StoreToExisting},
+    Choice{ControlId{2697}, ExistingPointAction::CloseLevelLoop},
+    Choice{ControlId{2877}, ExistingPointAction::LevelToExisting},
+    Choice{ControlId{3739}, ExistingPointAction::AverageOnGrid},
+    Choice{ControlId{3741}, ExistingPointAction::AddDifferenceNotes},
+};
+
+}  // namespace
+
+PointExistsDialog::PointExistsDialog(DialogId layout) : CDialogCE(layout) {
+  ShowCancelButtonOnly();
+  for (const Choice& choice : kChoices) {
+    OnClick(choice.button, [this, choice] {
+      m_chosen = choice.action;
+      EndDialog(DialogResult::Ok);
+    });
+  }
+}
+
+ExistingPointAction PointExistsDialog::Ask(const QString& takenName, const QString& freeName) {
+  m_takenName = takenName;
+  m_freeName = freeName;
+  m_otherDialogIsModal = IsAnyDialogModal();
+  return DoModal() == DialogResult::Ok ? m_chosen : ExistingPointAction::None;
+}
+
+void PointExistsDialog::Offer(ExistingPointAction action, bool offered) {
+  if (offered) m_offered.push_back(action);
+}
+
+void PointExistsDialog::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetDlgItemText(kTakenName, m_takenName);
+  SetDlgItemText(kFreeName, m_freeName);
+  for (const Choice& choice : kChoices) ShowDlgItem(choice.button, std::ranges::count(m_offered, choice.action) > 0);
+
+  // TODO(format): a protected point cannot be overwritten either; say why with text 1452 and the point's role.
+  const bool refused = m_otherDialogIsModal && Item(kOverwrite).IsShown();
+  EnableDlgItem(kOverwrite, !refused);
+  ShowDlgItem(kWhyNoOverwrite, refused);
+  SetDlgItemText(kWhyNoOverwrite, kPointMayBeInUse);
+}
+
+CPointExists::CPointExists(bool offerOverwrite) : PointExistsDialog(kPlainLayout) {
+  Offer(ExistingPointAction::Overwrite, offerOverwrite);
+}
+
+CTrssPointExists::CTrssPointExists(bool keepExisting, bool average, bool differenceNotes)
+    : PointExistsDialog(kMeasuredLayout) {
+  Offer(ExistingPointAction::Overwrite);
+  if (!keepExisting) return;
+
+  Offer(ExistingPointAction::CheckShot);
+  Offer(ExistingPointAction::StoreToExisting);
+  Offer(ExistingPointAction::AverageOnGrid, average);
+  Offer(ExistingPointAction::AddDifferenceNotes, differenceNotes);
+}
+
+CLevelPointExists::CLevelPointExists(bool closeLoop) : PointExistsDialog(kMeasuredLayout) {
+  Offer(ExistingPointAction::Overwrite);
+  Offer(ExistingPointAction::LevelToExisting);
+  Offer(ExistingPointAction::CloseLevelLoop, closeLoop);
+}
+
+}  // namespace corvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "corvane/jobdata/builders/new_record_data.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// Asks what to do about a new point whose name is taken. The next free name is always offered.
+class PointExistsDialog : public CDialogCE {
+ public:
+  /// Runs the dialog. None when the surveyor cancels.
+  [[nodiscard]] ExistingPointAction Ask(const QString& takenName, const QString& freeName);
+
+ protected:
+  explicit PointExistsDialog(DialogId layout);
+
+  void Offer(ExistingPointAction action, bool offered = true);
+  void OnInitDialog() override;
+
+ private:
+  std::vector<ExistingPointAction> m_offered{ExistingPointAction::UseNewName};
+  ExistingPointAction m_chosen = ExistingPointAction::None;
+  QString m_takenName;
+  QString m_freeName;
+  bool m_otherDialogIsModal = false;
+};
+
+/// For a point that is keyed in or computed.
+class CPointExists : public PointExistsDialog {
+ public:
+  explicit CPointExists(bool offerOverwrite);
+};
+
+/// For a point measured with a total station or GNSS. With `keepExisting`, the shot can be kept beside the point as it
+/// is, and as further allowed be averaged with it or have its differences noted.
+class CTrssPointExists : public PointExistsDialog {
+ public:
+  CTrssPointExists(bool keepExisting, bool average, bool differenceNotes);
+};
+
+/// For a levelled point.
+class CLevelPointExists : public PointExistsDialog {
+ public:
+  explicit CLevelPointExists(bool closeLoop);
+};
+
+}  // namespace corvane

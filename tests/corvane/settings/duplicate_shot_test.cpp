@@ -1,0 +1,39 @@
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kDiscardRepeatedShot{3900};
+
+CShotData Shot(double circleSeconds, double distance) {
+  CShotData shot;
+  shot.m_horizontalAngle = mod2PI(circleSeconds / 3600 * kPi / 180);
+  shot.m_zenithAngle = kHalfPi;
+  shot.m_slopeDistance = distance;
+  return shot;
+}
+
+TEST(DuplicateShot, AsksOnlyAboutARepeatFromTheSameStation) {
+  test::Surveyor surveyor;
+  CGlobals globals;
+  GetSettings().m_surveying.detectDupShots = true;
+  EXPECT_FALSE(globals.IsDuplicateShot(Shot(-10, 100), "1"));
+
+  // Within 30 seconds across the zero of the circle. A discarded shot is not the one to compare with.
+  surveyor.ExpectMessage(kDiscardRepeatedShot, DialogResult::Yes);
+  EXPECT_TRUE(globals.IsDuplicateShot(Shot(10, 100.1), "1"));
+  EXPECT_FALSE(globals.IsDuplicateShot(Shot(10, 100.2), "1"));
+  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, 100.2), "1"));
+  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, 100.2), "2"));
+
+  surveyor.ExpectMessage(kDiscardRepeatedShot, DialogResult::No);
+  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, kUnset), "2"));
+
+  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
+  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, kUnset), "2"));
+}
+
+}  // namespace
+}  // namespace corvane
