@@ -9,6 +9,7 @@
 #include "framework/angles.h"
 #include "framework/text/locale_settings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "rtk/antennas/antenna.h"
 #include "support/program/job_units.h"
 
 namespace corvane {
@@ -193,6 +194,19 @@ TEST_F(FieldTest, CoordinatesAreEmptyOnlyTogether) {
   screen.SetDlgItemText(kOtherField, "");
   EXPECT_TRUE(screen.Enter(""));
   EXPECT_FALSE(IsSet(northing) || IsSet(easting));
+}
+
+TEST_F(FieldTest, AnAntennaHeightMustBeReducible) {
+  CAntenna antenna;
+  FieldScreen screen([&](CDataExchange& dx) { DDX_AntennaHeightLimited(dx, kField, antenna); });
+  ExpectRefused(screen, "2", rtkGetErrorString(rtkReceiverError::NoAntennaOffset));
+
+  antenna.m_verticalOffset = 0.05;
+  antenna.m_slantRadius = 0.2;
+  ExpectRefused(screen, "7", QString("from 0.00 to 6.50"));
+  ExpectRefused(screen, "0.1", rtkGetErrorString(rtkReceiverError::RadiusExceedsHeight));
+  EXPECT_TRUE(screen.Enter("180 cm"));
+  EXPECT_DOUBLE_EQ(antenna.m_measuredHeight, 1.8);
 }
 
 TEST_F(FieldTest, WholeNumbersMustFitTheirMember) {

@@ -8,6 +8,7 @@
 #include "corvane/format/ui/measured_field.h"
 #include "corvane/format/units.h"
 #include "corvane/format/value_parser.h"
+#include "rtk/antennas/antenna.h"
 
 namespace corvane {
 namespace {
@@ -17,6 +18,7 @@ constexpr TextId kNotAnElevation{2446};
 constexpr double kMaxCoordinate = 1e10;
 constexpr double kMaxHeightDifferenceMetres = 1e5;
 constexpr double kMaxSmallDistance = 99;
+constexpr double kMaxLimitedAntennaMetres = 6.5;
 constexpr double kMaxMillimetres = 1000;
 
 /// For the fields that show a fixed count of decimals. Digit groups could not be read back.
@@ -71,6 +73,18 @@ bool IsReadEmpty(CDataExchange& dx, ControlId id) {
   return field.IsRead() && field.GetText().trimmed().isEmpty();
 }
 
+bool ExchangeAntennaHeight(CDataExchange& dx, ControlId id, CAntenna& antenna, double maxHeight) {
+  DDX_Height(dx, id, antenna.m_measuredHeight);
+  if (!dx.Dialog().Item(id).IsWindowEnabled()) return false;
+  if (dx.IsLoading()) return true;
+
+  DDV_MinMaxValue(dx, MetersToDisplayDistance(antenna.m_measuredHeight), 0, MetersToDisplayDistance(maxHeight));
+  if (!antenna.HasOffset()) FailDataExchangeText(dx, rtkGetErrorString(rtkReceiverError::NoAntennaOffset));
+  if (antenna.IsSlant() && !antenna.SlantRadiusIsValid())
+    FailDataExchangeText(dx, rtkGetErrorString(antenna.GetLastError()));
+  return true;
+}
+
 }  // namespace
 
 void DDX_Distance(CDataExchange& dx, ControlId id, double& distance, bool pushDecimals) {
@@ -122,6 +136,14 @@ void DDX_TargetHeight(CDataExchange& dx, ControlId id, double& height) {
 
 void DDX_InstrumentHeight(CDataExchange& dx, ControlId id, double& height) {
   DDX_TargetHeight(dx, id, height);
+}
+
+bool DDX_AntennaHeight(CDataExchange& dx, ControlId id, CAntenna& antenna) {
+  return ExchangeAntennaHeight(dx, id, antenna, kMaxSmallDistance);
+}
+
+bool DDX_AntennaHeightLimited(CDataExchange& dx, ControlId id, CAntenna& antenna) {
+  return ExchangeAntennaHeight(dx, id, antenna, kMaxLimitedAntennaMetres);
 }
 
 void DDX_Millimetres(CDataExchange& dx, ControlId id, double& millimetres) {

@@ -2,6 +2,10 @@
 
 #include "corvane/format/ui/field_checks.h"
 
+namespace rtk {
+class CAntenna;
+}
+
 // Fields of lengths, coordinates, grades and stations; members are metres unless a name says otherwise. Each takes the
 // notations of value_parser.h and point_parser.h, shows a value that it converted or derived in its own form, and skips
 // a disabled control when saving.
@@ -24,7 +28,11 @@ void DDX_Height(CDataExchange& dx, ControlId id, double& height);
 /// Within 99 of the job's units.
 void DDX_TargetHeight(CDataExchange& dx, ControlId id, double& height);
 void DDX_InstrumentHeight(CDataExchange& dx, ControlId id, double& height);
-// TODO(rtk): DDX_AntennaHeight (0 to 99 m) and DDX_AntennaHeightLimited (0 to 6.5 m), with the antenna's own checks.
+
+/// The measured height, up to 99 m, of an antenna that it can be reduced for. False when the control is disabled.
+bool DDX_AntennaHeight(CDataExchange& dx, ControlId id, CAntenna& antenna);
+/// The same up to 6.5 m.
+bool DDX_AntennaHeightLimited(CDataExchange& dx, ControlId id, CAntenna& antenna);
 
 void DDX_Millimetres(CDataExchange& dx, ControlId id, double& millimetres);
 void DDX_PrismConstant(CDataExchange& dx, ControlId id, double& millimetres);
