@@ -10,6 +10,7 @@
 #include "corvane/format/job_context.h"
 #include "corvane/jobdata/record.h"
 #include "jobfile/record_index.h"
+#include "jobfile/survey_file_reader.h"
 
 namespace framework {
 class CJobFile;
@@ -45,14 +46,6 @@ struct MapSwitches {
   bool showPointLines = true;
   bool showBasemaps = true;
   bool smartPointLabels = true;
-};
-
-/// Counts for the progress display of a long operation. `records` includes the other three.
-struct RecordCounts {
-  int records = 0;
-  int points = 0;
-  int polylines = 0;
-  int alignments = 0;
 };
 
 /// The notes that the job holds about a picture.

@@ -1,6 +1,6 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 
-#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/document/job_document.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -24,6 +24,29 @@ QString CNewKeyinPoint::GetDefaultDescription() {
 CPointRecord* CNewKeyinPoint::Store() {
   CJobFileDoc* document = GetJobDocumentSettings();
   return document && document->ReplacePoint(*this) ? FindNamedPoint() : nullptr;
+}
+
+CPointRecord* CNewKeyinPoint::ResolveExistingPoint(CPointRecord& point, bool propertiesChanged, bool positionChanged) {
+  CCorvaneDoc& document = *GetJobDocument();
+  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return nullptr;
+  if (!positionChanged) return &point;
+  const bool stored =
+      point.IsKeyedIn() ? document.UpdateKeyinPoint(point, *this) : document.AddKeyinSource(point, *this);
+  return stored ? &point : nullptr;
+}
+
+CPointRecord* CNewVerticalKeyinPoint::Store() {
+  return GetJobDocument()->ReplaceVerticalPoint(*this) ? FindNamedPoint() : nullptr;
+}
+
+CPointRecord* CNewVerticalKeyinPoint::ResolveExistingPoint(CPointRecord& point, bool propertiesChanged,
+                                                           bool elevationChanged) {
+  CCorvaneDoc& document = *GetJobDocument();
+  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return nullptr;
+  if (!elevationChanged) return &point;
+  const bool stored = point.IsFromVerticalKeyin() ? document.UpdateVerticalKeyinPoint(point, *this)
+                                                  : document.AddVerticalKeyinSource(point, *this);
+  return stored ? &point : nullptr;
 }
 
 }  // namespace corvane

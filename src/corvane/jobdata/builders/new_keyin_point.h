@@ -21,7 +21,8 @@ class CNewKeyinPoint : public CNewRecordData {
 
   /// Stores the point, in the place of one that has its name. Null when nothing was stored.
   virtual CPointRecord* Store();
-  // TODO(document): ResolveExistingPoint, which writes changed properties and coordinates to a stored point.
+  /// Writes the name, description and layer, the position, or both to a stored point. Gives the point, or null.
+  CPointRecord* ResolveExistingPoint(CPointRecord& point, bool propertiesChanged, bool positionChanged);
 
   CoordinateKind m_coordinateKind = CoordinateKind::Grid;
   CLocation m_location = CLocation::InitNull();
@@ -36,7 +37,9 @@ class CNewVerticalKeyinPoint : public CNewRecordData {
   CNewVerticalKeyinPoint(QString name, QString description, double elevation)
       : CNewRecordData(std::move(name), std::move(description)), m_elevation(elevation) {}
 
-  // TODO(document): Store and ResolveExistingPoint, through ReplaceVerticalPoint and the vertical key-in updates.
+  /// As those of CNewKeyinPoint.
+  CPointRecord* Store();
+  CPointRecord* ResolveExistingPoint(CPointRecord& point, bool propertiesChanged, bool elevationChanged);
 
   double m_elevation = kUnset;
   PointClassification m_classification = PointClassification::Normal;

@@ -1,0 +1,66 @@
+#include <tuple>
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_file_copy.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/record_database.h"
+#include "framework/files/path_names.h"
+
+namespace corvane {
+
+bool CCorvaneDoc::OnSaveDocument(const QString& path) {
+  if (QFileInfo(ResolvePath(path)) == QFileInfo(GetJobFilePath())) return CompactJob();
+  if (IsJobFileInUse(path) || !CopyJobToFile(path, QDateTime::currentSecsSinceEpoch())) return false;
+  GetScreens().OnJobChanged();
+  return true;
+}
+
+bool CCorvaneDoc::CompactJob() {
+  return CopyJobToFile(GetJobFilePath(), m_JobFile.GetHeaderTime());
+}
+
+void CCorvaneDoc::CompactAndRecalculate() {
+  // A job that could not be compacted is merely larger than it need be.
+  std::ignore = CompactJob();
+  Recalculate();
+}
+
+bool CCorvaneDoc::CopyJobToFile(const QString& path, TimeStamp headerTime) {
+  if (!m_JobFile.IsOpen()) return false;
+  JobFileCopy copy(path);
+  if (!copy.Create() || !copy.GetFile().SetHeaderTime(headerTime)) return false;
+
+  m_progressDone = {};
+  m_progressTotal = {static_cast<int>(m_RecordIndex.GetCount()) +
+                     GetRecordDatabase().GetRecordCount(RecordKind::Polyline | RecordKind::Basemap)};
+  BeginProgress(GetFileNameFromPath(path), ProgressMode::Open, true);
+  const bool isComplete = WriteJobInto(copy);
+  EndProgress();
+
+  const bool isCommitted = isComplete && copy.Commit();
+  if (!copy.IsInPlace()) return false;
+
+  // Whatever the old file may have failed to take, the copy holds.
+  std::ignore = m_JobFile.Close();
+  if (!m_JobFile.Open(path, JobFileMode::ReadWrite)) return false;
+  copy.AdoptPositions();
+  m_RecordIndex.SetDeadBytes(0);
+  m_isCompactionDue = false;
+  return isCommitted;
+}
+
+bool CCorvaneDoc::WriteJobInto(JobFileCopy& copy) {
+  for (CSurveyFileRecord& record : m_RecordIndex) {
+    if (!StepProgress() || !copy.WriteRecordWithHistory(record)) return false;
+    ++m_progressDone.records;
+  }
+  // TODO(lines): write the record database's polylines and alignments that are not temporary.
+  // TODO(map): write the base maps, once their records leave the index.
+  // TODO(surfaces): write the surfaces, once their records leave the index.
+  return true;
+}
+
+}  // namespace corvane

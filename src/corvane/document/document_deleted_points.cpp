@@ -1,0 +1,157 @@
+#include <algorithm>
+
+#include <QDateTime>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/position_sources.h"
+#include "corvane/jobdata/pictures/picture_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/setup_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kUnknown{3585};
+constexpr TextId kRestsOnDeletedPoint{7310};
+
+QString ChangeNote(const QString& change) {
+  const QDateTime now = QDateTime::currentDateTime();
+  return Format("Record %s at %02d:%02d:%02d on %d/%d/%d", change, now.time().hour(), now.time().minute(),
+                now.time().second(), now.date().month(), now.date().day(), now.date().year());
+}
+
+/// The points, by their metadata ids, from which a record's own positions are computed directly.
+DbIdList GetKnownPoints(const CSurveyFileRecord& record) {
+  if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {
+    return {setup->m_occupyPoint, setup->m_backsightPoint};
+  }
+  if (const auto* known = RecordCast<CSurveyFileRecordResectionPoint>(&record)) return {known->m_Point};
+  if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record)) return {base->m_BasePoint};
+  if (const auto* computed = RecordCast<CSurveyFileRecordPointInDirection>(&record)) return {computed->m_Source};
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) return {offset->m_ReferencePoint};
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
+    return {offset->m_ReferencePoint1, offset->m_ReferencePoint2};
+  }
+  return {};
+}
+
+bool IsAnythingComputedFrom(const SurveyFileDatabase& index, const CDbId& point) {
+  for (const CSurveyFileRecord& record : index) {
+    if (!record.IsDeleted() && std::ranges::count(GetKnownPoints(record), point) > 0) return true;
+  }
+  return false;
+}
+
+/// The name of the first of the points that is deleted, or "Unknown" for one that is missing.
+std::optional<QString> FindDeletedAmong(const CCorvaneDoc& document, const DbIdList& points) {
+  for (const CDbId& id : points) {
+    const auto* metaData = document.FindRecord<CSurveyFileRecordPointMetaData>(id);
+    if (!metaData) return LoadResourceString(kUnknown);
+    if (metaData->IsDeleted()) return metaData->m_pointName;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> FindDeletedSupport(const CCorvaneDoc& document, const CSurveyFileRecord& source,
+                                          const CDbId& point) {
+  if (source.GetTypeId() == RecordType::StationSetup) return document.FindDeletedSetupPoint(source.GetId(), point);
+  if (IsConventionalShotSource(source)) return document.FindDeletedSetupPoint(GetShotSetupId(source), point);
+  if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&source)) {
+    return document.FindDeletedBasePoint(vector->m_GpsBase);
+  }
+  return FindDeletedAmong(document, GetKnownPoints(source));
+}
+
+}  // namespace
+
+bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool /*refreshLinework*/) {
+  CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
+  if (!metaData || point->IsTemporary()) return false;
+  if (metaData->IsDeleted()) return true;
+  // Marked in the file, and synced, before anything in memory changes: a point that stays must stay in view.
+  if (!m_JobFile.DeleteRecord(*metaData)) return false;
+
+  const CSurveyFileDelayWriteHelper writes;
+  const CDbId id = metaData->GetId();
+  // TODO(gnss): RemoveCalibrationPoint for the point's name.
+  GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
+  if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
+  // TODO(features): if asked to and the linework uses the point, ClearLineworkGraphics and rebuild the linework.
+  // TODO(surfaces): mark the surfaces of the point's layer as out of date.
+  AddNote(NoteType::Program, ChangeNote("deleted"), id);
+  if (IsAnythingComputedFrom(m_RecordIndex, id)) Recalculate(m_RecordIndex.GetFirstPosition());
+  return true;
+}
+
+bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
+  CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
+  if (!metaData) return false;
+  if (!metaData->IsDeleted()) return true;
+  if (GetPointDatabase().FindPointByName(metaData->m_pointName) || !m_JobFile.UndeleteRecord(*metaData)) return false;
+
+  const CSurveyFileDelayWriteHelper writes;
+  if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
+    GetPointDatabase().AddPoint(std::move(deleted.mapped()));
+  AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
+  Recalculate(m_RecordIndex.GetFirstPosition());
+  // TODO(features): ClearLineworkGraphics, and rebuild the linework.
+  return true;
+}
+
+CPointRecord* CCorvaneDoc::FindDeletedPoint(const CDbId& metaDataId) const {
+  const auto found = m_DeletedPoints.find(metaDataId);
+  return found == m_DeletedPoints.end() ? nullptr : found->second.get();
+}
+
+std::vector<CPointRecord*> CCorvaneDoc::GetDeletedPoints() const {
+  std::vector<CPointRecord*> points;
+  for (const auto& [id, point] : m_DeletedPoints) points.push_back(point.get());
+  return points;
+}
+
+bool CCorvaneDoc::CanCopyPoint(const CPointRecord* point) const {
+  if (!point) return false;
+  const CSurveyFileRecord* source = point->GetHorizontalSourceRecord();
+  if (!source) {
+    const CSurveyFileRecord* elevation = point->GetVerticalSourceRecord();
+    return elevation && !elevation->IsDeleted();
+  }
+  if (source->IsDeleted() || GetSourcePointId(*source).IsNone() || IsVerticalOnlySource(*source)) return false;
+
+  const std::optional<QString> deleted = FindDeletedSupport(*this, *source, point->GetMetaDataId());
+  if (deleted)
+    MessageBoxTextType(FormatResourceStringValue(kRestsOnDeletedPoint, point->GetName(), *deleted),
+                       MessageStyle::Error);
+  return !deleted;
+}
+
+std::optional<QString> CCorvaneDoc::FindDeletedSetupPoint(const CDbId& setupId, const CDbId& excludedPoint) const {
+  const auto* setup = FindRecord<CSurveyFileRecordStationSetup>(setupId);
+  if (!setup) return LoadResourceString(kUnknown);
+
+  DbIdList points;
+  if (setup->m_occupyPoint != excludedPoint) points.push_back(setup->m_occupyPoint);
+  if (IsSolvedSetup(*setup)) {
+    for (const CDbId& id : setup->m_resectionPoints) {
+      const auto* known = FindRecord<CSurveyFileRecordResectionPoint>(id);
+      if (!known) return LoadResourceString(kUnknown);
+      if (known->m_PointFlags) points.push_back(known->m_Point);
+    }
+  }
+  if (setup->m_backsightPoint) points.push_back(setup->m_backsightPoint);
+  return FindDeletedAmong(*this, points);
+}
+
+std::optional<QString> CCorvaneDoc::FindDeletedBasePoint(const CDbId& baseId) const {
+  const auto* base = FindRecord<CSurveyFileRecordGpsBase>(baseId);
+  return base ? FindDeletedAmong(*this, {base->m_BasePoint}) : LoadResourceString(kUnknown);
+}
+
+}  // namespace corvane

@@ -1,0 +1,212 @@
+#include <cmath>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/layer_database.h"
+#include "framework/files/buffered_file.h"
+#include "framework/files/file_operations.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/version.h"
+#include "framework/xml/xml_writer.h"
+#include "jobfile/record_xml.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/setup_records.h"
+#include "platform/text/code_pages.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kMakeWritable{1392};
+constexpr TextId kUpgradedNote{2685};
+constexpr TextId kJobIsNewer{3684};
+constexpr TextId kUpgradeJob{5622};
+constexpr TextId kJobWasDamaged{7061};
+constexpr TextId kCreatedNote{7228};
+constexpr TextId kOpenedNote{7229};
+constexpr TextId kUpgradeBackupFolder{7243};
+
+constexpr std::uint16_t kFirstCountableVersion = 200;
+constexpr std::int64_t kCompactionDeadPercent = 20;
+constexpr double kStandardRefraction = 0.14;
+constexpr double kSameRefraction = 1e-12;
+
+/// The job keeps a log of the program versions that have worked on it.
+QString VersionNote(TextId text) {
+  return FormatResourceStringValue(text, GetModuleFileVersion(), QString("PC"));
+}
+
+/// A read-only file is made writable if the surveyor agrees.
+bool EnsureWritable(const QString& path) {
+  QFile file(ResolvePath(path));
+  if (!file.exists() || file.permissions().testFlag(QFile::WriteOwner)) return true;
+  const QString question = FormatResourceStringValue(kMakeWritable, GetFileNameFromPath(path));
+  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+  return MessageBoxTextType(question, style) == DialogResult::Yes &&
+         file.setPermissions(file.permissions() | QFile::WriteOwner);
+}
+
+bool CopyWholeFile(const QString& source, const QString& target) {
+  const std::optional<QByteArray> contents = ReadWholeFile(source);
+  return contents && ReplaceFile(target, *contents);
+}
+
+/// Keeps the file as it is, for the older program.
+bool BackUpBeforeUpgrade(const CSurveyFile& file) {
+  const QString folder = FormatResourceStringValue(kUpgradeBackupFolder, GetFolderFromPath(file.GetFilePath()),
+                                                   SplitVersion(GetModuleFileVersion()).version);
+  return CreateFolderTree(folder) && CopyWholeFile(file.GetFilePath(), JoinPath(folder, file.GetFileName()));
+}
+
+/// Whether this program may go on with a file of that version.
+bool AcceptVersion(const CSurveyFile& file) {
+  if (file.GetVersion() > CSurveyFile::kCurrentVersion) {
+    MessageBoxText(FormatResourceStringValue(kJobIsNewer, file.GetFileName(),
+                                             branding::CHvnBrandingInfo::Instance()->GetAppName()));
+    return false;
+  }
+  if (file.GetVersion() == CSurveyFile::kCurrentVersion) return true;
+  const QString question = FormatResourceStringValue(kUpgradeJob, file.GetFileName());
+  return MessageBoxTextType(question, MessageStyle::OkCancel) == DialogResult::Ok && BackUpBeforeUpgrade(file);
+}
+
+QString MakeSupportCopyName(const QString& jobPath) {
+  QString name = jobPath + ".support";
+  for (int number = 1; FileExists(name); ++number) name = Format("%s.%d.support", jobPath, number);
+  return name;
+}
+
+/// Copies a damaged file aside and tells the surveyor. Gives what was said, or nothing when the copy failed.
+std::optional<QString> KeepSupportCopy(const CSurveyFile& file) {
+  const QString copy = MakeSupportCopyName(file.GetFilePath());
+  if (!CopyWholeFile(file.GetFilePath(), copy)) {
+    MessageBoxText(GetLastErrorText());
+    return std::nullopt;
+  }
+  const QString text = FormatResourceStringValue(kJobWasDamaged, file.GetFileName(), GetFileNameFromPath(copy));
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(text, MessageStyle::Error);
+  return text;
+}
+
+CurvatureRefraction CurvatureOf(const CSurveyFileRecordStationSetup& setup) {
+  if (!setup.m_setupFlags.testFlag(SetupFlag::EarthCurvature)) return CurvatureRefraction::None;
+  const bool isStandard = std::abs(setup.m_earthRefractionCorrectionFactor - kStandardRefraction) < kSameRefraction;
+  return isStandard ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::Coefficient02;
+}
+
+/// `writeRecords` is given the root element, and says whether it got through all its records.
+bool WriteDump(const QString& path, auto writeRecords) {
+  CFileCE file;
+  file.SetCodePage(kCodePageUtf8);
+  if (!file.Open(path, OpenMode::Create)) return false;
+  file.BufferString(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  const bool isComplete = writeRecords(CXmlElement(file, nullptr, "SurveyFile"));
+  return file.Close() && isComplete;
+}
+
+}  // namespace
+
+bool CCorvaneDoc::CreateJobFile(const QString& path) {
+  if (!m_JobFile.Create(path)) return false;
+  CSurveyFileDelayWriteHelper writes;
+
+  auto& units = AddNewRecord<CSurveyFileRecordUnits>();
+  units.m_temperatureUnit = TemperatureUnit::Fahrenheit;
+  units.m_pressureUnit = PressureUnit::InchesOfMercury;
+  FillUnitsRecord(units);
+  m_UnitsRecordId = units.GetId();
+  if (!WriteRecords({&units}) || !AddNote(NoteType::Program, VersionNote(kCreatedNote))) return false;
+
+  GetLayerDatabase().CreateDefaultLayers();
+  return GetLayerDatabase().GetDefaultLayerId() && writes.Finish();
+}
+
+bool CCorvaneDoc::OpenJobFile(const QString& path) {
+  if (m_JobFile.IsOpen() || !EnsureWritable(path) || !m_JobFile.Open(path, JobFileMode::ReadWrite)) return false;
+  const bool isUpgraded = m_JobFile.GetVersion() < CSurveyFile::kCurrentVersion;
+  m_isCompactionDue = isUpgraded;
+  if (!AcceptVersion(m_JobFile) || !LoadJobRecords() || (m_isCompactionDue && !CompactJob())) {
+    CloseJobFile();
+    return false;
+  }
+
+  if (const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId)) {
+    SetUnits({units->m_distanceUnit, units->m_angleUnit, GetUnits().curvature});
+  }
+  RestoreCurrentSetup();
+  Recalculate();
+  return AddNote(NoteType::Program, VersionNote(isUpgraded ? kUpgradedNote : kOpenedNote));
+}
+
+bool CCorvaneDoc::LoadJobRecords() {
+  BeginProgress(m_JobFile.GetFileName(), ProgressMode::Open);
+  SurveyFileReader reader(m_JobFile, m_RecordIndex,
+                          [this](const ReadProgress& read) { return OnJobReadProgress(read); });
+  m_nLoadBytesTotal = m_JobFile.GetSize();
+  if (m_JobFile.GetVersion() >= kFirstCountableVersion) {
+    m_progressTotal = reader.PreScan();
+    ShowProgressReadPhase();
+  } else {
+    ResetLoadProgress();
+  }
+  const LoadResult result = reader.Load();
+  EndProgress();
+
+  if (result == LoadResult::GotPastDamage) {
+    const std::optional<QString> report = KeepSupportCopy(m_JobFile);
+    if (!report) return false;
+    // Nothing can be appended behind damage; the compaction writes the note.
+    AddNewRecord(CSurveyFileRecordNote(NoteType::Program, {}, *report));
+    m_isCompactionDue = true;
+  } else if (result != LoadResult::Complete) {
+    return false;
+  }
+  if (m_RecordIndex.GetDeadBytes() * 100 >= m_JobFile.GetSize() * kCompactionDeadPercent) m_isCompactionDue = true;
+  m_UnitsRecordId = reader.GetLastUnitsRecordId();
+  return true;
+}
+
+void CCorvaneDoc::RestoreCurrentSetup() {
+  const std::vector setups = m_RecordIndex.FindAll<CSurveyFileRecordStationSetup>();
+  if (setups.empty()) return;
+  // TODO(setup): make the last setup's id that of the current setup.
+  JobUnits units = GetUnits();
+  units.curvature = CurvatureOf(*setups.back());
+  SetUnits(units);
+}
+
+bool CCorvaneDoc::CloseJobFile() {
+  m_RecordIndex.DeleteAllRecords();
+  // TODO(setup): have the current setup forget the job.
+  m_UnitsRecordId = m_FeatureLibraryRecordId = CDbId();
+  m_featureLibraryFileName.clear();
+  CDbId::ResetHighestNumber();
+  return !m_JobFile.IsOpen() || m_JobFile.Close();
+}
+
+JobFileStats CCorvaneDoc::GetJobFileStats() const {
+  return {m_JobFile.GetSize(), m_RecordIndex.GetDeadBytes(), m_JobFile.GetHeaderTime()};
+}
+
+bool CCorvaneDoc::DumpJob() {
+  if (!m_JobFile.IsOpen()) return false;
+  const auto writeIndex = [this](const CXmlElement& root) {
+    for (const CSurveyFileRecord& record : m_RecordIndex) WriteRecordXml(root, record);
+    return true;
+  };
+  const auto writeFile = [this](const CXmlElement& root) {
+    m_JobFile.SeekToFirstRecord();
+    while (const std::unique_ptr<CSurveyFileRecord> record = m_JobFile.ReadRecord()) WriteRecordXml(root, *record);
+    return m_JobFile.IsAtEnd();
+  };
+  const QString base = RemoveFileExtension(GetJobFilePath());
+  return WriteDump(base + "_DatabaseDump.xml", writeIndex) && WriteDump(base + "_FileDump.xml", writeFile);
+}
+
+}  // namespace corvane

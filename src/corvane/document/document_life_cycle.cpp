@@ -1,0 +1,202 @@
+#include <tuple>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/files/file_operations.h"
+#include "framework/system/profile.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kReplaceExistingFile{2126};
+constexpr TextId kCannotCreate{2217};
+constexpr TextId kFirstPointNotStored{2817};
+constexpr TextId kControlFileNotLinked{3343};
+constexpr TextId kChooseAnotherName{3384};
+constexpr TextId kCannotImport{3385};
+constexpr TextId kControlFileNotImported{4638};
+constexpr TextId kCannotOpen{5623};
+constexpr TextId kLegacyJobIsConverted{7007};
+
+constexpr QStringView kLegacyExtension = u"job";
+constexpr QStringView kFirstPointName = u"1";
+
+bool HasExtension(const QString& path, QStringView extension) {
+  return GetFileExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+QString WithJobExtension(QString path) {
+  ChangeFileExtension(path, branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+  return path;
+}
+
+bool StoreFirstPoint(CCorvaneDoc& document, const NewJobOptions& options) {
+  const CLocation& position = options.firstPointPosition;
+  if (IsSet(position.x)) {
+    CNewKeyinPoint point(options.firstPointName, options.firstPointDescription, position);
+    return document.StoreKeyinPoint(point);
+  }
+  CNewVerticalKeyinPoint benchmark(options.firstPointName, options.firstPointDescription, position.z);
+  return document.StoreVerticalKeyinPoint(benchmark);
+}
+
+bool ImportControlFile(CCorvaneDoc& /*document*/, const NewJobOptions& /*options*/) {
+  // TODO(exchange): read a legacy job, another job, a DC file or an exchange-XML job, by the file's extension.
+  return false;
+}
+
+bool LinkControlFile(CCorvaneDoc& /*document*/, const NewJobOptions& /*options*/) {
+  // TODO(exchange): LinkReferenceFile, and on success its external-file record and the note of text 7768.
+  return false;
+}
+
+/// A file that fails is reported, and is not proposed for the next job.
+bool TakeControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
+  if (options.controlFileUse == ControlFileUse::None) return true;
+  const bool isLinked = options.controlFileUse == ControlFileUse::Link;
+  if (isLinked ? LinkControlFile(document, options) : ImportControlFile(document, options)) return true;
+
+  MessageBoxTextType(FormatResourceStringValue(isLinked ? kControlFileNotLinked : kControlFileNotImported,
+                                               GetFileNameFromPath(options.controlFile)),
+                     MessageStyle::Error);
+  FileSettings& files = GetSettings().m_files;
+  (isLinked ? files.control : files.controlImport).clear();
+  return false;
+}
+
+bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options) {
+  if (!document.CreateJobFile(options.jobPath)) {
+    MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
+    return false;
+  }
+  // TODO(coordsys): give the job its coordinate system and its scale factor.
+  if (options.enterFirstPoint && !StoreFirstPoint(document, options)) {
+    MessageBoxById(kFirstPointNotStored);
+    return false;
+  }
+  // TODO(exchange): tell a running external data output that the job has changed.
+  return TakeControlFile(document, options);
+}
+
+/// Where a legacy job is to be converted to; nothing when the surveyor gives up.
+std::optional<QString> ChooseConversionTarget(const QString& legacyPath, JobScreens& screens) {
+  MessageBoxOptional(kLegacyJobIsConverted);
+  const QString target = WithJobExtension(legacyPath);
+  if (!FileExists(target)) return target;
+  const QString question = FormatResourceStringValue(kReplaceExistingFile, GetFileNameFromPath(target));
+  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
+  if (MessageBoxTextType(question, style) == DialogResult::Yes) return target;
+  MessageBoxById(kChooseAnotherName);
+  const std::optional<QString> chosen = screens.AskForJobPath(target);
+  return chosen ? std::optional(WithJobExtension(*chosen)) : std::nullopt;
+}
+
+/// A file that cannot be read is forgotten.
+void LoadDescriptions(CCorvaneDoc& document) {
+  document.RebuildDescriptionDatabase();
+  DescriptionSettings& settings = GetSettings().m_descriptions;
+  if (!document.LoadCodedDescriptions(settings.codeFile)) settings.codeFile.clear();
+  if (!document.LoadDescriptionList(settings.listFile)) settings.listFile.clear();
+}
+
+void ProposeNextPointNames(CCorvaneDoc& document) {
+  GetGlobals().m_currentPointName = document.GetNextPointName(kFirstPointName.toString());
+  const CPointRecord* last = document.GetPointBefore({});
+  document.m_lastPointName = last ? document.IncrementPointName(last->GetName(), true) : kFirstPointName.toString();
+}
+
+}  // namespace
+
+bool CCorvaneDoc::OnNewDocument() {
+  if (RunNewJobWizard()) {
+    SetUpJob();
+    return true;
+  }
+  if (!HasJob()) GetScreens().RequestJobChoice();
+  return false;
+}
+
+bool CCorvaneDoc::RunNewJobWizard() {
+  const std::optional<NewJobOptions> options = GetScreens().AskForNewJob();
+  return options && CreateNewJob(*options);
+}
+
+bool CCorvaneDoc::CreateNewJob(const NewJobOptions& options) {
+  std::ignore = WriteProfileString("Files", "Control", {});
+  DeleteContents();
+  if (!FillNewJob(*this, options)) {
+    DeleteContents();
+    return false;
+  }
+  SendUnitsToInstruments();
+  m_bNoJob = false;
+  GetScreens().OnJobCreated();
+  return true;
+}
+
+bool CCorvaneDoc::OnOpenDocument(const QString& path) {
+  if (OpenJob(path)) return true;
+  DeleteContents();
+  GetScreens().RequestJobChoice();
+  return false;
+}
+
+bool CCorvaneDoc::OpenJob(const QString& path) {
+  QString jobPath = WithJobExtension(path);
+  if (HasExtension(path, kLegacyExtension)) {
+    const std::optional<QString> target = ChooseConversionTarget(path, GetScreens());
+    if (!target) return false;
+    if (!ConvertLegacyJobFile(path, *target)) {
+      MessageBoxText(FormatResourceStringValue(kCannotImport, path));
+      return false;
+    }
+    jobPath = *target;
+  }
+  if (!FileExists(jobPath)) {
+    MessageBoxText(FormatResourceStringValue(kCannotOpen, jobPath));
+    return false;
+  }
+
+  DeleteContents();
+  if (!OpenJobFile(jobPath)) {
+    MessageBoxText(FormatResourceStringValue(kCannotOpen, GetFileNameFromPath(jobPath)));
+    return false;
+  }
+  GetLayerDatabase().CreateDefaultLayers();
+  // TODO(coordsys): offer an engine that has no projection the job's calibration, and recalculate if it takes it.
+  SendUnitsToInstruments();
+  m_bNoJob = false;
+  // TODO(exchange): relink a reference file that was loaded, or else unload its points.
+  SetUpJob();
+  return true;
+}
+
+bool CCorvaneDoc::ConvertLegacyJobFile(const QString& /*legacyPath*/, const QString& /*targetPath*/) {
+  // TODO(exchange): convert through ImportLegacyJob.
+  return false;
+}
+
+void CCorvaneDoc::SetUpJob() {
+  const CWaitCursor wait;
+  LoadDescriptions(*this);
+  GetGlobals().ResetForNewJob();
+  ProposeNextPointNames(*this);
+  // TODO(gnss): outside GNSS mode, reset the GNSS assist.
+  // TODO(setup): rebuild the station setup and the GNSS setup from the job.
+  // TODO(features): load the job's feature library, or give it the one in use, and rebuild the linework.
+  // TODO(features): LoadPictureDatabase.
+  SetModifiedFlag(false);
+  GetScreens().OnJobChanged();
+}
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "framework/ui/wait_cursor.h"
+
+namespace corvane {
+
+void CCorvaneDoc::OnPolylineChanged(const CPolyRecord& polyline) {
+  QueuePolylineCopy(polyline);
+  SetModifiedFlag();
+}
+
+bool CCorvaneDoc::QueuePolylineCopy(const CPolyRecord& polyline) {
+  const CDbId id = polyline.GetRecordDbId();
+  if (id.IsNone() || polyline.IsTemporaryRecord() || m_PendingPolylines.contains(id)) return false;
+  m_PendingPolylines.emplace(id, std::make_unique<CPolyRecord>(polyline));
+  return true;
+}
+
+void CCorvaneDoc::FlushPendingPolylines(bool recomputeStations) {
+  if (!m_PendingPolylines.empty()) {
+    const CWaitCursor wait;
+    const CSurveyFileDelayWriteHelper writes;
+    // A line stays queued while it is worked on, so that restationing it does not queue it again.
+    std::erase_if(m_PendingPolylines, [&](const auto& pending) {
+      CPolyRecord& polyline = *pending.second;
+      // TODO(surfaces): update the surfaces that use a polyline as a breakline or a boundary.
+      if (recomputeStations) polyline.RecomputeStations();
+      // TODO(lines): write a line that is still stored in the job, and keep it queued if that fails.
+      return true;
+    });
+  }
+  SetModifiedFlag(!m_PendingPolylines.empty());
+}
+
+}  // namespace corvane

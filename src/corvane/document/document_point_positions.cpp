@@ -1,0 +1,131 @@
+#include <tuple>
+
+#include "corvane/core/polylines/poly_record_data.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/position_sources.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
+
+namespace corvane {
+namespace {
+
+using Reduction = CSurveyFileRecordPointReduction;
+
+/// The flags that come with a position. The others are the surveyor's marks, which no recalculation touches.
+constexpr PointFlags kPositionFlags = PointFlag::HasGeodetic | PointFlag::GeodeticSource;
+
+void CopyGeodeticPosition(const Reduction& from, Reduction& to) {
+  to.m_currentLatitude = from.m_currentLatitude;
+  to.m_currentLongitude = from.m_currentLongitude;
+  to.m_currentHeight = from.m_currentHeight;
+}
+
+/// Completes the candidate with what the point keeps: its plan position under a source that gives only an elevation,
+/// and such an elevation under any other source.
+void MergeWithCurrent(const CCorvaneDoc& document, const Reduction& current, bool isVerticalOnly,
+                      Reduction& candidate) {
+  candidate.m_pointFlags = (candidate.m_pointFlags & kPositionFlags) | (current.m_pointFlags & ~kPositionFlags);
+  if (isVerticalOnly) {
+    candidate.m_horizontalSource = current.m_horizontalSource;
+    candidate.m_currentNorth = current.m_currentNorth;
+    candidate.m_currentEast = current.m_currentEast;
+  } else if (current.m_verticalSource) {
+    candidate.m_verticalSource = current.m_verticalSource;
+    candidate.m_currentElevation = current.m_currentElevation;
+  }
+
+  const CSurveyFileRecord* horizontalSource = document.FindRecord(candidate.m_horizontalSource);
+  if (!horizontalSource) return;
+  if (!IsGeodeticPositionSource(*horizontalSource)) {
+    // A geodetic position that came with the candidate was worked out for another elevation.
+    if (candidate.m_verticalSource) candidate.m_pointFlags &= ~kPositionFlags;
+    document.ComputeGeodeticPosition(candidate);
+    return;
+  }
+  candidate.m_pointFlags |= PointFlag::GeodeticSource;
+  if (isVerticalOnly) {
+    candidate.m_pointFlags |= PointFlag::HasGeodetic;
+    CopyGeodeticPosition(current, candidate);
+  }
+}
+
+void TakePosition(const Reduction& candidate, Reduction& current) {
+  current.m_horizontalSource = candidate.m_horizontalSource;
+  current.m_verticalSource = candidate.m_verticalSource;
+  current.m_pointFlags = candidate.m_pointFlags;
+  CLocation(&candidate).StoreToPointData(&current);
+  CopyGeodeticPosition(candidate, current);
+}
+
+/// A job's own point takes the place of a reference point of the same name. Another stored point keeps its name.
+void FileNewPoint(CPointDatabase& points, std::unique_ptr<CPointRecord> point) {
+  const CPointRecord* namesake = points.FindPointByName(point->GetName());
+  if (!namesake) {
+    points.AddPoint(std::move(point));
+  } else if (namesake->IsTemporary()) {
+    points.ReplacePoint(std::move(point));
+  }
+}
+
+}  // namespace
+
+bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction& candidate) {
+  const CSurveyFileRecordPointMetaData* metaData = source.IsDeleted() ? nullptr : GetSourcePointMetaData(source);
+  Reduction* current = metaData ? FindRecord<Reduction>(metaData->m_reduction) : nullptr;
+  if (!current) return false;
+
+  const CDbId& pointId = metaData->GetId();
+  CPointRecord* point = metaData->IsDeleted() ? FindDeletedPoint(pointId) : GetPointDatabase().FindPointById(pointId);
+  std::unique_ptr<CPointRecord> newPoint = point ? nullptr : std::make_unique<CPointRecord>(*this, pointId);
+  if (newPoint) point = newPoint.get();
+
+  const bool isVerticalOnly = IsVerticalOnlySource(source);
+  MergeWithCurrent(*this, *current, isVerticalOnly, candidate);
+  const bool governs = source.GetId() == (isVerticalOnly ? current->m_verticalSource : current->m_horizontalSource);
+  const bool takesOver =
+      !governs && (isVerticalOnly ? TakesVerticalPosition(*point, source) : TakesHorizontalPosition(*point, source));
+  const PositionChange change = governs || takesOver ? CompareReductions(*current, candidate) : PositionChange();
+  const bool isChanged = takesOver || change.Any();
+
+  const CLocation before(current);
+  if (isChanged) {
+    TakePosition(candidate, *current);
+    point->SetHorizontalSourceId(current->m_horizontalSource);
+    point->SetVerticalSourceId(current->m_verticalSource);
+    // TODO(surfaces): mark the surfaces of the point's layer as out of date.
+    // The stored position is only a convenience: if it cannot be written, the next opening derives it again.
+    std::ignore = m_JobFile.WriteRecord(*current);
+  }
+
+  if (newPoint) {
+    if (metaData->IsDeleted()) {
+      m_DeletedPoints[pointId] = std::move(newPoint);
+    } else {
+      FileNewPoint(GetPointDatabase(), std::move(newPoint));
+    }
+    return true;
+  }
+  if (change.OnGrid() && !metaData->IsDeleted()) {
+    GetMappingDatabase().UpdatePoint(*point);
+    CPolyRecordData::OnPointMoved(*point, before, !m_bCalculating);
+  }
+  if (change.OnGrid() || change.geodetic) OnPointPositionChanged(*point, change);
+  return isChanged;
+}
+
+void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& /*point*/, const PositionChange& /*change*/) {
+  // TODO(setup): forget a setup or a base whose point has moved, with texts 6661, 4636 and 6660; warn of a moved
+  // calibration point.
+}
+
+CSurveyFileRecordPointMetaData* CCorvaneDoc::GetSourcePointMetaData(const CSurveyFileRecord& source) const {
+  return FindRecord<CSurveyFileRecordPointMetaData>(GetSourcePointId(source));
+}
+
+void CCorvaneDoc::ComputeGeodeticPosition(Reduction& reduction) const {
+  if (reduction.m_pointFlags.testAnyFlags(kPositionFlags)) return;
+  CopyGeodeticPosition(Reduction(), reduction);
+  // TODO(coordsys): convert a complete grid position when the job has a projection, and set PointFlag::HasGeodetic.
+}
+
+}  // namespace corvane

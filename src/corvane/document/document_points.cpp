@@ -1,0 +1,257 @@
+#include <cmath>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/position_sources.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+using Keyin = CSurveyFileRecordKeyinPoint;
+using MetaData = CSurveyFileRecordPointMetaData;
+using Reduction = CSurveyFileRecordPointReduction;
+using VerticalKeyin = CSurveyFileRecordVerticalKeyinPoint;
+
+constexpr TextId kPointRenamed{4373};
+
+void FillKeyin(const CNewKeyinPoint& data, Keyin& keyin) {
+  keyin.m_sourceType = static_cast<KeyinSourceType>(data.m_coordinateKind);
+  keyin.m_classification = data.m_classification;
+  if (keyin.m_classification != PointClassification::Averaged) keyin.m_residuals = {};
+  if (keyin.IsGrid()) {
+    keyin.SetGridPosition(data.m_location.y, data.m_location.x, data.m_location.z);
+  } else {
+    keyin.SetGeodeticPosition(data.m_geodeticPosition.x, data.m_geodeticPosition.y, data.m_geodeticPosition.z);
+  }
+}
+
+void FillKeyin(const CNewVerticalKeyinPoint& data, VerticalKeyin& keyin) {
+  keyin.m_classification = data.m_classification;
+  keyin.m_Elevation = data.m_elevation;
+}
+
+bool IsSameKeyin(const Keyin& a, const Keyin& b) {
+  const double tolerance = a.IsGrid() ? kSameCoordinateMetres : kSameCoordinateRadians;
+  return a.m_classification == b.m_classification && a.m_sourceType == b.m_sourceType &&
+         std::abs(a.m_sourceA - b.m_sourceA) < tolerance && std::abs(a.m_sourceB - b.m_sourceB) < tolerance &&
+         std::abs(a.m_sourceC - b.m_sourceC) < kSameCoordinateMetres;
+}
+
+bool IsSameKeyin(const VerticalKeyin& a, const VerticalKeyin& b) {
+  return a.m_classification == b.m_classification && std::abs(a.m_Elevation - b.m_Elevation) < kSameCoordinateMetres;
+}
+
+/// Stores a new point of either kind of key-in. `governs` is the reduction's field that is to name the key-in.
+template <class Source>
+bool StoreKeyedPoint(CCorvaneDoc& document, auto& data, CDbId Reduction::*governs) {
+  CSurveyFileDelayWriteHelper writes;
+  const auto [reduction, metaData] = document.AddPointRecords(data);
+  auto& keyin = document.AddNewRecord<Source>();
+  FillKeyin(data, keyin);
+  keyin.m_metaData = metaData.GetId();
+  reduction.*governs = keyin.GetId();
+  if (!document.WriteRecords({&reduction, &metaData, &keyin})) return false;
+
+  data.m_storedRecordId = metaData.GetId();
+  document.StorePointAttachments(data, metaData.GetId());
+  // Nothing rests on a new point yet, so its own key-in is all there is to recalculate. An import, which holds
+  // recalculations back, thereby still finds the points that it has stored.
+  if (Reduction result; document.ReduceKeyedInRecord(keyin, result)) document.ApplyPointReduction(keyin, result);
+  return writes.Finish();
+}
+
+/// Stores a further key-in for a point, without recalculating. Gives its id, or none.
+template <class Source>
+CDbId StoreFurtherKeyin(CCorvaneDoc& document, const CPointRecord* point, auto& data) {
+  if (!point || !point->GetMetaDataRecord()) return {};
+  auto& keyin = document.AddNewRecord<Source>();
+  FillKeyin(data, keyin);
+  data.m_storedRecordId = keyin.m_metaData = point->GetMetaDataId();
+  return document.WriteRecords({&keyin}) ? keyin.GetId() : CDbId();
+}
+
+template <class Source>
+bool UpdateKeyin(CCorvaneDoc& document, const Source* keyin, auto& data) {
+  if (!keyin) return false;
+  data.m_storedRecordId = keyin->m_metaData;
+  std::unique_ptr<Source> changed = MakeNewVersion(*keyin);
+  FillKeyin(data, *changed);
+  if (IsSameKeyin(*keyin, *changed)) return true;
+  if (!document.StoreRecord(std::move(changed))) return false;
+  // From the point on, not from the key-in: one that overrides a measurement is younger than what rests on the point.
+  document.RecalculateFrom(data.m_storedRecordId);
+  return true;
+}
+
+/// Rewrites a point's reduction as `change` leaves it, unless that is as it was. A failure changes nothing.
+bool ChangeReduction(CCorvaneDoc& document, const CPointRecord& point, auto change) {
+  Reduction* reduction = point.GetReductionRecord();
+  if (!reduction) return false;
+  Reduction changed = *reduction;
+  change(changed);
+  if (changed.m_pointFlags == reduction->m_pointFlags && changed.m_layer == reduction->m_layer &&
+      changed.m_verticalSource == reduction->m_verticalSource) {
+    return true;
+  }
+  if (!document.GetJobFile().WriteRecord(changed)) return false;
+  *reduction = changed;
+  return true;
+}
+
+/// Marks the record that governs the point's elevation as deleted, and releases the point from it.
+bool DropVerticalSource(CCorvaneDoc& document, CPointRecord& point) {
+  CSurveyFileRecord* source = point.GetVerticalSourceRecord();
+  if (source && !document.GetJobFile().DeleteRecord(*source)) return false;
+  if (!ChangeReduction(document, point, [](Reduction& reduction) { reduction.m_verticalSource = {}; })) return false;
+  point.SetVerticalSourceId({});
+  return true;
+}
+
+/// Deletes the point that has the name, unless that is `keep`.
+bool FreeName(CCorvaneDoc& document, const QString& name, const CPointRecord* keep = nullptr) {
+  CPointRecord* namesake = document.GetPointDatabase().FindPointByName(name);
+  return !namesake || namesake == keep || document.DeletePoint(namesake);
+}
+
+}  // namespace
+
+NewPointRecords CCorvaneDoc::AddPointRecords(const CNewRecordData& data) {
+  auto& reduction = AddNewRecord<Reduction>();
+  auto& metaData = AddNewRecord<MetaData>();
+  reduction.m_layer = data.m_layerId;
+  metaData.m_pointName = data.m_name;
+  metaData.m_pointDescription = data.m_description;
+  metaData.m_reduction = reduction.GetId();
+  return {reduction, metaData};
+}
+
+void CCorvaneDoc::StorePointAttachments(CNewRecordData& /*data*/, const CDbId& /*metaDataId*/) {
+  // TODO(features): StoreFeatureRecords and StorePointPictures.
+}
+
+bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {
+  // TODO(features): pass the stored point's feature codes to the automatic linework.
+  return StoreKeyedPoint<Keyin>(*this, data, &Reduction::m_horizontalSource);
+}
+
+bool CCorvaneDoc::StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data) {
+  return StoreKeyedPoint<VerticalKeyin>(*this, data, &Reduction::m_verticalSource);
+}
+
+bool CCorvaneDoc::ReplacePoint(CNewKeyinPoint& data) {
+  return FreeName(*this, data.m_name) && StoreKeyinPoint(data);
+}
+
+bool CCorvaneDoc::ReplaceVerticalPoint(CNewVerticalKeyinPoint& data) {
+  return FreeName(*this, data.m_name) && StoreVerticalKeyinPoint(data);
+}
+
+bool CCorvaneDoc::StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source) {
+  CSurveyFileDelayWriteHelper writes;
+  const auto [reduction, metaData] = AddPointRecords(data);
+  reduction.m_horizontalSource = source;
+  if (!WriteRecords({&reduction, &metaData})) return false;
+  data.m_storedRecordId = metaData.GetId();
+  StorePointAttachments(data, metaData.GetId());
+  return writes.Finish();
+}
+
+bool CCorvaneDoc::CopyReferencePointToJob(const CPointRecord* point) {
+  if (!point || !point->IsExternalReference()) return false;
+  const bool isGeodetic = point->IsPositionGeodetic();
+  CNewKeyinPoint copy(point->GetName(), point->GetDescription(),
+                      isGeodetic ? point->GetGeodeticPosition() : point->GetGridLocation(),
+                      isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
+  copy.m_classification = PointClassification::Control;
+  return FreeName(*this, copy.m_name, point) && StoreKeyinPoint(copy);
+}
+
+CDbId CCorvaneDoc::StoreGridKeyinForPoint(CNewKeyinPoint& data, bool dropVerticalSource) {
+  data.m_coordinateKind = CoordinateKind::Grid;
+  data.m_classification = PointClassification::NetworkAdjusted;
+  CPointRecord* point = data.FindNamedPoint();
+  const CDbId keyin = StoreFurtherKeyin<Keyin>(*this, point, data);
+  return keyin && (!dropVerticalSource || DropVerticalSource(*this, *point)) ? keyin : CDbId();
+}
+
+CDbId CCorvaneDoc::StoreElevationKeyinForPoint(CNewVerticalKeyinPoint& data) {
+  data.m_classification = PointClassification::NetworkAdjusted;
+  return StoreFurtherKeyin<VerticalKeyin>(*this, data.FindNamedPoint(), data);
+}
+
+bool CCorvaneDoc::AddKeyinSource(const CPointRecord& point, CNewKeyinPoint& data) {
+  if (point.IsKeyedIn() || !StoreFurtherKeyin<Keyin>(*this, &point, data)) return false;
+  RecalculateFrom(point.GetMetaDataId());
+  return true;
+}
+
+bool CCorvaneDoc::AddVerticalKeyinSource(const CPointRecord& point, CNewVerticalKeyinPoint& data) {
+  if (point.IsFromVerticalKeyin() || !StoreFurtherKeyin<VerticalKeyin>(*this, &point, data)) return false;
+  // TODO(levelling): DeleteLevelLoopOfReduced, when a reduced level governed the elevation.
+  RecalculateFrom(point.GetMetaDataId());
+  return true;
+}
+
+bool CCorvaneDoc::UpdateKeyinPoint(const CPointRecord& point, CNewKeyinPoint& data) {
+  return UpdateKeyin(*this, RecordCast<Keyin>(point.GetHorizontalSourceRecord()), data);
+}
+
+bool CCorvaneDoc::UpdateVerticalKeyinPoint(const CPointRecord& point, CNewVerticalKeyinPoint& data) {
+  return UpdateKeyin(*this, RecordCast<VerticalKeyin>(point.GetVerticalSourceRecord()), data);
+}
+
+bool CCorvaneDoc::RemovePointVerticalSource(const CDbId& metaDataId, bool recalculate) {
+  CPointRecord* point = GetPointDatabase().FindPointById(metaDataId);
+  if (!point || !point->GetVerticalSourceRecord()) return false;
+  // TODO(levelling): DeleteLevelLoopOfReduced, when the source is a reduced level.
+  if (!DropVerticalSource(*this, *point)) return false;
+  if (recalculate) RecalculateFrom(metaDataId);
+  return true;
+}
+
+bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordData& data) {
+  CSurveyFileDelayWriteHelper writes;
+  if (!point.GetMetaDataRecord() || !SetPointLayer(point, data.m_layerId)) return false;
+  const QString oldName = point.GetName();
+  const bool isRenamed = data.m_name != oldName;
+  if (!isRenamed && data.m_description == point.GetDescription()) return writes.Finish();
+
+  std::unique_ptr<MetaData> changed = MakeNewVersion(*point.GetMetaDataRecord());
+  changed->m_pointName = data.m_name;
+  changed->m_pointDescription = data.m_description;
+  if (!isRenamed) return StoreRecord(std::move(changed)) && writes.Finish();
+
+  if (!FreeName(*this, data.m_name, &point) || !StoreRecord(std::move(changed))) return false;
+  if (GetPointDatabase().UnindexPoint(point)) GetPointDatabase().IndexPoint(point);
+  AddNote(NoteType::Program, FormatResourceStringValue(kPointRenamed, oldName, data.m_name), point.GetMetaDataId());
+  return writes.Finish();
+}
+
+bool CCorvaneDoc::SetPointLayer(const CPointRecord& point, const CDbId& layerId) {
+  // TODO(surfaces): mark the surfaces of the old and the new layer as out of date.
+  return ChangeReduction(*this, point, [&layerId](Reduction& reduction) { reduction.m_layer = layerId; });
+}
+
+bool CCorvaneDoc::SetPointStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked) {
+  if (auto* reference = dynamic_cast<CExtRefPointRecord*>(&point)) {
+    reference->SetStakeMarks(isDesignPoint, isStaked);
+    return true;
+  }
+  return ChangeReduction(*this, point, [=](Reduction& reduction) {
+    reduction.m_pointFlags.setFlag(PointFlag::Design, isDesignPoint).setFlag(PointFlag::Staked, isStaked);
+  });
+}
+
+bool CCorvaneDoc::SetPointFlag2(const QString& pointName, bool on) {
+  const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
+  return point && ChangeReduction(*this, *point, [on](Reduction& reduction) {
+           reduction.m_pointFlags.setFlag(PointFlag::GnssMark, on);
+         });
+}
+
+}  // namespace corvane

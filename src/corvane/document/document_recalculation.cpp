@@ -1,0 +1,90 @@
+#include <optional>
+
+#include <QScopedValueRollback>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/layer_database.h"
+#include "framework/ui/wait_cursor.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+using Reduction = CSurveyFileRecordPointReduction;
+
+constexpr TextId kRecalculating{7008};
+constexpr std::size_t kMostRecordsWithoutWait = 1000;
+
+void ReduceKeyin(const CCorvaneDoc& /*document*/, const CSurveyFileRecordKeyinPoint& keyin, Reduction& result) {
+  result.m_horizontalSource = keyin.GetId();
+  if (keyin.IsGrid()) {
+    CLocation(keyin.GetEast(), keyin.GetNorth(), keyin.GetElevation()).StoreToPointData(&result);
+  } else if (keyin.m_sourceType == KeyinSourceType::Wgs84) {
+    result.m_pointFlags = PointFlag::HasGeodetic;
+    result.m_currentLatitude = keyin.GetLatitude();
+    result.m_currentLongitude = keyin.GetLongitude();
+    result.m_currentHeight = keyin.GetHeight();
+  }
+  // TODO(coordsys): convert a WGS 84 or a local geodetic key-in to the grid.
+}
+
+}  // namespace
+
+void CCorvaneDoc::Recalculate(RecordPosition start) {
+  if (m_bCalculationDeferred || !m_JobFile.IsOpen()) return;
+  const CSurveyFileDelayWriteHelper writes;
+  {
+    const QScopedValueRollback calculating(m_bCalculating, true);
+    RunRecalculationPasses(start);
+  }
+  FlushPendingPolylines(true);
+}
+
+void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
+  const bool isWholeJob = !start;
+  std::optional<CWaitDialog> wait;
+  if (isWholeJob) {
+    if (m_RecordIndex.GetCount() > kMostRecordsWithoutWait) wait.emplace(kRecalculating);
+    // TODO(coordsys): RebuildSiteCalibration, then ApplyProjectionRecord with the newest live projection record.
+    // TODO(setup): empty the calibration index.
+  }
+
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) LoadLayerRecord(record);
+  for (CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+    if (Reduction result; ReduceKeyedInRecord(record, result)) ApplyPointReduction(record, result);
+  }
+  // TODO(setup): a pass of BuildMeanObservation with StoreChangedMeanObservation, or else ReduceLevelingReduced.
+  // TODO(setup): a pass of ReduceObservationRecord with ApplyPointReduction, or else ReduceStakeoutRecord.
+  // TODO(coordsys): warn with text 6985 when a point of the calibration in force has moved.
+  m_bCalculationWarning = false;
+  // TODO(lines): a pass of RebuildDerivedObjects, and last of all one of DropMapRecordFromIndex.
+  // TODO(gnss): RebuildGnssBases, which hands the base records from the start on to the list of reference stations.
+  // TODO(coordsys): for the whole job, RecomputeReferencePoints.
+}
+
+bool CCorvaneDoc::LoadLayerRecord(const CSurveyFileRecord& record) {
+  const auto* layer = RecordCast<CSurveyFileRecordLayer>(&record);
+  if (!layer || layer->IsDeleted() || GetLayerDatabase().FindLayerByName(layer->m_layerName)) return true;
+  return GetLayerDatabase().AddLayer(layer->GetId()) != nullptr;
+}
+
+bool CCorvaneDoc::ReduceKeyedInRecord(CSurveyFileRecord& record, Reduction& result) {
+  if (record.IsDeleted()) return false;
+  if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
+    result = {};
+    ReduceKeyin(*this, *keyin, result);
+    return true;
+  }
+  if (const auto* keyin = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {
+    result = {};
+    result.m_verticalSource = keyin->GetId();
+    result.m_currentElevation = keyin->m_Elevation;
+    return true;
+  }
+  // TODO(setup): recompute a remote elevation.
+  return false;
+}
+
+}  // namespace corvane

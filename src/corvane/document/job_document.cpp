@@ -1,0 +1,151 @@
+#include "corvane/document/job_document.h"
+
+#include <array>
+#include <tuple>
+
+#include "branding/branding_info.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/profile.h"
+#include "framework/ui/message_box.h"
+#include "platform/system/registry.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kBackUpBeforeLeaving{2494};
+
+struct MapSwitchEntry {
+  const char* name;
+  bool MapSwitches::*value;
+};
+
+constexpr std::array<MapSwitchEntry, 9> kMapSwitchEntries{{
+    {"Show Points", &MapSwitches::showPoints},
+    {"Show Point Names", &MapSwitches::showPointNames},
+    {"Show Point Descriptions", &MapSwitches::showPointDescriptions},
+    {"Show Point Feature Codes", &MapSwitches::showPointFeatureCodes},
+    {"Show Point Coordinate...", &MapSwitches::showPointCoordinates},
+    {"Show Point Elevations", &MapSwitches::showPointElevations},
+    {"Show Point Lines", &MapSwitches::showPointLines},
+    {"Show Basemaps", &MapSwitches::showBasemaps},
+    {"Smart Point Labels", &MapSwitches::smartPointLabels},
+}};
+
+CCorvaneDoc* g_jobDocument = nullptr;
+
+/// Hands `exchange` each setting that the profile keeps for the document, as a section, an entry, the value, and the
+/// highest value that has a meaning.
+void ForEachProfileEntry(CCorvaneDoc& document, auto exchange) {
+  JobUnits units = document.GetUnits();
+  exchange("Units", "Survey", units.distance, DistanceUnit::UsSurveyFeet);
+  exchange("Units", "Angle", units.angle, AngleUnit::Gons);
+  exchange("Surveying", "AdjustEarthCurvature", units.curvature, CurvatureRefraction::Coefficient02);
+  document.SetUnits(units);
+  exchange("General", "AlphanumericPointNames", document.m_alphanumericPointNames, true);
+  for (const MapSwitchEntry& entry : kMapSwitchEntries) {
+    exchange("Map", entry.name, document.m_mapSwitches.*entry.value, true);
+  }
+}
+
+void ReadProfile(CCorvaneDoc& document) {
+  document.SetUnits({});
+  ForEachProfileEntry(document, []<class Value>(const char* section, const char* entry, Value& value, Value highest) {
+    const auto stored = static_cast<Value>(GetProfileInt(section, entry, static_cast<int>(value)));
+    if (stored >= Value{} && stored <= highest) value = stored;
+  });
+}
+
+void WriteProfile(CCorvaneDoc& document) {
+  const Registry::Batch batch(Registry::User());
+  ForEachProfileEntry(document, [](const char* section, const char* entry, auto value, auto /*highest*/) {
+    std::ignore = WriteProfileInt(section, entry, static_cast<int>(value));
+  });
+  std::ignore = WriteProfileInt("Units", "AzimuthFormat", document.GetGridOrientation().southAzimuth);
+}
+
+}  // namespace
+
+CCorvaneDoc* GetJobDocument() {
+  return g_jobDocument;
+}
+
+CCorvaneDoc::CCorvaneDoc() {
+  g_jobDocument = this;
+  // TODO(setup): create the current setup, and give the program InitCurrentSetup.
+  // TODO(coordsys): give the engine its coordinate-system file, open the database and load the new-job settings.
+  ReadProfile(*this);
+}
+
+CCorvaneDoc::~CCorvaneDoc() {
+  FlushPendingPolylines(false);
+  m_PendingPolylines.clear();
+  CJobFileDoc::DeleteContents();
+  CloseJobFile();
+  if (g_jobDocument == this) g_jobDocument = nullptr;
+}
+
+void CCorvaneDoc::DeleteContents() {
+  FlushPendingPolylines(false);
+  GetGlobals().Save();
+  CJobFileDoc::DeleteContents();
+  m_PendingPolylines.clear();
+  m_DeletedPoints.clear();
+  // TODO(routines): empty the traverse list.
+  // TODO(setup): clear the station setup and the GNSS setup, and have the smart targets forget their records.
+  // TODO(coordsys): reset the projection engine to its defaults.
+  CloseJobFile();
+  m_bNoJob = true;
+}
+
+bool CCorvaneDoc::SaveModified() {
+  if (!GetSettings().m_general.promptBackup || !HasJob()) return true;
+  const DialogResult answer = MessageBoxByIdType(kBackUpBeforeLeaving, MessageStyle::YesNo | MessageStyle::Question);
+  if (answer == DialogResult::Yes) GetScreens().RunBackup();
+  return true;
+}
+
+void CCorvaneDoc::OnCloseDocument() {
+  WriteProfile(*this);
+  DeleteContents();
+}
+
+QString CCorvaneDoc::GetJobFilePath() const {
+  return m_JobFile.IsOpen() ? m_JobFile.GetFilePath() : QString();
+}
+
+QString CCorvaneDoc::GetTitle() const {
+  return HasJob() ? m_JobFile.GetFileName() : branding::CHvnBrandingInfo::Instance()->GetAppName();
+}
+
+bool CCorvaneDoc::IsBusy() const {
+  return m_bCalculating || m_bCalculationDeferred || m_progress || !m_JobFile.IsFlushEachRecord() ||
+         (m_bNoJob && m_JobFile.IsOpen());
+}
+
+JobScreens& CCorvaneDoc::GetScreens() const {
+  static JobScreens none;
+  return m_screens ? *m_screens : none;
+}
+
+bool CCorvaneDoc::HasDescriptionFile() {
+  return !GetSettings().m_descriptions.codeFile.isEmpty();
+}
+
+CPointRecord* CCorvaneDoc::SelectPointByDescription(int filter) const {
+  const std::optional<QString> name = GetScreens().PickPointName(filter);
+  return name ? GetPointDatabase().FindPointByName(*name) : nullptr;
+}
+
+CPolyRecord* CCorvaneDoc::SelectLineByDescription(int filter) const {
+  return GetScreens().PickLine(filter);
+}
+
+void CCorvaneDoc::OnRecordAdded(CRecord& record) {
+  if (const CPointRecord* point = AsPoint(&record)) m_lastAddedPointName = point->GetName();
+}
+
+}  // namespace corvane

@@ -1,0 +1,319 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/jobdata/job_file_doc.h"
+#include "jobfile/survey_file.h"
+
+namespace jobfile {
+struct CSurveyFileRecordNote;
+struct CSurveyFileRecordPointMetaData;
+struct CSurveyFileRecordPointReduction;
+struct CSurveyFileRecordStationSetup;
+struct CSurveyFileRecordUnits;
+enum class LayerFlag : std::uint16_t;
+}  // namespace jobfile
+
+namespace corvane {
+
+class CLayerRecord;
+class CNewRecordData;
+class CNewVerticalKeyinPoint;
+class JobFileCopy;
+class JobProgressDisplay;
+class JobScreens;
+struct NewJobOptions;
+struct PositionChange;
+
+struct JobFileStats {
+  std::int64_t size = 0;
+  std::int64_t deadBytes = 0;  ///< What a compaction would free.
+  TimeStamp created = 0;
+};
+
+struct AtmosphereUnits {
+  jobfile::TemperatureUnit temperature;
+  jobfile::PressureUnit pressure;
+};
+
+struct NewPointRecords {
+  CSurveyFileRecordPointReduction& reduction;
+  CSurveyFileRecordPointMetaData& metaData;
+};
+
+/// What a long operation does with a file, which decides the caption of its progress display.
+enum class ProgressMode { Import = 0, Link = 1, Open = 2 };
+
+/// The program's one open job, and the only way in which screens and routines change a job. Every change is appended
+/// to the job file as it happens, and coordinates follow from the raw records through `Recalculate`. The object lives
+/// as long as the program and is emptied between jobs. For the user-interface thread only.
+///
+/// Each group of operations below is defined in the source file that its heading names.
+class CCorvaneDoc : public CJobFileDoc {
+ public:
+  CCorvaneDoc();
+  ~CCorvaneDoc() override;
+
+  // The document itself (job_document.cpp).
+
+  /// Closes the job, after writing what was still waiting to be written.
+  void DeleteContents() override;
+  /// Offers a backup if the settings ask for that; the job may always be left.
+  [[nodiscard]] bool SaveModified() override;
+  /// At the end of the program: remembers the units and the map switches, and closes the job.
+  void OnCloseDocument();
+
+  [[nodiscard]] bool HasJob() const { return !m_bNoJob; }
+  /// Empty while no job file is open.
+  [[nodiscard]] QString GetJobFilePath() const override;
+  /// The job's file name, or the product's name without a job.
+  [[nodiscard]] QString GetTitle() const;
+  [[nodiscard]] CSurveyFile& GetJobFile() { return m_JobFile; }
+  /// While this holds, timers and idle work must leave the job alone.
+  [[nodiscard]] bool IsBusy() const;
+  /// Whether lines have changed since `FlushPendingPolylines` last ran.
+  [[nodiscard]] bool IsModified() const { return m_isModified; }
+  void SetModifiedFlag(bool modified = true) { m_isModified = modified; }
+
+  /// The screens are borrowed; null goes back to having none.
+  void SetScreens(JobScreens* screens) { m_screens = screens; }
+  [[nodiscard]] JobScreens& GetScreens() const;
+
+  [[nodiscard]] static bool HasDescriptionFile();
+  /// These let the surveyor pick; null when nothing was chosen. `filter` is handed to the picker.
+  [[nodiscard]] CPointRecord* SelectPointByDescription(int filter) const;
+  [[nodiscard]] CPolyRecord* SelectLineByDescription(int filter) const;
+  // TODO(roads): SelectRoadByDescription.
+  // TODO(map): GetPointSymbol, from the point's display flags and the survey mode.
+  void OnRecordAdded(CRecord& record) override;
+  // TODO(routines): OnRecordRemoved, on which the traverse list forgets a point.
+  [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
+
+  // Creating and opening jobs (document_life_cycle.cpp). Each of these reports its own failure.
+
+  /// Runs the new-job wizard and creates the job. Cancelling leaves the open job as it is.
+  [[nodiscard]] bool OnNewDocument() override;
+  [[nodiscard]] bool RunNewJobWizard();
+  /// Follow it with `SetUpJob`. A failure leaves the document without a job.
+  [[nodiscard]] bool CreateNewJob(const NewJobOptions& options);
+  /// A failure leaves the document without a job, and has the surveyor offered the choice of another.
+  [[nodiscard]] bool OnOpenDocument(const QString& path);
+  [[nodiscard]] bool OpenJob(const QString& path);
+  /// Closes the open job. A file at the target is replaced only by a finished conversion.
+  [[nodiscard]] bool ConvertLegacyJobFile(const QString& legacyPath, const QString& targetPath);
+  /// Brings all that the program keeps about the current job in line with a job just created or opened.
+  void SetUpJob();
+
+  // The job file (document_job_file.cpp).
+
+  [[nodiscard]] bool CreateJobFile(const QString& path);
+  /// Loads and recalculates, upgrading, repairing and compacting the file as needed.
+  [[nodiscard]] bool OpenJobFile(const QString& path);
+  bool CloseJobFile();
+  [[nodiscard]] JobFileStats GetJobFileStats() const;
+  /// For diagnosis: writes the records in memory and those in the file as two XML files beside the job.
+  [[nodiscard]] bool DumpJob();
+
+  // Saving and compacting (document_compaction.cpp). After a failure or a cancel every file is as it was.
+
+  /// Carries on with the job in a compacted copy at the path.
+  [[nodiscard]] bool OnSaveDocument(const QString& path);
+  /// Rewrites the job file without its dead space.
+  [[nodiscard]] bool CompactJob();
+  void CompactAndRecalculate();
+
+  // Progress of long operations (document_progress.cpp), counted in m_progressTotal and m_progressDone.
+
+  void BeginProgress(const QString& name, ProgressMode mode, bool cancellable = false);
+  void ShowProgressReadPhase();
+  void ShowProgressPointPhase();
+  void ShowProgressLinePhase();
+  /// For a file whose records could not be counted beforehand.
+  void ResetLoadProgress();
+  /// False once the surveyor has cancelled, and when no progress was begun.
+  [[nodiscard]] bool StepProgress();
+  /// `StepProgress` for the job-file reader.
+  [[nodiscard]] bool OnJobReadProgress(const ReadProgress& progress);
+  void EndProgress();
+
+  // The record store and the change log (document_records.cpp).
+
+  /// Puts a new record, or a newer copy of one, into the index without writing it.
+  RecordPosition AddRecord(std::unique_ptr<CSurveyFileRecord> record);
+  /// A new record in the index, numbered but not yet written.
+  template <class Record>
+  Record& AddNewRecord(Record record = {}) {
+    return static_cast<Record&>(*m_RecordIndex.GetAt(AddRecord(std::make_unique<Record>(std::move(record)))));
+  }
+  /// Writes records of the index in this order and waits for the disk once; null entries are passed over. After a
+  /// failure the new records that did not reach the file are destroyed, so that no later one can come to rest on them.
+  [[nodiscard]] bool WriteRecords(std::initializer_list<CSurveyFileRecord*> records);
+  /// Writes a new record, or a newer copy of one, and puts it into the index. A failure changes nothing.
+  [[nodiscard]] bool StoreRecord(std::unique_ptr<CSurveyFileRecord> record);
+  /// Takes a polyline or an alignment out of the index once the record database holds it.
+  void DropMapRecordFromIndex(const CSurveyFileRecord& record);
+
+  /// Removes the record and its earlier versions for good, and destroys them.
+  [[nodiscard]] bool PurgeRecord(CSurveyFileRecord* record);
+  bool PurgeRecordAndNotes(CSurveyFileRecord* record);
+  bool PurgeLinkedNotes(const CDbId& id);
+  /// True when there is no such record, false when it is of another type.
+  [[nodiscard]] bool PurgeRepetitionObservation(const CDbId& id);
+  /// Purges a feature record of a point; true when the job has no such point.
+  [[nodiscard]] bool PurgePointRecord(const CDbId& id, const QString& pointName, const QString& code);
+
+  bool AddNote(NoteType type, const QString& text, const CDbId& linkedRecord = {}) override;
+  /// Null, or no id, when the note could not be written.
+  CSurveyFileRecordNote* AddNoteRecord(NoteType type, const QString& text, const CDbId& linkedRecord = {});
+  CDbId AddNoteGetId(NoteType type, const QString& text, const CDbId& linkedRecord = {});
+  CSurveyFileRecordNote* AddTimeStampNote();
+  [[nodiscard]] std::vector<CSurveyFileRecordNote*> FindNotesOfRecord(const CSurveyFileRecord& record) const;
+
+  // Deleting and restoring points (document_deleted_points.cpp).
+
+  /// The point object lives on among the deleted points. False for one that is not stored in the job.
+  bool DeletePoint(CPointRecord* point, bool refreshLinework = true);
+  /// False also while another point has the name.
+  bool UndeletePoint(CPointRecord* point);
+  [[nodiscard]] CPointRecord* FindDeletedPoint(const CDbId& metaDataId) const;
+  [[nodiscard]] std::vector<CPointRecord*> GetDeletedPoints() const;
+  /// Whether all that the point's position rests on still exists; tells the surveyor what does not.
+  [[nodiscard]] bool CanCopyPoint(const CPointRecord* point) const;
+  /// The name of a deleted point that a setup or a base uses, or "Unknown" for a missing record; nothing if all is
+  /// well.
+  [[nodiscard]] std::optional<QString> FindDeletedSetupPoint(const CDbId& setupId, const CDbId& excludedPoint) const;
+  [[nodiscard]] std::optional<QString> FindDeletedBasePoint(const CDbId& baseId) const;
+
+  // Keyed-in points (document_points.cpp). Each store gives the builder the id of the point's metadata record.
+
+  /// The two records that every new point has, in the index but without a source and not yet written.
+  NewPointRecords AddPointRecords(const CNewRecordData& data);
+  /// Stores the builder's feature codes and pictures for a point that has been written.
+  void StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId);
+
+  [[nodiscard]] bool StoreKeyinPoint(CNewKeyinPoint& data);
+  [[nodiscard]] bool StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data);
+  /// These two first delete the point that has the name.
+  [[nodiscard]] bool ReplacePoint(CNewKeyinPoint& data) override;
+  [[nodiscard]] bool ReplaceVerticalPoint(CNewVerticalKeyinPoint& data);
+  /// A point that `source` will position at the caller's next recalculation.
+  [[nodiscard]] bool StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source);
+  /// The job's own point takes the place of the reference point, which is destroyed.
+  [[nodiscard]] bool CopyReferencePointToJob(const CPointRecord* point);
+
+  /// These two store an adjusted position for the point of the builder's name, without recalculating, and give the id
+  /// of the key-in.
+  [[nodiscard]] CDbId StoreGridKeyinForPoint(CNewKeyinPoint& data, bool dropVerticalSource);
+  [[nodiscard]] CDbId StoreElevationKeyinForPoint(CNewVerticalKeyinPoint& data);
+  /// These two override a position or an elevation that is not keyed in.
+  [[nodiscard]] bool AddKeyinSource(const CPointRecord& point, CNewKeyinPoint& data);
+  [[nodiscard]] bool AddVerticalKeyinSource(const CPointRecord& point, CNewVerticalKeyinPoint& data);
+  /// These two change one that is. Nothing is written when nothing differs.
+  [[nodiscard]] bool UpdateKeyinPoint(const CPointRecord& point, CNewKeyinPoint& data);
+  [[nodiscard]] bool UpdateVerticalKeyinPoint(const CPointRecord& point, CNewVerticalKeyinPoint& data);
+  /// Lets the horizontal source give the elevation again.
+  bool RemovePointVerticalSource(const CDbId& metaDataId, bool recalculate);
+
+  /// Takes name, description and layer from the builder. Another point that has the new name is deleted.
+  [[nodiscard]] bool ChangePointProperties(CPointRecord& point, const CNewRecordData& data);
+  bool SetPointLayer(const CPointRecord& point, const CDbId& layerId);
+  bool SetPointStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked);
+  /// Sets or clears PointFlag::GnssMark.
+  bool SetPointFlag2(const QString& pointName, bool on);
+
+  // Layers (document_layers.cpp).
+
+  /// None when the name is taken or the record cannot be written.
+  CDbId CreateLayer(const QString& name, QFlags<LayerFlag> flags);
+  CDbId AddLayer(const QString& name);
+  /// For imported data, in which "CONTROL" stands for the job's control layer.
+  CDbId FindOrCreateLayer(const QString& name, bool shown, bool isDefault) override;
+  [[nodiscard]] bool UpdateLayer(const CDbId& id, const QString& name, bool shown);
+  [[nodiscard]] bool UpdateLayerOptions(const CDbId& id, const QString& name, bool shown, bool editorOption);
+  [[nodiscard]] bool SetDefaultLayer(const CDbId& id);
+  bool PurgeLayerRecord(const CLayerRecord* layer);
+
+  // Units and the projection record (document_units.cpp).
+
+  /// Writes the job's present units and this computer's time zone.
+  [[nodiscard]] bool UpdateUnitsRecord();
+  [[nodiscard]] std::optional<AtmosphereUnits> GetTemperatureAndPressureUnits() const;
+  void SendUnitsToInstruments() const;
+  // TODO(coordsys): StoreScaleFactor, StoreProjectionOptions and the writers of the projection record.
+
+  // Recalculation (document_recalculation.cpp).
+
+  /// Derives coordinates from the raw records, from a position of the index on or else for the whole job.
+  void Recalculate(RecordPosition start = {});
+  void RecalculateFrom(const CDbId& id) { Recalculate(m_RecordIndex.FindNode(id)); }
+  void ReduceAllRecords() { Recalculate(); }
+  [[nodiscard]] bool IsCalculating() const { return m_bCalculating; }
+  bool LoadLayerRecord(const CSurveyFileRecord& record);
+  /// True when the record is a key-in or a remote elevation, and `result` holds what it gives its point.
+  [[nodiscard]] bool ReduceKeyedInRecord(CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
+
+  // Point positions (document_point_positions.cpp).
+
+  /// The one place where a point's coordinates change: offers the point what a source record gives it. False when that
+  /// changed nothing. The candidate is completed with what the point keeps from its other source.
+  bool ApplyPointReduction(const CSurveyFileRecord& source, CSurveyFileRecordPointReduction& candidate);
+  [[nodiscard]] CSurveyFileRecordPointMetaData* GetSourcePointMetaData(const CSurveyFileRecord& source) const;
+  /// Fills in a reduction's geodetic position from its grid position, unless it has one.
+  void ComputeGeodeticPosition(CSurveyFileRecordPointReduction& reduction) const;
+
+  // Changed polylines, which are written in one go (document_pending_polylines.cpp).
+
+  void OnPolylineChanged(const CPolyRecord& polyline) override;
+  /// False when the polyline is not stored in the job, or is waiting already.
+  bool QueuePolylineCopy(const CPolyRecord& polyline);
+  void FlushPendingPolylines(bool recomputeStations);
+
+  // Links between records (document_record_links.cpp).
+
+  [[nodiscard]] CSurveyFileRecordStationSetup* FindSetupOfRepetitionObservation(const CDbId& observationId) const;
+  /// The points that setups, or GNSS bases, stand on, each once and in the order of first use.
+  [[nodiscard]] DbIdList GetOccupiedPointIds() const;
+  [[nodiscard]] DbIdList GetGpsBasePointIds() const;
+
+ private:
+  friend class CSurveyFileDelayCalculationHelper;
+
+  [[nodiscard]] bool LoadJobRecords();
+  void RestoreCurrentSetup();
+  void FillUnitsRecord(CSurveyFileRecordUnits& record) const;
+  [[nodiscard]] bool CopyJobToFile(const QString& path, TimeStamp headerTime);
+  [[nodiscard]] bool WriteJobInto(JobFileCopy& copy);
+  void RunRecalculationPasses(RecordPosition start);
+  void OnPointPositionChanged(const CPointRecord& point, const PositionChange& change);
+
+  bool m_bNoJob = true;
+  bool m_isModified = false;
+  JobScreens* m_screens = nullptr;
+  QString m_lastAddedPointName;
+
+  CSurveyFile m_JobFile;
+  CDbId m_UnitsRecordId;
+  CDbId m_FeatureLibraryRecordId;
+  std::map<CDbId, std::unique_ptr<CPointRecord>> m_DeletedPoints;    ///< By the id of the metadata record.
+  std::map<CDbId, std::unique_ptr<CPolyRecord>> m_PendingPolylines;  ///< By record id; each shares a line's data.
+
+  bool m_bCalculationDeferred = false;
+  bool m_bCalculating = false;
+  bool m_bCalculationWarning = false;  ///< A point of the site calibration has moved.
+
+  std::unique_ptr<JobProgressDisplay> m_progress;
+  std::int64_t m_nLoadBytesTotal = 0;
+  std::int64_t m_nLoadBytesDone = 0;
+};
+
+/// The program's document; null before it has been made. Use it for one operation and do not keep it.
+[[nodiscard]] CCorvaneDoc* GetJobDocument();
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+#include "corvane/document/job_scopes.h"
+
+#include <tuple>
+#include <utility>
+
+#include "corvane/document/job_document.h"
+
+namespace corvane {
+
+CSurveyFileDelayWriteHelper::CSurveyFileDelayWriteHelper() {
+  CSurveyFile& file = GetJobDocument()->GetJobFile();
+  if (file.IsFlushEachRecord() && file.SetDelayedWrite(true)) m_delayedFile = &file;
+}
+
+CSurveyFileDelayWriteHelper::~CSurveyFileDelayWriteHelper() {
+  std::ignore = Finish();
+}
+
+bool CSurveyFileDelayWriteHelper::Finish() {
+  CSurveyFile* file = std::exchange(m_delayedFile, nullptr);
+  return !file || file->SetDelayedWrite(false);
+}
+
+CSurveyFileDelayCalculationHelper::CSurveyFileDelayCalculationHelper() : m_document(*GetJobDocument()) {
+  m_document.m_bCalculationDeferred = true;
+}
+
+CSurveyFileDelayCalculationHelper::~CSurveyFileDelayCalculationHelper() {
+  m_document.m_bCalculationDeferred = false;
+  m_document.Recalculate();
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "corvane/namespace.h"
+
+namespace jobfile {
+class CSurveyFile;
+}
+
+namespace corvane {
+
+class CCorvaneDoc;
+
+/// While it lives, writes to the job file do not wait for the disk; the outermost scope waits once, as it ends.
+class CSurveyFileDelayWriteHelper {
+ public:
+  CSurveyFileDelayWriteHelper();
+  CSurveyFileDelayWriteHelper(const CSurveyFileDelayWriteHelper&) = delete;
+  CSurveyFileDelayWriteHelper& operator=(const CSurveyFileDelayWriteHelper&) = delete;
+  ~CSurveyFileDelayWriteHelper();
+
+  /// Ends the scope now. False when what was written in it did not reach the disk: a store must pass that on.
+  [[nodiscard]] bool Finish();
+
+ private:
+  CSurveyFile* m_delayedFile = nullptr;  ///< Null in an inner scope.
+};
+
+/// While it lives, nothing is recalculated; as it ends the whole job is, even inside another such scope.
+class CSurveyFileDelayCalculationHelper {
+ public:
+  CSurveyFileDelayCalculationHelper();
+  CSurveyFileDelayCalculationHelper(const CSurveyFileDelayCalculationHelper&) = delete;
+  CSurveyFileDelayCalculationHelper& operator=(const CSurveyFileDelayCalculationHelper&) = delete;
+  ~CSurveyFileDelayCalculationHelper();
+
+ private:
+  CCorvaneDoc& m_document;
+};
+
+}  // namespace corvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "corvane/document/new_job_options.h"
+#include "jobfile/survey_file_reader.h"
+
+namespace corvane {
+
+class CPolyRecord;
+
+/// The window that shows how far a long operation on the job has come, for as long as it lives. This base shows
+/// nothing.
+class JobProgressDisplay {
+ public:
+  virtual ~JobProgressDisplay() = default;
+
+  virtual void SetStatusText(const QString& /*text*/) {}
+  virtual void SetTotals(const RecordCounts& /*records*/, std::int64_t /*bytes*/) {}
+  /// False once the surveyor has cancelled.
+  [[nodiscard]] virtual bool SetDone(const RecordCounts& /*records*/, std::int64_t /*bytes*/) { return true; }
+};
+
+/// What the job document needs of the program's screens. The frame implements it; without a frame nothing is chosen.
+class JobScreens {
+ public:
+  virtual ~JobScreens() = default;
+
+  /// Sets the document's units as the surveyor chose them. Nothing when the wizard is cancelled.
+  [[nodiscard]] virtual std::optional<NewJobOptions> AskForNewJob() { return std::nullopt; }
+  /// Where a job is to be saved; the surveyor has agreed to replace a file that is there.
+  [[nodiscard]] virtual std::optional<QString> AskForJobPath(const QString& /*proposal*/) { return std::nullopt; }
+  [[nodiscard]] virtual std::optional<QString> PickPointName(int /*filter*/) { return std::nullopt; }
+  [[nodiscard]] virtual CPolyRecord* PickLine(int /*filter*/) { return nullptr; }
+  virtual void RunBackup() {}
+
+  /// The document has been left without a job: offer the choice of one soon, unless that is being offered now.
+  virtual void RequestJobChoice() {}
+  /// Activates the receiver, instrument or level of the operating mode.
+  virtual void OnJobCreated() {}
+  /// Another job, or the same under another name: refresh the title, the recent jobs, devices, maps and timers.
+  virtual void OnJobChanged() {}
+
+  [[nodiscard]] virtual std::unique_ptr<JobProgressDisplay> OpenLoadingProgress(const QString& /*path*/,
+                                                                                const QString& /*caption*/) {
+    return std::make_unique<JobProgressDisplay>();
+  }
+  /// A plain bar with a Cancel button.
+  [[nodiscard]] virtual std::unique_ptr<JobProgressDisplay> OpenCancellableProgress(int /*recordCount*/) {
+    return std::make_unique<JobProgressDisplay>();
+  }
+};
+
+}  // namespace corvane

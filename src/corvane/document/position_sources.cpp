@@ -1,0 +1,217 @@
+#include "corvane/document/position_sources.h"
+
+#include <cmath>
+
+#include "corvane/jobdata/point_record.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/level_records.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/setup_records.h"
+
+namespace corvane {
+namespace {
+
+using Rank = std::uint16_t;
+
+enum HorizontalRank : Rank { kNoRank = 0, kMeasured = 2, kConstructed, kKeyedIn, kAdjusted, kAveraged, kControl };
+enum VerticalRank : Rank { kRemoteElevation = 1, kLevelled, kKeyedElevation, kAdjustedElevation, kControlElevation };
+
+template <class Record>
+const Record& As(const CSurveyFileRecord& record) {
+  return static_cast<const Record&>(record);
+}
+
+Rank RankOfKeyin(PointClassification classification) {
+  switch (classification) {
+    case PointClassification::Control:
+      return kControl;
+    case PointClassification::Averaged:
+      return kAveraged;
+    case PointClassification::NetworkAdjusted:
+      return kAdjusted;
+    case PointClassification::Normal:
+    case PointClassification::FromBase:
+      return kKeyedIn;
+    case PointClassification::Construction:
+      return kConstructed;
+    default:
+      return kNoRank;
+  }
+}
+
+Rank RankOfVerticalKeyin(PointClassification classification) {
+  switch (classification) {
+    case PointClassification::Control:
+      return kControlElevation;
+    case PointClassification::NetworkAdjusted:
+      return kAdjustedElevation;
+    case PointClassification::Normal:
+      return kKeyedElevation;
+    default:
+      return kNoRank;
+  }
+}
+
+/// Offsets count as normal shots.
+ObservationClassification ClassificationOfShot(const CSurveyFileRecord& shot) {
+  const auto* observation = RecordCast<CSurveyFileRecordConventionalObservation>(&shot);
+  return observation ? observation->m_classification : ObservationClassification::Normal;
+}
+
+bool IsMeanShot(const CSurveyFileRecord& shot) {
+  const ObservationClassification kind = ClassificationOfShot(shot);
+  return kind == ObservationClassification::MeanTurnedAngle || kind == ObservationClassification::MeanOfTwoEnds;
+}
+
+bool IsSingleShot(const CSurveyFileRecord& shot) {
+  const ObservationClassification kind = ClassificationOfShot(shot);
+  return kind == ObservationClassification::Normal || kind == ObservationClassification::Stakeout;
+}
+
+/// The mean of several readings is better than one reading from the same setup.
+bool ImprovesOnShot(const CSurveyFileRecord& source, const CSurveyFileRecord& current) {
+  return IsConventionalShotSource(source) && IsConventionalShotSource(current) && IsMeanShot(source) &&
+         IsSingleShot(current) && GetShotSetupId(source) == GetShotSetupId(current);
+}
+
+bool IsKeyinOfType(const CSurveyFileRecord& source, KeyinSourceType type) {
+  const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&source);
+  return keyin && keyin->m_sourceType == type;
+}
+
+bool Differ(double a, double b, double tolerance) {
+  return !(std::abs(a - b) < tolerance);
+}
+
+}  // namespace
+
+CDbId GetSourcePointId(const CSurveyFileRecord& source) {
+  switch (source.GetTypeId()) {
+    case RecordType::KeyinPoint:
+      return As<CSurveyFileRecordKeyinPoint>(source).m_metaData;
+    case RecordType::VerticalKeyinPoint:
+      return As<CSurveyFileRecordVerticalKeyinPoint>(source).m_metaData;
+    case RecordType::ConventionalObservation:
+      return As<CSurveyFileRecordConventionalObservation>(source).m_pointMetadata;
+    case RecordType::ConventionalOffsetDist:
+    case RecordType::ConventionalOffsetAngle:
+      return As<ConventionalOffsetRecord>(source).m_PointMetadata;
+    case RecordType::ConventionalDualPrismOffset:
+      return As<CSurveyFileRecordConventionalDualPrismOffset>(source).m_PointMetaData;
+    case RecordType::PointInDirection:
+      return As<CSurveyFileRecordPointInDirection>(source).m_PointMetaData;
+    case RecordType::StationSetup:
+      return As<CSurveyFileRecordStationSetup>(source).m_occupyPoint;
+    case RecordType::RemoteElevation:
+      return As<CSurveyFileRecordRemoteElevation>(source).m_Metadata;
+    case RecordType::LevelingReduced:
+      return As<CSurveyFileRecordLevelingReduced>(source).m_PointObserved;
+    case RecordType::GpsObservation:
+    case RecordType::GpsObservationCoordinate:
+      return As<GnssObservationRecord>(source).m_PointMetaData;
+    case RecordType::GpsOffset:
+      return As<CSurveyFileRecordGpsOffset>(source).m_PointMetaData;
+    case RecordType::GpsDistDistOffset:
+      return As<CSurveyFileRecordGpsDistDistOffset>(source).m_PointMetaData;
+    default:
+      return {};
+  }
+}
+
+bool IsGridPositionSource(const CSurveyFileRecord& source) {
+  using enum RecordType;
+  const RecordType type = source.GetTypeId();
+  return IsKeyinOfType(source, KeyinSourceType::Grid) || IsConventionalShotSource(source) ||
+         IsVerticalOnlySource(source) || type == PointInDirection || type == StationSetup || type == GpsOffset ||
+         type == GpsDistDistOffset;
+}
+
+bool IsGeodeticPositionSource(const CSurveyFileRecord& source) {
+  return IsKeyinOfType(source, KeyinSourceType::Wgs84) || GnssObservationRecord::Includes(source.GetTypeId());
+}
+
+bool IsVerticalOnlySource(const CSurveyFileRecord& source) {
+  using enum RecordType;
+  const RecordType type = source.GetTypeId();
+  return type == RemoteElevation || type == LevelingReduced || type == VerticalKeyinPoint;
+}
+
+bool IsConventionalShotSource(const CSurveyFileRecord& source) {
+  const RecordType type = source.GetTypeId();
+  return type == RecordType::ConventionalObservation || type == RecordType::ConventionalDualPrismOffset ||
+         ConventionalOffsetRecord::Includes(type);
+}
+
+CDbId GetShotSetupId(const CSurveyFileRecord& source) {
+  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&source)) return shot->m_setupRecord;
+  if (const auto* shot = RecordCast<ConventionalOffsetRecord>(&source)) return shot->m_Setup;
+  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&source)) return shot->m_setup;
+  return {};
+}
+
+bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup) {
+  return setup.m_setupFlags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights);
+}
+
+Rank HorizontalSourceRank(const CSurveyFileRecord& source) {
+  if (IsConventionalShotSource(source)) return IsMeanShot(source) || IsSingleShot(source) ? kMeasured : kNoRank;
+  switch (source.GetTypeId()) {
+    case RecordType::KeyinPoint:
+      return RankOfKeyin(As<CSurveyFileRecordKeyinPoint>(source).m_classification);
+    case RecordType::PointInDirection:
+    case RecordType::StationSetup:
+      return kConstructed;
+    case RecordType::GpsOffset:
+    case RecordType::GpsDistDistOffset:
+      return kMeasured;
+    case RecordType::GpsObservation:
+    case RecordType::GpsObservationCoordinate: {
+      const GnssClassification kind = As<GnssObservationRecord>(source).m_Classification;
+      return kind == GnssClassification::Normal || kind == GnssClassification::Stakeout ? kMeasured : kNoRank;
+    }
+    default:
+      return kNoRank;
+  }
+}
+
+Rank VerticalSourceRank(const CSurveyFileRecord& source) {
+  switch (source.GetTypeId()) {
+    case RecordType::RemoteElevation:
+      return kRemoteElevation;
+    case RecordType::LevelingReduced:
+      return kLevelled;
+    case RecordType::VerticalKeyinPoint:
+      return RankOfVerticalKeyin(As<CSurveyFileRecordVerticalKeyinPoint>(source).m_classification);
+    default:
+      return kNoRank;
+  }
+}
+
+bool TakesHorizontalPosition(const CPointRecord& point, const CSurveyFileRecord& source) {
+  const Rank rank = HorizontalSourceRank(source);
+  if (source.IsDeleted() || rank == kNoRank) return false;
+  const CSurveyFileRecord* current = point.GetHorizontalSourceRecord();
+  if (!current || current->IsDeleted()) return true;
+  const Rank currentRank = HorizontalSourceRank(*current);
+  return rank == currentRank ? ImprovesOnShot(source, *current) : rank > currentRank;
+}
+
+bool TakesVerticalPosition(const CPointRecord& point, const CSurveyFileRecord& source) {
+  const Rank rank = VerticalSourceRank(source);
+  if (source.IsDeleted() || rank == kNoRank) return false;
+  const CSurveyFileRecord* current = point.GetVerticalSourceRecord();
+  return !current || current->IsDeleted() || rank > VerticalSourceRank(*current);
+}
+
+PositionChange CompareReductions(const CSurveyFileRecordPointReduction& current,
+                                 const CSurveyFileRecordPointReduction& candidate) {
+  return {.plan = Differ(current.m_currentNorth, candidate.m_currentNorth, kSameCoordinateMetres) ||
+                  Differ(current.m_currentEast, candidate.m_currentEast, kSameCoordinateMetres),
+          .elevation = Differ(current.m_currentElevation, candidate.m_currentElevation, kSameCoordinateMetres),
+          .geodetic = Differ(current.m_currentLatitude, candidate.m_currentLatitude, kSameCoordinateRadians) ||
+                      Differ(current.m_currentLongitude, candidate.m_currentLongitude, kSameCoordinateRadians) ||
+                      Differ(current.m_currentHeight, candidate.m_currentHeight, kSameCoordinateMetres),
+          .flags = current.m_pointFlags != candidate.m_pointFlags};
+}
+
+}  // namespace corvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "corvane/namespace.h"
+#include "jobfile/records/point_records.h"
+
+// The records that can position a point, and the ranks that decide which of them governs it.
+
+namespace jobfile {
+struct CSurveyFileRecordStationSetup;
+}
+
+namespace corvane {
+
+class CPointRecord;
+
+/// Coordinates that differ by less count as the same.
+inline constexpr double kSameCoordinateMetres = 1e-7;
+inline constexpr double kSameCoordinateRadians = 2.42e-11;
+
+/// The metadata id of the point that the record positions; none for a record that is no source.
+[[nodiscard]] CDbId GetSourcePointId(const CSurveyFileRecord& source);
+
+[[nodiscard]] bool IsGridPositionSource(const CSurveyFileRecord& source);
+[[nodiscard]] bool IsGeodeticPositionSource(const CSurveyFileRecord& source);
+[[nodiscard]] bool IsVerticalOnlySource(const CSurveyFileRecord& source);
+/// A total-station shot, direct or by an offset.
+[[nodiscard]] bool IsConventionalShotSource(const CSurveyFileRecord& source);
+/// None for a record that is no such shot.
+[[nodiscard]] CDbId GetShotSetupId(const CSurveyFileRecord& source);
+/// A resection, or a setup on multiple backsights.
+[[nodiscard]] bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup);
+
+/// The higher rank governs; a record of rank 0 never does.
+[[nodiscard]] std::uint16_t HorizontalSourceRank(const CSurveyFileRecord& source);
+[[nodiscard]] std::uint16_t VerticalSourceRank(const CSurveyFileRecord& source);
+
+/// Whether the record displaces the one that governs the point's position, or its elevation.
+[[nodiscard]] bool TakesHorizontalPosition(const CPointRecord& point, const CSurveyFileRecord& source);
+[[nodiscard]] bool TakesVerticalPosition(const CPointRecord& point, const CSurveyFileRecord& source);
+
+/// In what two reductions of a point differ.
+struct PositionChange {
+  bool plan = false;
+  bool elevation = false;
+  bool geodetic = false;
+  bool flags = false;
+
+  [[nodiscard]] bool OnGrid() const { return plan || elevation; }
+  [[nodiscard]] bool Any() const { return OnGrid() || geodetic || flags; }
+};
+
+[[nodiscard]] PositionChange CompareReductions(const CSurveyFileRecordPointReduction& current,
+                                               const CSurveyFileRecordPointReduction& candidate);
+
+}  // namespace corvane
