@@ -57,7 +57,7 @@ Result<tGeodeticPosition> LocalHelmert::Remove(const Ellipsoid& ellipsoid, const
 
 bool Extent::Contains(const LatLon& place) const {
   if (place.latitude < south || place.latitude > north) return false;
-  if (east - west >= kTwoPi) return true;
+  if (PositiveAngle(west) == PositiveAngle(east)) return true;  // from -π right round to π
   const double longitude = PositiveAngle(place.longitude);
   const bool eastOfWestEdge = longitude >= PositiveAngle(west);
   const bool westOfEastEdge = longitude <= PositiveAngle(east);

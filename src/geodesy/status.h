@@ -36,7 +36,6 @@ enum class Status : std::int16_t {
   GridTooLargeToEmbed = -107,
   OutsideGrid = -109,
   UnsupportedGridValueType = -110,
-  TooManyGrids = -111,
 
   MolodenskyNoConvergence = -203,
   RegressionMalformed = -305,

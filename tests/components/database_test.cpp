@@ -1,0 +1,202 @@
+#include "components/database/database.h"
+
+#include "components/records_kit.h"
+#include "platform/files/home.h"
+#include "platform/system/components.h"
+
+namespace components {
+namespace {
+
+std::shared_ptr<MolodenskyDatumRecord> MakeDatum(double shift = 100) {
+  auto datum = Named<MolodenskyDatumRecord>("Old datum");
+  datum->SetShifts({shift, 0, 0});
+  datum->SetEllipsoid(Named<EllipsoidRecord>("Ellipsoid"));
+  return datum;
+}
+
+std::shared_ptr<ZoneRecord> MakeZone(const QString& name, const QString& group = "Group") {
+  auto zone = Named<ZoneRecord>(name, RecordKind::TransverseMercatorZone);
+  zone->SetZoneGroup(Named<ZoneGroupRecord>(group));
+  zone->SetDatum(MakeDatum());
+  return zone;
+}
+
+std::shared_ptr<ZoneBasedSiteRecord> MakeSite(const QString& name) {
+  auto geoid = Named<GridGeoidRecord>("Geoid");
+  geoid->SetGridFile("C:\\GeoData\\geoid.ggf");
+  auto site = Named<ZoneBasedSiteRecord>(name);
+  site->SetZone(MakeZone("Zone"));
+  site->GetZone()->SetGeoid(geoid);
+  site->SetFollowsZoneGeoid(true);
+  site->SetGroundSetup({1.0001, {1, 2}, true, geodesy::LatLon{0.1, 0.01}, 300});
+  site->SetHorizontalAdjustment(geodesy::HorizontalAdjustment{{1, 2}, {3, 4}, 0.01, 1.00002});
+  return site;
+}
+
+class DatabaseTest : public testing::Test {
+ protected:
+  std::shared_ptr<Database> m_database =
+      platform::CreateComponent<Database>("Morwick.CoordinateSystemDatabase.Database");
+  QString m_path = platform::HomePath("mine.zcf");
+};
+
+TEST_F(DatabaseTest, AddingMergesEqualSubRecordsAndRefusesDuplicates) {
+  const RecordList groups = m_database->GetZoneGroupList();
+  for (const auto& zone : {MakeZone("East"), MakeZone("West"), MakeZone("East", "Other")}) {
+    ASSERT_EQ(m_database->AddRecord(zone), ResultCode::Ok);
+    EXPECT_EQ(zone->GetDatum(), m_database->GetDatumList().GetItem(1));
+  }
+  EXPECT_EQ(groups.GetCount(), 2);
+  EXPECT_EQ(m_database->GetEllipsoidList().GetCount(), 1);
+  RecordList zones = RecordAs<ZoneGroupRecord>(groups.GetItem("GROUP"))->GetZones();
+  EXPECT_EQ(zones.GetItem(2)->GetName(), "West");
+  EXPECT_FALSE(zones.GetItem(0) || zones.GetItem(3) || zones.GetItemOfType("West", RecordKind::AlbersZone));
+
+  EXPECT_EQ(zones.Add(MakeZone("east", "Elsewhere")), ResultCode::DuplicateZone);
+  EXPECT_EQ(zones.Add(MakeDatum()), ResultCode::WrongRecordKind);
+  EXPECT_EQ(m_database->AddRecord(MakeDatum()), ResultCode::DuplicateDatum);
+  EXPECT_EQ(m_database->AddRecord(Named<ZoneBasedSiteRecord>("No zone")), ResultCode::RecordIncomplete);
+}
+
+TEST_F(DatabaseTest, ADifferentNamesakeStaysWithItsOwnerUnlessTheStoredOneIsAskedFor) {
+  ASSERT_EQ(m_database->AddRecord(MakeZone("Zone")), ResultCode::Ok);
+  const auto own = MakeSite("Own");
+  const auto borrowing = MakeSite("Borrowing");
+  own->GetZone()->SetDatum(MakeDatum(200));
+  borrowing->GetZone()->SetDatum(MakeDatum(200));
+  ASSERT_EQ(m_database->AddRecord(own), ResultCode::Ok);
+  ASSERT_EQ(m_database->AddRecordUsingExisting(borrowing), ResultCode::Ok);
+
+  EXPECT_TRUE(own->GetDatum()->IsEqual(*MakeDatum(200)));
+  EXPECT_EQ(borrowing->GetDatum(), m_database->GetDatumList().GetItem(1));
+  EXPECT_TRUE(borrowing->GetGeoid()) << "the stored zone has none, so the site keeps its own zone";
+  EXPECT_EQ(m_database->GetDatumList().GetCount(), 1);
+  EXPECT_EQ(own->GetZone()->GetZoneGroup()->GetZones().GetCount(), 1);
+}
+
+TEST_F(DatabaseTest, DeletesAGroupWithItsZonesButNoSystemRecord) {
+  const auto site = MakeSite("Site");
+  ASSERT_EQ(m_database->AddRecord(site), ResultCode::Ok);
+  const auto zone = site->GetZone();
+  const RecordList zones = zone->GetZoneGroup()->GetZones();
+  zone->SetSystem(true);
+  zone->SetSystemId(6699);
+  EXPECT_EQ(m_database->GetZoneGroupList().Remove(1), ResultCode::RecordLocked);
+
+  const auto copy = CloneOf(zone);
+  copy->SetName("Mine");
+  ASSERT_EQ(m_database->AddRecord(copy), ResultCode::Ok);
+  EXPECT_FALSE(copy->IsLocked());
+
+  zone->SetSystem(false);
+  EXPECT_EQ(m_database->DeleteRecord(zone->GetZoneGroup()), ResultCode::Ok);
+  EXPECT_EQ(zones.GetCount(), 0);
+  EXPECT_EQ(site->GetZone(), zone);
+  EXPECT_EQ(m_database->DeleteRecord(zone), ResultCode::RecordNotFound);
+}
+
+TEST_F(DatabaseTest, SurvivesSavingWithItsSharing) {
+  const auto site = MakeSite("Stra\u00DFe");
+  site->GetCalibrationPoints().push_back({"GPS1", "CP1", {1, 2, 3, 4, 5, 6}, false, 2});
+  ASSERT_EQ(m_database->AddRecord(site), ResultCode::Ok);
+  m_database->SetUpgradeLevel(7);
+  ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);
+
+  std::shared_ptr<Database> loaded;
+  ASSERT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::Ok);
+  const auto again = RecordAs<ZoneBasedSiteRecord>(loaded->GetSiteList().GetItem("Stra\u00DFe"));
+  EXPECT_EQ(BlockOf(*again), BlockOf(*site));
+  EXPECT_EQ(again->GetCalibrationPoints().at(0).coordinates[5], 6);
+  EXPECT_EQ(again->GetGeoid(), loaded->GetGeoidList().GetItem(1));
+  EXPECT_EQ(again->GetZone()->GetZoneGroup()->GetZones().GetItem(1), again->GetZone());
+  EXPECT_EQ(loaded->GetUpgradeLevel(), 7);
+  EXPECT_EQ(loaded->GetSupportFiles(), QStringList{"geoid.ggf"});
+
+  EXPECT_EQ(WorkAreaDatabase().UpdateSourceFile(*loaded), ResultCode::Ok);
+  loaded->SetFileTime(loaded->GetFileTime().addSecs(-1));
+  EXPECT_EQ(WorkAreaDatabase().UpdateSourceFile(*loaded), ResultCode::FileChanged);
+}
+
+TEST_F(DatabaseTest, RefusesADamagedFileAndKeepsTheOldOneOnAFullDisk) {
+  ASSERT_EQ(m_database->AddRecord(MakeSite("Site")), ResultCode::Ok);
+  ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);
+  const QByteArray whole = test::ReadFile(m_path);
+  {
+    const test::FullDisk full(20);
+    EXPECT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::FileNotWritten);
+  }
+  EXPECT_EQ(test::ReadFile(m_path), whole);
+
+  std::shared_ptr<Database> loaded;
+  for (const QByteArray& damaged :
+       {QByteArray(), whole.first(31), whole.chopped(1), QByteArray(whole).replace(60, 2, "??")}) {
+    EXPECT_EQ(WorkAreaDatabase().LoadFile(test::WriteFile("damaged.zcf", damaged), loaded), ResultCode::FileDamaged);
+  }
+  EXPECT_EQ(WorkAreaDatabase().LoadFile(m_path + "x", loaded), ResultCode::FileUnreadable);
+}
+
+TEST(Record, ACloneIsEqualAndIndependent) {
+  const auto site = MakeSite("Site");
+  const auto copy = CloneOf(site);
+  copy->SetName("Names do not count");
+  EXPECT_TRUE(copy->IsEqual(*site));
+  ASSERT_EQ(copy->GetDatum()->GetEllipsoid()->SetDefinition(6378388, EllipsoidDefinition::InverseFlattening, 297),
+            ResultCode::Ok);
+  EXPECT_FALSE(copy->IsEqual(*site));
+  EXPECT_NEAR(copy->GetDatum()->GetEllipsoid()->GetSemiMinorAxis(), 6356911.946, 1e-3);
+  EXPECT_EQ(site->GetDatum()->GetEllipsoid()->GetSemiMajorAxis(), 6378137);
+  EXPECT_EQ(EllipsoidRecord().SetDefinition(-9.99e27, EllipsoidDefinition::InverseFlattening, 297),
+            ResultCode::InvalidValue);
+}
+
+TEST(Record, KeysNameTheKindAndTheIdentity) {
+  const auto zone = MakeZone("East");
+  EXPECT_EQ(zone->GetDatum()->GetKey(), "0021109Old datum");
+  EXPECT_EQ(zone->GetKey(), "0062104East05Group");
+  zone->GetZoneGroup()->SetSystem(true);
+  zone->GetZoneGroup()->SetSystemId(6699);
+  EXPECT_EQ(zone->GetKey(), "0061104East00001A2B");
+  ConstantSeparationGeoidRecord constant;
+  constant.SetSeparation(12.345);
+  EXPECT_EQ(constant.GetKey(), "00331713D0AD7A3B02840");
+}
+
+TEST(Record, ZonesHaveTheParametersOfTheirKind) {
+  const auto hungarian = RecordAs<ZoneRecord>(CreateRecord("HungarianEOVZoneRecord"));
+  ZoneParameter* easting = hungarian->GetParameters().GetParameter("False Easting");
+  EXPECT_EQ(easting->SetNumber(0), ResultCode::ParameterReadOnly);
+  EXPECT_EQ(easting->GetNumber(), 650000);
+
+  ZoneParameters danish(RecordKind::DenmarkZone);
+  EXPECT_EQ(danish.GetParameter("System Type")->SetNumber(2), ResultCode::InvalidValue);
+  EXPECT_EQ(danish.GetParameter("System Type")->SetCode(2), ResultCode::Ok);
+  EXPECT_EQ(danish.GetParameter("System Type")->GetText(), "System 45 Bornholm");
+  EXPECT_FALSE(ZoneParameters(RecordKind::LambertTwoParallelZone).GetParameter("Scale Factor"));
+  EXPECT_FALSE(CreateRecord("NoSuchRecord") || CreateRecord(RecordKind::RtdDatum));
+}
+
+TEST(Csib, EveryKindOfZoneAndASiteComeBackFromTheirBlocks) {
+  std::vector<std::shared_ptr<Record>> records{MakeSite("Site"), MakeDatum()};
+  for (std::uint32_t kind = 2049; kind <= 2069; ++kind) {
+    const auto zone = RecordAs<ZoneRecord>(CreateRecord(RecordKind{kind}));
+    if (!zone) continue;
+    double value = 0;
+    for (const ZoneParameter& each : zone->GetParameters().GetAll()) {
+      ZoneParameter& target = *zone->GetParameters().GetParameter(each.GetName());
+      if (each.GetNumber()) std::ignore = target.SetNumber(value += 0.1);
+      if (each.GetFlag()) std::ignore = target.SetFlag(true);
+    }
+    zone->SetDatum(MakeDatum());
+    zone->GetDisplaySettings() = {.southGrid = true, .horizontalUnit = LengthUnit::UsSurveyFoot};
+    records.push_back(zone);
+  }
+  for (const auto& record : records) {
+    std::shared_ptr<Record> back;
+    ASSERT_EQ(CSIB().CreateRecordFromCsib(BlockOf(*record), back), ResultCode::Ok);
+    EXPECT_TRUE(back->IsEqual(*record)) << static_cast<int>(record->GetType());
+    EXPECT_EQ(back->GetName(), record->GetName());
+  }
+}
+
+}  // namespace
+}  // namespace components

@@ -1,0 +1,132 @@
+// Converts a geoid in NOAA's GTX format, or datum shifts in the NTv2 format, to our grid files.
+//   convert_grid <file.gtx> <name> <geoid grid>
+//   convert_grid <file.gsb> <name> <latitude grid> <longitude grid>
+#include <cmath>
+#include <iostream>
+
+#include "geodesy/grid_header.h"
+#include "platform/files/bytes.h"
+#include "platform/files/file.h"
+
+namespace {
+
+using geodesy::GridHeader;
+using platform::ByteReader;
+
+struct Grid {
+  GridHeader header;
+  std::vector<float> values;
+};
+
+bool HoldsNodes(ByteReader& reader, const GridHeader& header, qsizetype nodeSize) {
+  return header.rows > 1 && header.rows <= GridHeader::kMaxRows && header.columns > 1 &&
+         reader.Expect(std::int64_t{header.rows} * header.columns, nodeSize);
+}
+
+/// Rows run from the south. A grid of the whole earth gets its first column again at the end, to close the seam.
+std::vector<Grid> ReadGtx(const QByteArray& contents) {
+  constexpr float kGtxNull = -88.8888F;
+  ByteReader reader(contents, std::endian::big);
+  GridHeader header{.nullValue = kGtxNull, .valueFlags = GridHeader::kGlobal | GridHeader::kHasNulls};
+  header.south = reader.Read<double>();
+  header.west = reader.Read<double>();
+  header.rowSpacing = reader.Read<double>();
+  header.columnSpacing = reader.Read<double>();
+  header.rows = reader.Read<std::int32_t>();
+  header.columns = reader.Read<std::int32_t>();
+  if (!HoldsNodes(reader, header, sizeof(float))) return {};
+
+  const bool circlesEarth = std::abs(header.columns * header.columnSpacing - 360) < header.columnSpacing / 2;
+  std::vector<float> values;
+  for (int row = 0; row < header.rows; ++row) {
+    const std::size_t rowStart = values.size();
+    for (int column = 0; column < header.columns; ++column) values.push_back(reader.Read<float>());
+    if (circlesEarth) values.push_back(values[rowStart]);
+  }
+  if (circlesEarth) {
+    ++header.columns;
+    header.valueFlags = GridHeader::kGlobal;  // it has no gaps, and the null value is a real separation off India
+  }
+  header.north = header.south + (header.rows - 1) * header.rowSpacing;
+  header.east = header.west + (header.columns - 1) * header.columnSpacing;
+  return {{header, values}};
+}
+
+/// Files of one sub-grid in arc-seconds. Their longitudes count to the west, and so rows begin in the east.
+std::vector<Grid> ReadNtv2(const QByteArray& contents) {
+  constexpr qsizetype kRecordSize = 16;
+  constexpr qsizetype kLabelSize = 8;
+  constexpr int kOverviewRecords = 11;
+  enum HeaderRecord {
+    kRecordCount = 0,
+    kSubGrids = 2,
+    kUnit,
+    kSouth = 15,
+    kNorth,
+    kEast,
+    kWest,
+    kRowStep,
+    kColumnStep,
+    kFirstNode = 22
+  };
+
+  const bool littleEndian = contents.size() > kLabelSize && contents[kLabelSize] == kOverviewRecords;
+  ByteReader reader(contents, littleEndian ? std::endian::little : std::endian::big);
+  const auto at = [&reader](HeaderRecord record) -> ByteReader& {
+    reader.Seek(record * kRecordSize + kLabelSize);
+    return reader;
+  };
+  if (at(kRecordCount).Read<std::int32_t>() != kOverviewRecords || at(kSubGrids).Read<std::int32_t>() != 1 ||
+      !at(kUnit).ReadBytes(kLabelSize).startsWith("SECONDS")) {
+    return {};
+  }
+  const auto degrees = [&at](HeaderRecord record) { return at(record).Read<double>() / 3600; };
+  GridHeader header{.south = degrees(kSouth),
+                    .north = degrees(kNorth),
+                    .west = degrees(kEast),
+                    .east = degrees(kWest),
+                    .rowSpacing = degrees(kRowStep),
+                    .columnSpacing = degrees(kColumnStep),
+                    .coordinateFlags = GridHeader::kWestPositive};
+  header.rows = static_cast<std::int32_t>(std::lround((header.north - header.south) / header.rowSpacing)) + 1;
+  header.columns = static_cast<std::int32_t>(std::lround((header.east - header.west) / header.columnSpacing)) + 1;
+  reader.Seek(kFirstNode * kRecordSize);
+  if (!HoldsNodes(reader, header, kRecordSize)) return {};
+
+  std::vector<Grid> shifts{{header}, {header}};
+  for (int node = 0; node < header.rows * header.columns; ++node) {
+    for (Grid& grid : shifts) grid.values.push_back(reader.Read<float>());
+    reader.Skip(2 * sizeof(float));  // their accuracies
+  }
+  return shifts;
+}
+
+int Fail(const QString& reason) {
+  std::cerr << "convert_grid: " << reason.toStdString() << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QStringList arguments(argv + 1, argv + argc);
+  if (arguments.size() < 3) return Fail("give the source, the grid's name and the files to write");
+  const QString& source = arguments[0];
+  const QStringList targets = arguments.mid(2);
+
+  const auto contents = platform::ReadWholeFile(source);
+  if (!contents) return Fail("cannot read " + source);
+  std::vector<Grid> grids = source.endsWith(".gtx", Qt::CaseInsensitive) ? ReadGtx(*contents) : ReadNtv2(*contents);
+  if (grids.empty()) return Fail(source + " is neither a GTX file nor an NTv2 file of one sub-grid");
+  if (std::ssize(grids) != targets.size())
+    return Fail(QString("%1 needs %2 files to write").arg(source).arg(grids.size()));
+
+  auto target = targets.begin();
+  for (Grid& grid : grids) {
+    grid.header.SetName(arguments[1].toStdString());
+    if (!platform::ReplaceFile(*target, MakeGridImage(grid.header, grid.values)))
+      return Fail("cannot write " + *target);
+    ++target;
+  }
+  return 0;
+}
