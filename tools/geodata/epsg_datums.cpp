@@ -17,6 +17,9 @@ constexpr int kPositionVectorMethod = 9606;
 /// As the field program writes it, so that its own WGS 1984 compares equal to ours.
 constexpr double kWgs84InverseFlattening = 298.2572229328697;
 
+constexpr double kFullCoverage = 0.9;
+constexpr double kTokenCoverage = 1e-9;
+
 struct ShiftGrid {
   int code;
   int base;
@@ -150,16 +153,18 @@ std::shared_ptr<DatumRecord> EpsgDatums::BestFor(int base, const Extent& area) {
   if (base == kWgs84Base) return m_wgs84;
   if (const auto twin = m_greenwichTwins.find(base); twin != m_greenwichTwins.end()) base = twin->second;
 
+  // A datum that is published as equal to WGS 84 anywhere is so in its outlying territories too.
+  const auto coverage = [&area](const Transformation& each) {
+    return std::fmax(Coverage(each.area, area), each.parameters == SevenParameters{} ? kTokenCoverage : 0);
+  };
   // Areas are boxes drawn a little wide, so nine tenths counts as all. Ties go to the smaller area, then the newer.
-  constexpr double kFullCoverage = 0.9;
-  const auto merit = [&area](const Transformation& each) {
-    return std::tuple(std::fmin(Coverage(each.area, area), kFullCoverage), -each.accuracyMetres, -Size(each.area),
-                      each.code);
+  const auto merit = [&coverage](const Transformation& each) {
+    return std::tuple(std::fmin(coverage(each), kFullCoverage), -each.accuracyMetres, -Size(each.area), each.code);
   };
   const auto [first, last] = m_toWgs84.equal_range(base);
   const auto best = std::max_element(
       first, last, [&merit](const auto& one, const auto& other) { return merit(one.second) < merit(other.second); });
-  if (best == last || Coverage(best->second.area, area) == 0) return nullptr;
+  if (best == last || coverage(best->second) == 0) return nullptr;
 
   auto& datum = m_datums[{base, best->second.code}];
   if (!datum) datum = MakeDatum(best->second);
