@@ -4,6 +4,7 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/text/resource_strings.h"
@@ -228,6 +229,7 @@ bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordDat
 
   if (!FreeName(*this, data.m_name, &point) || !StoreRecord(std::move(changed))) return false;
   if (GetPointDatabase().UnindexPoint(point)) GetPointDatabase().IndexPoint(point);
+  GetPictureDatabase().RenamePoint(oldName, data.m_name);
   AddNote(NoteType::Program, FormatResourceStringValue(kPointRenamed, oldName, data.m_name), point.GetMetaDataId());
   return writes.Finish();
 }

@@ -49,7 +49,7 @@ class JobScreens {
                                                                                 const QString& /*caption*/) {
     return std::make_unique<JobProgressDisplay>();
   }
-  /// A plain bar with a Cancel button.
+  /// A plain bar with a Cancel button: the frame gives a CancellableJobProgress.
   [[nodiscard]] virtual std::unique_ptr<JobProgressDisplay> OpenCancellableProgress(int /*recordCount*/) {
     return std::make_unique<JobProgressDisplay>();
   }

@@ -1,21 +1,325 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "corvane/document/job_screens.h"
+#include "corvane/document/ui/cancellable_job_progress.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/settings/settings.h"
+#include "framework/files/path_names.h"
+#include "framework/system/profile.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/map_records.h"
+#include "jobfile/records/setup_records.h"
 #include "support/program/job_builder.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-TEST(JobFile, ANewJobComesBackWithItsPointsAndUnits) {
+using testing::Contains;
+using testing::IsEmpty;
+using testing::Truly;
+
+constexpr TextId kMakeWritable{1392};
+constexpr TextId kCannotCreate{2217};
+constexpr TextId kBackUpBeforeLeaving{2494};
+constexpr TextId kJobIsNewer{3684};
+constexpr TextId kUpgradeJob{5622};
+constexpr TextId kCannotOpen{5623};
+constexpr TextId kJobWasDamaged{7061};
+
+constexpr qsizetype kVersionOffset = 30;
+
+/// Answers the document from its members, and counts what it was asked.
+struct ScriptedScreens : JobScreens {
+  struct CancellingProgress : JobProgressDisplay {
+    explicit CancellingProgress(int records) : cancelAt(records) {}
+    bool SetDone(const RecordCounts& done, std::int64_t) override { return done.records < cancelAt; }
+    int cancelAt;
+  };
+
+  std::optional<NewJobOptions> AskForNewJob() override { return newJob; }
+  void RequestJobChoice() override { ++jobChoices; }
+  void RunBackup() override { ++backups; }
+  std::unique_ptr<JobProgressDisplay> OpenCancellableProgress(int records) override {
+    if (cancelAt) return std::make_unique<CancellingProgress>(*cancelAt);
+    return std::make_unique<CancellableJobProgress>(records);
+  }
+
+  std::optional<NewJobOptions> newJob;
+  std::optional<int> cancelAt;
+  int jobChoices = 0;
+  int backups = 0;
+};
+
+class JobFile : public testing::Test {
+ protected:
+  JobFile() { job.SetScreens(&screens); }
+
+  /// Closes the job and lets `change` work on the bytes of its file.
+  void TamperWith(auto change) {
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    change(bytes);
+    test::WriteFile(GetFileNameFromPath(path), bytes);
+  }
+  void SetFileVersion(std::uint16_t version) {
+    TamperWith([version](QByteArray& bytes) { qToLittleEndian(version, bytes.data() + kVersionOffset); });
+  }
+  void LeaveDeadSpace(qsizetype characters) {
+    ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, QString(characters, u'x'))));
+  }
+  static QStringList TemporaryFiles() { return QDir(GetProgramFolder()).entryList({"temp*"}); }
+  static auto Mentioning(const QString& words) {
+    return Truly([words](const QString& text) { return text.contains(words); });
+  }
+
+  test::Surveyor surveyor;
+  ScriptedScreens screens;
   JobBuilder job;
-  job.AddPoint("1", {5000, 2000, 100}, "IP");
+  const QString path = job.GetJobFilePath();
+};
+
+TEST_F(JobFile, AJobComesBackWithItsPointsUnitsAndCurvature) {
+  job.AddPoint("7", {5000, 2000, 100}, "IP");
+  CSurveyFileRecordStationSetup setup;
+  setup.m_setupFlags = SetupFlag::EarthCurvature;
+  setup.m_earthRefractionCorrectionFactor = 0.2;
+  job.Add(setup);
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Gons});
   ASSERT_TRUE(job.UpdateUnitsRecord());
   job.SetUnits({});
   job.Reopen();
 
-  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({5000, 2000, 100}));
-  EXPECT_EQ(job.Point("1").GetDescription(), "IP");
+  EXPECT_THAT(job.Point("7").GetGridLocation(), IsAt({5000, 2000, 100}));
+  EXPECT_EQ(job.Point("7").GetDescription(), "IP");
   EXPECT_EQ(job.GetUnits().distance, DistanceUnit::UsSurveyFeet);
   EXPECT_EQ(job.GetUnits().angle, AngleUnit::Gons);
-  EXPECT_EQ(job.m_lastPointName, "2");
+  EXPECT_EQ(job.GetUnits().curvature, CurvatureRefraction::Coefficient02);
+  EXPECT_EQ(job.m_lastPointName, "8");
+  EXPECT_THAT(job.Notes(), testing::ElementsAre(Mentioning("created"), Mentioning("opened")));
+  EXPECT_FALSE(job.IsBusy());
+}
+
+TEST_F(JobFile, TheWizardMakesAJobAndCancellingItKeepsTheOpenOne) {
+  job.AddPoint("OLD", {1, 2, 3});
+  EXPECT_FALSE(job.OnNewDocument());
+  EXPECT_EQ(job.PointNames(), "OLD");
+  EXPECT_EQ(screens.jobChoices, 0);
+
+  screens.newJob = NewJobOptions{.jobPath = JobBuilder::PathOf("Levels"),
+                                 .enterFirstPoint = true,
+                                 .firstPointName = "BM",
+                                 .firstPointPosition = {kUnset, kUnset, 12.5}};
+  ASSERT_TRUE(job.OnNewDocument());
+  EXPECT_EQ(job.PointNames(), "BM");
+  EXPECT_TRUE(job.Point("BM").IsFromVerticalKeyin());
+  EXPECT_THAT(job.Point("BM").GetGridLocation(), IsAt({kUnset, kUnset, 12.5}));
+
+  screens.newJob->jobPath = JobBuilder::PathOf("no/such/folder");
+  surveyor.ExpectMessage(kCannotCreate);
+  EXPECT_FALSE(job.OnNewDocument());
+  EXPECT_FALSE(job.HasJob());
+  EXPECT_EQ(screens.jobChoices, 1);
+}
+
+TEST_F(JobFile, AFailedOpenLeavesNoJobAndAsksForAnother) {
+  test::WriteFile(GetFileNameFromPath(JobBuilder::PathOf("Letter")), QByteArray(100, 'a'));
+  for (const char* name : {"Missing", "Letter"}) {
+    surveyor.ExpectMessage(kCannotOpen);
+    EXPECT_FALSE(job.OnOpenDocument(JobBuilder::PathOf(name)));
+    EXPECT_FALSE(job.HasJob());
+    EXPECT_EQ(job.GetJobFilePath(), "");
+  }
+  EXPECT_EQ(screens.jobChoices, 2);
+  EXPECT_TRUE(job.OnOpenDocument(GetProgramFolder() + "Test.txt"));
+}
+
+TEST_F(JobFile, AnOlderJobIsBackedUpBeforeItsUpgradeAndANewerOneRefused) {
+  job.AddPoint("1", {1, 2, 3});
+  SetFileVersion(650);
+  const QByteArray older = test::ReadFile(path);
+  surveyor.ExpectMessage(kUpgradeJob, DialogResult::Cancel);
+  surveyor.ExpectMessage(kCannotOpen);
+  EXPECT_FALSE(job.OnOpenDocument(path));
+  EXPECT_EQ(test::ReadFile(path), older);
+
+  surveyor.ExpectMessage(kUpgradeJob);
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  EXPECT_EQ(job.GetJobFile().GetVersion(), 700);
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_THAT(job.Notes(), Contains(Mentioning("upgraded")));
+  const QStringList backups = QDir(GetProgramFolder()).entryList({"Before version *"});
+  ASSERT_EQ(backups.size(), 1);
+  EXPECT_EQ(test::ReadFile(backups[0] + u'/' + GetFileNameFromPath(path)), older);
+
+  SetFileVersion(701);
+  surveyor.ExpectMessage(kJobIsNewer);
+  surveyor.ExpectMessage(kCannotOpen);
+  EXPECT_FALSE(job.OnOpenDocument(path));
+}
+
+TEST_F(JobFile, AReadOnlyJobIsOpenedOnlyWithConsent) {
+  job.DeleteContents();
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+  surveyor.ExpectMessage(kMakeWritable, DialogResult::No);
+  surveyor.ExpectMessage(kCannotOpen);
+  EXPECT_FALSE(job.OnOpenDocument(path));
+  surveyor.ExpectMessage(kMakeWritable, DialogResult::Yes);
+  EXPECT_TRUE(job.OnOpenDocument(path));
+}
+
+TEST_F(JobFile, AJobCutOffInARecordIsKeptForSupportAndRepaired) {
+  job.AddPoint("1", {1, 2, 3});
+  job.AddNote(NoteType::User, "The battery died here");
+  TamperWith([](QByteArray& bytes) { bytes.chop(9); });
+  const QByteArray damaged = test::ReadFile(path);
+  test::WriteFile(GetFileNameFromPath(path) + ".support", "an earlier copy");
+
+  surveyor.ExpectMessage(kJobWasDamaged);
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  EXPECT_EQ(test::ReadFile(path + ".1.support"), damaged);
+  job.AddPoint("2", {4, 5, 6});
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1 2");
+  EXPECT_THAT(job.Notes(), Contains(Mentioning(".1.support")));
+}
+
+TEST_F(JobFile, OpeningCompactsOnlyAFileWithMuchDeadSpace) {
+  job.AddNote(NoteType::User, QString(4000, u'y'));
+  LeaveDeadSpace(400);
+  job.Reopen();
+  EXPECT_GT(job.GetJobFileStats().deadBytes, 0);
+
+  LeaveDeadSpace(1000);
+  const std::int64_t sizeBefore = job.GetJobFileStats().size;
+  job.Reopen();
+  EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
+  EXPECT_LT(QFileInfo(path).size(), sizeBefore - 1000);
+}
+
+TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
+  constexpr TimeStamp kCreated = 1'700'000'000;
+  ASSERT_TRUE(job.GetJobFile().SetHeaderTime(kCreated));
+  LeaveDeadSpace(50);
+  CNewKeyinPoint moved("1", {}, {10, 20, 30});
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.AddPoint("1", {1, 2, 3}), moved));
+  job.AddPoint("2", {4, 5, 6});
+  const CDbId surface = job.Add<CSurveyFileRecordDtm>().GetId();
+  job.Recalculate();
+
+  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(job.DeletePoint(&job.Point("2")));
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 30}));
+  const auto* earlier = RecordCast<CSurveyFileRecordKeyinPoint>(job.Point("1").GetHorizontalSourceRecord()->GetPreviousVersion());
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->GetEast(), 1);
+  EXPECT_TRUE(job.FindRecord(surface));
+  EXPECT_EQ(job.GetJobFileStats().created, kCreated);
+}
+
+TEST_F(JobFile, ACompactionThatFailsAnywhereOrIsCancelledChangesNothing) {
+  LeaveDeadSpace(50);
+  for (const char* name : {"1", "2", "3"}) job.AddPoint(name, {1, 2, 3});
+  const QByteArray before = test::ReadFile(path);
+  const JobFileStats stats = job.GetJobFileStats();
+
+  screens.cancelAt = 1000;
+  for (std::int64_t room = 0; room < stats.size - stats.deadBytes; room += 23) {
+    const test::FullDisk disk(room);
+    EXPECT_FALSE(job.CompactJob()) << room;
+  }
+  screens.cancelAt = 9;
+  EXPECT_FALSE(job.CompactJob());
+  EXPECT_EQ(test::ReadFile(path), before);
+  EXPECT_THAT(TemporaryFiles(), IsEmpty());
+
+  // Had the records taken their places in the abandoned copy, this mark would miss.
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "2 3");
+}
+
+TEST_F(JobFile, SavingCarriesOnInTheCopyAndAFailureSparesTheTarget) {
+  job.AddPoint("1", {1, 2, 3});
+  const QString target = test::WriteFile(GetFileNameFromPath(JobBuilder::PathOf("Copy")), "last week's job");
+  screens.cancelAt = 2;
+  EXPECT_FALSE(job.OnSaveDocument(target));
+  EXPECT_EQ(test::ReadFile(target), "last week's job");
+  screens.cancelAt.reset();
+
+  CSurveyFile inUse;
+  ASSERT_TRUE(inUse.Create(JobBuilder::PathOf("Theirs")));
+  EXPECT_FALSE(job.OnSaveDocument(inUse.GetFilePath()));
+
+  ASSERT_TRUE(job.OnSaveDocument(target));
+  job.AddPoint("2", {4, 5, 6});
+  ASSERT_TRUE(job.OnSaveDocument(target));
+  job.Reopen();
+  EXPECT_EQ(job.GetJobFilePath(), target);
+  EXPECT_EQ(job.PointNames(), "1 2");
+  ASSERT_TRUE(job.OpenJob(path));
+  EXPECT_EQ(job.PointNames(), "1");
+}
+
+TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
+  for (std::int64_t room : {0, 100, 150}) {
+    const test::FullDisk disk(job.GetJobFileStats().size + room);
+    EXPECT_FALSE(CNewKeyinPoint("1", {}, {1, 2, 3}).Store()) << room;
+  }
+  job.Recalculate();
+  EXPECT_EQ(job.PointNames(), "");
+  job.AddPoint("1", {4, 5, 6});
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({4, 5, 6}));
+}
+
+TEST_F(JobFile, OnlyTheFileDumpHoldsPurgedRecords) {
+  ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, "Purged")));
+  job.Add<CSurveyFileRecordResectionPoint>();
+  job.AddNote(NoteType::User, "Höhe");
+  ASSERT_TRUE(job.DumpJob());
+
+  const QByteArray index = test::ReadFile("Test_DatabaseDump.xml");
+  const QByteArray file = test::ReadFile("Test_FileDump.xml");
+  for (const QByteArray& dump : {index, file}) {
+    EXPECT_TRUE(dump.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SurveyFile>\r\n"));
+    EXPECT_TRUE(dump.contains("H\xC3\xB6he"));
+    EXPECT_TRUE(dump.endsWith("</SurveyFile>\r\n"));
+  }
+  EXPECT_FALSE(index.contains("Purged"));
+  EXPECT_TRUE(file.contains("Purged"));
+}
+
+TEST_F(JobFile, ABackupIsOfferedOnlyForAnOpenJob) {
+  GetSettings().m_general.promptBackup = true;
+  surveyor.ExpectMessage(kBackUpBeforeLeaving, DialogResult::Yes);
+  EXPECT_TRUE(job.SaveModified());
+  job.DeleteContents();
+  EXPECT_TRUE(job.SaveModified());
+  EXPECT_EQ(screens.backups, 1);
+}
+
+TEST(JobDocument, UnitsAndMapSwitchesAreRememberedForTheNextRun) {
+  {
+    CCorvaneDoc first;
+    EXPECT_EQ(first.GetUnits().distance, DistanceUnit::Metres);
+    first.SetUnits({DistanceUnit::InternationalFeet, AngleUnit::Gons});
+    first.m_mapSwitches.showPointCoordinates = false;
+    first.OnCloseDocument();
+  }
+  EXPECT_EQ(GetProfileInt("Map", "Show Point Coordinate...", -1), 0);
+  ASSERT_TRUE(WriteProfileInt("Units", "Angle", 77));
+
+  const CCorvaneDoc second;
+  EXPECT_EQ(second.GetUnits().distance, DistanceUnit::InternationalFeet);
+  EXPECT_EQ(second.GetUnits().angle, AngleUnit::Degrees);
+  EXPECT_FALSE(second.m_mapSwitches.showPointCoordinates);
+  EXPECT_TRUE(second.m_mapSwitches.showPoints);
 }
 
 }  // namespace

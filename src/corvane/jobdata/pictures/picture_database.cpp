@@ -38,6 +38,12 @@ bool CPictureDatabase::Remove(const QString& pictureName, const QString& pointNa
   return true;
 }
 
+void CPictureDatabase::RenamePoint(const QString& oldName, const QString& newName) {
+  for (CPictureRecord& picture : m_pictures) {
+    if (BelongsTo(picture, oldName)) picture.pointName = newName;
+  }
+}
+
 void CPictureDatabase::DeletePicturesOfPoint(const QString& pointName) {
   if (pointName.isEmpty()) return;
   for (CPictureRecord& picture : m_pictures) {

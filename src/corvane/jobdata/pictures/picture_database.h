@@ -28,6 +28,7 @@ class CPictureDatabase {
   /// For a point that is being deleted: notes the loss of its pictures and deletes their job records. They stay in the
   /// index as pictures of no point, and their files stay too.
   void DeletePicturesOfPoint(const QString& pointName);
+  void RenamePoint(const QString& oldName, const QString& newName);
   void DeleteAll() { m_pictures.clear(); }
 
   [[nodiscard]] const CPictureRecord* Find(const QString& pictureName, const QString& pointName) const;

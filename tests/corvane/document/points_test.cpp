@@ -1,0 +1,290 @@
+#include <QRegularExpression>
+
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/position_average.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/pictures/picture_database.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/setup_records.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using Reduction = CSurveyFileRecordPointReduction;
+using Shot = CSurveyFileRecordConventionalObservation;
+using testing::ElementsAre;
+
+class JobPoints : public testing::Test {
+ protected:
+  /// Offers the point the position that a source would reduce to.
+  void Offer(const CSurveyFileRecord& source, const CLocation& location) {
+    Reduction candidate;
+    candidate.m_horizontalSource = source.GetId();
+    location.StoreToPointData(&candidate);
+    job.ApplyPointReduction(source, candidate);
+  }
+
+  Shot& AddShot(const CDbId& point, ObservationClassification classification, const CDbId& setup) {
+    Shot shot;
+    shot.m_pointMetadata = point;
+    shot.m_classification = classification;
+    shot.m_setupRecord = setup;
+    return job.Add(shot);
+  }
+
+  /// A point that one shot from the setup has put at the location.
+  CPointRecord& AddShotPoint(const QString& name, const CLocation& location, const CDbId& setup) {
+    CNewRecordData data(name);
+    EXPECT_TRUE(job.StoreUnpositionedPoint(data, {}));
+    Offer(AddShot(data.m_storedRecordId, ObservationClassification::Normal, setup), location);
+    return job.Point(name);
+  }
+
+  CDbId NewSetupId() { return job.Add<CSurveyFileRecordStationSetup>().GetId(); }
+  std::int64_t FileSize() const { return job.GetJobFileStats().size; }
+
+  JobBuilder job;
+};
+
+TEST_F(JobPoints, ADeletedPointCanBeRestoredAfterReopeningUnlessItsNameIsTaken) {
+  const CDbId id = job.AddPoint("1", {1, 2, 3}).GetMetaDataId();
+  job.AddPoint("1", {4, 5, 6});
+  job.Reopen();
+  CPointRecord* first = job.FindDeletedPoint(id);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(job.UndeletePoint(first));
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  ASSERT_TRUE(job.UndeletePoint(first));
+  EXPECT_THAT(job.GetMappingDatabase().QueryPoints({0, 10}, {10, 0}), ElementsAre(first));
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({1, 2, 3}));
+
+  const auto notes = job.FindNotesOfRecord(*job.FindRecord(id));
+  ASSERT_EQ(notes.size(), 2U);
+  const QString when = R"( at \d\d:\d\d:\d\d on [1-9]\d?/[1-9]\d?/\d{4}$)";
+  EXPECT_TRUE(notes[0]->m_text.contains(QRegularExpression("^Record deleted" + when)));
+  EXPECT_TRUE(notes[1]->m_text.contains(QRegularExpression("^Record undeleted" + when)));
+}
+
+TEST_F(JobPoints, APointWhoseMarkCannotBeWrittenStaysInView) {
+  CPointRecord& point = job.AddPoint("1", {1, 2, 3});
+  const test::FullDisk disk(0);
+  EXPECT_FALSE(job.DeletePoint(&point));
+  EXPECT_EQ(job.PointNames(), "1");
+}
+
+TEST_F(JobPoints, RenamingDeletesAnotherPointOfThatNameButNeverThePointItself) {
+  CPointRecord& point = job.AddPoint("a", {1, 2, 3});
+  job.AddPoint("B", {4, 5, 6});
+  job.GetPictureDatabase().Add({.pictureName = "Front", .pointName = "a"});
+  ASSERT_TRUE(job.ChangePointProperties(point, CNewRecordData("A")));
+  EXPECT_EQ(job.PointNames(), "A B");
+
+  CNewRecordData data("B", "Nail");
+  data.m_layerId = job.AddLayer("Marks");
+  ASSERT_TRUE(job.ChangePointProperties(point, data));
+  EXPECT_EQ(&job.Point("B"), &point);
+  EXPECT_TRUE(job.GetPictureDatabase().Find("Front", "B"));
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "B");
+  EXPECT_THAT(job.Point("B").GetGridLocation(), IsAt({1, 2, 3}));
+  EXPECT_EQ(job.Point("B").GetDescription(), "Nail");
+  EXPECT_EQ(job.Point("B").GetLayerId(), data.m_layerId);
+  EXPECT_TRUE(job.Notes().contains("Point A renamed to B"));
+}
+
+TEST_F(JobPoints, AKeyinIsRewrittenOnlyForARealChangeAndKeepsItsMarks) {
+  CPointRecord& point = job.AddPoint("1", {1000, 2000, 30});
+  ASSERT_TRUE(job.SetPointStakeMarks(point, true, true));
+  const std::int64_t size = FileSize();
+  EXPECT_TRUE(CNewKeyinPoint("1", {}, {1000, 2000 + 5e-8, 30}).ResolveExistingPoint(point, false, true));
+  EXPECT_EQ(FileSize(), size);
+
+  EXPECT_TRUE(CNewKeyinPoint("1", {}, {1500, 2000, 30}).ResolveExistingPoint(point, false, true));
+  EXPECT_THAT(job.GetMappingDatabase().QueryPoints({1499, 2001}, {1501, 1999}), ElementsAre(&point));
+  EXPECT_TRUE(point.IsStaked());
+
+  Reduction again;
+  ASSERT_TRUE(job.ReduceKeyedInRecord(*point.GetHorizontalSourceRecord(), again));
+  EXPECT_FALSE(job.ApplyPointReduction(*point.GetHorizontalSourceRecord(), again));
+}
+
+TEST_F(JobPoints, AGeodeticKeyinHasNoGridPositionWithoutAProjection) {
+  job.AddGeodeticPoint("G", {0.8, -2.1, 55});
+  job.Reopen();
+  EXPECT_THAT(job.Point("G").GetGeodeticPosition(), IsAt({0.8, -2.1, 55}, 1e-12));
+  EXPECT_TRUE(job.Point("G").IsPositionGeodetic());
+  EXPECT_FALSE(job.Point("G").HasHorizontal());
+}
+
+TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
+  using enum ObservationClassification;
+  const CDbId setup = NewSetupId();
+  CPointRecord& point = AddShotPoint("1", {1, 1, 1}, setup);
+  const CDbId id = point.GetMetaDataId();
+
+  Offer(AddShot(id, Normal, setup), {2, 2, 2});
+  Offer(AddShot(id, Check, setup), {3, 3, 3});
+  Offer(AddShot(id, MeanTurnedAngle, NewSetupId()), {4, 4, 4});
+  EXPECT_THAT(point.GetGridLocation(), IsAt({1, 1, 1}));
+  Offer(AddShot(id, MeanTurnedAngle, setup), {5, 5, 5});
+  EXPECT_THAT(point.GetGridLocation(), IsAt({5, 5, 5}));
+
+  ASSERT_TRUE(CNewKeyinPoint("1", {}, {6, 6, 6}).ResolveExistingPoint(point, false, true));
+  Offer(AddShot(id, MeanTurnedAngle, setup), {7, 7, 7});
+  EXPECT_THAT(point.GetGridLocation(), IsAt({6, 6, 6}));
+
+  CNewKeyinPoint adjusted("1", {}, {8, 8, 8});
+  const CDbId keyin = job.StoreGridKeyinForPoint(adjusted, false);
+  job.Recalculate();
+  EXPECT_THAT(point.GetGridLocation(), IsAt({8, 8, 8}));
+  ASSERT_TRUE(job.GetJobFile().DeleteRecord(*job.FindRecord(keyin)));
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({6, 6, 6}));
+}
+
+TEST_F(JobPoints, AnElevationOfItsOwnOutlastsNewPositionsUntilItIsRemoved) {
+  CPointRecord& point = job.AddPoint("1", {1, 2, 3});
+  ASSERT_TRUE(CNewVerticalKeyinPoint("1", {}, 50).ResolveExistingPoint(point, false, true));
+  ASSERT_TRUE(CNewKeyinPoint("1", {}, {10, 20, 30}).ResolveExistingPoint(point, false, true));
+  EXPECT_THAT(point.GetGridLocation(), IsAt({10, 20, 50}));
+  ASSERT_TRUE(CNewVerticalKeyinPoint("1", {}, 60).ResolveExistingPoint(point, false, true));
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 60}));
+
+  ASSERT_TRUE(job.RemovePointVerticalSource(job.Point("1").GetMetaDataId(), true));
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 30}));
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 30}));
+}
+
+TEST_F(JobPoints, ADelayedCalculationRunsAtItsEndYetNewPointsAreFoundAtOnce) {
+  CPointRecord& point = job.AddPoint("1", {1, 2, 3});
+  {
+    const CSurveyFileDelayCalculationHelper delay;
+    CNewKeyinPoint moved("1", {}, {4, 5, 6});
+    ASSERT_TRUE(job.UpdateKeyinPoint(point, moved));
+    job.AddPoint("2", {7, 8, 9});
+    EXPECT_THAT(point.GetGridLocation(), IsAt({1, 2, 3}));
+    EXPECT_TRUE(job.IsBusy());
+  }
+  EXPECT_THAT(point.GetGridLocation(), IsAt({4, 5, 6}));
+}
+
+TEST_F(JobPoints, ACopiedReferencePointBecomesAControlPointOfTheJob) {
+  const auto* reference =
+      job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R", "Pillar", CLocation(1, 2, 3)));
+  ASSERT_TRUE(job.CopyReferencePointToJob(reference));
+  EXPECT_FALSE(job.Point("R").IsExternalReference());
+  job.Reopen();
+  EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({1, 2, 3}));
+  EXPECT_EQ(RecordCast<CSurveyFileRecordKeyinPoint>(job.Point("R").GetHorizontalSourceRecord())->m_classification,
+            PointClassification::Control);
+}
+
+TEST_F(JobPoints, APointShotFromADeletedStationCannotBeCopied) {
+  test::Surveyor surveyor;
+  CSurveyFileRecordStationSetup setup;
+  setup.m_occupyPoint = job.AddPoint("STN", {0, 0, 0}).GetMetaDataId();
+  job.Add(setup);
+  const CPointRecord& shot = AddShotPoint("2", {1, 1, 1}, job.Add(setup).GetId());
+  EXPECT_TRUE(job.CanCopyPoint(&shot));
+  EXPECT_THAT(job.GetOccupiedPointIds(), ElementsAre(setup.m_occupyPoint));
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("STN")));
+  surveyor.ExpectMessage("STN");
+  EXPECT_FALSE(job.CanCopyPoint(&shot));
+}
+
+TEST_F(JobPoints, PurgingTakesEveryVersionAndTheNotes) {
+  const std::int64_t size = FileSize();
+  Shot& shot = job.Add<Shot>();
+  const CDbId id = shot.GetId();
+  job.AddNote(NoteType::User, "Windy", id);
+  ASSERT_TRUE(job.StoreRecord(MakeNewVersion(shot)));
+  EXPECT_FALSE(job.PurgeRepetitionObservation(id));
+
+  ASSERT_TRUE(job.PurgeRecordAndNotes(job.FindRecord(id)));
+  EXPECT_EQ(job.GetJobFileStats().deadBytes, FileSize() - size);
+  job.Reopen();
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<Shot>().empty());
+  EXPECT_FALSE(job.Notes().contains("Windy"));
+}
+
+TEST_F(JobPoints, AReadingLeadsBackToItsSetup) {
+  const auto addSetOf = [this](const CDbId& reading) {
+    CSurveyFileRecordRepetitionSet set;
+    set.m_observationList = {reading};
+    return job.Add(set).GetId();
+  };
+  const auto addReading = [this] { return job.Add<CSurveyFileRecordRepetitionObservation>().GetId(); };
+  const CDbId inStore = addReading();
+  const CDbId inResection = addReading();
+
+  CSurveyFileRecordRepetitionStore store;
+  store.m_setup = NewSetupId();
+  store.m_setList = {addSetOf(inStore)};
+  job.Add(store);
+  CSurveyFileRecordResectionPoint known;
+  known.m_Sets = {addSetOf(inResection)};
+  CSurveyFileRecordStationSetup resection;
+  resection.m_setupFlags = SetupFlag::Resection;
+  resection.m_resectionPoints = {job.Add(known).GetId()};
+
+  const auto* stored = &job.Add(resection);
+  EXPECT_EQ(job.FindSetupOfRepetitionObservation(inResection), stored);
+  EXPECT_EQ(job.FindSetupOfRepetitionObservation(inStore), job.FindRecord(store.m_setup));
+  EXPECT_FALSE(job.FindSetupOfRepetitionObservation(addReading()));
+}
+
+TEST_F(JobPoints, LayersKeepTheirNamesAndRoles) {
+  const CLayerDatabase& layers = job.GetLayerDatabase();
+  const CDbId kerbs = job.AddLayer("Kerbs");
+  EXPECT_FALSE(job.AddLayer("KERBS"));
+  EXPECT_FALSE(job.UpdateLayer(kerbs, "0", true));
+  ASSERT_TRUE(job.UpdateLayer(kerbs, QString(40, u'k'), false));
+  ASSERT_TRUE(job.SetDefaultLayer(kerbs));
+  const CDbId control = job.FindOrCreateLayer("control", true, false);
+  ASSERT_TRUE(job.UpdateLayer(control, "Pillars", true));
+  job.Reopen();
+
+  EXPECT_EQ(layers.GetLayerName(kerbs), QString(32, u'k'));
+  EXPECT_FALSE(layers.FindLayerById(kerbs)->IsVisible());
+  EXPECT_EQ(job.AddPoint("1", {1, 2, 3}).GetLayerId(), kerbs);
+  EXPECT_EQ(job.FindOrCreateLayer("CONTROL", true, false), control);
+}
+
+TEST(PositionAverage, MillimetresOfScatterSurviveGridSizedCoordinates) {
+  const auto measured = [](double north, double east, double elevation) {
+    Reduction reduction;
+    CLocation(east, north, elevation).StoreToPointData(&reduction);
+    return reduction;
+  };
+  const std::vector measurements{measured(5'400'000.001, 700'000.010, 10), measured(5'400'000.002, 700'000.020, kUnset),
+                                 measured(kUnset, kUnset, 99), measured(5'400'000.003, 700'000.030, 12)};
+  Reduction mean;
+  CSurveyFileRecordResidual residuals;
+  AverageReductions(measurements, mean, residuals);
+
+  EXPECT_THAT(CLocation(&mean), IsAt({700'000.020, 5'400'000.002, 11}, 1e-8));
+  EXPECT_NEAR(residuals.m_finalDeltaA, 0.001, 1e-8);
+  EXPECT_NEAR(residuals.m_finalDeltaB, 0.010, 1e-8);
+  EXPECT_NEAR(residuals.m_finalDeltaC, std::sqrt(2.0), 1e-8);
+  ASSERT_EQ(residuals.m_residuals.size(), 3U);
+  EXPECT_NEAR(residuals.m_residuals[0].m_deltaA, 0.001, 1e-8);
+  EXPECT_FALSE(IsSet(residuals.m_residuals[1].m_deltaC));
+
+  AverageReductions(std::span(measurements).first(2), mean, residuals);
+  EXPECT_FALSE(IsSet(residuals.m_finalDeltaA));
+}
+
+}  // namespace
+}  // namespace corvane
