@@ -215,7 +215,8 @@ TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "1");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 30}));
-  const auto* earlier = RecordCast<CSurveyFileRecordKeyinPoint>(job.Point("1").GetHorizontalSourceRecord()->GetPreviousVersion());
+  const auto* earlier =
+      RecordCast<CSurveyFileRecordKeyinPoint>(job.Point("1").GetHorizontalSourceRecord()->GetPreviousVersion());
   ASSERT_TRUE(earlier);
   EXPECT_EQ(earlier->GetEast(), 1);
   EXPECT_TRUE(job.FindRecord(surface));
