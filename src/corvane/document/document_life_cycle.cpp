@@ -1,7 +1,10 @@
 #include <tuple>
 
+#include <QFileInfo>
+
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -13,7 +16,6 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
-#include "jobfile/records/job_records.h"
 
 namespace corvane {
 namespace {
@@ -35,8 +37,12 @@ bool HasExtension(const QString& path, QStringView extension) {
   return GetFileExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
 }
 
+QString GetJobExtension() {
+  return branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
+}
+
 QString WithJobExtension(QString path) {
-  ChangeFileExtension(path, branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+  ChangeFileExtension(path, GetJobExtension());
   return path;
 }
 
@@ -50,9 +56,16 @@ bool StoreFirstPoint(CCorvaneDoc& document, const NewJobOptions& options) {
   return document.StoreVerticalKeyinPoint(benchmark);
 }
 
-bool ImportControlFile(CCorvaneDoc& /*document*/, const NewJobOptions& /*options*/) {
-  // TODO(exchange): read a legacy job, another job, a DC file or an exchange-XML job, by the file's extension.
+bool TakeOverLegacyJob(CCorvaneDoc& /*document*/, const QString& /*path*/) {
+  // TODO(exchange): ImportLegacyJob, taking the legacy job's settings over.
   return false;
+}
+
+/// A file of a kind that is not known is passed over.
+bool ImportControlFile(CCorvaneDoc& /*document*/, const NewJobOptions& options) {
+  // TODO(exchange): NewJobFromLegacyJob, MergeJobFile, ImportDcFile or ImportQwfJob, in the order of these extensions.
+  const QStringList known{kLegacyExtension.toString(), GetJobExtension(), "DC", "QWF"};
+  return !known.contains(GetFileExtension(options.controlFile), Qt::CaseInsensitive);
 }
 
 bool LinkControlFile(CCorvaneDoc& /*document*/, const NewJobOptions& /*options*/) {
@@ -181,8 +194,17 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
   return true;
 }
 
-bool CCorvaneDoc::ConvertLegacyJobFile(const QString& /*legacyPath*/, const QString& /*targetPath*/) {
-  // TODO(exchange): convert through ImportLegacyJob.
+bool CCorvaneDoc::ConvertLegacyJobFile(const QString& legacyPath, const QString& targetPath) {
+  NewJobOptions options;
+  options.jobPath = MakeTempFileName(QFileInfo(ResolvePath(targetPath)).absolutePath());
+  bool isConverted = CreateNewJob(options);
+  if (isConverted) {
+    SetUpJob();
+    isConverted = TakeOverLegacyJob(*this, legacyPath);
+  }
+  DeleteContents();
+  if (isConverted && !IsJobFileInUse(targetPath) && MoveFileOver(options.jobPath, targetPath)) return true;
+  std::ignore = RemoveFile(options.jobPath);
   return false;
 }
 

@@ -246,7 +246,7 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool UpdateUnitsRecord();
   [[nodiscard]] std::optional<AtmosphereUnits> GetTemperatureAndPressureUnits() const;
   void SendUnitsToInstruments() const;
-  // TODO(coordsys): StoreScaleFactor, StoreProjectionOptions and the writers of the projection record.
+  // TODO(coordsys): Store- and SetScaleFactor, Store- and SetProjectionOptions, and the projection record's writers.
 
   // Recalculation (document_recalculation.cpp).
 
@@ -281,6 +281,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The points that setups, or GNSS bases, stand on, each once and in the order of first use.
   [[nodiscard]] DbIdList GetOccupiedPointIds() const;
   [[nodiscard]] DbIdList GetGpsBasePointIds() const;
+  // TODO(setup): AveragePositions, which hands AverageReductions what ReduceObservationRecord gives for each record.
+  // TODO(roads): StoreRoadRecord, which stores a road record and loads the road.
 
  private:
   friend class CSurveyFileDelayCalculationHelper;

@@ -23,6 +23,9 @@ using testing::IsEmpty;
 using testing::Truly;
 
 constexpr TextId kMakeWritable{1392};
+constexpr TextId kReplaceExistingFile{2126};
+constexpr TextId kCannotImport{3385};
+constexpr TextId kLegacyJobIsConverted{7007};
 constexpr TextId kCannotCreate{2217};
 constexpr TextId kBackUpBeforeLeaving{2494};
 constexpr TextId kJobIsNewer{3684};
@@ -135,6 +138,17 @@ TEST_F(JobFile, AFailedOpenLeavesNoJobAndAsksForAnother) {
   }
   EXPECT_EQ(screens.jobChoices, 2);
   EXPECT_TRUE(job.OnOpenDocument(GetProgramFolder() + "Test.txt"));
+}
+
+TEST_F(JobFile, ALegacyJobThatCannotBeConvertedSparesTheJobOfItsName) {
+  job.AddPoint("1", {1, 2, 3});
+  const QByteArray before = test::ReadFile(path);
+  surveyor.ExpectMessage(kLegacyJobIsConverted);
+  surveyor.ExpectMessage(kReplaceExistingFile, DialogResult::Yes);
+  surveyor.ExpectMessage(kCannotImport);
+  EXPECT_FALSE(job.OnOpenDocument(test::WriteFile("Test.JOB", "not a legacy job")));
+  EXPECT_EQ(test::ReadFile(path), before);
+  EXPECT_THAT(TemporaryFiles(), IsEmpty());
 }
 
 TEST_F(JobFile, AnOlderJobIsBackedUpBeforeItsUpgradeAndANewerOneRefused) {
