@@ -55,12 +55,12 @@ int VerticalGrowth(const LayoutNode& node) {
 /// The element's share of spare width in a row.
 int HorizontalGrowth(const LayoutNode& node, const LayoutNode& row) {
   if (node.Has("stretch")) return node.Number("stretch");
-  if (node.Has("width") || IsOneOf(node, {"label", "icon", "divider"})) return 0;
-  const bool isButton = IsOneOf(node, {"button", "back", "next", "finish"});
+  if (node.Has("width") || IsOneOf(node, {"label", "icon", "smallicon", "divider"})) return 0;
+  const bool isButton = IsOneOf(node, {"button", "menubutton", "back", "next", "finish"});
   if (!isButton) return 1;
   // Buttons with a text share a row of their own, and keep their size beside anything else.
   const auto isOther = [](const LayoutNode& sibling) {
-    return !IsOneOf(sibling, {"button", "back", "next", "finish"});
+    return !IsOneOf(sibling, {"button", "menubutton", "back", "next", "finish"});
   };
   const bool iconOnly = node.Has("icon") && !node.Has("text");
   return iconOnly || std::ranges::any_of(row.children, isOther) ? 0 : 1;

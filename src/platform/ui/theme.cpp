@@ -25,6 +25,7 @@ QLabel[role="bold"], QLabel[bold="true"] { font-weight: 700; }
 QLabel[role="screenTitle"] { background: $header; color: white; font-size: 20px; font-weight: 600;
                              min-height: 52px; padding: 0 10px; }
 QLabel[role="boxTitle"] { font-size: 19px; font-weight: 700; }
+QLabel[highlighted="true"] { background: $highlight; color: white; border-radius: 4px; }
 QLabel:disabled { color: $disabled; }
 *[role="mono"] { font-family: monospace; }
 

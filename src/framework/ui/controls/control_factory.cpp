@@ -8,6 +8,9 @@
 #include "framework/ui/controls/easy_edit.h"
 #include "framework/ui/controls/list_box.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/controls/menu_button.h"
+#include "framework/ui/controls/small_icon.h"
+#include "framework/ui/controls/text_ctrl.h"
 #include "framework/ui/dialog_messages.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/layout_node.h"
@@ -42,6 +45,9 @@ std::unique_ptr<Window> MakeFrameworkControl(const LayoutNode& node) {
       {"scrolltext", Make<CScrollingStatic>},
       {"combo", Make<CCustomComboBox>},
       {"button", Make<CCustomIconTextButton>},
+      {"menubutton", Make<CMenuButton>},
+      {"smallicon", Make<CSmallAnimatedIcon>},
+      {"readout", Make<CTextCtrl>},
       {"list", Make<CEasyListCtrl>},
       {"listbox", Make<CEasyListBox>},
       {"tabs", Make<StaticText>},  // Stands in until DDX_EasyTab.
