@@ -1,0 +1,38 @@
+#include "corvane/frame/command_table.h"
+
+#include <algorithm>
+
+#include <QtGlobal>
+
+#include "corvane/frame/operating_modes.h"
+
+namespace corvane {
+
+CommandEntry& CommandEntry::ChecksMode() {
+  m_checksMode = true;
+  return *this;
+}
+
+CommandEntry& CommandEntry::Needs(Precondition condition) {
+  m_preconditions.push_back(std::move(condition));
+  return *this;
+}
+
+CommandEntry& CommandTable::Add(ControlId command, std::function<void()> action) {
+  const auto [entry, isNew] = m_entries.try_emplace(command, std::move(action));
+  if (!isNew) qFatal("Command %d is registered twice", static_cast<int>(command));
+  return entry->second;
+}
+
+bool CommandTable::Run(ControlId command) const {
+  const auto found = m_entries.find(command);
+  if (found == m_entries.end()) return false;
+
+  const CommandEntry& entry = found->second;
+  const bool allowed = entry.m_checksMode ? CheckOperatingMode(command) : IsCommandAvailable();
+  const auto holds = [](const Precondition& condition) { return condition(); };
+  if (allowed && std::ranges::all_of(entry.m_preconditions, holds)) entry.m_action();
+  return true;
+}
+
+}  // namespace corvane
