@@ -25,11 +25,12 @@ QLabel[role="bold"], QLabel[bold="true"] { font-weight: 700; }
 QLabel[role="screenTitle"] { background: $header; color: white; font-size: 20px; font-weight: 600;
                              min-height: 52px; padding: 0 10px; }
 QLabel[role="boxTitle"] { font-size: 19px; font-weight: 700; }
-QLabel[highlighted="true"] { background: $highlight; color: white; border-radius: 4px; }
+QLabel[highlighted="true"] { background: $row; }
 QLabel:disabled { color: $disabled; }
 *[role="mono"] { font-family: monospace; }
 
 QFrame[role="card"], QFrame[role="box"] { background: $surface; border: 1px solid $hairline; border-radius: 10px; }
+QScrollArea[role="bars"] { background: $surface; border: 1px solid $outline; }
 QFrame[role="bar"] { background: $surface; border-top: 1px solid $hairline; }
 
 QPushButton { background: $surface; color: $ink; border: 1px solid $outline; border-radius: 8px;

@@ -327,7 +327,11 @@ void CEasyListCtrl::SetItemData(int row, Param data) {
 }
 
 int CEasyListCtrl::AddIcon(IconId icon) {
-  m_icons.push_back(LoadIcon(icon));
+  return AddIcon(LoadIcon(icon));
+}
+
+int CEasyListCtrl::AddIcon(const QIcon& icon) {
+  m_icons.push_back(icon);
   return static_cast<int>(m_icons.size()) - 1;
 }
 
@@ -396,7 +400,7 @@ void CEasyListCtrl::EnsureVisible(int row) {
 }
 
 bool CEasyListCtrl::WantsKey(const KeyEvent&) const {
-  return state() == EditingState;
+  return IsEditingLabel();
 }
 
 QSize CEasyListCtrl::sizeHint() const {

@@ -81,6 +81,7 @@ class CEasyListCtrl : public QTableView, public Window {
   void SetItemData(int row, Param data);
   /// The image index to give rows.
   int AddIcon(IconId icon);
+  int AddIcon(const QIcon& icon);
   [[nodiscard]] virtual int GetItemImage(int row) const { return IsRow(row) ? m_rows[row].image : -1; }
   void SetItemImage(int row, int image);
   [[nodiscard]] bool GetCheck(int row) const { return IsRow(row) && m_rows[row].checked; }
@@ -90,6 +91,9 @@ class CEasyListCtrl : public QTableView, public Window {
   [[nodiscard]] virtual QColor GetItemTextColor(int /*row*/) const { return {}; }
   /// Opens an editor on the first cell of a list that has EditLabels.
   void EditLabel(int row);
+  [[nodiscard]] bool IsEditingLabel() const { return state() == EditingState; }
+  /// What was typed, also in a list whose cells come from a text source.
+  [[nodiscard]] QString GetEditedLabel(int row) const { return IsRow(row) ? m_rows[row].cells.value(0) : QString(); }
 
   // Selection
 
