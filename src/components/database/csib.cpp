@@ -264,8 +264,7 @@ ResultCode CSIB::CreateRecordFromCsib(QByteArrayView block, std::shared_ptr<Reco
   return ResultCode::Ok;
 }
 
-ResultCode CSIB::CreateCsib(const Record& main, const DatumRecord* datum, const GeoidRecord* geoid,
-                            QByteArray& block) const {
+std::optional<tCsibDefinition> DescribeSystem(const Record& main, const DatumRecord* datum, const GeoidRecord* geoid) {
   tCsibDefinition system;
   if (DescribeGrid(main, system)) {
     const auto& record = static_cast<const CoordinateSystemRecord&>(main);
@@ -276,12 +275,18 @@ ResultCode CSIB::CreateCsib(const Record& main, const DatumRecord* datum, const 
   } else if (main.GetFamily() == RecordFamily::Geoid) {
     geoid = static_cast<const GeoidRecord*>(&main);
   } else {
-    return ResultCode::WrongRecordKind;
+    return std::nullopt;
   }
   if (datum) DescribeDatum(*datum, system);
   if (geoid) DescribeGeoid(*geoid, system);
+  return system;
+}
 
-  const auto bytes = geodesy::WriteBlock(system, m_version);
+ResultCode CSIB::CreateCsib(const Record& main, const DatumRecord* datum, const GeoidRecord* geoid,
+                            QByteArray& block) const {
+  const auto system = DescribeSystem(main, datum, geoid);
+  if (!system) return ResultCode::WrongRecordKind;
+  const auto bytes = geodesy::WriteBlock(*system, m_version);
   if (!bytes) return ResultCode::InvalidValue;
   block = QByteArrayView(*bytes).toByteArray();
   return ResultCode::Ok;

@@ -7,6 +7,11 @@
 
 namespace components {
 
+/// What a block says of a record; the arguments are those of CSIB::CreateCsib(). Empty for a record of another kind.
+[[nodiscard]] std::optional<geodesy::tCsibDefinition> DescribeSystem(const Record& system,
+                                                                     const DatumRecord* datum = nullptr,
+                                                                     const GeoidRecord* geoid = nullptr);
+
 /// Turns records into coordinate-system information blocks and back.
 class CSIB {
  public:
