@@ -27,6 +27,11 @@ enum class Comparison { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEq
   return first - second < tolerance && second - first < tolerance;
 }
 
+/// For heights, offsets and corrections that count as nothing when they were left empty.
+[[nodiscard]] constexpr double ZeroIfUnset(double value) {
+  return IsSet(value) ? value : 0.0;
+}
+
 [[nodiscard]] constexpr bool IsInUnitRange(double value) {
   return -1.0 <= value && value <= 1.0;
 }

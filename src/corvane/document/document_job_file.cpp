@@ -7,6 +7,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/buffered_file.h"
 #include "framework/files/file_operations.h"
 #include "framework/system/main_window.h"
@@ -175,7 +176,7 @@ bool CCorvaneDoc::LoadJobRecords() {
 void CCorvaneDoc::RestoreCurrentSetup() {
   const std::vector setups = m_RecordIndex.FindAll<CSurveyFileRecordStationSetup>();
   if (setups.empty()) return;
-  // TODO(setup): make the last setup's id that of the current setup.
+  m_pCurrentSetup->RememberStationSetup(setups.back()->GetId());
   JobUnits units = GetUnits();
   units.curvature = CurvatureOf(*setups.back());
   SetUnits(units);
@@ -183,7 +184,7 @@ void CCorvaneDoc::RestoreCurrentSetup() {
 
 bool CCorvaneDoc::CloseJobFile() {
   m_RecordIndex.DeleteAllRecords();
-  // TODO(setup): have the current setup forget the job.
+  m_pCurrentSetup->ForgetJob();
   m_UnitsRecordId = m_FeatureLibraryRecordId = CDbId();
   m_featureLibraryFileName.clear();
   CDbId::ResetHighestNumber();

@@ -214,7 +214,7 @@ void CCorvaneDoc::SetUpJob() {
   GetGlobals().ResetForNewJob();
   ProposeNextPointNames(*this);
   // TODO(gnss): outside GNSS mode, reset the GNSS assist.
-  // TODO(setup): rebuild the station setup and the GNSS setup from the job.
+  // TODO(levelling): ResetLevelLoops, then RebuildLevelLoops.
   // TODO(features): load the job's feature library, or give it the one in use, and rebuild the linework.
   // TODO(features): LoadPictureDatabase.
   SetModifiedFlag(false);

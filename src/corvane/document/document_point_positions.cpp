@@ -5,9 +5,15 @@
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
+
+constexpr TextId kPointHasMoved{6661};
+constexpr TextId kSetUpAgain{4636};
 
 using Reduction = CSurveyFileRecordPointReduction;
 
@@ -113,9 +119,15 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
   return isChanged;
 }
 
-void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& /*point*/, const PositionChange& /*change*/) {
-  // TODO(setup): forget a setup or a base whose point has moved, with texts 6661, 4636 and 6660; warn of a moved
-  // calibration point.
+void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& point, const PositionChange& change) {
+  // TODO(coordsys): unless the calibration is an equivalent one, set m_bCalculationWarning for a moved point of it.
+  // TODO(rtk): forget a base whose geodetic position has changed, and add text 6660 to the message.
+  CurrentSetup& setup = GetCurrentSetup();
+  if (!change.plan || !setup.IsBacksightKnown()) return;
+  if (&point != setup.GetOccupiedPoint() && &point != setup.GetBacksightPoint()) return;
+  setup.ClearStationSetup();
+  MessageBoxText(FormatResourceStringValue(kPointHasMoved, point.GetName()) + u' ' + LoadResourceString(kSetUpAgain) +
+                 u'.');
 }
 
 CSurveyFileRecordPointMetaData* CCorvaneDoc::GetSourcePointMetaData(const CSurveyFileRecord& source) const {

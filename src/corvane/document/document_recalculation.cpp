@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -48,7 +49,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   if (isWholeJob) {
     if (m_RecordIndex.GetCount() > kMostRecordsWithoutWait) wait.emplace(kRecalculating);
     // TODO(coordsys): RebuildSiteCalibration, then ApplyProjectionRecord with the newest live projection record.
-    // TODO(setup): empty the calibration index.
+    m_pCurrentSetup->ClearCalibrationPairs();
   }
 
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) LoadLayerRecord(record);

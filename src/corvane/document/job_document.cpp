@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/registry.h"
@@ -73,9 +74,8 @@ CCorvaneDoc* GetJobDocument() {
   return g_jobDocument;
 }
 
-CCorvaneDoc::CCorvaneDoc() {
+CCorvaneDoc::CCorvaneDoc() : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)) {
   g_jobDocument = this;
-  // TODO(setup): create the current setup, and give the program InitCurrentSetup.
   // TODO(coordsys): give the engine its coordinate-system file, open the database and load the new-job settings.
   ReadProfile(*this);
 }
@@ -95,7 +95,9 @@ void CCorvaneDoc::DeleteContents() {
   m_PendingPolylines.clear();
   m_DeletedPoints.clear();
   // TODO(routines): empty the traverse list.
-  // TODO(setup): clear the station setup and the GNSS setup, and have the smart targets forget their records.
+  m_pCurrentSetup->ClearStationSetup();
+  m_pCurrentSetup->GetTargetStore().ClearRecordIds();
+  // TODO(rtk): clear the GNSS setup.
   // TODO(coordsys): reset the projection engine to its defaults.
   CloseJobFile();
   m_bNoJob = true;

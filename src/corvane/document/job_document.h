@@ -26,9 +26,14 @@ namespace corvane {
 class CLayerRecord;
 class CNewRecordData;
 class CNewVerticalKeyinPoint;
+class CSmartTarget;
+class CurrentSetup;
 class JobFileCopy;
 class JobProgressDisplay;
 class JobScreens;
+class PpmCorrection;
+class ResectionEngineV2;
+class StationSetupParameterBlock;
 struct NewJobOptions;
 struct PositionChange;
 
@@ -228,6 +233,30 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Sets or clears PointFlag::GnssMark.
   bool SetPointFlag2(const QString& pointName, bool on);
 
+  // Station setups and targets (document_setups.cpp). Each store gives the id of its record, or none.
+
+  [[nodiscard]] CurrentSetup& GetCurrentSetup() const { return *m_pCurrentSetup; }
+  /// Once, at the start of the program: loads the targets.
+  void InitCurrentSetup();
+  [[nodiscard]] CDbId FindCalibrationControl(const QString& pointName) const override;
+  /// Routines go through CurrentSetup::ApplyStationSetup, which also puts the setup in force.
+  [[nodiscard]] CDbId StoreStationSetup(const StationSetupParameterBlock& block);
+  /// Writes nothing while the target agrees with the record last written for it.
+  [[nodiscard]] CDbId StoreTarget(const CSmartTarget& target);
+  /// Stores a resected station with a preliminary setup record, which `StoreStationSetup` completes.
+  [[nodiscard]] CDbId StoreStationPoint(ResectionEngineV2& resection, CNewRecordData& data);
+
+  // Setups that are solved from their sets (document_setup_solutions.cpp). False when a link between records is broken.
+
+  /// Gives the station's position, unset if there is no solution, and brings the residual record up to date.
+  [[nodiscard]] bool SolveResectionSetup(const CSurveyFileRecordStationSetup& setup,
+                                         CSurveyFileRecordPointReduction& result);
+  /// Gives the position that the station has, and stores a new version of a setup whose orientation has changed.
+  [[nodiscard]] bool SolveMultipleBacksightSetup(const CSurveyFileRecordStationSetup& setup,
+                                                 CSurveyFileRecordPointReduction& result);
+  /// For an edited copy of a setup on multiple backsights: changes its two corrections, and stores nothing.
+  [[nodiscard]] bool RecomputeBacksightCorrections(CSurveyFileRecordStationSetup& setup) const;
+
   // Layers (document_layers.cpp).
 
   /// None when the name is taken or the record cannot be written.
@@ -289,6 +318,8 @@ class CCorvaneDoc : public CJobFileDoc {
 
   [[nodiscard]] bool LoadJobRecords();
   void RestoreCurrentSetup();
+  [[nodiscard]] bool StoreAtmosphereUnits(const PpmCorrection& correction);
+  void PurgeEarlierVersions(CSurveyFileRecord& record);
   void FillUnitsRecord(CSurveyFileRecordUnits& record) const;
   [[nodiscard]] bool CopyJobToFile(const QString& path, TimeStamp headerTime);
   [[nodiscard]] bool WriteJobInto(JobFileCopy& copy);
@@ -300,6 +331,7 @@ class CCorvaneDoc : public CJobFileDoc {
   JobScreens* m_screens = nullptr;
   QString m_lastAddedPointName;
 
+  std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
   CDbId m_FeatureLibraryRecordId;

@@ -2,6 +2,7 @@
 
 #include "corvane/jobdata/notes/note_records.h"
 #include "corvane/settings/globals_groups.h"
+#include "corvane/setup/rep_set.h"
 #include "instruments/shot_data.h"
 #include "jobfile/db_id.h"
 
@@ -62,6 +63,7 @@ class CGlobals {
   QString m_currentPointName;  ///< Offered for the next stored point, or the first free name after it.
   QString m_lastStakedPointName;
   QString m_lastDescription;
+  BacksightSets m_backsightSets;  ///< Emptied whenever the setup changes.
 
  private:
   FeatureCollectionValues m_featureCollection;

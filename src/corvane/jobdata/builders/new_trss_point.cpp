@@ -1,7 +1,9 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 
 namespace corvane {
 
@@ -10,7 +12,7 @@ CNewTrssPoint::CNewTrssPoint(QString name, QString description, const CShotData&
   m_prompts = PointPrompts::ForMeasuredPoints();
   m_prompts.target = GetSettings().m_surveying.promptHR;
   m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Survey);
-  // TODO(setup): start with the current setup's target.
+  if (const CCorvaneDoc* document = GetJobDocument()) m_target = document->GetCurrentSetup().GetCurrentTarget();
 }
 
 CNewLevelShotPoint::CNewLevelShotPoint(QString name, QString description, double reducedLevel)

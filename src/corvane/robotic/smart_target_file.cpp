@@ -1,0 +1,132 @@
+// How CSmartTargetStore is kept between runs.
+
+#include <QFileInfo>
+
+#include "corvane/robotic/smart_target_store.h"
+#include "framework/settings/ini_file.h"
+
+namespace corvane {
+namespace {
+
+constexpr auto kFileName = "SmartTargets_V2.ini";
+constexpr auto kOldFileName = "SmartTargets.ini";
+constexpr int kFileVersion = 2;
+
+constexpr auto kVersionSection = "SMART TARGET VERSION";
+constexpr auto kVersion = "Version";
+constexpr auto kCurrentSection = "CV CURRENT TARGETS";
+constexpr auto kCurrentForesight = "Current FS";
+constexpr auto kCurrentBacksight = "Current BS";
+constexpr auto kTargetSectionPrefix = "Smart Target\\";
+constexpr auto kName = "Name";
+constexpr auto kType = "Type";
+constexpr auto kPrismType = "Prism Type";
+constexpr auto kTargetId = "Target ID";
+
+constexpr std::pair<const char*, double CSmartTarget::*> kLengthKeys[] = {
+    {"HR", &CSmartTarget::m_dHeight},
+    {"Prism Const.", &CSmartTarget::m_dPrismConstant},
+    {"Offset", &CSmartTarget::m_dVerticalOffset},
+};
+constexpr std::pair<const char*, bool CSmartTarget::*> kFlagKeys[] = {
+    {"Use VO", &CSmartTarget::m_bUseVerticalOffset}, {"Use Target ID", &CSmartTarget::m_bUseTargetId},
+    {"RMT", &CSmartTarget::m_bRemoteTarget},         {"Always Use ID", &CSmartTarget::m_bAlwaysUseId},
+    {"Read Only", &CSmartTarget::m_bReadOnly},
+};
+
+constexpr auto kOldIsBacksight = "Back";
+constexpr auto kOldIsActive = "Active";
+constexpr const char* kOldKeys[] = {kOldIsBacksight, kOldIsActive, "Average Shots",
+                                    "Num Shots",     "Avg StDev",  "Average Option"};
+
+QString SectionOf(const QString& targetName) {
+  return kTargetSectionPrefix + targetName;
+}
+
+CSmartTarget ReadTarget(const CIniFile& file, const QString& section) {
+  CSmartTarget target(file.GetString(section, kName, {}).left(CSmartTarget::kMaxNameLength),
+                      static_cast<TargetTypes>(file.GetInt(section, kType, 0)));
+  target.m_nTargetId = file.GetInt(section, kTargetId, 0);
+  target.m_nPrismType = static_cast<PrismTypes>(file.GetInt(section, kPrismType, 0));
+  for (const auto& [key, member] : kLengthKeys) target.*member = file.GetDouble(section, key, 0.0);
+  for (const auto& [key, member] : kFlagKeys) target.*member = file.GetInt(section, key, 0) != 0;
+  return target;
+}
+
+void WriteTarget(CIniFile& file, const CSmartTarget& target) {
+  const QString section = SectionOf(target.m_strName);
+  file.WriteString(section, kName, target.m_strName);
+  for (const auto& [key, member] : kLengthKeys) file.WriteDouble(section, key, target.*member);
+  file.WriteInt(section, kTargetId, target.m_nTargetId);
+  file.WriteInt(section, kType, static_cast<int>(target.m_nType));
+  file.WriteInt(section, kPrismType, static_cast<int>(target.m_nPrismType));
+  for (const auto& [key, member] : kFlagKeys) file.WriteInt(section, key, target.*member ? 1 : 0);
+}
+
+/// Copies the targets of an earlier version's file, which is left as it is, into a file that has never been saved.
+void ConvertOldFile(CIniFile& file) {
+  CIniFile old(kOldFileName);
+  if (file.GetInt(kVersionSection, kVersion, 0) != 0 || !QFileInfo::exists(old.GetPath()) || !old.Open()) return;
+
+  for (const QString& oldSection : old.GetSectionNames()) {
+    const QString name = old.GetString(oldSection, kName, {});
+    if (file.CopySectionFrom(old, oldSection, SectionOf(name))) {
+      for (const char* key : kOldKeys) file.DeleteKey(SectionOf(name), key);
+    }
+    if (old.GetInt(oldSection, kOldIsActive, 0) == 0) continue;
+    const char* role = old.GetInt(oldSection, kOldIsBacksight, 0) != 0 ? kCurrentBacksight : kCurrentForesight;
+    if (!file.GetString(kCurrentSection, role)) file.WriteString(kCurrentSection, role, name);
+  }
+}
+
+}  // namespace
+
+QString CSmartTargetStore::Load() {
+  CIniFile file(kFileName);
+  if (file.Open()) {
+    ConvertOldFile(file);
+    ReadTargets(file);
+  }
+  CSmartTarget* firstPrism = FirstOfType(TargetTypes::Prism);
+  SortByName();
+  if (!firstPrism) firstPrism = &FirstOrNewOfType(TargetTypes::Prism);
+  FirstOrNewOfType(TargetTypes::Reflectorless);
+
+  m_pCurrent = FindByName(file.GetString(kCurrentSection, kCurrentForesight, {}));
+  if (!m_pCurrent) m_pCurrent = firstPrism;
+  const QString backsightName = file.GetString(kCurrentSection, kCurrentBacksight, {});
+  file.Close();
+  m_loaded = true;
+  return backsightName;
+}
+
+void CSmartTargetStore::ReadTargets(CIniFile& file) {
+  for (const QString& section : file.GetSectionNames(kTargetSectionPrefix)) {
+    const CSmartTarget target = ReadTarget(file, section);
+    if (target.m_strName.isEmpty() || NameExists(target.m_strName)) continue;
+    // Under any other heading the target would come back as a double once it had been saved.
+    const QString ownSection = SectionOf(target.m_strName);
+    if (!file.SectionExists(ownSection)) file.RenameSection(section, ownSection);
+    AddTarget(target);
+  }
+}
+
+bool CSmartTargetStore::Save() const {
+  CIniFile file(kFileName);
+  if (!file.Open()) return false;
+  file.WriteInt(kVersionSection, kVersion, kFileVersion);
+  file.WriteString(kCurrentSection, kCurrentForesight, m_pCurrent ? m_pCurrent->m_strName : QString());
+  file.WriteString(kCurrentSection, kCurrentBacksight,
+                   m_owner.getBacksightName ? m_owner.getBacksightName() : QString());
+  for (const auto& target : m_targets) WriteTarget(file, *target);
+  return file.Close();
+}
+
+bool CSmartTargetStore::DeleteTargetSection(const QString& name) {
+  CIniFile file(kFileName);
+  if (!file.Open()) return false;
+  file.DeleteSection(SectionOf(name));
+  return file.Close();
+}
+
+}  // namespace corvane

@@ -1,0 +1,124 @@
+#include "corvane/robotic/smart_target_store.h"
+
+#include <algorithm>
+
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/messages.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kLastOfItsType{1380};
+
+TextId DefaultNameOf(TargetTypes type) {
+  switch (type) {
+    case TargetTypes::Reflectorless:
+      return TextId{2873};
+    case TargetTypes::LongRangePrism:
+      return TextId{3335};
+    case TargetTypes::LongRangeReflectorless:
+      return TextId{3735};
+    default:
+      return TextId{2849};
+  }
+}
+
+auto ListedAs(TargetTypes type) {
+  return [type](const auto& target) { return target->m_nType == type && !target->IsSecondKeyTarget(); };
+}
+
+}  // namespace
+
+CSmartTargetStore::~CSmartTargetStore() {
+  if (m_loaded) Save();
+}
+
+CSmartTarget* CSmartTargetStore::FindByName(const QString& name) const {
+  const auto found = std::ranges::find_if(
+      m_targets, [&](const auto& target) { return target->m_strName.compare(name, Qt::CaseInsensitive) == 0; });
+  return found == m_targets.end() ? nullptr : found->get();
+}
+
+CSmartTarget* CSmartTargetStore::FirstOfType(TargetTypes type) const {
+  const auto found = std::ranges::find_if(m_targets, ListedAs(type));
+  return found == m_targets.end() ? nullptr : found->get();
+}
+
+CSmartTarget& CSmartTargetStore::FirstOrNewOfType(TargetTypes type) {
+  if (CSmartTarget* first = FirstOfType(type)) return *first;
+  return AddTarget({LoadResourceString(DefaultNameOf(type)), type});
+}
+
+CSmartTarget& CSmartTargetStore::AddTarget(CSmartTarget target) {
+  return *m_targets.emplace_back(std::make_unique<CSmartTarget>(std::move(target)));
+}
+
+void CSmartTargetStore::SortByName() {
+  std::ranges::sort(m_targets, {}, &CSmartTarget::m_strName);
+}
+
+bool CSmartTargetStore::RemoveTarget(const CSmartTarget& target) {
+  const auto position = std::ranges::find(m_targets, &target, [](const auto& member) { return member.get(); });
+  if (position == m_targets.end()) return false;
+
+  const bool typeIsNeeded = target.m_nType == TargetTypes::Prism || target.m_nType == TargetTypes::Reflectorless;
+  if (typeIsNeeded && std::ranges::count_if(m_targets, ListedAs(target.m_nType)) <= 1) {
+    MessageBoxById(kLastOfItsType);
+    return false;
+  }
+
+  DeleteTargetSection(target.m_strName);
+  if (m_pCurrent == &target) m_pCurrent = nullptr;
+  if (m_owner.forgetTarget) m_owner.forgetTarget(target);
+  m_targets.erase(position);
+  return true;
+}
+
+void CSmartTargetStore::SetTargetHeight(const QString& name, double height) {
+  CSmartTarget* target = FindByName(name);
+  if (target && !target->m_bReadOnly) target->m_dHeight = height;
+}
+
+void CSmartTargetStore::ClearRecordIds() {
+  for (const auto& target : m_targets) target->m_recordId = {};
+}
+
+QString CSmartTargetStore::GetLastUsedName(TargetTypes type) const {
+  const auto found = m_lastUsedNames.find(type);
+  return found == m_lastUsedNames.end() ? QString() : found->second;
+}
+
+bool CSmartTargetStore::SelectTarget(CSmartTarget* target, bool force) {
+  if (target && target == m_pCurrent && !force) return true;
+  if (!target) target = m_pCurrent;
+  if (!target || !target->IsValid()) return false;
+
+  if (target->m_bApplyPending) {
+    if (!ApplyTarget(*target)) return false;
+    PostInstrumentMessage(InstrumentEvent::TargetChanged, target->m_nType);
+  }
+  if (m_pCurrent) {
+    m_pCurrent->m_bApplyPending = true;
+    if (!m_pCurrent->IsSecondKeyTarget()) SetLastUsedName(m_pCurrent->m_nType, m_pCurrent->m_strName);
+  }
+  m_pCurrent = target;
+  return true;
+}
+
+bool CSmartTargetStore::SelectTargetOfType(TargetTypes type) {
+  // The remembered target may have been renamed, removed or given another type since.
+  CSmartTarget* lastUsed = FindByName(GetLastUsedName(type));
+  if (lastUsed && lastUsed->m_nType == type && SelectTarget(lastUsed, false)) return true;
+
+  CSmartTarget& first = FirstOrNewOfType(type);
+  return &first != lastUsed && SelectTarget(&first, false);
+}
+
+void CSmartTargetStore::ReturnToPrismTarget() {
+  if (!m_pCurrent) return;
+  if (m_pCurrent->m_nType != TargetTypes::Reflectorless && m_pCurrent->m_nType != TargetTypes::LongRangePrism) return;
+  if (CSmartTarget* prism = FindByName(GetLastUsedName(TargetTypes::Prism))) m_pCurrent = prism;
+}
+
+}  // namespace corvane

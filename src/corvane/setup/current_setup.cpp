@@ -1,0 +1,233 @@
+#include "corvane/setup/current_setup.h"
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/grid_scaling.h"
+#include "corvane/setup/multi_backsight_engine.h"
+#include "corvane/setup/resection_engine.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kNoStationSetup{3261};
+
+template <class Solver>
+Solver& EnsureSolver(std::unique_ptr<Solver>& solver) {
+  if (!solver) solver = std::make_unique<Solver>();
+  solver->Reset();
+  return *solver;
+}
+
+int CountPoints(const KnownPointSolver* solver) {
+  return solver ? static_cast<int>(solver->Observations().size()) : -1;
+}
+
+}  // namespace
+
+CurrentSetup::CurrentSetup(CCorvaneDoc& document)
+    : m_document(document),
+      m_levelLoops(document),
+      m_targets({.getBacksightName = [this] { return m_backsightTarget ? m_backsightTarget->m_strName : QString(); },
+                 .forgetTarget = [this](const CSmartTarget& target) { ForgetTarget(target); }}) {}
+
+CurrentSetup::~CurrentSetup() = default;
+
+void CurrentSetup::ForgetJob() {
+  ClearCalibrationPairs();
+  m_levelLoops.ResetLevelLoops();
+  // Their observations point into the job.
+  DeleteResectionEngine();
+  DeleteMultiBacksightEngine();
+}
+
+bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
+  if (!IsValidPointName(block.m_occupiedPointName)) return false;
+  const CDbId stored = m_document.StoreStationSetup(block);
+  if (!stored) return false;
+  // TODO(coordsys): with a projection's scale, note the combined factor and AddStationHeightNote; failing, return here.
+
+  ClearStationSetup();
+  // TODO(exchange): send the station and the backsight to the data output; failing, show text 6446 and return here.
+  m_setupRecordId = stored;
+  m_setupValid = true;
+  return true;
+}
+
+bool CurrentSetup::ReorientStationSetup(double backsightCircle) {
+  StationSetupParameterBlock block(GetStationSetupRecord());
+  if (!IsSet(block.GetBacksightAzimuth())) return false;
+  block.m_flags &= ~(SetupFlag::Resection | SetupFlag::MultipleBacksights);
+  block.m_target = m_backsightTarget;
+  block.m_instrumentCircle = backsightCircle;
+  // The record holds no units, and the job must keep those in which the surveyor gave the weather.
+  if (const auto units = m_document.GetTemperatureAndPressureUnits())
+    block.m_ppm.SetUnits(units->temperature, units->pressure);
+  return ApplyStationSetup(block);
+}
+
+void CurrentSetup::ClearStationSetup() {
+  RememberStationSetup({});
+  GetGlobals().m_backsightSets = {};
+}
+
+void CurrentSetup::RememberStationSetup(const CDbId& recordId) {
+  m_setupRecordId = recordId;
+  m_setupValid = false;
+}
+
+CSurveyFileRecordStationSetup* CurrentSetup::GetStationSetupRecord() const {
+  return m_document.FindRecord<CSurveyFileRecordStationSetup>(m_setupRecordId);
+}
+
+CPointRecord* CurrentSetup::GetOccupiedPoint() const {
+  const auto* setup = GetStationSetupRecord();
+  const auto* station = setup ? m_document.FindRecord<CSurveyFileRecordPointMetaData>(setup->m_occupyPoint) : nullptr;
+  return station ? m_document.GetPointDatabase().FindPointByName(station->m_pointName) : nullptr;
+}
+
+CPointRecord* CurrentSetup::GetBacksightPoint() const {
+  const auto* setup = GetStationSetupRecord();
+  return setup && setup->m_backsightPoint ? m_document.GetPointDatabase().FindPointById(setup->m_backsightPoint)
+                                          : nullptr;
+}
+
+bool CurrentSetup::BacksightRecordExists() const {
+  const auto* setup = GetStationSetupRecord();
+  return m_setupValid && setup && m_document.FindRecord(setup->m_backsightPoint);
+}
+
+bool CurrentSetup::IsBacksightKnown() const {
+  if (!HasOccupiedPoint()) return false;
+  const auto* setup = GetStationSetupRecord();
+  return setup->m_backsightPoint ? BacksightRecordExists() : IsSet(setup->m_backsightAzimuth);
+}
+
+bool CurrentSetup::IsSetupReferencePoint(const CPointRecord& point) const {
+  if (!BacksightRecordExists()) return false;
+  const auto* setup = GetStationSetupRecord();
+  if (setup->m_backsightPoint == point.GetMetaDataId()) return true;
+  return setup->m_setupFlags.testFlag(SetupFlag::MultipleBacksights) &&
+         std::ranges::any_of(setup->m_resectionPoints, [&](const CDbId& id) {
+           const auto* backsight = m_document.FindRecord<CSurveyFileRecordResectionPoint>(id);
+           return backsight && backsight->m_Point == point.GetMetaDataId();
+         });
+}
+
+double CurrentSetup::GetBacksightAzimuth() const {
+  return StationSetupParameterBlock(GetStationSetupRecord()).GetBacksightAzimuth();
+}
+
+double CurrentSetup::GetBacksightCircle() const {
+  const auto* setup = GetStationSetupRecord();
+  return setup ? setup->GetCorrectedInstrumentCircle() : kUnset;
+}
+
+double CurrentSetup::GetInstrumentHeight() const {
+  const auto* setup = GetStationSetupRecord();
+  return setup ? HeightOfInstrument(*setup).GetHeight() : kUnset;
+}
+
+bool CurrentSetup::IsCurvatureCorrectionOn() const {
+  const auto* setup = GetStationSetupRecord();
+  return setup && setup->m_setupFlags.testFlag(SetupFlag::EarthCurvature);
+}
+
+double CurrentSetup::GetRefractionCoefficient() const {
+  const auto* setup = GetStationSetupRecord();
+  return setup ? setup->m_earthRefractionCorrectionFactor : kUnset;
+}
+
+PpmCorrection CurrentSetup::GetSetupPpmCorrection() const {
+  const auto* setup = GetStationSetupRecord();
+  return setup ? PpmCorrection(*setup) : PpmCorrection();
+}
+
+bool CurrentSetup::IsHorizontalOnlySetup() const {
+  const auto* setup = GetStationSetupRecord();
+  const CPointRecord* station = GetOccupiedPoint();
+  return (setup && setup->m_setupFlags.testFlag(SetupFlag::HorizontalOnly)) || (station && station->IsHorizontalOnly());
+}
+
+ObservationReduction CurrentSetup::MakeReduction(const CSmartTarget* target) const {
+  ObservationReduction reduction;
+  reduction.SetObservationTarget(target ? target : GetCurrentTarget());
+  if (const CPointRecord* station = GetOccupiedPoint()) {
+    reduction.m_station = station->GetGridLocation();
+    reduction.m_applyCurvature = IsCurvatureCorrectionOn();
+    reduction.m_refractionCoefficient = GetRefractionCoefficient();
+    reduction.m_ppm = GetSetupPpm();
+    reduction.m_scaling = GetGridScaling();
+  }
+  return reduction;
+}
+
+bool CurrentSetup::ReduceShot(CShotData& shot, const CSmartTarget* target) const {
+  return MakeReduction(target).ReduceObservation(shot);
+}
+
+const GridScaling* CurrentSetup::GetGridScaling() const {
+  // TODO(coordsys): answer with a GridScaling over the projection engine while that has a scale mode.
+  return nullptr;
+}
+
+std::optional<double> CurrentSetup::GridToGroundAtStation(double distance, double heightDifference, bool quiet) const {
+  if (!m_setupValid) return std::nullopt;
+  const CPointRecord* station = GetOccupiedPoint();
+  if (!station) {
+    if (!quiet) MessageBoxByIdType(kNoStationSetup, MessageStyle::Error);
+    return std::nullopt;
+  }
+  const GridScaling* scaling = GetGridScaling();
+  return scaling ? scaling->GridToGroundDistance(station->GetGridLocation(), distance, heightDifference) : distance;
+}
+
+CDbId CurrentSetup::FindCalibrationPair(const QString& pointName) const {
+  const auto found = m_calibrationPairs.find(pointName);
+  return found == m_calibrationPairs.end() ? CDbId() : found->second;
+}
+
+std::optional<bool> CurrentSetup::IsPairLeftOut(const QString& pointName) const {
+  const auto* control = m_document.FindRecord<CSurveyFileRecordGpsControl>(FindCalibrationPair(pointName));
+  if (!control) return std::nullopt;
+  return control->m_ControlFlags.testFlag(GpsControlFlag::NotUsed);
+}
+
+bool CurrentSetup::IsCalibrationPairFlagged(const QString& pointName) const {
+  return IsPairLeftOut(pointName).value_or(false);
+}
+
+bool CurrentSetup::IsCalibrationPairUnflagged(const QString& pointName) const {
+  return !IsPairLeftOut(pointName).value_or(true);
+}
+
+ResectionEngineV2& CurrentSetup::EnsureResectionEngine() {
+  return EnsureSolver(m_resection);
+}
+
+void CurrentSetup::DeleteResectionEngine() {
+  m_resection.reset();
+}
+
+int CurrentSetup::GetResectionPointCount() const {
+  return CountPoints(m_resection.get());
+}
+
+CMultiBacksightEngine& CurrentSetup::EnsureMultiBacksightEngine() {
+  return EnsureSolver(m_multiBacksight);
+}
+
+void CurrentSetup::DeleteMultiBacksightEngine() {
+  m_multiBacksight.reset();
+}
+
+int CurrentSetup::GetMultiBacksightCount() const {
+  return CountPoints(m_multiBacksight.get());
+}
+
+}  // namespace corvane

@@ -1,0 +1,169 @@
+#include "corvane/setup/observation_reduction.h"
+
+#include <cmath>
+
+#include "corvane/robotic/smart_target.h"
+#include "corvane/setup/grid_scaling.h"
+#include "corvane/setup/station_setup_parameters.h"
+#include "framework/angles.h"
+
+namespace corvane {
+namespace {
+
+/// WGS 84 in the prime vertical at 30 degrees of latitude: within 0.8 % of every radius of curvature on earth.
+constexpr double kCurvatureRadius = 6383480.92;
+/// The conventional mean radius of the elevation factor R / (R + h).
+constexpr double kElevationFactorRadius = 6372000.0;
+constexpr double kPerMillion = 1e-6;
+
+/// A line of sight while it is being corrected.
+struct Sight {
+  double circle;
+  double zenith;
+  double distance;
+};
+
+struct Quadratic {
+  constexpr double operator()(double x) const { return (square * x + linear) * x + constant; }
+
+  double square;
+  double linear;
+  double constant;
+};
+
+/// The makers' calibration of a tracking prism, whose errors vary with the zenith angle in radians.
+struct TrackingPrism {
+  Quadratic distanceErrorMm;
+  double verticalShift;
+};
+constexpr TrackingPrism kPassivePrism{{-15.4818768605492, 48.6568492020542, -38.228}, 0.022};
+constexpr TrackingPrism kActivePrism{{-12.0774850901667, 37.9298060376605, -29.799}, 0.015};
+
+// Likewise the eccentricity of the 360-degree prism, in metres.
+constexpr Quadratic kHorizontalEccentricity{-0.00544364081387558, 0.0171017019896531, -0.013424821050095};
+constexpr Quadratic kVerticalEccentricity{0, -0.0182449143622567, 0.0286590444629203};
+
+double PpmFactor(const ObservationReduction& reduction) {
+  return 1 + ZeroIfUnset(reduction.m_ppm) * kPerMillion;
+}
+
+/// What to add to a zenith angle, read on either face, for curvature and refraction.
+double ZenithCorrection(const ObservationReduction& reduction, const Sight& sight) {
+  if (!reduction.m_applyCurvature || !IsSet(sight.zenith) || sight.distance < 0) return 0;
+  const double angle = CurvatureAngle(sight.distance) * (1 - ZeroIfUnset(reduction.m_refractionCoefficient));
+  return sight.zenith > kPi ? angle : -angle;
+}
+
+void BringToFace1(Sight& sight) {
+  if (sight.zenith <= kPi) return;
+  if (IsSet(sight.circle)) sight.circle = mod2PI(sight.circle + kPi);
+  sight.zenith = mod2PI(kTwoPi - sight.zenith);
+}
+
+void CorrectTrackingPrism(Sight& sight, const TrackingPrism& prism) {
+  sight.distance += prism.distanceErrorMm(sight.zenith) / kMillimetresPerMetre;
+  if (sight.distance > 0) sight.zenith += std::cos(sight.zenith) * prism.verticalShift / sight.distance;
+}
+
+/// The constant of a 360-degree prism acts horizontally, not along the sight.
+void CorrectEccentricity(Sight& sight, double prismConstant) {
+  const double zenith = sight.zenith;
+  const double horizontal =
+      std::sin(zenith) * (sight.distance - prismConstant) + prismConstant - kHorizontalEccentricity(zenith);
+  const double vertical = std::cos(zenith) * sight.distance - kVerticalEccentricity(zenith);
+  sight.zenith = kHalfPi - std::atan2(vertical, horizontal);
+  sight.distance = std::hypot(horizontal, vertical);
+}
+
+void CorrectForPrismKind(Sight& sight, const ObservationReduction& reduction) {
+  switch (reduction.m_prismKind) {
+    case PrismType::Prism360:
+      CorrectEccentricity(sight, reduction.m_prismConstant);
+      break;
+    case PrismType::TrackingPassive:
+      CorrectTrackingPrism(sight, kPassivePrism);
+      break;
+    case PrismType::TrackingActive:
+      CorrectTrackingPrism(sight, kActivePrism);
+      break;
+    default:
+      return;
+  }
+  // A sight close to the nadir may have been carried through it.
+  BringToFace1(sight);
+}
+
+Sight CorrectedSight(const ObservationReduction& reduction, const CShotData& shot) {
+  Sight sight{shot.m_horizontalAngle, shot.m_zenithAngle, kUnset};
+  // Some instruments report "no distance" as zero, which the prism constant must not turn into one.
+  if (shot.m_slopeDistance > 0 && IsSet(reduction.m_prismConstant))
+    sight.distance = shot.m_slopeDistance * PpmFactor(reduction) + reduction.m_prismConstant;
+  sight.zenith += ZenithCorrection(reduction, sight);
+  BringToFace1(sight);
+  if (IsSet(sight.zenith) && sight.distance > 0) CorrectForPrismKind(sight, reduction);
+  if (sight.distance < kLengthTolerance) sight.distance = kUnset;
+  return sight;
+}
+
+/// The grid's scale times the elevation factor at the middle of the line.
+std::optional<double> GroundToGridFactor(const ObservationReduction& reduction, double verticalDistance) {
+  if (!reduction.m_scaling) return 1.0;
+  const double scale = reduction.m_scaling->GetScaleFactorAt(reduction.m_station);
+  if (!IsSet(scale)) return std::nullopt;
+  const std::optional<double> height = reduction.m_scaling->GetReductionHeight(reduction.m_station);
+  if (!height) return std::nullopt;
+  if (!IsSet(*height)) return scale;
+  return scale * kElevationFactorRadius / (kElevationFactorRadius + *height + verticalDistance / 2);
+}
+
+void SetReducedSight(CShotData& shot, const Sight& sight) {
+  shot.m_reducedHorizontalAngle = sight.circle;
+  shot.m_reducedZenithAngle = sight.zenith;
+  shot.m_reducedSlopeDistance = sight.distance;
+  shot.m_horizontalDistance = shot.m_verticalDistance = shot.m_groundHorizontalDistance = kUnset;
+}
+
+}  // namespace
+
+double CurvatureAngle(double slopeDistance) {
+  return slopeDistance / (2 * kCurvatureRadius);
+}
+
+void ObservationReduction::SetObservationTarget(const CSmartTarget* target) {
+  if (!target) return;
+  m_prismConstant = ZeroIfUnset(target->m_dPrismConstant) / kMillimetresPerMetre;
+  m_prismKind = target->GetReductionPrismType();
+}
+
+void ObservationReduction::SetSetupCorrections(const StationSetupParameterBlock& setup) {
+  m_applyCurvature = setup.m_flags.testFlag(SetupFlag::EarthCurvature);
+  m_refractionCoefficient = setup.m_refractionCoefficient;
+  m_ppm = setup.m_ppm.GetAppliedPpm();
+}
+
+bool ObservationReduction::ReduceObservation(CShotData& shot) const {
+  const Sight sight = CorrectedSight(*this, shot);
+  SetReducedSight(shot, sight);
+  if (!IsSet(sight.zenith) || !IsSet(sight.distance)) return true;
+
+  const double vertical = std::cos(sight.zenith) * sight.distance;
+  const std::optional<double> factor = GroundToGridFactor(*this, vertical);
+  if (!factor) {
+    SetReducedSight(shot, {kUnset, kUnset, kUnset});
+    return false;
+  }
+  shot.m_verticalDistance = vertical;
+  shot.m_groundHorizontalDistance = std::sin(sight.zenith) * sight.distance;
+  shot.m_horizontalDistance = shot.m_groundHorizontalDistance * *factor;
+  return true;
+}
+
+void ObservationReduction::UnreduceObservation(CShotData& shot) const {
+  const Sight sight{shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, shot.m_reducedSlopeDistance};
+  shot.m_horizontalAngle = sight.circle;
+  shot.m_zenithAngle = sight.zenith - ZenithCorrection(*this, sight);
+  const bool hasDistance = IsSet(sight.distance) && IsSet(m_prismConstant);
+  shot.m_slopeDistance = hasDistance ? (sight.distance - m_prismConstant) / PpmFactor(*this) : kUnset;
+}
+
+}  // namespace corvane

@@ -1,0 +1,45 @@
+// What a solved resection puts into the job.
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/resection_engine.h"
+#include "framework/system/main_window.h"
+
+namespace corvane {
+
+bool ResectionEngineV2::StoreStationPoint(bool withSound) {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document || !m_solution.station.HasPosition()) return false;
+  CNewCogoPoint data(m_stationName, m_stationDescription, m_solution.station);
+  // TODO(controls): take description and attributes from the screen's description row, then PromptForPointData.
+
+  CPointRecord* namesake = data.FindNamedPoint();
+  if (namesake && !namesake->IsTemporary() && !document->DeletePoint(namesake)) return false;
+  if (!document->StoreStationPoint(*this, data)) {
+    if (namesake) document->UndeletePoint(namesake);
+    return false;
+  }
+
+  if (withSound) PlayFeedbackSound(FeedbackSound::PointStored);
+  if (const CPointRecord* station = data.FindNamedPoint()) document->OfferDescriptionOf(*station);
+  GetGlobals().m_currentPointName = data.m_name;
+  return true;
+}
+
+CSurveyFileRecordResidual ResectionEngineV2::MakeResidualRecord(const CDbId& id) const {
+  CSurveyFileRecordResidual record;
+  record.SetId(id);
+  record.m_finalDeltaA = m_solution.precision.y;
+  record.m_finalDeltaB = m_solution.precision.x;
+  record.m_finalDeltaC = m_solution.precision.z;
+  for (const ResectionEngineDataV2& observation : m_observations) {
+    if (!observation.m_point) continue;
+    record.m_residuals.push_back(
+        {observation.m_point->GetMetaDataId(), observation.m_distanceResidual, observation.m_angleResidual});
+  }
+  return record;
+}
+
+}  // namespace corvane
