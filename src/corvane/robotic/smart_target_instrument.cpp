@@ -1,8 +1,8 @@
 // How CSmartTargetStore and the active instrument are kept in step.
 
 #include "corvane/robotic/smart_target_store.h"
+#include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
-#include "platform/ui/wait_cursor.h"
 
 namespace corvane {
 namespace {
