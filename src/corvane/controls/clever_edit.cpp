@@ -1,0 +1,209 @@
+#include "corvane/controls/clever_edit.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "platform/resources.h"
+#include "platform/ui/theme.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kListHeading{1445};
+constexpr int kMostRowsShown = 5;
+constexpr QChar kAppendMark = u'+';
+
+}  // namespace
+
+/// The list of a CCleverEdit. It lies over the screen, so that the edit keeps the keyboard.
+class CCleverListCtrl : public CEasyListCtrl {
+ public:
+  CCleverListCtrl(CCleverEdit& edit, const QStringList& entries) : m_edit(edit) {
+    setParent(edit.window());
+    setFocusPolicy(Qt::NoFocus);
+    SetExtendedStyle(ListStyle::NoHeadings);
+    AddColumn(LoadResource(kListHeading));
+    SetTextSource([entries](int row, int) { return entries.value(row); });
+    SetItemCount(entries.size());
+    FitColumnsToWidth();
+    PlaceAtEdit();
+    show();
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  /// A tap elsewhere, or a change of the window's size, closes the list.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && isVisible()) {
+      const bool elsewhere = widget != &m_edit && widget != this && !isAncestorOf(widget);
+      const bool pointed = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel;
+      if ((pointed && elsewhere) || (event->type() == QEvent::Resize && widget == window())) m_edit.CloseList();
+    }
+    return CEasyListCtrl::eventFilter(watched, event);
+  }
+
+ private:
+  /// Below the edit or, where there is more room, above it.
+  void PlaceAtEdit() {
+    const QRect edit(m_edit.mapTo(parentWidget(), QPoint()), m_edit.size());
+    const int wanted = std::min(GetItemCount(), kMostRowsShown) * kRowHeight + 2 * frameWidth();
+    const int roomBelow = parentWidget()->height() - edit.bottom() - 1;
+    const bool below = wanted <= roomBelow || roomBelow >= edit.top();
+    const int height = std::min(wanted, below ? roomBelow : edit.top());
+    setMinimumHeight(0);
+    setGeometry(edit.left(), below ? edit.bottom() + 1 : edit.top() - height, edit.width(), height);
+  }
+
+  CCleverEdit& m_edit;
+};
+
+CCleverEdit::~CCleverEdit() {
+  delete m_list;
+}
+
+void CCleverEdit::ShowList() {
+  SetFocus();
+  OpenList();
+}
+
+bool CCleverEdit::OpenList() {
+  if (IsListOpen() || !IsWindowVisible() || !GetJobDocumentSettings()) return false;
+  m_entries = GetEntries();
+  if (m_entries.isEmpty()) return false;
+
+  m_list = new CCleverListCtrl(*this, m_entries);
+  connect(m_list, &QAbstractItemView::clicked, this, &CCleverEdit::AcceptSelection);
+  UpdateListSelection();
+  return true;
+}
+
+void CCleverEdit::CloseList() {
+  if (!IsListOpen()) return;
+  m_dismissed = true;
+  m_entries.clear();
+  m_list->hide();
+  std::exchange(m_list, nullptr)->deleteLater();  // It may be in the middle of the tap that closes it.
+}
+
+QString CCleverEdit::GetSelectedEntry() const {
+  return IsListOpen() ? m_entries.value(m_list->GetSelectedItem()) : QString();
+}
+
+void CCleverEdit::UpdateListSelection() {
+  const auto isBefore = std::bind_front(&CCleverEdit::IsBefore, this);
+  const auto found = std::lower_bound(m_entries.cbegin(), m_entries.cend() - 1, text(), isBefore);
+  const int row = static_cast<int>(found - m_entries.cbegin());
+  if (found->startsWith(text(), Qt::CaseInsensitive)) {
+    m_list->SelectItem(row);
+  } else {
+    m_list->ClearSelection();
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    m_list->EnsureVisible(row);
+  }
+}
+
+void CCleverEdit::AcceptSelection() {
+  QString entry = GetSelectedEntry();
+  CloseList();
+  if (entry.isEmpty()) return;
+
+  if (text().size() > 1 && text().endsWith(kAppendMark)) entry.prepend(text().chopped(1) + u' ');
+  selectAll();
+  insert(entry);
+}
+
+void CCleverEdit::OnTextChanged() {
+  if (IsListOpen()) {
+    UpdateListSelection();
+  } else if (OpensByItself() && !m_dismissed && GetSettings().m_descriptions.autoShowList) {
+    OpenList();
+  }
+  CEasyEdit::OnTextChanged();
+}
+
+bool CCleverEdit::PreTranslateMessage(const KeyEvent& key) {
+  const bool down = key.IsPress(VirtualKey::Down) && !key.control;
+  if (!IsListOpen()) return (down && OpensByItself() && OpenList()) || CEasyEdit::PreTranslateMessage(key);
+
+  if (key.IsPress(VirtualKey::Enter)) {
+    AcceptSelection();
+  } else if (key.IsPress(VirtualKey::Escape)) {
+    CloseList();
+  } else if (down || key.IsPress(VirtualKey::Up)) {
+    // The first press selects the entry at which typing has left the list.
+    const int step = m_list->GetSelectedItem() < 0 ? 0 : (down ? 1 : -1);
+    m_list->SelectItem(std::clamp(m_list->currentIndex().row() + step, 0, m_list->GetItemCount() - 1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CCleverEdit::focusInEvent(QFocusEvent* event) {
+  m_dismissed = false;
+  CEasyEdit::focusInEvent(event);
+}
+
+void CCleverEdit::focusOutEvent(QFocusEvent* event) {
+  CloseList();
+  CEasyEdit::focusOutEvent(event);
+}
+
+void CCleverEdit::hideEvent(QHideEvent* event) {
+  CloseList();
+  CEasyEdit::hideEvent(event);
+}
+
+QStringList CCleverEditPointName::GetEntries() const {
+  QStringList names;
+  for (const CPointRecord* point : GetJobDocumentSettings()->GetPointDatabase().Points()) names += point->GetName();
+  return names;
+}
+
+bool CCleverEditPointName::IsBefore(const QString& first, const QString& second) const {
+  return ComparePointNames(first, second) < 0;
+}
+
+void CCleverEditPointName::keyPressEvent(QKeyEvent* event) {
+  const auto isRefused = [](QChar typed) { return typed.isPrint() && !typed.isLetterOrNumber() && typed != u'_'; };
+  if (std::ranges::none_of(event->text(), isRefused)) CCleverEdit::keyPressEvent(event);
+}
+
+QStringList CCleverEditDescription::GetEntries() const {
+  const auto& descriptions = GetJobDocumentSettings()->GetDescriptionDatabase().Descriptions();
+  return {descriptions.begin(), descriptions.end()};
+}
+
+bool CCleverEditDescription::IsBefore(const QString& first, const QString& second) const {
+  return CDescriptionDatabase::Set::key_compare()(first, second);
+}
+
+void CCleverEditDescription::ExpandDescriptionCodes() {
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  if (!job || GetSettings().m_descriptions.codeFile.isEmpty()) return;
+
+  static const QRegularExpression kPart(R"((\*?)([^&*]+))");
+  QStringList parts;
+  for (const QRegularExpressionMatch& match : kPart.globalMatch(text())) {
+    const QString typed = match.captured(2);
+    const bool literal = match.capturedLength(1) > 0;
+    parts += literal ? typed : job->GetDescriptionDatabase().LookupCodedDescription(typed, typed);
+  }
+  SetWindowText(parts.join(u' '));
+}
+
+void CCleverEditDescription::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::PopupFocusReason) ExpandDescriptionCodes();
+  CCleverEdit::focusOutEvent(event);
+}
+
+}  // namespace corvane

@@ -1,0 +1,107 @@
+#include "corvane/controls/rows/angle_rows.h"
+
+#include <algorithm>
+
+#include "corvane/controls/rows/row_commands.h"
+#include "corvane/controls/rows/row_layouts.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/ui/angle_fields.h"
+#include "corvane/format/units.h"
+#include "corvane/settings/settings.h"
+
+namespace corvane {
+namespace {
+
+constexpr MenuId kZenithMenu{1828};
+constexpr ControlId kTurnLeftButton{3666};
+constexpr ControlId kTurnRightButton{3667};
+
+}  // namespace
+
+CCompoundAngleControl::CCompoundAngleControl()
+    : CCompoundControl(kPlainRowLayout, GetAngleMenu(), ScrollItemType::HorizontalAngle) {
+  m_bShowLiveButton = true;
+}
+
+void CCompoundAngleControl::DoDataExchange(CDataExchange& dx) {
+  DDX_Angle(dx, kRowEdit, m_dValue);
+}
+
+CCompoundZenithControl::CCompoundZenithControl()
+    : CCompoundControl(kPlainRowLayout, kZenithMenu, ScrollItemType::Zenith) {
+  m_bShowLiveButton = true;
+}
+
+void CCompoundZenithControl::DoDataExchange(CDataExchange& dx) {
+  DDX_Angle(dx, kRowEdit, m_dValue);
+}
+
+DirectionRow::DirectionRow() : CCompoundControl(kOptionRowLayout, GetDirectionMenu()) {}
+
+ScrollItemType DirectionRow::GetPreferredOption() {
+  return GetSettings().m_units.direction == DirectionStyle::Bearing ? ScrollItemType::Bearing : ScrollItemType::Azimuth;
+}
+
+void DirectionRow::OnInitDialog() {
+  if (GetValueKind() == ScrollItemType::None) SelectOption(GetPreferredOption());
+  CCompoundControl::OnInitDialog();
+}
+
+void DirectionRow::DoDataExchange(CDataExchange& dx) {
+  CCompoundControl::DoDataExchange(dx);
+  const bool bearing = GetValueKind() == ScrollItemType::Bearing || GetValueKind() == ScrollItemType::ChordBearing;
+  DDX_Direction(dx, kRowEdit, m_dValue, bearing ? DirectionStyle::Bearing : DirectionStyle::Azimuth);
+}
+
+void DirectionRow::OnOptionChanged(ScrollItemType) {
+  if (!GetDlgItemText(kRowEdit).isEmpty() && UpdateDataWithMode(false)) LoadControls();
+}
+
+// The letters of a bearing fall away.
+std::optional<double> DirectionRow::ReadNumberForEntryAid() {
+  if (!UpdateData()) return {};
+  const QString text = GetDlgItemText(kRowEdit);
+  const auto number = std::ranges::find_if_not(text, [](QChar character) { return character.isLetter(); });
+  return ReadNumber(text.sliced(number - text.begin()));
+}
+
+CCompoundDirectionControl::CCompoundDirectionControl() {
+  m_bShowLiveButton = true;
+  UseOptionButton(m_btnOption);
+}
+
+CCompoundTangentOrChordDirectionControl::CCompoundTangentOrChordDirectionControl() {
+  UseOptionButton(m_btnOption);
+  SetTurnData(DisplayAzimuthToDirection(0), false);
+}
+
+void CCompoundTangentOrChordDirectionControl::SetTurnData(double centralAngle, bool counterClockwise) {
+  m_tangentToChord = TurnSign(LeftIf(counterClockwise)) * centralAngle / 2;
+}
+
+bool CCompoundTangentOrChordDirectionControl::IsChord() const {
+  return GetValueKind() == ScrollItemType::ChordAzimuth || GetValueKind() == ScrollItemType::ChordBearing;
+}
+
+void CCompoundTangentOrChordDirectionControl::SetDirection(double direction) {
+  const double tangent = IsChord() ? direction - m_tangentToChord : direction;
+  const double chord = tangent + m_tangentToChord;
+  m_btnOption.SetItemValueText(ScrollItemType::Azimuth, FormatAzimuth(tangent, kEditForm));
+  m_btnOption.SetItemValueText(ScrollItemType::Bearing, FormatBearing(tangent, kEditForm));
+  m_btnOption.SetItemValueText(ScrollItemType::ChordAzimuth, FormatAzimuth(chord, kEditForm));
+  m_btnOption.SetItemValueText(ScrollItemType::ChordBearing, FormatBearing(chord, kEditForm));
+  if (!IsChord()) SelectOption(GetPreferredOption());
+  ShowValue(direction);
+}
+
+CCompoundTangentOrChordDirectionControlWTurns::CCompoundTangentOrChordDirectionControlWTurns() {
+  OnClick(kTurnLeftButton, [this] { Window::OnCommand({row_command::kQuarterTurnLeft}); });
+  OnClick(kTurnRightButton, [this] { Window::OnCommand({row_command::kQuarterTurnRight}); });
+}
+
+void CCompoundTangentOrChordDirectionControlWTurns::OnInitDialog() {
+  CCompoundTangentOrChordDirectionControl::OnInitDialog();
+  ShowDlgItems({kTurnLeftButton, kTurnRightButton});
+}
+
+}  // namespace corvane

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "corvane/controls/option_buttons.h"
+#include "corvane/controls/rows/compound_exchange.h"
+
+// Rows for angles and directions. Exchange them with DDX_CompoundDouble.
+namespace corvane {
+
+/// A signed horizontal angle.
+class CCompoundAngleControl : public CCompoundControl {
+ public:
+  CCompoundAngleControl();
+
+  void SetAngle(double angle) override { ShowValue(angle); }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+};
+
+class CCompoundZenithControl : public CCompoundControl {
+ public:
+  CCompoundZenithControl();
+
+  void SetZenith(double zenith) override { ShowValue(zenith); }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+};
+
+using CCompoundZenithControlShort = CCompoundZenithControl;
+
+/// A direction whose option says whether it is shown as an azimuth or a bearing; either can be typed. It opens in the
+/// form of the settings. The option button is its caption: see `SetOptionLabels`.
+class DirectionRow : public CCompoundControl {
+ protected:
+  DirectionRow();
+
+  /// Azimuth or Bearing.
+  [[nodiscard]] static ScrollItemType GetPreferredOption();
+
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnOptionChanged(ScrollItemType option) override;
+  void ExchangeState(RowState& state) override { state.Exchange(m_dValue); }
+  std::optional<double> ReadNumberForEntryAid() override;
+};
+
+class CCompoundDirectionControl : public DirectionRow {
+ public:
+  CCompoundDirectionControl();
+
+  void SetDirection(double direction) override { ShowValue(direction); }
+
+ private:
+  CDirectionScroll m_btnOption;
+};
+
+/// The direction of a curve's start tangent or of its chord.
+class CCompoundTangentOrChordDirectionControl : public DirectionRow {
+ public:
+  CCompoundTangentOrChordDirectionControl();
+
+  /// The chord lies half the central angle to the side that the curve turns to. Call it before `SetDirection`.
+  void SetTurnData(double centralAngle, bool counterClockwise);
+  /// Shows the direction under the present option, and gives the other options what follows from it.
+  void SetDirection(double direction) override;
+  [[nodiscard]] bool IsChord() const;
+
+ private:
+  CTangentOrChordDirectionScroll m_btnOption;
+  double m_tangentToChord;
+};
+
+/// The same with buttons for a quarter turn either way.
+class CCompoundTangentOrChordDirectionControlWTurns : public CCompoundTangentOrChordDirectionControl {
+ public:
+  CCompoundTangentOrChordDirectionControlWTurns();
+
+ protected:
+  void OnInitDialog() override;
+};
+
+}  // namespace corvane

@@ -1,0 +1,283 @@
+// The menu of an input row: what is on offer, and the commands that every row understands.
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/controls/clever_edit.h"
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/instrument_offset.h"
+#include "corvane/controls/rows/row_commands.h"
+#include "corvane/core/plane_geometry.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/units.h"
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/routines/past_results.h"
+#include "framework/system/main_window.h"
+#include "framework/text/locale_settings.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+using namespace row_command;
+
+constexpr TextId kPointsCoincide{2182};
+constexpr TextId kAnglePrompt{2260};
+constexpr TextId kNoRunForGrade{2606};
+constexpr TextId kNoAngleAtPoints{3239};
+constexpr TextId kApplyInstrumentOffset{5161};
+constexpr TextId kInstrumentOffsetNote{5213};
+constexpr TextId kHeightTooSmall{5593};
+constexpr TextId kNegativeHeightTooSmall{5594};
+
+/// Commands whose screens the program does not have yet. They are greyed.
+constexpr ControlId kUnavailableCommands[] = {
+    // TODO(map): pick with CChooseFromMap, and hand the point to TakePickedPoint; show a point; preview a location.
+    kPointFromMap,
+    kShowPointOnMap,
+    kPreviewLocation,
+    // TODO(controls): pick with CSelectPointByDescription, and hand the point to TakePickedPoint.
+    kPointByDescription,
+    // TODO(editors): show CPointDetails; open CEditPointDlg on a new point, and hand that to TakeNewPoint.
+    kPointDetails,
+    kNewPoint,
+    // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
+    kMeasureGnssPoint,
+    // TODO(setup): SetDirection(GetBacksightAzimuth()), on offer when IsBacksightKnown().
+    kBacksightDirection,
+    // TODO(format): open CArchUnitConv on ReadNumberForEntryAid(), and hand its result to SetText.
+    kFeetAndInches,
+    // TODO(controls): open CCalculator on ReadNumberForEntryAid(), and hand its result to SetText.
+    kCalculator,
+    // TODO(routines): open CPastResultsDlg, and hand the chosen result to SetText.
+    kPastResult,
+    // TODO(coordsys): scale the distance from ground to grid.
+    kGroundToGrid,
+};
+
+using Points = std::span<const CLocation>;
+
+void FillAngle(CCompoundControl& row, Points points, double CornerAngles::*side) {
+  if (const auto angles = ComputeAnglesBetweenLines(points[0], points[1], points[2])) {
+    row.SetAngle(*angles.*side);
+  } else {
+    MessageBoxById(kNoAngleAtPoints);
+  }
+}
+
+void FillDirection(CCompoundControl& row, Points points) {
+  const double direction = points[0].InverseTo(points[1]).direction;
+  if (!IsSet(direction)) MessageBoxById(kPointsCoincide);
+  row.SetDirection(direction);
+}
+
+double Run(Points points) {
+  return points[0].HorizontalDistanceTo(points[1]);
+}
+
+double Rise(Points points) {
+  return points[0].HeightDifferenceTo(points[1]);
+}
+
+void FillGrade(CCompoundControl& row, Points points) {
+  if (Run(points) < kLengthTolerance) {
+    MessageBoxByIdType(kNoRunForGrade, MessageStyle::Error);
+  } else {
+    row.SetGrade(Rise(points) / Run(points));
+  }
+}
+
+void FillLocation(CCompoundControl& row, Points points) {
+  row.m_location = points[0];
+  row.LoadControls();
+}
+
+enum class Needs { Position, Elevation };
+
+/// A value that is worked out from points, which the surveyor picks in either of two ways.
+struct PointCommand {
+  ControlId fromMap;
+  ControlId byDescription;
+  int count;
+  Needs needs;
+  void (*fill)(CCompoundControl&, Points);
+};
+
+constexpr PointCommand kPointCommands[] = {
+    {ControlId{33121}, ControlId{33123}, 3, Needs::Position,
+     [](CCompoundControl& row, Points points) { FillAngle(row, points, &CornerAngles::clockwise); }},
+    {ControlId{33122}, ControlId{33124}, 3, Needs::Position,
+     [](CCompoundControl& row, Points points) { FillAngle(row, points, &CornerAngles::counterClockwise); }},
+    {ControlId{32836}, ControlId{32872}, 2, Needs::Position, FillDirection},
+    {ControlId{32768}, ControlId{32878}, 2, Needs::Position,
+     [](CCompoundControl& row, Points points) { row.SetDistance(Run(points)); }},
+    {ControlId{32879}, ControlId{32880}, 2, Needs::Elevation,
+     [](CCompoundControl& row, Points points) { row.SetDistance(Rise(points)); }},
+    {ControlId{32780}, ControlId{32883}, 2, Needs::Position,
+     [](CCompoundControl& row, Points points) { row.SetOffset(Run(points)); }},
+    {ControlId{32881}, ControlId{32882}, 2, Needs::Elevation,
+     [](CCompoundControl& row, Points points) { row.SetOffset(Rise(points)); }},
+    {kElevationFromMap, kElevationByDescription, 1, Needs::Elevation,
+     [](CCompoundControl& row, Points points) { row.SetElevation(points[0].z); }},
+    {ControlId{32866}, ControlId{32867}, 2, Needs::Elevation, FillGrade},
+    {ControlId{32884}, ControlId{32885}, 2, Needs::Elevation,
+     [](CCompoundControl& row, Points points) { row.SetZenith(ZenithAngleTo(points[0], points[1])); }},
+    {kLocationFromMap, ControlId{}, 1, Needs::Elevation, FillLocation},
+};
+
+bool JobHasPoints(int count, Needs needs = Needs::Position) {
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  if (!job) return false;
+  for (const CPointRecord* point : job->GetPointDatabase().Points()) {
+    if ((needs == Needs::Position || point->Has3DPosition()) && --count == 0) return true;
+  }
+  return false;
+}
+
+/// Offers the angle that was keyed in last, in any row.
+std::optional<double> AskForAngle() {
+  static double lastAngle = 0.0;
+  CPrompter prompter(PromptKind::Angle);
+  prompter.m_strPrompt = LoadResourceString(kAnglePrompt);
+  prompter.m_dValue = lastAngle;
+  if (prompter.DoModal() != DialogResult::Ok) return {};
+  return lastAngle = prompter.m_dValue;
+}
+
+}  // namespace
+
+MenuId GetAngleMenu() {
+  return IsGradsJob() ? MenuId{1834} : MenuId{1804};
+}
+
+MenuId GetDirectionMenu() {
+  return IsGradsJob() ? MenuId{1836} : MenuId{1806};
+}
+
+MenuId GetDistanceMenu(bool groundToGrid) {
+  return groundToGrid ? MenuId{1802} : MenuId{20840};
+}
+
+void CCompoundControl::BindMenuCommands() {
+  OnClick(kAddHalfTurn, [this] { AddToAngle(kPi); });
+  OnClick(kAddQuarterTurn, [this] { AddToAngle(kHalfPi); });
+  OnClick(kSubtractQuarterTurn, [this] { AddToAngle(-kHalfPi); });
+  OnClick(kAddAngle, [this] { AddToAngle(std::nullopt); });
+  OnClick(kOtherSideAngle, [this] {
+    if (ReadAngleOrZero()) ShowValue(mod2PI(-m_dValue));
+  });
+  OnClick(kReverse, [this] { TurnDirection(kPi); });
+  OnClick(kQuarterTurnRight, [this] { TurnDirection(kHalfPi); });
+  OnClick(kQuarterTurnLeft, [this] { TurnDirection(-kHalfPi); });
+  OnClick(kTurnRightByAngle, [this] { TurnDirection(std::nullopt); });
+  OnClick(kInstrumentOffset, &CCompoundControl::CorrectInstrumentOffset);
+  OnClick(kPointFromList, &CCompoundControl::ShowCompletionList);
+  // TODO(controls): bind kPointCommands to PickPointsFromMap and PickPointsByDescription, then to FillFromPoints.
+}
+
+void CCompoundControl::DropMenu() {
+  const Window* button = GetDlgItem(kRowMenuButton);
+  if (!m_menu || !button || !button->IsShown()) return;
+
+  // The button takes no focus, so nothing has read what was just typed.
+  UpdateDataWithMode(true);
+  Menu menu(m_menu);
+  PrepareMenu(menu);
+  const QPoint corner = button->Widget().mapToGlobal(button->Widget().rect().bottomRight());
+  menu.TrackPopupMenu(corner - QPoint(menu.sizeHint().width(), 0), *this);
+}
+
+void CCompoundControl::PrepareMenu(Menu& menu) {
+  for (const PointCommand& command : kPointCommands) {
+    if (!menu.FindItem(command.fromMap)) continue;
+    const bool pickersAvailable = false;  // TODO(controls): drop this with the point pickers.
+    const bool possible = pickersAvailable && JobHasPoints(command.count, command.needs);
+    menu.EnableItem(command.fromMap, possible);
+    menu.EnableItem(command.byDescription, possible);
+  }
+  for (const ControlId command : {kPointFromList, kPointFromMap, kPointByDescription}) {
+    menu.EnableItem(command, JobHasPoints(1));
+  }
+  for (const ControlId command : {kPointDetails, kShowPointOnMap}) menu.EnableItem(command, FindNamedPoint() != nullptr);
+  if (menu.FindItem(kPreviewLocation)) menu.EnableItem(kPreviewLocation, UpdateDataWithMode(true));
+  menu.EnableItem(kGroundToGrid, !m_bLive);
+  menu.EnableItem(kPastResult, !GetPastResults().GetResults().empty());
+  menu.EnableItem(kInstrumentOffset, GetNotchRadius().has_value());
+  if (!m_offerGnssPoint) menu.RemoveItem(kMeasureGnssPoint);
+  for (const ControlId command : kUnavailableCommands) menu.EnableItem(command, false);
+}
+
+void CCompoundControl::FillFromPoints(ControlId command, std::span<const CLocation> points) {
+  for (const PointCommand& known : kPointCommands) {
+    const bool named = command == known.fromMap || command == known.byDescription;
+    if (named && std::ssize(points) == known.count) known.fill(*this, points);
+  }
+}
+
+double CCompoundControl::ReadNumber(const QString& text) {
+  return ToDouble(GetLocaleSettings().DelocalizeDecimal(text));
+}
+
+std::optional<double> CCompoundControl::ReadNumberForEntryAid() {
+  if (!GetEdit() || !UpdateData()) return {};
+  return ReadNumber(GetEdit()->GetWindowText());
+}
+
+/// An edit that is empty, or holds a zero that the row would refuse, counts as zero.
+bool CCompoundControl::ReadAngleOrZero() {
+  if (UpdateDataWithMode(true)) return true;
+  if (ReadNumber(GetDlgItemText(GetEditId())) != 0) return UpdateData();
+  m_dValue = 0;
+  return true;
+}
+
+/// Without an addend, asks for one.
+void CCompoundControl::AddToAngle(std::optional<double> addend) {
+  if (!ReadAngleOrZero()) return;
+  const double angle = m_dValue;
+  if (!addend) addend = AskForAngle();
+  if (addend) ShowValue(angle + *addend);
+}
+
+/// Without an angle, asks for one.
+void CCompoundControl::TurnDirection(std::optional<double> clockwise) {
+  if (!UpdateData()) return;
+  if (!clockwise) clockwise = AskForAngle();
+  if (clockwise) ShowValue(m_dValue - *clockwise);
+}
+
+void CCompoundControl::CorrectInstrumentOffset() {
+  const std::optional<double> radius = GetNotchRadius();
+  if (!radius || !UpdateData()) return;
+
+  const double taped = m_dValue;
+  const std::optional<double> corrected = CorrectHeightToNotch(taped, *radius);
+  if (!corrected) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    const TextId message = taped < 0 ? kNegativeHeightTooSmall : kHeightTooSmall;
+    MessageBoxTextType(FormatResourceToString(message, FormatDistance3Decimals(*radius, kWithUnit)),
+                       MessageStyle::Error);
+    return;
+  }
+  const auto describe = [&](TextId text, TextForm form) {
+    return FormatResourceToString(text, FormatDistance3Decimals(taped, form), FormatDistance3Decimals(*corrected, form));
+  };
+  PlayFeedbackSound(FeedbackSound::SecondError);
+  if (MessageBoxTextType(describe(kApplyInstrumentOffset, kWithUnit), MessageStyle::YesNo) != DialogResult::Yes) return;
+
+  PlayFeedbackSound(FeedbackSound::Success);
+  if (CJobFileDoc* job = GetJobDocumentSettings()) job->AddNote(NoteType::Program, describe(kInstrumentOffsetNote, {}), {});
+  ShowValue(*corrected);
+  SetFocus();
+}
+
+void CCompoundControl::ShowCompletionList() {
+  if (auto* edit = dynamic_cast<CCleverEdit*>(GetEdit())) edit->ShowList();
+}
+
+}  // namespace corvane
