@@ -23,7 +23,8 @@ TextId TitleFor(PromptKind kind) {
 
 }  // namespace
 
-CPrompter::CPrompter(PromptKind kind) : CDialogCE(kLayout), m_strTitle(LoadResourceString(TitleFor(kind))), m_kind(kind) {
+CPrompter::CPrompter(PromptKind kind)
+    : CDialogCE(kLayout), m_strTitle(LoadResourceString(TitleFor(kind))), m_kind(kind) {
   ShowOkCancelButtons();
 }
 

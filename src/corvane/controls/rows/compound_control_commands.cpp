@@ -203,7 +203,8 @@ void CCompoundControl::PrepareMenu(Menu& menu) {
   for (const ControlId command : {kPointFromList, kPointFromMap, kPointByDescription}) {
     menu.EnableItem(command, JobHasPoints(1));
   }
-  for (const ControlId command : {kPointDetails, kShowPointOnMap}) menu.EnableItem(command, FindNamedPoint() != nullptr);
+  for (const ControlId command : {kPointDetails, kShowPointOnMap})
+    menu.EnableItem(command, FindNamedPoint() != nullptr);
   if (menu.FindItem(kPreviewLocation)) menu.EnableItem(kPreviewLocation, UpdateDataWithMode(true));
   menu.EnableItem(kGroundToGrid, !m_bLive);
   menu.EnableItem(kPastResult, !GetPastResults().GetResults().empty());
@@ -265,13 +266,15 @@ void CCompoundControl::CorrectInstrumentOffset() {
     return;
   }
   const auto describe = [&](TextId text, TextForm form) {
-    return FormatResourceToString(text, FormatDistance3Decimals(taped, form), FormatDistance3Decimals(*corrected, form));
+    return FormatResourceToString(text, FormatDistance3Decimals(taped, form),
+                                  FormatDistance3Decimals(*corrected, form));
   };
   PlayFeedbackSound(FeedbackSound::SecondError);
   if (MessageBoxTextType(describe(kApplyInstrumentOffset, kWithUnit), MessageStyle::YesNo) != DialogResult::Yes) return;
 
   PlayFeedbackSound(FeedbackSound::Success);
-  if (CJobFileDoc* job = GetJobDocumentSettings()) job->AddNote(NoteType::Program, describe(kInstrumentOffsetNote, {}), {});
+  if (CJobFileDoc* job = GetJobDocumentSettings())
+    job->AddNote(NoteType::Program, describe(kInstrumentOffsetNote, {}), {});
   ShowValue(*corrected);
   SetFocus();
 }

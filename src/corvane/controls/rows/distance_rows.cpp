@@ -85,7 +85,8 @@ CCompoundGeodecticHeightControl::CCompoundGeodecticHeightControl() {
 
 void CCompoundGeodecticHeightControl::TakeHeightOf(const CPointRecord& point) {
   const double height = point.GetGeodeticHeight();
-  if (!IsSet(height)) MessageBoxTextType(FormatResourceToString(kNoGeodeticHeight, point.GetName()), MessageStyle::Error);
+  if (!IsSet(height))
+    MessageBoxTextType(FormatResourceToString(kNoGeodeticHeight, point.GetName()), MessageStyle::Error);
   SetElevation(height);
 }
 

@@ -151,8 +151,8 @@ void DDX_CompoundTextMode(CDataExchange& dx, ControlId id, CCompoundStorePointNo
   action = row.m_action;
 }
 
-void DDX_CompoundTextModePreset(CDataExchange& dx, ControlId id, CCompoundStorePointNoOptionControl& row,
-                                QString& name, ExistingPointAction& action) {
+void DDX_CompoundTextModePreset(CDataExchange& dx, ControlId id, CCompoundStorePointNoOptionControl& row, QString& name,
+                                ExistingPointAction& action) {
   if (dx.IsSaving()) row.m_action = ExistingPointAction::AddDifferenceNotes;
   DDX_CompoundTextMode(dx, id, row, name, action);
 }

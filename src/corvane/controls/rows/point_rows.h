@@ -119,8 +119,8 @@ class CCompoundForesightControl : public CCompoundStorePointNoOptionControl {
 void DDX_CompoundTextMode(CDataExchange& dx, ControlId id, CCompoundStorePointNoOptionControl& row, QString& name,
                           ExistingPointAction& action);
 /// The same for a routine that can also note the differences from an existing point.
-void DDX_CompoundTextModePreset(CDataExchange& dx, ControlId id, CCompoundStorePointNoOptionControl& row,
-                                QString& name, ExistingPointAction& action);
+void DDX_CompoundTextModePreset(CDataExchange& dx, ControlId id, CCompoundStorePointNoOptionControl& row, QString& name,
+                                ExistingPointAction& action);
 
 // A row fits whatever width it is given, so the narrow forms need no classes of their own.
 using CCompoundExistingPointControlMid = CCompoundExistingPointControlSmall;
