@@ -8,7 +8,7 @@ namespace {
 template <class Code>
 void FillWithChoices(CCustomComboBox& combo, std::initializer_list<std::pair<TextId, Code>> choices) {
   combo.ResetContent();
-  for (const auto& [text, code] : choices) combo.AddStringWithData(text, static_cast<Param>(code));
+  for (const auto& [text, code] : choices) combo.AddStringWithData(text, code);
 }
 
 void FillWithRecords(CCustomComboBox& combo, const std::vector<ListedRecord>& records) {

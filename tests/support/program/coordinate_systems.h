@@ -1,0 +1,22 @@
+#pragma once
+
+#include "corvane/coordsys/records/job_record_conversion.h"
+#include "support/test_kit.h"
+
+// Coordinate systems and grid files to test with.
+namespace test {
+
+/// UTM zone 32 north on WGS 1984, named "Zone 32" in the group "UTM".
+corvane::CCvanProjectionRecord Utm32();
+/// The same projection on Bessel's ellipsoid, with a seven-parameter datum named "Potsdam".
+corvane::CCvanProjectionRecord Utm32OnBessel();
+/// Makes it a site with a ground scale about a project point, offsets and both adjustments.
+corvane::CCvanProjectionRecord WithSite(corvane::CCvanProjectionRecord job);
+
+/// The records of the job's system, under its names.
+corvane::CMorwickProjectionRecord RecordsOf(corvane::CCvanProjectionRecord job);
+
+/// Writes a level geoid over an area, given in degrees, into the geodata folder, and gives its path.
+QString WriteGeoidFile(const QString& fileName, const char* modelName, const geodesy::Extent& area, float separation);
+
+}  // namespace test
