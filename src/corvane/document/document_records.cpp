@@ -88,6 +88,18 @@ bool CCorvaneDoc::PurgePointRecord(const CDbId& id, const QString& pointName, co
   return !point || (point->GetMetaDataId() && PurgeRecord(FindRecord(id)));
 }
 
+CDbId CCorvaneDoc::AddExternalFileRecord(const QString& fileName, ExternalFileType type, const CDbId& linkedRecord) {
+  auto& file = AddNewRecord(CSurveyFileRecordExternalFile(type, fileName, linkedRecord));
+  file.m_fileFlags = ExternalFileFlag::InUse;
+  return WriteRecords({&file}) ? file.GetId() : CDbId();
+}
+
+bool CCorvaneDoc::PurgeExternalFileRecords(const QString& fileName) {
+  return std::ranges::all_of(m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>(), [&](auto* file) {
+    return file->m_fileName.compare(fileName, Qt::CaseInsensitive) != 0 || PurgeRecord(file);
+  });
+}
+
 bool CCorvaneDoc::AddNote(NoteType type, const QString& text, const CDbId& linkedRecord) {
   return AddNoteRecord(type, text, linkedRecord) != nullptr;
 }

@@ -18,6 +18,7 @@ struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordPointReduction;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
+enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
 }  // namespace jobfile
 
@@ -173,6 +174,11 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool PurgeRepetitionObservation(const CDbId& id);
   /// Purges a feature record of a point; true when the job has no such point.
   [[nodiscard]] bool PurgePointRecord(const CDbId& id, const QString& pointName, const QString& code);
+
+  /// Records that the job uses a file in its folder. No id when the record could not be written.
+  CDbId AddExternalFileRecord(const QString& fileName, ExternalFileType type, const CDbId& linkedRecord = {});
+  /// Purges every record of that file, whatever the case of its name.
+  bool PurgeExternalFileRecords(const QString& fileName);
 
   bool AddNote(NoteType type, const QString& text, const CDbId& linkedRecord = {}) override;
   /// Null, or no id, when the note could not be written.

@@ -1,0 +1,23 @@
+#include "corvane/setup/results/coordinate_order.h"
+
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/format_settings.h"
+
+namespace corvane {
+
+bool NamesCoordinatesByAxis() {
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
+}
+
+std::array<NamedCoordinate, 2> InDisplayOrder(NamedCoordinate north, NamedCoordinate east) {
+  if (NamesCoordinatesByAxis()) {
+    north.name = GetFirstCoordinateName;
+    east.name = GetSecondCoordinateName;
+  }
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const bool eastFirst = order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+  return eastFirst ? std::array{east, north} : std::array{north, east};
+}
+
+}  // namespace corvane

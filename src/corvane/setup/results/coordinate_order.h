@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+
+#include <QString>
+
+namespace corvane {
+
+/// One of the two horizontal coordinates, with the function that names it (with or without a colon).
+struct NamedCoordinate {
+  using Namer = QString (*)(bool withSeparator);
+
+  Namer name;
+  double value;
+};
+
+/// Whether the surveyor calls the coordinates X, Y and Z.
+[[nodiscard]] bool NamesCoordinatesByAxis();
+
+/// The two values in the surveyor's order, under the given names or those of their axes.
+[[nodiscard]] std::array<NamedCoordinate, 2> InDisplayOrder(NamedCoordinate north, NamedCoordinate east);
+
+}  // namespace corvane

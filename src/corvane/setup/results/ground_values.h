@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include "corvane/core/location.h"
+#include "jobfile/records/projection_record.h"
+
+namespace corvane {
+
+class CPointRecord;
+
+/// The line between two points as seen on the ellipsoid, from each end.
+struct GeodeticInverse {
+  double distance = kUnset;
+  double verticalAngle = kUnset;
+  double azimuth = kUnset;
+  double backVerticalAngle = kUnset;
+  double backAzimuth = kUnset;
+};
+
+/// What result lines ask of a coordinate system, in order to show ground values beside grid values. It shows no
+/// messages. The base answers as a job without a scale or a projection does.
+class GroundValues {
+ public:
+  virtual ~GroundValues() = default;
+
+  [[nodiscard]] virtual ScaleMode GetScaleMode() const { return ScaleMode::None; }
+  /// Of a line from `start` that rises by `heightDifference`, which may be unset.
+  [[nodiscard]] virtual std::optional<double> GridToGroundDistance(double /*distance*/, const CLocation& /*start*/,
+                                                                   double /*heightDifference*/) const {
+    return std::nullopt;
+  }
+  [[nodiscard]] virtual bool UsesGroundCoordinates() const { return false; }
+  [[nodiscard]] virtual std::optional<CLocation> GridToGround(const CLocation& /*grid*/) const { return std::nullopt; }
+  [[nodiscard]] virtual std::optional<GeodeticInverse> Inverse(const CPointRecord& /*from*/,
+                                                               const CPointRecord& /*to*/) const {
+    return std::nullopt;
+  }
+};
+
+/// Follows whichever job is open.
+[[nodiscard]] const GroundValues& GetJobGroundValues();
+
+}  // namespace corvane

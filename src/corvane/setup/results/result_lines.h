@@ -1,0 +1,135 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/core/location.h"
+#include "corvane/routines/past_results.h"
+
+namespace corvane {
+
+class CPointRecord;
+class CSegment;
+class GroundValues;
+struct TextForm;
+
+using CPastResultsItem = CPastResults::Result;
+using CResultsCache = std::vector<CPastResultsItem>;
+
+/// A label, given as a text or by its id.
+struct ResultLabel : QString {
+  ResultLabel(const QString& text = {}) : QString(text) {}
+  ResultLabel(const char* text) : QString(text) {}
+  ResultLabel(TextId text);
+};
+
+/// The angles at a point between the legs to a back point and to a point ahead.
+struct AngleBetweenLines {
+  CLocation back;
+  CLocation corner;
+  CLocation ahead;
+  double angleRight = kUnset;
+  Inverse backLeg;  ///< Both legs run from the corner.
+  Inverse aheadLeg;
+};
+
+/// Lines of label, value and unit in the job's units, made from metres and radians. Every value is also offered as a
+/// past result. Models fill one through a reference; on its own it collects the lines, and a CResultListControl shows
+/// them.
+class ResultLines {
+ public:
+  ResultLines();
+  virtual ~ResultLines() = default;
+
+  /// The way in for every line.
+  virtual void AddLine(const ResultLabel& label, const QString& value = {}, const QString& unit = {});
+  virtual void AddBlankLine() { m_cache.emplace_back(); }
+  virtual void DeleteAllLines() { m_cache.clear(); }
+  /// The lines that were added while there was nothing to show them.
+  [[nodiscard]] const CResultsCache& GetCache() const { return m_cache; }
+
+  void SetRecordPastResults(bool record) { m_recordPastResults = record; }
+  /// In place of the open job's coordinate system. It is borrowed.
+  void SetGroundValues(const GroundValues& values) { m_ground = &values; }
+
+  // One value (result_lines.cpp).
+
+  void AddDistanceLine(const ResultLabel& label, double distance);
+  /// For a vertical and for a slope distance, which are shown like any other.
+  void AddDistanceLine2(const ResultLabel& label, double distance) { AddDistanceLine(label, distance); }
+  void AddDistanceLine3(const ResultLabel& label, double distance) { AddDistanceLine(label, distance); }
+  void AddPrefixedDistanceLine(const ResultLabel& label, double distance, const QString& prefix);
+  /// For an elevation or a height.
+  void AddConvertedDistanceLine(const ResultLabel& label, double elevation);
+  void AddStationLine(const ResultLabel& label, double station);
+  void AddStationWithZoneLine(const ResultLabel& label, double station);
+  void AddAngleLine(const ResultLabel& label, double angle);
+  /// For a signed angle.
+  void AddAngleLine2(const ResultLabel& label, double angle);
+  void AddPercentLine(const ResultLabel& label, double ratio);
+  void AddNamedObjectLine(const ResultLabel& label, const CPointRecord* point);
+
+  // One value on several lines.
+
+  /// Without its sign; `withSide` names that as left or right on a second line.
+  void AddSignedDistanceLine(const ResultLabel& label, double distance, bool withSide = true);
+  /// These three show the form that the surveyor prefers, and the other below it in parentheses.
+  void AddDirectionLine(const ResultLabel& azimuthLabel, const ResultLabel& bearingLabel, double direction);
+  void AddDirectionLineWithSecondLabel(const ResultLabel& label, double direction, const ResultLabel& secondLabel);
+  void AddAzimuthBearingLines(double direction);
+  void AddAreaLines(const ResultLabel& label, double area);
+  void AddVolumeLines(const ResultLabel& label, double volume);
+  void AddCubicMetresAndYardsLines(const ResultLabel& label, double volume);
+  /// Latitude, longitude and height.
+  void AddGeodeticPositionLines(const QString& prefix, const CLocation& position);
+
+  // A grid value and, where the job has a scale, its ground value (result_lines_ground.cpp). A line starts at
+  // `location` and rises by `heightDifference`, which may be unset.
+
+  void AddGridGroundDistanceLine(const ResultLabel& label, double distance, const CLocation& location,
+                                 double heightDifference = kUnset);
+  void AddSlopeDistanceWithGroundLines(const ResultLabel& label, double slopeDistance, const CLocation& location,
+                                       double heightDifference);
+  void AddSignedDistanceWithGroundLines(const ResultLabel& label, double distance, const CLocation& location,
+                                        double heightDifference = kUnset);
+  void AddAreaWithGroundLines(const ResultLabel& label, double area, const CLocation& location);
+  void AddVolumeWithGroundLines(const ResultLabel& label, double area, double depth, const CLocation& location);
+  void AddCoordinatesLines(const QString& prefix, const CLocation& location, bool colon = false);
+  void AddGridCoordinateLines(const QString& prefix, const QString& unit, const CLocation& location, bool colon);
+  void AddGroundCoordinateLines(const QString& prefix, const QString& unit, const CLocation& location, bool colon);
+
+  // Reports on the geometry between points (result_lines_inverse.cpp).
+
+  void AddInverseLines(const CPointRecord& from, const CPointRecord& to, const Inverse3D& inverse);
+  /// `toFoot` runs from the point to its foot on the line; its distance is not used.
+  void AddInverseToLineLines(const CLocation& point, double station, double offset, const Inverse3D& toFoot,
+                             double slopeDistance);
+  void AddAngleBetweenLinesReport(const AngleBetweenLines& angle);
+  void AddPointLines(const CPointRecord& point);
+  void AddSegmentKindLine(const ResultLabel& label, const CSegment* segment);
+
+ private:
+  using Formatter = std::function<QString(double, TextForm)>;
+
+  void AddValue(const QString& label, const Formatter& format, double value, const QString& unit);
+  /// The same value in another unit: it is remembered with the label, but shown without.
+  void AddContinuation(const QString& label, const Formatter& format, double value, const QString& unit);
+  void Remember(const QString& label, const QString& value, const QString& unit) const;
+
+  [[nodiscard]] bool HasScale() const;
+  /// Nothing when the ground distance cannot be computed, for which this adds a line.
+  std::optional<double> ToGround(const QString& label, double distance, const CLocation& start,
+                                 double heightDifference);
+  void AddHorizontalCoordinates(const QString& prefix, const QString& unit, const CLocation& location, bool colon);
+  void AddCoordinateDifferences(const CLocation& start, const Inverse3D& line);
+  void AddGeodeticInverse(const CPointRecord& from, const CPointRecord& to);
+  void AddLeg(TextId label, const Inverse& leg, const CLocation& start, const CLocation& end);
+
+  CResultsCache m_cache;
+  const GroundValues* m_ground;
+  bool m_recordPastResults = true;
+};
+
+}  // namespace corvane

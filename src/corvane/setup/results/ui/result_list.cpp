@@ -1,0 +1,149 @@
+#include "corvane/setup/results/ui/result_list.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+
+#include "corvane/document/job_document.h"
+#include "framework/files/path_names.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/choosers/file_dialog.h"
+#include "framework/ui/message_box.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+constexpr MenuId kContextMenu{21067};
+constexpr ControlId kExport{33254};
+constexpr ControlId kClear{33255};
+
+constexpr TextId kAllFilesFilter{1264};
+constexpr TextId kCannotOpenFile{1356};
+constexpr TextId kUnitHeading{1618};
+constexpr TextId kLabelHeading{2921};
+constexpr TextId kTextFilesFilter{3536};
+constexpr TextId kValueHeading{3597};
+constexpr TextId kAppendOrReplace{6458};
+constexpr TextId kAppend{6459};
+constexpr TextId kReplace{6460};
+
+constexpr int kColumnMargin = 32;
+
+std::optional<QString> AskExportPath(const QString& caption) {
+  const QString jobPath = GetJobDocument() ? GetJobDocument()->GetJobFilePath() : QString();
+  const QString jobName = RemoveFileExtension(GetFileNameFromPath(jobPath));
+  const QString name = ReplaceForbiddenCharacters(jobName.isEmpty() ? caption : jobName + " - " + caption) + ".txt";
+  const QString filter = LoadResourceString(kTextFilesFilter) + LoadResourceString(kAllFilesFilter) + '|';
+  // The job knows the file by its bare name, so the file has to lie beside it.
+  CFileDialogCE chooser(/*open=*/false, "txt", name, FileDialogFlags::FolderMustExist, filter, /*stayInFolder=*/true);
+  chooser.m_strInitialFolder = GetFolderFromPath(jobPath);
+  return chooser.DoModal() == DialogResult::Ok ? std::optional(chooser.GetPathName()) : std::nullopt;
+}
+
+std::optional<ExportMode> AskExportMode(const QString& path) {
+  if (!FileExists(path)) return ExportMode::Append;
+  const DialogResult answer = MessageBoxByIds(kAppendOrReplace, MessageStyle::YesNoCancel, kAppend, kReplace);
+  if (answer == DialogResult::Yes) return ExportMode::Append;
+  return answer == DialogResult::No ? std::optional(ExportMode::Replace) : std::nullopt;
+}
+
+}  // namespace
+
+CResultListControl::CResultListControl() {
+  OnClick(kExport, [this] { OnExportToText(); });
+  OnClick(kClear, [this] { DeleteAllLines(); });
+}
+
+void CResultListControl::SetUp() {
+  m_log.Begin(Caption());
+  QFont text = font();
+  text.setWeight(m_boldText ? QFont::DemiBold : QFont::Normal);
+  setFont(text);
+  DeleteAllItems();
+  DeleteAllColumns();
+  AddColumn(LoadResourceString(kLabelHeading));
+  AddColumn(LoadResourceString(kValueHeading));
+  if (!m_twoColumns) AddColumn(LoadResourceString(kUnitHeading));
+  ForgetWidths();
+}
+
+QString CResultListControl::Caption() {
+  return GetTopLevel().GetWindowText();
+}
+
+void CResultListControl::AddLine(const ResultLabel& label, const QString& value, const QString& unit) {
+  if (!IsWindow()) return ResultLines::AddLine(label, value, unit);
+  m_log.AddLine(AddRow({label, value, m_twoColumns ? QString() : unit}), {label, value, unit});
+  AutoSizeColumns();
+}
+
+void CResultListControl::AddBlankLine() {
+  if (!IsWindow()) return ResultLines::AddBlankLine();
+  AddRow({});
+}
+
+void CResultListControl::DeleteAllLines() {
+  ResultLines::DeleteAllLines();
+  DeleteAllItems();
+  ForgetWidths();
+}
+
+void CResultListControl::ReplayCache() {
+  if (!IsWindow()) return;
+  for (const CPastResultsItem& line : GetCache()) AddLine(line.label, line.value, line.unit);
+}
+
+void CResultListControl::ForgetWidths() {
+  m_measuredLines = 0;
+  m_widths = {};
+  AutoSizeColumns();
+}
+
+void CResultListControl::AutoSizeColumns() {
+  const QFontMetrics metrics = fontMetrics();
+  for (int column = 0; column < std::min<int>(GetColumnCount(), m_widths.size()); ++column) {
+    int width = m_widths[column];
+    if (width == 0)
+      width = HasStyle(ListStyle::NoHeadings) ? kColumnMargin : horizontalHeader()->sectionSizeHint(column);
+    for (int line = m_measuredLines; line < GetItemCount(); ++line) {
+      width = std::max(width, metrics.horizontalAdvance(GetItemText(line, column)) + kColumnMargin);
+    }
+    if (std::exchange(m_widths[column], width) != width) SetColumnWidth(column, width);
+  }
+  m_measuredLines = GetItemCount();
+}
+
+void CResultListControl::contextMenuEvent(QContextMenuEvent* event) {
+  if (!m_contextMenuShown) return;
+  Menu menu(kContextMenu);
+  menu.EnableItem(kExport, m_exportAllowed && GetItemCount() > 0);
+  menu.TrackPopupMenu(event->globalPos(), *this);
+}
+
+std::vector<QStringList> CResultListControl::ShownLines() const {
+  std::vector<QStringList> lines(GetItemCount());
+  for (int line = 0; line < GetItemCount(); ++line) {
+    for (int column = 0; column < GetColumnCount(); ++column) lines[line] << GetItemText(line, column);
+  }
+  return lines;
+}
+
+void CResultListControl::OnExportToText() {
+  const auto path = AskExportPath(Caption());
+  const auto mode = path ? AskExportMode(*path) : std::nullopt;
+  if (!mode) return;
+  if (ExportResults(*path, *mode, Caption(), ShownLines())) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  } else {
+    MessageBoxText(FormatResourceToString(kCannotOpenFile, *path));
+  }
+}
+
+void DDX_ResultList(CDataExchange& dx, ControlId id, CResultListControl& list) {
+  if (list.IsWindow()) return;
+  DDX_Control(dx, id, list);
+  list.SetUp();
+}
+
+}  // namespace corvane

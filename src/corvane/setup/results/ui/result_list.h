@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+
+#include "corvane/setup/results/result_files.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/data_exchange.h"
+
+namespace corvane {
+
+/// The list in which every routine shows its results; the adders are those of ResultLines. Its columns grow with its
+/// lines. Set the options before `DDX_ResultList` binds it to a <list>.
+class CResultListControl : public CEasyListCtrl, public ResultLines {
+ public:
+  CResultListControl();
+
+  void SetBoldText(bool bold) { m_boldText = bold; }
+  /// Leaves out the unit column.
+  void SetTwoColumns(bool two = true) { m_twoColumns = two; }
+  void SetExportAllowed(bool allowed) { m_exportAllowed = allowed; }
+  void SetContextMenuShown(bool shown) { m_contextMenuShown = shown; }
+
+  /// Until the list is bound, lines wait in the cache.
+  void AddLine(const ResultLabel& label, const QString& value = {}, const QString& unit = {}) override;
+  void AddBlankLine() override;
+  void DeleteAllLines() override;
+  /// Shows the lines that waited. They also stay in the cache.
+  void ReplayCache();
+  /// Measures only the lines that are new, and makes no column narrower.
+  void AutoSizeColumns() override;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  friend void DDX_ResultList(CDataExchange& dx, ControlId id, CResultListControl& list);
+
+  void SetUp();
+  void ForgetWidths();
+  void OnExportToText();
+  [[nodiscard]] QString Caption();
+  [[nodiscard]] std::vector<QStringList> ShownLines() const;
+
+  ResultsLog m_log;
+  int m_measuredLines = 0;
+  std::array<int, 3> m_widths{};
+  bool m_boldText = true;
+  bool m_twoColumns = false;
+  bool m_exportAllowed = true;
+  bool m_contextMenuShown = true;
+};
+
+void DDX_ResultList(CDataExchange& dx, ControlId id, CResultListControl& list);
+
+}  // namespace corvane
