@@ -41,6 +41,13 @@ bool CCorvaneDoc::StoreRecord(std::unique_ptr<CSurveyFileRecord> record) {
   return true;
 }
 
+CDbId CCorvaneDoc::StoreCopyOf(const CSurveyFileRecord& record) {
+  std::unique_ptr<CSurveyFileRecord> copy = record.Clone();
+  copy->NumberIfNew();
+  const CDbId id = copy->GetId();
+  return StoreRecord(std::move(copy)) ? id : CDbId();
+}
+
 void CCorvaneDoc::DropMapRecordFromIndex(const CSurveyFileRecord& record) {
   // TODO(map): drop base maps too, once the base-map database holds them.
   // TODO(surfaces): drop surfaces too, once the surface database holds them.

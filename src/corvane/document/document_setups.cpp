@@ -99,14 +99,6 @@ bool LinkPoints(const CPointDatabase& points, const StationSetupParameterBlock& 
   return setup.m_occupyPoint && (byAzimuth || setup.m_backsightPoint);
 }
 
-/// Stores a new record, or a new version under the id that it carries. Gives its id, or none.
-template <class Record>
-CDbId Store(CCorvaneDoc& document, Record record) {
-  record.NumberIfNew();
-  const CDbId id = record.GetId();
-  return document.StoreRecord(std::make_unique<Record>(std::move(record))) ? id : CDbId();
-}
-
 bool StoreKnownPoints(CCorvaneDoc& document, KnownPointSolver& solver, Setup& setup) {
   setup.m_resectionPoints.clear();
   for (ResectionEngineDataV2& observation : solver.Observations()) {
@@ -118,7 +110,7 @@ bool StoreKnownPoints(CCorvaneDoc& document, KnownPointSolver& solver, Setup& se
     record.m_PointFlags.setFlag(ResectionPointFlag::UseVertically, observation.m_useVertical);
     for (const CRepSet& set : observation.m_sets) record.m_Sets.push_back(set.m_setRecordId);
 
-    const CDbId id = Store(document, std::move(record));
+    const CDbId id = document.StoreCopyOf(record);
     if (!id) return false;
     setup.m_resectionPoints.push_back(observation.m_recordId = id);
   }
@@ -128,7 +120,7 @@ bool StoreKnownPoints(CCorvaneDoc& document, KnownPointSolver& solver, Setup& se
 bool StoreSolution(CCorvaneDoc& document, const StationSetupParameterBlock& block, Setup& setup) {
   if (block.m_flags.testFlag(SetupFlag::Resection)) {
     if (!StoreKnownPoints(document, *block.m_resection, setup)) return false;
-    setup.m_resectionResidual = Store(document, block.m_resection->MakeResidualRecord(setup.m_resectionResidual));
+    setup.m_resectionResidual = document.StoreCopyOf(block.m_resection->MakeResidualRecord(setup.m_resectionResidual));
     return !setup.m_resectionResidual.IsNone();
   }
   if (!block.m_flags.testFlag(SetupFlag::MultipleBacksights)) return true;
@@ -164,7 +156,7 @@ CDbId CCorvaneDoc::StoreStationSetup(const StationSetupParameterBlock& block) {
   FillSetupValues(block, *setup);
   if (!StoreSolution(*this, block, *setup) || !StoreAtmosphereUnits(block.m_ppm)) return {};
   // A setup is good without the description of its instrument.
-  setup->m_instrument = Store(*this, DescribeInstrument(block.m_instrumentName));
+  setup->m_instrument = StoreCopyOf(DescribeInstrument(block.m_instrumentName));
   setup->m_FixedTargetId = block.m_target ? StoreTarget(*block.m_target) : CDbId();
   if (block.m_target && !setup->m_FixedTargetId) return {};
 
@@ -196,10 +188,10 @@ void CCorvaneDoc::PurgeEarlierVersions(CSurveyFileRecord& record) {
 
 CDbId CCorvaneDoc::StoreTarget(const CSmartTarget& target) {
   if (!m_JobFile.IsOpen()) return {};
-  Target record = DescribeTarget(target);
+  const Target record = DescribeTarget(target);
   const Target* stored = FindRecord<Target>(target.m_recordId);
   if (!stored || stored->IsDeleted() || !IsSameTarget(*stored, record))
-    target.m_recordId = Store(*this, std::move(record));
+    target.m_recordId = StoreCopyOf(record);
   return target.m_recordId;
 }
 
@@ -210,7 +202,7 @@ CDbId CCorvaneDoc::StoreStationPoint(ResectionEngineV2& resection, CNewRecordDat
   setup.NumberIfNew();
   if (!StoreUnpositionedPoint(data, setup.GetId())) return {};
   setup.m_occupyPoint = data.m_storedRecordId;
-  if (!Store(*this, setup)) return {};
+  if (!StoreCopyOf(setup)) return {};
 
   resection.m_setupRecordId = setup.GetId();
   resection.m_stationPointId = setup.m_occupyPoint;

@@ -13,6 +13,9 @@
 #include "jobfile/survey_file.h"
 
 namespace jobfile {
+struct CSurveyFileRecordLeveling_LP_LevelPegTest;
+struct CSurveyFileRecordLevelingObservation;
+struct CSurveyFileRecordLevelingReduced;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordPointReduction;
@@ -163,6 +166,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool WriteRecords(std::initializer_list<CSurveyFileRecord*> records);
   /// Writes a new record, or a newer copy of one, and puts it into the index. A failure changes nothing.
   [[nodiscard]] bool StoreRecord(std::unique_ptr<CSurveyFileRecord> record);
+  /// Stores a copy, under the record's id if it has one. Gives the id, or none.
+  [[nodiscard]] CDbId StoreCopyOf(const CSurveyFileRecord& record);
   /// Takes a polyline or an alignment out of the index once the record database holds it.
   void DropMapRecordFromIndex(const CSurveyFileRecord& record);
 
@@ -262,6 +267,21 @@ class CCorvaneDoc : public CJobFileDoc {
                                                  CSurveyFileRecordPointReduction& result);
   /// For an edited copy of a setup on multiple backsights: changes its two corrections, and stores nothing.
   [[nodiscard]] bool RecomputeBacksightCorrections(CSurveyFileRecordStationSetup& setup) const;
+
+  // Levelling records (document_level_records.cpp). Each store gives the id of its record, or none.
+
+  [[nodiscard]] CDbId StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description);
+  [[nodiscard]] CDbId StoreLevelPegTest(const CSurveyFileRecordLeveling_LP_LevelPegTest& test);
+  [[nodiscard]] CDbId StoreLevelCloseLoop(const CDbId& loopId, const CPointRecord& closedOn, const QString& description);
+  /// Also gives the sight its place in its loop.
+  [[nodiscard]] CDbId StoreLevelingReduced(CSurveyFileRecordLevelingReduced sight);
+  /// The target is stored with a trigonometric reading only.
+  [[nodiscard]] CDbId StoreLevelingObservation(CSurveyFileRecordLevelingObservation reading, const CSmartTarget* target,
+                                               bool storeDeleted);
+  /// Searches the whole job, deleted sights included.
+  [[nodiscard]] CSurveyFileRecordLevelingReduced* FindLevelingReducedForObservation(const CDbId& readingId) const;
+  [[nodiscard]] static std::optional<double> GetReducedForesightElevation(const CSurveyFileRecordLevelingReduced* sight);
+  // TODO(levelling): recomputing reduced sights, ReduceLevelingReduced, DeleteLevelLoopOfReduced and ReplayLevelRuns.
 
   // Layers (document_layers.cpp).
 

@@ -37,6 +37,8 @@ class JobScreens {
   [[nodiscard]] virtual std::optional<QString> PickPointName(int /*filter*/) { return std::nullopt; }
   [[nodiscard]] virtual CPolyRecord* PickLine(int /*filter*/) { return nullptr; }
   virtual void RunBackup() {}
+  /// Starts on a known point, proposing the next free name for it.
+  virtual void RunStationSetupWizard() {}
 
   /// The document has been left without a job: offer the choice of one soon, unless that is being offered now.
   virtual void RequestJobChoice() {}

@@ -35,6 +35,8 @@ struct ScriptedState {
 
   instruments::CEdmMode m_edmMode{"Standard"};
   instruments::TargetTypes m_targetType = instruments::TargetTypes::Prism;
+  int m_targetId = -1;
+  bool m_takesTargetIds = true;
   std::optional<instruments::ReflectorlessRange> m_reflectorlessRange;
   std::optional<instruments::PrecisionSettings> m_reportedPrecisions;
   std::optional<instruments::Tilts> m_tilts;

@@ -1,0 +1,74 @@
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+
+namespace corvane {
+
+using Reduced = CSurveyFileRecordLevelingReduced;
+
+// TODO(levelling): MarkLevelPointChanged for the point of each loop opening, closing and reduced observation.
+
+CDbId CCorvaneDoc::StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description) {
+  CSurveyFileRecordLeveling_LL_LevelOpenLoop record;
+  record.m_NA_LoopName = loopName;
+  record.m_PN_LoopOpen_CBM_Id = benchmark;
+  record.m_Description = description;
+  return StoreCopyOf(record);
+}
+
+CDbId CCorvaneDoc::StoreLevelPegTest(const CSurveyFileRecordLeveling_LP_LevelPegTest& test) {
+  return StoreCopyOf(test);
+}
+
+CDbId CCorvaneDoc::StoreLevelCloseLoop(const CDbId& loopId, const CPointRecord& closedOn, const QString& description) {
+  CSurveyFileRecordLeveling_LC_LevelCloseLoop record;
+  record.m_LoopIdClosed = loopId;
+  record.m_ClosedOnPoint = closedOn.GetMetaDataId();
+  record.m_Description = description;
+  record.m_ElevationOfKnownCBMatClose = closedOn.GetElevation();
+  return StoreCopyOf(record);
+}
+
+CDbId CCorvaneDoc::StoreLevelingReduced(Reduced sight) {
+  if (sight.m_eBacksightOrForesight == LevelSight::Backsight) sight.m_FSEL = sight.m_HD_FS = kUnset;
+  if (sight.m_eBacksightOrForesight == LevelSight::Foresight) sight.m_BSEL = sight.m_HD_BS = kUnset;
+  const CDbId id = StoreCopyOf(sight);
+  if (!id || sight.m_eShotType == LevelShotType::PegTest) return id;
+
+  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+  if (const CDbId latest = loops.GetLatestLevelObservation(sight.m_LoopIdObserved)) {
+    loops.LinkLevelObservation(id, latest);
+  } else {
+    loops.RegisterFirstLevelObservation(id);
+  }
+  return id;
+}
+
+CDbId CCorvaneDoc::StoreLevelingObservation(CSurveyFileRecordLevelingObservation reading, const CSmartTarget* target,
+                                            bool storeDeleted) {
+  CSurveyFileDelayWriteHelper writes;
+  if (reading.IsTrigonometric() && target) {
+    reading.m_Target = StoreTarget(*target);
+    if (!reading.m_Target) return {};
+  }
+  if (storeDeleted) reading.SetRecordFlags(RecordFlag::Deleted);
+  const CDbId id = StoreCopyOf(reading);
+  return writes.Finish() ? id : CDbId();
+}
+
+Reduced* CCorvaneDoc::FindLevelingReducedForObservation(const CDbId& readingId) const {
+  for (Reduced* sight : m_RecordIndex.FindAll<Reduced>()) {
+    if (std::ranges::count(sight->m_ObservationList, readingId) > 0) return sight;
+  }
+  return nullptr;
+}
+
+std::optional<double> CCorvaneDoc::GetReducedForesightElevation(const Reduced* sight) {
+  if (!sight || sight->IsDeleted()) return std::nullopt;
+  return sight->m_FSEL;
+}
+
+}  // namespace corvane

@@ -1,0 +1,43 @@
+#pragma once
+
+// What every conventional routine needs of the current station setup: that there is one, a line that describes it, and
+// the readings at which the instrument sees a point.
+
+#include <optional>
+
+#include <QString>
+
+namespace corvane {
+
+class CLocation;
+class CPointRecord;
+
+/// Whether there is a setup with a backsight, after offering to make one. Nothing is offered over another dialog. With
+/// `stopAfterSetup`, a setup that had to be made first gives false, and the surveyor starts the routine again.
+[[nodiscard]] bool EnsureStationSetup(bool stopAfterSetup);
+/// The same, even over another dialog.
+[[nodiscard]] bool RunStationSetupIfNeeded();
+
+/// For the survey mode in force; `brief` leaves out the height of the backsight's own target.
+[[nodiscard]] QString GetCurrentSetupText(bool brief);
+
+/// Face-1 readings, in radians.
+struct CircleAndZenith {
+  double circle;
+  double zenith;
+};
+
+// Nothing without a setup, for a position that lacks a coordinate, and for one within a millimetre of the station's.
+[[nodiscard]] std::optional<double> GetCircleToLocation(const CLocation& location);
+[[nodiscard]] std::optional<double> GetCircleToPoint(const CPointRecord& point);
+[[nodiscard]] std::optional<CircleAndZenith> GetCircleAndZenithToLocation(const CLocation& location,
+                                                                          bool useBacksightTarget = false);
+[[nodiscard]] std::optional<CircleAndZenith> GetCircleAndZenithToPoint(const CPointRecord& point,
+                                                                       bool useBacksightTarget = false);
+
+/// A backsight that is only an azimuth is sighted level.
+[[nodiscard]] std::optional<CircleAndZenith> GetBacksightReadings();
+/// Where the heights are lacking, gives the circle with an unset zenith.
+[[nodiscard]] std::optional<CircleAndZenith> GetBacksightReadingsOrCircle();
+
+}  // namespace corvane

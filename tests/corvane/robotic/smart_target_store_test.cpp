@@ -1,0 +1,128 @@
+#include "corvane/robotic/smart_target_store.h"
+
+#include "support/instruments/scripted_instrument.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+QString NamesOf(const CSmartTargetStore& store) {
+  QStringList names;
+  for (const CSmartTarget* target : store.Targets()) names.append(target->m_strName);
+  return names.join(u',');
+}
+
+class SmartTargets : public testing::Test {
+ protected:
+  SmartTargets() {
+    instrument.SetCaps(InstCaps::Reflectorless);
+    store.Load();
+  }
+
+  QString Current() const { return store.GetCurrent()->m_strName; }
+
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  CSmartTargetStore store;
+};
+
+TEST(SmartTargetFile, KeepsTheTargetsForTheNextRun) {
+  const test::ScriptedInstrument instrument;
+  {
+    CSmartTargetStore store({.getBacksightName = [] { return "My Prism"; }});
+    EXPECT_EQ(store.Load(), "");
+    CSmartTarget& added = store.AddTarget({"Großes Prisma", TargetTypes::Prism});
+    added.m_dHeight = 1.8;
+    added.m_dPrismConstant = -30;
+    added.m_bAlwaysUseId = true;
+    ASSERT_TRUE(store.SelectTarget(&added, false));
+  }
+  CSmartTargetStore store;
+  EXPECT_EQ(store.Load(), "My Prism");
+  EXPECT_EQ(NamesOf(store), "Großes Prisma,My Prism,My Reflectorless");
+  EXPECT_EQ(store.GetCurrent()->m_dHeight, 1.8);
+  EXPECT_EQ(store.GetCurrent()->m_dPrismConstant, -30);
+  EXPECT_TRUE(store.GetCurrent()->m_bAlwaysUseId);
+}
+
+TEST(SmartTargetFile, ConvertsAnOldFileOnceAndLeavesItAlone) {
+  const QByteArray old =
+      "[1]\r\nName=Tripod\r\nBack=1\r\nActive=1\r\n\r\n[2]\r\nName=Spare\r\nBack=1\r\nActive=1\r\n\r\n"
+      "[3]\r\nName=Pole\r\nHR=2.15\r\nActive=1\r\n\r\n[4]\r\nName=__MSR2__\r\nType=1\r\n\r\n";
+  test::WriteFile("SmartTargets.ini", old);
+  {
+    CSmartTargetStore store;
+    EXPECT_EQ(store.Load(), "Tripod");
+    EXPECT_EQ(store.GetCurrent()->m_dHeight, 2.15);
+    ASSERT_TRUE(store.RemoveTarget(*store.FindByName("spare")));
+  }
+  CSmartTargetStore store;
+  store.Load();
+  EXPECT_EQ(NamesOf(store), "My Reflectorless,Pole,Tripod,__MSR2__");
+  EXPECT_EQ(test::ReadFile("SmartTargets.ini"), old);
+}
+
+TEST_F(SmartTargets, SwitchingTypeReturnsToTheLastTargetOrElseTheFirst) {
+  CSmartTarget& mini = store.AddTarget({"Mini", TargetTypes::Prism});
+  ASSERT_TRUE(store.SelectTarget(&mini, false));
+  ASSERT_TRUE(store.SelectTargetOfType(TargetTypes::Reflectorless));
+  EXPECT_EQ(instrument.State().m_targetType, TargetTypes::Reflectorless);
+  ASSERT_TRUE(store.SelectTargetOfType(TargetTypes::Prism));
+  EXPECT_EQ(Current(), "Mini");
+
+  ASSERT_TRUE(store.SelectTargetOfType(TargetTypes::Reflectorless));
+  mini.m_strName = "Renamed";
+  ASSERT_TRUE(store.SelectTargetOfType(TargetTypes::Prism));
+  EXPECT_EQ(Current(), "My Prism");
+  EXPECT_EQ(instrument.State().m_targetType, TargetTypes::Prism);
+}
+
+TEST_F(SmartTargets, RefusesAnUnsupportedTypeAndTheRemovalOfTheLastPrism) {
+  surveyor.ExpectMessage("Long-range prism");
+  EXPECT_FALSE(store.SelectTargetOfType(TargetTypes::LongRangePrism));
+  EXPECT_EQ(instrument.Count("SetEdmType"), 0);
+  surveyor.ExpectMessage(TextId{1380});
+  EXPECT_FALSE(store.RemoveTarget(*store.GetCurrent()));
+  EXPECT_EQ(Current(), "My Prism");
+}
+
+TEST_F(SmartTargets, SendsOnlyWhatTheInstrumentKnows) {
+  CSmartTarget& target = *store.GetCurrent();
+  target.m_bUseTargetId = true;
+  ASSERT_TRUE(store.ApplyCurrentTarget());
+  EXPECT_EQ(instrument.State().m_commands, QStringList{"SetEdmType"});
+
+  for (const InstCaps known : {InstCaps::TargetIds, InstCaps::PrismKinds, InstCaps::SplitVision}) instrument.SetCaps(known);
+  ASSERT_TRUE(store.ApplyCurrentTarget());
+  EXPECT_EQ(instrument.State().m_commands.mid(1), QStringList({"SetEdmType", "SetTargetID", "SetPrismType", "SetSplitVision"}));
+  EXPECT_EQ(instrument.State().m_targetId, 4);
+}
+
+TEST_F(SmartTargets, ARefusedSettingIsForgivenOnlyForAPrism) {
+  instrument.SetCaps(InstCaps::TargetIds);
+  instrument.Change([](test::ScriptedState& state) { state.m_takesTargetIds = false; });
+  EXPECT_FALSE(store.SelectTargetOfType(TargetTypes::Reflectorless));
+  CSmartTarget& mini = store.AddTarget({"Mini", TargetTypes::Prism});
+  EXPECT_TRUE(store.SelectTarget(&mini, false));
+  EXPECT_TRUE(mini.m_bApplyPending);
+}
+
+TEST_F(SmartTargets, FollowsTheInstrumentsOwnTargetType) {
+  instrument.Change([](test::ScriptedState& state) { state.m_targetType = TargetTypes::Reflectorless; });
+  EXPECT_TRUE(store.SyncWithInstrument());
+  EXPECT_EQ(Current(), "My Reflectorless");
+  store.ReturnToPrismTarget();
+  EXPECT_EQ(Current(), "My Prism");
+}
+
+TEST_F(SmartTargets, ReportsHowATargetHasChanged) {
+  CSmartTarget changed = *store.GetCurrent();
+  changed.m_dVerticalOffset = 0.1;
+  EXPECT_TRUE(changed.IsSameAs(*store.GetCurrent(), true));
+  changed.m_dHeight = 2;
+  surveyor.ExpectMessage("from 0.000 to 2.000");
+  EXPECT_FALSE(changed.IsSameAs(*store.GetCurrent(), true));
+}
+
+}  // namespace
+}  // namespace corvane

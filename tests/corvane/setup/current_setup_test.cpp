@@ -1,0 +1,275 @@
+#include "corvane/document/job_screens.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/setup/field_work.h"
+#include "corvane/setup/multi_backsight_engine.h"
+#include "corvane/setup/resection_engine.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using Reduction = CSurveyFileRecordPointReduction;
+
+class StationSetup : public testing::Test {
+ protected:
+  StationSetup() {
+    AddKnownPoints(job);
+    job.InitCurrentSetup();
+    *setup.GetCurrentTarget() = IdealStation::Prism();
+  }
+
+  /// On the ideal station's mark, with A as the backsight.
+  StationSetupParameterBlock KnownPointBlock(SetupFlags flags = {}) {
+    job.AddPoint("S", station.mark);
+    StationSetupParameterBlock block = IdealStation::Block("S", flags);
+    block.SetBacksightPointName("A");
+    block.m_instrumentCircle = station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
+    return block;
+  }
+
+  /// Stores the readings of each point's set, as the measuring screens do, and hands them to the solver.
+  void Measure(KnownPointSolver& solver, const QString& names) {
+    solver.SetParameterBlock(IdealStation::Block());
+    for (const QChar name : names) {
+      ResectionEngineDataV2 observation = station.Observe(job.Point(name));
+      CRepSet& set = observation.m_sets.front();
+      CSurveyFileRecordRepetitionObservation reading;
+      reading.m_targetRecord = job.StoreTarget(*setup.GetCurrentTarget());
+      reading.m_shotType = RepetitionShotType::ForesightFace1;
+      reading.m_angleRight = set.m_foresightFace1.m_horizontalAngle;
+      reading.m_zenithAngle = set.m_foresightFace1.m_zenithAngle;
+      reading.m_slopeDistance = set.m_foresightFace1.m_slopeDistance;
+      CSurveyFileRecordRepetitionSet record;
+      record.m_repetitionFlags = set.m_measureMask;
+      record.m_observationList = {job.Add(reading).GetId()};
+      set.m_setRecordId = job.Add(record).GetId();
+      solver.AddObservation(observation);
+    }
+  }
+
+  ResectionEngineV2& Resect(const QString& name) {
+    ResectionEngineV2& solver = setup.EnsureResectionEngine();
+    Measure(solver, "ABC");
+    solver.m_stationName = name;
+    EXPECT_EQ(solver.Solve(), ResectionResult::Solved);
+    return solver;
+  }
+
+  void Move(const QString& name, double east, double north) {
+    CNewKeyinPoint moved(name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
+    ASSERT_TRUE(job.UpdateKeyinPoint(job.Point(name), moved));
+  }
+
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CurrentSetup& setup = job.GetCurrentSetup();
+  IdealStation station;
+};
+
+TEST_F(StationSetup, AnswersForTheSetupInForceAndRemembersItWhenTheJobIsReopened) {
+  EXPECT_FALSE(setup.IsBacksightKnown() || IsSet(setup.GetBacksightAzimuth()) || IsSet(setup.GetInstrumentHeight()));
+  StationSetupParameterBlock block = KnownPointBlock();
+  block.m_ppm.SetPressure(29.9, PressureUnit::InchesOfMercury);
+  block.m_ppm.SetPpm(20, true);
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  EXPECT_NEAR(setup.GetBacksightAzimuth(), std::atan2(150, 100), 1e-12);
+  EXPECT_TRUE(setup.IsSetupReferencePoint(job.Point("A")));
+  EXPECT_FALSE(setup.IsSetupReferencePoint(job.Point("B")));
+  CShotData shot = RawShot(0, 90 * kDegree, 100);
+  ASSERT_TRUE(setup.ReduceShot(shot));
+  EXPECT_NEAR(shot.m_horizontalDistance, 99.972, 1e-9);
+
+  ASSERT_TRUE(setup.ReorientStationSetup(0.25));
+  job.Reopen();
+  EXPECT_FALSE(setup.IsBacksightKnown());
+  EXPECT_EQ(setup.GetBacksightCircle(), 0.25);
+  EXPECT_EQ(setup.GetSetupPpm(), 20);
+  EXPECT_EQ(job.GetTemperatureAndPressureUnits()->pressure, PressureUnit::InchesOfMercury);
+}
+
+TEST_F(StationSetup, ARefusedSetupLeavesThePreviousOneInForce) {
+  StationSetupParameterBlock block = KnownPointBlock();
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  const CDbId inForce = setup.GetStationSetupRecordId();
+  {
+    const test::FullDisk full(job.GetJobFile().GetSize());
+    EXPECT_FALSE(setup.ApplyStationSetup(block));
+  }
+  block.SetBacksightPointName("Nowhere");
+  EXPECT_FALSE(setup.ApplyStationSetup(block));
+  ASSERT_TRUE(job.DeletePoint(&job.Point("A")));
+  EXPECT_FALSE(setup.ReorientStationSetup(0));
+  EXPECT_TRUE(setup.HasOccupiedPoint());
+  EXPECT_EQ(setup.GetStationSetupRecordId(), inForce);
+}
+
+TEST_F(StationSetup, MovingTheBacksightEndsTheSetup) {
+  ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  Move("B", 1, 0);
+  EXPECT_TRUE(setup.IsBacksightKnown());
+  surveyor.ExpectMessage("Point A has moved");
+  Move("A", 1, 0);
+  EXPECT_FALSE(setup.IsBacksightKnown());
+}
+
+TEST_F(StationSetup, ATargetIsWrittenAgainOnlyWhenItHasChanged) {
+  CSmartTarget& target = *setup.GetCurrentTarget();
+  target.m_nPrismType = PrismTypes::Tracking;
+  const CDbId first = job.StoreTarget(target);
+  EXPECT_EQ(job.StoreTarget(target), first);
+  target.m_dPrismConstant += 0.1;
+  EXPECT_NE(job.StoreTarget(target), first);
+
+  const auto* record = job.FindRecord<CSurveyFileRecordConventionalTarget>(first);
+  EXPECT_EQ(record->m_prismConstant, -0.030);
+  EXPECT_EQ(record->m_prismType, PrismType::TrackingPassive);
+}
+
+TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
+  ResectionEngineV2& solver = Resect("E");
+  ASSERT_TRUE(solver.StoreStationPoint(false));
+  EXPECT_THAT(job.Point("E").GetGridLocation(), IsAt(station.mark));
+  StationSetupParameterBlock block = IdealStation::Block("E", SetupFlag::Resection);
+  block.m_resection = &solver;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+
+  job.Reopen();
+  EXPECT_EQ(setup.GetStationSetupRecord()->GetPreviousVersion(), nullptr);
+  for (const char* name : {"A", "B", "C"}) Move(name, 10, -20);
+  Reduction result;
+  ASSERT_TRUE(job.SolveResectionSetup(*setup.GetStationSetupRecord(), result));
+  EXPECT_THAT(CLocation(&result), IsAt({5010, 1980, 100}));
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("B")));
+  ASSERT_TRUE(job.SolveResectionSetup(*setup.GetStationSetupRecord(), result));
+  EXPECT_THAT(CLocation(&result), IsAt({5010, 1980, 100}));
+  const auto size = job.GetJobFile().GetSize();
+  ASSERT_TRUE(job.SolveResectionSetup(*setup.GetStationSetupRecord(), result));
+  EXPECT_EQ(job.GetJobFile().GetSize(), size);
+}
+
+TEST_F(StationSetup, AStationThatCannotBeStoredLeavesItsNamesake) {
+  ResectionEngineV2& solver = Resect("E");
+  const test::FullDisk full(job.GetJobFile().GetSize());
+  EXPECT_FALSE(solver.StoreStationPoint(false));
+  EXPECT_THAT(job.Point("E").GetGridLocation(), IsAt({4990, 2025, 101}));
+}
+
+TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
+  StationSetupParameterBlock block = KnownPointBlock(SetupFlag::MultipleBacksights);
+  CMultiBacksightEngine& solver = setup.EnsureMultiBacksightEngine();
+  job.AddPoint("N", {5000, 2100, 100});
+  Measure(solver, "AN");
+  solver.m_stationRecordId = job.Point("S").GetMetaDataId();
+  ASSERT_EQ(solver.Solve(), MultiBacksightResult::Solved);
+  const double readingOnA = std::exchange(block.m_instrumentCircle, solver.GetReferenceBearing());
+  block.m_multiBacksight = &solver;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  EXPECT_NEAR(setup.GetBacksightCircle(), readingOnA, 1e-12);
+  EXPECT_TRUE(setup.IsSetupReferencePoint(job.Point("N")));
+
+  Reduction result;
+  ASSERT_TRUE(job.SolveMultipleBacksightSetup(*setup.GetStationSetupRecord(), result));
+  EXPECT_EQ(setup.GetStationSetupRecord()->GetPreviousVersion(), nullptr);
+  Move("N", 0.01, 0);
+  ASSERT_TRUE(job.SolveMultipleBacksightSetup(*setup.GetStationSetupRecord(), result));
+  EXPECT_NEAR(setup.GetBacksightCircle(), readingOnA - 0.01 / 100 / 2, 1e-9);
+  EXPECT_THAT(CLocation(&result), IsAt(station.mark));
+}
+
+TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
+  EXPECT_FALSE(GetCircleToPoint(job.Point("B")));
+  ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  const CShotData seen = station.Sight(job.Point("C").GetGridLocation());
+  const CircleAndZenith readings = GetCircleAndZenithToPoint(job.Point("C")).value();
+  EXPECT_NEAR(readings.circle, seen.m_horizontalAngle, 1e-12);
+  EXPECT_NEAR(readings.zenith, seen.m_zenithAngle, 1e-12);
+  EXPECT_FALSE(GetCircleAndZenithToLocation({5000.0005, 2000, 120}));
+  EXPECT_TRUE(GetCurrentSetupText(false).startsWith("Stn:S, HI:1.500, BS:A, 33°41'24"));
+
+  job.AddPoint("S", {5000, 2000});
+  EXPECT_TRUE(setup.IsHorizontalOnlySetup());
+  StationSetupParameterBlock flat = IdealStation::Block("S");
+  flat.SetBacksightPointName("A");
+  flat.m_instrumentCircle = 1;
+  ASSERT_TRUE(setup.ApplyStationSetup(flat));
+  EXPECT_FALSE(GetBacksightReadings());
+  EXPECT_NEAR(GetBacksightReadingsOrCircle().value().circle, 1, 1e-12);
+  EXPECT_TRUE(GetCurrentSetupText(false).startsWith("2D Stn:S, BS:A"));
+}
+
+TEST_F(StationSetup, ARoutineOffersToSetUp) {
+  struct Wizard : JobScreens {
+    void RunStationSetupWizard() override { EXPECT_TRUE(GetJobDocument()->GetCurrentSetup().ApplyStationSetup(block)); }
+    StationSetupParameterBlock block;
+  } wizard;
+  wizard.block = KnownPointBlock();
+  job.SetScreens(&wizard);
+
+  surveyor.ExpectMessage(TextId{3261}, DialogResult::No);
+  EXPECT_FALSE(EnsureStationSetup(false));
+  surveyor.ExpectMessage(TextId{3261}, DialogResult::Yes);
+  EXPECT_FALSE(EnsureStationSetup(true));
+  EXPECT_TRUE(EnsureStationSetup(true));
+  job.SetScreens(nullptr);
+}
+
+TEST_F(StationSetup, TheForesightTargetComesBackEvenIfItWasRemoved) {
+  CSmartTargetStore& targets = setup.GetTargetStore();
+  CSmartTarget* pole = setup.GetCurrentTarget();
+  CSmartTarget& tripod = targets.AddTarget({"Tripod", TargetTypes::Prism});
+  CSmartTarget& mini = targets.AddTarget({"Mini", TargetTypes::Prism});
+  setup.SetBacksightTarget("tripod");
+  ASSERT_TRUE(targets.SelectTarget(&mini, false));
+  {
+    const BacksightTargetScope outer(setup);
+    { const BacksightTargetScope inner(setup); }
+    EXPECT_EQ(setup.GetCurrentTarget(), &tripod);
+    EXPECT_FALSE(setup.BeginSecondKeyTarget());
+  }
+  EXPECT_EQ(setup.GetCurrentTarget(), &mini);
+  {
+    const BacksightTargetScope scope(setup);
+    ASSERT_TRUE(targets.RemoveTarget(mini));
+  }
+  EXPECT_EQ(setup.GetCurrentTarget(), pole);
+}
+
+TEST_F(StationSetup, LevelSightsFindTheHeightTheyBuildOn) {
+  const CDbId loop = job.StoreLevelOpenLoop("Loop", job.Point("A").GetMetaDataId(), {});
+  const auto store = [&](LevelSight direction, LevelShotType type, double height) -> const auto& {
+    CSurveyFileRecordLevelingReduced sight;
+    sight.m_LoopIdObserved = loop;
+    sight.m_eBacksightOrForesight = direction;
+    sight.m_eShotType = type;
+    sight.m_ComputedHeightOfInstrument = sight.m_FSEL = height;
+    return *job.FindRecord<CSurveyFileRecordLevelingReduced>(job.StoreLevelingReduced(sight));
+  };
+  const auto& opening = store(LevelSight::Backsight, LevelShotType::ControlBenchMark, 105.2);
+  const auto& sideshot = store(LevelSight::Foresight, LevelShotType::SideShot, 103.0);
+  const auto& turn = store(LevelSight::Foresight, LevelShotType::TurningPoint, 104.4);
+  const auto& next = store(LevelSight::Backsight, LevelShotType::TurningPoint, 106.0);
+
+  const LevelLoopBook& loops = setup.GetLevelLoops();
+  EXPECT_FALSE(IsSet(opening.m_FSEL));
+  EXPECT_EQ(loops.GetPreviousForesightElevation(opening), 104);
+  EXPECT_EQ(loops.GetPreviousHeightOfInstrument(sideshot), 105.2);
+  EXPECT_EQ(loops.GetPreviousHeightOfInstrument(turn), 105.2);
+  EXPECT_EQ(loops.GetPreviousForesightElevation(next), 104.4);
+}
+
+TEST_F(StationSetup, ARejectedLevelReadingIsKeptAsDeletedWithItsTarget) {
+  CSurveyFileRecordLevelingObservation reading;
+  reading.m_eMethod = LevelMethod::Trigonometric;
+  const CDbId id = job.StoreLevelingObservation(reading, setup.GetCurrentTarget(), true);
+  job.Reopen();
+  const auto* stored = job.FindRecord<CSurveyFileRecordLevelingObservation>(id);
+  ASSERT_TRUE(stored && stored->IsDeleted());
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordConventionalTarget>(stored->m_Target)->m_userHeightOfRod, 1.8);
+}
+
+}  // namespace
+}  // namespace corvane

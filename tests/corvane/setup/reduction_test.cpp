@@ -1,0 +1,168 @@
+#include "corvane/setup/field_work.h"
+#include "corvane/setup/grid_scaling.h"
+#include "corvane/settings/settings.h"
+
+namespace corvane {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+CShotData Reduced(const ObservationReduction& reduction, CShotData shot) {
+  EXPECT_TRUE(reduction.ReduceObservation(shot));
+  return shot;
+}
+
+struct FixedScale : GridScaling {
+  double GetScaleFactorAt(const CLocation&) const override { return factor; }
+  std::optional<double> GetReductionHeight(const CLocation&) const override { return height; }
+  std::optional<double> GridToGroundDistance(const CLocation&, double grid, double) const override { return grid / factor; }
+
+  double factor = 0.9996;
+  std::optional<double> height = kUnset;
+};
+
+TEST(Reduction, CorrectsForCurvatureAtmosphereAndPrismConstant) {
+  const ObservationReduction curved{.m_prismConstant = 0, .m_applyCurvature = true, .m_refractionCoefficient = 0.14};
+  EXPECT_NEAR(Reduced(curved, RawShot(0, 90 * kDegree, 500)).m_verticalDistance, 0.0168, 5e-5);
+
+  const ObservationReduction measured{.m_prismConstant = -0.030, .m_ppm = 10};
+  EXPECT_NEAR(Reduced(measured, RawShot(0, 90 * kDegree, 1000)).m_horizontalDistance, 999.980, 1e-9);
+}
+
+TEST(Reduction, TreatsBothFacesAlikeAndCanBeUndone) {
+  const ObservationReduction reduction{
+      .m_prismConstant = -0.03, .m_applyCurvature = true, .m_refractionCoefficient = 0.2, .m_ppm = 25};
+  CShotData face1 = Reduced(reduction, RawShot(190 * kDegree, 80 * kDegree, 800));
+  const CShotData face2 = Reduced(reduction, RawShot(10 * kDegree, 280 * kDegree, 800));
+  EXPECT_NEAR(face2.m_reducedHorizontalAngle, 190 * kDegree, 1e-12);
+  EXPECT_NEAR(face2.m_verticalDistance, face1.m_verticalDistance, 1e-9);
+
+  face1.m_zenithAngle = face1.m_slopeDistance = kUnset;
+  reduction.UnreduceObservation(face1);
+  EXPECT_NEAR(face1.m_zenithAngle, 80 * kDegree, 1e-12);
+  EXPECT_NEAR(face1.m_slopeDistance, 800, 1e-9);
+}
+
+TEST(Reduction, LeavesUnsetWhatWasNotMeasured) {
+  const ObservationReduction reduction{.m_prismConstant = 0.034};
+  for (const double none : {kUnset, 0.0}) {
+    const CShotData angles = Reduced(reduction, RawShot(kUnset, 270 * kDegree, none));
+    EXPECT_NEAR(angles.m_reducedZenithAngle, 90 * kDegree, 1e-12);
+    EXPECT_FALSE(IsSet(angles.m_reducedHorizontalAngle) || IsSet(angles.m_reducedSlopeDistance) ||
+                 IsSet(angles.m_horizontalDistance));
+  }
+  const CShotData distance = Reduced(reduction, RawShot(0, kUnset, 10));
+  EXPECT_DOUBLE_EQ(distance.m_reducedSlopeDistance, 10.034);
+  EXPECT_FALSE(IsSet(distance.m_horizontalDistance));
+}
+
+TEST(Reduction, AppliesEachPrismsOwnCorrection) {
+  // The calibration polynomials worked out by hand for a zenith angle of 1 radian, 50 m and a constant of 2 mm.
+  const struct {
+    PrismType kind;
+    double distance;
+    double zenith;
+  } cases[] = {{PrismType::Custom, 50.002, 1.0},
+               {PrismType::TrackingPassive, 49.996947, 1.0002377},
+               {PrismType::TrackingActive, 49.998053, 1.0001621},
+               {PrismType::Prism360, 49.998127, 1.0001978}};
+  for (const auto& [kind, distance, zenith] : cases) {
+    const CShotData shot = Reduced({.m_prismKind = kind, .m_prismConstant = 0.002}, RawShot(0, 1, 50));
+    EXPECT_NEAR(shot.m_reducedSlopeDistance, distance, 2e-6);
+    EXPECT_NEAR(shot.m_reducedZenithAngle, zenith, 2e-7);
+  }
+}
+
+TEST(Reduction, ScalesOnlyTheHorizontalDistanceAndFailsWithoutAScale) {
+  FixedScale scale;
+  const ObservationReduction reduction{.m_prismConstant = 0, .m_scaling = &scale};
+  CShotData shot = RawShot(0, std::atan2(1000, 10), std::hypot(1000, 10));
+  EXPECT_NEAR(Reduced(reduction, shot).m_horizontalDistance, 999.6, 1e-9);
+  scale.height = 100;
+  shot = Reduced(reduction, shot);
+  EXPECT_NEAR(shot.m_horizontalDistance, 999.6 * 6372000 / 6372105, 1e-9);
+  EXPECT_NEAR(shot.m_groundHorizontalDistance, 1000, 1e-9);
+
+  scale.height.reset();
+  EXPECT_FALSE(reduction.ReduceObservation(shot));
+  EXPECT_FALSE(IsSet(shot.m_horizontalDistance) || IsSet(shot.m_reducedZenithAngle));
+}
+
+TEST(SetupValues, DeriveHeightsAndConvertTheWeather) {
+  EXPECT_NEAR(HeightOfInstrument(1.6, HeightMethod::BottomNotch, 0.1, 0.15).GetHeight(), 1.74687, 1e-5);
+  EXPECT_FALSE(IsSet(HeightOfInstrument(0.05, HeightMethod::BottomNotch, 0.1, 0.15).GetHeight()));
+  EXPECT_DOUBLE_EQ(HeightOfTarget(1.3, 0.1, 0.5).GetHeight(), 1.3);
+  EXPECT_FALSE(IsSet(HeightOfTarget(1.3, kUnset, kUnset).GetHeight()));
+
+  PpmCorrection weather;
+  weather.SetTemperature(68, TemperatureUnit::Fahrenheit);
+  weather.SetPressure(760, PressureUnit::MillimetresOfMercury);
+  EXPECT_NEAR(weather.GetTemperature(TemperatureUnit::Celsius), 20, 1e-12);
+  EXPECT_NEAR(weather.GetPressure(PressureUnit::Millibars), 1013.25, 1e-3);
+  EXPECT_NEAR(weather.GetPressure(PressureUnit::InchesOfMercury), 29.921, 1e-3);
+}
+
+/// The angles turned are 359°59'50" and 0°00'10"; the zenith angles disagree by 40" and the distances by 4 mm.
+CRepSet SetAcrossZero() {
+  CRepSet set;
+  set.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
+  set.m_backsightFace1 = RawShot(30 * kDegree, 90 * kDegree);
+  set.m_backsightFace2 = RawShot(210 * kDegree, 270 * kDegree);
+  set.m_foresightFace1 = RawShot(30 * kDegree - 10 * kSecond, 80 * kDegree, 100.000);
+  set.m_foresightFace2 = RawShot(210 * kDegree + 10 * kSecond, 280 * kDegree - 40 * kSecond, 100.004);
+  return set;
+}
+
+TEST(RepSet, MeansTheFacesAndAsksOnlyAboutWhatExceedsItsTolerance) {
+  CRepSet set = SetAcrossZero();
+  QString asked;
+  const auto measureAgain = [&](const QString& text) {
+    asked = text;
+    return RepSetVerdict::MeasureAgain;
+  };
+  EXPECT_EQ(set.ReduceRepSet(0, measureAgain), RepSetVerdict::MeasureAgain);
+  EXPECT_THAT(asked.toStdString(), AllOf(HasSubstr("Zenith"), Not(HasSubstr("Horizontal")), Not(HasSubstr("Distance"))));
+  EXPECT_NEAR(SignedAngle(set.m_meanHorizontal), 0, 1e-12);
+  EXPECT_NEAR(set.m_horizontalDifference, 20 * kSecond, 1e-12);
+  EXPECT_NEAR(set.m_meanZenith, 80 * kDegree + 20 * kSecond, 1e-12);
+  EXPECT_NEAR(set.m_meanDistance, 100.002, 1e-12);
+
+  set.m_foresightFace2.m_slopeDistance = 0;
+  EXPECT_EQ(set.ReduceForesightSet(), RepSetVerdict::Accept);
+  EXPECT_NEAR(set.m_meanHorizontal, 30 * kDegree, 1e-12);
+  EXPECT_EQ(set.m_meanDistance, 100.000);
+
+  set.m_orderType = CRepSet::kHorizontalOnlyOrder;
+  EXPECT_EQ(set.ReduceRepSet(5 * kDegree, measureAgain), RepSetVerdict::Accept);
+  EXPECT_NEAR(set.m_meanHorizontal, 5 * kDegree, 1e-12);
+}
+
+TEST(RepSet, NeedsBacksightDistancesOnlyWithoutAForesight) {
+  CRepSet set = SetAcrossZero();
+  EXPECT_TRUE(set.IsComplete(RepSetSlot::BacksightFace1 | RepSetSlot::ForesightFace1));
+  EXPECT_FALSE(set.IsComplete(RepSetSlot::BacksightFace1));
+  set.m_foresightFace2.m_slopeDistance = kUnset;
+  EXPECT_FALSE(set.IsComplete(RepSetSlot::ForesightFace2));
+  GetSettings().m_repetition.reverseDistance = false;
+  EXPECT_TRUE(set.IsComplete(RepSetSlot::ForesightFace2));
+}
+
+TEST(RepSet, TheMeanOfAListTakesAcceptedSetsAcrossZero) {
+  CRepSetList sets;
+  for (const auto& [seconds, status] : {std::pair{-4, RepSetStatus::Accepted}, {900, RepSetStatus::Rejected},
+                                        {10, RepSetStatus::Accepted}}) {
+    CRepSet& set = sets.emplace_back();
+    set.m_status = status;
+    set.m_measureMask = RepetitionFlag::HorizontalAngles;
+    set.m_meanHorizontal = WithinTurn(seconds * kSecond);
+  }
+  CShotData mean;
+  ASSERT_TRUE(MeanOfRepSets(sets, mean));
+  EXPECT_NEAR(mean.m_horizontalAngle, 3 * kSecond, 1e-12);
+  EXPECT_FALSE(IsSet(mean.m_slopeDistance));
+}
+
+}  // namespace
+}  // namespace corvane
