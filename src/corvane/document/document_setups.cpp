@@ -190,8 +190,7 @@ CDbId CCorvaneDoc::StoreTarget(const CSmartTarget& target) {
   if (!m_JobFile.IsOpen()) return {};
   const Target record = DescribeTarget(target);
   const Target* stored = FindRecord<Target>(target.m_recordId);
-  if (!stored || stored->IsDeleted() || !IsSameTarget(*stored, record))
-    target.m_recordId = StoreCopyOf(record);
+  if (!stored || stored->IsDeleted() || !IsSameTarget(*stored, record)) target.m_recordId = StoreCopyOf(record);
   return target.m_recordId;
 }
 

@@ -272,7 +272,8 @@ class CCorvaneDoc : public CJobFileDoc {
 
   [[nodiscard]] CDbId StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description);
   [[nodiscard]] CDbId StoreLevelPegTest(const CSurveyFileRecordLeveling_LP_LevelPegTest& test);
-  [[nodiscard]] CDbId StoreLevelCloseLoop(const CDbId& loopId, const CPointRecord& closedOn, const QString& description);
+  [[nodiscard]] CDbId StoreLevelCloseLoop(const CDbId& loopId, const CPointRecord& closedOn,
+                                          const QString& description);
   /// Also gives the sight its place in its loop.
   [[nodiscard]] CDbId StoreLevelingReduced(CSurveyFileRecordLevelingReduced sight);
   /// The target is stored with a trigonometric reading only.
@@ -280,7 +281,8 @@ class CCorvaneDoc : public CJobFileDoc {
                                                bool storeDeleted);
   /// Searches the whole job, deleted sights included.
   [[nodiscard]] CSurveyFileRecordLevelingReduced* FindLevelingReducedForObservation(const CDbId& readingId) const;
-  [[nodiscard]] static std::optional<double> GetReducedForesightElevation(const CSurveyFileRecordLevelingReduced* sight);
+  [[nodiscard]] static std::optional<double> GetReducedForesightElevation(
+      const CSurveyFileRecordLevelingReduced* sight);
   // TODO(levelling): recomputing reduced sights, ReduceLevelingReduced, DeleteLevelLoopOfReduced and ReplayLevelRuns.
 
   // Layers (document_layers.cpp).

@@ -37,12 +37,14 @@ QString DescribeStationSetup(const CurrentSetup& setup, bool brief) {
 
   QString text = hasHeights ? QString() : LoadResourceString(kTwoDimensional) + u' ';
   text += LoadResourceString(kStationLabel) + setup.GetOccupiedPoint()->GetName();
-  if (hasHeights) text += LoadResourceString(kInstrumentHeightLabel) + FormatDistance3Decimals(setup.GetInstrumentHeight());
+  if (hasHeights)
+    text += LoadResourceString(kInstrumentHeightLabel) + FormatDistance3Decimals(setup.GetInstrumentHeight());
   text += LoadResourceString(kBacksightLabel);
   if (backsight) text += backsight->GetName() + ", ";
   text += FormatAzimuth(setup.GetBacksightAzimuth());
   if (!brief && backsight && hasHeights && setup.HasBacksightTarget())
-    text += ", " + LoadResourceString(kBacksightHeight) + u':' + FormatDistance3Decimals(setup.GetBacksightTargetHeight());
+    text +=
+        ", " + LoadResourceString(kBacksightHeight) + u':' + FormatDistance3Decimals(setup.GetBacksightTargetHeight());
   return text;
 }
 

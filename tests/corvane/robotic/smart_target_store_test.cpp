@@ -92,9 +92,11 @@ TEST_F(SmartTargets, SendsOnlyWhatTheInstrumentKnows) {
   ASSERT_TRUE(store.ApplyCurrentTarget());
   EXPECT_EQ(instrument.State().m_commands, QStringList{"SetEdmType"});
 
-  for (const InstCaps known : {InstCaps::TargetIds, InstCaps::PrismKinds, InstCaps::SplitVision}) instrument.SetCaps(known);
+  for (const InstCaps known : {InstCaps::TargetIds, InstCaps::PrismKinds, InstCaps::SplitVision})
+    instrument.SetCaps(known);
   ASSERT_TRUE(store.ApplyCurrentTarget());
-  EXPECT_EQ(instrument.State().m_commands.mid(1), QStringList({"SetEdmType", "SetTargetID", "SetPrismType", "SetSplitVision"}));
+  EXPECT_EQ(instrument.State().m_commands.mid(1),
+            QStringList({"SetEdmType", "SetTargetID", "SetPrismType", "SetSplitVision"}));
   EXPECT_EQ(instrument.State().m_targetId, 4);
 }
 

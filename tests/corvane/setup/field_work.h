@@ -42,7 +42,8 @@ struct IdealStation {
     const double up = point.z + 1.8 - mark.z - kInstrumentHeight;
     const double zenith = std::atan2(std::hypot(east, north), up);
     return RawShot(WithinTurn(std::atan2(east, north) + circleOnNorth + (face2 ? kHalfTurn : 0)),
-                   face2 ? 2 * kHalfTurn - zenith : zenith, withDistances ? std::hypot(east, north, up) + 0.030 : kUnset);
+                   face2 ? 2 * kHalfTurn - zenith : zenith,
+                   withDistances ? std::hypot(east, north, up) + 0.030 : kUnset);
   }
 
   /// One accepted set, with an error in its circle readings and its distances.
@@ -59,7 +60,8 @@ struct IdealStation {
       shot.m_slopeDistance += distanceError;
     }
     set.ReduceForesightSet();
-    ResectionEngineDataV2 observation{.m_point = &point, .m_target = Prism(), .m_useHorizontal = true, .m_useVertical = true};
+    ResectionEngineDataV2 observation{
+        .m_point = &point, .m_target = Prism(), .m_useHorizontal = true, .m_useVertical = true};
     observation.m_sets.push_back(set);
     return observation;
   }

@@ -1,6 +1,6 @@
+#include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/grid_scaling.h"
-#include "corvane/settings/settings.h"
 
 namespace corvane {
 namespace {
@@ -17,7 +17,9 @@ CShotData Reduced(const ObservationReduction& reduction, CShotData shot) {
 struct FixedScale : GridScaling {
   double GetScaleFactorAt(const CLocation&) const override { return factor; }
   std::optional<double> GetReductionHeight(const CLocation&) const override { return height; }
-  std::optional<double> GridToGroundDistance(const CLocation&, double grid, double) const override { return grid / factor; }
+  std::optional<double> GridToGroundDistance(const CLocation&, double grid, double) const override {
+    return grid / factor;
+  }
 
   double factor = 0.9996;
   std::optional<double> height = kUnset;
@@ -123,7 +125,8 @@ TEST(RepSet, MeansTheFacesAndAsksOnlyAboutWhatExceedsItsTolerance) {
     return RepSetVerdict::MeasureAgain;
   };
   EXPECT_EQ(set.ReduceRepSet(0, measureAgain), RepSetVerdict::MeasureAgain);
-  EXPECT_THAT(asked.toStdString(), AllOf(HasSubstr("Zenith"), Not(HasSubstr("Horizontal")), Not(HasSubstr("Distance"))));
+  EXPECT_THAT(asked.toStdString(),
+              AllOf(HasSubstr("Zenith"), Not(HasSubstr("Horizontal")), Not(HasSubstr("Distance"))));
   EXPECT_NEAR(SignedAngle(set.m_meanHorizontal), 0, 1e-12);
   EXPECT_NEAR(set.m_horizontalDifference, 20 * kSecond, 1e-12);
   EXPECT_NEAR(set.m_meanZenith, 80 * kDegree + 20 * kSecond, 1e-12);
@@ -151,8 +154,8 @@ TEST(RepSet, NeedsBacksightDistancesOnlyWithoutAForesight) {
 
 TEST(RepSet, TheMeanOfAListTakesAcceptedSetsAcrossZero) {
   CRepSetList sets;
-  for (const auto& [seconds, status] : {std::pair{-4, RepSetStatus::Accepted}, {900, RepSetStatus::Rejected},
-                                        {10, RepSetStatus::Accepted}}) {
+  for (const auto& [seconds, status] :
+       {std::pair{-4, RepSetStatus::Accepted}, {900, RepSetStatus::Rejected}, {10, RepSetStatus::Accepted}}) {
     CRepSet& set = sets.emplace_back();
     set.m_status = status;
     set.m_measureMask = RepetitionFlag::HorizontalAngles;

@@ -109,7 +109,9 @@ class ScriptedDriver : public CInstrument {
   bool SetToFastEdmMode() override { return SetEdmMode(kTrackingMode); }
   std::optional<TargetTypes> GetEdmType() override { return State().m_targetType; }
   bool SetEdmType(TargetTypes type) override { return Set("SetEdmType", &ScriptedState::m_targetType, type); }
-  bool SetTargetID(int id) override { return State().m_takesTargetIds && Set("SetTargetID", &ScriptedState::m_targetId, id); }
+  bool SetTargetID(int id) override {
+    return State().m_takesTargetIds && Set("SetTargetID", &ScriptedState::m_targetId, id);
+  }
   bool SetPrismType(PrismTypes) override { return Note("SetPrismType"); }
   bool SetSplitVision(bool, PrismTypes) override { return Note("SetSplitVision"); }
   bool StopDistanceMeter() override { return Note("StopDistanceMeter"); }
