@@ -6,6 +6,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr TextId kPointHasMoved{6661};
 constexpr TextId kSetUpAgain{4636};
+constexpr TextId kSetBaseAgain{6660};
 
 using Reduction = CSurveyFileRecordPointReduction;
 
@@ -121,13 +123,19 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
 
 void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& point, const PositionChange& change) {
   // TODO(coordsys): unless the calibration is an equivalent one, set m_bCalculationWarning for a moved point of it.
-  // TODO(rtk): forget a base whose geodetic position has changed, and add text 6660 to the message.
   CurrentSetup& setup = GetCurrentSetup();
-  if (!change.plan || !setup.IsBacksightKnown()) return;
-  if (&point != setup.GetOccupiedPoint() && &point != setup.GetBacksightPoint()) return;
-  setup.ClearStationSetup();
-  MessageBoxText(FormatResourceStringValue(kPointHasMoved, point.GetName()) + u' ' + LoadResourceString(kSetUpAgain) +
-                 u'.');
+  QStringList consequences;
+  if (change.plan && setup.IsBacksightKnown() &&
+      (&point == setup.GetOccupiedPoint() || &point == setup.GetBacksightPoint())) {
+    setup.ClearStationSetup();
+    consequences.append(LoadResourceString(kSetUpAgain));
+  }
+  if (change.geodetic && &point == setup.GetGnssSetup().GetGnssBasePoint()) {
+    setup.GetGnssSetup().ClearGnssSetup();
+    consequences.append(LoadResourceString(kSetBaseAgain));
+  }
+  if (!consequences.isEmpty())
+    MessageBoxText(FormatResourceStringValue(kPointHasMoved, point.GetName()) + u' ' + consequences.join(", ") + u'.');
 }
 
 CSurveyFileRecordPointMetaData* CCorvaneDoc::GetSourcePointMetaData(const CSurveyFileRecord& source) const {

@@ -10,6 +10,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/system/profile.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/registry.h"
@@ -97,7 +98,7 @@ void CCorvaneDoc::DeleteContents() {
   // TODO(routines): empty the traverse list.
   m_pCurrentSetup->ClearStationSetup();
   m_pCurrentSetup->GetTargetStore().ClearRecordIds();
-  // TODO(rtk): clear the GNSS setup.
+  m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
   // TODO(coordsys): reset the projection engine to its defaults.
   CloseJobFile();
   m_bNoJob = true;

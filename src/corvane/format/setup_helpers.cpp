@@ -9,7 +9,6 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/dialog.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -49,11 +48,6 @@ QString DescribeStationSetup(const CurrentSetup& setup, bool brief) {
 }
 
 }  // namespace
-
-bool EnsureStationSetup(bool stopAfterSetup) {
-  if (Setup().IsBacksightKnown()) return true;
-  return !CDialogCE::IsAnyDialogModal() && RunStationSetupIfNeeded() && !stopAfterSetup;
-}
 
 bool RunStationSetupIfNeeded() {
   if (Setup().IsBacksightKnown()) return true;

@@ -12,10 +12,7 @@ namespace corvane {
 class CLocation;
 class CPointRecord;
 
-/// Whether there is a setup with a backsight, after offering to make one. Nothing is offered over another dialog. With
-/// `stopAfterSetup`, a setup that had to be made first gives false, and the surveyor starts the routine again.
-[[nodiscard]] bool EnsureStationSetup(bool stopAfterSetup);
-/// The same, even over another dialog.
+/// Whether there is a setup with a backsight, after offering to make one.
 [[nodiscard]] bool RunStationSetupIfNeeded();
 
 /// For the survey mode in force; `brief` leaves out the height of the backsight's own target.

@@ -5,9 +5,11 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
+#include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
+#include "framework/angles.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
@@ -33,6 +35,7 @@ int CountPoints(const KnownPointSolver* solver) {
 CurrentSetup::CurrentSetup(CCorvaneDoc& document)
     : m_document(document),
       m_levelLoops(document),
+      m_gnss(std::make_unique<GnssSetup>(document)),
       m_targets({.getBacksightName = [this] { return m_backsightTarget ? m_backsightTarget->m_strName : QString(); },
                  .forgetTarget = [this](const CSmartTarget& target) { ForgetTarget(target); }}) {}
 
@@ -41,6 +44,7 @@ CurrentSetup::~CurrentSetup() = default;
 void CurrentSetup::ForgetJob() {
   ClearCalibrationPairs();
   m_levelLoops.ResetLevelLoops();
+  m_gnss->ResetGnssStaticReceiver();
   // Their observations point into the job.
   DeleteResectionEngine();
   DeleteMultiBacksightEngine();
@@ -169,6 +173,21 @@ ObservationReduction CurrentSetup::MakeReduction(const CSmartTarget* target) con
 
 bool CurrentSetup::ReduceShot(CShotData& shot, const CSmartTarget* target) const {
   return MakeReduction(target).ReduceObservation(shot);
+}
+
+double CurrentSetup::GetDirectionOfCircle(double circle) const {
+  const double zeroDirection = GetBacksightAzimuth() + GetBacksightCircle();
+  return IsSet(zeroDirection) && IsSet(circle) ? mod2PI(zeroDirection - circle) : kUnset;
+}
+
+CLocation CurrentSetup::GetShotLocation(const CShotData& shot) const {
+  const CPointRecord* station = GetOccupiedPoint();
+  const double direction = GetDirectionOfCircle(shot.m_reducedHorizontalAngle);
+  if (!station || !IsSet(direction) || !IsSet(shot.m_horizontalDistance)) return CLocation::InitNull();
+  const CLocation mark = station->GetGridLocation();
+  if (IsHorizontalOnlySetup()) return mark.PointAtDirectionDistance(direction, shot.m_horizontalDistance, false);
+  const double rise = ZeroIfUnset(GetInstrumentHeight()) + shot.m_verticalDistance - ZeroIfUnset(GetTargetHeight());
+  return mark.PointAtDirectionDistanceHeight(direction, shot.m_horizontalDistance, rise);
 }
 
 const GridScaling* CurrentSetup::GetGridScaling() const {

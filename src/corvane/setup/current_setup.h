@@ -13,6 +13,7 @@ namespace corvane {
 
 class CCorvaneDoc;
 class CPointRecord;
+class GnssSetup;
 
 /// What every measuring routine asks about the instrument station in force, and the state that outlives a screen: the
 /// targets, the setup solvers, the calibration pairs and the level loops. Of the setup it keeps only the record's id,
@@ -66,6 +67,10 @@ class CurrentSetup {
   /// Fills the shot's reduced values, for the given target or else the current one. False when the grid's scale is not
   /// to be had.
   [[nodiscard]] bool ReduceShot(CShotData& shot, const CSmartTarget* target = nullptr) const;
+  /// The grid direction, counter-clockwise from east, in which the circle gives this face-1 reading.
+  [[nodiscard]] double GetDirectionOfCircle(double circle) const;
+  /// The mark under the current target, for a reduced shot; without an elevation from a horizontal-only setup.
+  [[nodiscard]] CLocation GetShotLocation(const CShotData& shot) const;
   /// Fills the shot's raw values with what the instrument would read to the current target.
   void UnreduceShot(CShotData& shot) const { MakeReduction(nullptr).UnreduceObservation(shot); }
 
@@ -102,7 +107,7 @@ class CurrentSetup {
   [[nodiscard]] bool HasMultiBacksightObservations() const { return GetMultiBacksightCount() > 0; }
 
   [[nodiscard]] LevelLoopBook& GetLevelLoops() { return m_levelLoops; }
-  // TODO(rtk): the GNSS base, rover and static receivers, with their antennas and records.
+  [[nodiscard]] GnssSetup& GetGnssSetup() const { return *m_gnss; }
 
   // The targets (current_setup_targets.cpp).
 
@@ -145,6 +150,7 @@ class CurrentSetup {
   std::unique_ptr<CMultiBacksightEngine> m_multiBacksight;
   std::map<QString, CDbId, PointNameLess> m_calibrationPairs;
   LevelLoopBook m_levelLoops;
+  std::unique_ptr<GnssSetup> m_gnss;
 
   CSmartTarget* m_backsightTarget = nullptr;
   bool m_backsightTargetInUse = false;

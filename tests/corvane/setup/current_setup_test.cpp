@@ -1,5 +1,6 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/multi_backsight_engine.h"
@@ -183,7 +184,9 @@ TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
 TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
   EXPECT_FALSE(GetCircleToPoint(job.Point("B")));
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
-  const CShotData seen = station.Sight(job.Point("C").GetGridLocation());
+  CShotData seen = station.Sight(job.Point("C").GetGridLocation());
+  ASSERT_TRUE(setup.ReduceShot(seen));
+  EXPECT_THAT(setup.GetShotLocation(seen), IsAt(job.Point("C").GetGridLocation()));
   const CircleAndZenith readings = GetCircleAndZenithToPoint(job.Point("C")).value();
   EXPECT_NEAR(readings.circle, seen.m_horizontalAngle, 1e-12);
   EXPECT_NEAR(readings.zenith, seen.m_zenithAngle, 1e-12);

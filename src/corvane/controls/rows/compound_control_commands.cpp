@@ -8,11 +8,13 @@
 #include "corvane/controls/rows/instrument_offset.h"
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/core/plane_geometry.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/past_results.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
@@ -48,8 +50,6 @@ constexpr ControlId kUnavailableCommands[] = {
     kNewPoint,
     // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
     kMeasureGnssPoint,
-    // TODO(setup): SetDirection(GetBacksightAzimuth()), on offer when IsBacksightKnown().
-    kBacksightDirection,
     // TODO(format): open CArchUnitConv on ReadNumberForEntryAid(), and hand its result to SetText.
     kFeetAndInches,
     // TODO(controls): open CCalculator on ReadNumberForEntryAid(), and hand its result to SetText.
@@ -139,6 +139,12 @@ bool JobHasPoints(int count, Needs needs = Needs::Position) {
   return false;
 }
 
+/// Unset unless a setup with a backsight is in force.
+double BacksightDirection() {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job && job->GetCurrentSetup().IsBacksightKnown() ? job->GetCurrentSetup().GetBacksightAzimuth() : kUnset;
+}
+
 /// Offers the angle that was keyed in last, in any row.
 std::optional<double> AskForAngle() {
   static double lastAngle = 0.0;
@@ -175,6 +181,7 @@ void CCompoundControl::BindMenuCommands() {
   OnClick(kQuarterTurnRight, [this] { TurnDirection(kHalfPi); });
   OnClick(kQuarterTurnLeft, [this] { TurnDirection(-kHalfPi); });
   OnClick(kTurnRightByAngle, [this] { TurnDirection(std::nullopt); });
+  OnClick(kBacksightDirection, [this] { SetDirection(BacksightDirection()); });
   OnClick(kInstrumentOffset, &CCompoundControl::CorrectInstrumentOffset);
   OnClick(kPointFromList, &CCompoundControl::ShowCompletionList);
   // TODO(controls): bind kPointCommands to PickPointsFromMap and PickPointsByDescription, then to FillFromPoints.
@@ -206,6 +213,7 @@ void CCompoundControl::PrepareMenu(Menu& menu) {
   for (const ControlId command : {kPointDetails, kShowPointOnMap})
     menu.EnableItem(command, FindNamedPoint() != nullptr);
   if (menu.FindItem(kPreviewLocation)) menu.EnableItem(kPreviewLocation, UpdateDataWithMode(true));
+  menu.EnableItem(kBacksightDirection, IsSet(BacksightDirection()));
   menu.EnableItem(kGroundToGrid, !m_bLive);
   menu.EnableItem(kPastResult, !GetPastResults().GetResults().empty());
   menu.EnableItem(kInstrumentOffset, GetNotchRadius().has_value());

@@ -2,6 +2,8 @@
 #include "corvane/controls/rows/live_fields.h"
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/easy_edit.h"
 #include "instruments/instruments.h"
@@ -46,6 +48,28 @@ bool CanMeasureLive(ScrollItemType kind) {
   const std::uint32_t wanted = WantedValues(kind);
   if (!Measuring() || wanted == 0) return false;
   return wanted == kWantsEverything ? Measuring()->CanShowLiveCoordinates() : Measuring()->CanShowLiveReading();
+}
+
+/// For the kinds of value that depend on the station setup.
+bool ShowWithSetup(CCompoundControl& row, const CurrentSetup& setup, CShotData shot) {
+  using enum ScrollItemType;
+  const ScrollItemType kind = row.GetValueKind();
+  if (WantedValues(kind) == 0) return false;
+  const bool hasDistance = setup.ReduceShot(shot) && IsSet(shot.m_horizontalDistance);
+  if (WantedValues(kind) == kShotHorizontalAngle) {
+    row.SetDirection(setup.GetDirectionOfCircle(shot.m_reducedHorizontalAngle));
+    return true;
+  }
+  if (WantedValues(kind) == kWantsDistance) {
+    if (hasDistance) row.SetDistance(kind == HorizontalDistance ? shot.m_horizontalDistance : shot.m_verticalDistance);
+    return true;
+  }
+  if (!hasDistance || !setup.IsBacksightKnown()) return kind == Elevation;
+  if (kind == Elevation && setup.IsHorizontalOnlySetup()) return true;
+  row.m_location = setup.GetShotLocation(shot);
+  if (kind == Elevation) row.SetElevation(row.m_location.z);
+  row.LoadControls();
+  return true;
 }
 
 }  // namespace
@@ -131,8 +155,7 @@ bool CCompoundControl::ShowLiveShot(CShotData shot) {
       if (shot.m_slopeDistance > 0) SetDistance(shot.m_slopeDistance);
       return true;
     default:
-      // TODO(setup): directions, reduced distances, elevations and locations, from the current station setup.
-      return false;
+      return GetJobDocument() && ShowWithSetup(*this, GetJobDocument()->GetCurrentSetup(), shot);
   }
 }
 
