@@ -1,6 +1,7 @@
 #include <tuple>
 
 #include "corvane/core/polylines/poly_record_data.h"
+#include "corvane/document/derivation_index.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/point_database.h"
@@ -113,6 +114,7 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
     }
     return true;
   }
+  if (takesOver) m_derivations->Invalidate();
   if (change.OnGrid() && !metaData->IsDeleted()) {
     GetMappingDatabase().UpdatePoint(*point);
     CPolyRecordData::OnPointMoved(*point, before, !m_bCalculating);

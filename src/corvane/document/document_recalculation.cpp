@@ -7,7 +7,9 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/wait_cursor.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 
 namespace corvane {
@@ -56,13 +58,40 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   for (CSurveyFileRecord& record : m_RecordIndex.From(start)) {
     if (Reduction result; ReduceKeyedInRecord(record, result)) ApplyPointReduction(record, result);
   }
-  // TODO(setup): a pass of BuildMeanObservation with StoreChangedMeanObservation, or else ReduceLevelingReduced.
-  // TODO(setup): a pass of ReduceObservationRecord with ApplyPointReduction, or else ReduceStakeoutRecord.
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+    if (CSurveyFileRecordConventionalObservation mean; BuildMeanObservation(record, mean)) {
+      StoreChangedMeanObservation(mean);
+    }
+    // TODO(levelling): otherwise ReduceLevelingReduced, with ApplyPointReduction.
+  }
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+    if (Reduction result; ReduceObservationRecord(record, result)) {
+      ApplyPointReduction(record, result);
+    } else {
+      ReduceStakeoutRecord(record);
+    }
+  }
   // TODO(coordsys): warn with text 6985 when a point of the calibration in force has moved.
   m_bCalculationWarning = false;
-  // TODO(lines): a pass of RebuildDerivedObjects, and last of all one of DropMapRecordFromIndex.
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
+  // TODO(lines): last of all, a pass of DropMapRecordFromIndex.
   // TODO(gnss): RebuildGnssBases, which hands the base records from the start on to the list of reference stations.
   // TODO(coordsys): for the whole job, RecomputeReferencePoints.
+}
+
+void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
+  if (record.IsDeleted()) return;
+  if (const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record)) {
+    const auto* grid = FindRecord<CSurveyFileRecordPointMetaData>(pair->m_GridPoint);
+    const auto* gnss = FindRecord<CSurveyFileRecordPointMetaData>(pair->m_GpsPoint);
+    if (!grid || !gnss) return;
+    m_pCurrentSetup->SetCalibrationPair(grid->m_pointName, pair->GetId());
+    m_pCurrentSetup->SetCalibrationPair(gnss->m_pointName, pair->GetId());
+  }
+  // TODO(lines): rebuild a polyline or an alignment.
+  // TODO(map): load a base map.
+  // TODO(surfaces): load a surface.
+  // TODO(roads): load a road that the record database does not hold yet.
 }
 
 bool CCorvaneDoc::LoadLayerRecord(const CSurveyFileRecord& record) {
@@ -84,8 +113,8 @@ bool CCorvaneDoc::ReduceKeyedInRecord(CSurveyFileRecord& record, Reduction& resu
     result.m_currentElevation = keyin->m_Elevation;
     return true;
   }
-  // TODO(setup): recompute a remote elevation.
-  return false;
+  const auto* remote = RecordCast<CSurveyFileRecordRemoteElevation>(&record);
+  return remote && RecomputeRemoteElevation(*remote, result);
 }
 
 }  // namespace corvane

@@ -50,6 +50,13 @@ CSurveyFileRecordStationSetup* CCorvaneDoc::FindSetupOfRepetitionObservation(con
   return nullptr;
 }
 
+CDbId CCorvaneDoc::FindRepetitionStoreOfObservation(const CDbId& observationId) const {
+  for (const auto* store : m_RecordIndex.FindAll<CSurveyFileRecordRepetitionStore>()) {
+    if (SetsHold(m_RecordIndex, store->m_setList, observationId)) return store->GetId();
+  }
+  return {};
+}
+
 DbIdList CCorvaneDoc::GetOccupiedPointIds() const {
   return CollectPointIds(m_RecordIndex, &CSurveyFileRecordStationSetup::m_occupyPoint);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "corvane/document/derivation_index.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/format/time_format.h"
@@ -21,6 +22,7 @@ bool IsNewAndUnwritten(const CSurveyFileRecord& record) {
 }  // namespace
 
 RecordPosition CCorvaneDoc::AddRecord(std::unique_ptr<CSurveyFileRecord> record) {
+  if (FindRecord(record->GetId())) m_derivations->OnRecordChanged(*record);
   return m_RecordIndex.Insert(std::move(record));
 }
 
@@ -62,6 +64,7 @@ bool CCorvaneDoc::PurgeRecord(CSurveyFileRecord* record) {
   CSurveyFileDelayWriteHelper writes;
   // The newest mark alone makes a load drop every version, so a failure further on leaves nothing half purged.
   if (!m_JobFile.PurgeRecord(*record)) return false;
+  m_derivations->OnRecordChanged(*record);
   m_RecordIndex.AddDeadBytes(record->GetSizeOnDisk());
   for (CSurveyFileRecord* older = record->GetPreviousVersion(); older; older = older->GetPreviousVersion()) {
     if (m_JobFile.PurgeRecord(*older)) m_RecordIndex.AddDeadBytes(older->GetSizeOnDisk());

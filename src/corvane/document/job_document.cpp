@@ -5,8 +5,10 @@
 
 #include "branding/branding_info.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/derivation_index.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -75,7 +77,7 @@ CCorvaneDoc* GetJobDocument() {
   return g_jobDocument;
 }
 
-CCorvaneDoc::CCorvaneDoc() : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)) {
+CCorvaneDoc::CCorvaneDoc() : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)), m_derivations(std::make_unique<DerivationIndex>(*this)) {
   g_jobDocument = this;
   // TODO(coordsys): give the engine its coordinate-system file, open the database and load the new-job settings.
   ReadProfile(*this);
@@ -84,6 +86,7 @@ CCorvaneDoc::CCorvaneDoc() : m_pCurrentSetup(std::make_unique<CurrentSetup>(*thi
 CCorvaneDoc::~CCorvaneDoc() {
   FlushPendingPolylines(false);
   m_PendingPolylines.clear();
+  GetCurrentTraverse().RemoveAllStations();
   CJobFileDoc::DeleteContents();
   CloseJobFile();
   if (g_jobDocument == this) g_jobDocument = nullptr;
@@ -92,10 +95,11 @@ CCorvaneDoc::~CCorvaneDoc() {
 void CCorvaneDoc::DeleteContents() {
   FlushPendingPolylines(false);
   GetGlobals().Save();
+  GetCurrentTraverse().RemoveAllStations();
+  m_derivations->Invalidate();
   CJobFileDoc::DeleteContents();
   m_PendingPolylines.clear();
   m_DeletedPoints.clear();
-  // TODO(routines): empty the traverse list.
   m_pCurrentSetup->ClearStationSetup();
   m_pCurrentSetup->GetTargetStore().ClearRecordIds();
   m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
@@ -148,7 +152,17 @@ CPolyRecord* CCorvaneDoc::SelectLineByDescription(int filter) const {
 }
 
 void CCorvaneDoc::OnRecordAdded(CRecord& record) {
-  if (const CPointRecord* point = AsPoint(&record)) m_lastAddedPointName = point->GetName();
+  const CPointRecord* point = AsPoint(&record);
+  if (!point) return;
+  m_lastAddedPointName = point->GetName();
+  m_derivations->OnPointAdded(*point);
+}
+
+void CCorvaneDoc::OnRecordRemoved(CRecord& record) {
+  const CPointRecord* point = AsPoint(&record);
+  if (!point) return;
+  GetCurrentTraverse().RemovePoint(*point);
+  if (!point->IsTemporary()) m_derivations->Invalidate();
 }
 
 }  // namespace corvane

@@ -13,22 +13,48 @@
 #include "jobfile/survey_file.h"
 
 namespace jobfile {
-struct CSurveyFileRecordLeveling_LP_LevelPegTest;
+struct CSurveyFileRecordConventionalDualPrismOffset;
+struct CSurveyFileRecordConventionalObservation;
+struct CSurveyFileRecordConventionalOffsetAngle;
+struct CSurveyFileRecordConventionalOffsetDist;
 struct CSurveyFileRecordLevelingObservation;
 struct CSurveyFileRecordLevelingReduced;
+struct CSurveyFileRecordLeveling_LP_LevelPegTest;
 struct CSurveyFileRecordNote;
+struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordPointReduction;
+struct CSurveyFileRecordRemoteElevation;
+struct CSurveyFileRecordRepetitionStore;
+struct CSurveyFileRecordResidual;
+struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
+enum class AdjustmentType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
+enum class RepetitionShotType : std::int32_t;
+enum class RepetitionType : std::int32_t;
 }  // namespace jobfile
+
+namespace instruments {
+struct CShotData;
+}
 
 namespace corvane {
 
 class CLayerRecord;
+class CNewDualPrismOffsetPoint;
+class CNewOffsetAnglePoint;
+class CNewOffsetDistancePoint;
+class CNewPointInDirection;
 class CNewRecordData;
+class CNewShootFromTwoEndsPoint;
+class CNewStakeoutPoint;
+class CNewTrssPoint;
+class CRepSetList;
+class DerivationIndex;
+class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
 class CSmartTarget;
 class CurrentSetup;
@@ -38,7 +64,9 @@ class JobScreens;
 class PpmCorrection;
 class ResectionEngineV2;
 class StationSetupParameterBlock;
+struct CRepSet;
 struct NewJobOptions;
+struct OrientedStation;
 struct PositionChange;
 
 struct JobFileStats {
@@ -102,7 +130,9 @@ class CCorvaneDoc : public CJobFileDoc {
   // TODO(roads): SelectRoadByDescription.
   // TODO(map): GetPointSymbol, from the point's display flags and the survey mode.
   void OnRecordAdded(CRecord& record) override;
-  // TODO(routines): OnRecordRemoved, on which the traverse list forgets a point.
+  void OnRecordRemoved(CRecord& record) override;
+  /// Which points were computed from which; see format/point_derivation.h.
+  [[nodiscard]] DerivationIndex& GetDerivationIndex() const { return *m_derivations; }
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
 
   // Creating and opening jobs (document_life_cycle.cpp). Each of these reports its own failure.
@@ -285,6 +315,92 @@ class CCorvaneDoc : public CJobFileDoc {
       const CSurveyFileRecordLevelingReduced* sight);
   // TODO(levelling): recomputing reduced sights, ReduceLevelingReduced, DeleteLevelLoopOfReduced and ReplayLevelRuns.
 
+  // Total-station shots (document_shots.cpp), from the current setup. Routines call the builder's own `StorePoint`.
+
+  [[nodiscard]] bool StoreShotPoint(CNewTrssPoint& data);
+  [[nodiscard]] bool StoreShotToExistingPoint(CNewTrssPoint& data);
+  /// Refused for a point that was keyed in.
+  [[nodiscard]] bool StoreShotAveragedOnGrid(CNewTrssPoint& data);
+  /// Moves the point to the mean of the measurements that it rests on and of this further one, which is in the job.
+  [[nodiscard]] bool AveragePointOnGrid(const CPointRecord& point, const CDbId& observation);
+  [[nodiscard]] bool StoreOffsetDistancePoint(CNewOffsetDistancePoint& data);
+  [[nodiscard]] bool StoreOffsetAnglePoint(CNewOffsetAnglePoint& data);
+  [[nodiscard]] bool StoreDualPrismOffsetPoint(CNewDualPrismOffsetPoint& data);
+  [[nodiscard]] bool StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data);
+  [[nodiscard]] bool StorePointInDirection(CNewPointInDirection& data);
+  /// Stores the target, and gives a normal observation for the caller to add. Nothing without a setup or a target.
+  [[nodiscard]] std::optional<CSurveyFileRecordConventionalObservation> PrepareObservation(const CShotData& shot,
+                                                                                           const CSmartTarget* target);
+  /// Also marks the replaced records as deleted, without recalculating. Gives the adjustment's id, or none.
+  [[nodiscard]] CDbId StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced);
+  // TODO(levelling): StoreLevelledPoint, StoreLevelledObservation and StoreStakeoutLevelPoint.
+
+  // Stakes (document_stakes.cpp).
+
+  /// For every kind of stake that is measured with a total station.
+  [[nodiscard]] bool StoreStakeoutPoint(CNewStakeoutPoint& data);
+  // TODO(gnss): StoreGpsStakeoutPoint, which does the same with a GNSS observation.
+  /// Fills in a new stake's deltas; later, notes each time that they cease to hold or hold again. False for any other
+  /// record, and when the stake's position is not to be had.
+  bool ReduceStakeoutRecord(const CSurveyFileRecord& record);
+
+  // Repetition sets and remote elevations (document_repetitions.cpp). Each store gives its record's id, or none.
+
+  [[nodiscard]] CDbId StoreRepetitionObservation(const CShotData& shot, RepetitionShotType type,
+                                                 const CSmartTarget& target);
+  [[nodiscard]] CDbId StoreRepetitionSet(const CRepSet& set);
+  /// Takes the place of the record that the set names.
+  [[nodiscard]] bool StoreRepetitionSetVersion(const CRepSet& set);
+  [[nodiscard]] CDbId StoreRepetitionRadial(RepetitionType type, const DbIdList& stores);
+  [[nodiscard]] CDbId ReplaceRepetitionRadial(const CDbId& id, const DbIdList& stores);
+  /// Also stores the sets. Without a setup to refer to, the elevation is not recomputed until it is given one.
+  [[nodiscard]] CDbId StoreRemoteElevation(const QString& pointName, RemoteElevationEngine& data, bool withSetup);
+  [[nodiscard]] bool SetRemoteElevationSetup(const CDbId& id);
+  /// Purges it with its sets and their readings.
+  [[nodiscard]] bool DeleteRemoteElevation(const CDbId& id);
+
+  // Means of sets (document_mean_observations.cpp). A mean has the id of the stored observation that it stands for.
+
+  /// Appends the sets that are not deleted, reduced, and names their foresight's target. False at a broken link.
+  [[nodiscard]] bool LoadRepetitionSets(double backsightCircle, CRepSetList& sets, const DbIdList& setIds,
+                                        CDbId& foresightTarget) const;
+  [[nodiscard]] bool BuildMeanObservation(const CSurveyFileRecord& record,
+                                          CSurveyFileRecordConventionalObservation& mean) const;
+  [[nodiscard]] bool MeanObservationFromRepetitionStore(const CSurveyFileRecordRepetitionStore& store,
+                                                        CSurveyFileRecordConventionalObservation& mean) const;
+  [[nodiscard]] bool MeanObservationFromTwoEnds(const CSurveyFileRecordShootFromTwoEnds& record,
+                                                CSurveyFileRecordConventionalObservation& mean) const;
+  /// True when it was written, which takes a difference of a second or a millimetre.
+  bool StoreChangedMeanObservation(const CSurveyFileRecordConventionalObservation& mean);
+  /// Also stores the record again when its elevation has changed. `unstoredSetup` serves one that names no setup.
+  [[nodiscard]] bool RecomputeRemoteElevation(const CSurveyFileRecordRemoteElevation& record,
+                                              CSurveyFileRecordPointReduction& result,
+                                              const StationSetupParameterBlock* unstoredSetup = nullptr);
+
+  // What a measurement gives its point (document_reductions.cpp). Each is false when a record that it rests on is
+  // missing; one that merely yields no position is true, with unset coordinates.
+
+  /// The station has no position while the setup or its point is deleted.
+  [[nodiscard]] std::optional<OrientedStation> FindOrientedStation(const CDbId& setupId) const;
+  /// For a record of any type. Solving a setup may store a newer copy of it.
+  [[nodiscard]] bool ReduceObservationRecord(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
+  [[nodiscard]] bool ReduceConventionalObservation(const CSurveyFileRecordConventionalObservation& observation,
+                                                   CSurveyFileRecordPointReduction& result) const;
+  [[nodiscard]] bool ReduceDistanceOffsetObservation(const CSurveyFileRecordConventionalOffsetDist& offset,
+                                                     CSurveyFileRecordPointReduction& result,
+                                                     CShotData* equivalentShot = nullptr) const;
+  [[nodiscard]] bool ReduceAngleOffsetObservation(const CSurveyFileRecordConventionalOffsetAngle& offset,
+                                                  CSurveyFileRecordPointReduction& result,
+                                                  CShotData* equivalentShot = nullptr) const;
+  [[nodiscard]] bool ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualPrismOffset& offset,
+                                           CSurveyFileRecordPointReduction& result,
+                                           CNewDualPrismOffsetPoint* details = nullptr) const;
+  [[nodiscard]] bool ReducePointInDirection(const CSurveyFileRecordPointInDirection& record,
+                                            CSurveyFileRecordPointReduction& result) const;
+  /// Of those records that give a position.
+  void AveragePositions(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
+                        CSurveyFileRecordResidual& residuals);
+
   // Layers (document_layers.cpp).
 
   /// None when the name is taken or the record cannot be written.
@@ -313,6 +429,8 @@ class CCorvaneDoc : public CJobFileDoc {
   void ReduceAllRecords() { Recalculate(); }
   [[nodiscard]] bool IsCalculating() const { return m_bCalculating; }
   bool LoadLayerRecord(const CSurveyFileRecord& record);
+  /// Brings what the program keeps in memory about the record up to date, once all positions are settled.
+  void RebuildDerivedObjects(const CSurveyFileRecord& record);
   /// True when the record is a key-in or a remote elevation, and `result` holds what it gives its point.
   [[nodiscard]] bool ReduceKeyedInRecord(CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
 
@@ -335,10 +453,10 @@ class CCorvaneDoc : public CJobFileDoc {
   // Links between records (document_record_links.cpp).
 
   [[nodiscard]] CSurveyFileRecordStationSetup* FindSetupOfRepetitionObservation(const CDbId& observationId) const;
+  [[nodiscard]] CDbId FindRepetitionStoreOfObservation(const CDbId& observationId) const;
   /// The points that setups, or GNSS bases, stand on, each once and in the order of first use.
   [[nodiscard]] DbIdList GetOccupiedPointIds() const;
   [[nodiscard]] DbIdList GetGpsBasePointIds() const;
-  // TODO(setup): AveragePositions, which hands AverageReductions what ReduceObservationRecord gives for each record.
   // TODO(roads): StoreRoadRecord, which stores a road record and loads the road.
 
  private:
@@ -360,6 +478,7 @@ class CCorvaneDoc : public CJobFileDoc {
   QString m_lastAddedPointName;
 
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
+  std::unique_ptr<DerivationIndex> m_derivations;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
   CDbId m_FeatureLibraryRecordId;

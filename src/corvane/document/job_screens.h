@@ -8,9 +8,11 @@
 
 #include "corvane/document/new_job_options.h"
 #include "jobfile/survey_file_reader.h"
+#include "platform/resource_ids.h"
 
 namespace corvane {
 
+class CNewTrssPoint;
 class CPolyRecord;
 
 /// The window that shows how far a long operation on the job has come, for as long as it lives. This base shows
@@ -36,6 +38,8 @@ class JobScreens {
   [[nodiscard]] virtual std::optional<QString> AskForJobPath(const QString& /*proposal*/) { return std::nullopt; }
   [[nodiscard]] virtual std::optional<QString> PickPointName(int /*filter*/) { return std::nullopt; }
   [[nodiscard]] virtual CPolyRecord* PickLine(int /*filter*/) { return nullptr; }
+  /// Shows the rows that the builder's prompts name, and writes the answers into it. False when cancelled.
+  [[nodiscard]] virtual bool AskForShotDetails(CNewTrssPoint& /*point*/, TextId /*title*/) { return false; }
   virtual void RunBackup() {}
   /// Starts on a known point, proposing the next free name for it.
   virtual void RunStationSetupWizard() {}

@@ -1,5 +1,6 @@
 #include "corvane/jobdata/builders/new_cogo_point.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
@@ -36,6 +37,13 @@ CNewPointInDirection::CNewPointInDirection(QString name, QString description)
     : CNewRecordData(std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForComputedPoints();
   m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+}
+
+bool CNewPointInDirection::Store() {
+  const auto store = [this] { return GetJobDocument()->StorePointInDirection(*this); };
+  if (!m_storePoint) return store();
+  // A point cannot take the place of the one that it is computed from.
+  return FindNamedPoint() != m_sourcePoint && StoreOverNamesake(store);
 }
 
 bool CheckPointHasPosition(const CLocation& location, const QString& pointName) {

@@ -35,7 +35,8 @@ class CNewPointInDirection : public CNewRecordData {
  public:
   explicit CNewPointInDirection(QString name = {}, QString description = {});
 
-  // TODO(document): Store, through StorePointInDirection.
+  /// Computes `m_location`, and stores the point, if asked to, in the place of one that has its name.
+  [[nodiscard]] bool Store();
 
   bool m_storePoint = true;  ///< otherwise only `m_location` is computed
   const CPointRecord* m_sourcePoint = nullptr;

@@ -21,7 +21,7 @@ class CNewGpsPoint : public CNewRecordData {
  public:
   explicit CNewGpsPoint(QString name = {}, QString description = {}, GnssPointKind kind = GnssPointKind::Data);
 
-  // TODO(document): Store, which observes, replaces or averages as m_existingPointAction says.
+  // TODO(gnss): Store, which observes, replaces or averages as m_existingPointAction says.
   // TODO(gnss): SetGnssPosition, which takes a position from the receiver, prompts and stores.
 
   GnssPointKind m_kind;
@@ -39,7 +39,7 @@ class CNewGpsOffsetPoint : public CNewRecordData {
  public:
   explicit CNewGpsOffsetPoint(QString name = {}, QString description = {}, KdlFeatureCodeInfoList attributes = {});
 
-  // TODO(document): Store, through StoreGnssOffsetPoint.
+  // TODO(gnss): Store, through StoreGnssOffsetPoint.
 
   QString m_referencePointName;
   CShotData m_shot;
@@ -63,7 +63,7 @@ class CNewGpsOffsetDistDistPoint : public CNewRecordData {
   explicit CNewGpsOffsetDistDistPoint(QString name = {}, QString description = {},
                                       KdlFeatureCodeInfoList attributes = {});
 
-  // TODO(document): Store, through StoreGnssDistDistOffsetPoint.
+  // TODO(gnss): Store, through StoreGnssDistDistOffsetPoint.
 
   std::array<Sight, 2> m_sights;
   int m_solutionIndex = 0;  ///< which of the two intersections was chosen, from 0

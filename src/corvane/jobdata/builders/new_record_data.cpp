@@ -1,6 +1,6 @@
 #include "corvane/jobdata/builders/new_record_data.h"
 
-#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
@@ -43,6 +43,15 @@ CNewRecordData::CNewRecordData(QString name, QString description)
 CPointRecord* CNewRecordData::FindNamedPoint() const {
   const CJobFileDoc* document = GetJobDocumentSettings();
   return document ? document->GetPointDatabase().FindPointByName(m_name) : nullptr;
+}
+
+CPointRecord* CNewRecordData::StoreOverNamesake(const std::function<bool()>& store) const {
+  CCorvaneDoc& document = *GetJobDocument();
+  CPointRecord* namesake = FindNamedPoint();
+  if (namesake && !document.DeletePoint(namesake)) return nullptr;
+  if (store()) return FindNamedPoint();
+  document.UndeletePoint(namesake);
+  return nullptr;
 }
 
 }  // namespace corvane

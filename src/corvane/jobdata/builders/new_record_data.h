@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "corvane/features/feature_code_info.h"
@@ -68,6 +70,10 @@ class CNewRecordData {
   CCompoundSmartDescCtrl* m_descriptionControl = nullptr;
   /// Written by the document: the metadata record of a keyed-in point, otherwise the observation or stake record.
   CDbId m_storedRecordId;
+
+ protected:
+  /// Runs `store` with the point of this name deleted, and brings that back if the store fails. Gives the new point.
+  CPointRecord* StoreOverNamesake(const std::function<bool()>& store) const;
 };
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 
@@ -33,6 +34,11 @@ void StakeDesign::FillDesignPosition(PositionStakeoutRecord& record) const {
 CNewStakeoutPoint::CNewStakeoutPoint(QString name, QString description, const CShotData& shot)
     : CNewRecordData(std::move(name), std::move(description)), m_shot(shot) {
   m_prompts = PointPrompts::ForStakedPoints();
+}
+
+bool CNewStakeoutPoint::Store() {
+  const auto store = [this] { return GetJobDocument()->StoreStakeoutPoint(*this); };
+  return m_name.isEmpty() ? store() : StoreOverNamesake(store) != nullptr;
 }
 
 CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(QString name, QString description)

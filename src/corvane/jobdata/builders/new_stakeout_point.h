@@ -42,7 +42,8 @@ class CNewStakeoutPoint : public CNewRecordData, public StakeDesign {
  public:
   explicit CNewStakeoutPoint(QString name = {}, QString description = {}, const CShotData& shot = {});
 
-  // TODO(document): Store, through StoreStakeoutPoint.
+  /// Stores the stake, and its point in the place of one that has its name.
+  [[nodiscard]] bool Store();
   // TODO(controls): PromptForPointData, which shows the stakeout prompt when m_prompts needs one.
 
   const CSmartTarget* m_target = nullptr;
@@ -55,7 +56,7 @@ class CNewGpsStakeoutPoint : public CNewGpsPoint, public StakeDesign {
  public:
   explicit CNewGpsStakeoutPoint(QString name = {}, QString description = {});
 
-  // TODO(document): Store, through StoreGpsStakeoutPoint.
+  // TODO(gnss): Store, through StoreGpsStakeoutPoint.
   // TODO(controls): the prompts before measuring, before storing, and the confirmation.
 };
 

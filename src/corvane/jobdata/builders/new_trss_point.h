@@ -10,12 +10,28 @@ namespace corvane {
 class CRepSetList;
 class CSmartTarget;
 
+/// For a note: the three differences with their labels, in the order in which the surveyor reads coordinates.
+[[nodiscard]] QString FormatCoordinateDifferences(const CLocation& differences);
+
 /// A sideshot or traverse observation, to a new point or to one that exists.
 class CNewTrssPoint : public CNewRecordData {
  public:
   explicit CNewTrssPoint(QString name = {}, QString description = {}, const CShotData& shot = {});
 
-  // TODO(routines): SetDefaults, PromptForPointData, StorePoint and ComputeShotLocation, here and in the classes below.
+  /// Readies the builder for another point; the description, the attributes and the pictures stay.
+  virtual void SetDefaults();
+  /// Lets the surveyor complete the point, if `m_prompts` asks for that. False, with nothing changed, when cancelled.
+  [[nodiscard]] bool PromptForPointData();
+  /// Stores the shot as the flags below say, and otherwise as a new point in the place of one that has its name. Gives
+  /// the point; null after a failure, and when the surveyor takes the shot back.
+  virtual CPointRecord* StorePoint();
+
+  /// From the current setup; `m_shot` must have been reduced.
+  [[nodiscard]] CLocation ComputeShotLocation() const;
+  /// Asks before a shot that misses the point by more than two inches is averaged with it.
+  [[nodiscard]] bool CheckAgainstExistingPoint();
+  /// Notes, with `m_observationId`, by how much the point lies from the shot.
+  void AddCheckShotNotes();
 
   const CSmartTarget* m_target = nullptr;
   CShotData m_shot;
@@ -37,6 +53,9 @@ class CNewTrssPoint : public CNewRecordData {
   // Written by the document.
   CDbId m_setRecordId;    ///< the repetition store of a mean
   CDbId m_observationId;  ///< the observation to a point that exists
+
+ protected:
+  [[nodiscard]] bool IsDiscardedAsDuplicate() const;
 };
 
 /// A point taped from the target. Offsets are positive away from the instrument, to its right, and up.
@@ -49,6 +68,8 @@ class CNewOffsetDistancePoint : public CNewTrssPoint {
         m_tapeInOut(inOut),
         m_tapeRightLeft(rightLeft),
         m_tapeUpDown(upDown) {}
+
+  CPointRecord* StorePoint() override;
 
   double m_tapeInOut = kUnset;
   double m_tapeRightLeft = kUnset;
@@ -66,6 +87,8 @@ class CNewOffsetAnglePoint : public CNewTrssPoint {
         m_offsetHorizontalAngle(horizontalAngle),
         m_offsetZenithAngle(zenithAngle) {}
 
+  CPointRecord* StorePoint() override;
+
   double m_offsetHorizontalAngle = kUnset;
   double m_offsetZenithAngle = kUnset;
   CShotData m_offsetShot;  ///< written by the document: the equivalent shot to the point itself
@@ -74,6 +97,8 @@ class CNewOffsetAnglePoint : public CNewTrssPoint {
 /// The tip of a pole that was observed through two prisms.
 class CNewDualPrismOffsetPoint : public CNewTrssPoint {
  public:
+  CPointRecord* StorePoint() override;
+
   CDbId m_prismAObservationId;
   CDbId m_prismBObservationId;
   bool m_prismAIsHeightPrism = false;
@@ -96,6 +121,9 @@ class CNewShootFromTwoEndsPoint : public CNewTrssPoint {
         m_preTraverseSets(preTraverseSets),
         m_postTraverseSets(postTraverseSets),
         m_postTraverseInstrumentHeight(postTraverseInstrumentHeight) {}
+
+  void SetDefaults() override;
+  CPointRecord* StorePoint() override;
 
   const CRepSetList* m_preTraverseSets = nullptr;
   const CRepSetList* m_postTraverseSets = nullptr;

@@ -1,0 +1,144 @@
+#include "corvane/document/dual_prism_solution.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/position_average.h"
+#include "corvane/document/position_sources.h"
+#include "corvane/document/shot_reductions.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/setup/current_setup.h"
+
+namespace corvane {
+namespace {
+
+using MetaData = CSurveyFileRecordPointMetaData;
+using Reduction = CSurveyFileRecordPointReduction;
+using Target = CSurveyFileRecordConventionalTarget;
+
+const Reduction* FindReduction(const CCorvaneDoc& document, const MetaData* point) {
+  return point ? document.FindRecord<Reduction>(point->m_reduction) : nullptr;
+}
+
+bool GivePosition(const CSurveyFileRecord& source, const CLocation& position, Reduction& result) {
+  result = {};
+  position.StoreToPointData(&result);
+  result.m_horizontalSource = source.GetId();
+  return true;
+}
+
+template <class Offset>
+bool ReduceOffset(const CCorvaneDoc& document, const Offset& offset, auto solve, Reduction& result,
+                  CShotData* equivalentShot) {
+  const std::optional<OrientedStation> station = document.FindOrientedStation(offset.m_Setup);
+  const Target* target = document.FindRecord<Target>(offset.m_TargetRecord);
+  if (offset.IsDeleted() || !station || !target) return false;
+  const OffsetSolution solution = solve(*station, offset, *target);
+  if (equivalentShot) *equivalentShot = solution.equivalentShot;
+  return GivePosition(offset, solution.position, result);
+}
+
+DualPrismOffsetSolution::Prism FindPrism(const CCorvaneDoc& document, const CDbId& observationId) {
+  const auto* observation = document.FindRecord<CSurveyFileRecordRepetitionObservation>(observationId);
+  return {observation, observation ? document.FindRecord<Target>(observation->m_targetRecord) : nullptr};
+}
+
+}  // namespace
+
+std::optional<OrientedStation> CCorvaneDoc::FindOrientedStation(const CDbId& setupId) const {
+  const auto* setup = FindRecord<CSurveyFileRecordStationSetup>(setupId);
+  const MetaData* occupied = setup ? FindRecord<MetaData>(setup->m_occupyPoint) : nullptr;
+  const Reduction* position = FindReduction(*this, occupied);
+  if (!position) return std::nullopt;
+
+  OrientedStation station{*setup, CLocation(position), setup->m_backsightAzimuth, GetCurrentSetup().GetGridScaling()};
+  if (!IsSet(station.backsightDirection)) {
+    const Reduction* backsight = FindReduction(*this, FindRecord<MetaData>(setup->m_backsightPoint));
+    if (!backsight) return std::nullopt;
+    station.backsightDirection = station.location.InverseTo(CLocation(backsight)).direction;
+  }
+  if (setup->IsDeleted() || occupied->IsDeleted()) station.location.SetNull();
+  return station;
+}
+
+bool CCorvaneDoc::ReduceObservationRecord(const CSurveyFileRecord& record, Reduction& result) {
+  if (record.IsDeleted()) return false;
+  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) {
+    return ReduceConventionalObservation(*shot, result);
+  }
+  if (const auto* offset = RecordCast<CSurveyFileRecordConventionalOffsetDist>(&record)) {
+    return ReduceDistanceOffsetObservation(*offset, result);
+  }
+  if (const auto* offset = RecordCast<CSurveyFileRecordConventionalOffsetAngle>(&record)) {
+    return ReduceAngleOffsetObservation(*offset, result);
+  }
+  if (const auto* offset = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&record)) {
+    return ReduceDualPrismOffset(*offset, result);
+  }
+  if (const auto* computed = RecordCast<CSurveyFileRecordPointInDirection>(&record)) {
+    return ReducePointInDirection(*computed, result);
+  }
+  if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record); setup && IsSolvedSetup(*setup)) {
+    result = {};
+    const bool isResection = setup->m_setupFlags.testFlag(SetupFlag::Resection);
+    return isResection ? SolveResectionSetup(*setup, result) : SolveMultipleBacksightSetup(*setup, result);
+  }
+  // TODO(gnss): reduce vectors, positions and the two kinds of GNSS offset.
+  return false;
+}
+
+bool CCorvaneDoc::ReduceConventionalObservation(const CSurveyFileRecordConventionalObservation& observation,
+                                                Reduction& result) const {
+  const std::optional<OrientedStation> station = FindOrientedStation(observation.m_setupRecord);
+  const Target* target = FindRecord<Target>(observation.m_targetRecord);
+  if (observation.IsDeleted() || !station || !target) return false;
+  return GivePosition(observation, LocateObservation(*station, observation, target), result);
+}
+
+bool CCorvaneDoc::ReduceDistanceOffsetObservation(const CSurveyFileRecordConventionalOffsetDist& offset,
+                                                  Reduction& result, CShotData* equivalentShot) const {
+  return ReduceOffset(*this, offset, SolveDistanceOffset, result, equivalentShot);
+}
+
+bool CCorvaneDoc::ReduceAngleOffsetObservation(const CSurveyFileRecordConventionalOffsetAngle& offset,
+                                               Reduction& result, CShotData* equivalentShot) const {
+  return ReduceOffset(*this, offset, SolveAngleOffset, result, equivalentShot);
+}
+
+bool CCorvaneDoc::ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualPrismOffset& offset, Reduction& result,
+                                        CNewDualPrismOffsetPoint* details) const {
+  const std::optional<OrientedStation> station = FindOrientedStation(offset.m_setup);
+  if (!station) return false;
+  if (!station->location.HasPosition()) return GivePosition(offset, CLocation::InitNull(), result);
+
+  const DualPrismOffsetSolution::Prism a = FindPrism(*this, offset.m_PrismAObservation);
+  const DualPrismOffsetSolution::Prism b = FindPrism(*this, offset.m_PrismBObservation);
+  DualPrismOffsetSolution solution;
+  if (!solution.Compute(*station, a, b, offset.m_DualPrismOffsetFlags)) return false;
+  if (details) {
+    details->m_prismAShot = ShotFromRepetitionObservation(*a.observation);
+    details->m_prismBShot = ShotFromRepetitionObservation(*b.observation);
+    details->m_prismAPosition = solution.m_prismA;
+    details->m_prismBPosition = solution.m_prismB;
+    details->m_tipPosition = solution.m_tip;
+  }
+  return GivePosition(offset, solution.m_tip, result);
+}
+
+bool CCorvaneDoc::ReducePointInDirection(const CSurveyFileRecordPointInDirection& record, Reduction& result) const {
+  const MetaData* metaData = FindRecord<MetaData>(record.m_Source);
+  const CPointRecord* source = metaData ? GetPointDatabase().FindPointByName(metaData->m_pointName) : nullptr;
+  return source && GivePosition(record, LocatePointInDirection(source->GetGridLocation(), record), result);
+}
+
+void CCorvaneDoc::AveragePositions(const DbIdList& records, Reduction& mean, CSurveyFileRecordResidual& residuals) {
+  std::vector<Reduction> measurements;
+  for (const CDbId& id : records) {
+    CSurveyFileRecord* record = FindRecord(id);
+    Reduction measurement;
+    if (!record || !ReduceObservationRecord(*record, measurement)) continue;
+    measurement.m_horizontalSource = id;
+    measurements.push_back(measurement);
+  }
+  AverageReductions(measurements, mean, residuals);
+}
+
+}  // namespace corvane

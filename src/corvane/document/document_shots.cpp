@@ -1,0 +1,322 @@
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/shot_reductions.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/rep_set.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+using Keyin = CSurveyFileRecordKeyinPoint;
+using Observation = CSurveyFileRecordConventionalObservation;
+using Reduction = CSurveyFileRecordPointReduction;
+using Residual = CSurveyFileRecordResidual;
+
+constexpr TextId kShotFromTwoEnds{2232};
+
+DbIdList GetSetIds(const CRepSetList* sets) {
+  DbIdList ids;
+  if (sets) std::ranges::transform(*sets, std::back_inserter(ids), &CRepSet::m_setRecordId);
+  return ids;
+}
+
+/// The records of a shot, not yet in the job.
+struct ShotRecords {
+  Observation observation;
+  std::optional<CSurveyFileRecordRepetitionStore> sets;  ///< When the observation is their mean.
+};
+
+std::optional<ShotRecords> PrepareShot(CCorvaneDoc& document, CNewTrssPoint& data) {
+  if (!data.m_fromSetObservations) {
+    const std::optional<Observation> observation = document.PrepareObservation(data.m_shot, data.m_target);
+    return observation ? std::optional(ShotRecords{*observation, std::nullopt}) : std::nullopt;
+  }
+  ShotRecords records;
+  records.sets.emplace();
+  records.sets->m_setup = document.GetCurrentSetup().GetStationSetupRecordId();
+  records.sets->m_setList = GetSetIds(data.m_setObservations);
+  if (!document.MeanObservationFromRepetitionStore(*records.sets, records.observation)) return std::nullopt;
+  data.m_shot = ShotFromConventionalObservation(records.observation);
+  return records;
+}
+
+/// Writes the shot after the records of its point, if that is new, and gives the id of the observation.
+CDbId WriteShot(CCorvaneDoc& document, CNewTrssPoint& data, const ShotRecords& records,
+                CSurveyFileRecordPointMetaData& point, Reduction* reductionOfNewPoint) {
+  auto* sets = records.sets ? &document.AddNewRecord(*records.sets) : nullptr;
+  Observation& observation = document.AddNewRecord(records.observation);
+  observation.m_pointMetadata = point.GetId();
+  if (sets) sets->m_finalShot = observation.GetId();
+  if (reductionOfNewPoint) {
+    reductionOfNewPoint->m_horizontalSource = observation.GetId();
+  } else if (data.m_storeAsCheckShot) {
+    observation.m_classification = ObservationClassification::Check;
+  }
+  if (!document.WriteRecords({reductionOfNewPoint, reductionOfNewPoint ? &point : nullptr, sets, &observation})) {
+    return {};
+  }
+  if (sets) data.m_setRecordId = sets->GetId();
+  return data.m_storedRecordId = observation.GetId();
+}
+
+CDbId WriteShotToPoint(CCorvaneDoc& document, CNewTrssPoint& data, const CPointRecord& point) {
+  const std::optional<ShotRecords> records = point.GetMetaDataRecord() ? PrepareShot(document, data) : std::nullopt;
+  return records ? WriteShot(document, data, *records, *point.GetMetaDataRecord(), nullptr) : CDbId();
+}
+
+/// Stores a new point with the one record that positions it, and gives it what `reduce` makes of that record.
+template <class Source, class Base>
+bool StorePointOf(CCorvaneDoc& document, CNewRecordData& data, const Source& values, CDbId Base::*pointField,
+                  auto reduce) {
+  Reduction result;
+  if (!reduce(values, result)) return false;
+
+  CSurveyFileDelayWriteHelper writes;
+  const auto [reduction, metaData] = document.AddPointRecords(data);
+  Source& source = document.AddNewRecord(values);
+  source.*pointField = metaData.GetId();
+  reduction.m_horizontalSource = result.m_horizontalSource = source.GetId();
+  if (!document.WriteRecords({&reduction, &metaData, &source})) return false;
+
+  data.m_storedRecordId = source.GetId();
+  document.StorePointAttachments(data, metaData.GetId());
+  document.ApplyPointReduction(source, result);
+  return writes.Finish();
+}
+
+template <class Offset>
+Offset MakeOffset(CCorvaneDoc& document, const CNewTrssPoint& data) {
+  Offset offset;
+  offset.m_Setup = document.GetCurrentSetup().GetStationSetupRecordId();
+  if (data.m_target) offset.m_TargetRecord = document.StoreTarget(*data.m_target);
+  offset.m_AngleRight = data.m_shot.m_horizontalAngle;
+  offset.m_ZenithAngle = data.m_shot.m_zenithAngle;
+  offset.m_SlopeDistance = data.m_shot.m_slopeDistance;
+  return offset;
+}
+
+void AcknowledgeShot(const CNewTrssPoint& data, bool withSound) {
+  if (withSound) PlayFeedbackSound(FeedbackSound::PointStored);
+  GetGlobals().m_currentPointName = data.m_name;
+  if (data.m_rememberDescription) GetGlobals().m_lastDescription = data.m_description;
+}
+
+void AcknowledgeNewPoint(const CNewTrssPoint& data, bool withSound = true) {
+  AcknowledgeShot(data, withSound);
+  const CPointRecord* point = data.FindNamedPoint();
+  if (point && point->HasHorizontal()) GetCurrentTraverse().AddMeasuredPoint(*point);
+  // TODO(features): pass the point's feature codes to the automatic linework.
+}
+
+/// The measurements that the point rests on; nothing for a point that was keyed in.
+std::optional<DbIdList> GetMeasurements(const CCorvaneDoc& document, const CPointRecord& point) {
+  const CSurveyFileRecord* source = point.GetHorizontalSourceRecord();
+  if (!source) return std::nullopt;
+  const Keyin* keyin = RecordCast<Keyin>(source);
+  if (!keyin) return DbIdList{source->GetId()};
+
+  const Residual* residuals = document.FindRecord<Residual>(keyin->m_residuals);
+  if (keyin->m_classification != PointClassification::Averaged || !residuals) return std::nullopt;
+  DbIdList ids;
+  std::ranges::transform(residuals->m_residuals, std::back_inserter(ids), &CSurveyFileResidual::m_linkedRecord);
+  return ids;
+}
+
+}  // namespace
+
+std::optional<Observation> CCorvaneDoc::PrepareObservation(const CShotData& shot, const CSmartTarget* target) {
+  Observation observation;
+  observation.m_setupRecord = GetCurrentSetup().GetStationSetupRecordId();
+  if (!observation.m_setupRecord || !target) return std::nullopt;
+  observation.m_targetRecord = StoreTarget(*target);
+  observation.m_classification = ObservationClassification::Normal;
+  SetRawValues(observation, shot);
+  return observation.m_targetRecord ? std::optional(observation) : std::nullopt;
+}
+
+bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
+  CSurveyFileDelayWriteHelper writes;
+  const std::optional<ShotRecords> records = PrepareShot(*this, data);
+  if (!records) return false;
+  const auto [reduction, metaData] = AddPointRecords(data);
+  const CDbId observation = WriteShot(*this, data, *records, metaData, &reduction);
+  if (!observation) return false;
+  StorePointAttachments(data, metaData.GetId());
+  RecalculateFrom(observation);
+  if (!writes.Finish()) return false;
+
+  // TODO(exchange): send a sideshot or a traverse foresight to the external data output.
+  AcknowledgeNewPoint(data, !data.m_noFeedbackSound);
+  return true;
+}
+
+bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
+  CSurveyFileDelayWriteHelper writes;
+  const CPointRecord* point = data.FindNamedPoint();
+  const CDbId observation = point ? WriteShotToPoint(*this, data, *point) : CDbId();
+  if (!observation) return false;
+  data.m_observationId = observation;
+  RecalculateFrom(observation);
+  // A mean displaces a single shot, and what was measured from the point since must follow.
+  if (point->GetHorizontalSourceId() == observation) RecalculateFrom(point->GetMetaDataId());
+  if (!writes.Finish()) return false;
+
+  // TODO(exchange): send the shot to the external data output, as one to an existing point.
+  AcknowledgeShot(data, !data.m_noFeedbackSound);
+  return true;
+}
+
+bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
+  CSurveyFileDelayWriteHelper writes;
+  const CPointRecord* point = data.FindNamedPoint();
+  if (!point || !GetMeasurements(*this, *point)) return false;
+  const CDbId observation = WriteShotToPoint(*this, data, *point);
+  if (!observation || !AveragePointOnGrid(*point, observation) || !writes.Finish()) return false;
+
+  // TODO(exchange): send the shot to the external data output, as one to an existing point.
+  AcknowledgeShot(data, !data.m_noFeedbackSound);
+  return true;
+}
+
+bool CCorvaneDoc::AveragePointOnGrid(const CPointRecord& point, const CDbId& observation) {
+  std::optional<DbIdList> measurements = GetMeasurements(*this, point);
+  if (!measurements) return false;
+  measurements->push_back(observation);
+  Reduction mean;
+  auto residuals = std::make_unique<Residual>();
+  AveragePositions(*measurements, mean, *residuals);
+  if (!CLocation(&mean).HasPosition()) return false;
+
+  auto keyin = std::make_unique<Keyin>();
+  if (const Keyin* earlier = RecordCast<Keyin>(point.GetHorizontalSourceRecord())) {
+    keyin->SetId(earlier->GetId());
+    residuals->SetId(earlier->m_residuals);
+  }
+  residuals->NumberIfNew();
+  keyin->m_classification = PointClassification::Averaged;
+  keyin->m_metaData = point.GetMetaDataId();
+  keyin->m_residuals = residuals->GetId();
+  keyin->m_sourceType = KeyinSourceType::Grid;
+  keyin->SetGridPosition(mean.m_currentNorth, mean.m_currentEast, mean.m_currentElevation);
+
+  CSurveyFileDelayWriteHelper writes;
+  if (!StoreRecord(std::move(residuals)) || !StoreRecord(std::move(keyin))) return false;
+  // From the point on, not from its average: what rests on the point may be older than that.
+  RecalculateFrom(point.GetMetaDataId());
+  return writes.Finish();
+}
+
+bool CCorvaneDoc::StoreOffsetDistancePoint(CNewOffsetDistancePoint& data) {
+  auto offset = MakeOffset<CSurveyFileRecordConventionalOffsetDist>(*this, data);
+  offset.m_TapeInOut = data.m_tapeInOut;
+  offset.m_TapeRightLeft = data.m_tapeRightLeft;
+  offset.m_TapeUpDown = data.m_tapeUpDown;
+  const auto reduce = [&](const auto& record, Reduction& result) {
+    return ReduceDistanceOffsetObservation(record, result, &data.m_offsetShot);
+  };
+  if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
+  AcknowledgeNewPoint(data);
+  return true;
+}
+
+bool CCorvaneDoc::StoreOffsetAnglePoint(CNewOffsetAnglePoint& data) {
+  auto offset = MakeOffset<CSurveyFileRecordConventionalOffsetAngle>(*this, data);
+  offset.m_OffsetHorizAngle = data.m_offsetHorizontalAngle;
+  offset.m_OffsetZenithAngle = data.m_offsetZenithAngle;
+  const auto reduce = [&](const auto& record, Reduction& result) {
+    return ReduceAngleOffsetObservation(record, result, &data.m_offsetShot);
+  };
+  if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
+  AcknowledgeNewPoint(data);
+  return true;
+}
+
+bool CCorvaneDoc::StoreDualPrismOffsetPoint(CNewDualPrismOffsetPoint& data) {
+  using Offset = CSurveyFileRecordConventionalDualPrismOffset;
+  Offset offset;
+  offset.m_PrismAObservation = data.m_prismAObservationId;
+  offset.m_PrismBObservation = data.m_prismBObservationId;
+  offset.m_setup = GetCurrentSetup().GetStationSetupRecordId();
+  offset.m_DualPrismOffsetFlags =
+      data.m_prismAIsHeightPrism ? DualPrismFlag::PrismAHeightKnown : DualPrismFlag::PrismBHeightKnown;
+  const auto reduce = [&](const Offset& record, Reduction& result) {
+    return ReduceDualPrismOffset(record, result, &data);
+  };
+  if (!StorePointOf(*this, data, offset, &Offset::m_PointMetaData, reduce)) return false;
+  AcknowledgeNewPoint(data);
+  return true;
+}
+
+bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
+  CSurveyFileRecordShootFromTwoEnds sets;
+  sets.m_setup = GetCurrentSetup().GetStationSetupRecordId();
+  sets.m_PreTraverseSets = GetSetIds(data.m_preTraverseSets);
+  sets.m_PostTraverseSets = GetSetIds(data.m_postTraverseSets);
+  sets.m_PostTraverseHeightOfInstrument = data.m_postTraverseInstrumentHeight;
+  Observation mean;
+  if (!MeanObservationFromTwoEnds(sets, mean)) return false;
+
+  CSurveyFileDelayWriteHelper writes;
+  const auto [reduction, metaData] = AddPointRecords(data);
+  auto& twoEnds = AddNewRecord(sets);
+  Observation& observation = AddNewRecord(mean);
+  observation.m_pointMetadata = metaData.GetId();
+  twoEnds.m_finalShot = reduction.m_horizontalSource = observation.GetId();
+  if (!WriteRecords({&reduction, &metaData, &twoEnds, &observation})) return false;
+
+  data.m_storedRecordId = observation.GetId();
+  data.m_finalShot = ShotFromConventionalObservation(observation);
+  StorePointAttachments(data, metaData.GetId());
+  AddNote(NoteType::Program, LoadResourceString(kShotFromTwoEnds), observation.GetId());
+  RecalculateFrom(observation.GetId());
+  if (!writes.Finish()) return false;
+  PlayFeedbackSound(FeedbackSound::PointStored);
+  return true;
+}
+
+bool CCorvaneDoc::StorePointInDirection(CNewPointInDirection& data) {
+  using Record = CSurveyFileRecordPointInDirection;
+  if (!data.m_sourcePoint) return false;
+  Record record;
+  record.m_Source = data.m_sourcePoint->GetMetaDataId();
+  record.m_PointInDirectionFlags.setFlag(PointInDirectionFlag::IsElevation, data.m_isElevation);
+  record.m_Azimuth = data.m_azimuth;
+  record.m_Hd = data.m_horizontalDistance;
+  record.m_VdElevation = data.m_vdElevation;
+  const auto reduce = [&](const Record& values, Reduction& result) {
+    if (!ReducePointInDirection(values, result)) return false;
+    data.m_location = CLocation(&result);
+    return true;
+  };
+  if (Reduction preview; !data.m_storePoint) return reduce(record, preview);
+
+  if (!StorePointOf(*this, data, record, &Record::m_PointMetaData, reduce)) return false;
+  PlayFeedbackSound(FeedbackSound::PointStored);
+  // TODO(features): pass the point's feature codes to the automatic linework.
+  return true;
+}
+
+CDbId CCorvaneDoc::StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced) {
+  CSurveyFileDelayWriteHelper writes;
+  auto& adjustment = AddNewRecord<CSurveyFileRecordAdjustments>();
+  adjustment.m_AdjustType = type;
+  adjustment.m_AdjustedSet = adjusted;
+  std::ranges::copy_if(replaced, std::back_inserter(adjustment.m_ReplacedSet), std::not_fn(&CDbId::IsNone));
+  if (!WriteRecords({&adjustment})) return {};
+
+  for (const CDbId& id : adjustment.m_ReplacedSet) {
+    CSurveyFileRecord* record = FindRecord(id);
+    if (record && !m_JobFile.DeleteRecord(*record)) return {};
+  }
+  return writes.Finish() ? adjustment.GetId() : CDbId();
+}
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+// Which points of the open job were computed from which. Lists borrow their points and hold each once.
+
+namespace corvane {
+
+class CPointRecord;
+
+using PointList = std::vector<CPointRecord*>;
+
+/// The points from which the point's position is computed directly, such as a shot's station and backsight.
+[[nodiscard]] PointList GetSourcePoints(const CPointRecord& point);
+/// Those points and all that they come from in turn, each before its own sources.
+[[nodiscard]] PointList CollectAllSourcePoints(const CPointRecord& point);
+
+/// Whether `derived` is computed directly from `source`.
+[[nodiscard]] bool IsPointDerivedFrom(const CPointRecord& source, const CPointRecord& derived);
+/// One look-up, so it may be asked for every point of a list or a map.
+[[nodiscard]] bool HasDependentPoints(const CPointRecord& point);
+/// Every point that moves with the point, directly or through a chain, in name order.
+[[nodiscard]] PointList GetDependentPoints(const CPointRecord& point);
+
+void SortPointListByName(PointList& points);
+
+/// Asks, beginning with `text`, before a point with dependents is changed. True means go ahead.
+[[nodiscard]] bool ConfirmChangeOfUsedPoint(const QString& name, const QString& text);
+
+// TODO(editors): EnsurePointStored, which has a temporary point keyed in through KeyInPointWithDialog.
+
+}  // namespace corvane

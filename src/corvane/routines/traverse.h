@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "corvane/jobdata/temporary_point_record.h"
+
+namespace corvane {
+
+/// One station of the traverse being observed. The job's points are borrowed.
+struct COccupyPoint {
+  const CPointRecord* m_occupiedPoint = nullptr;
+  std::vector<const CPointRecord*> m_measuredPoints;
+  std::vector<std::unique_ptr<CTemporaryPointRecord>> m_previewPoints;  ///< Shots that are not stored yet.
+};
+
+/// The chain of stations that the surveyor has occupied, oldest first, with what was measured from each. For the
+/// user-interface thread only.
+class CTraverse {
+ public:
+  void AddStation(const CPointRecord& point);
+  /// These two add to the last station, and do nothing without one.
+  void AddMeasuredPoint(const CPointRecord& point);
+  void AddPreviewPoint(std::unique_ptr<CTemporaryPointRecord> point);
+
+  void DeletePreviewPoints();
+  void RemoveAllStations() { m_stations.clear(); }
+  /// For a point that leaves the job; it takes every station on it along.
+  void RemovePoint(const CPointRecord& point);
+
+  [[nodiscard]] const std::vector<COccupyPoint>& Stations() const { return m_stations; }
+  // TODO(map): DrawOnMap, which draws the setup, the legs in magenta and the sights in green, the latest in red.
+
+ private:
+  std::vector<COccupyPoint> m_stations;
+};
+
+[[nodiscard]] CTraverse& GetCurrentTraverse();
+
+}  // namespace corvane

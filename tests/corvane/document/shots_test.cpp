@@ -1,0 +1,331 @@
+#include <cmath>
+
+#include "corvane/document/dual_prism_solution.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/format/point_derivation.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/routines/remote_elevation_engine.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using Observation = CSurveyFileRecordConventionalObservation;
+
+constexpr CLocation kStation{5000, 2000, 100};
+/// 50 m from the station; its sight runs 0.6 east and 0.8 north.
+constexpr CLocation kMark{5030, 2040, 102.5};
+constexpr TextId kFarFromExistingPoint{6986};
+
+QString NamesOf(const PointList& points) {
+  QStringList names;
+  for (const CPointRecord* point : points) names.append(point->GetName());
+  return names.join(u' ');
+}
+
+class Shots : public testing::Test {
+ protected:
+  Shots() {
+    job.AddPoint("1", kStation);
+    job.Occupy("1");
+  }
+
+  CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
+
+  void MoveStation(const CLocation& location) {
+    job.GetCurrentSetup().ClearStationSetup();
+    CNewKeyinPoint moved("1", {}, location);
+    ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), moved));
+  }
+
+  template <class Record>
+  std::vector<Record*> All() const {
+    return job.GetRecordIndex().FindAll<Record>();
+  }
+
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
+  const CLocation third(4950, 2100, 97);
+  const CLocation last(4900.5, 1980.25, 111);
+  GetCurrentTraverse().AddStation(job.Point("1"));
+  job.Shoot("2", kMark);
+  job.Occupy("2", "1");
+  auto reversed = job.Aim("3", third);
+  reversed.m_shot = StationJob::OnFace2(reversed.m_shot);
+  ASSERT_TRUE(reversed.StorePoint());
+  job.Occupy("3", "2");
+  EXPECT_THAT(job.Shoot("4", last).GetGridLocation(), IsAt(last));
+  EXPECT_EQ(GetGlobals().m_currentPointName, "4");
+  EXPECT_EQ(GetCurrentTraverse().Stations().at(0).m_measuredPoints.size(), 3u);
+
+  job.Reopen();
+  EXPECT_TRUE(GetCurrentTraverse().Stations().empty());
+  const std::int64_t size = job.GetJobFileStats().size;
+  job.ReduceAllRecords();
+  EXPECT_EQ(job.GetJobFileStats().size, size);
+  EXPECT_THAT(At("3"), IsAt(third));
+
+  MoveStation(kStation.Add({10, -20, 1}));
+  ASSERT_TRUE(job.CompactJob());
+  job.Reopen();
+  EXPECT_THAT(At("4"), IsAt(last.Add({10, -20, 1})));
+  ASSERT_TRUE(job.DeletePoint(&job.Point("2")));
+  EXPECT_THAT(At("4"), IsAt(CLocation::InitNull()));
+}
+
+TEST_F(Shots, TakeTheCorrectionsOfTheirSetup) {
+  CSurveyFileRecordStationSetup setup;
+  setup.m_instrumentCircle = 0;
+  setup.m_earthRefractionCorrectionFactor = 0.14;
+  setup.m_ppmFactor = 20;
+  const OrientedStation station{setup, {0, 0, 10}, kHalfPi};
+  Observation level;
+  level.m_zenithAngle = kHalfPi;
+  level.m_slopeDistance = 1000;
+
+  // Over a kilometre the level surface falls away by (1 - k) d² / 2R = 0.0674 m.
+  setup.m_setupFlags = SetupFlag::EarthCurvature;
+  EXPECT_THAT(LocateObservation(station, level, nullptr), IsAt({0, 1000, 10.0674}));
+  level.m_classification = ObservationClassification::MeanOfTwoEnds;
+  EXPECT_THAT(LocateObservation(station, level, nullptr), IsAt({0, 1000, 10}));
+  setup.m_setupFlags = SetupFlag::ApplyPpm | SetupFlag::HorizontalOnly;
+  EXPECT_THAT(LocateObservation(station, level, nullptr), IsAt({0, 1000.02}));
+  level.m_slopeDistance = kUnset;
+  EXPECT_THAT(LocateObservation(station, level, nullptr), IsAt(CLocation::InitNull()));
+}
+
+TEST_F(Shots, ReplaceTheirNamesakeOnlyWhenTheyAreStored) {
+  job.AddPoint("2", {1, 2, 3});
+  auto untargeted = job.Aim("2", kMark);
+  untargeted.m_target = nullptr;
+  EXPECT_FALSE(untargeted.StorePoint());
+  EXPECT_THAT(At("2"), IsAt({1, 2, 3}));
+
+  job.Shoot("2", kMark);
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt(kMark));
+}
+
+TEST_F(Shots, ThePromptOfACheckShotAsksOnlyForTheTargetAndCanBeCancelled) {
+  struct Screens : JobScreens {
+    bool AskForShotDetails(CNewTrssPoint& point, TextId /*title*/) override {
+      asked = point.m_prompts;
+      point.m_description = "Typed";
+      return accept;
+    }
+    PointPrompts asked;
+    bool accept = false;
+  } screens;
+  job.SetScreens(&screens);
+  auto shot = job.Aim("2", kMark);
+  shot.m_prompts = {.description = true, .target = true};
+  shot.m_storeAsCheckShot = true;
+  EXPECT_FALSE(shot.PromptForPointData());
+  EXPECT_TRUE(screens.asked.target && !screens.asked.description);
+  EXPECT_EQ(shot.m_description, "");
+
+  shot.m_storeAsCheckShot = false;
+  screens.accept = true;
+  EXPECT_TRUE(shot.PromptForPointData());
+  EXPECT_EQ(shot.m_description, "Typed");
+  job.SetScreens(nullptr);
+}
+
+TEST_F(Shots, ACheckShotLeavesThePointAndNotesTheDifferences) {
+  job.Shoot("2", kMark);
+  auto check = job.Aim("2", kMark.Add({0.01, -0.03, 0.02}));
+  check.m_storeAsCheckShot = true;
+  ASSERT_TRUE(check.StorePoint());
+  EXPECT_THAT(At("2"), IsAt(kMark));
+  EXPECT_EQ(job.FindRecord<Observation>(check.m_observationId)->m_classification, ObservationClassification::Check);
+  EXPECT_EQ(job.Notes().last(), "dN 0.030, dE -0.010, dZ -0.020");
+}
+
+TEST_F(Shots, AreAveragedAndAskWhenFarOff) {
+  const auto average = [&](const QString& name, const CLocation& mark) {
+    auto shot = job.Aim(name, mark);
+    shot.m_averageWithExistingPoint = true;
+    return shot.StorePoint() != nullptr;
+  };
+  job.Shoot("2", kMark);
+  CNewPointInDirection beside("3");
+  beside.m_sourcePoint = &job.Point("2");
+  beside.m_azimuth = 0;
+  beside.m_horizontalDistance = 10;
+  beside.m_vdElevation = -1;
+  ASSERT_TRUE(beside.Store());
+
+  ASSERT_TRUE(average("2", kMark.Add({0.03, 0, 0})));
+  surveyor.ExpectMessage(kFarFromExistingPoint, DialogResult::No);
+  EXPECT_FALSE(average("2", kMark.Add({0, 0, 0.06})));
+  surveyor.ExpectMessage(kFarFromExistingPoint, DialogResult::Yes);
+  ASSERT_TRUE(average("2", kMark.Add({0, 0, 0.06})));
+  EXPECT_THAT(At("3"), IsAt(kMark.Add({10.01, 0, -0.98})));
+
+  job.AddPoint("4", kMark);
+  EXPECT_FALSE(average("4", kMark));
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt(kMark.Add({0.01, 0, 0.02})));
+  EXPECT_EQ(All<Observation>().size(), 3u);
+  ASSERT_EQ(All<CSurveyFileRecordResidual>().size(), 1u);
+  EXPECT_EQ(All<CSurveyFileRecordResidual>()[0]->m_residuals.size(), 3u);
+}
+
+TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
+  auto taped = job.Aim<CNewOffsetDistancePoint>("2", kMark);
+  taped.m_tapeInOut = 5;
+  taped.m_tapeRightLeft = 10;
+  taped.m_tapeUpDown = -0.5;
+  ASSERT_TRUE(taped.StorePoint());
+  const CLocation tapedTo = kMark.Add({3 + 8, 4 - 6, -0.5});
+  EXPECT_NEAR(taped.m_offsetShot.m_slopeDistance, job.Sight(tapedTo).m_slopeDistance, 1e-6);
+
+  // A tree 5 m to the left of the prism, on face 2; the sight rises by 2.75 m in 50.
+  const CLocation tree(5026, 2043, 100 + 1.55 + 2.75 * std::hypot(50, 5) / 50 - 1.8);
+  auto turned = job.Aim<CNewOffsetAnglePoint>("3", kMark);
+  turned.m_shot = StationJob::OnFace2(turned.m_shot);
+  turned.m_offsetHorizontalAngle = StationJob::OnFace2(job.Sight(tree)).m_horizontalAngle;
+  ASSERT_TRUE(turned.StorePoint());
+
+  auto above = job.Aim<CNewOffsetAnglePoint>("4", kMark);
+  above.m_offsetZenithAngle = job.Sight(kMark.WithElevation(120), 0).m_zenithAngle;
+  ASSERT_TRUE(above.StorePoint());
+
+  EXPECT_THAT(At("2"), IsAt(tapedTo));
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt(tapedTo));
+  EXPECT_THAT(At("3"), IsAt(tree));
+  EXPECT_THAT(At("4"), IsAt(kMark.WithElevation(120)));
+}
+
+TEST_F(Shots, TwoPrismsPointAtTheTipOfALeaningPole) {
+  const auto storeTip = [&](const QString& name, double toPrismA, double toPrismB, bool isAKnown) {
+    const auto read = [&](double along) {
+      const CShotData shot = job.Sight(kMark.Add({0.6 * along, 0, 0.8 * along}), 0);
+      return job.StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, job.m_target);
+    };
+    auto pole = job.Aim<CNewDualPrismOffsetPoint>(name, kMark);
+    pole.m_prismAObservationId = read(toPrismA);
+    pole.m_prismBObservationId = read(toPrismB);
+    pole.m_prismAIsHeightPrism = isAKnown;
+    return pole.StorePoint() != nullptr;
+  };
+  EXPECT_TRUE(storeTip("2", 1.8, 1.3, true));
+  EXPECT_TRUE(storeTip("3", 2.4, 1.8, false));
+  EXPECT_FALSE(storeTip("4", 1.8, 1.75, true));
+  EXPECT_THAT(At("2"), IsAt(kMark));
+  EXPECT_THAT(At("3"), IsAt(kMark));
+
+  MoveStation(kStation.WithElevation(kUnset));
+  EXPECT_THAT(At("2"), IsAt(kMark.WithElevation(kUnset)));
+}
+
+TEST_F(Shots, TheMeanOfSetsFollowsItsSets) {
+  const CLocation first = kMark.Add({0.008, -0.006, 0});
+  CRepSetList sets;
+  sets.push_back(job.MeasureSet(job.Sight(first)));
+  sets.push_back(job.MeasureSet(job.Sight(kMark.Add({-0.008, 0.006, 0}))));
+  auto mean = job.Aim("2", kStation);
+  mean.m_setObservations = &sets;
+  mean.m_fromSetObservations = true;
+  ASSERT_TRUE(mean.StorePoint());
+  EXPECT_THAT(At("2"), IsAt(kMark));
+  EXPECT_EQ(job.FindRepetitionStoreOfObservation(sets[1].m_observationIds[2]), mean.m_setRecordId);
+
+  const std::int64_t size = job.GetJobFileStats().size;
+  job.ReduceAllRecords();
+  EXPECT_EQ(job.GetJobFileStats().size, size);
+
+  sets[1].m_measureMask = {};
+  ASSERT_TRUE(job.StoreRepetitionSetVersion(sets[1]));
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt(first));
+}
+
+TEST_F(Shots, AShotFromTwoEndsSplitsTheirDifference) {
+  CRepSetList forward;
+  forward.push_back(job.MeasureSet(job.Sight(kMark)));
+  // From 1.4 m above the far mark, the station seems 0.02 m lower than it is.
+  CShotData back;
+  back.m_horizontalAngle = 0;
+  back.m_zenithAngle = std::atan2(50, 99.98 + 1.8 - 102.5 - 1.4);
+  back.m_slopeDistance = 50 / std::sin(back.m_zenithAngle) - StationJob::kPrismConstant;
+  CRepSetList backward;
+  backward.push_back(job.MeasureSet(back));
+
+  ASSERT_TRUE(CNewShootFromTwoEndsPoint("2", {}, &forward, &backward, 1.4).StorePoint());
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt(kMark.WithElevation(102.51), 3e-4));
+}
+
+TEST_F(Shots, ARemoteElevationGovernsUntilItIsDeleted) {
+  job.Shoot("2", kMark);
+  RemoteElevationEngine remote;
+  remote.m_sets.push_back(job.MeasureSet(job.Sight(kMark)));
+  remote.m_benchmarkElevation = 52.5;
+  EXPECT_FALSE(job.StoreRemoteElevation("none", remote, true));
+  const CDbId id = job.StoreRemoteElevation("1", remote, true);
+  job.Reopen();
+  EXPECT_THAT(At("1"), IsAt(kStation.WithElevation(50)));
+  EXPECT_THAT(At("2"), IsAt(kMark.WithElevation(52.5)));
+
+  ASSERT_TRUE(job.DeleteRemoteElevation(id));
+  EXPECT_THAT(At("2"), IsAt(kMark));
+  EXPECT_THAT(All<CSurveyFileRecordRepetitionObservation>(), testing::IsEmpty());
+}
+
+TEST_F(Shots, AStakeNotesEachTimeItsDeltasStopOrStartHolding) {
+  auto stake = job.Aim<CNewStakeoutLinePoint>({}, kMark);
+  stake.m_designLocation = kMark.Add({0.02, -0.01, 0.3});
+  ASSERT_TRUE(stake.Store());
+  EXPECT_EQ(job.PointNames(), "1");
+  const auto record = [&] { return job.FindRecord<CSurveyFileRecordStakeoutLine>(stake.m_storedRecordId); };
+  EXPECT_EQ(record()->m_DeltaFlags, StakeoutDeltaFlag::Current);
+  const qsizetype notes = job.Notes().size();
+
+  MoveStation(kStation.Add({0.002, 0, 0}));
+  job.Reopen();
+  EXPECT_FALSE(record()->m_DeltaFlags);
+  EXPECT_THAT(CLocation(record()->m_DeltaEasting, record()->m_DeltaNorthing, record()->m_DeltaElevation),
+              IsAt({0.02, -0.01, 0.3}));
+  MoveStation(kStation);
+  EXPECT_EQ(record()->m_DeltaFlags, StakeoutDeltaFlag::Current);
+  EXPECT_EQ(job.Notes().size(), notes + 2);
+}
+
+TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
+  EXPECT_FALSE(HasDependentPoints(job.Point("1")));
+  job.Shoot("2", kMark);
+  job.AddPoint("B", {5000, 2500, 90});
+  job.Occupy("2", "B");
+  job.Shoot("10", {5100, 2100, 100});
+  job.Shoot("9", {5110, 2100, 100});
+  EXPECT_EQ(NamesOf(GetDependentPoints(job.Point("1"))), "2 9 10");
+  EXPECT_EQ(NamesOf(CollectAllSourcePoints(job.Point("9"))), "2 1 B");
+  EXPECT_EQ(NamesOf(GetSourcePoints(job.Point("9"))), "2 B");
+  EXPECT_TRUE(IsPointDerivedFrom(job.Point("B"), job.Point("9")));
+  EXPECT_FALSE(IsPointDerivedFrom(job.Point("1"), job.Point("9")));
+
+  surveyor.ExpectMessage("  9, 10\n", DialogResult::Cancel);
+  EXPECT_FALSE(ConfirmChangeOfUsedPoint("B", {}));
+  EXPECT_TRUE(ConfirmChangeOfUsedPoint("9", {}));
+
+  CNewKeyinPoint fixed("2", {}, kMark);
+  ASSERT_TRUE(job.AddKeyinSource(job.Point("2"), fixed));
+  EXPECT_FALSE(HasDependentPoints(job.Point("1")));
+  ASSERT_TRUE(job.DeletePoint(&job.Point("9")) && job.DeletePoint(&job.Point("10")));
+  EXPECT_FALSE(HasDependentPoints(job.Point("B")));
+}
+
+}  // namespace
+}  // namespace corvane
