@@ -1,0 +1,141 @@
+#include "corvane/format/job_backup.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/arithmetic_packer.h"
+#include "corvane/exchange/backup_file.h"
+#include "framework/files/file_operations.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/files/paths.h"
+
+// The steps of a backup each give the text of their failure, or an empty one.
+
+namespace corvane {
+namespace {
+
+constexpr TextId kBackupStored{7015};
+constexpr TextId kBackupFileFull{7016};
+constexpr TextId kCannotOpen{2761};
+constexpr TextId kCannotCreate{1351};
+constexpr TextId kCannotWrite{1523};
+constexpr TextId kDiskFull{3690};
+constexpr TextId kBackupNote{2189};
+constexpr TextId kDateAndTime{1192};
+constexpr TextId kCannotRead{3083};
+constexpr TextId kFileIsEmpty{2190};
+constexpr TextId kCannotStoreBackup{1877};
+
+constexpr std::int64_t kSpaceAllowanceBytes = 32768;
+
+QString FileNameOf(const QString& path) {
+  return QFileInfo(path).fileName();
+}
+
+QString ChooseName(const CBackupFile& file, const QString& baseName) {
+  const auto nameOf = [&baseName](int number) { return Format("%s%02d", baseName, number); };
+  const auto isTaken = [&](int number) {
+    return std::ranges::any_of(file.Entries(), [name = nameOf(number)](const CBackupFile::Entry& entry) {
+      return entry.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+  };
+  int number = CBackupFile::kMostEntries;
+  while (number > 0 && !isTaken(number)) --number;
+  do {
+    ++number;
+  } while (isTaken(number));
+  return nameOf(number);
+}
+
+QString OpenJobBackupFile(const QString& path, CBackupFile& file) {
+  if (QFileInfo::exists(path)) return file.OpenExisting(path) ? QString() : FormatResourceStringValue(kCannotOpen, path);
+  if (file.Create(path)) return {};
+  DeleteFileWithRetry(path);
+  return FormatResourceStringValue(kCannotCreate, path);
+}
+
+QString CheckJobBackupSpace(CCorvaneDoc& document) {
+  const JobFileStats job = document.GetJobFileStats();
+  const std::optional<DiskSpace> disk = GetFreeDiskSpace(document.GetJobFilePath());
+  if (disk && std::cmp_less(disk->freeBytes, job.size - job.deadBytes - kSpaceAllowanceBytes)) {
+    return LoadResourceString(kDiskFull);
+  }
+  return document.CompactJob() ? QString() : FormatResourceStringValue(kCannotWrite, document.GetTitle());
+}
+
+QString PackFile(const QString& path, BackupRecordType type, CBackupArchive& archive) {
+  const std::optional<QByteArray> bytes = ReadWholeFile(path);
+  if (!bytes) return FormatResourceStringValue(kCannotRead, FileNameOf(path), SystemErrorText(LastSystemError()));
+  if (bytes->isEmpty()) return FormatResourceStringValue(kFileIsEmpty, FileNameOf(path));
+  const std::optional<QByteArray> packed = CArithmeticPacker::Pack(*bytes);
+  if (!packed) return FormatResourceStringValue(kCannotWrite, FileNameOf(path));
+  archive.push_back({type, FileNameOf(path), *packed});
+  return {};
+}
+
+QString PackJobFiles(const CCorvaneDoc& document, CBackupArchive& archive) {
+  const QString jobPath = document.GetJobFilePath();
+  const QString error = PackFile(jobPath, BackupRecordType::Job, archive);
+  const QFileInfo library(QFileInfo(jobPath).dir(), PlainFileName(document.m_featureLibraryFileName));
+  if (!error.isEmpty() || !document.HasFeatureLibrary() || !library.isFile()) return error;
+  return PackFile(library.filePath(), BackupRecordType::FeatureLibrary, archive);
+}
+
+QString DescribeBackup(const QString& name, const QDateTime& time) {
+  const QString when = FormatResourceStringValue(kDateAndTime, time.date().month(), time.date().day(),
+                                                 time.date().year(), time.time().hour(), time.time().minute(),
+                                                 time.time().second());
+  return FormatResourceStringValue(kBackupNote, name, when);
+}
+
+QString WriteJobBackup(CBackupFile& file, const QString& name) {
+  if (file.Entries().size() >= CBackupFile::kMostEntries) {
+    return FormatResourceStringValue(kBackupFileFull, FileNameOf(GetJobBackupPath()));
+  }
+  CCorvaneDoc& document = *GetJobDocument();
+  const QDateTime now = QDateTime::currentDateTime();
+  if (QString error = CheckJobBackupSpace(document); !error.isEmpty()) return error;
+  document.AddNote(NoteType::Program, DescribeBackup(name, now));
+
+  CBackupArchive archive;
+  if (QString error = PackJobFiles(document, archive); !error.isEmpty()) return error;
+  return file.AddBackup(name, now, archive) ? QString() : LoadResourceString(kCannotStoreBackup);
+}
+
+}  // namespace
+
+QString GetJobBackupPath() {
+  const QFileInfo job(GetJobDocument()->GetJobFilePath());
+  return job.dir().filePath(job.completeBaseName() + CBackupFile::GetExtension());
+}
+
+JobBackupResult MakeJobBackup(const QString& baseName) {
+  const QString path = GetJobBackupPath();
+  CBackupFile file;
+  if (QString error = OpenJobBackupFile(path, file); !error.isEmpty()) return {baseName, error};
+
+  JobBackupResult result{ChooseName(file, baseName), {}};
+  result.error = WriteJobBackup(file, result.name);
+  if (!file.Close() && result.error.isEmpty()) result.error = LoadResourceString(kCannotStoreBackup);
+  if (file.Entries().empty()) DeleteFileWithRetry(path);
+  return result;
+}
+
+void BackupJob(const QString& baseName) {
+  const JobBackupResult result = MakeJobBackup(baseName);
+  if (result.error.isEmpty()) {
+    MessageBoxTextType(FormatResourceStringValue(kBackupStored, result.name, FileNameOf(GetJobBackupPath())),
+                       MessageStyle::Information);
+  } else {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxTextType(result.error, MessageStyle::Error);
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,167 @@
+#include "corvane/routines/traverse_adjustment.h"
+
+#include "corvane/core/plane_geometry.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/format/job_backup.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotComputeAngles{2810};
+constexpr TextId kCannotWriteFile{1523};
+constexpr auto kBackupName = "ADJ_TRAV";
+
+/// The key-in that an earlier adjustment wrote for the point, or none.
+CDbId GetEarlierAdjustment(const CPointRecord& point) {
+  const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(point.GetHorizontalSourceRecord());
+  return keyin && keyin->m_classification == PointClassification::NetworkAdjusted ? keyin->GetId() : CDbId();
+}
+
+/// Takes back, as far as the file allows, what a store that failed has done.
+void Revoke(CCorvaneDoc& document, const DbIdList& written, const DbIdList& deleted) {
+  for (const CDbId& id : written) std::ignore = document.PurgeRecord(document.FindRecord(id));
+  for (const CDbId& id : deleted) {
+    CSurveyFileRecord* record = document.FindRecord(id);
+    if (record && record->IsDeleted()) std::ignore = document.GetJobFile().UndeleteRecord(*record);
+  }
+}
+
+}  // namespace
+
+bool CTraverseAdjustment::Preview() {
+  m_isPreview = true;
+  return Compute();
+}
+
+bool CTraverseAdjustment::Store() {
+  m_isPreview = false;
+  m_adjustmentRecordId = {};
+  if (!Compute()) return false;
+  BackupJob(kBackupName);
+
+  CCorvaneDoc& document = *GetJobDocument();
+  CSurveyFileDelayWriteHelper writes;
+  const bool isStored = StorePositions();
+  document.ReduceAllRecords();
+  if (isStored) {
+    for (const QString& note : m_summaryNotes) document.AddNote(NoteType::Program, note, m_adjustmentRecordId);
+  }
+  if (writes.Finish() && isStored) return true;
+  MessageBoxTextType(FormatResourceStringValue(kCannotWriteFile, document.GetTitle()), MessageStyle::Error);
+  return false;
+}
+
+void CTraverseAdjustment::FillWorkingPolyline(CPolyRecord& polyline) const {
+  FillPolyline(polyline, &CAdjustTraversePoint::m_working);
+}
+
+void CTraverseAdjustment::FillAdjustedPolyline(CPolyRecord& polyline) const {
+  FillPolyline(polyline, &CAdjustTraversePoint::m_adjusted);
+}
+
+void CTraverseAdjustment::FillPolyline(CPolyRecord& polyline, CLocation CAdjustTraversePoint::*location) const {
+  polyline.RemoveAllSegments();
+  for (const CAdjustTraversePoint& point : m_points) polyline.AppendLocation(point.*location);
+}
+
+bool CTraverseAdjustment::Compute() {
+  m_angularMisclosure = 0;
+  if (!LoadPoints() || (m_adjustAngles && !ComputeAngularMisclosure())) {
+    MessageBoxByIdType(kCannotComputeAngles, MessageStyle::Error);
+    return false;
+  }
+  if (m_adjustAngles) AdjustAngles();
+  if (m_adjustByCompass) AdjustByCompass();
+  m_summaryNotes = m_report ? m_report(*this) : QStringList();
+  return true;
+}
+
+bool CTraverseAdjustment::LoadPoints() {
+  m_points.clear();
+  int position = 0;
+  while (CPointRecord* point = m_traverse ? m_traverse->GetNextPoint(position) : nullptr) {
+    const CLocation location = point->GetGridLocation();
+    if (!location.HasPosition()) return false;
+    m_points.push_back({point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(*point)});
+  }
+  return m_points.size() > 1 && (!m_closeOnKnownLocation || m_knownClosingLocation.HasPosition());
+}
+
+bool CTraverseAdjustment::ComputeAngularMisclosure() {
+  double anglesLeft = kTwoPi - m_closingAngle;
+  double anglesRight = m_closingAngle;
+  for (std::size_t index = 1; index + 1 < m_points.size(); ++index) {
+    const std::optional<CornerAngles> corner = ComputeAnglesBetweenLines(
+        m_points[index - 1].m_unadjusted, m_points[index].m_unadjusted, m_points[index + 1].m_unadjusted);
+    if (!corner) return false;
+    anglesLeft += corner->counterClockwise;
+    anglesRight += corner->clockwise;
+  }
+  // The last point repeats the first, and the smaller sum is that of the interior angles.
+  const double corners = static_cast<double>(m_points.size() - 1);
+  const double interior = (corners - 2) * kPi;
+  m_angularMisclosure = anglesRight > anglesLeft ? interior - anglesLeft : anglesRight - interior;
+  return true;
+}
+
+void CTraverseAdjustment::AdjustAngles() {
+  const double correction = m_angularMisclosure / static_cast<double>(m_points.size() - 1);
+  for (std::size_t index = 1; index < m_points.size(); ++index) {
+    const CAdjustTraversePoint& from = m_points[index - 1];
+    CAdjustTraversePoint& to = m_points[index];
+    const Inverse leg = from.m_unadjusted.InverseTo(to.m_unadjusted);
+    const double direction = leg.direction + static_cast<double>(index) * correction;
+    to.m_adjusted = from.m_adjusted.PointAtDirectionDistance(direction, leg.distance).WithElevation(to.m_unadjusted.z);
+    to.m_working = to.m_adjusted;
+  }
+}
+
+void CTraverseAdjustment::AdjustByCompass() {
+  std::vector<double> travelled{0.0};
+  for (std::size_t index = 1; index < m_points.size(); ++index) {
+    travelled.push_back(travelled.back() + m_points[index - 1].m_working.HorizontalDistanceTo(m_points[index].m_working));
+  }
+  if (travelled.back() <= 0) return;
+
+  const CLocation closing = m_closeOnKnownLocation ? m_knownClosingLocation : m_points.front().m_working;
+  const CLocation misclosure = closing.Difference(m_points.back().m_working);
+  const double heightMisclosure = m_adjustElevations ? ZeroIfUnset(misclosure.z) : 0.0;
+  for (std::size_t index = 1; index < m_points.size(); ++index) {
+    const double share = travelled[index] / travelled.back();
+    CAdjustTraversePoint& point = m_points[index];
+    point.m_adjusted = point.m_working.AddScaledVector(share, misclosure.x, misclosure.y);
+    if (point.m_adjusted.HasElevation()) point.m_adjusted.z += share * heightMisclosure;
+  }
+}
+
+bool CTraverseAdjustment::StorePositions() {
+  CCorvaneDoc& document = *GetJobDocument();
+  DbIdList adjusted;
+  DbIdList replaced;
+  DbIdList droppedElevations;
+  for (const CAdjustTraversePoint& point : m_points) {
+    // A levelled or keyed-in elevation gives way only to one that has been adjusted.
+    const bool dropElevation = m_adjustByCompass && m_adjustElevations && point.m_point != m_points.front().m_point;
+    if (dropElevation) droppedElevations.push_back(point.m_point->GetVerticalSourceId());
+    CNewKeyinPoint keyin(point.m_point->GetName(), point.m_point->GetDescription(), point.m_adjusted);
+    const CDbId id = document.StoreGridKeyinForPoint(keyin, dropElevation);
+    if (!id) break;
+    adjusted.push_back(id);
+    replaced.push_back(GetEarlierAdjustment(*point.m_point));
+  }
+  if (adjusted.size() == m_points.size()) {
+    m_adjustmentRecordId = document.StoreAdjustment(AdjustmentType::Traverse, adjusted, replaced);
+  }
+  if (m_adjustmentRecordId) return true;
+  replaced.insert(replaced.end(), droppedElevations.begin(), droppedElevations.end());
+  Revoke(document, adjusted, replaced);
+  return false;
+}
+
+}  // namespace corvane

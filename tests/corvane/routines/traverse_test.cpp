@@ -1,0 +1,143 @@
+#include <cmath>
+
+#include "corvane/core/plane_geometry.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/traverse_adjustment.h"
+#include "corvane/routines/traverse_detection.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/job_records.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kBackupStored{7015};
+
+/// A loop of 100 by 80 m from point 1 to point 5, which misses by 0.0403 m and is 0.036 m too high.
+class Traverse : public testing::Test {
+ protected:
+  Traverse() {
+    struct Leg {
+      double degrees;
+      double seconds;
+      double length;
+    };
+    CLocation at(5000, 5000, 100);
+    job.AddPoint("1", at);
+    int station = 1;
+    for (const Leg& leg : {Leg{90, 0, 100}, Leg{0, 10, 80.01}, Leg{270, 5, 100.02}, Leg{180, 20, 79.98}}) {
+      job.Occupy(QString::number(station), station > 1 ? QString::number(station - 1) : QString());
+      if (station == 2) job.Shoot("Side", {5120, 5000, 100});
+      const double azimuth = DegreesToRadians(leg.degrees + leg.seconds / 3600);
+      at = at.Add({leg.length * std::sin(azimuth), leg.length * std::cos(azimuth), 0.009});
+      job.Shoot(QString::number(++station), at);
+    }
+    job.GetCurrentSetup().ClearStationSetup();
+    found = DetectTraverses(job);
+    adjustment.m_traverse = found.at(0).m_polyline.get();
+  }
+
+  CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
+
+  bool Store() {
+    surveyor.ExpectMessage(kBackupStored);
+    return adjustment.Store();
+  }
+
+  StationJob job;
+  test::Surveyor surveyor;
+  std::vector<CDetectedTraverse> found;
+  CTraverseAdjustment adjustment;
+};
+
+TEST_F(Traverse, IsDetectedOnceWithItsPrecision) {
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].m_polyline->GetPointCount(), 5);
+  EXPECT_NEAR(found[0].m_precisionRatio, 8940, 1);
+  EXPECT_TRUE(DetectTraverses(job, 0.04).empty());
+}
+
+TEST_F(Traverse, TheCompassRuleMovesStationsAndSideshotsButNotALevelledElevation) {
+  CNewVerticalKeyinPoint levelled("3", {}, 77);
+  ASSERT_TRUE(job.AddVerticalKeyinSource(job.Point("3"), levelled));
+  adjustment.m_adjustByCompass = true;
+  adjustment.m_report = [](const CTraverseAdjustment&) { return QStringList{"Summary"}; };
+  ASSERT_TRUE(adjustment.Preview());
+  EXPECT_EQ(adjustment.GetPoints().at(1).m_dependents.size(), 4u);
+  EXPECT_THAT(At("2"), IsAt({5100, 5000, 100.009}));
+
+  ASSERT_TRUE(Store());
+  EXPECT_EQ(job.Notes().last(), "Summary");
+  found.clear();
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt({5100.0066, 4999.9910, 100.009}));
+  EXPECT_THAT(At("3"), IsAt({5100.0158, 5079.9938, 77}));
+  EXPECT_TRUE(job.Point("3").IsFromVerticalKeyin());
+  EXPECT_THAT(At("4"), IsAt({5000.0025, 5079.9872, 77.009}));
+  EXPECT_THAT(At("5"), IsAt({5000, 5000, 77.018}));
+  EXPECT_THAT(At("Side"), IsAt({5120.0066, 4999.9892, 100}));
+}
+
+TEST_F(Traverse, ASecondAdjustmentReplacesTheFirst) {
+  adjustment.m_adjustByCompass = true;
+  ASSERT_TRUE(Store());
+  const CDbId first = adjustment.GetAdjustmentRecordId();
+  adjustment.m_adjustElevations = adjustment.m_closeOnKnownLocation = true;
+  adjustment.m_knownClosingLocation = {5000.1, 5000, 100};
+  ASSERT_TRUE(Store());
+
+  EXPECT_THAT(At("1"), IsAt({5000, 5000, 100}));
+  EXPECT_THAT(At("3"), IsAt({5100.0658, 5079.9938, 100}));
+  EXPECT_THAT(At("5"), IsAt({5000.1, 5000, 100}));
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordAdjustments>(adjustment.GetAdjustmentRecordId())->m_ReplacedSet,
+            job.FindRecord<CSurveyFileRecordAdjustments>(first)->m_AdjustedSet);
+}
+
+TEST_F(Traverse, TheAngularMisclosureIsSharedOutEitherWayRound) {
+  CPolyRecord clockwise(PolyStorage::Temporary);
+  for (const char* name : {"5", "4", "3", "2", "1"}) clockwise.AppendPoint(job.Point(name));
+  struct Case {
+    const CPolyRecord* traverse;
+    double closingAngle;
+    double misclosureSeconds;
+  };
+  // The interior angles at 2, 3 and 4 are 90°00'10", 89°59'55" and 90°00'15".
+  for (const Case& run : {Case{adjustment.m_traverse, kHalfPi, 20}, Case{&clockwise, 3 * kHalfPi, -20}}) {
+    adjustment.m_traverse = run.traverse;
+    adjustment.m_closingAngle = run.closingAngle;
+    adjustment.m_adjustAngles = true;
+    ASSERT_TRUE(adjustment.Preview());
+    EXPECT_NEAR(adjustment.GetAngularMisclosure() / kOneArcSecond, run.misclosureSeconds, 0.001);
+    const auto& points = adjustment.GetPoints();
+    const double atThree = AngleAtVertex(points[1].m_adjusted, points[2].m_adjusted, points[3].m_adjusted).value();
+    EXPECT_NEAR((atThree - kHalfPi) / kOneArcSecond, -10, 0.001);
+  }
+}
+
+TEST_F(Traverse, APointThatCannotBeStoredLeavesTheOthersUnadjusted) {
+  CTemporaryPointRecord loose("Loose", {}, {5000.02, 5000, 100});
+  CPolyRecord drawn(PolyStorage::Temporary);
+  for (CPointRecord* point : std::vector<CPointRecord*>{&job.Point("1"), &job.Point("2"), &loose}) drawn.AppendPoint(*point);
+  adjustment.m_traverse = &drawn;
+  adjustment.m_adjustByCompass = true;
+  surveyor.ExpectMessage(kBackupStored);
+  surveyor.ExpectMessage(job.GetTitle());
+  EXPECT_FALSE(adjustment.Store());
+  EXPECT_THAT(At("2"), IsAt({5100, 5000, 100.009}));
+}
+
+TEST_F(Traverse, TheCurrentTraverseForgetsDeletedPoints) {
+  CTraverse& traverse = GetCurrentTraverse();
+  traverse.AddStation(job.Point("2"));
+  traverse.AddMeasuredPoint(job.Point("Side"));
+  traverse.AddStation(job.Point("5"));
+  found.clear();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("Side")) && job.DeletePoint(&job.Point("5")));
+  ASSERT_EQ(traverse.Stations().size(), 1u);
+  EXPECT_TRUE(traverse.Stations()[0].m_measuredPoints.empty());
+}
+
+}  // namespace
+}  // namespace corvane
