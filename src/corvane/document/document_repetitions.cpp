@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "corvane/document/job_document.h"
@@ -5,6 +6,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/remote_elevation_engine.h"
 #include "corvane/setup/current_setup.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 namespace {

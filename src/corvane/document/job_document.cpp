@@ -77,7 +77,8 @@ CCorvaneDoc* GetJobDocument() {
   return g_jobDocument;
 }
 
-CCorvaneDoc::CCorvaneDoc() : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)), m_derivations(std::make_unique<DerivationIndex>(*this)) {
+CCorvaneDoc::CCorvaneDoc()
+    : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)), m_derivations(std::make_unique<DerivationIndex>(*this)) {
   g_jobDocument = this;
   // TODO(coordsys): give the engine its coordinate-system file, open the database and load the new-job settings.
   ReadProfile(*this);

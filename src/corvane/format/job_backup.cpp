@@ -54,7 +54,8 @@ QString ChooseName(const CBackupFile& file, const QString& baseName) {
 }
 
 QString OpenJobBackupFile(const QString& path, CBackupFile& file) {
-  if (QFileInfo::exists(path)) return file.OpenExisting(path) ? QString() : FormatResourceStringValue(kCannotOpen, path);
+  if (QFileInfo::exists(path))
+    return file.OpenExisting(path) ? QString() : FormatResourceStringValue(kCannotOpen, path);
   if (file.Create(path)) return {};
   DeleteFileWithRetry(path);
   return FormatResourceStringValue(kCannotCreate, path);
@@ -88,9 +89,9 @@ QString PackJobFiles(const CCorvaneDoc& document, CBackupArchive& archive) {
 }
 
 QString DescribeBackup(const QString& name, const QDateTime& time) {
-  const QString when = FormatResourceStringValue(kDateAndTime, time.date().month(), time.date().day(),
-                                                 time.date().year(), time.time().hour(), time.time().minute(),
-                                                 time.time().second());
+  const QString when =
+      FormatResourceStringValue(kDateAndTime, time.date().month(), time.date().day(), time.date().year(),
+                                time.time().hour(), time.time().minute(), time.time().second());
   return FormatResourceStringValue(kBackupNote, name, when);
 }
 

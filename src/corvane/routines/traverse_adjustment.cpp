@@ -88,7 +88,8 @@ bool CTraverseAdjustment::LoadPoints() {
   while (CPointRecord* point = m_traverse ? m_traverse->GetNextPoint(position) : nullptr) {
     const CLocation location = point->GetGridLocation();
     if (!location.HasPosition()) return false;
-    m_points.push_back({point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(*point)});
+    m_points.push_back(
+        {point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(*point)});
   }
   return m_points.size() > 1 && (!m_closeOnKnownLocation || m_knownClosingLocation.HasPosition());
 }
@@ -125,7 +126,8 @@ void CTraverseAdjustment::AdjustAngles() {
 void CTraverseAdjustment::AdjustByCompass() {
   std::vector<double> travelled{0.0};
   for (std::size_t index = 1; index < m_points.size(); ++index) {
-    travelled.push_back(travelled.back() + m_points[index - 1].m_working.HorizontalDistanceTo(m_points[index].m_working));
+    travelled.push_back(travelled.back() +
+                        m_points[index - 1].m_working.HorizontalDistanceTo(m_points[index].m_working));
   }
   if (travelled.back() <= 0) return;
 

@@ -291,7 +291,6 @@ TEST_F(Shots, AStakeNotesEachTimeItsDeltasStopOrStartHolding) {
   EXPECT_EQ(job.PointNames(), "1");
   const auto record = [&] { return job.FindRecord<CSurveyFileRecordStakeoutLine>(stake.m_storedRecordId); };
   EXPECT_EQ(record()->m_DeltaFlags, StakeoutDeltaFlag::Current);
-  const qsizetype notes = job.Notes().size();
 
   MoveStation(kStation.Add({0.002, 0, 0}));
   job.Reopen();
@@ -300,7 +299,7 @@ TEST_F(Shots, AStakeNotesEachTimeItsDeltasStopOrStartHolding) {
               IsAt({0.02, -0.01, 0.3}));
   MoveStation(kStation);
   EXPECT_EQ(record()->m_DeltaFlags, StakeoutDeltaFlag::Current);
-  EXPECT_EQ(job.Notes().size(), notes + 2);
+  EXPECT_THAT(job.Notes().filter("deltas"), testing::SizeIs(2));
 }
 
 TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {

@@ -25,7 +25,8 @@ TEST(JobBackup, IsNumberedAfterTheHighestAndRestoresTheJob) {
   job.AddPoint("1", {1, 2, 3});
   EXPECT_EQ(MakeJobBackup("ADJ").name, "ADJ01");
   const QByteArray header = ReadWholeFile(GetJobBackupPath()).value();
-  EXPECT_EQ(header.first(44), QByteArray("Halvor Data Systems Backup File") + QByteArray::fromHex("00 02000000 01000000 41004400"));
+  EXPECT_EQ(header.first(44),
+            QByteArray("Halvor Data Systems Backup File") + QByteArray::fromHex("00 02000000 01000000 41004400"));
   EXPECT_EQ(header.mid(168, 4), QByteArray::fromHex("28280000"));
   job.AddPoint("2", {4, 5, 6});
 

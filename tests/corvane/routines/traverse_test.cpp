@@ -1,8 +1,9 @@
+#include "corvane/routines/traverse.h"
+
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
-#include "corvane/routines/traverse.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/setup/current_setup.h"
@@ -119,7 +120,8 @@ TEST_F(Traverse, TheAngularMisclosureIsSharedOutEitherWayRound) {
 TEST_F(Traverse, APointThatCannotBeStoredLeavesTheOthersUnadjusted) {
   CTemporaryPointRecord loose("Loose", {}, {5000.02, 5000, 100});
   CPolyRecord drawn(PolyStorage::Temporary);
-  for (CPointRecord* point : std::vector<CPointRecord*>{&job.Point("1"), &job.Point("2"), &loose}) drawn.AppendPoint(*point);
+  for (CPointRecord* point : std::vector<CPointRecord*>{&job.Point("1"), &job.Point("2"), &loose})
+    drawn.AppendPoint(*point);
   adjustment.m_traverse = &drawn;
   adjustment.m_adjustByCompass = true;
   surveyor.ExpectMessage(kBackupStored);

@@ -102,7 +102,8 @@ bool CNewTrssPoint::PromptForPointData() {
     title = m_storeToExistingPoint ? kExistingPointTitle : kCheckOrAverageTitle;
     answers.m_prompts = {.picture = m_prompts.picture, .target = m_prompts.target};
   }
-  if (answers.m_prompts.NeedsPrompt() && !GetJobDocument()->GetScreens().AskForShotDetails(answers, title)) return false;
+  if (answers.m_prompts.NeedsPrompt() && !GetJobDocument()->GetScreens().AskForShotDetails(answers, title))
+    return false;
 
   answers.m_prompts = m_prompts;
   *this = answers;
@@ -128,7 +129,8 @@ CPointRecord* CNewTrssPoint::StorePoint() {
 CLocation CNewTrssPoint::ComputeShotLocation() const {
   if (!IsSet(m_shot.m_horizontalDistance)) return CLocation::InitNull();
   const CCorvaneDoc& document = *GetJobDocument();
-  const std::optional<OrientedStation> station = document.FindOrientedStation(document.GetCurrentSetup().GetStationSetupRecordId());
+  const std::optional<OrientedStation> station =
+      document.FindOrientedStation(document.GetCurrentSetup().GetStationSetupRecordId());
   if (!station) return CLocation::InitNull();
   return station->Locate(m_shot, m_target ? ZeroIfUnset(m_target->GetTotalHeight()) : 0.0);
 }
