@@ -23,6 +23,8 @@ class ProgressScope {
   /// Makes this the innermost scope, with its bar at 0.
   void Show(const QString& text);
   void ShowById(TextId text);
+  /// Names the present step in the dialog, whichever scope has it. The scope does not keep the text.
+  void SetMessageText(const QString& text);
   /// The bar moves in steps of at least five percent.
   void SetPosition(int percent);
   /// Whether the operation must stop. Once true, it stays so.

@@ -2,6 +2,7 @@
 
 #include <QtMath>
 
+#include "framework/bluetooth/known_devices.h"
 #include "platform/text/format.h"
 
 namespace framework {
@@ -28,6 +29,25 @@ bool IsComPortPresent(int /*port*/) {
 
 bool IsLinkPortShared() {
   return false;
+}
+
+bool ListKnownBluetoothDevices(QStringList& descriptions) {
+  return ListKnownDeviceDescriptions(descriptions);
+}
+
+void ShowDeviceBluetoothSettings() {}
+
+bool SetDevicePin(const QString& /*description*/, const QString& /*pin*/) {
+  return true;
+}
+
+bool RevokeDevicePin(const QString& /*description*/) {
+  return true;
+}
+
+bool QuerySerialPortChannel(CBluetoothDevice& device) {
+  device.serialPortChannel = 1;
+  return true;
 }
 
 QString MapLinkForPosition(double latitude, double longitude) {

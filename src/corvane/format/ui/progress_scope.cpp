@@ -42,6 +42,10 @@ void ProgressScope::ShowById(TextId text) {
   Show(LoadResourceString(text));
 }
 
+void ProgressScope::SetMessageText(const QString& text) {
+  if (g_progress.dialog) g_progress.dialog->SetStatusText(text);
+}
+
 void ProgressScope::SetPosition(int percent) {
   if (IsOpen()) NoticeCancel();
   if (!IsOpen()) return;

@@ -2,21 +2,13 @@
 
 #include <optional>
 
+#include "components/geodetic/coordinate_transformer.h"
 #include "corvane/core/location.h"
 #include "jobfile/records/projection_record.h"
 
 namespace corvane {
 
 class CPointRecord;
-
-/// The line between two points as seen on the ellipsoid, from each end.
-struct GeodeticInverse {
-  double distance = kUnset;
-  double verticalAngle = kUnset;
-  double azimuth = kUnset;
-  double backVerticalAngle = kUnset;
-  double backAzimuth = kUnset;
-};
 
 /// What result lines ask of a coordinate system, in order to show ground values beside grid values. It shows no
 /// messages. The base answers as a job without a scale or a projection does.
@@ -32,8 +24,8 @@ class GroundValues {
   }
   [[nodiscard]] virtual bool UsesGroundCoordinates() const { return false; }
   [[nodiscard]] virtual std::optional<CLocation> GridToGround(const CLocation& /*grid*/) const { return std::nullopt; }
-  [[nodiscard]] virtual std::optional<GeodeticInverse> Inverse(const CPointRecord& /*from*/,
-                                                               const CPointRecord& /*to*/) const {
+  [[nodiscard]] virtual std::optional<components::Inverse3D> Inverse(const CPointRecord& /*from*/,
+                                                                     const CPointRecord& /*to*/) const {
     return std::nullopt;
   }
 };

@@ -17,7 +17,7 @@ namespace {
 
 constexpr TextId kGrade{1290};
 constexpr TextId kGeodetic{1466};
-constexpr TextId kBackVerticalAngle{1625};
+constexpr TextId kBackAzimuth{1625};
 constexpr TextId kAngleLeft{1771};
 constexpr TextId kSegment{1885};
 constexpr TextId kPointToLine{1893};
@@ -28,7 +28,7 @@ constexpr TextId kSlopeDistance{2933};
 constexpr TextId kPoint{2950};
 constexpr TextId kStation{2962};
 constexpr TextId kDescription{2990};
-constexpr TextId kForwardVerticalAngle{3027};
+constexpr TextId kForwardAzimuth{3027};
 constexpr TextId kDistance{3212};
 constexpr TextId kHalfCircleLessAngle{3244};
 constexpr TextId kAngleRight{3250};
@@ -36,14 +36,14 @@ constexpr TextId kAngleLessHalfCircle{3297};
 constexpr TextId kBackLeg{3375};
 constexpr TextId kHorizontalDistance{3434};
 constexpr TextId kAheadLeg{3525};
-constexpr TextId kForwardAzimuth{3614};
-constexpr TextId kBackAzimuth{3920};
+constexpr TextId kForwardZenith{3614};
+constexpr TextId kBackZenith{3920};
 constexpr TextId kCodes{4987};
 constexpr TextId kElevationAxisLabel{5799};
 constexpr TextId kElevationLabel{5842};
 
 constexpr double kShortestGradedLine = 0.001;
-constexpr int kVerticalAngleDecimals = 2;
+constexpr int kAzimuthDecimals = 2;
 
 }  // namespace
 
@@ -76,11 +76,11 @@ void ResultLines::AddGeodeticInverse(const CPointRecord& from, const CPointRecor
   AddBlankLine();
   AddBlankLine();
   AddLine(LoadResourceString(kGeodetic) + " 3D");
-  AddDistanceLine(kDistance, inverse->distance);
-  AddLine(kForwardVerticalAngle, FormatSignedAngle(inverse->verticalAngle, kVerticalAngleDecimals));
-  AddLine(kForwardAzimuth, FormatAngleDefault(inverse->azimuth));
-  AddLine(kBackVerticalAngle, FormatSignedAngle(inverse->backVerticalAngle, kVerticalAngleDecimals));
-  AddLine(kBackAzimuth, FormatAngleDefault(inverse->backAzimuth));
+  AddDistanceLine(kDistance, inverse->slopeDistance);
+  AddLine(kForwardAzimuth, FormatSignedAngle(inverse->azimuth, kAzimuthDecimals));
+  AddLine(kForwardZenith, FormatAngleDefault(inverse->zenith));
+  AddLine(kBackAzimuth, FormatSignedAngle(inverse->backAzimuth, kAzimuthDecimals));
+  AddLine(kBackZenith, FormatAngleDefault(inverse->backZenith));
 }
 
 void ResultLines::AddInverseToLineLines(const CLocation& point, double station, double offset, const Inverse3D& toFoot,

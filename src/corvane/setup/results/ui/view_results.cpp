@@ -19,8 +19,8 @@ void CViewResults::DoDataExchange(CDataExchange& dx) {
 }
 
 void CViewResults::OnInitDialog() {
+  if (!m_title.isEmpty()) SetWindowTextLogged(*this, m_title);  // First, since the list names its log after it.
   CDialogCE::OnInitDialog();
-  if (!m_title.isEmpty()) SetWindowTextLogged(*this, m_title);
   for (const QString& message : m_messages) m_list.AddLine(message.section('\n', 0, 0).section('\r', 0, 0));
 }
 
