@@ -3,7 +3,7 @@
 namespace corvane {
 
 const GroundValues& GetJobGroundValues() {
-  // TODO(coordsys): answer from the job's projection engine, quietly.
+  // TODO(coordsys): answer from the open job's projection engine, quietly; Inverse is its ComputeInverseBetweenPoints.
   static const GroundValues values;
   return values;
 }

@@ -32,9 +32,8 @@ CHelixTitleBar::CHelixTitleBar() : m_row(new QHBoxLayout(this)) {
   m_row->setDirection(QBoxLayout::RightToLeft);
   m_row->setContentsMargins(kButtonGap, kButtonGap, kButtonGap, kButtonGap);
   m_row->setSpacing(kButtonGap);
-  m_row->addStrut(kTouchHeight);
   m_row->addStretch(1);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setFixedHeight(kTouchHeight + 2 * kButtonGap);
 }
 
 void CHelixTitleBar::Create(Window& parent) {
