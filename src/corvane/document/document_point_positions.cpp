@@ -76,6 +76,13 @@ void FileNewPoint(CPointDatabase& points, std::unique_ptr<CPointRecord> point) {
   }
 }
 
+bool MovesCalibration(const CCorvaneDoc& document, const CPointRecord& point, const PositionChange& change) {
+  const auto* pair = document.FindRecord<CSurveyFileRecordGpsControl>(document.FindCalibrationControl(point.GetName()));
+  if (!pair || !point.IsCalibrationPoint()) return false;
+  const CDbId id = point.GetMetaDataId();
+  return (pair->m_GridPoint == id && change.OnGrid()) || (pair->m_GpsPoint == id && change.geodetic);
+}
+
 }  // namespace
 
 bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction& candidate) {
@@ -124,7 +131,8 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
 }
 
 void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& point, const PositionChange& change) {
-  // TODO(coordsys): unless the calibration is an equivalent one, set m_bCalculationWarning for a moved point of it.
+  // TODO(coordsys): no warning while the calibration is an equivalent one.
+  if (MovesCalibration(*this, point, change)) m_bCalculationWarning = true;
   CurrentSetup& setup = GetCurrentSetup();
   QStringList consequences;
   if (change.plan && setup.IsBacksightKnown() &&

@@ -81,7 +81,7 @@ bool CCorvaneDoc::ReduceObservationRecord(const CSurveyFileRecord& record, Reduc
     const bool isResection = setup->m_setupFlags.testFlag(SetupFlag::Resection);
     return isResection ? SolveResectionSetup(*setup, result) : SolveMultipleBacksightSetup(*setup, result);
   }
-  // TODO(gnss): reduce vectors, positions and the two kinds of GNSS offset.
+  // TODO(gnss): reduce vectors, positions and both kinds of GNSS offset; until then a GNSS stake gives no point.
   return false;
 }
 

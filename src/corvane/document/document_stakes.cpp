@@ -1,6 +1,8 @@
+#include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
@@ -48,35 +50,55 @@ QString DescribeDeltas(bool agree) {
          LoadResourceString(kAgreeAgain);
 }
 
-}  // namespace
-
-bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
-  CSurveyFileDelayWriteHelper writes;
-  const std::optional shot = PrepareObservation(data.m_shot, data.m_target);
-  if (!shot) return false;
-
+/// Stores the measurement and the stake, with a new point if the builder names one. Gives the measurement's id, or
+/// none.
+template <class Observation>
+CDbId StoreStake(CCorvaneDoc& document, auto& data, std::unique_ptr<Observation> measured, CDbId Observation::*point) {
   CSurveyFileRecordPointReduction* reduction = nullptr;
   CSurveyFileRecordPointMetaData* metaData = nullptr;
   if (!data.m_name.isEmpty()) {
-    const NewPointRecords point = AddPointRecords(data);
-    reduction = &point.reduction;
-    metaData = &point.metaData;
+    const NewPointRecords records = document.AddPointRecords(data);
+    reduction = &records.reduction;
+    metaData = &records.metaData;
+    (*measured).*point = metaData->GetId();
   }
-  auto& observation = AddNewRecord(*shot);
-  observation.m_classification = ObservationClassification::Stakeout;
-  if (metaData) {
-    observation.m_pointMetadata = metaData->GetId();
-    reduction->m_horizontalSource = observation.GetId();
-  }
+  const SurveyFileDatabase& index = document.GetRecordIndex();
+  CSurveyFileRecord* observation = index.GetAt(document.AddRecord(std::move(measured)));
+  const CDbId observationId = observation->GetId();
+  if (reduction) reduction->m_horizontalSource = observationId;
   std::unique_ptr<StakeoutRecord> newStake = data.MakeStakeRecord();
-  newStake->m_AsStakedObservation = observation.GetId();
-  CSurveyFileRecord* stake = m_RecordIndex.GetAt(AddRecord(std::move(newStake)));
-  if (!WriteRecords({reduction, metaData, &observation, stake})) return false;
+  newStake->m_AsStakedObservation = observationId;
+  CSurveyFileRecord* stake = index.GetAt(document.AddRecord(std::move(newStake)));
+  if (!document.WriteRecords({reduction, metaData, observation, stake})) return {};
 
   data.m_storedRecordId = stake->GetId();
-  if (metaData) StorePointAttachments(data, metaData->GetId());
-  RecalculateFrom(observation.GetId());
+  if (metaData) document.StorePointAttachments(data, metaData->GetId());
+  document.RecalculateFrom(observationId);
+  return observationId;
+}
+
+}  // namespace
+
+bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
+  using Observation = CSurveyFileRecordConventionalObservation;
+  CSurveyFileDelayWriteHelper writes;
+  std::optional<Observation> shot = PrepareObservation(data.m_shot, data.m_target);
+  if (!shot) return false;
+  shot->m_classification = ObservationClassification::Stakeout;
+  if (!StoreStake(*this, data, std::make_unique<Observation>(*shot), &Observation::m_pointMetadata)) return false;
   // TODO(exchange): send the shot to the external data output, as a stake.
+  return writes.Finish();
+}
+
+bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
+  if (!data.m_position) return false;
+  CSurveyFileDelayWriteHelper writes;
+  std::unique_ptr measured = MakeGnssObservation(*data.m_position, data.m_kind, GetCurrentSetup().GetGnssSetup());
+  if (!measured) return false;
+  const CDbId observation = StoreStake(*this, data, std::move(measured), &GnssObservationRecord::m_PointMetaData);
+  if (!observation) return false;
+  for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, observation);
+  // TODO(exchange): send the position to the external data output.
   return writes.Finish();
 }
 

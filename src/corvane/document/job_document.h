@@ -45,6 +45,7 @@ namespace corvane {
 
 class CLayerRecord;
 class CNewDualPrismOffsetPoint;
+class CNewGpsStakeoutPoint;
 class CNewOffsetAnglePoint;
 class CNewOffsetDistancePoint;
 class CNewPointInDirection;
@@ -339,7 +340,8 @@ class CCorvaneDoc : public CJobFileDoc {
 
   /// For every kind of stake that is measured with a total station.
   [[nodiscard]] bool StoreStakeoutPoint(CNewStakeoutPoint& data);
-  // TODO(gnss): StoreGpsStakeoutPoint, which does the same with a GNSS observation.
+  /// And for every kind that is measured with GNSS.
+  [[nodiscard]] bool StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data);
   /// Fills in a new stake's deltas; later, notes each time that they cease to hold or hold again. False for any other
   /// record, and when the stake's position is not to be had.
   bool ReduceStakeoutRecord(const CSurveyFileRecord& record);

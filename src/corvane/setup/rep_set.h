@@ -78,7 +78,8 @@ struct BacksightSets {
   CDbId setupId;
 };
 
-// TODO(document): StoreNewRepSets, which hands StoreRepetitionSet each set of a list that has no record yet.
+/// Stores, in the open job, each set that has no record yet. False at the first that cannot be written.
+[[nodiscard]] bool StoreNewRepSets(CRepSetList& sets);
 
 /// Writes the mean of the accepted sets into the shot's raw values, unset where no set has one. False for no sets.
 bool MeanOfRepSets(const CRepSetList& sets, CShotData& mean);

@@ -10,7 +10,9 @@
 #include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/angles.h"
+#include "rtk/records/output_data.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -300,6 +302,51 @@ TEST_F(Shots, AStakeNotesEachTimeItsDeltasStopOrStartHolding) {
   MoveStation(kStation);
   EXPECT_EQ(record()->m_DeltaFlags, StakeoutDeltaFlag::Current);
   EXPECT_THAT(job.Notes().filter("deltas"), testing::SizeIs(2));
+}
+
+TEST_F(Shots, AGnssStakeIsAVectorOnlyUnderACompleteSetup) {
+  auto measurement = std::make_shared<CRtkPositionOutputData>();
+  measurement->m_position = {0.8, 0.2, 300};
+  measurement->m_baseline.m_delta = {10, 20, 30};
+  measurement->m_solutionType = SolutionType::NetworkFixed;
+  measurement->m_pdop = 1.7;
+  measurement->m_messages = {"Tilted"};
+  CNewGpsStakeoutPoint stake;
+  stake.m_position = measurement;
+
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(2.0);
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
+  gnss.m_roverAntenna = antenna;
+  ASSERT_TRUE(stake.Store());
+  const auto* position = All<CSurveyFileRecordGpsObservationCoordinate>().at(0);
+  EXPECT_DOUBLE_EQ(position->m_Height, 302);
+  EXPECT_EQ(position->m_MaximumPdop, 1.7);
+  EXPECT_EQ(position->m_SurveyMethod, GnssSurveyMethod::NetworkFixed);
+  EXPECT_EQ(job.FindNotesOfRecord(*position).size(), 1u);
+
+  job.AddGeodeticPoint("Base", {0.8, 0.2, 290});
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false));
+  ASSERT_TRUE(stake.Store());
+  const auto* vector = All<CSurveyFileRecordGpsObservation>().at(0);
+  EXPECT_EQ(vector->m_DeltaY, 20);
+  EXPECT_EQ(job.FindRecord<StakeoutRecord>(stake.m_storedRecordId)->m_AsStakedObservation, vector->GetId());
+}
+
+TEST_F(Shots, AFullDiskLeavesNoPointThatTheFileLacks) {
+  job.Shoot("2", kMark);
+  {
+    // Room for the first of the shot's three records at most.
+    const test::FullDisk full(job.GetJobFile().GetSize() + 100);
+    EXPECT_FALSE(job.Aim("3", kMark).StorePoint());
+  }
+  job.Shoot("4", kMark);
+  job.ReduceAllRecords();
+  EXPECT_EQ(job.PointNames(), "1 2 4");
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1 2 4");
 }
 
 TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {

@@ -47,6 +47,11 @@ CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(QString name, QString description)
   m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::GnssStakeout);
 }
 
+bool CNewGpsStakeoutPoint::Store() {
+  const auto store = [this] { return GetJobDocument()->StoreGpsStakeoutPoint(*this); };
+  return m_name.isEmpty() ? store() : StoreOverNamesake(store) != nullptr;
+}
+
 CNewStakeoutLevelPoint::CNewStakeoutLevelPoint(QString name, QString description)
     : CNewRecordData(std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForStakedPoints();

@@ -56,7 +56,8 @@ class CNewGpsStakeoutPoint : public CNewGpsPoint, public StakeDesign {
  public:
   explicit CNewGpsStakeoutPoint(QString name = {}, QString description = {});
 
-  // TODO(gnss): Store, through StoreGpsStakeoutPoint.
+  /// As that of CNewStakeoutPoint.
+  [[nodiscard]] bool Store();
   // TODO(controls): the prompts before measuring, before storing, and the confirmation.
 };
 
