@@ -33,8 +33,9 @@ class CCleverListCtrl : public CEasyListCtrl {
     AddColumn(LoadResource(kListHeading));
     SetTextSource([entries](int row, int) { return entries.value(row); });
     SetItemCount(entries.size());
-    FitColumnsToWidth();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PlaceAtEdit();
+    SetColumnWidth(0, width());
     show();
     qApp->installEventFilter(this);
   }
@@ -54,8 +55,9 @@ class CCleverListCtrl : public CEasyListCtrl {
  private:
   /// Below the edit or, where there is more room, above it.
   void PlaceAtEdit() {
+    ensurePolished();
     const QRect edit(m_edit.mapTo(parentWidget(), QPoint()), m_edit.size());
-    const int wanted = std::min(GetItemCount(), kMostRowsShown) * kRowHeight + 2 * frameWidth();
+    const int wanted = std::min(GetItemCount(), kMostRowsShown) * rowHeight(0) + 2 * frameWidth();
     const int roomBelow = parentWidget()->height() - edit.bottom() - 1;
     const bool below = wanted <= roomBelow || roomBelow >= edit.top();
     const int height = std::min(wanted, below ? roomBelow : edit.top());

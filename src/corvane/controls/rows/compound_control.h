@@ -11,9 +11,6 @@
 namespace framework {
 class CEasyEdit;
 }
-namespace instruments {
-struct CShotData;
-}
 namespace platform {
 class Menu;
 }
@@ -179,12 +176,12 @@ class CCompoundControl : public CDialogCE {
   bool ReadAngleOrZero();
   void AddToAngle(std::optional<double> addend);
   void TurnDirection(std::optional<double> clockwise);
+  void EnterPastResult();
   void CorrectInstrumentOffset();
   void ShowCompletionList();
 
   void ShowLiveState();
   void TakeShotWhileLive();
-  bool ShowLiveShot(CShotData shot);
 
   MenuId m_menu;
   ScrollItemType m_kind;

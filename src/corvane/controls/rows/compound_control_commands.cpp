@@ -14,6 +14,7 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/past_results.h"
+#include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/locale_settings.h"
@@ -54,8 +55,6 @@ constexpr ControlId kUnavailableCommands[] = {
     kFeetAndInches,
     // TODO(controls): open CCalculator on ReadNumberForEntryAid(), and hand its result to SetText.
     kCalculator,
-    // TODO(routines): open CPastResultsDlg, and hand the chosen result to SetText.
-    kPastResult,
     // TODO(coordsys): scale the distance from ground to grid.
     kGroundToGrid,
 };
@@ -182,6 +181,7 @@ void CCompoundControl::BindMenuCommands() {
   OnClick(kQuarterTurnLeft, [this] { TurnDirection(-kHalfPi); });
   OnClick(kTurnRightByAngle, [this] { TurnDirection(std::nullopt); });
   OnClick(kBacksightDirection, [this] { SetDirection(BacksightDirection()); });
+  OnClick(kPastResult, &CCompoundControl::EnterPastResult);
   OnClick(kInstrumentOffset, &CCompoundControl::CorrectInstrumentOffset);
   OnClick(kPointFromList, &CCompoundControl::ShowCompletionList);
   // TODO(controls): bind kPointCommands to PickPointsFromMap and PickPointsByDescription, then to FillFromPoints.
@@ -258,6 +258,12 @@ void CCompoundControl::TurnDirection(std::optional<double> clockwise) {
   if (!UpdateData()) return;
   if (!clockwise) clockwise = AskForAngle();
   if (clockwise) ShowValue(m_dValue - *clockwise);
+}
+
+void CCompoundControl::EnterPastResult() {
+  FocusDlgItem(GetEditId());  // The dialog writes into whichever edit has the focus.
+  CPastResultsDlg results;
+  if (results.DoModal() == DialogResult::Ok) SetText(results.GetValue());
 }
 
 void CCompoundControl::CorrectInstrumentOffset() {

@@ -3,7 +3,9 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/units.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/easy_edit.h"
 #include "instruments/instruments.h"
@@ -50,26 +52,39 @@ bool CanMeasureLive(ScrollItemType kind) {
   return wanted == kWantsEverything ? Measuring()->CanShowLiveCoordinates() : Measuring()->CanShowLiveReading();
 }
 
-/// For the kinds of value that depend on the station setup.
-bool ShowWithSetup(CCompoundControl& row, const CurrentSetup& setup, CShotData shot) {
+/// The circle is taken to read azimuths.
+double CircleReadingToDirection(double reading) {
+  return IsSet(reading) ? mod2PI(DisplayAzimuthToDirection(0) - reading) : kUnset;
+}
+
+/// A shot without the value that the row holds leaves the row as it is.
+void ShowLiveShot(CCompoundControl& row, const CShotData& shot, const CurrentSetup& setup) {
   using enum ScrollItemType;
-  const ScrollItemType kind = row.GetValueKind();
-  if (WantedValues(kind) == 0) return false;
-  const bool hasDistance = setup.ReduceShot(shot) && IsSet(shot.m_horizontalDistance);
-  if (WantedValues(kind) == kShotHorizontalAngle) {
-    row.SetDirection(setup.GetDirectionOfCircle(shot.m_reducedHorizontalAngle));
-    return true;
+  const auto show = [&row](void (CCompoundControl::*set)(double), double value) {
+    if (IsSet(value)) (row.*set)(value);
+  };
+  switch (row.GetValueKind()) {
+    case Direction:
+    case Azimuth:
+    case Bearing:
+      return show(&CCompoundControl::SetDirection, CircleReadingToDirection(shot.m_horizontalAngle));
+    case HorizontalAngle:
+    case HorizontalAngleLeft:
+      return show(&CCompoundControl::SetAngle, shot.m_horizontalAngle);
+    case Zenith:
+      return show(&CCompoundControl::SetZenith, shot.m_zenithAngle);
+    case SlopeDistance:
+      return show(&CCompoundControl::SetDistance, shot.m_slopeDistance > 0 ? shot.m_slopeDistance : kUnset);
+    case HorizontalDistance:
+      return show(&CCompoundControl::SetDistance, shot.m_horizontalDistance);
+    case VerticalDistance:
+      return show(&CCompoundControl::SetDistance, shot.m_verticalDistance);
+    default:
+      if (!setup.IsBacksightKnown() || !IsSet(shot.m_horizontalDistance)) return;
+      row.m_location = setup.GetShotLocation(shot);
+      show(&CCompoundControl::SetElevation, row.m_location.z);
+      row.LoadControls();
   }
-  if (WantedValues(kind) == kWantsDistance) {
-    if (hasDistance) row.SetDistance(kind == HorizontalDistance ? shot.m_horizontalDistance : shot.m_verticalDistance);
-    return true;
-  }
-  if (!hasDistance || !setup.IsBacksightKnown()) return kind == Elevation;
-  if (kind == Elevation && setup.IsHorizontalOnlySetup()) return true;
-  row.m_location = setup.GetShotLocation(shot);
-  if (kind == Elevation) row.SetElevation(row.m_location.z);
-  row.LoadControls();
-  return true;
 }
 
 }  // namespace
@@ -137,26 +152,17 @@ void CCompoundControl::TakeShotWhileLive() {
 }
 
 bool CCompoundControl::OnInstrumentMessage(Param code, Param) {
-  if (!m_bLive || code != Param(InstrumentEvent::ShotDelivered)) return false;
-  return ShowLiveShot(iGetShotMsgData(iGetInstrument()));
-}
+  const CCorvaneDoc* document = GetJobDocument();
+  if (!m_bLive || !document || code != Param(InstrumentEvent::ShotDelivered)) return false;
 
-bool CCompoundControl::ShowLiveShot(CShotData shot) {
-  using enum ScrollItemType;
-  switch (GetValueKind()) {
-    case HorizontalAngle:
-    case HorizontalAngleLeft:
-      SetAngle(shot.m_horizontalAngle);
-      return true;
-    case Zenith:
-      SetZenith(shot.m_zenithAngle);
-      return true;
-    case SlopeDistance:
-      if (shot.m_slopeDistance > 0) SetDistance(shot.m_slopeDistance);
-      return true;
-    default:
-      return GetJobDocument() && ShowWithSetup(*this, GetJobDocument()->GetCurrentSetup(), shot);
+  const CurrentSetup& setup = document->GetCurrentSetup();
+  CShotData shot = iGetShotMsgData(iGetInstrument());
+  if (setup.ReduceShot(shot)) {
+    iSetDisplayMode_Shotdata(shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, shot.m_horizontalDistance,
+                             shot.m_verticalDistance, shot.m_reducedSlopeDistance);
   }
+  ShowLiveShot(*this, shot, setup);
+  return true;
 }
 
 }  // namespace corvane

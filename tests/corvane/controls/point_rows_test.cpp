@@ -1,0 +1,161 @@
+#include "corvane/controls/rows/point_rows.h"
+
+#include "corvane/controls/rows/backsight_row.h"
+#include "corvane/controls/rows/layer_row.h"
+#include "corvane/controls/rows/location_row.h"
+#include "corvane/controls/rows/row_commands.h"
+#include "corvane/format/format_settings.h"
+#include "framework/angles.h"
+#include "row_screen.h"
+
+namespace corvane {
+namespace {
+
+using PointRows = RowTest;
+
+constexpr TextId kNoNameGiven{1843};
+constexpr TextId kNoSuchPoint{2162};
+
+TEST_F(PointRows, AnExistingPointIsCompletedFromTheListAndReportedOnce) {
+  CCompoundExistingPointControl row;
+  CCompoundNullOrExistingPointControl optionalRow;
+  QString name;
+  QString optional = "1";
+  RowScreen screen({"From", "Via"}, [&](CDataExchange& dx) {
+    DDX_CompoundText(dx, kRow, row, name);
+    DDX_CompoundText(dx, kSecondRow, optionalRow, optional);
+  });
+  surveyor.Run(screen, [&] {
+    auto& edit = dynamic_cast<CCleverEdit&>(*row.GetEdit());
+    surveyor.ExpectMessage(kNoNameGiven);
+    surveyor.Ok();
+    ChooseFromMenu(kRow, row_command::kPointFromList);
+    surveyor.Picture("point_list");
+    EXPECT_EQ(edit.GetSelectedEntry(), "1");
+    surveyor.TypeText("-3");
+    EXPECT_EQ(surveyor.Text(kRow), "3");
+    EXPECT_EQ(edit.GetSelectedEntry(), "");
+    surveyor.Press(Qt::Key_Down);
+    surveyor.Press(Qt::Key_Return);
+    EXPECT_EQ(surveyor.Text(kRow), "10");
+    EXPECT_FALSE(edit.IsListOpen());
+
+    ASSERT_TRUE(surveyor.WaitUntil([&] { return !screen.chosenPoints.empty() && screen.chosenPoints.back(); }));
+    EXPECT_EQ(NamesOf(screen.chosenPoints | std::views::filter(std::identity())), "10");
+    surveyor.Type(kSecondRow, "7");
+    surveyor.ExpectMessage(kNoSuchPoint);
+    surveyor.Ok();
+    surveyor.Type(kSecondRow, "");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(name, "10");
+  EXPECT_EQ(optional, "");
+}
+
+TEST_F(PointRows, AStoreNameIsCheckedOnlyWhenItIsToBeStored) {
+  CCompoundStorePointControl storeRow;
+  CCompoundForesightControl foresightRow;
+  QString storeName = "2";
+  QString foresight = "1";
+  bool store = false;
+  ExistingPointAction action = ExistingPointAction::None;
+  RowScreen screen({"Store", "Foresight"}, [&](CDataExchange& dx) {
+    DDX_CompoundStorePoint(dx, kRow, storeRow, storeName, store);
+    DDX_CompoundTextMode(dx, kSecondRow, foresightRow, foresight, action);
+  });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(DialogId{2150}, [&] { surveyor.Click(ControlId{574}); });
+    ASSERT_TRUE(screen.UpdateData());
+    EXPECT_EQ(action, ExistingPointAction::Overwrite);
+
+    foresightRow.ProposeNextFreeName();
+    surveyor.Check({kRow, kRowCheckBox});
+    EXPECT_TRUE(surveyor.HasFocus({kRow, kRowEdit}));
+    surveyor.Expect(DialogId{1863}, [&] { surveyor.Click(ControlId{575}); });
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(store);
+  EXPECT_EQ(storeName, "3");
+  EXPECT_EQ(foresight, "3");
+  EXPECT_EQ(action, ExistingPointAction::None);
+}
+
+TEST_F(PointRows, ALocationIsKeyedInTheSurveyorsOrderOrTakenFromAPointThatIsRemembered) {
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
+  for (const bool firstRun : {true, false}) {
+    CCompoundLocationControl row;
+    CLocation location;
+    QString name;
+    bool pointMode = false;
+    RowScreen screen({"Start"},
+                     [&](CDataExchange& dx) { DDX_CompoundLocationPoint(dx, kRow, row, location, name, pointMode); });
+    surveyor.Run(screen, [&] {
+      if (!firstRun) return surveyor.Ok();
+      surveyor.TypeText("500");
+      surveyor.Press(Qt::Key_Tab);
+      surveyor.TypeText("200");
+      ASSERT_TRUE(screen.UpdateData());
+      EXPECT_TRUE(location.Equals({500, 200}));
+
+      StepOption(kRow);
+      surveyor.TypeText("10");
+      StepOption(kRow);
+      EXPECT_EQ(surveyor.Text({kRow, CCompoundLocationControl::kEasting}), "500");
+      StepOption(kRow);
+      surveyor.Ok();
+    });
+    EXPECT_TRUE(pointMode);
+    EXPECT_EQ(name, "10");
+    EXPECT_TRUE(location.Equals({100, 0, 15}));
+  }
+}
+
+TEST_F(PointRows, ABacksightReadsOnlyTheFieldOfItsKind) {
+  CCompoundBacksightControl row;
+  QString name;
+  double direction = 0;
+  RowScreen screen({""}, [&](CDataExchange& dx) { DDX_BacksightControl(dx, kRow, row, name, direction); });
+  int pointChoices = 0;
+  screen.OnClick(CCompoundBacksightControl::kChoosePoint, [&] { ++pointChoices; });
+  screen.OnClick(CCompoundBacksightControl::kChooseAzimuth, [] {});
+  const auto chooseKind = [&](ControlId kind) {
+    surveyor.ExpectMenu(kind);
+    surveyor.Click({kRow, kRowOptionButton});
+  };
+  surveyor.Run(screen, [&] {
+    chooseKind(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Type(kRow, "99");
+    surveyor.Picture("backsight");
+    surveyor.ExpectMessage(kNoSuchPoint);
+    surveyor.Ok();
+    chooseKind(CCompoundBacksightControl::kChooseAzimuth);
+    surveyor.Type(kRow, "270");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(pointChoices, 1);
+  EXPECT_NEAR(direction, kPi, 1e-12);
+}
+
+TEST_F(PointRows, ALayerNameThatTheJobLacksIsOfferedWithoutAnId) {
+  const CDbId fences = job.FindOrCreateLayer("Fences", true, false);
+  CCompoundLayerControl row;
+  CDbId layer = fences;
+  RowScreen screen({"Layer"}, [&](CDataExchange& dx) { DDX_CompoundDbId(dx, kRow, row, layer); });
+  surveyor.Run(screen, [&] {
+    EXPECT_EQ(row.GetLayerName(), "Fences");
+    job.FindOrCreateLayer("Drains", true, false);
+    row.m_cboLayer.Refill();
+    EXPECT_EQ(row.GetLayerName(), "Fences");
+
+    row.SelectLayerByName("Trees", fences);
+    ASSERT_TRUE(screen.UpdateData());
+    EXPECT_TRUE(layer.IsNone());
+    EXPECT_EQ(row.GetLayerName(), "Trees");
+    row.SelectLayerByName("", {});
+    surveyor.Ok();
+  });
+  EXPECT_EQ(layer, job.GetLayerDatabase().GetDefaultLayerId());
+}
+
+}  // namespace
+}  // namespace corvane

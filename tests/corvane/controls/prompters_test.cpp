@@ -1,0 +1,116 @@
+#include "corvane/controls/prompters/local_geoid_prompter.h"
+#include "corvane/controls/prompters/new_picture_prompter.h"
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/settings/settings.h"
+#include "row_screen.h"
+
+namespace corvane {
+namespace {
+
+using Prompters = RowTest;
+
+TEST_F(Prompters, ADescriptionIsCompletedAndItsCodesAreExpanded) {
+  for (const char* description : {"Fence", "Gate", "Tree"}) job.GetDescriptionDatabase().AddDescription(description);
+  job.GetDescriptionDatabase().AddCodedDescription("TR", "Tree");
+  GetSettings().m_descriptions.codeFile = "codes.txt";
+  CPrompter prompter(PromptKind::Description);
+  surveyor.Run(prompter, [&] {
+    surveyor.Type(CPrompter::kValue, "f");
+    surveyor.Press(Qt::Key_Return);
+    surveyor.TypeText("+");
+    surveyor.Press(Qt::Key_Down);
+    surveyor.Press(Qt::Key_Down);
+    surveyor.Press(Qt::Key_Return);
+    EXPECT_EQ(surveyor.Text(CPrompter::kValue), "Fence Gate");
+
+    surveyor.Type(CPrompter::kValue, "TR&X*TR");
+    surveyor.Press(Qt::Key_Down);
+    surveyor.Press(Qt::Key_Escape);  // Closes only the list.
+    surveyor.Ok();
+  });
+  EXPECT_EQ(prompter.m_strValue, "Tree X TR");
+}
+
+TEST_F(Prompters, OnlyAnAcceptedPointListIsOfferedAgain) {
+  CPointList first;
+  first.m_bShowHints = true;
+  surveyor.Run(first, [&] {
+    surveyor.Picture("point_list_dialog");
+    surveyor.Type(CPointList::kList, "1-10");
+    surveyor.Ok();
+  });
+  CPointList second;
+  surveyor.Run(second, [&] {
+    surveyor.Type(CPointList::kList, "77");
+    surveyor.ExpectMessage(TextId{2763});
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(CPointList().m_strText, "1-10");
+}
+
+TEST_F(Prompters, APictureNeedsAUsableNameAndItsNoteOutlivesACancel) {
+  CNewStillPicturePrompter prompter("Site_", "12");
+  surveyor.Run(prompter, [&] {
+    surveyor.TypeText(" North face ");
+    surveyor.Picture("new_picture");
+    for (const auto& [name, message] : {std::pair("", TextId{4944}), {"a/b", TextId{5091}}, {"..\\b", TextId{5091}}}) {
+      surveyor.Type(CNewStillPicturePrompter::kName, name);
+      surveyor.ExpectMessage(message);
+      surveyor.Ok();
+    }
+    for (const DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
+      surveyor.ExpectMessage(TextId{5471}, answer);
+      surveyor.Cancel();
+    }
+  });
+  CNewStillPicturePrompter next("Site_", "13");
+  surveyor.Run(next, [&] { surveyor.Ok(); });
+  EXPECT_EQ(next.m_strNote, "North face");
+}
+
+TEST_F(Prompters, ASearchForTextIgnoresThePoint) {
+  CExistingPointAndStringPrompter prompter;
+  surveyor.Run(prompter, [&] {
+    surveyor.TypeText("99");
+    surveyor.Click(CExistingPointAndStringPrompter::kByText);
+    surveyor.TypeText("kerb");
+    surveyor.Picture("raw_data_search");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetSettings().m_rawDataViewer.searchBy, RawDataSearch::Text);
+  EXPECT_EQ(GetSettings().m_rawDataViewer.searchText, "kerb");
+}
+
+TEST_F(Prompters, TheSmallOnesHandBackTheirAnswers) {
+  CFindPointPrompter find;
+  surveyor.Run(find, [&] {
+    surveyor.TypeText("EP");
+    surveyor.Choose(CFindPointPrompter::kKind, "Code");
+    surveyor.Picture("find_point");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(std::pair(find.m_nKind, find.m_strText), std::pair(FindPointBy::Code, QString("EP")));
+
+  CStorePointPrompter store(nullptr, "20", {}, "Store corner");
+  surveyor.Run(store, [&] {
+    EXPECT_EQ(surveyor.Title(), "Store corner");
+    surveyor.Type(CStorePointPrompter::kPoint, "21");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(store.m_strPointName, "21");
+
+  CPromptLocalGeoid geoid;
+  const DialogResult answer = surveyor.Run(geoid, [&] {
+    surveyor.Picture("local_geoid");
+    surveyor.ExpectMessage(TextId{6835}, DialogResult::No);
+    surveyor.Cancel();
+    surveyor.Click(ControlId{3805});
+  });
+  EXPECT_EQ(answer, DialogResult::Ok);
+}
+
+}  // namespace
+}  // namespace corvane
