@@ -1,0 +1,136 @@
+#include "corvane/frame/application.h"
+
+#include <algorithm>
+
+#include <QScopedValueRollback>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/frame/dialogs/welcome_dialog.h"
+#include "corvane/frame/idle_work.h"
+#include "corvane/frame/job_files.h"
+#include "corvane/frame/main_frame.h"
+#include "framework/ui/dialog_hooks.h"
+#include "framework/ui/message_box.h"
+#include "instruments/codes.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kLeaveProgram{3110};
+constexpr TextId kStartUpNotice{6997};
+constexpr TextId kNotAJob{7072};
+
+CCorvaneApp* g_app = nullptr;
+
+/// True when one of the screens that listen to the devices has taken the message.
+bool OfferToScreens(const Message& message) {
+  return std::ranges::any_of(CDialogCE::GetAppWindows(), [&](WindowHandle window) {
+    return static_cast<bool>(platform::SendMessage(window, message.id, message.wParam, message.lParam));
+  });
+}
+
+}  // namespace
+
+CCorvaneApp* GetApp() {
+  return g_app;
+}
+
+bool ConfirmExit() {
+  return MessageBoxByIdType(kLeaveProgram, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+}
+
+CCorvaneApp::CCorvaneApp(const QStringList& parameters)
+    : CWinAppCE(branding::CHvnBrandingInfo::Instance()->GetAppName()), m_commandLine(parameters) {
+  SetInstanceLockName("Corvane is Running");
+  OpenHandle();
+  g_app = this;
+}
+
+CCorvaneApp::~CCorvaneApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+bool CCorvaneApp::WelcomeLoop(bool force) {
+  const QScopedValueRollback opening(m_isOpening, true);
+  for (; force || !m_document->HasJob(); force = false) {
+    m_recentJobs.Prune();
+    CWelcomeDlg welcome(m_recentJobs.Paths(), force);
+    welcome.DoModal();
+    switch (welcome.GetChoice()) {
+      case WelcomeChoice::OpenRecent:
+        if (!OpenDocumentFile(welcome.GetChosenPath())) m_recentJobs.Remove(welcome.GetChosenPath());
+        break;
+      case WelcomeChoice::NewJob: OnFileNew(); break;
+      case WelcomeChoice::OpenOther: OpenJobByFileDialog(); break;
+      case WelcomeChoice::Leave: return false;
+    }
+  }
+  return true;
+}
+
+void CCorvaneApp::OpenJobByFileDialog() {
+  const std::optional<QString> path = ChooseExistingJobFile({kJobFilter, kLegacyJobFilter}, {}, FindJobFolder());
+  if (!path) return;
+  if (IsJobPath(*path) || IsLegacyJobPath(*path)) {
+    OpenDocumentFile(*path);
+  } else {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kNotAJob, MessageStyle::Error);
+  }
+}
+
+void CCorvaneApp::OnFileNew() {
+  if (m_document->HasJob() && !m_document->SaveModified()) return;
+  if (!m_document->OnNewDocument()) m_frame->OnJobChanged();
+}
+
+bool CCorvaneApp::OpenDocumentFile(const QString& path) {
+  if (m_document->HasJob() && path == m_document->GetJobFilePath()) return true;
+  if (m_document->HasJob() && !m_document->SaveModified()) return false;
+  if (m_document->OnOpenDocument(path)) return true;
+  m_frame->OnJobChanged();
+  return false;
+}
+
+void CCorvaneApp::OnJobChanged() {
+  const QString path = m_document->GetJobFilePath();
+  if (IsJobPath(path)) {
+    m_recentJobs.Add(path);
+    RememberJobFolder(path);
+  }
+  m_frame->OnJobChanged();
+}
+
+void CCorvaneApp::RequestJobChoice() {
+  if (!m_isOpening) m_frame->PostMessage(kMsgNoJob);
+}
+
+void CCorvaneApp::ShowPendingNotice() {
+  if (std::exchange(m_isNoticePending, false)) MessageBoxOptional(kStartUpNotice, MessageStyle::Information);
+}
+
+void CCorvaneApp::RequestIdleWork() {
+  m_idleWatch->Wake();
+}
+
+void CCorvaneApp::OnIdle() {
+  m_document->FlushPendingPolylines(/*recomputeStations=*/false);
+  DeleteUnusedTemporaryPoints(*m_document);
+  DeleteUnusedTemporaryPolylines(*m_document);
+  m_frame->DoDueHousekeeping();
+}
+
+Param CCorvaneApp::WindowProc(const Message& message) {
+  const bool isFromInstrument = message.id == InstrumentAutoMessage();
+  if (!m_frame || (!isFromInstrument && message.id != ReceiverAutoMessage())) return {};
+
+  if (isFromInstrument && message.wParam == InstrumentEvent::StatusChanged) m_frame->GetView().UpdateLaserPointerMark();
+  if (OfferToScreens(message)) return true;
+  // TODO(frame): OnInstrumentAutoMessage, for the instrument's notices that no screen took.
+  // TODO(rtk): the receiver's warnings and its request to dial again.
+  return {};
+}
+
+}  // namespace corvane

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+
+#include "corvane/frame/command_line.h"
+#include "corvane/frame/feedback_sounds.h"
+#include "corvane/frame/quick_picks.h"
+#include "corvane/frame/recent_jobs.h"
+#include "framework/ui/application_base.h"
+#include "platform/system/messages.h"
+
+namespace framework {
+class CTumblerEvent;
+class DialogHooks;
+struct CVersionNumber;
+}  // namespace framework
+
+namespace corvane {
+
+class CCorvaneDoc;
+class CMainFrame;
+class IdleWatch;
+class JobScreens;
+
+/// The running program: it starts and stops everything in order, owns the document and the main window, and receives
+/// the device libraries' messages.
+class CCorvaneApp : public CWinAppCE, public MessageTarget {
+ public:
+  explicit CCorvaneApp(const QStringList& parameters);
+  ~CCorvaneApp() override;
+
+  // Start-up and exit (application_start_up.cpp).
+
+  /// True when a job is open and the event loop is to run.
+  [[nodiscard]] bool InitInstance() override;
+  /// Undoes as much as `InitInstance` did. Settings that were never loaded are not saved.
+  int ExitInstance() override;
+
+  // While it runs (application.cpp).
+
+  [[nodiscard]] CMainFrame& GetMainFrame() const { return *m_frame; }
+  [[nodiscard]] CQuickPicks& GetQuickPicks() { return m_quickPicks; }
+  void LoadQuickPicks() { m_quickPicks.Load(); }
+
+  /// Offers the choice of a job until one is open, and with `force` at least once. False when the surveyor leaves.
+  [[nodiscard]] bool WelcomeLoop(bool force);
+  void OnFileNew();
+  bool OpenDocumentFile(const QString& path);
+  void OnJobChanged();
+  /// Has the choice of a job offered soon, unless it is being offered now.
+  void RequestJobChoice();
+
+  /// Shows the start-up notice, once in a run.
+  void ShowPendingNotice();
+  void OnFeedbackSound(FeedbackSound sound) { m_sounds.Play(sound); }
+  void RequestIdleWork();
+
+ protected:
+  [[nodiscard]] std::optional<ResourceModule> GetResourceModuleName() const override { return ResourceModule::Program; }
+  Param WindowProc(const Message& message) override;
+
+ private:
+  void CreateDocumentAndFrame();
+  [[nodiscard]] bool OpenFirstJob();
+  void PrepareForSurvey(const CVersionNumber& previousVersion);
+  void OpenJobByFileDialog();
+  void OnIdle();
+
+  CCorvaneCommandLine m_commandLine;
+  RecentJobs m_recentJobs;
+  CQuickPicks m_quickPicks;
+  FeedbackSounds m_sounds;
+  std::unique_ptr<JobScreens> m_screens;
+  std::unique_ptr<DialogHooks> m_hooks;
+  std::unique_ptr<CCorvaneDoc> m_document;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<IdleWatch> m_idleWatch;
+  CTumblerEvent* m_usageEvent = nullptr;
+  bool m_isOpening = false;
+  bool m_isNoticePending = true;
+};
+
+/// Null unless the program has been started, as in the test of a single screen.
+[[nodiscard]] CCorvaneApp* GetApp();
+
+/// Asks the surveyor whether to leave the program.
+[[nodiscard]] bool ConfirmExit();
+
+}  // namespace corvane

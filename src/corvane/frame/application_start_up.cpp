@@ -1,0 +1,176 @@
+#include <tuple>
+
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/frame/application.h"
+#include "corvane/frame/device_selection.h"
+#include "corvane/frame/frame_services.h"
+#include "corvane/frame/idle_work.h"
+#include "corvane/frame/job_files.h"
+#include "corvane/frame/main_frame.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/files/file_operations.h"
+#include "framework/settings/ini_file.h"
+#include "framework/system/profile.h"
+#include "framework/system/usage_log.h"
+#include "framework/text/locale_settings.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/control_logger.h"
+#include "framework/version.h"
+#include "instruments/instruments.h"
+#include "platform/files/home.h"
+#include "platform/files/paths.h"
+#include "platform/system/registry.h"
+
+namespace corvane {
+namespace {
+
+using branding::CHvnBrandingInfo;
+
+constexpr ControlId kCheckSetup{33240};
+constexpr CVersionNumber kFirstVersionWithCheckSetup{4, 9, 0};
+
+constexpr const char* kSettingsFiles[] = {"SmartTargets.ini", "SmartTargets_V2.ini", "Instruments.ini", "Receivers.ini", "NoteCode.ini", "NoteHistory.ini", "NTRIP.ini", "HVNModem.ini", "QuickCodes.ini", "Networks.ini", CHomeMenu::kFileName};
+
+QString MachineKey() {
+  const CHvnBrandingInfo& brand = *CHvnBrandingInfo::Instance();
+  return "Software\\" + brand.GetCompanyName() + '\\' + brand.GetAppName();
+}
+
+CVersionNumber ReadPreviousVersion() {
+  return CVersionNumber(Registry::Machine().GetText(MachineKey(), "Version").value_or("0.0.0.0"));
+}
+
+void WriteMachineRegistryValues() {
+  Registry& machine = Registry::Machine();
+  const Registry::Batch batch(machine);
+  std::ignore = machine.Set(MachineKey(), "Version", GetModuleFileVersion());
+  std::ignore = machine.Set(MachineKey(), "Application Folder", QCoreApplication::applicationDirPath() + '/');
+  std::ignore = machine.Set(MachineKey(), "Data Folder", '/' + CHvnBrandingInfo::Instance()->GetJobFilePath());
+}
+
+void ForgetAllSettings() {
+  std::ignore = Registry::User().DeleteKey(GetProfileKey());
+  for (const char* name : kSettingsFiles) {
+    if (FileExists(HomePath(name))) DeleteFileWithRetry(HomePath(name));
+  }
+}
+
+void ApplyLoggingSwitches() {
+  CIniFile switches("Logger.ini");
+  if (!FileExists(switches.GetPath()) || !switches.Open()) return;
+  if (switches.GetInt("Controls", "All", 0) == 1) GetControlLogger()->Start("APP");
+  // TODO(setup): with "Results"/"OutputLists" at 1, result lists also write their text.
+}
+
+void LoadSettings() {
+  GetGlobals().InitStrings();
+  GetSettings().LoadSave(false);
+  GetFormatSettings().LoadSave(false);
+  GetGlobals().Load();
+
+  // Working without the receiver is chosen for one run at a time.
+  OperatingMode& mode = GetSettings().m_general.operatingMode;
+  if (mode != OperatingMode::Gnss && mode != OperatingMode::Levelling) mode = OperatingMode::Conventional;
+}
+
+void StartLibraries(WindowHandle application) {
+  if (!iInitializeDLL(application)) qWarning("The instrument library could not be started");
+  // TODO(rtk): rtkInitializeDLL.
+  // TODO(kermit): TransferInitializeDLL.
+  iConvertRegistryTo40(GetProfileInt("Instrument", "Brand", 0), GetProfileInt("Instrument", "Model", 0));
+  iConvertRegistryToIni();
+}
+
+void ShutDownLibraries() {
+  // TODO(rtk): stop the receiver's logging, closing its port if that fails; then rtkShutdownRtkDll.
+  // TODO(robotic): put the job's remembered smart target back on the instrument.
+  iShutdownInstDll();
+  // TODO(kermit): TransferShutdownDLL.
+}
+
+void SendFeetAndInchesToInstruments() {
+  const UnitSettings& units = GetSettings().m_units;
+  iSetSettingDisplayFeetInches(units.displayFeetInches);
+  iSetSettingFixedFractionalInches(units.fixedFractionalInches);
+  iSetSettingFixedFractionalInchesBase(units.fractionalInchesBase);
+}
+
+}  // namespace
+
+bool CCorvaneApp::InitInstance() {
+  if (!CWinAppCE::InitInstance() || !CheckSingleInstance()) return false;
+  GetTumblerLog()->Initialize("CorvanePortrait", GetModuleFileVersion(), GetAppName(), "PC", GetCurrentLanguage());
+  m_usageEvent = GetTumblerLog()->BeginEvent("Instance");
+
+  const CVersionNumber previousVersion = ReadPreviousVersion();
+  WriteMachineRegistryValues();
+  if (m_commandLine.cleanRun) ForgetAllSettings();
+  ApplyLoggingSwitches();
+  m_recentJobs.Load();
+  LoadSettings();
+
+  StartLibraries(GetHandle());
+  RepairSavedDeviceNames();
+  CreateDocumentAndFrame();
+  if (!OpenFirstJob()) return false;
+  PrepareForSurvey(previousVersion);
+  ShowPendingNotice();
+  return true;
+}
+
+void CCorvaneApp::CreateDocumentAndFrame() {
+  m_screens = MakeJobScreens(*this);
+  m_hooks = MakeDialogHooks();
+  SetDialogHooks(m_hooks.get());
+  m_document = std::make_unique<CCorvaneDoc>();
+  m_document->SetScreens(m_screens.get());
+  // TODO(setup): InitCurrentSetup.
+  m_idleWatch = std::make_unique<IdleWatch>([this] { OnIdle(); });
+  m_frame = std::make_unique<CMainFrame>(*this);
+  m_frame->show();
+}
+
+bool CCorvaneApp::OpenFirstJob() {
+  const QScopedValueRollback opening(m_isOpening, true);
+  const QString& file = m_commandLine.fileName;
+  if (IsJobPath(file) || IsLegacyJobPath(file)) OpenDocumentFile(QFileInfo(NormalizeSeparators(file)).absoluteFilePath());
+  return WelcomeLoop(/*force=*/false);
+}
+
+void CCorvaneApp::PrepareForSurvey(const CVersionNumber& previousVersion) {
+  ActivateSavedDevices();
+  m_frame->OnDevicesChanged();
+  m_document->SendUnitsToInstruments();
+  SendFeetAndInchesToInstruments();
+  if (previousVersion < kFirstVersionWithCheckSetup) m_quickPicks.Introduce(kCheckSetup);
+  // TODO(exchange): open the external data output if it is on; if that fails, switch it off and save the settings.
+  // TODO(controls): give the compass its magnetic declination.
+}
+
+int CCorvaneApp::ExitInstance() {
+  if (!m_frame) return CWinAppCE::ExitInstance();
+
+  m_idleWatch.reset();
+  m_document->OnCloseDocument();
+  ShutDownLibraries();
+  // TODO(exchange): stop the external data output.
+  GetSettings().LoadSave(true);
+  GetFormatSettings().LoadSave(true);
+  m_frame->GetView().GetHomeMenu().Save();
+
+  m_frame.reset();
+  m_document.reset();
+  SetDialogHooks(nullptr);
+  GetTumblerLog()->EndEvent(m_usageEvent);
+  ShutdownTumblerLog();
+  DestroyControlLogger();
+  return CWinAppCE::ExitInstance();
+}
+
+}  // namespace corvane

@@ -1,0 +1,125 @@
+#include "corvane/frame/device_selection.h"
+
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/ui/layout_node.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+constexpr MenuId kModeMenu{20653};
+constexpr TextId kCannotActivate{1224};
+constexpr TextId kLevelNeedsLevellingMode{4394};
+constexpr TextId kUnknownInstrument{5156};
+
+OperatingMode& CurrentMode() {
+  return GetSettings().m_general.operatingMode;
+}
+
+QString& SavedInstrumentName(OperatingMode mode) {
+  return mode == OperatingMode::Levelling ? GetSettings().m_level.name : GetSettings().m_instrumentName;
+}
+
+bool SetActiveInstrument(const QString& name) {
+  return static_cast<bool>(iSetActiveInstrument(name, GetSettings().m_logInstrumentCommunication));
+}
+
+void UseInstrument(QString name, OperatingMode mode) {
+  if (!ActivateInstrument(name)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxTextType(FormatResourceStringValue(kCannotActivate, name), MessageStyle::Error);
+    name = iGetDefaultInstrumentName();
+    SetActiveInstrument(name);
+  }
+  SavedInstrumentName(mode) = name;
+}
+
+bool IsOffered(const CInstHeader& instrument) {
+  return instrument.GetType() != InstType::Level || CurrentMode() == OperatingMode::Levelling;
+}
+
+void AppendDevices(Menu& menu) {
+  // TODO(rtk): in GNSS mode, list the registered receivers.
+  if (CurrentMode() == OperatingMode::Gnss) return;
+  const int count = std::min(iGetNumberOfRegisteredInstruments(), kLastDeviceCommand - kFirstDeviceCommand + 1);
+  for (int index = 0; index < count; ++index) {
+    const CInstHeader* instrument = iGetInstrumentHeader(index);
+    if (!instrument || !IsOffered(*instrument)) continue;
+    const ControlId command{kFirstDeviceCommand + index};
+    menu.AppendItem(command, instrument->GetUserAssignedName());
+    if (instrument->GetActive() == InstStates::Active) menu.CheckItem(command);
+  }
+}
+
+}  // namespace
+
+void RepairSavedDeviceNames() {
+  for (QString* name : {&GetSettings().m_instrumentName, &GetSettings().m_level.name}) {
+    if (name->isEmpty() || !iGetInstrument(*name)) *name = iGetDefaultInstrumentName();
+  }
+  // TODO(rtk): the same for the receiver.
+}
+
+void ActivateSavedDevices() {
+  // TODO(rtk): ActivateSavedReceiver, in every mode.
+  if (CurrentMode() != OperatingMode::Gnss) ActivateSavedInstrument();
+}
+
+bool ActivateSavedInstrument() {
+  iEnableRemoteControl(true);
+  iForceFastConnect();
+  const bool isActive = SetActiveInstrument(SavedInstrumentName(CurrentMode()));
+  // TODO(robotic): on success, apply the job's current smart target to the instrument.
+  if (!isActive) {
+    iSetMarlinBluetoothAddress(GetGlobals().m_bluetooth.marlinAddress, GetGlobals().m_bluetooth.marlinPin);
+    GetSettings().m_instrumentName = GetSettings().m_level.name = iGetDefaultInstrumentName();
+    SetActiveInstrument(iGetDefaultInstrumentName());
+  }
+  iClearFastConnect();
+  return isActive;
+}
+
+bool ActivateInstrument(const QString& name) {
+  // TODO(rtk): first deactivate a receiver that shares the instrument's link, after the receiver's prompts.
+  return SetActiveInstrument(name);
+}
+
+void SwitchOperatingMode(OperatingMode mode) {
+  // TODO(rtk): on leaving GNSS mode, the receiver's prompts about logging and corrections may abandon the switch.
+  if (mode != OperatingMode::Gnss) {
+    UseInstrument(SavedInstrumentName(mode), mode);
+  } else if (CurrentMode() == OperatingMode::Conventional && iGetCaps(iGetInstrument(), InstCaps::LaserPointer)) {
+    iLaserPointer(iGetInstrument(), ICLaserPointer::Off);
+  }
+  // TODO(rtk): for GNSS mode, deactivate an instrument that shares the link and activate the receiver.
+  CurrentMode() = mode;
+}
+
+void SelectDevice(int index) {
+  // TODO(rtk): in GNSS mode, select the receiver.
+  if (CurrentMode() == OperatingMode::Gnss || index < 0 || index >= iGetNumberOfRegisteredInstruments()) return;
+  const CInstHeader* instrument = iGetInstrumentHeader(index);
+  if (instrument && IsOffered(*instrument)) {
+    UseInstrument(instrument->GetUserAssignedName(), CurrentMode());
+  } else {
+    MessageBoxById(instrument ? kLevelNeedsLevellingMode : kUnknownInstrument);
+  }
+}
+
+void FillModeMenu(Menu& menu) {
+  AppendDevices(menu);
+  if (const LayoutNode* modes = LoadMenuLayout(kModeMenu)) menu.AppendItems(*modes);
+  for (const ModeCommand& item : kModeCommands) {
+    if (item.mode != CurrentMode()) continue;
+    menu.SetItemText(item.command, LoadResourceString(item.name));
+    menu.CheckItem(item.command);
+    menu.EnableItem(item.command, false);
+  }
+}
+
+}  // namespace corvane

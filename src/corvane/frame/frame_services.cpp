@@ -1,0 +1,83 @@
+#include "corvane/frame/frame_services.h"
+
+#include <QApplication>
+
+#include "corvane/document/ui/cancellable_job_progress.h"
+#include "corvane/frame/application.h"
+#include "corvane/frame/device_selection.h"
+#include "corvane/frame/dialogs/loading_job.h"
+#include "corvane/frame/job_files.h"
+#include "corvane/frame/main_frame.h"
+#include "corvane/frame/new_job/new_job_wizard.h"
+#include "corvane/settings/settings.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr VirtualKey kRemoteControlKey{0x80};  // F17
+
+class FrameJobScreens : public JobScreens {
+ public:
+  explicit FrameJobScreens(CCorvaneApp& app) : m_app(app) {}
+
+  std::optional<NewJobOptions> AskForNewJob() override {
+    CNewProjectWizard wizard;
+    return wizard.DoModal() == DialogResult::Ok ? std::optional(wizard.GetOptions()) : std::nullopt;
+  }
+
+  std::optional<QString> AskForJobPath(const QString& proposal) override { return ChooseNewJobFile(proposal, Replacing::AskNow); }
+
+  // TODO(controls): PickPointName and PickLine.
+
+  void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }
+  void RequestJobChoice() override { m_app.RequestJobChoice(); }
+  void OnJobCreated() override { ActivateSavedDevices(); }
+  void OnJobChanged() override { m_app.OnJobChanged(); }
+
+  std::unique_ptr<JobProgressDisplay> OpenLoadingProgress(const QString& path, const QString& caption) override {
+    return std::make_unique<CLoadingJob>(path, caption);
+  }
+
+  std::unique_ptr<JobProgressDisplay> OpenCancellableProgress(int recordCount) override {
+    return std::make_unique<CancellableJobProgress>(recordCount);
+  }
+
+ private:
+  CCorvaneApp& m_app;
+};
+
+class FrameDialogHooks : public DialogHooks {
+ public:
+  bool HasLaserPointer() override { return GetSettings().IsConventionalMode() && iGetCaps(iGetInstrument(), InstCaps::LaserPointer); }
+
+  bool IsLaserPointerOn() override { return iIsLaserPointerOn(iGetInstrument()); }
+
+  void SetLaserPointer(bool on) override {
+    // TODO(robotic): before switching it on, change from a prism to the reflectorless target.
+    iLaserPointer(iGetInstrument(), on ? ICLaserPointer::On : ICLaserPointer::Off);
+  }
+
+  // TODO(controls): StopLiveField and OnArrowKey.
+
+  void OnKeyUp(VirtualKey key) override {
+    if (key != kRemoteControlKey) return;
+    if (GetSettings().IsConventionalMode()) {
+      GetApp()->GetMainFrame().PostCommand({commands::kRemoteControl, Notification::HardwareKey});
+    } else {
+      QApplication::beep();
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<JobScreens> MakeJobScreens(CCorvaneApp& app) {
+  return std::make_unique<FrameJobScreens>(app);
+}
+
+std::unique_ptr<DialogHooks> MakeDialogHooks() {
+  return std::make_unique<FrameDialogHooks>();
+}
+
+}  // namespace corvane

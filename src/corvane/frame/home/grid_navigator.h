@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include <QWidget>
+
+#include "corvane/frame/home/grid_tool_bar.h"
+
+namespace corvane {
+
+/// The title of the pages in view over one mark for each page. A tap on a mark notifies Select, with the page as row.
+class CGridPageSelector : public QWidget, public Window {
+ public:
+  CGridPageSelector() : Window(this) {}
+
+  void SetState(int page, int pageCount, const QString& title);
+  [[nodiscard]] QRect GetDotRect(int page) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* /*event*/) override {}
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  int m_page = 0;
+  int m_pageCount = 1;
+};
+
+/// The strip across the top of the grid menu. It passes the commands of its three parts on to its parent.
+class CGridNavigator : public QWidget, public Window {
+ public:
+  static constexpr ControlId kHomeButton{57129};
+  static constexpr ControlId kMainMenuButton{57130};
+  static constexpr ControlId kPageSelector{57131};
+
+  CGridNavigator();
+
+  void Create(Window& parent);
+  /// In a submenu, the button to the main menu shows that it leads back.
+  void SetState(int page, int pageCount, const QString& title, bool inSubmenu);
+
+ protected:
+  bool OnCommand(const Command& command) override { return GetParent()->SendCommand(command); }
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CGridToolButton m_mainMenuButton;
+  CGridPageSelector m_selector;
+  CGridToolButton m_homeButton;
+};
+
+}  // namespace corvane

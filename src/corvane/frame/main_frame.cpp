@@ -1,0 +1,200 @@
+#include "corvane/frame/main_frame.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/frame/application.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/device_selection.h"
+#include "corvane/frame/dialogs/about_dialog.h"
+#include "corvane/frame/job_files.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/files/path_names.h"
+#include "framework/ui/dialog_messages.h"
+#include "framework/ui/message_box.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/theme.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kQuickPickHotKey{33032};
+constexpr ControlId kFileTransfer{33191};
+constexpr ControlId kPendingNotice{33276};
+
+constexpr TextId kTimeForBackup{1125};
+constexpr TextId kAboutFileTransfer{6084};
+
+constexpr MessageId kMsgEnterMoves{0xA717};
+constexpr int kWindowIconSide = 128;
+
+bool AnswerSettingQuestion(MainWindowQuestion question) {
+  const GeneralSettings& settings = GetSettings().m_general;
+  if (question == MainWindowQuestion::EnterMoves) return settings.enterMoves;
+  return question == MainWindowQuestion::UpperCaseEntry && settings.uppercaseEditFields;
+}
+
+/// The menu stands on the pointer.
+std::optional<ControlId> ChooseAtPointer(Menu& menu) {
+  const QSize size = menu.sizeHint();
+  return menu.Choose(QCursor::pos() - QPoint(size.width() / 2, size.height()));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CCorvaneApp& app) : Window(this), m_app(app), m_view(m_commands) {
+  setMinimumSize(kSmallestWindow);
+  resize(kUsualWindow);
+  setWindowIcon(QPixmap::fromImage(branding::CHvnBrandingInfo::Instance()->GetAppIcon(kWindowIconSide)));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins({});
+  layout->addWidget(&m_view);
+
+  BindMessages();
+  RegisterFrameCommands();
+  RegisterModeCommands();
+  RegisterAreaCommands(m_commands);
+
+  Attach();
+  SetMainWindow(GetHandle());
+  CMainFrame::SetWindowText(app.GetAppName());
+  m_view.Create(*this);
+}
+
+CMainFrame::~CMainFrame() {
+  SetMainWindow(WindowHandle::None);
+}
+
+void CMainFrame::BindMessages() {
+  OnMessage(kMsgMayCover, [] { return true; });
+  OnMessage(kMsgHelp, [] { return true; });
+  OnMessage(kMsgEnterMoves, [] { return GetSettings().m_general.enterMoves; });
+  OnMessage(kMsgAskSetting, [](Param question, Param) { return AnswerSettingQuestion(question.As<MainWindowQuestion>()); });
+  OnMessage(kMsgGetJobFolder, [](Param folder, Param) {
+    *folder.As<QString*>() = FindJobFolder();
+    return true;
+  });
+  OnMessage(kMsgFeedbackSound, [this](Param sound, Param) { m_app.OnFeedbackSound(sound.As<FeedbackSound>()); });
+  OnMessage(kMsgPreciseTick, [this](Param timerId, Param) { OnTick(timerId.As<int>()); });
+  OnMessage(kMsgNoJob, [this] {
+    if (!m_app.WelcomeLoop(/*force=*/false)) close();
+  });
+  // TODO(map): answer a map's requests for its options (0xA735) and its list of base maps (0xA748).
+}
+
+void CMainFrame::RegisterFrameCommands() {
+  m_commands.Add(commands::kNewJob, [this] { m_app.OnFileNew(); });
+  m_commands.Add(commands::kOpenJob, [this] {
+    if (!m_app.WelcomeLoop(/*force=*/true) && !GetJobDocument()->HasJob()) close();
+  });
+  m_commands.Add(commands::kExit, [this] {
+    if (ConfirmExit()) close();
+  });
+  m_commands.AddScreen<CAboutDlg>(commands::kAbout);
+  m_commands.Add(kFileTransfer, [] { MessageBoxByIdType(kAboutFileTransfer, MessageStyle::Warning); });
+  m_commands.Add(kPendingNotice, [this] { m_app.ShowPendingNotice(); });
+  for (const ControlId command : {commands::kQuickPickMenu, kQuickPickHotKey}) {
+    m_commands.Add(command, [this] { ShowQuickPickMenu(); });
+  }
+}
+
+void CMainFrame::RegisterModeCommands() {
+  m_commands.Add(commands::kModeMenu, [this] { ShowModeMenu(); });
+  for (const ModeCommand& item : kModeCommands) {
+    m_commands.Add(item.command, [this, mode = item.mode] {
+      SwitchOperatingMode(mode);
+      OnDevicesChanged();
+    });
+  }
+  for (int command = kFirstDeviceCommand; command <= kLastDeviceCommand; ++command) {
+    m_commands.Add(ControlId{command}, [this, command] {
+      SelectDevice(command - kFirstDeviceCommand);
+      OnDevicesChanged();
+    });
+  }
+}
+
+bool CMainFrame::OnCommand(const Command& command) {
+  if (command.id != commands::kBackup) return m_commands.Run(command.id);
+
+  // The reminder counts from the end of a backup.
+  m_backups.SetInterval(*this, {});
+  const bool isKnown = m_commands.Run(command.id);
+  UpdateBackupReminderTimer();
+  return isKnown;
+}
+
+void CMainFrame::SetWindowText(const QString& text) {
+  Window::SetWindowText(text);
+  setWindowTitle(text);
+}
+
+void CMainFrame::OnJobChanged() {
+  const QString job = RemoveFileExtension(GetFileNameFromPath(GetJobDocument()->GetJobFilePath()));
+  SetWindowText(job.isEmpty() ? m_app.GetAppName() : job + " - " + m_app.GetAppName());
+  m_view.UpdateForOperatingMode();
+  UpdateTimeStampNoteTimer();
+  UpdateBackupReminderTimer();
+}
+
+void CMainFrame::OnDevicesChanged() {
+  m_view.UpdateForOperatingMode();
+  m_app.LoadQuickPicks();
+}
+
+void CMainFrame::ShowModeMenu() {
+  Menu menu;
+  FillModeMenu(menu);
+  menu.EnableItem(commands::kDeviceSettings, m_commands.Has(commands::kDeviceSettings));
+  if (const std::optional<ControlId> choice = ChooseAtPointer(menu)) PostCommand(*choice);
+}
+
+void CMainFrame::ShowQuickPickMenu() {
+  Menu menu;
+  m_app.GetQuickPicks().FillMenu(menu, m_commands);
+  if (const std::optional<ControlId> choice = ChooseAtPointer(menu)) PostCommand({*choice, Notification::HardwareKey});
+}
+
+bool CMainFrame::Reminder::SetInterval(CMainFrame& frame, std::chrono::minutes wanted) {
+  if (std::exchange(interval, wanted) == wanted) return false;
+  timer.Stop();
+  isDue = false;
+  return timer.Start(&frame, wanted) != 0;
+}
+
+void CMainFrame::UpdateTimeStampNoteTimer() {
+  const HousekeepingValues& settings = GetGlobals().m_housekeeping;
+  const std::chrono::minutes interval{settings.autoTimeStamp ? settings.timeStampInterval : 0};
+  if (m_timeStamps.SetInterval(*this, interval) && GetJobDocument()->HasJob()) GetJobDocument()->AddTimeStampNote();
+}
+
+void CMainFrame::UpdateBackupReminderTimer() {
+  const HousekeepingValues& settings = GetGlobals().m_housekeeping;
+  const bool isWanted = settings.autoBackup && m_commands.Has(commands::kBackup);
+  m_backups.SetInterval(*this, std::chrono::hours(isWanted ? settings.backupInterval : 0));
+}
+
+void CMainFrame::OnTick(int timerId) {
+  for (Reminder* reminder : {&m_timeStamps, &m_backups}) reminder->isDue |= reminder->timer.GetId() == timerId;
+  m_app.RequestIdleWork();
+}
+
+void CMainFrame::DoDueHousekeeping() {
+  if (std::exchange(m_timeStamps.isDue, false)) GetJobDocument()->AddTimeStampNote();
+  if (!m_backups.isDue) return;
+
+  m_backups.SetInterval(*this, {});
+  if (MessageBoxByIdType(kTimeForBackup, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes) SendCommand(commands::kBackup);
+  UpdateBackupReminderTimer();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  const bool mayClose = !Layer::FrontWindow() && (!GetJobDocument()->HasJob() || GetJobDocument()->SaveModified());
+  event->setAccepted(mayClose);
+}
+
+}  // namespace corvane

@@ -1,0 +1,129 @@
+#include "corvane/format/distance_format.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/frame/job_files.h"
+#include "corvane/frame/new_job/new_job_wizard.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/message_box.h"
+#include "platform/files/paths.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1906};
+constexpr ControlId kJobName{559};
+constexpr ControlId kFolder{562};
+constexpr ControlId kBrowse{708};
+constexpr ControlId kFinishNow{709};
+constexpr ControlId kSummary{1187};
+
+constexpr TextId kUntitled{1861};
+constexpr TextId kReplaceExistingFile{2126};
+constexpr TextId kChooseAnotherName{3384};
+
+constexpr TextId kDescription{2065};
+constexpr TextId kControlFile{2493};
+constexpr TextId kSystemOfControlFile{5430};
+constexpr TextId kNoFirstPoint{5710};
+constexpr TextId kAzimuths{6652};
+constexpr TextId kGridDirection{6653};
+constexpr TextId kDistanceUnit{6654};
+constexpr TextId kAngleUnit{6655};
+constexpr TextId kCurvature{6656};
+constexpr TextId kFirstPoint{6657};
+constexpr TextId kCoordinateSystem{6658};
+constexpr TextId kNoCoordinateSystem{6667};
+
+// Each by the answer's code.
+constexpr TextId kAzimuthNames[] = {TextId{3689}, TextId{5905}};
+constexpr TextId kGridDirectionNames[] = {TextId{6465}, TextId{6466}};
+constexpr TextId kAngleUnitNames[] = {TextId{3016}, TextId{3570}};
+constexpr TextId kCurvatureNames[] = {TextId{1463}, TextId{6593}, TextId{6594}};
+
+void AddLine(CEasyListCtrl& summary, TextId label, const QString& value) {
+  summary.AddRow({LoadResourceString(label), value});
+}
+
+void AddLine(CEasyListCtrl& summary, TextId label, TextId value) {
+  AddLine(summary, label, LoadResourceString(value));
+}
+
+void AddFirstPoint(CEasyListCtrl& summary, NewJobAnswers& answers) {
+  const DistanceUnitScope unit(answers.units.distance);
+  const CoordinateLabels labels = GetCoordinateLabels(answers.southWestGrid);
+  const CLocation& point = answers.FirstPoint();
+  AddLine(summary, kFirstPoint, answers.firstPointName);
+  summary.AddRow({labels.first, FormatDistance(labels.eastingFirst ? point.x : point.y)});
+  summary.AddRow({labels.second, FormatDistance(labels.eastingFirst ? point.y : point.x)});
+  summary.AddRow({labels.elevation, FormatElevation(point.z)});
+  AddLine(summary, kDescription, answers.firstPointDescription);
+}
+
+}  // namespace
+
+CNewProjectWizardFilename::CNewProjectWizardFilename(NewJobAnswers& answers) : NewJobPage(kLayout, answers) {
+  OnClick(kBrowse, &CNewProjectWizardFilename::OnBrowseJobFile);
+  OnClick(kFinishNow, [this] { GetWizard()->Finish(); });
+}
+
+void CNewProjectWizardFilename::DoDataExchange(CDataExchange& dx) {
+  if (dx.IsLoading()) DDX_Text(dx, kFolder, m_answers.folder);
+  DDX_FileName(dx, kJobName, m_answers.jobName);
+}
+
+void CNewProjectWizardFilename::OnInitDialog() {
+  NewJobPage::OnInitDialog();
+  FillSummary();
+}
+
+// The job can be created from this page, so its summary has to show what was changed on the others.
+bool CNewProjectWizardFilename::IsPageAvailable(bool) {
+  FillSummary();
+  return true;
+}
+
+bool CNewProjectWizardFilename::ValidateJobFile() {
+  if (!UpdateData()) return false;
+  const QString path = m_answers.GetJobPath();
+  if (!FileExists(path)) return true;
+
+  const QString question = FormatResourceStringValue(kReplaceExistingFile, GetFileNameFromPath(path));
+  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
+  if (MessageBoxTextType(question, style) == DialogResult::Yes) return true;
+  MessageBoxById(kChooseAnotherName);
+  FocusDlgItem(kJobName);
+  return false;
+}
+
+void CNewProjectWizardFilename::OnBrowseJobFile() {
+  const QString typed = GetDlgItemText(kJobName);
+  const QString proposal = m_answers.folder + (typed.isEmpty() ? LoadResourceString(kUntitled) : typed);
+  const std::optional<QString> path = ChooseNewJobFile(proposal, Replacing::AskLater);
+  if (!path) return;
+  m_answers.folder = GetFolderFromPath(*path);
+  m_answers.jobName = GetFileNameFromPath(*path);
+  LoadControls();
+}
+
+void CNewProjectWizardFilename::FillSummary() {
+  auto& summary = Item<CEasyListCtrl>(kSummary);
+  summary.DeleteAllItems();
+  AddLine(summary, kAzimuths, kAzimuthNames[m_answers.southAzimuth]);
+  AddLine(summary, kGridDirection, kGridDirectionNames[m_answers.southWestGrid]);
+  AddLine(summary, kDistanceUnit, GetDistanceUnitNameFor(m_answers.units.distance));
+  AddLine(summary, kAngleUnit, kAngleUnitNames[m_answers.units.angle != AngleUnit::Degrees]);
+  AddLine(summary, kCurvature, kCurvatureNames[static_cast<int>(m_answers.units.curvature)]);
+  if (m_answers.HasControlFile()) AddLine(summary, kControlFile, m_answers.controlFile);
+
+  const bool takesFileSystem = m_answers.HasControlFile() && !m_answers.UseSelectedProjection();
+  AddLine(summary, kCoordinateSystem, takesFileSystem ? kSystemOfControlFile : kNoCoordinateSystem);
+  if (m_answers.enterFirstPoint) {
+    AddFirstPoint(summary, m_answers);
+  } else if (!m_answers.HasControlFile()) {
+    AddLine(summary, kFirstPoint, kNoFirstPoint);
+  }
+}
+
+}  // namespace corvane

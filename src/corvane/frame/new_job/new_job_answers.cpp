@@ -1,0 +1,153 @@
+#include "corvane/frame/new_job/new_job_answers.h"
+
+#include <tuple>
+
+#include <QDate>
+
+#include "corvane/format/format_settings.h"
+#include "corvane/format/units.h"
+#include "corvane/frame/job_files.h"
+#include "corvane/settings/settings.h"
+#include "framework/files/path_names.h"
+#include "framework/system/profile.h"
+#include "framework/text/locale_settings.h"
+#include "framework/text/resource_strings.h"
+#include "platform/system/registry.h"
+
+namespace corvane {
+namespace {
+
+constexpr char kSection[] = "New Project";
+/// By DistanceUnit.
+constexpr std::array kUnitSuffixes{"_m", "_ift", "_usft"};
+// In the job's unit.
+constexpr double kDefaultCoordinate = 5000;
+constexpr double kDefaultElevation = 100;
+
+constexpr TextId kSouth{1386};
+constexpr TextId kWest{1746};
+constexpr TextId kDefaultDescription{3596};
+constexpr TextId kAxisY{5783};
+constexpr TextId kAxisX{5784};
+constexpr TextId kElevation{5794};
+constexpr TextId kAxisZ{5799};
+constexpr TextId kNorth{5885};
+constexpr TextId kEast{5886};
+
+/// A stored code beyond `last` counts as missing.
+template <class Choice>
+Choice ReadChoice(const char* key, Choice fallback, Choice last) {
+  const int stored = GetProfileInt(kSection, key, static_cast<int>(fallback));
+  return stored >= 0 && stored <= static_cast<int>(last) ? static_cast<Choice>(stored) : fallback;
+}
+
+bool ReadFlag(const char* key, bool fallback) {
+  return GetProfileInt(kSection, key, fallback) != 0;
+}
+
+template <class Choice>
+void WriteChoice(const char* key, Choice value) {
+  std::ignore = WriteProfileInt(kSection, key, static_cast<int>(value));
+}
+
+CLocation ReadFirstPoint(std::size_t unit) {
+  const auto read = [unit](const QString& name, double fallback) {
+    return GetProfileDouble(kSection, name + kUnitSuffixes[unit], fallback * MetresPerUnit(static_cast<DistanceUnit>(unit)));
+  };
+  return {read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate), read("Elevation", kDefaultElevation)};
+}
+
+void WriteFirstPoint(std::size_t unit, const CLocation& point) {
+  const QString suffix = kUnitSuffixes[unit];
+  std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, point.x);
+  std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, point.y);
+  std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, point.z);
+}
+
+QString& LastControlFile(ControlFileUse use) {
+  FileSettings& files = GetSettings().m_files;
+  return use == ControlFileUse::Link ? files.control : files.controlImport;
+}
+
+void RecallControlFile(NewJobAnswers& answers) {
+  const auto use = static_cast<ControlFileUse>(GetSettings().m_files.controlMethod);
+  if (use != ControlFileUse::Import && use != ControlFileUse::Link) return;
+  answers.controlFile = GetFileNameFromPath(LastControlFile(use));
+  if (!answers.controlFile.isEmpty()) answers.controlFileUse = use;
+}
+
+}  // namespace
+
+NewJobAnswers NewJobAnswers::Recall() {
+  NewJobAnswers answers;
+  answers.folder = FindJobFolder();
+  answers.jobName = GetLocaleSettings().LocalizeDate(QDate::currentDate().toString("MM-dd-yyyy"), '-', true);
+
+  const JobUnits open = GetJobUnits();
+  answers.units.distance = ReadChoice("SurveyUnits", open.distance, DistanceUnit::UsSurveyFeet);
+  answers.units.angle = ReadChoice("AngleUnits", open.angle, AngleUnit::Grads);
+  answers.units.curvature = ReadChoice("EarthCurvatureRefraction", open.curvature, CurvatureRefraction::Coefficient02);
+  answers.southAzimuth = ReadFlag("AzimuthFormat", GetJobOrientation().southAzimuth);
+  answers.southWestGrid = ReadFlag("GridDirection", GetJobOrientation().growsSouth);
+
+  RecallControlFile(answers);
+  answers.useControlFileProjection = ReadFlag("ControlFileUseFileProjection", false);
+  answers.selectProjection = ReadFlag("SelectProjectionForNewJob", false);
+
+  answers.enterFirstPoint = ReadFlag("EnterPoint", true);
+  answers.firstPointName = GetProfileString(kSection, "Name", "1");
+  answers.firstPointDescription = GetProfileString(kSection, "Description", LoadResourceString(kDefaultDescription));
+  for (std::size_t unit = 0; unit < kUnitSuffixes.size(); ++unit) answers.firstPoints[unit] = ReadFirstPoint(unit);
+  return answers;
+}
+
+void NewJobAnswers::Remember() const {
+  const Registry::Batch batch(Registry::User());
+  WriteChoice("SurveyUnits", units.distance);
+  WriteChoice("AngleUnits", units.angle);
+  WriteChoice("EarthCurvatureRefraction", units.curvature);
+  WriteChoice("AzimuthFormat", southAzimuth);
+  WriteChoice("GridDirection", southWestGrid);
+
+  GetSettings().m_files.controlMethod = static_cast<int>(controlFileUse);
+  if (HasControlFile()) {
+    LastControlFile(controlFileUse) = controlFile;
+    WriteChoice("ControlFileUseFileProjection", useControlFileProjection);
+  } else {
+    WriteChoice("SelectProjectionForNewJob", selectProjection);
+  }
+
+  WriteChoice("EnterPoint", enterFirstPoint);
+  if (!enterFirstPoint) return;
+  std::ignore = WriteProfileString(kSection, "Name", firstPointName);
+  std::ignore = WriteProfileString(kSection, "Description", firstPointDescription);
+  for (std::size_t unit = 0; unit < kUnitSuffixes.size(); ++unit) WriteFirstPoint(unit, firstPoints[unit]);
+}
+
+QString NewJobAnswers::GetJobPath() const {
+  QString path = folder + jobName;
+  EnsureFileExtension(path, JobExtension());
+  return path;
+}
+
+CoordinateLabels GetCoordinateLabels(bool southWestGrid) {
+  using enum CoordinateDisplayOrder;
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const bool byAxis = order == EastNorthByAxis || order == NorthEastByAxis;
+  const bool eastingFirst = order == EastNorth || order == EastNorthByAxis;
+
+  TextId first = byAxis ? (southWestGrid ? kAxisY : kAxisX) : (southWestGrid ? kSouth : kNorth);
+  TextId second = byAxis ? (southWestGrid ? kAxisX : kAxisY) : (southWestGrid ? kWest : kEast);
+  if (eastingFirst) std::swap(first, second);
+  return {eastingFirst, LoadResourceString(first), LoadResourceString(second), LoadResourceString(byAxis ? kAxisZ : kElevation)};
+}
+
+DistanceUnitScope::DistanceUnitScope(DistanceUnit unit) : m_before(GetSettings().GetSurveyUnits()) {
+  GetSettings().SetSurveyUnits(unit);
+}
+
+DistanceUnitScope::~DistanceUnitScope() {
+  GetSettings().SetSurveyUnits(m_before);
+}
+
+}  // namespace corvane
