@@ -85,7 +85,7 @@ NewJobAnswers NewJobAnswers::Recall() {
 
   const JobUnits open = GetJobUnits();
   answers.units.distance = ReadChoice("SurveyUnits", open.distance, DistanceUnit::UsSurveyFeet);
-  answers.units.angle = ReadChoice("AngleUnits", open.angle, AngleUnit::Grads);
+  answers.units.angle = ReadChoice("AngleUnits", open.angle, AngleUnit::Gons);
   answers.units.curvature = ReadChoice("EarthCurvatureRefraction", open.curvature, CurvatureRefraction::Coefficient02);
   answers.southAzimuth = ReadFlag("AzimuthFormat", GetJobOrientation().southAzimuth);
   answers.southWestGrid = ReadFlag("GridDirection", GetJobOrientation().growsSouth);
@@ -139,7 +139,7 @@ CoordinateLabels GetCoordinateLabels(bool southWestGrid) {
   TextId first = byAxis ? (southWestGrid ? kAxisY : kAxisX) : (southWestGrid ? kSouth : kNorth);
   TextId second = byAxis ? (southWestGrid ? kAxisX : kAxisY) : (southWestGrid ? kWest : kEast);
   if (eastingFirst) std::swap(first, second);
-  return {eastingFirst, LoadResourceString(first), LoadResourceString(second), LoadResourceString(byAxis ? kAxisZ : kElevation)};
+  return {eastingFirst, LoadResourceString(first), LoadResourceString(second), LoadResourceString(byAxis ? kAxisZ : kElevation).remove(':')};
 }
 
 DistanceUnitScope::DistanceUnitScope(DistanceUnit unit) : m_before(GetSettings().GetSurveyUnits()) {

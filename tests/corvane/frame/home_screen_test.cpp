@@ -1,0 +1,125 @@
+#include "corvane/document/job_document.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/profile.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/theme.h"
+#include "support/program/running_program.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSideshot{32769};
+constexpr ControlId kRawData{32894};
+
+class HomeScreen : public testing::Test {
+ protected:
+  void SetUp() override { program.StartWithNewJob("North Road"); }
+
+  test::RunningProgram program;
+};
+
+TEST_F(HomeScreen, MenusLeadToCommandsAndEscapeLeadsBack) {
+  EXPECT_EQ(program.Grid().GetMenuTitle(), "North Road");
+  program.Picture("home");
+  program.Press(Qt::Key_Escape);
+  program.Picture("main_menu");
+  program.Tap("File");
+  program.Expect(DialogId{144}, [&] {
+    program.Picture("about");
+    program.Cancel();
+  });
+  program.Tap("About");
+
+  program.Press(Qt::Key_Escape);
+  program.Tap("Survey");
+  program.Resize(kSmallestWindow);
+  program.Picture("survey_small");
+  program.Press(Qt::Key_2);
+  EXPECT_EQ(program.Tiles()[0], "Distance offset");
+  program.Press(Qt::Key_Left);
+  EXPECT_EQ(program.Grid().GetShownMenu().GetCurrentItem(), 5);
+  program.Click(CGridNavigator::kHomeButton);
+  EXPECT_EQ(program.Tiles()[0], "Station setup");
+}
+
+TEST_F(HomeScreen, TheModeMenuChangesTheHomeScreenAndTheSurveyMenu) {
+  program.ExpectMenu(commands::kLevellingMode);
+  program.Click(commands::kModeMenu);
+  EXPECT_EQ(program.Tiles()[1], "Level run");
+
+  program.Press(Qt::Key_Escape);
+  program.Tap("Survey");
+  program.RunCommand(commands::kGnssMode);
+  EXPECT_EQ(program.Tiles()[0], "Start survey");
+}
+
+TEST_F(HomeScreen, ALevelThatCannotBeActivatedGivesWayToTheDefaultInstrument) {
+  const QString defaultName = std::exchange(GetSettings().m_level.name, "Stolen level");
+  program.ExpectMessage("Stolen level");
+  program.RunCommand(commands::kLevellingMode);
+  EXPECT_EQ(GetSettings().m_level.name, defaultName);
+  EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Levelling);
+}
+
+TEST_F(HomeScreen, ARearrangementSurvivesARestart) {
+  program.EditTile(1, HomeEdit::Move);
+  program.EditTile(0, HomeEdit::InsertPageBefore);
+  program.Click(CGridMenu::ButtonId(4));
+  program.Press(Qt::Key_Escape);
+  program.Tap("File");
+  program.EditTile(8, HomeEdit::Add);
+  program.Click(CGridMenu::ButtonId(4));
+
+  const QString job = GetJobDocument()->GetJobFilePath();
+  program.Exit();
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_EQ(program.Tiles(), (QStringList{"", "", "", "", "About", "Traverse and sideshot", "", "", "", ""}));
+  program.Press(Qt::Key_Tab);
+  EXPECT_EQ(program.Tiles().mid(0, 3), (QStringList{"Station setup", "", "Repetition shots"}));
+}
+
+TEST(HomeMenu, AStoredSetEndsAtItsFirstGapAndLosesUnknownCommands) {
+  test::WriteFile("HomeScreen.ini", "[HomeScreen0]\r\nSlot0=32769\r\nSlot1=41000\r\nSlot3=32775\r\n");
+  CHomeMenu home;
+  home.Load();
+  std::vector<ControlId> expected(kItemsPerPage);
+  expected[0] = kSideshot;
+  EXPECT_EQ(home.GetCurrentMenu(), expected);
+}
+
+TEST(HomeMenu, GrowsToFourPagesAndARefusedMoveLosesNothing) {
+  CHomeMenu home;
+  home.Load();
+  for (int added = 0; added < 32; ++added) ASSERT_TRUE(home.PlaceCommand(0, kSideshot));
+  EXPECT_EQ(home.GetPageCount(), 4);
+  EXPECT_FALSE(home.InsertPage(0));
+
+  const std::vector<ControlId> full = home.GetCurrentMenu();
+  EXPECT_FALSE(home.PlaceCommand(39, kSideshot, 0));
+  EXPECT_EQ(home.GetCurrentMenu(), full);
+}
+
+TEST(Menus, EveryCommandHasATextAndAnIcon) {
+  ASSERT_GT(CMenuMap::Instance().GetCommands().size(), 130U);
+  for (const auto& [command, item] : CMenuMap::Instance().GetCommands()) {
+    EXPECT_FALSE(item.text.isEmpty() || LoadIcon(item.icon).isNull()) << static_cast<int>(command);
+  }
+}
+
+TEST(QuickPicks, EachModeHasItsOwnListAndUnknownCommandsAreSkipped) {
+  ASSERT_TRUE(WriteProfileInt("QuickPickById_LEV_en-US", "01", 41000));
+  ASSERT_TRUE(WriteProfileInt("QuickPickById_LEV_en-US", "02", 32894));
+  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
+  CQuickPicks picks;
+  picks.Load();
+  EXPECT_EQ(picks.m_commands, std::vector{kRawData});
+
+  picks.Introduce(kSideshot);
+  EXPECT_EQ(GetProfileInt("QuickPickById_LEV_en-US", "02", 0), 32769);
+  EXPECT_EQ(GetProfileInt("QuickPickById_en-US", "02", 0), 0);
+}
+
+}  // namespace
+}  // namespace corvane

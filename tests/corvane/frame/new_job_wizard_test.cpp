@@ -1,0 +1,100 @@
+#include "corvane/frame/new_job/new_job_wizard.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/profile.h"
+#include "support/program/running_program.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kNamePage{1906};
+constexpr ControlId kJobName{559};
+constexpr ControlId kDistanceUnit{552};
+constexpr ControlId kImportControl{3783};
+constexpr ControlId kControlFile{560};
+constexpr ControlId kNorthing{380};
+constexpr ControlId kEasting{512};
+constexpr ControlId kElevation{385};
+
+class NewJobWizard : public testing::Test {
+ protected:
+  void SetUp() override { program.StartWithNewJob("First"); }
+
+  void RunWizard(const test::Surveyor::Script& script) {
+    program.Expect(kNamePage, script);
+    program.RunCommand(commands::kNewJob);
+  }
+
+  void GoToFirstPoint(const QString& unit) {
+    program.Type(kJobName, "Second");
+    program.Picture("new_job_name");
+    program.Next();
+    program.Choose(kDistanceUnit, unit);
+    program.Picture("new_job_units");
+    program.Next();
+    program.Picture("new_job_control");
+    program.Next();
+  }
+
+  test::RunningProgram program;
+};
+
+TEST_F(NewJobWizard, TheFirstPointIsTypedInTheNewJobsUnit) {
+  GetSettings().SetCoordOrder(CoordOrder::EastNorth);
+  RunWizard([&] {
+    GoToFirstPoint("International feet");
+    program.Picture("new_job_point");
+    EXPECT_LT(program.Find(kEasting)->Widget().mapToGlobal(QPoint()).y(), program.Find(kNorthing)->Widget().mapToGlobal(QPoint()).y());
+    program.Type(kNorthing, "1000");
+    program.Finish();
+  });
+
+  EXPECT_EQ(program.Title(), "Second - Corvane");
+  EXPECT_EQ(GetJobUnits().distance, DistanceUnit::InternationalFeet);
+  const CLocation point = GetJobDocument()->GetPointDatabase().FindPointByName("1")->GetLocation();
+  EXPECT_NEAR(point.y, 304.8, 1e-9);
+  EXPECT_NEAR(point.x, 1524.0, 1e-9);
+  EXPECT_NEAR(GetProfileDouble("New Project", "Northing_ift", 0), 304.8, 1e-9);
+  EXPECT_EQ(GetProfileDouble("New Project", "Northing_m", 0), 5000);
+}
+
+TEST_F(NewJobWizard, APointWithoutValuesIsRefusedAndCancelChangesNothing) {
+  RunWizard([&] {
+    GoToFirstPoint("US survey feet");
+    for (const ControlId field : {kNorthing, kEasting, kElevation}) program.Type(field, "");
+    program.ExpectMessage(TextId{3574});
+    program.Finish();
+    program.Cancel();
+  });
+
+  EXPECT_EQ(program.Title(), "First - Corvane");
+  EXPECT_EQ(GetJobUnits().distance, DistanceUnit::Metres);
+  EXPECT_EQ(GetProfileInt("New Project", "SurveyUnits", -1), 0);
+}
+
+TEST_F(NewJobWizard, AsksBeforeReplacingAJobAndChecksTheControlFile) {
+  RunWizard([&] {
+    program.Type(kJobName, "First");
+    program.ExpectMessage(TextId{2126}, DialogResult::No);
+    program.ExpectMessage(TextId{3384});
+    program.Next();
+    program.ExpectMessage(TextId{2126}, DialogResult::Yes);
+    program.Next();
+    program.Next();
+
+    program.Click(kImportControl);
+    for (const auto& [name, refusal] : {std::pair{"points.txt", TextId{4246}}, {"absent.JOB", TextId{4247}}, {"First.survey", TextId{61308}}}) {
+      program.Type(kControlFile, name);
+      program.ExpectMessage(refusal);
+      program.Next();
+    }
+    program.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane

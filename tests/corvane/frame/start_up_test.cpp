@@ -1,0 +1,136 @@
+#include "corvane/document/job_document.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/profile.h"
+#include "platform/files/file.h"
+#include "platform/files/home.h"
+#include "platform/files/paths.h"
+#include "support/program/running_program.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kWelcome{162};
+constexpr ControlId kRecentJobs{1535};
+constexpr ControlId kOpenSelected{1536};
+constexpr TextId kLeaveProgram{3110};
+
+class StartUp : public testing::Test {
+ protected:
+  QString MakeJob(const QString& name) {
+    program.StartWithNewJob(name);
+    QString path = GetJobDocument()->GetJobFilePath();
+    program.Exit();
+    return path;
+  }
+
+  void Leave() {
+    program.ExpectMessage(kLeaveProgram, DialogResult::Yes);
+    program.Cancel();
+  }
+
+  test::RunningProgram program;
+};
+
+TEST_F(StartUp, ANewJobIsOfferedAgainAfterARestartAndHoldsItsFirstPoint) {
+  MakeJob("Old quarry");
+  MakeJob("North Road");
+
+  program.Expect(kWelcome, [&] {
+    program.Picture("welcome");
+    EXPECT_EQ(program.Entries(kRecentJobs), (QStringList{"North Road", "Old quarry"}));
+    program.Click(kOpenSelected);
+  });
+  ASSERT_TRUE(program.Start());
+
+  EXPECT_EQ(program.Title(), "North Road - Corvane");
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName("1");
+  ASSERT_TRUE(point);
+  EXPECT_DOUBLE_EQ(point->GetLocation().x, 5000);
+  EXPECT_DOUBLE_EQ(point->GetLocation().z, 100);
+}
+
+TEST_F(StartUp, AJobThatIsGoneOrCannotBeOpenedLeavesTheRecentList) {
+  QFile::remove(MakeJob("Gone"));
+  const QString damaged = MakeJob("Damaged");
+  ASSERT_TRUE(ReplaceFile(damaged, "no job at all"));
+
+  program.Expect(kWelcome, [&] {
+    EXPECT_EQ(program.Entries(kRecentJobs), QStringList{"Damaged"});
+    program.Click(kOpenSelected);
+  });
+  program.ExpectMessage(TextId{5623});
+  program.Expect(kWelcome, [&] {
+    EXPECT_FALSE(program.IsEnabled(kOpenSelected));
+    Leave();
+  });
+  EXPECT_FALSE(program.Start());
+}
+
+TEST_F(StartUp, AnUnquotedPathWithBlanksOpensAndConventionalOnlyModeIsNotKept) {
+  program.StartWithNewJob("North Road");
+  const QString path = GetJobDocument()->GetJobFilePath();
+  program.RunCommand(commands::kConventionalOnlyMode);
+  ASSERT_EQ(GetSettings().m_general.operatingMode, OperatingMode::ConventionalOnly);
+  program.Exit();
+
+  ASSERT_TRUE(program.Start(path.split(' ')));
+  EXPECT_EQ(GetJobDocument()->GetJobFilePath(), path);
+  EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Conventional);
+}
+
+TEST_F(StartUp, ACleanRunForgetsSettingsButKeepsJobs) {
+  const QString path = MakeJob("Kept");
+  test::WriteFile("QuickCodes.ini", "[Codes]\n");
+
+  program.Expect(kWelcome, [&] {
+    EXPECT_FALSE(program.IsEnabled(kRecentJobs));
+    Leave();
+  });
+  EXPECT_FALSE(program.Start({"-CleanRun"}));
+  EXPECT_FALSE(FileExists(HomePath("QuickCodes.ini")));
+  EXPECT_TRUE(FileExists(path));
+}
+
+TEST_F(StartUp, ASecondStartEndsWithoutSavingSettings) {
+  program.StartWithNewJob();
+  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
+  ASSERT_TRUE(WriteProfileInt("General", "Operating Mode", 0));
+
+  CCorvaneApp second({"-cleanrun"});
+  EXPECT_FALSE(second.InitInstance());
+  second.ExitInstance();
+  EXPECT_EQ(GetProfileInt("General", "Operating Mode", -1), 0);
+}
+
+TEST_F(StartUp, CancellingTheChoiceOfAJobKeepsTheOpenOneAndExitAsksFirst) {
+  program.StartWithNewJob("Open");
+  program.Expect(kWelcome, [&] { program.Cancel(); });
+  program.RunCommand(commands::kOpenJob);
+  program.ExpectMessage(kLeaveProgram, DialogResult::No);
+  program.RunCommand(commands::kExit);
+  EXPECT_TRUE(program.Frame().isVisible());
+  EXPECT_EQ(program.Title(), "Open - Corvane");
+
+  program.ExpectMessage(kLeaveProgram, DialogResult::Yes);
+  program.RunCommand(commands::kExit);
+  EXPECT_FALSE(program.Frame().isVisible());
+}
+
+TEST_F(StartUp, APauseRemovesTemporaryPointsButNotThoseOfAReferenceFile) {
+  program.StartWithNewJob();
+  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  ASSERT_TRUE(points.AddPoint(std::make_unique<CTemporaryPointRecord>("T", "", CLocation(1, 2, 3))));
+  ASSERT_TRUE(points.AddPoint(std::make_unique<CExtRefPointRecord>("R", "", CLocation(4, 5, 6))));
+
+  program.Press(Qt::Key_Down);
+  program.WaitUntil([&] { return !points.FindPointByName("T"); });
+  EXPECT_TRUE(points.FindPointByName("R"));
+  EXPECT_TRUE(points.FindPointByName("1"));
+}
+
+}  // namespace
+}  // namespace corvane
