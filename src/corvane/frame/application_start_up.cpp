@@ -14,12 +14,12 @@
 #include "corvane/frame/main_frame.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/file_operations.h"
 #include "framework/settings/ini_file.h"
 #include "framework/system/profile.h"
 #include "framework/system/usage_log.h"
 #include "framework/text/locale_settings.h"
-#include "framework/text/resource_strings.h"
 #include "framework/ui/control_logger.h"
 #include "framework/version.h"
 #include "instruments/instruments.h"
@@ -65,7 +65,6 @@ void ApplyLoggingSwitches() {
   CIniFile switches("Logger.ini");
   if (!FileExists(switches.GetPath()) || !switches.Open()) return;
   if (switches.GetInt("Controls", "All", 0) == 1) GetControlLogger()->Start("APP");
-  // TODO(setup): with "Results"/"OutputLists" at 1, result lists also write their text.
 }
 
 void LoadSettings() {
@@ -89,7 +88,7 @@ void StartLibraries(WindowHandle application) {
 
 void ShutDownLibraries() {
   // TODO(rtk): stop the receiver's logging, closing its port if that fails; then rtkShutdownRtkDll.
-  // TODO(robotic): put the job's remembered smart target back on the instrument.
+  GetJobDocument()->GetCurrentSetup().GetTargetStore().ReturnToPrismTarget();
   iShutdownInstDll();
   // TODO(kermit): TransferShutdownDLL.
 }
@@ -130,7 +129,7 @@ void CCorvaneApp::CreateDocumentAndFrame() {
   SetDialogHooks(m_hooks.get());
   m_document = std::make_unique<CCorvaneDoc>();
   m_document->SetScreens(m_screens.get());
-  // TODO(setup): InitCurrentSetup.
+  m_document->InitCurrentSetup();
   m_idleWatch = std::make_unique<IdleWatch>([this] { OnIdle(); });
   m_frame = std::make_unique<CMainFrame>(*this);
   m_frame->show();
@@ -157,8 +156,8 @@ int CCorvaneApp::ExitInstance() {
   if (!m_frame) return CWinAppCE::ExitInstance();
 
   m_idleWatch.reset();
-  m_document->OnCloseDocument();
   ShutDownLibraries();
+  m_document->OnCloseDocument();
   // TODO(exchange): stop the external data output.
   GetSettings().LoadSave(true);
   GetFormatSettings().LoadSave(true);

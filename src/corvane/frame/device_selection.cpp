@@ -2,6 +2,8 @@
 
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/document/job_document.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -74,8 +76,9 @@ bool ActivateSavedInstrument() {
   iEnableRemoteControl(true);
   iForceFastConnect();
   const bool isActive = SetActiveInstrument(SavedInstrumentName(CurrentMode()));
-  // TODO(robotic): on success, apply the job's current smart target to the instrument.
-  if (!isActive) {
+  if (isActive) {
+    GetJobDocument()->GetCurrentSetup().GetTargetStore().ApplyCurrentTarget();
+  } else {
     iSetMarlinBluetoothAddress(GetGlobals().m_bluetooth.marlinAddress, GetGlobals().m_bluetooth.marlinPin);
     GetSettings().m_instrumentName = GetSettings().m_level.name = iGetDefaultInstrumentName();
     SetActiveInstrument(iGetDefaultInstrumentName());

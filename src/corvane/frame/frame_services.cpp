@@ -10,6 +10,9 @@
 #include "corvane/frame/main_frame.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/document/job_document.h"
+#include "corvane/controls/rows/live_fields.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -54,11 +57,13 @@ class FrameDialogHooks : public DialogHooks {
   bool IsLaserPointerOn() override { return iIsLaserPointerOn(iGetInstrument()); }
 
   void SetLaserPointer(bool on) override {
-    // TODO(robotic): before switching it on, change from a prism to the reflectorless target.
+    CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+    const bool aimsAtPrism = targets.GetCurrent() && targets.GetCurrent()->m_nType == TargetTypes::Prism;
+    if (on && aimsAtPrism) targets.SelectTargetOfType(TargetTypes::Reflectorless);
     iLaserPointer(iGetInstrument(), on ? ICLaserPointer::On : ICLaserPointer::Off);
   }
 
-  // TODO(controls): StopLiveField and OnArrowKey.
+  void StopLiveField() override { CLiveFieldsManager::Instance().StopCurrent(); }
 
   void OnKeyUp(VirtualKey key) override {
     if (key != kRemoteControlKey) return;

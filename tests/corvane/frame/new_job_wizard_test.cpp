@@ -55,7 +55,7 @@ TEST_F(NewJobWizard, TheFirstPointIsTypedInTheNewJobsUnit) {
 
   EXPECT_EQ(program.Title(), "Second - Corvane");
   EXPECT_EQ(GetJobUnits().distance, DistanceUnit::InternationalFeet);
-  const CLocation point = GetJobDocument()->GetPointDatabase().FindPointByName("1")->GetLocation();
+  const CLocation point = GetJobDocument()->GetPointDatabase().FindPointByName("1")->GetGridLocation();
   EXPECT_NEAR(point.y, 304.8, 1e-9);
   EXPECT_NEAR(point.x, 1524.0, 1e-9);
   EXPECT_NEAR(GetProfileDouble("New Project", "Northing_ift", 0), 304.8, 1e-9);

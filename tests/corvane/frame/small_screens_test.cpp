@@ -40,7 +40,7 @@ TEST(UnitConflict, NamesBothUnits) {
 }
 
 TEST(ZoomToPoint, GivesTheNameOfAPointOfTheJob) {
-  test::JobBuilder job;
+  JobBuilder job;
   job.AddPoint("7", {1, 2, 3});
   test::Surveyor surveyor;
   CZoomToPoint dialog;

@@ -49,8 +49,8 @@ TEST_F(StartUp, ANewJobIsOfferedAgainAfterARestartAndHoldsItsFirstPoint) {
   EXPECT_EQ(program.Title(), "North Road - Corvane");
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName("1");
   ASSERT_TRUE(point);
-  EXPECT_DOUBLE_EQ(point->GetLocation().x, 5000);
-  EXPECT_DOUBLE_EQ(point->GetLocation().z, 100);
+  EXPECT_DOUBLE_EQ(point->GetGridLocation().x, 5000);
+  EXPECT_DOUBLE_EQ(point->GetGridLocation().z, 100);
 }
 
 TEST_F(StartUp, AJobThatIsGoneOrCannotBeOpenedLeavesTheRecentList) {

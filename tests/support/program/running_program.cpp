@@ -8,9 +8,9 @@ namespace {
 
 using namespace corvane;
 
-constexpr DialogId kWelcome{162};
+constexpr platform::DialogId kWelcome{162};
 constexpr ControlId kNewJob{558};
-constexpr DialogId kJobNamePage{1906};
+constexpr platform::DialogId kJobNamePage{1906};
 constexpr ControlId kJobName{559};
 constexpr ControlId kCreateNow{709};
 

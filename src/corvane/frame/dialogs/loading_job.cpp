@@ -39,6 +39,7 @@ std::int64_t Sum(const RecordCounts& counts) {
 
 CLoadingJob::CLoadingJob(const QString& path, const QString& caption) : CDialogCE(kLayout) {
   ShowCancelButtonOnly();
+  SetCloseWithOthers(false);
   if (!caption.isEmpty()) CDialogCE::SetWindowText(caption);
   if (!CreateModeless(kLayout)) return;
   SetDlgItemText(kFileName, GetFileNameFromPath(path));

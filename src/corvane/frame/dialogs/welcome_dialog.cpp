@@ -44,6 +44,7 @@ QStringList DescribeJob(const QString& path) {
 CWelcomeDlg::CWelcomeDlg(QStringList recentJobs, bool forced) : CDialogCE(kLayout), m_recentJobs(std::move(recentJobs)), m_forced(forced) {
   const QString product = branding::CHvnBrandingInfo::Instance()->GetAppName();
   CDialogCE::SetWindowText(forced ? LoadResourceString(kOpenOrNewJob) : LoadResourceString(kWelcomeTo).trimmed() + ' ' + product);
+  SetCloseWithOthers(false);  // There may be no job for a quick pick to work on.
   SetStartControl(m_recentJobs.isEmpty() ? kNewJob : kJobs);
   OnClick(kNewJob, [this] { Choose(WelcomeChoice::NewJob); });
   OnClick(kOpenOther, [this] { Choose(WelcomeChoice::OpenOther); });

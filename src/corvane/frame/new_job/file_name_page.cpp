@@ -5,7 +5,6 @@
 #include "corvane/frame/new_job/new_job_wizard.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/message_box.h"
 #include "platform/files/paths.h"
 
@@ -42,28 +41,21 @@ constexpr TextId kGridDirectionNames[] = {TextId{6465}, TextId{6466}};
 constexpr TextId kAngleUnitNames[] = {TextId{3016}, TextId{3570}};
 constexpr TextId kCurvatureNames[] = {TextId{1463}, TextId{6593}, TextId{6594}};
 
-void AddLine(CEasyListCtrl& summary, TextId label, const QString& value) {
-  summary.AddRow({LoadResourceString(label), value});
-}
-
-void AddLine(CEasyListCtrl& summary, TextId label, TextId value) {
-  AddLine(summary, label, LoadResourceString(value));
-}
-
-void AddFirstPoint(CEasyListCtrl& summary, NewJobAnswers& answers) {
+void AddFirstPoint(ResultLines& summary, NewJobAnswers& answers) {
   const DistanceUnitScope unit(answers.units.distance);
   const CoordinateLabels labels = GetCoordinateLabels(answers.southWestGrid);
   const CLocation& point = answers.FirstPoint();
-  AddLine(summary, kFirstPoint, answers.firstPointName);
-  summary.AddRow({labels.first, FormatDistance(labels.eastingFirst ? point.x : point.y)});
-  summary.AddRow({labels.second, FormatDistance(labels.eastingFirst ? point.y : point.x)});
-  summary.AddRow({labels.elevation, FormatElevation(point.z)});
-  AddLine(summary, kDescription, answers.firstPointDescription);
+  summary.AddLine(kFirstPoint, answers.firstPointName);
+  summary.AddLine(labels.first, FormatDistance(labels.eastingFirst ? point.x : point.y));
+  summary.AddLine(labels.second, FormatDistance(labels.eastingFirst ? point.y : point.x));
+  summary.AddLine(labels.elevation, FormatElevation(point.z));
+  summary.AddLine(kDescription, answers.firstPointDescription);
 }
 
 }  // namespace
 
 CNewProjectWizardFilename::CNewProjectWizardFilename(NewJobAnswers& answers) : NewJobPage(kLayout, answers) {
+  m_summary.SetTwoColumns();
   OnClick(kBrowse, &CNewProjectWizardFilename::OnBrowseJobFile);
   OnClick(kFinishNow, [this] { GetWizard()->Finish(); });
 }
@@ -71,6 +63,7 @@ CNewProjectWizardFilename::CNewProjectWizardFilename(NewJobAnswers& answers) : N
 void CNewProjectWizardFilename::DoDataExchange(CDataExchange& dx) {
   if (dx.IsLoading()) DDX_Text(dx, kFolder, m_answers.folder);
   DDX_FileName(dx, kJobName, m_answers.jobName);
+  DDX_ResultList(dx, kSummary, m_summary);
 }
 
 void CNewProjectWizardFilename::OnInitDialog() {
@@ -108,21 +101,21 @@ void CNewProjectWizardFilename::OnBrowseJobFile() {
 }
 
 void CNewProjectWizardFilename::FillSummary() {
-  auto& summary = Item<CEasyListCtrl>(kSummary);
-  summary.DeleteAllItems();
-  AddLine(summary, kAzimuths, kAzimuthNames[m_answers.southAzimuth]);
-  AddLine(summary, kGridDirection, kGridDirectionNames[m_answers.southWestGrid]);
-  AddLine(summary, kDistanceUnit, GetDistanceUnitNameFor(m_answers.units.distance));
-  AddLine(summary, kAngleUnit, kAngleUnitNames[m_answers.units.angle != AngleUnit::Degrees]);
-  AddLine(summary, kCurvature, kCurvatureNames[static_cast<int>(m_answers.units.curvature)]);
-  if (m_answers.HasControlFile()) AddLine(summary, kControlFile, m_answers.controlFile);
+  const auto addChoice = [this](TextId label, TextId choice) { m_summary.AddLine(label, LoadResourceString(choice)); };
+  m_summary.DeleteAllLines();
+  addChoice(kAzimuths, kAzimuthNames[m_answers.southAzimuth]);
+  addChoice(kGridDirection, kGridDirectionNames[m_answers.southWestGrid]);
+  m_summary.AddLine(kDistanceUnit, GetDistanceUnitNameFor(m_answers.units.distance));
+  addChoice(kAngleUnit, kAngleUnitNames[m_answers.units.angle != AngleUnit::Degrees]);
+  addChoice(kCurvature, kCurvatureNames[static_cast<int>(m_answers.units.curvature)]);
+  if (m_answers.HasControlFile()) m_summary.AddLine(kControlFile, m_answers.controlFile);
 
   const bool takesFileSystem = m_answers.HasControlFile() && !m_answers.UseSelectedProjection();
-  AddLine(summary, kCoordinateSystem, takesFileSystem ? kSystemOfControlFile : kNoCoordinateSystem);
+  addChoice(kCoordinateSystem, takesFileSystem ? kSystemOfControlFile : kNoCoordinateSystem);
   if (m_answers.enterFirstPoint) {
-    AddFirstPoint(summary, m_answers);
+    AddFirstPoint(m_summary, m_answers);
   } else if (!m_answers.HasControlFile()) {
-    AddLine(summary, kFirstPoint, kNoFirstPoint);
+    addChoice(kFirstPoint, kNoFirstPoint);
   }
 }
 

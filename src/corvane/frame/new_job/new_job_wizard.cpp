@@ -13,6 +13,7 @@ constexpr TextId kTitle{2714};
 CNewProjectWizard::CNewProjectWizard() {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
+  SetCloseWithOthers(false);
   AddPage(m_fileNamePage);
   AddPage(m_settingsPage);
   AddPage(m_controlFilePage);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/frame/new_job/new_job_answers.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/wizard.h"
 
@@ -31,6 +32,8 @@ class CNewProjectWizardFilename : public NewJobPage {
   [[nodiscard]] bool ValidateJobFile();
   void OnBrowseJobFile();
   void FillSummary();
+
+  CResultListControl m_summary;
 };
 
 /// Units and directions.
