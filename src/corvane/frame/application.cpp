@@ -62,9 +62,14 @@ bool CCorvaneApp::WelcomeLoop(bool force) {
       case WelcomeChoice::OpenRecent:
         if (!OpenDocumentFile(welcome.GetChosenPath())) m_recentJobs.Remove(welcome.GetChosenPath());
         break;
-      case WelcomeChoice::NewJob: OnFileNew(); break;
-      case WelcomeChoice::OpenOther: OpenJobByFileDialog(); break;
-      case WelcomeChoice::Leave: return false;
+      case WelcomeChoice::NewJob:
+        OnFileNew();
+        break;
+      case WelcomeChoice::OpenOther:
+        OpenJobByFileDialog();
+        break;
+      case WelcomeChoice::Leave:
+        return false;
     }
   }
   return true;

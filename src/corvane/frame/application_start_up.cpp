@@ -35,7 +35,10 @@ using branding::CHvnBrandingInfo;
 constexpr ControlId kCheckSetup{33240};
 constexpr CVersionNumber kFirstVersionWithCheckSetup{4, 9, 0};
 
-constexpr const char* kSettingsFiles[] = {"SmartTargets.ini", "SmartTargets_V2.ini", "Instruments.ini", "Receivers.ini", "NoteCode.ini", "NoteHistory.ini", "NTRIP.ini", "HVNModem.ini", "QuickCodes.ini", "Networks.ini", CHomeMenu::kFileName};
+constexpr const char* kSettingsFiles[] = {"SmartTargets.ini", "SmartTargets_V2.ini", "Instruments.ini",
+                                          "Receivers.ini",    "NoteCode.ini",        "NoteHistory.ini",
+                                          "NTRIP.ini",        "HVNModem.ini",        "QuickCodes.ini",
+                                          "Networks.ini",     CHomeMenu::kFileName};
 
 QString MachineKey() {
   const CHvnBrandingInfo& brand = *CHvnBrandingInfo::Instance();
@@ -138,7 +141,8 @@ void CCorvaneApp::CreateDocumentAndFrame() {
 bool CCorvaneApp::OpenFirstJob() {
   const QScopedValueRollback opening(m_isOpening, true);
   const QString& file = m_commandLine.fileName;
-  if (IsJobPath(file) || IsLegacyJobPath(file)) OpenDocumentFile(QFileInfo(NormalizeSeparators(file)).absoluteFilePath());
+  if (IsJobPath(file) || IsLegacyJobPath(file))
+    OpenDocumentFile(QFileInfo(NormalizeSeparators(file)).absoluteFilePath());
   return WelcomeLoop(/*force=*/false);
 }
 

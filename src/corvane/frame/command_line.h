@@ -20,7 +20,8 @@ struct CCorvaneCommandLine {
  private:
   /// True for a switch. Words that follow one another are a path with blanks that was given without quotes.
   bool ParseParam(const QString& parameter, bool lastWasSwitch) {
-    const bool isCleanRun = QStringList{"-cleanrun", "--cleanrun", "/cleanrun"}.contains(parameter, Qt::CaseInsensitive);
+    const bool isCleanRun =
+        QStringList{"-cleanrun", "--cleanrun", "/cleanrun"}.contains(parameter, Qt::CaseInsensitive);
     cleanRun |= isCleanRun;
     if (isCleanRun || (parameter.startsWith('-') && parameter.size() > 1)) return true;
     fileName = lastWasSwitch ? parameter : fileName + ' ' + parameter;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "corvane/controls/rows/live_fields.h"
+#include "corvane/document/job_document.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
@@ -11,8 +13,6 @@
 #include "corvane/frame/new_job/new_job_wizard.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/document/job_document.h"
-#include "corvane/controls/rows/live_fields.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -29,7 +29,9 @@ class FrameJobScreens : public JobScreens {
     return wizard.DoModal() == DialogResult::Ok ? std::optional(wizard.GetOptions()) : std::nullopt;
   }
 
-  std::optional<QString> AskForJobPath(const QString& proposal) override { return ChooseNewJobFile(proposal, Replacing::AskNow); }
+  std::optional<QString> AskForJobPath(const QString& proposal) override {
+    return ChooseNewJobFile(proposal, Replacing::AskNow);
+  }
 
   // TODO(controls): PickPointName and PickLine.
 
@@ -52,7 +54,9 @@ class FrameJobScreens : public JobScreens {
 
 class FrameDialogHooks : public DialogHooks {
  public:
-  bool HasLaserPointer() override { return GetSettings().IsConventionalMode() && iGetCaps(iGetInstrument(), InstCaps::LaserPointer); }
+  bool HasLaserPointer() override {
+    return GetSettings().IsConventionalMode() && iGetCaps(iGetInstrument(), InstCaps::LaserPointer);
+  }
 
   bool IsLaserPointerOn() override { return iIsLaserPointerOn(iGetInstrument()); }
 

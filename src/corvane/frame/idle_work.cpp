@@ -24,7 +24,8 @@ bool IsSelected(const CJobFileDoc& job, const CRecord& record) {
 
 std::vector<CPolyRecord*> PolylinesOf(const CJobFileDoc& job) {
   std::vector<CPolyRecord*> lines;
-  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) lines.push_back(static_cast<CPolyRecord*>(record));
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline))
+    lines.push_back(static_cast<CPolyRecord*>(record));
   return lines;
 }
 
@@ -61,7 +62,8 @@ bool IdleWatch::eventFilter(QObject*, QEvent* event) {
 
 bool IsProgramIdle() {
   const CCorvaneDoc* job = GetJobDocument();
-  return job && job->HasJob() && !job->IsBusy() && CDialogCEShared::GetDialogStack().empty() && QThread::currentThread()->loopLevel() <= 1;
+  return job && job->HasJob() && !job->IsBusy() && CDialogCEShared::GetDialogStack().empty() &&
+         QThread::currentThread()->loopLevel() <= 1;
 }
 
 void DeleteUnusedTemporaryPoints(CJobFileDoc& job) {

@@ -56,15 +56,18 @@ QString FindJobFolder() {
   return !folder.isEmpty() && FolderExists(folder) ? folder : fallback;
 }
 
-std::optional<QString> ChooseExistingJobFile(std::initializer_list<TextId> filters, TextId title, const QString& folder, const QString& name) {
-  CFileDialogCE chooser(/*open=*/true, JobExtension(), name, FileDialogFlags::FileMustExist | FileDialogFlags::FolderMustExist, JoinFilters(filters));
+std::optional<QString> ChooseExistingJobFile(std::initializer_list<TextId> filters, TextId title, const QString& folder,
+                                             const QString& name) {
+  CFileDialogCE chooser(/*open=*/true, JobExtension(), name,
+                        FileDialogFlags::FileMustExist | FileDialogFlags::FolderMustExist, JoinFilters(filters));
   chooser.m_strTitle = LoadResourceString(title);
   return RunChooser(chooser, folder);
 }
 
 std::optional<QString> ChooseNewJobFile(const QString& proposal, Replacing replacing) {
   const auto asking = replacing == Replacing::AskNow ? FileDialogFlags::AskBeforeOverwriting : FileDialogFlags::None;
-  CFileDialogCE chooser(/*open=*/false, JobExtension(), GetFileNameFromPath(proposal), FileDialogFlags::FolderMustExist | asking, JoinFilters({kJobFilter}));
+  CFileDialogCE chooser(/*open=*/false, JobExtension(), GetFileNameFromPath(proposal),
+                        FileDialogFlags::FolderMustExist | asking, JoinFilters({kJobFilter}));
   return RunChooser(chooser, GetFolderFromPath(proposal));
 }
 

@@ -24,7 +24,8 @@ void RememberJobFolder(const QString& jobPath);
 [[nodiscard]] QString FindJobFolder();
 
 /// The title may be none.
-[[nodiscard]] std::optional<QString> ChooseExistingJobFile(std::initializer_list<TextId> filters, TextId title, const QString& folder, const QString& name = {});
+[[nodiscard]] std::optional<QString> ChooseExistingJobFile(std::initializer_list<TextId> filters, TextId title,
+                                                           const QString& folder, const QString& name = {});
 
 enum class Replacing { AskNow, AskLater };
 [[nodiscard]] std::optional<QString> ChooseNewJobFile(const QString& proposal, Replacing replacing);

@@ -73,7 +73,8 @@ void CMainFrame::BindMessages() {
   OnMessage(kMsgMayCover, [] { return true; });
   OnMessage(kMsgHelp, [] { return true; });
   OnMessage(kMsgEnterMoves, [] { return GetSettings().m_general.enterMoves; });
-  OnMessage(kMsgAskSetting, [](Param question, Param) { return AnswerSettingQuestion(question.As<MainWindowQuestion>()); });
+  OnMessage(kMsgAskSetting,
+            [](Param question, Param) { return AnswerSettingQuestion(question.As<MainWindowQuestion>()); });
   OnMessage(kMsgGetJobFolder, [](Param folder, Param) {
     *folder.As<QString*>() = FindJobFolder();
     return true;
@@ -188,7 +189,8 @@ void CMainFrame::DoDueHousekeeping() {
   if (!m_backups.isDue) return;
 
   m_backups.SetInterval(*this, {});
-  if (MessageBoxByIdType(kTimeForBackup, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes) SendCommand(commands::kBackup);
+  if (MessageBoxByIdType(kTimeForBackup, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes)
+    SendCommand(commands::kBackup);
   UpdateBackupReminderTimer();
 }
 

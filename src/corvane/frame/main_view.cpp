@@ -26,10 +26,8 @@ constexpr Face kGnssFace{IconId{20883}, TextId{3988}};
 constexpr Face kLevelFace{IconId{2062}, TextId{3887}};
 
 constexpr std::pair<ControlId, Face> kButtons[] = {
-    {commands::kMap, {IconId{198}, TextId{61304}}},
-    {commands::kModeMenu, kTotalStationFace},
-    {kIdSettings, {IconId{2043}, TextId{61305}}},
-    {commands::kQuickPickMenu, {IconId{20659}, TextId{61306}}},
+    {commands::kMap, {IconId{198}, TextId{61304}}}, {commands::kModeMenu, kTotalStationFace},
+    {kIdSettings, {IconId{2043}, TextId{61305}}},   {commands::kQuickPickMenu, {IconId{20659}, TextId{61306}}},
     {kIdHelp, {IconId{1751}, TextId{61307}}},
 };
 
@@ -67,7 +65,8 @@ void CCorvaneView::UpdateForOperatingMode() {
 void CCorvaneView::UpdateLaserPointerMark() {
   const InstrumentHandle instrument = iGetInstrument();
   const auto isOn = [&] { return iGetCaps(instrument, InstCaps::LaserPointer) && iIsLaserPointerOn(instrument); };
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss && isOn()) iLaserPointer(instrument, ICLaserPointer::Off);
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss && isOn())
+    iLaserPointer(instrument, ICLaserPointer::Off);
   m_toolBar.Item<CGridToolButton>(commands::kModeMenu).SetOverlay(isOn() ? kLaserMark : IconId());
 }
 
@@ -80,7 +79,8 @@ void CCorvaneView::resizeEvent(QResizeEvent*) {
   const QRect grid = isPortrait ? rect().adjusted(0, 0, 0, -kBarHeight) : rect().adjusted(0, 0, -kBarWidth, 0);
   m_grid.setGeometry(grid);
   m_toolBar.SetVertical(!isPortrait);
-  m_toolBar.setGeometry(isPortrait ? QRect(0, grid.height(), width(), kBarHeight) : QRect(grid.width(), 0, kBarWidth, height()));
+  m_toolBar.setGeometry(isPortrait ? QRect(0, grid.height(), width(), kBarHeight)
+                                   : QRect(grid.width(), 0, kBarWidth, height()));
 }
 
 }  // namespace corvane

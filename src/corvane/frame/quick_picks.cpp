@@ -84,7 +84,8 @@ void CQuickPicks::FillMenu(Menu& menu, const CommandTable& table) const {
   for (const ControlId command : m_commands) {
     if (!CheckOperatingMode(command, Refusal::Silent) || !SuitsInstrument(command)) continue;
     MenuItem item = CMenuMap::Instance().GetCommand(command);
-    if (command == kInstrumentPower) item.text = LoadResourceString(iCheckPowerOn(iGetInstrument()) ? kSwitchOff : kConnect);
+    if (command == kInstrumentPower)
+      item.text = LoadResourceString(iCheckPowerOn(iGetInstrument()) ? kSwitchOff : kConnect);
     menu.AppendItem(command, item.text, LoadIcon(item.icon)).setEnabled(table.Has(command));
   }
   menu.addSeparator();

@@ -45,7 +45,8 @@ void RecentJobs::Prune() {
 void RecentJobs::Save() const {
   const Registry::Batch batch(Registry::User());
   std::ignore = DeleteProfileSection(kSection);
-  for (int index = 0; index < m_paths.size(); ++index) std::ignore = WriteProfileString(kSection, KeyOf(index), m_paths[index]);
+  for (int index = 0; index < m_paths.size(); ++index)
+    std::ignore = WriteProfileString(kSection, KeyOf(index), m_paths[index]);
 }
 
 }  // namespace corvane

@@ -48,7 +48,8 @@ TEST_F(NewJobWizard, TheFirstPointIsTypedInTheNewJobsUnit) {
   RunWizard([&] {
     GoToFirstPoint("International feet");
     program.Picture("new_job_point");
-    EXPECT_LT(program.Find(kEasting)->Widget().mapToGlobal(QPoint()).y(), program.Find(kNorthing)->Widget().mapToGlobal(QPoint()).y());
+    EXPECT_LT(program.Find(kEasting)->Widget().mapToGlobal(QPoint()).y(),
+              program.Find(kNorthing)->Widget().mapToGlobal(QPoint()).y());
     program.Type(kNorthing, "1000");
     program.Finish();
   });
@@ -87,7 +88,8 @@ TEST_F(NewJobWizard, AsksBeforeReplacingAJobAndChecksTheControlFile) {
     program.Next();
 
     program.Click(kImportControl);
-    for (const auto& [name, refusal] : {std::pair{"points.txt", TextId{4246}}, {"absent.JOB", TextId{4247}}, {"First.survey", TextId{61308}}}) {
+    for (const auto& [name, refusal] :
+         {std::pair{"points.txt", TextId{4246}}, {"absent.JOB", TextId{4247}}, {"First.survey", TextId{61308}}}) {
       program.Type(kControlFile, name);
       program.ExpectMessage(refusal);
       program.Next();

@@ -45,7 +45,8 @@ void RunningProgram::Exit() {
 
 QStringList RunningProgram::Tiles() const {
   QStringList labels;
-  for (int cell = 0; cell < kItemsPerPage; ++cell) labels.append(Grid().GetDlgItemText(CGridMenu::ButtonId(FirstItemInView(Grid()) + cell)));
+  for (int cell = 0; cell < kItemsPerPage; ++cell)
+    labels.append(Grid().GetDlgItemText(CGridMenu::ButtonId(FirstItemInView(Grid()) + cell)));
   return labels;
 }
 

@@ -14,7 +14,8 @@ constexpr TextId kCannotLoad{4637};
 
 }  // namespace
 
-CLoadControl::CLoadControl(Loader loadJob, Loader loadLegacyJob) : CDialogCE(kLayout), m_loadJob(std::move(loadJob)), m_loadLegacyJob(std::move(loadLegacyJob)) {
+CLoadControl::CLoadControl(Loader loadJob, Loader loadLegacyJob)
+    : CDialogCE(kLayout), m_loadJob(std::move(loadJob)), m_loadLegacyJob(std::move(loadLegacyJob)) {
   OnClick(kChoose, &CLoadControl::ChooseAndLoad);
 }
 

@@ -13,7 +13,8 @@ constexpr ControlId kContinue{1530};
 
 }  // namespace
 
-CUnitConflictDlg::CUnitConflictDlg(QString fileName, DistanceUnit fileUnit) : CDialogCE(kLayout), m_fileName(std::move(fileName)), m_fileUnit(fileUnit) {
+CUnitConflictDlg::CUnitConflictDlg(QString fileName, DistanceUnit fileUnit)
+    : CDialogCE(kLayout), m_fileName(std::move(fileName)), m_fileUnit(fileUnit) {
   ShowCancelButtonOnly();
   OnClick(kContinue, [this] { EndDialog(DialogResult::Ok); });
 }

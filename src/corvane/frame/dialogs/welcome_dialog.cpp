@@ -36,14 +36,17 @@ QDateTime ReadCreationTime(const QString& path) {
 }
 
 QStringList DescribeJob(const QString& path) {
-  return {RemoveFileExtension(GetFileNameFromPath(path)), FormatMoment(QFileInfo(path).lastModified()), FormatMoment(ReadCreationTime(path)), GetFolderFromPath(path)};
+  return {RemoveFileExtension(GetFileNameFromPath(path)), FormatMoment(QFileInfo(path).lastModified()),
+          FormatMoment(ReadCreationTime(path)), GetFolderFromPath(path)};
 }
 
 }  // namespace
 
-CWelcomeDlg::CWelcomeDlg(QStringList recentJobs, bool forced) : CDialogCE(kLayout), m_recentJobs(std::move(recentJobs)), m_forced(forced) {
+CWelcomeDlg::CWelcomeDlg(QStringList recentJobs, bool forced)
+    : CDialogCE(kLayout), m_recentJobs(std::move(recentJobs)), m_forced(forced) {
   const QString product = branding::CHvnBrandingInfo::Instance()->GetAppName();
-  CDialogCE::SetWindowText(forced ? LoadResourceString(kOpenOrNewJob) : LoadResourceString(kWelcomeTo).trimmed() + ' ' + product);
+  CDialogCE::SetWindowText(forced ? LoadResourceString(kOpenOrNewJob)
+                                  : LoadResourceString(kWelcomeTo).trimmed() + ' ' + product);
   SetCloseWithOthers(false);  // There may be no job for a quick pick to work on.
   SetStartControl(m_recentJobs.isEmpty() ? kNewJob : kJobs);
   OnClick(kNewJob, [this] { Choose(WelcomeChoice::NewJob); });

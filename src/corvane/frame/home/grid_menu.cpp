@@ -48,7 +48,8 @@ CGridMenu::CGridMenu(CHomeMenu& home, const CommandTable& commands) : Window(thi
   column->addLayout(tiles, 1);
   tiles->setContentsMargins(kControlSpacing, kControlSpacing, kControlSpacing, kControlSpacing);
   tiles->setSpacing(kControlSpacing / 2);
-  for (int cell = 0; cell < kItemsPerPage; ++cell) tiles->addWidget(&m_buttons[cell], cell % kGridRows, cell / kGridRows);
+  for (int cell = 0; cell < kItemsPerPage; ++cell)
+    tiles->addWidget(&m_buttons[cell], cell % kGridRows, cell / kGridRows);
 
   OnClick(CGridNavigator::kHomeButton, [this] { ShowMenu(kHome); });
   OnClick(CGridNavigator::kMainMenuButton, [this] { ShowMenu(kMainMenu); });
@@ -133,14 +134,29 @@ unsigned CGridMenu::GetHelpId() const {
 bool CGridMenu::PreTranslateMessage(const KeyEvent& key) {
   if (!key.down) return false;
   switch (key.key) {
-    case VirtualKey::Left: MoveSelection(-1, 0); return true;
-    case VirtualKey::Right: MoveSelection(1, 0); return true;
-    case VirtualKey::Up: MoveSelection(0, -1); return true;
-    case VirtualKey::Down: MoveSelection(0, 1); return true;
-    case VirtualKey::Tab: GoToPage((Shown().GetCurrentPage() + 1) % Shown().GetPageCount()); return true;
-    case VirtualKey::Escape: GoBack(); return true;
-    case VirtualKey::Enter: OnGridCommand(Shown().GetCurrentItem()); return true;
-    default: break;
+    case VirtualKey::Left:
+      MoveSelection(-1, 0);
+      return true;
+    case VirtualKey::Right:
+      MoveSelection(1, 0);
+      return true;
+    case VirtualKey::Up:
+      MoveSelection(0, -1);
+      return true;
+    case VirtualKey::Down:
+      MoveSelection(0, 1);
+      return true;
+    case VirtualKey::Tab:
+      GoToPage((Shown().GetCurrentPage() + 1) % Shown().GetPageCount());
+      return true;
+    case VirtualKey::Escape:
+      GoBack();
+      return true;
+    case VirtualKey::Enter:
+      OnGridCommand(Shown().GetCurrentItem());
+      return true;
+    default:
+      break;
   }
   const int pageNumber = key.text.toInt();
   if (pageNumber > 0) GoToPage(pageNumber - 1);
@@ -148,7 +164,8 @@ bool CGridMenu::PreTranslateMessage(const KeyEvent& key) {
 }
 
 bool CGridMenu::OnCommand(const Command& command) {
-  if (command.code == Notification::Clicked || command.code == Notification::Select) PlayFeedbackSound(FeedbackSound::KeyClick);
+  if (command.code == Notification::Clicked || command.code == Notification::Select)
+    PlayFeedbackSound(FeedbackSound::KeyClick);
   const auto* button = dynamic_cast<const CGridButton*>(command.control);
   if (!button) return Window::OnCommand(command);
 
@@ -220,13 +237,17 @@ void CGridMenu::EditHome(HomeEdit edit, int index) {
       if (!item.IsMenu()) return BeginMove({item.command, std::nullopt});
       MessageBoxTextType(FormatResourceStringValue(kMenuCannotGoHome, item.text), MessageStyle::Warning);
       return;
-    case HomeEdit::Move: return BeginMove({item.command, index});
+    case HomeEdit::Move:
+      return BeginMove({item.command, index});
     case HomeEdit::Remove:
       m_home.ClearSlot(index);
       return SaveHomeAndShowPage(page);
-    case HomeEdit::InsertPageBefore: return InsertHomePage(page);
-    case HomeEdit::InsertPageAfter: return InsertHomePage(page + 1);
-    case HomeEdit::DeletePage: return DeleteHomePage(page);
+    case HomeEdit::InsertPageBefore:
+      return InsertHomePage(page);
+    case HomeEdit::InsertPageAfter:
+      return InsertHomePage(page + 1);
+    case HomeEdit::DeletePage:
+      return DeleteHomePage(page);
     case HomeEdit::EndMove:
       m_move.reset();
       return RefreshItems();

@@ -50,7 +50,8 @@ void CGridPageSelector::paintEvent(QPaintEvent*) {
   painter.drawText(rect().adjusted(0, 0, 0, hasDots ? -kDotsHeight : 0), Qt::AlignCenter, title);
   for (int page = 0; hasDots && page < m_pageCount; ++page) {
     painter.setBrush(page == m_page ? QBrush(Qt::white) : QBrush());
-    painter.drawEllipse(QPoint(GetDotRect(page).center().x(), height() - kDotsHeight + kDotRadius), kDotRadius, kDotRadius);
+    painter.drawEllipse(QPoint(GetDotRect(page).center().x(), height() - kDotsHeight + kDotRadius), kDotRadius,
+                        kDotRadius);
   }
 }
 

@@ -34,7 +34,8 @@ class CGridSubMenu {
   void MoveSelection(int columns, int rows) {
     const int column = m_current / kGridRows + columns;
     const int row = m_current % kGridRows + rows;
-    if (row >= 0 && row < kGridRows && column >= 0 && column <= LastItem() / kGridRows) SelectItem(column * kGridRows + row);
+    if (row >= 0 && row < kGridRows && column >= 0 && column <= LastItem() / kGridRows)
+      SelectItem(column * kGridRows + row);
   }
 
  private:

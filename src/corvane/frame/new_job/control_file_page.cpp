@@ -32,7 +32,8 @@ constexpr TextId kControlFile{7797};
 constexpr TextId kIsTheNewJob{61308};
 
 bool IsControlFileType(const QString& name) {
-  return IsJobPath(name) || IsLegacyJobPath(name) || QStringList{"dc", "qwf"}.contains(GetFileExtension(name), Qt::CaseInsensitive);
+  return IsJobPath(name) || IsLegacyJobPath(name) ||
+         QStringList{"dc", "qwf"}.contains(GetFileExtension(name), Qt::CaseInsensitive);
 }
 
 bool IsSameFile(const QString& first, const QString& second) {
@@ -42,7 +43,9 @@ bool IsSameFile(const QString& first, const QString& second) {
 bool CopyAsking(const QString& source, const QString& target) {
   if (IsSameFile(source, target)) return true;
   const MessageStyle asking = MessageStyle::OkCancel | MessageStyle::Warning;
-  if (FileExists(target) && MessageBoxTextType(FormatResourceStringValue(kOverwrite, target), asking) != DialogResult::Ok) return false;
+  if (FileExists(target) &&
+      MessageBoxTextType(FormatResourceStringValue(kOverwrite, target), asking) != DialogResult::Ok)
+    return false;
 
   const std::optional<QByteArray> contents = ReadWholeFile(source);
   if (contents && ReplaceFile(target, *contents)) return true;
@@ -53,7 +56,8 @@ bool CopyAsking(const QString& source, const QString& target) {
 }  // namespace
 
 CNewProjectWizardControlFile::CNewProjectWizardControlFile(NewJobAnswers& answers) : NewJobPage(kLayout, answers) {
-  for (const ControlId kind : {kNoFile, kImport, kLink}) OnClick(kind, &CNewProjectWizardControlFile::OnControlKindChanged);
+  for (const ControlId kind : {kNoFile, kImport, kLink})
+    OnClick(kind, &CNewProjectWizardControlFile::OnControlKindChanged);
   OnClick(kBrowse, &CNewProjectWizardControlFile::OnBrowseControlFile);
 }
 
@@ -73,7 +77,8 @@ void CNewProjectWizardControlFile::DoDataExchange(CDataExchange& dx) {
   m_answers.controlFile = name;
 }
 
-void CNewProjectWizardControlFile::ValidateControlFile(CDataExchange& dx, ControlFileUse use, const QString& name) const {
+void CNewProjectWizardControlFile::ValidateControlFile(CDataExchange& dx, ControlFileUse use,
+                                                       const QString& name) const {
   const auto refuse = [&](TextId reason) {
     const QString kind = LoadResourceString(use == ControlFileUse::Link ? kReferenceFile : kControlFile);
     MessageBoxTextType(FormatResourceStringValue(reason, kind), MessageStyle::Error);
@@ -94,7 +99,8 @@ void CNewProjectWizardControlFile::OnControlKindChanged() {
 }
 
 void CNewProjectWizardControlFile::OnBrowseControlFile() {
-  const auto path = ChooseExistingJobFile({kJobFilter, kLegacyJobFilter, kExchangeXmlFilter, kDcFilter}, kControlFileTitle, m_answers.folder, GetDlgItemText(kFileName));
+  const auto path = ChooseExistingJobFile({kJobFilter, kLegacyJobFilter, kExchangeXmlFilter, kDcFilter},
+                                          kControlFileTitle, m_answers.folder, GetDlgItemText(kFileName));
   if (!path) return;
   const QString name = GetFileNameFromPath(*path);
   if (CopyAsking(*path, m_answers.folder + name)) SetDlgItemText(kFileName, name);

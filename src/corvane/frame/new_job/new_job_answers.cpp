@@ -52,9 +52,11 @@ void WriteChoice(const char* key, Choice value) {
 
 CLocation ReadFirstPoint(std::size_t unit) {
   const auto read = [unit](const QString& name, double fallback) {
-    return GetProfileDouble(kSection, name + kUnitSuffixes[unit], fallback * MetresPerUnit(static_cast<DistanceUnit>(unit)));
+    return GetProfileDouble(kSection, name + kUnitSuffixes[unit],
+                            fallback * MetresPerUnit(static_cast<DistanceUnit>(unit)));
   };
-  return {read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate), read("Elevation", kDefaultElevation)};
+  return {read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate),
+          read("Elevation", kDefaultElevation)};
 }
 
 void WriteFirstPoint(std::size_t unit, const CLocation& point) {
@@ -139,7 +141,8 @@ CoordinateLabels GetCoordinateLabels(bool southWestGrid) {
   TextId first = byAxis ? (southWestGrid ? kAxisY : kAxisX) : (southWestGrid ? kSouth : kNorth);
   TextId second = byAxis ? (southWestGrid ? kAxisX : kAxisY) : (southWestGrid ? kWest : kEast);
   if (eastingFirst) std::swap(first, second);
-  return {eastingFirst, LoadResourceString(first), LoadResourceString(second), LoadResourceString(byAxis ? kAxisZ : kElevation).remove(':')};
+  return {eastingFirst, LoadResourceString(first), LoadResourceString(second),
+          LoadResourceString(byAxis ? kAxisZ : kElevation).remove(':')};
 }
 
 DistanceUnitScope::DistanceUnitScope(DistanceUnit unit) : m_before(GetSettings().GetSurveyUnits()) {

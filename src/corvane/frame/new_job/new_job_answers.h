@@ -15,7 +15,9 @@ struct NewJobAnswers {
   [[nodiscard]] QString GetJobPath() const;
   [[nodiscard]] bool HasControlFile() const { return controlFileUse != ControlFileUse::None; }
   /// Whether the coordinate system is chosen in the wizard, and not taken from the control file or left out.
-  [[nodiscard]] bool UseSelectedProjection() const { return HasControlFile() ? !useControlFileProjection : selectProjection; }
+  [[nodiscard]] bool UseSelectedProjection() const {
+    return HasControlFile() ? !useControlFileProjection : selectProjection;
+  }
   /// That of the chosen distance unit.
   [[nodiscard]] CLocation& FirstPoint() { return firstPoints.at(static_cast<std::size_t>(units.distance)); }
 
