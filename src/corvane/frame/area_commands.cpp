@@ -1,8 +1,9 @@
 #include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/routine_commands.h"
 
 namespace corvane {
 
-void RegisterAreaCommands([[maybe_unused]] CommandTable& commands) {
+void RegisterAreaCommands(CommandTable& commands) {
   // Each area replaces its line by the call of its function.
 
   // TODO(controls): RegisterControlCommands, for the calculator and the instrument's hot keys.
@@ -33,7 +34,7 @@ void RegisterAreaCommands([[maybe_unused]] CommandTable& commands) {
 
   // TODO(robotic): RegisterRoboticCommands.
 
-  // TODO(routines): RegisterRoutineCommands.
+  RegisterRoutineCommands(commands);
 
   // TODO(settings): RegisterSettingsCommands.
 

@@ -15,6 +15,7 @@
 #include "framework/files/path_names.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/painting/test_layout_dialog.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/theme.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr ControlId kQuickPickHotKey{33032};
 constexpr ControlId kFileTransfer{33191};
 constexpr ControlId kPendingNotice{33276};
+constexpr ControlId kLayoutTest{33443};
 
 constexpr TextId kTimeForBackup{1125};
 constexpr TextId kAboutFileTransfer{6084};
@@ -96,6 +98,7 @@ void CMainFrame::RegisterFrameCommands() {
     if (ConfirmExit()) close();
   });
   m_commands.AddScreen<CAboutDlg>(commands::kAbout);
+  m_commands.AddScreen<CTestLayoutDialog>(kLayoutTest);
   m_commands.Add(kFileTransfer, [] { MessageBoxByIdType(kAboutFileTransfer, MessageStyle::Warning); });
   m_commands.Add(kPendingNotice, [this] { m_app.ShowPendingNotice(); });
   for (const ControlId command : {commands::kQuickPickMenu, kQuickPickHotKey}) {

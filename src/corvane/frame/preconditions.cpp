@@ -26,7 +26,7 @@ Precondition InstrumentCan(InstCaps capability, TextId refusal) {
   };
 }
 
-bool RequireReflectorless() {
+bool CheckReflectorlessSupported() {
   if (ActiveInstrumentCan(InstCaps::Reflectorless)) return true;
   MessageBoxText(FormatResourceStringValue(kInstrumentLacks, LoadResourceString(kReflectorless)));
   return false;

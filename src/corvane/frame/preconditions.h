@@ -8,7 +8,7 @@ namespace corvane {
 
 /// The active instrument has the capability.
 [[nodiscard]] Precondition InstrumentCan(InstCaps capability, TextId refusal);
-[[nodiscard]] bool RequireReflectorless();
+[[nodiscard]] bool CheckReflectorlessSupported();
 
 /// A total station is in use. It refuses without a word.
 [[nodiscard]] bool RequireConventionalMode();

@@ -63,6 +63,19 @@ TEST_F(HomeScreen, ALevelThatCannotBeActivatedGivesWayToTheDefaultInstrument) {
   EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Levelling);
 }
 
+TEST_F(HomeScreen, AHardwareKeyCannotInterruptAScreenThatForbidsIt) {
+  program.Expect(DialogId{162}, [&] {
+    program.Frame().PostCommand({commands::kLevellingMode, Notification::HardwareKey});
+    program.Settle();
+    program.Cancel();
+  });
+  program.RunCommand(commands::kOpenJob);
+  EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Conventional);
+
+  program.Frame().SendCommand({commands::kLevellingMode, Notification::HardwareKey});
+  EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Levelling);
+}
+
 TEST_F(HomeScreen, ARearrangementSurvivesARestart) {
   program.EditTile(1, HomeEdit::Move);
   program.EditTile(0, HomeEdit::InsertPageBefore);

@@ -2,6 +2,7 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/profile.h"
 #include "platform/files/file.h"
@@ -118,6 +119,20 @@ TEST_F(StartUp, CancellingTheChoiceOfAJobKeepsTheOpenOneAndExitAsksFirst) {
   program.ExpectMessage(kLeaveProgram, DialogResult::Yes);
   program.RunCommand(commands::kExit);
   EXPECT_FALSE(program.Frame().isVisible());
+}
+
+TEST_F(StartUp, OnlyANewTimeStampIntervalAddsANoteAtOnce) {
+  program.StartWithNewJob();
+  const auto addsNote = [&](int minutes) {
+    GetGlobals().m_housekeeping.autoTimeStamp = true;
+    GetGlobals().m_housekeeping.timeStampInterval = minutes;
+    const std::int64_t before = GetJobDocument()->GetJobFile().GetSize();
+    program.Frame().UpdateTimeStampNoteTimer();
+    return GetJobDocument()->GetJobFile().GetSize() > before;
+  };
+  EXPECT_TRUE(addsNote(30));
+  EXPECT_FALSE(addsNote(30));
+  EXPECT_TRUE(addsNote(15));
 }
 
 TEST_F(StartUp, APauseRemovesTemporaryPointsButNotThoseOfAReferenceFile) {
