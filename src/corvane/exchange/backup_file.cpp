@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "platform/files/bytes.h"
 
@@ -87,24 +88,24 @@ bool CBackupFile::OpenExisting(const QString& path) {
 }
 
 bool CBackupFile::AddBackup(const QString& name, const QDateTime& time, const CBackupArchive& archive) {
+  if (m_entries.size() >= kMostEntries) return false;
   const QByteArray block = Encode(archive);
-  const std::int64_t end = m_file.Size();
-  const bool fits = end >= kHeaderSize && end + block.size() <= std::numeric_limits<std::uint32_t>::max();
-  if (m_entries.size() >= kMostEntries || !fits) return false;
-  if (!m_file.Seek(end) || !m_file.Write(block) || !m_file.Sync()) {
-    std::ignore = m_file.Resize(end);
-    return false;
-  }
+  std::uint32_t offset = 0;
+  if (!AppendBlock(block, offset)) return false;
 
   const bool hasSnapshot = !archive.empty() && archive.back().type == BackupRecordType::Snapshot;
-  m_entries.push_back({name, static_cast<std::uint32_t>(end), static_cast<std::uint32_t>(block.size()),
+  m_entries.push_back({name.left(kNameCharacters - 1), offset, static_cast<std::uint32_t>(block.size()),
                        static_cast<std::uint32_t>(archive.size() - hasSnapshot), hasSnapshot, time});
   if (WriteHeader()) return true;
   m_entries.pop_back();
+  std::ignore = m_file.Resize(offset);
   return false;
 }
 
 std::optional<CBackupArchive> CBackupFile::ReadArchive(const Entry& entry) {
+  if (!entry.IsUsed()) return CBackupArchive{};
+  // An offset into the directory would read the header as records.
+  if (entry.offset < kHeaderSize) return std::nullopt;
   const std::optional<QByteArray> block = ReadBlock(m_file, entry.offset, entry.length);
   if (!block) return std::nullopt;
   ByteReader reader(*block);
@@ -118,6 +119,107 @@ std::optional<CBackupArchive> CBackupFile::ReadArchive(const Entry& entry) {
     record.name = reader.ReadUtf16(nameSize / kBytesPerCharacter);
   }
   return reader.Ok() ? std::optional(archive) : std::nullopt;
+}
+
+bool CBackupFile::AddEntry(const QString& name) {
+  if (m_entries.size() >= kMostEntries) return false;
+  m_entries.push_back({.name = name.left(kNameCharacters - 1)});
+  if (WriteHeader()) return true;
+  m_entries.pop_back();
+  return false;
+}
+
+bool CBackupFile::RenameEntry(std::size_t index, const QString& name) {
+  if (index >= m_entries.size()) return false;
+  const QString old = std::exchange(m_entries[index].name, name.left(kNameCharacters - 1));
+  if (WriteHeader()) return true;
+  m_entries[index].name = old;
+  return false;
+}
+
+bool CBackupFile::SetEntryTime(std::size_t index, const QDateTime& time) {
+  if (index >= m_entries.size()) return false;
+  m_entries[index].time = time;
+  return WriteHeader();
+}
+
+bool CBackupFile::WriteArchive(std::size_t index, const CBackupArchive& archive) {
+  if (index >= m_entries.size()) return false;
+  const Entry old = m_entries[index];
+  const QByteArray block = Encode(archive);
+  std::uint32_t offset = 0;
+  if (!AppendBlock(block, offset)) return false;
+
+  const bool hasSnapshot = !archive.empty() && archive.back().type == BackupRecordType::Snapshot;
+  Entry& entry = m_entries[index];
+  entry.offset = offset;
+  entry.length = static_cast<std::uint32_t>(block.size());
+  entry.fileCount = static_cast<std::uint32_t>(archive.size() - hasSnapshot);
+  entry.hasSnapshot = hasSnapshot;
+  if (!WriteHeader()) {
+    entry = old;
+    std::ignore = m_file.Resize(offset);
+    return false;
+  }
+  return !old.IsUsed() || (CutBlock(old.offset, old.length) && WriteHeader());
+}
+
+bool CBackupFile::RemoveEntryData(std::size_t index) {
+  if (index >= m_entries.size()) return false;
+  const Entry old = m_entries[index];
+  if (!old.IsUsed()) return true;
+  Entry& entry = m_entries[index];
+  entry.offset = entry.length = entry.fileCount = 0;
+  entry.hasSnapshot = false;
+  // The directory forgets the data first, so that whatever goes wrong later no entry names moved bytes.
+  if (!WriteHeader()) {
+    entry = old;
+    return false;
+  }
+  // Data that does not lie within the file was never there to move.
+  const bool isWithinFile = old.offset >= kHeaderSize && std::int64_t{old.offset} + old.length <= m_file.Size();
+  return !isWithinFile || (CutBlock(old.offset, old.length) && WriteHeader());
+}
+
+bool CBackupFile::DeleteEntry(std::size_t index) {
+  if (index >= m_entries.size() || !RemoveEntryData(index)) return false;
+  const Entry removed = m_entries[index];
+  m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+  if (WriteHeader()) return true;
+  m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), removed);
+  return false;
+}
+
+bool CBackupFile::AppendBlock(const QByteArray& block, std::uint32_t& offset) {
+  const std::int64_t end = m_file.Size();
+  const bool fits = end >= kHeaderSize && end + block.size() <= std::numeric_limits<std::uint32_t>::max();
+  if (!fits) return false;
+  if (!m_file.Seek(end) || !m_file.Write(block) || !m_file.Sync()) {
+    std::ignore = m_file.Resize(end);
+    return false;
+  }
+  offset = static_cast<std::uint32_t>(end);
+  return true;
+}
+
+bool CBackupFile::CutBlock(std::uint32_t offset, std::uint32_t length) {
+  constexpr qsizetype kCopyBlockBytes = 32768;
+  const std::int64_t end = m_file.Size();
+  if (std::int64_t{offset} + length > end) return false;
+  QByteArray buffer(kCopyBlockBytes, '\0');
+  for (std::int64_t source = std::int64_t{offset} + length; source < end;) {
+    if (!m_file.Seek(source)) return false;
+    const std::optional<qsizetype> read = m_file.Read({buffer.data(), static_cast<std::size_t>(buffer.size())});
+    if (!read || *read <= 0 || !m_file.Seek(source - length) || !m_file.Write(QByteArrayView(buffer).first(*read))) {
+      return false;
+    }
+    source += *read;
+  }
+  if (!m_file.Sync() || !m_file.Resize(end - length)) return false;
+  for (Entry& entry : m_entries) {
+    if (entry.offset > offset) entry.offset -= length;
+  }
+  return true;
 }
 
 bool CBackupFile::WriteHeader() {

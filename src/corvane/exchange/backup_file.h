@@ -37,6 +37,8 @@ class CBackupFile {
     std::uint32_t fileCount = 0;
     bool hasSnapshot = false;
     QDateTime time;  ///< Local.
+
+    [[nodiscard]] bool IsUsed() const { return offset != 0; }
   };
 
   [[nodiscard]] static QString GetExtension() { return ".surveybackup"; }
@@ -45,14 +47,30 @@ class CBackupFile {
   [[nodiscard]] bool Create(const QString& path);
   [[nodiscard]] bool OpenExisting(const QString& path);
   [[nodiscard]] bool Close() { return m_file.Close(); }
+  [[nodiscard]] bool IsOpen() const { return m_file.IsOpen(); }
 
+  /// In the order of their creation. An entry is addressed by its index in this list.
   [[nodiscard]] const std::vector<Entry>& Entries() const { return m_entries; }
   /// The directory names the backup only once all of it is on the disk, so a failure leaves no half of one.
   [[nodiscard]] bool AddBackup(const QString& name, const QDateTime& time, const CBackupArchive& archive);
+  /// Nothing for an entry whose records do not lie whole within the file.
   [[nodiscard]] std::optional<CBackupArchive> ReadArchive(const Entry& entry);
-  // TODO(exchange): for the backup wizard, empty entries, and renaming, overwriting and deleting one.
+
+  /// A named entry that holds no backup yet; fails when 64 are in use.
+  [[nodiscard]] bool AddEntry(const QString& name);
+  [[nodiscard]] bool RenameEntry(std::size_t index, const QString& name);
+  [[nodiscard]] bool SetEntryTime(std::size_t index, const QDateTime& time);
+  /// Stores the archive as the entry's backup. The new data is on the disk and named before the old data goes, so a
+  /// failure leaves the entry with one of the two.
+  [[nodiscard]] bool WriteArchive(std::size_t index, const CBackupArchive& archive);
+  /// Takes the entry's data out of the file; the entry stays, empty.
+  [[nodiscard]] bool RemoveEntryData(std::size_t index);
+  [[nodiscard]] bool DeleteEntry(std::size_t index);
 
  private:
+  /// Moves what follows the block down over it, shortens the file and lowers the offsets behind it.
+  [[nodiscard]] bool CutBlock(std::uint32_t offset, std::uint32_t length);
+  [[nodiscard]] bool AppendBlock(const QByteArray& block, std::uint32_t& offset);
   [[nodiscard]] bool WriteHeader();
 
   File m_file;

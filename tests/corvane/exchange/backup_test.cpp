@@ -56,5 +56,88 @@ TEST(JobBackup, LeavesAFullOrForeignFileAlone) {
   }
 }
 
+CBackupArchive ArchiveOf(const QByteArray& contents, const QString& name = "Job.job") {
+  return {{BackupRecordType::Job, name, CArithmeticPacker::Pack(contents).value()}};
+}
+
+QByteArray ContentsOf(CBackupFile& file, std::size_t index) {
+  const CBackupArchive archive = file.ReadArchive(file.Entries().at(index)).value();
+  return CArithmeticPacker::Unpack(archive.at(0).packed).value();
+}
+
+TEST(BackupFile, KeepsEntriesWhoseNeighboursAreReplacedOrDeleted) {
+  const QString path = test::WriteFile("Job.surveybackup", {}) + ".new";
+  CBackupFile file;
+  ASSERT_TRUE(file.Create(path));
+  for (const char* name : {"First", "Second", "Third"}) ASSERT_TRUE(file.AddEntry(name));
+  EXPECT_FALSE(file.Entries().at(0).IsUsed());
+  ASSERT_TRUE(file.WriteArchive(0, ArchiveOf("first job")));
+  ASSERT_TRUE(file.WriteArchive(1, ArchiveOf("second job")));
+  ASSERT_TRUE(file.WriteArchive(2, ArchiveOf("third job")));
+  ASSERT_TRUE(file.WriteArchive(1, ArchiveOf("second job, again and longer")));
+  ASSERT_TRUE(file.RenameEntry(2, QString(70, u'x')));
+  ASSERT_TRUE(file.DeleteEntry(0));
+  ASSERT_TRUE(file.Close());
+
+  ASSERT_TRUE(file.OpenExisting(path));
+  ASSERT_EQ(file.Entries().size(), 2u);
+  EXPECT_EQ(file.Entries().at(0).name, "Second");
+  EXPECT_EQ(file.Entries().at(1).name, QString(63, u'x'));
+  EXPECT_EQ(ContentsOf(file, 0), "second job, again and longer");
+  EXPECT_EQ(ContentsOf(file, 1), "third job");
+  const std::uint32_t used = file.Entries().at(0).length + file.Entries().at(1).length;
+  EXPECT_EQ(ReadWholeFile(path)->size(), 10280 + used);
+
+  ASSERT_TRUE(file.RemoveEntryData(0));
+  EXPECT_FALSE(file.Entries().at(0).IsUsed());
+  EXPECT_EQ(ContentsOf(file, 1), "third job");
+  EXPECT_FALSE(file.RenameEntry(2, "Beyond"));
+  ASSERT_TRUE(file.Close());
+}
+
+TEST(BackupFile, KeepsTheOldBackupWhenTheNewOneCannotBeWritten) {
+  const QString path = test::WriteFile("Job.surveybackup", {}) + ".new";
+  CBackupFile file;
+  ASSERT_TRUE(file.Create(path));
+  ASSERT_TRUE(file.AddEntry("Entry"));
+  ASSERT_TRUE(file.WriteArchive(0, ArchiveOf("old job")));
+  {
+    const test::FullDisk full(ReadWholeFile(path)->size() + 4);
+    EXPECT_FALSE(file.WriteArchive(0, ArchiveOf("a new job that does not fit")));
+  }
+  EXPECT_EQ(ContentsOf(file, 0), "old job");
+  ASSERT_TRUE(file.Close());
+}
+
+TEST(BackupFile, RefusesEntriesThatReachBeyondTheFile) {
+  JobBuilder job;
+  ASSERT_TRUE(MakeJobBackup("ADJ").error.isEmpty());
+  const QByteArray good = ReadWholeFile(GetJobBackupPath()).value();
+  const auto withField = [&good](qsizetype offset, std::uint32_t value) {
+    QByteArray bytes = good;
+    bytes.replace(offset, 4, QByteArray(reinterpret_cast<const char*>(&value), 4));
+    return bytes;
+  };
+  constexpr qsizetype kFirstEntry = 40;
+  const QByteArray bad[] = {
+      good.first(good.size() - 1),             // cut off
+      withField(kFirstEntry + 128, 100),       // data inside the header
+      withField(kFirstEntry + 132, 1u << 30),  // longer than the file
+      withField(10280 + 4, 1u << 30),          // a record longer than its entry
+      withField(kFirstEntry + 136, 5000),      // more records than there are
+  };
+  for (const QByteArray& contents : bad) {
+    ASSERT_TRUE(ReplaceFile(GetJobBackupPath(), contents));
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath()));
+    EXPECT_FALSE(file.ReadArchive(file.Entries().at(0)));
+    ASSERT_TRUE(file.DeleteEntry(0));
+    ASSERT_TRUE(file.Close());
+  }
+  ASSERT_TRUE(ReplaceFile(GetJobBackupPath(), withField(36, 65)));
+  CBackupFile file;
+  EXPECT_FALSE(file.OpenExisting(GetJobBackupPath()));
+}
+
 }  // namespace
 }  // namespace corvane

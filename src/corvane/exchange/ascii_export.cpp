@@ -1,0 +1,140 @@
+#include "corvane/exchange/ascii_export.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/progress_scope.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/selection.h"
+#include "framework/angles.h"
+#include "framework/packed_angles.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/files/file.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotCreateFile{3447};
+constexpr TextId kExportTitle{1363};
+constexpr TextId kExporting{2052};
+
+constexpr int kAngleDecimals = 9;
+/// Nine decimals of a packed angle are five of a second.
+constexpr int kPackedSecondDecimals = 5;
+constexpr double kLowestSetValue = -9.99e7;
+constexpr QByteArrayView kLineEnd = "\r\n";
+
+constexpr TextForm kPlain{.regional = false, .grouping = false};
+
+bool IsSet(double value) {
+  return value >= kLowestSetValue;
+}
+
+QString FormatAngle(double radians, AsciiCoordinates coordinates) {
+  if (!IsSet(radians)) return {};
+  if (coordinates == AsciiCoordinates::GeodeticDegrees) {
+    return FormatNumber(RadiansToDegrees(radians), kAngleDecimals, kPlain);
+  }
+  return FormatNumber(RoundPackedDms(RadiansToSignedDms(radians), kPackedSecondDecimals), kAngleDecimals, kPlain);
+}
+
+QString FormatField(const CPointRecord& point, AsciiField field, AsciiCoordinates coordinates) {
+  const auto plain = [](double value, auto formatter) { return IsSet(value) ? formatter(value, kPlain) : QString(); };
+  switch (field) {
+    case AsciiField::Name:
+      return point.GetName();
+    case AsciiField::Northing:
+      return plain(point.GetNorthing(), FormatCoordinate);
+    case AsciiField::Easting:
+      return plain(point.GetEasting(), FormatCoordinate);
+    case AsciiField::Elevation:
+      return plain(point.GetElevation(), FormatElevation);
+    case AsciiField::Description:
+      return point.GetDescription();
+    case AsciiField::Latitude:
+      return FormatAngle(point.GetLatitude(), coordinates);
+    case AsciiField::Longitude:
+      return FormatAngle(point.GetLongitude(), coordinates);
+    case AsciiField::Height:
+      return plain(point.GetGeodeticHeight(), FormatElevation);
+  }
+  return {};
+}
+
+/// The fields that the file holds, in the order of their columns.
+std::vector<AsciiField> OutputFields(const AsciiColumns& columns) {
+  std::vector<AsciiField> fields;
+  for (std::size_t kind = 0; kind < kAsciiFieldCount; ++kind) {
+    if (columns[kind] > 0) fields.push_back(static_cast<AsciiField>(kind));
+  }
+  std::ranges::stable_sort(fields, {}, [&columns](AsciiField field) { return ColumnOf(columns, field); });
+  return fields;
+}
+
+QString JoinFields(const AsciiExportOptions& options, const auto& fieldText) {
+  QStringList texts;
+  for (const AsciiField field : OutputFields(options.columns)) texts.append(fieldText(field));
+  return texts.join(options.separator);
+}
+
+bool IsExported(const CPointRecord& point, const CSelection* selection) {
+  return !point.IsTemporary() && !point.IsExternalReference() && (!selection || selection->Contains(point));
+}
+
+}  // namespace
+
+AsciiColumns DefaultAsciiExportColumns(AsciiCoordinates coordinates) {
+  AsciiColumns columns = NoAsciiColumns();
+  const bool geodetic = IsGeodetic(coordinates);
+  ColumnOf(columns, AsciiField::Name) = 1;
+  ColumnOf(columns, geodetic ? AsciiField::Latitude : AsciiField::Northing) = 2;
+  ColumnOf(columns, geodetic ? AsciiField::Longitude : AsciiField::Easting) = 3;
+  ColumnOf(columns, geodetic ? AsciiField::Height : AsciiField::Elevation) = 4;
+  ColumnOf(columns, AsciiField::Description) = 5;
+  return columns;
+}
+
+void PutAsciiColumnFirst(AsciiColumns& columns, AsciiField first, AsciiField second) {
+  if (ColumnOf(columns, second) < ColumnOf(columns, first)) {
+    std::swap(ColumnOf(columns, first), ColumnOf(columns, second));
+  }
+}
+
+QString FormatAsciiLine(const CPointRecord& point, const AsciiExportOptions& options) {
+  return JoinFields(options, [&](AsciiField field) { return FormatField(point, field, options.coordinates); });
+}
+
+bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options, const CSelection* selection) {
+  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const auto count =
+      std::ranges::count_if(points.Points(), [&](const CPointRecord* point) { return IsExported(*point, selection); });
+
+  ProgressScope progress;
+  progress.SetTitle(LoadResourceString(kExportTitle));
+  progress.ShowById(kExporting);
+
+  QByteArray text;
+  if (options.headerLine) {
+    text.append(JoinFields(options, [](AsciiField field) { return AsciiFieldHeading(field); }).toLatin1());
+    text.append(kLineEnd);
+  }
+  int written = 0;
+  for (const CPointRecord* point : points.Points()) {
+    if (!IsExported(*point, selection)) continue;
+    text.append(FormatAsciiLine(*point, options).toLatin1());
+    text.append(kLineEnd);
+    progress.SetPosition(ScaleToPercent(100, ++written, static_cast<int>(count)));
+    // The lines written so far are kept, as the surveyor has seen them go.
+    if (progress.IsCancelled()) break;
+  }
+  progress.End();
+
+  if (ReplaceFile(path, text)) return true;
+  MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
+  return false;
+}
+
+}  // namespace corvane

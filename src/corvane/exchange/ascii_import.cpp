@@ -1,0 +1,385 @@
+#include "corvane/exchange/ascii_import.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/exchange_values.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/progress_scope.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "framework/text/string_tokenizer.h"
+#include "framework/ui/message_box.h"
+#include "platform/files/file.h"
+#include "platform/text/numbers.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotOpenFile{3447};
+constexpr TextId kImportTitle{2198};
+constexpr TextId kImporting{1359};
+constexpr TextId kSkippedCount{5626};
+constexpr TextId kOverwrittenCount{5627};
+constexpr TextId kRenamedCount{5628};
+constexpr TextId kIdenticalCount{5629};
+constexpr TextId kStoredCount{5630};
+constexpr TextId kFileLine{5424};
+
+constexpr int kScannedLines = 10;
+constexpr int kPointsPerBlock = 15;
+constexpr double kLargestCoordinate = 1e10;
+constexpr double kLowestSetValue = -9.99e7;
+constexpr double kLargestLatitude = 90;
+constexpr double kLargestLongitude = 180;
+
+constexpr double kSameGeodeticTolerance = 0.003;
+/// About 0.1 mm on the earth.
+constexpr double kSameLatitude = 1.567889620570712e-11;
+constexpr double kSameHeight = 0.001;
+constexpr double kPoleLatitude = 3.141592653574114;
+constexpr double kFullTurn = 2 * 3.14159265358979323846;
+
+/// The lines of a file, with the length of each for progress.
+std::optional<QString> ReadText(const QString& path) {
+  const std::optional<QByteArray> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    MessageBoxTextType(FormatResourceStringValue(kCannotOpenFile, path), MessageStyle::Error);
+    return std::nullopt;
+  }
+  return QString::fromLatin1(*bytes);
+}
+
+/// Cuts the next line off the text at `position`, without its line end; nothing at the end of the text.
+std::optional<QStringView> NextLine(const QString& text, qsizetype& position, qsizetype& length) {
+  if (position >= text.size()) return std::nullopt;
+  qsizetype end = text.indexOf(u'\n', position);
+  if (end < 0) end = text.size();
+  QStringView line = QStringView(text).mid(position, end - position);
+  length = end - position + (end < text.size() ? 1 : 0);
+  position += length;
+  if (line.endsWith(u'\r')) line.chop(1);
+  return line;
+}
+
+std::optional<double> ReadNumber(QStringView field) {
+  const auto number = ReadLeadingDouble(field);
+  if (!number) return std::nullopt;
+  return number->value < kLowestSetValue ? kUnset : number->value;
+}
+
+std::optional<double> ReadLength(QStringView field, int unit) {
+  const std::optional<double> value = ReadNumber(field);
+  if (!value || std::abs(*value) > kLargestCoordinate) return std::nullopt;
+  return *value == kUnset ? kUnset : AsciiUnitToMetres(*value, unit);
+}
+
+/// An elevation or a height: empty is unset, and so is one below the threshold.
+std::optional<double> ReadElevation(QStringView field, const AsciiImportOptions& options) {
+  const QStringView trimmed = field.trimmed();
+  if (trimmed.isEmpty()) return kUnset;
+  const std::optional<double> value = ReadNumber(trimmed);
+  if (!value || *value > kLargestCoordinate) return std::nullopt;
+  if (*value == kUnset || (options.missingElevation && *value < *options.missingElevation)) return kUnset;
+  return AsciiUnitToMetres(*value, options.fileUnit);
+}
+
+std::optional<double> ReadAngle(QStringView field, double largest, AsciiCoordinates coordinates) {
+  const std::optional<double> value = ReadNumber(field);
+  if (!value || std::abs(*value) > largest) return std::nullopt;
+  const double degrees = coordinates == AsciiCoordinates::GeodeticDegrees ? *value : SignedDmsToDegrees(*value);
+  // Signed, as southern latitudes and western longitudes are.
+  return corvane::DegreesToRadians(degrees);
+}
+
+std::optional<AsciiField> FieldInColumn(const AsciiColumns& columns, int column) {
+  const auto found = std::ranges::find(columns, column);
+  if (found == columns.end()) return std::nullopt;
+  return static_cast<AsciiField>(found - columns.begin());
+}
+
+/// The values of one line as they are read.
+struct PointFields {
+  QString name;
+  QString description;
+  CLocation grid = CLocation::InitNull();
+  CLocation geodetic = CLocation::InitNull();
+};
+
+bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& options, PointFields& point) {
+  const auto take = [](std::optional<double> value, double& into) {
+    if (value) into = *value;
+    return value.has_value();
+  };
+  switch (field) {
+    case AsciiField::Name: {
+      point.name = text.trimmed().toString().replace(u' ', u'_');
+      return IsValidPointName(point.name);
+    }
+    case AsciiField::Description:
+      point.description = text.toString();
+      return true;
+    case AsciiField::Northing:
+      return take(ReadLength(text, options.fileUnit), point.grid.y);
+    case AsciiField::Easting:
+      return take(ReadLength(text, options.fileUnit), point.grid.x);
+    case AsciiField::Elevation:
+      return take(ReadElevation(text, options), point.grid.z);
+    case AsciiField::Latitude:
+      return take(ReadAngle(text, kLargestLatitude, options.coordinates), point.geodetic.x);
+    case AsciiField::Longitude:
+      return take(ReadAngle(text, kLargestLongitude, options.coordinates), point.geodetic.y);
+    case AsciiField::Height:
+      return take(ReadElevation(text, options), point.geodetic.z);
+  }
+  return false;
+}
+
+bool MayBeMissing(std::optional<AsciiField> field) {
+  return field == AsciiField::Description || field == AsciiField::Height || field == AsciiField::Elevation;
+}
+
+bool HasUsableName(const QString& name) {
+  return !name.isEmpty();
+}
+
+}  // namespace
+
+QStringList SplitAsciiLine(const QString& line, QChar separator) {
+  const bool isBlank = separator == u' ';
+  framework::CStringTokenizer tokenizer(isBlank ? line.trimmed() : line, QString(separator));
+  tokenizer.SetMergeSpaceDelimiters(isBlank);
+  QStringList fields;
+  while (const std::optional<QString> field = tokenizer.GetNextToken()) fields.append(*field);
+  return fields;
+}
+
+std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separator, bool skipFirst) {
+  const std::optional<QString> text = ReadText(path);
+  if (!text) return std::nullopt;
+  AsciiColumnScan scan;
+  qsizetype position = 0;
+  qsizetype length = 0;
+  if (skipFirst) std::ignore = NextLine(*text, position, length);
+  for (int examined = 0; examined < kScannedLines; ++examined) {
+    const std::optional<QStringView> line = NextLine(*text, position, length);
+    if (!line) break;
+    const QStringList fields = SplitAsciiLine(line->toString(), separator);
+    for (qsizetype index = 0; index < fields.size() && index < kMostAsciiColumns; ++index) {
+      if (index >= scan.count) {
+        scan.numeric.push_back(true);
+        ++scan.count;
+      }
+      if (!fields[index].isEmpty() && !ReadLeadingDouble(fields[index])) scan.numeric[index] = false;
+    }
+  }
+  return scan;
+}
+
+std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(const QString& line, const AsciiImportOptions& options) {
+  const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
+  const QStringList fields = SplitAsciiLine(line, options.separator);
+  PointFields point;
+  int found = 0;
+  for (int column = 1; column <= options.columnCount && column <= fields.size() && found < wanted; ++column) {
+    const std::optional<AsciiField> field = FieldInColumn(options.columns, column);
+    if (field && ReadField(*field, fields[column - 1], options, point)) ++found;
+  }
+
+  // A line may end before a last column of the description, the elevation or the height, which then stays empty.
+  const bool endsEarly =
+      found + 1 == wanted && MayBeMissing(FieldInColumn(options.columns, static_cast<int>(fields.size()) + 1));
+  if (found != wanted && !endsEarly) return nullptr;
+  auto record = std::make_unique<CTemporaryPointRecord>(point.name, point.description, point.grid, point.geodetic);
+  record->SetPositionGeodetic(IsGeodetic(options.coordinates));
+  return record;
+}
+
+bool AsciiPointReader::Open(const QString& path) {
+  std::optional<QString> text = ReadText(path);
+  if (!text) return false;
+  m_text = std::move(*text);
+  return true;
+}
+
+std::vector<std::unique_ptr<CTemporaryPointRecord>> AsciiPointReader::ReadPoints(int limit) {
+  std::vector<std::unique_ptr<CTemporaryPointRecord>> points;
+  qsizetype length = 0;
+  if (m_options.skipFirstLine && !m_firstLineSkipped) {
+    std::ignore = NextLine(m_text, m_position, length);
+    m_charactersRead += length;
+    m_firstLineSkipped = true;
+  }
+  while (limit < 0 || std::cmp_less(points.size(), limit)) {
+    const std::optional<QStringView> line = NextLine(m_text, m_position, length);
+    if (!line) break;
+    m_charactersRead += length;
+    if (line->isEmpty()) continue;
+    if (auto point = ReadAsciiPoint(line->toString(), m_options)) {
+      points.push_back(std::move(point));
+    } else {
+      ++m_badLines;
+    }
+  }
+  return points;
+}
+
+bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported, bool geodetic) {
+  if (!geodetic) return existing.GetGridLocation().Equals(imported.GetGridLocation());
+  const CLocation first = existing.GetGeodeticPosition();
+  const CLocation second = imported.GetGeodeticPosition();
+  if (first.HasGeodeticPosition() && second.HasGeodeticPosition()) {
+    return first.IsWithinTolerance(second, kSameGeodeticTolerance);
+  }
+  if (std::abs(first.x - second.x) > kSameLatitude) return false;
+  const double lower = std::min(first.x, second.x);
+  const double longitudeTolerance =
+      lower > -kPoleLatitude && lower < kPoleLatitude ? kSameLatitude * std::cos(lower) : kFullTurn;
+  if (std::abs(first.y - second.y) > longitudeTolerance) return false;
+  const bool firstSet = first.HasElevation();
+  const bool secondSet = second.HasElevation();
+  return firstSet == secondSet && (!firstSet || std::abs(first.z - second.z) <= kSameHeight);
+}
+
+bool IsPointReferenced(const CPointRecord& point) {
+  // TODO(setup): also the stations and backsights of setups, once the document can say which points they use.
+  return point.IsOnControlLayer() || point.IsCalibrationPoint();
+}
+
+namespace {
+
+/// The surveyor's answers, which hold for the rest of one import.
+class ExistingPointAnswers {
+ public:
+  explicit ExistingPointAnswers(const AskAboutExistingPoint& ask) : m_ask(ask) {}
+
+  /// What to do with the point, and the name to store it under; `base` is the name to number on from.
+  ExistingPointAnswer Decide(const CPointRecord& existing, QString& base, QString& savedBase) {
+    if (IsPointReferenced(existing)) return DecideReferenced(existing, base);
+    if (!m_askExisting) return m_existingAnswer;
+    const ExistingPointReply reply = m_ask(existing, /*isReferenced=*/false, base);
+    m_existingAnswer = reply.answer;
+    if (reply.forAll) m_askExisting = false;
+    if (!reply.name.isEmpty()) base = savedBase = reply.name;
+    return reply.answer;
+  }
+
+ private:
+  ExistingPointAnswer DecideReferenced(const CPointRecord& existing, QString& base) {
+    // An answer of "all" for the other points covers these too, but only a skip or a rename.
+    const bool coveredByAll = !m_askExisting && (m_existingAnswer == ExistingPointAnswer::Skip ||
+                                                 m_existingAnswer == ExistingPointAnswer::Rename);
+    if (!m_referencedAnswer) {
+      if (coveredByAll) {
+        m_referencedAnswer = m_existingAnswer;
+      } else {
+        const ExistingPointReply reply = m_ask(existing, /*isReferenced=*/true, base);
+        m_referencedAnswer = reply.answer == ExistingPointAnswer::Overwrite ? ExistingPointAnswer::Skip : reply.answer;
+        m_referencedBase = reply.name;
+      }
+    }
+    if (!m_referencedBase.isEmpty()) base = m_referencedBase;
+    return *m_referencedAnswer;
+  }
+
+  const AskAboutExistingPoint& m_ask;
+  bool m_askExisting = true;
+  ExistingPointAnswer m_existingAnswer = ExistingPointAnswer::Cancel;
+  std::optional<ExistingPointAnswer> m_referencedAnswer;
+  QString m_referencedBase;
+};
+
+bool StorePoint(const CTemporaryPointRecord& point, const QString& name, bool geodetic, const CDbId& layer) {
+  CCorvaneDoc& document = *GetJobDocument();
+  CNewKeyinPoint data(name, point.GetDescription(), geodetic ? point.GetGeodeticPosition() : point.GetGridLocation(),
+                      geodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
+  data.m_layerId = layer;
+  // Points put onto the control layer are control points.
+  if (layer == document.GetLayerDatabase().GetControlLayerId()) data.m_classification = PointClassification::Control;
+  return document.ReplacePoint(data);
+}
+
+}  // namespace
+
+bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, const CDbId& layer,
+                       const AskAboutExistingPoint& ask, AsciiImportCounts& counts) {
+  AsciiPointReader reader(options);
+  if (!reader.Open(path)) return false;
+  const bool geodetic = IsGeodetic(options.coordinates);
+  const CPointDatabase& database = GetJobDocument()->GetPointDatabase();
+
+  ProgressScope progress;
+  progress.SetTitle(LoadResourceString(kImportTitle));
+  progress.ShowById(kImporting);
+
+  QString savedBase = options.startName.isEmpty() ? QStringLiteral("1") : options.startName;
+  ExistingPointAnswers answers(ask);
+  bool stopped = false;
+  while (!stopped) {
+    const auto block = reader.ReadPoints(kPointsPerBlock);
+    if (block.empty()) break;
+    const auto fileLength = std::max<qsizetype>(reader.FileLength(), 1);
+    progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / fileLength));
+    for (const auto& point : block) {
+      if (progress.IsCancelled()) {
+        stopped = true;
+        break;
+      }
+      QString base = savedBase;
+      QString name = point->GetName();
+      const CPointRecord* existing = HasUsableName(name) ? database.FindPointByName(name) : nullptr;
+      if (existing) {
+        if (IsSameAsciiPoint(*existing, *point, geodetic) &&
+            existing->GetDescription().compare(point->GetDescription(), Qt::CaseInsensitive) == 0) {
+          ++counts.identical;
+          continue;
+        }
+        const ExistingPointAnswer answer = answers.Decide(*existing, base, savedBase);
+        if (answer == ExistingPointAnswer::Skip) {
+          ++counts.skipped;
+          continue;
+        }
+        if (answer == ExistingPointAnswer::Rename) {
+          name = savedBase = GetNextFreePointName(base);
+          ++counts.renamed;
+        } else if (answer == ExistingPointAnswer::Overwrite) {
+          ++counts.overwritten;
+        } else {
+          stopped = true;
+          break;
+        }
+      } else if (!HasUsableName(name)) {
+        name = savedBase = GetNextFreePointName(base);
+      }
+      if (!StorePoint(*point, name, geodetic, layer)) {
+        stopped = true;
+        break;
+      }
+      ++counts.stored;
+    }
+  }
+  counts.skipped += reader.BadLines();
+  return true;
+}
+
+QStringList DescribeAsciiImport(const QString& fileName, const AsciiImportCounts& counts) {
+  QStringList lines{FormatResourceStringValue(kFileLine, fileName)};
+  const std::pair<TextId, int> kLines[] = {{kStoredCount, counts.stored},
+                                           {kIdenticalCount, counts.identical},
+                                           {kRenamedCount, counts.renamed},
+                                           {kOverwrittenCount, counts.overwritten},
+                                           {kSkippedCount, counts.skipped}};
+  for (const auto& [text, count] : kLines) {
+    if (count != 0) lines.append(FormatResourceStringValue(text, count));
+  }
+  return lines;
+}
+
+}  // namespace corvane

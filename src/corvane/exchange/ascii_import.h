@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QStringList>
+
+#include "corvane/exchange/ascii_file.h"
+#include "corvane/jobdata/temporary_point_record.h"
+
+namespace corvane {
+
+/// How a delimited text file of points is read. Columns are 1-based; lengths come in the file's unit.
+struct AsciiImportOptions {
+  QChar separator = u',';
+  int fileUnit = 0;  ///< 0 metres, 1 international feet, 2 US survey feet
+  AsciiCoordinates coordinates = AsciiCoordinates::Grid;
+  AsciiColumns columns = NoAsciiColumns();
+  int columnCount = 0;
+  bool skipFirstLine = false;
+  /// Elevations below this are missing; a geodetic height below it spoils its line.
+  std::optional<double> missingElevation;
+  /// Points are named from this on, in place of a name column.
+  bool automaticNames = false;
+  QString startName;
+};
+
+/// The columns of the first lines, and whether each held only numbers.
+struct AsciiColumnScan {
+  int count = 0;
+  std::vector<bool> numeric;
+};
+
+inline constexpr int kMostAsciiColumns = 255;
+
+/// Nothing when the file cannot be read.
+[[nodiscard]] std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separator, bool skipFirst);
+
+/// The fields of one line, as the file's separator divides them; a blank separator takes runs of blanks as one.
+[[nodiscard]] QStringList SplitAsciiLine(const QString& line, QChar separator);
+
+/// The point that a line gives, or nothing for a line that counts as bad. Its fields not in the file stay unset.
+[[nodiscard]] std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(const QString& line,
+                                                                    const AsciiImportOptions& options);
+
+/// Reads the lines of a file one after the other, for a preview or an import.
+class AsciiPointReader {
+ public:
+  explicit AsciiPointReader(const AsciiImportOptions& options) : m_options(options) {}
+
+  [[nodiscard]] bool Open(const QString& path);
+  /// Up to `limit` points; none once the file is read.
+  [[nodiscard]] std::vector<std::unique_ptr<CTemporaryPointRecord>> ReadPoints(int limit);
+
+  [[nodiscard]] int BadLines() const { return m_badLines; }
+  /// Of the lines read so far, for progress.
+  [[nodiscard]] qsizetype CharactersRead() const { return m_charactersRead; }
+  [[nodiscard]] qsizetype FileLength() const { return m_text.size(); }
+
+ private:
+  const AsciiImportOptions& m_options;
+  QString m_text;
+  qsizetype m_position = 0;
+  bool m_firstLineSkipped = false;
+  int m_badLines = 0;
+  qsizetype m_charactersRead = 0;
+};
+
+/// Whether an imported point is where the job's point of that name already is.
+[[nodiscard]] bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported, bool geodetic);
+
+/// What to do with an imported point whose name the job already has.
+enum class ExistingPointAnswer { Overwrite = 0, Skip = 1, Rename = 2, Cancel = 3 };
+
+struct ExistingPointReply {
+  ExistingPointAnswer answer = ExistingPointAnswer::Cancel;
+  QString name;         ///< The new name, for a rename.
+  bool forAll = false;  ///< The same for every later point, without asking.
+};
+
+/// Asks the surveyor. A point that the job uses (a station, a control point) may only be skipped or renamed.
+using AskAboutExistingPoint =
+    std::function<ExistingPointReply(const CPointRecord& existing, bool isReferenced, const QString& proposedName)>;
+
+/// Whether the job uses the point in a way that overwriting would upset.
+[[nodiscard]] bool IsPointReferenced(const CPointRecord& point);
+
+struct AsciiImportCounts {
+  int stored = 0;
+  int identical = 0;
+  int renamed = 0;
+  int overwritten = 0;
+  int skipped = 0;  ///< Bad lines and skipped points.
+};
+
+/// Reads the file into the open job, onto the layer, with progress that the surveyor may cancel. False only when the
+/// file cannot be read; a cancel or a failed store ends the import with the points stored so far.
+[[nodiscard]] bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, const CDbId& layer,
+                                     const AskAboutExistingPoint& ask, AsciiImportCounts& counts);
+
+/// The lines of the summary, the file's first.
+[[nodiscard]] QStringList DescribeAsciiImport(const QString& fileName, const AsciiImportCounts& counts);
+
+}  // namespace corvane

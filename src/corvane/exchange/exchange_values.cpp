@@ -1,0 +1,104 @@
+#include "corvane/exchange/exchange_values.h"
+
+#include <numbers>
+
+#include "corvane/jobdata/point_names.h"
+#include "framework/text/resource_strings.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+#include "platform/unset.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kPointRenamed{4373};
+
+constexpr double kLowestSetValue = -9.99e7;
+constexpr double kMetresPerInternationalFoot = 0.3048;
+constexpr double kMetresPerUsSurveyFoot = 1200.0 / 3937.0;
+constexpr double kDegreesPerHalfTurn = 180.0;
+constexpr double kGonsPerHalfTurn = 200.0;
+constexpr qsizetype kFixedFieldWidth = 16;
+constexpr qsizetype kLongestStem = 31;
+constexpr qsizetype kShortenedStem = 29;
+
+bool IsSet(double value) {
+  return value > kLowestSetValue;
+}
+
+bool IsForbiddenInName(QChar character) {
+  static const QString kForbidden = QStringLiteral("$%&[\\]{}");
+  return character.unicode() > 0xFF || character.isSpace() || character.category() == QChar::Other_Control ||
+         kForbidden.contains(character);
+}
+
+}  // namespace
+
+double AngleToRadians(double value, bool gons) {
+  if (!IsSet(value)) return value;
+  return value * std::numbers::pi / (gons ? kGonsPerHalfTurn : kDegreesPerHalfTurn);
+}
+
+double DegreesToRadians(double value) {
+  return AngleToRadians(value, /*gons=*/false);
+}
+
+double DistanceToMetres(double value, int unit) {
+  switch (unit) {
+    case 1:
+      return value * kMetresPerInternationalFoot;
+    case 2:
+      return value * kMetresPerUsSurveyFoot;
+    default:
+      return value;
+  }
+}
+
+bool IsBlankText(const QString& text) {
+  return text.trimmed().isEmpty();
+}
+
+double ParseNumberOrUnset(const QString& text) {
+  return IsBlankText(text) ? kUnset : platform::ToDouble(text);
+}
+
+QString FormatFixedField(double value, int decimals) {
+  if (!IsSet(value)) return QStringLiteral(" ");
+  return Format("%16.*lf", decimals, value).left(kFixedFieldWidth);
+}
+
+bool ContainsNameNoCase(const QString& name, const QStringList& names) {
+  return names.contains(name, Qt::CaseInsensitive);
+}
+
+void SanitizePointName(QString& name) {
+  name = name.trimmed();
+  for (QChar& character : name) {
+    if (IsForbiddenInName(character)) character = u'_';
+  }
+}
+
+QString MakeUniquePointName(const QString& source, ImportedNames& names) {
+  QString result = source.trimmed().left(kMaxPointNameLength);
+  const QString original = result;
+  if (!IsValidPointName(result)) {
+    SanitizePointName(result);
+    names.messages.append(FormatResourceStringValue(kPointRenamed, original, result));
+    return result;
+  }
+  if (!names.IsUsed(result)) {
+    names.Use(result);
+    return result;
+  }
+
+  const QString stem = result.size() > kLongestStem ? result.left(kShortenedStem) : result;
+  for (int number = 1;; ++number) {
+    result = Format("%s%02d", stem, number);
+    if (!names.IsUsed(result)) break;
+  }
+  names.messages.append(FormatResourceStringValue(kPointRenamed, original, result));
+  names.Use(result);
+  return result;
+}
+
+}  // namespace corvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "corvane/namespace.h"
+
+// Conversions of the values that an exchange file brings into the job: angles and lengths into radians and metres,
+// numbers from text and into fixed fields, and point names made usable. Unset is -9.99e27; set means above -9.99e7.
+
+namespace corvane {
+
+/// An unset angle stays unset.
+[[nodiscard]] double AngleToRadians(double value, bool gons);
+[[nodiscard]] double DegreesToRadians(double value);
+/// Unit code 1 is the international foot, 2 the US survey foot; any other is metres.
+[[nodiscard]] double DistanceToMetres(double value, int unit);
+
+[[nodiscard]] bool IsBlankText(const QString& text);
+/// Unset for a blank text; otherwise the number that the text starts with, or 0.
+[[nodiscard]] double ParseNumberOrUnset(const QString& text);
+/// Right-aligned in 16 characters and cut to them; one blank for an unset value.
+[[nodiscard]] QString FormatFixedField(double value, int decimals);
+
+[[nodiscard]] bool ContainsNameNoCase(const QString& name, const QStringList& names);
+/// Trims the name, and puts an underscore for every character that a point name cannot hold.
+void SanitizePointName(QString& name);
+
+/// The names used so far in one import, and what was changed to keep them usable.
+class ImportedNames {
+ public:
+  [[nodiscard]] bool IsUsed(const QString& name) const { return m_used.contains(name.toCaseFolded()); }
+  void Use(const QString& name) { m_used.insert(name.toCaseFolded()); }
+
+  QStringList messages;
+
+ private:
+  QSet<QString> m_used;  // Case-folded, so that a large import looks each name up at once.
+};
+
+/// The name under which an imported point is stored: valid, and unique among the names used so far, which it joins.
+/// Every change of a name adds a message.
+[[nodiscard]] QString MakeUniquePointName(const QString& source, ImportedNames& names);
+
+}  // namespace corvane

@@ -1,0 +1,231 @@
+#include <numbers>
+
+#include "corvane/exchange/ascii_export.h"
+#include "corvane/exchange/ascii_import.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/angles.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+
+AsciiImportOptions GridColumns(int count = 5) {
+  AsciiImportOptions options;
+  options.columnCount = count;
+  for (int kind = 0; kind < count; ++kind) options.columns[kind] = kind + 1;
+  return options;
+}
+
+AsciiImportOptions GeodeticColumns(AsciiCoordinates coordinates) {
+  AsciiImportOptions options;
+  options.coordinates = coordinates;
+  options.columnCount = 5;
+  ColumnOf(options.columns, AsciiField::Name) = 1;
+  ColumnOf(options.columns, AsciiField::Latitude) = 2;
+  ColumnOf(options.columns, AsciiField::Longitude) = 3;
+  ColumnOf(options.columns, AsciiField::Height) = 4;
+  ColumnOf(options.columns, AsciiField::Description) = 5;
+  return options;
+}
+
+ExistingPointReply Reply(ExistingPointAnswer answer, bool forAll = false) {
+  return {answer, {}, forAll};
+}
+
+TEST(AsciiExport, WritesTheChosenColumnsInTheJobsUnit) {
+  JobBuilder job;
+  job.AddPoint("1", {2000.12345, 5000.5, 100.25}, "Fence");
+  job.AddPoint("2", {2001, 5001}, "Bare");
+  AsciiExportOptions options{.headerLine = true, .columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)};
+  const QString path = test::WriteFile("out.txt", "Old contents");
+  ASSERT_TRUE(WriteAsciiFile(path, options));
+  EXPECT_EQ(test::ReadFile(path),
+            "Name,North,East,Elevation,Description\r\n"
+            "1,5000.500,2000.123,100.250,Fence\r\n"
+            "2,5001.000,2001.000,,Bare\r\n");
+
+  job.SetUnits({DistanceUnit::UsSurveyFeet});
+  options = {.separator = u' ', .columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)};
+  PutAsciiColumnFirst(options.columns, AsciiField::Easting, AsciiField::Northing);
+  EXPECT_EQ(FormatAsciiLine(job.Point("1"), options), "1 6562.072 16405.807 328.904 Fence");
+
+  // A folder in place of the file: nothing is written, and the surveyor is told.
+  const QString folder = test::WriteFile("folder/inside.txt", "x").section('/', 0, -2);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{3447});
+  EXPECT_FALSE(WriteAsciiFile(folder, options));
+}
+
+TEST(AsciiExport, WritesGeodeticPositionsAsPackedOrDecimalDegrees) {
+  JobBuilder job;
+  const CLocation position{-(45 + 30.0 / 60 + 1.5 / 3600) * kRadiansPerDegree, -(120 + 15.0 / 60) * kRadiansPerDegree};
+  job.AddGeodeticPoint("G", position);
+  AsciiExportOptions options{.coordinates = AsciiCoordinates::GeodeticDms,
+                             .columns = DefaultAsciiExportColumns(AsciiCoordinates::GeodeticDms)};
+  EXPECT_EQ(FormatAsciiLine(job.Point("G"), options), "G,-45.300150000,-120.150000000,,");
+  options.coordinates = AsciiCoordinates::GeodeticDegrees;
+  PutAsciiColumnFirst(options.columns, AsciiField::Longitude, AsciiField::Latitude);
+  EXPECT_EQ(FormatAsciiLine(job.Point("G"), options), "G,-120.250000000,-45.500416667,,");
+}
+
+TEST(AsciiImport, ReadsTheFieldsOfALine) {
+  JobBuilder job;
+  const AsciiImportOptions grid = GridColumns();
+  struct Case {
+    QString line;
+    bool isPoint;
+    CLocation location;
+    QString name;
+  };
+  const Case cases[] = {
+      {"1,5000,2000,100,Fence", true, {2000, 5000, 100}, "1"},
+      {"1,5000,2000,100", true, {2000, 5000, 100}, "1"},  // the description column is the first without a field
+      {"1,5000,2000", false, {}, ""},
+      {"1,5000", false, {}, ""},
+      {"1,North,2000,100", false, {}, ""},
+      {"1,12.5m,2000,,x", true, {2000, 12.5}, "1"},
+      {"A B,1,2,3", true, {2, 1, 3}, "A_B"},
+      {"A$B,1,2,3", false, {}, ""},
+      {"1,2e10,2000,100", false, {}, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.line.toStdString());
+    const auto point = ReadAsciiPoint(test.line, grid);
+    ASSERT_EQ(point != nullptr, test.isPoint);
+    if (!point) continue;
+    EXPECT_THAT(point->GetGridLocation(), IsAt(test.location));
+    EXPECT_EQ(point->GetName(), test.name);
+  }
+
+  // Without a description column, the elevation may be left off.
+  EXPECT_THAT(ReadAsciiPoint("1,5000,2000", GridColumns(4))->GetGridLocation(), IsAt({2000, 5000}));
+
+  AsciiImportOptions feet = grid;
+  feet.fileUnit = 2;
+  feet.missingElevation = 0;
+  EXPECT_THAT(ReadAsciiPoint("1,3937,1200,-1", feet)->GetGridLocation(), IsAt({1200 * 0.3048006096012192, 1200}));
+
+  // Heights below the threshold are missing too, and the sign belongs to the whole angle.
+  AsciiImportOptions geodetic = GeodeticColumns(AsciiCoordinates::GeodeticDms);
+  geodetic.missingElevation = 0;
+  const auto point = ReadAsciiPoint("G,-45.3000,-120.1500,-1,Pin", geodetic);
+  ASSERT_TRUE(point);
+  EXPECT_THAT(point->GetGeodeticPosition(), IsAt({-45.5 * kRadiansPerDegree, -120.25 * kRadiansPerDegree}, 1e-12));
+  EXPECT_FALSE(ReadAsciiPoint("G,91,0,1", geodetic));
+  EXPECT_EQ(SplitAsciiLine("  1   2 3", u' '), QStringList({"1", "2", "3"}));
+}
+
+TEST(AsciiImport, ScansTheColumnsOfTheFirstLines) {
+  const QString path = test::WriteFile("scan.txt", "Name;N;E\r\n1;10;20;x\n2;abc;;y\n");
+  const auto scan = ScanAsciiColumns(path, u';', /*skipFirst=*/true).value();
+  EXPECT_EQ(scan.count, 4);
+  EXPECT_EQ(scan.numeric, std::vector<bool>({true, false, true, false}));
+  EXPECT_EQ(ScanAsciiColumns(path, u';', /*skipFirst=*/false)->numeric.at(0), false);
+}
+
+TEST(AsciiImport, SurvivesAnExportInBothKindsOfFeet) {
+  for (const DistanceUnit unit : {DistanceUnit::InternationalFeet, DistanceUnit::UsSurveyFeet}) {
+    JobBuilder job;
+    job.SetUnits({unit});
+    job.AddPoint("1", {2000.123, 5000.456, 100.789}, "Fence");
+    job.AddPoint("2", {-2001.5, -5001.25}, "Bare");
+    const QString path = test::WriteFile("points.csv", {});
+    ASSERT_TRUE(WriteAsciiFile(path, {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)}));
+
+    job.StartJob("Other");
+    AsciiImportOptions options = GridColumns();
+    options.fileUnit = static_cast<int>(unit);
+    AsciiImportCounts counts;
+    ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+    EXPECT_EQ(counts.stored, 2);
+    // Three decimals of a foot.
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({2000.123, 5000.456, 100.789}, 0.0002));
+    EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({-2001.5, -5001.25}, 0.0002));
+    EXPECT_EQ(job.Point("1").GetDescription(), "Fence");
+  }
+}
+
+TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
+  JobBuilder job;
+  job.AddPoint("1", {1, 1, 1}, "Pin");
+  job.AddPoint("2", {2, 2, 2});
+  job.AddPoint("3", {3, 3, 3});
+  const QString path = test::WriteFile("names.txt",
+                                       "1,1,1,1,PIN\n"  // the same point
+                                       "2,9,9,9,\n"     // renamed, and all later ones too
+                                       "3,9,9,9,\n"
+                                       "4,9,9,9,\n"  // a new name
+                                       "bad line\n");
+  int questions = 0;
+  const AskAboutExistingPoint ask = [&](const CPointRecord& existing, bool isReferenced, const QString& proposed) {
+    ++questions;
+    EXPECT_EQ(existing.GetName(), "2");
+    EXPECT_FALSE(isReferenced);
+    EXPECT_EQ(proposed, "10");
+    return Reply(ExistingPointAnswer::Rename, /*forAll=*/true);
+  };
+  AsciiImportOptions options = GridColumns();
+  options.startName = "10";
+  AsciiImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(job.PointNames(), "1 2 3 4 10 11");
+  EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({9, 9, 9}));
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({3, 3, 3}));
+  EXPECT_EQ(DescribeAsciiImport("names.txt", counts),
+            QStringList({"File: names.txt", "Points stored: 3", "Points already in the job: 1",
+                         "Points stored under a new name: 2", "Points skipped: 1"}));
+
+  // Overwriting, then a cancel that keeps what was stored.
+  const QString second = test::WriteFile("second.txt", "1,7,7,7\n2,8,8,8\n3,9,9,9\n");
+  std::vector<ExistingPointAnswer> answers{ExistingPointAnswer::Overwrite, ExistingPointAnswer::Cancel};
+  counts = {};
+  ASSERT_TRUE(ImportAsciiPoints(
+      second, GridColumns(4), job.GetLayerDatabase().GetDefaultLayerId(),
+      [&](const CPointRecord&, bool, const QString&) {
+        const ExistingPointAnswer answer = answers.front();
+        answers.erase(answers.begin());
+        return Reply(answer);
+      },
+      counts));
+  EXPECT_EQ(counts.stored, 1);
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({7, 7, 7}));
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({2, 2, 2}));
+}
+
+TEST(AsciiImport, NamesPointsFromTheStartName) {
+  JobBuilder job;
+  job.AddPoint("100", {1, 1});
+  const QString path = test::WriteFile("auto.txt", "N,E\n5,6\n7,8\n");
+  AsciiImportOptions options;
+  options.columnCount = 2;
+  ColumnOf(options.columns, AsciiField::Northing) = 1;
+  ColumnOf(options.columns, AsciiField::Easting) = 2;
+  options.automaticNames = true;
+  options.startName = "100";
+  options.skipFirstLine = true;
+  AsciiImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.PointNames(), "100 101 102");
+  EXPECT_THAT(job.Point("102").GetGridLocation(), IsAt({8, 7}));
+  EXPECT_EQ(counts.skipped, 0);
+}
+
+TEST(AsciiImport, ComparesGeodeticPositions) {
+  CTemporaryPointRecord first("1", {}, CLocation::InitNull(), {0.5, 1.0, 10});
+  CTemporaryPointRecord near("1", {}, CLocation::InitNull(), {0.5 + 1e-11, 1.0, kUnset});
+  CTemporaryPointRecord far("1", {}, CLocation::InitNull(), {0.5 + 1e-9, 1.0, kUnset});
+  CTemporaryPointRecord heightless("1", {}, CLocation::InitNull(), {0.5, 1.0, kUnset});
+  EXPECT_TRUE(IsSameAsciiPoint(heightless, near, true));
+  EXPECT_FALSE(IsSameAsciiPoint(heightless, far, true));
+  EXPECT_FALSE(IsSameAsciiPoint(first, near, true));
+  EXPECT_TRUE(IsSameAsciiPoint(first, first, true));
+}
+
+}  // namespace
+}  // namespace corvane
