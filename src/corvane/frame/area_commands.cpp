@@ -1,5 +1,6 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/routine_commands.h"
+#include "corvane/setup/ui/setup_commands.h"
 
 namespace corvane {
 
@@ -38,7 +39,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   // TODO(settings): RegisterSettingsCommands.
 
-  // TODO(setup): RegisterSetupCommands.
+  RegisterSetupCommands(commands);
 
   // TODO(stakeout): RegisterStakeoutCommands.
 

@@ -13,6 +13,7 @@
 #include "corvane/frame/new_job/new_job_wizard.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -36,6 +37,7 @@ class FrameJobScreens : public JobScreens {
   // TODO(controls): PickPointName and PickLine.
 
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }
+  void RunStationSetupWizard() override { corvane::RunStationSetupWizard(); }
   void RequestJobChoice() override { m_app.RequestJobChoice(); }
   void OnJobCreated() override { ActivateSavedDevices(); }
   void OnJobChanged() override { m_app.OnJobChanged(); }

@@ -1,0 +1,213 @@
+#include "corvane/setup/backsight_check.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/result_lines.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kStationLabel{6071};
+constexpr TextId kBacksightLabel{6072};
+constexpr TextId kDescriptionLabel{1361};
+constexpr TextId kCodesLabel{4987};
+constexpr TextId kBacksightCircle{1529};
+constexpr TextId kBacksightAzimuth{1553};
+constexpr TextId kBacksightBearing{1552};
+constexpr TextId kCurvatureLabel{6656};
+constexpr TextId kCurvatureOff{1813};
+constexpr TextId kAngleError{1945};
+constexpr TextId kCircleReading{3250};
+constexpr TextId kAngleErrorNote{2618};
+constexpr TextId kDistanceError{2932};
+constexpr TextId kHeightError{3089};
+constexpr TextId kZenithLabel{1446};
+constexpr TextId kSlopeDistanceLabel{2933};
+constexpr TextId kCheckHeading{7239};
+constexpr TextId kHorizontalShort{3605};
+constexpr TextId kVerticalShort{1355};
+constexpr TextId kSlopeShort{3763};
+constexpr TextId kReducedShotNote{4023};
+constexpr TextId kFullCheckNote{1953};
+constexpr TextId kSlopeDistanceShort{2047};
+constexpr TextId kDistanceErrorShort{2931};
+constexpr TextId kHeightErrorShort{1530};
+constexpr TextId kBacksightTarget{6302};
+constexpr TextId kBacksightTargetHeight{7478};
+constexpr TextId kPpmApplied{6780};
+constexpr TextId kPpmValue{6781};
+constexpr TextId kTemperature{6782};
+constexpr TextId kPressure{6783};
+constexpr TextId kAppliedByProgram{6630};
+constexpr TextId kNotApplied{6632};
+constexpr TextId kCelsius{6619};
+constexpr TextId kFahrenheit{6624};
+constexpr TextId kMillimetresOfMercury{6622};
+constexpr TextId kMillibar{6621};
+constexpr TextId kInchesOfMercury{6623};
+
+constexpr int kRefractionDecimals = 2;
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+QString NumberOrNone(double value, int decimals) {
+  const QString text = IsSet(value) ? FormatNumber(value, decimals) : QString();
+  return text.isEmpty() ? QStringLiteral("---") : text;
+}
+
+}  // namespace
+
+double BacksightCheck::BacksightDirection() const {
+  const CurrentSetup& setup = m_document.GetCurrentSetup();
+  const CPointRecord* station = setup.GetOccupiedPoint();
+  const CPointRecord* backsight = setup.GetBacksightPoint();
+  if (!station || !backsight) return kUnset;
+  const double direction = station->GetGridLocation().InverseTo(backsight->GetGridLocation()).direction;
+  return IsSet(direction) ? mod2PI(direction) : kUnset;
+}
+
+double BacksightCheck::AngleError(double reading, double backsightDirection) const {
+  const double circle = m_document.GetCurrentSetup().GetBacksightCircle();
+  const double observed = mod2PI(circle + backsightDirection - reading);
+  const double error = std::abs(backsightDirection - observed);
+  return error > std::numbers::pi ? 2 * std::numbers::pi - error : error;
+}
+
+void BacksightCheck::ReportAngleCheck(const CShotData& shot) {
+  const CurrentSetup& setup = m_document.GetCurrentSetup();
+  double reference = setup.GetBacksightAzimuth();
+  if (setup.BacksightRecordExists()) {
+    reference = BacksightDirection();
+    if (!IsSet(reference)) return;
+  }
+  const double reading = shot.m_horizontalAngle;
+  const double error = AngleError(reading, reference);
+  m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName());
+  m_lines.AddBlankLine();
+  m_lines.AddAngleLine(kCircleReading, reading);
+  m_lines.AddAzimuthBearingLines(mod2PI(setup.GetBacksightCircle() + reference - reading));
+  m_lines.AddAngleLine(kBacksightCircle, setup.GetBacksightCircle());
+  m_lines.AddDirectionLine(kBacksightAzimuth, kBacksightBearing, reference);
+  m_lines.AddBlankLine();
+  AddSetupSummaryLines(true);
+  m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals),
+                     setup.GetStationSetupRecordId());
+}
+
+bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
+  const CurrentSetup& setup = m_document.GetCurrentSetup();
+  const CPointRecord* station = setup.GetOccupiedPoint();
+  const CPointRecord* backsight = setup.GetBacksightPoint();
+  const double reference = BacksightDirection();
+  if (!station || !backsight || !IsSet(reference)) return false;
+
+  const double error = AngleError(shot.m_horizontalAngle, reference);
+  const Inverse3D computed = station->GetGridLocation().InverseTo3D(backsight->GetGridLocation());
+  const double distanceError = shot.m_horizontalDistance - computed.distance;
+  const double heightError = ZeroIfUnset(setup.GetInstrumentHeight()) + shot.m_verticalDistance -
+                             ZeroIfUnset(setup.GetBacksightTargetHeight()) - computed.dElevation;
+  const bool withHeight = !setup.IsHorizontalOnlySetup() && backsight->HasElevation();
+  const CDbId setupId = setup.GetStationSetupRecordId();
+
+  const CDbId first =
+      m_document.AddNoteGetId(NoteType::Program,
+                              Format("%s: %s:%s %s:%s %s:%s", Text(kCheckHeading), Text(kHorizontalShort),
+                                     FormatAngle(shot.m_horizontalAngle, kSettingsDecimals), Text(kVerticalShort),
+                                     FormatAngleDefault(shot.m_reducedZenithAngle), Text(kSlopeShort),
+                                     FormatOffsetDistance(shot.m_slopeDistance)),
+                              setupId);
+  m_document.AddNote(NoteType::Program,
+                     FormatResourceStringValue(kReducedShotNote, FormatVerticalDistance(setup.GetTargetHeight()),
+                                               FormatAngle(shot.m_reducedHorizontalAngle, kSettingsDecimals),
+                                               FormatOffsetDistance(shot.m_reducedSlopeDistance),
+                                               FormatAngleDefault(shot.m_reducedZenithAngle)),
+                     first);
+
+  CNewTrssPoint check(backsight->GetName(), {}, shot);
+  check.m_target = setup.GetBacksightTarget();
+  check.m_storeAsCheckShot = true;
+  check.m_noFeedbackSound = !withSound;
+  check.StorePoint();
+
+  m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName());
+  m_lines.AddDistanceLine(kDistanceError, distanceError);
+  if (withHeight) m_lines.AddDistanceLine2(kHeightError, heightError);
+  m_lines.AddBlankLine();
+  m_lines.AddAngleLine(kBacksightCircle, setup.GetBacksightCircle());
+  m_lines.AddDirectionLine(kBacksightAzimuth, kBacksightBearing, reference);
+  m_lines.AddBlankLine();
+  m_lines.AddAngleLine(kCircleReading, shot.m_horizontalAngle);
+  m_lines.AddAzimuthBearingLines(mod2PI(setup.GetBacksightCircle() + reference - shot.m_horizontalAngle));
+  m_lines.AddAngleLine(kZenithLabel, shot.m_reducedZenithAngle);
+  m_lines.AddDistanceLine3(kSlopeDistanceLabel, shot.m_reducedSlopeDistance);
+  m_lines.AddBlankLine();
+  AddSetupSummaryLines(true);
+
+  QString summary = FormatResourceStringValue(kFullCheckNote, station->GetName(), backsight->GetName()) +
+                    Text(kVerticalShort) + FormatAngleDefault(shot.m_reducedZenithAngle) + Text(kSlopeDistanceShort) +
+                    FormatOffsetDistance(shot.m_reducedSlopeDistance) + Text(kDistanceErrorShort) +
+                    FormatDistance(distanceError);
+  if (withHeight) summary += Text(kHeightErrorShort) + FormatVerticalDistance(heightError);
+  m_document.AddNote(NoteType::Program, summary, setupId);
+  m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals), setupId);
+  return true;
+}
+
+void BacksightCheck::AddSetupSummaryLines(bool afterOtherLines) {
+  const CurrentSetup& setup = m_document.GetCurrentSetup();
+  if (setup.HasBacksightTarget()) {
+    if (afterOtherLines) m_lines.AddBlankLine();
+    afterOtherLines = true;
+    m_lines.AddLine(kBacksightTarget, setup.GetBacksightTarget()->m_strName);
+    m_lines.AddDistanceLine2(kBacksightTargetHeight, setup.GetBacksightTargetHeight());
+  }
+  if (afterOtherLines) m_lines.AddBlankLine();
+  m_lines.AddNamedObjectLine(kStationLabel, setup.GetOccupiedPoint());
+  if (setup.BacksightRecordExists()) {
+    const CPointRecord* backsight = setup.GetBacksightPoint();
+    m_lines.AddNamedObjectLine(kBacksightLabel, backsight);
+    if (backsight && !backsight->GetDescription().isEmpty())
+      m_lines.AddLine(kDescriptionLabel, backsight->GetDescription());
+    if (backsight && !backsight->GetCodesText().isEmpty()) m_lines.AddLine(kCodesLabel, backsight->GetCodesText());
+  }
+  m_lines.AddAngleLine(kBacksightCircle, setup.GetBacksightCircle());
+  m_lines.AddDirectionLine(kBacksightAzimuth, kBacksightBearing, setup.GetBacksightAzimuth());
+  m_lines.AddBlankLine();
+  m_lines.AddLine(kCurvatureLabel, setup.IsCurvatureCorrectionOn()
+                                       ? FormatNumber(setup.GetRefractionCoefficient(), kRefractionDecimals)
+                                       : Text(kCurvatureOff));
+  m_lines.AddBlankLine();
+  AddWeatherLines();
+}
+
+void BacksightCheck::AddWeatherLines() {
+  const PpmCorrection ppm = m_document.GetCurrentSetup().GetSetupPpmCorrection();
+  const auto units = m_document.GetTemperatureAndPressureUnits();
+  const TemperatureUnit temperature = units ? units->temperature : TemperatureUnit::Celsius;
+  const PressureUnit pressure = units ? units->pressure : PressureUnit::Millibars;
+  const TextId pressureName = pressure == PressureUnit::MillimetresOfMercury ? kMillimetresOfMercury
+                              : pressure == PressureUnit::InchesOfMercury    ? kInchesOfMercury
+                                                                             : kMillibar;
+  m_lines.AddLine(kPpmApplied, Text(ppm.IsApplied() ? kAppliedByProgram : kNotApplied));
+  m_lines.AddLine(kPpmValue, NumberOrNone(ppm.GetPpm(), 3));
+  m_lines.AddLine(kTemperature, NumberOrNone(ppm.GetTemperature(temperature), 1),
+                  Text(temperature == TemperatureUnit::Fahrenheit ? kFahrenheit : kCelsius));
+  m_lines.AddLine(kPressure, NumberOrNone(ppm.GetPressure(pressure), 3), Text(pressureName));
+}
+
+}  // namespace corvane

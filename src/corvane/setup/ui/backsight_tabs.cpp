@@ -1,0 +1,171 @@
+// The tabs of the backsight page: each orients the circle on its kind of backsight and stores the setup.
+
+#include <cmath>
+#include <numbers>
+
+#include "corvane/core/tolerances.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/units.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPointLayout{21022};
+constexpr DialogId kAzimuthLayout{21024};
+constexpr DialogId kLastUsedLayout{21040};
+constexpr DialogId kTraverseLayout{21048};
+constexpr ControlId kCircle{323};
+constexpr ControlId kBacksightName{334};
+constexpr ControlId kStationName{427};
+constexpr ControlId kLastUsedText{984};
+constexpr ControlId kInstruction{1290};
+constexpr ControlId kHeight{2954};
+constexpr ControlId kAzimuthLabel{3648};
+constexpr ControlId kAzimuth{3649};
+
+constexpr TextId kBearingLabel{1727};
+constexpr TextId kAzimuthLabelText{1722};
+constexpr TextId kBacksightAzimuth{1553};
+constexpr TextId kSightBacksight{4308};
+constexpr TextId kTrueAzimuth{6306};
+constexpr TextId kLastAzimuth{6309};
+constexpr TextId kLastPoint{6310};
+constexpr TextId kReadCircle{7472};
+constexpr TextId kSetCircle{7473};
+constexpr TextId kSightBeforeOrienting{7474};
+
+bool UsesTrueAzimuth() {
+  return GetSettings().m_surveying.trueAz;
+}
+
+bool CircleIsRead() {
+  return iGetCaps(iGetInstrument(), InstCaps::CircleCannotBeSet) != 0;
+}
+
+/// The reading that a circle oriented on true azimuths gives in the direction.
+double TrueAzimuthCircle(double direction) {
+  return mod2PI(DirectionToAzimuthRadians(direction));
+}
+
+bool WithinOneSecond(double first, double second) {
+  return std::abs(std::remainder(first - second, 2 * std::numbers::pi)) <= kOneArcSecond;
+}
+
+const CPointRecord* FindPoint(const QString& name) {
+  return name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+}
+
+}  // namespace
+
+double CBacksightAzimuthTab::s_lastAzimuth = 0;
+
+void BacksightTab::OnActivate(bool active) {
+  if (active) Refresh();
+  CEasyTabPage::OnActivate(active);
+}
+
+bool BacksightTab::OrientAndStore() {
+  return CircleIsRead() ? m_wizard.ReadCircleAndStore() : m_wizard.SetCircleAndStore();
+}
+
+void BacksightTab::ShowCircle() {
+  SetDlgItemText(kCircle, FormatAngle(m_wizard.m_backsightCircle, kSettingsDecimals));
+}
+
+CBacksightPointTab::CBacksightPointTab(CStationSetupWizard& wizard) : BacksightTab(kPointLayout, wizard) {}
+
+void CBacksightPointTab::Refresh() {
+  SetDlgItemText(kInstruction, kSightBeforeOrienting);
+  SetDlgItemText(kAzimuthLabel, UsesTrueAzimuth() ? kTrueAzimuth : kBacksightAzimuth);
+  SetDlgItemText(kAzimuth, FormatDirection(m_wizard.m_backsightAzimuth));
+  ShowCircle();
+}
+
+void CBacksightPointTab::Recompute(const QString& backsightName) {
+  const CPointRecord* station = FindPoint(m_wizard.m_occupiedName);
+  const CPointRecord* backsight = FindPoint(backsightName);
+  const bool usable = station && backsight && m_wizard.m_occupiedName != backsightName;
+  const double direction =
+      usable ? station->GetGridLocation().InverseTo(backsight->GetGridLocation()).direction : kUnset;
+  m_wizard.m_backsightAzimuth = IsSet(direction) ? mod2PI(direction) : kUnset;
+  if (IsSet(direction) && UsesTrueAzimuth()) m_wizard.m_backsightCircle = TrueAzimuthCircle(direction);
+  Refresh();
+}
+
+bool CBacksightPointTab::Measure() {
+  // TODO(editors): a temporary backsight point is first stored in the job through KeyInPointWithDialog.
+  Recompute(m_wizard.m_backsightName);
+  return OrientAndStore();
+}
+
+CBacksightAzimuthTab::CBacksightAzimuthTab(CStationSetupWizard& wizard) : BacksightTab(kAzimuthLayout, wizard) {}
+
+void CBacksightAzimuthTab::Refresh() {
+  SetDlgItemText(kInstruction, kSightBeforeOrienting);
+  ShowCircle();
+}
+
+void CBacksightAzimuthTab::FollowAzimuth(double azimuth) {
+  if (!IsSet(azimuth) || !UsesTrueAzimuth()) return;
+  const double circle = TrueAzimuthCircle(azimuth);
+  if (WithinOneSecond(circle, m_wizard.m_backsightCircle)) return;
+  m_wizard.m_backsightCircle = circle;
+  m_wizard.m_backsightDone = false;
+  ShowCircle();
+}
+
+bool CBacksightAzimuthTab::Measure() {
+  m_wizard.m_backsightName.clear();
+  s_lastAzimuth = m_wizard.m_backsightAzimuth;
+  if (!CircleIsRead())
+    m_wizard.m_backsightCircle = UsesTrueAzimuth() ? TrueAzimuthCircle(m_wizard.m_backsightAzimuth) : 0.0;
+  return OrientAndStore();
+}
+
+CBacksightLastUsedTab::CBacksightLastUsedTab(CStationSetupWizard& wizard) : BacksightTab(kLastUsedLayout, wizard) {}
+
+void CBacksightLastUsedTab::Refresh() {
+  const QString action = LoadResourceString(CircleIsRead() ? kReadCircle : kSetCircle);
+  if (!m_wizard.m_backsightName.isEmpty()) {
+    SetDlgItemText(kLastUsedText, FormatResourceStringValue(kLastPoint, m_wizard.m_backsightName, action));
+    return;
+  }
+  const bool asAzimuth = GetSettings().m_units.direction == DirectionStyle::Azimuth;
+  const double azimuth = m_wizard.m_backsightAzimuth;
+  SetDlgItemText(kLastUsedText, FormatResourceStringValue(
+                                    kLastAzimuth, LoadResourceString(asAzimuth ? kAzimuthLabelText : kBearingLabel),
+                                    asAzimuth ? FormatAzimuth(azimuth) : FormatBearing(azimuth), action));
+}
+
+CBacksightTraverseTab::CBacksightTraverseTab(CStationSetupWizard& wizard) : BacksightTab(kTraverseLayout, wizard) {}
+
+void CBacksightTraverseTab::DoDataExchange(CDataExchange& dx) {
+  if (!dx.IsSaving() || !m_wizard.m_horizontalOnly)
+    DDX_CompoundDouble(dx, kHeight, m_heightRow, m_wizard.m_instrumentHeight);
+}
+
+void CBacksightTraverseTab::Refresh() {
+  LoadControls();
+  ShowDlgItem(kHeight, !m_wizard.m_horizontalOnly);
+  SetDlgItemText(kStationName, m_wizard.m_occupiedName);
+  SetDlgItemText(kBacksightName, m_wizard.m_backsightName);
+  ShowCircle();
+}
+
+bool CBacksightTraverseTab::Measure() {
+  if (MessageBoxByIdType(kSightBacksight, MessageStyle::OkCancel) != DialogResult::Ok) return false;
+  if (!UpdateData()) return false;
+  const bool oriented = OrientAndStore();
+  ShowCircle();
+  return oriented;
+}
+
+}  // namespace corvane

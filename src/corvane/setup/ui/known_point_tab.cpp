@@ -1,0 +1,118 @@
+#include "corvane/document/job_document.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/setup/ui/station_setup_type.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21008};
+constexpr ControlId kDescription{336};
+constexpr ControlId kFirstValue{380};
+constexpr ControlId kElevation{385};
+constexpr ControlId kStation{427};
+constexpr ControlId kSecondValue{512};
+constexpr ControlId kHeight{2954};
+constexpr ControlId kHorizontalOnly{3630};
+constexpr ControlId kFirstLabel{3632};
+constexpr ControlId kSecondLabel{3633};
+constexpr ControlId kElevationLabel{2872};
+constexpr ControlId kMissingPoint{3634};
+
+constexpr TextId kNoValue{3906};
+constexpr TextId kNoHorizontalPosition{4773};
+constexpr TextId kElevationLabelText{5842};
+constexpr TextId kZLabelText{5799};
+
+struct CoordinateLine {
+  QString label;
+  double value;
+};
+
+/// The station's coordinates in the order of the regional settings.
+std::array<CoordinateLine, 2> CoordinatesInOrder(const CLocation& location) {
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      return {{{GetEastingLabel(true), location.x}, {GetNorthingLabel(true), location.y}}};
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      return {{{GetSecondCoordinateName(true), location.x}, {GetFirstCoordinateName(true), location.y}}};
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      return {{{GetFirstCoordinateName(true), location.y}, {GetSecondCoordinateName(true), location.x}}};
+    case CoordinateDisplayOrder::NorthEast:
+      break;
+  }
+  return {{{GetNorthingLabel(true), location.y}, {GetEastingLabel(true), location.x}}};
+}
+
+bool UsesAxisNames() {
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
+}
+
+}  // namespace
+
+CKnownPointTab::CKnownPointTab(CStationSetupWizard& wizard) : SetupTypeTab(kLayout, wizard) {
+  OnClick(kHorizontalOnly, [this] {
+    UpdateDataWithMode(false);
+    ShowHeightRow();
+  });
+  OnMessage(kMsgRowPointChosen, [this] { ShowPoint(); });
+  OnMessage(kMsgRowEdited, [this] { ShowPoint(); });
+}
+
+void CKnownPointTab::DoDataExchange(CDataExchange& dx) {
+  DDX_Check(dx, kHorizontalOnly, m_wizard.m_horizontalOnly);
+  // A horizontal-only station keeps the height it had, unseen.
+  if (!dx.IsSaving() || !m_wizard.m_horizontalOnly)
+    DDX_CompoundDouble(dx, kHeight, m_heightRow, m_wizard.m_instrumentHeight);
+  DDX_CompoundText(dx, kStation, m_stationRow, m_wizard.m_occupiedName);
+  if (!dx.IsSaving()) return;
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
+  if (point && !point->HasHorizontal()) {
+    MessageBoxByIdType(kNoHorizontalPosition, MessageStyle::Error);
+    dx.Fail();
+  }
+}
+
+void CKnownPointTab::Refresh() {
+  LoadControls();
+  ShowHeightRow();
+  ShowPoint();
+}
+
+bool CKnownPointTab::Validate() {
+  if (!UpdateData()) return false;
+  // TODO(editors): a temporary station is first stored in the job through KeyInPointWithDialog.
+  if (!m_wizard.CheckOccupiedPoint()) return false;
+  Refresh();
+  return true;
+}
+
+void CKnownPointTab::ShowHeightRow() {
+  ShowDlgItem(kHeight, !IsDlgButtonChecked(kHorizontalOnly));
+}
+
+void CKnownPointTab::ShowPoint() {
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_stationRow.GetPointName());
+  ShowDlgItem(kMissingPoint, !point);
+  // TODO(routines): with a point of the job, the action button computes the station's elevation by
+  // CRemoteElevationForStationSetup; without one, it keys the point in (TODO(editors)).
+
+  const CLocation location = point ? point->GetGridLocation() : CLocation::InitNull();
+  const auto lines = CoordinatesInOrder(location);
+  SetDlgItemText(kFirstLabel, lines[0].label);
+  SetDlgItemText(kSecondLabel, lines[1].label);
+  SetDlgItemText(kElevationLabel, LoadResourceString(UsesAxisNames() ? kZLabelText : kElevationLabelText));
+  const QString none = LoadResourceString(kNoValue);
+  SetDlgItemText(kFirstValue, point ? FormatCoordinate(lines[0].value) : none);
+  SetDlgItemText(kSecondValue, point ? FormatCoordinate(lines[1].value) : none);
+  SetDlgItemText(kElevation, point ? FormatElevation(location.z) : none);
+  SetDlgItemText(kDescription, point ? point->GetDescription() : none);
+}
+
+}  // namespace corvane

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace corvane {
+
+class CommandTable;
+
+void RegisterSetupCommands(CommandTable& commands);
+
+/// The station setup of the main menu: from the choice of how the station is known.
+void RunStationSetupWizard();
+
+}  // namespace corvane

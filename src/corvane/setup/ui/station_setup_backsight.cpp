@@ -1,0 +1,174 @@
+#include "corvane/setup/ui/station_setup_backsight.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21021};
+constexpr ControlId kBacksight{334};
+constexpr ControlId kTabs{3627};
+
+constexpr TextId kBacksightIsStation{1528};
+constexpr TextId kNoHorizontalPosition{4773};
+constexpr TextId kReadCircle{7472};
+constexpr TextId kSetCircle{7473};
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+ScrollItemType RowKindOf(BacksightType type) {
+  switch (type) {
+    case BacksightType::Azimuth:
+      return ScrollItemType::Direction;
+    case BacksightType::Point:
+      return ScrollItemType::Point;
+    case BacksightType::NewPoint:
+      return ScrollItemType::NewPoint;
+    case BacksightType::LastUsed:
+    case BacksightType::Traverse:
+      break;
+  }
+  return ScrollItemType::None;
+}
+
+bool HasBacksightRow(BacksightType type) {
+  return RowKindOf(type) != ScrollItemType::None;
+}
+
+}  // namespace
+
+CStationSetupBacksight::CStationSetupBacksight(CStationSetupWizard& wizard)
+    : CWizardCEPage(kLayout),
+      m_wizard(wizard),
+      m_pointTab(wizard),
+      m_azimuthTab(wizard),
+      m_lastUsedTab(wizard),
+      m_traverseTab(wizard) {
+  m_tabs.SetValidateOnPageChange(TabValidation::SelectedPage);
+  OnClick(CCompoundBacksightControl::kChooseAzimuth, [this] { ChooseType(BacksightType::Azimuth); });
+  OnClick(CCompoundBacksightControl::kChoosePoint, [this] { ChooseType(BacksightType::Point); });
+  // TODO(setup): the new-point backsight, CBacksightNewPointTab (CCompoundBacksightControl::kChooseNewPoint).
+  OnMessage(kMsgRowPointChosen, [this] { OnBacksightPointChosen(); });
+  OnMessage(kMsgRowEdited, [this] { OnAzimuthEdited(); });
+  // TODO(robotic): the remote-control button 459, for instruments with InstCaps::RemoteControl.
+  // TODO(setup): the backsight repetition set of check box 1294, through MeasureBacksightSets.
+}
+
+void CStationSetupBacksight::DoDataExchange(CDataExchange& dx) {
+  DDX_EasyTab(dx, kTabs, m_tabs);
+  if (!HasBacksightRow(m_wizard.m_backsightType)) return;
+  QString name = m_wizard.m_backsightType == BacksightType::Point ? m_wizard.m_backsightName : QString();
+  double azimuth = m_wizard.m_backsightAzimuth;
+  DDX_BacksightControl(dx, kBacksight, m_backsightRow, name, azimuth);
+  if (!dx.IsSaving()) return;
+  if (m_wizard.m_backsightType == BacksightType::Azimuth) {
+    m_wizard.m_backsightAzimuth = azimuth;
+    return;
+  }
+  m_wizard.m_backsightName = name;
+  if (ComparePointNames(name, m_wizard.m_occupiedName) == 0) {
+    MessageBoxById(kBacksightIsStation);
+    dx.Fail();
+  }
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  if (point && !point->HasHorizontal()) {
+    MessageBoxByIdType(kNoHorizontalPosition, MessageStyle::Error);
+    dx.Fail();
+  }
+}
+
+void CStationSetupBacksight::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  m_tabs.AddPage({}, m_pointTab);
+  m_tabs.AddPage({}, m_azimuthTab);
+  m_tabs.AddPage({}, m_lastUsedTab);
+  m_tabs.AddPage({}, m_traverseTab);
+}
+
+bool CStationSetupBacksight::IsPageAvailable(bool /*forward*/) {
+  if (m_wizard.GetMode() == StationSetupMode::OnGivenPoint) m_wizard.m_backsightType = BacksightType::Traverse;
+  // TODO(setup): without the new-point tab, a remembered new-point backsight starts on a point.
+  if (m_wizard.m_backsightType == BacksightType::NewPoint) m_wizard.m_backsightType = BacksightType::Point;
+  [[maybe_unused]] const bool switched = Setup().UseBacksightTarget();
+  const bool solved =
+      m_wizard.m_setupType == SetupType::Resection || m_wizard.m_setupType == SetupType::MultipleBacksights;
+  ShowDlgItem(kIdWizardBack, !solved && m_wizard.m_backsightType != BacksightType::Traverse);
+  SelectType(m_wizard.m_backsightType);
+  return true;
+}
+
+void CStationSetupBacksight::OnLeave() {
+  [[maybe_unused]] const bool restored = Setup().RestoreForesightTarget();
+  UpdateDataWithMode(false);
+  CWizardCEPage::OnLeave();
+}
+
+BacksightTab& CStationSetupBacksight::TabOf(BacksightType type) {
+  switch (type) {
+    case BacksightType::Azimuth:
+      return m_azimuthTab;
+    case BacksightType::LastUsed:
+      return m_lastUsedTab;
+    case BacksightType::Traverse:
+      return m_traverseTab;
+    case BacksightType::Point:
+    case BacksightType::NewPoint:
+      break;
+  }
+  return m_pointTab;
+}
+
+void CStationSetupBacksight::SelectType(BacksightType type) {
+  m_wizard.m_backsightType = type;
+  m_backsightRow.SetKind(RowKindOf(type));
+  ShowDlgItem(kBacksight, HasBacksightRow(type));
+  const bool circleIsRead = iGetCaps(iGetInstrument(), InstCaps::CircleCannotBeSet) != 0;
+  SetDlgItemText(kIdWizardNext, circleIsRead ? kReadCircle : kSetCircle);
+  BacksightTab& tab = TabOf(type);
+  LoadControls();
+  m_tabs.SelectPage(tab);
+  tab.Refresh();
+}
+
+void CStationSetupBacksight::ChooseType(BacksightType type) {
+  if (type == m_wizard.m_backsightType) return;
+  UpdateDataWithMode(false);
+  m_wizard.m_backsightDone = false;
+  if (type == BacksightType::Azimuth) {
+    m_wizard.m_backsightName.clear();
+    m_wizard.m_backsightAzimuth = CBacksightAzimuthTab::s_lastAzimuth;
+  }
+  SelectType(type);
+  if (type == BacksightType::Point) m_pointTab.Recompute(m_backsightRow.GetPointName());
+}
+
+void CStationSetupBacksight::OnBacksightPointChosen() {
+  if (m_wizard.m_backsightType != BacksightType::Point) return;
+  m_wizard.m_backsightDone = false;
+  m_pointTab.Recompute(m_backsightRow.GetPointName());
+}
+
+void CStationSetupBacksight::OnAzimuthEdited() {
+  if (m_wizard.m_backsightType == BacksightType::Point) {
+    OnBacksightPointChosen();
+    return;
+  }
+  if (m_wizard.m_backsightType != BacksightType::Azimuth) return;
+  if (UpdateDataWithMode(false)) m_azimuthTab.FollowAzimuth(m_wizard.m_backsightAzimuth);
+}
+
+PageChoice CStationSetupBacksight::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  return TabOf(m_wizard.m_backsightType).Measure() ? kAdjacentPage : kStayOnPage;
+}
+
+}  // namespace corvane

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "corvane/controls/rows/backsight_row.h"
+#include "corvane/controls/rows/distance_rows.h"
+#include "framework/ui/easy_tab.h"
+#include "framework/ui/wizard.h"
+
+namespace corvane {
+
+class CStationSetupWizard;
+class CStationSetupBacksight;
+
+/// What the circle is oriented on. The values are those of the "LastBacksightType" memory.
+enum class BacksightType { Azimuth = 0, Point = 1, NewPoint = 2, LastUsed = 3, Traverse = 4 };
+
+/// A tab of the backsight page. `Measure` orients the circle and stores the setup, or says why not.
+class BacksightTab : public CEasyTabPage {
+ public:
+  [[nodiscard]] virtual bool Measure() = 0;
+  /// The working values have changed.
+  virtual void Refresh() { LoadControls(); }
+  void OnActivate(bool active) override;
+
+ protected:
+  BacksightTab(DialogId layout, CStationSetupWizard& wizard) : CEasyTabPage(layout), m_wizard(wizard) {}
+
+  /// Sets the circle, or reads it from an instrument whose circle cannot be set.
+  [[nodiscard]] bool OrientAndStore();
+  void ShowCircle();
+
+  CStationSetupWizard& m_wizard;
+};
+
+/// A point of the job, whose direction from the station the circle is oriented on.
+class CBacksightPointTab : public BacksightTab {
+ public:
+  explicit CBacksightPointTab(CStationSetupWizard& wizard);
+
+  [[nodiscard]] bool Measure() override;
+  /// Works out the azimuth from the station to the named point, and with "TrueAz" the circle.
+  void Recompute(const QString& backsightName);
+  void Refresh() override;
+};
+
+/// An azimuth that the surveyor gives.
+class CBacksightAzimuthTab : public BacksightTab {
+ public:
+  explicit CBacksightAzimuthTab(CStationSetupWizard& wizard);
+
+  [[nodiscard]] bool Measure() override;
+  /// With "TrueAz", the circle follows the azimuth.
+  void FollowAzimuth(double azimuth);
+  void Refresh() override;
+
+  /// The last azimuth given, for as long as the program runs.
+  static double s_lastAzimuth;
+};
+
+/// The backsight of the setup in force, taken again.
+class CBacksightLastUsedTab : public BacksightTab {
+ public:
+  explicit CBacksightLastUsedTab(CStationSetupWizard& wizard);
+
+  [[nodiscard]] bool Measure() override { return OrientAndStore(); }
+  void Refresh() override;
+};
+
+/// The previous station of a traverse, from the point that the instrument has moved to.
+class CBacksightTraverseTab : public BacksightTab {
+ public:
+  explicit CBacksightTraverseTab(CStationSetupWizard& wizard);
+
+  [[nodiscard]] bool Measure() override;
+  void Refresh() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CCompound_HI_Control m_heightRow;
+};
+
+/// The backsight, and the orientation of the circle on it.
+class CStationSetupBacksight : public CWizardCEPage {
+ public:
+  explicit CStationSetupBacksight(CStationSetupWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  void OnLeave() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void SelectType(BacksightType type);
+  /// The surveyor chose another kind of backsight in the row's menu.
+  void ChooseType(BacksightType type);
+  [[nodiscard]] BacksightTab& TabOf(BacksightType type);
+  void OnBacksightPointChosen();
+  void OnAzimuthEdited();
+
+  CStationSetupWizard& m_wizard;
+  CCompoundBacksightControl m_backsightRow;
+  CEasyTab m_tabs{TabPresentation::Invisible};
+  CBacksightPointTab m_pointTab;
+  CBacksightAzimuthTab m_azimuthTab;
+  CBacksightLastUsedTab m_lastUsedTab;
+  CBacksightTraverseTab m_traverseTab;
+};
+
+}  // namespace corvane

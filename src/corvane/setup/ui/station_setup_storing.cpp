@@ -1,0 +1,172 @@
+// What the station setup wizard puts into the job, and how it orients the instrument's circle.
+
+#include <cmath>
+#include <numbers>
+
+#include "corvane/core/tolerances.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/units.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kBacksightHasNoDirection{2135};
+constexpr TextId kCircleNotRead{3538};
+constexpr TextId kCircleNotSet{3539};
+constexpr TextId kStationLacksElevation{6289};
+constexpr TextId kCircleIsNotTrueAzimuth{6779};
+
+/// The coefficients of the job's curvature-and-refraction choice.
+constexpr double kRefraction014 = 0.14;
+constexpr double kRefraction02 = 0.2;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+const CPointRecord* FindPoint(const QString& name) {
+  return name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+}
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+bool Refuse(TextId text, MessageStyle style = MessageStyle::Ok) {
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxByIdType(text, style);
+  return false;
+}
+
+void SetCurvature(StationSetupParameterBlock& block) {
+  switch (GetSettings().GetEarthCurvatureRefraction()) {
+    case CurvatureRefraction::None:
+      return;
+    case CurvatureRefraction::Coefficient014:
+      block.m_refractionCoefficient = kRefraction014;
+      break;
+    case CurvatureRefraction::Coefficient02:
+      block.m_refractionCoefficient = kRefraction02;
+      break;
+  }
+  block.m_flags |= SetupFlag::EarthCurvature | SetupFlag::Refraction;
+}
+
+}  // namespace
+
+std::optional<double> CStationSetupWizard::BacksightDirection() const {
+  const CPointRecord* station = FindPoint(m_occupiedName);
+  const CPointRecord* backsight = FindPoint(m_backsightName);
+  if (!station || !backsight) return std::nullopt;
+  const double direction = station->GetGridLocation().InverseTo(backsight->GetGridLocation()).direction;
+  return IsSet(direction) ? std::optional(mod2PI(direction)) : std::nullopt;
+}
+
+bool CStationSetupWizard::CheckBacksightGeometry() const {
+  return m_backsightName.isEmpty() || BacksightDirection() || Refuse(kBacksightHasNoDirection);
+}
+
+bool CStationSetupWizard::CheckTrueAzimuth() const {
+  if (!GetSettings().m_surveying.trueAz) return true;
+  const double direction = m_backsightName.isEmpty() ? m_backsightAzimuth : BacksightDirection().value_or(kUnset);
+  const double azimuth = mod2PI(DirectionToAzimuthRadians(direction));
+  const bool agrees =
+      IsSet(direction) && std::abs(std::remainder(azimuth - m_backsightCircle, 2 * std::numbers::pi)) <= kOneArcSecond;
+  return agrees || Refuse(kCircleIsNotTrueAzimuth, MessageStyle::Error);
+}
+
+bool CStationSetupWizard::StoreSetup() {
+  const CWaitCursor wait;
+  if (!FindPoint(m_occupiedName)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  // TODO(routines): ClearTraverseStations when the station changes, then AddTraverseStation with it.
+
+  CurrentSetup& setup = Setup();
+  StationSetupParameterBlock block;
+  block.m_flags.setFlag(SetupFlag::HorizontalOnly, m_horizontalOnly);
+  block.m_flags.setFlag(SetupFlag::Resection, setup.HasResectionObservations());
+  block.m_flags.setFlag(SetupFlag::MultipleBacksights, setup.HasMultiBacksightObservations());
+  SetCurvature(block);
+  block.m_flags.setFlag(SetupFlag::TrueAzimuth, GetSettings().m_surveying.trueAz);
+  block.m_occupiedPointName = m_occupiedName;
+  block.m_instrumentName = iGetActiveInstrumentName();
+  block.m_instrumentHeight = HeightOfInstrument(m_instrumentHeight);
+  // TODO(setup): with "PromptForPpmInStationSetupWizard", the weather of the PPM page, booked and sent.
+  block.m_instrumentCircle = m_backsightCircle;
+  block.m_resection = setup.GetResectionEngine();
+  block.m_multiBacksight = setup.GetMultiBacksightEngine();
+  if (m_backsightName.isEmpty()) {
+    block.SetBacksightAzimuth(m_backsightAzimuth);
+  } else {
+    block.SetBacksightPointName(m_backsightName);
+  }
+  if (!setup.ApplyStationSetup(block)) return false;
+
+  SetupValues& remembered = GetGlobals().m_setup;
+  if (m_backsightType <= BacksightType::NewPoint) remembered.lastBacksightType = static_cast<int>(m_backsightType);
+  // TODO(setup): a separate backsight target, with SetBacksightTarget and the instrument told of the target type.
+  setup.ClearBacksightTarget();
+  if (m_setupType != SetupType::LastUsed) remembered.lastSetupType = static_cast<int>(m_setupType);
+  m_setupChanged = m_setupStored = true;
+  return true;
+}
+
+bool CStationSetupWizard::SetCircleAndStore() {
+  if (Can(InstCaps::CircleCannotBeSet)) return Refuse(kCircleNotSet);
+  if (!CheckBacksightGeometry() || !CheckTrueAzimuth()) return false;
+  if (!Can(InstCaps::KeyedIn)) {
+    const CWaitCursor wait;
+    // TODO(format): IsInstrumentFace1, which asks for face 1 first.
+    if (!iSetCircle(iGetInstrument(), m_backsightCircle)) return Refuse(kCircleNotSet);
+  }
+  m_setupChanged = true;
+  PlayFeedbackSound(FeedbackSound::Success);
+  if (!StoreSetup()) return false;
+  m_backsightDone = true;
+  return true;
+}
+
+bool CStationSetupWizard::ReadCircleAndStore() {
+  if (Can(InstCaps::KeyedIn) || !CheckBacksightGeometry()) return false;
+  {
+    const CWaitCursor wait;
+    const std::optional<double> circle = iGetCircle(iGetInstrument());
+    if (!circle) {
+      MessageBoxById(kCircleNotRead);
+      return false;
+    }
+    m_backsightCircle = *circle;
+  }
+  if (!CheckTrueAzimuth()) return false;
+  m_setupChanged = true;
+  PlayFeedbackSound(FeedbackSound::Success);
+  if (!StoreSetup()) return false;
+  m_backsightDone = true;
+  return true;
+}
+
+bool CStationSetupWizard::CheckOccupiedPoint() {
+  const CPointRecord* station = FindPoint(m_occupiedName);
+  if (!station) return false;
+  if (m_horizontalOnly) {
+    // TODO(coordsys): EnsureScaleReference, which asks for the reference elevation of a ground scale.
+    return true;
+  }
+  if (station->Has3DPosition()) return true;
+  if (MessageBoxByIdType(kStationLacksElevation, MessageStyle::YesNo) != DialogResult::Yes) return false;
+  m_horizontalOnly = true;
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,137 @@
+#include "corvane/setup/ui/station_setup_wizard.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/units.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTitle{6156};
+constexpr TextId kAbandonChangedSetup{4591};
+constexpr TextId kSetupLeftIncomplete{6344};
+
+int s_openWizards = 0;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+const CPointRecord* FindPoint(const QString& name) {
+  return name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+}
+
+QString NameOf(const CPointRecord* point) {
+  return point ? point->GetName() : QString();
+}
+
+}  // namespace
+
+CStationSetupWizard::CStationSetupWizard(const QString& proposedName, StationSetupMode mode)
+    : m_mode(mode), m_proposedName(proposedName) {
+  CurrentSetup& setup = Setup();
+  if (const CPointRecord* station = setup.GetOccupiedPoint()) {
+    m_occupiedName = station->GetName();
+    m_horizontalOnly = setup.IsHorizontalOnlySetup();
+  } else if (const auto points = GetJobDocument()->GetPointDatabase().Points(); !points.empty()) {
+    const CPointRecord* first = *points.begin();
+    m_occupiedName = first->GetName();
+    m_horizontalOnly = first->IsHorizontalOnly();
+  }
+  m_instrumentHeight = setup.GetInstrumentHeight();
+  m_backsightName = NameOf(setup.GetBacksightPoint());
+  m_backsightAzimuth = setup.GetBacksightAzimuth();
+  if (!IsSet(m_backsightAzimuth)) m_backsightAzimuth = DisplayAzimuthToDirection(0);
+  const double circle = setup.GetBacksightCircle();
+  m_backsightCircle = m_circleAtStart = IsSet(circle) ? circle : 0.0;
+  m_backsightType = m_backsightName.isEmpty() ? BacksightType::Azimuth : BacksightType::Point;
+  AddPages();
+}
+
+CStationSetupWizard::CStationSetupWizard(StationSetupMode mode, const QString& occupiedName, double instrumentHeight)
+    : m_occupiedName(occupiedName), m_mode(mode) {
+  CurrentSetup& setup = Setup();
+  const CPointRecord* station = FindPoint(occupiedName);
+  m_horizontalOnly = station && station->IsHorizontalOnly();
+  m_instrumentHeight = IsSet(instrumentHeight) ? instrumentHeight : setup.GetInstrumentHeight();
+  // The backsight of a traverse step is the station that the instrument has left.
+  const CPointRecord* previous = setup.GetOccupiedPoint();
+  m_backsightName = NameOf(previous);
+  const double direction =
+      station && previous ? station->GetGridLocation().InverseTo(previous->GetGridLocation()).direction : kUnset;
+  m_backsightAzimuth = IsSet(direction) ? mod2PI(direction) : DisplayAzimuthToDirection(0);
+  m_backsightCircle = IsSet(direction) && GetSettings().m_surveying.trueAz
+                          ? mod2PI(DirectionToAzimuthRadians(m_backsightAzimuth))
+                          : 0.0;
+  m_circleAtStart = m_backsightCircle;
+  m_backsightType = BacksightType::Traverse;
+  [[maybe_unused]] const bool switched = setup.UseBacksightTarget();
+  AddPages();
+}
+
+CStationSetupWizard::~CStationSetupWizard() {
+  --s_openWizards;
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return;
+  CurrentSetup& setup = document->GetCurrentSetup();
+  setup.DeleteResectionEngine();
+  setup.DeleteMultiBacksightEngine();
+  [[maybe_unused]] const bool restored = setup.RestoreForesightTarget();
+}
+
+void CStationSetupWizard::AddPages() {
+  ++s_openWizards;
+  SetTitle(LoadResourceString(kTitle));
+  ShowCancelButton();
+  // TODO(setup): CStationSetupPpm first when "PromptForPpmInStationSetupWizard" is on, and for SetupExists
+  // CStationSetupBacksightCheckOrStart before everything; until then a setup that exists is started anew.
+  switch (m_mode) {
+    case StationSetupMode::Full:
+    case StationSetupMode::SetupExists:
+      m_typePage.m_isFirstPage = true;
+      AddPage(m_typePage);
+      AddPage(m_backsightPage);
+      AddPage(m_checkPage);
+      break;
+    case StationSetupMode::OnGivenPoint:
+      AddPage(m_backsightPage);
+      AddPage(m_checkPage);
+      break;
+  }
+}
+
+void CStationSetupWizard::OnInitDialog() {
+  SetAppWindow();
+  CWizardCE::OnInitDialog();
+  // TODO(format): end with Cancel unless EnsureInstrumentConnected succeeds.
+  if (s_openWizards > 1) EndDialog(DialogResult::Cancel);
+}
+
+bool CStationSetupWizard::QueryCancel() {
+  if (m_mode == StationSetupMode::OnGivenPoint) return true;
+  if (m_setupStored && m_backsightDone) return true;
+  if (m_typeChosen && m_setupChanged) {
+    if (MessageBoxByIdType(kSetupLeftIncomplete, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
+      return false;
+    Setup().ClearStationSetup();
+  }
+  return true;
+}
+
+void CStationSetupWizard::OnCancel() {
+  if (m_setupChanged) {
+    if (MessageBoxByIdType(kAbandonChangedSetup, MessageStyle::OkCancel | MessageStyle::Warning) != DialogResult::Ok)
+      return;
+    Setup().ClearBacksightTarget();
+    Setup().ClearStationSetup();
+    // The setup that was given up is no longer one to keep.
+    m_setupChanged = false;
+  }
+  CWizardCE::OnCancel();
+}
+
+}  // namespace corvane

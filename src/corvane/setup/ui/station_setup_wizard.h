@@ -1,0 +1,80 @@
+#pragma once
+
+#include "corvane/setup/ui/station_setup_backsight.h"
+#include "corvane/setup/ui/station_setup_backsight_check.h"
+#include "corvane/setup/ui/station_setup_type.h"
+#include "framework/ui/wizard.h"
+
+namespace corvane {
+
+enum class StationSetupMode {
+  Full = 0,          ///< From the choice of how the station is known.
+  OnGivenPoint = 1,  ///< The instrument has moved on to a point that the caller names, as in a traverse.
+  SetupExists = 2,   ///< A setup with a backsight is in force: check it, or start anew.
+};
+
+/// Sets a conventional instrument up over a station: how the station is known, the backsight on which the circle is
+/// oriented, and a check of that backsight. The pages share the working values below and reach the job only through
+/// the current setup and the four storing operations.
+///
+/// Run it with `SetAutoDelete` and `DoModal`; only one runs at a time.
+class CStationSetupWizard : public CWizardCE {
+ public:
+  /// `proposedName` is offered for a point that a resection creates.
+  CStationSetupWizard(const QString& proposedName, StationSetupMode mode);
+  /// With `OnGivenPoint`, on the point the instrument has moved to; an unset height keeps that of the setup in force.
+  CStationSetupWizard(StationSetupMode mode, const QString& occupiedName, double instrumentHeight = kUnset);
+  ~CStationSetupWizard() override;
+
+  // The storing operations (station_setup_storing.cpp). Each tells the surveyor why it fails.
+
+  /// Puts the working values in force as the job's setup. A failure leaves the previous setup in force.
+  [[nodiscard]] bool StoreSetup();
+  /// Sets the instrument's circle to the working circle, and stores.
+  [[nodiscard]] bool SetCircleAndStore();
+  /// Reads the instrument's circle into the working circle, and stores. Refuses the manual instrument silently.
+  [[nodiscard]] bool ReadCircleAndStore();
+  /// Whether the station exists and has what the horizontal-only choice needs; may make the station horizontal only.
+  [[nodiscard]] bool CheckOccupiedPoint();
+
+  [[nodiscard]] StationSetupMode GetMode() const { return m_mode; }
+  [[nodiscard]] CStationSetupBacksight& GetBacksightPage() { return m_backsightPage; }
+  [[nodiscard]] CStationSetupType& GetTypePage() { return m_typePage; }
+
+  // The working values.
+
+  QString m_occupiedName;
+  double m_instrumentHeight = kUnset;  ///< Vertical, in metres.
+  bool m_horizontalOnly = false;
+  bool m_typeChosen = false;
+  bool m_setupStored = false;
+  bool m_setupChanged = false;
+  QString m_backsightName;             ///< Empty for a backsight given as an azimuth.
+  double m_backsightAzimuth = kUnset;  ///< Counter-clockwise from grid east.
+  double m_backsightCircle = 0;        ///< The reading on the backsight.
+  double m_circleAtStart = 0;
+  bool m_backsightDone = false;  ///< The circle is oriented, and the setup stored, for the backsight as it stands.
+  BacksightType m_backsightType = BacksightType::Point;
+  SetupType m_setupType = SetupType::KnownPoint;
+
+ protected:
+  void OnInitDialog() override;
+  void OnCancel() override;
+  bool QueryCancel() override;
+
+ private:
+  void LoadFromCurrentSetup();
+  void AddPages();
+  /// With "TrueAz", the circle must read the backsight's azimuth.
+  [[nodiscard]] bool CheckTrueAzimuth() const;
+  [[nodiscard]] bool CheckBacksightGeometry() const;
+  [[nodiscard]] std::optional<double> BacksightDirection() const;
+
+  StationSetupMode m_mode;
+  QString m_proposedName;
+  CStationSetupType m_typePage{*this};
+  CStationSetupBacksight m_backsightPage{*this};
+  CStationSetupBacksightCheck m_checkPage{*this};
+};
+
+}  // namespace corvane

@@ -1,0 +1,147 @@
+#include "corvane/setup/ui/station_setup_wizard.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/field_work.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kStation{427};
+constexpr ControlId kHeight{2954};
+constexpr ControlId kBacksight{334};
+constexpr ControlId kMeasure{458};
+constexpr ControlId kResults{1187};
+constexpr ControlId kRowOptionButton{361};
+
+constexpr TextId kCircleIsNotTrueAzimuth{6779};
+constexpr TextId kSightBacksight{4308};
+
+/// A job with five known points round a station S, and a total station whose circle can be set.
+class StationSetupWizardTest : public testing::TestWithParam<bool> {
+ protected:
+  StationSetupWizardTest() {
+    AddKnownPoints(job);
+    job.AddPoint("S", station.mark);
+    job.InitCurrentSetup();
+    *setup.GetCurrentTarget() = IdealStation::Prism();
+    GetSettings().m_surveying.trueAz = GetParam();
+  }
+
+  /// Points the telescope at the point, with the circle as it now reads.
+  void AimAt(const QString& name) {
+    const CShotData sight = station.Sight(job.Point(name).GetGridLocation());
+    instrument.AimAt({WithinTurn(sight.m_horizontalAngle + m_circleShift), sight.m_zenithAngle, sight.m_slopeDistance});
+  }
+
+  /// Remembers by how much setting the circle on the backsight has turned every reading.
+  void NoteCircleSetOn(const QString& backsight) {
+    m_circleShift = instrument.State().m_pointing.m_circle -
+                    station.Sight(job.Point(backsight).GetGridLocation()).m_horizontalAngle;
+  }
+
+  /// Measures the point as a sideshot under another name, and gives where it was stored.
+  CLocation Sideshot(const QString& name, const QString& newName) {
+    AimAt(name);
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(instrument, shot));
+    EXPECT_TRUE(setup.ReduceShot(shot));
+    CNewTrssPoint sideshot(newName, {}, shot);
+    sideshot.m_target = setup.GetCurrentTarget();
+    EXPECT_TRUE(sideshot.StorePoint());
+    return job.Point(newName).GetGridLocation();
+  }
+
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CurrentSetup& setup = job.GetCurrentSetup();
+  IdealStation station;
+  double m_circleShift = 0;
+};
+
+TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBacksight) {
+  AimAt("A");
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Picture("setup-type");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "A");
+    surveyor.Picture("setup-backsight");
+    surveyor.Next();
+    surveyor.Click(kMeasure);
+    surveyor.Picture("setup-check");
+    EXPECT_THAT(surveyor.Entries(kResults).join('\n').toStdString(), testing::HasSubstr("Angle error"));
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  NoteCircleSetOn("A");
+
+  ASSERT_TRUE(setup.IsBacksightKnown());
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "S");
+  EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
+  EXPECT_NEAR(setup.GetInstrumentHeight(), 1.5, 1e-12);
+  // With true azimuths the circle reads the azimuth, clockwise from north; otherwise it is zeroed on the backsight.
+  const double azimuthOfA = WithinTurn(std::atan2(100, 150));
+  EXPECT_NEAR(setup.GetBacksightCircle(), GetParam() ? azimuthOfA : 0.0, 1e-9);
+  EXPECT_NEAR(instrument.State().m_pointing.m_circle, setup.GetBacksightCircle(), 1e-9);
+  EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("Backsight angle error: 0"));
+
+  EXPECT_THAT(Sideshot("C", "100"), IsAt(job.Point("C").GetGridLocation(), 0.001));
+  job.Reopen();
+  EXPECT_THAT(job.Point("100").GetGridLocation(), IsAt(job.Point("C").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
+  StationSetupParameterBlock previous = IdealStation::Block("A");
+  previous.SetBacksightPointName("B");
+  ASSERT_TRUE(setup.ApplyStationSetup(previous));
+
+  AimAt("A");
+  CStationSetupWizard wizard(StationSetupMode::OnGivenPoint, "S", 1.5);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(framework::kIdWizardBack));
+    surveyor.ExpectMessage(kSightBacksight, DialogResult::Ok);
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  NoteCircleSetOn("A");
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "S");
+  EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
+  EXPECT_THAT(Sideshot("D", "101"), IsAt(job.Point("D").GetGridLocation(), 0.001));
+}
+
+INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());
+
+TEST(StationSetupWizard, ACircleThatIsNotTheTrueAzimuthIsRefused) {
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  JobBuilder job;
+  job.AddPoint("S", {1000, 1000, 10});
+  job.InitCurrentSetup();
+  GetSettings().m_surveying.trueAz = true;
+
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  wizard.m_occupiedName = "S";
+  wizard.m_backsightName.clear();
+  wizard.m_backsightAzimuth = 0;  // due east: an azimuth of 90 degrees
+  wizard.m_backsightCircle = std::numbers::pi / 2 + 2 * kSecond;
+  surveyor.ExpectMessage(kCircleIsNotTrueAzimuth);
+  EXPECT_FALSE(wizard.SetCircleAndStore());
+  EXPECT_EQ(instrument.Count("SetCircle"), 0);
+
+  wizard.m_backsightCircle = std::numbers::pi / 2;
+  EXPECT_TRUE(wizard.SetCircleAndStore());
+  EXPECT_NEAR(job.GetCurrentSetup().GetBacksightAzimuth(), 0, 1e-12);
+}
+
+}  // namespace
+}  // namespace corvane
