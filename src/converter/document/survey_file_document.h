@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "converter/cvqwf.h"
+#include "converter/library/progress_report.h"
+#include "converter/namespace.h"
+#include "jobfile/record_index.h"
+
+namespace converter {
+
+/// One job file, loaded whole and read-only, for the writers to walk and to follow references in. Loading reports the
+/// first third of a conversion's progress and can be cancelled through the callback.
+class CSurveyFileDocument {
+ public:
+  static constexpr std::uint16_t kOldestVersion = 700;
+  static constexpr std::uint16_t kNewestVersion = 799;
+
+  explicit CSurveyFileDocument(ConvertProgressCallback progress = nullptr);
+  CSurveyFileDocument(const CSurveyFileDocument&) = delete;
+  CSurveyFileDocument& operator=(const CSurveyFileDocument&) = delete;
+  virtual ~CSurveyFileDocument();
+
+  /// Reads the format version from the file's header: true for one that this converter reads. A file that cannot be
+  /// opened gives false and leaves the version as it was.
+  [[nodiscard]] bool CheckVersion(const QString& path);
+  /// Replaces whatever was loaded. False when the file cannot be read or the caller cancels.
+  [[nodiscard]] bool Load(const QString& path);
+
+  [[nodiscard]] const SurveyFileDatabase& GetRecords() const { return m_records; }
+  /// Without its folder; empty until a load.
+  [[nodiscard]] const QString& GetFileName() const { return m_fileName; }
+  [[nodiscard]] std::uint16_t GetFormatVersion() const { return m_formatVersion; }
+  [[nodiscard]] TimeStamp GetHeaderTime() const { return m_headerTime; }
+
+  /// Null for no record number, and for one that the job does not hold.
+  [[nodiscard]] const CSurveyFileRecord* LookupRecord(const CDbId& id) const;
+  /// Null also for a record of another type.
+  template <class Record>
+  [[nodiscard]] const Record* LookupRecord(const CDbId& id) const {
+    return RecordCast<Record>(LookupRecord(id));
+  }
+
+ private:
+  void Clear();
+  [[nodiscard]] bool ReportReading(FilePosition position);
+
+  SurveyFileDatabase m_records;
+  QString m_fileName;
+  std::uint16_t m_formatVersion = 0;
+  TimeStamp m_headerTime = 0;
+  ProgressReport m_progress;
+  std::int64_t m_fileLength = 0;
+};
+
+}  // namespace converter

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "converter/cvqwf.h"
+#include "converter/namespace.h"
+#include "platform/system/clock.h"
+
+namespace converter {
+
+/// Hands progress to the caller's callback, at most every 200 ms unless a report is forced. Without a callback it
+/// reports nothing and never cancels.
+class ProgressReport {
+ public:
+  static constexpr Clock::duration kInterval{200};
+
+  explicit ProgressReport(ConvertProgressCallback callback) : m_callback(callback) {}
+
+  /// Starts the interval again, as at the beginning of a step.
+  void Restart() { m_last = Clock::now(); }
+  /// False when the caller cancels.
+  [[nodiscard]] bool Report(int stage, int percent, const QString& text, bool force = false);
+
+ private:
+  ConvertProgressCallback m_callback;
+  Clock::time_point m_last = Clock::now();
+};
+
+}  // namespace converter
