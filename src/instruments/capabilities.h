@@ -19,8 +19,10 @@ enum class InstCaps {
   CircleCannotBeSet = 13,
   RadioSettings = 14,
   StopsSlowly = 15,  ///< The surveyor is asked to wait while it stops.
+  PowerSearch = 16,  ///< Searches to the left or the right of where it points.
   ShowsStakeout = 18,
-  ExchangesSettings = 22,  ///< Its settings are sent to the instrument itself.
+  RecordModeInstructions = 21,  ///< The record-mode screen tells how to record with the instrument's own key.
+  ExchangesSettings = 22,       ///< Its settings are sent to the instrument itself.
   HasNoSettings = 25,
   LinkStatus = 26,
   ExplainsShotErrors = 31,  ///< Its error code tells why a shot failed.

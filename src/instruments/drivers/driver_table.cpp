@@ -1,4 +1,5 @@
 #include "instruments/brands.h"
+#include "instruments/drivers/leica/leica.h"
 #include "instruments/drivers/manual/manual.h"
 
 namespace instruments {
@@ -8,6 +9,7 @@ namespace instruments {
 DriverTable BuiltInDrivers() {
   return {
       {brand::kManual, MakeDriver<CManual>},
+      {brand::kLeica, MakeDriver<CLeica>},
   };
 }
 

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include "instruments/drivers/leica/leica_replies.h"
+#include "instruments/drivers/leica/leica_settings.h"
+#include "instruments/instrument.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+
+/// Leica total stations, in the GeoCOM or the GSI online protocol, and the Leica digital level (GSI). Motorised
+/// models turn, change face and search; robotic ones also lock on to the prism and report their battery.
+class CLeica : public CInstrument {
+ public:
+  static constexpr int kTotalStation = 0;
+  static constexpr int kLevel = 5;
+
+  CLeica(int brand, const QString& name);
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Leica"; }
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  void SelectModel(int model) override;
+  [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
+
+  void LoadSettings() override;
+  bool AddSettingsPages(CSettings& screen) override;
+  bool SaveSettingsPages() override;
+  bool SendSettingsToInstrument() override;
+  bool ApplyConnectionSettings() override;
+  bool CheckCommunication() override;
+  [[nodiscard]] LeicaSettings Settings() const { return m_settings.Get(); }
+  /// Takes the values of the settings page and stores them.
+  void StoreSettings(const LeicaSettings& settings);
+
+  std::optional<QString> GetMessage(InstMsg message) override;
+  std::optional<QString> GetReflectorlessName() override;
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+  std::optional<TargetTypes> GetEdmType() override;
+  bool SetEdmType(TargetTypes type) override;
+
+  void RefreshStatus() override;
+  QString GetLinkStatus() override;
+
+  bool SetCircle(double horizontalAngle) override;
+
+  bool StartAutoLocAndWait() override;
+  bool RadioWait() override;
+  bool Search(int direction) override;
+  bool Track() override;
+  bool Stop() override;
+  bool Turn(InstTurn direction, int speed, InstTurnStep step) override;
+  bool TurnTo(double horizontalAngle, double zenithAngle, int option) override;
+  bool FlipScope() override;
+
+  /// For the buttons of the settings page: both protocols' commands go out, whichever is set.
+  void SwitchLaserPointer(bool on);
+
+  /// How a reply is read.
+  enum class ReadMode { SendOnly, UntilCr, UntilMarker };
+
+  /// One exchange, tried up to `attempts` times; a time-out of 0 stands for 3000 ms. `reply` receives all that came.
+  bool SendCommand(ReadMode mode, const QString& command, std::chrono::milliseconds timeout, QString* reply = nullptr,
+                   const QString& marker = {}, int attempts = 1);
+  /// Collects what the instrument sends by itself until the marker and `extra` more characters have come.
+  bool WaitForLine(QString& out, std::chrono::milliseconds timeout, const QString& marker, int extra = 0);
+  /// The code of a refusal or warning in the reply, which also becomes the status message; 0 when there is none.
+  int CheckReplyError(const QString& reply);
+  /// Decodes a measurement into the shot; 0, a negative decoding error or an instrument code.
+  int ParseMeasurement(const QString& reply, CShotData& shot);
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  bool ShootRecordMode(CShotData& shot) override;
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+ private:
+  /// 0 not locked, 1 locked, 2 predicting, 4 turning, 5 not known.
+  enum class Lock { NotLocked = 0, Locked = 1, Predicting = 2, Turning = 4, Unknown = 5 };
+  /// What a lock read found.
+  enum class LockRead { Read, Measurement, NotRobotic, Refused, NoAnswer, Cancelled };
+  /// The distance-meter mode for which no measure program is sent.
+  static constexpr int kNoProgramMode = 10;
+
+  [[nodiscard]] bool IsTotalStation() const { return GetInstModel() == kTotalStation; }
+  [[nodiscard]] bool IsRetiredModel() const;
+  [[nodiscard]] bool IsRobotic() const;
+  [[nodiscard]] bool HasMotor() const;
+  [[nodiscard]] bool UsesGsi() const { return Settings().UsesGsi(); }
+  [[nodiscard]] int EdmIndex() const;
+  void SetEdmIndex(int index);
+  [[nodiscard]] bool IsFastMode() const;
+
+  // The exchange.
+  void NoteDataReceived();
+  void NoteNoData();
+  void RecordLinkResult(bool answered);
+  [[nodiscard]] bool SilentFor(std::chrono::milliseconds time) const;
+  [[nodiscard]] bool InRecordMode() const;
+  bool SendAccessWord(ReadMode mode, std::chrono::milliseconds timeout, int attempts);
+  void SetPendingMessage(const QString& text) { m_pendingMessage.Set(text); }
+  void SetStatusText(TextId text);
+  void SetLockStatus(Lock lock, LockState shown);
+
+  // Settings and modes.
+  bool SendSettings(bool onlyWhenPending);
+  bool SetMeasureProgram(bool forced);
+  void PostEdmType();
+  bool ReadBatteryStatus();
+  QString QueryBatteryStatus();
+
+  // Measuring.
+  bool ClearDistance();
+  bool ShootTotalStation(CShotData& shot);
+  bool ShootRetiredModel(CShotData& shot, std::chrono::milliseconds period);
+  bool ShootRobotic(CShotData& shot);
+  [[nodiscard]] std::chrono::milliseconds GetRoboticShotTimeout() const;
+  void NoteRoboticMiss();
+  bool MeasureLevel(CShotData& shot);
+  [[nodiscard]] QString MeasureCommand(bool angles, bool instant) const;
+
+  // Motion.
+  LockRead ReadLockStatus(QString* measurement = nullptr);
+  std::optional<int> ReadGeoComLockValue();
+  bool IsLocked();
+  void LockOff();
+  void SwitchLockOn();
+  void RestartTrackingMeasurement(bool wait);
+
+  Guarded<LeicaSettings> m_settings;
+  Guarded<QString> m_pendingMessage;
+  LeicaLinkHistory m_linkHistory;
+  Clock::time_point m_lastGoodExchange{};
+  bool m_noData = false;
+
+  double m_lastHorizontalAngle = -1;
+  double m_lastZenithAngle = -1;
+  double m_lastSlopeDistance = -1;
+  bool m_lastDistanceValid = false;
+
+  std::atomic<Lock> m_lock = Lock::Unknown;
+  int m_laserPointer = -1;
+  bool m_settingsPending = true;
+  bool m_settingsJustSent = false;
+  int m_lastProgram = -1;
+  int m_lastShotEdmIndex = -1;
+  std::chrono::milliseconds m_measurementTimeout{8250};
+  bool m_motorControllerRunning = false;
+  QString m_batteryText = "?";
+  Clock::time_point m_lastBatteryRead{};
+  std::atomic<Clock::time_point> m_lastStatusQuery{};
+  Clock::time_point m_lastBatteryQuery{};
+  Clock::time_point m_lastLockReadForShot{};
+  int m_misses = 0;
+  int m_instantReads = 0;
+  Clock::time_point m_firstMiss{};
+  bool m_automaticSearchStarted = false;
+};
+
+}  // namespace instruments

@@ -1,0 +1,244 @@
+#include "instruments/drivers/leica/leica_replies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QStringList>
+
+#include "framework/angles.h"
+#include "framework/lengths.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/library_settings.h"
+#include "instruments/reply_parsing.h"
+#include "instruments/shot_data.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+constexpr TextId kLowBattery{1241};
+constexpr TextId kOutOfLevel{1247};
+constexpr TextId kNoTargetFound{1237};
+constexpr TextId kInstrumentError{1257};
+constexpr TextId kInstrumentWarning{1258};
+
+constexpr TextId kLinkGood{1030};
+constexpr TextId kLinkPoor{1375};
+constexpr TextId kLinkBad{1377};
+
+constexpr int kLowBatteryCode = 112;
+constexpr int kOutOfLevelCode = 158;
+constexpr int kNoTargetCode = 182;
+constexpr int kSilentWarningCode = 127;
+constexpr int kGsiCodeDigits = 3;
+
+constexpr auto kGeoComReply = "%R1P,0,0:";
+constexpr auto kGeoComValues = "%R1P,0,0:0,";
+constexpr auto kGeoComValuesWithoutDistance = "%R1P,0,0:8,";
+constexpr double kShortestDistance = 0.001;
+
+constexpr std::pair<int, TextId> kGsiMessages[] = {
+    {100, TextId{1255}}, {101, TextId{1256}}, {112, TextId{1241}}, {117, TextId{1242}}, {119, TextId{1243}},
+    {139, TextId{1244}}, {144, TextId{1245}}, {150, TextId{1246}}, {158, TextId{1247}}, {159, TextId{1248}},
+    {182, TextId{1249}}, {190, TextId{1250}}, {191, TextId{1251}}, {194, TextId{1252}}, {197, TextId{1253}},
+};
+
+bool HoldsAny(const QString& reply, std::initializer_list<const char*> codes) {
+  return std::ranges::any_of(codes, [&](const char* code) { return reply.contains(code); });
+}
+
+bool HoldsLowBattery(const QString& reply) {
+  return HoldsAny(reply, {"%R1P,0,0:16,", "%R1P,0,0:18,"});
+}
+
+bool HoldsOutOfLevel(const QString& reply) {
+  return HoldsAny(reply, {"%R1P,0,0:22,", "%R1P,0,0:1284,"});
+}
+
+LeicaReplyError WithMessage(int code, TextId text) {
+  return {.m_code = code, .m_message = LeicaReplyError::Message::Set, .m_text = LoadResourceString(text)};
+}
+
+LeicaReplyError GsiError(const QString& reply) {
+  const qsizetype error = reply.indexOf("@E");
+  const qsizetype mark = error >= 0 ? error : reply.indexOf("@W");
+  const int code = ToInt(reply.mid(mark + 2, kGsiCodeDigits));
+  if (code == kSilentWarningCode) return {.m_code = code, .m_message = LeicaReplyError::Message::Clear};
+
+  const auto known = std::ranges::find(kGsiMessages, code, &std::pair<int, TextId>::first);
+  if (known != std::end(kGsiMessages)) return WithMessage(code, known->second);
+  const QString kind = LoadResourceString(error >= 0 ? kInstrumentError : kInstrumentWarning);
+  return {.m_code = code, .m_message = LeicaReplyError::Message::Set, .m_text = Format("%s:%ld", kind, code)};
+}
+
+/// The horizontal angle, zenith angle and slope distance of a GeoCOM reply, as far as they are there.
+std::optional<QStringList> GeoComValues(const QString& reply) {
+  qsizetype start = reply.indexOf(kGeoComValues);
+  if (start < 0) start = reply.indexOf(kGeoComValuesWithoutDistance);
+  if (start < 0) return {};
+  return reply.mid(start + QLatin1StringView(kGeoComValues).size()).section('\r', 0, 0).split(',');
+}
+
+std::optional<double> GeoComValue(const std::optional<QStringList>& values, int index) {
+  if (!values || index >= values->size()) return {};
+  return ReadWholeDouble(values->at(index));
+}
+
+/// The unit digit and the signed number of a GSI word: "21.324+24528100" gives '4' and 24528100.
+struct GsiWord {
+  QChar m_unit;
+  double m_number = 0;
+};
+
+std::optional<GsiWord> ReadGsiWord(const QString& reply, const QString& word) {
+  constexpr int kUnitOffset = 5;
+  constexpr int kNumberOffset = 6;
+
+  const qsizetype start = reply.indexOf(word);
+  if (start < 0 || reply.size() <= start + kNumberOffset + 1) return {};
+  const QChar sign = reply[start + kNumberOffset];
+  if (sign != '+' && sign != '-') return {};
+
+  const QString digits = TokenAt(reply, " \r\n", start + kNumberOffset + 1);
+  const std::optional<std::int64_t> number = ReadWholeInteger(digits);
+  if (digits.isEmpty() || !digits.front().isDigit() || !number) return {};
+  return GsiWord{reply[start + kUnitOffset], static_cast<double>(sign == '-' ? -*number : *number)};
+}
+
+}  // namespace
+
+LeicaReplyError FindReplyError(const QString& reply) {
+  if (HoldsLowBattery(reply)) return WithMessage(kLowBatteryCode, kLowBattery);
+  if (HoldsOutOfLevel(reply)) return WithMessage(kOutOfLevelCode, kOutOfLevel);
+  if (reply.contains("%R1P,0,0:8710,")) {
+    LeicaReplyError error = WithMessage(kNoTargetCode, kNoTargetFound);
+    error.m_noTarget = true;
+    return error;
+  }
+  if (reply.contains("@E") || reply.contains("@W")) return GsiError(reply);
+  return {};
+}
+
+std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word) {
+  const std::optional<GsiWord> read = ReadGsiWord(reply, word);
+  if (!read) return {};
+  switch (read->m_unit.toLatin1()) {
+    case '2':
+      return mod2PI(GradsToRadians(read->m_number / 100'000));
+    case '3':
+      return mod2PI(DegreesToRadians(read->m_number / 100'000));
+    case '4':
+      return DmsToRadians(read->m_number / 100'000);
+    case '5':
+      return mod2PI(MilsToRadians(read->m_number / 10'000));
+    default:
+      return {};
+  }
+}
+
+std::optional<double> DecodeGsiDistance(const QString& reply, const QString& word) {
+  const std::optional<GsiWord> read = ReadGsiWord(reply, word);
+  if (!read) return {};
+
+  double divisor = 0;
+  bool feet = false;
+  switch (read->m_unit.toLatin1()) {
+    case '1':
+      feet = true;
+      [[fallthrough]];
+    case '0':
+      divisor = 1'000;
+      break;
+    case '7':
+      feet = true;
+      [[fallthrough]];
+    case '6':
+      divisor = 10'000;
+      break;
+    case '8':
+      divisor = 100'000;
+      break;
+    default:
+      return {};
+  }
+  const double distance = read->m_number / divisor;
+  if (!feet) return distance;
+  // An instrument in record mode keeps its own unit. It does not say which foot it means: the library's own, or else
+  // the international foot.
+  const bool libraryInMetres = GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres;
+  return libraryInMetres ? distance * kMetresPerInternationalFoot : DistanceToMetres(distance);
+}
+
+LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shotFlags) {
+  LeicaMeasurement decoded;
+  const auto fail = [&](int result) {
+    decoded.m_result = result;
+    return decoded;
+  };
+  if (reply.isEmpty()) return fail(kLeicaEmptyReply);
+  if (HoldsLowBattery(reply)) decoded.m_warningCode = kLowBatteryCode;
+  if (HoldsOutOfLevel(reply)) decoded.m_warningCode = kOutOfLevelCode;
+
+  constexpr qsizetype kShortestReply = 31;
+  if (reply.size() < kShortestReply) return fail(kLeicaReplyTooShort);
+  decoded.m_error = FindReplyError(reply);
+  if (decoded.m_error.m_code != 0) return fail(decoded.m_error.m_code);
+
+  const bool geoCom = reply.contains(kGeoComReply);
+  const std::optional<QStringList> values = GeoComValues(reply);
+  const CShotData request(shotFlags);
+  const bool wantsDistance = request.Wants(kShotSlopeDistance);
+  const bool quick = request.Wants(kShotDistanceOptional);
+
+  if (wantsDistance) {
+    const auto distance = geoCom ? GeoComValue(values, 2) : DecodeGsiDistance(reply, "31.");
+    if (!distance) return fail(kLeicaNoDistance);
+    decoded.m_slopeDistance = *distance == 0 ? kUnset : *distance;
+  }
+  if (request.Wants(kShotZenithAngle)) {
+    const auto zenith = geoCom ? GeoComValue(values, 1) : DecodeGsiAngle(reply, "22.");
+    if (!zenith) return fail(kLeicaNoZenithAngle);
+    decoded.m_zenithAngle = *zenith;
+  }
+  if (request.Wants(kShotHorizontalAngle)) {
+    const auto horizontal = geoCom ? GeoComValue(values, 0) : DecodeGsiAngle(reply, "21.");
+    if (!horizontal) return fail(kLeicaNoHorizontalAngle);
+    decoded.m_horizontalAngle = geoCom ? mod2PI(*horizontal) : *horizontal;
+  }
+
+  decoded.m_hasValues = true;
+  if (wantsDistance) {
+    decoded.m_distanceValid = IsSet(decoded.m_slopeDistance) && decoded.m_slopeDistance > kShortestDistance;
+    if (!decoded.m_distanceValid) {
+      decoded.m_slopeDistance = kUnset;
+      if (!quick) decoded.m_result = kLeicaDistanceTooShort;
+    }
+    if (!quick && decoded.m_result == kLeicaDecoded && reply.contains(kGeoComValuesWithoutDistance)) {
+      decoded.m_result = kLeicaNoDistance;
+    }
+  }
+  return decoded;
+}
+
+void LeicaLinkHistory::Record(bool answered) {
+  m_entries[m_next] = answered ? 1 : 0;
+  m_next = (m_next + 1) % m_entries.size();
+}
+
+void LeicaLinkHistory::Reset() {
+  *this = {};
+}
+
+QString LeicaLinkHistory::StatusText() const {
+  if (std::ranges::count(m_entries, kUnknown) > 0) return {};
+  constexpr std::ptrdiff_t kFewFailures = 3;
+  const std::ptrdiff_t failures = std::ranges::count(m_entries, 0);
+  const std::ptrdiff_t successes = std::ssize(m_entries) - failures;
+  if (failures <= kFewFailures) return LoadResourceString(kLinkGood);
+  return LoadResourceString(successes > kFewFailures ? kLinkPoor : kLinkBad);
+}
+
+}  // namespace instruments

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+#include "instruments/namespace.h"
+#include "platform/unset.h"
+
+// What Leica instruments answer, read without a port: the refusals and return codes of both protocols, the values of a
+// measurement, and the record of recent exchanges.
+namespace instruments {
+
+/// A refusal or warning found in a reply, with what the status line should say about it.
+struct LeicaReplyError {
+  enum class Message { Keep, Clear, Set };
+
+  int m_code = 0;  ///< A GSI code; GeoCOM return codes are given the GSI code of the same meaning.
+  Message m_message = Message::Keep;
+  QString m_text;
+  bool m_noTarget = false;
+};
+
+/// The first refusal, warning or telling return code that the reply holds.
+[[nodiscard]] LeicaReplyError FindReplyError(const QString& reply);
+
+/// Why a measurement reply gave no shot. Positive results are instrument codes.
+enum LeicaDecodeResult : int {
+  kLeicaDecoded = 0,
+  kLeicaDistanceTooShort = -1,
+  kLeicaNoZenithAngle = -2,
+  kLeicaNoHorizontalAngle = -3,
+  kLeicaNoDistance = -4,
+  kLeicaEmptyReply = -5,
+  kLeicaReplyTooShort = -6,
+};
+
+/// The values of one measurement reply, in radians and metres, and the outcome.
+struct LeicaMeasurement {
+  int m_result = kLeicaDecoded;
+  LeicaReplyError m_error;
+  /// A warning on power or tilt that a GeoCOM reply carried along with its values.
+  std::optional<int> m_warningCode;
+  double m_horizontalAngle = kUnset;
+  double m_zenithAngle = kUnset;
+  double m_slopeDistance = kUnset;
+  bool m_distanceValid = false;
+  bool m_hasValues = false;  ///< Every value asked for was read, though the distance may be too short.
+};
+
+/// Decodes a GeoCOM or GSI measurement reply for the values that the shot flags ask for.
+[[nodiscard]] LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shotFlags);
+
+/// A GSI angle word ("21." or "22.") of the reply, in radians; nothing when it is absent or cannot be read.
+[[nodiscard]] std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word);
+/// A GSI distance word ("31." or "32."), in metres.
+[[nodiscard]] std::optional<double> DecodeGsiDistance(const QString& reply, const QString& word);
+
+/// Whether the last ten exchanges were answered, for the link quality that a robotic screen shows.
+class LeicaLinkHistory {
+ public:
+  void Record(bool answered);
+  void Reset();
+  /// Empty until ten exchanges have been recorded.
+  [[nodiscard]] QString StatusText() const;
+
+ private:
+  static constexpr int kUnknown = -1;
+  std::array<int, 10> m_entries{kUnknown, kUnknown, kUnknown, kUnknown, kUnknown,
+                                kUnknown, kUnknown, kUnknown, kUnknown, kUnknown};
+  std::size_t m_next = 0;
+};
+
+}  // namespace instruments

@@ -1,0 +1,392 @@
+#include "instruments/drivers/leica/leica.h"
+
+#include "instruments/drivers/leica/leica_replies.h"
+#include "instruments/library.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kHorizontal = 4.284250018596858;  // 245°28'10"
+constexpr double kZenith = 1.575305094029215;      // 90°15'30"
+constexpr double kSlope = 123.457;
+
+constexpr auto kGsiReply = "21.324+24528100 22.324+09015300 31..00+00123457 \r\n";
+constexpr auto kGeoComReply = "%R1P,0,0:0,4.284250018596858,1.575305094029215,123.457,2\r\n";
+
+/// A Leica on the wire; the library starts in feet, so the units are set once it runs.
+class LeicaWire : public test::WiredInstrument {
+ public:
+  explicit LeicaWire(const QStringList& settings = {}, DistanceUnit distances = DistanceUnit::Metres,
+                     AngleUnit angles = AngleUnit::Degrees)
+      : WiredInstrument(brand::kLeica, CLeica::kTotalStation, settings) {
+    iSetSurveyUnits(distances);
+    iSetAngleUnits(angles);
+  }
+};
+
+class LeicaTest : public testing::Test {
+ protected:
+  const test::FastClock clock{50};
+};
+
+/// A total station that speaks GSI online, as the transcript has it.
+void PlayGsi(LeicaWire& wire) {
+  for (const char* command : {"c\r\n", "SET/161/0\r\n", "SET/40/2\r\n", "SET/40/0\r\n", "SET/41/0\r\n", "SET/41/1\r\n",
+                              "SET/160/0\r\n", "BEEP/0\r\n"}) {
+    wire.On(command, "?\r\n");
+  }
+  wire.On("GET//WI13\r\n", "13....+00000000 \r\n");
+  wire.On("GET/M/WI21/WI22\r\n", "21.324+24528100 22.324+09015300 \r\n");
+  wire.On("GET/M/WI21/WI22/WI31\r\n", kGsiReply);
+}
+
+void PlayGeoCom(LeicaWire& wire) {
+  wire.On("%R1Q,17019:0\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,5035:\r\n", "%R1P,0,0:0,0,0\r\n");
+  wire.On("%R1Q,17017:1\r\n", "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n");
+  wire.On("%R1Q,2008:3\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,17017:2\r\n", kGeoComReply);
+  wire.On("%R1Q,2113:0.000000000000000\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,11003:\r\n", "%R1P,0,0:0\r\n");
+}
+
+void ExpectBenchShot(const CShotData& shot) {
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, kSlope, 1e-9);
+}
+
+TEST_F(LeicaTest, GsiShotsSendTheSettingsOnceAndThenMeasure) {
+  LeicaWire wire;
+  PlayGsi(wire);
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_EQ(wire.Received(),
+            "c\r\nSET/161/0\r\nSET/40/2\r\nSET/41/0\r\nGET//WI13\r\nGET/M/WI21/WI22\r\n"
+            "SET/160/0\r\nGET/M/WI21/WI22/WI31\r\n");
+
+  wire.ClearReceived();
+  CShotData second;
+  ASSERT_TRUE(iTakeShot(wire, second));
+  ExpectBenchShot(second);
+  EXPECT_EQ(wire.Received(), "SET/160/0\r\nGET/M/WI21/WI22/WI31\r\n");
+  EXPECT_EQ(wire.BaudRate(), 9600);
+}
+
+TEST_F(LeicaTest, GsiSettingsFollowTheJobUnits) {
+  LeicaWire wire({}, DistanceUnit::UsSurveyFeet, AngleUnit::Gons);
+  PlayGsi(wire);
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains("SET/40/0\r\nSET/41/1\r\n"));
+  ExpectBenchShot(shot);  // the words carry their own units
+}
+
+TEST_F(LeicaTest, GeoComShotsClearTheDistanceAfterMeasuring) {
+  LeicaWire wire({"Protocol1=0"});
+  PlayGeoCom(wire);
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_EQ(wire.Received(),
+            "%R1Q,17019:0\r\n%R1Q,5035:\r\n%R1Q,17017:1\r\n%R1Q,2008:3\r\n%R1Q,17017:2\r\n"
+            "%R1Q,2008:3\r\n");
+}
+
+TEST_F(LeicaTest, GeoComValuesDoNotDependOnTheJobUnits) {
+  const test::DecimalCommaLocale comma;
+  LeicaWire wire({"Protocol1=0"}, DistanceUnit::UsSurveyFeet, AngleUnit::Gons);
+  PlayGeoCom(wire);
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  wire.ClearReceived();
+  ASSERT_TRUE(iSetCircle(wire, 0));
+  EXPECT_TRUE(wire.Received().contains("%R1Q,2113:0.000000000000000\r\n%R1Q,11003:\r\n"));
+}
+
+TEST_F(LeicaTest, AnglesOnlyAndTheCircle) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  wire.On("PUT/21...4+00000000 \r\n", "?\r\n");
+
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_FALSE(IsSet(angles.m_slopeDistance));
+  EXPECT_TRUE(wire.Received().endsWith("GET/M/WI21/WI22\r\n"));
+
+  ASSERT_TRUE(iSetCircle(wire, 0));
+  EXPECT_TRUE(wire.Received().endsWith("PUT/21...4+00000000 \r\nBEEP/0\r\n"));
+}
+
+TEST_F(LeicaTest, ARefusedCircleIsNotSet) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  wire.On("PUT/21...4+00000000 \r\n", "@E139\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_FALSE(iSetCircle(wire, 0));
+}
+
+TEST_F(LeicaTest, TheCircleInGonsIsSentInGons) {
+  LeicaWire wire({}, DistanceUnit::Metres, AngleUnit::Gons);
+  PlayGsi(wire);
+  wire.On("PUT/21...2+10000000 \r\n", "?\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(iSetCircle(wire, std::numbers::pi / 2));
+  EXPECT_TRUE(wire.Received().contains("PUT/21...2+10000000 \r\n"));
+}
+
+TEST_F(LeicaTest, BadRepliesDeliverNoShot) {
+  struct Case {
+    const char* name;
+    QByteArray reply;
+  };
+  const Case cases[] = {
+      {"truncated", "21.324+24528100 22.324+0901\r\n"},
+      {"an error code", "@E144\r\n"},
+      {"an unknown distance unit", "21.324+24528100 22.324+09015300 31..09+00123457 \r\n"},
+      {"no distance word", "21.324+24528100 22.324+09015300 81..00+00123457 \r\n"},
+  };
+  LeicaWire wire;
+  PlayGsi(wire);
+  CShotData good;
+  ASSERT_TRUE(iTakeShot(wire, good));
+  for (const Case& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    wire.On("GET/M/WI21/WI22/WI31\r\n", bad.reply);
+    wire.On("GET/I/WI21/WI22/WI31\r\n", bad.reply);
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot));
+    EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+    EXPECT_EQ(iGetLastError(wire), InstError::NoValues);
+  }
+}
+
+TEST_F(LeicaTest, ASilentInstrumentFailsTheShot) {
+  LeicaWire wire;
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_FALSE(IsSet(shot.m_horizontalAngle));
+}
+
+TEST_F(LeicaTest, ACancelEndsAShotInMidRead) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  wire.On("GET/M/WI21/WI22/WI31\r\n", "");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor("GET/M/WI21/WI22/WI31\r\n"));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+}
+
+TEST_F(LeicaTest, TheSettingsPagesKeepTheirValues) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kGeoCom{5117};
+  constexpr ControlId kMotor{1191};
+  constexpr ControlId kRemote{1190};
+  constexpr ControlId kEdmMode{5012};
+  constexpr ControlId kSearchAfter{5112};
+
+  LeicaWire wire({"LeicaEdmMode=14"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kRemote)) << "remote control is not enabled";
+    surveyor.Check(kGeoCom);
+    surveyor.Check(kMotor);
+    surveyor.Choose(kEdmMode, "Reflectorless");
+    surveyor.Picture("leica_general");
+    surveyor.Choose(kTabs, "Search");
+    surveyor.Choose(kSearchAfter, "999");
+    surveyor.Picture("leica_search");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+
+  CInstrument& instrument = *iGetInstrument();
+  EXPECT_EQ(instrument.Section().GetInt("Protocol1", -1), 0);
+  EXPECT_EQ(instrument.Section().GetInt("TurnMotor", -1), 1);
+  EXPECT_EQ(instrument.Section().GetInt("LeicaEdmMode", -1), 4);
+  EXPECT_EQ(instrument.Section().GetInt("SearchAfter", -1), 999);
+  EXPECT_EQ(iGetEdmType(wire), TargetTypes::Reflectorless);
+  EXPECT_TRUE(iGetCaps(wire, InstCaps::CanTurn));
+  EXPECT_FALSE(iGetCaps(wire, InstCaps::RemoteControl));
+}
+
+TEST_F(LeicaTest, AProfileCarriesTheSettingsAndAnOlderOneHasASpareWord) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "HorzRange=30", "TurnType1=0", "LeicaEdmMode=6"});
+  const QString path = test::WriteFile("leica.ins", {});
+  ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));
+  const QByteArray saved = test::ReadFile(path);
+  ASSERT_EQ(saved.size(), 4 * 12);
+
+  ByteWriter older;
+  older.Write<std::int32_t>(2);
+  for (const int value : {2, 0, 1, 0, 0, 1, 1, 5, 10, 20, 77, 0}) older.Write<std::int32_t>(value);
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("older.ins", older.Bytes()), 0));
+  const auto& leica = dynamic_cast<CLeica&>(*iGetInstrument());
+  EXPECT_EQ(leica.Settings().m_edmMode, 2);
+  EXPECT_TRUE(leica.Settings().m_acknowledgeRecordMode);
+  EXPECT_EQ(leica.Settings().m_searchAfterSeconds, 20);
+  EXPECT_EQ(leica.Settings().m_turnType, LeicaTurnType::RelativeSteps);
+  EXPECT_EQ(leica.Section().GetInt("VertRange", -1), 10);
+
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
+  EXPECT_EQ(leica.Settings().m_horizontalRangeDegrees, 30);
+  EXPECT_EQ(leica.Settings().m_protocol, LeicaProtocol::GeoCom);
+
+  ByteWriter newer;
+  newer.Write<std::int32_t>(4);
+  EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("newer.ins", newer.Bytes()), 0));
+  EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+}
+
+TEST_F(LeicaTest, TargetTypesChooseTheDistanceMeterMode) {
+  struct Case {
+    int from;
+    TargetTypes type;
+    int to;
+  };
+  const Case cases[] = {{2, TargetTypes::Reflectorless, 6}, {5, TargetTypes::Reflectorless, 5},
+                        {0, TargetTypes::Reflectorless, 5}, {6, TargetTypes::Prism, 2},
+                        {4, TargetTypes::Prism, 0},         {3, TargetTypes::LongRangeReflectorless, 10}};
+  LeicaWire wire;
+  auto& leica = dynamic_cast<CLeica&>(*iGetInstrument());
+  for (const Case& test : cases) {
+    LeicaSettings settings = leica.Settings();
+    settings.m_edmMode = test.from;
+    leica.StoreSettings(settings);
+    EXPECT_TRUE(iSetEdmType(wire, test.type));
+    EXPECT_EQ(leica.Settings().m_edmMode, test.to) << test.from;
+  }
+  EXPECT_FALSE(iSetEdmType(wire, TargetTypes::LongRangePrism));
+}
+
+TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) {
+  const test::DecimalCommaLocale comma;
+  iEnableRemoteControl(true);
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1"});
+  PlayGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  wire.On("%R1Q,9018:0\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,17017:6\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,1059:0\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,9020:1\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,5039:\r\n", "%R1P,0,0:0,0,75,1\r\n");
+  wire.On("%R1Q,9027:1.000000000000000,1.500000000000000,0,0,0\r\n", "%R1P,0,0:0\r\n");
+
+  EXPECT_TRUE(iGetCaps(wire, InstCaps::RemoteControl));
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  EXPECT_TRUE(wire.Received().contains("%R1Q,6021:\r\n%R1Q,9018:0\r\n")) << "a locked instrument is stopped first";
+
+  EXPECT_TRUE(iTurnTo(wire, 1.0, 1.5));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+  EXPECT_TRUE(wire.Received().contains("%R1Q,9027:1.000000000000000,1.500000000000000,0,0,0\r\n"));
+
+  wire.On("%R1Q,9027:2.000000000000000,1.500000000000000,0,0,0\r\n", "%R1P,0,0:1283\r\n");
+  EXPECT_TRUE(iTurnTo(wire, 2.0, 1.5));
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
+}
+
+TEST(LeicaReplies, RefusalsAndWarningsBecomeMessages) {
+  const test::InstrumentLibrary library;
+  struct Case {
+    const char* reply;
+    int code;
+    LeicaReplyError::Message message;
+  };
+  const Case cases[] = {
+      {"@E139\r\n", 139, LeicaReplyError::Message::Set},
+      {"@W127\r\n", 127, LeicaReplyError::Message::Clear},
+      {"@E999\r\n", 999, LeicaReplyError::Message::Set},
+      {"%R1P,0,0:18,0\r\n", 112, LeicaReplyError::Message::Set},
+      {"%R1P,0,0:1284,1,2\r\n", 158, LeicaReplyError::Message::Set},
+      {"%R1P,0,0:8710,\r\n", 182, LeicaReplyError::Message::Set},
+      {"%R1P,0,0:0\r\n", 0, LeicaReplyError::Message::Keep},
+  };
+  for (const Case& test : cases) {
+    const LeicaReplyError error = FindReplyError(test.reply);
+    EXPECT_EQ(error.m_code, test.code) << test.reply;
+    EXPECT_EQ(error.m_message, test.message) << test.reply;
+  }
+  EXPECT_TRUE(FindReplyError("@E999").m_text.endsWith(":999"));
+  EXPECT_TRUE(FindReplyError("%R1P,0,0:8710,").m_noTarget);
+}
+
+TEST(LeicaReplies, GsiWordsCarryTheirUnits) {
+  iSetSurveyUnits(DistanceUnit::Metres);
+  EXPECT_NEAR(*DecodeGsiDistance("31..08+00000527 ", "31."), 0.00527, 1e-12);
+  EXPECT_NEAR(*DecodeGsiDistance("31..01+00000527 ", "31."), 0.527 * 0.3048, 1e-12);
+  iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  EXPECT_NEAR(*DecodeGsiDistance("31..01+00000527 ", "31."), 0.527 * 1200 / 3937, 1e-12);
+  EXPECT_FALSE(DecodeGsiDistance("31..05+00000527 ", "31."));
+  EXPECT_FALSE(DecodeGsiDistance("31..0", "31."));
+
+  EXPECT_NEAR(*DecodeGsiAngle("21.322+00187639 ", "21."), 1.87639 * std::numbers::pi / 200, 1e-12);
+  EXPECT_NEAR(*DecodeGsiAngle("21.324+00187639 ", "21."), (1 + 87.0 / 60 + 63.9 / 3600) * std::numbers::pi / 180,
+              1e-12);
+  EXPECT_FALSE(DecodeGsiAngle("21.329+00187639 ", "21."));
+  EXPECT_FALSE(DecodeGsiAngle("21.324+ ", "21."));
+}
+
+TEST(LeicaReplies, MeasurementsNeedEveryValueAskedFor) {
+  iSetSurveyUnits(DistanceUnit::Metres);
+  const LeicaMeasurement full = DecodeLeicaMeasurement(kGeoComReply, kShotEverything);
+  EXPECT_EQ(full.m_result, kLeicaDecoded);
+  EXPECT_NEAR(full.m_slopeDistance, kSlope, 1e-12);
+
+  const QString tooShort = "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0005,2\r\n";
+  EXPECT_EQ(DecodeLeicaMeasurement(tooShort, kShotEverything).m_result, kLeicaDistanceTooShort);
+  const LeicaMeasurement quick = DecodeLeicaMeasurement(tooShort, kShotEverything | kShotDistanceOptional);
+  EXPECT_EQ(quick.m_result, kLeicaDecoded);
+  EXPECT_FALSE(IsSet(quick.m_slopeDistance));
+
+  EXPECT_EQ(DecodeLeicaMeasurement(QString(30, 'x'), kShotAngles).m_result, kLeicaReplyTooShort);
+  EXPECT_EQ(DecodeLeicaMeasurement("", kShotAngles).m_result, kLeicaEmptyReply);
+  EXPECT_EQ(DecodeLeicaMeasurement("%R1P,0,0:0,4.284250018596858,x,123.4\r\n", kShotAngles).m_result,
+            kLeicaNoZenithAngle);
+  EXPECT_EQ(DecodeLeicaMeasurement("%R1P,0,0:8,4.284250018596858,1.5753,12.3,0\r\n", kShotEverything).m_result,
+            kLeicaNoDistance);
+}
+
+TEST(LeicaReplies, TheLinkIsJudgedByTheLastTenExchanges) {
+  const test::InstrumentLibrary library;
+  struct Case {
+    int failures;
+    const char* text;
+  };
+  const Case cases[] = {{0, "Radio link good"},
+                        {3, "Radio link good"},
+                        {4, "Radio link weak"},
+                        {6, "Radio link weak"},
+                        {7, "Radio link lost"}};
+  for (const Case& test : cases) {
+    LeicaLinkHistory history;
+    for (int exchange = 0; exchange < 10; ++exchange) {
+      EXPECT_EQ(history.StatusText(), "");
+      history.Record(exchange >= test.failures);
+    }
+    EXPECT_EQ(history.StatusText(), test.text) << test.failures;
+  }
+}
+
+}  // namespace
+}  // namespace instruments
