@@ -7,9 +7,12 @@
 #include "corvane/frame/quick_picks.h"
 #include "corvane/frame/recent_jobs.h"
 #include "framework/ui/application_base.h"
+#include "framework/ui/dialog_result.h"
+#include "instruments/shot_data.h"
 #include "platform/system/messages.h"
 
 namespace framework {
+class CDialogCE;
 class CTumblerEvent;
 class DialogHooks;
 struct CVersionNumber;
@@ -19,6 +22,8 @@ namespace corvane {
 
 class CCorvaneDoc;
 class CMainFrame;
+class CNewTrssPoint;
+struct ShotOptions;
 class IdleWatch;
 class JobScreens;
 
@@ -54,6 +59,27 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   void ShowPendingNotice();
   void OnFeedbackSound(FeedbackSound sound) { m_sounds.Play(sound); }
   void RequestIdleWork();
+
+  // The shared shot (shared_shot.cpp): every conventional screen's one way to a shot, keyed in for a manual instrument
+  // or measured behind a cancellable progress window, then reduced with the current setup and checked. False, with
+  // the reason told, when there is no shot. They keep no state, so a screen tested alone can call them too.
+
+  [[nodiscard]] static bool TakeShotCore(CShotData& shot, const ShotOptions& options);
+  [[nodiscard]] static bool TakeShot(CShotData& shot, bool variant = false, bool showErrors = true,
+                                     bool noRemote = false, bool remoteOption = true, const QString& pointName = {});
+  [[nodiscard]] static bool TakeShotWithDialog(CShotData& shot, CDialogCE& dialog, DialogResult* result,
+                                               bool variant = false, bool showErrors = true, bool remoteOption = true,
+                                               const QString& pointName = {});
+  /// Into the builder's shot, with the builder's point prompt.
+  [[nodiscard]] static bool TakeTraverseShot(CNewTrssPoint& point, bool variant = false, bool remoteOption = true,
+                                             bool noRemote = false);
+  /// The last asynchronous shot, or the latest continuous one, reduced with the current setup.
+  [[nodiscard]] static bool GetShotData(CShotData& shot);
+  [[nodiscard]] static bool GetShotDataContinuous(CShotData& shot);
+  /// Tells the surveyor why the active instrument's last operation failed.
+  static void ShowInstrumentError();
+  /// Whether the shot has what the operating mode needs, and the surveyor keeps a doubtful reflectorless one.
+  [[nodiscard]] static bool CheckShotForMode(CShotData shot);
 
  protected:
   [[nodiscard]] std::optional<ResourceModule> GetResourceModuleName() const override { return ResourceModule::Program; }

@@ -7,9 +7,24 @@ constexpr size_t kMaxResults = 50;
 
 }  // namespace
 
+CPastResults::CPastResults() : m_capacity(kMaxResults) {}
+
 void CPastResults::Add(const QString& label, const QString& value, const QString& unit) {
   m_results.push_back({label, value, unit});
-  if (m_results.size() > kMaxResults) m_results.pop_front();
+  DropOldest();
+}
+
+void CPastResults::SetCapacity(std::size_t capacity) {
+  m_capacity = capacity;
+  DropOldest();
+}
+
+void CPastResults::ResetCapacity() {
+  SetCapacity(kMaxResults);
+}
+
+void CPastResults::DropOldest() {
+  while (m_results.size() > m_capacity) m_results.pop_front();
 }
 
 CPastResults& GetPastResults() {

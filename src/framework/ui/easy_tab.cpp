@@ -151,6 +151,11 @@ void CEasyTab::SetTitle(int index, const QString& title) {
   RefreshTitles();
 }
 
+void CEasyTab::SetIcon(int index, IconId icon) {
+  if (IsTab(index)) m_tabs[index].icon = icon;
+  RefreshTitles();
+}
+
 bool CEasyTab::IsShowing(int index) const {
   return index == m_selected && (!GetPage(index) || GetPage(index)->IsShown());
 }
@@ -214,8 +219,11 @@ void CEasyTab::RefreshTitles() {
   if (m_tabBar) {
     while (m_tabBar->count() > GetItemCount()) m_tabBar->removeTab(0);
     while (m_tabBar->count() < GetItemCount()) m_tabBar->addTab({});
-    for (int index = 0; index < GetItemCount(); ++index)
+    for (int index = 0; index < GetItemCount(); ++index) {
       m_tabBar->setTabText(index, GetTitle(index).replace("&", "&&"));
+      const IconId icon = m_tabs[index].icon;
+      m_tabBar->setTabIcon(index, icon ? LoadIcon(icon) : QIcon());
+    }
     m_tabBar->setCurrentIndex(m_selected);
   }
   if (m_listBar) {

@@ -66,6 +66,8 @@ class CEasyTab : public QWidget, public Window {
   [[nodiscard]] int GetCurSel() const { return m_selected; }
   [[nodiscard]] QString GetTitle(int index) const { return IsTab(index) ? m_tabs[index].title : QString(); }
   void SetTitle(int index, const QString& title);
+  /// The icon beside the title, on tabs only.
+  void SetIcon(int index, IconId icon);
   [[nodiscard]] CEasyTabPage* GetPage(int index) const { return IsTab(index) ? m_tabs[index].page.data() : nullptr; }
   [[nodiscard]] CEasyTabPage* GetActivePage() const { return GetPage(m_selected); }
 
@@ -97,6 +99,7 @@ class CEasyTab : public QWidget, public Window {
   struct Tab {
     QString title;
     QPointer<CEasyTabPage> page;
+    IconId icon;
   };
 
   [[nodiscard]] bool IsTab(int index) const { return index >= 0 && index < GetItemCount(); }

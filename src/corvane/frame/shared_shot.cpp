@@ -1,0 +1,237 @@
+#include "corvane/frame/shared_shot.h"
+
+#include <array>
+#include <cmath>
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/routines/ui/manual_shot.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "devices/inst_header.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPollInterval = 10ms;
+constexpr double kOneArcSecond = 4.84813681109536e-6;
+constexpr double kShortestDistance = 0.001;
+
+constexpr TextId kPortUnavailable{1308};
+constexpr TextId kReplyTooShort{3457};
+constexpr TextId kAnnouncedByDriver{4715};
+constexpr TextId kMeasurementRefused{2495};
+constexpr TextId kShotFailed{3540};
+constexpr TextId kValueMissing{2968};
+constexpr TextId kNeedsDistances{3090};
+constexpr TextId kNoInstrument{2079};
+
+/// By InstError, from 1 to 14.
+constexpr std::array<TextId, 15> kErrorTexts{TextId{},     kNoInstrument, TextId{1909}, TextId{2496}, TextId{2819},
+                                             TextId{1707}, TextId{1706},  TextId{3111}, TextId{3458}, TextId{2350},
+                                             TextId{1223}, TextId{1908},  TextId{3325}, TextId{3459}, TextId{1559}};
+
+bool IsSurveyingWithInstrument() {
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+bool ReduceWithCurrentSetup(CShotData& shot) {
+  const CCorvaneDoc* document = GetJobDocument();
+  return document && document->GetCurrentSetup().ReduceShot(shot);
+}
+
+void ReportRefusal(InstrumentHandle instrument, bool showErrors) {
+  const InstError error = iGetLastError(instrument);
+  if (error == InstError::SettingsNotSent) {
+    MessageBoxByIdType(kPortUnavailable, MessageStyle::Error);
+    return;
+  }
+  if (!showErrors) return;
+  if (iGetCaps(instrument, InstCaps::ExplainsShotErrors)) return CCorvaneApp::ShowInstrumentError();
+  switch (error) {
+    case InstError::ReplyTooShort:
+      MessageBoxByIdType(kReplyTooShort, MessageStyle::Error);
+      break;
+    case InstError::AnnouncedByDriver:
+      MessageBoxByIdType(kAnnouncedByDriver, MessageStyle::Error);
+      break;
+    case InstError::MeasurementRefused:
+      MessageBoxByIdType(kMeasurementRefused, MessageStyle::Error);
+      break;
+    default:
+      MessageBoxByIdType(kShotFailed, MessageStyle::Error);
+      break;
+  }
+}
+
+void CancelAndWait(InstrumentHandle instrument) {
+  iCancelWait(instrument);
+  while (iWaitingForAsyncOp(instrument)) Clock::Sleep(kPollInterval);
+}
+
+bool IsPartialShotInstrument(InstrumentHandle instrument) {
+  // Laser rangefinders may leave out a value, which the surveyor then keys in.
+  constexpr std::array kPartialShots{InstCaps{28}, InstCaps{29}, InstCaps{30}};
+  return std::ranges::any_of(kPartialShots, [&](InstCaps caps) { return iGetCaps(instrument, caps) != 0; });
+}
+
+bool LacksWantedValue(const CShotData& shot) {
+  return (shot.Wants(kShotHorizontalAngle) && std::abs(shot.m_horizontalAngle) < kOneArcSecond) ||
+         (shot.Wants(kShotZenithAngle) && std::abs(shot.m_zenithAngle) < kOneArcSecond) ||
+         (shot.Wants(kShotSlopeDistance) && std::abs(shot.m_slopeDistance) < kShortestDistance);
+}
+
+bool KeyIn(CShotData& shot) {
+  CManualShot dialog;
+  dialog.m_shot = shot;
+  if (dialog.DoModal() != DialogResult::Ok) return false;
+  shot = dialog.m_shot;
+  return true;
+}
+
+/// What the caller does while the instrument measures: its dialog, or its point prompt. False when the prompt was
+/// cancelled.
+bool RunCallersPart(const ShotOptions& options) {
+  if (options.callerDialog) {
+    const DialogResult result = options.callerDialog->DoModal();
+    if (options.callerResult) *options.callerResult = result;
+    return true;
+  }
+  return !options.point || options.point->PromptForPointData();
+}
+
+/// False when the surveyor cancelled the measurement or it failed.
+bool WaitForShot(InstrumentHandle instrument, CShotData& shot, const ShotOptions& options) {
+  CActionDialog progress;
+  std::ignore = progress.RunAction(
+      options.variant ? InstrumentAction::MeasuringWithBacksightHeight : InstrumentAction::Measuring, true);
+  // Without a window the pump never reports a close, and the measurement runs to its end.
+  while (iWaitingForAsyncOp(instrument)) {
+    if (progress.PumpAndCheckClosed()) {
+      CancelAndWait(instrument);
+      return false;
+    }
+    Clock::Sleep(kPollInterval);
+  }
+  progress.Close();
+  if (!CCorvaneApp::GetShotData(shot)) {
+    ReportRefusal(instrument, options.showErrors);
+    return false;
+  }
+  if (!shot.IsValid()) {
+    MessageBoxByIdType(kValueMissing, MessageStyle::Error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
+  const InstrumentHandle instrument = iGetInstrument();
+  // TODO(frame): keep the distance meter on through the shot, and hand it to its switch-off timer afterwards.
+  // TODO(frame): connect an instrument that has to be connected first (SmartConnectActiveInstrument).
+  if (iGetCaps(instrument, InstCaps::KeyedIn)) {
+    // TODO(levelling): the level's own manual shot in the levelling mode.
+    if (!KeyIn(shot)) return false;
+  } else {
+    // TODO(robotic): the remote control dialog for an instrument operated from the target (InstCaps::RemoteControl).
+    if (!iShotAsync(instrument, shot.m_flags)) {
+      ReportRefusal(instrument, options.showErrors);
+      return false;
+    }
+    const bool partial = IsPartialShotInstrument(instrument);
+    if (!partial && !RunCallersPart(options)) {
+      CancelAndWait(instrument);
+      return false;
+    }
+    if (!WaitForShot(instrument, shot, options)) return false;
+    if (partial && ((LacksWantedValue(shot) && !KeyIn(shot)) || !RunCallersPart(options))) return false;
+  }
+  if (!shot.IsValid()) {
+    MessageBoxByIdType(kValueMissing, MessageStyle::Error);
+    return false;
+  }
+  return CheckShotForMode(shot);
+}
+
+bool CCorvaneApp::TakeShot(CShotData& shot, bool variant, bool showErrors, bool noRemote, bool remoteOption,
+                           const QString& pointName) {
+  return TakeShotCore(shot, {.showErrors = showErrors,
+                             .noRemote = noRemote,
+                             .variant = variant,
+                             .remoteOption = remoteOption,
+                             .pointName = pointName});
+}
+
+bool CCorvaneApp::TakeShotWithDialog(CShotData& shot, CDialogCE& dialog, DialogResult* result, bool variant,
+                                     bool showErrors, bool remoteOption, const QString& pointName) {
+  return TakeShotCore(shot, {.callerDialog = &dialog,
+                             .callerResult = result,
+                             .showErrors = showErrors,
+                             .variant = variant,
+                             .remoteOption = remoteOption,
+                             .pointName = pointName});
+}
+
+bool CCorvaneApp::TakeTraverseShot(CNewTrssPoint& point, bool variant, bool remoteOption, bool noRemote) {
+  return TakeShotCore(point.m_shot, {.point = &point,
+                                     .noRemote = noRemote,
+                                     .variant = variant,
+                                     .remoteOption = remoteOption,
+                                     .pointName = point.m_name});
+}
+
+bool CCorvaneApp::GetShotData(CShotData& shot) {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iGetShotData(instrument, shot)) return false;
+  const CInstHeader* header = iGetInstrumentHeader(-1);
+  if (!header || header->GetType() != InstType::Level) std::ignore = ReduceWithCurrentSetup(shot);
+  return true;
+}
+
+bool CCorvaneApp::GetShotDataContinuous(CShotData& shot) {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iGetShotDataContinuous(instrument, shot)) return false;
+  const CInstHeader* header = iGetInstrumentHeader(-1);
+  if (!header || header->GetType() != InstType::Level) std::ignore = ReduceWithCurrentSetup(shot);
+  return true;
+}
+
+void CCorvaneApp::ShowInstrumentError() {
+  const auto code = static_cast<std::size_t>(iGetLastError(iGetInstrument()));
+  if (code == 0) return;
+  MessageBoxByIdType(code < kErrorTexts.size() ? kErrorTexts[code] : kNoInstrument, MessageStyle::Error);
+}
+
+bool CCorvaneApp::CheckShotForMode(CShotData shot) {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (IsSurveyingWithInstrument()) {
+    const bool keyedIn = iGetCaps(instrument, InstCaps::KeyedIn) != 0;
+    std::vector<double> needed;
+    if (keyedIn && shot.Wants(kShotDistances)) {
+      needed = {shot.m_reducedSlopeDistance, shot.m_slopeDistance, shot.m_horizontalDistance, shot.m_verticalDistance};
+    } else if (!keyedIn && (shot.m_flags & kShotEverything) == kShotEverything) {
+      needed = {shot.m_reducedSlopeDistance, shot.m_slopeDistance,      shot.m_reducedHorizontalAngle,
+                shot.m_horizontalAngle,      shot.m_reducedZenithAngle, shot.m_zenithAngle,
+                shot.m_horizontalDistance,   shot.m_verticalDistance};
+    }
+    if (!std::ranges::all_of(needed, [](double value) { return IsSet(value); })) {
+      PlayFeedbackSound(FeedbackSound::Warning);
+      MessageBoxByIdType(kNeedsDistances, MessageStyle::Error);
+      return false;
+    }
+  }
+  return iCheckOnDRData(instrument, shot) || iPromptToKeepDRShot(instrument, shot);
+}
+
+}  // namespace corvane

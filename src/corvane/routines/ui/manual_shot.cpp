@@ -1,0 +1,76 @@
+#include "corvane/routines/ui/manual_shot.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1859};
+constexpr ControlId kDistanceButton{563};
+constexpr ControlId kDistance{354};
+constexpr ControlId kVerticalButton{561};
+constexpr ControlId kVertical{344};
+constexpr ControlId kHorizontalButton{565};
+constexpr ControlId kHorizontal{564};
+
+// The forms chosen last, for the next shot in this run of the program.
+ScrollItemType g_horizontalForm = ScrollItemType::HorizontalAngle;
+ScrollItemType g_verticalForm = ScrollItemType::Zenith;
+
+}  // namespace
+
+CManualShot::CManualShot() : CDialogCE(kLayout) {
+  ShowOkCancelButtons();
+  SetCloseWithOthers(false);
+  OnMessage(kMsgOptionChanged, [] { return false; });
+}
+
+void CManualShot::DoDataExchange(CDataExchange& dx) {
+  DDX_ScrollButton(dx, kHorizontalButton, m_horizontalButton, GetDlgItem(kHorizontal));
+  DDX_ShotAngle(dx, kHorizontal, m_horizontalButton, m_reading);
+  DDX_ScrollButton(dx, kDistanceButton, m_distanceButton, GetDlgItem(kDistance));
+  DDX_ScrollButton(dx, kVerticalButton, m_verticalButton, GetDlgItem(kVertical), &m_distanceButton);
+  DDX_ShotVertical(dx, kVertical, kDistance, m_verticalButton, m_zenith, m_slopeDistance);
+  if (dx.IsSaving()) {
+    g_horizontalForm = m_horizontalButton.GetCurrentItemId();
+    g_verticalForm = m_verticalButton.GetCurrentItemId();
+  }
+}
+
+void CManualShot::OnInitDialog() {
+  // The buttons exist once the base has exchanged; their forms are chosen before the values go in.
+  CDialogCE::OnInitDialog();
+  if (m_shot.Wants(kShotHorizontalAngle)) {
+    m_horizontalButton.SelectItem(g_horizontalForm);
+  } else {
+    EnableDlgItems({kHorizontalButton, kHorizontal}, false);
+  }
+  if (m_shot.Wants(kShotDistances)) {
+    m_verticalButton.SelectItem(g_verticalForm);
+  } else {
+    m_verticalButton.SelectItem(ScrollItemType::Zenith);
+    m_verticalButton.EnableScrolling(false);
+    EnableDlgItems({kDistanceButton, kDistance}, false);
+    if (!m_shot.Wants(kShotZenithAngle)) EnableDlgItems({kVerticalButton, kVertical}, false);
+  }
+  if (IsSet(m_shot.m_horizontalAngle)) m_reading = m_shot.m_horizontalAngle;
+  if (IsSet(m_shot.m_zenithAngle)) m_zenith = m_shot.m_zenithAngle;
+  if (IsSet(m_shot.m_slopeDistance)) m_slopeDistance = m_shot.m_slopeDistance;
+  LoadControls();
+  SetStartControl(kHorizontal);
+}
+
+void CManualShot::OnOK() {
+  if (!UpdateData()) return;
+  m_shot.m_horizontalAngle = m_shot.Wants(kShotHorizontalAngle) ? m_reading : kUnset;
+  m_shot.m_zenithAngle = m_shot.Wants(kShotZenithAngle) ? m_zenith : kUnset;
+  m_shot.m_slopeDistance = m_shot.Wants(kShotSlopeDistance) ? m_slopeDistance : kUnset;
+  if (const CCorvaneDoc* document = GetJobDocument()) std::ignore = document->GetCurrentSetup().ReduceShot(m_shot);
+  const InstrumentHandle instrument = iGetInstrument();
+  if (iGetCaps(instrument, InstCaps::KeyedIn)) iDemoShotMsgData(instrument, m_shot);
+  EndDialog(DialogResult::Ok);
+}
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "corvane/routines/ui/shot_scroll_buttons.h"
+#include "framework/angles.h"
+#include "framework/ui/dialog.h"
+#include "instruments/shot_data.h"
+
+namespace corvane {
+
+/// The surveyor keys in the shot of a manual instrument: the circle reading, and the zenith angle with the slope
+/// distance, each in the form that its button shows. Copy the shot in, with the values it wants, and out after OK,
+/// reduced with the current setup.
+class CManualShot : public CDialogCE {
+ public:
+  CManualShot();
+
+  CShotData m_shot{kShotEverything};
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  CShotHDVDSlaveScroll m_distanceButton;
+  CShotHDVDScroll m_verticalButton;
+  CShotARScroll m_horizontalButton;
+  double m_reading = 0;
+  double m_zenith = kHalfPi;
+  double m_slopeDistance = 0;
+};
+
+}  // namespace corvane

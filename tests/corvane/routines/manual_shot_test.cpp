@@ -1,0 +1,94 @@
+#include "corvane/routines/ui/manual_shot.h"
+
+#include "framework/angles.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kDistanceButton{563};
+constexpr ControlId kDistance{354};
+constexpr ControlId kVerticalButton{561};
+constexpr ControlId kVertical{344};
+constexpr ControlId kHorizontalButton{565};
+constexpr ControlId kHorizontal{564};
+constexpr TextId kNotGreater{5878};
+
+class ManualShot : public testing::Test {
+ protected:
+  /// Keys the shot in with the script, and gives the shot after OK.
+  std::optional<CShotData> KeyIn(std::uint32_t wanted, const test::Surveyor::Script& script) {
+    CManualShot dialog;
+    dialog.m_shot = CShotData(wanted);
+    const DialogResult result = surveyor.Run(dialog, script);
+    return result == DialogResult::Ok ? std::optional(dialog.m_shot) : std::nullopt;
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(ManualShot, AnglesAloneLeaveTheDistanceOut) {
+  const std::optional<CShotData> shot = KeyIn(kShotAngles, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kDistance));
+    EXPECT_FALSE(surveyor.IsEnabled(kDistanceButton));
+    surveyor.Click(kVerticalButton);
+    EXPECT_EQ(surveyor.Text(kVerticalButton), "Zenith angle");
+    surveyor.Type(kHorizontal, "30");
+    surveyor.Type(kVertical, "95");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(shot);
+  EXPECT_DOUBLE_EQ(shot->m_horizontalAngle, DegreesToRadians(30));
+  EXPECT_DOUBLE_EQ(shot->m_zenithAngle, DegreesToRadians(95));
+  EXPECT_FALSE(IsSet(shot->m_slopeDistance));
+}
+
+TEST_F(ManualShot, TakesAnAngleLeftAndDistancesAndRemembersTheirForms) {
+  const std::optional<CShotData> shot = KeyIn(kShotEverything, [&] {
+    surveyor.Click(kHorizontalButton);
+    EXPECT_EQ(surveyor.Text(kHorizontalButton), "Horizontal angle left");
+    surveyor.Type(kHorizontal, "30");
+    surveyor.Click(kVerticalButton);
+    EXPECT_EQ(surveyor.Text(kDistanceButton), "Horizontal distance");
+    surveyor.Type(kVertical, "0");
+    surveyor.Type(kDistance, "0.001");
+    surveyor.ExpectMessage(kNotGreater);
+    surveyor.Ok();
+    surveyor.Type(kDistance, "10");
+    surveyor.Picture("manual_shot");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(shot);
+  EXPECT_NEAR(shot->m_horizontalAngle, DegreesToRadians(330), 1e-12);
+  EXPECT_DOUBLE_EQ(shot->m_zenithAngle, kHalfPi);
+  EXPECT_DOUBLE_EQ(shot->m_slopeDistance, 10);
+
+  KeyIn(kShotEverything, [&] {
+    EXPECT_EQ(surveyor.Text(kHorizontalButton), "Horizontal angle left");
+    EXPECT_EQ(surveyor.Text(kVerticalButton), "Vertical distance");
+    EXPECT_EQ(surveyor.Text(kDistanceButton), "Horizontal distance");
+    surveyor.Cancel();
+  });
+  KeyIn(kShotAngles, [&] {
+    EXPECT_EQ(surveyor.Text(kVerticalButton), "Zenith angle");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ManualShot, AVerticalDifferenceAndHorizontalDistanceGiveTheSlopeShot) {
+  const std::optional<CShotData> shot = KeyIn(kShotEverything, [&] {
+    // The form chosen last comes first.
+    if (surveyor.Text(kVerticalButton) != "Vertical distance") surveyor.Click(kVerticalButton);
+    surveyor.Type(kVertical, "-3");
+    surveyor.Type(kDistance, "4");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(shot);
+  EXPECT_DOUBLE_EQ(shot->m_slopeDistance, 5);
+  EXPECT_NEAR(shot->m_zenithAngle, kHalfPi + std::atan2(3, 4), 1e-12);
+}
+
+}  // namespace
+}  // namespace corvane

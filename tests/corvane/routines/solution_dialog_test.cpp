@@ -1,0 +1,148 @@
+#include "corvane/routines/ui/solution_dialog.h"
+
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/ui/message_box.h"
+#include "platform/resources.h"
+#include "platform/text/format.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTabs{597};
+constexpr ControlId kName{100};
+
+DialogId DefinePage(unsigned number) {
+  const DialogId id{number};
+  DefineResource(id, Format(R"(<dialog id="%1"><form><edit id="100" label="Name"/></form></dialog>)", number));
+  return id;
+}
+
+/// A routine that refuses the name "bad", and may hold data that the surveyor must agree to lose.
+class SamplePage : public CSolutionInput {
+ public:
+  explicit SamplePage(QString title = "Traverse", bool* deleted = nullptr)
+      : CSolutionInput(DefinePage(90100)), m_title(std::move(title)), m_deleted(deleted) {
+    ShowOkCancelButtons();
+  }
+  ~SamplePage() override {
+    if (m_deleted) *m_deleted = true;
+  }
+
+  QString GetTitle() const override { return m_title; }
+  QString GetTabTitle() const override { return m_title; }
+  PagePlace<CResultListControl> GetOwnResultList() override {
+    return m_noResults ? PagePlace<CResultListControl>::None() : PagePlace<CResultListControl>::Tab();
+  }
+  bool QueryCancel() override { return m_mayCancel; }
+
+  QString m_name;
+  bool m_mayCancel = true;
+  bool m_noResults = false;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override {
+    DDX_Text(dx, kName, m_name);
+    if (dx.IsSaving() && m_name == "bad") {
+      MessageBoxText("That name will not do.");
+      dx.Fail();
+    }
+  }
+
+ private:
+  QString m_title;
+  bool* m_deleted;
+};
+
+class SolutionDialog : public testing::Test {
+ protected:
+  test::Surveyor surveyor;
+};
+
+constexpr DialogId kSolutionDialog{1898};
+
+TEST_F(SolutionDialog, ShowsThePageBesideItsResultsWithShortTabTitles) {
+  for (const auto& [title, shown] : {std::pair{"Inverse", "Invers..."}, std::pair{"Area 2", "Area 2"}}) {
+    SamplePage page(title);
+    CSolutionDialog dialog(page);
+    surveyor.Run(dialog, [&] {
+      EXPECT_EQ(surveyor.Title(), title);
+      EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre(shown, "Report"));
+      surveyor.Settle();
+      EXPECT_TRUE(surveyor.HasFocus(kName));
+      surveyor.Picture("solution_dialog");
+      surveyor.Cancel();
+    });
+  }
+}
+
+TEST_F(SolutionDialog, BringsTheResultsForwardOnlyWhenThePageHasThem) {
+  SamplePage page;
+  page.m_noResults = true;
+  CSolutionDialog dialog(page);
+  surveyor.Run(dialog, [&] {
+    EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre("Traver..."));
+    dialog.ShowResultsOrMap(CSolutionDialog::Forward::Results);
+    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
+    EXPECT_EQ(page.GetResultList(), nullptr);
+    surveyor.Cancel();
+  });
+
+  SamplePage withResults;
+  CSolutionDialog second(withResults);
+  surveyor.Run(second, [&] {
+    withResults.GetResultList()->AddLine(ResultLabel("Distance"), "12.000", "m");
+    second.ShowResultsOrMap(CSolutionDialog::Forward::Results);
+    EXPECT_EQ(second.GetTabs().GetActivePage(), &second.GetTabs().GetResultsPage());
+    EXPECT_THAT(surveyor.Entries(ControlId{1187}), testing::ElementsAre("Distance"));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SolutionDialog, CancelAsksThePageAndOkChecksItFromAnyTab) {
+  SamplePage page;
+  page.m_mayCancel = false;
+  CSolutionDialog dialog(page);
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    surveyor.Cancel();
+    EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog));
+    page.m_mayCancel = true;
+
+    surveyor.Type(kName, "bad");
+    surveyor.Choose(kTabs, "Report");
+    surveyor.ExpectMessage("will not do");
+    dialog.UpdateData();
+    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
+    surveyor.Type(kName, "Pole");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(page.m_name, "Pole");
+}
+
+TEST_F(SolutionDialog, AShowPointRequestWithoutAPointIsLeftToTheRow) {
+  SamplePage page;
+  CSolutionDialog dialog(page);
+  surveyor.Run(dialog, [&] {
+    EXPECT_FALSE(page.SendMessage(MessageId{0x8005}, static_cast<CPointRecord*>(nullptr)));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SolutionDialog, OwnsOnlyThePagesOfARoutineCommand) {
+  bool deleted = false;
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  EXPECT_EQ(RunSolutionPage(new SamplePage("Traverse", &deleted)), DialogResult::Cancel);
+  EXPECT_TRUE(deleted);
+
+  deleted = false;
+  SamplePage nested("Curve", &deleted);
+  nested.m_name = "kept";
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  EXPECT_EQ(RunNestedSolutionPage(nested), DialogResult::Cancel);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(nested.m_name, "kept");
+}
+
+}  // namespace
+}  // namespace corvane
