@@ -1,3 +1,4 @@
+#include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
@@ -15,7 +16,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   // TODO(document): RegisterDocumentCommands, for Save As.
 
-  // TODO(editors): RegisterEditorCommands.
+  RegisterEditorCommands(commands);
 
   // TODO(exchange): RegisterExchangeCommands.
 

@@ -1,0 +1,211 @@
+#include "corvane/editors/point_details.h"
+
+#include <QDateTime>
+
+#include "corvane/document/job_document.h"
+#include "corvane/editors/point_uses.h"
+#include "corvane/format/point_derivation.h"
+#include "corvane/format/time_format.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/pictures/picture_database.h"
+#include "corvane/jobdata/pictures/still_picture_buffer.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/setup/results/result_lines.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kName{3561};
+constexpr TextId kDescription{1361};
+constexpr TextId kPictures{5097};
+constexpr TextId kCodes{4987};
+constexpr TextId kLayer{1979};
+constexpr TextId kStatus{4648};
+constexpr TextId kDeleted{6693};
+constexpr TextId kReferencePoint{7751};
+constexpr TextId kTemporaryPoint{4296};
+constexpr TextId kPositionHeading{2112};
+constexpr TextId kElevationHeading{2254};
+constexpr TextId kSource{6503};
+constexpr TextId kMethod{6531};
+constexpr TextId kCalibrationHeading{6566};
+constexpr TextId kCalibrationPartner{6565};
+constexpr TextId kFromPoint{8930};
+constexpr TextId kNoteTime{6826};
+
+struct TypeName {
+  RecordType type;
+  TextId text;
+};
+
+constexpr TypeName kTypeNames[] = {
+    {RecordType::KeyinPoint, TextId{6501}},
+    {RecordType::ConventionalObservation, TextId{6502}},
+    {RecordType::ConventionalOffsetDist, TextId{6557}},
+    {RecordType::ConventionalOffsetAngle, TextId{6556}},
+    {RecordType::PointInDirection, TextId{3433}},
+    {RecordType::RemoteElevation, TextId{3140}},
+    {RecordType::LevelingReduced, TextId{5423}},
+    {RecordType::VerticalKeyinPoint, TextId{7290}},
+    {RecordType::ConventionalDualPrismOffset, TextId{4484}},
+    {RecordType::StationSetup, TextId{1329}},
+    {RecordType::GpsObservation, TextId{6608}},
+    {RecordType::GpsObservationCoordinate, TextId{6607}},
+};
+
+struct KindWord {
+  KeyinSourceType kind;
+  TextId text;
+};
+
+constexpr KindWord kKindWords[] = {
+    {KeyinSourceType::Grid, TextId{3368}},
+    {KeyinSourceType::Wgs84, TextId{3514}},
+    {KeyinSourceType::LocalGeodetic, TextId{3515}},
+};
+
+struct StatusText {
+  PointUses uses;
+  TextId text;
+};
+
+/// First match wins.
+const StatusText kStatusTexts[] = {
+    {PointUse::OccupiedStation, TextId{1148}},
+    {PointUse::Backsight, TextId{3196}},
+    {PointUse::GnssBase, TextId{2745}},
+    {PointUse::ReferenceFile, kReferencePoint},
+    {PointUse::NotInJob, kTemporaryPoint},
+    {PointUse::CalibrationHorizontal | PointUse::CalibrationVertical, TextId{1478}},
+    {PointUse::CalibrationHorizontal, TextId{1822}},
+    {PointUse::CalibrationVertical, TextId{2437}},
+    {PointUse::CalibrationPoint, TextId{3757}},
+    {PointUse::ControlLayer, TextId{2744}},
+};
+constexpr TextId kOtherStatus{2436};
+constexpr TextId kPlainStatus{1147};
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+QString Heading(TextId id) {
+  return Text(id) + u':';
+}
+
+bool IsJobPoint(const CPointRecord& point) {
+  return !point.IsTemporary() && !point.IsExternalReference();
+}
+
+QString KindWordOf(const CSurveyFileRecord& source) {
+  const auto* keyin = dynamic_cast<const CSurveyFileRecordKeyinPoint*>(&source);
+  if (!keyin) return {};
+  for (const auto& [kind, text] : kKindWords) {
+    if (keyin->m_sourceType == kind) return Text(text) + u' ';
+  }
+  return {};
+}
+
+void AddPictureLines(ResultLines& lines, const CPointRecord& point) {
+  const CJobFileDoc* document = GetJobDocument();
+  ResultLabel label(kPictures);
+  for (const CPicture_Property& picture : point.GetPictures().m_entries) {
+    lines.AddLine(label, document->GetPictureDatabase().GetPictureFileName(picture.namingKind, picture.pictureName));
+    label = ResultLabel();
+  }
+}
+
+void AddSourceLines(ResultLines& lines, const CPointRecord& point) {
+  const CSurveyFileRecord* horizontal = point.GetHorizontalSourceRecord();
+  const CSurveyFileRecord* vertical = point.GetVerticalSourceRecord();
+  if (vertical) lines.AddLine(Heading(kPositionHeading));
+  if (horizontal) {
+    lines.AddLine(kSource, KindWordOf(*horizontal) + GetRecordTypeName(horizontal->GetTypeId()));
+    lines.AddLine(kMethod, point.GetHorizontalMethodText());
+  }
+  if (vertical) {
+    lines.AddLine(Heading(kElevationHeading));
+    lines.AddLine(kSource, GetRecordTypeName(vertical->GetTypeId()));
+    lines.AddLine(kMethod, point.GetVerticalMethodText());
+  }
+}
+
+void AddCalibrationLines(ResultLines& lines, const CPointRecord& point) {
+  const QString partnerName = point.GetCalibrationPartnerText();
+  lines.AddBlankLine();
+  lines.AddLine(kCalibrationHeading);
+  lines.AddLine(kCalibrationPartner, partnerName);
+  const CPointRecord* partner = GetJobDocument()->GetPointDatabase().FindPointByName(partnerName);
+  if (!partner) return;
+  if (partner->GetSourceCode() == CoordinateKind::Grid) {
+    lines.AddCoordinatesLines({}, partner->GetGridLocation());
+  } else {
+    lines.AddGeodeticPositionLines({}, partner->GetGeodeticPosition());
+  }
+}
+
+}  // namespace
+
+QString GetRecordTypeName(RecordType type) {
+  for (const auto& [known, text] : kTypeNames) {
+    if (known == type) return Text(text);
+  }
+  if (type == RecordType::GpsOffset || type == RecordType::GpsDistDistOffset) return Text(TextId{1925});
+  return {};
+}
+
+QString GetPointStatusText(const CPointRecord& point) {
+  if (point.IsDeleted()) return Text(kDeleted);
+  if (point.IsExternalReference()) return Text(kReferencePoint);
+  if (point.IsTemporary()) return Text(kTemporaryPoint);
+  const PointUses uses = GetPointDisplayFlags(point) & ~PointUses(PointUse::Shown);
+  for (const auto& [wanted, text] : kStatusTexts) {
+    if ((uses & wanted) == wanted) return Text(text);
+  }
+  return Text(uses ? kOtherStatus : kPlainStatus);
+}
+
+void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
+  lines.AddLine(kName, point.GetName());
+  lines.AddLine(kDescription, point.GetDescription());
+  AddPictureLines(lines, point);
+  if (IsJobPoint(point)) {
+    const QString codes = point.GetCodesText();
+    if (!codes.isEmpty()) lines.AddLine(kCodes, codes);
+    // TODO(features): a line for each code's definition, linework command and attributes.
+  }
+  const CLayerDatabase& layers = GetJobDocument()->GetLayerDatabase();
+  if (layers.FindLayerById(point.GetLayerId())) lines.AddLine(kLayer, layers.GetLayerName(point.GetLayerId()));
+  lines.AddLine(kStatus, GetPointStatusText(point));
+  if (IsJobPoint(point)) AddSourceLines(lines, point);
+  lines.AddBlankLine();
+  lines.AddCoordinatesLines({}, point.GetGridLocation());
+  if (point.HasGeodeticPosition()) lines.AddGeodeticPositionLines({}, point.GetGeodeticPosition());
+  if (point.IsCalibrationPoint()) AddCalibrationLines(lines, point);
+}
+
+void FillPointDerivation(ResultLines& lines, const CPointRecord& point) {
+  AddSourceLines(lines, point);
+  for (const CPointRecord* source : GetSourcePoints(point)) lines.AddLine(kFromPoint, source->GetName());
+}
+
+QStringList GetNoteLines(const CSurveyFileRecordNote& note) {
+  const QDateTime when = QDateTime::fromSecsSinceEpoch(note.GetTimeStamp()).toLocalTime();
+  return {FormatResourceStringValue(kNoteTime, FormatDate(when.date()), FormatTimeOfDay(when.time())), note.m_text};
+}
+
+QStringList GetPointNoteLines(const CPointRecord& point) {
+  QStringList lines;
+  const CSurveyFileRecord* metaData = point.GetMetaDataRecord();
+  if (!metaData) return lines;
+  for (const CSurveyFileRecordNote* note : GetJobDocument()->FindNotesOfRecord(*metaData)) {
+    if (!lines.isEmpty()) lines.append(QString());
+    lines.append(GetNoteLines(*note));
+  }
+  return lines;
+}
+
+}  // namespace corvane

@@ -1,0 +1,296 @@
+#include "corvane/editors/point_editing.h"
+
+#include <cmath>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kPointsLayerName{1116};
+constexpr TextId kCancel{3563};
+constexpr TextId kIsGnssBase{4831};
+constexpr TextId kClearGnssSetup{4451};
+constexpr TextId kIsStationOrBacksight{6626};
+constexpr TextId kClearStationSetup{6648};
+constexpr TextId kIsInUse{6647};
+constexpr TextId kChangeAnyway{15030};
+constexpr TextId kMoveOffControlLayer{4267};
+constexpr TextId kMoveOntoControlLayer{4268};
+constexpr TextId kMove{4012};
+
+constexpr double kSameCoordinate = 0.001;   // metres
+constexpr double kSameGeodetic = 2.42e-11;  // radians, about 0.15 mm on the ground
+
+const PointUses kStrongUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::GnssBase | PointUse::NotInJob;
+const PointUses kWeakUses = PointUse::ControlLayer | PointUse::CalibrationHorizontal | PointUse::CalibrationVertical |
+                            PointUse::CalibrationPoint;
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+const CSurveyFileRecordKeyinPoint* KeyinOf(const CPointRecord& point) {
+  return dynamic_cast<const CSurveyFileRecordKeyinPoint*>(point.GetHorizontalSourceRecord());
+}
+
+PointClassification ClassificationOf(const CPointRecord& point) {
+  const auto* keyin = KeyinOf(point);
+  return keyin ? keyin->m_classification : PointClassification::None;
+}
+
+bool IsOnControlLayer(const CDbId& layer) {
+  const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
+  return control && layer == control;
+}
+
+/// The classification that a key-in gets on the layer: a control point's on the control layer, else what the model
+/// point had, where that was not a control point's.
+PointClassification ClassificationOnLayer(const CPointRecord* model, const CDbId& layer) {
+  if (IsOnControlLayer(layer)) return PointClassification::Control;
+  const PointClassification own = model ? ClassificationOf(*model) : PointClassification::None;
+  if (own == PointClassification::None || own == PointClassification::Control) return PointClassification::Normal;
+  return own;
+}
+
+bool GridDiffers(const CLocation& before, const CLocation& after, bool withElevation) {
+  if (!before.HasPosition() || !after.HasPosition()) return true;
+  if (before.HorizontalDistanceTo(after) >= kSameCoordinate) return true;
+  if (!withElevation) return false;
+  if (!before.HasElevation() || !after.HasElevation()) return true;
+  return std::abs(before.z - after.z) >= kSameCoordinate;
+}
+
+bool GeodeticDiffers(const CLocation& before, const CLocation& after) {
+  if (!before.HasGeodeticPosition() || !after.HasGeodeticPosition()) return true;
+  if (std::abs(before.x - after.x) >= kSameGeodetic || std::abs(before.y - after.y) >= kSameGeodetic) return true;
+  if (IsSet(before.z) != IsSet(after.z)) return true;
+  return IsSet(before.z) && std::abs(before.z - after.z) >= kSameCoordinate;
+}
+
+CLocation GridOf(const CoordinateFields& fields) {
+  return {fields.second, fields.first, fields.third};
+}
+
+CLocation GeodeticOf(const CoordinateFields& fields) {
+  return {fields.first, fields.second, fields.third};
+}
+
+/// Whether the key-in's position is new to the point; the layer counts where it changes the classification.
+bool KeyinChanges(const CPointRecord& point, const EditedPoint& edit, const CNewKeyinPoint& keyin, bool withElevation) {
+  if (edit.access.unlocked || edit.kind != point.GetSourceCode()) return true;
+  if (edit.layerId != point.GetLayerId() && keyin.m_classification != ClassificationOf(point)) return true;
+  if (edit.kind == CoordinateKind::Grid) return GridDiffers(point.GetGridLocation(), keyin.m_location, withElevation);
+  return GeodeticDiffers(point.GetGeodeticPosition(), keyin.m_geodeticPosition);
+}
+
+CNewKeyinPoint MakeKeyin(const CPointRecord* model, const EditedPoint& edit, bool withElevation) {
+  CNewKeyinPoint keyin(edit.name, edit.description, CLocation::InitNull(), edit.kind);
+  keyin.m_layerId = edit.layerId;
+  keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
+  if (edit.kind == CoordinateKind::Grid) {
+    keyin.m_location = GridOf(edit.fields);
+    if (!withElevation) keyin.m_location.z = kUnset;
+  } else {
+    keyin.m_geodeticPosition = GeodeticOf(edit.fields);
+  }
+  return keyin;
+}
+
+CNewVerticalKeyinPoint MakeVerticalKeyin(const CPointRecord* model, const EditedPoint& edit) {
+  CNewVerticalKeyinPoint keyin(edit.name, edit.description, edit.fields.third);
+  keyin.m_layerId = edit.layerId;
+  keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
+  return keyin;
+}
+
+/// Gives the elevation to the key-in, or to the separate vertical key-in where the point has one.
+bool PrepareVerticalSource(CPointRecord& point, const EditedPoint& edit) {
+  CCorvaneDoc& document = *GetJobDocument();
+  if (!point.GetVerticalSourceRecord()) return true;
+  if (point.IsFromVerticalKeyin()) {
+    CNewVerticalKeyinPoint vertical = MakeVerticalKeyin(&point, edit);
+    return document.UpdateVerticalKeyinPoint(point, vertical);
+  }
+  return document.RemovePointVerticalSource(point.GetMetaDataId(), /*recalculate=*/false);
+}
+
+CPointRecord* StoreKeyinOf(CPointRecord& point, const EditedPoint& edit, bool withElevation, bool& changed) {
+  CNewKeyinPoint keyin = MakeKeyin(&point, edit, withElevation);
+  const bool moves = KeyinChanges(point, edit, keyin, withElevation);
+  if (!moves) return &point;
+  if (withElevation && !PrepareVerticalSource(point, edit)) return nullptr;
+  changed = true;
+  return keyin.ResolveExistingPoint(point, /*propertiesChanged=*/false, /*positionChanged=*/true);
+}
+
+CPointRecord* StoreElevationOf(CPointRecord& point, const EditedPoint& edit, bool& changed) {
+  CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(&point, edit);
+  bool moves = edit.access.unlocked || edit.kind != point.GetSourceCode() ||
+               (edit.layerId != point.GetLayerId() && keyin.m_classification != ClassificationOf(point));
+  if (edit.kind == CoordinateKind::Grid) {
+    const double before = point.GetElevation();
+    moves = moves || IsSet(before) != IsSet(keyin.m_elevation) ||
+            (IsSet(before) && std::abs(before - keyin.m_elevation) >= kSameCoordinate);
+  }
+  if (!moves) return &point;
+  changed = true;
+  return keyin.ResolveExistingPoint(point, /*propertiesChanged=*/false, /*elevationChanged=*/true);
+}
+
+bool Declined(TextId question, const QString& name, TextId goOn) {
+  // The first button keeps the point as it is.
+  return AskYesNo(FormatResourceStringValue(question, name), Text(kCancel), Text(goOn));
+}
+
+}  // namespace
+
+CoordinateFields CoordinateFields::Of(const CPointRecord& point, CoordinateKind kind) {
+  if (kind == CoordinateKind::Grid) {
+    const CLocation grid = point.GetGridLocation();
+    return {grid.y, grid.x, grid.z};
+  }
+  if (kind == CoordinateKind::LocalGeodetic) {
+    const auto* keyin = KeyinOf(point);
+    if (!keyin) return {};
+    return {keyin->m_sourceA, keyin->m_sourceB, keyin->m_sourceC};
+  }
+  const CLocation geodetic = point.GetGeodeticPosition();
+  return {geodetic.x, geodetic.y, geodetic.z};
+}
+
+bool IsElevationFromLevelReduction(const CPointRecord& point) {
+  return point.GetVerticalSourceType() == RecordType::LevelingReduced;
+}
+
+LocationAccess InitialLocationAccess(const CPointRecord& point, bool existing, bool locked, bool otherScreenBusy) {
+  if (locked) return {};
+  if (!existing) return {.horizontal = true, .vertical = true};
+  if (otherScreenBusy || point.IsKeyinClass1()) return {};
+  const bool keyedIn = point.IsKeyedIn();
+  const bool hasVerticalSource = point.GetVerticalSourceRecord() != nullptr;
+  return {.horizontal = keyedIn, .vertical = hasVerticalSource ? point.IsFromVerticalKeyin() : keyedIn};
+}
+
+LocationChoices GetLocationChoices(const CPointRecord& point) {
+  const bool horizontal = point.GetHorizontalSourceRecord() != nullptr;
+  const bool vertical = point.GetVerticalSourceRecord() != nullptr;
+  if (IsElevationFromLevelReduction(point)) return {LocationPart::Horizontal, LocationPart::None};
+  if (horizontal && vertical) return {LocationPart::All, LocationPart::None};
+  if (horizontal) return {LocationPart::All, LocationPart::Vertical};
+  if (vertical) return {LocationPart::All, LocationPart::Horizontal};
+  return {LocationPart::All, LocationPart::None};
+}
+
+LocationAccess UnlockLocation(LocationPart part) {
+  switch (part) {
+    case LocationPart::All:
+      return {.horizontal = true, .vertical = true, .unlocked = true};
+    case LocationPart::Horizontal:
+      return {.horizontal = true, .unlocked = true};
+    case LocationPart::Vertical:
+      return {.vertical = true, .unlocked = true};
+    case LocationPart::None:
+      break;
+  }
+  return {};
+}
+
+CDbId ProposeLayerForNewPoint(const QString& proposedName) {
+  CCorvaneDoc& document = *GetJobDocument();
+  if (const CPointRecord* namesake = document.GetPointDatabase().FindPointByName(proposedName)) {
+    return namesake->GetLayerId();
+  }
+  if (document.GetPointDatabase().CountNonTemporaryPoints() > 0) {
+    if (const CDbId layer = document.GetLayerDatabase().GetDefaultLayerId()) return layer;
+  }
+  return document.FindOrCreateLayer(Text(kPointsLayerName), /*shown=*/true, /*isDefault=*/true);
+}
+
+std::optional<SetupsToClear> ConfirmCoordinateChange(const CPointRecord& point, PointUses uses,
+                                                     const EditedPoint& edit) {
+  SetupsToClear setups;
+  if (!edit.access.horizontal && !edit.access.vertical) return setups;
+  const bool moves = edit.fieldsEdited || edit.kind != point.GetSourceCode() || edit.access.unlocked;
+  if (!moves || !(uses & (kStrongUses | kWeakUses))) return setups;
+
+  const QString name = point.GetName();
+  if (uses.testFlag(PointUse::GnssBase)) {
+    if (Declined(kIsGnssBase, name, kClearGnssSetup)) return std::nullopt;
+    setups.gnss = true;
+  }
+  if (uses & (PointUse::OccupiedStation | PointUse::Backsight)) {
+    if (Declined(kIsStationOrBacksight, name, kClearStationSetup)) return std::nullopt;
+    setups.station = true;
+  }
+  const bool askedAlready = setups.gnss || setups.station;
+  if (!askedAlready) {
+    const QString question = FormatResourceStringValue(kIsInUse, GetPointUsageText(name, uses));
+    if (AskYesNo(question, Text(kCancel), Text(kChangeAnyway))) return std::nullopt;
+  }
+  return setups;
+}
+
+bool ConfirmControlLayerChange(const CPointRecord* point, const EditedPoint& edit) {
+  const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
+  if (!control) return true;
+  const bool wasOnControl = point && point->GetLayerId() == control;
+  const bool goesOnControl = edit.layerId == control;
+  if (wasOnControl == goesOnControl) return true;
+  const TextId question = wasOnControl ? kMoveOffControlLayer : kMoveOntoControlLayer;
+  return MessageBoxTextWithLabels(FormatResourceStringValue(question, edit.name), MessageStyle::YesNo, Text(kMove),
+                                  Text(kCancel)) == DialogResult::Yes;
+}
+
+CPointRecord* StoreEditedPoint(CPointRecord& point, const EditedPoint& edit, bool& changed) {
+  CSurveyFileDelayWriteHelper writes;
+  const bool propertiesChange =
+      edit.layerId != point.GetLayerId() || edit.name != point.GetName() || edit.description != point.GetDescription();
+  if (propertiesChange) {
+    CNewRecordData properties(edit.name, edit.description);
+    properties.m_layerId = edit.layerId;
+    if (!GetJobDocument()->ChangePointProperties(point, properties)) return nullptr;
+    changed = true;
+  }
+
+  CPointRecord* stored = &point;
+  const LocationAccess& access = edit.access;
+  if (access.horizontal) {
+    stored = StoreKeyinOf(point, edit, /*withElevation=*/access.vertical, changed);
+  } else if (access.vertical) {
+    stored = StoreElevationOf(point, edit, changed);
+  }
+  if (!writes.Finish()) return nullptr;
+  return stored;
+}
+
+CPointRecord* StoreNewPoint(const CPointRecord* model, const EditedPoint& edit) {
+  CSurveyFileDelayWriteHelper writes;
+  CPointRecord* stored = nullptr;
+  if (edit.kind == CoordinateKind::Grid && !IsSet(edit.fields.first)) {
+    CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(model, edit);
+    stored = keyin.Store();
+  } else {
+    CNewKeyinPoint keyin = MakeKeyin(model, edit, /*withElevation=*/true);
+    stored = keyin.Store();
+  }
+  if (!writes.Finish()) return nullptr;
+  return stored;
+}
+
+void ClearSetups(const SetupsToClear& setups) {
+  CurrentSetup& current = GetJobDocument()->GetCurrentSetup();
+  if (setups.gnss) current.GetGnssSetup().ClearGnssSetup();
+  if (setups.station) current.ClearStationSetup();
+}
+
+}  // namespace corvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "corvane/editors/point_list.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// The job's point list: every point in name order, filtered and searched, from which points are keyed in, edited or
+/// looked at. In view mode it only shows the details of a point.
+class CEditCoordinateFileDlg : public CDialogCE {
+ public:
+  explicit CEditCoordinateFileDlg(bool viewOnly, Window* owner = nullptr);
+
+ protected:
+  void OnInitDialog() override;
+  void OnDialogShown() override;
+
+ private:
+  [[nodiscard]] QString CellText(int row, int column) const;
+  [[nodiscard]] std::vector<CPointRecord*> SelectedPoints() const;
+  void Refill();
+  void SelectRow(std::optional<std::size_t> row);
+  void SelectPoint(const CPointRecord* point);
+  void UpdateButtons();
+  void OnFilterChosen();
+  void OnFind();
+  void OnFindNext();
+  void OnNewPoint();
+  void OnEdit();
+  void ShowDetails(CPointRecord& point);
+
+  bool m_viewOnly;
+  ShownPoints m_points;
+  PointSearch m_searchBy = PointSearch::Name;
+  QString m_searchText;
+};
+
+}  // namespace corvane

@@ -1,0 +1,365 @@
+#include "corvane/editors/ui/edit_point_dialog.h"
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/editors/point_details.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/ui/angle_fields.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/point_name_fields.h"
+#include "corvane/jobdata/layer_database.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/controls/divider.h"
+#include "framework/ui/controls/list_box.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1857};
+constexpr DialogId kGeneralLayout{2131};
+constexpr DialogId kLocationLayout{21068};
+constexpr DialogId kDerivationLayout{21346};
+constexpr DialogId kNotesLayout{21345};
+constexpr DialogId kPromptLayout{21366};
+
+constexpr ControlId kTabs{489};
+constexpr ControlId kName{559};
+constexpr ControlId kDescription{336};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kFirstField{380};
+constexpr ControlId kSecondField{512};
+constexpr ControlId kThirdField{385};
+constexpr ControlId kFirstValue{3942};
+constexpr ControlId kSecondValue{3943};
+constexpr ControlId kThirdValue{3944};
+constexpr ControlId kFirstLabel{3404};
+constexpr ControlId kSecondLabel{3405};
+constexpr ControlId kThirdLabel{3406};
+constexpr ControlId kKind{3723};
+constexpr ControlId kChangeLocation{288};
+constexpr ControlId kDerivationList{3939};
+constexpr ControlId kNotesList{3838};
+constexpr ControlId kFirstDivider{3959};
+constexpr ControlId kFirstText{3960};
+constexpr ControlId kFirstButton{3961};
+constexpr ControlId kSecondDivider{3962};
+constexpr ControlId kSecondText{3963};
+constexpr ControlId kSecondButton{3964};
+
+constexpr TextId kEditTitle{2757};
+constexpr TextId kNewTitle{6257};
+constexpr TextId kGeneralTab{2159};
+constexpr TextId kLocationTab{3604};
+constexpr TextId kDerivationTab{4511};
+constexpr TextId kNotesTab{4047};
+constexpr TextId kNoPosition{3574};
+constexpr TextId kElevation{5929};
+constexpr TextId kLatitude{2197};
+constexpr TextId kLongitude{2937};
+constexpr TextId kHeight{2475};
+constexpr TextId kGridKind{6571};
+constexpr TextId kGeodeticKind{6500};
+constexpr TextId kLocalGeodeticKind{6536};
+constexpr TextId kNoCoordinateSystem{1269};
+constexpr TextId kCalibrationNotLocal{6649};
+constexpr TextId kCalibrationStaysGrid{6650};
+constexpr TextId kCalibrationStaysGeodetic{6651};
+constexpr TextId kNotStored{8931};
+constexpr TextId kOpen{4242};
+constexpr TextId kOpenAllText{4563};
+constexpr TextId kOpenHorizontalText{7327};
+constexpr TextId kOpenVerticalText{7328};
+
+constexpr int kGeodeticDecimals = 5;
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+bool IsGnssBasePoint(const CPointRecord& point) {
+  const DbIdList bases = GetJobDocument()->GetGpsBasePointIds();
+  return std::ranges::find(bases, point.GetMetaDataId()) != bases.end();
+}
+
+/// The coordinates that the part opens, as the location prompt names them.
+QString NamesOf(LocationPart part) {
+  const QString horizontal = GetNorthingLabel() + ", " + GetEastingLabel();
+  switch (part) {
+    case LocationPart::All:
+      return horizontal + ", " + Text(kElevation);
+    case LocationPart::Horizontal:
+      return horizontal;
+    case LocationPart::Vertical:
+      return Text(kElevation);
+    case LocationPart::None:
+      break;
+  }
+  return {};
+}
+
+TextId ExplanationOf(LocationPart part) {
+  if (part == LocationPart::Horizontal) return kOpenHorizontalText;
+  if (part == LocationPart::Vertical) return kOpenVerticalText;
+  return kOpenAllText;
+}
+
+}  // namespace
+
+// The general page.
+
+CEditPointGeneral::CEditPointGeneral() : CEasyTabPage(kGeneralLayout) {}
+
+void CEditPointGeneral::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, kName, m_name);
+  const bool checksName = m_firstName.isEmpty() || m_name.compare(m_firstName, Qt::CaseInsensitive) != 0;
+  if (dx.IsSaving() && checksName) DDX_StorePointName(dx, kName, m_name, TakenName::OfferNextFree);
+  DDX_Control(dx, kDescription, m_descriptionEdit);
+  DDX_Text(dx, kDescription, m_description);
+  DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
+}
+
+// The location page.
+
+CEditPointLocation::CEditPointLocation(const CPointRecord& point) : CEasyTabPage(kLocationLayout), m_point(point) {
+  OnSelect(kKind, [this] { OnKindChosen(); });
+  OnClick(kChangeLocation, [this] { OnChangeLocation(); });
+}
+
+void CEditPointLocation::OnInitDialog() {
+  FillKinds();
+  CEasyTabPage::OnInitDialog();
+  Arrange();
+}
+
+void CEditPointLocation::FillKinds() {
+  auto& kinds = Item<CCustomComboBox>(kKind);
+  kinds.ResetContent();
+  const bool onlyGeodetic = m_existing && IsGnssBasePoint(m_point);
+  if (!onlyGeodetic) kinds.AddStringWithData(kGridKind, static_cast<int>(CoordinateKind::Grid));
+  kinds.AddStringWithData(kGeodeticKind, static_cast<int>(CoordinateKind::Geodetic));
+  if (!onlyGeodetic) kinds.AddStringWithData(kLocalGeodeticKind, static_cast<int>(CoordinateKind::LocalGeodetic));
+}
+
+void CEditPointLocation::DoDataExchange(CDataExchange& dx) {
+  DDX_ComboItemData(dx, kKind, m_kind);
+  if (m_kind == CoordinateKind::Grid) {
+    DDX_NorthingEasting(dx, kFirstField, kSecondField, m_fields.first, m_fields.second);
+    DDX_Elevation(dx, kThirdField, m_fields.third);
+    if (dx.IsSaving() && !IsSet(m_fields.first) && !IsSet(m_fields.third)) FailDataExchange(dx, kNoPosition);
+  } else {
+    DDX_Latitude(dx, kFirstField, m_fields.first, kGeodeticDecimals);
+    DDX_Longitude(dx, kSecondField, m_fields.second, kGeodeticDecimals);
+    DDX_Elevation(dx, kThirdField, m_fields.third);
+  }
+  if (dx.IsSaving()) return;
+  SetDlgItemText(kFirstValue, GetDlgItemText(kFirstField));
+  SetDlgItemText(kSecondValue, GetDlgItemText(kSecondField));
+  SetDlgItemText(kThirdValue, GetDlgItemText(kThirdField));
+}
+
+QStringList CEditPointLocation::FieldTexts() {
+  return {GetDlgItemText(kFirstField), GetDlgItemText(kSecondField), GetDlgItemText(kThirdField)};
+}
+
+void CEditPointLocation::Arrange() {
+  if (m_kind == CoordinateKind::Grid) {
+    SetDlgItemText(kFirstLabel, GetNorthingLabel());
+    SetDlgItemText(kSecondLabel, GetEastingLabel());
+    SetDlgItemText(kThirdLabel, kElevation);
+  } else {
+    SetDlgItemText(kFirstLabel, kLatitude);
+    SetDlgItemText(kSecondLabel, kLongitude);
+    SetDlgItemText(kThirdLabel, kHeight);
+  }
+  ShowDlgItems({kFirstField, kSecondField}, m_access.horizontal);
+  ShowDlgItems({kFirstValue, kSecondValue}, !m_access.horizontal);
+  ShowDlgItem(kThirdField, m_access.vertical);
+  ShowDlgItem(kThirdValue, !m_access.vertical);
+  const bool allOpen = m_access.horizontal && m_access.vertical;
+  ShowDlgItem(kKind, allOpen);
+  ShowDlgItem(kChangeLocation, !allOpen && m_existing && !IsAnyDialogModal());
+}
+
+void CEditPointLocation::OnKindChosen() {
+  const CoordinateKind current = m_kind;
+  CoordinateKind chosen = current;
+  CDataExchange peek(*this, /*saving=*/true);
+  DDX_ComboItemData(peek, kKind, chosen);
+  const auto keep = [&] {
+    m_kind = current;
+    LoadControls();
+  };
+  if (chosen == current) return;
+
+  if (m_point.IsCalibrationPoint()) {
+    if (chosen == CoordinateKind::LocalGeodetic) MessageBoxById(kCalibrationNotLocal);
+    if (chosen == CoordinateKind::Geodetic) MessageBoxById(kCalibrationStaysGrid);
+    if (chosen == CoordinateKind::Grid) MessageBoxById(kCalibrationStaysGeodetic);
+    return keep();
+  }
+  // TODO(coordsys): convert the values with the projection engine, and allow local geodetic where one is in force.
+  const bool involvesLocal = chosen == CoordinateKind::LocalGeodetic || current == CoordinateKind::LocalGeodetic;
+  if (involvesLocal) {
+    MessageBoxByIdType(kNoCoordinateSystem, MessageStyle::Error);
+    return keep();
+  }
+  m_kind = chosen;
+  m_fields = {};
+  LoadControls();
+  Arrange();
+}
+
+void CEditPointLocation::OnChangeLocation() {
+  CEditLocationPrompt prompt(GetLocationChoices(m_point), this);
+  const bool chosen = prompt.DoModal() == DialogResult::Ok;
+  m_access = UnlockLocation(chosen ? prompt.m_result : LocationPart::None);
+  Arrange();
+}
+
+// The derivation and notes pages.
+
+CEditPointDerivation::CEditPointDerivation(const CPointRecord& point)
+    : CEasyTabPage(kDerivationLayout), m_point(point) {
+  m_lines.SetRecordPastResults(false);
+}
+
+void CEditPointDerivation::DoDataExchange(CDataExchange& dx) {
+  DDX_ResultList(dx, kDerivationList, m_lines);
+}
+
+void CEditPointDerivation::OnInitDialog() {
+  CEasyTabPage::OnInitDialog();
+  FillPointDerivation(m_lines, m_point);
+  // TODO(editors): a button that opens the raw data at the record that gives the position.
+}
+
+CEditPointNotes::CEditPointNotes(const CPointRecord& point) : CEasyTabPage(kNotesLayout), m_point(point) {}
+
+void CEditPointNotes::OnInitDialog() {
+  CEasyTabPage::OnInitDialog();
+  auto& list = Item<CEasyListBox>(kNotesList);
+  for (const QString& line : GetPointNoteLines(m_point)) list.AddString(line);
+  // TODO(editors): a button that adds a note through the note dialog.
+}
+
+// The dialog.
+
+CEditPointDlg::CEditPointDlg(CPointRecord& point, bool existing, bool locationLocked, Window* owner)
+    : CDialogCE(kLayout, owner),
+      m_point(point),
+      m_existing(existing),
+      m_locationLocked(locationLocked),
+      m_location(point) {
+  ShowOkCancelButtons();
+  m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
+  if (existing) {
+    m_derivation = std::make_unique<CEditPointDerivation>(point);
+    m_notes = std::make_unique<CEditPointNotes>(point);
+  }
+}
+
+void CEditPointDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_EasyTab(dx, kTabs, m_tabs);
+}
+
+void CEditPointDlg::OnInitDialog() {
+  const QString name = m_point.GetName();
+  m_general.m_name = m_existing ? name : GetNextFreePointName(name);
+  m_general.m_firstName = m_existing ? name : QString();
+  m_general.m_description = m_point.GetDescription();
+  m_general.m_layerId = m_existing ? m_point.GetLayerId() : ProposeLayerForNewPoint(name);
+  m_general.m_layerRow.m_cboLayer.m_listControlLayer = !m_existing || m_point.IsKeyinNonClass1();
+
+  const CoordinateKind source = m_point.GetSourceCode();
+  m_location.m_kind = source == CoordinateKind::Unknown ? CoordinateKind::Grid : source;
+  m_location.m_fields = CoordinateFields::Of(m_point, m_location.m_kind);
+  m_location.m_existing = m_existing;
+  m_location.SetAccess(InitialLocationAccess(m_point, m_existing, m_locationLocked, IsAnyDialogModal()));
+
+  CDialogCE::OnInitDialog();
+  SetWindowText(m_existing ? Text(kEditTitle) + u' ' + name : Text(kNewTitle));
+  m_tabs.AddPage(Text(kGeneralTab), m_general);
+  m_tabs.AddPage(Text(kLocationTab), m_location);
+  if (m_derivation) m_tabs.AddPage(Text(kDerivationTab), *m_derivation);
+  // TODO(features): the feature page, with the point's codes and attributes.
+  if (m_notes) m_tabs.AddPage(Text(kNotesTab), *m_notes);
+  m_firstFieldTexts = m_location.FieldTexts();
+}
+
+EditedPoint CEditPointDlg::CollectEdit() {
+  return {.name = m_general.m_name,
+          .description = m_general.m_description,
+          .layerId = m_general.m_layerId,
+          .kind = m_location.m_kind,
+          .fields = m_location.m_fields,
+          .access = m_location.m_access,
+          .fieldsEdited = m_location.FieldTexts() != m_firstFieldTexts};
+}
+
+void CEditPointDlg::OnOK() {
+  if (!UpdateData()) return;
+  const EditedPoint edit = CollectEdit();
+  if (!Store(edit)) return;
+  EndDialog(DialogResult::Ok);
+}
+
+bool CEditPointDlg::Store(const EditedPoint& edit) {
+  SetupsToClear setups;
+  if (m_existing) {
+    const auto agreed = ConfirmCoordinateChange(m_point, GetPointDisplayFlags(m_point), edit);
+    if (!agreed) return false;
+    setups = *agreed;
+  }
+  if (!ConfirmControlLayerChange(m_existing ? &m_point : nullptr, edit)) return false;
+
+  bool changed = !m_existing;
+  CPointRecord* stored = m_existing ? StoreEditedPoint(m_point, edit, changed) : StoreNewPoint(&m_point, edit);
+  if (!stored) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    return false;
+  }
+  // Only now, with every question answered and the change in the job, do the setups on the point end.
+  if (changed) ClearSetups(setups);
+  if (changed) PlayFeedbackSound(FeedbackSound::PointStored);
+  m_storedPoint = stored;
+  return true;
+}
+
+// The location prompt.
+
+CEditLocationPrompt::CEditLocationPrompt(LocationChoices choices, Window* owner)
+    : CDialogCE(kPromptLayout, owner), m_choices(choices) {
+  ShowCancelButtonOnly();
+  OnClick(kFirstButton, [this] {
+    m_result = m_choices.first;
+    EndDialog(DialogResult::Ok);
+  });
+  OnClick(kSecondButton, [this] {
+    m_result = m_choices.second;
+    EndDialog(DialogResult::Ok);
+  });
+}
+
+void CEditLocationPrompt::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  ShowChoice(m_choices.first, kFirstDivider, kFirstText, kFirstButton);
+  ShowChoice(m_choices.second, kSecondDivider, kSecondText, kSecondButton);
+}
+
+void CEditLocationPrompt::ShowChoice(LocationPart part, ControlId divider, ControlId text, ControlId button) {
+  const bool offered = part != LocationPart::None;
+  ShowDlgItems({divider, text, button}, offered);
+  if (!offered) return;
+  const QString caption = Text(kOpen) + u' ' + NamesOf(part);
+  SetDlgItemText(divider, caption);
+  SetDlgItemText(button, caption);
+  SetDlgItemText(text, ExplanationOf(part));
+}
+
+}  // namespace corvane

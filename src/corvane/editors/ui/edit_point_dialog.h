@@ -1,0 +1,128 @@
+#pragma once
+
+#include "corvane/controls/clever_edit.h"
+#include "corvane/controls/rows/layer_row.h"
+#include "corvane/editors/point_editing.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/ui/easy_tab.h"
+
+namespace corvane {
+
+/// The name, description and layer of the point.
+class CEditPointGeneral : public CEasyTabPage {
+ public:
+  CEditPointGeneral();
+
+  QString m_name;
+  QString m_description;
+  /// The name that the point had; the name is checked again only when it changes.
+  QString m_firstName;
+  CDbId m_layerId;
+  CCleverEditDescription m_descriptionEdit;
+  CCompoundLayerControl m_layerRow;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+};
+
+/// The point's coordinates, on the grid or geodetic, which may be changed only where they were keyed in.
+class CEditPointLocation : public CEasyTabPage {
+ public:
+  explicit CEditPointLocation(const CPointRecord& point);
+
+  /// Shows the fields that the access allows, under labels for the kind of coordinates.
+  void Arrange();
+  void SetAccess(const LocationAccess& access) { m_access = access; }
+  [[nodiscard]] QStringList FieldTexts();
+
+  CoordinateKind m_kind = CoordinateKind::Grid;
+  CoordinateFields m_fields;
+  LocationAccess m_access;
+  bool m_existing = false;
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  void OnKindChosen();
+  void OnChangeLocation();
+  void FillKinds();
+
+  const CPointRecord& m_point;
+};
+
+/// How the point was obtained.
+class CEditPointDerivation : public CEasyTabPage {
+ public:
+  explicit CEditPointDerivation(const CPointRecord& point);
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  const CPointRecord& m_point;
+  CResultListControl m_lines;
+};
+
+/// The notes that the job holds about the point.
+class CEditPointNotes : public CEasyTabPage {
+ public:
+  explicit CEditPointNotes(const CPointRecord& point);
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  const CPointRecord& m_point;
+};
+
+/// Keys in a new point, or shows and changes one that the job holds. After OK, `GetStoredPoint` is the point as the
+/// job now has it.
+class CEditPointDlg : public CDialogCE {
+ public:
+  /// For a new point, `point` proposes the name, layer and location; it may be a temporary point. With
+  /// `locationLocked` the coordinates are shown but cannot be changed.
+  CEditPointDlg(CPointRecord& point, bool existing, bool locationLocked, Window* owner = nullptr);
+
+  [[nodiscard]] CPointRecord* GetStoredPoint() const { return m_storedPoint; }
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnOK() override;
+
+ private:
+  [[nodiscard]] EditedPoint CollectEdit();
+  [[nodiscard]] bool Store(const EditedPoint& edit);
+
+  CPointRecord& m_point;
+  CPointRecord* m_storedPoint = nullptr;
+  bool m_existing;
+  bool m_locationLocked;
+  QStringList m_firstFieldTexts;
+  CEasyTab m_tabs;
+  CEditPointGeneral m_general;
+  CEditPointLocation m_location;
+  std::unique_ptr<CEditPointDerivation> m_derivation;
+  std::unique_ptr<CEditPointNotes> m_notes;
+};
+
+/// Lets the surveyor open a part of a position that came from elsewhere; `m_result` is the part chosen.
+class CEditLocationPrompt : public CDialogCE {
+ public:
+  explicit CEditLocationPrompt(LocationChoices choices, Window* owner = nullptr);
+
+  LocationPart m_result = LocationPart::None;
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void ShowChoice(LocationPart part, ControlId divider, ControlId text, ControlId button);
+
+  LocationChoices m_choices;
+};
+
+}  // namespace corvane

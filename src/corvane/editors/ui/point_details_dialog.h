@@ -1,0 +1,38 @@
+#pragma once
+
+#include "corvane/editors/ui/edit_point_dialog.h"
+
+namespace corvane {
+
+/// The list of all that the job knows about a point.
+class CEditPointDetail : public CEasyTabPage {
+ public:
+  explicit CEditPointDetail(const CPointRecord* point);
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  const CPointRecord* m_point;
+  CResultListControl m_lines;
+};
+
+/// A point of the job, or any other, shown but not changed.
+class CPointDetails : public CDialogCE {
+ public:
+  /// Without a point the list stays empty.
+  explicit CPointDetails(CPointRecord* point, Window* owner = nullptr);
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CEasyTab m_tabs;
+  CEditPointDetail m_detail;
+  std::unique_ptr<CEditPointDerivation> m_derivation;
+  std::unique_ptr<CEditPointNotes> m_notes;
+};
+
+}  // namespace corvane

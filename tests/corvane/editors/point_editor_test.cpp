@@ -1,0 +1,231 @@
+#include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTabs{489};
+constexpr ControlId kName{559};
+constexpr ControlId kDescription{336};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kLayerCombo{1480};
+constexpr ControlId kNorthing{380};
+constexpr ControlId kEasting{512};
+constexpr ControlId kElevation{385};
+constexpr ControlId kElevationValue{3944};
+constexpr ControlId kChangeLocation{288};
+constexpr ControlId kUnlockFirst{3961};
+constexpr DialogId kLocationPrompt{21366};
+
+constexpr TextId kNoPosition{3574};
+constexpr TextId kIsStation{6626};
+constexpr TextId kMoveOffControlLayer{4267};
+
+class PointEditor : public testing::Test {
+ protected:
+  [[nodiscard]] std::size_t KeyinCount() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordKeyinPoint>().size();
+  }
+
+  /// Runs the editor on a stored point under the script.
+  DialogResult Edit(CPointRecord& point, const test::Surveyor::Script& script) {
+    CEditPointDlg editor(point, /*existing=*/true, /*locationLocked=*/false);
+    const DialogResult result = surveyor.Run(editor, script);
+    stored = editor.GetStoredPoint();
+    return result;
+  }
+
+  DialogResult KeyIn(const QString& proposedName, const test::Surveyor::Script& script) {
+    CTemporaryPointRecord proposal(proposedName, "", CLocation::InitNull());
+    CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false);
+    const DialogResult result = surveyor.Run(editor, script);
+    stored = editor.GetStoredPoint();
+    return result;
+  }
+
+  StationJob job;
+  test::Surveyor surveyor;
+  CPointRecord* stored = nullptr;
+};
+
+TEST_F(PointEditor, RenamingKeepsThePositionAndWritesNoKeyin) {
+  job.AddPoint("7", {2000, 5000, 100}, "IP");
+  const std::size_t keyins = KeyinCount();
+  Edit(job.Point("7"), [&] {
+    surveyor.Type(kName, "7A");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(KeyinCount(), keyins);
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "7A");
+  EXPECT_THAT(job.Point("7A").GetGridLocation(), IsAt({2000, 5000, 100}));
+  EXPECT_EQ(job.Point("7A").GetDescription(), "IP");
+}
+
+TEST_F(PointEditor, NewCoordinatesOfAKeyedInPointOutliveReopening) {
+  job.AddPoint("7", {2000, 5000, 100});
+  Edit(job.Point("7"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Picture("point_editor_location");
+    surveyor.Type(kNorthing, "5010");
+    surveyor.Type(kElevation, "101.5");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(stored, &job.Point("7"));
+  job.Reopen();
+  EXPECT_THAT(job.Point("7").GetGridLocation(), IsAt({2000, 5010, 101.5}));
+}
+
+TEST_F(PointEditor, CancelLeavesTheJobFileAsItWas) {
+  job.AddPoint("7", {2000, 5000, 100});
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+  Edit(job.Point("7"), [&] {
+    surveyor.Type(kName, "8");
+    surveyor.Type(kDescription, "Fence");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+  EXPECT_EQ(stored, nullptr);
+}
+
+TEST_F(PointEditor, AMeasuredPointIsLockedUntilTheSurveyorOpensIt) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+  CPointRecord& shot = job.Shoot("2", {5030, 2040, 101});
+  Edit(shot, [&] {
+    surveyor.Choose(kTabs, "Location");
+    EXPECT_FALSE(surveyor.IsVisible(kElevation));
+    EXPECT_TRUE(surveyor.IsVisible(kElevationValue));
+    surveyor.Expect(kLocationPrompt, [&] {
+      surveyor.Picture("location_prompt");
+      surveyor.Click(kUnlockFirst);
+    });
+    surveyor.Click(kChangeLocation);
+    surveyor.Type(kElevation, "99");
+    // The station stands on point 1, not on this one, so nothing more is asked.
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_TRUE(job.Point("2").IsKeyedIn());
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({5030, 2040, 99}, 1e-3));
+}
+
+TEST_F(PointEditor, MovingTheStationAsksFirstAndEndsTheSetupOnlyOnceStored) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+  CurrentSetup& setup = job.GetCurrentSetup();
+
+  // Declined: the point and the setup stay.
+  Edit(job.Point("1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kElevation, "105");
+    surveyor.ExpectMessage(kIsStation, DialogResult::Yes);
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(setup.HasOccupiedPoint());
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({5000, 2000, 100}));
+
+  // Agreed to, but the store fails: the setup still stands.
+  Edit(job.Point("1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kElevation, "105");
+    surveyor.ExpectMessage(kIsStation, DialogResult::No);
+    surveyor.ExpectMessage(TextId{8931});
+    const test::FullDisk disk(0);
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(setup.HasOccupiedPoint());
+
+  Edit(job.Point("1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kElevation, "105");
+    surveyor.ExpectMessage(kIsStation, DialogResult::No);
+    surveyor.Ok();
+  });
+  EXPECT_FALSE(setup.HasOccupiedPoint());
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({5000, 2000, 105}));
+}
+
+TEST_F(PointEditor, MovingAPointOffTheControlLayerNeedsConsent) {
+  // Imported data names the control layer so.
+  const CDbId control = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
+  ASSERT_EQ(control, job.GetLayerDatabase().GetControlLayerId());
+  CNewKeyinPoint keyin("C1", "", {2000, 5000, 100});
+  keyin.m_layerId = control;
+  keyin.m_classification = PointClassification::Control;
+  ASSERT_TRUE(keyin.Store());
+  const QString otherLayer = job.GetLayerDatabase().GetLayerName(job.GetLayerDatabase().GetDefaultLayerId());
+
+  Edit(job.Point("C1"), [&] {
+    surveyor.Choose({kLayer, kLayerCombo}, otherLayer);
+    surveyor.ExpectMessage(kMoveOffControlLayer, DialogResult::No);
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.Point("C1").GetLayerId(), control);
+
+  Edit(job.Point("C1"), [&] {
+    surveyor.Choose({kLayer, kLayerCombo}, otherLayer);
+    surveyor.ExpectMessage(kMoveOffControlLayer, DialogResult::Yes);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_NE(job.Point("C1").GetLayerId(), control);
+}
+
+TEST_F(PointEditor, ANewPointTakesTheNextFreeNameAndWhatWasKeyedIn) {
+  job.AddPoint("10", {1, 2, 3});
+  KeyIn("10", [&] {
+    surveyor.Picture("point_editor_new");
+    EXPECT_EQ(surveyor.Text(kName), "11");
+    surveyor.Type(kDescription, "Hydrant");
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kNorthing, "5100");
+    surveyor.Type(kEasting, "2100");
+    surveyor.Type(kElevation, "99.5");
+    surveyor.Ok();
+  });
+  ASSERT_NE(stored, nullptr);
+  job.Reopen();
+  EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({2100, 5100, 99.5}));
+  EXPECT_EQ(job.Point("11").GetDescription(), "Hydrant");
+}
+
+TEST_F(PointEditor, ANewPointNeedsAPositionOrAnElevation) {
+  KeyIn("1", [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.ExpectMessage(kNoPosition);
+    surveyor.Ok();
+    surveyor.Type(kElevation, "12.25");
+    surveyor.Ok();
+  });
+  ASSERT_NE(stored, nullptr);
+  job.Reopen();
+  const CPointRecord& point = job.Point("1");
+  EXPECT_TRUE(point.IsFromVerticalKeyin() || point.IsKeyedElevationPoint());
+  EXPECT_FALSE(point.HasHorizontal());
+  EXPECT_NEAR(point.GetElevation(), 12.25, 1e-6);
+}
+
+TEST_F(PointEditor, TheFirstPointOfAJobGoesOnThePointsLayer) {
+  KeyIn("1", [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kNorthing, "5000");
+    surveyor.Type(kEasting, "2000");
+    surveyor.Ok();
+  });
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(job.GetLayerDatabase().GetLayerName(job.Point("1").GetLayerId()), "Points");
+}
+
+}  // namespace
+}  // namespace corvane

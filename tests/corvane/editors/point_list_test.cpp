@@ -1,0 +1,216 @@
+#include "corvane/editors/point_list.h"
+
+#include "corvane/editors/ui/coordinate_file_dialog.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "jobfile/records/point_records.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kList{539};
+constexpr ControlId kFilter{3944};
+constexpr ControlId kFind{700};
+constexpr ControlId kFindNext{701};
+constexpr ControlId kNewPoint{654};
+constexpr ControlId kEdit{288};
+constexpr ControlId kSearchKind{3945};
+constexpr ControlId kSearchText{3947};
+constexpr DialogId kFindPrompt{21354};
+constexpr DialogId kPointEditor{1857};
+constexpr DialogId kEditPoints{20566};
+constexpr TextId kHowToUse{7339};
+constexpr TextId kPointIsDeleted{7292};
+
+QString NamesOf(const ShownPoints& points) {
+  QStringList names;
+  for (std::size_t row = 0; row < points.size(); ++row) {
+    const CPointRecord* point = points.At(row);
+    names.append(point->IsDeleted() ? '[' + point->GetName() + ']' : point->GetName());
+  }
+  return names.join(u' ');
+}
+
+class PointList : public testing::Test {
+ protected:
+  void AddFeature(const QString& point, const QString& code) {
+    CSurveyFileRecordFeature feature;
+    feature.m_pointMetadata = job.Point(point).GetMetaDataId();
+    feature.m_userCodeName = code;
+    job.Add(feature);
+  }
+
+  JobBuilder job;
+};
+
+TEST_F(PointList, OrdersByNameAndShowsTheDeletedPointsOnRequest) {
+  job.AddPoint("10", {1, 1, 1});
+  job.AddPoint("9", {2, 2, 2});
+  job.AddPoint("A2", {3, 3, 3});
+  ASSERT_TRUE(job.DeletePoint(&job.Point("9")));
+  job.AddPoint("9", {4, 4, 4});
+  job.AddPoint("a10", {5, 5, 5});
+
+  ShownPoints points;
+  const std::pair<PointListFilter, QString> cases[] = {
+      {PointListFilter::Live, "9 10 A2 a10"},
+      {PointListFilter::Deleted, "[9]"},
+      // Namesakes are in the order in which they were stored.
+      {PointListFilter::All, "[9] 9 10 A2 a10"},
+  };
+  for (const auto& [filter, expected] : cases) {
+    points.Fill(job, filter);
+    EXPECT_EQ(NamesOf(points), expected) << static_cast<int>(filter);
+  }
+}
+
+TEST_F(PointList, FiltersByTheStakingMarks) {
+  for (const QString name : {"1", "2", "3", "4"}) job.AddPoint(name, {1, 1, 1});
+  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("2"), /*isDesignPoint=*/true, /*isStaked=*/false));
+  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("3"), true, true));
+  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("4"), false, true));
+
+  ShownPoints points;
+  const std::pair<PointListFilter, QString> cases[] = {
+      {PointListFilter::DesignOrStaked, "2 3 4"},
+      {PointListFilter::StakedDesign, "3"},
+      {PointListFilter::Staked, "3 4"},
+  };
+  for (const auto& [filter, expected] : cases) {
+    points.Fill(job, filter);
+    EXPECT_EQ(NamesOf(points), expected) << static_cast<int>(filter);
+  }
+
+  // A point that loses its mark leaves the list, and one that gains it comes in at its place.
+  points.Fill(job, PointListFilter::Staked);
+  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("4"), false, false));
+  points.Update(job.Point("4"));
+  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("1"), false, true));
+  points.Update(job.Point("1"));
+  EXPECT_EQ(NamesOf(points), "1 3");
+}
+
+TEST_F(PointList, FindNextWrapsRoundOnceAndMatchesWholeCodes) {
+  job.AddPoint("1", {1, 1, 1}, "Fence post");
+  job.AddPoint("2", {1, 1, 1}, "Tree");
+  job.AddPoint("3", {1, 1, 1}, "FENCE corner");
+  AddFeature("2", "FP");
+  AddFeature("3", "FPX");
+
+  ShownPoints points;
+  points.Fill(job, PointListFilter::Live);
+  EXPECT_EQ(points.FindNext(job, 0, PointSearch::Description, "FENCE"), 2U);
+  EXPECT_EQ(points.FindNext(job, 2, PointSearch::Description, "FENCE"), 0U);
+  EXPECT_EQ(points.FindNext(job, std::nullopt, PointSearch::Description, "tree"), 1U);
+  EXPECT_EQ(points.FindNext(job, 1, PointSearch::Description, "wall"), std::nullopt);
+  EXPECT_EQ(points.FindNext(job, std::nullopt, PointSearch::Code, "fp"), 1U);
+  EXPECT_EQ(points.FindNext(job, 1, PointSearch::Code, "fp"), 1U);
+  EXPECT_EQ(points.FindNext(job, std::nullopt, PointSearch::Name, "3"), 2U);
+}
+
+class PointListScreen : public PointList {
+ protected:
+  DialogResult Open(bool viewOnly, const test::Surveyor::Script& script) {
+    CEditCoordinateFileDlg dialog(viewOnly);
+    surveyor.ExpectMessage(kHowToUse);
+    return surveyor.Run(dialog, script);
+  }
+
+  CEasyListCtrl& List() const { return dynamic_cast<CEasyListCtrl&>(*surveyor.Find(kList)); }
+  QString SelectedName() const { return List().GetItemText(List().GetSelectedItem(), 0); }
+
+  test::Surveyor surveyor;
+};
+
+TEST_F(PointListScreen, OpensOnThePointStoredLastAndFindsByDescription) {
+  job.AddPoint("1", {5000, 2000, 100}, "Fence");
+  job.AddPoint("3", {5010, 2000, 100}, "Tree");
+  job.AddPoint("2", {5020, 2000, 100}, "Fence");
+  Open(/*viewOnly=*/false, [&] {
+    surveyor.Picture("point_list");
+    EXPECT_EQ(List().GetItemCount(), 3);
+    EXPECT_EQ(SelectedName(), "2");
+    EXPECT_EQ(List().GetItemText(1, 3), "5,020.000");
+    EXPECT_FALSE(surveyor.IsEnabled(kFindNext));
+
+    surveyor.Expect(kFindPrompt, [&] {
+      surveyor.Choose(kSearchKind, 1);
+      surveyor.Type(kSearchText, "fence");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFind);
+    EXPECT_EQ(SelectedName(), "1");
+    surveyor.Click(kFindNext);
+    EXPECT_EQ(SelectedName(), "2");
+
+    surveyor.Choose(kFilter, 1);
+    EXPECT_EQ(List().GetItemCount(), 0);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointListScreen, ADeletedPointCannotBeEditedButIsShown) {
+  job.AddPoint("1", {5000, 2000, 100});
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  job.AddPoint("2", {5000, 2000, 100});
+  Open(false, [&] {
+    surveyor.Choose(kFilter, 2);
+    surveyor.Choose(kList, 0);
+    surveyor.ExpectMessage(kPointIsDeleted);
+    surveyor.Click(kEdit);
+    // A tap adds a row to the selection.
+    surveyor.Choose(kList, 1);
+    surveyor.ExpectMessage(kPointIsDeleted);
+    surveyor.Click(kEdit);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointListScreen, EditsOneOrSeveralPointsAndKeysInANewOne) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5010, 2000, 100});
+  Open(false, [&] {
+    // The list opens on the point stored last; a tap takes it out of the selection.
+    surveyor.Choose(kList, 1);
+    surveyor.Choose(kList, 0);
+    surveyor.Expect(kPointEditor, [&] {
+      surveyor.Type(ControlId{559}, "1A");
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_EQ(List().GetItemText(0, 0), "1A");
+
+    surveyor.Choose(kList, 1);
+    surveyor.Expect(kEditPoints, [&] { surveyor.Cancel(); });
+    surveyor.Click(kEdit);
+
+    surveyor.Choose(kList, 0);
+    surveyor.Choose(kList, 1);
+    surveyor.Expect(kPointEditor, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{559}), "3");
+      surveyor.Ok();
+    });
+    surveyor.Click(kNewPoint);
+    EXPECT_EQ(List().GetItemCount(), 3);
+    EXPECT_EQ(SelectedName(), "3");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {
+  job.AddPoint("1", {5000, 2000, 100}, "Fence");
+  Open(/*viewOnly=*/true, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kNewPoint));
+    surveyor.Expect(kPointEditor, [&] {
+      surveyor.Picture("point_details");
+      EXPECT_EQ(surveyor.Title(), "Point details");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kEdit);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
