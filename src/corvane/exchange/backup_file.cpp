@@ -5,6 +5,10 @@
 #include <tuple>
 #include <utility>
 
+#include <QFileInfo>
+
+#include "branding/branding_info.h"
+#include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
 
 namespace corvane {
@@ -66,6 +70,33 @@ std::optional<QByteArray> ReadBlock(File& file, std::int64_t offset, std::int64_
 }
 
 }  // namespace
+
+std::optional<BackupRecordType> BackupRecordTypeOf(const QString& fileName) {
+  const QString extension = QFileInfo(fileName).suffix();
+  const QString jobExtension = branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
+  const auto is = [&extension](QStringView wanted) { return extension.compare(wanted, Qt::CaseInsensitive) == 0; };
+  if (is(QStringView(jobExtension).mid(jobExtension.startsWith(u'.') ? 1 : 0))) return BackupRecordType::Job;
+  if (is(u"RD5")) return BackupRecordType::Road;
+  if (is(u"TP5")) return BackupRecordType::Template;
+  if (is(u"kdl")) return BackupRecordType::FeatureLibrary;
+  return std::nullopt;
+}
+
+QString BackupRecordTypeText(BackupRecordType type) {
+  switch (type) {
+    case BackupRecordType::Road:
+      return LoadResourceString(TextId{2793});
+    case BackupRecordType::Template:
+      return LoadResourceString(TextId{5597});
+    case BackupRecordType::Snapshot:
+      return LoadResourceString(TextId{1882});
+    case BackupRecordType::Job:
+      return LoadResourceString(TextId{5470});
+    case BackupRecordType::FeatureLibrary:
+      return LoadResourceString(TextId{5468});
+  }
+  return LoadResourceString(TextId{3585});
+}
 
 bool CBackupFile::Create(const QString& path) {
   m_entries.clear();

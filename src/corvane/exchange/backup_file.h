@@ -14,6 +14,11 @@ namespace corvane {
 
 enum class BackupRecordType : std::uint32_t { Road = 0, Template = 1, Snapshot = 2, Job = 3, FeatureLibrary = 4 };
 
+/// The type that a file is backed up as, by its extension; nothing for a file that a backup never holds.
+[[nodiscard]] std::optional<BackupRecordType> BackupRecordTypeOf(const QString& fileName);
+/// The name of a type for the surveyor.
+[[nodiscard]] QString BackupRecordTypeText(BackupRecordType type);
+
 /// One file of a backup, or its picture of the map.
 struct CBackupFileRecord {
   BackupRecordType type = BackupRecordType::Job;

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
-#include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/backup_file.h"
+#include "corvane/exchange/job_backups.h"
 #include "framework/files/file_operations.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -24,15 +24,8 @@ constexpr TextId kBackupStored{7015};
 constexpr TextId kBackupFileFull{7016};
 constexpr TextId kCannotOpen{2761};
 constexpr TextId kCannotCreate{1351};
-constexpr TextId kCannotWrite{1523};
-constexpr TextId kDiskFull{3690};
 constexpr TextId kBackupNote{2189};
-constexpr TextId kDateAndTime{1192};
-constexpr TextId kCannotRead{3083};
-constexpr TextId kFileIsEmpty{2190};
 constexpr TextId kCannotStoreBackup{1877};
-
-constexpr std::int64_t kSpaceAllowanceBytes = 32768;
 
 QString FileNameOf(const QString& path) {
   return QFileInfo(path).fileName();
@@ -61,51 +54,17 @@ QString OpenJobBackupFile(const QString& path, CBackupFile& file) {
   return FormatResourceStringValue(kCannotCreate, path);
 }
 
-QString CheckJobBackupSpace(CCorvaneDoc& document) {
-  const JobFileStats job = document.GetJobFileStats();
-  const std::optional<DiskSpace> disk = GetFreeDiskSpace(document.GetJobFilePath());
-  if (disk && std::cmp_less(disk->freeBytes, job.size - job.deadBytes - kSpaceAllowanceBytes)) {
-    return LoadResourceString(kDiskFull);
-  }
-  return document.CompactJob() ? QString() : FormatResourceStringValue(kCannotWrite, document.GetTitle());
-}
-
-QString PackFile(const QString& path, BackupRecordType type, CBackupArchive& archive) {
-  const std::optional<QByteArray> bytes = ReadWholeFile(path);
-  if (!bytes) return FormatResourceStringValue(kCannotRead, FileNameOf(path), SystemErrorText(LastSystemError()));
-  if (bytes->isEmpty()) return FormatResourceStringValue(kFileIsEmpty, FileNameOf(path));
-  const std::optional<QByteArray> packed = CArithmeticPacker::Pack(*bytes);
-  if (!packed) return FormatResourceStringValue(kCannotWrite, FileNameOf(path));
-  archive.push_back({type, FileNameOf(path), *packed});
-  return {};
-}
-
-QString PackJobFiles(const CCorvaneDoc& document, CBackupArchive& archive) {
-  const QString jobPath = document.GetJobFilePath();
-  const QString error = PackFile(jobPath, BackupRecordType::Job, archive);
-  const QFileInfo library(QFileInfo(jobPath).dir(), PlainFileName(document.m_featureLibraryFileName));
-  if (!error.isEmpty() || !document.HasFeatureLibrary() || !library.isFile()) return error;
-  return PackFile(library.filePath(), BackupRecordType::FeatureLibrary, archive);
-}
-
-QString DescribeBackup(const QString& name, const QDateTime& time) {
-  const QString when =
-      FormatResourceStringValue(kDateAndTime, time.date().month(), time.date().day(), time.date().year(),
-                                time.time().hour(), time.time().minute(), time.time().second());
-  return FormatResourceStringValue(kBackupNote, name, when);
-}
-
 QString WriteJobBackup(CBackupFile& file, const QString& name) {
   if (file.Entries().size() >= CBackupFile::kMostEntries) {
     return FormatResourceStringValue(kBackupFileFull, FileNameOf(GetJobBackupPath()));
   }
   CCorvaneDoc& document = *GetJobDocument();
   const QDateTime now = QDateTime::currentDateTime();
-  if (QString error = CheckJobBackupSpace(document); !error.isEmpty()) return error;
-  document.AddNote(NoteType::Program, DescribeBackup(name, now));
+  if (QString error = PrepareJobForBackup(document); !error.isEmpty()) return error;
+  document.AddNote(NoteType::Program, DescribeBackupEvent(kBackupNote, name, now));
 
   CBackupArchive archive;
-  if (QString error = PackJobFiles(document, archive); !error.isEmpty()) return error;
+  if (QString error = PackJobBackupSources(GetJobBackupSources(document), archive); !error.isEmpty()) return error;
   return file.AddBackup(name, now, archive) ? QString() : LoadResourceString(kCannotStoreBackup);
 }
 

@@ -1,4 +1,5 @@
 #include "corvane/editors/ui/editor_commands.h"
+#include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
@@ -18,7 +19,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   RegisterEditorCommands(commands);
 
-  // TODO(exchange): RegisterExchangeCommands.
+  RegisterExchangeCommands(commands);
 
   // TODO(features): RegisterFeatureCommands, with the quick-pick editor and the taking of a picture.
 

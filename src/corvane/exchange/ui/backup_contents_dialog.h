@@ -1,0 +1,21 @@
+#pragma once
+
+#include "corvane/exchange/backup_file.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// What one entry of the backup file holds.
+class CBackupArchiveProperties : public CDialogCE {
+ public:
+  CBackupArchiveProperties(CBackupFile::Entry entry, CBackupArchive archive);
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  CBackupFile::Entry m_entry;
+  CBackupArchive m_archive;
+};
+
+}  // namespace corvane

@@ -1,0 +1,21 @@
+#include "corvane/exchange/ui/exchange_commands.h"
+
+#include "corvane/exchange/ui/backup_restore_wizard.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/command_table.h"
+
+namespace corvane {
+namespace {
+
+void RunBackupRestore() {
+  CBackupRestore wizard;
+  if (wizard.OpenBackupFile()) wizard.DoModal();
+}
+
+}  // namespace
+
+void RegisterExchangeCommands(CommandTable& commands) {
+  commands.Add(commands::kBackup, RunBackupRestore);
+}
+
+}  // namespace corvane

@@ -1,0 +1,107 @@
+#include <QFileInfo>
+
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/backup_file.h"
+#include "corvane/format/job_backup.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "support/program/running_program.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kEntriesPage{2142};
+constexpr DialogId kBackupContents{2144};
+constexpr ControlId kEntries{1554};
+constexpr ControlId kBackupMode{1548};
+constexpr ControlId kRestoreMode{1549};
+constexpr ControlId kNewEntry{1547};
+constexpr ControlId kDeleteEntry{1553};
+constexpr ControlId kEntryContents{1531};
+constexpr ControlId kWarning{1242};
+
+class BackupWizard : public testing::Test {
+ protected:
+  void SetUp() override { program.StartWithNewJob("Backed"); }
+
+  void RunWizard(const test::Surveyor::Script& script) {
+    program.Expect(kEntriesPage, script);
+    program.RunCommand(commands::kBackup);
+  }
+
+  void AddEntry(const QString& name) {
+    program.Expect(CPrompter::kLayout, [&] {
+      program.Type(CPrompter::kValue, name);
+      program.Ok();
+    });
+    program.Click(kNewEntry);
+  }
+
+  static QString PointNames() {
+    QStringList names;
+    for (const CPointRecord* point : GetJobDocument()->GetPointDatabase().Points()) names.append(point->GetName());
+    return names.join(' ');
+  }
+
+  test::RunningProgram program;
+};
+
+TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
+  RunWizard([&] {
+    program.Check(kBackupMode);
+    program.ExpectMessage(TextId{1685});
+    program.Next();
+    AddEntry("Morning");
+    program.Picture("backup_entries");
+    program.Next();
+    EXPECT_FALSE(program.IsVisible(kWarning));
+    program.Picture("backup_action");
+    program.Finish();
+  });
+  CNewKeyinPoint later("2", {}, {1, 2, 3});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  EXPECT_EQ(PointNames(), "1 2");
+
+  RunWizard([&] {
+    EXPECT_EQ(program.Entries(kEntries), QStringList({"Morning"}));
+    program.Expect(kBackupContents, [&] {
+      program.Picture("backup_contents");
+      EXPECT_EQ(program.Entries(ControlId{1712}).size(), 1);
+      program.Cancel();
+    });
+    program.Click(kEntryContents);
+    program.Check(kRestoreMode);
+    program.Next();
+    EXPECT_TRUE(program.IsVisible(kWarning));
+    program.Finish();
+  });
+  EXPECT_EQ(PointNames(), "1");
+  EXPECT_TRUE(GetJobDocument()->HasJob());
+}
+
+TEST_F(BackupWizard, RefusesNamesThatAreTakenAndDeletesEntries) {
+  RunWizard([&] {
+    AddEntry("Noon");
+    program.Expect(CPrompter::kLayout, [&] {
+      program.Type(CPrompter::kValue, "Noon");
+      program.Ok();
+    });
+    program.ExpectMessage(TextId{3304}, DialogResult::Cancel);
+    program.Click(kNewEntry);
+    program.Check(kRestoreMode);
+    program.ExpectMessage(TextId{1881});
+    program.Next();
+    program.ExpectMessage(TextId{2046}, DialogResult::Yes);
+    program.Click(kDeleteEntry);
+    EXPECT_EQ(program.Entries(kEntries), QStringList());
+    EXPECT_FALSE(program.IsEnabled(kDeleteEntry));
+    program.Cancel();
+  });
+  // A backup file left without entries is not kept.
+  EXPECT_FALSE(QFileInfo::exists(GetJobBackupPath()));
+}
+
+}  // namespace
+}  // namespace corvane
