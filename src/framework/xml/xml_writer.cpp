@@ -88,6 +88,15 @@ CXmlElement::CXmlElement(CFileCE& file, const CXmlElement* parent, const QString
   WriteLine(u'<' + m_openName + u' ' + texts.join(u' ') + u'>');
 }
 
+CXmlElement::CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name,
+                         const std::vector<CXmlAttribute>& attributes, SpacedTag)
+    : CXmlElement(file, parent) {
+  m_openName = XmlValidName(name);
+  QString tag = u'<' + m_openName + u' ';
+  for (const CXmlAttribute& attribute : attributes) tag += AttributeText(attribute) + u' ';
+  WriteLine(tag + u'>');
+}
+
 CXmlElement::CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name, const QString& text)
     : CXmlElement(file, parent) {
   const QString tag = XmlValidName(name);

@@ -42,6 +42,11 @@ class CXmlElement {
   CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name, const CXmlAttribute& attribute);
   CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name,
               const std::vector<CXmlAttribute>& attributes);
+  /// Each attribute followed by a blank, the last one too, as some exchange formats lay out their root.
+  struct SpacedTag {};
+  static constexpr SpacedTag kSpaced{};
+  CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name,
+              const std::vector<CXmlAttribute>& attributes, SpacedTag);
 
   // A whole element on one line.
   CXmlElement(CFileCE& file, const CXmlElement* parent, const QString& name, const QString& text);

@@ -1,0 +1,124 @@
+#include "converter/document/survey_file_document.h"
+#include "converter/vocabulary/exchange_values.h"
+#include "converter/vocabulary/point_vocabulary.h"
+#include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_texts.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/line_records.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
+#include "jobfile/records/road_records.h"
+
+namespace converter {
+namespace {
+
+constexpr int kHoursDecimals = 1;
+
+bool IsCalibrationPair(const CSurveyFileRecordGpsControl& pair) {
+  return !pair.IsDeleted() && !pair.m_ControlFlags.testFlag(GpsControlFlag::NotUsed);
+}
+
+}  // namespace
+
+bool CQwfJobWriter::WriteLinework() {
+  for (const Record& record : m_document.GetRecords()) {
+    const RecordType type = record.GetTypeId();
+    if (type == RecordType::Polyline || type == RecordType::Alignment || type == RecordType::LnxRoad) {
+      return ReportNotWritten(record);
+    }
+  }
+  return true;
+}
+
+bool CQwfJobWriter::WriteEnvironment() {
+  // The Environment states the job's final units and coordinate system, so a job without them cannot be written.
+  if (!m_currentUnits) {
+    m_messages.append(kNoUnitsRecord);
+    return false;
+  }
+  if (!m_jobProjection) {
+    m_messages.append(kNoProjectionRecord);
+    return false;
+  }
+  BufferString(u"\n");
+  const Element environment(*this, m_root.get(), "Environment");
+  {
+    BufferString(u"\n");
+    const Element display(*this, &environment, "DisplaySettings");
+    WriteUnits(display, *m_currentUnits);
+  }
+  if (!WriteEnvironmentCoordinateSystem(environment)) return false;
+  {
+    BufferString(u"\n");
+    const Element settings(*this, &environment, "JobSettings");
+    const Element neighbourhood(*this, &settings, "NeighbourhoodAdjustment");
+    WriteNeighbourhoodAdjustment(neighbourhood);
+  }
+  if (m_linework && !m_associatedFiles.isEmpty()) {
+    const Element files(*this, &environment, "AssociatedFiles");
+    { const Element linked(*this, &files, "LinkedFiles"); }
+    { const Element mapFiles(*this, &files, "ActiveMapFiles"); }
+    const Element lineFiles(*this, &files, "JobLineFiles");
+    for (const QString& name : std::as_const(m_associatedFiles)) WriteText(lineFiles, "File", name);
+  }
+  BufferString(u"\n");
+  const Element timeZone(*this, &environment, "TimeZone");
+  WriteText(timeZone, "ZoneName", {});
+  WriteText(timeZone, "HoursToUTC", FormatFloat(m_currentUnits->m_timeZoneOffset, kHoursDecimals));
+  return true;
+}
+
+bool CQwfJobWriter::WriteEnvironmentCoordinateSystem(const Element& environment) {
+  const CSurveyFileRecordProjection& projection = *m_jobProjection;
+  BufferString(u"\n");
+  const Element system(*this, &environment, "CoordinateSystem");
+  WriteSystemNames(system, projection);
+  {
+    const Element ellipsoid(*this, &system, "Ellipsoid");
+    WriteEllipsoid(ellipsoid, projection);
+  }
+  WriteProjection(system, projection, true);
+  {
+    const Element datum(*this, &system, "Datum");
+    WriteDatum(datum, projection);
+  }
+  {
+    const Element adjustment(*this, &system, "HorizontalAdjustment");
+    WriteHorizontalAdjustment(adjustment, projection);
+  }
+  {
+    const Element adjustment(*this, &system, "VerticalAdjustment");
+    WriteVerticalAdjustment(adjustment, projection);
+  }
+  {
+    const Element scale(*this, &system, "CombinedScaleFactor");
+    WriteCombinedScaleFactor(scale, projection);
+  }
+  return WriteCalibrationPointPairs(system);
+}
+
+bool CQwfJobWriter::WriteCalibrationPointPairs(const Element& parent) {
+  std::unique_ptr<Element> pairs;
+  for (const Record& record : m_document.GetRecords()) {
+    const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record);
+    if (!pair || !IsCalibrationPair(*pair)) continue;
+    if (!pairs) pairs = std::make_unique<Element>(*this, &parent, "CalibrationPointPairs");
+    // A pair that names a missing point is a damaged job, which the message names.
+    if (!WriteCalibrationPointPair(*pairs, *pair)) return ReportRecordFailed(*pair);
+  }
+  return true;
+}
+
+bool CQwfJobWriter::WriteCalibrationPointPair(const Element& parent, const CSurveyFileRecordGpsControl& pair) {
+  const auto* grid = Lookup<CSurveyFileRecordPointMetaData>(pair.m_GridPoint);
+  const auto* gnss = Lookup<CSurveyFileRecordPointMetaData>(pair.m_GpsPoint);
+  if (!grid || !gnss) return false;
+  const Element element(*this, &parent, "CalibrationPointPair");
+  WriteText(element, "GridPointName", grid->m_pointName);
+  WriteText(element, "WGS84PointName", gnss->m_pointName);
+  WriteText(element, "Dimension", DimensionText(pair.m_ControlFlags));
+  return true;
+}
+
+}  // namespace converter

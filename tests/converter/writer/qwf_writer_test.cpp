@@ -1,0 +1,129 @@
+#include <cmath>
+#include <numbers>
+
+#include <QFile>
+
+#include "converter/vocabulary/exchange_values.h"
+#include "exported_file.h"
+
+namespace converter::test {
+namespace {
+
+QString NumberOf(const CSurveyFileRecord& record) {
+  return QString::number(record.GetId().GetNumber());
+}
+
+/// A job in metres with a scale-only coordinate system and two keyed-in control points.
+struct SmallJob {
+  ExchangeJob job;
+  CSurveyFileRecordUnits& units = job.AddUnits();
+  CSurveyFileRecordProjection& projection = job.AddProjection();
+  JobPoint station = job.AddKeyinPoint("1", 5000, 1000, 100, "Fence & gate");
+  JobPoint backsight = job.AddKeyinPoint("2", 5100, 1000, 101);
+};
+
+TEST(QwfFrame, WritesTheDeclarationTheRootAndTheSectionsInOrder) {
+  SmallJob small;
+  small.job.Save();
+  ExportedFile exported;
+  ExportJob(small.job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  EXPECT_TRUE(exported.messages.isEmpty());
+  EXPECT_TRUE(IsWellFormed(exported.path));
+
+  const QByteArray root =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<JOBFile jobName=\"Lot 7\" version=\"5.57\" "
+      "product=\"Corvane\" productVersion=\"570\" productDBVersion=\"\" TimeStamp=\"" +
+      FormatTimeStamp(ExchangeJob::kFirstTime).toUtf8() +
+      "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"";
+  EXPECT_TRUE(exported.bytes.startsWith(root)) << exported.bytes.left(400).toStdString();
+  EXPECT_TRUE(
+      exported.bytes.contains("QwfJobSchema-5.57.xsd\" >\r\n\r\n\t<FieldBook>\r\n\r\n\t\t<UnitsRecord ID=\"00000001\" "
+                              "TimeStamp=\""));
+  EXPECT_TRUE(exported.bytes.endsWith("</JOBFile>\r\n"));
+  EXPECT_FALSE(exported.bytes.contains("\n\n")) << "every line ends with CR LF";
+
+  std::vector<std::string> sections;
+  for (const pugi::xml_node& section : exported.Root().children()) sections.emplace_back(section.name());
+  EXPECT_THAT(sections, testing::ElementsAre("FieldBook", "Reductions", "Environment"));
+
+  // The description's "&" is escaped, and the reduced point names the PointRecord that carries it.
+  EXPECT_TRUE(exported.bytes.contains("<Description1 Name=\"Description\">Fence &amp; gate</Description1>"));
+  const std::vector<pugi::xml_node> records = exported.PointRecords("1");
+  ASSERT_EQ(records.size(), 1u);
+  const pugi::xml_node reduced = exported.Reduction("1");
+  EXPECT_EQ(Text(reduced, "ID"), records[0].attribute("ID").value());
+  EXPECT_EQ(Text(reduced, "SurveyMethod"), "KeyedIn");
+  EXPECT_EQ(Text(reduced, "Grid/North"), "5000.0000");
+  EXPECT_EQ(Text(records[0], "Method"), "Coordinates");
+  EXPECT_EQ(Text(records[0], "Deleted"), "false");
+  EXPECT_EQ(Text(exported.Root(), "Environment/TimeZone/HoursToUTC"), "0.0");
+}
+
+TEST(QwfFrame, ExchangeIdsRunOnInWritingOrder) {
+  SmallJob small;
+  for (int point = 3; point < 300; ++point) small.job.AddKeyinPoint(QString::number(point), 5000 + point, 1000, 100);
+  small.job.Save();
+  ExportedFile exported;
+  ExportJob(small.job, exported);
+  ASSERT_TRUE(exported.written);
+
+  std::uint32_t expected = 1;
+  for (const pugi::xml_node& record : exported.FieldBook().children()) {
+    EXPECT_EQ(record.attribute("ID").value(), FormatExchangeId(expected).toStdString());
+    ++expected;
+  }
+  EXPECT_GT(expected, 0x100u);
+  EXPECT_TRUE(exported.bytes.contains("ID=\"00000100\""));
+}
+
+TEST(QwfFrame, AJobWithoutUnitsOrCoordinateSystemIsRefused) {
+  for (const bool withUnits : {false, true}) {
+    ExchangeJob job(withUnits ? "units only" : "nothing");
+    if (withUnits) job.AddUnits();
+    job.AddKeyinPoint("1", 5000, 1000, 100);
+    job.Save();
+    ExportedFile exported;
+    ExportJob(job, exported);
+    EXPECT_FALSE(exported.written);
+    ASSERT_EQ(exported.messages.size(), 1);
+    EXPECT_TRUE(exported.messages[0].contains(withUnits ? "coordinate system" : "units"))
+        << exported.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(exported.path));
+  }
+}
+
+TEST(QwfFrame, AFullDiskFailsAndLeavesNoFile) {
+  SmallJob small;
+  for (int point = 3; point < 200; ++point) small.job.AddKeyinPoint(QString::number(point), 5000 + point, 1000, 100);
+  small.job.Save();
+  ExportedFile exported;
+  {
+    const ::test::FullDisk disk(20000);
+    ExportJob(small.job, exported);
+  }
+  EXPECT_FALSE(exported.written);
+  EXPECT_THAT(exported.messages, testing::ElementsAre("Failed to write to the QWF file!"));
+  EXPECT_FALSE(QFile::exists(exported.path));
+}
+
+TEST(QwfFrame, ADanglingReferenceNamesItsRecordAndLeavesNoFile) {
+  SmallJob small;
+  auto& instrument = small.job.AddInstrument();
+  auto& setup = small.job.AddSetup(small.station, small.backsight, instrument);
+  auto& target = small.job.AddTarget();
+  const JobPoint point = small.job.AddPoint("10", 5010, 1010, 100);
+  auto& shot = small.job.AddShotTo(setup, target, point);
+  shot.m_targetRecord = CDbId(9999);
+  small.job.Save();
+  ExportedFile exported;
+  ExportJob(small.job, exported);
+  EXPECT_FALSE(exported.written);
+  EXPECT_THAT(exported.messages,
+              testing::ElementsAre("No target record for observation: record " + NumberOf(shot) + " !",
+                                   "Failed to convert record " + NumberOf(shot) + " !"));
+  EXPECT_FALSE(QFile::exists(exported.path));
+}
+
+}  // namespace
+}  // namespace converter::test
