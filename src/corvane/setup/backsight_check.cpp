@@ -5,11 +5,15 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
+#include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/angles.h"
@@ -58,6 +62,12 @@ constexpr TextId kFahrenheit{6624};
 constexpr TextId kMillimetresOfMercury{6622};
 constexpr TextId kMillibar{6621};
 constexpr TextId kInchesOfMercury{6623};
+
+constexpr TextId kMeasuredPosition{3929};
+constexpr TextId kCheckShotNote{4024};
+constexpr TextId kPointLabel{2950};
+constexpr TextId kElevationDifferenceLabel{5782};
+constexpr TextId kDzLabel{5766};
 
 constexpr int kRefractionDecimals = 2;
 
@@ -131,12 +141,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
                                      FormatAngleDefault(shot.m_reducedZenithAngle), Text(kSlopeShort),
                                      FormatOffsetDistance(shot.m_slopeDistance)),
                               setupId);
-  m_document.AddNote(NoteType::Program,
-                     FormatResourceStringValue(kReducedShotNote, FormatVerticalDistance(setup.GetTargetHeight()),
-                                               FormatAngle(shot.m_reducedHorizontalAngle, kSettingsDecimals),
-                                               FormatOffsetDistance(shot.m_reducedSlopeDistance),
-                                               FormatAngleDefault(shot.m_reducedZenithAngle)),
-                     first);
+  AddReducedShotNote(shot, first);
 
   CNewTrssPoint check(backsight->GetName(), {}, shot);
   check.m_target = setup.GetBacksightTarget();
@@ -166,6 +171,64 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   m_document.AddNote(NoteType::Program, summary, setupId);
   m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals), setupId);
   return true;
+}
+
+void BacksightCheck::AddReducedShotNote(const CShotData& shot, const CDbId& first) {
+  m_document.AddNote(NoteType::Program,
+                     FormatResourceStringValue(kReducedShotNote,
+                                               FormatVerticalDistance(m_document.GetCurrentSetup().GetTargetHeight()),
+                                               FormatAngle(shot.m_reducedHorizontalAngle, kSettingsDecimals),
+                                               FormatOffsetDistance(shot.m_reducedSlopeDistance),
+                                               FormatAngleDefault(shot.m_reducedZenithAngle)),
+                     first);
+}
+
+bool BacksightCheck::ReportPointCheck(const CShotData& shot, const QString& pointName) {
+  const CurrentSetup& setup = m_document.GetCurrentSetup();
+  const CPointRecord* known = m_document.GetPointDatabase().FindPointByName(pointName);
+  if (!setup.GetOccupiedPoint() || !known) return false;
+
+  const CLocation measured = setup.GetShotLocation(shot);
+  const CLocation coordinates = known->GetGridLocation();
+  const bool withHeight = known->HasElevation() && !setup.IsHorizontalOnlySetup();
+  const CLocation differences(coordinates.x - measured.x, coordinates.y - measured.y,
+                              withHeight ? coordinates.z - measured.z : kUnset);
+  const CTemporaryPointRecord shotPoint(Text(kMeasuredPosition), {}, measured);
+  if (shotPoint.IsValid()) {
+    const CDbId first = m_document.AddNoteGetId(NoteType::Program, FormatResourceStringValue(kCheckShotNote, pointName),
+                                                setup.GetStationSetupRecordId());
+    m_document.AddNote(NoteType::Program, FormatCoordinateDifferences(differences), first);
+    AddReducedShotNote(shot, first);
+    CNewTrssPoint check(known->GetName(), {}, shot);
+    check.m_target = setup.GetCurrentTarget();
+    check.m_storeAsCheckShot = true;
+    check.m_noFeedbackSound = true;
+    check.StorePoint();
+  }
+
+  AddDifferenceLines(differences);
+  m_lines.AddBlankLine();
+  m_lines.AddNamedObjectLine(kPointLabel, known);
+  m_lines.AddCoordinatesLines({}, coordinates);
+  m_lines.AddBlankLine();
+  m_lines.AddNamedObjectLine(kPointLabel, &shotPoint);
+  m_lines.AddCoordinatesLines({}, measured);
+  m_lines.AddBlankLine();
+  AddSetupSummaryLines(true);
+  return true;
+}
+
+void BacksightCheck::AddDifferenceLines(const CLocation& differences) {
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const bool byAxis =
+      order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
+  const QString north = byAxis ? GetResultSecondCoordinateLabel() : GetResultNorthLabel();
+  const QString east = byAxis ? GetResultFirstCoordinateLabel() : GetResultEastLabel();
+  const bool eastFirst = order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+  if (eastFirst) m_lines.AddDistanceLine(east, differences.x);
+  m_lines.AddDistanceLine(north, differences.y);
+  if (!eastFirst) m_lines.AddDistanceLine(east, differences.x);
+  m_lines.AddConvertedDistanceLine(byAxis ? kDzLabel : kElevationDifferenceLabel, differences.z);
 }
 
 void BacksightCheck::AddSetupSummaryLines(bool afterOtherLines) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QString>
+
 #include "corvane/namespace.h"
 #include "instruments/shot_data.h"
+#include "jobfile/db_id.h"
 
 namespace corvane {
 
 class CCorvaneDoc;
+class CLocation;
 class ResultLines;
 
 /// Compares a measurement on the backsight with the setup in force, and reports it as result lines and as notes of
@@ -19,6 +23,9 @@ class BacksightCheck {
   void ReportAngleCheck(const CShotData& shot);
   /// Circle, distance and height. Needs the station and the backsight point; false reports nothing.
   bool ReportFullCheck(const CShotData& shot, bool withSound);
+  /// The position that the shot gives for a known point, against the point's coordinates. Needs the station and the
+  /// point; false reports nothing.
+  bool ReportPointCheck(const CShotData& shot, const QString& pointName);
   /// The station, backsight, circle, corrections and weather of the setup.
   void AddSetupSummaryLines(bool afterOtherLines = false);
 
@@ -28,6 +35,8 @@ class BacksightCheck {
  private:
   [[nodiscard]] double BacksightDirection() const;
   void AddWeatherLines();
+  void AddDifferenceLines(const CLocation& differences);
+  void AddReducedShotNote(const CShotData& shot, const CDbId& first);
 
   CCorvaneDoc& m_document;
   ResultLines& m_lines;

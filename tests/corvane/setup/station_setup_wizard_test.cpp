@@ -17,7 +17,16 @@ constexpr ControlId kMeasure{458};
 constexpr ControlId kResults{1187};
 constexpr ControlId kRowOptionButton{361};
 
+constexpr ControlId kPpmState{3774};
+constexpr ControlId kPpmByProgram{57330};
+constexpr ControlId kPressure{1073};
+constexpr ControlId kTemperature{5190};
+constexpr ControlId kPpm{1092};
+constexpr ControlId kCheckMode{3664};
+constexpr ControlId kCheckPoint{57328};
+
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
+constexpr TextId kTurnBack{6814};
 constexpr TextId kSightBacksight{4308};
 
 /// A job with five known points round a station S, and a total station whose circle can be set.
@@ -119,7 +128,78 @@ TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
   EXPECT_THAT(Sideshot("D", "101"), IsAt(job.Point("D").GetGridLocation(), 0.001));
 }
 
+TEST_P(StationSetupWizardTest, TheWeatherOfThePpmPageIsBookedAndSentToTheInstrument) {
+  GetSettings().m_surveying.promptForPpmInStationSetupWizard = true;
+  AimAt("A");
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kPpmByProgram);
+    surveyor.Click(kPpmState);
+    surveyor.Type(kPressure, "1013");
+    surveyor.Type(kTemperature, "20");
+    surveyor.Type(kPpm, "1000.5");
+    surveyor.ExpectMessage("Enter a number from -1000 to 1000.");
+    surveyor.Next();
+    surveyor.Type(kPpm, "10");
+    surveyor.Picture("setup-ppm");
+    surveyor.Next();
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "A");
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_NEAR(setup.GetSetupPpm(), 10, 1e-9);
+  EXPECT_NEAR(setup.GetSetupPpmCorrection().GetPressure(PressureUnit::Millibars), 1013, 1e-9);
+  const PpmValues sent = iGetPpmValues(instrument);
+  EXPECT_EQ(sent.m_state, PpmState::AppliedByProgram);
+  EXPECT_NEAR(sent.m_ppm, 10, 1e-9);
+}
+
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());
+
+TEST(StationSetupWizard, ACheckOfTheSetupInForceTurnsToThePointAndBack) {
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Servo);
+  test::Surveyor surveyor;
+  JobBuilder job;
+  AddKnownPoints(job);
+  IdealStation station;
+  job.AddPoint("S", station.mark);
+  job.InitCurrentSetup();
+  CurrentSetup& setup = job.GetCurrentSetup();
+  *setup.GetCurrentTarget() = IdealStation::Prism();
+  StationSetupParameterBlock block = IdealStation::Block("S");
+  block.SetBacksightPointName("A");
+  block.m_instrumentCircle = station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+
+  const CShotData toC = station.Sight(job.Point("C").GetGridLocation());
+  instrument.AimAt({0.5, 1.4});
+  instrument.MovePrismTo({toC.m_horizontalAngle, toC.m_zenithAngle, toC.m_slopeDistance});
+  CStationSetupWizard wizard("1", StationSetupMode::SetupExists);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kCheckPoint);
+    surveyor.Click(kCheckMode);
+    surveyor.Type(kStation, "C");
+    surveyor.Click(kMeasure);
+    surveyor.Picture("setup-check-or-start");
+    surveyor.ExpectMessage(kTurnBack, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(DialogId{21006}));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_NEAR(instrument.State().m_pointing.m_circle, 0.5, 1e-9);
+  EXPECT_EQ(instrument.Count("TurnTo"), 2);
+  const QString notes = job.Notes().join('\n');
+  EXPECT_THAT(notes.toStdString(), testing::HasSubstr("Check shot: C"));
+  EXPECT_THAT(notes.toStdString(), testing::HasSubstr("dN 0.000, dE 0.000, dZ 0.000"));
+  EXPECT_TRUE(setup.IsBacksightKnown());
+}
 
 TEST(StationSetupWizard, ACircleThatIsNotTheTrueAzimuthIsRefused) {
   test::ScriptedInstrument instrument;

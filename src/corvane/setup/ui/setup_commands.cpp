@@ -1,13 +1,16 @@
 #include "corvane/setup/ui/setup_commands.h"
 
 #include "corvane/format/point_naming.h"
+#include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 
 namespace corvane {
 namespace {
 
 constexpr ControlId kStationSetup{33233};
+constexpr ControlId kStationCheck{33240};
 
 }  // namespace
 
@@ -17,6 +20,7 @@ void RunStationSetupWizard() {
 
 void RegisterSetupCommands(CommandTable& commands) {
   commands.Add(kStationSetup, RunStationSetupWizard);
+  commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs([] { return EnsureStationSetup(false); });
 }
 
 }  // namespace corvane

@@ -1,9 +1,13 @@
 #include "corvane/setup/ui/station_setup_backsight_check.h"
 
+#include <numbers>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/setup/backsight_check.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -13,16 +17,17 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kLayout{21030};
 constexpr ControlId kPoint{427};
 constexpr ControlId kNote{457};
 constexpr ControlId kMeasure{458};
 constexpr ControlId kSetupText{465};
 constexpr ControlId kResults{1187};
 constexpr ControlId kModeButton{3664};
+constexpr ControlId kTargetRow{2953};
 
 constexpr TextId kNoBacksightRecord{1954};
 constexpr TextId kNoStationSetup{3261};
+constexpr TextId kNewPointNotMeasured{7462};
 
 struct ModeEntry {
   BacksightCheckMode mode;
@@ -34,35 +39,30 @@ struct ModeEntry {
 constexpr ModeEntry kModes[] = {
     {BacksightCheckMode::Angle, ControlId{57330}, TextId{4389}, TextId{6311}},
     {BacksightCheckMode::Full, ControlId{57329}, TextId{4391}, TextId{6312}},
-    // TODO(setup): the check to another point, BacksightCheckMode::Point (57328, 6313, 6314).
+    {BacksightCheckMode::Point, ControlId{57328}, TextId{6313}, TextId{6314}},
 };
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
 }
 
-/// Measures with the active instrument and reduces the shot with the setup. False, with a message, on failure.
-bool TakeShot(CShotData& shot) {
-  InstrumentHandle instrument = iGetInstrument();
-  if (!iTakeShot(instrument, shot)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxText(iGetLastErrorString(instrument));
-    return false;
-  }
-  return Setup().ReduceShot(shot);
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
 }  // namespace
 
-CStationSetupBacksightCheck::CStationSetupBacksightCheck(CStationSetupWizard& wizard)
-    : CWizardCEPage(kLayout), m_wizard(wizard) {
+CStationSetupBacksightCheck::CStationSetupBacksightCheck(CStationSetupWizard* wizard, DialogId layout)
+    : CWizardCEPage(layout), m_wizard(wizard) {
   m_results.SetExportAllowed(false);
+  m_results.SetRecordPastResults(false);
   for (const ModeEntry& entry : kModes) {
     m_modeButton.AddItem(entry.command, LoadResourceString(entry.title), LoadResourceString(entry.description));
     OnClick(entry.command, [this, mode = entry.mode] { ChooseMode(mode); });
   }
   OnClick(kMeasure, [this] { OnMeasure(); });
-  // TODO(setup): the Add-set button 419, CStationSetupBacksight_AddSet; and the measure key, CMeasureKeyHandler.
+  // TODO(setup): the Add-set button 419 opens CStationSetupBacksight_AddSet.
+  // TODO(routines): the instrument's measure key presses Measure, through CMeasureKeyHandler.
 }
 
 void CStationSetupBacksightCheck::DoDataExchange(CDataExchange& dx) {
@@ -82,7 +82,15 @@ bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
   m_setupText = GetCurrentSetupText(false);
   if (Setup().BacksightRecordExists()) ChooseMode(BacksightCheckMode::Full);
   ShowSummary();
-  ShowDlgItem(kNote, false);
+  const bool backsightIsNewPoint = m_wizard && m_wizard->m_backsightType == BacksightType::NewPoint;
+  if (backsightIsNewPoint) {
+    const CPointRecord* backsight = Setup().BacksightRecordExists() ? Setup().GetBacksightPoint() : nullptr;
+    SetDlgItemText(kNote,
+                   backsight ? FormatResourceStringValue(kNewPointNotMeasured, backsight->GetName()) : QString());
+  }
+  ShowDlgItem(kNote, backsightIsNewPoint);
+  ShowDlgItems({kMeasure, kModeButton}, !backsightIsNewPoint);
+  ShowDlgItem(kTargetRow, !backsightIsNewPoint);
   LoadControls();
   return CWizardCEPage::IsPageAvailable(forward);
 }
@@ -103,20 +111,31 @@ void CStationSetupBacksightCheck::ChooseMode(BacksightCheckMode mode) {
 }
 
 void CStationSetupBacksightCheck::OnMeasure() {
-  if (!Setup().IsBacksightKnown()) {
+  CurrentSetup& setup = Setup();
+  if (!setup.IsBacksightKnown()) {
     MessageBoxById(kNoStationSetup);
     return;
   }
-  const BacksightTargetScope target(Setup());
-  const bool locked = Setup().HasBacksightTarget();
-  if (locked) Setup().m_targetsLocked = true;
+  if (m_mode == BacksightCheckMode::Point) {
+    m_pointName = m_pointRow.GetPointName();
+    if (m_pointName.isEmpty() && setup.GetBacksightPoint()) {
+      m_pointName = setup.GetBacksightPoint()->GetName();
+      LoadControls();
+    }
+    [[maybe_unused]] const bool measured = MeasurePointCheck();
+    return;
+  }
+  // The backsight's own target stays current for the measurement.
+  const bool locked = setup.HasBacksightTarget();
+  if (locked) setup.m_targetsLocked = true;
   [[maybe_unused]] const bool measured = m_mode == BacksightCheckMode::Full ? MeasureFullCheck() : MeasureAngleCheck();
-  if (locked) Setup().m_targetsLocked = false;
+  if (locked) setup.m_targetsLocked = false;
 }
 
 bool CStationSetupBacksightCheck::MeasureAngleCheck() {
+  const BacksightTargetScope target(Setup());
   CShotData shot(kShotHorizontalAngle);
-  if (!TakeShot(shot)) return false;
+  if (!TakeReducedShot(shot)) return false;
   m_results.DeleteAllLines();
   BacksightCheck(*GetJobDocument(), m_results).ReportAngleCheck(shot);
   m_results.AutoSizeColumns();
@@ -124,16 +143,49 @@ bool CStationSetupBacksightCheck::MeasureAngleCheck() {
   return true;
 }
 
+bool CStationSetupBacksightCheck::TakeBacksightShot(CShotData& shot) {
+  // A motorised instrument on a remote link turns to the backsight and measures it by itself.
+  if (!Can(InstCaps::CanTurn) || !Can(InstCaps::RemoteLink)) return TakeReducedShot(shot);
+  // Where the readings to the backsight cannot be worked out, nothing is measured.
+  const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle();
+  if (!readings) return false;
+  const double zenith = IsSet(readings->zenith) ? readings->zenith : std::numbers::pi / 2;
+  if (!iTakeBackSightPointShot(iGetInstrument(), readings->circle, zenith, shot)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxText(iGetLastErrorString(iGetInstrument()));
+    return false;
+  }
+  return Setup().ReduceShot(shot);
+}
+
+void CStationSetupBacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
+  m_results.DeleteAllLines();
+  BacksightCheck(*GetJobDocument(), m_results).ReportFullCheck(shot, withSound);
+  m_results.AutoSizeColumns();
+}
+
 bool CStationSetupBacksightCheck::MeasureFullCheck() {
   if (!Setup().BacksightRecordExists()) {
     MessageBoxById(kNoBacksightRecord);
     return false;
   }
-  // TODO(routines): an instrument that turns and takes the backsight shot by itself, through TakeBacksightShot.
+  const BacksightTargetScope target(Setup());
   CShotData shot(kShotEverything);
-  if (!TakeShot(shot)) return false;
+  if (!TakeBacksightShot(shot)) return false;
+  ReportFullCheck(shot, false);
+  PlayFeedbackSound(FeedbackSound::Success);
+  return true;
+}
+
+bool CStationSetupBacksightCheck::MeasurePointCheck() {
+  if (!UpdateData()) return false;
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  // TODO(editors): a point that is not stored in the job is first keyed in through KeyInPointWithDialog.
+  if (!point || point->IsTemporary()) return false;
+  CShotData shot(kShotEverything);
+  if (!TakeReducedShot(shot)) return false;
   m_results.DeleteAllLines();
-  if (!BacksightCheck(*GetJobDocument(), m_results).ReportFullCheck(shot, false)) return false;
+  BacksightCheck(*GetJobDocument(), m_results).ReportPointCheck(shot, m_pointName);
   m_results.AutoSizeColumns();
   PlayFeedbackSound(FeedbackSound::Success);
   return true;

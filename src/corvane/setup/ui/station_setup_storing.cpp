@@ -84,6 +84,17 @@ bool CStationSetupWizard::CheckTrueAzimuth() const {
   return agrees || Refuse(kCircleIsNotTrueAzimuth, MessageStyle::Error);
 }
 
+/// The weather of the PPM page goes to the instrument, and is booked with the setup when the page asks for that.
+void CStationSetupWizard::ApplyPpm(StationSetupParameterBlock& block) const {
+  if (!GetSettings().m_surveying.promptForPpmInStationSetupWizard) return;
+  if (m_bookPpm) {
+    block.m_ppm.SetTemperature(m_ppmValues.m_airTemperature, m_ppmValues.m_temperatureUnit);
+    block.m_ppm.SetPressure(m_ppmValues.m_airPressure, m_ppmValues.m_pressureUnit);
+    block.m_ppm.SetPpm(m_ppmValues.m_ppm, m_ppmValues.m_state == PpmState::AppliedByProgram);
+  }
+  [[maybe_unused]] const bool sent = iSetPpmValues(iGetInstrument(), m_ppmValues);
+}
+
 bool CStationSetupWizard::StoreSetup() {
   const CWaitCursor wait;
   if (!FindPoint(m_occupiedName)) {
@@ -102,7 +113,7 @@ bool CStationSetupWizard::StoreSetup() {
   block.m_occupiedPointName = m_occupiedName;
   block.m_instrumentName = iGetActiveInstrumentName();
   block.m_instrumentHeight = HeightOfInstrument(m_instrumentHeight);
-  // TODO(setup): with "PromptForPpmInStationSetupWizard", the weather of the PPM page, booked and sent.
+  ApplyPpm(block);
   block.m_instrumentCircle = m_backsightCircle;
   block.m_resection = setup.GetResectionEngine();
   block.m_multiBacksight = setup.GetMultiBacksightEngine();

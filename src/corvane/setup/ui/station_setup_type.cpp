@@ -4,9 +4,11 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/text/resource_strings.h"
 
@@ -52,7 +54,7 @@ CStationSetupType::CStationSetupType(CStationSetupWizard& wizard)
   for (const TypeEntry& entry : {kKnownPointEntry, kLastUsedEntry}) {
     OnClick(entry.command, [this, type = entry.type] { ChooseType(type); });
   }
-  // TODO(setup): the check-setup button opens CStationCheckWizard.
+  OnClick(kCheckSetup, [] { CommandTable::RunReplacingScreen<CStationCheckWizard>(); });
 }
 
 void CStationSetupType::DoDataExchange(CDataExchange& dx) {
@@ -85,8 +87,7 @@ bool CStationSetupType::IsPageAvailable(bool forward) {
 void CStationSetupType::ShowSetupNotice() {
   const bool hasBacksight = Setup().IsBacksightKnown();
   ShowDlgItem(kNotice, m_isFirstPage && !hasBacksight);
-  // TODO(setup): show kCheckSetup on the first page while a backsight is known, once the station check exists.
-  ShowDlgItem(kCheckSetup, false);
+  ShowDlgItem(kCheckSetup, m_isFirstPage && hasBacksight);
 }
 
 SetupTypeTab& CStationSetupType::TabOf(SetupType type) {

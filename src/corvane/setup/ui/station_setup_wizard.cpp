@@ -7,6 +7,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
 
 namespace corvane {
 namespace {
@@ -87,21 +88,40 @@ void CStationSetupWizard::AddPages() {
   ++s_openWizards;
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
-  // TODO(setup): CStationSetupPpm first when "PromptForPpmInStationSetupWizard" is on, and for SetupExists
-  // CStationSetupBacksightCheckOrStart before everything; until then a setup that exists is started anew.
+  // Over another screen the setup in force can be checked, but not replaced.
+  if (CDialogCE::IsAnyDialogModal() && m_mode != StationSetupMode::OnGivenPoint) {
+    m_checkOrStartPage.m_hostedByStationCheck = true;
+    m_mode = StationSetupMode::SetupExists;
+  }
+  m_ppmValues = iGetPpmValues(iGetInstrument());
   switch (m_mode) {
-    case StationSetupMode::Full:
     case StationSetupMode::SetupExists:
-      m_typePage.m_isFirstPage = true;
+      m_typePage.m_isFirstPage = false;
+      m_checkOrStartPage.m_pointName = m_backsightName;
+      AddPage(m_checkOrStartPage);
+      AddPpmPage();
+      AddPage(m_typePage);
+      AddPage(m_backsightPage);
+      AddPage(m_checkPage);
+      break;
+    case StationSetupMode::Full:
+      m_typePage.m_isFirstPage = !AddPpmPage();
       AddPage(m_typePage);
       AddPage(m_backsightPage);
       AddPage(m_checkPage);
       break;
     case StationSetupMode::OnGivenPoint:
+      AddPpmPage();
       AddPage(m_backsightPage);
       AddPage(m_checkPage);
       break;
   }
+}
+
+bool CStationSetupWizard::AddPpmPage() {
+  if (!GetSettings().m_surveying.promptForPpmInStationSetupWizard) return false;
+  AddPage(m_ppmPage);
+  return true;
 }
 
 void CStationSetupWizard::OnInitDialog() {

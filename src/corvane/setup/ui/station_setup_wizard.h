@@ -1,7 +1,9 @@
 #pragma once
 
+#include "corvane/setup/station_setup_parameters.h"
 #include "corvane/setup/ui/station_setup_backsight.h"
 #include "corvane/setup/ui/station_setup_backsight_check.h"
+#include "corvane/setup/ui/station_setup_ppm.h"
 #include "corvane/setup/ui/station_setup_type.h"
 #include "framework/ui/wizard.h"
 
@@ -56,6 +58,10 @@ class CStationSetupWizard : public CWizardCE {
   bool m_backsightDone = false;  ///< The circle is oriented, and the setup stored, for the backsight as it stands.
   BacksightType m_backsightType = BacksightType::Point;
   SetupType m_setupType = SetupType::KnownPoint;
+  /// As the instrument gave them when the wizard started, and as the PPM page leaves them.
+  PpmValues m_ppmValues;
+  /// The PPM page asks for the weather to be booked with the setup.
+  bool m_bookPpm = false;
 
  protected:
   void OnInitDialog() override;
@@ -65,6 +71,9 @@ class CStationSetupWizard : public CWizardCE {
  private:
   void LoadFromCurrentSetup();
   void AddPages();
+  /// The PPM page, when the surveyor is to be asked for the weather; true when it was added.
+  bool AddPpmPage();
+  void ApplyPpm(StationSetupParameterBlock& block) const;
   /// With "TrueAz", the circle must read the backsight's azimuth.
   [[nodiscard]] bool CheckTrueAzimuth() const;
   [[nodiscard]] bool CheckBacksightGeometry() const;
@@ -72,9 +81,11 @@ class CStationSetupWizard : public CWizardCE {
 
   StationSetupMode m_mode;
   QString m_proposedName;
+  CStationSetupPpm m_ppmPage{*this};
   CStationSetupType m_typePage{*this};
   CStationSetupBacksight m_backsightPage{*this};
-  CStationSetupBacksightCheck m_checkPage{*this};
+  CStationSetupBacksightCheck m_checkPage{this};
+  CStationSetupBacksightCheckOrStart m_checkOrStartPage{this};
 };
 
 }  // namespace corvane

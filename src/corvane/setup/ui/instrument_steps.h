@@ -1,0 +1,18 @@
+#pragma once
+
+// Small steps with the active instrument that the setup screens share. Each tells the surveyor why it fails.
+
+namespace instruments {
+struct CShotData;
+}
+
+namespace corvane {
+
+/// Whether the telescope is on face 1, by an angles-only shot. A shot that fails counts as face 1.
+[[nodiscard]] bool IsInstrumentFace1();
+/// Measures with the active instrument and reduces the shot with the setup in force.
+[[nodiscard]] bool TakeReducedShot(instruments::CShotData& shot);
+/// Turns a motorised instrument and waits until it stands. False when the turn could not start.
+bool TurnInstrumentTo(double circle, double zenith);
+
+}  // namespace corvane
