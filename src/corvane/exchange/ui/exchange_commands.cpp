@@ -1,11 +1,14 @@
 #include "corvane/exchange/ui/exchange_commands.h"
 
 #include "corvane/exchange/ui/backup_restore_wizard.h"
+#include "corvane/exchange/ui/export_coordinates_wizard.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
 
 namespace corvane {
 namespace {
+
+constexpr ControlId kExport{32855};
 
 void RunBackupRestore() {
   CBackupRestore wizard;
@@ -16,6 +19,7 @@ void RunBackupRestore() {
 
 void RegisterExchangeCommands(CommandTable& commands) {
   commands.Add(commands::kBackup, RunBackupRestore);
+  commands.AddScreen<CExportCoordinatesWizard>(kExport);
 }
 
 }  // namespace corvane

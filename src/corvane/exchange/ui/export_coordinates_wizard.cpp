@@ -1,0 +1,251 @@
+#include "corvane/exchange/ui/export_coordinates_wizard.h"
+
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/exchange_folders.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/point_name_fields.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_list_iterator.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/text/locale_settings.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/choosers/file_dialog.h"
+#include "framework/ui/controls/combo_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kFormatPage{1970};
+constexpr DialogId kAsciiSettingsPage{217};
+constexpr DialogId kAsciiColumnsPage{218};
+
+constexpr ControlId kFormat{3989};
+constexpr ControlId kDescription{33377};
+constexpr ControlId kPoints{987};
+constexpr ControlId kPointsLabel{33372};
+
+constexpr ControlId kHeading{573};
+constexpr ControlId kUnit{348};
+
+constexpr ControlId kNorthingFirst{1379};
+constexpr ControlId kEastingFirst{1380};
+constexpr ControlId kLatitudeFirst{1381};
+constexpr ControlId kLongitudeFirst{1382};
+
+constexpr TextId kTitle{1741};
+constexpr TextId kNoPointsChosen{2150};
+constexpr TextId kAsciiHeading{1973};
+constexpr TextId kCsvFilter{3865};
+constexpr TextId kTextFilter{3536};
+constexpr TextId kTurkishTextFilter{7702};
+
+constexpr QStringView kTurkish = u"tr-TR";
+
+struct FormatTexts {
+  ExportFormat format;
+  TextId entry;
+  TextId description;
+  TextId turkishEntry;
+  TextId turkishDescription;
+};
+
+// In the order of the list. TODO(converter): the exchange-XML and RAW exports, once the converter writes them.
+// TODO(document): the job-file and legacy-job exports of the chosen records.
+constexpr FormatTexts kFormats[] = {
+    {ExportFormat::AsciiText, TextId{7401}, TextId{7410}, TextId{7699}, TextId{7701}},
+    {ExportFormat::AsciiCsv, TextId{7402}, TextId{7411}, TextId{7402}, TextId{7411}},
+};
+
+constexpr TextId kPointsLabelText{6663};
+
+// Kept for the next export of this run.
+ExportFormat g_lastFormat = ExportFormat::AsciiText;
+
+bool IsTurkish() {
+  return GetCurrentLanguage().compare(kTurkish, Qt::CaseInsensitive) == 0;
+}
+
+const FormatTexts* FindFormat(ExportFormat format) {
+  const auto found = std::ranges::find(kFormats, format, &FormatTexts::format);
+  return found == std::end(kFormats) ? nullptr : found;
+}
+
+bool IsAscii(ExportFormat format) {
+  return format == ExportFormat::AsciiText || format == ExportFormat::AsciiCsv;
+}
+
+/// The heading of a field without the colon that labels have.
+QString PlainHeading(AsciiField field) {
+  QString heading = AsciiFieldHeading(field).trimmed();
+  if (heading.endsWith(u':')) heading.chop(1);
+  return heading;
+}
+
+QString DescribeColumns(std::initializer_list<AsciiField> fields) {
+  QStringList headings;
+  for (const AsciiField field : fields) headings.append(PlainHeading(field));
+  return headings.join(", ");
+}
+
+}  // namespace
+
+QString ChooseExportFile(const QString& filter, const QString& extension, bool withJobName) {
+  const QString jobName = QFileInfo(GetJobDocument()->GetJobFilePath()).completeBaseName();
+  CFileDialogCE dialog(/*open=*/false, extension, withJobName ? jobName : QString(),
+                       FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist, filter + "|");
+  dialog.m_strInitialFolder = GetExportStartFolder();
+  if (dialog.DoModal() != DialogResult::Ok) return {};
+  RememberExportFolder(dialog.GetPathName());
+  return dialog.GetPathName();
+}
+
+// The first page.
+
+CExportCoordinates::CExportCoordinates(CExportCoordinatesWizard& wizard)
+    : CWizardCEPage(kFormatPage), m_wizard(wizard) {
+  OnSelect(kFormat, [this] {
+    if (UpdateDataWithMode(false)) UpdatePage();
+  });
+}
+
+void CExportCoordinates::OnInitDialog() {
+  auto& formats = Item<CCustomComboBox>(kFormat);
+  const bool turkish = IsTurkish();
+  for (const FormatTexts& format : kFormats) {
+    formats.AddStringWithData(LoadResourceString(turkish ? format.turkishEntry : format.entry),
+                              static_cast<int>(format.format));
+  }
+  CWizardCEPage::OnInitDialog();
+  UpdatePage();
+}
+
+void CExportCoordinates::DoDataExchange(CDataExchange& dx) {
+  DDX_ComboItemData(dx, kFormat, m_wizard.m_format);
+  DDX_Text(dx, kPoints, m_wizard.m_points);
+  if (!dx.IsSaving()) return;
+  m_wizard.m_points = m_wizard.m_points.trimmed();
+  CSelection& selection = m_wizard.GetSelection();
+  selection.Clear();
+  if (m_wizard.m_points.isEmpty()) {
+    selection.SelectAllOfKind(RecordKind::Point);
+  } else {
+    CPointListIterator points(GetJobDocument()->GetPointDatabase(), m_wizard.m_points);
+    while (CPointRecord* point = points.NextPoint()) selection.SetSelected(*point, true);
+  }
+  if (selection.GetCount() == 0) FailDataExchange(dx, kNoPointsChosen);
+}
+
+void CExportCoordinates::UpdatePage() {
+  const FormatTexts* texts = FindFormat(m_wizard.m_format);
+  if (!texts) return;
+  SetDlgItemText(kDescription, LoadResourceString(IsTurkish() ? texts->turkishDescription : texts->description));
+  SetDlgItemText(kPointsLabel, LoadResourceString(kPointsLabelText));
+  ShowDlgItem(kIdWizardNext, true);
+  ShowDlgItem(kIdWizardFinish, false);
+}
+
+PageChoice CExportCoordinates::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (IsAscii(m_wizard.m_format)) {
+    m_wizard.GetAsciiSettings().SetCsvMode(m_wizard.m_format == ExportFormat::AsciiCsv);
+    return kAsciiSettingsPage;
+  }
+  return kStayOnPage;
+}
+
+// The ASCII pages.
+
+CAsciiExportSetting::CAsciiExportSetting(CExportCoordinatesWizard& wizard)
+    : CAsciiFileSetting(kAsciiSettingsPage), m_wizard(wizard) {}
+
+void CAsciiExportSetting::DoDataExchange(CDataExchange& dx) {
+  CAsciiFileSetting::DoDataExchange(dx);
+  if (dx.IsLoading()) {
+    SetDlgItemText(kHeading, LoadResourceString(kAsciiHeading));
+    SetDlgItemText(kUnit, GetDistanceUnitNameFor(static_cast<DistanceUnit>(m_jobDistanceUnit)));
+  }
+}
+
+PageChoice CAsciiExportSetting::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  m_options.separator = GetSeparator();
+  m_options.coordinates = GetCoordinates();
+  m_options.headerLine = HasHeaderLine();
+  m_options.columns = DefaultAsciiExportColumns(GetCoordinates());
+  return kAsciiColumnsPage;
+}
+
+CAsciiExportColumnSetting::CAsciiExportColumnSetting(CExportCoordinatesWizard& wizard)
+    : CWizardCEPage(kAsciiColumnsPage), m_wizard(wizard) {
+  const CoordOrder order = GetSettings().GetCoordOrder();
+  m_gridOrder = order == CoordOrder::NorthEast || order == CoordOrder::NorthEastByAxis ? 0 : 1;
+  m_geodeticOrder = GetGlobals().m_ascii.latitudeFirst ? 0 : 1;
+}
+
+CAsciiExportColumnSetting::~CAsciiExportColumnSetting() {
+  GetGlobals().m_ascii.latitudeFirst = m_geodeticOrder == 0;
+}
+
+void CAsciiExportColumnSetting::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  using enum AsciiField;
+  SetDlgItemText(kNorthingFirst, DescribeColumns({Name, Northing, Easting, Elevation, Description}));
+  SetDlgItemText(kEastingFirst, DescribeColumns({Name, Easting, Northing, Elevation, Description}));
+  SetDlgItemText(kLatitudeFirst, DescribeColumns({Name, Latitude, Longitude, Height, Description}));
+  SetDlgItemText(kLongitudeFirst, DescribeColumns({Name, Longitude, Latitude, Height, Description}));
+}
+
+void CAsciiExportColumnSetting::DoDataExchange(CDataExchange& dx) {
+  DDX_Radio(dx, kNorthingFirst, m_gridOrder);
+  DDX_Radio(dx, kLatitudeFirst, m_geodeticOrder);
+}
+
+bool CAsciiExportColumnSetting::IsPageAvailable(bool) {
+  const bool geodetic = IsGeodetic(m_wizard.GetAsciiSettings().GetOptions().coordinates);
+  EnableDlgItems({kNorthingFirst, kEastingFirst}, !geodetic);
+  EnableDlgItems({kLatitudeFirst, kLongitudeFirst}, geodetic);
+  return true;
+}
+
+bool CAsciiExportColumnSetting::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  CAsciiExportSetting& settings = m_wizard.GetAsciiSettings();
+  AsciiExportOptions options = settings.GetOptions();
+  using enum AsciiField;
+  if (IsGeodetic(options.coordinates)) {
+    if (m_geodeticOrder == 0) PutAsciiColumnFirst(options.columns, Latitude, Longitude);
+    if (m_geodeticOrder == 1) PutAsciiColumnFirst(options.columns, Longitude, Latitude);
+  } else {
+    if (m_gridOrder == 0) PutAsciiColumnFirst(options.columns, Northing, Easting);
+    if (m_gridOrder == 1) PutAsciiColumnFirst(options.columns, Easting, Northing);
+  }
+
+  const bool csv = settings.IsCsvMode();
+  const QString filter = csv           ? LoadResourceString(kCsvFilter)
+                         : IsTurkish() ? LoadResourceString(kTextFilter) + LoadResourceString(kTurkishTextFilter)
+                                       : LoadResourceString(kTextFilter);
+  const QString path = ChooseExportFile(filter, csv ? "csv" : "txt", /*withJobName=*/true);
+  return !path.isEmpty() && WriteAsciiFile(path, options, &m_wizard.GetSelection());
+}
+
+// The wizard.
+
+CExportCoordinatesWizard::CExportCoordinatesWizard()
+    : m_format(FindFormat(g_lastFormat) ? g_lastFormat : kFormats[0].format),
+      m_selection(&GetJobDocument()->GetRecordDatabase()) {
+  SetTitle(LoadResourceString(kTitle));
+  ShowCancelButtonOnly();
+  AddPage(m_formatPage);
+  AddPage(m_asciiSettings);
+  AddPage(m_asciiColumns);
+}
+
+CExportCoordinatesWizard::~CExportCoordinatesWizard() {
+  g_lastFormat = m_format;
+}
+
+}  // namespace corvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "corvane/exchange/ascii_export.h"
+#include "corvane/exchange/ui/ascii_file_setting.h"
+#include "corvane/jobdata/selection.h"
+#include "framework/ui/wizard.h"
+
+namespace corvane {
+
+class CExportCoordinatesWizard;
+
+/// The kinds of file that the export writes, by the code that the first page remembers.
+enum class ExportFormat {
+  JobFile = 0,
+  LegacyJob = 1,
+  RawWithLegacyJob = 2,
+  AsciiText = 3,
+  AsciiCsv = 4,
+  XmlData = 5,
+  ExchangeXml = 6,
+  LegacyCoordinates = 7,
+  Drawing = 8,
+};
+
+/// The kind of file and the points to export.
+class CExportCoordinates : public CWizardCEPage {
+ public:
+  explicit CExportCoordinates(CExportCoordinatesWizard& wizard);
+
+  PageChoice OnWizardNext() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void UpdatePage();
+
+  CExportCoordinatesWizard& m_wizard;
+};
+
+/// The separator, the kind of coordinates and the header line of a text or CSV file.
+class CAsciiExportSetting : public CAsciiFileSetting {
+ public:
+  explicit CAsciiExportSetting(CExportCoordinatesWizard& wizard);
+
+  PageChoice OnWizardNext() override;
+  [[nodiscard]] AsciiExportOptions& GetOptions() { return m_options; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CExportCoordinatesWizard& m_wizard;
+  AsciiExportOptions m_options;
+};
+
+/// The order of the coordinates, and Finish, which asks for the file and writes it.
+class CAsciiExportColumnSetting : public CWizardCEPage {
+ public:
+  explicit CAsciiExportColumnSetting(CExportCoordinatesWizard& wizard);
+  ~CAsciiExportColumnSetting() override;
+
+  bool IsPageAvailable(bool forward) override;
+  bool OnWizardFinish() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  CExportCoordinatesWizard& m_wizard;
+  int m_gridOrder = 0;
+  int m_geodeticOrder = 0;
+};
+
+/// Exports the open job's points, or all of its data, to another kind of file.
+class CExportCoordinatesWizard : public CWizardCE {
+ public:
+  CExportCoordinatesWizard();
+  ~CExportCoordinatesWizard() override;
+
+  [[nodiscard]] CSelection& GetSelection() { return m_selection; }
+  [[nodiscard]] CAsciiExportSetting& GetAsciiSettings() { return m_asciiSettings; }
+
+  ExportFormat m_format;
+  /// The points named by the surveyor, such as "1-10,A5"; all points when empty.
+  QString m_points;
+
+ private:
+  CSelection m_selection;
+  CExportCoordinates m_formatPage{*this};
+  CAsciiExportSetting m_asciiSettings{*this};
+  CAsciiExportColumnSetting m_asciiColumns{*this};
+};
+
+/// Chooses the file to export to, from files of the filter's pairs ("Text files|*.txt|"), starting in the last export
+/// folder; empty when the surveyor cancels.
+[[nodiscard]] QString ChooseExportFile(const QString& filter, const QString& extension, bool withJobName);
+
+}  // namespace corvane

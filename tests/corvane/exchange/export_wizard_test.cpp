@@ -1,0 +1,85 @@
+#include <QDir>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "support/program/running_program.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kExport{32855};
+constexpr DialogId kFormatPage{1970};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kFormat{3989};
+constexpr ControlId kPoints{987};
+constexpr ControlId kTab{1348};
+constexpr ControlId kHeaderLine{1383};
+constexpr ControlId kGeodeticDegrees{1391};
+constexpr ControlId kEastingFirst{1380};
+constexpr ControlId kLatitudeFirst{1381};
+
+class ExportWizard : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Site");
+    CNewKeyinPoint second("2", "Pin", {2000, 3000, 10.5});
+    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(second));
+  }
+
+  void SaveAs(const QString& name) {
+    program.Expect(kFileChooser, [&, name] {
+      program.Type(kFileName, name);
+      program.Ok();
+    });
+  }
+
+  QString JobFolder() const { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
+
+  test::RunningProgram program;
+};
+
+TEST_F(ExportWizard, WritesTheChosenPointsToATextFile) {
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Text file");
+    program.Picture("export_format");
+    program.Type(kPoints, "2");
+    program.Next();
+    program.Check(kTab);
+    program.Check(kHeaderLine);
+    program.Picture("export_ascii_settings");
+    program.Next();
+    EXPECT_FALSE(program.IsEnabled(kLatitudeFirst));
+    program.Check(kEastingFirst);
+    program.Picture("export_ascii_columns");
+    SaveAs("points");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "points.txt"),
+            "Name\tEast\tNorth\tElevation\tDescription\r\n2\t2000.000\t3000.000\t10.500\tPin\r\n");
+}
+
+TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "CSV file");
+    program.Type(kPoints, "nothing");
+    program.ExpectMessage(TextId{2150});
+    program.Next();
+    program.Type(kPoints, "");
+    program.Next();
+    EXPECT_FALSE(program.IsEnabled(kTab));
+    program.Check(kGeodeticDegrees);
+    program.Check(kHeaderLine, false);
+    program.Next();
+    EXPECT_TRUE(program.IsEnabled(kLatitudeFirst));
+    SaveAs("points");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  // The job has no coordinate system, so its points have no latitude and longitude.
+  EXPECT_EQ(test::ReadFile(JobFolder() + "points.csv"), "1,,,,Start\r\n2,,,,Pin\r\n");
+}
+
+}  // namespace
+}  // namespace corvane
