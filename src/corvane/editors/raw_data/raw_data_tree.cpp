@@ -1,0 +1,393 @@
+#include "corvane/editors/raw_data/raw_data_tree.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/time_format.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/record_codec.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kDeleted{6693};
+constexpr TextId kEarlierVersions{8982};
+constexpr TextId kVersionOf{8983};
+
+struct KindName {
+  RecordType type;
+  TextId text;
+};
+
+/// The kinds of record that get an entry of their own, with the word that names them.
+constexpr KindName kShownKinds[] = {
+    {RecordType::Note, TextId{8950}},
+    {RecordType::Units, TextId{8951}},
+    {RecordType::Projection, TextId{8952}},
+    {RecordType::KeyinPoint, TextId{8953}},
+    {RecordType::ExternalFile, TextId{8954}},
+    {RecordType::ConventionalObservation, TextId{8955}},
+    {RecordType::RepetitionStore, TextId{8956}},
+    {RecordType::GpsBase, TextId{8957}},
+    {RecordType::GpsControl, TextId{8958}},
+    {RecordType::GpsAntenna, TextId{8959}},
+    {RecordType::GpsInstrument, TextId{8960}},
+    {RecordType::ConventionalOffsetDist, TextId{8961}},
+    {RecordType::ConventionalOffsetAngle, TextId{8962}},
+    {RecordType::PointInDirection, TextId{8963}},
+    {RecordType::GpsOffset, TextId{8964}},
+    {RecordType::ShootFromTwoEnds, TextId{8965}},
+    {RecordType::StakeoutPoint, TextId{8966}},
+    {RecordType::StakeoutLine, TextId{8967}},
+    {RecordType::RemoteElevation, TextId{8968}},
+    {RecordType::Adjustments, TextId{8969}},
+    {RecordType::StakeoutSlopeStake, TextId{8970}},
+    {RecordType::StakeoutPointSlopeStake, TextId{8971}},
+    {RecordType::ConventionalTarget, TextId{8972}},
+    {RecordType::ConventionalInstrument, TextId{8973}},
+    {RecordType::LevelOpenLoop, TextId{8974}},
+    {RecordType::LevelPegTest, TextId{8975}},
+    {RecordType::VerticalKeyinPoint, TextId{8976}},
+    {RecordType::ConventionalDualPrismOffset, TextId{8977}},
+    {RecordType::StationSetup, TextId{8978}},
+    {RecordType::GpsObservation, TextId{8979}},
+    {RecordType::GpsObservationCoordinate, TextId{8980}},
+    {RecordType::GpsDistDistOffset, TextId{8981}},
+};
+
+std::optional<TextId> KindNameOf(RecordType type) {
+  const auto found = std::ranges::find(kShownKinds, type, &KindName::type);
+  return found == std::end(kShownKinds) ? std::nullopt : std::optional(found->text);
+}
+
+// Field names say what a value measures; these words pick its format.
+const QRegularExpression kAngleWords("azimuth|circle|angle|zenith|direction|bearing|rotation",
+                                     QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kLatitudeWords("latitude", QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kLongitudeWords("longitude", QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kDistanceWords("north|east|elevation|height|distance|offset|radius|length|station|hi$",
+                                        QRegularExpression::CaseInsensitiveOption);
+constexpr int kGeodeticDecimals = 5;
+
+/// "m_heightOfInstrument" reads "Height of instrument".
+QString FieldLabel(const char* member) {
+  QString name = QString::fromLatin1(member);
+  if (name.startsWith("m_")) name.remove(0, 2);
+  QString words;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    const bool startsWord = i > 0 && c.isUpper() && !name[i - 1].isUpper();
+    if (c == u'_') {
+      words += u' ';
+    } else if (startsWord) {
+      words += u' ';
+      words += c.toLower();
+    } else {
+      words += i == 0 ? c.toUpper() : c;
+    }
+  }
+  return words.simplified();
+}
+
+QString FormatReal(const char* member, double value) {
+  if (!IsSet(value)) return {};
+  const QString name = QString::fromLatin1(member);
+  if (kLatitudeWords.match(name).hasMatch()) return FormatLatitude(value, kGeodeticDecimals);
+  if (kLongitudeWords.match(name).hasMatch()) return FormatLongitude(value, kGeodeticDecimals);
+  if (kAngleWords.match(name).hasMatch()) return FormatAngleDefault(value);
+  if (kDistanceWords.match(name).hasMatch()) return FormatDistance(value);
+  return QString::number(value, 'g', 10);
+}
+
+QString KindText(RecordType type) {
+  const auto text = KindNameOf(type);
+  return text ? LoadResourceString(*text) : QString::number(static_cast<int>(type));
+}
+
+std::unique_ptr<RawDataNode> MakeNode(RawDataNodeKind kind, const CDbId& record, QString label, RawDataNode* parent) {
+  auto node = std::make_unique<RawDataNode>();
+  node->kind = kind;
+  node->record = record;
+  node->label = std::move(label);
+  node->parent = parent;
+  return node;
+}
+
+/// Every record id that the fields name, groups included.
+void CollectIds(const FieldValue::List& fields, std::vector<CDbId>& ids) {
+  for (const FieldValue& field : fields) {
+    if (const auto* id = std::get_if<CDbId>(&field.value)) ids.push_back(*id);
+    if (const auto* list = std::get_if<DbIdList>(&field.value)) ids.insert(ids.end(), list->begin(), list->end());
+    if (const auto* group = std::get_if<FieldValue::List>(&field.value)) CollectIds(*group, ids);
+  }
+}
+
+void CollectTexts(const FieldValue::List& fields, QStringList& texts) {
+  for (const FieldValue& field : fields) {
+    if (const auto* text = std::get_if<QString>(&field.value)) texts.append(*text);
+    if (const auto* group = std::get_if<FieldValue::List>(&field.value)) CollectTexts(*group, texts);
+  }
+}
+
+FieldValue::List FieldsOf(const CSurveyFileRecord& record) {
+  return std::get<FieldValue::List>(DescribeRecord(record).value);
+}
+
+bool IsWordCharacter(QChar c) {
+  return c.isLetterOrNumber() || c == u'_';
+}
+
+}  // namespace
+
+const RawDataNode& RawDataNode::Top() const {
+  const RawDataNode* node = this;
+  while (node->parent) node = node->parent;
+  return *node;
+}
+
+bool ContainsWord(const QString& text, const QString& word, Qt::CaseSensitivity sensitivity) {
+  if (word.isEmpty()) return false;
+  // Every occurrence counts: "P12" is a word in "P123 P12" although its first occurrence is not.
+  for (qsizetype at = text.indexOf(word, 0, sensitivity); at >= 0; at = text.indexOf(word, at + 1, sensitivity)) {
+    const qsizetype end = at + word.size();
+    const bool freeBefore = at == 0 || !IsWordCharacter(text[at - 1]);
+    const bool freeAfter = end == text.size() || !IsWordCharacter(text[end]);
+    if (freeBefore && freeAfter) return true;
+  }
+  return false;
+}
+
+void RawDataTree::Fill() {
+  m_topNodes.clear();
+  m_topIndex.clear();
+  m_notes.clear();
+  m_finalShots.clear();
+  m_lastRecordId = {};
+  const SurveyFileDatabase& index = m_document.GetRecordIndex();
+  // A final shot may come before the record that it ends, so those are known first.
+  for (const CSurveyFileRecord& record : index) {
+    if (const auto* store = RecordCast<CSurveyFileRecordRepetitionStore>(&record))
+      m_finalShots[store->m_finalShot] = true;
+    if (const auto* ends = RecordCast<CSurveyFileRecordShootFromTwoEnds>(&record))
+      m_finalShots[ends->m_finalShot] = true;
+  }
+  for (const CSurveyFileRecord& record : index) Add(record);
+}
+
+std::size_t RawDataTree::AppendNewRecords() {
+  const std::size_t before = m_topNodes.size();
+  const SurveyFileDatabase& index = m_document.GetRecordIndex();
+  RecordPosition start = m_lastRecordId ? index.FindNode(m_lastRecordId) : RecordPosition();
+  if (!start) {
+    // Nothing was shown yet, or the last record shown has gone: start afresh.
+    Fill();
+    return m_topNodes.size();
+  }
+  index.GetNext(start);
+  for (RecordPosition position = start; position;) {
+    const CSurveyFileRecord* record = index.GetNext(position);
+    if (!record) break;
+    if (const auto* store = RecordCast<CSurveyFileRecordRepetitionStore>(record))
+      m_finalShots[store->m_finalShot] = true;
+    if (const auto* ends = RecordCast<CSurveyFileRecordShootFromTwoEnds>(record))
+      m_finalShots[ends->m_finalShot] = true;
+    Add(*record);
+  }
+  return m_topNodes.size() - before;
+}
+
+void RawDataTree::RefreshNodes() {
+  for (const auto& node : m_topNodes) {
+    node->children.clear();
+    node->childrenMade = false;
+    if (const CSurveyFileRecord* record = RecordOf(*node)) node->label = LabelOf(*record);
+  }
+}
+
+bool RawDataTree::IsShown(const CSurveyFileRecord& record) const {
+  if (!KindNameOf(record.GetTypeId())) return false;
+  if (m_finalShots.contains(record.GetId())) return false;
+  if (const auto* note = RecordCast<CSurveyFileRecordNote>(&record)) {
+    return note->m_type != NoteType::Hidden && !note->m_linkedRecord;
+  }
+  if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record)) {
+    return !file->IsDeleted() &&
+           (file->m_type == ExternalFileType::Results || file->m_type == ExternalFileType::TextResults);
+  }
+  return true;
+}
+
+void RawDataTree::Add(const CSurveyFileRecord& record) {
+  m_lastRecordId = record.GetId();
+  if (const auto* note = RecordCast<CSurveyFileRecordNote>(&record); note && note->m_linkedRecord) {
+    if (note->m_type != NoteType::Hidden) m_notes[note->m_linkedRecord].push_back(note->GetId());
+    return;
+  }
+  if (!IsShown(record)) return;
+  m_topIndex[record.GetId()] = m_topNodes.size();
+  m_topNodes.push_back(MakeNode(RawDataNodeKind::Record, record.GetId(), LabelOf(record), nullptr));
+}
+
+QString RawDataTree::PointNameOf(const CSurveyFileRecord& record) const {
+  std::vector<CDbId> ids;
+  CollectIds(FieldsOf(record), ids);
+  for (const CDbId& id : ids) {
+    if (const auto* point = m_document.FindRecord<CSurveyFileRecordPointMetaData>(id)) return point->m_pointName;
+  }
+  return {};
+}
+
+QString RawDataTree::LabelOf(const CSurveyFileRecord& record) const {
+  if (const auto* note = RecordCast<CSurveyFileRecordNote>(&record))
+    return KindText(RecordType::Note) + ": " + note->m_text;
+  if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record)) {
+    return KindText(record.GetTypeId()) + ": " + file->m_fileName;
+  }
+  if (const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(&record)) return metaData->m_pointName;
+  QString subject = PointNameOf(record);
+  if (subject.isEmpty()) {
+    QStringList texts;
+    CollectTexts(FieldsOf(record), texts);
+    const auto named = std::ranges::find_if(texts, [](const QString& text) { return !text.isEmpty(); });
+    if (named != texts.end()) subject = *named;
+  }
+  const QString kind = KindText(record.GetTypeId());
+  return subject.isEmpty() ? kind : kind + u' ' + subject;
+}
+
+const CSurveyFileRecord* RawDataTree::RecordOf(const RawDataNode& node) const {
+  if (node.version) return node.version;
+  return m_document.FindRecord(node.record);
+}
+
+QString RawDataTree::DisplayText(const RawDataNode& node) const {
+  if (node.kind != RawDataNodeKind::Record) return node.label;
+  const CSurveyFileRecord* record = RecordOf(node);
+  if (!record || !record->IsDeleted()) return node.label;
+  return QString("[%1] %2").arg(LoadResourceString(kDeleted), node.label);
+}
+
+std::optional<std::size_t> RawDataTree::FindTopNode(const CDbId& record) const {
+  const auto found = m_topIndex.find(record);
+  if (found == m_topIndex.end()) return std::nullopt;
+  return found->second;
+}
+
+void RawDataTree::AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const {
+  const auto addFields = [&](const auto& self, const FieldValue::List& fields, const QString& prefix) -> void {
+    for (const FieldValue& field : fields) {
+      const QString label = prefix + FieldLabel(field.name);
+      std::visit(
+          [&](const auto& value) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, CDbId>) {
+              if (!value) return;
+              const CSurveyFileRecord* target = m_document.FindRecord(value);
+              const QString targetLabel = target ? LabelOf(*target) : QString::number(value.GetNumber());
+              node.children.push_back(MakeNode(RawDataNodeKind::Link, value, label + ": " + targetLabel, &node));
+            } else if constexpr (std::is_same_v<Value, DbIdList>) {
+              for (const CDbId& id : value) {
+                const CSurveyFileRecord* target = m_document.FindRecord(id);
+                const QString targetLabel = target ? LabelOf(*target) : QString::number(id.GetNumber());
+                node.children.push_back(MakeNode(RawDataNodeKind::Link, id, label + ": " + targetLabel, &node));
+              }
+            } else if constexpr (std::is_same_v<Value, FieldValue::List>) {
+              self(self, value, label + ", ");
+            } else if constexpr (std::is_same_v<Value, double>) {
+              node.children.push_back(
+                  MakeNode(RawDataNodeKind::Field, {}, label + ": " + FormatReal(field.name, value), &node));
+            } else if constexpr (std::is_same_v<Value, std::int64_t>) {
+              node.children.push_back(
+                  MakeNode(RawDataNodeKind::Field, {}, label + ": " + QString::number(value), &node));
+            } else if constexpr (std::is_same_v<Value, QString>) {
+              node.children.push_back(MakeNode(RawDataNodeKind::Field, {}, label + ": " + value, &node));
+            }
+          },
+          field.value);
+    }
+  };
+  addFields(addFields, FieldsOf(record), {});
+}
+
+void RawDataTree::MakeChildren(RawDataNode& node) const {
+  if (node.childrenMade) return;
+  node.childrenMade = true;
+  if (node.kind == RawDataNodeKind::Field || node.kind == RawDataNodeKind::Link) return;
+  if (node.kind == RawDataNodeKind::Versions) {
+    const CSurveyFileRecord* record = m_document.FindRecord(node.record);
+    for (const CSurveyFileRecord* old = record ? record->GetPreviousVersion() : nullptr; old;
+         old = old->GetPreviousVersion()) {
+      const QDateTime when = QDateTime::fromSecsSinceEpoch(old->GetTimeStamp()).toLocalTime();
+      const QString stamp = FormatDate(when.date()) + u' ' + FormatTimeOfDay(when.time());
+      auto version =
+          MakeNode(RawDataNodeKind::Version, node.record, FormatResourceStringValue(kVersionOf, stamp), &node);
+      version->version = old;
+      node.children.push_back(std::move(version));
+    }
+    return;
+  }
+  const CSurveyFileRecord* record = RecordOf(node);
+  if (!record) return;
+  AddFieldNodes(node, *record);
+  if (node.kind == RawDataNodeKind::Version) return;
+  if (const auto notes = m_notes.find(node.record); notes != m_notes.end()) {
+    for (const CDbId& id : notes->second) {
+      const auto* note = m_document.FindRecord<CSurveyFileRecordNote>(id);
+      if (note && !note->IsDeleted())
+        node.children.push_back(MakeNode(RawDataNodeKind::Record, id, LabelOf(*note), &node));
+    }
+  }
+  if (record->GetPreviousVersion()) {
+    node.children.push_back(
+        MakeNode(RawDataNodeKind::Versions, node.record, LoadResourceString(kEarlierVersions), &node));
+  }
+}
+
+std::vector<std::size_t> RawDataTree::FindPointReferences(const QString& pointName) const {
+  std::vector<std::size_t> hits;
+  for (std::size_t row = 0; row < m_topNodes.size(); ++row) {
+    const CSurveyFileRecord* record = RecordOf(*m_topNodes[row]);
+    if (!record) continue;
+    std::vector<CDbId> ids;
+    CollectIds(FieldsOf(*record), ids);
+    const bool names = std::ranges::any_of(ids, [&](const CDbId& id) {
+      const auto* point = m_document.FindRecord<CSurveyFileRecordPointMetaData>(id);
+      return point && point->m_pointName.compare(pointName, Qt::CaseInsensitive) == 0;
+    });
+    if (names) hits.push_back(row);
+  }
+  return hits;
+}
+
+std::vector<std::size_t> RawDataTree::FindString(const QString& text, bool matchCase, bool wholeWord) const {
+  std::vector<std::size_t> hits;
+  const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const auto matches = [&](const QString& candidate) {
+    return wholeWord ? ContainsWord(candidate, text, sensitivity) : candidate.contains(text, sensitivity);
+  };
+  for (std::size_t row = 0; row < m_topNodes.size(); ++row) {
+    const RawDataNode& node = *m_topNodes[row];
+    if (matches(node.label)) {
+      hits.push_back(row);
+      continue;
+    }
+    const CSurveyFileRecord* record = RecordOf(node);
+    if (!record) continue;
+    QStringList texts;
+    CollectTexts(FieldsOf(*record), texts);
+    if (std::ranges::any_of(texts, matches)) hits.push_back(row);
+  }
+  return hits;
+}
+
+}  // namespace corvane

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/namespace.h"
+#include "jobfile/record.h"
+
+namespace corvane {
+
+class CCorvaneDoc;
+
+/// What an entry of the raw-data tree stands for.
+enum class RawDataNodeKind {
+  Record,    ///< A record of the job, at the top or as a note under the record it is about.
+  Field,     ///< One value of its record.
+  Link,      ///< A field that names another record.
+  Versions,  ///< The folder of a record's earlier versions.
+  Version,   ///< One earlier version, whose fields are its children.
+};
+
+/// One entry of the raw-data tree. Children are made when they are first asked for, so a large job opens at once.
+struct RawDataNode {
+  RawDataNodeKind kind = RawDataNodeKind::Record;
+  /// The record itself, the record that a link names, or the record whose version this is.
+  CDbId record;
+  /// For a version, the copy that it was; the job keeps it alive with the newer one.
+  const CSurveyFileRecord* version = nullptr;
+  QString label;
+  RawDataNode* parent = nullptr;
+  std::vector<std::unique_ptr<RawDataNode>> children;
+  bool childrenMade = false;
+
+  [[nodiscard]] bool IsTop() const { return parent == nullptr; }
+  /// The top-level entry that this one lies under, or itself.
+  [[nodiscard]] const RawDataNode& Top() const;
+};
+
+/// The job's raw records as a tree: a top-level entry for each record of a kind that the surveyor works with, in the
+/// order of the job file, with its fields, the records that it names, its notes and its earlier versions below it.
+/// It borrows the document, and is filled again or appended to after the job changes.
+class RawDataTree {
+ public:
+  explicit RawDataTree(const CCorvaneDoc& document) : m_document(document) {}
+
+  void Fill();
+  /// Adds the records stored since the last fill; gives how many top-level entries were added.
+  std::size_t AppendNewRecords();
+  /// Forgets the children, which are made again on demand, so that they show the records as they now are.
+  void RefreshNodes();
+
+  [[nodiscard]] const std::vector<std::unique_ptr<RawDataNode>>& TopNodes() const { return m_topNodes; }
+  /// Makes the node's children if that has not been done.
+  void MakeChildren(RawDataNode& node) const;
+  [[nodiscard]] std::optional<std::size_t> FindTopNode(const CDbId& record) const;
+  /// A record of the job, deleted or not, in the version that the node shows.
+  [[nodiscard]] const CSurveyFileRecord* RecordOf(const RawDataNode& node) const;
+  /// The text that the tree shows, with deleted records marked.
+  [[nodiscard]] QString DisplayText(const RawDataNode& node) const;
+
+  /// The top-level entries whose records name a point of that name, in order.
+  [[nodiscard]] std::vector<std::size_t> FindPointReferences(const QString& pointName) const;
+  /// The top-level entries whose label or fields hold the text.
+  [[nodiscard]] std::vector<std::size_t> FindString(const QString& text, bool matchCase, bool wholeWord) const;
+
+ private:
+  [[nodiscard]] bool IsShown(const CSurveyFileRecord& record) const;
+  void Add(const CSurveyFileRecord& record);
+  [[nodiscard]] QString LabelOf(const CSurveyFileRecord& record) const;
+  [[nodiscard]] QString PointNameOf(const CSurveyFileRecord& record) const;
+  void AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const;
+
+  const CCorvaneDoc& m_document;
+  std::vector<std::unique_ptr<RawDataNode>> m_topNodes;
+  std::map<CDbId, std::size_t> m_topIndex;
+  std::map<CDbId, std::vector<CDbId>> m_notes;  ///< By the record that they are about.
+  std::map<CDbId, bool> m_finalShots;           ///< Shown under their repetition or two-ends record only.
+  CDbId m_lastRecordId;
+};
+
+/// Whether `text` holds `word` as a whole word, at any of its occurrences.
+[[nodiscard]] bool ContainsWord(const QString& text, const QString& word, Qt::CaseSensitivity sensitivity);
+
+}  // namespace corvane

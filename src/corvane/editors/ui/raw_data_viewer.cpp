@@ -1,0 +1,364 @@
+#include "corvane/editors/ui/raw_data_viewer.h"
+
+#include <QAbstractItemModel>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/document/job_document.h"
+#include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/point_details_dialog.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "jobfile/records/point_records.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21086};
+constexpr ControlId kTree{3784};
+constexpr ControlId kFirst{3785};
+constexpr ControlId kLast{3786};
+constexpr ControlId kBack{3787};
+constexpr ControlId kForward{3788};
+constexpr ControlId kFind{700};
+constexpr ControlId kFindNext{701};
+constexpr ControlId kAddNote{3790};
+constexpr ControlId kAddTimeNote{3789};
+
+// The commands of an entry's menu.
+constexpr ControlId kPointDetails{101};
+constexpr ControlId kEditPoint{102};
+constexpr ControlId kGoToRecord{103};
+
+constexpr TextId kPointDetailsText{4970};
+constexpr TextId kEditPointText{6256};
+constexpr TextId kGoToText{6983};
+constexpr TextId kTextNotFound{7468};
+constexpr TextId kPointNotFound{6824};
+
+const ControlId kEditingCommands[] = {kEditPoint};
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+/// The point that a link names, deleted or not.
+CPointRecord* LinkedPoint(const RawDataNode& node) {
+  if (node.kind != RawDataNodeKind::Link) return nullptr;
+  if (!Document().FindRecord<CSurveyFileRecordPointMetaData>(node.record)) return nullptr;
+  if (CPointRecord* point = Document().GetPointDatabase().FindPointById(node.record)) return point;
+  return Document().FindDeletedPoint(node.record);
+}
+
+}  // namespace
+
+/// The tree's entries for the view, made as they are asked for.
+class CRawDataTreeCtrl::Model : public QAbstractItemModel {
+ public:
+  explicit Model(RawDataTree& tree) : m_tree(tree) {}
+
+  void Reset(const std::function<void()>& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+  }
+
+  [[nodiscard]] static RawDataNode* NodeOf(const QModelIndex& index) {
+    return index.isValid() ? static_cast<RawDataNode*>(index.internalPointer()) : nullptr;
+  }
+
+  [[nodiscard]] QModelIndex IndexOfTop(std::size_t row) const {
+    if (row >= m_tree.TopNodes().size()) return {};
+    return createIndex(static_cast<int>(row), 0, m_tree.TopNodes()[row].get());
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+    if (row < 0 || column != 0) return {};
+    if (!parent.isValid()) return IndexOfTop(static_cast<std::size_t>(row));
+    RawDataNode* node = NodeOf(parent);
+    m_tree.MakeChildren(*node);
+    if (static_cast<std::size_t>(row) >= node->children.size()) return {};
+    return createIndex(row, 0, node->children[row].get());
+  }
+
+  QModelIndex parent(const QModelIndex& child) const override {
+    const RawDataNode* node = NodeOf(child);
+    if (!node || !node->parent) return {};
+    RawDataNode* parent = node->parent;
+    return createIndex(RowOf(*parent), 0, parent);
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    if (!parent.isValid()) return static_cast<int>(m_tree.TopNodes().size());
+    RawDataNode* node = NodeOf(parent);
+    m_tree.MakeChildren(*node);
+    return static_cast<int>(node->children.size());
+  }
+
+  bool hasChildren(const QModelIndex& parent) const override {
+    const RawDataNode* node = NodeOf(parent);
+    if (!node) return !m_tree.TopNodes().empty();
+    if (node->kind == RawDataNodeKind::Field || node->kind == RawDataNodeKind::Link) return false;
+    return !node->childrenMade || !node->children.empty();
+  }
+
+  int columnCount(const QModelIndex& /*parent*/) const override { return 1; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const RawDataNode* node = NodeOf(index);
+    if (!node || role != Qt::DisplayRole) return {};
+    return m_tree.DisplayText(*node);
+  }
+
+ private:
+  [[nodiscard]] int RowOf(const RawDataNode& node) const {
+    if (!node.parent) return static_cast<int>(m_tree.FindTopNode(node.record).value_or(0));
+    const auto& siblings = node.parent->children;
+    const auto found = std::ranges::find_if(siblings, [&](const auto& sibling) { return sibling.get() == &node; });
+    return static_cast<int>(found - siblings.begin());
+  }
+
+  RawDataTree& m_tree;
+};
+
+CRawDataTreeCtrl::CRawDataTreeCtrl(const CCorvaneDoc& document)
+    : Window(this), m_tree(document), m_model(std::make_unique<Model>(m_tree)) {
+  setModel(m_model.get());
+  setHeaderHidden(true);
+  setUniformRowHeights(true);
+  setIndentation(24);
+  setEditTriggers(NoEditTriggers);
+  SetTabStop(true);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, [this] { Notify(Notification::Select); });
+}
+
+CRawDataTreeCtrl::~CRawDataTreeCtrl() {
+  setModel(nullptr);
+}
+
+void CRawDataTreeCtrl::FillTree() {
+  m_model->Reset([this] { m_tree.Fill(); });
+  m_history.clear();
+  m_historyPosition = 0;
+}
+
+void CRawDataTreeCtrl::AppendAndRefresh() {
+  const RawDataNode* selected = GetSelectedNode();
+  const CDbId selectedTop = selected ? selected->Top().record : CDbId();
+  m_model->Reset([this] {
+    m_tree.AppendNewRecords();
+    m_tree.RefreshNodes();
+  });
+  if (const auto row = m_tree.FindTopNode(selectedTop)) SelectWithoutRemembering(*row);
+}
+
+RawDataNode* CRawDataTreeCtrl::GetSelectedNode() const {
+  return Model::NodeOf(currentIndex());
+}
+
+void CRawDataTreeCtrl::Remember(std::size_t row) {
+  // A new visit after going back forgets the way forward.
+  if (!m_history.empty() && m_history[m_historyPosition] == row) return;
+  if (!m_history.empty()) m_history.resize(m_historyPosition + 1);
+  m_history.push_back(row);
+  m_historyPosition = m_history.size() - 1;
+}
+
+void CRawDataTreeCtrl::SelectWithoutRemembering(std::size_t row) {
+  const QModelIndex index = m_model->IndexOfTop(row);
+  if (!index.isValid()) return;
+  setCurrentIndex(index);
+  scrollTo(index);
+}
+
+void CRawDataTreeCtrl::SelectTopNode(std::size_t row, bool expandIt) {
+  if (row >= m_tree.TopNodes().size()) return;
+  if (const RawDataNode* current = GetSelectedNode()) {
+    if (const auto from = m_tree.FindTopNode(current->Top().record)) Remember(*from);
+  }
+  Remember(row);
+  if (expandIt) expand(m_model->IndexOfTop(row));
+  SelectWithoutRemembering(row);
+}
+
+void CRawDataTreeCtrl::SelectRecord(const CDbId& record) {
+  if (!record) return SelectLast();
+  if (const auto row = m_tree.FindTopNode(record)) SelectTopNode(*row);
+}
+
+void CRawDataTreeCtrl::SelectFirst() {
+  if (!m_tree.TopNodes().empty()) SelectTopNode(0);
+}
+
+void CRawDataTreeCtrl::SelectLast() {
+  if (!m_tree.TopNodes().empty()) SelectTopNode(m_tree.TopNodes().size() - 1);
+}
+
+bool CRawDataTreeCtrl::CanGoBack() const {
+  return !m_history.empty() && m_historyPosition > 0;
+}
+
+bool CRawDataTreeCtrl::CanGoForward() const {
+  return !m_history.empty() && m_historyPosition + 1 < m_history.size();
+}
+
+void CRawDataTreeCtrl::GoBack() {
+  if (!CanGoBack()) return;
+  SelectWithoutRemembering(m_history[--m_historyPosition]);
+}
+
+void CRawDataTreeCtrl::GoForward() {
+  if (!CanGoForward()) return;
+  SelectWithoutRemembering(m_history[++m_historyPosition]);
+}
+
+std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) const {
+  std::vector<ControlId> commands;
+  if (const CPointRecord* point = LinkedPoint(node)) {
+    commands.push_back(kPointDetails);
+    if (!point->IsDeleted()) commands.push_back(kEditPoint);
+  }
+  if (node.kind == RawDataNodeKind::Link && m_tree.FindTopNode(node.record)) commands.push_back(kGoToRecord);
+  // TODO(editors): the note (100) and the editors of targets, setups, antennas and bases (104 to 107).
+  // Editing is left out while another screen is at work, or where the viewer only shows.
+  if (!m_allowEditing || CDialogCE::IsAnyDialogModal()) {
+    std::erase_if(commands, [](ControlId command) {
+      return std::ranges::find(kEditingCommands, command) != std::end(kEditingCommands);
+    });
+  }
+  return commands;
+}
+
+void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
+  if (command == kGoToRecord) {
+    if (const auto row = m_tree.FindTopNode(node.record)) SelectTopNode(*row, /*expand=*/true);
+  } else if (command == kPointDetails) {
+    if (CPointRecord* point = LinkedPoint(node)) CPointDetails(point, this).DoModal();
+  } else if (command == kEditPoint) {
+    CPointRecord* point = LinkedPoint(node);
+    if (point &&
+        CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
+      AppendAndRefresh();
+    }
+  }
+}
+
+void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  RawDataNode* node = Model::NodeOf(index);
+  if (!node) return;
+  setCurrentIndex(index);
+  const std::vector<ControlId> commands = CommandsOf(*node);
+  if (commands.empty()) return;
+  Menu menu;
+  for (const ControlId command : commands) {
+    QString text;
+    if (command == kPointDetails) text = LoadResourceString(kPointDetailsText) + "...";
+    if (command == kEditPoint) text = LoadResourceString(kEditPointText) + "...";
+    if (command == kGoToRecord) text = FormatResourceStringValue(kGoToText, m_tree.DisplayText(*node));
+    menu.AppendItem(command, text);
+  }
+  if (const auto chosen = menu.Choose(event->globalPos())) RunCommand(*node, *chosen);
+}
+
+void CRawDataTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeView::mouseDoubleClickEvent(event);
+  if (RawDataNode* node = GetSelectedNode()) OnActivated(*node);
+}
+
+void CRawDataTreeCtrl::OnActivated(RawDataNode& node) {
+  if (node.kind != RawDataNodeKind::Link) return;
+  if (const auto row = m_tree.FindTopNode(node.record)) return SelectTopNode(*row, /*expand=*/true);
+  if (LinkedPoint(node)) RunCommand(node, kPointDetails);
+}
+
+// The viewer.
+
+CRawDataViewer::CRawDataViewer() : CDialogCE(kLayout), m_tree(*GetJobDocument()) {
+  ShowCloseButton();
+  OnNotify(kTree, Notification::Select, [this] { UpdateButtons(); });
+  OnClick(kFirst, [this] {
+    m_tree.SelectFirst();
+    UpdateButtons();
+  });
+  OnClick(kLast, [this] {
+    m_tree.SelectLast();
+    UpdateButtons();
+  });
+  OnClick(kBack, [this] {
+    m_tree.GoBack();
+    UpdateButtons();
+  });
+  OnClick(kForward, [this] {
+    m_tree.GoForward();
+    UpdateButtons();
+  });
+  OnClick(kFind, [this] { OnFind(); });
+  OnClick(kFindNext, [this] { OnFindNext(); });
+}
+
+void CRawDataViewer::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kTree, m_tree);
+}
+
+void CRawDataViewer::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  // TODO(editors): the note buttons, once the note dialog is built.
+  ShowDlgItems({kAddNote, kAddTimeNote}, false);
+  {
+    const CWaitCursor wait;
+    m_tree.FillTree();
+  }
+  m_tree.SelectRecord(m_startRecord);
+  UpdateButtons();
+  EnableDlgItem(kFindNext, false);
+}
+
+void CRawDataViewer::UpdateButtons() {
+  EnableDlgItem(kBack, m_tree.CanGoBack());
+  EnableDlgItem(kForward, m_tree.CanGoForward());
+  EnableDlgItem(kFindNext, m_hits.size() > 1);
+}
+
+void CRawDataViewer::OnFind() {
+  CExistingPointAndStringPrompter prompter(this);
+  if (prompter.DoModal() != DialogResult::Ok) return;
+  RawDataViewerSettings& search = GetSettings().m_rawDataViewer;
+  const bool byPoint = search.searchBy == RawDataSearch::PointName;
+  const QString wanted = byPoint ? search.searchPointName : search.searchText;
+  if (wanted.isEmpty()) return;
+  {
+    const CWaitCursor wait;
+    m_hits = byPoint ? m_tree.GetModel().FindPointReferences(wanted)
+                     : m_tree.GetModel().FindString(wanted, search.matchCase, search.matchWholeWord);
+  }
+  m_hitPosition = 0;
+  if (!m_hits.empty()) {
+    SelectHit();
+  } else {
+    PlayFeedbackSound(FeedbackSound::Warning);
+    MessageBoxText(FormatResourceStringValue(byPoint ? kPointNotFound : kTextNotFound, wanted));
+    if (byPoint) search.searchPointName.clear();
+  }
+  UpdateButtons();
+}
+
+void CRawDataViewer::OnFindNext() {
+  if (m_hits.empty()) return;
+  m_hitPosition = (m_hitPosition + 1) % m_hits.size();
+  SelectHit();
+  UpdateButtons();
+}
+
+void CRawDataViewer::SelectHit() {
+  PlayFeedbackSound(FeedbackSound::Success);
+  m_tree.SelectTopNode(m_hits[m_hitPosition]);
+}
+
+}  // namespace corvane

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QTreeView>
+
+#include "corvane/editors/raw_data/raw_data_tree.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// The tree of the job's raw records. It makes the entries' children as they come into view, remembers the records
+/// that were selected by the program for going back and forth, and offers each entry's commands on a long press or
+/// right click.
+class CRawDataTreeCtrl : public QTreeView, public Window {
+ public:
+  explicit CRawDataTreeCtrl(const CCorvaneDoc& document);
+  ~CRawDataTreeCtrl() override;
+
+  void FillTree();
+  /// After a screen changed the job: shows the new records, and the old ones as they now are.
+  void AppendAndRefresh();
+
+  [[nodiscard]] RawDataTree& GetModel() { return m_tree; }
+  [[nodiscard]] RawDataNode* GetSelectedNode() const;
+  /// Selects the top-level entry, and remembers it for going back.
+  void SelectTopNode(std::size_t row, bool expand = false);
+  /// The last record when the id is none; nothing when no entry has the record.
+  void SelectRecord(const CDbId& record);
+  void SelectFirst();
+  void SelectLast();
+  void GoBack();
+  void GoForward();
+  [[nodiscard]] bool CanGoBack() const;
+  [[nodiscard]] bool CanGoForward() const;
+
+  /// The commands that the node offers, in menu order.
+  [[nodiscard]] std::vector<ControlId> CommandsOf(const RawDataNode& node) const;
+  void RunCommand(RawDataNode& node, ControlId command);
+  /// Whether the commands that change records are offered.
+  bool m_allowEditing = true;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  class Model;
+
+  void Remember(std::size_t row);
+  void SelectWithoutRemembering(std::size_t row);
+  void OnActivated(RawDataNode& node);
+
+  RawDataTree m_tree;
+  std::unique_ptr<Model> m_model;
+  std::vector<std::size_t> m_history;
+  std::size_t m_historyPosition = 0;
+};
+
+/// The screen on which the surveyor looks through, searches and corrects the job's raw records.
+class CRawDataViewer : public CDialogCE {
+ public:
+  CRawDataViewer();
+
+  /// The record to open on; without one the last record is selected.
+  void SetStartRecord(const CDbId& record) { m_startRecord = record; }
+  /// For a screen that only shows: the commands that change records are not offered.
+  void SetAllowEditing(bool allow) { m_tree.m_allowEditing = allow; }
+  [[nodiscard]] CRawDataTreeCtrl& GetTree() { return m_tree; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void UpdateButtons();
+  void OnFind();
+  void OnFindNext();
+  void SelectHit();
+
+  CRawDataTreeCtrl m_tree;
+  CDbId m_startRecord;
+  std::vector<std::size_t> m_hits;
+  std::size_t m_hitPosition = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,197 @@
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/editors/raw_data/raw_data_tree.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr DialogId kSearchPrompt{21396};
+constexpr DialogId kPointEditor{1857};
+constexpr ControlId kFirst{3785};
+constexpr ControlId kLast{3786};
+constexpr ControlId kBack{3787};
+constexpr ControlId kForward{3788};
+constexpr ControlId kFind{700};
+constexpr ControlId kFindNext{701};
+constexpr ControlId kEditPoint{102};
+constexpr TextId kPointNotFound{6824};
+
+QStringList LabelsOf(const RawDataTree& tree) {
+  QStringList labels;
+  for (const auto& node : tree.TopNodes()) labels.append(tree.DisplayText(*node));
+  return labels;
+}
+
+QStringList ChildLabels(const RawDataTree& tree, RawDataNode& node) {
+  tree.MakeChildren(node);
+  QStringList labels;
+  for (const auto& child : node.children) labels.append(child->label);
+  return labels;
+}
+
+TEST(ContainsWord, TestsEveryOccurrence) {
+  const std::tuple<QString, QString, bool> cases[] = {
+      {"P123 P12", "P12", true}, {"P123", "P12", false}, {"xP12", "P12", false},
+      {"(P12)", "P12", true},    {"p12", "P12", false},  {"", "P12", false},
+  };
+  for (const auto& [text, word, expected] : cases) {
+    EXPECT_EQ(ContainsWord(text, word, Qt::CaseSensitive), expected) << text.toStdString();
+  }
+  EXPECT_TRUE(ContainsWord("p12", "P12", Qt::CaseInsensitive));
+}
+
+class RawData : public testing::Test {
+ protected:
+  StationJob job;
+};
+
+TEST_F(RawData, ShowsTheRecordsWithTheirFieldsNotesAndEarlierVersions) {
+  CPointRecord& first = job.AddPoint("1", {5000, 2000, 100}, "Pin");
+  const CDbId keyin = first.GetHorizontalSourceId();
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Gate open", {}));
+  ASSERT_TRUE(job.AddNote(NoteType::Hidden, "For the program only", {}));
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Found the pin bent", keyin));
+  CNewKeyinPoint moved("1", "Pin", {5001, 2000, 100});
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), moved));
+
+  RawDataTree tree(job);
+  tree.Fill();
+  EXPECT_THAT(LabelsOf(tree), testing::Contains("Keyed-in point 1"));
+  EXPECT_THAT(LabelsOf(tree), testing::Contains("Note: Gate open"));
+  EXPECT_FALSE(LabelsOf(tree).join(u'|').contains("For the program only"));
+  EXPECT_FALSE(LabelsOf(tree).join(u'|').contains("Found the pin bent"));
+
+  RawDataNode& point = *tree.TopNodes()[*tree.FindTopNode(keyin)];
+  const QStringList children = ChildLabels(tree, point);
+  EXPECT_THAT(children, testing::Contains("Meta data: 1"));
+  EXPECT_THAT(children, testing::Contains("Note: Found the pin bent"));
+  ASSERT_EQ(children.back(), "Earlier versions");
+  RawDataNode& versions = *point.children.back();
+  ASSERT_EQ(ChildLabels(tree, versions).size(), 1);
+  // The old version still holds the easting that was keyed in first.
+  EXPECT_TRUE(ChildLabels(tree, *versions.children.front()).join(u'|').contains("b: 5000"));
+}
+
+TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Shoot("P12", {5030, 2040, 101});
+  ASSERT_TRUE(job.AddNote(NoteType::User, "P123 and P12 are on the kerb", {}));
+
+  RawDataTree tree(job);
+  tree.Fill();
+  QStringList found;
+  for (const std::size_t row : tree.FindPointReferences("1")) found.append(tree.TopNodes()[row]->label);
+  EXPECT_THAT(found, ElementsAre("Keyed-in point 1", "Station setup 1"));
+
+  const auto hits = tree.FindString("P12", /*matchCase=*/true, /*wholeWord=*/true);
+  QStringList texts;
+  for (const std::size_t row : hits) texts.append(tree.TopNodes()[row]->label);
+  EXPECT_THAT(texts, testing::Contains("Note: P123 and P12 are on the kerb"));
+  EXPECT_TRUE(tree.FindString("P1", true, true).empty());
+}
+
+class RawDataViewer : public RawData {
+ protected:
+  QString SelectedLabel(CRawDataViewer& viewer) const {
+    const RawDataNode* node = viewer.GetTree().GetSelectedNode();
+    return node ? node->label : QString();
+  }
+
+  test::Surveyor surveyor;
+};
+
+TEST_F(RawDataViewer, OpensOnTheLastRecordAndGoesBackAndForth) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.AddPoint("3", {5200, 2000, 100});
+  CRawDataViewer viewer;
+  surveyor.Run(viewer, [&] {
+    surveyor.Picture("raw_data");
+    EXPECT_EQ(SelectedLabel(viewer), "Keyed-in point 3");
+    EXPECT_FALSE(surveyor.IsEnabled(kBack));
+    EXPECT_FALSE(surveyor.IsEnabled(kFindNext));
+    // A new job starts with its units.
+    surveyor.Click(kFirst);
+    EXPECT_EQ(SelectedLabel(viewer), "Units");
+    surveyor.Click(kBack);
+    EXPECT_EQ(SelectedLabel(viewer), "Keyed-in point 3");
+    surveyor.Click(kForward);
+    EXPECT_EQ(SelectedLabel(viewer), "Units");
+    surveyor.Click(kLast);
+    surveyor.Click(kBack);
+    EXPECT_TRUE(surveyor.IsEnabled(kForward));
+    // A new visit after going back forgets the way forward.
+    viewer.GetTree().SelectRecord(job.Point("2").GetHorizontalSourceId());
+    EXPECT_FALSE(viewer.GetTree().CanGoForward());
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RawDataViewer, FindsByPointAndSaysSoWhenNothingUsesIt) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Shoot("3", {5030, 2040, 101});
+  CRawDataViewer viewer;
+  surveyor.Run(viewer, [&] {
+    surveyor.Expect(kSearchPrompt, [&] {
+      surveyor.Click(CExistingPointAndStringPrompter::kByPoint);
+      surveyor.Type(CExistingPointAndStringPrompter::kPoint, "1");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFind);
+    EXPECT_EQ(SelectedLabel(viewer), "Keyed-in point 1");
+    surveyor.Click(kFindNext);
+    EXPECT_EQ(SelectedLabel(viewer), "Station setup 1");
+
+    job.AddPoint("9", {1, 1, 1});
+    surveyor.Expect(kSearchPrompt, [&] {
+      surveyor.Type(CExistingPointAndStringPrompter::kPoint, "9");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kPointNotFound);
+    surveyor.Click(kFind);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RawDataViewer, EditsAPointFromItsRecordUnlessOnlyShowing) {
+  job.AddPoint("1", {5000, 2000, 100});
+  for (const bool editing : {false, true}) {
+    CRawDataViewer viewer;
+    viewer.SetAllowEditing(editing);
+    surveyor.Run(viewer, [&] {
+      CRawDataTreeCtrl& tree = viewer.GetTree();
+      RawDataNode& record =
+          *tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(job.Point("1").GetHorizontalSourceId())];
+      tree.GetModel().MakeChildren(record);
+      const auto link =
+          std::ranges::find(record.children, RawDataNodeKind::Link, [](const auto& child) { return child->kind; });
+      ASSERT_NE(link, record.children.end());
+      RawDataNode& pointField = **link;
+      const auto commands = tree.CommandsOf(pointField);
+      EXPECT_EQ(std::ranges::find(commands, kEditPoint) != commands.end(), editing);
+      if (editing) {
+        surveyor.Expect(kPointEditor, [&] {
+          surveyor.Type(ControlId{559}, "1A");
+          surveyor.Ok();
+        });
+        tree.RunCommand(pointField, kEditPoint);
+        EXPECT_TRUE(LabelsOf(tree.GetModel()).contains("Keyed-in point 1A"));
+      }
+      surveyor.Cancel();
+    });
+  }
+}
+
+}  // namespace
+}  // namespace corvane
