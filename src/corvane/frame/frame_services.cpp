@@ -11,6 +11,7 @@
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/main_frame.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/setup_commands.h"
@@ -35,6 +36,10 @@ class FrameJobScreens : public JobScreens {
   }
 
   // TODO(controls): PickPointName and PickLine.
+
+  bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+    return corvane::AskForShotDetails(point, title);
+  }
 
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }
   void RunStationSetupWizard() override { corvane::RunStationSetupWizard(); }

@@ -2,12 +2,14 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/routines/ui/traverse_sideshot.h"
 #include "framework/ui/clipboard.h"
 
 namespace corvane {
 namespace {
 
 constexpr ControlId kPastResults{32947};
+constexpr ControlId kTraverseSideshot{32769};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -18,7 +20,8 @@ void CopyPastResult() {
 
 void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kPastResults, CopyPastResult);
-  // TODO(routines): the measuring routines and the computations.
+  commands.Add(kTraverseSideshot, RunTraverseSideshot).ChecksMode();
+  // TODO(routines): the other measuring routines and the computations.
 }
 
 }  // namespace corvane

@@ -50,10 +50,6 @@ class CSolutionInput : public CSolutionTabPage {
   }
   [[nodiscard]] virtual PagePlace<CPreviewMapCtrl> GetOwnMapCtrl() { return PagePlace<CPreviewMapCtrl>::Tab(); }
 
-  /// Pages with live readings start and stop their timers here.
-  virtual void StartLiveUpdates() {}
-  virtual void StopLiveUpdates() {}
-
   /// The dialog that holds the page, or null before it is shown.
   [[nodiscard]] CSolutionDialog* GetSolutionDialog() const;
   /// The list that the routine writes its results to; null when it shows none.

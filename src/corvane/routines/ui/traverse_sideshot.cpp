@@ -1,0 +1,278 @@
+#include "corvane/routines/ui/traverse_sideshot.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/live_update_pause_guard.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/traverse_now.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{155};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kPoint{446};
+constexpr ControlId kDescription{456};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kSummary{695};
+constexpr ControlId kStationSetup{351};
+constexpr ControlId kTraverse{454};
+constexpr ControlId kStore{606};
+
+constexpr TextId kTitle{2345};
+constexpr TextId kForesightDescription{3599};
+constexpr TextId kCloseOtherScreens{2053};
+constexpr TextId kPointLabel{2950};
+constexpr TextId kHorizontalAngle{1376};
+constexpr TextId kZenithAngle{1214};
+constexpr TextId kSlopeDistance{2063};
+constexpr TextId kHorizontalDistance{2664};
+constexpr int kTargetChanged = 18;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+}  // namespace
+
+CTraverseSideshot::CTraverseSideshot(const QString& pointName)
+    : CSolutionInput(kLayout),
+      m_pointName(pointName),
+      m_descriptionText(GetGlobals().m_lastDescription),
+      m_pointRow(pointName),
+      m_summary(std::make_unique<CResultListControl>()) {
+  ShowSettingsButton();
+  const auto guarded = [this](void (CTraverseSideshot::*command)()) {
+    return [this, command] {
+      const CLiveUpdatePauseGuard pause(this);
+      (this->*command)();
+    };
+  };
+  OnClick(kStore, guarded(&CTraverseSideshot::OnStore));
+  OnClick(kTraverse, guarded(&CTraverseSideshot::OnTraverse));
+  OnClick(kStationSetup, guarded(&CTraverseSideshot::OnStationSetup));
+  // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
+}
+
+CTraverseSideshot::~CTraverseSideshot() {
+  GetCurrentTraverse().DeletePreviewPoints();
+}
+
+QString CTraverseSideshot::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CTraverseSideshot::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_ResultList(dx, kSummary, *m_summary);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_Control(dx, kDescription, m_descriptionEdit);
+  DDX_Text(dx, kDescription, m_descriptionText);
+  DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
+}
+
+void CTraverseSideshot::OnInitDialog() {
+  SetAppWindow();
+  CSolutionInput::OnInitDialog();
+  RefreshSetupText();
+  ShowTarget();
+  // TODO(map): draw the current traverse on the solution's map, and show its extra tool button (33098).
+  // TODO(robotic): search, stop, change face, remote control, the instrument menu and the status icon.
+  // TODO(routines): the face observations and rounds, with their measuring modes and offsets.
+  GetMeasureKeyHandler().RegisterDialog(*this, kStore, MeasureKey::First | MeasureKey::SecondTarget);
+}
+
+void CTraverseSideshot::OnDestroy() {
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  CSolutionInput::OnDestroy();
+}
+
+bool CTraverseSideshot::CanCloseAll(bool opening) {
+  if (opening) return true;
+  // Whatever covered the page may have stored points.
+  const QString next = GetNextFreePointName(m_pointName);
+  if (next != m_pointName) {
+    m_pointName = next;
+    m_pointRow.SetPointName(next);
+  }
+  RefreshSetupText();
+  ShowTarget();
+  return true;
+}
+
+bool CTraverseSideshot::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) ShowTarget();
+  return false;
+}
+
+void CTraverseSideshot::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void CTraverseSideshot::ShowTarget() {
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+}
+
+void CTraverseSideshot::SetExistingPointCheck(bool on) {
+  m_pointRow.m_existingPointOptions = {.keepExisting = on, .average = on};
+  m_pointRow.m_takenName = on ? TakenName::OfferOverwrite : TakenName::Accept;
+}
+
+void CTraverseSideshot::PrepareShot(CNewTrssPoint& point, ShotKind kind) {
+  point.m_shot.m_flags = kShotEverything;
+  point.m_name = m_pointName;
+  point.m_description = m_descriptionText;
+  point.m_isSideshot = true;
+  point.m_isTraverseForesight = false;
+  point.m_storeAsCheckShot = m_pointEntryMode == ExistingPointAction::CheckShot;
+  point.m_storeToExistingPoint = m_pointEntryMode == ExistingPointAction::StoreToExisting;
+  point.m_averageWithExistingPoint = m_pointEntryMode == ExistingPointAction::AverageOnGrid;
+  point.m_prompts.description = GetSettings().m_surveying.promptDesc;
+  // TODO(features): the attributes of the description's code, and the attribute prompt when the code draws lines.
+  if (kind != ShotKind::Foresight) return;
+  point.m_isSideshot = false;
+  point.m_isTraverseForesight = true;
+  point.m_description = LoadResourceString(kForesightDescription);
+  point.m_prompts.description = true;
+  point.m_rememberDescription = false;
+}
+
+bool CTraverseSideshot::TakeShot(CNewTrssPoint& point, ShotKind kind) {
+  PrepareShot(point, kind);
+  return CCorvaneApp::TakeTraverseShot(point);
+}
+
+CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
+  CPointRecord* stored = point.StorePoint();
+  if (!stored) return nullptr;
+  std::ignore = Setup().ReduceShot(point.m_shot, point.m_target);
+  if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
+    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  }
+  ShowStoredPoint(*stored, point);
+  return stored;
+}
+
+void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrssPoint& builder) {
+  m_summary->DeleteAllLines();
+  m_summary->AddLine(kPointLabel, point.GetName());
+  m_summary->AddAngleLine(kHorizontalAngle, builder.m_shot.m_reducedHorizontalAngle);
+  m_summary->AddAngleLine(kZenithAngle, builder.m_shot.m_reducedZenithAngle);
+  m_summary->AddDistanceLine(kSlopeDistance, builder.m_shot.m_reducedSlopeDistance);
+  m_summary->AddDistanceLine(kHorizontalDistance, builder.m_shot.m_horizontalDistance);
+  if (CResultListControl* results = GetResultList()) {
+    results->AddBlankLine();
+    results->AddPointLines(point);
+  }
+}
+
+void CTraverseSideshot::RefreshAfterStore() {
+  LoadControls();
+  m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
+  m_pointEntryMode = ExistingPointAction::None;
+  // TODO(map): redraw the traverse on the solution's map and zoom to its preview.
+  m_summary->AutoSizeColumns();
+  if (CResultListControl* results = GetResultList()) results->AutoSizeColumns();
+}
+
+void CTraverseSideshot::KeepTraverseOnStation() {
+  // TODO(setup): the station setup does this itself when it occupies another point.
+  CTraverse& traverse = GetCurrentTraverse();
+  const CPointRecord* station = Setup().GetOccupiedPoint();
+  if (!station || (!traverse.Stations().empty() && traverse.Stations().back().m_occupiedPoint == station)) return;
+  traverse.RemoveAllStations();
+  traverse.AddStation(*station);
+}
+
+void CTraverseSideshot::OnStore() {
+  if (!UpdateData()) return;
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  RefreshSetupText();
+  KeepTraverseOnStation();
+  SetExistingPointCheck(true);
+  CNewTrssPoint point;
+  if (!TakeShot(point, ShotKind::Sideshot)) return;
+  m_descriptionText = point.m_description;
+  if (!StoreBuiltPoint(point)) return;
+  RefreshAfterStore();
+}
+
+void CTraverseSideshot::OnTraverse() {
+  if (IsAnyDialogModal()) {
+    MessageBoxById(kCloseOtherScreens);
+    return;
+  }
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  RefreshSetupText();
+  KeepTraverseOnStation();
+  SetExistingPointCheck(false);
+  const bool isRead = UpdateData();
+  SetExistingPointCheck(true);
+  if (!isRead) return;
+
+  CTraverseNow where(m_pointName, m_pointEntryMode);
+  const DialogResult chosen = where.DoModal();
+  if (chosen != DialogResult::Ok && chosen != CTraverseNow::kTraverseToListedPoint) return;
+  if (chosen == DialogResult::Ok) {
+    m_pointRow.SetPointName(m_pointName);
+    CNewTrssPoint foresight;
+    if (!TakeShot(foresight, ShotKind::Foresight) || !StoreBuiltPoint(foresight)) return;
+  }
+  CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  if (!next) return;
+  MoveSetupTo(*next);
+}
+
+void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
+  CTraverse& traverse = GetCurrentTraverse();
+  auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, next.GetName());
+  wizard->SetAutoDelete();
+  if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == &next) traverse.AddStation(next);
+
+  // TODO(map): redraw the traverse on the solution's map and zoom to its preview.
+  RefreshSetupText();
+  LoadControls();
+  m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
+  m_pointEntryMode = ExistingPointAction::None;
+}
+
+void CTraverseSideshot::OnStationSetup() {
+  const bool hasBacksight = Setup().IsBacksightKnown();
+  if (!hasBacksight && IsAnyDialogModal()) return;
+  auto* wizard = new CStationSetupWizard(GetNextFreePointName({}),
+                                         hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
+  wizard->SetAutoDelete();
+  wizard->DoModal();
+  RefreshSetupText();
+  // TODO(map): redraw the traverse on the solution's map.
+}
+
+void RunTraverseSideshot() {
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) return PlayFeedbackSound(FeedbackSound::Error);
+  RunSolutionPage(new CTraverseSideshot(GetNextFreePointName({})));
+}
+
+}  // namespace corvane

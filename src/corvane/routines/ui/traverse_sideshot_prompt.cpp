@@ -1,0 +1,196 @@
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/smart_target_store.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/device_messages.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1858};
+constexpr ControlId kName{538};
+constexpr ControlId kDescription{456};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kTargetHeight{2955};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kInstrumentHeight{2954};
+constexpr TextId kChangeTarget{6975};
+constexpr int kTargetChanged = 18;
+/// A text from outside the keyboard, as a scanner gives it; wParam points to the QString.
+constexpr MessageId kMsgText{0x800D};
+
+/// A layer typed with the control layer's name goes beside it, so that no survey point lands on the control layer.
+constexpr auto kBesideControlLayer = "1_";
+
+CurrentSetup* Setup() {
+  CCorvaneDoc* document = GetJobDocument();
+  return document ? &document->GetCurrentSetup() : nullptr;
+}
+
+}  // namespace
+
+CTraverseSideshotPrompt::CTraverseSideshotPrompt(QString pointName)
+    : CDialogCE(kLayout), m_pointName(std::move(pointName)), m_nameRow(m_pointName) {
+  m_prompts = PointPrompts::ForMeasuredPoints();
+  if (const CCorvaneDoc* document = GetJobDocument()) m_layerId = document->GetLayerDatabase().GetDefaultLayerId();
+  ShowOkCancelButtons();
+  OnMessage(kMsgText, [this](Param text, Param) {
+    if (const auto* given = text.As<const QString*>()) TakeText(given->trimmed());
+    return true;
+  });
+}
+
+CTraverseSideshotPrompt::CTraverseSideshotPrompt(QString pointName, bool manageTargets)
+    : CTraverseSideshotPrompt(std::move(pointName)) {
+  m_prompts = {.target = true};
+  m_manageTargets = manageTargets;
+  m_title = LoadResourceString(kChangeTarget);
+}
+
+bool CTraverseSideshotPrompt::IsAnyRowShown() const {
+  return m_prompts.name || m_prompts.description || m_prompts.target || m_prompts.layer || m_prompts.attributes ||
+         m_prompts.picture || m_promptInstrumentHeight;
+}
+
+DialogResult CTraverseSideshotPrompt::DoModal() {
+  return IsAnyRowShown() ? CDialogCE::DoModal() : DialogResult::Ok;
+}
+
+bool CTraverseSideshotPrompt::GetPointName(QString& name) {
+  if (m_nameRow.IsWindow()) m_pointName = m_nameRow.GetPointName();
+  name = m_pointName;
+  return true;
+}
+
+void CTraverseSideshotPrompt::DoDataExchange(CDataExchange& dx) {
+  // Hidden rows are loaded, but never read back.
+  const bool loading = dx.IsLoading();
+  if (m_prompts.name || loading) DDX_CompoundTextMode(dx, kName, m_nameRow, m_pointName, m_entryMode);
+  DDX_Control(dx, kDescription, m_descriptionEdit);
+  if (m_prompts.description || loading) DDX_Text(dx, kDescription, m_description);
+  if (m_prompts.target || loading) ExchangeTarget(dx);
+  if (m_prompts.layer || loading) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
+  // TODO(features): the attribute row (3741), with the feature code's attributes for the point.
+  // TODO(pictures): the still-picture row (1473), and message 5117 before pictures taken here are dropped.
+  if (m_promptInstrumentHeight || loading)
+    DDX_CompoundDouble(dx, kInstrumentHeight, m_instrumentHeightRow, m_instrumentHeight);
+}
+
+void CTraverseSideshotPrompt::ExchangeTarget(CDataExchange& dx) {
+  CurrentSetup* setup = Setup();
+  if (dx.IsLoading()) {
+    const CSmartTarget* current = setup ? setup->GetCurrentTarget() : nullptr;
+    m_targetName = current ? current->m_strName : QString();
+    m_targetHeight = current ? current->m_dHeight : kUnset;
+  }
+  DDX_ComboStringExact(dx, kTarget, m_targetName);
+  DDX_TargetHeight(dx, kTargetHeight, m_targetHeight);
+}
+
+void CTraverseSideshotPrompt::OnInitDialog() {
+  SetAppWindow();
+  m_initialLayerId = m_layerId;
+  FillTargets();
+  CDialogCE::OnInitDialog();
+  if (!m_title.isEmpty()) SetWindowText(m_title);
+  ShowRows();
+  if (m_prompts.name) {
+    m_nameRow.m_takenName = m_allowExistingName ? TakenName::OfferOverwrite : TakenName::Refuse;
+  }
+  LoadControls();
+}
+
+void CTraverseSideshotPrompt::FillTargets() {
+  auto& combo = Item<CCustomComboBox>(kTarget);
+  combo.ResetContent();
+  if (CurrentSetup* setup = Setup()) {
+    for (const CSmartTarget* target : setup->GetTargetStore().Targets()) {
+      if (!target->IsSecondKeyTarget()) combo.AddString(target->m_strName);
+    }
+  }
+}
+
+void CTraverseSideshotPrompt::ShowRows() {
+  const std::pair<ControlId, bool> rows[] = {
+      {kName, m_prompts.name},     {kDescription, m_prompts.description},
+      {kTarget, m_prompts.target}, {kTargetHeight, m_prompts.target},
+      {kLayer, m_prompts.layer},   {kInstrumentHeight, m_promptInstrumentHeight},
+  };
+  for (const auto& [row, shown] : rows) {
+    ShowDlgItem(row, shown);
+    EnableDlgItem(row, shown);
+  }
+  // TODO(robotic): the target row's button that manages the targets, enabled only with m_manageTargets.
+}
+
+CDbId CTraverseSideshotPrompt::ChosenLayer() {
+  if (!m_prompts.layer) return m_initialLayerId;
+  if (m_layerId) return m_layerId;
+  QString name = m_layerRow.GetLayerName().trimmed();
+  if (name.isEmpty()) return m_initialLayerId;
+
+  CCorvaneDoc& document = *GetJobDocument();
+  const CLayerDatabase& layers = document.GetLayerDatabase();
+  const CLayerRecord* found = layers.FindLayerByName(name);
+  if (found && found->GetRecordId() == layers.GetControlLayerId()) {
+    name.prepend(kBesideControlLayer);
+    found = layers.FindLayerByName(name);
+  }
+  if (found) return found->GetRecordId();
+  if (const CDbId created = document.FindOrCreateLayer(name, /*shown=*/true, /*isDefault=*/false)) return created;
+  return layers.FindLayerById(m_initialLayerId) ? m_initialLayerId : layers.GetDefaultLayerId();
+}
+
+void CTraverseSideshotPrompt::OnOK() {
+  if (!UpdateData()) return;
+  m_layerId = ChosenLayer();
+  if (CurrentSetup* setup = Setup(); setup && m_prompts.target) {
+    CSmartTargetStore& targets = setup->GetTargetStore();
+    if (CSmartTarget* chosen = targets.FindByName(m_targetName)) {
+      std::ignore = targets.SelectTarget(chosen, false);
+      targets.SetTargetHeight(chosen->m_strName, m_targetHeight);
+    }
+  }
+  SaveControlStates();
+  CloseDialog(DialogResult::Ok);
+}
+
+void CTraverseSideshotPrompt::TakeText(const QString& text) {
+  if (m_prompts.layer) {
+    m_layerRow.SelectLayerByName(text, m_initialLayerId);
+    return;
+  }
+  m_description = text;
+  SetDlgItemText(kDescription, text);
+}
+
+bool CTraverseSideshotPrompt::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged && IsWindow()) {
+    CDataExchange dx(*this, false);
+    ExchangeTarget(dx);
+  }
+  return false;
+}
+
+bool AskForShotDetails(CNewTrssPoint& point, TextId title) {
+  CTraverseSideshotPrompt prompt(point.m_name);
+  prompt.m_prompts = point.m_prompts;
+  prompt.m_allowExistingName = point.m_allowExistingName;
+  prompt.m_description = point.m_description;
+  prompt.m_layerId = point.m_layerId;
+  prompt.m_title = LoadResourceString(title);
+  if (prompt.DoModal() != DialogResult::Ok) return false;
+  point.m_name = prompt.m_pointName;
+  point.m_description = prompt.m_description;
+  point.m_layerId = prompt.m_layerId;
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "corvane/controls/clever_edit.h"
+#include "corvane/controls/rows/distance_rows.h"
+#include "corvane/controls/rows/layer_row.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+
+namespace corvane {
+
+/// Lets the surveyor complete a measured point before it is stored: its name, description, target and target height,
+/// layer and instrument height. Only the rows whose options are on are shown; with none on, `DoModal` answers OK at
+/// once. The caller copies the values in before, and reads them back after OK.
+class CTraverseSideshotPrompt : public CDialogCE {
+ public:
+  explicit CTraverseSideshotPrompt(QString pointName);
+  /// Asks only for the target and its height. Without `manageTargets` the targets cannot be edited here.
+  CTraverseSideshotPrompt(QString pointName, bool manageTargets);
+
+  DialogResult DoModal() override;
+  /// The name in the point row; the attribute row asks for it.
+  bool GetPointName(QString& name);
+
+  PointPrompts m_prompts;
+  bool m_allowExistingName = true;
+  bool m_promptInstrumentHeight = false;
+
+  QString m_pointName;
+  QString m_description;
+  CDbId m_layerId;
+  double m_instrumentHeight = kUnset;
+  QString m_title;
+  ExistingPointAction m_entryMode = ExistingPointAction::None;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
+
+ private:
+  [[nodiscard]] bool IsAnyRowShown() const;
+  void ShowRows();
+  void FillTargets();
+  void ExchangeTarget(CDataExchange& dx);
+  [[nodiscard]] CDbId ChosenLayer();
+  /// Puts a text given from outside into the layer row, or else into the description.
+  void TakeText(const QString& text);
+
+  CCompoundStorePointNoOptionControl m_nameRow;
+  CCleverEditDescription m_descriptionEdit;
+  CCompoundLayerControl m_layerRow;
+  CCompound_HI_Control m_instrumentHeightRow;
+  CDbId m_initialLayerId;
+  bool m_manageTargets = false;
+  QString m_targetName;
+  double m_targetHeight = kUnset;
+};
+
+class CNewTrssPoint;
+
+/// Runs the prompt for the builder's point under the title, and writes the answers into it. False when cancelled.
+[[nodiscard]] bool AskForShotDetails(CNewTrssPoint& point, TextId title);
+
+}  // namespace corvane
