@@ -104,6 +104,11 @@ PortReply ReadMarkedReply(const CInstrument& instrument, const QString& terminat
   return reply;
 }
 
+qsizetype PortBytesAvailable(const CInstrument& instrument) {
+  const auto port = OpenPortOf(instrument);
+  return port ? port->GetBytesAvailable() : 0;
+}
+
 PortReply ReadPendingText(const CInstrument& instrument) {
   PortReply reply;
   const auto port = OpenPortOf(instrument);

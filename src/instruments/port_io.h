@@ -37,6 +37,8 @@ bool PurgePort(const CInstrument& instrument);
 /// Reads until one of the markers is followed by any of the terminator characters. Complete once a marker has come.
 [[nodiscard]] PortReply ReadMarkedReply(const CInstrument& instrument, const QString& terminators,
                                         const QString& marker, const QString& otherMarker = {});
+/// How many bytes have arrived and wait to be read; 0 without a port.
+[[nodiscard]] qsizetype PortBytesAvailable(const CInstrument& instrument);
 /// Whatever comes within the port's time-out.
 [[nodiscard]] PortReply ReadPendingText(const CInstrument& instrument);
 

@@ -30,7 +30,7 @@ class LeicaWire : public test::WiredInstrument {
 
 class LeicaTest : public testing::Test {
  protected:
-  const test::FastClock clock{50};
+  const test::FastClock clock{20};
 };
 
 /// A total station that speaks GSI online, as the transcript has it.
@@ -365,27 +365,6 @@ TEST(LeicaReplies, MeasurementsNeedEveryValueAskedFor) {
             kLeicaNoZenithAngle);
   EXPECT_EQ(DecodeLeicaMeasurement("%R1P,0,0:8,4.284250018596858,1.5753,12.3,0\r\n", kShotEverything).m_result,
             kLeicaNoDistance);
-}
-
-TEST(LeicaReplies, TheLinkIsJudgedByTheLastTenExchanges) {
-  const test::InstrumentLibrary library;
-  struct Case {
-    int failures;
-    const char* text;
-  };
-  const Case cases[] = {{0, "Radio link good"},
-                        {3, "Radio link good"},
-                        {4, "Radio link weak"},
-                        {6, "Radio link weak"},
-                        {7, "Radio link lost"}};
-  for (const Case& test : cases) {
-    LeicaLinkHistory history;
-    for (int exchange = 0; exchange < 10; ++exchange) {
-      EXPECT_EQ(history.StatusText(), "");
-      history.Record(exchange >= test.failures);
-    }
-    EXPECT_EQ(history.StatusText(), test.text) << test.failures;
-  }
 }
 
 }  // namespace

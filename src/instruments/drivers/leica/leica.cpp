@@ -118,7 +118,7 @@ std::uint32_t CLeica::GetCaps(InstCaps query) const {
     case InstCaps::TurnsInShortSteps:
       return IsTotalStation() && settings.m_turnType == LeicaTurnType::MotorSpeed;
     case InstCaps::RecordMode:
-    case InstCaps::RecordModeInstructions:
+    case InstCaps::RecordModeOtherInstructions:
     case InstCaps::Reflectorless:
     case InstCaps::LongRangeReflectorless:
       return 1;

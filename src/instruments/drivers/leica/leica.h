@@ -5,6 +5,7 @@
 
 #include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/drivers/leica/leica_settings.h"
+#include "instruments/drivers/link_history.h"
 #include "instruments/instrument.h"
 #include "platform/system/clock.h"
 
@@ -134,7 +135,7 @@ class CLeica : public CInstrument {
 
   Guarded<LeicaSettings> m_settings;
   Guarded<QString> m_pendingMessage;
-  LeicaLinkHistory m_linkHistory;
+  LinkHistory m_linkHistory;
   Clock::time_point m_lastGoodExchange{};
   bool m_noData = false;
 

@@ -25,10 +25,6 @@ constexpr TextId kNoTargetFound{1237};
 constexpr TextId kInstrumentError{1257};
 constexpr TextId kInstrumentWarning{1258};
 
-constexpr TextId kLinkGood{1030};
-constexpr TextId kLinkPoor{1375};
-constexpr TextId kLinkBad{1377};
-
 constexpr int kLowBatteryCode = 112;
 constexpr int kOutOfLevelCode = 158;
 constexpr int kNoTargetCode = 182;
@@ -221,24 +217,6 @@ LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shot
     }
   }
   return decoded;
-}
-
-void LeicaLinkHistory::Record(bool answered) {
-  m_entries[m_next] = answered ? 1 : 0;
-  m_next = (m_next + 1) % m_entries.size();
-}
-
-void LeicaLinkHistory::Reset() {
-  *this = {};
-}
-
-QString LeicaLinkHistory::StatusText() const {
-  if (std::ranges::count(m_entries, kUnknown) > 0) return {};
-  constexpr std::ptrdiff_t kFewFailures = 3;
-  const std::ptrdiff_t failures = std::ranges::count(m_entries, 0);
-  const std::ptrdiff_t successes = std::ssize(m_entries) - failures;
-  if (failures <= kFewFailures) return LoadResourceString(kLinkGood);
-  return LoadResourceString(successes > kFewFailures ? kLinkPoor : kLinkBad);
 }
 
 }  // namespace instruments

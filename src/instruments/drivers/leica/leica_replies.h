@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -9,8 +8,8 @@
 #include "instruments/namespace.h"
 #include "platform/unset.h"
 
-// What Leica instruments answer, read without a port: the refusals and return codes of both protocols, the values of a
-// measurement, and the record of recent exchanges.
+// What Leica instruments answer, read without a port: the refusals and return codes of both protocols, and the values
+// of a measurement.
 namespace instruments {
 
 /// A refusal or warning found in a reply, with what the status line should say about it.
@@ -57,20 +56,5 @@ struct LeicaMeasurement {
 [[nodiscard]] std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word);
 /// A GSI distance word ("31." or "32."), in metres.
 [[nodiscard]] std::optional<double> DecodeGsiDistance(const QString& reply, const QString& word);
-
-/// Whether the last ten exchanges were answered, for the link quality that a robotic screen shows.
-class LeicaLinkHistory {
- public:
-  void Record(bool answered);
-  void Reset();
-  /// Empty until ten exchanges have been recorded.
-  [[nodiscard]] QString StatusText() const;
-
- private:
-  static constexpr int kUnknown = -1;
-  std::array<int, 10> m_entries{kUnknown, kUnknown, kUnknown, kUnknown, kUnknown,
-                                kUnknown, kUnknown, kUnknown, kUnknown, kUnknown};
-  std::size_t m_next = 0;
-};
 
 }  // namespace instruments

@@ -1,0 +1,284 @@
+#include "instruments/drivers/sokkia/sokkia.h"
+
+#include <array>
+
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/port_io.h"
+#include "platform/files/bytes.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kAck = 0x06;
+
+constexpr std::int32_t kProfileVersion = 3;
+constexpr int kFastBaudRate = 9600;
+constexpr int kSlowBaudRate = 1200;
+constexpr std::uint32_t kOneHourMs = 3'600'000;
+constexpr std::uint32_t kStatusIntervalMs = 5000;
+constexpr std::uint32_t kBatteryIntervalMs = 60'000;
+constexpr auto kBatteryInterval = 60'000ms;
+
+constexpr TextId kNoStatus{1168};
+constexpr TextId kBattery{1179};
+constexpr TextId kGuideLightFailed{1009};
+
+/// The distance-meter modes by the index that the settings keep, with the command that selects each.
+struct EdmModeEntry {
+  TextId m_name;
+  bool m_fast;
+  const char* m_command;
+};
+constexpr std::array<EdmModeEntry, 3> kEdmModes{{
+    {TextId{1367}, false, "Xa"},
+    {TextId{1369}, false, "Xc"},
+    {TextId{1368}, true, "Xe"},
+}};
+constexpr int kFastEdmMode = 2;
+
+QStringList ModelNames() {
+  QStringList names{LoadResourceString(TextId{1603}), LoadResourceString(TextId{1604}), "SET",
+                    LoadResourceString(TextId{1606})};
+  for (int model = 4; model <= 8; ++model) names << "DEAD";
+  return names << LoadResourceString(TextId{1605});
+}
+
+CEdmMode ToEdmMode(const EdmModeEntry& entry) {
+  return {LoadResourceString(entry.m_name), entry.m_fast};
+}
+
+}  // namespace
+
+CSokkia::CSokkia(int brand, const QString& name) : CInstrument(brand, name, ModelNames()) {}
+
+bool CSokkia::IsChecksummed() const {
+  return (Model() == kBasic || Model() == kMotorised) && Settings().m_motors == SokkiaMotors::Checksummed;
+}
+
+bool CSokkia::HasStatus() const {
+  return IsChecksummed();
+}
+
+bool CSokkia::IsMotorisedLink() const {
+  return Model() == kMotorised && Settings().m_motors == SokkiaMotors::Checksummed;
+}
+
+char CSokkia::AcknowledgeCharacter() const {
+  constexpr char kDc2 = 0x12;
+  return Model() == 6 || Model() == 7 ? ';' : kDc2;
+}
+
+std::uint32_t CSokkia::GetCaps(InstCaps query) const {
+  const int model = Model();
+  const SokkiaSettings settings = Settings();
+  const bool currentModel = model == kBasic || model == kMotorised;
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      return model == kBasic || IsMotorisedLink() ? kFastBaudRate : kSlowBaudRate;
+    case InstCaps::CanTurn:
+      return currentModel && settings.m_motors != SokkiaMotors::Off;
+    case InstCaps::Tracks:
+    case InstCaps::OperatedFromRod:
+      return HasStatus();
+    case InstCaps::TurnsInShortSteps:
+    case InstCaps::AutoLock:
+    case InstCaps::UpdatesAfterSearch:
+    case InstCaps::LinkStatus:
+    case InstCaps::SearchesAsynchronously:
+    case InstCaps::ReportsLostLink:
+    case InstCaps::RemoteControl:
+      return IsMotorisedLink();
+    case InstCaps::RecordMode:
+      return model != kBasic;
+    case InstCaps::RecordModeInstructions:
+    case InstCaps::Reflectorless:
+      return 1;
+    case InstCaps::CircleCannotBeSet:
+      if (model == kSet || model == kEa) return settings.m_leaveCircleAlone;
+      return !currentModel;
+    case InstCaps::ContinuousShotIntervalMs:
+      return model == kMotorised && settings.m_motors != SokkiaMotors::Off
+                 ? static_cast<std::uint32_t>(settings.m_updateRateSeconds) * 1000
+                 : kOneHourMs;
+    case InstCaps::KeepAliveIntervalMs:
+      return HasStatus() ? kStatusIntervalMs : kOneHourMs;
+    case InstCaps::BatteryCheckIntervalMs:
+      return HasStatus() ? kBatteryIntervalMs : kOneHourMs;
+    case InstCaps::SettingsUnavailable:
+      return model == kLaserModule;
+    default:
+      return 0;
+  }
+}
+
+void CSokkia::SelectModel(int model) {
+  SetInstModel(model);
+  SetType(model == kLaserModule ? InstType::Level : InstType::TotalStation);
+}
+
+std::vector<ModelChoice> CSokkia::GetModelChoices() const {
+  std::vector<ModelChoice> choices;
+  for (const int model : {kBasic, kMotorised, kSet, kEa, kLaserModule}) choices.push_back({GetModelName(model), model});
+  return choices;
+}
+
+void CSokkia::LoadSettings() {
+  m_settings.Set(SokkiaSettings::Load(Section()));
+  InitCollimationCorrections();
+}
+
+void CSokkia::StoreSettings(const SokkiaSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+void CSokkia::WriteProfile(ByteWriter& out) const {
+  out.Write<std::int32_t>(kProfileVersion);
+  Settings().Write(out);
+}
+
+bool CSokkia::ReadProfile(ByteReader& in) {
+  if (in.Read<std::int32_t>() != kProfileVersion || !in.Ok()) return false;
+  SokkiaSettings settings = Settings();
+  settings.Read(in);
+  if (!in.Ok()) return false;
+  StoreSettings(settings);
+  return true;
+}
+
+bool CSokkia::ApplyConnectionSettings() {
+  m_settingsPending = true;
+  // The first battery reading waits a minute, so that connecting and the first shots stay short.
+  m_lastBatteryRead = Clock::now();
+  return true;
+}
+
+bool CSokkia::ApplyPendingSettings() {
+  if (!m_settingsPending) return true;
+  // What the instrument did not take is sent again before the next measurement.
+  m_settingsPending = (Model() == kBasic || Model() == kMotorised) && !ApplyEdmMode();
+  return !m_settingsPending;
+}
+
+bool CSokkia::HasFastEdmMode() const {
+  const int index = Settings().m_edmMode;
+  return (Model() == kBasic || Model() == kMotorised) && index >= 0 && index < std::ssize(kEdmModes) &&
+         kEdmModes[index].m_fast;
+}
+
+std::vector<CEdmMode> CSokkia::GetEdmModes() {
+  if (Model() != kBasic && Model() != kMotorised) return CInstrument::GetEdmModes();
+  std::vector<CEdmMode> modes;
+  for (const EdmModeEntry& entry : kEdmModes) modes.push_back(ToEdmMode(entry));
+  return modes;
+}
+
+std::optional<CEdmMode> CSokkia::GetEdmMode() {
+  if (Model() != kBasic && Model() != kMotorised) return CInstrument::GetEdmMode();
+  const int index = Settings().m_edmMode;
+  if (index < 0 || index >= std::ssize(kEdmModes)) return {};
+  return ToEdmMode(kEdmModes[index]);
+}
+
+bool CSokkia::SetEdmMode(const CEdmMode& mode) {
+  if (Model() != kBasic && Model() != kMotorised) return false;
+  const auto found =
+      std::ranges::find_if(kEdmModes, [&](const EdmModeEntry& entry) { return ToEdmMode(entry) == mode; });
+  if (found == kEdmModes.end()) return false;
+  const int index = static_cast<int>(found - kEdmModes.begin());
+  m_settings.Update([index](SokkiaSettings& settings) { settings.m_edmMode = index; });
+  return ApplyEdmMode();
+}
+
+bool CSokkia::SetToFastEdmMode() {
+  if (Model() != kBasic && Model() != kMotorised) return true;
+  return SetEdmMode(ToEdmMode(kEdmModes[kFastEdmMode]));
+}
+
+bool CSokkia::ApplyEdmMode() {
+  if (Model() != kBasic && Model() != kMotorised) return true;
+  const int index = Settings().m_edmMode;
+  if (index == m_lastEdmSent) return true;
+  if (index < 0 || index >= std::ssize(kEdmModes)) return false;
+  if (m_tracking) StopTracking();
+  // Until the instrument acknowledges the mode, the next measurement sends it again.
+  if (!SendCommand(kEdmModes[index].m_command, false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 3)) {
+    return false;
+  }
+  m_lastEdmSent = index;
+  return true;
+}
+
+void CSokkia::RefreshStatus() {
+  const QString text = HasStatus() ? m_statusText.Get() : LoadResourceString(kNoStatus);
+  m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
+}
+
+QString CSokkia::QueryBatteryStatus() {
+  if (!HasStatus()) return LoadResourceString(kNoStatus);
+  if (Clock::now() - m_lastBatteryRead < kBatteryInterval) return GetStatusMsgData().GetStatusData_BatteryStatus();
+
+  const bool wasTracking = m_tracking;
+  if (wasTracking) StopTracking();
+  SendCommand("*ST1", false, false, "\r\n", "\r\n", false, 5000ms, 0);
+
+  QString reply;
+  bool found = false;
+  for (int attempt = 0; attempt < 5 && !found && !IsCancelled(); ++attempt) {
+    found = GetResults(reply, 2000ms, '\n', "*ST1") && reply.contains("*ST1 2,");
+    if (!found) reply.clear();
+  }
+  if (!found) return GetStatusMsgData().GetStatusData_BatteryStatus();
+
+  constexpr qsizetype kStatusLength = 32;
+  const qsizetype start = reply.indexOf("*ST1 2,");
+  const QString status = reply.mid(start, kStatusLength);
+  const qsizetype lastComma = status.lastIndexOf(',');
+  if (!VerifyChecksum(reply, start, start + lastComma)) {
+    m_status.Update([](CStatusData& data) {
+      data.m_batteryLevel = -1;
+      data.m_externalPowerLevel = -1;
+      data.SetStatusData_BatteryStatus({});
+    });
+    return {};
+  }
+
+  m_lastBatteryRead = Clock::now();
+  SendCommand("*ST0", false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 1);
+  const int level = ToInt(QStringView(status).sliced(QLatin1StringView("*ST1 2,").size()));
+  const QString text = Format("%s %d", LoadResourceString(kBattery).trimmed(), level);
+  m_status.Update([&](CStatusData& data) {
+    data.m_batteryLevel = level;
+    data.SetStatusData_BatteryStatus(text);
+  });
+  if (wasTracking) {
+    Clock::Sleep(1000ms);
+    SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
+    Clock::Sleep(100ms);
+  }
+  return text;
+}
+
+void CSokkia::SwitchGuideLight(bool on) {
+  SetPortTimeout(*this, 250ms);
+  PurgePort(*this);
+  Clock::Sleep(50ms);
+  SetPortTimeout(*this, 1000ms);
+  const bool acknowledged = WriteToPort(*this, on ? "*GLON\r\n" : "*GLOFF\r\n") && ReadPortUntil(*this, kAck, 1000ms);
+  if (acknowledged) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  } else {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kGuideLightFailed, MessageStyle::Error);
+  }
+  Clock::Sleep(50ms);
+}
+
+}  // namespace instruments

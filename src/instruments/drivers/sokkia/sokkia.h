@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+
+#include "instruments/drivers/link_history.h"
+#include "instruments/drivers/sokkia/sokkia_replies.h"
+#include "instruments/drivers/sokkia/sokkia_settings.h"
+#include "instruments/instrument.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+
+/// Sokkia total stations: the basic models, which answer a control character with a fixed-width line; the motorised
+/// model 1, which speaks the "*" command protocol with checksums; and the laser module, model 9.
+class CSokkia : public CInstrument {
+ public:
+  static constexpr int kBasic = 0;
+  static constexpr int kMotorised = 1;
+  static constexpr int kSet = 2;
+  static constexpr int kEa = 3;
+  static constexpr int kLaserModule = 9;
+
+  CSokkia(int brand, const QString& name);
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Sokkia"; }
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  void SelectModel(int model) override;
+  [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
+
+  void LoadSettings() override;
+  bool AddSettingsPages(CSettings& screen) override;
+  bool ApplyConnectionSettings() override;
+  [[nodiscard]] SokkiaSettings Settings() const { return m_settings.Get(); }
+  void StoreSettings(const SokkiaSettings& settings);
+
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+
+  void RefreshStatus() override;
+  QString GetLinkStatus() override { return m_linkHistory.StatusText(); }
+  bool RadioWait() override;
+
+  bool SetCircle(double horizontalAngle) override;
+  bool TurnTo(double horizontalAngle, double zenithAngle, int option) override;
+  bool FlipScope() override;
+  bool Turn(InstTurn direction, int speed, InstTurnStep step) override;
+  bool Stop() override;
+  bool Search(int option) override;
+  bool Track() override;
+
+  /// For the buttons of the settings pages.
+  void SwitchGuideLight(bool on);
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  bool ShootRecordMode(CShotData& shot) override;
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+ private:
+  [[nodiscard]] int Model() const { return GetInstModel(); }
+  [[nodiscard]] bool IsChecksummed() const;
+  [[nodiscard]] bool HasStatus() const;
+  [[nodiscard]] bool IsMotorisedLink() const;
+  [[nodiscard]] char AcknowledgeCharacter() const;
+  [[nodiscard]] bool HasFastEdmMode() const;
+
+  // The link.
+  bool SendCommand(const QString& command, bool checksum, bool comma, const QString& terminator,
+                   const QString& expected, bool wait, std::chrono::milliseconds timeout, int retries);
+  bool GetResults(QString& reply, std::chrono::milliseconds timeout, char terminator, const QString& resend);
+  bool ReadMarkedReply(QString& reply, const QString& marker, const QString& otherMarker,
+                       std::chrono::milliseconds timeout);
+  bool RequestMeasurement(const QString& request, QString& reply, std::chrono::milliseconds firstTimeout,
+                          std::chrono::milliseconds secondTimeout, int retries);
+  bool SendMotorCommand(const QString& command, QString& reply, std::chrono::milliseconds firstTimeout,
+                        std::chrono::milliseconds secondTimeout, int retries);
+  bool SendPositionCommand(const QString& command, std::chrono::milliseconds timeout);
+  bool CheckReplyErrors(const QString& reply);
+  bool VerifyChecksum(const QString& reply, qsizetype first, qsizetype last);
+  void StopTracking();
+  bool EndStatusMode(const QString& reply);
+  void NoteDataReceived();
+  void NoteNoData();
+  void NoteUnanswered();
+  void NoteAnswered();
+  [[nodiscard]] bool InRecordMode() const;
+
+  // Modes and status.
+  bool ApplyPendingSettings();
+  bool ApplyEdmMode();
+  QString QueryBatteryStatus();
+
+  // Measuring.
+  std::optional<bool> TakeQuickShot(CShotData& shot, Clock::time_point start);
+  bool ParseBasicReply(const QString& reply, CShotData& shot);
+  bool ParseEaReply(const QString& reply, CShotData& shot);
+  bool CheckEaReply(const QString& reply);
+  bool MeasureWithLaserModule(CShotData& shot);
+  [[nodiscard]] std::optional<double> AngleValue(double radians) const;
+  [[nodiscard]] QString PositionCommand(double horizontalAngle, double zenithAngle) const;
+
+  Guarded<SokkiaSettings> m_settings;
+  LinkHistory m_linkHistory;
+  Guarded<QString> m_statusText;
+  bool m_tracking = false;
+  bool m_joystick = false;
+  Clock::time_point m_unansweredSince{};
+  bool m_noData = false;
+  Clock::time_point m_silenceStart{};
+  Clock::time_point m_lastData{};
+  int m_checksumFailures = 0;
+  int m_shortReplies = 0;
+
+  int m_lastEdmSent = -1;
+  bool m_settingsPending = false;
+  Clock::time_point m_lastBatteryRead{};
+  Clock::time_point m_lastFullMeasurement{};
+  SokkiaValues m_cached;
+  enum class Request { None, Angles, Distance } m_lastRequest = Request::None;
+  long long m_quickPeriod = 0;
+};
+
+}  // namespace instruments

@@ -1,0 +1,351 @@
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/drivers/sokkia/sokkia.h"
+#include "instruments/logs.h"
+#include "instruments/port_io.h"
+#include "instruments/worker.h"
+#include "platform/text/format.h"
+
+// The link that every Sokkia command goes over: framing, the readers that wait for an answer, the instrument's error
+// codes and the watch for silence.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kAck = 0x06;
+constexpr char kNak = 0x15;
+constexpr char kDc2 = 0x12;
+const QString kAckText{QChar(kAck)};
+const QString kNakText{QChar(kNak)};
+
+constexpr auto kByteTimeout = 1000ms;
+constexpr auto kPieceTimeout = 100ms;
+constexpr auto kNoDataAfter = 8001ms;
+
+constexpr TextId kBusy{1359};
+constexpr TextId kNoData{1360};
+constexpr TextId kChecksumsFail{1356};
+
+/// Lines that the instrument sends between its answers.
+bool IsFiller(const QString& reply) {
+  return reply == "\r\n" || reply == "! VFND\r\n" || reply == "! DONE,2863\r\n";
+}
+
+}  // namespace
+
+bool CSokkia::SendCommand(const QString& command, bool checksum, bool comma, const QString& terminator,
+                          const QString& expected, bool wait, std::chrono::milliseconds timeout, int retries) {
+  const QString line = FrameSokkiaCommand(command, checksum && IsChecksummed(), comma, terminator);
+  const QString awaited = expected.isEmpty() ? terminator : expected;
+  SetPortTimeout(*this, timeout);
+
+  bool anyByte = false;
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    if (WriteToPort(*this, line)) {
+      if (!wait) return true;
+      const PortReply reply = instruments::ReadMarkedReply(*this, awaited, kAckText, kNakText);
+      anyByte = anyByte || !reply.m_text.isEmpty();
+      // Reading stops at the first terminator character, so without an expected text the acknowledgement decides.
+      const bool answered = reply && reply.m_text.contains(expected.isEmpty() ? kAckText : expected);
+      if (answered) {
+        NoteAnswered();
+      } else {
+        NoteUnanswered();
+        LogCommTraffic(IsCommLogging(), Format("Did not get an ACK [%s]!\n", reply.m_text), LogKind::In);
+      }
+      Clock::Sleep(50ms);
+      if (answered) return true;
+      if (attempt >= retries - 1) StopTracking();
+    }
+    Clock::Sleep(1000ms);
+  }
+  anyByte ? NoteDataReceived() : NoteNoData();
+  return false;
+}
+
+bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char terminator, const QString& resend) {
+  SetPortTimeout(*this, kByteTimeout);
+  const Stopwatch started;
+  const QString end(QChar::fromLatin1(terminator));
+  bool received = false;
+  bool complete = false;
+
+  while (!complete && !IsCancelled()) {
+    Clock::Sleep(10ms);
+    if (started.Elapsed() > timeout && !InRecordMode()) {
+      m_linkHistory.Record(false);
+      if (!reply.isEmpty()) {
+        LogCommTraffic(IsCommLogging(), Format("Exiting CSokkia::GetResults: timed out!  [%s]\n", reply), LogKind::In);
+      }
+      if (!received) NoteNoData();
+      NoteUnanswered();
+      return false;
+    }
+    const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
+    if (!piece) continue;
+    reply += piece.m_text;
+    received = received || !piece.m_text.isEmpty();
+
+    if (IsFiller(reply)) {
+      reply.clear();
+    } else if (!reply.contains("! DONE,") || reply.indexOf("\r\n") <= 0) {
+      complete = true;
+    } else {
+      reply.remove(0, reply.indexOf('\n') + 1);
+    }
+    if (reply.startsWith(kNak) && !resend.isEmpty()) {
+      m_linkHistory.Record(false);
+      reply.remove(0, 1);
+      complete = false;
+      std::ignore = WriteToPort(*this, resend);
+      Clock::Sleep(250ms);
+    }
+  }
+  if (!complete) return false;
+
+  if (Model() != kMotorised) std::ignore = WritePortChar(*this, AcknowledgeCharacter());
+  if (Model() != kBasic && Model() != kMotorised) {
+    Clock::Sleep(55ms);
+    std::ignore = WritePortChar(*this, AcknowledgeCharacter());
+  }
+  if (!CheckReplyErrors(reply)) {
+    m_linkHistory.Record(false);
+    return false;
+  }
+  NoteDataReceived();
+  m_unansweredSince = {};
+  return true;
+}
+
+bool CSokkia::ReadMarkedReply(QString& reply, const QString& marker, const QString& otherMarker,
+                              std::chrono::milliseconds timeout) {
+  SetPortTimeout(*this, timeout);
+  const PortReply read = instruments::ReadMarkedReply(*this, "\r\n", marker, otherMarker);
+  reply = read.m_text;
+  if (read && !reply.isEmpty()) {
+    // A refusal in place of the values must not reach the parsers.
+    if (!CheckReplyErrors(reply)) return false;
+    const qsizetype start = reply.indexOf(marker);
+    reply.remove(0, start >= 0 ? start : std::max<qsizetype>(reply.indexOf(otherMarker), 0));
+  }
+  if (read || reply.contains("\r\n")) return true;
+  if (reply.isEmpty()) NoteNoData();
+  return false;
+}
+
+bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::chrono::milliseconds firstTimeout,
+                                 std::chrono::milliseconds secondTimeout, int retries) {
+  const QString line = request + "\r\n";
+  reply.clear();
+  const Stopwatch started;
+  SetPortTimeout(*this, kByteTimeout);
+  bool received = false;
+
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    bool refused = false;
+    if (WriteToPort(*this, line)) {
+      while (started.Elapsed() <= firstTimeout && !IsCancelled()) {
+        const std::optional<char> byte = ReadPortByte(*this);
+        if (!byte) continue;
+        reply += QChar::fromLatin1(*byte);
+        received = true;
+        if (reply.contains("\r\n")) {
+          NoteAnswered();
+          return CheckReplyErrors(reply);
+        }
+        if (reply.contains(kNak)) {
+          if (retries > 0 && attempt < retries) {
+            reply.clear();
+            refused = true;
+            break;
+          }
+          return false;
+        }
+      }
+    }
+    if (IsCancelled()) return false;
+    if (refused && attempt == 0) StopTracking();
+    if (started.Elapsed() > firstTimeout) break;
+    Clock::Sleep(1500ms);
+  }
+
+  while (started.Elapsed() <= secondTimeout && !IsCancelled()) {
+    const std::optional<char> byte = ReadPortByte(*this);
+    if (!byte) continue;
+    reply += QChar::fromLatin1(*byte);
+    received = true;
+    if (reply.contains("\r\n")) {
+      NoteAnswered();
+      NoteDataReceived();
+      return CheckReplyErrors(reply);
+    }
+    if (reply.contains(kNak)) {
+      StopTracking();
+      return false;
+    }
+  }
+  if (IsCancelled()) return false;
+  NoteUnanswered();
+  received ? NoteDataReceived() : NoteNoData();
+  return false;
+}
+
+bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chrono::milliseconds firstTimeout,
+                               std::chrono::milliseconds secondTimeout, int retries) {
+  const QString line = FrameSokkiaCommand(command, IsChecksummed(), true, "\r\n");
+  reply.clear();
+  const Stopwatch started;
+  SetPortTimeout(*this, kByteTimeout);
+  bool received = false;
+  bool acknowledged = false;
+
+  for (int attempt = 0; attempt <= retries && !acknowledged; ++attempt) {
+    bool refused = false;
+    if (WriteToPort(*this, line)) {
+      while (started.Elapsed() <= firstTimeout && !IsCancelled() && !acknowledged) {
+        const std::optional<char> byte = ReadPortByte(*this);
+        if (!byte) continue;
+        reply += QChar::fromLatin1(*byte);
+        received = true;
+        if (reply.contains(kAck) || reply.contains("OK")) {
+          NoteAnswered();
+          acknowledged = true;
+        } else if (reply.contains(kNak)) {
+          if (retries > 0 && attempt < retries) {
+            reply.clear();
+            refused = true;
+            break;
+          }
+          return false;
+        }
+      }
+    }
+    if (IsCancelled()) return false;
+    if (acknowledged) break;
+    if (refused && attempt == 0) StopTracking();
+    if (started.Elapsed() > firstTimeout) break;
+    Clock::Sleep(1500ms);
+  }
+
+  while (acknowledged && started.Elapsed() <= secondTimeout && !IsCancelled()) {
+    if (reply.contains("OK")) {
+      NoteAnswered();
+      NoteDataReceived();
+      return CheckReplyErrors(reply);
+    }
+    if (FindSokkiaError(reply).m_failed) return CheckReplyErrors(reply);
+    if (const std::optional<char> byte = ReadPortByte(*this)) {
+      reply += QChar::fromLatin1(*byte);
+      received = true;
+    }
+  }
+  if (IsCancelled()) return false;
+  NoteUnanswered();
+  received ? NoteDataReceived() : NoteNoData();
+  return false;
+}
+
+bool CSokkia::SendPositionCommand(const QString& command, std::chrono::milliseconds timeout) {
+  const QString line = FrameSokkiaCommand(command, IsChecksummed(), true, "\r\n");
+  SetPortTimeout(*this, kByteTimeout);
+  const Stopwatch started;
+  if (!WriteToPort(*this, line)) return false;
+
+  QString reply;
+  while (started.Elapsed() <= timeout && !IsCancelled()) {
+    const std::optional<char> byte = ReadPortByte(*this);
+    if (!byte) continue;
+    reply += QChar::fromLatin1(*byte);
+    if (reply.contains("OK")) {
+      NoteAnswered();
+      NoteDataReceived();
+      return CheckReplyErrors(reply);
+    }
+    if (FindSokkiaError(reply).m_failed) return CheckReplyErrors(reply);
+  }
+  if (IsCancelled()) return false;
+  NoteUnanswered();
+  if (reply.isEmpty()) NoteNoData();
+  return false;
+}
+
+bool CSokkia::CheckReplyErrors(const QString& reply) {
+  const SokkiaReplyError error = FindSokkiaError(reply);
+  if (error.m_busy) {
+    PlayFeedbackSound(FeedbackSound::Warning);
+    m_statusText.Set(LoadResourceString(kBusy));
+  }
+  if (error.m_message) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(*error.m_message, MessageStyle::Error);
+  }
+  if (error.m_failed) return false;
+  m_linkHistory.Record(true);
+  m_statusText.Set({});
+  return true;
+}
+
+bool CSokkia::VerifyChecksum(const QString& reply, qsizetype first, qsizetype last) {
+  if (HasSokkiaChecksum(reply, first, last)) {
+    m_checksumFailures = 0;
+    return true;
+  }
+  ++m_checksumFailures;
+  m_linkHistory.Record(false);
+  constexpr int kWarnEvery = 3;
+  const bool everyThird = Model() == kMotorised && Settings().m_motors == SokkiaMotors::Checksummed;
+  if (everyThird ? m_checksumFailures % kWarnEvery == 0 : m_checksumFailures == kWarnEvery) {
+    MessageBoxByIdType(kChecksumsFail, MessageStyle::Warning);
+  }
+  return false;
+}
+
+void CSokkia::StopTracking() {
+  for (int time = 0; time < 3; ++time) SendCommand(QString(QChar(kDc2)), false, false, {}, {}, false, 5000ms, 0);
+  m_tracking = false;
+  Clock::Sleep(500ms);
+}
+
+bool CSokkia::EndStatusMode(const QString& reply) {
+  if (!reply.contains("*ST1 2")) return false;
+  Clock::Sleep(1000ms);
+  SendCommand("*ST0", false, false, "\r\n", kAckText, true, 3000ms, 1);
+  Clock::Sleep(1000ms);
+  PurgePort(*this);
+  return true;
+}
+
+void CSokkia::NoteDataReceived() {
+  if (GetLastErrorCode() == InstError::LinkLost) SetLastError(InstError::None);
+  m_noData = false;
+  m_lastData = Clock::now();
+}
+
+void CSokkia::NoteNoData() {
+  if (!m_noData) {
+    m_silenceStart = Clock::now();
+    m_noData = true;
+  }
+  if (Clock::now() - m_silenceStart < kNoDataAfter || GetLastErrorCode() == InstError::LinkLost) return;
+  SetInstErrorText(LoadResourceString(kNoData));
+  SetLastError(InstError::LinkLost);
+  LogCommTraffic(IsCommLogging(), "CSokkia::no comm data for 30 secs\n", LogKind::Note);
+}
+
+void CSokkia::NoteUnanswered() {
+  m_linkHistory.Record(false);
+  if (m_unansweredSince == Clock::time_point{}) m_unansweredSince = Clock::now();
+}
+
+void CSokkia::NoteAnswered() {
+  m_linkHistory.Record(true);
+  m_unansweredSince = {};
+}
+
+bool CSokkia::InRecordMode() const {
+  return Worker().IsOperationRunning(AsyncOperation::RecordMode);
+}
+
+}  // namespace instruments

@@ -1,0 +1,331 @@
+#include <cmath>
+
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/sokkia/sokkia.h"
+#include "instruments/library_settings.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+// The shots of Sokkia total stations and of the laser module.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kNul = 0x00;
+constexpr char kAck = 0x06;
+constexpr char kDc1 = 0x11;
+constexpr auto kQuickPeriod = 1500ms;
+constexpr int kWarnEvery = 3;
+
+constexpr TextId kChecksumsFail{1356};
+constexpr TextId kTooManyFields{1006};
+constexpr TextId kBothUnitsDiffer{1003};
+constexpr TextId kDistanceUnitDiffers{1004};
+constexpr TextId kAngleUnitDiffers{1005};
+constexpr TextId kStatusWarning{1008};
+constexpr TextId kSecondStatusWarning{1233};
+
+constexpr std::pair<const char*, TextId> kLaserErrors[] = {
+    {"LM E411", TextId{1401}}, {"LM E430", TextId{1403}}, {"LM E431", TextId{1404}},
+    {"LM E432", TextId{1405}}, {"LM E440", TextId{1406}},
+};
+constexpr TextId kLaserOtherError{1402};
+
+}  // namespace
+
+bool CSokkia::Shoot(CShotData& shot) {
+  if (Model() == kLaserModule) return MeasureWithLaserModule(shot);
+  ApplyPendingSettings();
+  QueryBatteryStatus();
+
+  const Clock::time_point start = Clock::now();
+  if (const std::optional<bool> quick = TakeQuickShot(shot, start)) return *quick;
+
+  const bool distance = shot.Wants(kShotSlopeDistance);
+  const bool quick = shot.Wants(kShotDistanceOptional);
+  const int model = Model();
+  const SokkiaSettings settings = Settings();
+  QString resend;
+  QString reply;
+  bool alreadyRead = false;
+
+  if (model != kMotorised) {
+    Clock::Sleep(50ms);
+    PurgePort(*this);
+  }
+  if (!distance) {
+    if (IsMotorisedLink() && m_tracking) StopTracking();
+    std::ignore = WritePortChar(*this, kNul);
+    m_lastRequest = Request::Angles;
+  } else {
+    m_lastRequest = Request::Distance;
+    if (model == kEa) {
+      resend = "Ea\r\n";
+      std::ignore = WriteToPort(*this, resend);
+    } else if (model == kMotorised) {
+      bool send = true;
+      if (m_tracking) {
+        send = false;
+        if (PortBytesAvailable(*this) == 0) {
+          bool came = false;
+          for (int wait = 0; wait < 3 && !came && !IsCancelled(); ++wait) {
+            Clock::Sleep(1000ms);
+            came = PortBytesAvailable(*this) > 0;
+          }
+          if (!came) {
+            StopTracking();
+            if (quick) std::ignore = WritePortChar(*this, kNul);
+          } else if (PortBytesAvailable(*this) == 0) {
+            SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
+          }
+        }
+      }
+      if (send) {
+        if (HasFastEdmMode()) {
+          SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
+        } else {
+          alreadyRead = true;
+          if (!RequestMeasurement("Ea", reply, 5000ms, 30'000ms, 5)) return false;
+        }
+        if (m_lastEdmSent == 2) m_tracking = true;
+      }
+    } else {
+      const char request = model == 6 || model == 7 ? '6' : model == 8 ? kNul : kDc1;
+      resend = QString(QChar::fromLatin1(request));
+      std::ignore = WritePortChar(*this, request);
+      if (model == kSet) {
+        Clock::Sleep(55ms);
+        std::ignore = WritePortChar(*this, request);
+      }
+    }
+  }
+
+  auto timeout = 2000ms;
+  if (distance) timeout = model == kMotorised ? (quick ? 2000ms : 30'000ms) : (quick ? 10'000ms : 60'000ms);
+
+  if (model != kMotorised) {
+    if (!GetResults(reply, timeout, '\n', resend)) return false;
+  } else {
+    if (!alreadyRead && !ReadMarkedReply(reply, "*ST1 2", "Ea ", timeout)) {
+      EndStatusMode(reply);
+      return false;
+    }
+    EndStatusMode(reply);
+  }
+
+  if ((model != kMotorised && model != kEa) || !distance) {
+    if (!ParseBasicReply(reply, shot) && !ParseEaReply(reply, shot)) {
+      EndStatusMode(reply);
+      return false;
+    }
+  } else {
+    if (!CheckEaReply(reply)) {
+      EndStatusMode(reply);
+      if (!quick || !ParseBasicReply(reply, shot)) return false;
+    } else if (!ParseEaReply(reply, shot) && (!quick || !ParseBasicReply(reply, shot))) {
+      return false;
+    }
+  }
+
+  m_lastFullMeasurement = start;
+  m_cached = {shot.m_slopeDistance, shot.m_zenithAngle, shot.m_horizontalAngle};
+  if (distance && IsMotorisedLink() && settings.m_updateRateSeconds > 9 && m_tracking) StopTracking();
+  return true;
+}
+
+std::optional<bool> CSokkia::TakeQuickShot(CShotData& shot, Clock::time_point start) {
+  const bool distance = shot.Wants(kShotSlopeDistance);
+  const auto updateRate = std::chrono::seconds(Settings().m_updateRateSeconds);
+  const bool applies = IsMotorisedLink() && shot.Wants(kShotDistanceOptional) && HasFastEdmMode() &&
+                       (!distance || m_lastRequest == Request::Distance) &&
+                       (!m_tracking || PortBytesAvailable(*this) == 0) && start < m_lastFullMeasurement + updateRate;
+  if (!applies) return {};
+
+  const long long period = (start - m_lastFullMeasurement) / kQuickPeriod;
+  if (period == m_quickPeriod) {
+    shot.m_horizontalAngle = m_cached.m_horizontalAngle;
+    shot.m_zenithAngle = m_cached.m_zenithAngle;
+    if (distance) shot.m_slopeDistance = m_cached.m_slopeDistance;
+    return true;
+  }
+  m_quickPeriod = period;
+  if (!m_tracking) std::ignore = WritePortChar(*this, kNul);
+
+  QString reply;
+  if (!GetResults(reply, 3000ms, '\n', {})) {
+    EndStatusMode(reply);
+    return false;
+  }
+  EndStatusMode(reply);
+  if (!ParseBasicReply(reply, shot)) {
+    ParseEaReply(reply, shot);
+    return false;
+  }
+  m_cached.m_horizontalAngle = shot.m_horizontalAngle;
+  m_cached.m_zenithAngle = shot.m_zenithAngle;
+  if (distance) shot.m_slopeDistance = m_cached.m_slopeDistance;
+  return true;
+}
+
+bool CSokkia::ParseBasicReply(const QString& reply, CShotData& shot) {
+  constexpr qsizetype kShortestChecked = 28;
+  constexpr qsizetype kChecksumSpan = 26;
+  if (IsMotorisedLink() && !reply.contains("*ST") && !reply.contains("Ea ")) {
+    if (reply.size() < kShortestChecked) {
+      m_linkHistory.Record(false);
+      if (++m_shortReplies % kWarnEvery == 0) MessageBoxByIdType(kChecksumsFail, MessageStyle::Warning);
+      return false;
+    }
+    const qsizetype cr = reply.lastIndexOf('\r');
+    if (cr < kChecksumSpan) {
+      m_linkHistory.Record(false);
+      return false;
+    }
+    if (!VerifyChecksum(reply, cr - kChecksumSpan, cr - 3)) return false;
+  }
+  const std::optional<SokkiaValues> values = ParseSokkiaBasicReply(reply, shot.m_flags, Model());
+  if (!values) return false;
+  m_shortReplies = 0;
+  if (shot.Wants(kShotSlopeDistance)) shot.m_slopeDistance = values->m_slopeDistance;
+  if (shot.Wants(kShotZenithAngle) || Model() == 8) shot.m_zenithAngle = values->m_zenithAngle;
+  if (shot.Wants(kShotHorizontalAngle) || Model() == 8) shot.m_horizontalAngle = values->m_horizontalAngle;
+  return true;
+}
+
+bool CSokkia::ParseEaReply(const QString& reply, CShotData& shot) {
+  const std::optional<SokkiaValues> values = ParseSokkiaEaReply(reply, shot.m_flags);
+  if (!values) return false;
+  if (shot.Wants(kShotSlopeDistance)) shot.m_slopeDistance = values->m_slopeDistance;
+  if (shot.Wants(kShotZenithAngle)) shot.m_zenithAngle = values->m_zenithAngle;
+  if (shot.Wants(kShotHorizontalAngle)) shot.m_horizontalAngle = values->m_horizontalAngle;
+  if (Model() != kMotorised || !m_tracking) std::ignore = WriteToPort(*this, QString(QChar(kAck)));
+  return true;
+}
+
+bool CSokkia::CheckEaReply(const QString& reply) {
+  constexpr int kChecksummedCommas = 7;
+  const qsizetype start = reply.indexOf("Ea ");
+  if ((Model() == kEa || Model() == kMotorised) && start >= 0) {
+    qsizetype seventh = -1;
+    int commas = 0;
+    for (qsizetype at = start; at < reply.size(); ++at) {
+      if (reply[at] == ',' && ++commas == kChecksummedCommas) seventh = at;
+    }
+    if (Model() == kEa && commas > kChecksummedCommas - 1) MessageBoxByIdType(kTooManyFields, MessageStyle::Warning);
+    if (Model() == kMotorised && commas == kChecksummedCommas && !VerifyChecksum(reply, start, seventh)) return false;
+
+    const QString flags = reply.mid(start + 3, 4);
+    if (flags.size() == 4) {
+      const LibrarySettings library = GetLibrarySettings();
+      const QChar distanceUnit = library.m_distanceUnit == DistanceUnit::Metres ? '0' : '1';
+      const QChar angleUnit = library.m_angleUnit == AngleUnit::Gons ? '1' : '0';
+      const bool distanceDiffers = flags[0] != distanceUnit;
+      const bool angleDiffers = flags[1] != angleUnit;
+      if (distanceDiffers && angleDiffers) {
+        MessageBoxByIdType(kBothUnitsDiffer, MessageStyle::Warning);
+      } else if (distanceDiffers) {
+        MessageBoxByIdType(kDistanceUnitDiffers, MessageStyle::Warning);
+      } else if (angleDiffers) {
+        MessageBoxByIdType(kAngleUnitDiffers, MessageStyle::Warning);
+      }
+      if (flags[2] != '0') MessageBoxByIdType(kStatusWarning, MessageStyle::Warning);
+      if (flags[3] != '0') MessageBoxByIdType(kSecondStatusWarning, MessageStyle::Warning);
+    }
+  }
+
+  constexpr qsizetype kFromEnd = 5;
+  const qsizetype space = reply.indexOf(' ');
+  const qsizetype comma = reply.indexOf(',');
+  for (const qsizetype mark : {space, comma}) {
+    if (mark >= 0 && mark == reply.size() - kFromEnd && !HasSokkiaChecksum(reply, 0, mark)) return false;
+  }
+  return reply.contains("Ea");
+}
+
+bool CSokkia::ShootRecordMode(CShotData& shot) {
+  PurgePort(*this);
+  QString reply;
+  // The line ends in CR LF: reading to the LF leaves nothing of it in front of the next one.
+  while (!GetResults(reply, 5000ms, '\n', {})) {
+    if (IsCancelled()) return false;
+    reply.clear();
+  }
+  if (CheckEaReply(reply)) return ParseEaReply(reply, shot);
+  return ParseBasicReply(reply, shot);
+}
+
+bool CSokkia::MeasureWithLaserModule(CShotData& shot) {
+  PurgePort(*this);
+  if (!WriteToPort(*this, "LM\r\n")) return false;
+  QString reply;
+  if (!GetResults(reply, 45'000ms, '\n', "LM\r\n") || !reply.contains("LM")) return false;
+
+  for (const auto& [code, message] : kLaserErrors) {
+    if (reply.contains(code)) {
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxById(message);
+      return false;
+    }
+  }
+  if (const qsizetype error = reply.indexOf("LM E"); error >= 0) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    const QString code = reply.mid(error + 4).section('\r', 0, 0);
+    MessageBoxText(Format(LoadResourceString(kLaserOtherError), code));
+    return false;
+  }
+
+  const qsizetype start = reply.indexOf("LM");
+  const auto vertical = ReadLeadingDouble(QStringView(reply).sliced(std::min(start + 3, reply.size())));
+  const qsizetype comma = reply.indexOf(',', start);
+  const auto horizontal = comma < 0 ? std::nullopt : ReadLeadingDouble(QStringView(reply).sliced(comma + 1));
+  if (!vertical || !horizontal) return false;
+
+  const double up = DistanceToMetres(vertical->value);
+  const double across = DistanceToMetres(horizontal->value);
+  shot.m_verticalDistance = up;
+  shot.m_horizontalDistance = across;
+  shot.m_horizontalAngle = 0;
+  shot.m_zenithAngle = across <= 0 ? kHalfPi : kHalfPi - std::atan(up / across);
+  shot.m_slopeDistance = std::hypot(across, up);
+  std::ignore = WriteToPort(*this, QString(QChar(kAck)) + "\r\n");
+  return true;
+}
+
+bool CSokkia::RadioWait() {
+  const auto good = [this] {
+    const CWaitCursor wait;
+    SetPortTimeout(*this, 1000ms);
+    QString reply;
+    return WritePortChar(*this, kNul) && GetResults(reply, 2000ms, '\n', {}) && reply.size() > 3;
+  };
+  while (!IsCancelled()) {
+    if (!good()) {
+      m_linkHistory.Record(false);
+      continue;
+    }
+    m_linkHistory.Record(true);
+    Clock::Sleep(500ms);
+    bool confirmed = true;
+    for (int more = 0; more < 2 && confirmed && !IsCancelled(); ++more) {
+      confirmed = good();
+      m_linkHistory.Record(confirmed);
+      if (confirmed) Clock::Sleep(500ms);
+    }
+    if (confirmed && !IsCancelled()) {
+      NoteDataReceived();
+      PlayFeedbackSound(FeedbackSound::Success);
+      return true;
+    }
+  }
+  NoteDataReceived();
+  return false;
+}
+
+}  // namespace instruments

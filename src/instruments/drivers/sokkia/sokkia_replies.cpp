@@ -1,0 +1,145 @@
+#include "instruments/drivers/sokkia/sokkia_replies.h"
+
+#include <utility>
+
+#include <QStringList>
+
+#include "instruments/reply_parsing.h"
+#include "instruments/shot_data.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+constexpr qsizetype kFieldWidth = 7;
+
+struct KnownError {
+  const char* m_code;
+  std::optional<TextId> m_message;
+  bool m_endsAtOnce;
+};
+
+// In the order in which they are looked for; the first that ends at once decides, otherwise the last one found.
+const KnownError kErrors[] = {
+    {"E114", TextId{1010}, false},
+    {"E115", TextId{1011}, false},
+    {"E116", TextId{1012}, false},
+    {"E117", TextId{1013}, false},
+    {"E200", {}, true},
+    {"E201", TextId{1355}, false},
+    {"E092", TextId{1015}, false},
+    {"E096", TextId{1016}, false},
+    {"E571", TextId{1017}, false},
+    {"E572", {}, true},
+    {"E573", TextId{1019}, false},
+    {"E575", {}, true},
+};
+
+std::optional<double> Field(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty() || (!trimmed.front().isDigit() && trimmed.front() != '-' && trimmed.front() != '+')) return {};
+  return ReadWholeDouble(trimmed);
+}
+
+}  // namespace
+
+QString SokkiaChecksum(QStringView text) {
+  unsigned sum = 0;
+  for (const QChar character : text) sum += character.unicode();
+  return Format("%02X", sum & 0xFF);
+}
+
+QString FrameSokkiaCommand(const QString& command, bool checksum, bool comma, const QString& terminator) {
+  QString line = command;
+  if (checksum) {
+    if (comma) line += ',';
+    line += SokkiaChecksum(line);
+  }
+  return line + terminator;
+}
+
+bool HasSokkiaChecksum(const QString& reply, qsizetype first, qsizetype last) {
+  if (first < 0 || last < first || last + 2 >= reply.size()) return false;
+  return SokkiaChecksum(QStringView(reply).sliced(first, last - first + 1)) == reply.mid(last + 1, 2);
+}
+
+SokkiaReplyError FindSokkiaError(const QString& reply) {
+  SokkiaReplyError error;
+  for (const KnownError& known : kErrors) {
+    if (!reply.contains(known.m_code)) continue;
+    if (known.m_endsAtOnce) {
+      return {.m_failed = true, .m_message = {}, .m_busy = std::string_view(known.m_code) == "E200"};
+    }
+    error = {.m_failed = true, .m_message = known.m_message};
+  }
+  return error;
+}
+
+std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uint32_t shotFlags, int model) {
+  constexpr qsizetype kShortestReply = 25;
+  if (reply.size() < kShortestReply || !reply.contains("\r\n")) return {};
+  const CShotData request(shotFlags);
+  SokkiaValues values;
+
+  const qsizetype firstSpace = reply.indexOf(' ');
+  if (firstSpace < 0) return {};
+  if (request.Wants(kShotSlopeDistance)) {
+    const auto distance = firstSpace == kFieldWidth ? Field(reply.left(kFieldWidth)) : std::nullopt;
+    if (!distance) return {};
+    values.m_slopeDistance = DistanceToMetres(*distance / 1000);
+  }
+
+  const QString rest = reply.mid(firstSpace + 1);
+  const qsizetype secondSpace = rest.indexOf(' ');
+  if (secondSpace < 0) return {};
+  const bool noZenith = model == 4 || model == 6;
+  double zenith = 0;
+  if (request.Wants(kShotZenithAngle) || model == 8) {
+    if (!noZenith) {
+      const auto field = secondSpace == kFieldWidth ? Field(rest.left(kFieldWidth)) : std::nullopt;
+      if (!field) return {};
+      zenith = AngleToRadians(*field / 10'000);
+    } else {
+      zenith = AngleToRadians(0);
+    }
+    values.m_zenithAngle = zenith;
+  }
+
+  if (model == 8) {
+    values.m_horizontalAngle = zenith;
+    values.m_zenithAngle = values.m_slopeDistance / 10;
+    values.m_slopeDistance = 0;
+    return values;
+  }
+  if (request.Wants(kShotHorizontalAngle) && model < 4) {
+    if (secondSpace != kFieldWidth) return {};
+    const QString tail = rest.mid(secondSpace + 1);
+    const auto horizontal = Field(TokenAt(tail, " \r\n", 0));
+    if (!horizontal) return {};
+    values.m_horizontalAngle = AngleToRadians(*horizontal / 10'000);
+  }
+  return values;
+}
+
+std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32_t shotFlags) {
+  const qsizetype start = reply.indexOf("Ea ");
+  if (start < 0) return {};
+  const QStringList fields = reply.mid(start + 3).section('\r', 0, 0).split(',');
+  constexpr int kDistanceField = 4;
+  if (fields.size() <= kDistanceField + 2) return {};
+
+  const CShotData request(shotFlags);
+  const auto value = [&](int field, std::uint32_t wanted) {
+    const std::optional<double> read = Field(fields[field]);
+    return read || !request.Wants(wanted) ? std::optional(read.value_or(0)) : std::nullopt;
+  };
+  const auto distance = value(kDistanceField, kShotSlopeDistance);
+  const auto zenith = value(kDistanceField + 1, kShotZenithAngle);
+  const auto horizontal = value(kDistanceField + 2, kShotHorizontalAngle);
+  if (!distance || !zenith || !horizontal) return {};
+  return SokkiaValues{DistanceToMetres(*distance), AngleToRadians(*zenith), AngleToRadians(*horizontal)};
+}
+
+}  // namespace instruments

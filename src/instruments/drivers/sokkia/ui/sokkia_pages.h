@@ -1,0 +1,59 @@
+#pragma once
+
+#include "instruments/drivers/sokkia/sokkia_settings.h"
+#include "instruments/ui/settings_screen.h"
+
+namespace instruments {
+
+class CSokkia;
+
+/// The link, the distance meter and the tracking of a Sokkia, and its guide light.
+class CSettingsSokkia : public InstrumentSettingsPage {
+ public:
+  explicit CSettingsSokkia(CSokkia& instrument);
+
+  void Save() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  CSokkia& m_instrument;
+  SokkiaSettings m_settings;
+  int m_motors = 0;
+};
+
+/// The speeds at which the joystick turns a motorised Sokkia.
+class CSettingsSokkiaSearch : public InstrumentSettingsPage {
+ public:
+  explicit CSettingsSokkiaSearch(CSokkia& instrument);
+
+  void Save() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  CSokkia& m_instrument;
+  SokkiaSettings m_settings;
+};
+
+/// Whether one of the simple models leaves the circle alone.
+class CSettingsSokkia_Simple : public InstrumentSettingsPage {
+ public:
+  explicit CSettingsSokkia_Simple(CSokkia& instrument);
+
+  void Save() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  CSokkia& m_instrument;
+  SokkiaSettings m_settings;
+};
+
+}  // namespace instruments

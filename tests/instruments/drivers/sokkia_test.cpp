@@ -1,0 +1,302 @@
+#include "instruments/drivers/sokkia/sokkia.h"
+
+#include "instruments/drivers/sokkia/sokkia_replies.h"
+#include "instruments/library.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kHorizontal = 4.284250018596858;  // 245°28'10"
+constexpr double kZenith = 1.575305094029215;      // 90°15'30"
+constexpr double kSlope = 123.457;
+
+const QByteArray kAck("\x06", 1);
+const QByteArray kNul("\x00", 1);
+const QByteArray kDc1("\x11");
+const QByteArray kDc2("\x12");
+constexpr auto kBasicReply = "0123457 0901530 2452810\r\n";
+constexpr auto kEaReply = "Ea 0000,0,1.500,0,123.457,90.1530,245.2810,66\r\n";
+
+/// A Sokkia on the wire; the library starts in feet, so the units are set once it runs.
+class SokkiaWire : public test::WiredInstrument {
+ public:
+  explicit SokkiaWire(int model = CSokkia::kBasic, const QStringList& settings = {},
+                      AngleUnit angles = AngleUnit::Degrees)
+      : WiredInstrument(brand::kSokkia, model, settings) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(angles);
+    On("Xa\r\n", kAck);
+    On(kDc1, kBasicReply);
+    On(kNul, kBasicReply);
+    On("/Dc 0.0000,40\r\n", kAck);
+  }
+
+  CSokkia& Driver() const { return dynamic_cast<CSokkia&>(*iGetInstrument()); }
+};
+
+class SokkiaTest : public testing::Test {
+ protected:
+  const test::FastClock clock{20};
+};
+
+void ExpectBenchShot(const CShotData& shot) {
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, kSlope, 1e-9);
+}
+
+TEST_F(SokkiaTest, TheFirstShotSendsTheDistanceMeterModeAndEachShotIsAcknowledged) {
+  SokkiaWire wire;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  ASSERT_TRUE(wire.WaitFor(kDc2));
+  EXPECT_EQ(wire.Received(), "Xa\r\n" + kDc1 + kDc2);
+  EXPECT_EQ(wire.BaudRate(), 9600);
+
+  wire.ClearReceived();
+  CShotData second;
+  ASSERT_TRUE(iTakeShot(wire, second));
+  ExpectBenchShot(second);
+  ASSERT_TRUE(wire.WaitFor(kDc2));
+  EXPECT_EQ(wire.Received(), kDc1 + kDc2);
+}
+
+TEST_F(SokkiaTest, AnglesOnlyAndTheCircle) {
+  const test::DecimalCommaLocale comma;
+  SokkiaWire wire;
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_FALSE(IsSet(angles.m_slopeDistance));
+  EXPECT_TRUE(wire.Received().contains(kNul));
+
+  ASSERT_TRUE(iSetCircle(wire, 0));
+  EXPECT_TRUE(wire.Received().endsWith("/Dc 0.0000,40\r\n"));
+}
+
+TEST_F(SokkiaTest, AnglesInGonsAreReadInGons) {
+  SokkiaWire wire(CSokkia::kBasic, {}, AngleUnit::Gons);
+  wire.On(kDc1, "0123457 1002870 2727963\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_zenithAngle, 100.287 * std::numbers::pi / 200, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalAngle, 272.7963 * std::numbers::pi / 200, 1e-12);
+}
+
+TEST_F(SokkiaTest, TheSetModelAsksAndAcknowledgesTwice) {
+  SokkiaWire wire(CSokkia::kSet);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  ASSERT_TRUE(wire.WaitFor(kDc2 + kDc2));
+  EXPECT_EQ(wire.Received(), kDc1 + kDc1 + kDc2 + kDc2);
+  EXPECT_EQ(wire.BaudRate(), 1200);
+}
+
+TEST_F(SokkiaTest, TheMotorisedModelMeasuresWithEa) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  ASSERT_TRUE(wire.WaitFor("Ea\r\n" + kAck));
+  EXPECT_EQ(wire.Received(), "Xa\r\nEa\r\n" + kAck);
+}
+
+struct BadReply {
+  const char* name;
+  QByteArray request;
+  QByteArray reply;
+  std::uint32_t flags;
+};
+
+void ExpectNoShot(SokkiaWire& wire, std::span<const BadReply> cases) {
+  for (const BadReply& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    wire.On(bad.request, bad.reply);
+    CShotData shot(bad.flags);
+    EXPECT_FALSE(iTakeShot(wire, shot));
+    EXPECT_FALSE(IsSet(shot.m_zenithAngle));
+  }
+}
+
+TEST_F(SokkiaTest, ADamagedOrRefusedReplyDeliversNoShot) {
+  const BadReply cases[] = {
+      {"an error code in place of the zenith", kDc1, "0123457 E572    2452810\r\n", kShotEverything},
+      {"a field that is not a number", kDc1, "0123457 09x1530 2452810\r\n", kShotEverything},
+      {"a short first field", kDc1, "123457 0901530 2452810  \r\n", kShotEverything},
+      {"a truncated line", kDc1, "0123457 0901530\r\n", kShotEverything},
+  };
+  SokkiaWire wire;
+  ExpectNoShot(wire, cases);
+}
+
+TEST_F(SokkiaTest, TheMotorisedModelChecksItsReplies) {
+  const BadReply cases[] = {
+      {"a changed byte", "Ea\r\n", "Ea 0000,0,1.500,0,123.457,90.1530,245.2811,66\r\n", kShotEverything},
+      {"a changed byte in the basic reply", kNul, "0123457 0901530 2452810 8F\r\n", kShotAngles},
+      {"an error code", "Ea\r\n", "Ea E572\r\n", kShotEverything},
+  };
+  SokkiaWire wire(CSokkia::kMotorised);
+  ExpectNoShot(wire, cases);
+
+  wire.On(kNul, "0123457 0901530 2452810 8E\r\n");
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+}
+
+TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {
+  SokkiaWire wire;
+  wire.On(kDc1, "! DONE,2863\r\n! DONE,123\r\n0123457 0901530 2452810\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+}
+
+TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {
+  SokkiaWire wire;
+  wire.On("Xa\r\n", "");
+  const auto shoot = [&] {
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    EXPECT_TRUE(wire.WaitFor(kDc1 + kDc2)) << "the acknowledgement of the shot";
+    const QByteArray sent = wire.Received();
+    wire.ClearReceived();
+    return sent;
+  };
+  EXPECT_TRUE(shoot().startsWith("Xa\r\n"));
+  wire.On("Xa\r\n", kAck);
+  EXPECT_TRUE(shoot().startsWith("Xa\r\n"));
+  EXPECT_FALSE(shoot().contains("Xa"));
+}
+
+TEST_F(SokkiaTest, SilenceAndACancelDeliverNoShot) {
+  SokkiaWire wire;
+  wire.On(kDc1, "");
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(kDc1));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, shot));
+}
+
+TEST_F(SokkiaTest, TheJoystickTurnsAtTheSpeedSetAndStopsOnce) {
+  SokkiaWire wire(CSokkia::kBasic, {"HorzSpeed=4"});
+  wire.On("*R\r\n", kAck + "\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_TRUE(iTurn(wire, InstTurn::DecreaseHorizontal, 0, InstTurnStep::Default));
+  EXPECT_TRUE(wire.WaitFor("*JH-15V+00,5C\r\n"));
+  wire.ClearReceived();
+  EXPECT_TRUE(iStop(wire));
+  EXPECT_EQ(wire.Received(), "*R\r\n");
+  wire.ClearReceived();
+  EXPECT_TRUE(iStop(wire));
+  EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2);
+}
+
+TEST_F(SokkiaTest, TurningToAnglesWaitsForOk) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  const QByteArray command = "*DHA2452810VA0901530,";
+  wire.On(command + SokkiaChecksum(QString::fromLatin1(command)).toLatin1() + "\r\n", "OK\r\n");
+  EXPECT_TRUE(iTurnTo(wire, kHorizontal, kZenith));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+}
+
+TEST_F(SokkiaTest, TheSettingsPagesKeepTheirValues) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kNoMotors{5070};
+  constexpr ControlId kLinkNote{5072};
+  constexpr ControlId kEdmMode{5012};
+  constexpr ControlId kUpdateRate{5113};
+  constexpr ControlId kHorizontalSpeed{5115};
+
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=5"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kLinkNote));
+    surveyor.Check(kNoMotors);
+    EXPECT_FALSE(surveyor.IsVisible(kLinkNote));
+    surveyor.Choose(kEdmMode, "Tracking");
+    surveyor.Choose(kUpdateRate, "30");
+    surveyor.Picture("sokkia_general");
+    surveyor.Choose(kTabs, "Search");
+    surveyor.Choose(kHorizontalSpeed, "Speed 2");
+    surveyor.Picture("sokkia_search");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  const SokkiaSettings settings = wire.Driver().Settings();
+  EXPECT_EQ(settings.m_motors, SokkiaMotors::Off);
+  EXPECT_EQ(settings.m_edmMode, 2);
+  EXPECT_EQ(settings.m_updateRateSeconds, 30);
+  EXPECT_EQ(settings.m_horizontalSpeed, 1);
+  EXPECT_EQ(wire.Driver().Section().GetInt("UpdateRate", 0), 30);
+  EXPECT_EQ(iGetCaps(wire, InstCaps::ContinuousShotIntervalMs), 3'600'000u);
+  EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 1200u);
+}
+
+TEST_F(SokkiaTest, AProfileCarriesTheSettings) {
+  SokkiaWire wire(CSokkia::kMotorised, {"EnableMotors=2", "SokkiaEdmMode=1", "UpdateRate=5", "HorzSpeed=3"});
+  const QString path = test::WriteFile("sokkia.ins", {});
+  ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));
+  ByteWriter expected;
+  for (const int value : {3, 2, 1, 5, 3, 0}) expected.Write<std::int32_t>(value);
+  EXPECT_EQ(test::ReadFile(path), expected.Bytes());
+
+  wire.Driver().StoreSettings({});
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
+  EXPECT_EQ(wire.Driver().Settings().m_motors, SokkiaMotors::Off);
+  EXPECT_EQ(wire.Driver().Section().GetInt("HorzSpeed", 0), 3);
+
+  ByteWriter newer;
+  newer.Write<std::int32_t>(4);
+  EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("newer.ins", newer.Bytes()), 0));
+  EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+}
+
+TEST(SokkiaReplies, CommandsCarryTheirChecksum) {
+  EXPECT_EQ(FrameSokkiaCommand("*R", true, true, "\r\n"), "*R,A8\r\n");
+  EXPECT_EQ(FrameSokkiaCommand("*R", false, true, "\r\n"), "*R\r\n");
+  EXPECT_EQ(FrameSokkiaCommand("/Dc 45.3015", true, true, "\r\n"), "/Dc 45.3015,82\r\n");
+  EXPECT_TRUE(HasSokkiaChecksum(kEaReply, 0, QString(kEaReply).lastIndexOf(',')));
+  EXPECT_FALSE(HasSokkiaChecksum("Ea 0,", 0, 4)) << "no room for the digits";
+}
+
+TEST(SokkiaReplies, ErrorCodes) {
+  EXPECT_FALSE(FindSokkiaError("0123457 0901530 2452810\r\n").m_failed);
+  const SokkiaReplyError silent = FindSokkiaError("E114 E572\r\n");
+  EXPECT_TRUE(silent.m_failed);
+  EXPECT_FALSE(silent.m_message);
+  EXPECT_EQ(FindSokkiaError("E114 E573").m_message, TextId{1019});
+  EXPECT_TRUE(FindSokkiaError("E200").m_busy);
+}
+
+TEST(SokkiaReplies, TheBasicReplyNeedsOnlyTheValuesAskedFor) {
+  const test::InstrumentLibrary library;
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  const QString shortDistance = "123457 0901530 2452810  \r\n";
+  EXPECT_FALSE(ParseSokkiaBasicReply(shortDistance, kShotEverything, CSokkia::kBasic));
+  const QString basic = "0123457 0901530 2452810\r\n";
+  EXPECT_NEAR(ParseSokkiaBasicReply(shortDistance, kShotAngles, CSokkia::kBasic)->m_zenithAngle, kZenith, 1e-12);
+  EXPECT_EQ(ParseSokkiaBasicReply(basic, kShotEverything, 4)->m_horizontalAngle, 0) << "model 4 has no circle";
+  const auto laser = ParseSokkiaEaReply("Ea 0000,0,1.500,0,,90.1530,245.2810\r\n", kShotAngles);
+  ASSERT_TRUE(laser);
+  EXPECT_NEAR(laser->m_zenithAngle, kZenith, 1e-12);
+  EXPECT_FALSE(ParseSokkiaEaReply("Ea 0000,0,1.500,0,,90.1530,245.2810\r\n", kShotEverything));
+}
+
+}  // namespace
+}  // namespace instruments
