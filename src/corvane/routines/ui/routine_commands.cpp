@@ -1,7 +1,9 @@
 #include "corvane/routines/ui/routine_commands.h"
 
 #include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/check_point.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "framework/ui/clipboard.h"
 
@@ -10,6 +12,7 @@ namespace {
 
 constexpr ControlId kPastResults{32947};
 constexpr ControlId kTraverseSideshot{32769};
+constexpr ControlId kCheckPoint{33067};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -21,6 +24,7 @@ void CopyPastResult() {
 void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kPastResults, CopyPastResult);
   commands.Add(kTraverseSideshot, RunTraverseSideshot).ChecksMode();
+  commands.Add(kCheckPoint, [] { RunSolutionPage(new CCheckPoint); }).ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

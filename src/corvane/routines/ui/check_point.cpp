@@ -1,0 +1,180 @@
+#include "corvane/routines/ui/check_point.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20578};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kPoint{538};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kResults{695};
+constexpr ControlId kMeasure{2569};
+constexpr ControlId kStationSetup{351};
+
+constexpr TextId kTitle{3927};
+constexpr TextId kShotName{3929};
+constexpr TextId kNoPosition{4773};
+constexpr TextId kAzimuth{2338};
+constexpr TextId kHorizontalAngle{1376};
+constexpr TextId kZenithAngle{1214};
+constexpr TextId kSlopeDistance{2063};
+constexpr TextId kPointLabel{2950};
+constexpr int kTargetChanged = 18;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+/// The first point in name order, or a free name for a job with one point or none.
+QString FirstCheckPointName() {
+  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  if (points.GetCount() > 1) {
+    if (const CPointRecord* first = GetNextPointInJob({})) return first->GetName();
+  }
+  return GetNextFreePointName({});
+}
+
+}  // namespace
+
+CCheckPoint::CCheckPoint() : CSolutionInput(kLayout), m_results(std::make_unique<CResultListControl>()) {
+  ShowSettingsButton();
+  OnClick(kMeasure, &CCheckPoint::OnMeasure);
+  OnClick(kStationSetup, &CCheckPoint::OnStationSetup);
+  // TODO(settings): the tool bar's settings button opens the program settings on their survey page (mask 16).
+}
+
+CCheckPoint::~CCheckPoint() = default;
+
+QString CCheckPoint::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CCheckPoint::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_checkPointName);
+  DDX_ResultList(dx, kResults, *m_results);
+}
+
+void CCheckPoint::OnInitDialog() {
+  SetAppWindow();
+  m_checkPointName = FirstCheckPointName();
+  CSolutionInput::OnInitDialog();
+  RefreshSetupText();
+  ShowTarget();
+  // TODO(map): draw the current traverse on the solution's map, and show its extra tool button (33098).
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
+}
+
+void CCheckPoint::OnDestroy() {
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  CSolutionInput::OnDestroy();
+}
+
+bool CCheckPoint::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) ShowTarget();
+  return false;
+}
+
+void CCheckPoint::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void CCheckPoint::ShowTarget() {
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+}
+
+void CCheckPoint::OnMeasure() {
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  RefreshSetupText();
+  if (!UpdateData()) return;
+  std::ignore = MeasureCheckShot();
+  LoadControls();
+  FocusDlgItem(kMeasure);
+}
+
+bool CCheckPoint::MeasureCheckShot() {
+  CResultListControl* solutionResults = GetResultList();
+  // TODO(map): the solution's map is needed too, for the previews of the check.
+  if (!solutionResults) return false;
+  const CPointRecord* checkPoint = GetJobDocument()->GetPointDatabase().FindPointByName(m_checkPointName);
+  if (!checkPoint) return false;
+  const CLocation known = checkPoint->GetGridLocation();
+  if (!known.HasPosition()) MessageBoxById(kNoPosition);
+  if (!Setup().GetOccupiedPoint()) return false;
+
+  m_results->DeleteAllLines();
+  if (!m_hasMeasured) solutionResults->DeleteAllLines();
+  CShotData shot(kShotEverything);
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_checkPointName)) return false;
+  m_hasMeasured = true;
+
+  const CLocation measured = Setup().GetShotLocation(shot);
+  // TODO(map): the previews of the check point, the shot, the station and the lines between them.
+  ShowDifferences(known, measured, shot);
+
+  CNewTrssPoint check(m_checkPointName, {}, shot);
+  check.m_storeAsCheckShot = true;
+  check.m_rememberDescription = false;
+  check.m_prompts = {};
+  // The shot counts only once it is in the job.
+  const CPointRecord* stored = check.StorePoint();
+  if (!stored) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  solutionResults->DeleteAllLines();
+  solutionResults->AddPointLines(*stored);
+  solutionResults->AutoSizeColumns();
+  PlayFeedbackSound(FeedbackSound::Success);
+  return true;
+}
+
+void CCheckPoint::ShowDifferences(const CLocation& known, const CLocation& measured, const CShotData& shot) {
+  CLocation differences =
+      known.HasPosition() && measured.HasPosition() ? known.Difference(measured) : CLocation::InitNull();
+  if (!known.HasElevation() || !measured.HasElevation()) differences.z = kUnset;
+  m_results->AddLine(ResultLabel(), FormatCoordinateDifferences(differences));
+  m_results->AddBlankLine();
+  m_results->AddAngleLine(GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle,
+                          shot.m_reducedHorizontalAngle);
+  m_results->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
+  m_results->AddDistanceLine(kSlopeDistance, shot.m_reducedSlopeDistance);
+  m_results->AddBlankLine();
+  m_results->AddLine(kPointLabel, LoadResourceString(kShotName));
+  m_results->AddCoordinatesLines({}, measured);
+  m_results->AutoSizeColumns();
+}
+
+void CCheckPoint::OnStationSetup() {
+  const bool hasBacksight = Setup().IsBacksightKnown();
+  auto* wizard = new CStationSetupWizard(GetNextFreePointName({}),
+                                         hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
+  wizard->SetAutoDelete();
+  wizard->DoModal();
+  RefreshSetupText();
+  // TODO(map): redraw the current traverse on the solution's map.
+}
+
+}  // namespace corvane

@@ -1,0 +1,70 @@
+#include "corvane/routines/ui/check_point.h"
+
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/setup/current_setup.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr ControlId kPoint{538};
+constexpr ControlId kResults{695};
+constexpr ControlId kMeasure{2569};
+
+class CheckPoint : public testing::Test {
+ protected:
+  CheckPoint() {
+    job.AddPoint("1", {5000, 5000, 100});
+    job.AddPoint("2", {5000, 5100, 100});
+    job.AddPoint("5", {5030, 5040, 101});
+    job.GetCurrentSetup().Initialise();
+    CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
+    target->m_dHeight = StationJob::kTargetHeight;
+    target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
+    job.Occupy("1", "2");
+  }
+
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(CheckPoint, ShowsHowFarTheShotMissesAndNotesItWithThePoint) {
+  const CShotData shot = job.Sight({5030.010, 5039.990, 101.020});
+  instrument.QueueShot({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "5");
+    surveyor.Click(kMeasure);
+    surveyor.Picture("check_point");
+    const QStringList lines = surveyor.Entries(kResults);
+    ASSERT_FALSE(lines.isEmpty());
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCheckPoint);
+
+  EXPECT_THAT(job.Point("5").GetGridLocation(), IsAt({5030, 5040, 101}));
+  const QStringList notes = job.Notes();
+  ASSERT_FALSE(notes.isEmpty());
+  EXPECT_THAT(notes.last().toStdString(), testing::HasSubstr("0.010"));
+  EXPECT_THAT(notes.last().toStdString(), testing::HasSubstr("-0.020"));
+}
+
+TEST_F(CheckPoint, OpensOnTheFirstPointAndMeasuresNothingWithoutAShot) {
+  instrument.QueueFailure(InstError::MeasurementRefused);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "1");
+    surveyor.ExpectMessage("refused");
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  const qsizetype notesBefore = job.Notes().size();
+  RunSolutionPage(new CCheckPoint);
+  EXPECT_EQ(job.Notes().size(), notesBefore);
+}
+
+}  // namespace
+}  // namespace corvane
