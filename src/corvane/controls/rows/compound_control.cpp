@@ -19,7 +19,11 @@ constexpr auto kTypingPause = 1000ms;
 CCompoundControl::CCompoundControl(DialogId layout, MenuId menu, ScrollItemType kind)
     : CDialogCE(layout), m_menu(menu), m_kind(kind) {
   SetLogUsage(false);
-  OnMessage(kMsgEditLostFocus, [this] { UpdateDataWithMode(true); });
+  // Closing a screen moves the focus through rows whose controls are already gone: there is nothing to read then.
+  OnMessage(kMsgEditLostFocus, [this] {
+    const auto* screen = dynamic_cast<const CDialogCEShared*>(&GetTopLevel());
+    if (!screen || !screen->HasEnded()) UpdateDataWithMode(true);
+  });
   OnMessage(kMsgOptionChanged, [this](Param option, Param) {
     OnOptionChanged(option.As<ScrollItemType>());
     UpdateLiveButton();

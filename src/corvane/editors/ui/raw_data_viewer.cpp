@@ -8,6 +8,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
+#include "corvane/editors/ui/station_setup_record_dialog.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
@@ -15,6 +16,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/setup_records.h"
 #include "platform/ui/menu.h"
 
 namespace corvane {
@@ -35,14 +37,16 @@ constexpr ControlId kAddTimeNote{3789};
 constexpr ControlId kPointDetails{101};
 constexpr ControlId kEditPoint{102};
 constexpr ControlId kGoToRecord{103};
+constexpr ControlId kEditSetup{105};
 
 constexpr TextId kPointDetailsText{4970};
 constexpr TextId kEditPointText{6256};
 constexpr TextId kGoToText{6983};
+constexpr TextId kEditSetupText{6980};
 constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 
-const ControlId kEditingCommands[] = {kEditPoint};
+const ControlId kEditingCommands[] = {kEditPoint, kEditSetup};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -225,7 +229,10 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
     if (!point->IsDeleted()) commands.push_back(kEditPoint);
   }
   if (node.kind == RawDataNodeKind::Link && m_tree.FindTopNode(node.record)) commands.push_back(kGoToRecord);
-  // TODO(editors): the note (100) and the editors of targets, setups, antennas and bases (104 to 107).
+  const bool isRecord = node.kind == RawDataNodeKind::Record || node.kind == RawDataNodeKind::Link;
+  const auto* setup = isRecord ? Document().FindRecord<CSurveyFileRecordStationSetup>(node.record) : nullptr;
+  if (setup && !setup->IsDeleted()) commands.push_back(kEditSetup);
+  // TODO(editors): the note (100) and the editors of targets, antennas and bases (104, 106, 107).
   // Editing is left out while another screen is at work, or where the viewer only shows.
   if (!m_allowEditing || CDialogCE::IsAnyDialogModal()) {
     std::erase_if(commands, [](ControlId command) {
@@ -240,6 +247,9 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     if (const auto row = m_tree.FindTopNode(node.record)) SelectTopNode(*row, /*expand=*/true);
   } else if (command == kPointDetails) {
     if (CPointRecord* point = LinkedPoint(node)) CPointDetails(point, this).DoModal();
+  } else if (command == kEditSetup) {
+    const auto* setup = Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
+    if (setup && CEditStationSetupRecordDlg(*setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kEditPoint) {
     CPointRecord* point = LinkedPoint(node);
     if (point &&
@@ -262,6 +272,7 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kPointDetails) text = LoadResourceString(kPointDetailsText) + "...";
     if (command == kEditPoint) text = LoadResourceString(kEditPointText) + "...";
     if (command == kGoToRecord) text = FormatResourceStringValue(kGoToText, m_tree.DisplayText(*node));
+    if (command == kEditSetup) text = LoadResourceString(kEditSetupText) + "...";
     menu.AppendItem(command, text);
   }
   if (const auto chosen = menu.Choose(event->globalPos())) RunCommand(*node, *chosen);

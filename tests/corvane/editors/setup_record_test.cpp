@@ -1,0 +1,137 @@
+#include <cmath>
+#include <numbers>
+
+#include "corvane/editors/raw_data/setup_record_edit.h"
+#include "corvane/editors/ui/station_setup_record_dialog.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/setup_records.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kHeight{2954};
+constexpr ControlId kBacksight{334};
+constexpr ControlId kDirectionEdit{395};
+constexpr ControlId kUserPpm{3821};
+constexpr ControlId kPpm{1092};
+constexpr TextId kSetupWillEnd{6974};
+constexpr TextId kPointsWillMove{7103};
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+class SetupRecordEditor : public testing::Test {
+ protected:
+  void SetUp() override {
+    job.AddPoint("1", kStation);
+    job.Occupy("1");
+  }
+
+  [[nodiscard]] const CSurveyFileRecordStationSetup& StoredSetup() const {
+    return *job.FindRecord<CSurveyFileRecordStationSetup>(job.GetCurrentSetup().GetStationSetupRecordId());
+  }
+
+  /// Where a point at that distance and azimuth (clockwise from north) from the station lies, and how high.
+  static CLocation Polar(double distance, double azimuth, double elevation) {
+    return {kStation.x + distance * std::sin(azimuth), kStation.y + distance * std::cos(azimuth), elevation};
+  }
+
+  static constexpr CLocation kStation{5000, 2000, 100};
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(SetupRecordEditor, AHigherInstrumentAndATurnedBacksightMoveEveryShot) {
+  const CDbId setupId = StoredSetup().GetId();
+  constexpr int kShots = 20;
+  for (int i = 0; i < kShots; ++i) job.Shoot("S" + QString::number(i), Polar(10 + i, i * 17 * kDegree, 99 + 0.1 * i));
+
+  CEditStationSetupRecordDlg editor(StoredSetup());
+  surveyor.Run(editor, [&] {
+    surveyor.Picture("setup_record");
+    surveyor.Type(kHeight, QString::number(StationJob::kInstrumentHeight + 0.1));
+    surveyor.Type({kBacksight, kDirectionEdit}, "1");
+    surveyor.ExpectMessage(kSetupWillEnd, DialogResult::Ok);
+    surveyor.ExpectMessage(kPointsWillMove, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  EXPECT_FALSE(job.GetCurrentSetup().HasOccupiedPoint());
+
+  job.Reopen();
+  for (int i = 0; i < kShots; ++i) {
+    const QString name = "S" + QString::number(i);
+    EXPECT_THAT(job.Point(name).GetGridLocation(), IsAt(Polar(10 + i, (i * 17 + 1) * kDegree, 99.1 + 0.1 * i), 1e-4))
+        << name.toStdString();
+  }
+  const auto* stored = job.FindRecord<CSurveyFileRecordStationSetup>(setupId);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_NE(stored->GetPreviousVersion(), nullptr);
+}
+
+TEST_F(SetupRecordEditor, OnlyWhatWasChangedIsWritten) {
+  // A setup taped on the slant, with curvature alone and an unusual refraction factor.
+  CSurveyFileRecordStationSetup slanted = StoredSetup();
+  slanted.m_heightOfInstrumentMeasureMethod = HeightMethod::BottomNotch;
+  slanted.m_heightOfInstrumentMeasured = 1.6;
+  slanted.m_heightOfInstrumentInstrumentRadius = 0.09;
+  slanted.m_heightOfInstrumentInstrumentSlantOffset = 0.15;
+  slanted.m_setupFlags.setFlag(SetupFlag::EarthCurvature).setFlag(SetupFlag::Refraction, false);
+  slanted.m_earthRefractionCorrectionFactor = 0.15;
+
+  const auto before = ReadSetupValues(job, slanted);
+  ASSERT_TRUE(before);
+  SetupValues after = *before;
+  after.userPpm = true;
+  after.ppm = 12.5;
+  const auto changed = MakeChangedSetup(job, slanted, *before, after);
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->m_heightOfInstrumentMeasureMethod, HeightMethod::BottomNotch);
+  EXPECT_EQ(changed->m_heightOfInstrumentMeasured, 1.6);
+  EXPECT_EQ(changed->m_heightOfInstrumentInstrumentRadius, 0.09);
+  EXPECT_EQ(changed->m_heightOfInstrumentInstrumentSlantOffset, 0.15);
+  EXPECT_TRUE(changed->m_setupFlags.testFlag(SetupFlag::EarthCurvature));
+  EXPECT_FALSE(changed->m_setupFlags.testFlag(SetupFlag::Refraction));
+  EXPECT_EQ(changed->m_earthRefractionCorrectionFactor, 0.15);
+  EXPECT_EQ(changed->m_instrumentCircle, slanted.m_instrumentCircle);
+  EXPECT_TRUE(changed->m_setupFlags.testFlag(SetupFlag::ApplyPpm));
+  EXPECT_EQ(changed->m_ppmFactor, 12.5);
+
+  // An edited height is a vertical one.
+  after.height = 1.7;
+  const auto taped = MakeChangedSetup(job, slanted, *before, after);
+  EXPECT_EQ(taped->m_heightOfInstrumentMeasureMethod, HeightMethod::TrueHeight);
+  EXPECT_EQ(taped->m_heightOfInstrumentMeasured, 1.7);
+  EXPECT_FALSE(IsSet(taped->m_heightOfInstrumentInstrumentRadius));
+}
+
+TEST_F(SetupRecordEditor, SavingWithoutAChangeStoresNothingAndKeepsTheSetup) {
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+  CEditStationSetupRecordDlg editor(StoredSetup());
+  EXPECT_EQ(surveyor.Run(editor,
+                         [&] {
+                           surveyor.Check(kUserPpm);
+                           surveyor.Check(kUserPpm, false);
+                           surveyor.Ok();
+                         }),
+            DialogResult::Ok);
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+  EXPECT_TRUE(job.GetCurrentSetup().HasOccupiedPoint());
+}
+
+TEST_F(SetupRecordEditor, DecliningToEndTheSetupInForceKeepsEverything) {
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+  CEditStationSetupRecordDlg editor(StoredSetup());
+  surveyor.Run(editor, [&] {
+    surveyor.Check(kUserPpm);
+    surveyor.Type(kPpm, "20");
+    surveyor.ExpectMessage(kSetupWillEnd, DialogResult::Cancel);
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+  EXPECT_TRUE(job.GetCurrentSetup().HasOccupiedPoint());
+}
+
+}  // namespace
+}  // namespace corvane
