@@ -86,7 +86,7 @@ void CMainFrame::BindMessages() {
   OnMessage(kMsgNoJob, [this] {
     if (!m_app.WelcomeLoop(/*force=*/false)) close();
   });
-  // TODO(map): answer a map's requests for its options (0xA735) and its list of base maps (0xA748).
+  // TODO(basemaps): answer a map's request for the list of its base maps (0xA748).
 }
 
 void CMainFrame::RegisterFrameCommands() {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "corvane/core/location.h"
+#include "corvane/map/view_transform.h"
+
+namespace corvane {
+
+/// What all the program's maps share about their views. For the user-interface thread.
+struct MapViewState {
+  /// The last view of a map that remembers its view, stored as it closed. Unused while smaller than a millimetre.
+  WorldWindow rememberedView{0.0, 0.0, 0.0, 0.0};
+  /// The view that the surveyor fixed as every map's default.
+  bool hasFixedDefaultView = false;
+  WorldWindow fixedDefaultView;
+  /// A frame of a remembered view, drawn on every map.
+  bool showRememberedFrame = false;
+  WorldWindow rememberedFrame;
+  /// Snapping was last switched on.
+  bool snapping = false;
+  /// The vertical exaggeration that the last linked profile map was left at.
+  double profileExaggeration = 1.0;
+  /// Where the follow crosshair stands; unset without one.
+  CLocation crosshair = CLocation::InitNull();
+
+  /// Whether the remembered view is wide and tall enough to show.
+  [[nodiscard]] bool HasRememberedView() const;
+};
+
+[[nodiscard]] MapViewState& GetMapViewState();
+
+}  // namespace corvane

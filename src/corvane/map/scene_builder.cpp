@@ -1,0 +1,385 @@
+#include "corvane/map/scene_builder.h"
+
+#include <cmath>
+#include <numbers>
+#include <unordered_set>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/quick_access_map.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/segment_outline.h"
+#include "framework/angles.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kArrowWing = 7.0 * std::numbers::pi / 8.0;
+constexpr int kShortestArrowLine = 40;
+constexpr int kArrowHeadLength = 20;
+constexpr int kArrowHeadHalfWidth = 4;
+constexpr int kMarksDoubleAboveHeight = 55;
+// A quarter and a half of the small icon's side.
+constexpr int kStartCircleSize = 4;
+constexpr int kEndArrowLength = 8;
+
+int RoundHalfDown(double value) {
+  return static_cast<int>(std::ceil(value - 0.5));
+}
+
+void AddStrokes(SceneLayer& layer, PolylineBatch& batch, ColorRef colour, int width) {
+  batch.Flush();
+  for (QPolygon& polyline : batch.Take()) {
+    layer.items.emplace_back(scene::Stroke{std::move(polyline), colour, width});
+  }
+}
+
+/// The direction in which a polyline arrives at its end; unset when every vertex coincides with the last.
+double ArrivalDirection(const CPolyRecord& polyline) {
+  const auto segments = polyline.HorizontalSegments();
+  const CSegment& last = *segments.back();
+  const CLocation end = last.GetEndLocation();
+  if (last.IsHorizontalCurve()) return last.GetEndDirection();
+  for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
+    const Inverse inverse = (*segment)->GetStartLocation().InverseTo(end);
+    if (IsSet(inverse.direction) && !(*segment)->GetStartLocation().HorizontalEquals(end)) return inverse.direction;
+  }
+  return kUnset;
+}
+
+/// The world corners of the map rectangle: top left and bottom right.
+std::pair<CLocation, CLocation> WorldCorners(const CViewTransform& view, QRect mapRect) {
+  const auto [west, north] = view.DeviceToWorld(mapRect.left(), mapRect.top());
+  const auto [east, south] = view.DeviceToWorld(mapRect.left() + mapRect.width(), mapRect.top() + mapRect.height());
+  return {CLocation(west, north), CLocation(east, south)};
+}
+
+/// What the point pass reads of a point, with as few look-ups in the job as a stored point allows.
+struct PointFacts {
+  const CPointRecord* point;
+  CLocation location;
+  bool notable;  ///< design and staked points are drawn first
+};
+
+PointFacts FactsOf(const CPointRecord& point) {
+  if (point.IsTemporary()) return {&point, point.GetGridLocation(), point.IsDesignPoint() || point.IsStaked()};
+  const auto* reduction = point.GetReductionRecord();
+  if (!reduction) return {&point, CLocation::InitNull(), false};
+  return {&point, CLocation(reduction), reduction->m_pointFlags.testAnyFlags(PointFlag::Design | PointFlag::Staked)};
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(const CViewTransform& view, QRect mapRect, const MapDisplayOptions& options,
+                           SceneRules rules)
+    : m_view(view), m_mapRect(mapRect), m_options(options), m_rules(std::move(rules)) {}
+
+SceneLayer SceneBuilder::BuildRecords(const CJobFileDoc& job, const QString& centredPoint) {
+  SceneLayer layer;
+  layer.items.emplace_back(scene::ResetLabels{map_colours::kRecordLabels});
+  // TODO(surfaces): the triangle edges of the map's surfaces, first of all.
+  AddPolylinePass(layer, job);
+  // TODO(roads): the roads' alignments, in their own pen.
+  QuickAccessMap featureLinks;
+  if (m_options.showPointFeatureCodes) {
+    featureLinks = job.CollectLinkedRecords(RecordType::Feature);
+    m_featureLinks = &featureLinks;
+  }
+  AddPointPass(layer, job, centredPoint);
+  m_featureLinks = nullptr;
+  return layer;
+}
+
+void SceneBuilder::AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const {
+  const auto [topLeft, bottomRight] = WorldCorners(m_view, m_mapRect);
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* polyline = dynamic_cast<const CPolyRecord*>(record);
+    if (!polyline || !record->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, true)) continue;
+    if (!IsShown(*record)) continue;
+    AddPolyline(layer, *polyline, polyline->GetColour(), std::max(polyline->GetLineWeight(), 1));
+  }
+}
+
+void SceneBuilder::AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const {
+  if (polyline.HasNoHorizontalSegments()) return;
+  PolylineBatch batch;
+  for (const auto& segment : polyline.HorizontalSegments()) AddSegmentOutline(batch, *segment, m_view);
+  AddStrokes(layer, batch, colour, width);
+  if (polyline.HasDirectionMarkers()) AddDirectionMarks(layer, polyline);
+}
+
+void SceneBuilder::AddDirectionMarks(SceneLayer& layer, const CPolyRecord& polyline) const {
+  const int factor = m_mapRect.height() > kMarksDoubleAboveHeight ? 2 : 1;
+  const int circle = kStartCircleSize * factor;
+  const int arrow = kEndArrowLength * factor;
+
+  const CLocation start = polyline.GetFirstSegment()->GetStartLocation();
+  if (start.HasPosition()) {
+    const QPoint at = m_view.WorldToDevice(start.x, start.y);
+    layer.items.emplace_back(scene::Ellipse{
+        QRect(at - QPoint(circle / 2, circle / 2), at + QPoint(circle / 2, circle / 2)), map_colours::kMarks});
+  }
+  const CLocation end = polyline.GetLastSegment()->GetEndLocation();
+  const double direction = ArrivalDirection(polyline);
+  if (!end.HasPosition() || !IsSet(direction)) return;
+  const double angle = mod2PI(direction);
+  const QPoint tip = m_view.WorldToDevice(end.x, end.y);
+  for (const double wing : {angle - kArrowWing, angle + kArrowWing}) {
+    const QPoint to(tip.x() + RoundHalfDown(arrow * std::cos(wing)), tip.y() - RoundHalfDown(arrow * std::sin(wing)));
+    layer.items.emplace_back(scene::Stroke{QPolygon({tip, to}), map_colours::kMarks, 1});
+  }
+}
+
+void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const QString& centredPoint) {
+  m_grid.Reset({m_mapRect.right() + 1, m_mapRect.bottom() + 1});
+  const auto [topLeft, bottomRight] = WorldCorners(m_view, m_mapRect);
+  const CMappingDatabase& mapping = job.GetMappingDatabase();
+  std::vector<CPointRecord*> inView;
+  if (mapping.IsBuilt()) {
+    inView = mapping.QueryPoints(topLeft, bottomRight);
+  } else {
+    for (CPointRecord* point : job.GetPointDatabase().Points()) {
+      if (point->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) inView.push_back(point);
+    }
+  }
+
+  std::vector<PointFacts> facts;
+  facts.reserve(inView.size());
+  for (const CPointRecord* point : inView) facts.push_back(FactsOf(*point));
+
+  std::unordered_set<const CPointRecord*> drawnFirst;
+  const CPointRecord* centred = centredPoint.isEmpty() ? nullptr : job.GetPointDatabase().FindPointByName(centredPoint);
+  if (centred) {
+    AddPoint(layer, FactsOf(*centred).location, *centred, map_colours::kCentredPoint, true);
+    drawnFirst.insert(centred);
+  }
+  for (const PointFacts& point : facts) {
+    if (!point.notable || point.point == centred || point.point->IsTemporary() || point.point->IsExternalReference()) {
+      continue;
+    }
+    AddPoint(layer, point.location, *point.point, map_colours::kNotablePoint, true);
+    drawnFirst.insert(point.point);
+  }
+  for (const PointFacts& point : facts) {
+    if (drawnFirst.empty() || !drawnFirst.contains(point.point)) {
+      AddPoint(layer, point.location, *point.point, map_colours::kBlack, false);
+    }
+  }
+  // The points drawn first get their symbols again, on top of the labels of the others.
+  if (!m_rules.symbol) return;
+  for (const CPointRecord* point : drawnFirst) {
+    const IconId symbol = m_rules.symbol(*point);
+    if (symbol.number == 0 || !IsShown(*point) || !point->HasHorizontal()) continue;
+    layer.items.emplace_back(scene::Icon{m_view.WorldToDevice(point->GetEasting(), point->GetNorthing()), symbol});
+  }
+}
+
+void SceneBuilder::AddPoint(SceneLayer& layer, const CLocation& location, const CPointRecord& point, ColorRef colour,
+                            bool bold, bool preview) {
+  if (!location.HasPosition()) return;
+  // A preview shows its point whatever the map's filters say.
+  if (!preview && !IsShown(point)) return;
+  scene::Point item{.at = m_view.WorldToDevice(location.x, location.y), .colour = colour, .bold = bold};
+  if (m_rules.symbol) item.symbol = m_rules.symbol(point);
+  if (m_options.showPoints && (m_rules.labelEveryPoint || m_grid.Claim(item.at)))
+    item.labels = LabelsOf(point, location);
+  layer.items.emplace_back(std::move(item));
+}
+
+QStringList SceneBuilder::LabelsOf(const CPointRecord& point, const CLocation& location) const {
+  QStringList lines;
+  const auto* metaData = point.IsTemporary() ? nullptr : point.GetMetaDataRecord();
+  if (m_options.showPointNames) {
+    if (QString name = metaData ? metaData->m_pointName : point.GetName(); !name.isEmpty()) {
+      lines.append(std::move(name));
+    }
+  }
+  if (m_options.showPointDescriptions) {
+    if (QString description = metaData ? metaData->m_pointDescription : point.GetDescription();
+        !description.isEmpty()) {
+      lines.append(std::move(description));
+    }
+  }
+  if (m_options.showPointElevations && IsPlausibleValue(location.z)) {
+    lines.append(FormatElevation(location.z));
+  }
+  if (m_options.showPointFeatureCodes && m_featureLinks) {
+    if (QString codes = point.GetCodesTextFromMap(*m_featureLinks); !codes.isEmpty()) lines.append(std::move(codes));
+  }
+  return lines;
+}
+
+SceneLayer SceneBuilder::BuildPreview(const PreviewItems& previews, bool previewPointLabels, ColorRef labelBack) {
+  SceneLayer layer;
+  for (const auto& set : previews.sets) {
+    ColorRef colour = set->m_crColour;
+    if (m_rules.isSelected && m_rules.isSelected(*set->m_pSet)) {
+      colour = colour == map_colours::kMagenta ? map_colours::kRed : map_colours::kMagenta;
+    }
+    AddPolyline(layer, *set->m_pSet, colour, set->m_nWidth);
+  }
+  AddLines(layer, previews);
+
+  layer.items.emplace_back(scene::ResetLabels{labelBack});
+  m_grid.Reset({m_mapRect.right() + 1, m_mapRect.bottom() + 1});
+  const MapDisplayOptions mapOptions = m_options;
+  m_options.showPointNames = m_options.showPointDescriptions = previewPointLabels;
+  for (const auto& point : previews.points) {
+    AddPoint(layer, point->m_pRecord->GetGridLocation(), *point->m_pRecord, map_colours::kBlack, true, true);
+  }
+  m_options = mapOptions;
+  for (const auto& point : previews.points) {
+    const CLocation location = point->m_pRecord->GetGridLocation();
+    if (point->m_icon.number == 0 || !location.HasPosition()) continue;
+    layer.items.emplace_back(scene::Icon{m_view.WorldToDevice(location.x, location.y), point->m_icon});
+  }
+
+  AddLocations(layer, previews);
+  return layer;
+}
+
+void SceneBuilder::AddLines(SceneLayer& layer, const PreviewItems& previews) const {
+  for (const auto& line : previews.lines) {
+    AddPreviewLine(layer, line->m_pSegment->GetStartLocation(), line->m_pSegment->GetEndLocation(), line->m_crColour,
+                   line->m_nWidth, line->m_bArrow);
+  }
+  for (const auto& line : previews.infiniteLines) {
+    AddInfiniteLine(layer, line->m_origin, line->m_dDirection, line->m_bBothWays, line->m_crColour, line->m_nWidth);
+  }
+}
+
+void SceneBuilder::AddLocations(SceneLayer& layer, const PreviewItems& previews) const {
+  for (const auto& location : previews.locations) {
+    if (!location->m_location.HasPosition()) continue;
+    scene::Location item{.at = m_view.WorldToDevice(location->m_location.x, location->m_location.y),
+                         .icon = location->m_icon};
+    if (m_options.showPointNames && !location->m_strLabel1.isEmpty()) item.labels.append(location->m_strLabel1);
+    if (m_options.showPointDescriptions && !location->m_strLabel2.isEmpty()) item.labels.append(location->m_strLabel2);
+    if (m_options.showPointElevations && IsPlausibleValue(location->m_location.z)) {
+      item.labels.append(FormatElevation(location->m_location.z));
+    }
+    layer.items.emplace_back(std::move(item));
+  }
+  for (const auto& location : previews.locations) {
+    if (location->m_icon.number == 0 || location->m_icon == kPlainLocationIcon) continue;
+    if (!location->m_location.HasPosition()) continue;
+    layer.items.emplace_back(
+        scene::Icon{m_view.WorldToDevice(location->m_location.x, location->m_location.y), location->m_icon});
+  }
+}
+
+SceneLayer SceneBuilder::BuildProfilePreview(const PreviewItems& previews, bool showNames, ColorRef labelBack) {
+  SceneLayer layer;
+  // TODO(roads): the roads' vertical alignments, before the sets.
+  for (const auto& set : previews.sets) {
+    ColorRef colour = set->m_crColour;
+    if (m_rules.isSelected && m_rules.isSelected(*set->m_pSet)) {
+      colour = colour == map_colours::kMagenta ? map_colours::kRed : map_colours::kMagenta;
+    }
+    AddPolylineProfile(layer, *set->m_pSet, colour, set->m_nWidth);
+  }
+  AddLines(layer, previews);
+  layer.items.emplace_back(scene::ResetLabels{labelBack});
+  for (const auto& preview : previews.points) {
+    const CLocation location = preview->m_pRecord->GetGridLocation();
+    if (!location.HasPosition3D()) continue;
+    scene::Location item{.at = m_view.WorldToDevice(location.x, location.z)};
+    if (showNames) item.labels = QStringList{preview->m_pRecord->GetName(), preview->m_pRecord->GetDescription()};
+    item.labels.removeAll(QString());
+    layer.items.emplace_back(std::move(item));
+  }
+  for (const auto& preview : previews.points) {
+    const CLocation location = preview->m_pRecord->GetGridLocation();
+    if (preview->m_icon.number == 0 || !location.HasPosition3D()) continue;
+    layer.items.emplace_back(scene::Icon{m_view.WorldToDevice(location.x, location.z), preview->m_icon});
+  }
+  AddLocations(layer, previews);
+  return layer;
+}
+
+void SceneBuilder::AddPolylineProfile(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour,
+                                      int width) const {
+  constexpr int kCurveChords = 30;
+  const auto segments = polyline.VerticalSegments();
+  if (segments.empty()) return;
+  const int current = polyline.GetHighlightedSegment();
+  for (std::size_t index = 0; index < segments.size(); ++index) {
+    const CSegment& segment = *segments[index];
+    if (!segment.GetStartLocation().HasPosition3D() || !segment.GetEndLocation().HasPosition3D()) continue;
+    const bool isCurrent = static_cast<int>(index) == current;
+    PolylineBatch batch;
+    const StationRange stations = segment.GetStations();
+    const auto at = [&](double station, double elevation) { return CLocation(station, elevation); };
+    if (segment.IsVerticalCurve()) {
+      CLocation previous = at(stations.start, segment.GetStartLocation().z);
+      for (int chord = 1; chord <= kCurveChords; ++chord) {
+        const double station = stations.At(1.0 * chord / kCurveChords);
+        const auto profile = segment.ElevationAtStation(station);
+        const CLocation next = at(station, profile ? profile->elevation : kUnset);
+        AddClippedLine(batch, previous, next, m_view);
+        previous = next;
+      }
+    } else {
+      AddClippedLine(batch, at(stations.start, segment.GetStartLocation().z),
+                     at(stations.end, segment.GetEndLocation().z), m_view);
+    }
+    AddStrokes(layer, batch, isCurrent ? map_colours::kBlue : colour, isCurrent ? width + 2 : width);
+  }
+  if (current < 0) return;
+  const bool pastEnd = current >= static_cast<int>(segments.size());
+  const CSegment& marked = *segments[pastEnd ? segments.size() - 1 : current];
+  const double station = pastEnd ? marked.GetEndStation() : marked.GetStartStation();
+  const CLocation vertex = pastEnd ? marked.GetEndLocation() : marked.GetStartLocation();
+  if (!vertex.HasElevation()) return;
+  const QPoint pixel = m_view.WorldToDevice(station, vertex.z);
+  layer.items.emplace_back(scene::Icon{pixel, kSelectedPointIcon});
+  if (const CPointRecord* point = pastEnd ? marked.GetEndPoint() : marked.GetStartPoint()) {
+    QStringList labels{point->GetName(), point->GetDescription()};
+    labels.removeAll(QString());
+    layer.items.emplace_back(scene::Location{.at = pixel, .icon = kPlainLocationIcon, .labels = labels});
+  }
+}
+
+void SceneBuilder::AddPreviewLine(SceneLayer& layer, const CLocation& start, const CLocation& end, ColorRef colour,
+                                  int width, bool arrow) const {
+  AddPreviewLineItems(layer, m_view, start, end, colour, width, arrow);
+}
+
+void AddPreviewLineItems(SceneLayer& layer, const CViewTransform& view, const CLocation& start, const CLocation& end,
+                         ColorRef colour, int width, bool arrow) {
+  if (!start.HasPosition() || !end.HasPosition()) return;
+  const auto pixels = view.ClipSegmentToDevice(start.x, start.y, end.x, end.y);
+  if (!pixels) return;
+  layer.items.emplace_back(scene::Stroke{QPolygon({pixels->first, pixels->second}), colour, width});
+  if (!arrow) return;
+  const QPoint tip = view.WorldToDevice(end.x, end.y);
+  const QPointF along = QPointF(tip - pixels->first);
+  const double length = std::hypot(along.x(), along.y());
+  if (length < kShortestArrowLine) return;
+  const QPointF unit = along / length;
+  const QPointF normal(-unit.y(), unit.x());
+  const QPointF base = QPointF(tip) - unit * kArrowHeadLength;
+  layer.items.emplace_back(scene::Fill{
+      QPolygon({tip, (base + normal * kArrowHeadHalfWidth).toPoint(), (base - normal * kArrowHeadHalfWidth).toPoint()}),
+      colour});
+}
+
+void SceneBuilder::AddInfiniteLine(SceneLayer& layer, const CLocation& origin, double direction, bool bothWays,
+                                   ColorRef colour, int width) const {
+  if (!origin.HasPosition()) return;
+  const auto [topLeft, bottomRight] = WorldCorners(m_view, m_mapRect);
+  const CLocation centre((topLeft.x + bottomRight.x) / 2.0, (topLeft.y + bottomRight.y) / 2.0);
+  const double reach = topLeft.HorizontalDistanceTo(bottomRight) + origin.HorizontalDistanceTo(centre);
+  const CLocation far = origin.PointAtDirectionDistance(direction, reach);
+  const CLocation near =
+      bothWays ? origin.PointAtDirectionDistance(mod2PI(direction + std::numbers::pi), reach) : origin;
+  PolylineBatch batch;
+  AddClippedLine(batch, near, far, m_view);
+  AddStrokes(layer, batch, colour, width);
+}
+
+}  // namespace corvane

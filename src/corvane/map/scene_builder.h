@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QRect>
+#include <QString>
+
+#include "corvane/map/hit_grid.h"
+#include "corvane/map/map_display_options.h"
+#include "corvane/map/map_scene.h"
+#include "corvane/map/view_transform.h"
+
+namespace corvane {
+
+class CJobFileDoc;
+class CPolyRecord;
+class CRecord;
+class CPointRecord;
+class QuickAccessMap;
+struct PreviewItems;
+
+/// Colours of the map, as 0x00BBGGRR.
+namespace map_colours {
+inline constexpr ColorRef kBlack = platform::MakeColor(0, 0, 0);
+inline constexpr ColorRef kCentredPoint = platform::MakeColor(0, 96, 0);
+inline constexpr ColorRef kNotablePoint = platform::MakeColor(128, 0, 0);
+inline constexpr ColorRef kMarks = platform::MakeColor(192, 192, 192);
+inline constexpr ColorRef kRecordLabels = platform::MakeColor(255, 255, 192);
+inline constexpr ColorRef kPreviewLabels = platform::MakeColor(128, 255, 255);
+inline constexpr ColorRef kMagenta = platform::MakeColor(255, 0, 255);
+inline constexpr ColorRef kRed = platform::MakeColor(255, 0, 0);
+inline constexpr ColorRef kBlue = platform::MakeColor(0, 0, 255);
+}  // namespace map_colours
+
+/// The icon that marks a plain location, drawn without a dot of its own.
+inline constexpr IconId kPlainLocationIcon{15079};
+/// Marks selected points, and the current segment of a profile.
+inline constexpr IconId kSelectedPointIcon{1787};
+
+/// What a map decides for itself while its layers are copied.
+struct SceneRules {
+  std::function<bool(const CRecord&)> isShown;        ///< whether the record is drawn at all
+  std::function<bool(const CRecord&)> isSelected;     ///< preview polylines drawn in the selection colours
+  std::function<IconId(const CPointRecord&)> symbol;  ///< a point's symbol; none for a dot
+  bool labelEveryPoint = false;                       ///< no thinning by the hit grid
+};
+
+/// Copies what lies in view into pixels, in the order in which the map draws it. On the user-interface thread.
+class SceneBuilder {
+ public:
+  SceneBuilder(const CViewTransform& view, QRect mapRect, const MapDisplayOptions& options, SceneRules rules);
+
+  /// Points (the centred point first, then those that matter, then the rest) and polylines of the job.
+  [[nodiscard]] SceneLayer BuildRecords(const CJobFileDoc& job, const QString& centredPoint);
+  /// Sets, lines, infinite lines, points and locations. With `previewPointLabels` preview points are labelled with
+  /// names and descriptions whatever the map's own options.
+  [[nodiscard]] SceneLayer BuildPreview(const PreviewItems& previews, bool previewPointLabels,
+                                        ColorRef labelBack = map_colours::kPreviewLabels);
+
+  /// The same in profile form: stations across and elevations up, each polyline's current segment marked.
+  [[nodiscard]] SceneLayer BuildProfilePreview(const PreviewItems& previews, bool showNames,
+                                               ColorRef labelBack = map_colours::kPreviewLabels);
+
+  /// The strokes of a polyline with its direction marks, in one pen.
+  void AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const;
+
+ private:
+  void AddPoint(SceneLayer& layer, const CLocation& location, const CPointRecord& point, ColorRef colour, bool bold,
+                bool preview = false);
+  [[nodiscard]] QStringList LabelsOf(const CPointRecord& point, const CLocation& location) const;
+  void AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const QString& centredPoint);
+  void AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const;
+  void AddDirectionMarks(SceneLayer& layer, const CPolyRecord& polyline) const;
+  void AddPolylineProfile(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const;
+  void AddLines(SceneLayer& layer, const PreviewItems& previews) const;
+  void AddLocations(SceneLayer& layer, const PreviewItems& previews) const;
+  void AddPreviewLine(SceneLayer& layer, const CLocation& start, const CLocation& end, ColorRef colour, int width,
+                      bool arrow) const;
+  void AddInfiniteLine(SceneLayer& layer, const CLocation& origin, double direction, bool bothWays, ColorRef colour,
+                       int width) const;
+  [[nodiscard]] bool IsShown(const CRecord& record) const { return !m_rules.isShown || m_rules.isShown(record); }
+
+  CViewTransform m_view;
+  QRect m_mapRect;
+  MapDisplayOptions m_options;
+  SceneRules m_rules;
+  HitGrid m_grid;
+  const QuickAccessMap* m_featureLinks = nullptr;
+};
+
+/// The strokes, fills and so on of a preview line, as the paint-time overlay draws them too.
+void AddPreviewLineItems(SceneLayer& layer, const CViewTransform& view, const CLocation& start, const CLocation& end,
+                         ColorRef colour, int width, bool arrow);
+
+}  // namespace corvane

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QRegion>
+
+#include "corvane/map/map_scene.h"
+
+class QPainter;
+
+namespace corvane {
+
+/// The boxes of the labels drawn so far, in buckets of the picture, so that a new box is tested only against its
+/// neighbours.
+class LabelSpace {
+ public:
+  void Clear() { m_buckets.clear(); }
+  void Add(const QRegion& box);
+  [[nodiscard]] bool Intersects(const QRect& rect) const;
+  [[nodiscard]] bool Intersects(const QRegion& box) const;
+
+ private:
+  static constexpr int kBucketSide = 64;
+  template <class Visit>
+  static void ForEachBucket(const QRect& rect, Visit visit);
+
+  std::unordered_map<std::int64_t, std::vector<QRect>> m_buckets;
+};
+
+/// Paints a layer of a scene, on any thread, into a picture that the caller owns. Label boxes of one group avoid one
+/// another; without smart labels, labels always go to the right and may overlap.
+class ScenePainter {
+ public:
+  ScenePainter(QPainter& painter, const MapScene& scene);
+
+  /// False when `keepGoing` stopped it first; `keepGoing` is asked before every item.
+  bool Paint(const SceneLayer& layer, const std::function<bool()>& keepGoing);
+
+  /// Where each line of a point's label goes, beside the pixel; empty when there are no lines, or when smart labels
+  /// find both sides taken.
+  [[nodiscard]] std::vector<QPoint> LayoutLabels(QPoint at, const QStringList& lines, const QFont& font, QRegion& box,
+                                                 bool& leftSide);
+
+ private:
+  void PaintItem(const scene::Item& item);
+  void PaintPoint(const scene::Point& point);
+  void PaintLocation(const scene::Location& location);
+  void PaintLabels(QPoint at, const QStringList& lines, const QFont& font, ColorRef textColour);
+  void PaintLabelFrame(const QRegion& box, bool leftSide, ColorRef textColour);
+  void PaintIcon(QPoint centre, IconId icon);
+  void FillDot(QPoint at, ColorRef colour);
+
+  [[nodiscard]] const QFontMetrics& MetricsOf(const QFont& font) const;
+  void DrawLines(const std::vector<QPoint>& places, const QStringList& lines, const QFont& font);
+
+  QPainter& m_painter;
+  const MapScene& m_scene;
+  QFontMetrics m_labelMetrics;
+  QFontMetrics m_boldMetrics;
+  LabelSpace m_labels;
+  ColorRef m_labelBack = 0;
+};
+
+}  // namespace corvane

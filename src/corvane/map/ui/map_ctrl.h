@@ -1,0 +1,257 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "corvane/jobdata/selection.h"
+#include "corvane/map/map_display_options.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/view_transform.h"
+#include "platform/ui/window.h"
+
+class QRubberBand;
+
+namespace framework {
+class CCustomIconButton;
+}
+
+namespace corvane {
+
+class CJobFileDoc;
+class CPointRecord;
+class CPolyRecord;
+class CRecord;
+class CSegment;
+class CSmallBusyIndicator;
+class PlanExtents;
+class RenderWorker;
+class SceneBuilder;
+struct MapScene;
+struct SceneLayer;
+
+/// The plan map of the program, which every routine screen embeds and the map screen fills the window with. It shows
+/// the job's points, lines and base maps and the preview objects that its screen adds, zooms and pans, and carries a
+/// strip of tools.
+///
+/// A render thread draws the records and preview layers from a copy of what lies in view, made as the render starts,
+/// so the job is never read from that thread. The user-interface thread composes the layers and draws the selection,
+/// the marks that change often and the overlays. Add preview objects, then ask for RedrawPreviewLayer or RedrawAll;
+/// overlay objects need only an update(). For the user-interface thread.
+class CMapCtrl : public QWidget, public Window {
+ public:
+  /// The owner is the screen whose timers are stopped while the map asks something; it may be null.
+  explicit CMapCtrl(Window* owner = nullptr);
+  ~CMapCtrl() override;
+
+  // Redrawing.
+  [[nodiscard]] bool IsRendering() const;
+  /// Whether every layer has been drawn for the view and the data as they are.
+  [[nodiscard]] bool IsUpToDate() const { return !m_bRedrawRecords && !m_bRedrawPreview && !IsRendering(); }
+  /// Returns once a running render has stopped; what it drew so far stays.
+  void StopRender();
+  void RedrawAll();
+  void RedrawRecordsAndPreview();
+  /// Does nothing while a render runs, which draws the previews as they were when it started.
+  void RedrawPreviewLayer();
+  /// Hold mode: dirty layers wait for a change of view.
+  void SetRenderOnViewChange();
+  void ClearRenderOnViewChange();
+
+  // Preview objects (see preview_objects.h). An object given by unique_ptr belongs to the map from then on; one given
+  // by reference must outlive its preview.
+  void AddPreviewLocation(const CLocation& location, IconId icon);
+  void AddPreviewLocationWithText(const CLocation& location, const QString& label1, const QString& label2, IconId icon);
+  void AddPreviewLocationWithLabel(const CLocation& location, const QString& label1, IconId icon);
+  void AddOverlayLocation(const CLocation& location, IconId icon);
+  void AddOverlayLocationWithText(const CLocation& location, const QString& label1, const QString& label2, IconId icon);
+  void AddOverlayLocationWithLabel(const CLocation& location, const QString& label1, IconId icon);
+  void AddPreviewPoint(CPointRecord& record, IconId icon = {});
+  void AddPreviewPoint(std::unique_ptr<CPointRecord> record, IconId icon = {});
+  void AddPreviewLine(const CSegment& segment, ColorRef colour, int width, bool arrow = false);
+  void AddPreviewLine(std::unique_ptr<CSegment> segment, ColorRef colour, int width, bool arrow = false);
+  void AddOverlayLine(const CSegment& segment, ColorRef colour, int width, bool arrow = false);
+  void AddOverlayLine(std::unique_ptr<CSegment> segment, ColorRef colour, int width, bool arrow = false);
+  void AddPreviewInfiniteLine(const CLocation& origin, double direction, bool bothWays, ColorRef colour, int width);
+  void AddPreviewSet(const CPolyRecord& set, ColorRef colour, int width);
+  void AddPreviewSet(std::unique_ptr<CPolyRecord> set, ColorRef colour, int width);
+  /// A template drawn in profile: the polyline (which may be null) and rays of the two grades, in per cent, from its
+  /// end, with a level run between them.
+  void AddPreviewSetWithGrades(std::unique_ptr<CPolyRecord> set, ColorRef colour, int width, bool toTheLeft,
+                               double gradeB, double gradeA, double levelRun);
+  bool RemovePreviewLocationByLabel(const QString& label) { return m_previews.RemoveLocationByLabel(label); }
+  bool SetPreviewLocationIcon(IconId icon, const QString& label) { return m_previews.SetLocationIcon(icon, label); }
+  bool SetPreviewPointIcon(IconId icon, const QString& name) { return m_previews.SetPointIcon(icon, name); }
+  int RemovePreviewPoint(const CPointRecord& record) { return m_previews.RemovePoint(record); }
+  void SetTitleLines(const QStringList& lines) { m_titleLines = lines; }
+  void SetMessageLines(const QStringList& lines) { m_messageLines = lines; }
+  void AddAnchorText(const QString& text, int flags) { m_previews.anchorTexts.push_back({text, flags}); }
+  /// Stops the render, and lets go of every preview object and anchored text.
+  void ClearPreviewItems();
+  /// Clears the previews and marks the map, or only the preview layer, to be drawn again.
+  void ClearPreviewAndRedraw(bool whole);
+  [[nodiscard]] bool HasPreviewItems() const { return !m_previews.IsEmpty(); }
+  [[nodiscard]] bool HasPreviewObjects() const { return HasPreviewItems(); }
+  [[nodiscard]] const PreviewItems& GetPreviewItems() const { return m_previews; }
+  /// Shows another map's objects too, which stay that map's.
+  void SharePreviewItems(const CMapCtrl& other) { m_previews.ShareFrom(other.m_previews); }
+  virtual void GetPreviewExtents(PlanExtents& extents) const;
+
+  // The view.
+  [[nodiscard]] const CViewTransform& GetView() const { return m_view; }
+  [[nodiscard]] QRect GetMapRect() const { return m_mapRect; }
+  /// Factors above 1 zoom in; they are held within 0.01 and 1.99.
+  void Zoom(double factor);
+  void ZoomIn() { Zoom(kZoomInFactor); }
+  void ZoomOut() { Zoom(kZoomOutFactor); }
+  /// The default view: the fixed one if there is one, else the previews and the job's data with a margin.
+  virtual void ResetView();
+  /// The pending centre point, the remembered view or the default view, in that order.
+  virtual void RestoreLastView();
+  /// Keeps the view's size, centred on the point, and narrows it while eight points or more lie in it.
+  void CentreOnPoint(const CPointRecord* point);
+  void SetPendingCentrePoint(const CPointRecord* point) { m_pendingCentrePoint = point; }
+  /// Shows the window, redrawing everything.
+  void ZoomToExtents(const WorldWindow& window);
+  /// With `useMapMargin` the previews are shown with the map's own margin, else with 15 per cent.
+  void ZoomToPreviewExtents(bool useMapMargin);
+  virtual void GetDataExtents(PlanExtents& extents) const;
+  /// A twentieth and a fifteenth of the view's width, in world units.
+  void GetTapTolerances(double& near, double& far) const;
+  [[nodiscard]] bool IsDefaultView() const { return m_bDefaultView; }
+
+  // What the map shows.
+  [[nodiscard]] const MapDisplayOptions& GetDisplayOptions() const { return m_options; }
+  void SetDisplayOptions(const MapDisplayOptions& options) { m_options = options; }
+  [[nodiscard]] bool GetShowPoints() const { return m_options.showPoints; }
+  /// Whether the record is drawn and may be picked.
+  [[nodiscard]] virtual bool IsRecordShown(const CRecord& record) const;
+  /// Opens the map options for this map; true when the surveyor changed them.
+  virtual bool ShowMapOptions();
+  [[nodiscard]] bool AllowsDefaultOptions() const { return m_bAllowDefaultOptions; }
+  [[nodiscard]] CSelection& GetSelection() { return m_selection; }
+  void SetShowJobData(bool show) { m_bShowJobData = show; }
+  [[nodiscard]] bool GetShowJobData() const { return m_bShowJobData; }
+  void SetShowNorthArrow(bool show) { m_bShowNorthArrow = show; }
+  void SetShowScaleBar(bool show) { m_bShowScaleBar = show; }
+  void SetShowToolbar(bool show);
+  void SetMouseNavigation(bool enabled) { m_bMouseNavigation = enabled; }
+  void SetRememberView(bool remember) { m_bRememberView = remember; }
+  void SetDrawPolylineEndMarks(bool draw) { m_bDrawPolylineEndMarks = draw; }
+  void SetPreviewPointLabels(bool labels) { m_bPreviewPointLabels = labels; }
+  [[nodiscard]] bool IsProfileView() const { return m_bProfileView; }
+  [[nodiscard]] double GetExaggeration() const { return m_dExaggeration; }
+  void SetLabelBackground(ColorRef colour) { m_crLabelBackDefault = colour; }
+
+  static constexpr double kZoomInFactor = 1.25;
+  static constexpr double kZoomOutFactor = 0.75;
+
+ protected:
+  /// Builds the tool strip; derived maps choose their own buttons. Call ClearToolbar first.
+  virtual void AddToolbarButtons();
+  void ClearToolbar();
+  void AddToolbarButton(ControlId command, IconId icon, TextId tip);
+  void SetToolbarButtonChecked(ControlId command, bool checked);
+  void UpdateLayout();
+  /// The paint-time content: marks that change too often for a render, then the overlays.
+  virtual void DrawMap(QPainter& painter);
+  virtual void DrawOverlays(QPainter& painter);
+  /// A tap that neither panned nor zoomed, in the control's pixels.
+  virtual void OnTap(QPoint /*pixel*/) {}
+  /// Every layer depends on the view, so each change of it redraws everything.
+  void ApplyView(const WorldWindow& window);
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void OnDestroy() override;
+
+  [[nodiscard]] CJobFileDoc* GetJob() const;
+
+  Window* m_pOwner;
+  MapDisplayOptions m_options;
+  PreviewItems m_previews;
+  QStringList m_titleLines;
+  QStringList m_messageLines;
+  CSelection m_selection;
+  CViewTransform m_view;
+  QRect m_mapRect;
+  QString m_strCentredPoint;
+  const CPointRecord* m_pendingCentrePoint = nullptr;
+  bool m_bDefaultView = false;
+  bool m_bShowNorthArrow = true;
+  bool m_bShowScaleBar = true;
+  bool m_bRememberView = true;
+  bool m_bUseRememberedView = false;
+  bool m_bShowJobData = true;
+  bool m_bShowToolbar = true;
+  bool m_bMouseNavigation = true;
+  bool m_bDrawPolylineEndMarks = false;
+  bool m_bProfileView = false;
+  bool m_bShowExaggeration = false;
+  bool m_bPreviewPointLabels = true;
+  bool m_bAllowDefaultOptions = true;
+  double m_dExaggeration = 1.0;
+  ColorRef m_crLabelBackDefault;
+  bool m_bPanMode = true;  ///< false while the zoom-window tool is armed
+
+ private:
+  struct ToolButton {
+    ControlId command;
+    framework::CCustomIconButton* button;  ///< owned by the tool strip
+  };
+
+  void BindCommands();
+  void StartRenderIfDirty();
+  [[nodiscard]] std::shared_ptr<MapScene> MakeScene();
+  void OnRenderFinished();
+  void ComposeLayers(QPainter& painter, QPoint offset);
+  void DrawSelection(QPainter& painter);
+  void DrawPolylineEndMarks(QPainter& painter, const CPolyRecord& polyline, ColorRef colour, int width);
+  void DrawOverlayObjects(QPainter& painter);
+  void DrawAnchorText(QPainter& painter, const CMapCtrlAnchorText& text);
+  void DrawProfileScale(QPainter& painter);
+  void DrawRememberedFrame(QPainter& painter);
+  void DrawNorthArrow(QPainter& painter);
+  void DrawScaleBar(QPainter& painter);
+  void DrawMessageLines(QPainter& painter);
+  void DrawTitleLines(QPainter& painter);
+  void DrawIconAt(QPainter& painter, QPoint centre, IconId icon);
+  void ToggleZoomWindowTool();
+  void ZoomToPointByName();
+  void PanBy(QPoint from, QPoint to);
+  void ZoomToBox(const QRect& box);
+  [[nodiscard]] bool IsViewUnchangedSinceHold() const;
+
+  std::unique_ptr<RenderWorker> m_worker;
+  QImage m_recordsLayer;
+  QImage m_previewLayer;
+  bool m_bRedrawRecords = true;
+  bool m_bRedrawBasemaps = true;
+  bool m_bRedrawPreview = false;
+  bool m_bRenderCancelled = false;
+  bool m_bHoldRender = false;
+  bool m_bHoldRelease = false;
+  CViewTransform m_lastRenderedView;
+  int m_renderSerial = 0;
+  bool m_bLaidOut = false;
+
+  std::vector<ToolButton> m_tools;
+  QWidget* m_toolbar = nullptr;
+  CSmallBusyIndicator* m_busy = nullptr;
+
+  bool m_bButtonDown = false;
+  bool m_bDragging = false;
+  QPoint m_ptDown;
+  QPoint m_dragOffset;
+  QRubberBand* m_rubberBand = nullptr;
+};
+
+}  // namespace corvane

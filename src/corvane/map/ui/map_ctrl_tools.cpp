@@ -1,0 +1,184 @@
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QRubberBand>
+
+#include "corvane/document/job_document.h"
+#include "corvane/frame/dialogs/zoom_to_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/map_options.h"
+#include "corvane/map/ui/map_tools.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/buttons.h"
+#include "framework/ui/screen_metrics.h"
+#include "platform/ui/theme.h"
+
+namespace corvane {
+namespace {
+
+using namespace map_tools;
+
+/// Sent to the map's parent after the surveyor changed the map's options.
+constexpr MessageId kMsgMapOptionsChanged{42805};
+
+/// A press that moves no further than this is a tap.
+constexpr int kTapSlack = 3;
+constexpr int kToolSide = platform::kToggleHeight;
+
+}  // namespace
+
+void CMapCtrl::BindCommands() {
+  OnClick(kResetView, [this] { ResetView(); });
+  OnClick(kZoomIn, [this] { ZoomIn(); });
+  OnClick(kZoomOut, [this] { ZoomOut(); });
+  OnClick(kZoomWindow, [this] { ToggleZoomWindowTool(); });
+  OnClick(kZoomToPoint, [this] { ZoomToPointByName(); });
+  OnClick(kMapOptions, [this] { ShowMapOptions(); });
+  OnClick(kMapOptionsCommand, [this] { ShowMapOptions(); });
+}
+
+void CMapCtrl::ClearToolbar() {
+  m_tools.clear();
+  delete m_toolbar->layout();
+  for (QWidget* child : m_toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+}
+
+void CMapCtrl::AddToolbarButtons() {
+  ClearToolbar();
+  AddToolbarButton(kResetView, kResetViewIcon, kResetViewTip);
+  AddToolbarButton(kZoomIn, kZoomInIcon, kZoomInTip);
+  AddToolbarButton(kZoomOut, kZoomOutIcon, kZoomOutTip);
+  AddToolbarButton(kZoomWindow, kZoomWindowIcon, kZoomWindowTip);
+  AddToolbarButton(kZoomToPoint, kZoomToPointIcon, kZoomToPointTip);
+  // TODO(map): the select tool, the survey buttons and the snapping buttons.
+  AddToolbarButton(kMapOptions, kMapOptionsIcon, kMapOptionsTip);
+  // TODO(basemaps): the base-map list button, 33106.
+}
+
+void CMapCtrl::AddToolbarButton(ControlId command, IconId icon, TextId tip) {
+  auto* grid = dynamic_cast<QGridLayout*>(m_toolbar->layout());
+  if (!grid) {
+    grid = new QGridLayout(m_toolbar);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(2);
+    grid->setAlignment(Qt::AlignTop);
+  }
+  auto* button = new framework::CCustomIconButton(/*showsFocus=*/false, /*flat=*/true);
+  button->setParent(m_toolbar);
+  button->SetIconIdAndSize(icon, framework::GetMediumIconSize());
+  button->setToolTip(framework::LoadResourceString(tip));
+  button->setFixedSize(kToolSide, kToolSide);
+  button->Attach(*this, command);
+  grid->addWidget(button, static_cast<int>(m_tools.size()), 0);
+  m_tools.push_back({command, button});
+  if (m_bLaidOut) UpdateLayout();
+}
+
+void CMapCtrl::SetToolbarButtonChecked(ControlId command, bool checked) {
+  for (const ToolButton& tool : m_tools) {
+    if (tool.command == command) tool.button->SetPressed(checked);
+  }
+}
+
+void CMapCtrl::SetShowToolbar(bool show) {
+  m_bShowToolbar = show;
+  m_bLaidOut = m_bLaidOut && isVisible();
+  UpdateLayout();
+}
+
+void CMapCtrl::ToggleZoomWindowTool() {
+  m_bPanMode = !m_bPanMode;
+  SetToolbarButtonChecked(kZoomWindow, !m_bPanMode);
+}
+
+void CMapCtrl::ZoomToPointByName() {
+  CZoomToPoint dialog;
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  const CJobFileDoc* job = GetJob();
+  if (!job) return;
+  if (const CPointRecord* point = job->GetPointDatabase().FindPointByName(dialog.m_pointName)) CentreOnPoint(point);
+}
+
+bool CMapCtrl::ShowMapOptions() {
+  StopRender();
+  CMapOptions dialog(*this);
+  if (dialog.DoModal() != DialogResult::Ok) return false;
+  if (Window* parent = GetParent()) parent->PostMessage(kMsgMapOptionsChanged, this);
+  if (m_bHoldRender) m_bHoldRelease = true;
+  RedrawAll();
+  return true;
+}
+
+bool CMapCtrl::IsRecordShown(const CRecord& record) const {
+  if (m_options.filterByLayer && record.GetLayerId() != m_options.layerFilter) return false;
+  const CJobFileDoc* job = GetJob();
+  if (job && !job->GetLayerDatabase().IsRecordVisible(record)) return false;
+  switch (record.GetType()) {
+    case RecordKind::Point:
+      return m_options.showPoints;
+    case RecordKind::Polyline:
+      return m_options.showPointLines;
+    default:
+      return true;
+  }
+}
+
+// The mouse
+
+void CMapCtrl::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  m_ptDown = event->position().toPoint();
+  m_bButtonDown = true;
+  m_dragOffset = {};
+  StopRender();
+}
+
+void CMapCtrl::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_bButtonDown || !m_bMouseNavigation) return;
+  const QPoint at = event->position().toPoint();
+  if (m_bDragging) {
+    m_dragOffset = at - m_ptDown;
+    update();
+    return;
+  }
+  if (m_rubberBand) {
+    m_rubberBand->setGeometry(QRect(m_ptDown, at).normalized().intersected(m_mapRect));
+    return;
+  }
+  const QPoint moved = at - m_ptDown;
+  if (std::abs(moved.x()) <= kTapSlack && std::abs(moved.y()) <= kTapSlack) return;
+  if (m_bPanMode) {
+    m_bDragging = true;
+    m_dragOffset = moved;
+    update();
+  } else {
+    m_rubberBand = new QRubberBand(QRubberBand::Rectangle, this);
+    m_rubberBand->setGeometry(QRect(m_ptDown, at).normalized().intersected(m_mapRect));
+    m_rubberBand->show();
+  }
+}
+
+void CMapCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_bButtonDown) return QWidget::mouseReleaseEvent(event);
+  m_bButtonDown = false;
+  const QPoint at = event->position().toPoint();
+  if (m_bDragging) {
+    m_bDragging = false;
+    m_dragOffset = {};
+    PanBy(m_ptDown, at);
+    return;
+  }
+  if (m_rubberBand) {
+    const QRect box = m_rubberBand->geometry();
+    delete std::exchange(m_rubberBand, nullptr);
+    ToggleZoomWindowTool();
+    if (!box.isEmpty()) ZoomToBox(box);
+    return;
+  }
+  OnTap(at);
+  // The press stopped a render; the tap has been handled, so it may start again.
+  if (m_bRenderCancelled) RedrawAll();
+}
+
+}  // namespace corvane

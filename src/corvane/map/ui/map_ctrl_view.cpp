@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/core/plan_extents.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "platform/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kLargestZoomFactor = 1.99;
+constexpr double kSmallestZoomFactor = 0.01;
+constexpr double kDefaultViewMargin = 0.125;
+constexpr double kPreviewMargin = 0.15;
+constexpr int kCrowdedView = 8;
+constexpr int kMostEqualCounts = 5;
+
+WorldWindow WindowOf(const PlanExtents& extents) {
+  return {extents.minEasting, extents.maxEasting, extents.maxNorthing, extents.minNorthing};
+}
+
+}  // namespace
+
+void CMapCtrl::ApplyView(const WorldWindow& window) {
+  if (!m_bPanMode) ToggleZoomWindowTool();
+  RedrawAll();
+  m_view.SetView(platform::CRect::FromQRect(m_mapRect), window);
+  // TODO(map): the follow check, which drops the follow crosshair once the view no longer holds it.
+}
+
+void CMapCtrl::Zoom(double factor) {
+  if (factor >= 2.0) factor = kLargestZoomFactor;
+  if (factor <= 0.0) factor = kSmallestZoomFactor;
+  const double grow = (factor - 1.0) / 2.0;
+  const WorldWindow& window = m_view.GetWindow();
+  const double width = std::abs(window.east - window.west);
+  const double height = std::abs(window.north - window.south);
+  WorldWindow zoomed{window.west + width * grow, window.east - width * grow, window.north - height * grow,
+                     window.south + height * grow};
+  if (zoomed.east < zoomed.west) std::swap(zoomed.east, zoomed.west);
+  ApplyView(zoomed);
+  m_bDefaultView = false;
+}
+
+void CMapCtrl::ResetView() {
+  const MapViewState& state = GetMapViewState();
+  if (state.hasFixedDefaultView) {
+    ApplyView(state.fixedDefaultView);
+  } else {
+    PlanExtents extents;
+    GetPreviewExtents(extents);
+    if (m_bShowJobData) GetDataExtents(extents);
+    // A map that shows neither previews nor the job keeps the view it has.
+    if (extents.IsEmpty()) {
+      ApplyView(m_view.GetWindow());
+    } else {
+      extents.EnsureMinimumSize(1.0, 1.0);
+      extents.Inflate(kDefaultViewMargin);
+      ApplyView(WindowOf(extents));
+    }
+  }
+  m_bDefaultView = true;
+}
+
+void CMapCtrl::GetDataExtents(PlanExtents& extents) const {
+  if (const CJobFileDoc* job = GetJob()) {
+    for (const CRecord* record : job->GetRecordDatabase().Records()) {
+      if (IsRecordShown(*record)) record->AddToExtents(extents);
+    }
+  }
+  // TODO(surfaces): the extents of the map's surfaces.
+  // TODO(basemaps): the extents of the base maps shown.
+  if (extents.IsEmpty()) extents = {.maxNorthing = 0, .minNorthing = 0, .minEasting = 0, .maxEasting = 0};
+}
+
+void CMapCtrl::RestoreLastView() {
+  if (m_pendingCentrePoint) {
+    CentreOnPoint(std::exchange(m_pendingCentrePoint, nullptr));
+    return;
+  }
+  const MapViewState& state = GetMapViewState();
+  if ((m_bRememberView || m_bUseRememberedView) && state.HasRememberedView()) {
+    ZoomToExtents(state.rememberedView);
+    return;
+  }
+  ResetView();
+}
+
+void CMapCtrl::CentreOnPoint(const CPointRecord* point) {
+  if (!point || !point->HasHorizontal()) return;
+  const platform::CWaitCursor wait;
+  m_strCentredPoint = point->GetName();
+  double halfWidth = m_view.GetWindow().Width() / 2.0;
+  double halfHeight = m_view.GetWindow().Height() / 2.0;
+  const double east = point->GetEasting();
+  const double north = point->GetNorthing();
+  const auto count = [&] {
+    const CJobFileDoc* job = GetJob();
+    return job ? job->GetRecordDatabase().CountRecordsInRect(RecordKind::Point, east - halfWidth, north + halfHeight,
+                                                             east + halfWidth, north - halfHeight, false)
+               : 0;
+  };
+  int points = count();
+  int equalCounts = 0;
+  while (points >= kCrowdedView && equalCounts <= kMostEqualCounts) {
+    halfWidth -= halfWidth / 8.0;
+    halfHeight -= halfHeight / 8.0;
+    const int before = std::exchange(points, count());
+    equalCounts = points == before ? equalCounts + 1 : 0;
+  }
+  ApplyView({east - halfWidth, east + halfWidth, north + halfHeight, north - halfHeight});
+  m_bDefaultView = false;
+}
+
+void CMapCtrl::ZoomToExtents(const WorldWindow& window) {
+  ApplyView(window);
+}
+
+void CMapCtrl::ZoomToPreviewExtents(bool useMapMargin) {
+  PlanExtents extents;
+  GetPreviewExtents(extents);
+  // TODO(surfaces): the extents of the map's surfaces, outside a profile.
+  if (extents.IsEmpty()) {
+    ResetView();
+    return;
+  }
+  if (useMapMargin) {
+    extents.EnsureMinimumSize(1.0, 1.0);
+    extents.Inflate(kDefaultViewMargin);
+  } else {
+    extents.EnsureMinimumSize(1.0, 1.0);
+    extents.Inflate(kPreviewMargin);
+  }
+  ApplyView(WindowOf(extents));
+  m_bDefaultView = false;
+}
+
+void CMapCtrl::GetTapTolerances(double& near, double& far) const {
+  const double left = m_view.DeviceToWorld(0, 0).first;
+  const double right = m_view.DeviceToWorld(m_mapRect.right() + 1, m_mapRect.bottom() + 1).first;
+  constexpr double kNearShare = 20.0;
+  constexpr double kFarShare = 15.0;
+  near = (right - left) / kNearShare;
+  far = (right - left) / kFarShare;
+}
+
+void CMapCtrl::PanBy(QPoint from, QPoint to) {
+  const auto [fromEast, fromNorth] = m_view.DeviceToWorld(from);
+  const auto [toEast, toNorth] = m_view.DeviceToWorld(to);
+  const double dEast = fromEast - toEast;
+  const double dNorth = fromNorth - toNorth;
+  const WorldWindow& window = m_view.GetWindow();
+  const bool wasDefault = m_bDefaultView;
+  ApplyView({window.west + dEast, window.east + dEast, window.north + dNorth, window.south + dNorth});
+  m_bDefaultView = wasDefault;
+}
+
+void CMapCtrl::ZoomToBox(const QRect& box) {
+  const auto [west, north] = m_view.DeviceToWorld(box.topLeft());
+  const auto [east, south] = m_view.DeviceToWorld(box.left() + box.width(), box.top() + box.height());
+  ApplyView({west, east, north, south});
+  m_bDefaultView = false;
+}
+
+}  // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "corvane/namespace.h"
+#include "platform/ui/command.h"
+
+// The commands of the maps' tool strips, with their icons and tips.
+namespace corvane::map_tools {
+
+using platform::ControlId;
+
+inline constexpr ControlId kResetView{32796};
+inline constexpr ControlId kZoomWindow{32797};
+inline constexpr ControlId kZoomToPoint{32798};
+inline constexpr ControlId kZoomIn{32799};
+inline constexpr ControlId kZoomOut{32800};
+inline constexpr ControlId kZoomToPreview{32823};
+inline constexpr ControlId kRaiseExaggeration{32939};
+inline constexpr ControlId kLowerExaggeration{32940};
+inline constexpr ControlId kMapOptions{33105};
+inline constexpr ControlId kMapOptionsCommand{33225};
+
+inline constexpr IconId kResetViewIcon{185};
+inline constexpr IconId kZoomInIcon{1761};
+inline constexpr IconId kZoomOutIcon{1762};
+inline constexpr IconId kZoomWindowIcon{1763};
+inline constexpr IconId kZoomToPointIcon{1764};
+inline constexpr IconId kZoomToPreviewIcon{1765};
+inline constexpr IconId kRaiseIcon{196};
+inline constexpr IconId kLowerIcon{197};
+inline constexpr IconId kMapOptionsIcon{20658};
+
+inline constexpr TextId kZoomInTip{5598};
+inline constexpr TextId kZoomOutTip{5599};
+inline constexpr TextId kResetViewTip{5600};
+inline constexpr TextId kZoomWindowTip{5601};
+inline constexpr TextId kZoomToPreviewTip{5602};
+inline constexpr TextId kMapOptionsTip{5603};
+inline constexpr TextId kRaiseTip{5606};
+inline constexpr TextId kLowerTip{5607};
+inline constexpr TextId kZoomToPointTip{5760};
+
+}  // namespace corvane::map_tools

@@ -1,0 +1,182 @@
+#include <numbers>
+
+#include <QPainter>
+
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/map/hit_grid.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/scene_builder.h"
+#include "corvane/map/scene_painter.h"
+#include "corvane/map/segment_outline.h"
+#include "support/program/memory_job.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+CViewTransform ViewOf(const WorldWindow& window, QSize size) {
+  CViewTransform view;
+  view.SetView(platform::CRect{0, 0, size.width(), size.height()}, window);
+  return view;
+}
+
+std::vector<const scene::Point*> PointsOf(const SceneLayer& layer) {
+  std::vector<const scene::Point*> points;
+  for (const scene::Item& item : layer.items) {
+    if (const auto* point = std::get_if<scene::Point>(&item)) points.push_back(point);
+  }
+  return points;
+}
+
+TEST(SegmentOutline, DrawsArcsWithOneChordForAboutNineDegrees) {
+  struct Case {
+    double degrees;
+    int chords;
+  };
+  for (const auto [degrees, chords] : {Case{100, 11}, Case{45, 10}, Case{180, 20}, Case{350, 38}}) {
+    const double sweep = degrees * std::numbers::pi / 180;
+    EXPECT_EQ(ChordCount(100 * sweep, 100), chords) << degrees << " degrees";
+  }
+  EXPECT_EQ(ChordCount(1e6, 1), 41);
+}
+
+TEST(SegmentOutline, KeepsChordsOfAnArcOnTheCurve) {
+  const CArcSegment arc(CLocation(100, 0), CLocation(0, 0), CLocation(0, 100), Turn::Left);
+  const CViewTransform view = ViewOf({-200, 200, 200, -200}, {400, 400});
+  PolylineBatch batch;
+  AddSegmentOutline(batch, arc, view);
+  batch.Flush();
+  const auto lines = batch.Take();
+  ASSERT_EQ(lines.size(), 1U) << "one polyline";
+  EXPECT_EQ(lines[0].size(), 11) << "a quarter circle takes ten chords";
+  for (const QPoint pixel : lines[0]) {
+    const auto [x, y] = view.DeviceToWorld(pixel);
+    EXPECT_NEAR(std::hypot(x, y), 100, 1.5);
+  }
+}
+
+TEST(SegmentOutline, JoinsSegmentsThatMeetAndStartsAgainAfterAGap) {
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  const CLineSegment first(CLocation(10, 10), CLocation(50, 50));
+  const CLineSegment second(CLocation(50, 50), CLocation(90, 10));
+  const CLineSegment apart(CLocation(10, 90), CLocation(20, 90));
+  const CLineSegment beside(CLocation(500, 500), CLocation(600, 500));
+  PolylineBatch batch;
+  for (const CSegment* segment : std::initializer_list<const CSegment*>{&first, &second, &apart, &beside}) {
+    AddSegmentOutline(batch, *segment, view);
+  }
+  batch.Flush();
+  const auto lines = batch.Take();
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0].size(), 3);
+  EXPECT_EQ(lines[1].size(), 2);
+}
+
+TEST(SegmentOutline, SplitsLongRunsIntoBatchesOfAHundredPoints) {
+  PolylineBatch batch;
+  for (int x = 0; x < 150; ++x) batch.Add({x, 0}, {x + 1, 0});
+  batch.Add({500, 0}, {500, 0});
+  batch.Flush();
+  const auto lines = batch.Take();
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0].size(), PolylineBatch::kCapacity);
+  EXPECT_EQ(lines[1].front(), lines[0].back()) << "the run goes on where the batch ended";
+  EXPECT_EQ(lines[2], QPolygon(QList<QPoint>{{500, 0}, {500, 0}})) << "a lone point is a line of no length";
+}
+
+TEST(HitGrid, LetsTheFirstPointOfACellClaimItAnywhereInTheArea) {
+  HitGrid grid;
+  grid.Reset({1280, 800});
+  EXPECT_TRUE(grid.Claim({1270, 790})) << "far beyond the old fixed grid";
+  EXPECT_FALSE(grid.Claim({1274, 794})) << "the same cell";
+  EXPECT_TRUE(grid.Claim({1275, 790}));
+  EXPECT_FALSE(grid.Claim({1280, 10}));
+  EXPECT_FALSE(grid.Claim({-1, 10}));
+}
+
+TEST(PointPass, DrawsNotablePointsFirstAndLabelsOnlyTheFirstOfACell) {
+  MemoryJob job;
+  job.AddPoint("1", {10, 10, 5}, "fence");
+  job.AddPoint("2", {10.1, 10.1, 6});
+  job.AddPoint("3", {50, 50});
+  CPointRecord& staked = job.AddPoint("4", {10.05, 10.05});
+  staked.GetReductionRecord()->m_pointFlags |= PointFlag::Staked;
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  MapDisplayOptions options;
+  options.showPointElevations = true;
+  SceneBuilder builder(view, {0, 0, 100, 100}, options, {});
+
+  const auto layer = builder.BuildRecords(job, "3");
+  const auto points = PointsOf(layer);
+  ASSERT_EQ(points.size(), 4U);
+  EXPECT_EQ(points[0]->labels, QStringList({"3"})) << "the centred point comes first";
+  EXPECT_EQ(points[0]->colour, map_colours::kCentredPoint);
+  EXPECT_EQ(points[1]->labels, QStringList({"4"})) << "a staked point wins its cell";
+  EXPECT_EQ(points[1]->colour, map_colours::kNotablePoint);
+  EXPECT_TRUE(points[1]->bold);
+  EXPECT_TRUE(points[2]->labels.isEmpty() && points[3]->labels.isEmpty()) << "their cell is taken";
+  EXPECT_EQ(points[2]->at, QPoint(10, 90));
+}
+
+TEST(PointPass, LabelsNameDescriptionAndPlausibleElevations) {
+  MemoryJob job;
+  job.AddPoint("1", {10, 10, -99'900'000}, "fence");
+  job.AddPoint("2", {60, 60, -99'900'001});
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  MapDisplayOptions options;
+  options.showPointElevations = true;
+  const auto points = PointsOf(SceneBuilder(view, {0, 0, 100, 100}, options, {}).BuildRecords(job, {}));
+  ASSERT_EQ(points.size(), 2U);
+  EXPECT_EQ(points[0]->labels.size(), 3) << points[0]->labels.join('|').toStdString();
+  EXPECT_EQ(points[1]->labels, QStringList({"2"}));
+}
+
+TEST(LabelLayout, PutsLabelsOnTheFreeSideOrNowhere) {
+  MapScene scene;
+  scene.smartLabels = true;
+  QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  ScenePainter labels(painter, scene);
+  SceneLayer layer;
+  layer.items.emplace_back(scene::ResetLabels{map_colours::kRecordLabels});
+  layer.items.emplace_back(scene::Point{.at = {100, 100}, .labels = {"first"}});
+  ASSERT_TRUE(labels.Paint(layer, {}));
+
+  QRegion box;
+  bool leftSide = false;
+  const auto right = labels.LayoutLabels({100, 100}, {"second"}, scene.labelFont, box, leftSide);
+  EXPECT_FALSE(right.empty());
+  EXPECT_TRUE(leftSide) << "the right side is taken";
+  EXPECT_LT(right[0].x(), 100);
+
+  layer.items = {scene::Point{.at = {100, 100}, .labels = {"second"}}};
+  ASSERT_TRUE(labels.Paint(layer, {}));
+  EXPECT_TRUE(labels.LayoutLabels({100, 100}, {"third"}, scene.labelFont, box, leftSide).empty()) << "both taken";
+  EXPECT_TRUE(labels.LayoutLabels({100, 100}, {}, scene.labelFont, box, leftSide).empty()) << "no lines";
+}
+
+TEST(PreviewLines, CarryAnArrowHeadOnlyWhenLongEnough) {
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  SceneLayer layer;
+  AddPreviewLineItems(layer, view, {10, 50}, {30, 50}, map_colours::kRed, 2, true);
+  EXPECT_EQ(layer.items.size(), 1U) << "20 pixels";
+  AddPreviewLineItems(layer, view, {10, 50}, {60, 50}, map_colours::kRed, 2, true);
+  ASSERT_EQ(layer.items.size(), 3U);
+  const auto& head = std::get<scene::Fill>(layer.items.back());
+  EXPECT_EQ(head.polygon, QPolygon(QList<QPoint>{{60, 50}, {40, 54}, {40, 46}}));
+}
+
+TEST(InfiniteLines, CrossTheWholeViewFromFarAway) {
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  PreviewItems previews;
+  previews.infiniteLines.push_back(
+      std::make_shared<CPreviewInfiniteLine>(CLocation(-5000, 50), 0.0, false, map_colours::kBlue, 1));
+  const SceneLayer layer = SceneBuilder(view, {0, 0, 100, 100}, {}, {}).BuildPreview(previews, true);
+  const auto& stroke = std::get<scene::Stroke>(layer.items.front());
+  EXPECT_EQ(stroke.points.front(), QPoint(-10, 50));
+  EXPECT_EQ(stroke.points.back(), QPoint(110, 50));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane::test_map {
+
+/// A new job, and the views that maps share as they are at the program's start.
+class MapTest : public testing::Test {
+ protected:
+  void SetUp() override { GetMapViewState() = {}; }
+  void TearDown() override { GetMapViewState() = {}; }
+
+  JobBuilder m_job;
+};
+
+/// Puts the map on the screen by itself, square unless told otherwise and without its tools, and waits until it has
+/// drawn everything.
+inline void Show(CMapCtrl& map, QSize size = {400, 400}, bool withTools = false) {
+  map.SetShowToolbar(withTools);
+  map.Attach();
+  map.resize(size);
+  map.show();
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.IsUpToDate(); }));
+}
+
+inline void WaitUntilDrawn(CMapCtrl& map) {
+  map.update();
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.IsUpToDate(); }));
+}
+
+/// The map as it looks; with $CORVANE_PICTURES set to a folder, saved there too.
+inline QImage PictureOf(CMapCtrl& map, const QString& name) {
+  const QImage picture = map.grab().toImage();
+  if (const QString folder = qEnvironmentVariable("CORVANE_PICTURES"); !folder.isEmpty()) {
+    EXPECT_TRUE(QDir().mkpath(folder) && picture.save(folder + '/' + name + ".png"));
+  }
+  return picture;
+}
+
+/// Whether anything but white lies within the rectangle.
+inline bool HasInk(const QImage& picture, const QRect& rect) {
+  const QImage area = picture.copy(rect).convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) {
+      if (qGray(area.pixel(x, y)) < 128) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace corvane::test_map

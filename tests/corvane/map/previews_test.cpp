@@ -1,0 +1,153 @@
+#include "corvane/core/plan_extents.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/preview_dialog.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "map_fixture.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+using test_map::Show;
+
+using MapPreviews = test_map::MapTest;
+
+TEST_F(MapPreviews, FindLocationsByTheirFirstLabelAndPointsByTheirRecord) {
+  CMapCtrl map;
+  map.AddPreviewLocation({1, 1}, {});
+  map.AddPreviewLocationWithText({2, 2}, "A", "first", {});
+  map.AddPreviewLocationWithLabel({3, 3}, "a", {});
+  EXPECT_TRUE(map.RemovePreviewLocationByLabel("a"));
+  ASSERT_EQ(map.GetPreviewItems().locations.size(), 2U);
+  EXPECT_EQ(map.GetPreviewItems().locations[1]->m_strLabel1, "a") << "the first match only, ignoring case";
+  EXPECT_TRUE(map.RemovePreviewLocationByLabel("")) << "the empty label is a label too";
+  EXPECT_EQ(map.GetPreviewItems().locations.front()->m_strLabel1, "a");
+  EXPECT_FALSE(map.RemovePreviewLocationByLabel("B"));
+
+  CPointRecord& point = m_job.AddPoint("7", {10, 10, 0});
+  map.AddPreviewPoint(point);
+  map.AddPreviewPoint(std::make_unique<CTemporaryPointRecord>("8", "", CLocation(5, 5)));
+  map.AddPreviewPoint(point, IconId{151});
+  EXPECT_TRUE(map.SetPreviewPointIcon(IconId{1758}, "7"));
+  EXPECT_EQ(map.GetPreviewItems().points.front()->m_icon, IconId{1758});
+  EXPECT_EQ(map.RemovePreviewPoint(point), 2) << "every preview of the record";
+  ASSERT_EQ(map.GetPreviewItems().points.size(), 1U);
+  EXPECT_TRUE(map.GetPreviewItems().points.front()->OwnsRecord());
+  EXPECT_FALSE(m_job.GetPointDatabase().FindPointByName("8")) << "a preview's own point stays out of the job";
+}
+
+TEST_F(MapPreviews, ZoomToTheirExtentsWithAMarginLeavingOutInfiniteLines) {
+  CPreviewMapCtrl map;
+  Show(map);
+  map.AddPreviewInfiniteLine({500, 500}, 0.3, true, 0, 1);
+  PlanExtents extents;
+  map.GetPreviewExtents(extents);
+  EXPECT_TRUE(extents.IsEmpty());
+
+  map.AddPreviewLocation({100, 200}, {});
+  map.ZoomToPreviewExtents(false);
+  EXPECT_NEAR(map.GetView().GetWindow().Width(), 2.6, 1e-9) << "a unit either side, then 15 per cent of 2";
+  EXPECT_NEAR(map.GetView().GetWindow().Height(), 2.6, 1e-9);
+
+  map.ClearPreviewAndRedraw(true);
+  map.AddPreviewPoint(std::make_unique<CTemporaryPointRecord>("1", "", CLocation(0, 0)));
+  map.AddPreviewPoint(std::make_unique<CTemporaryPointRecord>("2", "", CLocation(100, 0)));
+  map.ZoomToPreviewExtents(false);
+  EXPECT_NEAR(map.GetView().GetWindow().Width(), 130, 1e-9);
+  EXPECT_NEAR(map.GetView().GetWindow().Height(), 2.6, 1e-9);
+}
+
+TEST_F(MapPreviews, AddGradeRaysFromTheEndOfATemplate) {
+  CMapCtrl map;
+  map.AddPreviewSetWithGrades(nullptr, 0, 1, /*toTheLeft=*/true, kUnset, 0.0, 2.0);
+  ASSERT_EQ(map.GetPreviewItems().infiniteLines.size(), 1U) << "grade B unset: only grade A";
+  const CPreviewInfiniteLine& ray = *map.GetPreviewItems().infiniteLines.front();
+  EXPECT_THAT(ray.m_origin, IsAt({0, 0, 0}));
+  EXPECT_NEAR(std::abs(ray.m_dDirection), std::numbers::pi, 1e-12) << "a level grade to the left points back";
+  EXPECT_FALSE(ray.m_bBothWays);
+
+  CMapCtrl other;
+  other.AddPreviewSetWithGrades(nullptr, 0, 1, false, -50.0, 2.0, 3.0);
+  ASSERT_EQ(other.GetPreviewItems().lines.size(), 1U);
+  EXPECT_THAT(other.GetPreviewItems().lines.front()->m_pSegment->GetEndLocation(), IsAt({3, 0, 0}));
+  ASSERT_EQ(other.GetPreviewItems().infiniteLines.size(), 2U);
+  EXPECT_THAT(other.GetPreviewItems().infiniteLines.back()->m_origin, IsAt({3, 0, 0}));
+  EXPECT_NEAR(other.GetPreviewItems().infiniteLines.back()->m_dDirection, std::atan2(-0.5, 1), 1e-12);
+
+  CMapCtrl noRun;
+  noRun.AddPreviewSetWithGrades(nullptr, 0, 1, false, 1.0, 2.0, 0.0);
+  EXPECT_TRUE(noRun.GetPreviewItems().lines.empty());
+}
+
+TEST_F(MapPreviews, ProfileMapsHoldTheirExaggerationWithinLimitsAndHandItOn) {
+  {
+    CPreviewMapCtrl fixed;
+    fixed.SetFixedScale(0.5);
+    EXPECT_EQ(fixed.GetExaggeration(), 1.0);
+    fixed.SetFixedScale(40);
+    EXPECT_EQ(fixed.GetExaggeration(), 25.0);
+    EXPECT_EQ(fixed.GetView().GetExaggeration(), 25.0);
+    fixed.RaiseExaggeration();
+    EXPECT_EQ(fixed.GetExaggeration(), 25.0);
+  }
+  EXPECT_EQ(GetMapViewState().profileExaggeration, 1.0) << "a fixed exaggeration is not handed on";
+  {
+    CPreviewMapCtrl linked;
+    linked.LinkToDocumentScale(true);
+    EXPECT_TRUE(linked.IsProfileView());
+    linked.RaiseExaggeration();
+    linked.RaiseExaggeration();
+    EXPECT_EQ(linked.GetExaggeration(), 3.0);
+    linked.LowerExaggeration();
+    linked.LowerExaggeration();
+    linked.LowerExaggeration();
+    EXPECT_EQ(linked.GetExaggeration(), 1.0);
+    for (int step = 0; step < 4; ++step) linked.RaiseExaggeration();
+  }
+  CPreviewMapCtrl next;
+  next.LinkToDocumentScale(false);
+  EXPECT_EQ(next.GetExaggeration(), 5.0);
+  EXPECT_EQ(next.GetView().GetExaggeration(), 5.0);
+}
+
+TEST_F(MapPreviews, LeaveOutTheJobsOwnDrawingOfAPointThatTheyShow) {
+  CPointRecord& shown = m_job.AddPoint("1", {0, 0, 0});
+  CPointRecord& other = m_job.AddPoint("2", {5, 5, 0});
+  CPreviewMapCtrl map;
+  map.AddPreviewPoint(shown);
+  EXPECT_FALSE(map.IsRecordShown(shown));
+  EXPECT_TRUE(map.IsRecordInFilter(shown));
+  EXPECT_TRUE(map.IsRecordShown(other));
+}
+
+TEST_F(MapPreviews, ShowInALargerDialogThatSharesThem) {
+  CPreviewMapCtrl small;
+  auto segment = std::make_unique<CLineSegment>(CLocation(0, 0), CLocation(10, 10));
+  const CSegment* line = segment.get();
+  small.AddPreviewLine(std::move(segment), 0, 1, true);
+  small.AddPreviewLocationWithLabel({5, 0}, "A", {});
+
+  CPreviewDialog dialog;
+  dialog.m_captionSuffix = "Inverse";
+  dialog.GetMap().SharePreviewItems(small);
+  test::Surveyor surveyor;
+  surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(dialog.GetWindowText().endsWith(" - Inverse"));
+    EXPECT_NEAR(dialog.GetMap().GetView().GetWindow().Width(), 10 * 1.3, 1e-9);
+    CPreviewMapCtrl& large = dialog.GetMap();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return large.IsUpToDate(); }));
+    const QImage picture = test_map::PictureOf(large, "map_preview_dialog");
+    const QPoint middle = large.GetView().WorldToDevice(5, 5);
+    EXPECT_TRUE(test_map::HasInk(picture, QRect(middle - QPoint(1, 1), QSize(3, 3)))) << "the shared line";
+    dialog.GetMap().ClearPreviewAndRedraw(true);
+    surveyor.Click(platform::kIdCancel);
+  });
+  ASSERT_EQ(small.GetPreviewItems().lines.size(), 1U) << "the small map keeps its objects";
+  EXPECT_EQ(small.GetPreviewItems().lines.front()->m_pSegment, line);
+}
+
+}  // namespace
+}  // namespace corvane

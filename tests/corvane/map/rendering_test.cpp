@@ -1,0 +1,100 @@
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "map_fixture.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+using test_map::HasInk;
+using test_map::PictureOf;
+using test_map::Show;
+
+using MapRendering = test_map::MapTest;
+
+TEST_F(MapRendering, DrawsPointsAndLabelsWhereTheViewPutsThemIntoTheLowerRightCorner) {
+  m_job.AddPoint("1", {1000, 1000, 10}, "corner");
+  m_job.AddPoint("2", {1100, 1000, 10}, "fence");
+  m_job.AddPoint("3", {1100, 1060, 10});
+  CMapCtrl map;
+  Show(map, {1280, 800});
+  map.ZoomToExtents({990, 1110, 1070, 990});
+  test_map::WaitUntilDrawn(map);
+  const QImage picture = PictureOf(map, "map_points");
+
+  const QPoint lowerRight = map.GetView().WorldToDevice(1100, 1000);
+  ASSERT_GT(lowerRight.x(), 1000);
+  ASSERT_GT(lowerRight.y(), 600);
+  for (const QPoint at :
+       {map.GetView().WorldToDevice(1000, 1000), lowerRight, map.GetView().WorldToDevice(1100, 1060)}) {
+    EXPECT_TRUE(HasInk(picture, QRect(at - QPoint(1, 1), QSize(3, 3)))) << at.x() << "," << at.y();
+    EXPECT_TRUE(HasInk(picture, QRect(at + QPoint(8, -10), QSize(60, 20))) ||
+                HasInk(picture, QRect(at - QPoint(70, 10), QSize(60, 20))))
+        << "a label beside " << at.x() << "," << at.y();
+  }
+  EXPECT_FALSE(HasInk(picture, QRect(map.GetView().WorldToDevice(1050, 1030), QSize(40, 40))));
+}
+
+TEST_F(MapRendering, PalesTheJobBehindPreviewObjects) {
+  CPointRecord& point = m_job.AddPoint("1", {0, 0, 0});
+  CMapCtrl map;
+  Show(map);
+  map.ZoomToExtents({-10, 10, 10, -10});
+  test_map::WaitUntilDrawn(map);
+  const QPoint at = map.GetView().WorldToDevice(0, 0);
+  const QRgb plain = map.grab().toImage().pixel(at);
+
+  map.AddPreviewLine(std::make_unique<CLineSegment>(CLocation(-5, 5), CLocation(5, 5)), MakeColor(255, 0, 0), 2);
+  map.RedrawAll();
+  test_map::WaitUntilDrawn(map);
+  const QImage picture = PictureOf(map, "map_preview_line");
+  EXPECT_GT(qGray(picture.pixel(at)), qGray(plain)) << "paler";
+  const QPoint line = map.GetView().WorldToDevice(0, 5);
+  EXPECT_EQ(QColor(picture.pixel(line)), QColor(255, 0, 0));
+  std::ignore = point;
+}
+
+TEST_F(MapRendering, KeepsALayerDirtyWhenItsRenderWasCancelled) {
+  for (int number = 1; number <= 5000; ++number) {
+    m_job.AddPoint(QString::number(number), {1.0 * (number % 200), 1.0 * (number / 200), 0});
+  }
+  CMapCtrl map;
+  Show(map);
+  map.RedrawAll();
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+    map.repaint();
+    return map.IsRendering();
+  }));
+  map.StopRender();
+  EXPECT_FALSE(map.IsRendering());
+  EXPECT_FALSE(map.IsUpToDate()) << "the records are still to be drawn";
+  test_map::WaitUntilDrawn(map);
+  EXPECT_TRUE(HasInk(map.grab().toImage(), QRect(map.GetView().WorldToDevice(199, 24) - QPoint(1, 1), QSize(3, 3))));
+}
+
+TEST_F(MapRendering, DrawsPolylinesInTheirOwnColourAndTheSelectionOnTop) {
+  CPointRecord& a = m_job.AddPoint("1", {0, 0, 0});
+  CPointRecord& b = m_job.AddPoint("2", {100, 0, 0});
+  auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  line->AppendPoint(a);
+  line->AppendPoint(b);
+  line->SetColour(MakeColor(0, 160, 0));
+  CPolyRecord* filed = m_job.GetRecordDatabase().AddRecord(std::move(line));
+  ASSERT_NE(filed, nullptr);
+  CMapCtrl map;
+  Show(map);
+  map.ZoomToExtents({-10, 110, 60, -60});
+  test_map::WaitUntilDrawn(map);
+  const QPoint middle = map.GetView().WorldToDevice(50, 0);
+  EXPECT_EQ(QColor(map.grab().toImage().pixel(middle)), QColor(0, 160, 0));
+
+  map.GetSelection().SetSelected(*filed, true);
+  map.update();
+  test::Surveyor::Settle();
+  EXPECT_EQ(QColor(PictureOf(map, "map_selected_line").pixel(middle)), QColor(0, 0, 255));
+}
+
+}  // namespace
+}  // namespace corvane
