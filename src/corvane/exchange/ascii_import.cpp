@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/editors/point_uses.h"
 #include "corvane/exchange/exchange_values.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/progress_scope.h"
@@ -249,8 +250,10 @@ bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported
 }
 
 bool IsPointReferenced(const CPointRecord& point) {
-  // TODO(setup): also the stations and backsights of setups, once the document can say which points they use.
-  return point.IsOnControlLayer() || point.IsCalibrationPoint();
+  constexpr PointUses kReferencingUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::ControlLayer |
+                                         PointUse::GnssBase | PointUse::CalibrationHorizontal |
+                                         PointUse::CalibrationVertical | PointUse::CalibrationPoint;
+  return (GetPointDisplayFlags(point) & kReferencingUses) != PointUses();
 }
 
 namespace {

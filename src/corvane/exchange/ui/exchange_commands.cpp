@@ -2,12 +2,14 @@
 
 #include "corvane/exchange/ui/backup_restore_wizard.h"
 #include "corvane/exchange/ui/export_coordinates_wizard.h"
+#include "corvane/exchange/ui/import_method_chooser.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kImport{32851};
 constexpr ControlId kExport{32855};
 
 void RunBackupRestore() {
@@ -19,6 +21,7 @@ void RunBackupRestore() {
 
 void RegisterExchangeCommands(CommandTable& commands) {
   commands.Add(commands::kBackup, RunBackupRestore);
+  commands.AddScreen<CImportMethodChooser>(kImport);
   commands.AddScreen<CExportCoordinatesWizard>(kExport);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "corvane/controls/rows/layer_row.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// Chooses the kind of file to import and the file; the file's extension decides which import runs.
+class CImportMethodChooser : public CDialogCE {
+ public:
+  explicit CImportMethodChooser(Window* owner = nullptr);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void OnImportByMethod();
+
+  int m_method = 0;
+};
+
+/// The layer that imported points go on.
+class CImportChooseLayer : public CDialogCE {
+ public:
+  explicit CImportChooseLayer(TextId prompt = {}, Window* owner = nullptr);
+
+  CDbId m_layerId;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  TextId m_prompt;
+  CCompoundLayerControl m_layerRow;
+};
+
+/// Runs the ASCII import of the file onto the layer, then shows what it did and notes it in the job. False when the
+/// file could not be read or the surveyor left the import.
+[[nodiscard]] bool RunAsciiImport(const QString& path, const CDbId& layer);
+
+}  // namespace corvane

@@ -1,0 +1,113 @@
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "support/program/running_program.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kImport{32851};
+constexpr DialogId kChooser{21381};
+constexpr DialogId kFileChooser{15000};
+constexpr DialogId kLayerDialog{2140};
+constexpr DialogId kPreview{1862};
+constexpr DialogId kExistingPoint{20792};
+constexpr DialogId kSummary{21110};
+constexpr DialogId kUnitConflict{2134};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kMethods{3983};
+constexpr ControlId kChooseFile{3984};
+constexpr ControlId kBlank{1345};
+constexpr ControlId kMetres{1351};
+constexpr ControlId kUsFeet{1353};
+constexpr ControlId kSkipFirst{1383};
+constexpr ControlId kUseDescription{1360};
+constexpr ControlId kNorthing{438};
+constexpr ControlId kPreviewButton{1189};
+constexpr ControlId kSkipAnswer{1003};
+constexpr ControlId kForAll{1006};
+
+class ImportWizard : public testing::Test {
+ protected:
+  void SetUp() override { program.StartWithNewJob("Site"); }
+
+  /// Goes through the chooser to the wizard's first page.
+  void Import(const QString& method, const QString& file, const test::Surveyor::Script& wizard) {
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, method);
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, file);
+        program.Ok();
+      });
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      program.Expect(DialogId{215}, wizard);
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+  }
+
+  static QString Folder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
+  static CPointRecord* Point(const QString& name) { return GetJobDocument()->GetPointDatabase().FindPointByName(name); }
+
+  test::RunningProgram program;
+};
+
+TEST_F(ImportWizard, ReadsTheColumnsOfATextFileIntoTheJob) {
+  test::WriteFile(Folder() + "points.txt", "Name N E Z\n1 10 20 30\n7 3937 1200 9\n8 abc 5 6\n");
+  Import("Text file (*.txt)", "points.txt", [&] {
+    program.Check(kBlank);
+    program.Check(kUsFeet);
+    program.Check(kSkipFirst);
+    program.Picture("import_settings");
+    program.Expect(kUnitConflict, [&] { program.Click(ControlId{1530}); });
+    program.Next();
+    program.Check(kUseDescription, false);
+    program.ExpectMessage(TextId{1884}, DialogResult::Yes);
+    program.Expect(kPreview, [&] {
+      program.Picture("import_preview");
+      program.Cancel();
+    });
+    program.Click(kPreviewButton);
+    program.Picture("import_columns");
+    program.ExpectMessage(TextId{1884}, DialogResult::Yes);
+    program.Expect(kExistingPoint, [&] {
+      program.Picture("import_existing_point");
+      program.Check(kSkipAnswer);
+      program.Check(kForAll);
+      program.Ok();
+    });
+    program.Expect(kSummary, [&] {
+      program.Picture("import_summary");
+      program.Cancel();
+    });
+    program.Finish();
+  });
+  ASSERT_TRUE(Point("7"));
+  EXPECT_NEAR(Point("7")->GetNorthing(), 1200, 1e-9);
+  EXPECT_NEAR(Point("7")->GetEasting(), 1200 * 1200 / 3937.0, 1e-9);
+  EXPECT_FALSE(Point("8"));
+  EXPECT_THAT(GetJobDocument()->GetPointDatabase().FindPointByName("1")->GetGridLocation().y, testing::Ne(10));
+}
+
+TEST_F(ImportWizard, RefusesColumnsThatTheFileDoesNotHave) {
+  test::WriteFile(Folder() + "few.csv", "1,2\n3,4\n");
+  Import("CSV file (*.csv)", "few.csv", [&] {
+    EXPECT_FALSE(program.IsEnabled(kBlank));
+    program.Check(kMetres);
+    program.Check(kSkipFirst, false);
+    program.Next();
+    program.Type(kNorthing, "3");
+    program.ExpectMessage(TextId{1200});
+    program.Finish();
+    program.Type(kNorthing, "1");
+    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Finish();
+  });
+  ASSERT_TRUE(Point("2"));
+  EXPECT_EQ(Point("2")->GetNorthing(), 1);
+  EXPECT_EQ(Point("3")->GetEasting(), 4);
+}
+
+}  // namespace
+}  // namespace corvane
