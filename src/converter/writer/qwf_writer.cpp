@@ -68,7 +68,7 @@ void CQwfJobWriter::AddAssociatedFiles(QStringList& list) const {
 bool CQwfJobWriter::Write() {
   if (!IsOpen()) return false;
   if (!PreScan() || !WriteRoot() || !WriteFieldBook() || !WriteReductions()) return false;
-  // TODO(converter): write the road files of the linework pass.
+  if (m_linework && !WriteLinework()) return false;
   if (!WriteEnvironment()) return false;
   m_processedCount = m_recordCount;
   if (!ReportProgress(kReportingStage, false)) return false;
@@ -143,7 +143,7 @@ bool CQwfJobWriter::WriteFieldBookRecord(const Element& fieldBook, const Record&
       return WritePointObservation(fieldBook, observation);
     }
     case RepetitionRadial:
-      return ReportNotWritten(record);
+      return WriteRepetitionRounds(fieldBook, static_cast<const CSurveyFileRecordRepetitionRadial&>(record));
     case ConventionalOffsetDist:
       return WriteStationForObservation(fieldBook, record) && EnsureTarget(fieldBook, record) &&
              WriteDistanceOffset(fieldBook, static_cast<const CSurveyFileRecordConventionalOffsetDist&>(record));
@@ -153,13 +153,13 @@ bool CQwfJobWriter::WriteFieldBookRecord(const Element& fieldBook, const Record&
     case PointInDirection:
       return WritePointInDirectionRecord(fieldBook, static_cast<const CSurveyFileRecordPointInDirection&>(record));
     case GpsOffset:
-      return ReportNotWritten(record);
+      return WriteGnssOffset(fieldBook, static_cast<const CSurveyFileRecordGpsOffset&>(record));
     case StakeoutPoint:
     case StakeoutLine:
     case StakeoutSlopeStake:
     case StakeoutPointSlopeStake:
     case StakeoutLevelPoint:
-      return ReportNotWritten(record);
+      return WriteStakeoutRecord(fieldBook, static_cast<const StakeoutRecord&>(record));
     case RemoteElevation:
       // A remote elevation that cannot be written is reported, but does not stop the conversion.
       (void)WriteRemoteElevationRecord(fieldBook, static_cast<const CSurveyFileRecordRemoteElevation&>(record));
@@ -180,21 +180,21 @@ bool CQwfJobWriter::WriteFieldBookRecord(const Element& fieldBook, const Record&
              WriteDualPrismOffset(fieldBook, static_cast<const CSurveyFileRecordConventionalDualPrismOffset&>(record));
     case StationSetup: {
       const auto& setup = static_cast<const CSurveyFileRecordStationSetup&>(record);
-      if (setup.m_setupFlags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights)) {
-        return ReportNotWritten(record);
-      }
+      if (setup.m_setupFlags.testFlag(SetupFlag::Resection)) return WriteResectionSetup(fieldBook, setup);
+      if (setup.m_setupFlags.testFlag(SetupFlag::MultipleBacksights)) return WriteMultipleBacksightSetup(fieldBook, setup);
       return true;
     }
     case GpsObservation: {
       const auto& observation = static_cast<const CSurveyFileRecordGpsObservation&>(record);
-      return observation.m_Classification == GnssClassification::Stakeout || ReportNotWritten(record);
+      return observation.m_Classification == GnssClassification::Stakeout || WriteGnssObservation(fieldBook, observation);
     }
     case GpsObservationCoordinate: {
       const auto& observation = static_cast<const CSurveyFileRecordGpsObservationCoordinate&>(record);
-      return observation.m_Classification == GnssClassification::Stakeout || ReportNotWritten(record);
+      return observation.m_Classification == GnssClassification::Stakeout ||
+             WriteGnssObservationCoordinate(fieldBook, observation);
     }
     case GpsDistDistOffset:
-      return ReportNotWritten(record);
+      return WriteGnssDistDistOffset(fieldBook, static_cast<const CSurveyFileRecordGpsDistDistOffset&>(record));
     default:
       return true;
   }

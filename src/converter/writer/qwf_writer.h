@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -241,6 +242,8 @@ class CQwfJobWriter : public CFileCE {
   [[nodiscard]] bool WriteAlignmentFile(const jobfile::CSurveyFileRecordAlignment& alignment);
   [[nodiscard]] bool WriteRoadFile(const jobfile::CSurveyFileRecordLnxRoad& road);
   [[nodiscard]] bool MakeAssociatedFileName(const QString& name, QString& path) const;
+  /// Creates the road file, has `write` fill it and keeps it only when all of it was written.
+  [[nodiscard]] bool WriteRoadDocument(const QString& name, const std::function<bool(CFileCE&)>& write);
   [[nodiscard]] bool WritePolylineRoad(const jobfile::CSurveyFileRecordPolyline& polyline, CFileCE& file);
   [[nodiscard]] bool WriteAlignmentRoad(const jobfile::CSurveyFileRecordAlignment& alignment, CFileCE& file);
   [[nodiscard]] std::unique_ptr<Element> OpenRoadRoot(CFileCE& file, const QString& name, const QString& type);
@@ -251,8 +254,7 @@ class CQwfJobWriter : public CFileCE {
     double east;
     double north;
   };
-  [[nodiscard]] bool WritePolylineHorizontal(const Element& root, const jobfile::CSurveyFilePolylineSegment* segments,
-                                             std::size_t count, const jobfile::CSurveyFileRecordPolyline& polyline,
+  [[nodiscard]] bool WritePolylineHorizontal(const Element& root, const jobfile::CSurveyFileRecordPolyline& polyline,
                                              const CLocation& start, const QString& startName);
   [[nodiscard]] bool WriteAlignmentHorizontal(const Element& root, const jobfile::CSurveyFileRecordAlignment& alignment,
                                               const CLocation& start, double startStation);
@@ -281,19 +283,27 @@ class CQwfJobWriter : public CFileCE {
     double length;
     double rise;
   };
-  void WriteVerticalCurve(const Element& parent, const VerticalCurve& curve, const double* radius);
+  void WriteVerticalParabola(const Element& parent, const VerticalCurve& curve);
+  void WriteVerticalArc(const Element& parent, const VerticalCurve& curve, double radius);
 
   // Stake-outs.
   [[nodiscard]] bool WriteStakeoutRecord(const Element& fieldBook, const jobfile::StakeoutRecord& stakeout);
-  struct StakedPoint;
+  struct StakedPoint {
+    const jobfile::StakeoutRecord& stakeout;
+    const jobfile::CSurveyFileRecordPointMetaData* metadata;
+  };
   [[nodiscard]] bool WriteStakeConventional(const Element& point, const StakedPoint& staked,
                                             const jobfile::CSurveyFileRecordConventionalObservation& observation);
   [[nodiscard]] bool WriteStakeLevelling(const Element& point, const StakedPoint& staked,
                                          const jobfile::CSurveyFileRecordLevelingReduced& reduced);
   [[nodiscard]] bool WriteStakeGnss(const Element& point, const StakedPoint& staked,
-                                    const jobfile::CSurveyFileRecordGpsObservation& observation);
+                                    const jobfile::CSurveyFileRecordGpsObservation& observation,
+                                    std::uint32_t antennaId, std::uint32_t baseId, const QString& baseName);
   [[nodiscard]] bool WriteStakeGnssCoordinate(const Element& point, const StakedPoint& staked,
-                                              const jobfile::CSurveyFileRecordGpsObservationCoordinate& observation);
+                                              const jobfile::CSurveyFileRecordGpsObservationCoordinate& observation,
+                                              std::uint32_t antennaId);
+  [[nodiscard]] bool WriteStakeObservation(const Element& point, const StakedPoint& staked, const Record& observation,
+                                           std::uint32_t antennaId, std::uint32_t baseId, const QString& baseName);
   void WriteGnssMethods(const Element& point, const jobfile::GnssObservationRecord& observation,
                         const jobfile::CSurveyFileRecordPointMetaData* metadata);
 
@@ -434,7 +444,8 @@ class CQwfJobWriter : public CFileCE {
                                           const jobfile::CSurveyFileRecordGpsObservation& observation);
   [[nodiscard]] bool WriteGnssPointRecord(const Element& fieldBook, const jobfile::GnssObservationRecord& observation,
                                           std::uint32_t antennaId, const QString& baseName);
-  void WriteGnssPosition(const Element& point, const jobfile::CSurveyFileRecordGpsObservationCoordinate& observation);
+  void WriteGnssPosition(const Element& point, const jobfile::CSurveyFileRecordGpsObservationCoordinate& observation,
+                         bool geodetic);
   void WriteGnssVector(const Element& point, const jobfile::CSurveyFileRecordGpsObservation& observation);
   void WritePrecision(const Element& point, const jobfile::GnssObservationRecord& observation);
   void WriteTilt(const Element& point, const jobfile::GnssObservationRecord& observation);
@@ -465,15 +476,28 @@ class CQwfJobWriter : public CFileCE {
   // Repetition rounds.
   [[nodiscard]] bool WriteRepetitionRounds(const Element& fieldBook,
                                            const jobfile::CSurveyFileRecordRepetitionRadial& radial);
-  struct RoundState;
+  struct RoundState {
+    QString backsightName;
+    std::uint32_t backBearingId = 0;
+    bool face1BacksightFirst = true;
+    bool face2BacksightFirst = true;
+  };
   [[nodiscard]] bool HasRepetitionSet(const jobfile::CSurveyFileRecordRepetitionStore& store, int round);
   [[nodiscard]] bool WriteRoundBackBearing(const Element& fieldBook,
                                            const jobfile::CSurveyFileRecordRepetitionStore& store, int round,
                                            RoundState& state);
   [[nodiscard]] bool WriteRoundObservations(const Element& fieldBook,
                                             const jobfile::CSurveyFileRecordRepetitionRadial& radial, int round,
-                                            std::uint32_t stationId, RoundState& state);
-  struct RepetitionShot;
+                                            std::uint32_t stationId, const RoundState& state);
+  [[nodiscard]] bool WriteFinalShots(const Element& fieldBook, const jobfile::CSurveyFileRecordRepetitionRadial& radial);
+  struct RepetitionShot {
+    const jobfile::CSurveyFileRecordRepetitionSet& set;
+    const jobfile::CSurveyFileRecordRepetitionObservation& observation;
+    const jobfile::CSurveyFileRecordPointMetaData& point;
+    const jobfile::CSurveyFileRecordConventionalObservation& finalShot;
+    std::uint32_t stationId;
+    const RoundState& round;
+  };
   [[nodiscard]] bool WriteRepetitionForesight(const Element& fieldBook, const RepetitionShot& shot);
   [[nodiscard]] bool WriteRepetitionBacksight(const Element& fieldBook, const RepetitionShot& shot);
   [[nodiscard]] bool WriteRepetitionShot(const Element& fieldBook, const RepetitionShot& shot, bool backsight);
@@ -486,7 +510,12 @@ class CQwfJobWriter : public CFileCE {
   [[nodiscard]] bool WriteResectionBackBearing(const Element& fieldBook,
                                                const jobfile::CSurveyFileRecordStationSetup& setup,
                                                std::uint32_t stationId, std::uint32_t& backBearingId);
-  struct ResectionContext;
+  struct ResectionContext {
+    const jobfile::CSurveyFileRecordStationSetup& setup;
+    std::uint32_t stationId;
+    std::uint32_t backBearingId;
+    ObservationRecordIds& observations;
+  };
   [[nodiscard]] bool WriteResectionPoints(const Element& fieldBook, const ResectionContext& context);
   [[nodiscard]] bool WriteResectionObservation(const Element& fieldBook, const ResectionContext& context,
                                                const jobfile::CSurveyFileRecordResectionPoint& point,

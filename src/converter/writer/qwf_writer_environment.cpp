@@ -23,10 +23,15 @@ bool IsCalibrationPair(const CSurveyFileRecordGpsControl& pair) {
 
 bool CQwfJobWriter::WriteLinework() {
   for (const Record& record : m_document.GetRecords()) {
-    const RecordType type = record.GetTypeId();
-    if (type == RecordType::Polyline || type == RecordType::Alignment || type == RecordType::LnxRoad) {
-      return ReportNotWritten(record);
+    bool written = true;
+    if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) {
+      written = WritePolylineFile(*polyline);
+    } else if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
+      written = WriteAlignmentFile(*alignment);
+    } else if (const auto* road = RecordCast<CSurveyFileRecordLnxRoad>(&record)) {
+      written = WriteRoadFile(*road);
     }
+    if (!written) return ReportRecordFailed(record);
   }
   return true;
 }
