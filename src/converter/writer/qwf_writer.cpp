@@ -181,12 +181,14 @@ bool CQwfJobWriter::WriteFieldBookRecord(const Element& fieldBook, const Record&
     case StationSetup: {
       const auto& setup = static_cast<const CSurveyFileRecordStationSetup&>(record);
       if (setup.m_setupFlags.testFlag(SetupFlag::Resection)) return WriteResectionSetup(fieldBook, setup);
-      if (setup.m_setupFlags.testFlag(SetupFlag::MultipleBacksights)) return WriteMultipleBacksightSetup(fieldBook, setup);
+      if (setup.m_setupFlags.testFlag(SetupFlag::MultipleBacksights))
+        return WriteMultipleBacksightSetup(fieldBook, setup);
       return true;
     }
     case GpsObservation: {
       const auto& observation = static_cast<const CSurveyFileRecordGpsObservation&>(record);
-      return observation.m_Classification == GnssClassification::Stakeout || WriteGnssObservation(fieldBook, observation);
+      return observation.m_Classification == GnssClassification::Stakeout ||
+             WriteGnssObservation(fieldBook, observation);
     }
     case GpsObservationCoordinate: {
       const auto& observation = static_cast<const CSurveyFileRecordGpsObservationCoordinate&>(record);

@@ -489,7 +489,8 @@ class CQwfJobWriter : public CFileCE {
   [[nodiscard]] bool WriteRoundObservations(const Element& fieldBook,
                                             const jobfile::CSurveyFileRecordRepetitionRadial& radial, int round,
                                             std::uint32_t stationId, const RoundState& state);
-  [[nodiscard]] bool WriteFinalShots(const Element& fieldBook, const jobfile::CSurveyFileRecordRepetitionRadial& radial);
+  [[nodiscard]] bool WriteFinalShots(const Element& fieldBook,
+                                     const jobfile::CSurveyFileRecordRepetitionRadial& radial);
   struct RepetitionShot {
     const jobfile::CSurveyFileRecordRepetitionSet& set;
     const jobfile::CSurveyFileRecordRepetitionObservation& observation;

@@ -219,8 +219,8 @@ void CQwfJobWriter::WritePrecision(const Element& point, const GnssObservationRe
   WriteNumber(precision, "Vertical", observation.m_VerticalPrecision, kGnssDecimals);
 }
 
-void CQwfJobWriter::WriteGnssPosition(const Element& point, const CSurveyFileRecordGpsObservationCoordinate& observation,
-                                      bool geodetic) {
+void CQwfJobWriter::WriteGnssPosition(const Element& point,
+                                      const CSurveyFileRecordGpsObservationCoordinate& observation, bool geodetic) {
   const Element element(*this, &point, geodetic ? "WGS84" : "ECEF");
   if (geodetic) {
     WriteLatitudeLongitudeHeight(element, observation.m_Latitude, observation.m_Longitude, observation.m_Height);

@@ -107,9 +107,10 @@ bool CQwfJobWriter::WriteGnssOffset(const Element& fieldBook, const CSurveyFileR
     WriteText(element, "BasePoint", reference->m_pointName);
     WriteNumber(element, "LaserHeight", offset.m_HeightOfInstrument, kLengthDecimals);
     WriteNumber(element, "LaserTargetHeight", offset.m_HeightOfRod, kLengthDecimals);
-    WriteText(element, "MagneticDeclination", IsSet(offset.m_MagneticDeclination)
-                                                  ? RadiansToDegreesText(offset.m_MagneticDeclination, kDeclinationDecimals)
-                                                  : "0");
+    WriteText(element, "MagneticDeclination",
+              IsSet(offset.m_MagneticDeclination)
+                  ? RadiansToDegreesText(offset.m_MagneticDeclination, kDeclinationDecimals)
+                  : "0");
     return true;
   }
   const bool measured = IsSet(offset.m_SlopeDistance) && IsSet(offset.m_ZenithAngle);
@@ -128,11 +129,13 @@ bool CQwfJobWriter::WriteGnssOffset(const Element& fieldBook, const CSurveyFileR
   return true;
 }
 
-bool CQwfJobWriter::WriteGnssDistDistOffset(const Element& fieldBook, const CSurveyFileRecordGpsDistDistOffset& offset) {
+bool CQwfJobWriter::WriteGnssDistDistOffset(const Element& fieldBook,
+                                            const CSurveyFileRecordGpsDistDistOffset& offset) {
   const auto* metadata = Lookup<CSurveyFileRecordPointMetaData>(offset.m_PointMetaData);
   if (!metadata) return ReportRecordError("Failed to get meta data for gps dist-dist offset record", offset);
   const auto* reduction = LookupReduction(*metadata);
-  if (!reduction) return ReportRecordError("Failed to get reduction for gps dist-dist offset record metadata", *metadata);
+  if (!reduction)
+    return ReportRecordError("Failed to get reduction for gps dist-dist offset record metadata", *metadata);
   bool superseded = false;
   if (!CheckPointSource(*reduction, offset, *metadata, superseded)) return false;
 
@@ -145,8 +148,8 @@ bool CQwfJobWriter::WriteGnssDistDistOffset(const Element& fieldBook, const CSur
   const QString classification = PointClassificationToText(PointClassification::Construction);
   WriteText(element, "Classification", classification);
   StorePointMethod(metadata->GetId(), "KeyedIn", classification);
-  WriteText(element, "Deleted", BoolToText(metadata->IsDeleted() || offset.IsDeleted() ||
-                                           reduction->m_horizontalSource != offset.GetId()));
+  WriteText(element, "Deleted",
+            BoolToText(metadata->IsDeleted() || offset.IsDeleted() || reduction->m_horizontalSource != offset.GetId()));
   {
     const Element grid(*this, &element, "Grid");
     WriteNorthEastElevation(grid, reduction->m_currentNorth, reduction->m_currentEast, reduction->m_currentElevation);

@@ -219,7 +219,9 @@ bool CQwfJobWriter::ComputeDistanceOffsetObservation(const CSurveyFileRecordConv
   reduction.m_horizontalAngle = Normalized(circle + backsight - (IsSet(direction) ? direction : 0.0));
   reduction.m_zenithAngle = kQuarterTurn - std::atan2(rise, horizontal);
   reduction.m_slopeDistance = std::hypot(horizontal, rise);
-  reduction.m_prismConstant = 0;
+  // The point is written to the target that a reader will reduce it with: the job's own target for a plain prism,
+  // whose constant it then adds again, and a target without constant for the others.
+  reduction.m_prismConstant = target->m_prismType == PrismType::Custom ? target->m_prismConstant : 0.0;
   reduction.m_targetKind = PrismType::Custom;
   reduction.Unreduce();
   computed.horizontal = reduction.m_rawHorizontalAngle;

@@ -44,9 +44,8 @@ bool AdvanceRepetitionStore(std::ptrdiff_t count, bool face2BacksightFirst, Stor
 }  // namespace
 
 bool CQwfJobWriter::WriteRepetitionRounds(const Element& fieldBook, const CSurveyFileRecordRepetitionRadial& radial) {
-  const auto* firstStore = radial.m_storeList.empty()
-                               ? nullptr
-                               : Lookup<CSurveyFileRecordRepetitionStore>(radial.m_storeList.front());
+  const auto* firstStore =
+      radial.m_storeList.empty() ? nullptr : Lookup<CSurveyFileRecordRepetitionStore>(radial.m_storeList.front());
   if (!firstStore) return ReportRecordError("No store record for repetition record", radial);
   if (firstStore->m_setList.empty()) return true;
   const auto* finalShot = Lookup<CSurveyFileRecordConventionalObservation>(firstStore->m_finalShot);
@@ -151,8 +150,10 @@ bool CQwfJobWriter::WriteRoundBackBearing(const Element& fieldBook, const CSurve
   WriteExchangeId(element, "StationRecordID", stationId);
   WriteText(element, "Station", occupied->m_pointName);
   WriteText(element, "BackSight", state.backsightName);
-  WriteDegrees(element, "Face1HorizontalCircle", face1Backsight ? face1Backsight->m_angleRight : kUnset, kCircleDecimals);
-  WriteDegrees(element, "Face2HorizontalCircle", face2Backsight ? face2Backsight->m_angleRight : kUnset, kCircleDecimals);
+  WriteDegrees(element, "Face1HorizontalCircle", face1Backsight ? face1Backsight->m_angleRight : kUnset,
+               kCircleDecimals);
+  WriteDegrees(element, "Face2HorizontalCircle", face2Backsight ? face2Backsight->m_angleRight : kUnset,
+               kCircleDecimals);
   WriteText(element, "OrientationCorrection", {});
   WriteText(element, "OrientationCorrectionStandardError", {});
   return true;
@@ -176,8 +177,10 @@ bool CQwfJobWriter::WriteRoundObservations(const Element& fieldBook, const CSurv
       const auto* set = Lookup<CSurveyFileRecordRepetitionSet>(*setId);
       if (!set) return ReportRecordError("No set for this repetition store", *store);
       const bool face1 = walk.phase == 1;
-      const RepetitionShotType backsightType = face1 ? RepetitionShotType::BacksightFace1 : RepetitionShotType::BacksightFace2;
-      const RepetitionShotType foresightType = face1 ? RepetitionShotType::ForesightFace1 : RepetitionShotType::ForesightFace2;
+      const RepetitionShotType backsightType =
+          face1 ? RepetitionShotType::BacksightFace1 : RepetitionShotType::BacksightFace2;
+      const RepetitionShotType foresightType =
+          face1 ? RepetitionShotType::ForesightFace1 : RepetitionShotType::ForesightFace2;
       const bool backsightFirst = face1 ? state.face1BacksightFirst : state.face2BacksightFirst;
       bool& backsightWritten = face1 ? face1BacksightWritten : face2BacksightWritten;
       for (const CDbId& id : set->m_observationList) {
@@ -241,10 +244,10 @@ bool CQwfJobWriter::WriteRepetitionShot(const Element& fieldBook, const Repetiti
   WriteText(element, "Deleted", BoolToText(deleted));
   {
     const Element circle(*this, &element, "Circle");
-    WriteCircleObservation(circle, {horizontal, zenith, distance, face1 ? 1 : 2,
-                                    static_cast<std::int32_t>(target->m_prismType), distance, zenith,
-                                    precisions.horizontalAngle, precisions.verticalAngle,
-                                    EdmStandardError(observation.m_slopeDistance, precisions.distance, precisions.ppm)});
+    WriteCircleObservation(
+        circle, {horizontal, zenith, distance, face1 ? 1 : 2, static_cast<std::int32_t>(target->m_prismType), distance,
+                 zenith, precisions.horizontalAngle, precisions.verticalAngle,
+                 EdmStandardError(observation.m_slopeDistance, precisions.distance, precisions.ppm)});
   }
   WriteExchangeId(element, "StationID", shot.stationId);
   WriteExchangeId(element, "BackBearingID", shot.round.backBearingId);

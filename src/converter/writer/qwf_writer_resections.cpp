@@ -128,13 +128,13 @@ bool CQwfJobWriter::WriteResectionObservation(const Element& fieldBook, const Re
     const RepetitionFlags flags = set.m_repetitionFlags;
     const Element circle(*this, &element, "Circle");
     WriteCircleObservation(
-        circle, {flags.testFlag(RepetitionFlag::HorizontalAngles) ? observation.m_angleRight : kUnset,
-                 flags.testFlag(RepetitionFlag::ZenithAngles) ? observation.m_zenithAngle : kUnset,
-                 flags.testFlag(RepetitionFlag::Distances) ? observation.m_slopeDistance : kUnset,
-                 IsFace1(observation.m_shotType) ? 1 : 2,
-                 static_cast<std::int32_t>(target->m_prismType), observation.m_slopeDistance, observation.m_zenithAngle,
-                 precisions.horizontalAngle, precisions.verticalAngle,
-                 EdmStandardError(observation.m_slopeDistance, precisions.distance, precisions.ppm)});
+        circle,
+        {flags.testFlag(RepetitionFlag::HorizontalAngles) ? observation.m_angleRight : kUnset,
+         flags.testFlag(RepetitionFlag::ZenithAngles) ? observation.m_zenithAngle : kUnset,
+         flags.testFlag(RepetitionFlag::Distances) ? observation.m_slopeDistance : kUnset,
+         IsFace1(observation.m_shotType) ? 1 : 2, static_cast<std::int32_t>(target->m_prismType),
+         observation.m_slopeDistance, observation.m_zenithAngle, precisions.horizontalAngle, precisions.verticalAngle,
+         EdmStandardError(observation.m_slopeDistance, precisions.distance, precisions.ppm)});
   }
   WriteExchangeId(element, "StationID", context.stationId);
   WriteExchangeId(element, "BackBearingID", context.backBearingId);
@@ -178,7 +178,8 @@ bool CQwfJobWriter::WriteStationResiduals(const Element& fieldBook, const CSurve
         if (!Lookup(observationId)) return ReportRecordError("Failed to get resection observation", *set);
         const auto written = observations.find(observationId.GetNumber());
         const Element residuals(*this, &element, "ResidualsRecord");
-        WriteText(residuals, "ObservationID", written == observations.end() ? QString() : FormatExchangeId(written->second));
+        WriteText(residuals, "ObservationID",
+                  written == observations.end() ? QString() : FormatExchangeId(written->second));
         WriteText(residuals, "PointName", metadata->m_pointName);
         WriteText(residuals, "ObservationUsedInSolutionFor", UseText(point->m_PointFlags));
         {

@@ -74,8 +74,7 @@ bool CQwfJobWriter::WritePolylineFile(const CSurveyFileRecordPolyline& polyline)
 }
 
 bool CQwfJobWriter::WriteAlignmentFile(const CSurveyFileRecordAlignment& alignment) {
-  return WriteRoadDocument(alignment.m_Description,
-                           [&](CFileCE& file) { return WriteAlignmentRoad(alignment, file); });
+  return WriteRoadDocument(alignment.m_Description, [&](CFileCE& file) { return WriteAlignmentRoad(alignment, file); });
 }
 
 std::unique_ptr<CXmlElement> CQwfJobWriter::OpenRoadRoot(CFileCE& file, const QString& name, const QString& type) {
@@ -88,7 +87,9 @@ std::unique_ptr<CXmlElement> CQwfJobWriter::OpenRoadRoot(CFileCE& file, const QS
       {"xsi:schemaLocation", host + kRoadSchemaPath + u' ' + host + kRoadSchemaFile},
   };
   auto root = std::make_unique<Element>(file, nullptr, "MorwickRoad", attributes, Element::kSpaced);
-  const auto leaf = [&](const char* element, const QString& text) { const Element line(file, root.get(), element, text); };
+  const auto leaf = [&](const char* element, const QString& text) {
+    const Element line(file, root.get(), element, text);
+  };
   leaf("Name", name);
   leaf("StationInterval", "0.0");
   leaf("RoadScaleFactor", "1.0");
@@ -104,7 +105,8 @@ bool CQwfJobWriter::WritePolylineRoad(const CSurveyFileRecordPolyline& polyline,
   const CLocation location =
       LocationOf(reduction->m_currentEast, reduction->m_currentNorth, reduction->m_currentElevation);
   const auto root = OpenRoadRoot(file, polyline.m_Description, "Polyline");
-  return WritePolylineHorizontal(*root, polyline, location, start->m_pointName) && WritePolylineVertical(*root, polyline);
+  return WritePolylineHorizontal(*root, polyline, location, start->m_pointName) &&
+         WritePolylineVertical(*root, polyline);
 }
 
 bool CQwfJobWriter::WriteAlignmentRoad(const CSurveyFileRecordAlignment& alignment, CFileCE& file) {

@@ -13,7 +13,8 @@ namespace {
 
 /// The point that the as-staked observation measured; none for a kind that names no point this way.
 CDbId MeasuredPoint(const CSurveyFileRecord& observation) {
-  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&observation)) return shot->m_pointMetadata;
+  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&observation))
+    return shot->m_pointMetadata;
   if (const auto* gnss = RecordCast<GnssObservationRecord>(&observation)) return gnss->m_PointMetaData;
   return {};
 }
@@ -30,7 +31,8 @@ bool CQwfJobWriter::WriteStakeoutRecord(const Element& fieldBook, const Stakeout
     if (!loop) return ReportRecordError("Failed to find level loop open for stake leveling reduced data", *reduced);
     const auto* point = Lookup<CSurveyFileRecordPointMetaData>(reduced->m_PointObserved);
     if (!point) return ReportRecordError("Failed to get metadata for stake leveling point", *reduced);
-    if (!LookupReduction(*point)) return ReportRecordError("Failed to get point reduction for stake leveling point", *point);
+    if (!LookupReduction(*point))
+      return ReportRecordError("Failed to get point reduction for stake leveling point", *point);
     std::uint32_t id = 0;
     if (!WriteReducedLevelData(fieldBook, *reduced, point, *loop, id)) return false;
     pointId = reduced->m_PointObserved;
@@ -98,8 +100,8 @@ bool CQwfJobWriter::WriteStakeObservation(const Element& point, const StakedPoin
   if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&observation)) {
     return WriteStakeGnss(point, staked, *vector, antennaId, baseId, baseName);
   }
-  return WriteStakeGnssCoordinate(point, staked, static_cast<const CSurveyFileRecordGpsObservationCoordinate&>(observation),
-                                  antennaId);
+  return WriteStakeGnssCoordinate(
+      point, staked, static_cast<const CSurveyFileRecordGpsObservationCoordinate&>(observation), antennaId);
 }
 
 bool CQwfJobWriter::WriteStakeConventional(const Element& point, const StakedPoint& staked,
@@ -123,10 +125,11 @@ bool CQwfJobWriter::WriteStakeConventional(const Element& point, const StakedPoi
   }
   {
     const Element circle(*this, &point, "Circle");
-    WriteCircleObservation(circle, {observation.m_angleRight, observation.m_zenithAngle, observation.m_slopeDistance, 0,
-                                    static_cast<std::int32_t>(target->m_prismType), observation.m_slopeDistance,
-                                    observation.m_zenithAngle, precisions.horizontalAngle, precisions.verticalAngle,
-                                    EdmStandardError(observation.m_slopeDistance, precisions.distance, precisions.ppm)});
+    WriteCircleObservation(
+        circle, {observation.m_angleRight, observation.m_zenithAngle, observation.m_slopeDistance, 0,
+                 static_cast<std::int32_t>(target->m_prismType), observation.m_slopeDistance, observation.m_zenithAngle,
+                 precisions.horizontalAngle, precisions.verticalAngle,
+                 EdmStandardError(observation.m_slopeDistance, precisions.distance, precisions.ppm)});
   }
   WriteObservationReferences(point, *station, *targetId);
   return true;

@@ -76,9 +76,9 @@ struct EveryKindJob {
     AddStakeouts(setup, target);
   }
 
-  static CSurveyFileRecordRepetitionObservation RepetitionShot(const CSurveyFileRecordConventionalTarget& target,
-                                                               double circle, double zenith, double distance,
-                                                               RepetitionShotType type = RepetitionShotType::ForesightFace1) {
+  static CSurveyFileRecordRepetitionObservation RepetitionShot(
+      const CSurveyFileRecordConventionalTarget& target, double circle, double zenith, double distance,
+      RepetitionShotType type = RepetitionShotType::ForesightFace1) {
     CSurveyFileRecordRepetitionObservation shot;
     shot.m_targetRecord = target.GetId();
     shot.m_shotType = type;
@@ -93,10 +93,10 @@ struct EveryKindJob {
     const JobPoint far = job.AddPoint("7", 5200, 1100, 102);
     auto& set = job.Add<CSurveyFileRecordRepetitionSet>();
     set.m_repetitionFlags = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
-    for (const auto& [circle, type] : {std::pair{0.0, RepetitionShotType::BacksightFace1},
-                                       std::pair{0.46, RepetitionShotType::ForesightFace1},
-                                       std::pair{0.46 + pi, RepetitionShotType::ForesightFace2},
-                                       std::pair{pi, RepetitionShotType::BacksightFace2}}) {
+    for (const auto& [circle, type] :
+         {std::pair{0.0, RepetitionShotType::BacksightFace1}, std::pair{0.46, RepetitionShotType::ForesightFace1},
+          std::pair{0.46 + pi, RepetitionShotType::ForesightFace2},
+          std::pair{pi, RepetitionShotType::BacksightFace2}}) {
       const double zenith = type == RepetitionShotType::ForesightFace2 || type == RepetitionShotType::BacksightFace2
                                 ? 2 * pi - pi / 2
                                 : pi / 2;
@@ -210,9 +210,9 @@ struct EveryKindJob {
     pair.m_GpsPoint = autonomous.Id();
     job.Add(pair);
     CSurveyFileRecordGpsCalibrationResiduals residuals(projection.GetId());
-    residuals.m_residuals.push_back(
-        {rover.Id(), autonomous.Id(), GpsControlFlag::UseHorizontally | GpsControlFlag::UseVertically, 0.01, 0.02,
-         0.005});
+    residuals.m_residuals.push_back({rover.Id(), autonomous.Id(),
+                                     GpsControlFlag::UseHorizontally | GpsControlFlag::UseVertically, 0.01, 0.02,
+                                     0.005});
     job.Add(residuals);
   }
 
@@ -221,7 +221,8 @@ struct EveryKindJob {
     open.m_NA_LoopName = "Loop 1";
     open.m_PN_LoopOpen_CBM_Id = benchmark.Id();
     auto& loop = job.Add(open);
-    const auto sight = [&](LevelSight kind, const JobPoint* point, double reading) -> CSurveyFileRecordLevelingReduced& {
+    const auto sight = [&](LevelSight kind, const JobPoint* point,
+                           double reading) -> CSurveyFileRecordLevelingReduced& {
       CSurveyFileRecordLevelingObservation observation;
       observation.m_eMethod = LevelMethod::ElectronicLevel;
       observation.SetElectronicReading(reading, 30);
@@ -343,17 +344,37 @@ TEST(QwfRecords, AJobOfEveryKindIsWellFormedAndRefersOnlyBackwards) {
 
   // Every kind of record element appears.
   const QString names = exported.RecordNames();
-  for (const char* kind :
-       {"UnitsRecord", "CorrectionsRecord", "ProjectionRecord", "CoordinateSystemRecord", "FeatureCodingRecord",
-        "PostProcessRecord", "NoteRecord", "InstrumentRecord", "AtmosphereRecord", "StationRecord", "BackBearingRecord",
-        "TargetRecord", "StartRoundsRecord", "StartRoundRecord", "EndRoundRecord", "EndRoundsRecord", "StationResiduals",
-        "GPSEquipmentRecord", "AntennaRecord", "NTRIPDataSourceRecord", "ReferenceRecord", "LevelLoopOpenRecord",
-        "ReducedLevelDataRecord", "LevelLoopCloseRecord", "LevelTestResultsRecord", "MediaFileRecord"}) {
+  for (const char* kind : {"UnitsRecord",
+                           "CorrectionsRecord",
+                           "ProjectionRecord",
+                           "CoordinateSystemRecord",
+                           "FeatureCodingRecord",
+                           "PostProcessRecord",
+                           "NoteRecord",
+                           "InstrumentRecord",
+                           "AtmosphereRecord",
+                           "StationRecord",
+                           "BackBearingRecord",
+                           "TargetRecord",
+                           "StartRoundsRecord",
+                           "StartRoundRecord",
+                           "EndRoundRecord",
+                           "EndRoundsRecord",
+                           "StationResiduals",
+                           "GPSEquipmentRecord",
+                           "AntennaRecord",
+                           "NTRIPDataSourceRecord",
+                           "ReferenceRecord",
+                           "LevelLoopOpenRecord",
+                           "ReducedLevelDataRecord",
+                           "LevelLoopCloseRecord",
+                           "LevelTestResultsRecord",
+                           "MediaFileRecord"}) {
     EXPECT_TRUE(names.split(u' ').contains(kind)) << kind;
   }
-  for (const char* method :
-       {"HorizontalAngleOffset", "DistanceOffset", "DualPrismOffset", "GpsStaticObservation", "GpsSingleAutonomousPoint",
-        "GpsContinuousOffsetPointOne", "CogoCalculated", "ReducedLevelObservation", "Resection"}) {
+  for (const char* method : {"HorizontalAngleOffset", "DistanceOffset", "DualPrismOffset", "GpsStaticObservation",
+                             "GpsSingleAutonomousPoint", "GpsContinuousOffsetPointOne", "CogoCalculated",
+                             "ReducedLevelObservation", "Resection"}) {
     bool found = false;
     for (const pugi::xml_node& record : exported.FieldBook().children("PointRecord")) {
       found = found || Text(record, "Method") == method;
