@@ -1,6 +1,7 @@
 #include "instruments/brands.h"
 #include "instruments/drivers/leica/leica.h"
 #include "instruments/drivers/manual/manual.h"
+#include "instruments/drivers/nikon/nikon.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 
 namespace instruments {
@@ -10,6 +11,7 @@ namespace instruments {
 DriverTable BuiltInDrivers() {
   return {
       {brand::kManual, MakeDriver<CManual>},
+      {brand::kNikon, MakeDriver<CNikon>},
       {brand::kLeica, MakeDriver<CLeica>},
       {brand::kSokkia, MakeDriver<CSokkia>},
   };

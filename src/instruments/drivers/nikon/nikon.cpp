@@ -1,0 +1,473 @@
+#include "instruments/drivers/nikon/nikon.h"
+
+#include <array>
+
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/messages.h"
+#include "instruments/port_io.h"
+#include "instruments/worker.h"
+#include "platform/files/bytes.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kAck = 0x06;
+constexpr char kNak = 0x15;
+constexpr char kEot = 0x04;
+
+constexpr std::int32_t kProfileVersion = 3;
+constexpr int kFastBaudRate = 38'400;
+constexpr int kBaudRate = 4800;
+constexpr std::uint32_t kOneHourMs = 3'600'000;
+
+constexpr TextId kMeasureMode{1381};
+constexpr TextId kTrackingMode{1162};
+constexpr TextId kReflectorlessName{1617};
+constexpr TextId kStatus{1182};
+constexpr TextId kNoBattery{1168};
+
+constexpr auto kPause = 55ms;
+constexpr auto kPieceTimeout = 100ms;
+constexpr auto kReplyTimeout = 30'000ms;
+constexpr auto kAngleTimeout = 6000ms;
+
+QStringList ModelNames() {
+  return {"TOP GUN",
+          "D50 / C100",
+          LoadResourceString(TextId{1717}),
+          LoadResourceString(TextId{1716}),
+          LoadResourceString(TextId{1715}),
+          "Nivo"};
+}
+
+QByteArray Bytes(char character) {
+  return QByteArray(1, character);
+}
+
+}  // namespace
+
+CNikon::CNikon(int brand, const QString& name) : CInstrument(brand, name, ModelNames()) {}
+
+bool CNikon::ModelHasLaserPointer() const {
+  return GetInstModel() == kLaserPointerModel || GetInstModel() == kNivo;
+}
+
+std::uint32_t CNikon::GetCaps(InstCaps query) const {
+  const int model = GetInstModel();
+  const NikonSettings settings = Settings();
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      return model == kNivo ? kFastBaudRate : kBaudRate;
+    case InstCaps::RecordMode:
+    case InstCaps::RecordModeInstructions:
+      return 1;
+    case InstCaps::GuideLightOnShots:
+      return model != kLaserPointerModel && settings.m_guideLight;
+    case InstCaps::ShowsStakeout:
+      return settings.m_sendStakeout;
+    case InstCaps::ContinuousShotIntervalMs:
+    case InstCaps::KeepAliveIntervalMs:
+    case InstCaps::BatteryCheckIntervalMs:
+      return kOneHourMs;
+    case InstCaps::Reflectorless:
+      return model >= kReflectiveTarget && model <= kNivo;
+    case InstCaps::LaserPointer:
+      return model == kNivo;
+    default:
+      return 0;
+  }
+}
+
+std::vector<ModelChoice> CNikon::GetModelChoices() const {
+  std::vector<ModelChoice> choices;
+  for (const int model : {kNivo, 2, 3, kLaserPointerModel, kTopGun, 1}) choices.push_back({GetModelName(model), model});
+  return choices;
+}
+
+void CNikon::LoadSettings() {
+  m_settings.Set(NikonSettings::Load(Section()));
+  InitCollimationCorrections();
+}
+
+void CNikon::StoreSettings(const NikonSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+bool CNikon::SaveSettingsPages() {
+  const bool prism = Settings().m_target == NikonTarget::Prism;
+  PostInstrumentMessage(InstrumentEvent::EdmTypeChanged,
+                        static_cast<Param>(prism ? TargetTypes::Prism : TargetTypes::Reflectorless));
+  return true;
+}
+
+void CNikon::WriteProfile(ByteWriter& out) const {
+  out.Write<std::int32_t>(kProfileVersion);
+  Settings().Write(out);
+}
+
+bool CNikon::ReadProfile(ByteReader& in) {
+  const auto version = in.Read<std::int32_t>();
+  if (!in.Ok() || version > kProfileVersion) return false;
+  NikonSettings settings = Settings();
+  settings.Read(in, version);
+  if (!in.Ok()) return false;
+  StoreSettings(settings);
+  return true;
+}
+
+void CNikon::OnDeactivate() {
+  if (!m_laserPointerOn || !ModelHasLaserPointer() || !Port()) return;
+  const CInstrumentLock lock(*this);
+  LaserPointer(ICLaserPointer::Off);
+}
+
+std::optional<QString> CNikon::GetReflectorlessName() {
+  return LoadResourceString(kReflectorlessName);
+}
+
+std::vector<CEdmMode> CNikon::GetEdmModes() {
+  return {{LoadResourceString(kMeasureMode), false}, {LoadResourceString(kTrackingMode), true}};
+}
+
+std::optional<CEdmMode> CNikon::GetEdmMode() {
+  const int mode = Settings().m_edmMode;
+  if (mode != 0 && mode != 1) return {};
+  return GetEdmModes()[mode];
+}
+
+bool CNikon::SetEdmMode(const CEdmMode& mode) {
+  const std::vector<CEdmMode> modes = GetEdmModes();
+  const auto found = std::ranges::find(modes, mode);
+  if (found == modes.end()) return false;
+  const int index = static_cast<int>(found - modes.begin());
+  m_settings.Update([index](NikonSettings& settings) { settings.m_edmMode = index; });
+  return true;
+}
+
+bool CNikon::SetToFastEdmMode() {
+  m_settings.Update([](NikonSettings& settings) { settings.m_edmMode = 1; });
+  return true;
+}
+
+bool CNikon::SetEdmType(TargetTypes type) {
+  const int model = GetInstModel();
+  if (type == TargetTypes::Prism) {
+    m_settings.Update([](NikonSettings& settings) { settings.m_target = NikonTarget::Prism; });
+    if (m_laserPointerOn && ModelHasLaserPointer()) LaserPointer(ICLaserPointer::Off);
+    return true;
+  }
+  if (type != TargetTypes::Reflectorless || model < kReflectiveTarget || model > kNivo) return false;
+  const NikonTarget target = model == kReflectiveTarget ? NikonTarget::ReflectiveTarget : NikonTarget::NonPrism;
+  m_settings.Update([target](NikonSettings& settings) { settings.m_target = target; });
+  return true;
+}
+
+std::optional<TargetTypes> CNikon::GetEdmType() {
+  const int model = GetInstModel();
+  if (model < kReflectiveTarget || model > kNivo) return {};
+  return Settings().m_target == NikonTarget::Prism ? TargetTypes::Prism : TargetTypes::Reflectorless;
+}
+
+void CNikon::RefreshStatus() {
+  m_status.Update([](CStatusData& status) {
+    status.SetStatusData_Status(LoadResourceString(kStatus));
+    status.m_batteryLevel = -1;
+    status.m_externalPowerLevel = -1;
+    status.SetStatusData_BatteryStatus(LoadResourceString(kNoBattery));
+  });
+}
+
+bool CNikon::SendNikonCommand(const QByteArray& command, std::chrono::milliseconds timeout) {
+  SetPortTimeout(*this, kPieceTimeout);
+  if (!WritePortBuffer(*this, NikonFrame(command))) return false;
+  if (command == Bytes(kAck) || command == Bytes(kNak)) {
+    Clock::Sleep(kPause);
+    return false;
+  }
+  const Stopwatch sent;
+  for (;;) {
+    if (IsCancelled()) return false;
+    const std::optional<char> byte = ReadPortByte(*this);
+    if (byte == '\n') break;
+    if (!byte && sent.Elapsed() > timeout) return false;
+  }
+  Clock::Sleep(kPause);
+  return true;
+}
+
+void CNikon::SendAck() {
+  SendNikonCommand(Bytes(kAck));
+}
+
+void CNikon::SendNak() {
+  SendNikonCommand(Bytes(kNak));
+}
+
+CNikon::Reply CNikon::ReadNikonReply(QString& reply, const QString& key, std::chrono::milliseconds timeout) {
+  reply.clear();
+  SetPortTimeout(*this, 1000ms);
+  const Stopwatch started;
+  const QString end(QChar::fromLatin1(kEot));
+  const bool recordMode = Worker().IsOperationRunning(AsyncOperation::RecordMode);
+
+  bool done = false;
+  while (!done && !IsCancelled()) {
+    const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
+    if (piece.m_text.isEmpty()) {
+      if (!recordMode && started.Elapsed() > timeout) return Reply::Nothing;
+      continue;
+    }
+    reply += piece.m_text;
+    const qsizetype at = key.isEmpty() ? 0 : reply.indexOf(key);
+    done = at >= 0 && reply.indexOf(end, at) >= 0;
+  }
+  if (!done) return Reply::Nothing;
+
+  if (!HasNikonCheckCharacter(reply)) {
+    SendNak();
+    return Reply::Rejected;
+  }
+  PurgePort(*this);
+  Clock::Sleep(kPause);
+  SendAck();
+  return Reply::Good;
+}
+
+std::optional<QString> CNikon::ReadGoodReply(const QString& key, std::chrono::milliseconds timeout) {
+  // A frame that was answered with NAK is sent again; it is never taken as it came.
+  const Deadline deadline(timeout);
+  QString reply;
+  while (!IsCancelled()) {
+    switch (ReadNikonReply(reply, key, deadline.Remaining())) {
+      case Reply::Good:
+        return reply;
+      case Reply::Nothing:
+        return {};
+      case Reply::Rejected:
+        if (deadline.HasPassed()) return {};
+        break;
+    }
+  }
+  return {};
+}
+
+bool CNikon::ParseMeasurement(const QString& reply, CShotData& shot, std::uint32_t& wanted) {
+  const NikonValues values = ReadNikonValues(reply);
+  if (wanted & kShotSlopeDistance) {
+    if (!IsSet(values.m_slopeDistance)) return false;
+    shot.m_slopeDistance = values.m_slopeDistance;
+  }
+  bool complete = true;
+  if (wanted & kShotHorizontalAngle) {
+    if (IsSet(values.m_horizontalAngle)) {
+      shot.m_horizontalAngle = values.m_horizontalAngle;
+      wanted &= ~kShotHorizontalAngle;
+    } else {
+      complete = false;
+    }
+  }
+  if (wanted & kShotZenithAngle) {
+    if (IsSet(values.m_zenithAngle)) {
+      shot.m_zenithAngle = values.m_zenithAngle;
+      wanted &= ~kShotZenithAngle;
+    } else {
+      complete = false;
+    }
+  }
+  return complete;
+}
+
+bool CNikon::SetTarget() {
+  const int model = GetInstModel();
+  if (model < kReflectiveTarget) return true;
+  switch (Settings().m_target) {
+    case NikonTarget::Prism:
+      return SendNikonCommand("!TGTP");
+    case NikonTarget::ReflectiveTarget:
+      return model == kReflectiveTarget && SendNikonCommand("!TGTR");
+    case NikonTarget::NonPrism:
+      return model != kReflectiveTarget && SendNikonCommand("!TGTN");
+  }
+  return false;
+}
+
+void CNikon::SwitchGuideLightOn() {
+  if (Has(InstCaps::LaserPointer)) LaserPointer(ICLaserPointer::Off);
+  SendNikonCommand("$CON");
+  Clock::Sleep(250ms);
+}
+
+bool CNikon::Shoot(CShotData& shot) {
+  PurgePort(*this);
+  if (ModelHasLaserPointer()) LaserPointer(m_laserPointerOn ? ICLaserPointer::On : ICLaserPointer::Off);
+
+  std::uint32_t wanted = shot.m_flags;
+  int averaged = 1;
+  if ((wanted & kShotSlopeDistance) && !MeasureDistance(shot, wanted, averaged)) return false;
+
+  const bool distance = shot.Wants(kShotSlopeDistance);
+  if (wanted & kShotHorizontalAngle) {
+    if (distance && averaged >= 2) Clock::Sleep(kPause);
+    if (!AskAngle("?HAN", "HA", shot, wanted)) return false;
+  }
+  if (wanted & kShotZenithAngle) {
+    if (shot.Wants(kShotHorizontalAngle) || distance) Clock::Sleep(kPause);
+    if (!AskAngle("?VAN", "VA", shot, wanted)) return false;
+  }
+  return true;
+}
+
+bool CNikon::AskAngle(const QByteArray& request, const QString& key, CShotData& shot, std::uint32_t& wanted) {
+  std::optional<QString> reply;
+  for (int attempt = 0; attempt < 2 && !reply && !IsCancelled(); ++attempt) {
+    if (SendNikonCommand(request)) reply = ReadGoodReply({}, kAngleTimeout);
+  }
+  const std::uint32_t angle = key == "HA" ? kShotHorizontalAngle : kShotZenithAngle;
+  std::uint32_t asked = wanted & angle;
+  if (!reply || !ParseMeasurement(*reply, shot, asked)) return false;
+  wanted &= ~angle;
+  return true;
+}
+
+bool CNikon::MeasureDistance(CShotData& shot, std::uint32_t& wanted, int& averaged) {
+  const NikonSettings settings = Settings();
+  const bool guideLight = GuideLightOn();
+  const QByteArray start = settings.m_edmMode == 1 ? "$TRK" : "$MSR";
+  if (guideLight) SwitchGuideLightOn();
+
+  const auto finish = [&](bool measured) {
+    Clock::Sleep(guideLight ? 750ms : 250ms);
+    SendNikonCommand("$DOF");
+    if (guideLight) {
+      Clock::Sleep(250ms);
+      SendNikonCommand("$COF");
+      Clock::Sleep(250ms);
+    }
+    return measured;
+  };
+
+  if (!SendNikonCommand("$DNX")) return finish(false);
+  std::optional<QString> averagedReply;
+  if (settings.m_averageDistances) {
+    if (GetInstModel() == kNivo) {
+      if (!SendNikonCommand(Format("!AVE%02d", settings.m_shotAverage).toLatin1())) return finish(false);
+      averaged = settings.m_shotAverage;
+    } else {
+      const std::optional<QString> count = SendNikonCommand("?AVE") ? ReadGoodReply("AV", kReplyTimeout) : std::nullopt;
+      if (!count) return finish(false);
+      averaged = ToInt(QStringView(*count).sliced(std::min(count->indexOf("AV") + 3, count->size())));
+    }
+    if (averaged >= 2) {
+      if (!SetTarget() || !SendNikonCommand(start)) return finish(false);
+      for (int left = averaged; left > 0 && !IsCancelled();) {
+        if (std::optional<QString> reply = ReadGoodReply("SD", kReplyTimeout)) {
+          averagedReply = std::move(reply);
+          --left;
+        }
+      }
+      Clock::Sleep(kPause);
+    }
+  }
+
+  PurgePort(*this);
+  const bool requested = averaged < 2 ? SetTarget() && SendNikonCommand(start) : SendNikonCommand("?SDS");
+  const std::optional<QString> reply = requested ? ReadGoodReply("SD", kReplyTimeout) : std::nullopt;
+  if (IsCancelled() || !reply) return finish(false);
+  if (averagedReply && !ParseMeasurement(*averagedReply, shot, wanted)) return finish(false);
+  return finish(ParseMeasurement(*reply, shot, wanted));
+}
+
+bool CNikon::ShootRecordMode(CShotData& shot) {
+  PurgePort(*this);
+  const bool guideLight = GuideLightOn();
+  if (guideLight) SwitchGuideLightOn();
+  SendNikonCommand("$DNX");
+
+  std::optional<QString> reply;
+  while (!reply && !IsCancelled()) reply = ReadGoodReply("SD", 10'000ms);
+  std::uint32_t wanted = shot.m_flags;
+  const bool parsed = reply && !IsCancelled() && ParseMeasurement(*reply, shot, wanted);
+  SendNikonCommand("$DOF");
+  return parsed && !IsCancelled();
+}
+
+bool CNikon::SetCircle(double horizontalAngle) {
+  PurgePort(*this);
+  const QByteArray value = Format("%07.0lf", NikonAngleValue(horizontalAngle)).toLatin1();
+  if (!SendNikonCommand("!HAN" + value)) return false;
+  Clock::Sleep(250ms);
+  if (!SendNikonCommand("$HAN")) return false;
+
+  // The condition record must allow the circle to be set; its flag is put right when it does not.
+  constexpr qsizetype kFlagOffset = 16;
+  constexpr qsizetype kRecordOffset = 4;
+  constexpr qsizetype kRecordLength = 20;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!SendNikonCommand("?CND", 5000ms)) continue;
+    const std::optional<QString> reply = ReadGoodReply("CND", 7000ms);
+    if (!reply) continue;
+    const qsizetype at = reply->indexOf("CND");
+    if (reply->size() < at + kRecordOffset + kRecordLength) return false;
+    if (reply->at(at + kFlagOffset) == 'V') return true;
+
+    Clock::Sleep(250ms);
+    QString record = reply->mid(at + kRecordOffset, kRecordLength);
+    record[kFlagOffset - kRecordOffset] = 'V';
+    bool written = false;
+    for (int write = 0; write < 2 && !written; ++write) written = SendNikonCommand("!CND" + record.toLatin1());
+    return written;
+  }
+  return false;
+}
+
+InstStakeout CNikon::SendStakeoutData(const CStakeoutData& data) {
+  PurgePort(*this);
+  const int model = GetInstModel();
+  const auto field = [](double metres, int width) { return NikonStakeoutField(NikonStakeoutLength(metres), width); };
+  const auto send = [this](const QString& command) { return SendNikonCommand(command.toLatin1()); };
+
+  bool sent = model >= kReflectiveTarget && model <= kNivo;
+  if (sent && data.OnlyHasHR()) {
+    sent = send("*!H-T" + field(data.m_reflectorHeight, 7));
+  } else if (sent) {
+    sent = send(Format("*!BSE%s %s %s %s", field(data.m_instrumentHeight, 7), field(data.m_stationEasting, 12),
+                       field(data.m_stationNorthing, 12), field(data.m_stationElevation, 12))) &&
+           send("*!H-T" + field(data.m_reflectorHeight, 7)) &&
+           send(Format("!SOD%s %08d %s", field(data.m_verticalDistance, 9),
+                       static_cast<long long>(NikonAngleValue(data.m_horizontalAngle)),
+                       field(data.m_horizontalDistance, 9)));
+  }
+  PlayFeedbackSound(sent ? FeedbackSound::Success : FeedbackSound::Error);
+  return sent ? InstStakeout::Sent : InstStakeout::NotSent;
+}
+
+bool CNikon::ZeroStakeoutData() {
+  PurgePort(*this);
+  return SendNikonCommand("!S-O00000000");
+}
+
+bool CNikon::LaserPointer(ICLaserPointer state) {
+  if (!ModelHasLaserPointer()) return false;
+  const bool on = state == ICLaserPointer::On;
+  SendNikonCommand(on ? "$LPT1" : "$LPT0");
+  m_laserPointerOn = on;
+  if (GetInstModel() == kNivo) {
+    m_status.Update([on](CStatusData& status) { status.m_laserPointer = on ? SwitchState::On : SwitchState::Off; });
+    PostInstrumentMessage(InstrumentEvent::StatusChanged, 0);
+  }
+  return true;
+}
+
+std::optional<ICLaserPointer> CNikon::GetLaserPointerState() {
+  if (!ModelHasLaserPointer()) return {};
+  return m_laserPointerOn ? ICLaserPointer::On : ICLaserPointer::Off;
+}
+
+}  // namespace instruments

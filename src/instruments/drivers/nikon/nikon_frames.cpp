@@ -1,0 +1,99 @@
+#include "instruments/drivers/nikon/nikon_frames.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <QRegularExpression>
+
+#include "framework/angles.h"
+#include "framework/packed_angles.h"
+#include "instruments/library_settings.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+constexpr char kSoh = 0x01;
+constexpr char kStx = 0x02;
+constexpr char kEtx = 0x03;
+constexpr char kEot = 0x04;
+constexpr unsigned kCheckMask = 0x3F;
+constexpr unsigned kCheckOffset = 0x20;
+constexpr qsizetype kValueOffset = 3;
+
+/// The number behind the key, which may stand as "HA" or in a record of its own kind.
+std::optional<double> ValueAfter(const QString& reply, const QString& key) {
+  const qsizetype at = reply.indexOf(key);
+  if (at < 0 || at + kValueOffset >= reply.size()) return {};
+  const QString digits = reply.mid(at + kValueOffset).section(QRegularExpression("[ \\x03\\x04\\r\\n]"), 0, 0);
+  if (digits.isEmpty() || (!digits.front().isDigit() && digits.front() != '-' && digits.front() != '+')) return {};
+  return ReadWholeDouble(digits);
+}
+
+}  // namespace
+
+char NikonCheckCharacter(QByteArrayView bytes) {
+  unsigned sum = 0;
+  for (const char byte : bytes) sum += static_cast<unsigned char>(byte);
+  return static_cast<char>((sum & kCheckMask) + kCheckOffset);
+}
+
+QByteArray NikonFrame(const QByteArray& command) {
+  const QByteArray checked = "CT" + QByteArray(1, kStx) + command + QByteArray(1, kEtx);
+  return QByteArray(1, kSoh) + checked + NikonCheckCharacter(checked) + QByteArray(1, kEot) + "\r\n";
+}
+
+bool HasNikonCheckCharacter(const QString& reply) {
+  const qsizetype start = reply.indexOf(QChar(kSoh));
+  const qsizetype end = reply.indexOf(QChar(kEot), start + 1);
+  if (start < 0 || end < start + 2) return false;
+  const QByteArray checked = reply.mid(start + 1, end - start - 2).toLatin1();
+  return NikonCheckCharacter(checked) == reply[end - 1].toLatin1();
+}
+
+NikonValues ReadNikonValues(const QString& reply) {
+  const bool metres = GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres;
+  constexpr double kTenthsOfMillimetres = 10'000;
+  constexpr double kThousandthsOfFeet = 1'000;
+  constexpr double kAngleScale = 100'000;
+
+  NikonValues values;
+  if (const auto distance = ValueAfter(reply, "SD")) {
+    values.m_slopeDistance = DistanceToMetres(*distance / (metres ? kTenthsOfMillimetres : kThousandthsOfFeet));
+  }
+  const auto horizontal = reply.contains("HA") ? ValueAfter(reply, "HA") : ValueAfter(reply, "HR");
+  if (horizontal) values.m_horizontalAngle = AngleToRadians(*horizontal / kAngleScale);
+  if (const auto zenith = ValueAfter(reply, "VA")) values.m_zenithAngle = AngleToRadians(*zenith / kAngleScale);
+  return values;
+}
+
+double NikonAngleValue(double radians) {
+  constexpr double kWireScale = 10'000;
+  const double reduced = mod2PI(radians);
+  const double value =
+      UsesGons() ? reduced / kRadiansPerGon : RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
+  return std::round(value * kWireScale);
+}
+
+long long NikonStakeoutLength(double metres) {
+  constexpr double kInternationalFeetPerMetre = 3.280839895013123;
+  constexpr double kSurveyFeetPerMetre = 3.280833333333333;
+  constexpr double kThousandths = 1'000;
+  constexpr double kTenThousandths = 10'000;
+  switch (GetLibrarySettings().m_distanceUnit) {
+    case DistanceUnit::InternationalFeet:
+      return static_cast<long long>(std::trunc(metres * kInternationalFeetPerMetre * kThousandths));
+    case DistanceUnit::UsSurveyFeet:
+      return static_cast<long long>(std::trunc(metres * kSurveyFeetPerMetre * kThousandths));
+    default:
+      return static_cast<long long>(std::trunc(metres * kTenThousandths));
+  }
+}
+
+QString NikonStakeoutField(long long value, int width) {
+  return (value < 0 ? "-" : "0") + QString::number(std::llabs(value)).rightJustified(width - 1, '0');
+}
+
+}  // namespace instruments

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "instruments/namespace.h"
+#include "platform/unset.h"
+
+// The frames of the Nikon protocol and the values in them, read and written without a port.
+namespace instruments {
+
+/// SOH "CT" STX, the command, ETX, the check character, EOT, CR, LF.
+[[nodiscard]] QByteArray NikonFrame(const QByteArray& command);
+
+/// The check character over the bytes from "C" through ETX.
+[[nodiscard]] char NikonCheckCharacter(QByteArrayView bytes);
+
+/// Whether a reply frame, from its SOH to its EOT, carries the right check character.
+[[nodiscard]] bool HasNikonCheckCharacter(const QString& reply);
+
+/// The values that a reply frame holds; each is unset when its key is missing or is not followed by a number.
+struct NikonValues {
+  double m_slopeDistance = kUnset;
+  double m_horizontalAngle = kUnset;
+  double m_zenithAngle = kUnset;
+};
+
+/// Distances are tenths of millimetres, or thousandths of feet when the library works in feet; angles are the
+/// library's angle unit times 100000.
+[[nodiscard]] NikonValues ReadNikonValues(const QString& reply);
+
+/// The circle reading as the instrument takes it: gons or packed degrees, rounded to whole seconds, times 10000.
+[[nodiscard]] double NikonAngleValue(double radians);
+
+/// A length in the stakeout form: ten-thousandths of a metre, or thousandths of the library's foot.
+[[nodiscard]] long long NikonStakeoutLength(double metres);
+/// A sign ("-" or "0") and the magnitude with leading zeros, `width` characters in all.
+[[nodiscard]] QString NikonStakeoutField(long long value, int width);
+
+}  // namespace instruments

@@ -1,0 +1,310 @@
+#include "instruments/drivers/nikon/nikon.h"
+
+#include "instruments/drivers/nikon/nikon_frames.h"
+#include "instruments/library.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kHorizontal = 4.284250018596858;  // 245°28'10"
+constexpr double kZenith = 1.575305094029215;      // 90°15'30"
+constexpr double kSlope = 123.457;
+
+// The frames as the instrument's manual has them, with their check characters worked out by hand.
+const QByteArray kOk(
+    "\x01"
+    "CT\x02\x06\x03"
+    "B\x04\r\n");
+const QByteArray kAckFrame = kOk;
+const QByteArray kNakFrame(
+    "\x01"
+    "CT\x02\x15\x03"
+    "Q\x04\r\n");
+const QByteArray kLaserOff(
+    "\x01"
+    "CT\x02$LPT0\x03"
+    "@\x04\r\n");
+const QByteArray kDistanceOn(
+    "\x01"
+    "CT\x02$DNX\x03"
+    "J\x04\r\n");
+const QByteArray kPrismTarget(
+    "\x01"
+    "CT\x02!TGTP\x03\x5C\x04\r\n");
+const QByteArray kMeasure(
+    "\x01"
+    "CT\x02$MSR\x03"
+    "R\x04\r\n");
+const QByteArray kDistanceOff(
+    "\x01"
+    "CT\x02$DOF\x03"
+    "9\x04\r\n");
+const QByteArray kShot(
+    "\x01"
+    "CT\x02SD:001234570 HA:24528100 VA:09015300\x03"
+    "O\x04\r\n");
+const QByteArray kDamagedShot(
+    "\x01"
+    "CT\x02SD:001234570 HA:24528100 VA:09015300\x03"
+    "P\x04\r\n");
+const QByteArray kAskHorizontal(
+    "\x01"
+    "CT\x02?HAN\x03"
+    "R\x04\r\n");
+const QByteArray kAskZenith(
+    "\x01"
+    "CT\x02?VAN\x03"
+    " \x04\r\n");
+const QByteArray kHorizontalReply(
+    "\x01"
+    "CT\x02HA:24528100\x03"
+    "U\x04\r\n");
+const QByteArray kHorizontalAsHr(
+    "\x01"
+    "CT\x02HR:24528100\x03"
+    "&\x04\r\n");
+const QByteArray kZenithReply(
+    "\x01"
+    "CT\x02VA:09015300\x03"
+    "_\x04\r\n");
+
+/// A Nikon on the wire that answers every command with OK, as the transcript has it.
+class NikonWire : public test::WiredInstrument {
+ public:
+  explicit NikonWire(int model = CNikon::kTopGun, const QStringList& settings = {})
+      : WiredInstrument(brand::kNikon, model, settings) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+    for (const QByteArray& command : {kLaserOff, kDistanceOn, kPrismTarget, kDistanceOff}) On(command, kOk);
+    On(kMeasure, kOk + kShot);
+    On(kAskHorizontal, kOk + kHorizontalReply);
+    On(kAskZenith, kOk + kZenithReply);
+  }
+
+  CNikon& Driver() const { return dynamic_cast<CNikon&>(*iGetInstrument()); }
+};
+
+class NikonTest : public testing::Test {
+ protected:
+  const test::FastClock clock{20};
+};
+
+void ExpectBenchShot(const CShotData& shot) {
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, kSlope, 1e-9);
+}
+
+TEST_F(NikonTest, AShotMeasuresAndAcknowledgesTheOneFrame) {
+  NikonWire wire;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_EQ(wire.Received(), kDistanceOn + kMeasure + kAckFrame + kDistanceOff);
+  EXPECT_EQ(wire.BaudRate(), 4800);
+}
+
+TEST_F(NikonTest, TheNivoSetsItsLaserPointerAndTarget) {
+  const test::DecimalCommaLocale comma;
+  NikonWire wire(CNikon::kNivo);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_EQ(wire.Received(), kLaserOff + kDistanceOn + kPrismTarget + kMeasure + kAckFrame + kDistanceOff);
+  EXPECT_EQ(wire.BaudRate(), 38400);
+}
+
+TEST_F(NikonTest, AnglesAreAskedForOneByOne) {
+  NikonWire wire;
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_EQ(wire.Received(), kAskHorizontal + kAckFrame + kAskZenith + kAckFrame);
+
+  wire.On(kAskHorizontal, kOk + kHorizontalAsHr);
+  CShotData again(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, again));
+  EXPECT_NEAR(again.m_horizontalAngle, kHorizontal, 1e-12);
+}
+
+TEST_F(NikonTest, ARefusedFrameIsReadAgainAndNeverTakenAsItCame) {
+  NikonWire wire;
+  wire.On(kMeasure, kOk + kDamagedShot);
+  wire.On(kNakFrame, kShot);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_TRUE(wire.Received().contains(kMeasure + kNakFrame + kAckFrame));
+
+  wire.On(kNakFrame, kDamagedShot);
+  CShotData refused;
+  EXPECT_FALSE(iTakeShot(wire, refused));
+  EXPECT_FALSE(IsSet(refused.m_slopeDistance));
+}
+
+TEST_F(NikonTest, AFrameWithoutAllThreeValuesFailsTheShot) {
+  NikonWire wire;
+  wire.On(kMeasure, kOk + QByteArray("\x01"
+                                     "CT\x02SD:001234570\x03"
+                                     "$\x04\r\n"));
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().endsWith(kDistanceOff)) << "the distance meter is switched off all the same";
+}
+
+TEST_F(NikonTest, SilenceAndACancelDeliverNoShot) {
+  NikonWire wire;
+  wire.On(kMeasure, kOk);
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(kMeasure));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, shot));
+}
+
+TEST_F(NikonTest, AveragedDistancesAreCountedAndThenAskedFor) {
+  NikonWire wire(CNikon::kNivo, {"DistAverage=1", "ShotAverage=3"});
+  const QByteArray average(
+      "\x01"
+      "CT\x02!AVE03\x03\x5C\x04\r\n");
+  const QByteArray askDistance(
+      "\x01"
+      "CT\x02?SDS\x03%\x04\r\n");
+  const QByteArray averaged(
+      "\x01"
+      "CT\x02SD:001234560 HA:24528100 VA:09015300\x03"
+      "N\x04\r\n");
+  wire.On(average, kOk);
+  wire.On(kMeasure, kOk + kShot);
+  wire.On(kAckFrame, {});
+  wire.Once(kAckFrame, kShot);
+  wire.Once(kAckFrame, kShot);
+  wire.On(askDistance, kOk + averaged);
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.456, 1e-9);
+  EXPECT_EQ(wire.Received().count(kAckFrame), 4);
+  EXPECT_TRUE(wire.Received().contains(average + kPrismTarget + kMeasure));
+  EXPECT_TRUE(wire.Received().contains(askDistance));
+}
+
+TEST_F(NikonTest, TheCircleIsSetAndTheConditionRecordPutRight) {
+  NikonWire wire;
+  const double angle = (47 + 25 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180;
+  const QByteArray set(
+      "\x01"
+      "CT\x02!HAN0472536\x03_\x04\r\n");
+  const QByteArray apply(
+      "\x01"
+      "CT\x02$HAN\x03"
+      "7\x04\r\n");
+  const QByteArray ask(
+      "\x01"
+      "CT\x02?CND\x03"
+      "P\x04\r\n");
+  const QByteArray write(
+      "\x01"
+      "CT\x02!CND0123456789ABVDEFGHIJ\x03"
+      "I\x04\r\n");
+  wire.On(set, kOk);
+  wire.On(apply, kOk);
+  wire.On(ask, kOk + QByteArray("\x01"
+                                "CT\x02"
+                                "CND:0123456789ABXDEFGHIJ\x03$\x04\r\n"));
+  wire.On(write, kOk);
+  ASSERT_TRUE(iSetCircle(wire, angle));
+  EXPECT_EQ(wire.Received(), set + apply + ask + kAckFrame + write);
+
+  wire.ClearReceived();
+  wire.On(ask, kOk + QByteArray("\x01"
+                                "CT\x02"
+                                "CND:0123456789ABVDEFGHIJ\x03\"\x04\r\n"));
+  ASSERT_TRUE(iSetCircle(wire, angle));
+  EXPECT_FALSE(wire.Received().contains(write));
+
+  wire.On(ask, kOk + QByteArray("\x01"
+                                "CT\x02"
+                                "CND:0123\x03"
+                                "a\x04\r\n"));
+  EXPECT_FALSE(iSetCircle(wire, angle)) << "a record too short to hold the flag";
+}
+
+TEST_F(NikonTest, StakeoutValuesGoToTheDisplay) {
+  NikonWire wire(2, {"Send Stakeout=1"});
+  const QByteArray reflector(
+      "\x01"
+      "CT\x02*!H-T0015000\x03&\x04\r\n");
+  wire.On(reflector, kOk);
+  CStakeoutData data;
+  data.m_reflectorHeight = 1.5;
+  EXPECT_EQ(iSendStakeoutData(wire, data), InstStakeout::Sent);
+  EXPECT_EQ(wire.Received(), reflector);
+  EXPECT_TRUE(iGetCaps(wire, InstCaps::ShowsStakeout));
+}
+
+TEST_F(NikonTest, TheSettingsPageShowsWhatTheModelHas) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kGuideLight{1189};
+  constexpr ControlId kLaserPointer{5146};
+  constexpr ControlId kTarget{1071};
+  constexpr ControlId kAveraging{1136};
+  constexpr ControlId kShotAverage{5285};
+
+  NikonWire wire(CNikon::kNivo);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kGuideLight));
+    EXPECT_FALSE(surveyor.IsEnabled(kLaserPointer)) << "not with a prism";
+    EXPECT_FALSE(surveyor.IsVisible(kShotAverage));
+    surveyor.Choose(kTarget, "No prism");
+    EXPECT_TRUE(surveyor.IsEnabled(kLaserPointer));
+    surveyor.Choose(kAveraging, "Averaged");
+    surveyor.Type(kShotAverage, "5");
+    surveyor.Picture("nikon_general");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().Settings().m_target, NikonTarget::NonPrism);
+  EXPECT_EQ(wire.Driver().Section().GetInt("ShotAverage", 0), 5);
+  EXPECT_EQ(iGetEdmType(wire), TargetTypes::Reflectorless);
+}
+
+TEST_F(NikonTest, AnOlderProfileLeavesTheLaterValues) {
+  NikonWire wire(CNikon::kNivo, {"Send Stakeout=1", "ShotAverage=7"});
+  ByteWriter older;
+  for (const int value : {1, 1, 1, 0, 2}) older.Write<std::int32_t>(value);
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("v1.ins", older.Bytes()), 0));
+  const NikonSettings settings = wire.Driver().Settings();
+  EXPECT_TRUE(settings.m_averageDistances);
+  EXPECT_EQ(settings.m_target, NikonTarget::NonPrism);
+  EXPECT_TRUE(settings.m_sendStakeout);
+  EXPECT_EQ(settings.m_shotAverage, 7);
+
+  ByteWriter newer;
+  newer.Write<std::int32_t>(4);
+  EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("v4.ins", newer.Bytes()), 0));
+}
+
+TEST(NikonFrames, ValuesFollowTheLibraryUnits) {
+  const test::InstrumentLibrary library;
+  iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  iSetAngleUnits(AngleUnit::Gons);
+  const NikonValues values = ReadNikonValues("SD:000405042 HA:27279630 VA:10028700");
+  EXPECT_NEAR(values.m_slopeDistance, 405.042 * 1200 / 3937, 1e-9);
+  EXPECT_NEAR(values.m_horizontalAngle, 272.7963 * std::numbers::pi / 200, 1e-12);
+  EXPECT_FALSE(IsSet(ReadNikonValues("SD:E0001 HA:").m_slopeDistance));
+  EXPECT_EQ(NikonStakeoutLength(1.5), 4921);
+  EXPECT_EQ(NikonStakeoutField(-4921, 9), "-00004921");
+}
+
+}  // namespace
+}  // namespace instruments
