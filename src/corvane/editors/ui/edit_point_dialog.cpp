@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_details.h"
+#include "corvane/editors/ui/note_dialog.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
@@ -45,6 +46,7 @@ constexpr ControlId kKind{3723};
 constexpr ControlId kChangeLocation{288};
 constexpr ControlId kDerivationList{3939};
 constexpr ControlId kNotesList{3838};
+constexpr ControlId kAddNote{3790};
 constexpr ControlId kFirstDivider{3959};
 constexpr ControlId kFirstText{3960};
 constexpr ControlId kFirstButton{3961};
@@ -71,6 +73,7 @@ constexpr TextId kCalibrationNotLocal{6649};
 constexpr TextId kCalibrationStaysGrid{6650};
 constexpr TextId kCalibrationStaysGeodetic{6651};
 constexpr TextId kNotStored{8931};
+constexpr TextId kNotAJobPoint{7752};
 constexpr TextId kOpen{4242};
 constexpr TextId kOpenAllText{4563};
 constexpr TextId kOpenHorizontalText{7327};
@@ -239,13 +242,27 @@ void CEditPointDerivation::OnInitDialog() {
   // TODO(editors): a button that opens the raw data at the record that gives the position.
 }
 
-CEditPointNotes::CEditPointNotes(const CPointRecord& point) : CEasyTabPage(kNotesLayout), m_point(point) {}
+CEditPointNotes::CEditPointNotes(const CPointRecord& point) : CEasyTabPage(kNotesLayout), m_point(point) {
+  OnClick(kAddNote, [this] { OnAddNote(); });
+}
+
+void CEditPointNotes::OnAddNote() {
+  if (m_point.IsTemporary() || m_point.IsExternalReference()) return static_cast<void>(MessageBoxById(kNotAJobPoint));
+  CRawNote note(m_point.GetMetaDataId(), this);
+  note.m_onStored = [this](const CDbId& stored) {
+    const auto* record = GetJobDocument()->FindRecord<CSurveyFileRecordNote>(stored);
+    if (!record) return;
+    auto& list = Item<CEasyListBox>(kNotesList);
+    if (list.GetCount() > 0) list.AddString({});
+    for (const QString& line : GetNoteLines(*record)) list.AddString(line);
+  };
+  note.DoModal();
+}
 
 void CEditPointNotes::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   auto& list = Item<CEasyListBox>(kNotesList);
   for (const QString& line : GetPointNoteLines(m_point)) list.AddString(line);
-  // TODO(editors): a button that adds a note through the note dialog.
 }
 
 // The dialog.

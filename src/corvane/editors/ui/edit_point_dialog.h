@@ -75,6 +75,8 @@ class CEditPointNotes : public CEasyTabPage {
   void OnInitDialog() override;
 
  private:
+  void OnAddNote();
+
   const CPointRecord& m_point;
 };
 

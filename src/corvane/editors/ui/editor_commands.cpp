@@ -1,6 +1,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 
 #include "corvane/editors/ui/coordinate_file_dialog.h"
+#include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/frame/command_table.h"
 
@@ -10,6 +11,7 @@ namespace {
 constexpr ControlId kEditPoints{32821};
 constexpr ControlId kViewPoints{32945};
 constexpr ControlId kRawData{32894};
+constexpr ControlId kAddNote{32948};
 
 }  // namespace
 
@@ -17,6 +19,7 @@ void RegisterEditorCommands(CommandTable& commands) {
   commands.AddScreen<CEditCoordinateFileDlg>(kEditPoints, /*viewOnly=*/false);
   commands.AddScreen<CEditCoordinateFileDlg>(kViewPoints, /*viewOnly=*/true);
   commands.AddReplacingScreen<CRawDataViewer>(kRawData);
+  commands.AddScreen<CRawNote>(kAddNote);
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/station_setup_record_dialog.h"
 #include "corvane/jobdata/point_database.h"
@@ -15,6 +16,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 #include "platform/ui/menu.h"
@@ -34,11 +36,13 @@ constexpr ControlId kAddNote{3790};
 constexpr ControlId kAddTimeNote{3789};
 
 // The commands of an entry's menu.
+constexpr ControlId kAddNoteToRecord{100};
 constexpr ControlId kPointDetails{101};
 constexpr ControlId kEditPoint{102};
 constexpr ControlId kGoToRecord{103};
 constexpr ControlId kEditSetup{105};
 
+constexpr TextId kAddNoteText{6827};
 constexpr TextId kPointDetailsText{4970};
 constexpr TextId kEditPointText{6256};
 constexpr TextId kGoToText{6983};
@@ -224,6 +228,7 @@ void CRawDataTreeCtrl::GoForward() {
 
 std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) const {
   std::vector<ControlId> commands;
+  if (node.kind == RawDataNodeKind::Record) commands.push_back(kAddNoteToRecord);
   if (const CPointRecord* point = LinkedPoint(node)) {
     commands.push_back(kPointDetails);
     if (!point->IsDeleted()) commands.push_back(kEditPoint);
@@ -232,7 +237,7 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
   const bool isRecord = node.kind == RawDataNodeKind::Record || node.kind == RawDataNodeKind::Link;
   const auto* setup = isRecord ? Document().FindRecord<CSurveyFileRecordStationSetup>(node.record) : nullptr;
   if (setup && !setup->IsDeleted()) commands.push_back(kEditSetup);
-  // TODO(editors): the note (100) and the editors of targets, antennas and bases (104, 106, 107).
+  // TODO(editors): the editors of targets, antennas and bases (104, 106, 107).
   // Editing is left out while another screen is at work, or where the viewer only shows.
   if (!m_allowEditing || CDialogCE::IsAnyDialogModal()) {
     std::erase_if(commands, [](ControlId command) {
@@ -243,7 +248,9 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
 }
 
 void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
-  if (command == kGoToRecord) {
+  if (command == kAddNoteToRecord) {
+    AddNote(node.record);
+  } else if (command == kGoToRecord) {
     if (const auto row = m_tree.FindTopNode(node.record)) SelectTopNode(*row, /*expand=*/true);
   } else if (command == kPointDetails) {
     if (CPointRecord* point = LinkedPoint(node)) CPointDetails(point, this).DoModal();
@@ -259,6 +266,24 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   }
 }
 
+void CRawDataTreeCtrl::AddNote(const CDbId& record) {
+  CRawNote note(record, this);
+  note.m_onStored = [this, record](const CDbId& stored) {
+    AppendAndRefresh();
+    // A note about a record is shown under it; one that stands alone has an entry of its own.
+    if (const auto row = m_tree.FindTopNode(record ? record : stored)) SelectTopNode(*row, /*expand=*/true);
+  };
+  note.DoModal();
+}
+
+bool CRawDataTreeCtrl::AddTimeStampNote() {
+  const CSurveyFileRecordNote* note = Document().AddTimeStampNote();
+  if (!note) return false;
+  AppendAndRefresh();
+  if (const auto row = m_tree.FindTopNode(note->GetId())) SelectTopNode(*row);
+  return true;
+}
+
 void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   const QModelIndex index = indexAt(event->pos());
   RawDataNode* node = Model::NodeOf(index);
@@ -269,6 +294,7 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   Menu menu;
   for (const ControlId command : commands) {
     QString text;
+    if (command == kAddNoteToRecord) text = LoadResourceString(kAddNoteText) + "...";
     if (command == kPointDetails) text = LoadResourceString(kPointDetailsText) + "...";
     if (command == kEditPoint) text = LoadResourceString(kEditPointText) + "...";
     if (command == kGoToRecord) text = FormatResourceStringValue(kGoToText, m_tree.DisplayText(*node));
@@ -312,6 +338,14 @@ CRawDataViewer::CRawDataViewer() : CDialogCE(kLayout), m_tree(*GetJobDocument())
   });
   OnClick(kFind, [this] { OnFind(); });
   OnClick(kFindNext, [this] { OnFindNext(); });
+  OnClick(kAddNote, [this] {
+    m_tree.AddNote({});
+    UpdateButtons();
+  });
+  OnClick(kAddTimeNote, [this] {
+    if (m_tree.AddTimeStampNote()) PlayFeedbackSound(FeedbackSound::Success);
+    UpdateButtons();
+  });
 }
 
 void CRawDataViewer::DoDataExchange(CDataExchange& dx) {
@@ -320,8 +354,6 @@ void CRawDataViewer::DoDataExchange(CDataExchange& dx) {
 
 void CRawDataViewer::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  // TODO(editors): the note buttons, once the note dialog is built.
-  ShowDlgItems({kAddNote, kAddTimeNote}, false);
   {
     const CWaitCursor wait;
     m_tree.FillTree();

@@ -38,6 +38,9 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   /// The commands that the node offers, in menu order.
   [[nodiscard]] std::vector<ControlId> CommandsOf(const RawDataNode& node) const;
   void RunCommand(RawDataNode& node, ControlId command);
+  /// The note dialog, for notes about the record or, without one, standing alone.
+  void AddNote(const CDbId& record);
+  bool AddTimeStampNote();
   /// Whether the commands that change records are offered.
   bool m_allowEditing = true;
 
