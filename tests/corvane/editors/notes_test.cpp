@@ -111,6 +111,7 @@ TEST_F(Notes, ACodeWithACaptionNeedsAText) {
     });
     surveyor.Click(kEmptyCode);
     surveyor.Check(kEditCodes, false);
+    surveyor.Type(kNote, "");
     surveyor.Click(kEmptyCode);
     EXPECT_EQ(surveyor.Text(kNote), "Manhole");
     surveyor.Cancel();
