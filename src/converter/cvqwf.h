@@ -27,10 +27,7 @@ CVQWF_EXPORT bool cvqwfConvertFilesWithoutLinework(const wchar_t* inputPath, con
                                                    ConvertProgressCallback progress);
 /// Kept for callers that bind it: it converts nothing and is always false.
 CVQWF_EXPORT bool cvqwfConvertSurveyToJobRawFiles();
-/// A job file to RAW text, with feature-code lines when `featureCodes` is set.
-CVQWF_EXPORT bool cvqwfConvertSurveyToRawFile(const wchar_t* inputPath, const wchar_t* outputPath, bool featureCodes,
-                                              wchar_t*** writtenFiles, wchar_t*** messages,
-                                              ConvertProgressCallback progress);
+// TODO(raw): cvqwfConvertSurveyToRawFile(input, output, featureCodes, writtenFiles, messages, progress).
 /// Frees what one conversion handed back; either may be null.
 CVQWF_EXPORT void cvqwfFreeAfterFileConvert(wchar_t** writtenFiles, wchar_t** messages);
 }

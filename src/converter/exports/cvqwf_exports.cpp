@@ -1,13 +1,58 @@
 #include <QString>
 
 #include "converter/cvqwf.h"
+#include "converter/library/conversion_drivers.h"
 #include "converter/library/file_types.h"
 #include "converter/library/text_arrays.h"
 
 namespace {
 
+using converter::ConversionLists;
+
 QString PathOf(const wchar_t* path) {
   return path ? QString::fromWCharArray(path) : QString();
+}
+
+/// Hands the lists to the caller as they stand when the export returns, whichever way it returns.
+class ConvertResultLists {
+ public:
+  ConvertResultLists(wchar_t*** writtenFiles, wchar_t*** messages)
+      : m_writtenFiles(writtenFiles), m_messages(messages) {
+    if (m_writtenFiles) *m_writtenFiles = nullptr;
+    if (m_messages) *m_messages = nullptr;
+  }
+  ConvertResultLists(const ConvertResultLists&) = delete;
+  ConvertResultLists& operator=(const ConvertResultLists&) = delete;
+  ~ConvertResultLists() {
+    if (m_writtenFiles) *m_writtenFiles = converter::StringListToArray(m_lists.writtenFiles);
+    if (m_messages) *m_messages = converter::StringListToArray(m_lists.messages);
+  }
+
+  ConversionLists& Lists() { return m_lists; }
+
+ private:
+  wchar_t*** m_writtenFiles;
+  wchar_t*** m_messages;
+  ConversionLists m_lists;
+};
+
+/// Nothing is thrown across the library's edge: an unexpected failure is a failed conversion.
+template <typename Conversion>
+bool Guarded(ConversionLists& lists, Conversion conversion) {
+  try {
+    return conversion();
+  } catch (const std::exception& failure) {
+    lists.messages.append(QString::fromLocal8Bit(failure.what()));
+    return false;
+  }
+}
+
+bool ConvertBothWays(const wchar_t* inputPath, const wchar_t* outputPath, bool linework, wchar_t*** writtenFiles,
+                     wchar_t*** messages, ConvertProgressCallback progress) {
+  ConvertResultLists results(writtenFiles, messages);
+  return Guarded(results.Lists(), [&] {
+    return converter::ConvertFiles(PathOf(inputPath), PathOf(outputPath), linework, results.Lists(), progress);
+  });
 }
 
 }  // namespace
@@ -18,6 +63,16 @@ int cvqwfGetFileType(const wchar_t* path) {
 
 int cvqwfGetSurveyFileVersion(const wchar_t* path) {
   return converter::GetSurveyFileReleaseCode(PathOf(path));
+}
+
+bool cvqwfConvertFiles(const wchar_t* inputPath, const wchar_t* outputPath, wchar_t*** writtenFiles,
+                       wchar_t*** messages, ConvertProgressCallback progress) {
+  return ConvertBothWays(inputPath, outputPath, true, writtenFiles, messages, progress);
+}
+
+bool cvqwfConvertFilesWithoutLinework(const wchar_t* inputPath, const wchar_t* outputPath, wchar_t*** writtenFiles,
+                                      wchar_t*** messages, ConvertProgressCallback progress) {
+  return ConvertBothWays(inputPath, outputPath, false, writtenFiles, messages, progress);
 }
 
 bool cvqwfConvertSurveyToJobRawFiles() {

@@ -18,6 +18,8 @@ class ProgressReport {
 
   /// Starts the interval again, as at the beginning of a step.
   void Restart() { m_last = Clock::now(); }
+  /// Whether Report() would call the callback now: a caller can then spare itself making the text.
+  [[nodiscard]] bool IsDue() const { return m_callback && Clock::now() - m_last > kInterval; }
   /// False when the caller cancels.
   [[nodiscard]] bool Report(int stage, int percent, const QString& text, bool force = false);
 

@@ -1,0 +1,84 @@
+#include "converter/library/conversion_drivers.h"
+
+#include <QDir>
+
+#include "converter/document/survey_file_document.h"
+#include "converter/library/converter_paths.h"
+#include "converter/library/converter_texts.h"
+#include "converter/library/file_types.h"
+#include "converter/reader/survey_file_writer.h"
+#include "converter/writer/qwf_writer.h"
+#include "platform/text/format.h"
+
+namespace converter {
+namespace {
+
+constexpr TextId kInvalidFile{3001};
+constexpr TextId kCannotCreateFolder{3002};
+constexpr TextId kCannotOpenOutput{3004};
+constexpr TextId kCannotLoadJob{3005};
+constexpr TextId kNewerJobFile{3010};
+
+void Say(QStringList& messages, TextId text, const QString& argument) {
+  messages.append(Format(LoadResourceText(text), argument));
+}
+
+}  // namespace
+
+bool MakeOutputFolder(const QString& outputPath, QStringList& messages) {
+  const QString folder = GetFolder(outputPath);
+  if (FolderExists(folder) || QDir().mkdir(folder)) return true;
+  Say(messages, kCannotCreateFolder, folder);
+  return false;
+}
+
+bool ConvertFiles(const QString& inputPath, const QString& outputPath, bool linework, ConversionLists& lists,
+                  ConvertProgressCallback progress) {
+  if (!MakeOutputFolder(outputPath, lists.messages)) return false;
+  switch (GetFileType(inputPath)) {
+    case FileType::SurveyFile:
+      if (IsCurrentSurveyFile(inputPath)) return ConvertSurveyToQwf(inputPath, outputPath, linework, lists, progress);
+      break;
+    case FileType::QwfJobFile:
+      return ConvertQwfToSurvey(inputPath, outputPath, lists, progress);
+    default:
+      break;
+  }
+  Say(lists.messages, kInvalidFile, GetFileName(inputPath));
+  return false;
+}
+
+bool ConvertSurveyToQwf(const QString& inputPath, const QString& outputPath, bool linework, ConversionLists& lists,
+                        ConvertProgressCallback progress) {
+  CSurveyFileDocument document(progress);
+  if (!document.CheckVersion(inputPath)) {
+    Say(lists.messages, kNewerJobFile, GetFileName(inputPath));
+    return false;
+  }
+  if (!document.Load(inputPath)) {
+    Say(lists.messages, kCannotLoadJob, GetFileName(inputPath));
+    return false;
+  }
+
+  CQwfJobWriter writer(document, lists.messages, progress);
+  writer.SetLinework(linework);
+  if (!writer.Open(outputPath, OpenMode::Create)) {
+    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+    return false;
+  }
+  if (!writer.Write()) return false;
+  writer.KeepOutput();
+  lists.writtenFiles.append(outputPath);
+  writer.AddAssociatedFiles(lists.writtenFiles);
+  return true;
+}
+
+bool ConvertQwfToSurvey(const QString& inputPath, const QString& outputPath, ConversionLists& lists,
+                        ConvertProgressCallback progress) {
+  CSurveyFileWriter reader(lists.messages, progress);
+  if (!reader.Convert(inputPath, outputPath)) return false;
+  lists.writtenFiles.append(outputPath);
+  return true;
+}
+
+}  // namespace converter

@@ -1,0 +1,164 @@
+#include "converter/reader/reader_elements.h"
+#include "converter/reader/survey_file_writer.h"
+#include "converter/vocabulary/exchange_values.h"
+#include "converter/vocabulary/point_vocabulary.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/point_records.h"
+#include "platform/text/format.h"
+
+namespace converter {
+namespace {
+
+/// A job's point names have at most this many characters.
+constexpr qsizetype kLongestPointName = 32;
+
+constexpr int kCountingStage = 1;
+constexpr int kConvertingStage = 2;
+constexpr int kFinishedStage = 0;
+
+bool IsPoint(const pugi::xml_node& element) {
+  return element.type() == pugi::node_element && std::strcmp(element.name(), "Point") == 0;
+}
+
+GpsControlFlags ControlFlagsOf(const QString& dimension) {
+  GpsControlFlags flags;
+  if (dimension == u"3D" || dimension == u"2D") flags |= GpsControlFlag::UseHorizontally;
+  if (dimension == u"3D" || dimension == u"1D") flags |= GpsControlFlag::UseVertically;
+  return flags;
+}
+
+}  // namespace
+
+bool CSurveyFileWriter::ReadReductions(const Element& root) {
+  m_pointNames.clear();
+  const Element reductions = root.child("Reductions");
+  if (!reductions) return Fail("No Reductions element in QWF file!");
+
+  m_pointsTotal = m_pointsDone = 0;
+  for (const Element& child : reductions.children()) {
+    if (!ReportProgress(kCountingStage, false)) return false;
+    if (IsPoint(child)) ++m_pointsTotal;
+  }
+  for (const Element& child : reductions.children()) {
+    if (!ReportProgress(kConvertingStage, true)) return false;
+    if (IsPoint(child) && !ReadReductionPoint(child)) return false;
+  }
+  m_pointsDone = m_pointsTotal;
+  (void)ReportProgress(kFinishedStage, false);
+  return true;
+}
+
+bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
+  CSurveyFileRecordPointReduction reduction;
+  CSurveyFileRecordPointMetaData metadata;
+  CSurveyFileRecordKeyinPoint keyin;
+
+  const auto name = ChildText(point, "Name");
+  if (!name) return Fail("No Name in the QWF Reductions Point!");
+  if (!IsValidExchangePointName(*name) || name->size() > kLongestPointName) {
+    m_messages.append(Format("Point %s is an invalid name for Corvane. This point will not be converted.", *name));
+    return true;
+  }
+  if (!point.child("Code")) return Fail("No Code in the QWF Reductions Point!");
+  metadata.m_pointName = *name;
+  metadata.m_pointDescription = OptionalText(point, "Description1");
+
+  reduction.m_layer = m_jobLayer;
+  const auto classification = ChildText(point, "Classification");
+  keyin.m_classification = classification ? TextToPointClassification(*classification) : PointClassification::Normal;
+  if (keyin.m_classification == PointClassification::Control) {
+    reduction.m_pointFlags |= PointFlag::Control;
+    reduction.m_layer = m_controlLayer;
+  }
+
+  if (const Element wgs84 = point.child("WGS84")) {
+    keyin.m_sourceType = KeyinSourceType::Wgs84;
+    if (!ReadGeodeticCoordinates(wgs84, keyin)) return false;
+    reduction.m_pointFlags |= PointFlag::GeodeticSource;
+  } else if (const Element grid = point.child("Grid")) {
+    keyin.m_sourceType = KeyinSourceType::Grid;
+    if (!ReadGridCoordinates(grid, keyin)) return false;
+  } else if (const Element local = point.child("Local")) {
+    keyin.m_sourceType = KeyinSourceType::LocalGeodetic;
+    if (!ReadGeodeticCoordinates(local, keyin)) return false;
+    reduction.m_pointFlags |= PointFlag::HasGeodetic;
+  } else {
+    // Nothing to place it by: no records, and no name that a calibration pair could link to.
+    return true;
+  }
+
+  if (keyin.IsGrid()) {
+    reduction.m_currentNorth = keyin.GetNorth();
+    reduction.m_currentEast = keyin.GetEast();
+    reduction.m_currentElevation = keyin.GetElevation();
+  } else {
+    reduction.m_currentLatitude = keyin.GetLatitude();
+    reduction.m_currentLongitude = keyin.GetLongitude();
+    reduction.m_currentHeight = keyin.GetHeight();
+  }
+
+  reduction.NumberIfNew();
+  metadata.NumberIfNew();
+  keyin.NumberIfNew();
+  reduction.m_horizontalSource = keyin.GetId();
+  metadata.m_reduction = reduction.GetId();
+  keyin.m_metaData = metadata.GetId();
+  if (!Write(reduction) || !Write(metadata) || !Write(keyin)) return false;
+  m_pointNames.insert(metadata.m_pointName, metadata.GetId());
+  return true;
+}
+
+bool CSurveyFileWriter::ReadGridCoordinates(const Element& grid, CSurveyFileRecordKeyinPoint& keyin) {
+  const auto north = ChildText(grid, "North");
+  if (!north) return Fail("No North in the QWF Reductions Point!");
+  const auto east = ChildText(grid, "East");
+  if (!east) return Fail("No East in the QWF Reductions Point!");
+  const auto elevation = ChildText(grid, "Elevation");
+  if (!elevation) return Fail("No Elevation in the QWF Reductions Point!");
+  keyin.SetGridPosition(ParseDouble(*north), ParseDouble(*east), ParseDouble(*elevation));
+  return true;
+}
+
+bool CSurveyFileWriter::ReadGeodeticCoordinates(const Element& geodetic, CSurveyFileRecordKeyinPoint& keyin) {
+  const auto latitude = ChildText(geodetic, "Latitude");
+  if (!latitude) return Fail("No Latitude in the QWF Reductions Point WGS84!");
+  const auto longitude = ChildText(geodetic, "Longitude");
+  if (!longitude) return Fail("No Longitude in the QWF Reductions Point WGS84!");
+  const auto height = ChildText(geodetic, "Height");
+  if (!height) return Fail("No Height in the QWF Reductions Point WGS84!");
+  keyin.SetGeodeticPosition(DegreesTextToRadians(*latitude), DegreesTextToRadians(*longitude), ParseDouble(*height));
+  return true;
+}
+
+bool CSurveyFileWriter::ReadCalibrationPointPairs(const Element& root) {
+  const Element environment = root.child("Environment");
+  if (!environment) return Fail("No Environment element in QWF file!");
+  const Element system = environment.child("CoordinateSystem");
+  if (!system) return Fail("No CoordinateSystem element in QWF file!");
+  const Element pairs = system.child("CalibrationPointPairs");
+  for (const Element& pair : pairs.children("CalibrationPointPair"))
+    if (!ReadCalibrationPointPair(pair)) return false;
+  return true;
+}
+
+bool CSurveyFileWriter::ReadCalibrationPointPair(const Element& pair) {
+  const auto gridName = ChildText(pair, "GridPointName");
+  if (!gridName) return Fail("Unable to find grid point of calibration point pair!");
+  const auto gnssName = ChildText(pair, "WGS84PointName");
+  if (!gnssName) return Fail("Unable to find GPS point of calibration point pair!");
+  const auto dimension = ChildText(pair, "Dimension");
+  if (!dimension) return Fail("Unable to find dimension of calibration point pair!");
+
+  const auto grid = m_pointNames.constFind(*gridName);
+  if (grid == m_pointNames.cend()) return Fail("Unable to find grid point ID of calibration point pair!");
+  const auto gnss = m_pointNames.constFind(*gnssName);
+  if (gnss == m_pointNames.cend()) return Fail("Unable to find GPS point ID of calibration point pair!");
+
+  CSurveyFileRecordGpsControl control;
+  control.m_GridPoint = *grid;
+  control.m_GpsPoint = *gnss;
+  control.m_ControlFlags = ControlFlagsOf(*dimension);
+  return Write(control);
+}
+
+}  // namespace converter

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "converter/cvqwf.h"
+#include "converter/library/progress_report.h"
+#include "converter/namespace.h"
+#include "jobfile/records/projection_record.h"
+#include "jobfile/survey_file.h"
+#include "roadfmt/lnx_importer.h"
+
+namespace jobfile {
+struct CSurveyFileRecordKeyinPoint;
+}
+
+namespace converter {
+
+/// The converter's table of the points that it has written to the new job: name to point metadata record.
+using PointNameTable = LnxPointIndex;
+
+/// Reads an exchange-XML job into a new job file: a version note, the job's layer and the control layer, the units and
+/// the coordinate system, every reduced point, the road files that came with it and the calibration point pairs. The
+/// field book with the raw observations is not read. Every problem is a line in the caller's message list; a
+/// conversion that fails leaves no job file behind.
+class CSurveyFileWriter {
+ public:
+  CSurveyFileWriter(QStringList& messages, ConvertProgressCallback progress);
+  CSurveyFileWriter(const CSurveyFileWriter&) = delete;
+  CSurveyFileWriter& operator=(const CSurveyFileWriter&) = delete;
+  /// Deletes the job file of a conversion that did not succeed.
+  virtual ~CSurveyFileWriter();
+
+  /// Once per reader.
+  [[nodiscard]] bool Convert(const QString& inputPath, const QString& outputPath);
+
+ private:
+  using Element = pugi::xml_node;
+
+  [[nodiscard]] bool WriteVersionNote();
+  [[nodiscard]] bool WriteJobLayer(const QString& inputPath);
+  [[nodiscard]] bool WriteControlLayer();
+  [[nodiscard]] bool Write(CSurveyFileRecord& record);
+  [[nodiscard]] bool Fail(const QString& message);
+
+  // The display settings, the time zone and the coordinate system.
+  [[nodiscard]] bool ReadEnvironment(const Element& root);
+  [[nodiscard]] bool ReadUnits(const Element& environment);
+  [[nodiscard]] bool ReadCoordinateSystem(const Element& environment);
+  [[nodiscard]] bool ReadEllipsoid(const Element& ellipsoid, CSurveyFileRecordProjection& projection);
+  [[nodiscard]] bool ReadProjection(const Element& element, CSurveyFileRecordProjection& projection);
+  [[nodiscard]] bool ReadLocalSite(const Element& site, CSurveyFileRecordProjection& projection);
+  [[nodiscard]] bool ReadDatum(const Element& datum, CSurveyFileRecordProjection& projection);
+  [[nodiscard]] bool ReadHorizontalAdjustment(const Element& adjustment, CSurveyFileRecordProjection& projection);
+  [[nodiscard]] bool ReadVerticalAdjustment(const Element& adjustment, CSurveyFileRecordProjection& projection);
+
+  // The points.
+  [[nodiscard]] bool ReadReductions(const Element& root);
+  [[nodiscard]] bool ReadReductionPoint(const Element& point);
+  [[nodiscard]] bool ReadGridCoordinates(const Element& grid, CSurveyFileRecordKeyinPoint& keyin);
+  [[nodiscard]] bool ReadGeodeticCoordinates(const Element& geodetic, CSurveyFileRecordKeyinPoint& keyin);
+  [[nodiscard]] bool ReadCalibrationPointPairs(const Element& root);
+  [[nodiscard]] bool ReadCalibrationPointPair(const Element& pair);
+
+  // The road files.
+  [[nodiscard]] bool ReadAssociatedFiles(const Element& root, const QString& inputFolder);
+  [[nodiscard]] bool ReadAssociatedFileList(const Element& jobLineFiles, const QString& inputFolder);
+  [[nodiscard]] std::unique_ptr<CSurveyFileRecord> ReadLnxFile(const QString& path);
+
+  /// False when the caller cancels. `countsAsDone` moves the percentage on by one point.
+  [[nodiscard]] bool ReportProgress(int stage, bool countsAsDone);
+
+  QStringList& m_messages;
+  ProgressReport m_progress;
+  CSurveyFile m_file;
+  QString m_outputPath;
+  bool m_deleteOnFailure = false;
+  CDbId m_jobLayer;
+  CDbId m_controlLayer;
+  CSurveyFileRecordProjection m_projection;
+  PointNameTable m_pointNames;
+  int m_pointsTotal = 0;
+  int m_pointsDone = 0;
+};
+
+}  // namespace converter

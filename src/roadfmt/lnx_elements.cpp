@@ -1,0 +1,159 @@
+#include "roadfmt/lnx_elements.h"
+
+#include "roadfmt/xml_file.h"
+
+namespace roadfmt {
+namespace {
+
+/// Reads a station-elevation child; a failure inside it is reported under the child's name.
+bool ReadElevationPoint(const pugi::xml_node& parent, const char* name, LnxReport& report, CLnxElevationPoint& point) {
+  const pugi::xml_node child = LnxFindChild(parent, name, report);
+  if (!child) return false;
+  if (!LnxReadNumber(child, "Station", report, point.m_station) ||
+      !LnxReadNumber(child, "Elevation", report, point.m_elevation))
+    return report.InElement(QString::fromLatin1(name));
+  LnxReport silent = LnxReport::Silent();
+  (void)LnxReadText(child, "ElevationFromPoint", silent, point.m_pointName);
+  return true;
+}
+
+/// Optional children are read without a word when they are missing.
+void ReadOptionalText(const pugi::xml_node& element, const char* name, QString& text) {
+  LnxReport silent = LnxReport::Silent();
+  (void)LnxReadText(element, name, silent, text);
+}
+
+/// What every horizontal element begins with.
+bool ReadStart(const pugi::xml_node& element, LnxReport& report, CLnxHorizontalElement& values) {
+  return LnxReadKeyinMethod(element, report, values.m_keyin) &&
+         LnxReadRequiredNumber(element, "StartStation", report, values.m_startStation) &&
+         LnxReadRequiredNumber(element, "StartAzimuth", report, values.m_startAzimuth) &&
+         LnxReadCoordinate(element, "StartCoordinate", report, values.m_startNorth, values.m_startEast);
+}
+
+bool ReadEnd(const pugi::xml_node& element, LnxReport& report, CLnxHorizontalElement& values) {
+  return LnxReadRequiredNumber(element, "EndStation", report, values.m_endStation) &&
+         LnxReadRequiredNumber(element, "EndAzimuth", report, values.m_endAzimuth) &&
+         LnxReadCoordinate(element, "EndCoordinate", report, values.m_endNorth, values.m_endEast);
+}
+
+bool ReadTurnsLeft(const pugi::xml_node& element, LnxReport& report, bool& left) {
+  QString direction;
+  if (!LnxReadText(element, "Direction", report, direction)) return false;
+  left = direction.compare(u"Left", Qt::CaseInsensitive) == 0;
+  return true;
+}
+
+}  // namespace
+
+bool CLnxStartPoint::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  if (!LnxReadKeyinMethod(element, report, m_keyin) ||
+      !LnxReadRequiredNumber(element, "StartStation", report, m_startStation) ||
+      !LnxReadCoordinate(element, "StartCoordinate", report, m_startNorth, m_startEast))
+    return report.InElement(name);
+  ReadOptionalText(element, "StartCoordinatesFromPoint", m_startPointName);
+  return true;
+}
+
+bool CLnxStraight::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  if (!ReadStart(element, report, *this) || !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !ReadEnd(element, report, *this))
+    return report.InElement(name);
+  ReadOptionalText(element, "EndCoordinatesFromPoint", m_endPointName);
+  m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
+  if (!report.IsStrict()) m_matchingRadiiToPrevious = LnxReadFlag(element, "MatchingRadiiToPrevious");
+  return true;
+}
+
+bool CLnxArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  if (!ReadStart(element, report, *this) || !ReadTurnsLeft(element, report, m_turnsLeft) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !LnxReadRequiredNumber(element, "Radius", report, m_radius) ||
+      !LnxReadRequiredNumber(element, "Angle", report, m_angle) || !ReadEnd(element, report, *this))
+    return report.InElement(name);
+  m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
+  if (!report.IsStrict()) m_matchingRadiiToPrevious = LnxReadFlag(element, "MatchingRadiiToPrevious");
+  ReadOptionalText(element, "EndCoordinatesFromPoint", m_endPointName);
+  LnxReport silent = LnxReport::Silent();
+  (void)LnxReadCoordinate(element, "CentrePointCoordinate", silent, m_centreNorth, m_centreEast);
+  ReadOptionalText(element, "CentreCoordinatesFromPoint", m_centrePointName);
+  m_largeArc = LnxReadFlag(element, "LargeArc");
+  return true;
+}
+
+bool CLnxSpiral::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  if (!ReadStart(element, report, *this) || !ReadTurnsLeft(element, report, m_turnsLeft) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length))
+    return report.InElement(name);
+  LnxReport silent = LnxReport::Silent();
+  if (!LnxReadNumber(element, "TransitionXc", silent, m_transitionXc)) m_transitionXc = kUnset;
+  if (!LnxReadNumber(element, "StartRadius", report, m_startRadius) ||
+      !LnxReadNumber(element, "EndRadius", report, m_endRadius) || !ReadEnd(element, report, *this))
+    return report.InElement(name);
+  m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
+  // The writer writes the flag of a spiral, so the document reader takes it back; the import layer has no use for it.
+  if (!report.IsStrict()) m_matchingRadiiToPrevious = LnxReadFlag(element, "MatchingRadiiToPrevious");
+  return true;
+}
+
+bool CLnxVerticalPoint::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  if (!LnxReadKeyinMethod(element, report, m_keyin) ||
+      !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
+      !LnxReadNumber(element, "GradeIn", report, m_gradeIn) || !LnxReadNumber(element, "GradeOut", report, m_gradeOut))
+    return report.InElement(name);
+  return true;
+}
+
+bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  // The document reader needs the grades and the K factor; the import layer takes them empty.
+  const auto readGrade = report.IsStrict() ? LnxReadNumber : LnxReadRequiredNumber;
+  if (!LnxReadKeyinMethod(element, report, m_keyin) ||
+      !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !ReadElevationPoint(element, "StartPoint", report, m_start) ||
+      !ReadElevationPoint(element, "EndPoint", report, m_end))
+    return report.InElement(name);
+  if (!element.child("SagSummitPoint"))
+    report.NoteMissing(QStringLiteral("SagSummitPoint"));
+  else if (!ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit))
+    return report.InElement(name);
+  if (!readGrade(element, "GradeIn", report, m_gradeIn) || !readGrade(element, "GradeOut", report, m_gradeOut) ||
+      !readGrade(element, "KFactor", report, m_kFactor))
+    return report.InElement(name);
+  return true;
+}
+
+bool CLnxVerticalArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  if (!LnxReadKeyinMethod(element, report, m_keyin) ||
+      !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
+      !LnxReadRequiredNumber(element, "Radius", report, m_radius) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !ReadElevationPoint(element, "StartPoint", report, m_start) ||
+      !ReadElevationPoint(element, "EndPoint", report, m_end) ||
+      !ReadElevationPoint(element, "CentrePoint", report, m_centre))
+    return report.InElement(name);
+  if (!element.child("SagSummitPoint"))
+    report.NoteMissing(QStringLiteral("SagSummitPoint"));
+  else if (!ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit))
+    return report.InElement(name);
+  if (!LnxReadNumber(element, "GradeIn", report, m_gradeIn) ||
+      !LnxReadNumber(element, "GradeOut", report, m_gradeOut) || !LnxReadNumber(element, "KFactor", report, m_kFactor))
+    return report.InElement(name);
+  return true;
+}
+
+bool CLnxAsymmetricParabola::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
+  if (!LnxReadKeyinMethod(element, report, m_keyin) ||
+      !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
+      !LnxReadRequiredNumber(element, "LengthIn", report, m_lengthIn) ||
+      !LnxReadRequiredNumber(element, "LengthOut", report, m_lengthOut) ||
+      !ReadElevationPoint(element, "StartPoint", report, m_start) ||
+      !ReadElevationPoint(element, "EndPoint", report, m_end) ||
+      !ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit) ||
+      !LnxReadNumber(element, "GradeIn", report, m_gradeIn) ||
+      !LnxReadNumber(element, "GradeOut", report, m_gradeOut) || !LnxReadNumber(element, "KFactor", report, m_kFactor))
+    return report.InElement(name);
+  return true;
+}
+
+}  // namespace roadfmt

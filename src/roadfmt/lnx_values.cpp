@@ -1,0 +1,121 @@
+#include "roadfmt/lnx_values.h"
+
+#include <array>
+
+#include "platform/text/format.h"
+#include "roadfmt/exchange_numbers.h"
+#include "roadfmt/xml_file.h"
+
+namespace roadfmt {
+namespace {
+
+constexpr std::array kKeyinTexts{u"AzimuthAndLength",
+                                 u"AzimuthAndEndStation",
+                                 u"DeflectionAngleAndLength",
+                                 u"DeflectionAngleAndEndStation",
+                                 u"DeltaAngleAndRadius",
+                                 u"EndCoordinates",
+                                 u"EndCoordinatesAndCentrePointCoordinates",
+                                 u"ExistingPointAndCentrePoint",
+                                 u"ExistingPoint",
+                                 u"RadiusAndLength",
+                                 u"RadiusAndEndStation",
+                                 u"StartAndEndPoints",
+                                 u"VPI",
+                                 u"UserDefinedCoordinates"};
+
+}  // namespace
+
+bool LnxReport::Missing(const QString& name) {
+  if (m_error) *m_error = Format("Error finding %s element", name);
+  if (m_list) m_list->append(m_host->Text(LnxText::ErrorGettingElement) + name);
+  return false;
+}
+
+bool LnxReport::MissingForRead(const QString& name) {
+  if (m_error) *m_error = Format("Error reading %s element", name);
+  if (m_list) m_list->append(m_host->Text(LnxText::ErrorGettingElement) + name);
+  return false;
+}
+
+bool LnxReport::IsNull(const QString& name) {
+  if (m_error) *m_error = Format("%s element is null", name);
+  if (m_list) m_list->append(Format(m_host->Text(LnxText::ElementIsNull), name));
+  return false;
+}
+
+bool LnxReport::InvalidKeyinMethod() {
+  if (m_error) *m_error = Format("Invalid Keyin Method for %s", QStringLiteral("KeyinMethod"));
+  if (m_list) m_list->append(m_host->Text(LnxText::ErrorGettingElement) + "KeyinMethod");
+  return false;
+}
+
+bool LnxReport::InElement(const QString& element) {
+  if (m_error) *m_error = element + u':' + *m_error;
+  if (m_list) m_list->append(m_host->Text(LnxText::ErrorGettingElement) + element);
+  return false;
+}
+
+void LnxReport::Note(const QString& line) {
+  if (m_list) m_list->append(line);
+}
+
+void LnxReport::NoteMissing(const QString& name) {
+  if (m_list) m_list->append(m_host->Text(LnxText::ErrorGettingElement) + name);
+}
+
+pugi::xml_node LnxFindChild(const pugi::xml_node& parent, const char* name, LnxReport& report) {
+  const pugi::xml_node child = parent.child(name);
+  if (!child) report.Missing(QString::fromLatin1(name));
+  return child;
+}
+
+bool LnxReadText(const pugi::xml_node& parent, const char* name, LnxReport& report, QString& text) {
+  const pugi::xml_node child = LnxFindChild(parent, name, report);
+  if (!child) return false;
+  text = TextOf(child);
+  return true;
+}
+
+bool LnxReadNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value) {
+  QString text;
+  if (!LnxReadText(parent, name, report, text)) return false;
+  value = ParseDouble(text);
+  return true;
+}
+
+bool LnxReadRequiredNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value) {
+  if (!LnxReadNumber(parent, name, report, value)) return false;
+  if (value == kUnset) return report.IsNull(QString::fromLatin1(name));
+  return true;
+}
+
+bool LnxReadCoordinate(const pugi::xml_node& parent, const char* name, LnxReport& report, double& north, double& east) {
+  const pugi::xml_node child = parent.child(name);
+  if (!child) return report.MissingForRead(QString::fromLatin1(name));
+  return LnxReadRequiredNumber(child, "North", report, north) && LnxReadRequiredNumber(child, "East", report, east);
+}
+
+bool LnxReadKeyinMethod(const pugi::xml_node& parent, LnxReport& report, LnxKeyinCode& code) {
+  const pugi::xml_node child = parent.child("KeyinMethod");
+  if (!child) return report.MissingForRead(QStringLiteral("KeyinMethod"));
+  const QString text = TextOf(child);
+  for (std::size_t at = 0; at < kKeyinTexts.size(); ++at) {
+    if (text.compare(QStringView(kKeyinTexts[at]), Qt::CaseInsensitive) == 0) {
+      code = static_cast<LnxKeyinCode>(at);
+      return true;
+    }
+  }
+  return report.InvalidKeyinMethod();
+}
+
+bool LnxIsTrue(const QString& text) {
+  return text.compare(u"True", Qt::CaseInsensitive) == 0;
+}
+
+bool LnxReadFlag(const pugi::xml_node& parent, const char* name) {
+  const pugi::xml_node child = parent.child(name);
+  return child && LnxIsTrue(TextOf(child));
+}
+
+}  // namespace roadfmt

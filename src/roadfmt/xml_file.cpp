@@ -1,0 +1,38 @@
+#include "roadfmt/xml_file.h"
+
+#include <cstring>
+
+#include "framework/text/resource_strings.h"
+#include "platform/files/file.h"
+
+namespace roadfmt {
+
+bool XmlFile::Load(const QString& path) {
+  m_document.reset();
+  const std::optional<QByteArray> contents = ReadWholeFile(path);
+  if (!contents) {
+    m_error = {.line = 0, .reason = GetLastErrorText()};
+    return false;
+  }
+  const pugi::xml_parse_result result = m_document.load_buffer(contents->constData(), contents->size());
+  if (!result) {
+    const QByteArrayView parsed(contents->constData(), std::min<qsizetype>(result.offset, contents->size()));
+    m_error = {.line = static_cast<int>(parsed.count('\n')) + 1, .reason = QString::fromLatin1(result.description())};
+    m_document.reset();
+    return false;
+  }
+  m_error = {};
+  return true;
+}
+
+pugi::xml_node XmlFile::FindElement(const char* name) const {
+  return m_document.find_node([name](const pugi::xml_node& node) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+  });
+}
+
+QString TextOf(const pugi::xml_node& element) {
+  return QString::fromUtf8(element.text().get());
+}
+
+}  // namespace roadfmt

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <optional>
+
+#include <QString>
+
+#include "roadfmt/namespace.h"
+
+// The exchange files are read whole and walked child by child with pugixml, which never fetches entities. A child is
+// found by its exact name among the element's children; a text is the element's own text.
+namespace roadfmt {
+
+/// A document loaded from a file, in UTF-8, UTF-16 or Latin-1 as its start and declaration say.
+class XmlFile {
+ public:
+  struct Error {
+    int line = 0;  ///< 0 when the file could not be read at all.
+    QString reason;
+  };
+
+  /// False with the error when the file cannot be read or is no well-formed XML.
+  [[nodiscard]] bool Load(const QString& path);
+  [[nodiscard]] const Error& GetError() const { return m_error; }
+
+  [[nodiscard]] bool HasChildNode() const { return static_cast<bool>(m_document.first_child()); }
+  /// The first element of that name at any depth, or none.
+  [[nodiscard]] pugi::xml_node FindElement(const char* name) const;
+
+ private:
+  pugi::xml_document m_document;
+  Error m_error;
+};
+
+[[nodiscard]] QString TextOf(const pugi::xml_node& element);
+[[nodiscard]] inline QString NameOf(const pugi::xml_node& element) {
+  return QString::fromUtf8(element.name());
+}
+
+}  // namespace roadfmt

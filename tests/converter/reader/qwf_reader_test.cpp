@@ -1,0 +1,431 @@
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "converter/cvqwf.h"
+#include "converter/library/converter_paths.h"
+#include "jobfile/record_index.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/line_records.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
+#include "jobfile/records/road_records.h"
+#include "jobfile/survey_file.h"
+#include "jobfile/survey_file_reader.h"
+#include "support/test_kit.h"
+
+namespace converter {
+namespace {
+
+using std::numbers::pi;
+
+QByteArray Sample() {
+  return test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+}
+
+/// What a conversion handed back, and the job it made.
+struct Conversion {
+  bool converted = false;
+  QStringList written;
+  QStringList messages;
+  SurveyFileDatabase job;
+
+  template <class Record>
+  std::vector<Record*> All() const {
+    return job.FindAll<Record>();
+  }
+  const CSurveyFileRecordPointMetaData* Point(const QString& name) const {
+    for (auto* point : All<CSurveyFileRecordPointMetaData>())
+      if (point->m_pointName == name) return point;
+    return nullptr;
+  }
+  const CSurveyFileRecordPointReduction* Reduction(const QString& name) const {
+    const auto* point = Point(name);
+    return point ? job.Find<CSurveyFileRecordPointReduction>(point->m_reduction) : nullptr;
+  }
+  const CSurveyFileRecordProjection& Projection() const { return *All<CSurveyFileRecordProjection>().at(0); }
+};
+
+QStringList ListOf(wchar_t** array) {
+  QStringList list;
+  for (wchar_t** line = array; line && *line; ++line) list.append(QString::fromWCharArray(*line));
+  return list;
+}
+
+Conversion Convert(const QString& input, const QString& output, ConvertProgressCallback progress = nullptr) {
+  Conversion result;
+  wchar_t** written = nullptr;
+  wchar_t** messages = nullptr;
+  result.converted = cvqwfConvertFilesWithoutLinework(input.toStdWString().c_str(), output.toStdWString().c_str(),
+                                                      &written, &messages, progress);
+  result.written = ListOf(written);
+  result.messages = ListOf(messages);
+  cvqwfFreeAfterFileConvert(written, messages);
+
+  CSurveyFile file;
+  if (result.converted && file.Open(output, JobFileMode::Read)) {
+    EXPECT_EQ(SurveyFileReader(file, result.job).Load(), LoadResult::Complete);
+    (void)file.Close();
+  }
+  return result;
+}
+
+Conversion ConvertText(const QByteArray& contents, const QString& name = "job.qwf") {
+  const QString input = test::WriteFile("in/" + name, contents);
+  return Convert(input, GetFolder(input) + "../out/job.survey");
+}
+
+TEST(QwfReader, ConvertsTheThreePointSample) {
+  const Conversion result = ConvertText(Sample(), "three-points.qwf");
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('\n').toStdString();
+  EXPECT_EQ(result.job.GetCount(), 14u);
+  ASSERT_EQ(result.written.size(), 1);
+  EXPECT_TRUE(result.written[0].endsWith("out/job.survey"));
+
+  const auto notes = result.All<CSurveyFileRecordNote>();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0]->m_text, "Created by CVConvertQWF 5.7.0");
+  EXPECT_EQ(notes[0]->m_type, NoteType::Program);
+
+  const auto layers = result.All<CSurveyFileRecordLayer>();
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0]->m_layerName, "three-points.qwf");
+  EXPECT_EQ(layers[1]->m_layerName, "Control");
+  EXPECT_TRUE(layers[1]->m_layerFlags.testFlag(LayerFlag::Control));
+
+  const auto units = result.All<CSurveyFileRecordUnits>();
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0]->m_pressureUnit, PressureUnit::Millibars);
+  EXPECT_EQ(units[0]->m_timeZoneOffset, 0);
+
+  const CSurveyFileRecordProjection& projection = result.Projection();
+  EXPECT_EQ(projection.m_zoneType, ZoneType::ScaleOnly);
+  EXPECT_EQ(projection.m_projectionType, 0);
+  EXPECT_EQ(projection.m_horizontalProjectionMode, HorizontalProjectionMode::Localization);
+  EXPECT_EQ(projection.GetScaleMode(), ScaleMode::None);
+  EXPECT_EQ(projection.m_surveyScaleFactor, 1.0);
+  EXPECT_EQ(projection.m_scaleFactor, kUnset);
+  EXPECT_NEAR(projection.m_ellipse1f, 298.257223563, 1e-6);
+
+  const auto* one = result.Reduction("1");
+  const auto* two = result.Reduction("2");
+  const auto* three = result.Reduction("3");
+  ASSERT_TRUE(one && two && three);
+  EXPECT_EQ(one->m_layer, layers[1]->GetId());
+  EXPECT_TRUE(one->m_pointFlags.testFlag(PointFlag::Control));
+  EXPECT_EQ(two->m_layer, layers[0]->GetId());
+  EXPECT_EQ(result.Point("2")->m_pointDescription, "Fence & gate");
+  EXPECT_EQ(result.Point("1")->m_pointDescription, "Iron pin");
+  EXPECT_EQ(three->m_currentElevation, kUnset);
+  EXPECT_EQ(two->m_currentElevation, 101.25);
+
+  // 30 m north and 40 m east of point 1: 50 m at 53°07'48.4".
+  const double north = two->m_currentNorth - one->m_currentNorth;
+  const double east = two->m_currentEast - one->m_currentEast;
+  EXPECT_NEAR(std::hypot(north, east), 50, 1e-9);
+  EXPECT_NEAR(std::atan2(east, north) * 180 / pi, 53 + 7.0 / 60 + 48.4 / 3600, 0.1 / 3600);
+
+  const auto* keyin = result.job.Find<CSurveyFileRecordKeyinPoint>(one->m_horizontalSource);
+  ASSERT_NE(keyin, nullptr);
+  EXPECT_EQ(keyin->m_classification, PointClassification::Control);
+  EXPECT_EQ(keyin->m_metaData, result.Point("1")->GetId());
+  EXPECT_EQ(keyin->GetNorth(), 5000);
+}
+
+struct Damage {
+  const char* what;
+  const char* from;
+  const char* to;
+  const char* message;
+};
+
+TEST(QwfReader, EachMissingRequiredElementStopsWithItsMessageAndLeavesNoJob) {
+  const Damage cases[] = {
+      {"Code", "<Code></Code>", "", "No Code in the QWF Reductions Point!"},
+      {"Name", "<Name>2</Name>", "", "No Name in the QWF Reductions Point!"},
+      {"North", "<North>5030.0000</North>", "", "No North in the QWF Reductions Point!"},
+      {"Elevation", "<Elevation></Elevation>", "", "No Elevation in the QWF Reductions Point!"},
+      {"Reductions", "<Reductions>", "<Reduction>", nullptr},
+      {"Environment", "<Environment>", "<Environs>", "No Environment element in QWF file!"},
+      {"DisplaySettings", "<DisplaySettings>", "<Display>", "No DisplaySettings element in QWF file!"},
+      {"DistanceUnits", "<DistanceUnits>Metres</DistanceUnits>", "", "No DistanceUnits element in QWF file!"},
+      {"AngleUnits", "<AngleUnits>DMSDegrees</AngleUnits>", "", "No AngleUnits element in QWF file!"},
+      {"TemperatureUnits", "<TemperatureUnits>Celsius</TemperatureUnits>", "",
+       "No TemperatureUnits element in QWF file!"},
+      {"PressureUnits", "<PressureUnits>MilliBar</PressureUnits>", "", "No PressureUnits element in QWF file!"},
+      {"HoursToUTC", "<HoursToUTC>0.0</HoursToUTC>", "", "No HoursToUTC element in the QWF TimeZone!"},
+      {"CoordinateSystem", "<CoordinateSystem>", "<System>", "No CoordinateSystem element in QWF file!"},
+      {"Ellipsoid", "<Ellipsoid>", "<Spheroid>", "No Ellipsoid element in QWF file CoordinateSystem!"},
+      {"EarthRadius", "<EarthRadius>6378137.0000</EarthRadius>", "",
+       "No EarthRadius in the QWF CoordinateSystem Ellipsoid!"},
+      {"Flattening", "<Flattening>0.00335281066475</Flattening>", "",
+       "No Flattening in the QWF CoordinateSystem Ellipsoid!"},
+      {"Projection", "<Projection>", "<Mapping>", "No Projection element in QWF file CoordinateSystem!"},
+      {"Projection Type", "<Type>ScaleOnly</Type>", "", "No Type in the QWF CoordinateSystem Projection!"},
+      {"SouthAzimuth", "<SouthAzimuth>false</SouthAzimuth>", "",
+       "No SouthAzimuth in the QWF CoordinateSystem Projection!"},
+      {"GridOrientation", "<GridOrientation>IncreasingNorthEast</GridOrientation>", "",
+       "No GridOrientation in the QWF CoordinateSystem Projection!"},
+      {"LocalSite", "<LocalSite>", "<Site>", "No LocalSite element in QWF file CoordinateSystem!"},
+      {"LocalSite Type", "<Type>Grid</Type>", "", "No Type in the QWF CoordinateSystem LocalSite!"},
+      {"ProjectLocationHeight", "<ProjectLocationHeight></ProjectLocationHeight>", "",
+       "No ProjectLocationHeight in the QWF CoordinateSystem LocalSite!"},
+      {"Datum", "<Datum>", "<Date>", "No Datum element in QWF file CoordinateSystem!"},
+      {"Datum Type", "<Type>NoDatum</Type>", "", "No Type in the QWF CoordinateSystem Datum!"},
+      {"HorizontalAdjustment", "<HorizontalAdjustment>", "<Horizontal>",
+       "No HorizontalAdjustment element in QWF file CoordinateSystem!"},
+      {"VerticalAdjustment", "<VerticalAdjustment>", "<Vertical>",
+       "No VerticalAdjustment element in QWF file CoordinateSystem!"},
+  };
+  for (const Damage& c : cases) {
+    QByteArray contents = Sample();
+    const qsizetype at = contents.indexOf(c.from);
+    ASSERT_GE(at, 0) << c.what;
+    contents.replace(at, qstrlen(c.from), c.to);
+    if (QByteArray(c.to).startsWith('<'))
+      contents.replace(QByteArray("</") + (c.from + 1), QByteArray("</") + (c.to + 1));
+    const Conversion result = ConvertText(contents);
+    EXPECT_FALSE(result.converted) << c.what;
+    if (c.message)
+      EXPECT_EQ(result.messages, QStringList{c.message}) << c.what;
+    else
+      EXPECT_EQ(result.messages.size(), 1) << c.what;
+    EXPECT_TRUE(result.written.isEmpty()) << c.what;
+    EXPECT_FALSE(FileExists(test::WriteFile("probe", {}).replace("probe", "out/job.survey"))) << c.what;
+  }
+}
+
+TEST(QwfReader, FindsItsRootAtAnyDepthOrNotAtAll) {
+  QByteArray nested = Sample();
+  nested.replace("<JOBFile ", "<Outer><JOBFile ").replace("</JOBFile>", "</JOBFile></Outer>");
+  EXPECT_TRUE(ConvertText(nested).converted);
+
+  QByteArray other = Sample();
+  other.replace("<JOBFile ", "<!-- JOBFile --><Other ").replace("</JOBFile>", "</Other>");
+  EXPECT_EQ(ConvertText(other).messages, QStringList{"Empty QWF root"});
+}
+
+TEST(QwfReader, RefusesBrokenXmlWithTheLineOfTheFault) {
+  QByteArray contents = Sample();
+  contents.replace("<Name>2</Name>", "<Name>2</Nam>");
+  const Conversion result = ConvertText(contents);
+  EXPECT_FALSE(result.converted);
+  ASSERT_EQ(result.messages.size(), 1);
+  EXPECT_EQ(result.messages[0], "QWF Loading Error line: 18 Start-end tags mismatch");
+}
+
+TEST(QwfReader, GoesOnWithoutATimeZoneAndSkipsPointsItCannotName) {
+  QByteArray contents = Sample();
+  const qsizetype zone = contents.indexOf("<TimeZone>");
+  contents.remove(zone, contents.indexOf("</TimeZone>") + qstrlen("</TimeZone>") - zone);
+  contents.replace("<Name>2</Name>", "<Name>$2</Name>");
+  contents.replace("<Name>3</Name>", "<Name>" + QByteArray(33, 'A') + "</Name>");
+  const Conversion result = ConvertText(contents);
+  ASSERT_TRUE(result.converted);
+  EXPECT_EQ(result.messages, (QStringList{"No TimeZone element in QWF file!",
+                                          "Point $2 is an invalid name for Corvane. This point will not be converted.",
+                                          "Point " + QString(33, u'A') +
+                                              " is an invalid name for Corvane. This point will not be "
+                                              "converted."}));
+  EXPECT_EQ(result.All<CSurveyFileRecordPointMetaData>().size(), 1u);
+}
+
+QByteArray WithPoints(const QByteArray& points, const QByteArray& pairs = {}) {
+  QByteArray contents = Sample();
+  const qsizetype start = contents.indexOf("<Reductions>") + qstrlen("<Reductions>");
+  contents.replace(start, contents.indexOf("</Reductions>") - start, points);
+  if (!pairs.isEmpty())
+    contents.replace("</CoordinateSystem>",
+                     "<CalibrationPointPairs>" + pairs + "</CalibrationPointPairs></CoordinateSystem>");
+  return contents;
+}
+
+TEST(QwfReader, ReadsGeodeticPointsAndCalibrationPairs) {
+  const QByteArray points =
+      "<Point><Name>G1</Name><Code/><WGS84><Latitude>47.5</Latitude><Longitude>-8.25</Longitude><Height>410.5</Height>"
+      "</WGS84><Grid><East>1</East></Grid></Point>"
+      "<Point><Name>L1</Name><Code/><Classification>Oddity</Classification><Local><Latitude>1</Latitude>"
+      "<Longitude>2</Longitude><Height>3</Height></Local></Point>"
+      "<Point><Name>C1</Name><Code/><Grid><North>1</North><East>2</East><Elevation>3</Elevation></Grid></Point>"
+      "<Point><Name>C1</Name><Code/><Grid><North>4</North><East>5</East><Elevation>6</Elevation></Grid></Point>"
+      "<Point><Name>Nowhere</Name><Code/></Point>";
+  const QByteArray pairs =
+      "<CalibrationPointPair><GridPointName>C1</GridPointName><WGS84PointName>G1</WGS84PointName>"
+      "<Dimension>2D</Dimension></CalibrationPointPair>"
+      "<Other/>"
+      "<CalibrationPointPair><GridPointName>C1</GridPointName><WGS84PointName>C1</WGS84PointName>"
+      "<Dimension>3d</Dimension></CalibrationPointPair>";
+  const Conversion result = ConvertText(WithPoints(points, pairs));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+
+  const auto* g1 = result.Reduction("G1");
+  ASSERT_NE(g1, nullptr);
+  EXPECT_DOUBLE_EQ(g1->m_currentLatitude, 47.5 * pi / 180);
+  EXPECT_DOUBLE_EQ(g1->m_currentLongitude, -8.25 * pi / 180);
+  EXPECT_EQ(g1->m_currentHeight, 410.5);
+  EXPECT_EQ(g1->m_currentNorth, kUnset);
+  EXPECT_EQ(g1->m_pointFlags, PointFlags(PointFlag::GeodeticSource));
+  const auto* source = result.job.Find<CSurveyFileRecordKeyinPoint>(g1->m_horizontalSource);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->m_sourceType, KeyinSourceType::Wgs84);
+
+  EXPECT_EQ(result.Reduction("L1")->m_pointFlags, PointFlags(PointFlag::HasGeodetic));
+  EXPECT_EQ(result.All<CSurveyFileRecordPointMetaData>().size(), 4u) << "a point without coordinates is left out";
+
+  const auto controls = result.All<CSurveyFileRecordGpsControl>();
+  ASSERT_EQ(controls.size(), 2u);
+  const CDbId secondC1 = result.All<CSurveyFileRecordPointMetaData>().at(3)->GetId();
+  EXPECT_EQ(controls[0]->m_GridPoint, secondC1);
+  EXPECT_EQ(controls[0]->m_GpsPoint, result.Point("G1")->GetId());
+  EXPECT_EQ(controls[0]->m_ControlFlags, GpsControlFlags(GpsControlFlag::UseHorizontally));
+  EXPECT_EQ(controls[1]->m_GpsPoint, secondC1);
+  EXPECT_EQ(controls[1]->m_ControlFlags, GpsControlFlags()) << "the dimension is compared with regard to case";
+}
+
+TEST(QwfReader, ACalibrationPairNeedsBothOfItsPoints) {
+  const QByteArray point =
+      "<Point><Name>C1</Name><Code/><Grid><North>1</North><East>2</East><Elevation/></Grid></Point>";
+  const auto pair = [](const char* grid, const char* gnss) {
+    return QByteArray("<CalibrationPointPair><GridPointName>") + grid + "</GridPointName><WGS84PointName>" + gnss +
+           "</WGS84PointName><Dimension>3D</Dimension></CalibrationPointPair>";
+  };
+  EXPECT_EQ(ConvertText(WithPoints(point, pair("Nowhere", "C1"))).messages,
+            QStringList{"Unable to find grid point ID of calibration point pair!"});
+  EXPECT_EQ(ConvertText(WithPoints(point, pair("C1", "Nowhere"))).messages,
+            QStringList{"Unable to find GPS point ID of calibration point pair!"});
+  EXPECT_EQ(ConvertText(WithPoints(point,
+                                   "<CalibrationPointPair><GridPointName>C1</GridPointName>"
+                                   "</CalibrationPointPair>"))
+                .messages,
+            QStringList{"Unable to find GPS point of calibration point pair!"});
+}
+
+TEST(QwfReader, NamesTheJobLayerAfterTheFile) {
+  const QString longName = QString(31, u'n') + ".qwf";
+  EXPECT_EQ(ConvertText(Sample(), longName).All<CSurveyFileRecordLayer>().at(0)->m_layerName,
+            QString(27, u'n') + "~.qwf");
+  const QString fits = QString(28, u'f') + ".qwf";
+  EXPECT_EQ(ConvertText(Sample(), fits).All<CSurveyFileRecordLayer>().at(0)->m_layerName, fits);
+  EXPECT_EQ(ConvertText(Sample(), "Temporary 3.qwf").All<CSurveyFileRecordLayer>().at(0)->m_layerName, "QWF");
+  EXPECT_EQ(ConvertText(Sample(), "temporary 3.qwf").All<CSurveyFileRecordLayer>().at(0)->m_layerName,
+            "temporary 3.qwf");
+}
+
+QByteArray WithCoordinateSystem(const QByteArray& system) {
+  QByteArray contents = Sample();
+  const qsizetype start = contents.indexOf("<CoordinateSystem>");
+  const qsizetype end = contents.indexOf("</CoordinateSystem>") + qstrlen("</CoordinateSystem>");
+  contents.replace(start, end - start, "<CoordinateSystem>" + system + "</CoordinateSystem>");
+  return contents;
+}
+
+constexpr const char* kRestOfSystem =
+    "<Datum><Type>NoDatum</Type></Datum><HorizontalAdjustment><Type>NoAdjustment</Type></HorizontalAdjustment>"
+    "<VerticalAdjustment><Type>NoAdjustment</Type></VerticalAdjustment>";
+
+TEST(QwfReader, AGroundScaleAloneMakesAGroundSystem) {
+  const QByteArray system =
+      QByteArray(
+          "<SystemName>Site</SystemName><ZoneName>Works</ZoneName>"
+          "<Ellipsoid><EarthRadius>6378137</EarthRadius><Flattening>0</Flattening></Ellipsoid>"
+          "<Projection><Type>TransverseMercator</Type><Scale>0.9996</Scale><CentralLongitude>9"
+          "</CentralLongitude><SouthAzimuth>true</SouthAzimuth><GridOrientation>IncreasingSouthWest"
+          "</GridOrientation></Projection>"
+          "<LocalSite><Type>KeyedInGroundScaleFactor</Type><ProjectLocationLatitude/>"
+          "<ProjectLocationLongitude/><ProjectLocationHeight/><GroundScaleFactor>1.0001</GroundScaleFactor>"
+          "<NorthingOffset>0</NorthingOffset><EastingOffset>0</EastingOffset></LocalSite>") +
+      kRestOfSystem;
+  const Conversion result = ConvertText(WithCoordinateSystem(system));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  const CSurveyFileRecordProjection& projection = result.Projection();
+  EXPECT_EQ(projection.m_projectionType, CSurveyFileRecordProjection::kZoneBasedSite);
+  EXPECT_EQ(projection.m_zoneName, "Works_Zone");
+  EXPECT_EQ(projection.m_zoneType, ZoneType::TransverseMercator);
+  EXPECT_EQ(projection.m_groundScale, 1.0001);
+  EXPECT_EQ(projection.m_horizontalProjectionMode, HorizontalProjectionMode::MapProjection);
+  EXPECT_EQ(projection.GetScaleMode(), ScaleMode::Projection);
+  EXPECT_TRUE(projection.IsSouthAzimuth());
+  EXPECT_EQ(projection.GetGridOrientationCode(), GridOrientation::SouthWest);
+  EXPECT_DOUBLE_EQ(projection.m_originLongitude, 9 * pi / 180);
+  EXPECT_EQ(projection.m_ellipse1f, kUnset) << "a zero flattening has no inverse";
+}
+
+TEST(QwfReader, ReadsDatumsAndAdjustments) {
+  const QByteArray system =
+      "<Ellipsoid><EarthRadius>6378137</EarthRadius><Flattening>0.0033528106647474805</Flattening></Ellipsoid>"
+      "<Projection><Type>ScaleOnly</Type><Scale>1.0002</Scale><SouthAzimuth>false</SouthAzimuth>"
+      "<GridOrientation>IncreasingNorthEast</GridOrientation></Projection>"
+      "<LocalSite><Type>Grid</Type><ProjectLocationLatitude/><ProjectLocationLongitude/><ProjectLocationHeight/>"
+      "</LocalSite>"
+      "<Datum><Type>SevenParameter</Type><RotationX>1</RotationX><RotationY>2</RotationY><RotationZ>3</RotationZ>"
+      "<Scale>1.000002</Scale><TranslationX>10</TranslationX><TranslationY>20</TranslationY>"
+      "<TranslationZ>30</TranslationZ></Datum>"
+      "<HorizontalAdjustment><Type>PlaneAdjustment</Type><OriginNorth>5000</OriginNorth><OriginEast>1000</OriginEast>"
+      "<TranslationNorth>1</TranslationNorth><TranslationEast>2</TranslationEast><Rotation>0.5</Rotation>"
+      "<ScaleFactor>1.00001</ScaleFactor></HorizontalAdjustment>"
+      "<VerticalAdjustment><Type>GeoidModel</Type><GeoidName></GeoidName></VerticalAdjustment>";
+  const Conversion result = ConvertText(WithCoordinateSystem(system));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  const CSurveyFileRecordProjection& p = result.Projection();
+  EXPECT_NEAR(p.m_ellipse1f, 298.257223563, 1e-8);
+  EXPECT_EQ(p.m_surveyScaleFactor, 1.0002);
+  EXPECT_EQ(p.GetScaleMode(), ScaleMode::Fixed);
+  EXPECT_EQ(p.m_datumType, DatumType::SevenParameter);
+  EXPECT_DOUBLE_EQ(p.m_rotateY, 2 * pi / 180);
+  EXPECT_EQ(p.m_scalePpm, 1.000002);
+  EXPECT_EQ(p.m_translateZ, 30);
+  EXPECT_EQ(p.m_horizontalOriginNorth, 5000);
+  EXPECT_DOUBLE_EQ(p.m_horizontalRotation, 0.5 * pi / 180);
+  EXPECT_EQ(p.m_projectionType, CSurveyFileRecordProjection::kZoneBasedSite);
+  EXPECT_EQ(p.m_zoneName, "_Zone");
+  EXPECT_EQ(p.m_verticalProjectionMode, VerticalProjectionMode::EllipsoidHeights);
+
+  QByteArray withoutRotation = WithCoordinateSystem(system);
+  withoutRotation.replace("<RotationY>2</RotationY>", "");
+  EXPECT_EQ(ConvertText(withoutRotation).messages, QStringList{"No RotationY in the QWF CoordinateSystem Datum!"});
+}
+
+int g_calls = 0;
+
+bool CancelAtOnce(int, int, wchar_t**) {
+  ++g_calls;
+  return false;
+}
+
+TEST(QwfReader, ACancelLeavesNoJob) {
+  QByteArray points;
+  for (int i = 1; i <= 3000; ++i)
+    points += QString("<Point><Name>P%1</Name><Code/><Grid><North>%1</North><East>1</East><Elevation/></Grid></Point>")
+                  .arg(i)
+                  .toUtf8();
+  const QString input = test::WriteFile("in/many.qwf", WithPoints(points));
+  const test::FastClock fast(1000);
+  const Conversion result = Convert(input, GetFolder(input) + "many.survey", CancelAtOnce);
+  EXPECT_FALSE(result.converted);
+  EXPECT_GE(g_calls, 1);
+  EXPECT_FALSE(FileExists(GetFolder(input) + "many.survey"));
+}
+
+TEST(QwfReader, RefusesWhatItDoesNotConvert) {
+  const QString notes = test::WriteFile("in/notes.txt", "JOBFile");
+  const Conversion result = Convert(notes, GetFolder(notes) + "out.survey");
+  EXPECT_FALSE(result.converted);
+  EXPECT_EQ(result.messages,
+            QStringList{"Conversion Error:  Invalid file notes.txt. This converter does not convert this file type!"});
+
+  const QString input = test::WriteFile("in/job.qwf", Sample());
+  const Conversion noParent = Convert(input, GetFolder(input) + "missing/deeper/job.survey");
+  EXPECT_FALSE(noParent.converted);
+  ASSERT_EQ(noParent.messages.size(), 1);
+  EXPECT_TRUE(noParent.messages[0].startsWith("Conversion error:  Unable to create path "));
+  EXPECT_TRUE(noParent.messages[0].endsWith("missing/deeper/!"));
+
+  wchar_t** written = reinterpret_cast<wchar_t**>(1);
+  EXPECT_FALSE(cvqwfConvertFiles(L"missing.survey", L"out.qwf", &written, nullptr, nullptr));
+  EXPECT_EQ(written, nullptr);
+}
+
+}  // namespace
+}  // namespace converter

@@ -1,0 +1,109 @@
+#include "converter/cvqwf.h"
+#include "converter/library/converter_paths.h"
+#include "converter/namespace.h"
+#include "jobfile/record_index.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/line_records.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/road_records.h"
+#include "jobfile/survey_file.h"
+#include "jobfile/survey_file_reader.h"
+#include "roadfmt/lnx_road_writer.h"
+#include "support/test_kit.h"
+
+namespace converter {
+namespace {
+
+QByteArray WithFiles(const QByteArray& files) {
+  QByteArray contents = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  contents.replace("</Environment>",
+                   "<AssociatedFiles><JobLineFiles>" + files + "</JobLineFiles></AssociatedFiles></Environment>");
+  return contents;
+}
+
+const QByteArray kPolyline =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MorwickRoad><Name>Fence</Name><StationInterval>10</StationInterval>"
+    "<Type>Polyline</Type><HorizontalAlignment><StartStation>0</StartStation><EndStation>50</EndStation><StartPoint>"
+    "<KeyinMethod>ExistingPoint</KeyinMethod><StartStation>0</StartStation><StartCoordinate><North>5000</North>"
+    "<East>1000</East></StartCoordinate><StartCoordinatesFromPoint>1</StartCoordinatesFromPoint></StartPoint>"
+    "<Straight><KeyinMethod>ExistingPoint</KeyinMethod><StartStation>0</StartStation><StartAzimuth>53.13</StartAzimuth>"
+    "<StartCoordinate><North>5000</North><East>1000</East></StartCoordinate><Length>50</Length><EndStation>50"
+    "</EndStation><EndAzimuth>53.13</EndAzimuth><EndCoordinate><North>5030</North><East>1040</East></EndCoordinate>"
+    "<EndCoordinatesFromPoint>2</EndCoordinatesFromPoint></Straight></HorizontalAlignment></MorwickRoad>";
+
+struct Result {
+  bool converted = false;
+  QStringList messages;
+  SurveyFileDatabase job;
+};
+
+Result ConvertWith(const QByteArray& files) {
+  const QString input = test::WriteFile("in/job.qwf", WithFiles(files));
+  const QString output = GetFolder(input) + "job.survey";
+  wchar_t** messages = nullptr;
+  Result result;
+  result.converted = cvqwfConvertFilesWithoutLinework(input.toStdWString().c_str(), output.toStdWString().c_str(),
+                                                      nullptr, &messages, nullptr);
+  for (wchar_t** line = messages; line && *line; ++line) result.messages.append(QString::fromWCharArray(*line));
+  cvqwfFreeAfterFileConvert(nullptr, messages);
+  CSurveyFile file;
+  if (result.converted && file.Open(output, JobFileMode::Read)) {
+    EXPECT_EQ(SurveyFileReader(file, result.job).Load(), LoadResult::Complete);
+    (void)file.Close();
+  }
+  return result;
+}
+
+TEST(QwfRoadFiles, ReadsTheRoadFilesThatCameWithTheJob) {
+  test::WriteFile("in/fence.lnx", kPolyline);
+  CSurveyFileRecordLnxRoad road;
+  road.m_Name = "Main Road";
+  road.m_StationInterval = 25;
+  road.m_HAL_StartStation = 0;
+  road.m_HAL_StartPoint = {5000, 1000};
+  ASSERT_TRUE(CLnxRoadWriter(road, test::WriteFile("in/roads/main.lnx", {}), false).Write());
+  test::WriteFile("in/drawing.dxf", "0\nSECTION\n");
+
+  const Result result =
+      ConvertWith("<File>fence.lnx</File><Note>between</Note><File>drawing.dxf</File><File>roads\\main.lnx</File>");
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  EXPECT_TRUE(result.messages.isEmpty());
+
+  const auto polylines = result.job.FindAll<CSurveyFileRecordPolyline>();
+  ASSERT_EQ(polylines.size(), 1u);
+  EXPECT_EQ(polylines[0]->m_Description, "Fence");
+  const auto layers = result.job.FindAll<CSurveyFileRecordLayer>();
+  EXPECT_EQ(polylines[0]->m_Layer, layers.at(0)->GetId());
+  const auto points = result.job.FindAll<CSurveyFileRecordPointMetaData>();
+  ASSERT_EQ(polylines[0]->m_segments.size(), 1u);
+  EXPECT_EQ(polylines[0]->m_StartPoint, points.at(0)->GetId());
+  EXPECT_EQ(polylines[0]->m_segments[0].m_Point, points.at(1)->GetId());
+
+  const auto roads = result.job.FindAll<CSurveyFileRecordLnxRoad>();
+  ASSERT_EQ(roads.size(), 1u);
+  EXPECT_EQ(roads[0]->m_Name, "Main Road");
+  EXPECT_EQ(roads[0]->m_StationInterval, 25);
+  EXPECT_GT(roads[0]->GetId(), polylines[0]->GetId());
+}
+
+TEST(QwfRoadFiles, AFileThatIsNotThereStopsTheConversion) {
+  test::WriteFile("outside.lnx", kPolyline);
+  for (const char* name : {"missing.lnx", "../outside.lnx", "C:\\outside.lnx", "/etc/hostname"}) {
+    const Result result = ConvertWith(QByteArray("<File>") + name + "</File>");
+    EXPECT_FALSE(result.converted) << name;
+    EXPECT_EQ(result.messages, (QStringList{"Associated file not found!", "Error reading JobLineFiles!"})) << name;
+  }
+}
+
+TEST(QwfRoadFiles, ARoadFileThatFailsToImportNamesItself) {
+  QByteArray unknownPoint = kPolyline;
+  unknownPoint.replace("<EndCoordinatesFromPoint>2<", "<EndCoordinatesFromPoint>99<");
+  test::WriteFile("in/broken.lnx", unknownPoint);
+  const Result result = ConvertWith("<File>broken.lnx</File>");
+  EXPECT_FALSE(result.converted);
+  EXPECT_EQ(result.messages, (QStringList{"Straight:End point 99 does not exist", "Failed to read file broken.lnx",
+                                          "Error reading JobLineFiles!"}));
+}
+
+}  // namespace
+}  // namespace converter

@@ -1,0 +1,522 @@
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include <QFile>
+#include <QProcess>
+
+#include "framework/angles.h"
+#include "jobfile/records/line_records.h"
+#include "roadfmt/lnx_importer.h"
+#include "roadfmt/lnx_road_reader.h"
+#include "roadfmt/lnx_road_writer.h"
+#include "support/test_kit.h"
+
+namespace roadfmt {
+namespace {
+
+using std::numbers::pi;
+
+/// Every text as "#id", but for the two that the element readers fill in.
+QString TestText(LnxText id) {
+  if (id == LnxText::ErrorGettingElement) return "Error getting element: ";
+  if (id == LnxText::ElementIsNull) return "%s element is null";
+  return QString("#%1").arg(static_cast<unsigned>(id));
+}
+
+const LnxHost kHost{TestText, nullptr};
+
+CSurveyFileLnxHorzAlignSeg Horizontal(LnxHorizontalType type, double start, double length, double azimuth,
+                                      double endAzimuth, LnxCoordinate from, LnxCoordinate to) {
+  CSurveyFileLnxHorzAlignSeg element;
+  element.m_Type = type;
+  element.m_StartStation = start;
+  element.m_Length = length;
+  element.m_EndStation = start + length;
+  element.m_StartAzimuth = azimuth;
+  element.m_EndAzimuth = endAzimuth;
+  element.m_StartCoordinate = from;
+  element.m_EndCoordinate = to;
+  return element;
+}
+
+/// A road with one of every kind of element, written by hand.
+CSurveyFileRecordLnxRoad HandMadeRoad() {
+  CSurveyFileRecordLnxRoad road;
+  road.m_Name = "Main & <North> Road";
+  road.m_StationInterval = 20;
+  road.m_RoadScaleFactor = 0.99987;
+  road.m_horizAlignSpiralType = LnxSpiralType::NswCubicParabola;
+  road.m_HAL_StartStation = 1000;
+  road.m_HAL_EndStation = 1400;
+  road.m_HAL_StartPoint = {5000, 2000};
+  road.m_HAL_StartPoint_KeyinMethod = LnxStartKeyin::ExistingPoint;
+
+  auto straight = Horizontal(LnxHorizontalType::Straight, 1000, 100, 0.3, 0.3, {5000, 2000}, {5029.552, 2095.533});
+  straight.m_KeyinMethod = LnxHorizontalKeyin::StraightEndCoordinates;
+  straight.m_EndPointName = "PC1";
+  auto entry = Horizontal(LnxHorizontalType::EntrySpiral, 1100, 60, 0.3, 0.45, {5029.552, 2095.533}, {5050.1, 2152.7});
+  entry.m_KeyinMethod = LnxHorizontalKeyin::SpiralRadiusAndLength;
+  entry.m_Direction = LnxTurn::Left;
+  entry.m_EndRadius = 200;
+  entry.m_TransitionXc = 59.9;
+  entry.m_TangentialToPrevious = true;
+  entry.m_MatchingRadiiToPrevious = true;
+  auto arc = Horizontal(LnxHorizontalType::Arc, 1160, 120.5, 0.45, 1.05, {5050.1, 2152.7}, {5120.3, 2240.9});
+  arc.m_KeyinMethod = LnxHorizontalKeyin::ArcDeflectionAndLength;
+  arc.m_Direction = LnxTurn::Left;
+  arc.m_Radius = 200;
+  arc.m_Angle = 120.5 / 200;
+  arc.m_LargeArc = true;
+  auto exit = Horizontal(LnxHorizontalType::ExitSpiral, 1280.5, 60, 1.05, 1.2, {5120.3, 2240.9}, {5160.2, 2285.4});
+  exit.m_KeyinMethod = LnxHorizontalKeyin::SpiralRadiusAndEndStation;
+  exit.m_StartRadius = 200;
+  road.m_horizontalElements = {straight, entry, arc, exit};
+
+  road.m_VAL_StartStation = 1000;
+  road.m_VAL_EndStation = 1400;
+  CSurveyFileLnxVertAlignSeg point;
+  point.m_Type = LnxVerticalType::Point;
+  point.m_KeyinMethod = LnxVerticalKeyin::IntersectionPoint;
+  point.m_IntersectionPoint = {1000, 50};
+  point.m_GradeOut = 1.5;
+  CSurveyFileLnxVertAlignSeg parabola;
+  parabola.m_Type = LnxVerticalType::Parabola;
+  parabola.m_KeyinMethod = LnxVerticalKeyin::StartAndEndPoints;
+  parabola.m_IntersectionPoint = {1100, 51.5};
+  parabola.m_Length = 80;
+  parabola.m_StartPoint = {1060, 50.9};
+  parabola.m_EndPoint = {1140, 51.3};
+  parabola.m_SagSummitPoint = {1092, 51.14};
+  parabola.m_GradeIn = 1.5;
+  parabola.m_GradeOut = -0.5;
+  parabola.m_KFactor = 40.00000000000123;
+  CSurveyFileLnxVertAlignSeg vertical = parabola;
+  vertical.m_Type = LnxVerticalType::Arc;
+  vertical.m_Radius = 3000;
+  vertical.m_CentrePoint = {1150, 3051};
+  CSurveyFileLnxVertAlignSeg asymmetric = parabola;
+  asymmetric.m_Type = LnxVerticalType::AsymmetricParabola;
+  asymmetric.m_LengthIn = 60;
+  asymmetric.m_LengthOut = 40;
+  asymmetric.m_Length = kUnset;
+  road.m_verticalElements = {point, parabola, vertical, asymmetric};
+
+  CSurveyFileLnxTemplate lanes;
+  lanes.m_TemplateName = "Two lanes";
+  lanes.m_SideSlopeCode = "SS";
+  lanes.m_SideSlopeCutGrade = 2;
+  lanes.m_SideSlopeFillGrade = 3;
+  lanes.m_SideSlopeCutDitchWidth = 0.6;
+  CSurveyFileLnxTemplateSeg lane;
+  lane.m_Code = "EP";
+  lane.m_ApplySuperelevation = true;
+  lane.m_HorizontalDistance = 3.5;
+  lane.m_IsGradeNotDistance = true;
+  lane.m_SourceA = -0.025;
+  lane.m_RolloverGrade = 4;
+  CSurveyFileLnxTemplateSeg kerb;
+  kerb.m_Code = "KB";
+  kerb.m_ApplyWidening = true;
+  kerb.m_ApplyRollover = true;
+  kerb.m_HorizontalDistance = 0.15;
+  kerb.m_SourceA = -0.15;
+  lanes.m_segments = {lane, kerb};
+  CSurveyFileLnxTemplate old;
+  old.m_TemplateName = "Old";
+  old.m_Deleted = true;
+  road.m_templates = {lanes, old};
+
+  road.m_templateApplications = {{1000, LnxSideType::UserDefined, "Two lanes", LnxSideType::Interpolate, {}},
+                                 {1200, LnxSideType::None, {}, LnxSideType::UserDefined, "Old"}};
+  road.m_crosssectionInterpolationMethod = LnxInterpolation::CrossSlope;
+  road.m_superelevations = {{1150, LnxPivot::Right, 2.5, 0.1, -4, 0}};
+  road.m_stationEquations = {{1300, 1310, LnxStationDirection::Decreasing, 1300}};
+  road.m_additionalPoints = {{1250, -7.5, kUnset, "Hydrant"}};
+  return road;
+}
+
+void ExpectNear(double a, double b, const char* what) {
+  if (!IsSet(a) || !IsSet(b))
+    EXPECT_EQ(a, b) << what;
+  else
+    EXPECT_NEAR(a, b, 1e-9) << what;
+}
+
+void ExpectSameRoad(const CSurveyFileRecordLnxRoad& a, const CSurveyFileRecordLnxRoad& b) {
+  EXPECT_EQ(a.m_Name, b.m_Name);
+  ExpectNear(a.m_StationInterval, b.m_StationInterval, "interval");
+  ExpectNear(a.m_RoadScaleFactor, b.m_RoadScaleFactor, "scale");
+  EXPECT_EQ(a.m_horizAlignSpiralType, b.m_horizAlignSpiralType);
+  EXPECT_EQ(a.m_HAL_StartPoint_KeyinMethod, b.m_HAL_StartPoint_KeyinMethod);
+  EXPECT_EQ(a.m_crosssectionInterpolationMethod, b.m_crosssectionInterpolationMethod);
+  ExpectNear(a.m_HAL_StartPoint.north, b.m_HAL_StartPoint.north, "start north");
+  ASSERT_EQ(a.m_horizontalElements.size(), b.m_horizontalElements.size());
+  for (std::size_t i = 0; i < a.m_horizontalElements.size(); ++i) {
+    const auto &x = a.m_horizontalElements[i], &y = b.m_horizontalElements[i];
+    EXPECT_EQ(x.m_Type, y.m_Type);
+    EXPECT_EQ(x.m_KeyinMethod, y.m_KeyinMethod);
+    EXPECT_EQ(x.m_Direction, y.m_Direction);
+    EXPECT_EQ(x.m_TangentialToPrevious, y.m_TangentialToPrevious);
+    EXPECT_EQ(x.m_MatchingRadiiToPrevious, y.m_MatchingRadiiToPrevious);
+    EXPECT_EQ(x.m_LargeArc, y.m_LargeArc);
+    EXPECT_EQ(x.m_EndPointName, y.m_EndPointName);
+    for (const auto& [p, q, what] : {std::tuple{x.m_StartStation, y.m_StartStation, "start station"},
+                                     {x.m_StartAzimuth, y.m_StartAzimuth, "start azimuth"},
+                                     {x.m_EndAzimuth, y.m_EndAzimuth, "end azimuth"},
+                                     {x.m_EndCoordinate.east, y.m_EndCoordinate.east, "end east"},
+                                     {x.m_Length, y.m_Length, "length"},
+                                     {x.m_Radius, y.m_Radius, "radius"},
+                                     {x.m_Angle, y.m_Angle, "angle"},
+                                     {x.m_TransitionXc, y.m_TransitionXc, "Xc"},
+                                     {x.m_StartRadius, y.m_StartRadius, "start radius"},
+                                     {x.m_EndRadius, y.m_EndRadius, "end radius"}})
+      ExpectNear(p, q, what);
+  }
+  ASSERT_EQ(a.m_verticalElements.size(), b.m_verticalElements.size());
+  for (std::size_t i = 0; i < a.m_verticalElements.size(); ++i) {
+    const auto &x = a.m_verticalElements[i], &y = b.m_verticalElements[i];
+    EXPECT_EQ(x.m_Type, y.m_Type);
+    EXPECT_EQ(x.m_KeyinMethod, y.m_KeyinMethod);
+    for (const auto& [p, q, what] : {std::tuple{x.m_IntersectionPoint.elevation, y.m_IntersectionPoint.elevation, "PI"},
+                                     {x.m_GradeIn, y.m_GradeIn, "grade in"},
+                                     {x.m_GradeOut, y.m_GradeOut, "grade out"},
+                                     {x.m_Radius, y.m_Radius, "radius"},
+                                     {x.m_Length, y.m_Length, "length"},
+                                     {x.m_LengthIn, y.m_LengthIn, "length in"},
+                                     {x.m_CentrePoint.elevation, y.m_CentrePoint.elevation, "centre"},
+                                     {x.m_SagSummitPoint.station, y.m_SagSummitPoint.station, "sag"},
+                                     {x.m_KFactor, y.m_KFactor, "K"}})
+      ExpectNear(p, q, what);
+  }
+  ASSERT_EQ(a.m_templates.size(), b.m_templates.size());
+  for (std::size_t i = 0; i < a.m_templates.size(); ++i) {
+    const auto &x = a.m_templates[i], &y = b.m_templates[i];
+    EXPECT_EQ(x.m_TemplateName, y.m_TemplateName);
+    EXPECT_EQ(x.m_Deleted, y.m_Deleted);
+    EXPECT_EQ(x.m_SideSlopeCode, y.m_SideSlopeCode);
+    ExpectNear(x.m_SideSlopeFillGrade, y.m_SideSlopeFillGrade, "fill");
+    ExpectNear(x.m_SideSlopeCutDitchWidth, y.m_SideSlopeCutDitchWidth, "ditch");
+    ASSERT_EQ(x.m_segments.size(), y.m_segments.size());
+    for (std::size_t s = 0; s < x.m_segments.size(); ++s) {
+      EXPECT_EQ(x.m_segments[s].m_Code, y.m_segments[s].m_Code);
+      EXPECT_EQ(x.m_segments[s].m_IsGradeNotDistance, y.m_segments[s].m_IsGradeNotDistance);
+      EXPECT_EQ(x.m_segments[s].m_ApplyRollover, y.m_segments[s].m_ApplyRollover);
+      EXPECT_EQ(x.m_segments[s].m_ApplySuperelevation, y.m_segments[s].m_ApplySuperelevation);
+      ExpectNear(x.m_segments[s].m_SourceA, y.m_segments[s].m_SourceA, "grade or rise");
+      ExpectNear(x.m_segments[s].m_RolloverGrade, y.m_segments[s].m_RolloverGrade, "rollover");
+    }
+  }
+  ASSERT_EQ(a.m_templateApplications.size(), b.m_templateApplications.size());
+  EXPECT_EQ(a.m_templateApplications[1].m_RightSideName, b.m_templateApplications[1].m_RightSideName);
+  EXPECT_EQ(a.m_templateApplications[0].m_RightSideType, b.m_templateApplications[0].m_RightSideType);
+  ASSERT_EQ(a.m_superelevations.size(), b.m_superelevations.size());
+  EXPECT_EQ(a.m_superelevations[0].m_Pivot, b.m_superelevations[0].m_Pivot);
+  ExpectNear(a.m_superelevations[0].m_RightSideSuperelevation, b.m_superelevations[0].m_RightSideSuperelevation, "se");
+  ASSERT_EQ(a.m_stationEquations.size(), b.m_stationEquations.size());
+  EXPECT_EQ(a.m_stationEquations[0].m_Direction, b.m_stationEquations[0].m_Direction);
+  ExpectNear(a.m_stationEquations[0].m_AheadStation, b.m_stationEquations[0].m_AheadStation, "ahead");
+  ASSERT_EQ(a.m_additionalPoints.size(), b.m_additionalPoints.size());
+  EXPECT_EQ(a.m_additionalPoints[0].m_Code, b.m_additionalPoints[0].m_Code);
+  ExpectNear(a.m_additionalPoints[0].m_Elevation, b.m_additionalPoints[0].m_Elevation, "elevation");
+}
+
+std::unique_ptr<CSurveyFileRecordLnxRoad> WriteAndRead(const CSurveyFileRecordLnxRoad& road, const QString& path,
+                                                       bool south) {
+  EXPECT_TRUE(CLnxRoadWriter(road, path, south).Write());
+  std::unique_ptr<CSurveyFileRecordLnxRoad> back;
+  QStringList messages;
+  EXPECT_TRUE(LnxReadRoadFile(path, back, &messages, kHost, south)) << messages.join('\n').toStdString();
+  return back;
+}
+
+class LnxRoundTrip : public testing::TestWithParam<bool> {};
+
+TEST_P(LnxRoundTrip, ARoadReadsBackAsItWasWritten) {
+  const bool south = GetParam();
+  const CSurveyFileRecordLnxRoad road = HandMadeRoad();
+  const QString first = test::WriteFile("roads/first.lnx", {});
+  const QString second = test::WriteFile("roads/second.lnx", {});
+  const auto once = WriteAndRead(road, first, south);
+  ASSERT_TRUE(once);
+  ExpectSameRoad(road, *once);
+  const auto twice = WriteAndRead(*once, second, south);
+  ASSERT_TRUE(twice);
+  ExpectSameRoad(road, *twice);
+  EXPECT_EQ(test::ReadFile(first), test::ReadFile(second));
+
+  QProcess xmllint;
+  xmllint.start("xmllint", {"--noout", first});
+  ASSERT_TRUE(xmllint.waitForFinished());
+  EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Azimuths, LnxRoundTrip, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "South" : "North"; });
+
+TEST(LnxRoadWriter, WritesTheFormsOfTheFormat) {
+  const CSurveyFileRecordLnxRoad road = HandMadeRoad();
+  const QString path = test::WriteFile("roads/forms.lnx", {});
+  ASSERT_TRUE(CLnxRoadWriter(road, path, false).Write());
+  const QString text = QString::fromUtf8(test::ReadFile(path));
+  EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MorwickRoad version=\"5.7\" "));
+  for (const char* line :
+       {"\t<Name>Main &amp; &lt;North&gt; Road</Name>\r\n",
+        "\t<HorizontalAlignment spiralType=\"NSWCubicParabola\" >\r\n", "<StartAzimuth>72.8112661461</StartAzimuth>",
+        "<Angle>34.520707156632</Angle>", "<Grade>-2.5000000000</Grade>", "<FillGrade>-3.0000000000</FillGrade>",
+        "<TransitionXc>59.9000000000</TransitionXc>", "<KFactor>40.00000000000123</KFactor>", "<Elevation></Elevation>",
+        "<Deleted>true</Deleted>", "<ApplyRollover>false</ApplyRollover>", "<Direction>Decreasing</Direction>",
+        "<MatchingRadiiToPrevious>true"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
+  EXPECT_EQ(LnxFormatAzimuth(0, false), "90.0000000000");
+  EXPECT_EQ(LnxFormatAzimuth(0, true), "270.0000000000");
+  EXPECT_EQ(LnxFormatAzimuth(pi / 2, false), "0.0000000000");
+
+  CSurveyFileRecordLnxRoad bare;
+  ASSERT_TRUE(CLnxRoadWriter(bare, path, false, {.compactNumbers = true}).Write());
+  const QString compact = QString::fromUtf8(test::ReadFile(path));
+  EXPECT_TRUE(compact.contains("<RoadScaleFactor>1.0</RoadScaleFactor>"));
+  for (const char* left : {"VerticalAlignment", "TemplatePositioning", "SuperelevationAndWidening", "StationEquations",
+                           "AdditionalPoints", "TemplateRecord"})
+    EXPECT_FALSE(compact.contains(left)) << left;
+}
+
+class CancelAtOnce : public LnxProgress {
+ public:
+  bool Step(LnxText, int) override { return true; }
+  bool IsCancelled() override { return true; }
+};
+
+TEST(LnxRoadWriter, AFailedOrCancelledWriteLeavesTheOldFile) {
+  const QString path = test::WriteFile("roads/kept.lnx", "the old road");
+  const CSurveyFileRecordLnxRoad road = HandMadeRoad();
+  CancelAtOnce cancel;
+  const LnxHost host{TestText, &cancel};
+  EXPECT_FALSE(CLnxRoadWriter(road, path, false, {.host = &host}).Write());
+  EXPECT_EQ(test::ReadFile(path), "the old road");
+  {
+    const test::FullDisk full(1000);
+    EXPECT_FALSE(CLnxRoadWriter(road, path, false).Write());
+  }
+  EXPECT_EQ(test::ReadFile(path), "the old road");
+}
+
+QByteArray Road(const QByteArray& inside, const QByteArray& horizontal = {}) {
+  return "<?xml version=\"1.0\"?>\n<MorwickRoad><Name>R</Name><StationInterval>10</StationInterval><Type>Road</Type>"
+         "<HorizontalAlignment><StartStation>0</StartStation><EndStation>10</EndStation><StartPoint><KeyinMethod>"
+         "UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation><StartCoordinate><North>0</North><East>0"
+         "</East></StartCoordinate></StartPoint>" +
+         horizontal + "</HorizontalAlignment>" + inside + "</MorwickRoad>";
+}
+
+struct Damaged {
+  const char* what;
+  QByteArray contents;
+  QStringList messages;
+};
+
+TEST(LnxRoadReader, RefusesDamagedFilesAndSaysWhy) {
+  const QByteArray straight =
+      "<Straight><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>0</StartStation><StartAzimuth>0</StartAzimuth>"
+      "<StartCoordinate><North>0</North><East>0</East></StartCoordinate><Length>10</Length><EndStation>10</EndStation>"
+      "<EndAzimuth>0</EndAzimuth><EndCoordinate><North>10</North><East>0</East></EndCoordinate></Straight>";
+  QByteArray noName = Road({});
+  noName.replace("<Name>R</Name>", "");
+  QByteArray emptyInterval = Road({});
+  emptyInterval.replace("<StationInterval>10</StationInterval>", "<StationInterval></StationInterval>");
+  QByteArray alignment = Road({});
+  alignment.replace("<Type>Road</Type>", "<Type>Alignment</Type>");
+  QByteArray spiralType = Road({});
+  spiralType.replace("<HorizontalAlignment>", "<HorizontalAlignment spiralType=\"Euler\">");
+  const Damaged cases[] = {
+      {"no name", noName, {"Error getting element: Name", "#15087"}},
+      {"empty interval",
+       emptyInterval,
+       {"StationInterval element is null", "Error getting element: MorwickRoad: StationInterval error"}},
+      {"not a road", alignment, {"#15097", "#15086"}},
+      {"spiral type", spiralType, {"#15101", "#15089"}},
+      {"straight key-in", Road({}, straight), {"#15105", "#15089"}},
+      {"empty offset",
+       Road("<AdditionalPoints><AdditionalPoint><Station>1</Station><Offset/><Elevation/><Code/></AdditionalPoint>"
+            "</AdditionalPoints>"),
+       {"Offset element is null", "Error getting element: AdditionalPoint", "#15096"}},
+      {"interpolation", Road("<TemplatePositioning crosssectionInterpolationMethod=\"Level\"/>"), {"#15128", "#15093"}},
+      {"deleted", Road("<TemplateRecord><Deleted>maybe</Deleted></TemplateRecord>"), {"#15126", "#15092"}},
+      {"pivot",
+       Road("<SuperelevationAndWidening><ApplySuperelevation><Station>1</Station><Pivot>Middle</Pivot>"
+            "</ApplySuperelevation></SuperelevationAndWidening>"),
+       {"#15132", "#15094"}},
+      {"broken", "<MorwickRoad><Name>R</Nam></MorwickRoad>", {"#15082"}},
+      {"no road", "<Other/>", {"#15085"}},
+  };
+  const QString path = test::WriteFile("roads/damaged.lnx", {});
+  for (const Damaged& c : cases) {
+    test::WriteFile("roads/damaged.lnx", c.contents);
+    std::unique_ptr<CSurveyFileRecordLnxRoad> road;
+    QStringList messages;
+    EXPECT_FALSE(LnxReadRoadFile(path, road, &messages, kHost)) << c.what;
+    EXPECT_EQ(messages, c.messages) << c.what;
+  }
+
+  // Problems that are said and read past.
+  test::WriteFile("roads/damaged.lnx", Road("<VerticalAlignment><StartStation>0</StartStation><EndStation/>"
+                                            "</VerticalAlignment><TemplatePositioning><ApplyTemplates><Station>5"
+                                            "</Station><LeftSide><Type>none</Type></LeftSide><RightSide><Type>"
+                                            "Interpolate</Type></RightSide></ApplyTemplates></TemplatePositioning>"));
+  std::unique_ptr<CSurveyFileRecordLnxRoad> road;
+  QStringList messages;
+  ASSERT_TRUE(LnxReadRoadFile(path, road, &messages, kHost));
+  EXPECT_EQ(messages, QStringList{"#15103"});
+  EXPECT_EQ(road->m_RoadScaleFactor, 1.0);
+  EXPECT_EQ(road->m_crosssectionInterpolationMethod, LnxInterpolation::CrossSlope);
+  ASSERT_EQ(road->m_templateApplications.size(), 1u);
+  EXPECT_EQ(road->m_templateApplications[0].m_LeftSideType, LnxSideType::None);
+}
+
+class LnxImport : public testing::Test {
+ protected:
+  LnxImport() {
+    m_projection.SetId(CDbId(7));
+    m_points["PC"] = CDbId(21);
+    m_points["PT"] = CDbId(22);
+  }
+
+  bool Import(const QByteArray& contents, std::unique_ptr<CSurveyFileRecord>& record, QString& error) {
+    const QString path = test::WriteFile("roads/import.lnx", contents);
+    return CLnxImporter(m_points, CDbId(3), m_projection).Import(path, record, error);
+  }
+
+  LnxPointIndex m_points;
+  CSurveyFileRecordProjection m_projection;
+};
+
+QByteArray Line(const char* type, const QByteArray& start, const QByteArray& horizontal,
+                const QByteArray& vertical = {}) {
+  return QByteArray("<MorwickRoad><Name>L1</Name><Type>") + type +
+         "</Type><HorizontalAlignment spiralType=\"cubic\"><StartStation>100</StartStation><StartPoint>" + start +
+         "<StartStation>100</StartStation><StartCoordinate><North>1000</North><East>500</East></StartCoordinate>"
+         "</StartPoint>" +
+         horizontal + "</HorizontalAlignment>" + vertical + "</MorwickRoad>";
+}
+
+QByteArray Arc(const char* keyin, const char* direction, double azimuth, const char* endPoint = nullptr) {
+  return QByteArray("<Arc><KeyinMethod>") + keyin + "</KeyinMethod><StartStation>100</StartStation><StartAzimuth>" +
+         QByteArray::number(azimuth) +
+         "</StartAzimuth><StartCoordinate><North>1000</North><East>500</East></StartCoordinate><Direction>" +
+         direction +
+         "</Direction><Length>50</Length><Radius>80</Radius><Angle>35.8</Angle><EndStation>150</EndStation>"
+         "<EndAzimuth>20</EndAzimuth><EndCoordinate><North>1040</North><East>520</East></EndCoordinate>" +
+         (endPoint ? QByteArray("<EndCoordinatesFromPoint>") + endPoint + "</EndCoordinatesFromPoint>" : QByteArray()) +
+         "</Arc>";
+}
+
+TEST_F(LnxImport, PutsArcCentresSquareToTheStartTangent) {
+  // Due north from (500, 1000), radius 80: a left arc turns about (420, 1000), a right one about (580, 1000).
+  std::unique_ptr<CSurveyFileRecord> record;
+  QString error;
+  ASSERT_TRUE(Import(Line("Alignment", "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>",
+                          Arc("RadiusAndLength", "Left", 0) + Arc("RadiusAndLength", "right", 0)),
+                     record, error))
+      << error.toStdString();
+  const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(record.get());
+  ASSERT_NE(alignment, nullptr);
+  EXPECT_EQ(alignment->m_Layer, CDbId(3));
+  EXPECT_EQ(alignment->m_StartNorthing, 1000);
+  ASSERT_EQ(alignment->m_segments.size(), 2u);
+  const auto& left = alignment->m_segments[0];
+  EXPECT_EQ(left.m_Flags.GetKind(), StoredSegmentKind::Arc);
+  EXPECT_TRUE(left.m_Flags.TurnsLeft());
+  EXPECT_NEAR(left.m_ParamA, 420, 1e-9);
+  EXPECT_NEAR(left.m_ParamB, 1000, 1e-9);
+  EXPECT_FALSE(alignment->m_segments[1].m_Flags.TurnsLeft());
+  EXPECT_NEAR(alignment->m_segments[1].m_ParamA, 580, 1e-9);
+  EXPECT_NEAR(alignment->m_segments[1].m_ParamB, 1000, 1e-9);
+
+  // South azimuths turn every direction by half a turn.
+  m_projection.SetSouthAzimuth(true);
+  ASSERT_TRUE(Import(
+      Line("Alignment", "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>", Arc("RadiusAndLength", "Left", 180)),
+      record, error));
+  EXPECT_NEAR(RecordCast<CSurveyFileRecordAlignment>(record.get())->m_segments[0].m_ParamA, 420, 1e-9);
+}
+
+TEST_F(LnxImport, SplitsAnAsymmetricParabolaOnTheTextbookCurve) {
+  const QByteArray vertical =
+      "<VerticalAlignment><StartStation>0</StartStation>"
+      "<VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>0</Station><Elevation>100</Elevation>"
+      "</IntersectionPoint><GradeIn/><GradeOut>2</GradeOut></VerticalPoint>"
+      "<VerticalAsymmetricParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>200</Station>"
+      "<Elevation>104</Elevation></IntersectionPoint><LengthIn>60</LengthIn><LengthOut>40</LengthOut><StartPoint>"
+      "<Station>140</Station><Elevation>102.8</Elevation></StartPoint><EndPoint><Station>240</Station><Elevation>"
+      "103.6</Elevation></EndPoint><SagSummitPoint><Station>190</Station><Elevation>103.2</Elevation>"
+      "</SagSummitPoint><GradeIn>2</GradeIn><GradeOut>-1</GradeOut><KFactor/></VerticalAsymmetricParabola>"
+      "</VerticalAlignment>";
+  std::unique_ptr<CSurveyFileRecord> record;
+  QString error;
+  ASSERT_TRUE(
+      Import(Line("Alignment", "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>", {}, vertical), record, error))
+      << error.toStdString();
+  const auto& segments = RecordCast<CSurveyFileRecordAlignment>(record.get())->m_segments;
+  ASSERT_EQ(segments.size(), 4u) << "the point, a connecting grade and two parabolas";
+  EXPECT_EQ(segments[0].m_Flags.GetKind(), StoredSegmentKind::VerticalLine);
+  EXPECT_EQ(segments[0].m_StartGrade, kUnset);
+  EXPECT_EQ(segments[0].m_EndGrade, 0.02);
+  EXPECT_EQ(segments[1].m_Flags.GetKind(), StoredSegmentKind::VerticalLine);
+  EXPECT_EQ(segments[1].m_Easting, 140);
+
+  // At the intersection station the unequal-tangent curve lies L1 L2 (g2 - g1) / 2 (L1 + L2) off the intersection.
+  const auto& first = segments[2];
+  const auto& second = segments[3];
+  EXPECT_EQ(first.m_Flags.GetKind(), StoredSegmentKind::VerticalParabola);
+  EXPECT_EQ(first.m_ParamA, 140);
+  EXPECT_EQ(first.m_Easting, 200);
+  EXPECT_NEAR(first.m_Elevation, 104 + 60 * 40 * (-0.01 - 0.02) / (2 * 100), 1e-9);
+  EXPECT_NEAR(first.m_EndGrade, (60 * 0.02 + 40 * -0.01) / 100, 1e-12);
+  EXPECT_EQ(second.m_ParamA, 200);
+  EXPECT_EQ(second.m_Easting, 240);
+  EXPECT_EQ(second.m_StartGrade, first.m_EndGrade);
+  EXPECT_EQ(second.m_EndGrade, -0.01);
+}
+
+TEST_F(LnxImport, LinksPolylinesToThePointsOfTheJob) {
+  std::unique_ptr<CSurveyFileRecord> record;
+  QString error;
+  const QByteArray start =
+      "<KeyinMethod>ExistingPoint</KeyinMethod><StartCoordinatesFromPoint>PC"
+      "</StartCoordinatesFromPoint>";
+  ASSERT_TRUE(Import(Line("Polyline", start, Arc("ExistingPoint", "Left", 0, "PT")), record, error))
+      << error.toStdString();
+  const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(record.get());
+  ASSERT_NE(polyline, nullptr);
+  EXPECT_EQ(polyline->m_StartPoint, CDbId(21));
+  EXPECT_EQ(polyline->m_Description, "L1");
+  ASSERT_EQ(polyline->m_segments.size(), 1u);
+  EXPECT_EQ(polyline->m_segments[0].m_Point, CDbId(22));
+  EXPECT_NEAR(polyline->m_segments[0].m_RadiusEasting, 420, 1e-9);
+
+  struct Refused {
+    QByteArray contents;
+    const char* error;
+  };
+  const Refused cases[] = {
+      {Line("Polyline", start, Arc("ExistingPoint", "Left", 0, "Nowhere")), "Arc:End point Nowhere does not exist"},
+      {Line("Polyline", "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>", {}),
+       "HorizontalAlignment:Wrong start point method for polyline"},
+      {Line("Alignment", start, Arc("RadiusAndEndStation", "Left", 0)), "Arc:Incorrect method"},
+      {Line("Polyline", start, "<EntrySpiral/>"), "Spirals in polylines not supported"},
+      {Line("Alignment", start, "<Arc><KeyinMethod>RadiusAndLength</KeyinMethod></Arc>"),
+       "HorizontalAlignment:Arc:Error finding StartStation element"},
+      {Line("Survey", start, {}), "Invalid LNX type"},
+      {"<MorwickRoad><Type>Road</Name></MorwickRoad>", "LNX Loading Error line: 1 Start-end tags mismatch"},
+  };
+  for (const Refused& c : cases) {
+    EXPECT_FALSE(Import(c.contents, record, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+
+  ASSERT_TRUE(Import(Line("ROAD", start, {}), record, error));
+  EXPECT_EQ(record->GetTypeId(), RecordType::LnxRoad);
+}
+
+}  // namespace
+}  // namespace roadfmt
