@@ -107,7 +107,7 @@ bool CQwfJobWriter::WriteRoot() {
 
 bool CQwfJobWriter::WriteFieldBook() {
   BufferString(u"\n");
-  const Element fieldBook(*this, m_root.get(), "FieldBook");
+  const Element fieldBook(m_root->GetFile(), m_root.get(), "FieldBook");
   for (const Record& record : m_document.GetRecords()) {
     if (!ReportProgress(kWritingStage, record.GetTypeId() != RecordType::PointMetaData)) return false;
     if (!WriteFieldBookRecord(fieldBook, record)) return ReportRecordFailed(record);
@@ -212,7 +212,7 @@ bool CQwfJobWriter::WriteMediaFiles(const Element& fieldBook) {
 
 bool CQwfJobWriter::WriteReductions() {
   BufferString(u"\n");
-  const Element reductions(*this, m_root.get(), "Reductions");
+  const Element reductions(m_root->GetFile(), m_root.get(), "Reductions");
   for (const Record& record : m_document.GetRecords()) {
     const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(&record);
     if (!point) continue;
@@ -231,7 +231,7 @@ bool CQwfJobWriter::WriteReductionPoint(const Element& reductions, const CSurvey
   const std::optional<std::uint32_t> id = m_tables.m_recordExchangeIds.Get(point.GetId().GetNumber());
   if (!id) return true;
 
-  const Element element(*this, &reductions, "Point");
+  const Element element(reductions.GetFile(), &reductions, "Point");
   WriteExchangeId(element, "ID", *id);
   WriteText(element, "Name", point.m_pointName);
   if (!WriteCode(element, *source)) return false;
@@ -241,11 +241,11 @@ bool CQwfJobWriter::WriteReductionPoint(const Element& reductions, const CSurvey
     WriteText(element, "SurveyMethod", methods->m_surveyMethod);
     WriteText(element, "Classification", methods->m_classification);
     {
-      const Element grid(*this, &element, "Grid");
+      const Element grid(element.GetFile(), &element, "Grid");
       WriteNorthEastElevation(grid, reduction->m_currentNorth, reduction->m_currentEast, reduction->m_currentElevation);
     }
     if (reduction->m_pointFlags.testFlag(PointFlag::HasGeodetic)) {
-      const Element wgs84(*this, &element, "WGS84");
+      const Element wgs84(element.GetFile(), &element, "WGS84");
       WriteLatitudeLongitudeHeight(wgs84, reduction->m_currentLatitude, reduction->m_currentLongitude,
                                    reduction->m_currentHeight);
     }
@@ -305,7 +305,7 @@ const CSurveyFileRecordPointReduction* CQwfJobWriter::LookupReduction(
 }
 
 void CQwfJobWriter::WriteText(const Element& parent, const QString& name, const QString& text) {
-  const Element leaf(*this, &parent, name, text);
+  const Element leaf(parent.GetFile(), &parent, name, text);
 }
 
 void CQwfJobWriter::WriteNumber(const Element& parent, const QString& name, double value, int decimals) {
@@ -322,7 +322,7 @@ void CQwfJobWriter::WriteExchangeId(const Element& parent, const QString& name, 
 
 void CQwfJobWriter::WriteDescription(const Element& parent, const QString& description) {
   if (description.isEmpty()) return;
-  const Element leaf(*this, &parent, "Description1", "Name", "Description", description);
+  const Element leaf(parent.GetFile(), &parent, "Description1", "Name", "Description", description);
 }
 
 QString CQwfJobWriter::TimeText(const Record& record) const {

@@ -97,7 +97,7 @@ void CQwfJobWriter::WriteProjection(const Element& parent, const CSurveyFileReco
                                     bool withCorrections) {
   const ZoneType type = projection.m_zoneType;
   {
-    const Element element(*this, &parent, "Projection");
+    const Element element(parent.GetFile(), &parent, "Projection");
     WriteText(element, "Type", ProjectionTypeToText(projection));
     if (type == ScaleOnly) WriteNumber(element, "Scale", projection.m_surveyScaleFactor, kScaleDecimals);
     if (HasProjectionScale(type)) WriteNumber(element, "Scale", projection.m_scaleFactor, kScaleDecimals);
@@ -137,7 +137,7 @@ void CQwfJobWriter::WriteProjection(const Element& parent, const CSurveyFileReco
 }
 
 void CQwfJobWriter::WriteLocalSite(const Element& parent, const CSurveyFileRecordProjection& projection) {
-  const Element element(*this, &parent, "LocalSite");
+  const Element element(parent.GetFile(), &parent, "LocalSite");
   WriteText(element, "Type", GroundScaleFactorTypeText(projection));
   const bool noLocation = projection.HasGroundWithoutProjectPoint();
   WriteDegrees(element, "ProjectLocationLatitude", noLocation ? kUnset : projection.m_groundProjectLatitude,
@@ -202,7 +202,7 @@ void CQwfJobWriter::WriteVerticalAdjustment(const Element& parent, const CSurvey
 
 void CQwfJobWriter::WriteCombinedScaleFactor(const Element& parent, const CSurveyFileRecordProjection& projection) {
   {
-    const Element location(*this, &parent, "Location");
+    const Element location(parent.GetFile(), &parent, "Location");
     WriteText(location, "Latitude", {});
     WriteText(location, "Longitude", {});
     WriteText(location, "Height", {});
@@ -235,7 +235,7 @@ bool CQwfJobWriter::WriteProjectionChange(const Element& fieldBook, const CSurve
     WriteText(element, "MagneticDeclination", "0.00");
     WriteText(element, "Distances", "GridDistance");
     WriteText(element, "ApplySeaLevelCorrection", BoolToText(HasSeaLevelCorrection(projection)));
-    const Element neighbourhood(*this, &element, "NeighbourhoodAdjustment");
+    const Element neighbourhood(element.GetFile(), &element, "NeighbourhoodAdjustment");
     WriteNeighbourhoodAdjustment(neighbourhood);
   }
   if (!SameEllipsoid(current, projection)) {
@@ -295,7 +295,7 @@ bool CQwfJobWriter::WriteCalibrationPointRecords(const Element& fieldBook,
     WriteNumber(element, "VerticalResidual", vertical, kResidualDecimals);
     WriteNumber(element, "Residual3D", IsSet(horizontal) && IsSet(vertical) ? std::hypot(horizontal, vertical) : kUnset,
                 kResidualDecimals);
-    const Element gridResidual(*this, &element, "GridResidual");
+    const Element gridResidual(element.GetFile(), &element, "GridResidual");
     WriteText(gridResidual, "DeltaNorth", {});
     WriteText(gridResidual, "DeltaEast", {});
     WriteText(gridResidual, "DeltaElevation", {});
@@ -305,7 +305,7 @@ bool CQwfJobWriter::WriteCalibrationPointRecords(const Element& fieldBook,
 
 bool CQwfJobWriter::WriteNoteRecord(const Element& fieldBook, const CSurveyFileRecordNote& note) {
   const CQwfElement element(*this, fieldBook, "NoteRecord", NewId(), TimeText(note));
-  const Element notes(*this, &element, "Notes");
+  const Element notes(element.GetFile(), &element, "Notes");
   WriteText(notes, "Note", note.m_text);
   return true;
 }

@@ -82,10 +82,10 @@ bool CQwfJobWriter::WriteDualPrismOffset(const Element& fieldBook,
   }
   WriteObservationReferences(*element, ids, targetId);
   {
-    const Element prisms(*this, element.get(), "DualPrismOffset");
+    const Element prisms(element->GetFile(), element.get(), "DualPrismOffset");
     const auto writeShot = [&](const QString& name, const CSurveyFileRecordRepetitionObservation& shot,
                                const CSurveyFileRecordConventionalTarget& target) {
-      const Element circle(*this, &prisms, name);
+      const Element circle(prisms.GetFile(), &prisms, name);
       WriteCircleObservation(circle, {shot.m_angleRight, shot.m_zenithAngle, shot.m_slopeDistance, 0,
                                       static_cast<std::int32_t>(target.m_prismType), shot.m_slopeDistance,
                                       shot.m_zenithAngle, precisions.horizontalAngle, precisions.verticalAngle,

@@ -47,28 +47,28 @@ bool CQwfJobWriter::WriteEnvironment() {
     return false;
   }
   BufferString(u"\n");
-  const Element environment(*this, m_root.get(), "Environment");
+  const Element environment(m_root->GetFile(), m_root.get(), "Environment");
   {
     BufferString(u"\n");
-    const Element display(*this, &environment, "DisplaySettings");
+    const Element display(environment.GetFile(), &environment, "DisplaySettings");
     WriteUnits(display, *m_currentUnits);
   }
   if (!WriteEnvironmentCoordinateSystem(environment)) return false;
   {
     BufferString(u"\n");
-    const Element settings(*this, &environment, "JobSettings");
-    const Element neighbourhood(*this, &settings, "NeighbourhoodAdjustment");
+    const Element settings(environment.GetFile(), &environment, "JobSettings");
+    const Element neighbourhood(settings.GetFile(), &settings, "NeighbourhoodAdjustment");
     WriteNeighbourhoodAdjustment(neighbourhood);
   }
   if (m_linework && !m_associatedFiles.isEmpty()) {
-    const Element files(*this, &environment, "AssociatedFiles");
-    { const Element linked(*this, &files, "LinkedFiles"); }
-    { const Element mapFiles(*this, &files, "ActiveMapFiles"); }
-    const Element lineFiles(*this, &files, "JobLineFiles");
+    const Element files(environment.GetFile(), &environment, "AssociatedFiles");
+    { const Element linked(files.GetFile(), &files, "LinkedFiles"); }
+    { const Element mapFiles(files.GetFile(), &files, "ActiveMapFiles"); }
+    const Element lineFiles(files.GetFile(), &files, "JobLineFiles");
     for (const QString& name : std::as_const(m_associatedFiles)) WriteText(lineFiles, "File", name);
   }
   BufferString(u"\n");
-  const Element timeZone(*this, &environment, "TimeZone");
+  const Element timeZone(environment.GetFile(), &environment, "TimeZone");
   WriteText(timeZone, "ZoneName", {});
   WriteText(timeZone, "HoursToUTC", FormatFloat(m_currentUnits->m_timeZoneOffset, kHoursDecimals));
   return true;
@@ -77,27 +77,27 @@ bool CQwfJobWriter::WriteEnvironment() {
 bool CQwfJobWriter::WriteEnvironmentCoordinateSystem(const Element& environment) {
   const CSurveyFileRecordProjection& projection = *m_jobProjection;
   BufferString(u"\n");
-  const Element system(*this, &environment, "CoordinateSystem");
+  const Element system(environment.GetFile(), &environment, "CoordinateSystem");
   WriteSystemNames(system, projection);
   {
-    const Element ellipsoid(*this, &system, "Ellipsoid");
+    const Element ellipsoid(system.GetFile(), &system, "Ellipsoid");
     WriteEllipsoid(ellipsoid, projection);
   }
   WriteProjection(system, projection, true);
   {
-    const Element datum(*this, &system, "Datum");
+    const Element datum(system.GetFile(), &system, "Datum");
     WriteDatum(datum, projection);
   }
   {
-    const Element adjustment(*this, &system, "HorizontalAdjustment");
+    const Element adjustment(system.GetFile(), &system, "HorizontalAdjustment");
     WriteHorizontalAdjustment(adjustment, projection);
   }
   {
-    const Element adjustment(*this, &system, "VerticalAdjustment");
+    const Element adjustment(system.GetFile(), &system, "VerticalAdjustment");
     WriteVerticalAdjustment(adjustment, projection);
   }
   {
-    const Element scale(*this, &system, "CombinedScaleFactor");
+    const Element scale(system.GetFile(), &system, "CombinedScaleFactor");
     WriteCombinedScaleFactor(scale, projection);
   }
   return WriteCalibrationPointPairs(system);
@@ -108,7 +108,7 @@ bool CQwfJobWriter::WriteCalibrationPointPairs(const Element& parent) {
   for (const Record& record : m_document.GetRecords()) {
     const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record);
     if (!pair || !IsCalibrationPair(*pair)) continue;
-    if (!pairs) pairs = std::make_unique<Element>(*this, &parent, "CalibrationPointPairs");
+    if (!pairs) pairs = std::make_unique<Element>(parent.GetFile(), &parent, "CalibrationPointPairs");
     // A pair that names a missing point is a damaged job, which the message names.
     if (!WriteCalibrationPointPair(*pairs, *pair)) return ReportRecordFailed(*pair);
   }
@@ -119,7 +119,7 @@ bool CQwfJobWriter::WriteCalibrationPointPair(const Element& parent, const CSurv
   const auto* grid = Lookup<CSurveyFileRecordPointMetaData>(pair.m_GridPoint);
   const auto* gnss = Lookup<CSurveyFileRecordPointMetaData>(pair.m_GpsPoint);
   if (!grid || !gnss) return false;
-  const Element element(*this, &parent, "CalibrationPointPair");
+  const Element element(parent.GetFile(), &parent, "CalibrationPointPair");
   WriteText(element, "GridPointName", grid->m_pointName);
   WriteText(element, "WGS84PointName", gnss->m_pointName);
   WriteText(element, "Dimension", DimensionText(pair.m_ControlFlags));

@@ -157,7 +157,7 @@ bool CQwfJobWriter::WriteGnssBase(const Element& fieldBook, const CSurveyFileRec
     WriteText(element, "SurveyMethod", "Fix");
     WriteText(element, "Classification", "Check");
     WriteText(element, "Deleted", "false");
-    const Element wgs84(*this, &element, "WGS84");
+    const Element wgs84(element.GetFile(), &element, "WGS84");
     WriteLatitudeLongitudeHeight(wgs84, reduction->m_currentLatitude, reduction->m_currentLongitude,
                                  reduction->m_currentHeight);
   }
@@ -214,14 +214,14 @@ void CQwfJobWriter::WriteGnssMethods(const Element& point, const GnssObservation
 }
 
 void CQwfJobWriter::WritePrecision(const Element& point, const GnssObservationRecord& observation) {
-  const Element precision(*this, &point, "Precision");
+  const Element precision(point.GetFile(), &point, "Precision");
   WriteNumber(precision, "Horizontal", observation.m_HorizontalPrecision, kGnssDecimals);
   WriteNumber(precision, "Vertical", observation.m_VerticalPrecision, kGnssDecimals);
 }
 
 void CQwfJobWriter::WriteGnssPosition(const Element& point,
                                       const CSurveyFileRecordGpsObservationCoordinate& observation, bool geodetic) {
-  const Element element(*this, &point, geodetic ? "WGS84" : "ECEF");
+  const Element element(point.GetFile(), &point, geodetic ? "WGS84" : "ECEF");
   if (geodetic) {
     WriteLatitudeLongitudeHeight(element, observation.m_Latitude, observation.m_Longitude, observation.m_Height);
   } else {
@@ -230,7 +230,7 @@ void CQwfJobWriter::WriteGnssPosition(const Element& point,
 }
 
 void CQwfJobWriter::WriteGnssVector(const Element& point, const CSurveyFileRecordGpsObservation& observation) {
-  const Element deltas(*this, &point, "ECEFDeltas");
+  const Element deltas(point.GetFile(), &point, "ECEFDeltas");
   WriteNumber(deltas, "DeltaX", observation.m_DeltaX, kGnssDecimals);
   WriteNumber(deltas, "DeltaY", observation.m_DeltaY, kGnssDecimals);
   WriteNumber(deltas, "DeltaZ", observation.m_DeltaZ, kGnssDecimals);

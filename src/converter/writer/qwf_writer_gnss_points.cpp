@@ -40,7 +40,7 @@ bool CQwfJobWriter::WriteQualityControl1Values(const Element& point, const Quali
   if (values.startWeek == 0 && !IsSet(values.startSeconds)) return false;
   if (values.endWeek == 0 && !IsSet(values.endSeconds)) return false;
 
-  const Element quality(*this, &point, "QualityControl1");
+  const Element quality(point.GetFile(), &point, "QualityControl1");
   WriteText(quality, "NumberOfSatellites", FormatInteger(values.satellites));
   WriteText(quality, "RelativeDOPs", BoolToText(values.relativeDops));
   WriteNumber(quality, "PDOP", OrZero(values.pdop), kQualityDecimals);
@@ -52,7 +52,7 @@ bool CQwfJobWriter::WriteQualityControl1Values(const Element& point, const Quali
   WriteText(quality, "VerticalStandardDeviation", {});
   for (const auto& [name, week, seconds] : {std::tuple{"StartTime", values.startWeek, values.startSeconds},
                                             std::tuple{"EndTime", values.endWeek, values.endSeconds}}) {
-    const Element time(*this, &quality, name);
+    const Element time(quality.GetFile(), &quality, name);
     WriteText(time, "GPSWeek", FormatInteger(week));
     WriteNumber(time, "Seconds", OrZero(seconds), kSecondsDecimals);
   }
@@ -64,7 +64,7 @@ bool CQwfJobWriter::WriteQualityControl2(const Element& point, const CSurveyFile
   const std::array covariance{observation.m_VCVxx, observation.m_VCVxy, observation.m_VCVxz,
                               observation.m_VCVyy, observation.m_VCVyz, observation.m_VCVzz};
   if (!std::ranges::all_of(covariance, [](double value) { return IsSet(value); })) return false;
-  const Element quality(*this, &point, "QualityControl2");
+  const Element quality(point.GetFile(), &point, "QualityControl2");
   WriteText(quality, "NumberOfSatellites", FormatInteger(observation.m_MinimumSvsTracked));
   WriteNumber(quality, "ErrorScale", OrZero(observation.m_ErrorScale), kErrorScaleDecimals);
   constexpr std::array<const char*, 6> kNames{"VCVxx", "VCVxy", "VCVxz", "VCVyy", "VCVyz", "VCVzz"};
@@ -99,7 +99,7 @@ bool CQwfJobWriter::WriteGnssOffset(const Element& fieldBook, const CSurveyFileR
   const QString azimuth = DirectionToAzimuthText(offset.m_AngleRight, IsSouthAzimuth());
   if (laser) {
     {
-      const Element measured(*this, &element, "LaserOffset");
+      const Element measured(element.GetFile(), &element, "LaserOffset");
       WriteText(measured, "Azimuth", azimuth);
       WriteDegrees(measured, "VerticalAngle", offset.m_ZenithAngle, kAngleDecimals);
       WriteNumber(measured, "SlopeDistance", offset.m_SlopeDistance, kLengthDecimals);
@@ -118,7 +118,7 @@ bool CQwfJobWriter::WriteGnssOffset(const Element& fieldBook, const CSurveyFileR
   const double heights = OrZero(offset.m_HeightOfInstrument) - OrZero(offset.m_HeightOfRod);
   const double vertical = measured ? offset.m_SlopeDistance * std::cos(offset.m_ZenithAngle) + heights : kUnset;
   {
-    const Element polar(*this, &element, "Polar");
+    const Element polar(element.GetFile(), &element, "Polar");
     WriteText(polar, "Azimuth", azimuth);
     WriteNumber(polar, "HorizontalDistance", horizontal, kLengthDecimals);
     WriteNumber(polar, "VerticalDistance", vertical, kLengthDecimals);
@@ -151,7 +151,7 @@ bool CQwfJobWriter::WriteGnssDistDistOffset(const Element& fieldBook,
   WriteText(element, "Deleted",
             BoolToText(metadata->IsDeleted() || offset.IsDeleted() || reduction->m_horizontalSource != offset.GetId()));
   {
-    const Element grid(*this, &element, "Grid");
+    const Element grid(element.GetFile(), &element, "Grid");
     WriteNorthEastElevation(grid, reduction->m_currentNorth, reduction->m_currentEast, reduction->m_currentElevation);
   }
   if (!WriteFeatures(element, offset)) return false;

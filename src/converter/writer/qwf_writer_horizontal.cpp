@@ -41,7 +41,7 @@ QString KeyinMethod(const QString& endName, const char* withoutName) {
 }  // namespace
 
 void CQwfJobWriter::WriteCoordinate(const Element& parent, const QString& name, double north, double east) {
-  const Element coordinate(*this, &parent, name);
+  const Element coordinate(parent.GetFile(), &parent, name);
   WriteNumber(coordinate, "North", north, kRoadDecimals);
   WriteNumber(coordinate, "East", east, kRoadDecimals);
 }
@@ -52,7 +52,7 @@ void CQwfJobWriter::WriteAzimuth(const Element& parent, const QString& name, dou
 
 void CQwfJobWriter::WriteStartPoint(const Element& alignment, const QString& method, double station,
                                     const CLocation& start, const QString& startName) {
-  const Element point(*this, &alignment, "StartPoint");
+  const Element point(alignment.GetFile(), &alignment, "StartPoint");
   WriteText(point, "KeyinMethod", method);
   WriteNumber(point, "StartStation", station, kRoadDecimals);
   WriteCoordinate(point, "StartCoordinate", start.northing, start.easting);
@@ -65,7 +65,7 @@ bool CQwfJobWriter::WritePolylineHorizontal(const Element& root, const CSurveyFi
   if (!Lookup<CSurveyFileRecordPointMetaData>(polyline.m_StartPoint)) {
     return ReportRecordError("Failed to get meta data for polyline start point", polyline);
   }
-  const Element element(*this, &root, "HorizontalAlignment", CXmlAttribute("spiralType", "Clothoid"));
+  const Element element(root.GetFile(), &root, "HorizontalAlignment", CXmlAttribute("spiralType", "Clothoid"));
   WriteNumber(element, "StartStation", polyline.m_StartStation, kRoadDecimals);
   WriteStartPoint(element, "ExistingPoint", polyline.m_StartStation, start, startName);
   PlanState state{polyline.m_StartStation, start.easting, start.northing};
@@ -95,7 +95,7 @@ bool CQwfJobWriter::WriteAlignmentHorizontal(const Element& root, const CSurveyF
     startPoint = Lookup<CSurveyFileRecordPointMetaData>(alignment.m_StartPoint);
     if (!startPoint) return ReportRecordError("Failed to get meta data for alignment start point", alignment);
   }
-  const Element element(*this, &root, "HorizontalAlignment", CXmlAttribute("spiralType", "Clothoid"));
+  const Element element(root.GetFile(), &root, "HorizontalAlignment", CXmlAttribute("spiralType", "Clothoid"));
   WriteNumber(element, "StartStation", startStation, kRoadDecimals);
   WriteStartPoint(element, "UserDefinedCoordinates", startStation, start,
                   startPoint ? startPoint->m_pointName : QString());
@@ -121,7 +121,7 @@ void CQwfJobWriter::WriteStraight(const Element& parent, PlanState& state, doubl
                                   bool tangential, const QString& endName) {
   const double length = std::hypot(endEast - state.east, endNorth - state.north);
   const double direction = Direction(state.east, state.north, endEast, endNorth);
-  const Element element(*this, &parent, "Straight");
+  const Element element(parent.GetFile(), &parent, "Straight");
   WriteText(element, "KeyinMethod", KeyinMethod(endName, "UserDefinedCoordinates"));
   WriteNumber(element, "StartStation", state.station, kRoadDecimals);
   WriteAzimuth(element, "StartAzimuth", direction);
@@ -150,7 +150,7 @@ void CQwfJobWriter::WriteArc(const Element& parent, PlanState& state, double end
   const double length = angles ? radius * angle : kUnset;
   const double endStation = angles ? state.station + length : state.station;
 
-  const Element element(*this, &parent, "Arc");
+  const Element element(parent.GetFile(), &parent, "Arc");
   WriteText(element, "KeyinMethod", KeyinMethod(endName, "RadiusAndLength"));
   WriteNumber(element, "StartStation", state.station, kRoadDecimals);
   WriteAzimuth(element, "StartAzimuth", IsSet(startRadial) ? Normalized(startRadial + turn) : kUnset);
@@ -182,7 +182,7 @@ void CQwfJobWriter::WriteSpiral(const Element& parent, PlanState& state, double 
   const CLocation intersection = PolarPoint(At(state.east, state.north), startTangent, tangentLength);
   const double endTangent = Direction(intersection.easting, intersection.northing, endEast, endNorth);
 
-  const Element element(*this, &parent, entry ? "EntrySpiral" : "ExitSpiral");
+  const Element element(parent.GetFile(), &parent, entry ? "EntrySpiral" : "ExitSpiral");
   WriteText(element, "KeyinMethod", "RadiusAndLength");
   WriteNumber(element, "StartStation", state.station, kRoadDecimals);
   WriteAzimuth(element, "StartAzimuth", std::isfinite(startTangent) ? startTangent : kUnset);

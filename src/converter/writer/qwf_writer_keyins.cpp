@@ -75,13 +75,13 @@ bool CQwfJobWriter::WriteKeyinPointRecord(const Element& fieldBook, const CSurve
       case KeyinSourceType::Grid: {
         // The elevation of a point whose height comes from another record is that record's to give.
         const bool elevationElsewhere = m_tables.m_keyinVerticalSources.Has(keyin.GetId().GetNumber());
-        const Element grid(*this, &element, "Grid");
+        const Element grid(element.GetFile(), &element, "Grid");
         WriteNorthEastElevation(grid, keyin.m_sourceA, keyin.m_sourceB, elevationElsewhere ? kUnset : keyin.m_sourceC);
         return true;
       }
       case KeyinSourceType::Wgs84:
       case KeyinSourceType::LocalGeodetic: {
-        const Element geodetic(*this, &element, keyin.m_sourceType == KeyinSourceType::Wgs84 ? "WGS84" : "Local");
+        const Element geodetic(element.GetFile(), &element, keyin.m_sourceType == KeyinSourceType::Wgs84 ? "WGS84" : "Local");
         WriteLatitudeLongitudeHeight(geodetic, keyin.m_sourceA, keyin.m_sourceB, keyin.m_sourceC);
         return true;
       }
@@ -102,7 +102,7 @@ bool CQwfJobWriter::WriteVerticalKeyinPointRecord(const Element& fieldBook,
   point.classification = PointClassificationToText(keyin.m_classification);
   point.deleted = [](const auto& metadata, const auto&, bool superseded) { return metadata.IsDeleted() || superseded; };
   point.coordinates = [this, &keyin](const Element& element, const auto&) {
-    const Element grid(*this, &element, "Grid");
+    const Element grid(element.GetFile(), &element, "Grid");
     WriteNorthEastElevation(grid, kUnset, kUnset, keyin.m_Elevation);
     return true;
   };
@@ -116,7 +116,7 @@ bool CQwfJobWriter::WriteRemoteElevationRecord(const Element& fieldBook,
   point.classification = "Normal";
   point.deleted = [](const auto& metadata, const auto&, bool superseded) { return metadata.IsDeleted() || superseded; };
   point.coordinates = [this, &remote](const Element& element, const auto&) {
-    const Element grid(*this, &element, "Grid");
+    const Element grid(element.GetFile(), &element, "Grid");
     WriteNorthEastElevation(grid, kUnset, kUnset, remote.m_FinalElevation);
     return true;
   };
@@ -140,12 +140,12 @@ bool CQwfJobWriter::WritePointInDirectionRecord(const Element& fieldBook,
   point.coordinates = [this, &record, source](const Element& element,
                                               const CSurveyFileRecordPointReduction& reduction) {
     {
-      const Element grid(*this, &element, "Grid");
+      const Element grid(element.GetFile(), &element, "Grid");
       WriteNorthEastElevation(grid, reduction.m_currentNorth, reduction.m_currentEast, reduction.m_currentElevation);
     }
     WriteText(element, "SourcePoint", source->m_pointName);
     {
-      const Element polar(*this, &element, "Polar");
+      const Element polar(element.GetFile(), &element, "Polar");
       // Stored as a direction counter-clockwise from east, like every direction of the job.
       WriteText(polar, "Azimuth", DirectionToAzimuthDegrees(record.m_Azimuth, IsSouthAzimuth(), kDirectionDecimals));
       WriteNumber(polar, "HorizontalDistance", record.m_Hd, kDistanceDecimals);

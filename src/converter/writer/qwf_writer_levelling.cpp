@@ -31,7 +31,7 @@ bool CQwfJobWriter::WriteLevelLoopOpen(const Element& fieldBook,
   WriteText(element, "LoopName", loop.m_NA_LoopName);
   if (!WriteCode(element, loop)) return false;
   {
-    const Element point(*this, &element, "StartPoint");
+    const Element point(element.GetFile(), &element, "StartPoint");
     WriteText(point, "Name", start->m_pointName);
     WriteText(point, "ID", {});
     WriteNumber(point, "Elevation", reduction->m_currentElevation, kLevelDecimals);
@@ -78,7 +78,7 @@ bool CQwfJobWriter::WriteReducedLevelData(const Element& fieldBook, const CSurve
   }
   int count = 0;
   {
-    const Element observations(*this, &element, "LevelObservations");
+    const Element observations(element.GetFile(), &element, "LevelObservations");
     for (const CDbId& observationId : reduced.m_ObservationList) {
       const auto* observation = Lookup<CSurveyFileRecordLevelingObservation>(observationId);
       if (!observation) return false;
@@ -92,7 +92,7 @@ bool CQwfJobWriter::WriteReducedLevelData(const Element& fieldBook, const CSurve
 }
 
 bool CQwfJobWriter::WriteLevelData(const Element& parent, const CSurveyFileRecordLevelingObservation& observation) {
-  const Element element(*this, &parent, "LevelData");
+  const Element element(parent.GetFile(), &parent, "LevelData");
   WriteText(element, "LevelMethod", LevelMethodToText(observation.m_eMethod));
   switch (observation.m_eMethod) {
     case LevelMethod::ThreeWire:
@@ -155,7 +155,7 @@ bool CQwfJobWriter::WriteLevelPointRecord(const Element& fieldBook, const CSurve
   if (point) StorePointMethod(point->GetId(), "Leveling", "Normal");
   WriteText(element, "Deleted", BoolToText(point && (point->IsDeleted() || reduced.IsDeleted())));
   {
-    const Element grid(*this, &element, "Grid");
+    const Element grid(element.GetFile(), &element, "Grid");
     WriteNorthEastElevation(grid, reduction ? reduction->m_currentNorth : kUnset,
                             reduction ? reduction->m_currentEast : kUnset, reduced.m_FSEL);
   }
@@ -164,7 +164,7 @@ bool CQwfJobWriter::WriteLevelPointRecord(const Element& fieldBook, const CSurve
 }
 
 void CQwfJobWriter::WriteLevelReferences(const Element& point, std::uint32_t backsight, std::uint32_t foresight) {
-  const Element references(*this, &point, "ReducedLevelObsReferences");
+  const Element references(point.GetFile(), &point, "ReducedLevelObsReferences");
   WriteExchangeId(references, "ReducedLevelBacksightId", backsight);
   WriteExchangeId(references, "ReducedLevelForesightId", foresight);
 }
@@ -178,7 +178,7 @@ bool CQwfJobWriter::WriteLevelLoopClose(const Element& fieldBook,
   const CQwfElement element(*this, fieldBook, "LevelLoopCloseRecord", NewId(), TimeText(close));
   WriteExchangeId(element, "LoopID", *loopId);
   {
-    const Element point(*this, &element, "EndPoint");
+    const Element point(element.GetFile(), &element, "EndPoint");
     WriteText(point, "Name", end->m_pointName);
     WriteText(point, "ID", {});
     WriteNumber(point, "Elevation", close.m_ElevationOfKnownCBMatClose, kLevelDecimals);
@@ -193,12 +193,12 @@ bool CQwfJobWriter::WriteLevelTestResults(const Element& fieldBook,
                                           const CSurveyFileRecordLeveling_LP_LevelPegTest& test) {
   const CQwfElement element(*this, fieldBook, "LevelTestResultsRecord", NewId(), TimeText(test));
   {
-    const Element middle(*this, &element, "MidPositionReadings");
+    const Element middle(element.GetFile(), &element, "MidPositionReadings");
     WriteNumber(middle, "Point1VerticalReading", test.m_A1, kLevelDecimals);
     WriteNumber(middle, "Point2VerticalReading", test.m_A2, kLevelDecimals);
   }
   {
-    const Element end(*this, &element, "EndPositionReadings");
+    const Element end(element.GetFile(), &element, "EndPositionReadings");
     WriteNumber(end, "Point1VerticalReading", test.m_B1, kLevelDecimals);
     WriteNumber(end, "Point2VerticalReading", test.m_B2, kLevelDecimals);
   }

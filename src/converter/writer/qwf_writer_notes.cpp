@@ -31,7 +31,7 @@ bool CQwfJobWriter::WriteNotes(const Element& notes, const Record& record) {
 
 bool CQwfJobWriter::WriteNotesOf(const Element& parent, std::initializer_list<const Record*> records) {
   if (std::ranges::none_of(records, [this](const Record* record) { return record && HasNotes(*record); })) return true;
-  const Element notes(*this, &parent, "Notes");
+  const Element notes(parent.GetFile(), &parent, "Notes");
   for (const Record* record : records) {
     if (record && HasNotes(*record) && !WriteNotes(notes, *record)) return false;
   }
@@ -81,12 +81,12 @@ bool CQwfJobWriter::WriteFeatureList(const Element& parent, const RecordNumberLi
   if (!CollectFeatures(list, record, features)) return false;
   if (std::ranges::all_of(features, [](const auto* feature) { return feature->m_attributes.empty(); })) return true;
 
-  const Element element(*this, &parent, "Features");
+  const Element element(parent.GetFile(), &parent, "Features");
   for (const CSurveyFileRecordFeature* feature : features) {
     if (feature->m_attributes.empty()) continue;
-    const Element featureElement(*this, &element, "Feature", CXmlAttribute("Name", feature->m_featureNameDefined));
+    const Element featureElement(element.GetFile(), &element, "Feature", CXmlAttribute("Name", feature->m_featureNameDefined));
     for (const CSurveyFileAttribute& attribute : feature->m_attributes) {
-      const Element attributeElement(*this, &featureElement, "Attribute");
+      const Element attributeElement(featureElement.GetFile(), &featureElement, "Attribute");
       WriteText(attributeElement, "Name", attribute.m_attributeName);
       WriteText(attributeElement, "Value", attribute.m_attributeValue);
       WriteText(attributeElement, "Type", AttributeTypeToText(attribute.m_attributeType));

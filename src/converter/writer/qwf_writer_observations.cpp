@@ -52,7 +52,7 @@ bool CQwfJobWriter::WritePointObservation(const Element& fieldBook,
     if (!GetInstrumentPrecisions(observation.m_setupRecord, precisions)) {
       return ReportRecordError("No instrument precision for point observation", observation);
     }
-    const Element circle(*this, element.get(), "Circle");
+    const Element circle(element->GetFile(), element.get(), "Circle");
     WriteCircleObservation(
         circle, {observation.m_angleRight, observation.m_zenithAngle, observation.m_slopeDistance, 0,
                  static_cast<std::int32_t>(target->m_prismType), observation.m_slopeDistance, observation.m_zenithAngle,

@@ -141,20 +141,20 @@ bool CQwfJobWriter::WriteAngleOffset(const Element& fieldBook, const CSurveyFile
   computed.Unreduce();
 
   {
-    const Element circleElement(*this, element.get(), "Circle");
+    const Element circleElement(element->GetFile(), element.get(), "Circle");
     WriteCircleObservation(circleElement, {circle, computed.m_rawZenithAngle, computed.m_rawSlopeDistance, 0, 0, kUnset,
                                            kUnset, precisions.horizontalAngle, precisions.verticalAngle, kUnset});
   }
   WriteObservationReferences(*element, ids, *offsetTargetId);
   {
-    const Element angleOffset(*this, element.get(), "AngleOffset");
+    const Element angleOffset(element->GetFile(), element.get(), "AngleOffset");
     WriteExchangeId(angleOffset, "TargetID", *offsetTargetId);
     {
-      const Element first(*this, &angleOffset, "FirstRawObservation");
+      const Element first(angleOffset.GetFile(), &angleOffset, "FirstRawObservation");
       WriteCircleObservation(first, {offset.m_AngleRight, prism.firstZenith, prism.firstDistance, 0, 0, kUnset, kUnset,
                                      precisions.horizontalAngle, precisions.verticalAngle, measuredError});
     }
-    const Element second(*this, &angleOffset, "SecondRawObservation");
+    const Element second(angleOffset.GetFile(), &angleOffset, "SecondRawObservation");
     WriteCircleObservation(second, {vertical ? offset.m_AngleRight : offset.m_OffsetHorizAngle,
                                     vertical ? offset.m_OffsetZenithAngle : offset.m_ZenithAngle, kUnset, 0, 0, kUnset,
                                     kUnset, precisions.horizontalAngle, precisions.verticalAngle, kUnset});
@@ -260,20 +260,20 @@ bool CQwfJobWriter::WriteDistanceOffset(const Element& fieldBook,
   if (!element) return false;
   const auto prismType = static_cast<std::int32_t>(target->m_prismType);
   {
-    const Element circle(*this, element.get(), "Circle");
+    const Element circle(element->GetFile(), element.get(), "Circle");
     WriteCircleObservation(circle, {computed.horizontal, computed.zenith, computed.distance, 0, prismType,
                                     computed.firstDistance, computed.firstZenith, kUnset, kUnset, kUnset});
   }
   WriteObservationReferences(*element, ids,
                              target->m_prismType == PrismType::Custom ? *plainTargetId : *offsetTargetId);
   {
-    const Element distanceOffset(*this, element.get(), "DistanceOffset");
+    const Element distanceOffset(element->GetFile(), element.get(), "DistanceOffset");
     InstrumentPrecisions precisions{};
     if (!GetInstrumentPrecisions(offset.m_Setup, precisions)) {
       return ReportRecordError("No instrument precision for distance offset observation", offset);
     }
     {
-      const Element raw(*this, &distanceOffset, "RawObservation");
+      const Element raw(distanceOffset.GetFile(), &distanceOffset, "RawObservation");
       WriteCircleObservation(
           raw, {offset.m_AngleRight, offset.m_ZenithAngle, offset.m_SlopeDistance, 0, prismType, computed.firstDistance,
                 computed.firstZenith, precisions.horizontalAngle, precisions.verticalAngle,

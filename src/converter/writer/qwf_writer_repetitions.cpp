@@ -243,7 +243,7 @@ bool CQwfJobWriter::WriteRepetitionShot(const Element& fieldBook, const Repetiti
             backsight ? "BackSight" : ObservationClassificationToText(shot.finalShot.m_classification));
   WriteText(element, "Deleted", BoolToText(deleted));
   {
-    const Element circle(*this, &element, "Circle");
+    const Element circle(element.GetFile(), &element, "Circle");
     WriteCircleObservation(
         circle, {horizontal, zenith, distance, face1 ? 1 : 2, static_cast<std::int32_t>(target->m_prismType), distance,
                  zenith, precisions.horizontalAngle, precisions.verticalAngle,

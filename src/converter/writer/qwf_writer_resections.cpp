@@ -126,7 +126,7 @@ bool CQwfJobWriter::WriteResectionObservation(const Element& fieldBook, const Re
   WriteText(element, "Deleted", BoolToText(unused || set.IsDeleted()));
   {
     const RepetitionFlags flags = set.m_repetitionFlags;
-    const Element circle(*this, &element, "Circle");
+    const Element circle(element.GetFile(), &element, "Circle");
     WriteCircleObservation(
         circle,
         {flags.testFlag(RepetitionFlag::HorizontalAngles) ? observation.m_angleRight : kUnset,
@@ -177,18 +177,18 @@ bool CQwfJobWriter::WriteStationResiduals(const Element& fieldBook, const CSurve
       for (const CDbId& observationId : set->m_observationList) {
         if (!Lookup(observationId)) return ReportRecordError("Failed to get resection observation", *set);
         const auto written = observations.find(observationId.GetNumber());
-        const Element residuals(*this, &element, "ResidualsRecord");
+        const Element residuals(element.GetFile(), &element, "ResidualsRecord");
         WriteText(residuals, "ObservationID",
                   written == observations.end() ? QString() : FormatExchangeId(written->second));
         WriteText(residuals, "PointName", metadata->m_pointName);
         WriteText(residuals, "ObservationUsedInSolutionFor", UseText(point->m_PointFlags));
         {
-          const Element grid(*this, &residuals, "GridResidual");
+          const Element grid(residuals.GetFile(), &residuals, "GridResidual");
           WriteText(grid, "DeltaNorth", {});
           WriteText(grid, "DeltaEast", {});
           WriteText(grid, "DeltaElevation", {});
         }
-        const Element angles(*this, &residuals, "AngleResidual");
+        const Element angles(residuals.GetFile(), &residuals, "AngleResidual");
         WriteText(angles, "HorizontalCircle", {});
         WriteText(angles, "VerticalCircle", {});
         WriteText(angles, "SlopeDistance", {});

@@ -70,7 +70,7 @@ bool CQwfJobWriter::WriteStakeoutElement(const Element& point, const StakeoutRec
   }
   // A stake without an as-staked position has nothing to compare with its design.
   if (!WriteComputedGrid(point, stakeout)) return true;
-  const Element element(*this, &point, "Stakeout");
+  const Element element(point.GetFile(), &point, "Stakeout");
   if (!WritePointDesign(element, stakeout)) return false;
   WriteLineDesign(element, stakeout);
   WriteRoadDesign(element, stakeout);
@@ -109,7 +109,7 @@ bool CQwfJobWriter::WriteComputedGrid(const Element& point, const StakeoutRecord
   }
   const bool level = RecordCast<CSurveyFileRecordStakeoutLevelPoint>(&stakeout) != nullptr;
   if (!level && (!IsSet(north) || !IsSet(east))) return false;
-  const Element grid(*this, &point, "ComputedGrid");
+  const Element grid(point.GetFile(), &point, "ComputedGrid");
   WriteNorthEastElevation(grid, north, east, elevation);
   return true;
 }
@@ -139,7 +139,7 @@ bool CQwfJobWriter::WritePointDesign(const Element& stakeout, const StakeoutReco
     name = design->m_pointName;
     code = design->m_pointDescription;
   }
-  const Element element(*this, &stakeout, "PointDesign");
+  const Element element(stakeout.GetFile(), &stakeout, "PointDesign");
   WriteText(element, "Name", name);
   WriteText(element, "Code", code);
   WriteText(element, "StakeoutMethod", "ToThePoint");
@@ -170,7 +170,7 @@ void CQwfJobWriter::WriteLineDesign(const Element& stakeout, const StakeoutRecor
   } else {
     return;
   }
-  const Element element(*this, &stakeout, "LineDesign");
+  const Element element(stakeout.GetFile(), &stakeout, "LineDesign");
   WriteText(element, "Name", name);
   WriteText(element, "Code", {});
   WriteText(element, "StakeoutMethod", method);
@@ -186,7 +186,7 @@ void CQwfJobWriter::WriteRoadDesign(const Element& stakeout, const StakeoutRecor
   const auto* slope = RecordCast<SlopeStakeoutRecord>(&record);
   if (!slope || IsReferenceComplete(*slope)) return;
   const auto* lineSlope = RecordCast<CSurveyFileRecordStakeoutSlopeStake>(&record);
-  const Element element(*this, &stakeout, "RoadDesign");
+  const Element element(stakeout.GetFile(), &stakeout, "RoadDesign");
   WriteText(element, "Name", lineSlope ? DesignLineName(lineSlope->m_DesignLineId) : "FromPoint");
   WriteText(element, "Code", {});
   WriteText(element, "StakeoutMethod", "StationAndOffset");
@@ -205,7 +205,7 @@ void CQwfJobWriter::WriteRoadDesign(const Element& stakeout, const StakeoutRecor
 
 void CQwfJobWriter::WriteDtmDesign(const Element& stakeout, const StakeoutRecord& record) {
   if (!RecordCast<CSurveyFileRecordStakeoutPoint>(&record) || !IsSurfaceStake(record)) return;
-  const Element element(*this, &stakeout, "DTMDesign");
+  const Element element(stakeout.GetFile(), &stakeout, "DTMDesign");
   WriteText(element, "Name", "DTM");
   WriteText(element, "VerticalOffset", "0");
 }
@@ -226,7 +226,7 @@ void CQwfJobWriter::WriteLinearDeltas(const Element& stakeout, const StakeoutRec
   } else {
     return;
   }
-  const Element element(*this, &stakeout, "LinearDeltas");
+  const Element element(stakeout.GetFile(), &stakeout, "LinearDeltas");
   WriteNumber(element, "DeltaStation", station, kStakeDecimals);
   WriteNumber(element, "DeltaOffset", offset, kStakeDecimals);
   WriteNumber(element, "DeltaElevation", elevation, kStakeDecimals);
@@ -250,7 +250,7 @@ void CQwfJobWriter::WriteGridDeltas(const Element& stakeout, const StakeoutRecor
     elevation = slope->m_ReferenceDeltaElevation;
   }
   if (!IsSet(north) || !IsSet(east)) return;
-  const Element element(*this, &stakeout, "GridDeltas");
+  const Element element(stakeout.GetFile(), &stakeout, "GridDeltas");
   WriteNumber(element, "DeltaNorth", north, kStakeDecimals);
   WriteNumber(element, "DeltaEast", east, kStakeDecimals);
   WriteNumber(element, "DeltaElevation", elevation, kStakeDecimals);
@@ -258,7 +258,7 @@ void CQwfJobWriter::WriteGridDeltas(const Element& stakeout, const StakeoutRecor
 
 void CQwfJobWriter::WriteDtmDeltas(const Element& stakeout, const StakeoutRecord& record) {
   if (!IsSurfaceStake(record)) return;
-  const Element element(*this, &stakeout, "DTMDeltas");
+  const Element element(stakeout.GetFile(), &stakeout, "DTMDeltas");
   WriteNumber(element, "DeltaElevation", static_cast<const PositionStakeoutRecord&>(record).m_DeltaElevation,
               kSurfaceDecimals);
 }
@@ -267,7 +267,7 @@ void CQwfJobWriter::WriteCatchPoint(const Element& stakeout, const StakeoutRecor
   const auto* slope = RecordCast<SlopeStakeoutRecord>(&record);
   if (!slope || IsReferenceComplete(*slope)) return;
   const auto* lineSlope = RecordCast<CSurveyFileRecordStakeoutSlopeStake>(&record);
-  const Element element(*this, &stakeout, "CatchPoint");
+  const Element element(stakeout.GetFile(), &stakeout, "CatchPoint");
   WriteNumber(element, "Offset", lineSlope ? SideOffset(*lineSlope) : slope->m_HorizontalToHinge, kStakeDecimals);
   WriteNumber(element, "Elevation", slope->m_AsStakedElevation, kStakeDecimals);
   WriteNumber(element, "AsStakedSideSlopeGrade", slope->m_ObserveredSlope, kStakeDecimals);

@@ -124,7 +124,7 @@ bool CQwfJobWriter::WriteStakeConventional(const Element& point, const StakedPoi
     return ReportRecordError("No instrument precision for stakeout point observation", observation);
   }
   {
-    const Element circle(*this, &point, "Circle");
+    const Element circle(point.GetFile(), &point, "Circle");
     WriteCircleObservation(
         circle, {observation.m_angleRight, observation.m_zenithAngle, observation.m_slopeDistance, 0,
                  static_cast<std::int32_t>(target->m_prismType), observation.m_slopeDistance, observation.m_zenithAngle,

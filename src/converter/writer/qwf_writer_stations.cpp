@@ -59,7 +59,7 @@ bool CQwfJobWriter::WriteStationRecord(const Element& fieldBook, const CSurveyFi
   const double height = setup.m_setupFlags.testFlag(SetupFlag::HorizontalOnly) ? kUnset : InstrumentHeight(setup);
   WriteNumber(element, "TheodoliteHeight", height, kHeightDecimals);
   if (IsSet(height)) {
-    const Element raw(*this, &element, "RawTheodoliteHeight");
+    const Element raw(element.GetFile(), &element, "RawTheodoliteHeight");
     WriteAntennaHeight(raw, static_cast<std::int32_t>(setup.m_heightOfInstrumentMeasureMethod),
                        setup.m_heightOfInstrumentMeasured, setup.m_heightOfInstrumentInstrumentRadius,
                        setup.m_heightOfInstrumentInstrumentSlantOffset);
@@ -211,7 +211,7 @@ bool CQwfJobWriter::WriteBackBearing(const Element& fieldBook, const CSurveyFile
   WriteText(element, "Classification", "BackSight");
   WriteText(element, "Deleted", "false");
   {
-    const Element circle(*this, &element, "Circle");
+    const Element circle(element.GetFile(), &element, "Circle");
     WriteCircleObservation(circle, {setup.GetCorrectedInstrumentCircle(), kUnset, kUnset, 1, 0, kUnset, kUnset,
                                     precisions.horizontalAngle, precisions.verticalAngle, kUnset});
   }

@@ -86,11 +86,11 @@ bool CQwfJobWriter::WriteTargetOfKind(const Element& fieldBook, const CSurveyFil
   if (kind == TargetKind::VerticalOffset) {
     // The offset is read to the point itself, which has no height above it.
     WriteText(element, "TargetHeight", "0");
-    const Element raw(*this, &element, "RawTargetHeight");
+    const Element raw(element.GetFile(), &element, "RawTargetHeight");
     WriteAntennaHeight(raw, static_cast<std::int32_t>(target.m_measureMark), 0, 0, 0);
   } else {
     WriteNumber(element, "TargetHeight", TargetHeight(target), kHeightDecimals);
-    const Element raw(*this, &element, "RawTargetHeight");
+    const Element raw(element.GetFile(), &element, "RawTargetHeight");
     const double rod = IsSet(target.m_userHeightOfRod) && IsSet(target.m_userEnteredVerticalOffset)
                            ? target.m_userHeightOfRod + target.m_userEnteredVerticalOffset
                            : kUnset;
@@ -139,9 +139,9 @@ bool CQwfJobWriter::CheckPointSource(const CSurveyFileRecordPointReduction& redu
 
 void CQwfJobWriter::WriteAttitude(const Element& parent, double pitch, double roll, double yaw,
                                   const QString& azimuthType) {
-  const Element orientation(*this, &parent, "DeviceAxisOrientation");
+  const Element orientation(parent.GetFile(), &parent, "DeviceAxisOrientation");
   WriteText(orientation, "AzimuthType", azimuthType);
-  const Element attitude(*this, &orientation, "Attitude");
+  const Element attitude(orientation.GetFile(), &orientation, "Attitude");
   WriteNumber(attitude, "Pitch", pitch, kTiltDecimals);
   WriteNumber(attitude, "Roll", roll, kTiltDecimals);
   WriteNumber(attitude, "Yaw", yaw, kTiltDecimals);

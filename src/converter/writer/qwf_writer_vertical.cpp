@@ -89,10 +89,10 @@ std::vector<ProfileSegment> ProfileOf(const CSurveyFileRecordAlignment& alignmen
 
 void CQwfJobWriter::WriteVerticalPoint(const Element& parent, double station, double elevation, double gradeIn,
                                        double gradeOut, const QString& name) {
-  const Element element(*this, &parent, "VerticalPoint");
+  const Element element(parent.GetFile(), &parent, "VerticalPoint");
   WriteText(element, "KeyinMethod", "VPI");
   {
-    const Element intersection(*this, &element, "IntersectionPoint");
+    const Element intersection(element.GetFile(), &element, "IntersectionPoint");
     WriteNumber(intersection, "Station", station, kRoadDecimals);
     WriteNumber(intersection, "Elevation", elevation, kRoadDecimals);
     if (!name.isEmpty()) WriteText(intersection, "ElevationFromPoint", name);
@@ -103,7 +103,7 @@ void CQwfJobWriter::WriteVerticalPoint(const Element& parent, double station, do
 
 bool CQwfJobWriter::WritePolylineVertical(const Element& root, const CSurveyFileRecordPolyline& polyline) {
   if (polyline.m_segments.empty()) return true;
-  const Element element(*this, &root, "VerticalAlignment");
+  const Element element(root.GetFile(), &root, "VerticalAlignment");
   WriteNumber(element, "StartStation", polyline.m_StartStation, kRoadDecimals);
   const auto* start = Lookup<CSurveyFileRecordPointMetaData>(polyline.m_StartPoint);
   if (!start) return ReportRecordError("No metadata record for polyline start point", polyline);
@@ -146,7 +146,7 @@ bool CQwfJobWriter::WriteAlignmentVertical(const Element& root, const CSurveyFil
                                            const CLocation& start, double startStation) {
   if (alignment.m_segments.empty()) return true;
   const std::vector<ProfileSegment> profile = ProfileOf(alignment, start, startStation);
-  const Element element(*this, &root, "VerticalAlignment");
+  const Element element(root.GetFile(), &root, "VerticalAlignment");
   WriteNumber(element, "StartStation", startStation, kRoadDecimals);
   if (profile.empty()) {
     WriteVerticalPoint(element, startStation, start.elevation, kUnset, kUnset);
@@ -212,9 +212,9 @@ CurveShape ShapeOf(const double station, const double elevation, const double gr
 void CQwfJobWriter::WriteVerticalParabola(const Element& parent, const VerticalCurve& curve) {
   const CurveShape shape =
       ShapeOf(curve.station, curve.elevation, curve.gradeIn, curve.gradeOut, curve.length, curve.rise);
-  const Element element(*this, &parent, "VerticalParabola");
+  const Element element(parent.GetFile(), &parent, "VerticalParabola");
   const auto point = [&](const char* name, double station, double elevation) {
-    const Element group(*this, &element, name);
+    const Element group(element.GetFile(), &element, name);
     WriteNumber(group, "Station", station, kRoadDecimals);
     WriteNumber(group, "Elevation", elevation, kRoadDecimals);
   };
@@ -232,9 +232,9 @@ void CQwfJobWriter::WriteVerticalParabola(const Element& parent, const VerticalC
 void CQwfJobWriter::WriteVerticalArc(const Element& parent, const VerticalCurve& curve, double radius) {
   const CurveShape shape =
       ShapeOf(curve.station, curve.elevation, curve.gradeIn, curve.gradeOut, curve.length, curve.rise);
-  const Element element(*this, &parent, "VerticalArc");
+  const Element element(parent.GetFile(), &parent, "VerticalArc");
   const auto point = [&](const char* name, double station, double elevation) {
-    const Element group(*this, &element, name);
+    const Element group(element.GetFile(), &element, name);
     WriteNumber(group, "Station", station, kRoadDecimals);
     WriteNumber(group, "Elevation", elevation, kRoadDecimals);
   };

@@ -70,6 +70,10 @@ double Number(const pugi::xml_node& node, const char* path) {
   return element.text().as_double(kUnset);
 }
 
+QString GetFolderOrEmptyOf(const QString& path) {
+  return GetFolderOrEmpty(path);
+}
+
 bool IsWellFormed(const QString& path) {
   QProcess lint;
   lint.start("xmllint", {"--noout", path});

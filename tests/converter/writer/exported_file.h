@@ -38,6 +38,9 @@ void ExportJob(const ExchangeJob& job, ExportedFile& exported, bool linework = f
 [[nodiscard]] QString Text(const pugi::xml_node& node, const char* path);
 [[nodiscard]] double Number(const pugi::xml_node& node, const char* path);
 
+/// The folder of a path, with its separator.
+[[nodiscard]] QString GetFolderOrEmptyOf(const QString& path);
+
 /// Whether xmllint finds the file well formed.
 [[nodiscard]] bool IsWellFormed(const QString& path);
 
