@@ -81,7 +81,8 @@ bool CQwfJobWriter::WriteKeyinPointRecord(const Element& fieldBook, const CSurve
       }
       case KeyinSourceType::Wgs84:
       case KeyinSourceType::LocalGeodetic: {
-        const Element geodetic(element.GetFile(), &element, keyin.m_sourceType == KeyinSourceType::Wgs84 ? "WGS84" : "Local");
+        const Element geodetic(element.GetFile(), &element,
+                               keyin.m_sourceType == KeyinSourceType::Wgs84 ? "WGS84" : "Local");
         WriteLatitudeLongitudeHeight(geodetic, keyin.m_sourceA, keyin.m_sourceB, keyin.m_sourceC);
         return true;
       }

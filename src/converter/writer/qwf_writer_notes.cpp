@@ -84,7 +84,8 @@ bool CQwfJobWriter::WriteFeatureList(const Element& parent, const RecordNumberLi
   const Element element(parent.GetFile(), &parent, "Features");
   for (const CSurveyFileRecordFeature* feature : features) {
     if (feature->m_attributes.empty()) continue;
-    const Element featureElement(element.GetFile(), &element, "Feature", CXmlAttribute("Name", feature->m_featureNameDefined));
+    const Element featureElement(element.GetFile(), &element, "Feature",
+                                 CXmlAttribute("Name", feature->m_featureNameDefined));
     for (const CSurveyFileAttribute& attribute : feature->m_attributes) {
       const Element attributeElement(featureElement.GetFile(), &featureElement, "Attribute");
       WriteText(attributeElement, "Name", attribute.m_attributeName);

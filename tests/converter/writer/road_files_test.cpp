@@ -94,11 +94,9 @@ struct LineworkJob {
     };
     auto circle = vertical(StoredSegmentKind::VerticalCircle, 1140, 53.8, 1200, 53.5, -0.03, 0.02);
     circle.m_ParamC = 1200;
-    alignment.m_segments = {segment(StoredSegmentKind::Line, 2000, 6100),
-                            spiral,
+    alignment.m_segments = {segment(StoredSegmentKind::Line, 2000, 6100), spiral,
                             vertical(StoredSegmentKind::VerticalLine, 1000, 50, 1060, 53, kUnset, kUnset),
-                            vertical(StoredSegmentKind::VerticalParabola, 1060, 53, 1140, 53.8, 0.05, -0.03),
-                            circle};
+                            vertical(StoredSegmentKind::VerticalParabola, 1060, 53, 1140, 53.8, 0.05, -0.03), circle};
     job.Add(alignment);
   }
 
@@ -120,7 +118,8 @@ TEST(QwfRoadFiles, PolylinesAndAlignmentsAreWrittenBesideTheFileAndListed) {
   const QString polylineName = QString::fromUtf8("Lot 7-B\u00e4ckweg_Ost_1.lnx");
   EXPECT_EQ(exported.associatedFiles, QStringList({polylineName, "Lot 7-Main Street.lnx"}));
   QStringList listed;
-  for (const pugi::xml_node& file : exported.Root().child("Environment").child("AssociatedFiles").child("JobLineFiles")) {
+  for (const pugi::xml_node& file :
+       exported.Root().child("Environment").child("AssociatedFiles").child("JobLineFiles")) {
     listed.append(QString::fromUtf8(file.text().get()));
   }
   EXPECT_EQ(listed, exported.associatedFiles);
@@ -128,7 +127,10 @@ TEST(QwfRoadFiles, PolylinesAndAlignmentsAreWrittenBesideTheFileAndListed) {
   QByteArray bytes;
   const pugi::xml_document polyline = ReadRoadFile(folder + polylineName, bytes);
   EXPECT_TRUE(bytes.startsWith("<MorwickRoad version=\"570\" product=\"Corvane\" productVersion=\"\" "));
-  EXPECT_TRUE(bytes.contains("B\xc3\xa4" "ckweg/Ost")) << "the name is UTF-8";
+  EXPECT_TRUE(
+      bytes.contains("B\xc3\xa4"
+                     "ckweg/Ost"))
+      << "the name is UTF-8";
   EXPECT_TRUE(IsWellFormed(folder + polylineName));
   const pugi::xml_node road = polyline.child("MorwickRoad");
   EXPECT_EQ(Text(road, "Name"), kAccentedName);
@@ -154,10 +156,10 @@ TEST(QwfRoadFiles, PolylinesAndAlignmentsAreWrittenBesideTheFileAndListed) {
                       point.first_element_by_path("IntersectionPoint/ElevationFromPoint").text().get(),
                       point.child("GradeIn").text().get(), point.child("GradeOut").text().get()});
   }
-  EXPECT_THAT(points, testing::ElementsAre(
-                          std::array<std::string, 4>{"0.0000000000", "", "", "10.0000000000"},
-                          std::array<std::string, 4>{"10.0000000000", "P1", "10.0000000000", "-6.3661977237"},
-                          std::array<std::string, 4>{"25.7079632679", "P2", "-6.3661977237", ""}));
+  EXPECT_THAT(points,
+              testing::ElementsAre(std::array<std::string, 4>{"0.0000000000", "", "", "10.0000000000"},
+                                   std::array<std::string, 4>{"10.0000000000", "P1", "10.0000000000", "-6.3661977237"},
+                                   std::array<std::string, 4>{"25.7079632679", "P2", "-6.3661977237", ""}));
 
   const pugi::xml_document alignmentFile = ReadRoadFile(folder + "Lot 7-Main Street.lnx", bytes);
   const pugi::xml_node alignment = alignmentFile.child("MorwickRoad");
