@@ -6,6 +6,8 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
+#include "corvane/routines/traverse_report.h"
+#include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/station_job.h"
@@ -139,6 +141,65 @@ TEST_F(Traverse, TheCurrentTraverseForgetsDeletedPoints) {
   ASSERT_TRUE(job.DeletePoint(&job.Point("Side")) && job.DeletePoint(&job.Point("5")));
   ASSERT_EQ(traverse.Stations().size(), 1u);
   EXPECT_TRUE(traverse.Stations()[0].m_measuredPoints.empty());
+}
+
+constexpr DialogId kPickTraverse{21384};
+constexpr ControlId kPoints{488};
+constexpr ControlId kPick{3990};
+constexpr ControlId kAdjustAngles{1563};
+constexpr ControlId kAdjustByCompass{510};
+constexpr ControlId kAdjustElevations{691};
+constexpr ControlId kReport{1187};
+constexpr TextId kStoreNow{1115};
+constexpr TextId kTooFewLegsForAngles{2641};
+
+TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
+  CTraverseAdjustWizard wizard;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Expect(kPickTraverse, [&] {
+      EXPECT_THAT(surveyor.Entries(ControlId{539}), testing::ElementsAre("1, 2, 3, 4, 5"));
+      surveyor.Ok();
+    });
+    surveyor.Click(kPick);
+    EXPECT_EQ(surveyor.Text(kPoints), "1,2,3,4,5");
+    EXPECT_FALSE(surveyor.IsEnabled(kAdjustElevations));
+    surveyor.Check(kAdjustByCompass);
+    surveyor.Next();  // onto the compass page, which closes on the first point
+    surveyor.Next();
+    const QStringList report = surveyor.Entries(kReport);
+    EXPECT_THAT(report, testing::Contains("Preview: nothing has been stored yet."));
+    EXPECT_THAT(report, testing::Contains("Precision"));
+    surveyor.Picture("traverse_report");
+    EXPECT_THAT(At("2"), IsAt({5100, 5000, 100.009}));
+
+    surveyor.ExpectMessage(kStoreNow, DialogResult::No);
+    surveyor.Finish();
+    EXPECT_THAT(At("2"), IsAt({5100, 5000, 100.009}));
+    surveyor.ExpectMessage(kStoreNow, DialogResult::Yes);
+    surveyor.ExpectMessage(kBackupStored);
+    surveyor.Finish();
+    surveyor.Finish();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_THAT(At("3"), IsAt({5100.0158, 5079.9938, 100.018}));
+  EXPECT_THAT(job.Notes(), testing::Contains("Traverse Adjustment: Closed traverse, Compass rule"));
+  EXPECT_THAT(job.Notes(), testing::Contains("Precision 1:8940"));
+}
+
+TEST_F(Traverse, TheWizardRefusesTooShortATraverseForTheAngles) {
+  CTraverseAdjustWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kPoints, "1,2,3");
+    surveyor.Check(kAdjustAngles);
+    surveyor.ExpectMessage(kTooFewLegsForAngles);
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+}
+
+TEST(TraverseReport, ResidualsDropTheirLeadingZeros) {
+  EXPECT_EQ(FormatAngleResidual(DegreesToRadians(5.0 / 3600)), "5.00\"");
+  EXPECT_EQ(FormatAngleResidual(0), "0.00\"");
 }
 
 }  // namespace

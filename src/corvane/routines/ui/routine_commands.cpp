@@ -4,6 +4,7 @@
 #include "corvane/routines/ui/check_point.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "framework/ui/clipboard.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr ControlId kPastResults{32947};
 constexpr ControlId kTraverseSideshot{32769};
 constexpr ControlId kCheckPoint{33067};
+constexpr ControlId kAdjustTraverse{32937};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -25,6 +27,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kPastResults, CopyPastResult);
   commands.Add(kTraverseSideshot, RunTraverseSideshot).ChecksMode();
   commands.Add(kCheckPoint, [] { RunSolutionPage(new CCheckPoint); }).ChecksMode();
+  commands.AddScreen<CTraverseAdjustWizard>(kAdjustTraverse);
   // TODO(routines): the other measuring routines and the computations.
 }
 

@@ -1,0 +1,364 @@
+#include "corvane/routines/ui/traverse_adjust_wizard.h"
+
+#include <cmath>
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/job_document.h"
+#include "corvane/editors/point_uses.h"
+#include "corvane/format/ui/angle_fields.h"
+#include "corvane/format/ui/point_name_fields.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_list_iterator.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/routines/traverse_detection.h"
+#include "corvane/routines/traverse_report.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSetupLayout{2148};
+constexpr DialogId kAngleLayout{2146};
+constexpr DialogId kCompassLayout{2147};
+constexpr DialogId kSolveLayout{2149};
+constexpr DialogId kPickLayout{21384};
+
+constexpr ControlId kPoints{488};
+constexpr ControlId kPick{3990};
+constexpr ControlId kAdjustAngles{1563};
+constexpr ControlId kAdjustByCompass{510};
+constexpr ControlId kAdjustElevations{691};
+constexpr ControlId kClosingAngle{690};
+constexpr ControlId kCloseOnFirst{1564};
+constexpr ControlId kCloseOnKnown{1565};
+constexpr ControlId kKnownLocation{692};
+constexpr ControlId kResults{1187};
+constexpr ControlId kTraverseList{539};
+
+constexpr TextId kTitle{2077};
+constexpr TextId kProtectedAndKeyedIn{6680};
+constexpr TextId kProtected{6681};
+constexpr TextId kKeyedIn{6682};
+constexpr TextId kUnoccupied{6685};
+constexpr TextId kNoAdjustment{1217};
+constexpr TextId kCurvedTraverse{2489};
+constexpr TextId kTooFewLegsForAngles{2641};
+constexpr TextId kTooFewLegs{2958};
+constexpr TextId kClosesOnItself{2076};
+constexpr TextId kPointWithoutElevation{3904};
+constexpr TextId kKnownWithoutElevation{3321};
+constexpr TextId kFirstWithoutElevation{1898};
+constexpr TextId kLastWithoutElevation{3262};
+constexpr TextId kCannotAdjust{2957};
+constexpr TextId kGoBackAndCheck{2488};
+constexpr TextId kStoreNow{1115};
+constexpr TextId kClose{2812};
+constexpr TextId kPerfectClosure{1897};
+constexpr TextId kChooseTraverse{7685};
+
+constexpr int kMostNamesListed = 5;
+constexpr qsizetype kLongestPickText = 32;
+constexpr int kMostPickNames = 9;
+constexpr double kClosedWithin = 1e-7;
+
+/// A point that a traverse adjustment must not move: on the control layer, or one that a site calibration uses.
+constexpr PointUses kProtectedUses = PointUse::ControlLayer | PointUse::CalibrationHorizontal |
+                                     PointUse::CalibrationVertical | PointUse::CalibrationPoint |
+                                     PointUses::fromInt(0x40000) | PointUses::fromInt(0x80000);
+
+/// The first five names, then "...".
+class NameList {
+ public:
+  void Add(const QString& name) {
+    if (++m_count <= kMostNamesListed) {
+      m_names += name;
+    } else if (m_count == kMostNamesListed + 1) {
+      m_names += "...";
+    }
+  }
+  [[nodiscard]] bool IsEmpty() const { return m_count == 0; }
+  [[nodiscard]] QString Text() const { return m_names.join(", "); }
+
+ private:
+  QStringList m_names;
+  int m_count = 0;
+};
+
+bool IsKeyedIn(const CPointRecord& point) {
+  const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(point.GetHorizontalSourceRecord());
+  return keyin && keyin->m_classification == PointClassification::Averaged;
+}
+
+QString PickText(const CPolyRecord& traverse) {
+  QStringList names;
+  int position = 0;
+  int count = 0;
+  QString text;
+  const int last = traverse.GetPointCount() - 1;
+  while (const CPointRecord* point = traverse.GetNextPoint(position)) {
+    const bool isLast = count == last;
+    if ((count >= kMostPickNames && !isLast) || text.size() > kLongestPickText) return text + ", ...";
+    text += (count++ ? ", " : "") + point->GetName();
+  }
+  return text;
+}
+
+QString PointNames(const CPolyRecord& traverse) {
+  QStringList names;
+  int position = 0;
+  while (const CPointRecord* point = traverse.GetNextPoint(position)) names += point->GetName();
+  return names.join(',');
+}
+
+}  // namespace
+
+CTraverseAdjustSetup::CTraverseAdjustSetup(CTraverseAdjustWizard& wizard)
+    : CWizardCEPage(kSetupLayout), m_wizard(wizard) {
+  OnClick(kPick, &CTraverseAdjustSetup::PickDetectedTraverse);
+  OnClick(kAdjustByCompass, [this] { EnableDlgItem(kAdjustElevations, IsDlgButtonChecked(kAdjustByCompass)); });
+}
+
+void CTraverseAdjustSetup::DoDataExchange(CDataExchange& dx) {
+  DDX_PointListText(dx, kPoints, m_pointList);
+  DDX_Check(dx, kAdjustAngles, m_adjustAngles);
+  DDX_Check(dx, kAdjustByCompass, m_adjustByCompass);
+  DDX_Check(dx, kAdjustElevations, m_adjustElevations);
+}
+
+bool CTraverseAdjustSetup::IsPageAvailable(bool /*forward*/) {
+  EnableDlgItem(kAdjustElevations, IsDlgButtonChecked(kAdjustByCompass));
+  return true;
+}
+
+void CTraverseAdjustSetup::PickDetectedTraverse() {
+  CTraverseAdjustPickTraverse pick;
+  if (pick.DoModal() != DialogResult::Ok || pick.GetChosenPoints().isEmpty()) return;
+  m_pointList = pick.GetChosenPoints();
+  SetDlgItemText(kPoints, m_pointList);
+}
+
+PageChoice CTraverseAdjustSetup::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  CPolyRecord traverse(PolyStorage::Temporary);
+  if (!ReadTraverse(traverse) || !CheckTraversePoints(traverse)) return kStayOnPage;
+  if (!m_adjustAngles && !m_adjustByCompass) {
+    MessageBoxById(kNoAdjustment);
+    FocusDlgItem(kAdjustAngles);
+    return kStayOnPage;
+  }
+  if (!CheckTraverseShape(traverse)) return kStayOnPage;
+  m_wizard.m_traverse.RemoveAllSegments();
+  int position = 0;
+  while (CPointRecord* point = traverse.GetNextPoint(position)) m_wizard.m_traverse.AppendPoint(*point);
+  m_wizard.m_adjustElevations = m_adjustElevations;
+  m_wizard.m_adjustAngles = m_adjustAngles;
+  m_wizard.m_adjustByCompass = m_adjustByCompass;
+  return kAdjacentPage;
+}
+
+bool CTraverseAdjustSetup::ReadTraverse(CPolyRecord& traverse) {
+  CPointListIterator points(GetJobDocument()->GetPointDatabase(), m_pointList);
+  while (CPointRecord* point = points.NextPoint()) traverse.AppendPoint(*point);
+  return traverse.GetPointCount() > 0;
+}
+
+bool CTraverseAdjustSetup::CheckTraversePoints(const CPolyRecord& traverse) {
+  const DbIdList occupied = GetJobDocument()->GetOccupiedPointIds();
+  NameList unoccupied;
+  NameList protectedPoints;
+  NameList keyedIn;
+  const int last = traverse.GetPointCount() - 1;
+  int position = 0;
+  for (int index = 0; const CPointRecord* point = traverse.GetNextPoint(position); ++index) {
+    if (index < last && std::ranges::find(occupied, point->GetMetaDataId()) == occupied.end()) {
+      unoccupied.Add(point->GetName());
+    }
+    if (index == 0) continue;
+    if (GetPointDisplayFlags(*point) & kProtectedUses) protectedPoints.Add(point->GetName());
+    if (IsKeyedIn(*point)) keyedIn.Add(point->GetName());
+  }
+  if (unoccupied.IsEmpty() && protectedPoints.IsEmpty() && keyedIn.IsEmpty()) return true;
+
+  QString message;
+  if (!protectedPoints.IsEmpty() && !keyedIn.IsEmpty()) {
+    message = FormatResourceStringValue(kProtectedAndKeyedIn, protectedPoints.Text(), keyedIn.Text());
+  } else if (!protectedPoints.IsEmpty()) {
+    message = FormatResourceStringValue(kProtected, protectedPoints.Text());
+  } else if (!keyedIn.IsEmpty()) {
+    message = FormatResourceStringValue(kKeyedIn, keyedIn.Text());
+  }
+  if (!unoccupied.IsEmpty()) {
+    if (!message.isEmpty()) message += '\n';
+    message += FormatResourceStringValue(kUnoccupied, unoccupied.Text());
+  }
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(message, MessageStyle::Error);
+  return false;
+}
+
+bool CTraverseAdjustSetup::CheckTraverseShape(const CPolyRecord& traverse) {
+  const int legs = traverse.GetPointCount() - 1;
+  TextId refusal;
+  if (traverse.HasCurves()) {
+    refusal = kCurvedTraverse;
+  } else if (legs < (m_adjustAngles ? 3 : 1)) {
+    refusal = m_adjustAngles ? kTooFewLegsForAngles : kTooFewLegs;
+  } else if (traverse.GetFirstPoint() == traverse.GetLastPoint()) {
+    refusal = kClosesOnItself;
+  } else if (m_adjustElevations) {
+    int position = 0;
+    while (const CPointRecord* point = traverse.GetNextPoint(position)) {
+      if (!point->GetGridLocation().HasElevation()) refusal = kPointWithoutElevation;
+    }
+  }
+  if (!refusal) return true;
+  MessageBoxById(refusal);
+  return false;
+}
+
+CTraverseAdjustAngle::CTraverseAdjustAngle(CTraverseAdjustWizard& wizard)
+    : CWizardCEPage(kAngleLayout), m_wizard(wizard) {}
+
+void CTraverseAdjustAngle::DoDataExchange(CDataExchange& dx) {
+  DDX_CompoundDouble(dx, kClosingAngle, m_angleRow, m_closingAngle);
+}
+
+bool CTraverseAdjustAngle::IsPageAvailable(bool /*forward*/) {
+  return m_wizard.m_adjustAngles;
+}
+
+PageChoice CTraverseAdjustAngle::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  m_wizard.m_closingAngle = m_closingAngle;
+  return kAdjacentPage;
+}
+
+CTraverseAdjustCompass::CTraverseAdjustCompass(CTraverseAdjustWizard& wizard)
+    : CWizardCEPage(kCompassLayout), m_wizard(wizard) {
+  OnClick(kCloseOnFirst, &CTraverseAdjustCompass::EnableKnownLocation);
+  OnClick(kCloseOnKnown, &CTraverseAdjustCompass::EnableKnownLocation);
+}
+
+void CTraverseAdjustCompass::DoDataExchange(CDataExchange& dx) {
+  DDX_Radio(dx, kCloseOnFirst, m_closeOn);
+  DDX_CompoundLocation(dx, kKnownLocation, m_locationRow, m_location);
+}
+
+void CTraverseAdjustCompass::EnableKnownLocation() {
+  EnableDlgItem(kKnownLocation, !IsDlgButtonChecked(kCloseOnFirst));
+}
+
+bool CTraverseAdjustCompass::IsPageAvailable(bool /*forward*/) {
+  EnableKnownLocation();
+  return m_wizard.m_adjustByCompass;
+}
+
+PageChoice CTraverseAdjustCompass::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  m_wizard.m_closeOnKnownLocation = m_closeOn == 1;
+  m_wizard.m_knownClosingLocation = m_location;
+  if (m_wizard.m_adjustElevations) {
+    const CPolyRecord& traverse = m_wizard.m_traverse;
+    TextId refusal;
+    if (m_wizard.m_closeOnKnownLocation && !m_location.HasElevation()) {
+      refusal = kKnownWithoutElevation;
+    } else if (!m_wizard.m_closeOnKnownLocation && !traverse.GetVertexLocation(0).HasElevation()) {
+      refusal = kFirstWithoutElevation;
+    } else if (!traverse.GetEndLocation().HasElevation()) {
+      refusal = kLastWithoutElevation;
+    }
+    if (refusal) {
+      MessageBoxById(refusal);
+      return kStayOnPage;
+    }
+  }
+  return kAdjacentPage;
+}
+
+CTraverseAdjustSolve::CTraverseAdjustSolve(CTraverseAdjustWizard& wizard)
+    : CWizardCEPage(kSolveLayout), m_wizard(wizard) {}
+
+void CTraverseAdjustSolve::DoDataExchange(CDataExchange& dx) {
+  DDX_ResultList(dx, kResults, m_list);
+}
+
+bool CTraverseAdjustSolve::IsPageAvailable(bool /*forward*/) {
+  if (!m_stored && !m_wizard.RunAdjustment(false)) {
+    m_list.AddBlankLine();
+    m_list.AddLine(kCannotAdjust);
+    m_list.AddLine(kGoBackAndCheck);
+  }
+  return true;
+}
+
+bool CTraverseAdjustSolve::OnWizardFinish() {
+  if (m_stored) return true;
+  if (MessageBoxByIdType(kStoreNow, MessageStyle::YesNo) != DialogResult::Yes) return false;
+  if (!m_wizard.RunAdjustment(true)) return false;
+  // The surveyor reads what was stored, and closes the wizard with the same button.
+  m_stored = true;
+  ShowDlgItem(kIdWizardBack, false);
+  SetDlgItemText(kIdWizardFinish, kClose);
+  return false;
+}
+
+CTraverseAdjustWizard::CTraverseAdjustWizard() {
+  SetTitle(LoadResourceString(kTitle));
+  ShowCancelButton();
+  for (CWizardCEPage* page :
+       std::initializer_list<CWizardCEPage*>{&m_setupPage, &m_anglePage, &m_compassPage, &m_solvePage}) {
+    AddPage(*page);
+  }
+}
+
+bool CTraverseAdjustWizard::RunAdjustment(bool store) {
+  m_adjustment.m_traverse = &m_traverse;
+  m_adjustment.m_adjustAngles = m_adjustAngles;
+  m_adjustment.m_adjustByCompass = m_adjustByCompass;
+  m_adjustment.m_adjustElevations = m_adjustElevations;
+  m_adjustment.m_closingAngle = m_closingAngle;
+  m_adjustment.m_closeOnKnownLocation = m_closeOnKnownLocation;
+  m_adjustment.m_knownClosingLocation = m_knownClosingLocation;
+  CResultListControl& list = m_solvePage.GetList();
+  m_adjustment.m_report = [&list](const CTraverseAdjustment& run) { return WriteTraverseReport(run, list); };
+  return store ? m_adjustment.Store() : m_adjustment.Preview();
+}
+
+CTraverseAdjustPickTraverse::CTraverseAdjustPickTraverse() : CDialogCE(kPickLayout) {
+  ShowOkCancelButtons();
+  OnNotify(kTraverseList, Notification::DoubleClick, &CTraverseAdjustPickTraverse::OnOK);
+}
+
+void CTraverseAdjustPickTraverse::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  m_traverses = DetectTraverses(*GetJobDocument());
+  auto& list = Item<CEasyListCtrl>(kTraverseList);
+  for (const CDetectedTraverse& traverse : m_traverses) {
+    const CPolyRecord& line = *traverse.m_polyline;
+    const bool closes = line.GetVertexLocation(0).HorizontalDistanceTo(line.GetEndLocation()) < kClosedWithin;
+    const QString precision =
+        closes ? LoadResourceString(kPerfectClosure)
+               : Format("1:%ld", static_cast<long>(static_cast<std::int64_t>(traverse.m_precisionRatio)));
+    list.AddRow({PickText(line), precision});
+  }
+  if (!m_traverses.empty()) list.SelectItem(0);
+  // TODO(map): the two small maps that show the selected traverse in red.
+}
+
+void CTraverseAdjustPickTraverse::OnOK() {
+  const int row = Item<CEasyListCtrl>(kTraverseList).GetSelectedItem();
+  if (row < 0 || row >= static_cast<int>(m_traverses.size())) {
+    MessageBoxById(kChooseTraverse);
+    return;
+  }
+  m_chosen = PointNames(*m_traverses[row].m_polyline);
+  EndDialog(DialogResult::Ok);
+}
+
+}  // namespace corvane
