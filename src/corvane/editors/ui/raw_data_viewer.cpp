@@ -10,6 +10,7 @@
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/station_setup_record_dialog.h"
+#include "corvane/editors/ui/target_record_dialog.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
@@ -40,6 +41,7 @@ constexpr ControlId kAddNoteToRecord{100};
 constexpr ControlId kPointDetails{101};
 constexpr ControlId kEditPoint{102};
 constexpr ControlId kGoToRecord{103};
+constexpr ControlId kEditTarget{104};
 constexpr ControlId kEditSetup{105};
 
 constexpr TextId kAddNoteText{6827};
@@ -47,10 +49,11 @@ constexpr TextId kPointDetailsText{4970};
 constexpr TextId kEditPointText{6256};
 constexpr TextId kGoToText{6983};
 constexpr TextId kEditSetupText{6980};
+constexpr TextId kEditTargetText{6979};
 constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 
-const ControlId kEditingCommands[] = {kEditPoint, kEditSetup};
+const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -237,8 +240,10 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
   const bool isRecord = node.kind == RawDataNodeKind::Record || node.kind == RawDataNodeKind::Link;
   const auto* setup = isRecord ? Document().FindRecord<CSurveyFileRecordStationSetup>(node.record) : nullptr;
   if (setup && !setup->IsDeleted()) commands.push_back(kEditSetup);
-  // TODO(editors): the editors of targets, antennas and bases (104, 106, 107).
-  // Editing is left out while another screen is at work, or where the viewer only shows.
+  const auto* target = isRecord ? Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record) : nullptr;
+  if (target && !target->IsDeleted()) commands.push_back(kEditTarget);
+  // TODO(gnss): the editors of GNSS antennas and bases (106, 107), once GNSS records are measured and not only
+  // imported. Editing is left out while another screen is at work, or where the viewer only shows.
   if (!m_allowEditing || CDialogCE::IsAnyDialogModal()) {
     std::erase_if(commands, [](ControlId command) {
       return std::ranges::find(kEditingCommands, command) != std::end(kEditingCommands);
@@ -257,6 +262,8 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditSetup) {
     const auto* setup = Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
     if (setup && CEditStationSetupRecordDlg(*setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+  } else if (command == kEditTarget) {
+    EditTarget(node);
   } else if (command == kEditPoint) {
     CPointRecord* point = LinkedPoint(node);
     if (point &&
@@ -264,6 +271,14 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
       AppendAndRefresh();
     }
   }
+}
+
+void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
+  const auto* target = Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record);
+  if (!target) return;
+  // Chosen under an observation, the change is offered for that one; on the target itself, for all.
+  CRecordSelectionList users = CollectTargetUsers(Document(), node.record, node.Top().record);
+  if (CEditTargetRecordDlg(*target, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::AddNote(const CDbId& record) {
@@ -299,6 +314,7 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kEditPoint) text = LoadResourceString(kEditPointText) + "...";
     if (command == kGoToRecord) text = FormatResourceStringValue(kGoToText, m_tree.DisplayText(*node));
     if (command == kEditSetup) text = LoadResourceString(kEditSetupText) + "...";
+    if (command == kEditTarget) text = LoadResourceString(kEditTargetText) + "...";
     menu.AppendItem(command, text);
   }
   if (const auto chosen = menu.Choose(event->globalPos())) RunCommand(*node, *chosen);

@@ -54,6 +54,7 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   void Remember(std::size_t row);
   void SelectWithoutRemembering(std::size_t row);
   void OnActivated(RawDataNode& node);
+  void EditTarget(const RawDataNode& node);
 
   RawDataTree m_tree;
   std::unique_ptr<Model> m_model;

@@ -1,0 +1,97 @@
+#include "corvane/editors/raw_data/target_record_edit.h"
+#include "corvane/editors/ui/target_record_dialog.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/setup_records.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kHeight{2956};
+constexpr ControlId kNone{3810};
+constexpr TextId kConfirmChange{8988};
+
+class TargetRecord : public testing::Test {
+ protected:
+  void SetUp() override {
+    job.AddPoint("1", {5000, 2000, 100});
+    job.Occupy("1");
+    for (int i = 0; i < 10; ++i) job.Shoot(Name(i), {5010.0 + i, 2020, 101});
+  }
+
+  static QString Name(int i) { return "S" + QString::number(i); }
+
+  [[nodiscard]] const CSurveyFileRecordConventionalTarget& Target() const {
+    const auto* shot =
+        job.FindRecord<CSurveyFileRecordConventionalObservation>(job.Point(Name(0)).GetHorizontalSourceId());
+    return *job.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
+  }
+
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(TargetRecord, AChangeForSomeObservationsMovesOnlyTheirPoints) {
+  const CDbId target = Target().GetId();
+  CRecordSelectionList users = CollectTargetUsers(job, target, target);
+  ASSERT_GE(users.size(), 10U);
+  // Only the shots to S2, S5 and S7 take the change.
+  for (CRecordSelection& user : users) {
+    user.m_checked = user.label.endsWith(" S2") || user.label.endsWith(" S5") || user.label.endsWith(" S7");
+  }
+  TargetValues values = ReadTargetValues(Target());
+  values.height += 0.25;
+  const TargetChangeResult result = StoreTargetChange(job, Target(), values, users);
+  EXPECT_TRUE(result.stored);
+  EXPECT_EQ(result.failed, 0);
+
+  job.Reopen();
+  for (int i = 0; i < 10; ++i) {
+    const bool moved = i == 2 || i == 5 || i == 7;
+    EXPECT_THAT(job.Point(Name(i)).GetGridLocation(), IsAt({5010.0 + i, 2020, moved ? 100.75 : 101}, 1e-4))
+        << Name(i).toStdString();
+  }
+  // The others keep the target as it was.
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordConventionalTarget>(target)->m_userHeightOfRod, StationJob::kTargetHeight);
+}
+
+TEST_F(TargetRecord, ChosenUnderOneObservationOnlyThatOneIsTicked) {
+  const CDbId target = Target().GetId();
+  const CDbId shot = job.Point(Name(3)).GetHorizontalSourceId();
+  const CRecordSelectionList users = CollectTargetUsers(job, target, shot);
+  ASSERT_EQ(std::ranges::count_if(users, &CRecordSelection::m_checked), 1);
+  EXPECT_EQ(std::ranges::find_if(users, &CRecordSelection::m_checked)->record, shot);
+}
+
+TEST_F(TargetRecord, ForAllObservationsTheTargetGetsANewVersion) {
+  const CDbId target = Target().GetId();
+  CRecordSelectionList users = CollectTargetUsers(job, target, target);
+  CEditTargetRecordDlg editor(Target(), users);
+  surveyor.Run(editor, [&] {
+    surveyor.Picture("target_record");
+    surveyor.Type(kHeight, "2.000");
+    surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  const auto* stored = job.FindRecord<CSurveyFileRecordConventionalTarget>(target);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->m_userHeightOfRod, 2.0);
+  EXPECT_THAT(job.Point(Name(9)).GetGridLocation(), IsAt({5019, 2020, 100.8}, 1e-4));
+}
+
+TEST_F(TargetRecord, NothingTickedStoresNothing) {
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+  CRecordSelectionList users = CollectTargetUsers(job, Target().GetId(), Target().GetId());
+  CEditTargetRecordDlg editor(Target(), users);
+  surveyor.Run(editor, [&] {
+    surveyor.Type(kHeight, "2.000");
+    surveyor.Click(kNone);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+}
+
+}  // namespace
+}  // namespace corvane
