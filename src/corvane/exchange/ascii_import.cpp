@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
-#include "corvane/editors/point_uses.h"
 #include "corvane/exchange/exchange_values.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/progress_scope.h"
@@ -249,55 +248,7 @@ bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported
   return firstSet == secondSet && (!firstSet || std::abs(first.z - second.z) <= kSameHeight);
 }
 
-bool IsPointReferenced(const CPointRecord& point) {
-  constexpr PointUses kReferencingUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::ControlLayer |
-                                         PointUse::GnssBase | PointUse::CalibrationHorizontal |
-                                         PointUse::CalibrationVertical | PointUse::CalibrationPoint;
-  return (GetPointDisplayFlags(point) & kReferencingUses) != PointUses();
-}
-
 namespace {
-
-/// The surveyor's answers, which hold for the rest of one import.
-class ExistingPointAnswers {
- public:
-  explicit ExistingPointAnswers(const AskAboutExistingPoint& ask) : m_ask(ask) {}
-
-  /// What to do with the point, and the name to store it under; `base` is the name to number on from.
-  ExistingPointAnswer Decide(const CPointRecord& existing, QString& base, QString& savedBase) {
-    if (IsPointReferenced(existing)) return DecideReferenced(existing, base);
-    if (!m_askExisting) return m_existingAnswer;
-    const ExistingPointReply reply = m_ask(existing, /*isReferenced=*/false, base);
-    m_existingAnswer = reply.answer;
-    if (reply.forAll) m_askExisting = false;
-    if (!reply.name.isEmpty()) base = savedBase = reply.name;
-    return reply.answer;
-  }
-
- private:
-  ExistingPointAnswer DecideReferenced(const CPointRecord& existing, QString& base) {
-    // An answer of "all" for the other points covers these too, but only a skip or a rename.
-    const bool coveredByAll = !m_askExisting && (m_existingAnswer == ExistingPointAnswer::Skip ||
-                                                 m_existingAnswer == ExistingPointAnswer::Rename);
-    if (!m_referencedAnswer) {
-      if (coveredByAll) {
-        m_referencedAnswer = m_existingAnswer;
-      } else {
-        const ExistingPointReply reply = m_ask(existing, /*isReferenced=*/true, base);
-        m_referencedAnswer = reply.answer == ExistingPointAnswer::Overwrite ? ExistingPointAnswer::Skip : reply.answer;
-        m_referencedBase = reply.name;
-      }
-    }
-    if (!m_referencedBase.isEmpty()) base = m_referencedBase;
-    return *m_referencedAnswer;
-  }
-
-  const AskAboutExistingPoint& m_ask;
-  bool m_askExisting = true;
-  ExistingPointAnswer m_existingAnswer = ExistingPointAnswer::Cancel;
-  std::optional<ExistingPointAnswer> m_referencedAnswer;
-  QString m_referencedBase;
-};
 
 bool StorePoint(const CTemporaryPointRecord& point, const QString& name, bool geodetic, const CDbId& layer) {
   CCorvaneDoc& document = *GetJobDocument();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "corvane/exchange/ascii_file.h"
+#include "corvane/exchange/existing_points.h"
 #include "corvane/jobdata/temporary_point_record.h"
 
 namespace corvane {
@@ -70,22 +71,6 @@ class AsciiPointReader {
 
 /// Whether an imported point is where the job's point of that name already is.
 [[nodiscard]] bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported, bool geodetic);
-
-/// What to do with an imported point whose name the job already has.
-enum class ExistingPointAnswer { Overwrite = 0, Skip = 1, Rename = 2, Cancel = 3 };
-
-struct ExistingPointReply {
-  ExistingPointAnswer answer = ExistingPointAnswer::Cancel;
-  QString name;         ///< The new name, for a rename.
-  bool forAll = false;  ///< The same for every later point, without asking.
-};
-
-/// Asks the surveyor. A point that the job uses (a station, a control point) may only be skipped or renamed.
-using AskAboutExistingPoint =
-    std::function<ExistingPointReply(const CPointRecord& existing, bool isReferenced, const QString& proposedName)>;
-
-/// Whether the job uses the point in a way that overwriting would upset.
-[[nodiscard]] bool IsPointReferenced(const CPointRecord& point);
 
 struct AsciiImportCounts {
   int stored = 0;

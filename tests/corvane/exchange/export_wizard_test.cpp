@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -79,6 +80,46 @@ TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
   program.RunCommand(kExport);
   // The job has no coordinate system, so its points have no latitude and longitude.
   EXPECT_EQ(test::ReadFile(JobFolder() + "points.csv"), "1,,,,Start\r\n2,,,,Pin\r\n");
+}
+
+TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
+  CNewKeyinPoint named("A", {}, {1, 1, 1});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(named));
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Legacy coordinate file");
+    program.Next();
+    EXPECT_EQ(program.Text(ControlId{993}), "3");
+    program.Picture("export_cr5");
+    SaveAs("points");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray file = test::ReadFile(JobFolder() + "points.cr5");
+  ASSERT_EQ(file.size(), 38 + 3 * 45);
+  EXPECT_EQ(file.sliced(30, 8), QByteArray::fromHex("03000000 01000000"));
+
+  // Into a new job, from a file that is said to be in feet.
+  program.StartWithNewJob("Other");
+  program.Expect(DialogId{21381}, [&] {
+    program.Choose(ControlId{3983}, "Legacy coordinate file (*.cr5)");
+    SaveAs("points.cr5");
+    program.Expect(DialogId{2140}, [&] { program.Ok(); });
+    program.Expect(DialogId{1954}, [&] {
+      program.Check(ControlId{426});
+      program.Picture("import_cr5");
+      program.Expect(DialogId{2134}, [&] { program.Click(ControlId{1530}); });
+      program.Ok();
+    });
+    program.Expect(DialogId{20792}, [&] {
+      program.Check(ControlId{1003});
+      program.Ok();
+    });
+    program.Expect(DialogId{21110}, [&] { program.Cancel(); });
+    program.Click(ControlId{3984});
+  });
+  program.RunCommand(ControlId{32851});
+  EXPECT_NEAR(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetNorthing(), 3000 * 0.3048, 1e-6);
+  EXPECT_FALSE(GetJobDocument()->GetPointDatabase().FindPointByName("A"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ constexpr ControlId kFileName{15003};
 constexpr ControlId kMethods{3983};
 constexpr ControlId kChooseFile{3984};
 constexpr ControlId kBlank{1345};
+constexpr ControlId kGrid{1358};
 constexpr ControlId kMetres{1351};
 constexpr ControlId kUsFeet{1353};
 constexpr ControlId kSkipFirst{1383};
@@ -57,6 +58,7 @@ TEST_F(ImportWizard, ReadsTheColumnsOfATextFileIntoTheJob) {
   test::WriteFile(Folder() + "points.txt", "Name N E Z\n1 10 20 30\n7 3937 1200 9\n8 abc 5 6\n");
   Import("Text file (*.txt)", "points.txt", [&] {
     program.Check(kBlank);
+    program.Check(kGrid);
     program.Check(kUsFeet);
     program.Check(kSkipFirst);
     program.Picture("import_settings");
@@ -95,6 +97,7 @@ TEST_F(ImportWizard, RefusesColumnsThatTheFileDoesNotHave) {
   Import("CSV file (*.csv)", "few.csv", [&] {
     EXPECT_FALSE(program.IsEnabled(kBlank));
     program.Check(kMetres);
+    program.Check(kGrid);
     program.Check(kSkipFirst, false);
     program.Next();
     program.Type(kNorthing, "3");

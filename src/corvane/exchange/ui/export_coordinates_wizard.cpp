@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_folders.h"
+#include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/format/unit_names.h"
@@ -15,6 +16,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -22,6 +24,7 @@ namespace {
 constexpr DialogId kFormatPage{1970};
 constexpr DialogId kAsciiSettingsPage{217};
 constexpr DialogId kAsciiColumnsPage{218};
+constexpr DialogId kCr5Page{1983};
 
 constexpr ControlId kFormat{3989};
 constexpr ControlId kDescription{33377};
@@ -36,12 +39,19 @@ constexpr ControlId kEastingFirst{1380};
 constexpr ControlId kLatitudeFirst{1381};
 constexpr ControlId kLongitudeFirst{1382};
 
+constexpr ControlId kCr5Layout{988};
+constexpr ControlId kNumberingNote{990};
+constexpr ControlId kNextNumberLabel{991};
+constexpr ControlId kNextNumber{993};
+
 constexpr TextId kTitle{1741};
 constexpr TextId kNoPointsChosen{2150};
 constexpr TextId kAsciiHeading{1973};
 constexpr TextId kCsvFilter{3865};
 constexpr TextId kTextFilter{3536};
 constexpr TextId kTurkishTextFilter{7702};
+constexpr TextId kCr5Filter{2246};
+constexpr TextId kExportFailed{2491};
 
 constexpr QStringView kTurkish = u"tr-TR";
 
@@ -58,6 +68,7 @@ struct FormatTexts {
 constexpr FormatTexts kFormats[] = {
     {ExportFormat::AsciiText, TextId{7401}, TextId{7410}, TextId{7699}, TextId{7701}},
     {ExportFormat::AsciiCsv, TextId{7402}, TextId{7411}, TextId{7402}, TextId{7411}},
+    {ExportFormat::LegacyCoordinates, TextId{7405}, TextId{7414}, TextId{7405}, TextId{7414}},
 };
 
 constexpr TextId kPointsLabelText{6663};
@@ -154,6 +165,7 @@ PageChoice CExportCoordinates::OnWizardNext() {
     m_wizard.GetAsciiSettings().SetCsvMode(m_wizard.m_format == ExportFormat::AsciiCsv);
     return kAsciiSettingsPage;
   }
+  if (m_wizard.m_format == ExportFormat::LegacyCoordinates) return kCr5Page;
   return kStayOnPage;
 }
 
@@ -232,6 +244,41 @@ bool CAsciiExportColumnSetting::OnWizardFinish() {
   return !path.isEmpty() && WriteAsciiFile(path, options, &m_wizard.GetSelection());
 }
 
+// The legacy coordinate file.
+
+CExportCoordinatesCr5::CExportCoordinatesCr5(CExportCoordinatesWizard& wizard)
+    : CWizardCEPage(kCr5Page), m_wizard(wizard) {}
+
+void CExportCoordinatesCr5::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, kNextNumber, m_nextNumber);
+  DDX_Radio(dx, kCr5Layout, m_layout);
+}
+
+bool CExportCoordinatesCr5::IsPageAvailable(bool) {
+  std::optional<int> lastNumber;
+  bool someAreNumbered = false;
+  for (const CRecord* record : m_wizard.GetSelection().GetRecords(RecordKind::Point)) {
+    const auto* point = dynamic_cast<const CPointRecord*>(record);
+    if (!point) continue;
+    const std::optional<int> number = Cr5NumberOf(point->GetName());
+    if (number) lastNumber = number;
+    someAreNumbered |= !number;
+  }
+  m_nextNumber = Format("%d", lastNumber.value_or(0) + 1);
+  for (const ControlId id : {kNumberingNote, kNextNumberLabel, kNextNumber}) ShowDlgItem(id, someAreNumbered);
+  LoadControls();
+  return true;
+}
+
+bool CExportCoordinatesCr5::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  const QString path = ChooseExportFile(LoadResourceString(kCr5Filter), "cr5", /*withJobName=*/true);
+  if (path.isEmpty()) return false;
+  if (WriteCr5File(path, &m_wizard.GetSelection(), /*keepNumbers=*/m_layout == 0)) return true;
+  MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
+  return false;
+}
+
 // The wizard.
 
 CExportCoordinatesWizard::CExportCoordinatesWizard()
@@ -242,6 +289,7 @@ CExportCoordinatesWizard::CExportCoordinatesWizard()
   AddPage(m_formatPage);
   AddPage(m_asciiSettings);
   AddPage(m_asciiColumns);
+  AddPage(m_cr5Page);
 }
 
 CExportCoordinatesWizard::~CExportCoordinatesWizard() {

@@ -74,6 +74,23 @@ class CAsciiExportColumnSetting : public CWizardCEPage {
   int m_geodeticOrder = 0;
 };
 
+/// The layout of a legacy coordinate file, and Finish, which asks for the file and writes it.
+class CExportCoordinatesCr5 : public CWizardCEPage {
+ public:
+  explicit CExportCoordinatesCr5(CExportCoordinatesWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  bool OnWizardFinish() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CExportCoordinatesWizard& m_wizard;
+  QString m_nextNumber = "1";
+  int m_layout = 0;  ///< 0 each point at the place of its number, 1 one after the other
+};
+
 /// Exports the open job's points, or all of its data, to another kind of file.
 class CExportCoordinatesWizard : public CWizardCE {
  public:
@@ -92,6 +109,7 @@ class CExportCoordinatesWizard : public CWizardCE {
   CExportCoordinates m_formatPage{*this};
   CAsciiExportSetting m_asciiSettings{*this};
   CAsciiExportColumnSetting m_asciiColumns{*this};
+  CExportCoordinatesCr5 m_cr5Page{*this};
 };
 
 /// Chooses the file to export to, from files of the filter's pairs ("Text files|*.txt|"), starting in the last export

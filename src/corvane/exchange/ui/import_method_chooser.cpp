@@ -5,9 +5,13 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_folders.h"
+#include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/frame/dialogs/unit_conflict_dialog.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
+#include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/combo_box.h"
@@ -23,19 +27,26 @@ constexpr ControlId kMethodList{3983};
 constexpr ControlId kImportByMethod{3984};
 constexpr ControlId kPrompt{1465};
 constexpr ControlId kLayer{1467};
+constexpr DialogId kCr5Layout{1954};
+constexpr ControlId kCr5FileName{858};
+constexpr ControlId kCr5Unit{425};
 
 constexpr TextId kChooseFileTitle{3099};
 constexpr TextId kCannotImport{3385};
 constexpr TextId kImportTitle{1692};
+constexpr TextId kCr5Note{1784};
+constexpr TextId kCr5Failed{1974};
+constexpr TextId kCr5SummaryTitle{4272};
 
 struct ImportMethod {
   TextId name;
   TextId filter;
 };
 
-// TODO(exchange): jobs of this program and legacy jobs, legacy coordinate files, DC files and the custom import
-// definitions, as their imports are built. TODO(converter): exchange-XML jobs. TODO(landxml): XML point files.
+// TODO(exchange): jobs of this program and legacy jobs, DC files and the custom import definitions, as their imports
+// are built. TODO(converter): exchange-XML jobs. TODO(landxml): XML point files.
 constexpr ImportMethod kMethods[] = {
+    {TextId{7485}, TextId{2246}},
     {TextId{7486}, TextId{3536}},
     {TextId{7487}, TextId{3865}},
     {TextId{7490}, TextId{1264}},
@@ -47,8 +58,8 @@ QString g_lastMethod;
 /// The kinds of file whose import is not built yet, which must not be read as text.
 bool IsOtherKindOfFile(const QString& extension) {
   const QString jobExtension = branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
-  for (const QString& other : {jobExtension, QStringLiteral("job"), QStringLiteral("xml"), QStringLiteral("qwf"),
-                               QStringLiteral("cr5"), QStringLiteral("dc")}) {
+  for (const QString& other :
+       {jobExtension, QStringLiteral("job"), QStringLiteral("xml"), QStringLiteral("qwf"), QStringLiteral("dc")}) {
     if (extension.compare(other, Qt::CaseInsensitive) == 0) return true;
   }
   return false;
@@ -64,9 +75,13 @@ std::optional<QString> ChooseImportFile(TextId filter) {
   return dialog.GetPathName();
 }
 
-void ShowImportSummary(const QStringList& summary) {
+bool IsCr5File(const QString& path) {
+  return QFileInfo(path).suffix().compare("cr5", Qt::CaseInsensitive) == 0;
+}
+
+void ShowImportSummary(const QStringList& summary, TextId title = kImportTitle) {
   CGenericResultsDlg results;
-  results.SetWindowText(LoadResourceString(kImportTitle));
+  results.SetWindowText(LoadResourceString(title));
   for (const QString& line : summary) results.GetList().AddLine(line);
   results.DoModal();
 }
@@ -80,6 +95,44 @@ bool RunAsciiImport(const QString& path, const CDbId& layer) {
   GetJobDocument()->AddNote(NoteType::Program, summary.join(", "));
   ShowImportSummary(summary);
   return true;
+}
+
+bool RunCr5Import(const QString& path, const CDbId& layer) {
+  CImportCr5 units(path);
+  if (units.DoModal() != DialogResult::Ok) return false;
+  const std::optional<QStringList> summary = ImportCr5File(path, units.m_unit, layer, AskAboutExistingAsciiPoint);
+  if (!summary) {
+    MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
+    return true;
+  }
+  const QString unitName = GetDistanceUnitNameFor(static_cast<DistanceUnit>(units.m_unit));
+  GetJobDocument()->AddNote(NoteType::Program,
+                            FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), unitName));
+  ShowImportSummary(*summary, kCr5SummaryTitle);
+  return true;
+}
+
+CImportCr5::CImportCr5(QString path, Window* owner)
+    : CDialogCE(kCr5Layout, owner), m_unit(static_cast<int>(GetSettings().GetSurveyUnits())), m_path(std::move(path)) {
+  ShowOkCancelButtons();
+}
+
+void CImportCr5::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetDlgItemText(kCr5FileName, QFileInfo(m_path).fileName());
+}
+
+void CImportCr5::DoDataExchange(CDataExchange& dx) {
+  DDX_Radio(dx, kCr5Unit, m_unit);
+}
+
+void CImportCr5::OnOK() {
+  if (!UpdateData()) return;
+  if (m_unit != static_cast<int>(GetSettings().GetSurveyUnits())) {
+    CUnitConflictDlg conflict(QFileInfo(m_path).fileName(), static_cast<DistanceUnit>(m_unit));
+    if (conflict.DoModal() != DialogResult::Ok) return;
+  }
+  EndDialog(DialogResult::Ok);
 }
 
 CImportMethodChooser::CImportMethodChooser(Window* owner) : CDialogCE(kChooserLayout, owner) {
@@ -112,6 +165,12 @@ void CImportMethodChooser::OnImportByMethod() {
   }
   CImportChooseLayer layer;
   if (layer.DoModal() != DialogResult::Ok) return;
+  if (IsCr5File(*path)) {
+    if (!RunCr5Import(*path, layer.m_layerId)) return;
+    RememberImportFolder(*path);
+    EndDialog(DialogResult::Cancel);
+    return;
+  }
   RememberImportFolder(*path);
   if (!RunAsciiImport(*path, layer.m_layerId)) {
     MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);

@@ -36,8 +36,28 @@ class CImportChooseLayer : public CDialogCE {
   CCompoundLayerControl m_layerRow;
 };
 
+/// The distance unit of a legacy coordinate file, which the file does not say.
+class CImportCr5 : public CDialogCE {
+ public:
+  explicit CImportCr5(QString path, Window* owner = nullptr);
+
+  /// 0 metres, 1 international feet, 2 US survey feet.
+  int m_unit;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  QString m_path;
+};
+
 /// Runs the ASCII import of the file onto the layer, then shows what it did and notes it in the job. False when the
 /// file could not be read or the surveyor left the import.
 [[nodiscard]] bool RunAsciiImport(const QString& path, const CDbId& layer);
+/// Asks for the file's unit, imports the legacy coordinate file onto the layer and shows what it did. False when the
+/// surveyor cancels.
+[[nodiscard]] bool RunCr5Import(const QString& path, const CDbId& layer);
 
 }  // namespace corvane
