@@ -23,6 +23,14 @@ constexpr ControlId kPressure{1073};
 constexpr ControlId kTemperature{5190};
 constexpr ControlId kPpm{1092};
 constexpr ControlId kCheckMode{3664};
+constexpr ControlId kSetupType{3628};
+constexpr ControlId kResectionType{57329};
+constexpr ControlId kMultipleBacksightsType{57327};
+constexpr ControlId kShotsPerSet{449};
+constexpr ControlId kFaces{830};
+constexpr ControlId kObservedPoint{832};
+constexpr ControlId kMeasurePoint{606};
+constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kCheckPoint{57328};
 
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
@@ -38,6 +46,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     job.InitCurrentSetup();
     *setup.GetCurrentTarget() = IdealStation::Prism();
     GetSettings().m_surveying.trueAz = GetParam();
+    GetSettings().m_surveying.promptForPpmInStationSetupWizard = false;
   }
 
   /// Points the telescope at the point, with the circle as it now reads.
@@ -158,6 +167,72 @@ TEST_P(StationSetupWizardTest, TheWeatherOfThePpmPageIsBookedAndSentToTheInstrum
   const PpmValues sent = iGetPpmValues(instrument);
   EXPECT_EQ(sent.m_state, PpmState::AppliedByProgram);
   EXPECT_NEAR(sent.m_ppm, 10, 1e-9);
+}
+
+TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
+  AimAt("A");
+  CStationSetupWizard wizard("R1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kResectionType);
+    surveyor.Click(kSetupType);
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Type(kShotsPerSet, "1");
+    surveyor.Choose(kFaces, 1);
+    surveyor.Next();
+    for (const QString name : {"A", "B", "C", "D"}) {
+      surveyor.Type(kObservedPoint, name);
+      surveyor.Expect(kShotPrompt, [&] {
+        AimAt(name);
+        surveyor.Click(kMeasurePoint);
+      });
+      surveyor.Click(kMeasurePoint);
+      // Unless it reads true azimuths, the circle was zeroed on the first point.
+      if (name == "A") NoteCircleSetOn("A");
+    }
+    surveyor.Picture("setup-resection");
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  // With true azimuths the circle was turned once more, to read the azimuth on the backsight.
+  NoteCircleSetOn("D");
+  ASSERT_TRUE(setup.IsBacksightKnown());
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "R1");
+  EXPECT_THAT(job.Point("R1").GetGridLocation(), IsAt(station.mark, 0.001));
+  EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
+  EXPECT_THAT(Sideshot("E", "102"), IsAt(job.Point("E").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurnedToAzimuths) {
+  AimAt("A");
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kMultipleBacksightsType);
+    surveyor.Click(kSetupType);
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Type(kShotsPerSet, "1");
+    surveyor.Choose(kFaces, 1);
+    surveyor.Next();
+    for (const QString name : {"A", "B", "C"}) {
+      surveyor.Type(kObservedPoint, name);
+      surveyor.Expect(kShotPrompt, [&] {
+        AimAt(name);
+        surveyor.Click(kMeasurePoint);
+      });
+      surveyor.Click(kMeasurePoint);
+      if (name == "A") NoteCircleSetOn("A");
+    }
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  // With true azimuths the circle was turned once more, to read the azimuth on the reference point.
+  NoteCircleSetOn("C");
+  ASSERT_TRUE(setup.IsBacksightKnown());
+  EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
+  EXPECT_THAT(Sideshot("D", "103"), IsAt(job.Point("D").GetGridLocation(), 0.001));
+  EXPECT_THAT(Sideshot("E", "104"), IsAt(job.Point("E").GetGridLocation(), 0.001));
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());

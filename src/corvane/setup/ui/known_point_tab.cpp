@@ -11,7 +11,6 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kLayout{21008};
 constexpr ControlId kDescription{336};
 constexpr ControlId kFirstValue{380};
 constexpr ControlId kElevation{385};
@@ -56,7 +55,7 @@ bool UsesAxisNames() {
 
 }  // namespace
 
-CKnownPointTab::CKnownPointTab(CStationSetupWizard& wizard) : SetupTypeTab(kLayout, wizard) {
+CKnownPointTab::CKnownPointTab(CStationSetupWizard& wizard, DialogId layout) : SetupTypeTab(layout, wizard) {
   OnClick(kHorizontalOnly, [this] {
     UpdateDataWithMode(false);
     ShowHeightRow();

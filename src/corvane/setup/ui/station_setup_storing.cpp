@@ -84,14 +84,25 @@ bool CStationSetupWizard::CheckTrueAzimuth() const {
   return agrees || Refuse(kCircleIsNotTrueAzimuth, MessageStyle::Error);
 }
 
-/// The weather of the PPM page goes to the instrument, and is booked with the setup when the page asks for that.
-void CStationSetupWizard::ApplyPpm(StationSetupParameterBlock& block) const {
-  if (!GetSettings().m_surveying.promptForPpmInStationSetupWizard) return;
-  if (m_bookPpm) {
+StationSetupParameterBlock CStationSetupWizard::MakeParameterBlock() const {
+  StationSetupParameterBlock block;
+  block.m_flags.setFlag(SetupFlag::HorizontalOnly, m_horizontalOnly);
+  SetCurvature(block);
+  block.m_flags.setFlag(SetupFlag::TrueAzimuth, GetSettings().m_surveying.trueAz);
+  block.m_occupiedPointName = m_occupiedName;
+  block.m_instrumentName = iGetActiveInstrumentName();
+  block.m_instrumentHeight = HeightOfInstrument(m_instrumentHeight);
+  // The weather of the PPM page is booked with the setup when the page asks for that.
+  if (GetSettings().m_surveying.promptForPpmInStationSetupWizard && m_bookPpm) {
     block.m_ppm.SetTemperature(m_ppmValues.m_airTemperature, m_ppmValues.m_temperatureUnit);
     block.m_ppm.SetPressure(m_ppmValues.m_airPressure, m_ppmValues.m_pressureUnit);
     block.m_ppm.SetPpm(m_ppmValues.m_ppm, m_ppmValues.m_state == PpmState::AppliedByProgram);
   }
+  return block;
+}
+
+void CStationSetupWizard::SendPpm() const {
+  if (!GetSettings().m_surveying.promptForPpmInStationSetupWizard) return;
   [[maybe_unused]] const bool sent = iSetPpmValues(iGetInstrument(), m_ppmValues);
 }
 
@@ -104,16 +115,10 @@ bool CStationSetupWizard::StoreSetup() {
   // TODO(routines): ClearTraverseStations when the station changes, then AddTraverseStation with it.
 
   CurrentSetup& setup = Setup();
-  StationSetupParameterBlock block;
-  block.m_flags.setFlag(SetupFlag::HorizontalOnly, m_horizontalOnly);
+  StationSetupParameterBlock block = MakeParameterBlock();
   block.m_flags.setFlag(SetupFlag::Resection, setup.HasResectionObservations());
   block.m_flags.setFlag(SetupFlag::MultipleBacksights, setup.HasMultiBacksightObservations());
-  SetCurvature(block);
-  block.m_flags.setFlag(SetupFlag::TrueAzimuth, GetSettings().m_surveying.trueAz);
-  block.m_occupiedPointName = m_occupiedName;
-  block.m_instrumentName = iGetActiveInstrumentName();
-  block.m_instrumentHeight = HeightOfInstrument(m_instrumentHeight);
-  ApplyPpm(block);
+  SendPpm();
   block.m_instrumentCircle = m_backsightCircle;
   block.m_resection = setup.GetResectionEngine();
   block.m_multiBacksight = setup.GetMultiBacksightEngine();
@@ -129,6 +134,10 @@ bool CStationSetupWizard::StoreSetup() {
   // TODO(setup): a separate backsight target, with SetBacksightTarget and the instrument told of the target type.
   setup.ClearBacksightTarget();
   if (m_setupType != SetupType::LastUsed) remembered.lastSetupType = static_cast<int>(m_setupType);
+  if (block.m_flags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights)) {
+    remembered.resectionShotsPerSet = m_shotsPerSet;
+    remembered.resectionReverseShotOption = m_reverseOption;
+  }
   m_setupChanged = m_setupStored = true;
   return true;
 }

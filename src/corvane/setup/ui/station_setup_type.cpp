@@ -1,27 +1,28 @@
 #include "corvane/setup/ui/station_setup_type.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/axis_labels.h"
-#include "corvane/format/distance_format.h"
-#include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/resection_engine.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
 
 namespace corvane {
 namespace {
 
 constexpr DialogId kLayout{21006};
+constexpr DialogId kObservationsPage{21029};
 constexpr ControlId kTabs{3627};
 constexpr ControlId kTypeButton{3628};
 constexpr ControlId kNotice{3695};
 constexpr ControlId kCheckSetup{3698};
 
 constexpr TextId kNoSetupNotice{6387};
+constexpr TextId kResectionAbandoned{1360};
 
 struct TypeEntry {
   SetupType type;
@@ -30,11 +31,13 @@ struct TypeEntry {
   TextId description;
 };
 
-// In the order of the menu; the last is offered only while a setup is in force.
-constexpr TypeEntry kKnownPointEntry{SetupType::KnownPoint, ControlId{57330}, TextId{6292}, TextId{6293}};
-constexpr TypeEntry kLastUsedEntry{SetupType::LastUsed, ControlId{57328}, TextId{6298}, TextId{6299}};
-// TODO(setup): resection (57329, 6294, 6295) and multiple backsights (57327, 7676, 7677), with their tabs and the
-// observation and solution pages.
+/// In the order of the menu; the last is offered only while a setup is in force.
+constexpr TypeEntry kTypes[] = {
+    {SetupType::KnownPoint, ControlId{57330}, TextId{6292}, TextId{6293}},
+    {SetupType::Resection, ControlId{57329}, TextId{6294}, TextId{6295}},
+    {SetupType::MultipleBacksights, ControlId{57327}, TextId{7676}, TextId{7677}},
+    {SetupType::LastUsed, ControlId{57328}, TextId{6298}, TextId{6299}},
+};
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -49,11 +52,14 @@ void SetupTypeTab::OnActivate(bool active) {
 }
 
 CStationSetupType::CStationSetupType(CStationSetupWizard& wizard)
-    : CWizardCEPage(kLayout), m_wizard(wizard), m_knownPointTab(wizard), m_lastUsedTab(wizard) {
+    : CWizardCEPage(kLayout),
+      m_wizard(wizard),
+      m_knownPointTab(wizard),
+      m_resectionTab(wizard),
+      m_lastUsedTab(wizard),
+      m_multiBsTab(wizard) {
   m_tabs.SetValidateOnPageChange(TabValidation::SelectedPage);
-  for (const TypeEntry& entry : {kKnownPointEntry, kLastUsedEntry}) {
-    OnClick(entry.command, [this, type = entry.type] { ChooseType(type); });
-  }
+  for (const TypeEntry& entry : kTypes) OnClick(entry.command, [this, type = entry.type] { ChooseType(type); });
   OnClick(kCheckSetup, [] { CommandTable::RunReplacingScreen<CStationCheckWizard>(); });
 }
 
@@ -64,22 +70,28 @@ void CStationSetupType::DoDataExchange(CDataExchange& dx) {
 
 void CStationSetupType::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  m_typeButton.AddItem(kKnownPointEntry.command, LoadResourceString(kKnownPointEntry.title),
-                       LoadResourceString(kKnownPointEntry.description));
-  if (Setup().GetOccupiedPoint()) {
-    m_typeButton.AddItem(kLastUsedEntry.command, LoadResourceString(kLastUsedEntry.title),
-                         LoadResourceString(kLastUsedEntry.description));
+  const bool hasStation = Setup().GetOccupiedPoint() != nullptr;
+  for (const TypeEntry& entry : kTypes) {
+    if (entry.type == SetupType::LastUsed && !hasStation) continue;
+    m_typeButton.AddItem(entry.command, LoadResourceString(entry.title), LoadResourceString(entry.description));
   }
   m_tabs.AddPage({}, m_knownPointTab);
+  m_tabs.AddPage({}, m_resectionTab);
   m_tabs.AddPage({}, m_lastUsedTab);
+  m_tabs.AddPage({}, m_multiBsTab);
   SetDlgItemText(kNotice, LoadResourceString(kNoSetupNotice));
-  ChooseType(m_wizard.m_setupType == SetupType::LastUsed && Setup().GetOccupiedPoint() ? SetupType::LastUsed
-                                                                                       : SetupType::KnownPoint);
+  ChooseType(m_wizard.m_setupType == SetupType::LastUsed && !hasStation ? SetupType::KnownPoint : m_wizard.m_setupType);
   ShowSetupNotice();
 }
 
 bool CStationSetupType::IsPageAvailable(bool forward) {
-  if (!forward) TabOf(m_wizard.m_setupType).Refresh();
+  if (!forward) {
+    LoadControls();
+    m_knownPointTab.Refresh();
+    m_resectionTab.Refresh();
+    m_multiBsTab.Refresh();
+    ReleaseStationName();
+  }
   ShowSetupNotice();
   return true;
 }
@@ -91,34 +103,77 @@ void CStationSetupType::ShowSetupNotice() {
 }
 
 SetupTypeTab& CStationSetupType::TabOf(SetupType type) {
-  if (type == SetupType::LastUsed) return m_lastUsedTab;
+  switch (type) {
+    case SetupType::Resection:
+      return m_resectionTab;
+    case SetupType::LastUsed:
+      return m_lastUsedTab;
+    case SetupType::MultipleBacksights:
+      return m_multiBsTab;
+    case SetupType::KnownPoint:
+      break;
+  }
   return m_knownPointTab;
 }
 
 void CStationSetupType::ChooseType(SetupType type) {
   m_wizard.m_setupType = type;
-  m_typeButton.SelectItem(type == SetupType::LastUsed ? kLastUsedEntry.command : kKnownPointEntry.command);
+  for (const TypeEntry& entry : kTypes) {
+    if (entry.type == type) m_typeButton.SelectItem(entry.command);
+  }
   m_tabs.SelectPage(TabOf(type));
 }
 
-void CStationSetupType::DropSolverWork() {
+void CStationSetupType::DropResectionWork() {
   CurrentSetup& setup = Setup();
+  CCorvaneDoc& document = *GetJobDocument();
+  if (const ResectionEngineV2* solver = setup.GetResectionEngine(); solver && setup.HasResectionObservations()) {
+    if (CPointRecord* station = document.GetPointDatabase().FindPointById(solver->m_stationPointId)) {
+      const CDbId id = station->GetMetaDataId();
+      if (document.DeletePoint(station))
+        document.AddNote(NoteType::Program, LoadResourceString(kResectionAbandoned), id);
+    }
+  }
   setup.DeleteResectionEngine();
-  setup.DeleteMultiBacksightEngine();
+}
+
+void CStationSetupType::ReleaseStationName() {
+  if (m_wizard.m_reservedName.isEmpty()) return;
+  GetJobDocument()->ReleasePointName(m_wizard.m_reservedName);
+  m_wizard.m_reservedName.clear();
 }
 
 PageChoice CStationSetupType::OnWizardNext() {
-  SetupTypeTab& tab = TabOf(m_wizard.m_setupType);
-  if (!tab.Validate()) return kStayOnPage;
-  DropSolverWork();
-
+  const SetupType type = m_wizard.m_setupType;
+  if (!TabOf(type).Validate()) return kStayOnPage;
+  // TODO(routines): the tabs release a remote elevation that was computed for another station.
+  CurrentSetup& setup = Setup();
   BacksightType& backsight = m_wizard.m_backsightType;
-  if (m_wizard.m_setupType == SetupType::LastUsed) {
-    backsight = BacksightType::LastUsed;
-  } else if (backsight == BacksightType::LastUsed || backsight == BacksightType::Traverse) {
-    backsight = static_cast<BacksightType>(GetGlobals().m_setup.lastBacksightType);
-  }
   m_wizard.m_typeChosen = true;
+  switch (type) {
+    case SetupType::Resection:
+      setup.DeleteMultiBacksightEngine();
+      backsight = BacksightType::Point;
+      ReleaseStationName();
+      m_wizard.m_reservedName = m_wizard.m_stationName;
+      GetJobDocument()->ReservePointName(m_wizard.m_reservedName);
+      return kObservationsPage;
+    case SetupType::MultipleBacksights:
+      DropResectionWork();
+      backsight = BacksightType::Point;
+      return kObservationsPage;
+    case SetupType::LastUsed:
+      DropResectionWork();
+      setup.DeleteMultiBacksightEngine();
+      backsight = BacksightType::LastUsed;
+      return kAdjacentPage;
+    case SetupType::KnownPoint:
+      break;
+  }
+  DropResectionWork();
+  setup.DeleteMultiBacksightEngine();
+  if (backsight == BacksightType::LastUsed || backsight == BacksightType::Traverse)
+    backsight = static_cast<BacksightType>(GetGlobals().m_setup.lastBacksightType);
   return kAdjacentPage;
 }
 

@@ -32,12 +32,14 @@ class SetupTypeTab : public CEasyTabPage {
 /// An existing point of the job, its instrument height and whether it carries elevations.
 class CKnownPointTab : public SetupTypeTab {
  public:
-  explicit CKnownPointTab(CStationSetupWizard& wizard);
+  explicit CKnownPointTab(CStationSetupWizard& wizard, DialogId layout = kLayout);
 
   [[nodiscard]] bool Validate() override;
   void Refresh() override;
 
  protected:
+  static constexpr DialogId kLayout{21008};
+
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
@@ -46,6 +48,33 @@ class CKnownPointTab : public SetupTypeTab {
 
   CCompoundExistingPointControl m_stationRow;
   CCompound_HI_Control m_heightRow;
+};
+
+/// A known station oriented on several backsights; it prepares the multiple-backsight solver.
+class CMultiBsTab : public CKnownPointTab {
+ public:
+  explicit CMultiBsTab(CStationSetupWizard& wizard);
+
+  [[nodiscard]] bool Validate() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+};
+
+/// A new station whose position is solved from known points: its name, instrument height and the sets to measure.
+class CResectionTab : public SetupTypeTab {
+ public:
+  explicit CResectionTab(CStationSetupWizard& wizard);
+
+  [[nodiscard]] bool Validate() override;
+  void Refresh() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CCompound_HI_Control m_heightRow;
+  CCompoundStorePointNoOptionControl m_nameRow;
 };
 
 /// The station and backsight of the setup in force, shown for the surveyor to take again.
@@ -76,6 +105,8 @@ class CStationSetupType : public CWizardCEPage {
 
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
+  /// Drops the point that a resection stored, with a note, and the resection.
+  void DropResectionWork();
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -85,14 +116,17 @@ class CStationSetupType : public CWizardCEPage {
   void ChooseType(SetupType type);
   void ShowSetupNotice();
   [[nodiscard]] SetupTypeTab& TabOf(SetupType type);
-  /// Drops whatever a resection or multiple backsights had begun.
-  void DropSolverWork();
+  void ReleaseStationName();
+  /// The name of the new station, kept from other screens while the resection is measured.
+  void ReserveStationName(const QString& name);
 
   CStationSetupWizard& m_wizard;
   CDescriptiveMenuButton m_typeButton;
   CEasyTab m_tabs{TabPresentation::Invisible};
   CKnownPointTab m_knownPointTab;
+  CResectionTab m_resectionTab;
   CLastUsedTab m_lastUsedTab;
+  CMultiBsTab m_multiBsTab;
 };
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr TextId kTitle{6156};
 constexpr TextId kAbandonChangedSetup{4591};
 constexpr TextId kSetupLeftIncomplete{6344};
+constexpr TextId kAbandonObservations{4096};
 
 int s_openWizards = 0;
 
@@ -50,6 +52,10 @@ CStationSetupWizard::CStationSetupWizard(const QString& proposedName, StationSet
   const double circle = setup.GetBacksightCircle();
   m_backsightCircle = m_circleAtStart = IsSet(circle) ? circle : 0.0;
   m_backsightType = m_backsightName.isEmpty() ? BacksightType::Azimuth : BacksightType::Point;
+  m_stationName = proposedName;
+  const SetupValues& remembered = GetGlobals().m_setup;
+  m_shotsPerSet = remembered.resectionShotsPerSet;
+  m_reverseOption = remembered.resectionReverseShotOption;
   AddPages();
 }
 
@@ -82,6 +88,7 @@ CStationSetupWizard::~CStationSetupWizard() {
   setup.DeleteResectionEngine();
   setup.DeleteMultiBacksightEngine();
   [[maybe_unused]] const bool restored = setup.RestoreForesightTarget();
+  if (!m_reservedName.isEmpty()) document->ReleasePointName(m_reservedName);
 }
 
 void CStationSetupWizard::AddPages() {
@@ -103,12 +110,16 @@ void CStationSetupWizard::AddPages() {
       AddPage(m_typePage);
       AddPage(m_backsightPage);
       AddPage(m_checkPage);
+      AddPage(m_observationsPage);
+      AddPage(m_solutionPage);
       break;
     case StationSetupMode::Full:
       m_typePage.m_isFirstPage = !AddPpmPage();
       AddPage(m_typePage);
       AddPage(m_backsightPage);
       AddPage(m_checkPage);
+      AddPage(m_observationsPage);
+      AddPage(m_solutionPage);
       break;
     case StationSetupMode::OnGivenPoint:
       AddPpmPage();
@@ -134,6 +145,15 @@ void CStationSetupWizard::OnInitDialog() {
 bool CStationSetupWizard::QueryCancel() {
   if (m_mode == StationSetupMode::OnGivenPoint) return true;
   if (m_setupStored && m_backsightDone) return true;
+  CurrentSetup& setup = Setup();
+  if (setup.HasResectionObservations()) {
+    if (MessageBoxByIdType(kAbandonObservations, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
+      return false;
+    m_typePage.DropResectionWork();
+    return true;
+  }
+  if (setup.HasMultiBacksightObservations())
+    return MessageBoxByIdType(kAbandonObservations, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
   if (m_typeChosen && m_setupChanged) {
     if (MessageBoxByIdType(kSetupLeftIncomplete, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
       return false;

@@ -4,6 +4,7 @@
 #include "corvane/setup/ui/station_setup_backsight.h"
 #include "corvane/setup/ui/station_setup_backsight_check.h"
 #include "corvane/setup/ui/station_setup_ppm.h"
+#include "corvane/setup/ui/station_setup_resection.h"
 #include "corvane/setup/ui/station_setup_type.h"
 #include "framework/ui/wizard.h"
 
@@ -39,7 +40,10 @@ class CStationSetupWizard : public CWizardCE {
   /// Whether the station exists and has what the horizontal-only choice needs; may make the station horizontal only.
   [[nodiscard]] bool CheckOccupiedPoint();
 
+  /// The station, instrument height and corrections of the working values, as every setup and solver takes them.
+  [[nodiscard]] StationSetupParameterBlock MakeParameterBlock() const;
   [[nodiscard]] StationSetupMode GetMode() const { return m_mode; }
+  [[nodiscard]] const QString& GetProposedName() const { return m_proposedName; }
   [[nodiscard]] CStationSetupBacksight& GetBacksightPage() { return m_backsightPage; }
   [[nodiscard]] CStationSetupType& GetTypePage() { return m_typePage; }
 
@@ -62,6 +66,12 @@ class CStationSetupWizard : public CWizardCE {
   PpmValues m_ppmValues;
   /// The PPM page asks for the weather to be booked with the setup.
   bool m_bookPpm = false;
+  // Of a resection or multiple backsights.
+  int m_shotsPerSet = 1;
+  int m_reverseOption = 0;  ///< 0 both faces, 1 face 1 only.
+  QString m_stationName;    ///< Of the station that a resection stores.
+  QString m_stationDescription;
+  QString m_reservedName;  ///< Kept from other screens until the wizard ends.
 
  protected:
   void OnInitDialog() override;
@@ -73,7 +83,7 @@ class CStationSetupWizard : public CWizardCE {
   void AddPages();
   /// The PPM page, when the surveyor is to be asked for the weather; true when it was added.
   bool AddPpmPage();
-  void ApplyPpm(StationSetupParameterBlock& block) const;
+  void SendPpm() const;
   /// With "TrueAz", the circle must read the backsight's azimuth.
   [[nodiscard]] bool CheckTrueAzimuth() const;
   [[nodiscard]] bool CheckBacksightGeometry() const;
@@ -86,6 +96,8 @@ class CStationSetupWizard : public CWizardCE {
   CStationSetupBacksight m_backsightPage{*this};
   CStationSetupBacksightCheck m_checkPage{this};
   CStationSetupBacksightCheckOrStart m_checkOrStartPage{this};
+  CStationSetupResectionObs m_observationsPage{*this};
+  CStationSetupResectionSolved m_solutionPage{*this};
 };
 
 }  // namespace corvane
