@@ -281,10 +281,6 @@ QString CQwfJobWriter::NewStakeName() {
   return "$STK_" + QString::number(m_stakeNameCounter++);
 }
 
-bool CQwfJobWriter::ReportNotWritten(const Record& record) {
-  return ReportRecordError("The exchange file cannot hold records of this kind yet", record);
-}
-
 bool CQwfJobWriter::ReportRecordFailed(const Record& record) {
   m_messages.append(Format("Failed to convert record %d !", record.GetId().GetNumber()));
   return false;

@@ -125,7 +125,6 @@ class CQwfJobWriter : public CFileCE {
   [[nodiscard]] QString NewBaseName();
   [[nodiscard]] QString NewStakeName();
   bool ReportRecordFailed(const Record& record);
-  bool ReportNotWritten(const Record& record);
   bool ReportRecordError(const QString& text, const Record& record);
 
   // Records by number; null when missing or of another type.

@@ -10,6 +10,7 @@
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/road_records.h"
 #include "platform/text/code_pages.h"
+#include "roadfmt/lnx_road_writer.h"
 
 namespace converter {
 namespace {
@@ -124,8 +125,14 @@ bool CQwfJobWriter::WriteAlignmentRoad(const CSurveyFileRecordAlignment& alignme
 }
 
 bool CQwfJobWriter::WriteRoadFile(const CSurveyFileRecordLnxRoad& road) {
-  // TODO(roads): hand the road record to the road XML writer once the converter carries it.
-  return ReportNotWritten(road);
+  if (!m_linework) return false;
+  QString path;
+  if (!MakeAssociatedFileName(road.m_Name, path)) return false;
+  // The road writer puts the file in place only once it is whole, so a failure leaves none behind.
+  CLnxRoadWriter writer(road, path, IsSouthAzimuth());
+  if (!writer.Write()) return false;
+  m_associatedFiles.append(converter::GetFileName(path));
+  return true;
 }
 
 }  // namespace converter

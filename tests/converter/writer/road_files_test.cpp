@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "converter/cvqwf.h"
+#include "converter/document/survey_file_document.h"
 #include "exported_file.h"
 
 namespace converter::test {
@@ -43,7 +45,7 @@ std::pair<double, double> ClothoidEnd(double length, double radius) {
 /// A job with a polyline through three points, with an arc, and an alignment with a straight, a spiral, an arc and a
 /// profile of a grade, a parabola and a vertical circle.
 struct LineworkJob {
-  LineworkJob() {
+  explicit LineworkJob(bool withRoad = true) {
     job.AddUnits();
     job.AddProjection();
     const JobPoint start = job.AddKeyinPoint("P0", 5000, 1000, 100);
@@ -98,6 +100,11 @@ struct LineworkJob {
                             vertical(StoredSegmentKind::VerticalLine, 1000, 50, 1060, 53, kUnset, kUnset),
                             vertical(StoredSegmentKind::VerticalParabola, 1060, 53, 1140, 53.8, 0.05, -0.03), circle};
     job.Add(alignment);
+    if (!withRoad) return;
+    CSurveyFileRecordLnxRoad road;
+    road.m_Name = "Ring Road";
+    road.m_StationInterval = 10;
+    job.Add(road);
   }
 
   static constexpr double kSpiralLength = 50;
@@ -106,7 +113,7 @@ struct LineworkJob {
   ExchangeJob job;
 };
 
-TEST(QwfRoadFiles, PolylinesAndAlignmentsAreWrittenBesideTheFileAndListed) {
+TEST(QwfRoadFileWriter, PolylinesAndAlignmentsAreWrittenBesideTheFileAndListed) {
   LineworkJob linework;
   linework.job.Save();
   // A file of the polyline's name is there already, so its road file takes the next name.
@@ -116,7 +123,7 @@ TEST(QwfRoadFiles, PolylinesAndAlignmentsAreWrittenBesideTheFileAndListed) {
   ExportJob(linework.job, exported, true);
   ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
   const QString polylineName = QString::fromUtf8("Lot 7-B\u00e4ckweg_Ost_1.lnx");
-  EXPECT_EQ(exported.associatedFiles, QStringList({polylineName, "Lot 7-Main Street.lnx"}));
+  EXPECT_EQ(exported.associatedFiles, QStringList({polylineName, "Lot 7-Main Street.lnx", "Lot 7-Ring Road.lnx"}));
   QStringList listed;
   for (const pugi::xml_node& file :
        exported.Root().child("Environment").child("AssociatedFiles").child("JobLineFiles")) {
@@ -192,9 +199,58 @@ TEST(QwfRoadFiles, PolylinesAndAlignmentsAreWrittenBesideTheFileAndListed) {
   EXPECT_NEAR(Number(circle, "Length"), 60, kTolerance);
   EXPECT_EQ(Text(circle, "CentrePoint/Station"), "");
   EXPECT_EQ(Text(profile, "EndStation"), "1200.0000000000");
+
+  const pugi::xml_document roadFile = ReadRoadFile(folder + "Lot 7-Ring Road.lnx", bytes);
+  EXPECT_EQ(Text(roadFile.child("MorwickRoad"), "Name"), "Ring Road");
 }
 
-TEST(QwfRoadFiles, AFailedLineLeavesNoFileBehind) {
+TEST(QwfRoadFileWriter, TheReaderTakesTheLinesBackWithTheirGeometry) {
+  LineworkJob linework(false);
+  linework.job.Save();
+  ExportedFile exported;
+  ExportJob(linework.job, exported, true);
+  ASSERT_TRUE(exported.written);
+
+  const QString imported = GetFolderOrEmptyOf(linework.job.Path()) + "Imported.survey";
+  wchar_t** files = nullptr;
+  wchar_t** messages = nullptr;
+  const bool converted =
+      cvqwfConvertFiles(exported.path.toStdWString().c_str(), imported.toStdWString().c_str(), &files, &messages, nullptr);
+  QStringList said;
+  for (wchar_t** line = messages; line && *line; ++line) said.append(QString::fromWCharArray(*line));
+  cvqwfFreeAfterFileConvert(files, messages);
+  ASSERT_TRUE(converted) << said.join('\n').toStdString();
+
+  CSurveyFileDocument document;
+  ASSERT_TRUE(document.Load(imported));
+  const auto polylines = document.GetRecords().FindAll<CSurveyFileRecordPolyline>();
+  ASSERT_EQ(polylines.size(), 1u);
+  EXPECT_EQ(polylines[0]->m_Description, kAccentedName);
+  ASSERT_EQ(polylines[0]->m_segments.size(), 2u);
+  EXPECT_EQ(polylines[0]->m_segments[1].m_Flags.GetKind(), StoredSegmentKind::Arc);
+  EXPECT_NEAR(polylines[0]->m_segments[1].m_RadiusEasting, 1010, 1e-6);
+  EXPECT_NEAR(polylines[0]->m_segments[1].m_RadiusNorthing, 5010, 1e-6);
+
+  const auto alignments = document.GetRecords().FindAll<CSurveyFileRecordAlignment>();
+  ASSERT_EQ(alignments.size(), 1u);
+  const CSurveyFileRecordAlignment& alignment = *alignments[0];
+  EXPECT_NEAR(alignment.m_StartStation, 1000, 1e-6);
+  std::vector<const CSurveyFileAlignmentSegment*> spirals;
+  std::vector<const CSurveyFileAlignmentSegment*> circles;
+  for (const CSurveyFileAlignmentSegment& segment : alignment.m_segments) {
+    if (segment.m_Flags.IsSpiral()) spirals.push_back(&segment);
+    if (segment.m_Flags.GetKind() == StoredSegmentKind::VerticalCircle) circles.push_back(&segment);
+  }
+  ASSERT_EQ(spirals.size(), 1u);
+  EXPECT_NEAR(spirals[0]->m_Easting, 2000 + linework.spiralEnd.second, 1e-6);
+  EXPECT_NEAR(spirals[0]->m_Northing, 6100 + linework.spiralEnd.first, 1e-6);
+  EXPECT_NEAR(spirals[0]->m_ParamB, LineworkJob::kSpiralLength, 1e-6);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(circles[0]->m_ParamC, 1200, 1e-6);
+  EXPECT_NEAR(circles[0]->m_Elevation, 53.5, 1e-6);
+}
+
+TEST(QwfRoadFileWriter, AFailedLineLeavesNoFileBehind) {
   LineworkJob linework;
   auto& empty = linework.job.Add<CSurveyFileRecordAlignment>();
   empty.m_Description = "Empty";
@@ -207,7 +263,7 @@ TEST(QwfRoadFiles, AFailedLineLeavesNoFileBehind) {
   EXPECT_THAT(QDir(GetFolderOrEmptyOf(linework.job.Path())).entryList({"*.lnx", "*.qwf"}), testing::IsEmpty());
 }
 
-TEST(QwfRoadFiles, WithoutLineworkNoRoadFileIsWritten) {
+TEST(QwfRoadFileWriter, WithoutLineworkNoRoadFileIsWritten) {
   LineworkJob linework;
   linework.job.Save();
   ExportedFile exported;
