@@ -214,8 +214,8 @@ TEST(QwfRoadFileWriter, TheReaderTakesTheLinesBackWithTheirGeometry) {
   const QString imported = GetFolderOrEmptyOf(linework.job.Path()) + "Imported.survey";
   wchar_t** files = nullptr;
   wchar_t** messages = nullptr;
-  const bool converted =
-      cvqwfConvertFiles(exported.path.toStdWString().c_str(), imported.toStdWString().c_str(), &files, &messages, nullptr);
+  const bool converted = cvqwfConvertFiles(exported.path.toStdWString().c_str(), imported.toStdWString().c_str(),
+                                           &files, &messages, nullptr);
   QStringList said;
   for (wchar_t** line = messages; line && *line; ++line) said.append(QString::fromWCharArray(*line));
   cvqwfFreeAfterFileConvert(files, messages);
