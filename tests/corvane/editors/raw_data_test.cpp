@@ -1,7 +1,12 @@
+#include <QFile>
+#include <QFileInfo>
+
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
+#include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/routines/past_results.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "support/program/station_job.h"
@@ -191,6 +196,44 @@ TEST_F(RawDataViewer, EditsAPointFromItsRecordUnlessOnlyShowing) {
       surveyor.Cancel();
     });
   }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ResultsFile, IsLookedForInTheJobsFolderOnly) {
+  CSurveyFileRecordExternalFile record(ExternalFileType::Results, "../../etc/Traverse.txt", {});
+  EXPECT_EQ(ResultsFilePath("/jobs/North/Road.survey", record), "/jobs/North/Traverse.txt");
+  record.m_fileName = "..";
+  EXPECT_EQ(ResultsFilePath("/jobs/North/Road.survey", record), "");
+}
+
+TEST_F(RawDataViewer, ShowsAResultsFileAndRemembersItsResults) {
+  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
+  QFile results(folder + "/Traverse.txt");
+  ASSERT_TRUE(results.open(QIODevice::WriteOnly));
+  results.write("Results\tValue\tUnit\nClosure\t0.012\tm\nAngle only\n");
+  results.close();
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::Results, "C:\\old\\Traverse.txt", {}));
+  GetPastResults().RemoveAll();
+  CRawDataViewer viewer;
+  surveyor.Run(viewer, [&] {
+    CRawDataTreeCtrl& tree = viewer.GetTree();
+    RawDataNode& file = *tree.GetModel().TopNodes().back();
+    surveyor.Expect(DialogId{21110}, [&] {
+      surveyor.Picture("results_file");
+      EXPECT_EQ(surveyor.Entries(ControlId{1187}), (QStringList{"Results", "Closure", "Angle only"}));
+      surveyor.Cancel();
+    });
+    tree.RunCommand(file, ControlId{108});
+    surveyor.Cancel();
+  });
+  const auto& past = GetPastResults().GetResults();
+  ASSERT_EQ(past.size(), 2U);
+  EXPECT_EQ(past.front().label, "Closure");
 }
 
 }  // namespace

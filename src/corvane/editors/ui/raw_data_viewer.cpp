@@ -2,16 +2,20 @@
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/station_setup_record_dialog.h"
 #include "corvane/editors/ui/target_record_dialog.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/routines/past_results.h"
+#include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -20,6 +24,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
+#include "platform/files/paths.h"
 #include "platform/ui/menu.h"
 
 namespace corvane {
@@ -43,6 +48,7 @@ constexpr ControlId kEditPoint{102};
 constexpr ControlId kGoToRecord{103};
 constexpr ControlId kEditTarget{104};
 constexpr ControlId kEditSetup{105};
+constexpr ControlId kViewResults{108};
 
 constexpr TextId kAddNoteText{6827};
 constexpr TextId kPointDetailsText{4970};
@@ -50,6 +56,9 @@ constexpr TextId kEditPointText{6256};
 constexpr TextId kGoToText{6983};
 constexpr TextId kEditSetupText{6980};
 constexpr TextId kEditTargetText{6979};
+constexpr TextId kViewResultsText{4835};
+constexpr TextId kResultsFileMissing{8989};
+constexpr TextId kFileUnreadable{1356};
 constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 
@@ -242,6 +251,9 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
   if (setup && !setup->IsDeleted()) commands.push_back(kEditSetup);
   const auto* target = isRecord ? Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record) : nullptr;
   if (target && !target->IsDeleted()) commands.push_back(kEditTarget);
+  if (node.kind == RawDataNodeKind::Record && Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) {
+    commands.push_back(kViewResults);
+  }
   // TODO(gnss): the editors of GNSS antennas and bases (106, 107), once GNSS records are measured and not only
   // imported. Editing is left out while another screen is at work, or where the viewer only shows.
   if (!m_allowEditing || CDialogCE::IsAnyDialogModal()) {
@@ -262,6 +274,8 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditSetup) {
     const auto* setup = Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
     if (setup && CEditStationSetupRecordDlg(*setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+  } else if (command == kViewResults) {
+    if (const auto* file = Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) ShowResultsFile(*file);
   } else if (command == kEditTarget) {
     EditTarget(node);
   } else if (command == kEditPoint) {
@@ -279,6 +293,27 @@ void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
   // Chosen under an observation, the change is offered for that one; on the target itself, for all.
   CRecordSelectionList users = CollectTargetUsers(Document(), node.record, node.Top().record);
   if (CEditTargetRecordDlg(*target, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+}
+
+void CRawDataTreeCtrl::ShowResultsFile(const CSurveyFileRecordExternalFile& record) {
+  const QString path = ResultsFilePath(Document().GetJobFilePath(), record);
+  if (!FileExists(path)) return static_cast<void>(MessageBoxByIdType(kResultsFileMissing, MessageStyle::Error));
+  const auto lines = ReadResultsFile(path);
+  if (!lines) {
+    MessageBoxTextType(FormatResourceStringValue(kFileUnreadable, QFileInfo(path).fileName()), MessageStyle::Error);
+    return;
+  }
+  // TODO(format): a text file viewer for text results, and the system's viewer for map and web pages.
+  CPastResults& past = GetPastResults();
+  past.SetCapacity(lines->size() + past.GetResults().size());
+  CGenericResultsDlg dialog(this);
+  dialog.GetList().SetRecordPastResults(false);
+  for (const ResultsFileLine& line : *lines) {
+    dialog.GetList().AddLine(line[0], line[1], line[2]);
+    if (IsResultLine(line)) past.Add(line[0], line[1], line[2]);
+  }
+  dialog.DoModal();
+  past.ResetCapacity();
 }
 
 void CRawDataTreeCtrl::AddNote(const CDbId& record) {
@@ -315,6 +350,7 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kGoToRecord) text = FormatResourceStringValue(kGoToText, m_tree.DisplayText(*node));
     if (command == kEditSetup) text = LoadResourceString(kEditSetupText) + "...";
     if (command == kEditTarget) text = LoadResourceString(kEditTargetText) + "...";
+    if (command == kViewResults) text = LoadResourceString(kViewResultsText);
     menu.AppendItem(command, text);
   }
   if (const auto chosen = menu.Choose(event->globalPos())) RunCommand(*node, *chosen);

@@ -8,6 +8,10 @@
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "framework/ui/dialog.h"
 
+namespace jobfile {
+struct CSurveyFileRecordExternalFile;
+}
+
 namespace corvane {
 
 /// The tree of the job's raw records. It makes the entries' children as they come into view, remembers the records
@@ -55,6 +59,7 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   void SelectWithoutRemembering(std::size_t row);
   void OnActivated(RawDataNode& node);
   void EditTarget(const RawDataNode& node);
+  void ShowResultsFile(const CSurveyFileRecordExternalFile& record);
 
   RawDataTree m_tree;
   std::unique_ptr<Model> m_model;
