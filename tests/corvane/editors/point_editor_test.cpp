@@ -229,3 +229,42 @@ TEST_F(PointEditor, TheFirstPointOfAJobGoesOnThePointsLayer) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/editors/ui/station_setup_record_dialog.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(PointEditor, APointRowKeysInANewPointAndShowsItsDetails) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+  const auto& setup = *job.FindRecord<CSurveyFileRecordStationSetup>(job.GetCurrentSetup().GetStationSetupRecordId());
+  constexpr ControlId kStationRow{427};
+  CEditStationSetupRecordDlg dialog(setup);
+  surveyor.Run(dialog, [&] {
+    surveyor.ExpectMenu(ControlId{279});
+    surveyor.Expect(DialogId{1857}, [&] {
+      EXPECT_EQ(surveyor.Title(), "New point");
+      EXPECT_EQ(surveyor.Text(kName), "2");
+      surveyor.Choose(kTabs, "Location");
+      surveyor.Type(kNorthing, "5100");
+      surveyor.Type(kEasting, "2100");
+      surveyor.Ok();
+    });
+    surveyor.Click({kStationRow, kRowMenuButton});
+    EXPECT_EQ(surveyor.Text(kStationRow), "2");
+
+    surveyor.ExpectMenu(ControlId{32778});
+    surveyor.Expect(DialogId{1857}, [&] {
+      EXPECT_EQ(surveyor.Title(), "Point details");
+      surveyor.Cancel();
+    });
+    surveyor.Click({kStationRow, kRowMenuButton});
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({2100, 5100, kUnset}));
+}
+
+}  // namespace
+}  // namespace corvane

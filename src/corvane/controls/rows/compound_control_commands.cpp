@@ -9,10 +9,13 @@
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/setup/current_setup.h"
@@ -46,9 +49,6 @@ constexpr ControlId kUnavailableCommands[] = {
     kPreviewLocation,
     // TODO(controls): pick with CSelectPointByDescription, and hand the point to TakePickedPoint.
     kPointByDescription,
-    // TODO(editors): show CPointDetails; open CEditPointDlg on a new point, and hand that to TakeNewPoint.
-    kPointDetails,
-    kNewPoint,
     // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
     kMeasureGnssPoint,
     // TODO(format): open CArchUnitConv on ReadNumberForEntryAid(), and hand its result to SetText.
@@ -184,6 +184,15 @@ void CCompoundControl::BindMenuCommands() {
   OnClick(kPastResult, &CCompoundControl::EnterPastResult);
   OnClick(kInstrumentOffset, &CCompoundControl::CorrectInstrumentOffset);
   OnClick(kPointFromList, &CCompoundControl::ShowCompletionList);
+  OnClick(kPointDetails, [this] {
+    if (CPointRecord* point = FindNamedPoint()) CPointDetails(point, this).DoModal();
+  });
+  OnClick(kNewPoint, [this] {
+    // The row's name is only a proposal: the editor offers the next free name from it.
+    CTemporaryPointRecord proposal(GetPointName(), {}, CLocation::InitNull());
+    CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
+    if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
+  });
   // TODO(controls): bind kPointCommands to PickPointsFromMap and PickPointsByDescription, then to FillFromPoints.
 }
 
