@@ -29,7 +29,6 @@ class CTraverse {
   void RemovePoint(const CPointRecord& point);
 
   [[nodiscard]] const std::vector<COccupyPoint>& Stations() const { return m_stations; }
-  // TODO(map): DrawOnMap, which draws the setup, the legs in magenta and the sights in green, the latest in red.
 
  private:
   std::vector<COccupyPoint> m_stations;

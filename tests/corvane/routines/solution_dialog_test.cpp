@@ -4,6 +4,7 @@
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
 #include "platform/text/format.h"
+#include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -67,7 +68,7 @@ TEST_F(SolutionDialog, ShowsThePageBesideItsResultsWithShortTabTitles) {
     CSolutionDialog dialog(page);
     surveyor.Run(dialog, [&] {
       EXPECT_EQ(surveyor.Title(), title);
-      EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre(shown, "Report"));
+      EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre(shown, "Report", "Map"));
       surveyor.Settle();
       EXPECT_TRUE(surveyor.HasFocus(kName));
       surveyor.Picture("solution_dialog");
@@ -81,7 +82,7 @@ TEST_F(SolutionDialog, BringsTheResultsForwardOnlyWhenThePageHasThem) {
   page.m_noResults = true;
   CSolutionDialog dialog(page);
   surveyor.Run(dialog, [&] {
-    EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre("Traver..."));
+    EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre("Traver...", "Map"));
     dialog.ShowResultsOrMap(CSolutionDialog::Forward::Results);
     EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
     EXPECT_EQ(page.GetResultList(), nullptr);
@@ -120,11 +121,16 @@ TEST_F(SolutionDialog, CancelAsksThePageAndOkChecksItFromAnyTab) {
   EXPECT_EQ(page.m_name, "Pole");
 }
 
-TEST_F(SolutionDialog, AShowPointRequestWithoutAPointIsLeftToTheRow) {
+TEST_F(SolutionDialog, ShowsAPointOnItsMapButLeavesARequestWithoutOneToTheRow) {
+  JobBuilder job;
+  CPointRecord& point = job.AddPoint("1", {5000, 5000, 100});
   SamplePage page;
   CSolutionDialog dialog(page);
   surveyor.Run(dialog, [&] {
     EXPECT_FALSE(page.SendMessage(MessageId{0x8005}, static_cast<CPointRecord*>(nullptr)));
+    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
+    EXPECT_TRUE(page.SendMessage(MessageId{0x8005}, &point));
+    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &dialog.GetTabs().GetMapPage());
     surveyor.Cancel();
   });
 }

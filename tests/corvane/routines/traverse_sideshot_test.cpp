@@ -77,6 +77,10 @@ TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
     AnswerPrompt("Tree");
     surveyor.Click(kStore);
     surveyor.Picture("traverse_sideshot");
+    surveyor.Choose(ControlId{597}, "Map");
+    const auto shown = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() > shown; });
+    surveyor.Picture("traverse_map");
     surveyor.Cancel();
   });
   RunTraverseSideshot();

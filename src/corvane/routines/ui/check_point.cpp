@@ -1,5 +1,6 @@
 #include "corvane/routines/ui/check_point.h"
 
+#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
@@ -9,8 +10,11 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/robotic/smart_target.h"
+#include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -18,6 +22,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/color.h"
 
 namespace corvane {
 namespace {
@@ -39,6 +44,9 @@ constexpr TextId kZenithAngle{1214};
 constexpr TextId kSlopeDistance{2063};
 constexpr TextId kPointLabel{2950};
 constexpr int kTargetChanged = 18;
+constexpr ColorRef kMissColour = MakeColor(255, 0, 255);
+constexpr ColorRef kSightColour = MakeColor(0, 0, 255);
+constexpr int kLineWidth = 2;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -81,7 +89,8 @@ void CCheckPoint::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   RefreshSetupText();
   ShowTarget();
-  // TODO(map): draw the current traverse on the solution's map, and show its extra tool button (33098).
+  RedrawTraverse();
+  // TODO(map): the map's extra tool button (33098).
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
 }
 
@@ -116,8 +125,8 @@ void CCheckPoint::OnMeasure() {
 
 bool CCheckPoint::MeasureCheckShot() {
   CResultListControl* solutionResults = GetResultList();
-  // TODO(map): the solution's map is needed too, for the previews of the check.
-  if (!solutionResults) return false;
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!solutionResults || !map) return false;
   const CPointRecord* checkPoint = GetJobDocument()->GetPointDatabase().FindPointByName(m_checkPointName);
   if (!checkPoint) return false;
   const CLocation known = checkPoint->GetGridLocation();
@@ -126,12 +135,13 @@ bool CCheckPoint::MeasureCheckShot() {
 
   m_results->DeleteAllLines();
   if (!m_hasMeasured) solutionResults->DeleteAllLines();
+  map->ClearPreviewAndRedraw(true);
   CShotData shot(kShotEverything);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_checkPointName)) return false;
   m_hasMeasured = true;
 
   const CLocation measured = Setup().GetShotLocation(shot);
-  // TODO(map): the previews of the check point, the shot, the station and the lines between them.
+  ShowCheckOnMap(*map, *checkPoint, measured);
   ShowDifferences(known, measured, shot);
 
   CNewTrssPoint check(m_checkPointName, {}, shot);
@@ -167,6 +177,25 @@ void CCheckPoint::ShowDifferences(const CLocation& known, const CLocation& measu
   m_results->AutoSizeColumns();
 }
 
+void CCheckPoint::ShowCheckOnMap(CPreviewMapCtrl& map, const CPointRecord& checkPoint, const CLocation& measured) {
+  const CPointRecord* station = Setup().GetOccupiedPoint();
+  if (measured.HasPosition() && checkPoint.GetGridLocation().HasPosition()) {
+    map.AddPreviewLine(std::make_unique<CLineSegment>(checkPoint.GetGridLocation(), measured), kMissColour, kLineWidth);
+  }
+  map.AddPreviewPoint(const_cast<CPointRecord&>(checkPoint));
+  if (measured.HasPosition()) map.AddPreviewLocationWithText(measured, LoadResourceString(kShotName), {}, {});
+  if (station) map.AddPreviewPoint(const_cast<CPointRecord&>(*station));
+  map.ZoomToPreviewExtents(true);
+  if (station && measured.HasPosition()) {
+    map.AddPreviewLine(std::make_unique<CLineSegment>(station->GetGridLocation(), measured), kSightColour, kLineWidth,
+                       true);
+  }
+}
+
+void CCheckPoint::RedrawTraverse() {
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+}
+
 void CCheckPoint::OnStationSetup() {
   const bool hasBacksight = Setup().IsBacksightKnown();
   auto* wizard = new CStationSetupWizard(GetNextFreePointName({}),
@@ -174,7 +203,7 @@ void CCheckPoint::OnStationSetup() {
   wizard->SetAutoDelete();
   wizard->DoModal();
   RefreshSetupText();
-  // TODO(map): redraw the current traverse on the solution's map.
+  RedrawTraverse();
 }
 
 }  // namespace corvane

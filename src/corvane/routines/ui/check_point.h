@@ -32,6 +32,8 @@ class CCheckPoint : public CSolutionInput {
   void OnMeasure();
   void OnStationSetup();
   void ShowTarget();
+  void RedrawTraverse();
+  void ShowCheckOnMap(CPreviewMapCtrl& map, const CPointRecord& checkPoint, const CLocation& measured);
   void ShowDifferences(const CLocation& known, const CLocation& measured, const CShotData& shot);
 
   QString m_setupText;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/wait_cursor.h"
@@ -70,21 +71,27 @@ void CSolutionDialog::OnInitDialog() {
 
 void CSolutionDialog::AddPages() {
   if (m_page.GetOwnResultList().IsTab()) m_tabs.AddSolutionPage(m_tabs.GetResultsPage());
-  // TODO(map): add the map page when GetOwnMapCtrl is the tab, with the pick mask 0x80003007.
+  if (m_page.GetOwnMapCtrl().IsTab()) m_tabs.AddSolutionPage(m_tabs.GetMapPage());
+  // TODO(map): the map's pick mask 0x80003007, once the map picks records.
 }
 
 void CSolutionDialog::ShowResultsOrMap(Forward which) {
   if (which == Forward::Map) {
-    // TODO(map): focus the page's own map, or bring the map page forward without the click sound.
+    const PagePlace<CPreviewMapCtrl> place = m_page.GetOwnMapCtrl();
+    if (place.m_control) return place.m_control->SetFocus();
+    if (place.IsTab()) BringForward(m_tabs.GetMapPage(), m_tabs.GetMapPage().GetMap());
     return;
   }
   const PagePlace<CResultListControl> place = m_page.GetOwnResultList();
   if (place.m_control) return place.m_control->SetFocus();
-  if (!place.IsTab()) return;
+  if (place.IsTab()) BringForward(m_tabs.GetResultsPage(), m_tabs.GetResultsPage().GetList());
+}
+
+void CSolutionDialog::BringForward(CSolutionTabPage& page, Window& control) {
   m_tabs.SetClickSound(false);
-  m_tabs.SelectPage(m_tabs.GetResultsPage());
+  m_tabs.SelectPage(page);
   m_tabs.SetClickSound(true);
-  m_tabs.GetResultsPage().GetList().SetFocus();
+  control.SetFocus();
 }
 
 DialogId CSolutionDialog::GetDialogId() const {

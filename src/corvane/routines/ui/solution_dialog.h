@@ -15,11 +15,12 @@ class CSolutionTab : public CEasyTab {
   void AddSolutionPage(CSolutionTabPage& page);
 
   [[nodiscard]] CSolutionList& GetResultsPage() { return m_results; }
+  [[nodiscard]] CSolutionView& GetMapPage() { return m_map; }
   CSolutionInput* m_inputPage = nullptr;
 
  private:
   CSolutionList m_results;
-  // TODO(map): the map page, CSolutionView, whose preview map opens the point details or a line's editor when tapped.
+  CSolutionView m_map;
 };
 
 /// Runs a routine's input page beside its results and its map.
@@ -51,6 +52,8 @@ class CSolutionDialog : public CDialogCE {
   virtual bool QueryCancelPages() { return m_page.QueryCancel(); }
 
  private:
+  void BringForward(CSolutionTabPage& page, Window& control);
+
   CSolutionTab m_tabs;
   CSolutionInput& m_page;
   bool m_ownsPage = false;

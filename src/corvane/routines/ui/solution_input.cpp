@@ -1,5 +1,6 @@
 #include "corvane/routines/ui/solution_input.h"
 
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
@@ -8,6 +9,9 @@ namespace corvane {
 namespace {
 
 constexpr DialogId kResultsLayout{163};
+constexpr DialogId kMapLayout{1873};
+constexpr ControlId kMap{578};
+constexpr TextId kMapTabTitle{3488};
 constexpr ControlId kResultList{1187};
 constexpr TextId kInputTabTitle{1232};
 constexpr TextId kResultsTabTitle{1944};
@@ -47,8 +51,10 @@ CResultListControl* CSolutionInput::GetResultList() {
 }
 
 CPreviewMapCtrl* CSolutionInput::GetMapCtrl() {
-  // TODO(map): the map page's preview map, when the page has none of its own.
-  return GetOwnMapCtrl().m_control;
+  const PagePlace<CPreviewMapCtrl> place = GetOwnMapCtrl();
+  if (!place.IsTab()) return place.m_control;
+  CSolutionDialog* dialog = GetSolutionDialog();
+  return dialog ? &dialog->GetTabs().GetMapPage().GetMap() : nullptr;
 }
 
 void CSolutionInput::EndSolution(DialogResult result) {
@@ -66,8 +72,9 @@ void CSolutionInput::ShowSettingsButton() {
 }
 
 bool CSolutionInput::OnShowPointOnMap(const CPointRecord* point) {
-  if (!point || !GetMapCtrl()) return false;
-  // TODO(map): centre GetMapCtrl() on the point at its present scale.
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!point || !map) return false;
+  map->CentreOnPoint(point);
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Map);
   return true;
 }
@@ -86,6 +93,20 @@ QString CSolutionList::GetTabTitle() const {
 
 void CSolutionList::DoDataExchange(CDataExchange& dx) {
   DDX_ResultList(dx, kResultList, *m_list);
+}
+
+CSolutionView::CSolutionView() : CSolutionTabPage(kMapLayout), m_map(std::make_unique<CPreviewMapCtrl>()) {
+  // TODO(editors): a tapped point opens its details, a tapped line its polyline or alignment editor.
+}
+
+CSolutionView::~CSolutionView() = default;
+
+QString CSolutionView::GetTabTitle() const {
+  return LoadResourceString(kMapTabTitle);
+}
+
+void CSolutionView::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kMap, *m_map);
 }
 
 }  // namespace corvane

@@ -94,4 +94,21 @@ class CSolutionList : public CSolutionTabPage {
   std::unique_ptr<CResultListControl> m_list;
 };
 
+/// The map tab, on which the routine draws its previews.
+class CSolutionView : public CSolutionTabPage {
+ public:
+  CSolutionView();
+  ~CSolutionView() override;
+
+  [[nodiscard]] QString GetTabTitle() const override;
+  [[nodiscard]] int GetTabImage() const override { return 2; }
+  [[nodiscard]] CPreviewMapCtrl& GetMap() { return *m_map; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  std::unique_ptr<CPreviewMapCtrl> m_map;
+};
+
 }  // namespace corvane

@@ -10,11 +10,13 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/routines/ui/traverse_now.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -95,7 +97,8 @@ void CTraverseSideshot::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   RefreshSetupText();
   ShowTarget();
-  // TODO(map): draw the current traverse on the solution's map, and show its extra tool button (33098).
+  RedrawTraverse();
+  // TODO(map): the map's extra tool button (33098).
   // TODO(robotic): search, stop, change face, remote control, the instrument menu and the status icon.
   // TODO(routines): the face observations and rounds, with their measuring modes and offsets.
   GetMeasureKeyHandler().RegisterDialog(*this, kStore, MeasureKey::First | MeasureKey::SecondTarget);
@@ -192,7 +195,7 @@ void CTraverseSideshot::RefreshAfterStore() {
   m_pointRow.ProposeNextFreeName();
   m_pointName = m_pointRow.GetPointName();
   m_pointEntryMode = ExistingPointAction::None;
-  // TODO(map): redraw the traverse on the solution's map and zoom to its preview.
+  RedrawTraverse();
   m_summary->AutoSizeColumns();
   if (CResultListControl* results = GetResultList()) results->AutoSizeColumns();
 }
@@ -251,7 +254,7 @@ void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == &next) traverse.AddStation(next);
 
-  // TODO(map): redraw the traverse on the solution's map and zoom to its preview.
+  RedrawTraverse();
   RefreshSetupText();
   LoadControls();
   m_pointRow.ProposeNextFreeName();
@@ -267,7 +270,11 @@ void CTraverseSideshot::OnStationSetup() {
   wizard->SetAutoDelete();
   wizard->DoModal();
   RefreshSetupText();
-  // TODO(map): redraw the traverse on the solution's map.
+  RedrawTraverse();
+}
+
+void CTraverseSideshot::RedrawTraverse() {
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
 }
 
 void RunTraverseSideshot() {

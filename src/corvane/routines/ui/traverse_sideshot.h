@@ -48,6 +48,7 @@ class CTraverseSideshot : public CSolutionInput {
   void RefreshAfterStore();
   void SetExistingPointCheck(bool on);
   void ShowTarget();
+  void RedrawTraverse();
 
   QString m_setupText;
   QString m_pointName;
