@@ -26,6 +26,9 @@ enum class InstCaps {
   ExchangesSettings = 22,            ///< Its settings are sent to the instrument itself.
   HasNoSettings = 25,
   LinkStatus = 26,
+  AcceptsNoHorizontalAngle = 28,  ///< A shot without a horizontal angle is good.
+  AcceptsNoZenithAngle = 29,
+  AcceptsNoDistance = 30,
   ExplainsShotErrors = 31,  ///< Its error code tells why a shot failed.
   PreparesRecordMode = 33,  ///< StartRecordMode is called before record mode begins.
   TrackLight = 37,

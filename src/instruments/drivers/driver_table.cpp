@@ -1,7 +1,12 @@
 #include "instruments/brands.h"
+#include "instruments/drivers/laser_atlanta/laser_atlanta.h"
+#include "instruments/drivers/laser_craft/laser_craft.h"
+#include "instruments/drivers/laser_tech/laser_tech.h"
 #include "instruments/drivers/leica/leica.h"
 #include "instruments/drivers/manual/manual.h"
 #include "instruments/drivers/nikon/nikon.h"
+#include "instruments/drivers/pentax/pentax.h"
+#include "instruments/drivers/riegl/riegl.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 
 namespace instruments {
@@ -10,10 +15,11 @@ namespace instruments {
 // instruments stay untouched in the instrument file.
 DriverTable BuiltInDrivers() {
   return {
-      {brand::kManual, MakeDriver<CManual>},
-      {brand::kNikon, MakeDriver<CNikon>},
-      {brand::kLeica, MakeDriver<CLeica>},
-      {brand::kSokkia, MakeDriver<CSokkia>},
+      {brand::kManual, MakeDriver<CManual>},         {brand::kNikon, MakeDriver<CNikon>},
+      {brand::kLeica, MakeDriver<CLeica>},           {brand::kSokkia, MakeDriver<CSokkia>},
+      {brand::kPentax, MakeDriver<CPentax>},         {brand::kLaserAtlanta, MakeDriver<CLaserAtlanta>},
+      {brand::kLaserCraft, MakeDriver<CLaserCraft>}, {brand::kLaserTech, MakeDriver<CLaserTech>},
+      {brand::kRiegl, MakeDriver<CRiegl>},
   };
 }
 

@@ -1,0 +1,87 @@
+#include "instruments/drivers/laser_tech/laser_tech.h"
+
+#include "instruments/port_io.h"
+#include "instruments/reply_parsing.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTag = "$PLTIT,HV,";
+constexpr RangefinderFields kFields{8, 9, 4, 5, 6, 7};
+constexpr auto kShotTimeout = 30'000ms;
+
+}  // namespace
+
+CLaserTech::CLaserTech(int brand, const QString& name)
+    : CLaserRangefinder(brand, name, {"TruPulse/Impulse"}, InstType::LaserRangefinder) {}
+
+bool CLaserTech::ParseRecord(const QString& text, CShotData& shot) {
+  const qsizetype tag = text.indexOf(kTag);
+  if (tag < 0) {
+    SetLastError(InstError::UnexpectedReply);
+    return false;
+  }
+  const QString record = text.mid(tag);
+  if (!VerifyNmeaChecksum(record)) {
+    SetLastError(InstError::NoUsableValue);
+    return false;
+  }
+  const RangefinderRecordForm form{.m_fields = kFields, .m_vertical = VerticalAngle::Inclination};
+  return TakeReading(ReadRangefinderRecord(record, form, shot.m_flags, Settings()), shot);
+}
+
+void CLaserTech::SetUp() {
+  for (const char* command : {"$MM,2\r\n", "$TM,0\r\n"}) {
+    QString answer;
+    if (WriteToPort(*this, command)) std::ignore = ReadRecord(answer, 3000ms, '\n');
+  }
+}
+
+bool CLaserTech::Shoot(CShotData& shot) {
+  if (std::exchange(m_firstShot, false)) SetUp();
+
+  const Stopwatch started;
+  QString buffer;
+  m_missing = 0;
+  while (!IsCancelled()) {
+    if (started.Elapsed() > kShotTimeout) {
+      SetLastError(InstError::NoDistance);
+      return false;
+    }
+    if (!buffer.contains(kTag)) {
+      QString line;
+      if (ReadRecord(line, 10'000ms, '\n')) buffer += line;
+      continue;
+    }
+    const qsizetype begin = buffer.indexOf(kTag);
+    const qsizetype end = buffer.lastIndexOf('\n');
+    if (end <= begin) {
+      if (m_missing != 0) {
+        SetMissingValueError(m_missing);
+        return false;
+      }
+      Clock::Sleep(1ms);
+      QString line;
+      if (ReadRecord(line, 10'000ms, '\n')) buffer += line;
+      continue;
+    }
+    if (ParseRecord(buffer.mid(begin, end - begin), shot)) return true;
+    // The next record may do better; one that lacks a value ends the shot.
+    buffer.remove(0, end + 1);
+    if (m_missing != 0) {
+      SetMissingValueError(m_missing);
+      return false;
+    }
+  }
+  return false;
+}
+
+bool CLaserTech::ShootRecordMode(CShotData& shot) {
+  QString line;
+  return ReadRecord(line, kShotTimeout, '\n') && ParseRecord(line, shot);
+}
+
+}  // namespace instruments

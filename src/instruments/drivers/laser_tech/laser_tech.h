@@ -1,0 +1,27 @@
+#pragma once
+
+#include "instruments/drivers/rangefinder/rangefinder.h"
+
+namespace instruments {
+
+/// Laser Technology rangefinders, which are set up before their first shot and then send a "$PLTIT,HV" record for
+/// each measurement.
+class CLaserTech : public CLaserRangefinder {
+ public:
+  CLaserTech(int brand, const QString& name);
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "LaserTech"; }
+
+  bool ParseRecord(const QString& text, CShotData& shot);
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  bool ShootRecordMode(CShotData& shot) override;
+
+ private:
+  void SetUp();
+
+  bool m_firstShot = true;
+};
+
+}  // namespace instruments

@@ -1,0 +1,280 @@
+#include "instruments/drivers/pentax/pentax.h"
+
+#include <QRegularExpression>
+
+#include "framework/angles.h"
+#include "framework/lengths.h"
+#include "framework/packed_angles.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "instruments/worker.h"
+#include "platform/files/bytes.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEtx = 0x03;
+constexpr std::int32_t kProfileVersion = 4;
+constexpr int kBaudRate = 1200;
+constexpr std::uint32_t kOneHourMs = 3'600'000;
+
+constexpr TextId kMeasureMode{1159};
+constexpr TextId kTrackingMode{1156};
+constexpr TextId kStatus{1182};
+constexpr TextId kNoBattery{1168};
+constexpr TextId kPressAnglesKey{1226};
+constexpr TextId kAveraging{1227};
+constexpr TextId kPressDistanceKey{1228};
+constexpr TextId kTrackingFailed{1229};
+constexpr TextId kInstrumentError{1230};
+
+constexpr qsizetype kUnitOffset = 2;
+constexpr qsizetype kValueOffset = 4;
+
+/// The unit letter and value text of a tagged field: "SAF 10.000" gives 'F' and "10.000".
+std::optional<std::pair<QChar, QString>> TaggedField(const QString& reply, const QString& tag) {
+  const qsizetype at = reply.indexOf(tag);
+  if (at < 0 || at + kValueOffset >= reply.size()) return {};
+  return std::pair(reply[at + kUnitOffset], reply.mid(at + kValueOffset).section(QRegularExpression("[ \r\n]"), 0, 0));
+}
+
+std::optional<double> TaggedAngle(const QString& reply, const QString& tag) {
+  const auto field = TaggedField(reply, tag);
+  if (!field) return {};
+  const auto& [unit, text] = *field;
+  switch (unit.toLatin1()) {
+    case 'C':
+      if (const auto degrees = ReadWholeDouble(text)) return mod2PI(DegreesToRadians(*degrees));
+      return {};
+    case 'D':
+      return DmsToRadians(ParseDottedAngle(text));
+    case 'G':
+      return mod2PI(GradsToRadians(ParseDottedAngle(text)));
+    case 'M':
+      if (const auto mils = ReadWholeDouble(text)) return mod2PI(MilsToRadians(*mils));
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+double ParseDottedAngle(const QString& text) {
+  const qsizetype first = text.indexOf('.');
+  const qsizetype second = first < 0 ? -1 : text.indexOf('.', first + 1);
+  if (second < 0) return 0;
+  constexpr qsizetype kMinuteDigits = 2;
+  const double head = ToDouble(text.left(first + 1 + kMinuteDigits));
+  const double tail = ToDouble(text.mid(second + 1)) / 10'000;
+  return head + tail;
+}
+
+std::optional<PentaxValues> ParsePentaxReply(const QString& reply, std::uint32_t shotFlags) {
+  const CShotData request(shotFlags);
+  PentaxValues values;
+  if (request.Wants(kShotSlopeDistance)) {
+    auto field = TaggedField(reply, "SA");
+    if (!field) field = TaggedField(reply, "SL");
+    if (!field) return {};
+    const std::optional<double> number = ReadWholeDouble(field->second);
+    if (!number) return {};
+    if (field->first == 'F') {
+      values.m_slopeDistance = *number * kMetresPerInternationalFoot;
+    } else if (field->first == 'M') {
+      values.m_slopeDistance = *number;
+    } else {
+      return {};
+    }
+  }
+  if (request.Wants(kShotZenithAngle)) {
+    const auto zenith = TaggedAngle(reply, "VV");
+    if (!zenith) return {};
+    values.m_zenithAngle = *zenith;
+  }
+  if (request.Wants(kShotHorizontalAngle)) {
+    const auto horizontal = TaggedAngle(reply, "HH");
+    if (!horizontal) return {};
+    values.m_horizontalAngle = *horizontal;
+  }
+  return values;
+}
+
+CPentax::CPentax(int brand, const QString& name) : CInstrument(brand, name, {"DEAD", "PTS-III", "PCS"}) {}
+
+std::uint32_t CPentax::GetCaps(InstCaps query) const {
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      return kBaudRate;
+    case InstCaps::CircleCannotBeSet:
+      return GetInstModel() != kPtsIii || Settings().m_leaveCircleAlone;
+    case InstCaps::ContinuousShotIntervalMs:
+    case InstCaps::KeepAliveIntervalMs:
+    case InstCaps::BatteryCheckIntervalMs:
+      return kOneHourMs;
+    case InstCaps::Reflectorless:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+std::vector<ModelChoice> CPentax::GetModelChoices() const {
+  return {{GetModelName(kPtsIii), kPtsIii}, {GetModelName(kPcs), kPcs}};
+}
+
+void CPentax::LoadSettings() {
+  m_settings.Set(PentaxSettings::Load(Section()));
+  InitCollimationCorrections();
+}
+
+void CPentax::StoreSettings(const PentaxSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+void CPentax::WriteProfile(ByteWriter& out) const {
+  out.Write<std::int32_t>(kProfileVersion);
+  Settings().Write(out);
+}
+
+bool CPentax::ReadProfile(ByteReader& in) {
+  if (in.Read<std::int32_t>() != kProfileVersion || !in.Ok()) return false;
+  PentaxSettings settings = Settings();
+  settings.Read(in);
+  if (!in.Ok()) return false;
+  StoreSettings(settings);
+  return true;
+}
+
+std::vector<CEdmMode> CPentax::GetEdmModes() {
+  return {{LoadResourceString(kMeasureMode), false}, {LoadResourceString(kTrackingMode), true}};
+}
+
+std::optional<CEdmMode> CPentax::GetEdmMode() {
+  const int mode = Settings().m_edmMode;
+  if (mode != 0 && mode != 1) return {};
+  return GetEdmModes()[mode];
+}
+
+bool CPentax::SetEdmMode(const CEdmMode& mode) {
+  const std::vector<CEdmMode> modes = GetEdmModes();
+  const auto found = std::ranges::find(modes, mode);
+  if (found == modes.end()) return false;
+  const int index = static_cast<int>(found - modes.begin());
+  m_settings.Update([index](PentaxSettings& settings) { settings.m_edmMode = index; });
+  return true;
+}
+
+bool CPentax::SetToFastEdmMode() {
+  m_settings.Update([](PentaxSettings& settings) { settings.m_edmMode = 1; });
+  return true;
+}
+
+void CPentax::RefreshStatus() {
+  m_status.Update([](CStatusData& status) {
+    status.SetStatusData_Status(LoadResourceString(kStatus));
+    status.m_batteryLevel = -1;
+    status.m_externalPowerLevel = -1;
+    status.SetStatusData_BatteryStatus(LoadResourceString(kNoBattery));
+  });
+}
+
+bool CPentax::WriteCommand(const QString& text, std::chrono::milliseconds pause) {
+  SetPortTimeout(*this, 100ms);
+  if (!WriteToPort(*this, text)) return false;
+  Clock::Sleep(pause);
+  return true;
+}
+
+bool CPentax::ReadReply(QString& reply, std::chrono::milliseconds timeout) {
+  reply.clear();
+  SetPortTimeout(*this, 1000ms);
+  const Stopwatch started;
+  while (!IsCancelled()) {
+    const PortReply piece = ReadFromPort(*this, "\n", 100ms);
+    reply += piece.m_text;
+    if (piece) {
+      if (!reply.startsWith('j')) return true;
+      // The instrument reports an error in place of the values.
+      if (Settings().m_edmMode == 1) {
+        MessageBoxById(kTrackingFailed);
+      } else {
+        MessageBoxByIdType(kInstrumentError, MessageStyle::Error);
+      }
+      return false;
+    }
+    if (!Worker().IsOperationRunning(AsyncOperation::RecordMode) && started.Elapsed() > timeout) return false;
+  }
+  return false;
+}
+
+bool CPentax::Shoot(CShotData& shot) {
+  PurgePort(*this);
+  const PentaxSettings settings = Settings();
+  const bool distance = shot.Wants(kShotSlopeDistance);
+  if (!distance) {
+    if (GetInstModel() == 0) MessageBoxById(kPressAnglesKey);
+    std::ignore = WritePortChar(*this, 'e');
+    Clock::Sleep(500ms);
+  } else {
+    if (settings.m_averaging == 1) {
+      MessageBoxById(kAveraging);
+    } else if (GetInstModel() == 0 && settings.m_edmMode == 0) {
+      MessageBoxById(kPressDistanceKey);
+    }
+    WriteCommand(GetInstModel() == kPcs ? "l" : "a", 0ms);
+    Clock::Sleep(500ms);
+  }
+
+  QString reply;
+  if (!ReadReply(reply, distance ? 60'000ms : 3000ms)) return false;
+  const std::optional<PentaxValues> values = ParsePentaxReply(reply, shot.m_flags);
+  if (!values) {
+    SetMissingValueError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+    return false;
+  }
+  if (distance) {
+    // The instrument is told that the distance has been taken.
+    std::ignore = WritePortChar(*this, 'h');
+    std::ignore = ReadPortUntil(*this, '\n', 1000ms);
+    shot.m_slopeDistance = values->m_slopeDistance;
+  }
+  if (shot.Wants(kShotZenithAngle)) shot.m_zenithAngle = values->m_zenithAngle;
+  if (shot.Wants(kShotHorizontalAngle)) shot.m_horizontalAngle = values->m_horizontalAngle;
+  return true;
+}
+
+bool CPentax::SetCircle(double horizontalAngle) {
+  if (GetInstModel() != kPtsIii) return false;
+  PurgePort(*this);
+  const double reduced = mod2PI(horizontalAngle);
+  const double value =
+      UsesGons() ? reduced / kRadiansPerGon : RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
+  const QString number = Format("%09.4lf", value);
+  constexpr qsizetype kThroughMinutes = 7;
+  const QString dotted = number.left(kThroughMinutes) + '.' + number.right(2);
+  const QString command = "HHD +" + dotted + QChar(kEtx);
+
+  if (!WritePortChar(*this, 'l') || ReadPortBytes(*this, '\n', 3000ms) != 'm') return false;
+  WriteCommand("p60", 0ms);
+  std::ignore = ReadPortUntil(*this, '\n', 1000ms);
+  for (const char request : {'l', 'q'}) {
+    std::ignore = WritePortChar(*this, request);
+    std::ignore = ReadPortUntil(*this, '\n', 1000ms);
+  }
+  if (!WriteCommand(command, 0ms) || ReadPortBytes(*this, '\n', 3000ms) != 'i') return false;
+  std::ignore = WritePortChar(*this, 'l');
+  std::ignore = ReadPortUntil(*this, '\n', 1000ms);
+  WriteCommand("p;0", 0ms);
+  return ReadPortUntil(*this, '\n', 1000ms);
+}
+
+}  // namespace instruments

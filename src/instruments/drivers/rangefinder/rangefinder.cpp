@@ -1,0 +1,187 @@
+#include "instruments/drivers/rangefinder/rangefinder.h"
+
+#include "framework/angles.h"
+#include "instruments/port_io.h"
+#include "instruments/reply_parsing.h"
+#include "instruments/units.h"
+#include "instruments/worker.h"
+#include "platform/files/bytes.h"
+#include "platform/system/clock.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int32_t kProfileVersion = 1;
+constexpr int kBaudRate = 4800;
+constexpr std::uint32_t kOneHourMs = 3'600'000;
+
+/// A field's text, up to the next comma or the checksum; nothing when the record has no such field.
+std::optional<QString> FieldText(const QString& record, int field) {
+  if (field < 0) return {};
+  const std::optional<qsizetype> start = field == 0 ? std::optional<qsizetype>(0) : FindCommaField(field, record);
+  if (!start) return {};
+  return TokenAt(record, ",*\r\n", *start);
+}
+
+std::optional<double> Number(const QString& text) {
+  if (text.isEmpty() || (!text.front().isDigit() && text.front() != '-' && text.front() != '+' && text.front() != '.'))
+    return {};
+  return ReadWholeDouble(text);
+}
+
+}  // namespace
+
+RangefinderReading ReadRangefinderRecord(const QString& record, const RangefinderRecordForm& form,
+                                         std::uint32_t shotFlags, const RangefinderSettings& settings) {
+  RangefinderReading reading;
+  const CShotData request(shotFlags);
+
+  // The value, or nothing with the bit set when it is missing; an empty field that may stay empty gives unset.
+  const auto read = [&](int field, int unitField, std::uint32_t bit, bool reject,
+                        const std::function<bool(const QString&)>& unitIsRight) -> std::optional<double> {
+    const std::optional<QString> text = FieldText(record, field);
+    if (!text) {
+      reading.m_missing |= bit;
+      return {};
+    }
+    if (text->isEmpty()) {
+      if (reject) reading.m_missing |= bit;
+      return kUnset;
+    }
+    const std::optional<double> number = Number(*text);
+    const std::optional<QString> unit = FieldText(record, unitField);
+    if (!number || (unitIsRight && (!unit || !unitIsRight(*unit)))) reading.m_missing |= bit;
+    return number;
+  };
+  const auto degrees = [](const QString& unit) { return unit.startsWith('D'); };
+
+  const RangefinderFields& fields = form.m_fields;
+  if (request.Wants(kShotHorizontalAngle)) {
+    const auto value = read(fields.m_horizontal, fields.m_horizontalUnit, kShotHorizontalAngle,
+                            settings.m_rejectWithoutHorizontalAngle, degrees);
+    if (value && IsSet(*value)) {
+      reading.m_horizontalAngle = DegreesToRadians(form.m_horizontalReversed ? 360 - *value : *value);
+      reading.m_horizontalAngle = mod2PI(reading.m_horizontalAngle);
+    }
+  }
+  if (request.Wants(kShotZenithAngle)) {
+    const auto value =
+        read(fields.m_vertical, fields.m_verticalUnit, kShotZenithAngle, settings.m_rejectWithoutZenith, degrees);
+    if (value && IsSet(*value)) {
+      const double zenith = form.m_vertical == VerticalAngle::Zenith      ? *value
+                            : form.m_vertical == VerticalAngle::FromNadir ? 180 - *value
+                                                                          : 90 - *value;
+      reading.m_zenithAngle = mod2PI(DegreesToRadians(zenith));
+    }
+  }
+  if (request.Wants(kShotSlopeDistance)) {
+    const auto knownUnit = [](const QString& unit) {
+      return unit.startsWith('F') || unit.startsWith('M') || unit.startsWith('Y');
+    };
+    const auto value =
+        read(fields.m_distance, fields.m_distanceUnit, kShotSlopeDistance, settings.m_rejectWithoutDistance,
+             form.m_distanceUnitChecked ? std::function<bool(const QString&)>(knownUnit) : nullptr);
+    if (value && IsSet(*value)) {
+      double distance = *value;
+      if (const std::optional<QString> unit = FieldText(record, fields.m_distanceUnit)) {
+        distance = ConvertDistanceByUnitLetter(distance, *unit);
+      }
+      reading.m_slopeDistance = DistanceToMetres(distance);
+    }
+  }
+  return reading;
+}
+
+CLaserRangefinder::CLaserRangefinder(int brand, const QString& name, QStringList modelNames, InstType type)
+    : CInstrument(brand, name, std::move(modelNames), type) {}
+
+std::uint32_t CLaserRangefinder::GetCaps(InstCaps query) const {
+  const RangefinderSettings settings = Settings();
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      return kBaudRate;
+    case InstCaps::RecordMode:
+    case InstCaps::RecordModeInstructions:
+    case InstCaps::Reflectorless:
+    case InstCaps::CircleCannotBeSet:
+      return 1;
+    case InstCaps::AcceptsNoHorizontalAngle:
+      return !settings.m_rejectWithoutHorizontalAngle;
+    case InstCaps::AcceptsNoZenithAngle:
+      return !settings.m_rejectWithoutZenith;
+    case InstCaps::AcceptsNoDistance:
+      return !settings.m_rejectWithoutDistance;
+    case InstCaps::ExplainsShotErrors:
+      return m_missing;
+    case InstCaps::ContinuousShotIntervalMs:
+    case InstCaps::KeepAliveIntervalMs:
+    case InstCaps::BatteryCheckIntervalMs:
+      return kOneHourMs;
+    default:
+      return 0;
+  }
+}
+
+void CLaserRangefinder::LoadSettings() {
+  m_settings.Set(RangefinderSettings::Load(Section()));
+}
+
+void CLaserRangefinder::StoreSettings(const RangefinderSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+double CLaserRangefinder::GetMagneticDeclination() {
+  const RangefinderSettings settings = Settings();
+  return settings.m_useDeclination ? settings.m_declination : kUnset;
+}
+
+void CLaserRangefinder::WriteProfile(ByteWriter& out) const {
+  out.Write<std::int32_t>(kProfileVersion);
+  Settings().Write(out);
+}
+
+bool CLaserRangefinder::ReadProfile(ByteReader& in) {
+  if (in.Read<std::int32_t>() != kProfileVersion || !in.Ok()) return false;
+  RangefinderSettings settings = Settings();
+  settings.Read(in);
+  if (!in.Ok()) return false;
+  StoreSettings(settings);
+  return true;
+}
+
+bool CLaserRangefinder::InRecordMode() const {
+  return Worker().IsOperationRunning(AsyncOperation::RecordMode);
+}
+
+bool CLaserRangefinder::ReadRecord(QString& text, std::chrono::milliseconds timeout, char terminator) {
+  text.clear();
+  SetPortTimeout(*this, 1000ms);
+  const Stopwatch started;
+  const QString end(QChar::fromLatin1(terminator));
+  while (!IsCancelled()) {
+    const PortReply piece = ReadFromPort(*this, end, 100ms);
+    if (piece) {
+      text += piece.m_text;
+      return true;
+    }
+    if (!piece.m_text.isEmpty()) text += piece.m_text;
+    if (!InRecordMode() && started.Elapsed() > timeout) return false;
+  }
+  PurgePort(*this);
+  return false;
+}
+
+bool CLaserRangefinder::TakeReading(const RangefinderReading& reading, CShotData& shot) {
+  m_missing = reading.m_missing;
+  if (reading.m_missing != 0) return false;
+  if (shot.Wants(kShotHorizontalAngle)) shot.m_horizontalAngle = reading.m_horizontalAngle;
+  if (shot.Wants(kShotZenithAngle)) shot.m_zenithAngle = reading.m_zenithAngle;
+  if (shot.Wants(kShotSlopeDistance)) shot.m_slopeDistance = reading.m_slopeDistance;
+  return true;
+}
+
+}  // namespace instruments

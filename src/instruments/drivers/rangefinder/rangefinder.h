@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include "instruments/drivers/rangefinder/rangefinder_settings.h"
+#include "instruments/instrument.h"
+
+namespace instruments {
+
+/// The fields of a comma-separated record that hold the three values and their units; -1 for one that it lacks.
+struct RangefinderFields {
+  int m_distance;
+  int m_distanceUnit;
+  int m_horizontal;
+  int m_horizontalUnit;
+  int m_vertical;
+  int m_verticalUnit;
+};
+
+/// How a record gives the vertical angle, in degrees.
+enum class VerticalAngle { Zenith, FromNadir, Inclination };
+
+/// The values of a record, in radians and metres, and the ShotFlags of those that the shot needs and lacks.
+struct RangefinderReading {
+  double m_horizontalAngle = kUnset;
+  double m_zenithAngle = kUnset;
+  double m_slopeDistance = kUnset;
+  std::uint32_t m_missing = 0;
+};
+
+/// How one maker's records are read.
+struct RangefinderRecordForm {
+  RangefinderFields m_fields;
+  VerticalAngle m_vertical = VerticalAngle::Zenith;
+  bool m_horizontalReversed = false;  ///< Counted counter-clockwise.
+  bool m_distanceUnitChecked = true;  ///< The unit must be F, M or Y.
+};
+
+/// Reads the values that the shot flags ask for. An empty field counts as missing only where the settings reject a
+/// shot without that value; otherwise the value stays unset.
+[[nodiscard]] RangefinderReading ReadRangefinderRecord(const QString& record, const RangefinderRecordForm& form,
+                                                       std::uint32_t shotFlags, const RangefinderSettings& settings);
+
+/// The base of the handheld laser rangefinders: the device measures when its trigger is pressed and sends one record
+/// a measurement. It keeps the rules for missing values and the magnetic declination, and its settings page.
+class CLaserRangefinder : public CInstrument {
+ public:
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  void LoadSettings() override;
+  bool AddSettingsPages(CSettings& screen) override;
+  [[nodiscard]] RangefinderSettings Settings() const { return m_settings.Get(); }
+  void StoreSettings(const RangefinderSettings& settings);
+  bool UsingMagneticDeclination() override { return Settings().m_useDeclination; }
+  double GetMagneticDeclination() override;
+
+ protected:
+  CLaserRangefinder(int brand, const QString& name, QStringList modelNames, InstType type);
+
+  /// Waits for a line; in record mode for as long as it takes.
+  bool ReadRecord(QString& text, std::chrono::milliseconds timeout, char terminator);
+  /// Takes the reading into the shot, and remembers what was missing for the capability query.
+  bool TakeReading(const RangefinderReading& reading, CShotData& shot);
+  [[nodiscard]] bool InRecordMode() const;
+
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+  std::atomic<std::uint32_t> m_missing = 0;
+
+ private:
+  Guarded<RangefinderSettings> m_settings;
+};
+
+}  // namespace instruments

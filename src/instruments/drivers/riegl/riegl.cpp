@@ -1,0 +1,151 @@
+#include "instruments/drivers/riegl/riegl.h"
+
+#include <cmath>
+
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/library_settings.h"
+#include "instruments/port_io.h"
+#include "instruments/reply_parsing.h"
+#include "instruments/units.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kCan = 0x18;
+constexpr char kEm = 0x19;
+constexpr char kFormFeed = 0x0C;
+constexpr char kDle = 0x10;
+constexpr int kBaudRate = 9600;
+constexpr auto kCommandPause = 100ms;
+
+constexpr RangefinderRecordForm kCommaRecord{.m_fields = {1, 2, 9, 10, 11, 12},
+                                             .m_vertical = VerticalAngle::Zenith,
+                                             .m_horizontalReversed = true,
+                                             .m_distanceUnitChecked = false};
+
+std::optional<double> NumberAfterLast(const QString& reply, QChar letter) {
+  const qsizetype at = reply.lastIndexOf(letter);
+  if (at < 0) return {};
+  const auto number = ReadLeadingDouble(QStringView(reply).sliced(at + 1));
+  return number ? std::optional(number->value) : std::nullopt;
+}
+
+}  // namespace
+
+CRiegl::CRiegl(int brand, const QString& name)
+    : CLaserRangefinder(brand, name, {LoadResourceString(TextId{1601}), LoadResourceString(TextId{1602})},
+                        InstType::LaserRangefinder) {}
+
+std::uint32_t CRiegl::GetCaps(InstCaps query) const {
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      return kBaudRate;
+    case InstCaps::CircleCannotBeSet:
+      return GetInstModel() != kWithAngles;
+    case InstCaps::AcceptsNoHorizontalAngle:
+      return GetInstModel() != kWithAngles || !Settings().m_rejectWithoutHorizontalAngle;
+    default:
+      return CLaserRangefinder::GetCaps(query);
+  }
+}
+
+void CRiegl::SelectModel(int model) {
+  SetInstModel(model);
+  SetType(model == kWithAngles ? InstType::TotalStation : InstType::LaserRangefinder);
+}
+
+bool CRiegl::ReadReplyLine(QString& reply, std::chrono::milliseconds timeout) {
+  return ReadRecord(reply, timeout, '\r');
+}
+
+bool CRiegl::Shoot(CShotData& shot) {
+  if (Settings().m_autoTrigger) {
+    std::ignore = WritePortChar(*this, shot.Wants(kShotSlopeDistance) ? kCan : kEm);
+    Clock::Sleep(kCommandPause);
+  }
+  QString reply;
+  if (!ReadReplyLine(reply, 30'000ms)) return false;
+  if (ParseReply(reply, shot)) return true;
+  SetMissingValueError(m_missing);
+  return false;
+}
+
+bool CRiegl::ShootRecordMode(CShotData& shot) {
+  QString reply;
+  return ReadReplyLine(reply, 10'000ms) && ParseReply(reply, shot);
+}
+
+bool CRiegl::ParseReply(const QString& reply, CShotData& shot) {
+  m_missing = 0;
+  if (GetInstModel() != kWithAngles) return ParseTaggedReply(reply, shot);
+  if (!VerifyNmeaChecksum(reply)) {
+    SetLastError(InstError::NoUsableValue);
+    return false;
+  }
+  return TakeReading(ReadRangefinderRecord(reply, kCommaRecord, shot.m_flags, Settings()), shot);
+}
+
+bool CRiegl::ParseTaggedReply(QString reply, CShotData& shot) {
+  const RangefinderSettings settings = Settings();
+  RangefinderReading reading;
+  if (!reply.contains('r') && !ReadReplyLine(reply, 10'000ms)) return false;
+
+  if (const std::optional<double> distance = NumberAfterLast(reply, 'r')) {
+    reading.m_slopeDistance = DistanceToMetres(*distance);
+  } else if (settings.m_rejectWithoutDistance) {
+    reading.m_missing |= kShotSlopeDistance;
+  }
+  if (const std::optional<double> inclination = NumberAfterLast(reply, 'i')) {
+    reading.m_zenithAngle = UsesGons() ? GradsToRadians(100 - *inclination) : DegreesToRadians(90 - *inclination);
+  } else if (settings.m_rejectWithoutZenith) {
+    reading.m_missing |= kShotZenithAngle;
+  }
+  return TakeReading(reading, shot);
+}
+
+bool CRiegl::Exchange(const QByteArray& command, std::chrono::milliseconds timeout) {
+  if (!WritePortBuffer(*this, command)) return false;
+  Clock::Sleep(kCommandPause);
+  return ReadPortUntil(*this, '\r', timeout);
+}
+
+bool CRiegl::SetCircle(double horizontalAngle) {
+  if (GetInstModel() != kWithAngles) return false;
+  const bool listening = Exchange(QByteArray(1, kFormFeed), 3000ms);
+  for (const char* command : {"EH0\r", "W\r", "Q\r"}) std::ignore = Exchange(command, 1000ms);
+
+  CShotData pointing(kShotAngles);
+  if (!TakeShot(pointing) || !listening) return false;
+
+  // The rangefinder keeps an offset to its own circle, in hundredths of a degree.
+  const double offset = mod2PI(kTwoPi - (horizontalAngle - pointing.m_horizontalAngle));
+  const auto hundredths =
+      static_cast<long long>(std::trunc(DmsToDegrees(DegreesToDms(RadiansToDegrees(offset))) * 100));
+  const bool set = Exchange(QByteArray(1, kFormFeed), 3000ms);
+  for (const QString& command : {Format("EH%ld\r", hundredths), QString("W\r"), QString("Q\r")}) {
+    std::ignore = Exchange(command.toLatin1(), 1000ms);
+  }
+  PlayFeedbackSound(set ? FeedbackSound::Success : FeedbackSound::Error);
+  return set;
+}
+
+bool CRiegl::Configure() {
+  const bool feet = GetLibrarySettings().m_distanceUnit != DistanceUnit::Metres;
+  const char* unit = feet ? "U1\r" : "U0\r";
+  if (GetInstModel() == kWithAngles) {
+    std::ignore = Exchange(QByteArray(1, kFormFeed), 3000ms);
+    for (const char* command : {"CB6\r", "CP0\r", "SM2\r", unit, "W\r", "Q\r"}) std::ignore = Exchange(command, 1000ms);
+  }
+  const bool answered = Exchange(QByteArray(1, kDle), 3000ms);
+  for (const char* command : {"F17\r", "CB6\r", "CP0\r", unit, "W\r", "Q\r"}) std::ignore = Exchange(command, 1000ms);
+  return answered;
+}
+
+}  // namespace instruments

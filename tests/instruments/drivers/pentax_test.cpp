@@ -1,0 +1,98 @@
+#include "instruments/drivers/pentax/pentax.h"
+
+#include "instruments/library.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+const double kCircle = (123 + 45 / 60.0 + 6 / 3600.0) * kDegree;
+
+class PentaxWire : public test::WiredInstrument {
+ public:
+  explicit PentaxWire(int model = CPentax::kPtsIii, const QStringList& settings = {})
+      : WiredInstrument(brand::kPentax, model, settings) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+    On("a", "SAF 10.000 VVD 90.00.00 HHD 123.45.06\n");
+    On("e", "VVD 90.15.30 HHD 245.28.10\n");
+    On("h", "\n");
+  }
+};
+
+class PentaxTest : public testing::Test {
+ protected:
+  const test::FastClock clock{20};
+};
+
+TEST_F(PentaxTest, AShotReadsTheTaggedFieldsAndIsAnswered) {
+  PentaxWire wire;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 3.048, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalAngle, kCircle, 1e-12);
+  EXPECT_EQ(wire.Received(), "ah");
+  EXPECT_EQ(wire.BaudRate(), 1200);
+
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_zenithAngle, (90 + 15 / 60.0 + 30 / 3600.0) * kDegree, 1e-12);
+  EXPECT_TRUE(wire.Received().endsWith("e"));
+}
+
+TEST_F(PentaxTest, UnknownUnitsAndErrorsDeliverNoShot) {
+  PentaxWire wire;
+  wire.On("a", "SAF 10.000 VVX 90.00.00 HHD 123.45.06\n");
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  wire.On("a", "SAQ 10.000 VVD 90.00.00 HHD 123.45.06\n");
+  EXPECT_FALSE(iTakeShot(wire, shot));
+
+  wire.On("a", "j03\n");
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1230});
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+}
+
+TEST_F(PentaxTest, AveragedDistancesAreAnnounced) {
+  PentaxWire wire(CPentax::kPtsIii, {"DistAverage=1"});
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1227});
+  CShotData shot;
+  EXPECT_TRUE(iTakeShot(wire, shot));
+}
+
+TEST_F(PentaxTest, TheCircleIsSetInSteps) {
+  PentaxWire wire;
+  wire.On("l", "m\n");
+  wire.On("p60", "\n");
+  wire.On("q", "\n");
+  wire.On("HHD +0123.45.06\x03", "i\n");
+  wire.On("p;0", "\n");
+  EXPECT_TRUE(iSetCircle(wire, kCircle));
+  EXPECT_EQ(wire.Received(), "lp60lqHHD +0123.45.06\x03lp;0");
+
+  wire.On("HHD +0123.45.06\x03", "x\n");
+  EXPECT_FALSE(iSetCircle(wire, kCircle));
+}
+
+TEST_F(PentaxTest, ThePcsLeavesItsCircleAlone) {
+  PentaxWire wire(CPentax::kPcs);
+  EXPECT_FALSE(iSetCircle(wire, kCircle));
+  EXPECT_EQ(wire.Received(), "");
+  EXPECT_TRUE(iGetCaps(wire, InstCaps::CircleCannotBeSet));
+}
+
+TEST(PentaxReplies, DottedAngles) {
+  EXPECT_DOUBLE_EQ(ParseDottedAngle("123.45.06"), 123.4506);
+  EXPECT_DOUBLE_EQ(ParseDottedAngle("0.00.5"), 0.0005) << "five seconds";
+  EXPECT_EQ(ParseDottedAngle("123.45"), 0);
+}
+
+}  // namespace
+}  // namespace instruments

@@ -1,0 +1,188 @@
+#include "instruments/drivers/laser_atlanta/laser_atlanta.h"
+#include "instruments/drivers/laser_craft/laser_craft.h"
+#include "instruments/drivers/laser_tech/laser_tech.h"
+#include "instruments/drivers/riegl/riegl.h"
+#include "instruments/library.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+class Rangefinders : public testing::Test {
+ protected:
+  Rangefinders() {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+  }
+
+  test::InstrumentLibrary library;
+};
+
+/// A rangefinder sends its records by itself: the shot is started, and then the record arrives.
+std::optional<CShotData> ShotFromRecord(test::WiredInstrument& wire, const QByteArray& record,
+                                        std::uint32_t flags = kShotEverything) {
+  EXPECT_TRUE(iShotAsync(wire, flags));
+  EXPECT_TRUE(test::Eventually([&] { return iGetInstrument()->Port() != nullptr; }));
+  wire.Send(record);
+  test::FinishAsyncOperation(wire);
+  CShotData shot(flags);
+  return iGetShotData(wire, shot) ? std::optional(shot) : std::nullopt;
+}
+
+TEST_F(Rangefinders, LaserAtlantaRecordsGiveTheirVerticalAngleEitherWay) {
+  CLaserAtlanta driver(brand::kLaserAtlanta, {});
+  CShotData shot;
+  ASSERT_TRUE(driver.ParseRecord("$LA1KA,12.5,M,45.0,D,,80.0,D,*6A\r\n", shot));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 12.5);
+  EXPECT_NEAR(shot.m_horizontalAngle, 45 * kDegree, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, 100 * kDegree, 1e-12);
+  ASSERT_TRUE(driver.ParseRecord("$LA1KA,12.5,M,45.0,D,,80.0,D,,*46\r\n", shot));
+  EXPECT_NEAR(shot.m_zenithAngle, 80 * kDegree, 1e-12);
+  ASSERT_TRUE(driver.ParseRecord("$LA1KD,0,12.5,M,x,45.0,D,x,80.0,D*73\r\n", shot));
+  EXPECT_NEAR(shot.m_zenithAngle, 100 * kDegree, 1e-12);
+}
+
+TEST_F(Rangefinders, BadRecordsSayWhy) {
+  struct Case {
+    const char* record;
+    InstError error;
+  };
+  const Case cases[] = {
+      {"$LA1KD,1,12.5,M,45.0,D,,80.0,D*5E\r\n", InstError::UnexpectedReply},
+      {"$LA1KA,12.5,M,45.0,D,,80.0,D,*6B\r\n", InstError::NoUsableValue},
+      {"$LA1KA,,M,45.0,D,,80.0,D,*72\r\n", InstError::NoDistance},
+      {"$LA1KA,12.5,X,45.0,D,,80.0,D,*7F\r\n", InstError::NoDistance},
+  };
+  test::WiredInstrument wire(brand::kLaserAtlanta);
+  for (const Case& bad : cases) {
+    EXPECT_FALSE(ShotFromRecord(wire, bad.record)) << bad.record;
+    EXPECT_EQ(iGetLastError(wire), bad.error) << bad.record;
+  }
+  EXPECT_EQ(wire.Received(), "") << "a rangefinder is never sent anything";
+}
+
+TEST_F(Rangefinders, AMissingValueThatIsAllowedStaysUnset) {
+  test::WiredInstrument wire(brand::kLaserAtlanta, 0, {"RejectWithoutSlopeDistance=0"});
+  const std::optional<CShotData> shot = ShotFromRecord(wire, "$LA1KA,,M,45.0,D,,80.0,D,*72\r\n");
+  ASSERT_TRUE(shot);
+  EXPECT_FALSE(IsSet(shot->m_slopeDistance));
+  EXPECT_NEAR(shot->m_horizontalAngle, 45 * kDegree, 1e-12);
+  EXPECT_TRUE(iGetCaps(wire, InstCaps::AcceptsNoDistance));
+}
+
+TEST_F(Rangefinders, LaserCraftTakesBothItsRecords) {
+  CLaserCraft driver(brand::kLaserCraft, {});
+  CShotData shot;
+  ASSERT_TRUE(driver.ParseRecord("$PLCI,12.5,M,45.0,D,,80.0,D*66\r\n", shot));
+  EXPECT_NEAR(shot.m_zenithAngle, 80 * kDegree, 1e-12);
+  EXPECT_FALSE(driver.ParseRecord("$LA1KB,12.5,M*00\r\n", shot));
+  EXPECT_EQ(driver.GetLastErrorCode(), InstError::UnexpectedReply);
+  driver.SelectModel(CLaserCraft::kFastModel);
+  EXPECT_EQ(driver.GetCaps(InstCaps::DefaultBaudRate), 19'200u);
+}
+
+TEST_F(Rangefinders, ATruPulseIsSetUpOnceAndGivesItsInclinationAsAZenith) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLaserTech);
+  iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  wire.On("$MM,2\r\n", "$OK\r\n");
+  wire.On("$TM,0\r\n", "$OK\r\n");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n"));
+  wire.Send("$PLTIT,HV,10.0,F,270.0,D,5.0,D,10.1,F*66\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, 270 * kDegree, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, 85 * kDegree, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 10.1 * 1200 / 3937, 1e-12);
+
+  wire.ClearReceived();
+  EXPECT_FALSE(ShotFromRecord(wire, "$PLTIT,HV,10.0,F,270.0,D,5.0,D,,F*78\r\n"));
+  EXPECT_EQ(iGetLastError(wire), InstError::NoDistance);
+  EXPECT_EQ(wire.Received(), "") << "set up once";
+}
+
+TEST_F(Rangefinders, RieglRecordsWithAngles) {
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles, {"RejectWithoutHorizAngle=0"});
+  const std::optional<CShotData> shot = ShotFromRecord(wire, "$RGL,123.457,M,x,x,x,x,x,x,90.0,D,90.2583,D*00\r");
+  ASSERT_TRUE(shot);
+  EXPECT_NEAR(shot->m_horizontalAngle, 270 * kDegree, 1e-12);
+  EXPECT_NEAR(shot->m_zenithAngle, 90.2583 * kDegree, 1e-12);
+  EXPECT_DOUBLE_EQ(shot->m_slopeDistance, 123.457);
+
+  const std::optional<CShotData> feet = ShotFromRecord(wire, "$RGL,123.457,F,x,x,x,x,x,x,,D,90.2583,D*1C\r");
+  ASSERT_TRUE(feet);
+  EXPECT_FALSE(IsSet(feet->m_horizontalAngle));
+  EXPECT_NEAR(feet->m_slopeDistance, 123.457 * 0.3048, 1e-12);
+  EXPECT_FALSE(ShotFromRecord(wire, "$RGL,123.457,F,x,x,x,x,x,x,,D,90.2583,D*1D\r"));
+  EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
+  EXPECT_EQ(iGetInstrument()->GetType(), InstType::TotalStation);
+}
+
+TEST_F(Rangefinders, TheRieglWithoutAnglesReadsItsLetters) {
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kDistanceOnly);
+  const std::optional<CShotData> shot =
+      ShotFromRecord(wire, "r123.457 i-0.2583\r", kShotSlopeDistance | kShotZenithAngle);
+  ASSERT_TRUE(shot);
+  EXPECT_DOUBLE_EQ(shot->m_slopeDistance, 123.457);
+  EXPECT_NEAR(shot->m_zenithAngle, 90.2583 * kDegree, 1e-12);
+
+  EXPECT_FALSE(ShotFromRecord(wire, "r123.457\r"));
+  EXPECT_EQ(iGetLastError(wire), InstError::NoZenithAngle);
+}
+
+TEST_F(Rangefinders, TheRieglCircleIsSetThroughItsOffset) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles);
+  wire.On("\x0C", "\r");
+  for (const char* command : {"EH0\r", "W\r", "EH24500\r"}) wire.On(command, "\r");
+  // The measurement of the present circle follows the answer to the last command before it.
+  wire.On("Q\r", "\r$RGL,123.457,M,x,x,x,x,x,x,90.0,D,90.2583,D*00\r");
+  EXPECT_TRUE(iSetCircle(wire, 25 * kDegree));
+  EXPECT_TRUE(wire.Received().contains("EH24500\r")) << wire.Received().toStdString();
+
+  wire.Unplug();
+  EXPECT_FALSE(iSetCircle(wire, 25 * kDegree)) << "nothing answered";
+}
+
+TEST_F(Rangefinders, TheSettingsPageAndTheProfile) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kRejectWithoutDistance{1077};
+  constexpr ControlId kDeclination{1036};
+  constexpr ControlId kConfigure{5054};
+
+  test::WiredInstrument wire(brand::kLaserAtlanta);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kConfigure));
+    surveyor.Check(kRejectWithoutDistance, false);
+    surveyor.Type(kDeclination, "12.30");
+    surveyor.Picture("rangefinder_general");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_TRUE(iUsingMagneticDeclination(wire));
+  EXPECT_DOUBLE_EQ(iGetMagneticDeclination(wire), 12.3);
+
+  const QString path = test::WriteFile("laser.ins", {});
+  ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));
+  ByteWriter expected;
+  for (const int value : {1, 0, 1, 0, 1}) expected.Write<std::int32_t>(value);
+  expected.Write<double>(12.3);
+  expected.Write<std::int32_t>(0);
+  EXPECT_EQ(test::ReadFile(path), expected.Bytes());
+
+  ByteWriter other;
+  other.Write<std::int32_t>(2);
+  EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("v2.ins", other.Bytes()), 0));
+  EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+}
+
+}  // namespace
+}  // namespace instruments
