@@ -65,26 +65,38 @@ class RoadReader {
   bool Cancelled() const { return m_host.IsCancelled(); }
   double Direction(double azimuth) const { return LnxAzimuthToDirection(azimuth, m_south); }
 
-  bool ReadHorizontalAlignment(const Element& root);
-  bool AddStraight(const Element& element);
-  bool AddArc(const Element& element);
-  bool AddSpiral(const Element& element, bool entry);
+  bool LnxReadHorizontalAlignment(const Element& root);
+  bool LnxAddStraight(const Element& element);
+  bool LnxAddArc(const Element& element);
+  bool LnxAddSpiral(const Element& element, bool entry);
   void FillHorizontal(const CLnxHorizontalElement& values, CSurveyFileLnxHorzAlignSeg& group) const;
 
-  bool ReadVerticalAlignment(const Element& root);
+  bool LnxReadVerticalAlignment(const Element& root);
+  bool LnxAddVerticalPoint(const Element& element) { return AddVertical(element, LnxVerticalType::Point); }
+  bool LnxAddVerticalArc(const Element& element) { return AddVertical(element, LnxVerticalType::Arc); }
+  bool LnxAddVerticalParabola(const Element& element) { return AddVertical(element, LnxVerticalType::Parabola); }
+  bool LnxAddAsymmetricParabola(const Element& element) {
+    return AddVertical(element, LnxVerticalType::AsymmetricParabola);
+  }
   bool AddVertical(const Element& element, LnxVerticalType type);
 
-  bool ReadTemplateRecord(const Element& element);
+  bool LnxReadTemplateRecord(const Element& element);
+  bool LnxAddGradeSegment(const Element& element, CSurveyFileLnxTemplate& group) {
+    return AddSegment(element, true, group);
+  }
+  bool LnxAddVerticalDistanceSegment(const Element& element, CSurveyFileLnxTemplate& group) {
+    return AddSegment(element, false, group);
+  }
   bool AddSegment(const Element& element, bool gradeForm, CSurveyFileLnxTemplate& group);
-  bool ReadTemplatePositioning(const Element& root);
-  bool AddApplyTemplate(const Element& element);
-  bool ReadTemplateSide(const Element& side, LnxSideType& type, QString& name);
-  bool ReadSuperelevationAndWidening(const Element& root);
-  bool AddSuperelevation(const Element& element);
-  bool ReadStationEquations(const Element& root);
-  bool AddStationEquation(const Element& element);
-  bool ReadAdditionalPoints(const Element& root);
-  bool AddAdditionalPoint(const Element& element);
+  bool LnxReadTemplatePositioning(const Element& root);
+  bool LnxAddApplyTemplate(const Element& element);
+  bool LnxReadTemplateSide(const Element& side, LnxSideType& type, QString& name);
+  bool LnxReadSuperelevationAndWidening(const Element& root);
+  bool LnxAddSuperelevation(const Element& element);
+  bool LnxReadStationEquations(const Element& root);
+  bool LnxAddStationEquation(const Element& element);
+  bool LnxReadAdditionalPoints(const Element& root);
+  bool LnxAddAdditionalPoint(const Element& element);
 
   CSurveyFileRecordLnxRoad& m_road;
   QStringList* m_messages;
@@ -106,27 +118,27 @@ bool RoadReader::Read(const Element& root) {
   if (Cancelled()) return false;
 
   if (!Step(LnxText::ReadingHorizontalAlignment, kHorizontalPosition)) return false;
-  if (!ReadHorizontalAlignment(root)) return Cancelled() ? false : Say(LnxText::HorizontalAlignmentFailed);
+  if (!LnxReadHorizontalAlignment(root)) return Cancelled() ? false : Say(LnxText::HorizontalAlignmentFailed);
   if (!Step(LnxText::ReadingVerticalAlignment, kVerticalPosition)) return false;
-  if (!ReadVerticalAlignment(root)) return Cancelled() ? false : Say(LnxText::VerticalAlignmentFailed);
+  if (!LnxReadVerticalAlignment(root)) return Cancelled() ? false : Say(LnxText::VerticalAlignmentFailed);
 
   if (!Step(LnxText::ReadingTemplates, kTemplatesPosition)) return false;
   for (const Element& element : root.children("TemplateRecord")) {
     if (Cancelled()) return false;
-    if (!ReadTemplateRecord(element)) return Say(LnxText::TemplateFailed);
+    if (!LnxReadTemplateRecord(element)) return Say(LnxText::TemplateFailed);
   }
   if (!Step(LnxText::ReadingTemplatePositioning, kPositioningPosition)) return false;
-  if (!ReadTemplatePositioning(root)) return Say(LnxText::TemplatePositioningFailed);
+  if (!LnxReadTemplatePositioning(root)) return Say(LnxText::TemplatePositioningFailed);
   if (!Step(LnxText::ReadingSuperelevation, kSuperelevationPosition)) return false;
-  if (!ReadSuperelevationAndWidening(root)) return Cancelled() ? false : Say(LnxText::SuperelevationFailed);
+  if (!LnxReadSuperelevationAndWidening(root)) return Cancelled() ? false : Say(LnxText::SuperelevationFailed);
   if (!Step(LnxText::ReadingStationEquations, kEquationsPosition)) return false;
-  if (!ReadStationEquations(root)) return Cancelled() ? false : Say(LnxText::StationEquationsFailed);
+  if (!LnxReadStationEquations(root)) return Cancelled() ? false : Say(LnxText::StationEquationsFailed);
   if (!Step(LnxText::ReadingAdditionalPoints, kAdditionalPointsPosition)) return false;
-  if (!ReadAdditionalPoints(root)) return Cancelled() ? false : Say(LnxText::AdditionalPointsFailed);
+  if (!LnxReadAdditionalPoints(root)) return Cancelled() ? false : Say(LnxText::AdditionalPointsFailed);
   return true;
 }
 
-bool RoadReader::ReadHorizontalAlignment(const Element& root) {
+bool RoadReader::LnxReadHorizontalAlignment(const Element& root) {
   const Element alignment = root.child("HorizontalAlignment");
   if (!alignment) return Say(LnxText::NoHorizontalAlignment);
 
@@ -156,9 +168,9 @@ bool RoadReader::ReadHorizontalAlignment(const Element& root) {
     bool added = true;
     if (name == "Straight" || name == "Arc" || name == "EntrySpiral" || name == "ExitSpiral") {
       if (Cancelled()) return false;
-      if (name == "Straight") added = AddStraight(element);
-      if (name == "Arc") added = AddArc(element);
-      if (name == "EntrySpiral" || name == "ExitSpiral") added = AddSpiral(element, name == "EntrySpiral");
+      if (name == "Straight") added = LnxAddStraight(element);
+      if (name == "Arc") added = LnxAddArc(element);
+      if (name == "EntrySpiral" || name == "ExitSpiral") added = LnxAddSpiral(element, name == "EntrySpiral");
     }
     if (!added) return false;
   }
@@ -184,7 +196,7 @@ bool LacksPlace(const CLnxHorizontalElement& values) {
          IsUnset(values.m_endNorth) || IsUnset(values.m_endEast);
 }
 
-bool RoadReader::AddStraight(const Element& element) {
+bool RoadReader::LnxAddStraight(const Element& element) {
   CLnxStraight straight;
   if (!straight.Read(element, QStringLiteral("Straight"), m_report)) return false;
   if (LacksPlace(straight)) return Say(LnxText::StraightValueMissing);
@@ -214,7 +226,7 @@ bool RoadReader::AddStraight(const Element& element) {
   return true;
 }
 
-bool RoadReader::AddArc(const Element& element) {
+bool RoadReader::LnxAddArc(const Element& element) {
   CLnxArc arc;
   if (!arc.Read(element, QStringLiteral("Arc"), m_report)) return false;
   if (LacksPlace(arc)) return Say(LnxText::ArcValueMissing);
@@ -264,7 +276,7 @@ bool RoadReader::AddArc(const Element& element) {
   return true;
 }
 
-bool RoadReader::AddSpiral(const Element& element, bool entry) {
+bool RoadReader::LnxAddSpiral(const Element& element, bool entry) {
   const QString name = entry ? QStringLiteral("EntrySpiral") : QString(kExitSpiralName);
   CLnxSpiral spiral;
   if (!spiral.Read(element, name, m_report)) return false;
@@ -292,7 +304,7 @@ bool RoadReader::AddSpiral(const Element& element, bool entry) {
   return true;
 }
 
-bool RoadReader::ReadVerticalAlignment(const Element& root) {
+bool RoadReader::LnxReadVerticalAlignment(const Element& root) {
   const Element alignment = root.child("VerticalAlignment");
   if (!alignment) return true;
   if (!LnxReadNumber(alignment, "StartStation", m_report, m_road.m_VAL_StartStation) ||
@@ -304,13 +316,13 @@ bool RoadReader::ReadVerticalAlignment(const Element& root) {
   }
   for (const Element& element : alignment.children()) {
     const std::string_view name = element.name();
-    std::optional<LnxVerticalType> type;
-    if (name == "VerticalPoint") type = LnxVerticalType::Point;
-    if (name == "VerticalArc") type = LnxVerticalType::Arc;
-    if (name == "VerticalParabola") type = LnxVerticalType::Parabola;
-    if (name == "VerticalAsymmetricParabola") type = LnxVerticalType::AsymmetricParabola;
-    if (!type) continue;
-    if (Cancelled() || !AddVertical(element, *type)) return false;
+    bool (RoadReader::*add)(const Element&) = nullptr;
+    if (name == "VerticalPoint") add = &RoadReader::LnxAddVerticalPoint;
+    if (name == "VerticalArc") add = &RoadReader::LnxAddVerticalArc;
+    if (name == "VerticalParabola") add = &RoadReader::LnxAddVerticalParabola;
+    if (name == "VerticalAsymmetricParabola") add = &RoadReader::LnxAddAsymmetricParabola;
+    if (!add) continue;
+    if (Cancelled() || !(this->*add)(element)) return false;
   }
   return true;
 }
@@ -412,12 +424,14 @@ bool RoadReader::AddVertical(const Element& element, LnxVerticalType type) {
   return true;
 }
 
-bool RoadReader::ReadTemplateRecord(const Element& element) {
+bool RoadReader::LnxReadTemplateRecord(const Element& element) {
   CSurveyFileLnxTemplate group;
   for (const Element& child : element.children()) {
     const std::string_view name = child.name();
     if (name == "DistanceAndGrade" || name == "DistanceAndVerticalDistance") {
-      if (!AddSegment(child, name == "DistanceAndGrade", group)) return false;
+      const bool added =
+          name == "DistanceAndGrade" ? LnxAddGradeSegment(child, group) : LnxAddVerticalDistanceSegment(child, group);
+      if (!added) return false;
     } else if (name == "Deleted") {
       const QString text = TextOf(child);
       if (text.isEmpty() || text.compare(u"false", Qt::CaseInsensitive) == 0)
@@ -474,7 +488,7 @@ bool RoadReader::AddSegment(const Element& element, bool gradeForm, CSurveyFileL
   return true;
 }
 
-bool RoadReader::ReadTemplatePositioning(const Element& root) {
+bool RoadReader::LnxReadTemplatePositioning(const Element& root) {
   const Element positioning = root.child("TemplatePositioning");
   if (!positioning) return true;
   const pugi::xml_attribute attribute = positioning.attribute("crosssectionInterpolationMethod");
@@ -488,11 +502,11 @@ bool RoadReader::ReadTemplatePositioning(const Element& root) {
     m_road.m_crosssectionInterpolationMethod = static_cast<LnxInterpolation>(*method);
   }
   for (const Element& element : positioning.children("ApplyTemplates"))
-    if (!AddApplyTemplate(element)) return false;
+    if (!LnxAddApplyTemplate(element)) return false;
   return true;
 }
 
-bool RoadReader::ReadTemplateSide(const Element& side, LnxSideType& type, QString& name) {
+bool RoadReader::LnxReadTemplateSide(const Element& side, LnxSideType& type, QString& name) {
   QString text;
   if (!LnxReadText(side, "Type", m_report, text)) return m_report.InElement(QStringLiteral("templateSideType Type"));
   const auto code = CodeOf(text, {{u"UserDefined", 0}, {u"None", 1}, {u"Interpolate", 2}});
@@ -503,26 +517,26 @@ bool RoadReader::ReadTemplateSide(const Element& side, LnxSideType& type, QStrin
   return true;
 }
 
-bool RoadReader::AddApplyTemplate(const Element& element) {
+bool RoadReader::LnxAddApplyTemplate(const Element& element) {
   CSurveyFileLnxApplyTemplate group;
   if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station))
     return m_report.InElement(QStringLiteral("ApplyTemplates"));
   const Element left = LnxFindChild(element, "LeftSide", m_report);
-  if (!left || !ReadTemplateSide(left, group.m_LeftSideType, group.m_LeftSideName)) return false;
+  if (!left || !LnxReadTemplateSide(left, group.m_LeftSideType, group.m_LeftSideName)) return false;
   const Element right = LnxFindChild(element, "RightSide", m_report);
-  if (!right || !ReadTemplateSide(right, group.m_RightSideType, group.m_RightSideName)) return false;
+  if (!right || !LnxReadTemplateSide(right, group.m_RightSideType, group.m_RightSideName)) return false;
   m_road.m_templateApplications.push_back(group);
   return true;
 }
 
-bool RoadReader::ReadSuperelevationAndWidening(const Element& root) {
+bool RoadReader::LnxReadSuperelevationAndWidening(const Element& root) {
   const Element container = root.child("SuperelevationAndWidening");
   for (const Element& element : container.children("ApplySuperelevation"))
-    if (Cancelled() || !AddSuperelevation(element)) return false;
+    if (Cancelled() || !LnxAddSuperelevation(element)) return false;
   return true;
 }
 
-bool RoadReader::AddSuperelevation(const Element& element) {
+bool RoadReader::LnxAddSuperelevation(const Element& element) {
   CSurveyFileLnxSuperElevationWidening group;
   if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station))
     return m_report.InElement(QStringLiteral("ApplySuperelevation Station"));
@@ -549,14 +563,14 @@ bool RoadReader::AddSuperelevation(const Element& element) {
   return true;
 }
 
-bool RoadReader::ReadStationEquations(const Element& root) {
+bool RoadReader::LnxReadStationEquations(const Element& root) {
   const Element container = root.child("StationEquations");
   for (const Element& element : container.children("ApplyStationEquation"))
-    if (Cancelled() || !AddStationEquation(element)) return false;
+    if (Cancelled() || !LnxAddStationEquation(element)) return false;
   return true;
 }
 
-bool RoadReader::AddStationEquation(const Element& element) {
+bool RoadReader::LnxAddStationEquation(const Element& element) {
   CSurveyFileLnxStationEquation group;
   QString direction;
   if (!LnxReadRequiredNumber(element, "BackStation", m_report, group.m_BackStation) ||
@@ -573,14 +587,14 @@ bool RoadReader::AddStationEquation(const Element& element) {
   return true;
 }
 
-bool RoadReader::ReadAdditionalPoints(const Element& root) {
+bool RoadReader::LnxReadAdditionalPoints(const Element& root) {
   const Element container = root.child("AdditionalPoints");
   for (const Element& element : container.children("AdditionalPoint"))
-    if (Cancelled() || !AddAdditionalPoint(element)) return false;
+    if (Cancelled() || !LnxAddAdditionalPoint(element)) return false;
   return true;
 }
 
-bool RoadReader::AddAdditionalPoint(const Element& element) {
+bool RoadReader::LnxAddAdditionalPoint(const Element& element) {
   CSurveyFileLnxAdditionalPoint group;
   if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station) ||
       !LnxReadRequiredNumber(element, "Offset", m_report, group.m_Offset) ||
@@ -590,6 +604,15 @@ bool RoadReader::AddAdditionalPoint(const Element& element) {
   if (IsUnset(group.m_Station)) return Say(LnxText::AdditionalPointWithoutStation);
   m_road.m_additionalPoints.push_back(group);
   return true;
+}
+
+/// A file without a type is taken for a road, and one of another type is refused.
+bool LnxReadRoadType(const Element& root, QStringList* messages, const LnxHost& host) {
+  LnxReport report = LnxReport::List(messages, host);
+  QString type;
+  if (!LnxReadText(root, "Type", report, type) || type.compare(u"Road", Qt::CaseInsensitive) == 0) return true;
+  if (messages) messages->append(host.Text(LnxText::WrongRoadType));
+  return false;
 }
 
 }  // namespace
@@ -616,12 +639,7 @@ bool LnxReadRoadFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRo
   if (!root) return say(host.Text(LnxText::NoRoadElement));
   if (host.IsCancelled()) return false;
 
-  LnxReport report = LnxReport::List(messages, host);
-  QString type;
-  if (LnxReadText(root, "Type", report, type) && type.compare(u"Road", Qt::CaseInsensitive) != 0) {
-    (void)say(host.Text(LnxText::WrongRoadType));
-    return say(host.Text(LnxText::NotARoad));
-  }
+  if (!LnxReadRoadType(root, messages, host)) return say(host.Text(LnxText::NotARoad));
   record = std::make_unique<CSurveyFileRecordLnxRoad>();
   return RoadReader(*record, messages, host, southAzimuth).Read(root);
 }

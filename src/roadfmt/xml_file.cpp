@@ -9,16 +9,21 @@ namespace roadfmt {
 
 bool XmlFile::Load(const QString& path) {
   m_document.reset();
-  const std::optional<QByteArray> contents = ReadWholeFile(path);
+  std::optional<QByteArray> contents = ReadWholeFile(path);
   if (!contents) {
     m_error = {.line = 0, .reason = GetLastErrorText()};
     return false;
   }
-  const pugi::xml_parse_result result = m_document.load_buffer(contents->constData(), contents->size());
+  // Parsed where it lies: the document's texts point into the file's bytes, which it keeps.
+  m_contents = std::move(*contents);
+  const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_contents.data(), m_contents.size());
   if (!result) {
-    const QByteArrayView parsed(contents->constData(), std::min<qsizetype>(result.offset, contents->size()));
+    // The parse has changed the bytes before the fault, so its line is counted in the file as it stands.
+    const QByteArray original = ReadWholeFile(path).value_or(QByteArray());
+    const QByteArrayView parsed(original.constData(), std::min<qsizetype>(result.offset, original.size()));
     m_error = {.line = static_cast<int>(parsed.count('\n')) + 1, .reason = QString::fromLatin1(result.description())};
     m_document.reset();
+    m_contents.clear();
     return false;
   }
   m_error = {};

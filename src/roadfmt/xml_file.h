@@ -29,6 +29,7 @@ class XmlFile {
   [[nodiscard]] pugi::xml_node FindElement(const char* name) const;
 
  private:
+  QByteArray m_contents;
   pugi::xml_document m_document;
   Error m_error;
 };

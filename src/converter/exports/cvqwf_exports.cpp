@@ -14,16 +14,16 @@ QString PathOf(const wchar_t* path) {
 }
 
 /// Hands the lists to the caller as they stand when the export returns, whichever way it returns.
-class ConvertResultLists {
+class CConvertResultLists {
  public:
-  ConvertResultLists(wchar_t*** writtenFiles, wchar_t*** messages)
+  CConvertResultLists(wchar_t*** writtenFiles, wchar_t*** messages)
       : m_writtenFiles(writtenFiles), m_messages(messages) {
     if (m_writtenFiles) *m_writtenFiles = nullptr;
     if (m_messages) *m_messages = nullptr;
   }
-  ConvertResultLists(const ConvertResultLists&) = delete;
-  ConvertResultLists& operator=(const ConvertResultLists&) = delete;
-  ~ConvertResultLists() {
+  CConvertResultLists(const CConvertResultLists&) = delete;
+  CConvertResultLists& operator=(const CConvertResultLists&) = delete;
+  ~CConvertResultLists() {
     if (m_writtenFiles) *m_writtenFiles = converter::StringListToArray(m_lists.writtenFiles);
     if (m_messages) *m_messages = converter::StringListToArray(m_lists.messages);
   }
@@ -49,7 +49,7 @@ bool Guarded(ConversionLists& lists, Conversion conversion) {
 
 bool ConvertBothWays(const wchar_t* inputPath, const wchar_t* outputPath, bool linework, wchar_t*** writtenFiles,
                      wchar_t*** messages, ConvertProgressCallback progress) {
-  ConvertResultLists results(writtenFiles, messages);
+  CConvertResultLists results(writtenFiles, messages);
   return Guarded(results.Lists(), [&] {
     return converter::ConvertFiles(PathOf(inputPath), PathOf(outputPath), linework, results.Lists(), progress);
   });

@@ -19,6 +19,10 @@ namespace converter {
   return roadfmt::TextOf(child);
 }
 
+/// The number of a child, as ParseDouble reads it; none when there is no such child. A short text of ASCII is read
+/// where it lies, which spares a conversion per number in a job of many points.
+[[nodiscard]] std::optional<double> ChildNumber(const pugi::xml_node& parent, const char* name);
+
 /// The text of an optional child; empty when there is none.
 [[nodiscard]] inline QString OptionalText(const pugi::xml_node& parent, const char* name) {
   return ChildText(parent, name).value_or(QString());

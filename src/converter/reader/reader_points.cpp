@@ -39,6 +39,7 @@ bool CSurveyFileWriter::ReadReductions(const Element& root) {
     if (!ReportProgress(kCountingStage, false)) return false;
     if (IsPoint(child)) ++m_pointsTotal;
   }
+  m_pointNames.reserve(m_pointsTotal);
   for (const Element& child : reductions.children()) {
     if (!ReportProgress(kConvertingStage, true)) return false;
     if (IsPoint(child) && !ReadReductionPoint(child)) return false;
@@ -109,13 +110,13 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
 }
 
 bool CSurveyFileWriter::ReadGridCoordinates(const Element& grid, CSurveyFileRecordKeyinPoint& keyin) {
-  const auto north = ChildText(grid, "North");
+  const auto north = ChildNumber(grid, "North");
   if (!north) return Fail("No North in the QWF Reductions Point!");
-  const auto east = ChildText(grid, "East");
+  const auto east = ChildNumber(grid, "East");
   if (!east) return Fail("No East in the QWF Reductions Point!");
-  const auto elevation = ChildText(grid, "Elevation");
+  const auto elevation = ChildNumber(grid, "Elevation");
   if (!elevation) return Fail("No Elevation in the QWF Reductions Point!");
-  keyin.SetGridPosition(ParseDouble(*north), ParseDouble(*east), ParseDouble(*elevation));
+  keyin.SetGridPosition(*north, *east, *elevation);
   return true;
 }
 

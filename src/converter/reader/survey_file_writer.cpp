@@ -56,7 +56,7 @@ bool CSurveyFileWriter::Write(CSurveyFileRecord& record) {
 bool CSurveyFileWriter::Convert(const QString& inputPath, const QString& outputPath) {
   // Each new job is numbered from the start, whatever the library converted before.
   CDbId::ResetHighestNumber();
-  if (!m_file.Create(outputPath) || !m_file.SetDelayedWrite(true)) return Fail("Failed to create survey file");
+  if (!m_file.Create(outputPath)) return Fail("Failed to create survey file");
   m_outputPath = outputPath;
   m_deleteOnFailure = true;
 

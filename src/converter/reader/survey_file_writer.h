@@ -12,8 +12,8 @@
 #include "converter/cvqwf.h"
 #include "converter/library/progress_report.h"
 #include "converter/namespace.h"
+#include "converter/reader/new_job_file.h"
 #include "jobfile/records/projection_record.h"
-#include "jobfile/survey_file.h"
 #include "roadfmt/lnx_importer.h"
 
 namespace jobfile {
@@ -78,7 +78,7 @@ class CSurveyFileWriter {
 
   QStringList& m_messages;
   ProgressReport m_progress;
-  CSurveyFile m_file;
+  NewJobFile m_file;
   QString m_outputPath;
   bool m_deleteOnFailure = false;
   CDbId m_jobLayer;

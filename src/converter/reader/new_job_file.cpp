@@ -1,0 +1,45 @@
+#include "converter/reader/new_job_file.h"
+
+#include <QDateTime>
+
+#include "jobfile/record_codec.h"
+#include "jobfile/survey_file.h"
+
+namespace converter {
+namespace {
+
+constexpr qsizetype kBlockSize = 1 << 20;
+
+}  // namespace
+
+bool NewJobFile::Create(const QString& path) {
+  CSurveyFile header;
+  if (!header.Create(path) || !header.Close()) return false;
+  m_failed = false;
+  m_pending.clear();
+  m_pending.reserve(2 * kBlockSize);
+  m_now = QDateTime::currentSecsSinceEpoch();
+  return m_file.Open(path, OpenMode::ReadWrite) && m_file.Seek(m_file.Size());
+}
+
+bool NewJobFile::WriteRecord(CSurveyFileRecord& record) {
+  if (!IsOpen() || m_failed) return false;
+  record.NumberIfNew();
+  if (record.GetTimeStamp() == 0) record.SetTimeStamp(m_now);
+  m_pending += EncodeRecord(record);
+  return m_pending.size() < kBlockSize || Flush();
+}
+
+bool NewJobFile::Flush() {
+  if (!m_pending.isEmpty() && !m_file.Write(m_pending)) m_failed = true;
+  m_pending.clear();
+  return !m_failed;
+}
+
+bool NewJobFile::Close() {
+  if (!IsOpen()) return false;
+  const bool written = Flush() && m_file.Sync();
+  return m_file.Close() && written;
+}
+
+}  // namespace converter
