@@ -1,6 +1,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 
 #include "corvane/editors/ui/coordinate_file_dialog.h"
+#include "corvane/editors/ui/description_list_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/frame/command_table.h"
@@ -12,6 +13,7 @@ constexpr ControlId kEditPoints{32821};
 constexpr ControlId kViewPoints{32945};
 constexpr ControlId kRawData{32894};
 constexpr ControlId kAddNote{32948};
+constexpr ControlId kDescriptionList{33178};
 
 }  // namespace
 
@@ -20,6 +22,8 @@ void RegisterEditorCommands(CommandTable& commands) {
   commands.AddScreen<CEditCoordinateFileDlg>(kViewPoints, /*viewOnly=*/true);
   commands.AddReplacingScreen<CRawDataViewer>(kRawData);
   commands.AddScreen<CRawNote>(kAddNote);
+  // TODO(features): the description rows' menus, which are to offer this.
+  commands.AddScreen<CEditDescriptionList>(kDescriptionList);
 }
 
 }  // namespace corvane

@@ -1,0 +1,92 @@
+#include <QFileInfo>
+
+#include "corvane/editors/ui/description_list_dialog.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/settings/settings.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kList{1244};
+constexpr ControlId kEdit{3348};
+constexpr ControlId kAdd{3349};
+constexpr ControlId kDeleteSelected{3350};
+constexpr ControlId kSave{3352};
+constexpr ControlId kEntry{3352};
+constexpr DialogId kEntryLayout{20840};
+constexpr TextId kCannotWrite{1356};
+
+class DescriptionList : public testing::Test {
+ protected:
+  void SetUp() override {
+    DescriptionSettings& settings = GetSettings().m_descriptions;
+    settings.loadFromJobFile = false;
+    settings.addNewDescription = false;
+    settings.listFile = QFileInfo(job.GetJobFilePath()).absolutePath() + "/Descriptions.txt";
+    for (const QString text : {"Fence", "Hydrant", "Tree"}) job.GetDescriptionDatabase().AddDescription(text);
+  }
+
+  void TearDown() override { GetSettings().m_descriptions = {}; }
+
+  QStringList Texts() const {
+    QStringList texts;
+    for (const QString& text : job.GetDescriptionDatabase().Descriptions()) texts.append(text);
+    return texts;
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(DescriptionList, ChangesAddsDeletesAndSaves) {
+  CEditDescriptionList dialog;
+  surveyor.Run(dialog, [&] {
+    surveyor.Picture("description_list");
+    EXPECT_FALSE(surveyor.IsEnabled(kEdit));
+    surveyor.Choose(kList, "Tree");
+    // Changed into one that is there in other capitals: the list loses a row.
+    surveyor.Expect(kEntryLayout, [&] {
+      EXPECT_EQ(surveyor.Title(), "Change the description");
+      surveyor.Type(kEntry, "FENCE");
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    surveyor.Expect(kEntryLayout, [&] {
+      surveyor.Type(kEntry, "Manhole");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAdd);
+    // A tap adds to the selection, so the new description is let go first.
+    surveyor.Choose(kList, "Manhole");
+    surveyor.Choose(kList, "Hydrant");
+    surveyor.Click(kDeleteSelected);
+    surveyor.Click(kSave);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Texts(), (QStringList{"Fence", "Manhole"}));
+  EXPECT_EQ(test::ReadFile(GetSettings().m_descriptions.listFile), "Fence\r\nManhole\r\n");
+}
+
+TEST_F(DescriptionList, SaysSoWhenTheFileCannotBeWritten) {
+  GetSettings().m_descriptions.listFile = "/no/such/folder/Descriptions.txt";
+  CEditDescriptionList dialog;
+  surveyor.Run(dialog, [&] {
+    surveyor.ExpectMessage(kCannotWrite);
+    surveyor.Click(kSave);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(DescriptionList, DescriptionsTakenFromThePointsAreNotSaved) {
+  GetSettings().m_descriptions.addNewDescription = true;
+  CEditDescriptionList dialog;
+  surveyor.Run(dialog, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kSave));
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
