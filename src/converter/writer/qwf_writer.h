@@ -209,6 +209,15 @@ class CQwfJobWriter : public CFileCE {
   [[nodiscard]] bool WriteUnitsRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordUnits& units);
   [[nodiscard]] bool WriteProjectionChange(const Element& fieldBook,
                                            const jobfile::CSurveyFileRecordProjection& projection);
+  void WriteCorrectionsRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordProjection& projection);
+  void WriteEllipsoidRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordProjection& projection);
+  void WriteProjectionRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordProjection& projection);
+  void WriteDatumRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordProjection& projection);
+  void WriteHorizontalAdjustmentRecord(const Element& fieldBook,
+                                       const jobfile::CSurveyFileRecordProjection& projection);
+  void WriteVerticalAdjustmentRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordProjection& projection);
+  void WriteFeatureCodingRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordExternalFile& file);
+  void WritePostProcessRecord(const Element& fieldBook, const jobfile::CSurveyFileRecordExternalFile& file);
   [[nodiscard]] bool WriteCoordinateSystemRecord(const Element& fieldBook,
                                                  const jobfile::CSurveyFileRecordProjection& projection);
   [[nodiscard]] bool WriteCalibrationPointRecords(const Element& fieldBook,

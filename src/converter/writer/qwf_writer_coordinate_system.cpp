@@ -225,46 +225,67 @@ bool CQwfJobWriter::WriteUnitsRecord(const Element& fieldBook, const CSurveyFile
 // Only the parts of the coordinate system that differ from the one written last are written again.
 bool CQwfJobWriter::WriteProjectionChange(const Element& fieldBook, const CSurveyFileRecordProjection& projection) {
   const CSurveyFileRecordProjection* current = m_currentProjection;
-  const QString time = TimeText(projection);
   bool systemChanged = false;
   bool calibrationChanged = false;
-  if (!SameCorrections(current, projection)) {
-    const CQwfElement element(*this, fieldBook, "CorrectionsRecord", NewId(), time);
-    WriteText(element, "SouthAzimuth", BoolToText(projection.IsSouthAzimuth()));
-    WriteText(element, "GridOrientation", GridOrientationToText(projection.GetGridOrientationCode()));
-    WriteText(element, "MagneticDeclination", "0.00");
-    WriteText(element, "Distances", "GridDistance");
-    WriteText(element, "ApplySeaLevelCorrection", BoolToText(HasSeaLevelCorrection(projection)));
-    const Element neighbourhood(element.GetFile(), &element, "NeighbourhoodAdjustment");
-    WriteNeighbourhoodAdjustment(neighbourhood);
-  }
-  if (!SameEllipsoid(current, projection)) {
-    const CQwfElement element(*this, fieldBook, "EllipsoidRecord", NewId(), time);
-    WriteEllipsoid(element, projection);
-  }
+  if (!SameCorrections(current, projection)) WriteCorrectionsRecord(fieldBook, projection);
+  if (!SameEllipsoid(current, projection)) WriteEllipsoidRecord(fieldBook, projection);
   if (!SameProjection(current, projection)) {
-    const CQwfElement element(*this, fieldBook, "ProjectionRecord", NewId(), time);
-    WriteProjection(element, projection, false);
+    WriteProjectionRecord(fieldBook, projection);
     systemChanged = true;
   }
   if (!SameDatum(current, projection)) {
-    const CQwfElement element(*this, fieldBook, "DatumRecord", NewId(), time);
-    WriteDatum(element, projection);
+    WriteDatumRecord(fieldBook, projection);
     systemChanged = true;
   }
   if (!SameHorizontalAdjustment(current, projection)) {
-    const CQwfElement element(*this, fieldBook, "HorizontalAdjustmentRecord", NewId(), time);
-    WriteHorizontalAdjustment(element, projection);
+    WriteHorizontalAdjustmentRecord(fieldBook, projection);
     systemChanged = calibrationChanged = true;
   }
   if (!SameVerticalAdjustment(current, projection)) {
-    const CQwfElement element(*this, fieldBook, "VerticalAdjustmentRecord", NewId(), time);
-    WriteVerticalAdjustment(element, projection);
+    WriteVerticalAdjustmentRecord(fieldBook, projection);
     systemChanged = calibrationChanged = true;
   }
   if (!systemChanged) return true;
   if (!WriteCoordinateSystemRecord(fieldBook, projection)) return false;
   return !calibrationChanged || WriteCalibrationPointRecords(fieldBook, projection);
+}
+
+void CQwfJobWriter::WriteCorrectionsRecord(const Element& fieldBook, const CSurveyFileRecordProjection& projection) {
+  const CQwfElement element(*this, fieldBook, "CorrectionsRecord", NewId(), TimeText(projection));
+  WriteText(element, "SouthAzimuth", BoolToText(projection.IsSouthAzimuth()));
+  WriteText(element, "GridOrientation", GridOrientationToText(projection.GetGridOrientationCode()));
+  WriteText(element, "MagneticDeclination", "0.00");
+  WriteText(element, "Distances", "GridDistance");
+  WriteText(element, "ApplySeaLevelCorrection", BoolToText(HasSeaLevelCorrection(projection)));
+  const Element neighbourhood(*this, &element, "NeighbourhoodAdjustment");
+  WriteNeighbourhoodAdjustment(neighbourhood);
+}
+
+void CQwfJobWriter::WriteEllipsoidRecord(const Element& fieldBook, const CSurveyFileRecordProjection& projection) {
+  const CQwfElement element(*this, fieldBook, "EllipsoidRecord", NewId(), TimeText(projection));
+  WriteEllipsoid(element, projection);
+}
+
+void CQwfJobWriter::WriteProjectionRecord(const Element& fieldBook, const CSurveyFileRecordProjection& projection) {
+  const CQwfElement element(*this, fieldBook, "ProjectionRecord", NewId(), TimeText(projection));
+  WriteProjection(element, projection, false);
+}
+
+void CQwfJobWriter::WriteDatumRecord(const Element& fieldBook, const CSurveyFileRecordProjection& projection) {
+  const CQwfElement element(*this, fieldBook, "DatumRecord", NewId(), TimeText(projection));
+  WriteDatum(element, projection);
+}
+
+void CQwfJobWriter::WriteHorizontalAdjustmentRecord(const Element& fieldBook,
+                                                    const CSurveyFileRecordProjection& projection) {
+  const CQwfElement element(*this, fieldBook, "HorizontalAdjustmentRecord", NewId(), TimeText(projection));
+  WriteHorizontalAdjustment(element, projection);
+}
+
+void CQwfJobWriter::WriteVerticalAdjustmentRecord(const Element& fieldBook,
+                                                  const CSurveyFileRecordProjection& projection) {
+  const CQwfElement element(*this, fieldBook, "VerticalAdjustmentRecord", NewId(), TimeText(projection));
+  WriteVerticalAdjustment(element, projection);
 }
 
 bool CQwfJobWriter::WriteCoordinateSystemRecord(const Element& fieldBook,
@@ -311,17 +332,23 @@ bool CQwfJobWriter::WriteNoteRecord(const Element& fieldBook, const CSurveyFileR
 }
 
 bool CQwfJobWriter::WriteExternalFileRecord(const Element& fieldBook, const CSurveyFileRecordExternalFile& file) {
-  if (file.m_type == ExternalFileType::FeatureLibrary) {
-    const CQwfElement element(*this, fieldBook, "FeatureCodingRecord", NewId(), TimeText(file));
-    WriteText(element, "LibraryName", RemoveExtension(file.m_fileName));
-    WriteText(element, "SourceFilename", file.m_fileName);
-    WriteText(element, "AttributeCheckSum", "0");
-    WriteText(element, "AttributesStored", "true");
-  } else if (file.m_type == ExternalFileType::PostProcessing) {
-    const CQwfElement element(*this, fieldBook, "PostProcessRecord", NewId(), TimeText(file));
-    WriteText(element, "FileName", file.m_fileName);
-  }
+  // Media files are written after the other records, and other kinds of file not at all.
+  if (file.m_type == ExternalFileType::FeatureLibrary) WriteFeatureCodingRecord(fieldBook, file);
+  if (file.m_type == ExternalFileType::PostProcessing) WritePostProcessRecord(fieldBook, file);
   return true;
+}
+
+void CQwfJobWriter::WriteFeatureCodingRecord(const Element& fieldBook, const CSurveyFileRecordExternalFile& file) {
+  const CQwfElement element(*this, fieldBook, "FeatureCodingRecord", NewId(), TimeText(file));
+  WriteText(element, "LibraryName", RemoveExtension(file.m_fileName));
+  WriteText(element, "SourceFilename", file.m_fileName);
+  WriteText(element, "AttributeCheckSum", "0");
+  WriteText(element, "AttributesStored", "true");
+}
+
+void CQwfJobWriter::WritePostProcessRecord(const Element& fieldBook, const CSurveyFileRecordExternalFile& file) {
+  const CQwfElement element(*this, fieldBook, "PostProcessRecord", NewId(), TimeText(file));
+  WriteText(element, "FileName", file.m_fileName);
 }
 
 bool CQwfJobWriter::IsSouthAzimuth() const {
