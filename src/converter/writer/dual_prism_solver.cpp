@@ -4,18 +4,15 @@
 #include <numbers>
 
 #include "converter/geometry/observation_reduction.h"
+#include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/setup_records.h"
 
 namespace converter {
 namespace {
 
-constexpr double kTurn = 2 * std::numbers::pi;
-
 double Normalized(double angle) {
-  double turned = std::fmod(angle, kTurn);
-  if (turned < 0) turned += kTurn;
-  return turned;
+  return mod2PI(angle);
 }
 
 CLocation Unplaced() {

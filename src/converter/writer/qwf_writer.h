@@ -293,6 +293,7 @@ class CQwfJobWriter : public CFileCE {
   };
   void WriteVerticalParabola(const Element& parent, const VerticalCurve& curve);
   void WriteVerticalArc(const Element& parent, const VerticalCurve& curve, double radius);
+  void WriteVerticalCurve(const Element& parent, const char* name, const VerticalCurve& curve, const double* radius);
 
   // Stake-outs.
   [[nodiscard]] bool WriteStakeoutRecord(const Element& fieldBook, const jobfile::StakeoutRecord& stakeout);

@@ -1,6 +1,7 @@
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/writer/dual_prism_solver.h"
 #include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_values.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
@@ -11,12 +12,6 @@ namespace {
 constexpr int kLengthDecimals = 4;
 constexpr const char* kMissingObservation = "Missing observation record for dual prism offset";
 constexpr const char* kMissingTarget = "Missing target record for dual prism offset";
-
-CLocation PositionOf(const CSurveyFileRecordPointReduction& reduction) {
-  CLocation position;
-  position.Assign(reduction.m_currentEast, reduction.m_currentNorth, reduction.m_currentElevation);
-  return position;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/vocabulary/point_vocabulary.h"
 #include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_values.h"
 #include "jobfile/records/setup_records.h"
 
 namespace converter {
@@ -16,11 +17,6 @@ constexpr int kLatitudeDecimals = 11;
 constexpr int kCircleDecimals = 6;
 constexpr int kDistanceDecimals = 11;
 constexpr double kPartsPerMillion = 1e-6;
-
-/// An offset that is not given counts as none.
-double OrZero(double value) {
-  return IsSet(value) ? value : 0.0;
-}
 
 bool IsRoboticPrism(std::int32_t prismType) {
   return prismType >= static_cast<std::int32_t>(PrismType::Prism360) &&

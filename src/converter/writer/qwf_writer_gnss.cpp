@@ -5,6 +5,7 @@
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/vocabulary/point_vocabulary.h"
 #include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_values.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -27,10 +28,6 @@ double ReducedHeight(const CSurveyFileRecordGpsAntenna& antenna) {
   if (!IsSet(antenna.m_SlantRadius)) return antenna.m_Measured + antenna.m_PhaseCenterOffset;
   return std::sqrt(antenna.m_Measured * antenna.m_Measured - antenna.m_SlantRadius * antenna.m_SlantRadius) +
          antenna.m_PhaseCenterOffset;
-}
-
-double OrZero(double value) {
-  return IsSet(value) ? value : 0.0;
 }
 
 bool OffsetsDiffer(double first, double second) {

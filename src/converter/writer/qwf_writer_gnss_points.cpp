@@ -4,6 +4,7 @@
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/vocabulary/point_vocabulary.h"
 #include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_values.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -16,10 +17,6 @@ constexpr int kErrorScaleDecimals = 9;
 constexpr int kLengthDecimals = 4;
 constexpr int kAngleDecimals = 6;
 constexpr int kDeclinationDecimals = 11;
-
-double OrZero(double value) {
-  return IsSet(value) ? value : 0.0;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "converter/geometry/plane_geometry.h"
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_values.h"
 #include "jobfile/records/line_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -12,12 +13,10 @@ namespace converter {
 namespace {
 
 constexpr int kRoadDecimals = 10;
-constexpr double kTurn = 2 * std::numbers::pi;
 constexpr double kQuarterTurn = std::numbers::pi / 2;
 
 double Normalized(double angle) {
-  const double turned = std::fmod(angle, kTurn);
-  return turned < 0 ? turned + kTurn : turned;
+  return mod2PI(angle);
 }
 
 CLocation At(double east, double north) {
@@ -26,12 +25,8 @@ CLocation At(double east, double north) {
   return location;
 }
 
-/// Counter-clockwise from east; unset between coinciding points, which have no direction.
 double Direction(double fromEast, double fromNorth, double toEast, double toNorth) {
-  const double east = toEast - fromEast;
-  const double north = toNorth - fromNorth;
-  if (east == 0 && north == 0) return kUnset;
-  return Normalized(std::atan2(north, east));
+  return DirectionBetween(fromEast, fromNorth, toEast, toNorth);
 }
 
 QString KeyinMethod(const QString& endName, const char* withoutName) {

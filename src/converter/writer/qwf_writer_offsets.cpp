@@ -5,6 +5,7 @@
 #include "converter/geometry/observation_reduction.h"
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_values.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
@@ -22,18 +23,13 @@ constexpr const char* kNoTargetId = "No target QWF ID for observation";
 constexpr const char* kNoTarget = "No target record for observation";
 
 double Normalized(double angle) {
-  double turned = std::fmod(angle, kTurn);
-  if (turned < 0) turned += kTurn;
-  return turned;
+  return mod2PI(angle);
 }
 
-/// Counter-clockwise from east; unset between coinciding or unset points.
+/// Unset also between unset points.
 double Direction(const CLocation& from, const CLocation& to) {
   if (!from.IsSet2D() || !to.IsSet2D()) return kUnset;
-  const double east = to.easting - from.easting;
-  const double north = to.northing - from.northing;
-  if (east == 0 && north == 0) return kUnset;
-  return Normalized(std::atan2(north, east));
+  return DirectionBetween(from.easting, from.northing, to.easting, to.northing);
 }
 
 bool IsFace2(double zenith) {
@@ -43,12 +39,6 @@ bool IsFace2(double zenith) {
 /// The angle above the horizon of a zenith reading, taken in face 1.
 double ElevationAngle(double zenith) {
   return kQuarterTurn - (IsFace2(zenith) ? kTurn - Normalized(zenith) : zenith);
-}
-
-CLocation PositionOf(const CSurveyFileRecordPointReduction& reduction) {
-  CLocation position;
-  position.Assign(reduction.m_currentEast, reduction.m_currentNorth, reduction.m_currentElevation);
-  return position;
 }
 
 CLocation Moved(const CLocation& from, double direction, double distance) {

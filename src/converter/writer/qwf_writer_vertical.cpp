@@ -210,41 +210,31 @@ CurveShape ShapeOf(const double station, const double elevation, const double gr
 }  // namespace
 
 void CQwfJobWriter::WriteVerticalParabola(const Element& parent, const VerticalCurve& curve) {
-  const CurveShape shape =
-      ShapeOf(curve.station, curve.elevation, curve.gradeIn, curve.gradeOut, curve.length, curve.rise);
-  const Element element(parent.GetFile(), &parent, "VerticalParabola");
-  const auto point = [&](const char* name, double station, double elevation) {
-    const Element group(element.GetFile(), &element, name);
-    WriteNumber(group, "Station", station, kRoadDecimals);
-    WriteNumber(group, "Elevation", elevation, kRoadDecimals);
-  };
-  WriteText(element, "KeyinMethod", "VPI");
-  point("IntersectionPoint", shape.intersectionStation, shape.intersectionElevation);
-  WriteNumber(element, "Length", curve.length, kRoadDecimals);
-  point("StartPoint", curve.station, curve.elevation);
-  point("EndPoint", curve.station + curve.length, curve.elevation + curve.rise);
-  point("SagSummitPoint", shape.turningStation, shape.turningElevation);
-  WriteNumber(element, "GradeIn", Percent(curve.gradeIn), kRoadDecimals);
-  WriteNumber(element, "GradeOut", Percent(curve.gradeOut), kRoadDecimals);
-  WriteNumber(element, "KFactor", shape.kFactor, kRoadDecimals);
+  WriteVerticalCurve(parent, "VerticalParabola", curve, nullptr);
 }
 
 void CQwfJobWriter::WriteVerticalArc(const Element& parent, const VerticalCurve& curve, double radius) {
+  WriteVerticalCurve(parent, "VerticalArc", curve, &radius);
+}
+
+// A circular curve is written as the parabola of its grades and length, with its radius and an empty centre.
+void CQwfJobWriter::WriteVerticalCurve(const Element& parent, const char* name, const VerticalCurve& curve,
+                                       const double* radius) {
   const CurveShape shape =
       ShapeOf(curve.station, curve.elevation, curve.gradeIn, curve.gradeOut, curve.length, curve.rise);
-  const Element element(parent.GetFile(), &parent, "VerticalArc");
-  const auto point = [&](const char* name, double station, double elevation) {
-    const Element group(element.GetFile(), &element, name);
-    WriteNumber(group, "Station", station, kRoadDecimals);
-    WriteNumber(group, "Elevation", elevation, kRoadDecimals);
+  const Element element(parent.GetFile(), &parent, name);
+  const auto point = [&](const char* group, double station, double elevation) {
+    const Element values(element.GetFile(), &element, group);
+    WriteNumber(values, "Station", station, kRoadDecimals);
+    WriteNumber(values, "Elevation", elevation, kRoadDecimals);
   };
   WriteText(element, "KeyinMethod", "VPI");
   point("IntersectionPoint", shape.intersectionStation, shape.intersectionElevation);
-  WriteNumber(element, "Radius", radius, kRoadDecimals);
+  if (radius) WriteNumber(element, "Radius", *radius, kRoadDecimals);
   WriteNumber(element, "Length", curve.length, kRoadDecimals);
   point("StartPoint", curve.station, curve.elevation);
   point("EndPoint", curve.station + curve.length, curve.elevation + curve.rise);
-  point("CentrePoint", kUnset, kUnset);
+  if (radius) point("CentrePoint", kUnset, kUnset);
   point("SagSummitPoint", shape.turningStation, shape.turningElevation);
   WriteNumber(element, "GradeIn", Percent(curve.gradeIn), kRoadDecimals);
   WriteNumber(element, "GradeOut", Percent(curve.gradeOut), kRoadDecimals);
