@@ -1,0 +1,111 @@
+#include <benchmark/benchmark.h>
+
+#include <numbers>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "converter/document/survey_file_document.h"
+#include "converter/writer/qwf_writer.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
+#include "jobfile/records/setup_records.h"
+#include "jobfile/survey_file.h"
+
+namespace converter {
+namespace {
+
+template <class Record>
+Record& Numbered(Record& record) {
+  record.NumberIfNew();
+  return record;
+}
+
+/// A job of one setup and `shots` observations, each to its own point with a code and a note.
+QString WriteJob(const QString& folder, int shots) {
+  const QString path = folder + "/Large.survey";
+  CSurveyFile file;
+  if (!file.Create(path) || !file.SetDelayedWrite(true)) return {};
+  std::vector<std::unique_ptr<CSurveyFileRecord>> records;
+  const auto add = [&](auto record) -> auto& {
+    auto owned = std::make_unique<decltype(record)>(std::move(record));
+    auto& added = Numbered(*owned);
+    records.push_back(std::move(owned));
+    return added;
+  };
+  add(CSurveyFileRecordUnits{});
+  CSurveyFileRecordProjection projection;
+  projection.m_surveyScaleFactor = 1;
+  add(projection);
+  const auto point = [&](const QString& name, const CSurveyFileRecord* source) -> CSurveyFileRecordPointMetaData& {
+    auto& metadata = add(CSurveyFileRecordPointMetaData{});
+    auto& reduction = add(CSurveyFileRecordPointReduction{});
+    metadata.m_pointName = name;
+    metadata.m_reduction = reduction.GetId();
+    reduction.m_currentNorth = 5000;
+    reduction.m_currentEast = 1000;
+    reduction.m_currentElevation = 100;
+    if (source) reduction.m_horizontalSource = source->GetId();
+    return metadata;
+  };
+  auto& keyin = add(CSurveyFileRecordKeyinPoint{});
+  keyin.m_sourceType = KeyinSourceType::Grid;
+  keyin.SetGridPosition(5000, 1000, 100);
+  keyin.m_metaData = point("1", &keyin).GetId();
+  CSurveyFileRecordConventionalInstrument instrument;
+  instrument.m_EdmPrecision = 0.002;
+  instrument.m_EdmPpm = 2;
+  auto& setup = add(CSurveyFileRecordStationSetup{});
+  setup.m_occupyPoint = keyin.m_metaData;
+  setup.m_backsightAzimuth = 0;
+  setup.m_instrument = add(instrument).GetId();
+  auto& target = add(CSurveyFileRecordConventionalTarget{});
+  for (int shot = 0; shot < shots; ++shot) {
+    auto& observation = add(CSurveyFileRecordConventionalObservation{});
+    observation.m_setupRecord = setup.GetId();
+    observation.m_targetRecord = target.GetId();
+    observation.m_classification = ObservationClassification::Normal;
+    observation.m_angleRight = shot * 0.001;
+    observation.m_zenithAngle = std::numbers::pi / 2;
+    observation.m_slopeDistance = 50;
+    auto& metadata = point(QString::number(shot + 2), &observation);
+    observation.m_pointMetadata = metadata.GetId();
+    auto& feature = add(CSurveyFileRecordFeature{});
+    feature.m_pointMetadata = metadata.GetId();
+    feature.m_userCodeName = "FENCE";
+    add(CSurveyFileRecordNote(NoteType::User, metadata.GetId(), "Post"));
+  }
+  for (const auto& record : records) {
+    if (!file.WriteRecord(*record)) return {};
+  }
+  return file.Close() ? path : QString();
+}
+
+// The export of a job with `shots` observations, codes and notes, from the loaded job to the closed file.
+void ExportObservations(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)));
+  CSurveyFileDocument document;
+  if (job.isEmpty() || !document.Load(job)) {
+    state.SkipWithError("could not make the job");
+    return;
+  }
+  for (auto _ : state) {
+    QStringList messages;
+    CQwfJobWriter writer(document, messages, nullptr);
+    writer.SetLinework(false);
+    if (!writer.Open(folder.path() + "/Large.qwf", OpenMode::Create) || !writer.Write()) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["observations"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(ExportObservations)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+}  // namespace converter
