@@ -3,7 +3,11 @@
 
 #include <QFile>
 
+#include "converter/document/survey_file_document.h"
+#include "converter/library/converter_paths.h"
 #include "converter/vocabulary/exchange_values.h"
+#include "converter/writer/qwf_writer.h"
+#include "platform/files/file.h"
 #include "exported_file.h"
 
 namespace converter::test {
@@ -123,6 +127,36 @@ TEST(QwfFrame, ADanglingReferenceNamesItsRecordAndLeavesNoFile) {
               testing::ElementsAre("No target record for observation: record " + NumberOf(shot) + " !",
                                    "Failed to convert record " + NumberOf(shot) + " !"));
   EXPECT_FALSE(QFile::exists(exported.path));
+}
+
+int g_reports = 0;
+
+bool CancelWriting(int stage, int percent, wchar_t** text) {
+  ++g_reports;
+  EXPECT_TRUE(stage == 2 || stage == 3) << stage;
+  EXPECT_GE(percent, 33);
+  EXPECT_LE(percent, 100);
+  EXPECT_TRUE(QString::fromWCharArray(*text).startsWith("Processing file: Lot 7.survey."));
+  return false;
+}
+
+TEST(QwfFrame, ACancelEndsTheExportWithoutAMessageOrAFile) {
+  SmallJob small;
+  for (int point = 3; point < 2000; ++point) small.job.AddKeyinPoint(QString::number(point), 5000 + point, 1000, 100);
+  small.job.Save();
+  CSurveyFileDocument document;
+  ASSERT_TRUE(document.Load(small.job.Path()));
+  QStringList messages;
+  const QString path = RemoveExtension(small.job.Path()) + ".qwf";
+  {
+    const ::test::FastClock fast(1000);
+    CQwfJobWriter writer(document, messages, CancelWriting);
+    ASSERT_TRUE(writer.Open(path, OpenMode::Create));
+    EXPECT_FALSE(writer.Write());
+  }
+  EXPECT_EQ(g_reports, 1);
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace
