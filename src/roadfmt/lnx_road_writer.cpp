@@ -8,6 +8,7 @@
 #include "platform/files/file.h"
 #include "platform/text/format.h"
 #include "roadfmt/exchange_numbers.h"
+#include "roadfmt/schema_host.h"
 
 namespace roadfmt {
 namespace {
@@ -20,7 +21,6 @@ constexpr qsizetype kLongestFixed = 29;
 constexpr double kPerCent = 100;
 constexpr int kFullPercent = 100;
 
-constexpr QLatin1StringView kSchemaHost{"schemas.example.com"};
 constexpr QLatin1StringView kSchemaInstance{"http://www.w3.org/2001/XMLSchema-instance"};
 
 template <typename Code>

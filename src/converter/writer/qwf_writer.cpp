@@ -19,6 +19,7 @@
 #include "jobfile/records/stakeout_records.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
+#include "roadfmt/schema_host.h"
 
 namespace converter {
 namespace {
@@ -90,7 +91,7 @@ bool CQwfJobWriter::WriteRoot() {
   }
   const SurveyFileDatabase& records = m_document.GetRecords();
   const QString firstTime = records.begin() == records.end() ? QString() : TimeText(*records.begin());
-  const QString schemaHost = QString::fromUtf8(kExchangeSchemaHost);
+  const QString schemaHost = "http://" + QString::fromUtf8(kSchemaHost);
   const std::vector<CXmlAttribute> attributes{
       {"jobName", RemoveExtension(m_document.GetFileName())},
       {"version", kFormatVersion},

@@ -11,6 +11,7 @@
 #include "jobfile/records/road_records.h"
 #include "platform/text/code_pages.h"
 #include "roadfmt/lnx_road_writer.h"
+#include "roadfmt/schema_host.h"
 
 namespace converter {
 namespace {
@@ -79,7 +80,7 @@ bool CQwfJobWriter::WriteAlignmentFile(const CSurveyFileRecordAlignment& alignme
 }
 
 std::unique_ptr<CXmlElement> CQwfJobWriter::OpenRoadRoot(CFileCE& file, const QString& name, const QString& type) {
-  const QString host = QString::fromUtf8(kExchangeSchemaHost);
+  const QString host = "http://" + QString::fromUtf8(kSchemaHost);
   const std::vector<CXmlAttribute> attributes{
       {"version", ProductVersionText(m_document.GetFormatVersion())},
       {"product", "Corvane"},

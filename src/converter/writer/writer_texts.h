@@ -15,8 +15,6 @@ inline constexpr const char* kNoProjectionRecord =
     "The job has no coordinate system record, so the QWF file cannot state its coordinate system. Choose the job's "
     "coordinate system and export again.";
 
-/// The host under which the exchange and road formats publish their schemas.
-inline constexpr const char* kExchangeSchemaHost = "http://schemas.example.org";
 inline constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 
 }  // namespace converter

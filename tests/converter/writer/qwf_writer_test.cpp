@@ -1,3 +1,5 @@
+#include "converter/writer/qwf_writer.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -6,9 +8,8 @@
 #include "converter/document/survey_file_document.h"
 #include "converter/library/converter_paths.h"
 #include "converter/vocabulary/exchange_values.h"
-#include "converter/writer/qwf_writer.h"
-#include "platform/files/file.h"
 #include "exported_file.h"
+#include "platform/files/file.h"
 
 namespace converter::test {
 namespace {
