@@ -58,18 +58,28 @@ std::pair<CLocation, CLocation> WorldCorners(const CViewTransform& view, QRect m
   return {CLocation(west, north), CLocation(east, south)};
 }
 
+}  // namespace
+
 /// What the point pass reads of a point, with as few look-ups in the job as a stored point allows.
 struct PointFacts {
   const CPointRecord* point;
   CLocation location;
   bool notable;  ///< design and staked points are drawn first
+  const CSurveyFileRecordPointMetaData* metaData = nullptr;
 };
 
+namespace {
+
 PointFacts FactsOf(const CPointRecord& point) {
-  if (point.IsTemporary()) return {&point, point.GetGridLocation(), point.IsDesignPoint() || point.IsStaked()};
-  const auto* reduction = point.GetReductionRecord();
+  const CJobFileDoc* job = point.GetOwnerDocument();
+  if (point.IsTemporary() || !job) {
+    return {&point, point.GetGridLocation(), point.IsDesignPoint() || point.IsStaked()};
+  }
+  const auto* metaData = point.GetMetaDataRecord();
+  const auto* reduction = metaData ? job->FindRecord<CSurveyFileRecordPointReduction>(metaData->m_reduction) : nullptr;
   if (!reduction) return {&point, CLocation::InitNull(), false};
-  return {&point, CLocation(reduction), reduction->m_pointFlags.testAnyFlags(PointFlag::Design | PointFlag::Staked)};
+  return {&point, CLocation(reduction), reduction->m_pointFlags.testAnyFlags(PointFlag::Design | PointFlag::Staked),
+          metaData};
 }
 
 }  // namespace
@@ -154,19 +164,19 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
   std::unordered_set<const CPointRecord*> drawnFirst;
   const CPointRecord* centred = centredPoint.isEmpty() ? nullptr : job.GetPointDatabase().FindPointByName(centredPoint);
   if (centred) {
-    AddPoint(layer, FactsOf(*centred).location, *centred, map_colours::kCentredPoint, true);
+    AddPoint(layer, FactsOf(*centred), map_colours::kCentredPoint, true);
     drawnFirst.insert(centred);
   }
   for (const PointFacts& point : facts) {
     if (!point.notable || point.point == centred || point.point->IsTemporary() || point.point->IsExternalReference()) {
       continue;
     }
-    AddPoint(layer, point.location, *point.point, map_colours::kNotablePoint, true);
+    AddPoint(layer, point, map_colours::kNotablePoint, true);
     drawnFirst.insert(point.point);
   }
   for (const PointFacts& point : facts) {
     if (drawnFirst.empty() || !drawnFirst.contains(point.point)) {
-      AddPoint(layer, point.location, *point.point, map_colours::kBlack, false);
+      AddPoint(layer, point, map_colours::kBlack, false);
     }
   }
   // The points drawn first get their symbols again, on top of the labels of the others.
@@ -178,21 +188,23 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
   }
 }
 
-void SceneBuilder::AddPoint(SceneLayer& layer, const CLocation& location, const CPointRecord& point, ColorRef colour,
-                            bool bold, bool preview) {
+void SceneBuilder::AddPoint(SceneLayer& layer, const PointFacts& facts, ColorRef colour, bool bold, bool preview) {
+  const CLocation& location = facts.location;
+  const CPointRecord& point = *facts.point;
   if (!location.HasPosition()) return;
   // A preview shows its point whatever the map's filters say.
   if (!preview && !IsShown(point)) return;
   scene::Point item{.at = m_view.WorldToDevice(location.x, location.y), .colour = colour, .bold = bold};
   if (m_rules.symbol) item.symbol = m_rules.symbol(point);
-  if (m_options.showPoints && (m_rules.labelEveryPoint || m_grid.Claim(item.at)))
-    item.labels = LabelsOf(point, location);
+  if (m_options.showPoints && (m_rules.labelEveryPoint || m_grid.Claim(item.at))) item.labels = LabelsOf(facts);
   layer.items.emplace_back(std::move(item));
 }
 
-QStringList SceneBuilder::LabelsOf(const CPointRecord& point, const CLocation& location) const {
+QStringList SceneBuilder::LabelsOf(const PointFacts& facts) const {
+  const CPointRecord& point = *facts.point;
+  const CLocation& location = facts.location;
   QStringList lines;
-  const auto* metaData = point.IsTemporary() ? nullptr : point.GetMetaDataRecord();
+  const auto* metaData = facts.metaData;
   if (m_options.showPointNames) {
     if (QString name = metaData ? metaData->m_pointName : point.GetName(); !name.isEmpty()) {
       lines.append(std::move(name));
@@ -229,7 +241,7 @@ SceneLayer SceneBuilder::BuildPreview(const PreviewItems& previews, bool preview
   const MapDisplayOptions mapOptions = m_options;
   m_options.showPointNames = m_options.showPointDescriptions = previewPointLabels;
   for (const auto& point : previews.points) {
-    AddPoint(layer, point->m_pRecord->GetGridLocation(), *point->m_pRecord, map_colours::kBlack, true, true);
+    AddPoint(layer, {point->m_pRecord, point->m_pRecord->GetGridLocation(), false}, map_colours::kBlack, true, true);
   }
   m_options = mapOptions;
   for (const auto& point : previews.points) {

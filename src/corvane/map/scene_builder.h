@@ -18,6 +18,7 @@ class CPolyRecord;
 class CRecord;
 class CPointRecord;
 class QuickAccessMap;
+struct PointFacts;
 struct PreviewItems;
 
 /// Colours of the map, as 0x00BBGGRR.
@@ -66,9 +67,8 @@ class SceneBuilder {
   void AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const;
 
  private:
-  void AddPoint(SceneLayer& layer, const CLocation& location, const CPointRecord& point, ColorRef colour, bool bold,
-                bool preview = false);
-  [[nodiscard]] QStringList LabelsOf(const CPointRecord& point, const CLocation& location) const;
+  void AddPoint(SceneLayer& layer, const PointFacts& facts, ColorRef colour, bool bold, bool preview = false);
+  [[nodiscard]] QStringList LabelsOf(const PointFacts& facts) const;
   void AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const QString& centredPoint);
   void AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const;
   void AddDirectionMarks(SceneLayer& layer, const CPolyRecord& polyline) const;

@@ -172,8 +172,15 @@ std::vector<QPoint> ScenePainter::LayoutLabels(QPoint at, const QStringList& lin
   if (lines.isEmpty()) return {};
   const QFontMetrics& metrics = MetricsOf(font);
   const int lineHeight = metrics.height();
+  // Every box of a side holds the strip next to the point, so a side whose strip is taken needs no measuring.
+  const int height = static_cast<int>(lines.size()) * (lineHeight + 1);
+  const auto stripTaken = [&](bool left) {
+    const int x = left ? at.x() - kLabelGap - kBoxPadding : at.x() + kLabelGap - kBoxPadding;
+    return m_scene.smartLabels && m_labels.Intersects(QRect(x, at.y() - height / 2, kBoxPadding + 1, height));
+  };
   for (const bool left : {false, true}) {
     leftSide = left;
+    if (stripTaken(left)) continue;
     box = {};
     std::vector<QPoint> places;
     int total = 0;

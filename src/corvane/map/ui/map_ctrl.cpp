@@ -142,6 +142,7 @@ std::shared_ptr<MapScene> CMapCtrl::MakeScene() {
   SceneRules rules{.isShown = [this](const CRecord& record) { return IsRecordShown(record); },
                    .isSelected = [this](const CRecord& record) { return m_selection.Contains(record); }};
   // TODO(map): the symbol of each point, once the job document gives one; until then points are dots.
+  rules.symbol = [this](const CPointRecord& point) { return SnapSymbolOf(point); };
   SceneBuilder builder(m_view, m_mapRect, m_options, std::move(rules));
   CJobFileDoc* job = GetJob();
   if (scene->drawRecords && job && m_bShowJobData) scene->records = builder.BuildRecords(*job, m_strCentredPoint);

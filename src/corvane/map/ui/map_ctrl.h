@@ -12,6 +12,7 @@
 #include "corvane/jobdata/selection.h"
 #include "corvane/map/map_display_options.h"
 #include "corvane/map/preview_objects.h"
+#include "corvane/map/snapping.h"
 #include "corvane/map/view_transform.h"
 #include "platform/ui/window.h"
 
@@ -148,6 +149,67 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] double GetExaggeration() const { return m_dExaggeration; }
   void SetLabelBackground(ColorRef colour) { m_crLabelBackDefault = colour; }
 
+  // Picking. A pick is told to the parent as kMsgMapNotify, whose first parameter points to a MapNotify.
+  enum class PickCode {
+    Point = -100,
+    Line = -101,
+    Road = -102,
+    Record = -103,
+    BasemapFeature = -104,
+    Location = -105,
+    SelectionChanged = -106,
+    SelectionCleared = -107,
+  };
+  enum class HitPart { StartVertex = 1, EndVertex = 2, Segment = 3 };
+  struct MapNotify {
+    PickCode code = PickCode::Record;
+    CMapCtrl* map = nullptr;
+    CRecord* record = nullptr;
+    int segment = 0;  ///< of a line: the segment tapped, horizontal or, in a profile, vertical
+    HitPart hitPart = HitPart::StartVertex;
+    double east = 0.0;  ///< of a location, with the world size of the pick radius
+    double north = 0.0;
+    double toleranceEast = 0.0;
+    double toleranceNorth = 0.0;
+  };
+  static constexpr MessageId kMsgMapNotify{0x004E};
+
+  /// The bits of map_pick (pick_mask.h).
+  void SetPickMask(std::uint32_t mask) { m_pickMask = m_savedPickMask = mask; }
+  [[nodiscard]] std::uint32_t GetPickMask() const { return m_pickMask; }
+  /// Empties the selection and tells the parent.
+  virtual void ClearSelectionAndNotify();
+  /// The record of the kind under the pixel, asking the surveyor when several lie there; null for none.
+  [[nodiscard]] CRecord* PickAnyRecord(QPoint pixel);
+  [[nodiscard]] CPointRecord* PickPoint(QPoint pixel);
+  [[nodiscard]] CPolyRecord* PickLine(QPoint pixel, std::uint32_t mask);
+  /// The segment of the line nearest the pixel, and whether the tap was on one of its ends.
+  [[nodiscard]] std::pair<int, HitPart> HitTestLineSegment(QPoint pixel, const CPolyRecord& line) const;
+  /// The world rectangle round the pixel that a pick searches: the pick radius, times the pass.
+  struct SearchSquare {
+    double left, top, right, bottom;
+  };
+  [[nodiscard]] SearchSquare SearchSquareAt(QPoint pixel, int pass) const;
+  /// Whether a tap may pick the record; what is shown may be picked.
+  [[nodiscard]] virtual bool IsRecordPickable(const CRecord& record) const { return IsRecordShown(record); }
+  void SetShowSelectTool(bool show);
+
+  // Snapping. Snap points are kept by name, as the idle clean-up may delete a temporary point that nothing selects.
+  /// Puts the snapping tools on the tool strip.
+  void SetOfferSnapping(bool offer);
+  void SetSnapType(SnapKind kind);
+  [[nodiscard]] SnapKind GetSnapType() const { return m_snapType; }
+  [[nodiscard]] bool IsSnapping() const { return m_bSnapTool && m_bSnapping && m_snapType != SnapKind::None; }
+  void ClearSnapTypeButtons();
+  /// The point of the last snap, if it still exists.
+  [[nodiscard]] CPointRecord* GetSnapPoint() const;
+  /// The current snap point after snapping at the pixel, or else the point picked there; null for none.
+  [[nodiscard]] CPointRecord* PickPointWithSnapping(QPoint pixel);
+  CPointRecord* UseExistingSnapPoint(CPointRecord& point);
+  CPointRecord* CreateSnapPoint(const QString& code, const QString& description, const CLocation& location);
+  /// Asks, then removes the temporary points that snapping made and forgets the points it used.
+  void ClearSnapPoints();
+
   static constexpr double kZoomInFactor = 1.25;
   static constexpr double kZoomOutFactor = 0.75;
 
@@ -161,8 +223,23 @@ class CMapCtrl : public QWidget, public Window {
   /// The paint-time content: marks that change too often for a render, then the overlays.
   virtual void DrawMap(QPainter& painter);
   virtual void DrawOverlays(QPainter& painter);
-  /// A tap that neither panned nor zoomed, in the control's pixels.
-  virtual void OnTap(QPoint /*pixel*/) {}
+  /// A tap that neither panned nor zoomed, in the control's pixels: the handlers below, in turn.
+  virtual void OnTap(QPoint pixel);
+  virtual bool OnTapRecord(QPoint pixel);
+  virtual bool OnTapPoint(QPoint pixel);
+  virtual bool OnTapLine(QPoint pixel);
+  virtual bool OnTapRoad(QPoint pixel);
+  virtual bool OnTapVerticalSegment(QPoint pixel);
+  virtual bool OnTapLocation(QPoint pixel);
+  virtual bool OnPickPoint(QPoint pixel);
+  virtual bool OnPickSnap(QPoint pixel);
+  /// A rectangle dragged with the rectangle-select tool; the plain map does nothing with it.
+  virtual bool OnSelectRect(const QRect& /*rect*/) { return false; }
+  /// A tap while the select tool is armed; the plain map does nothing with it.
+  virtual bool OnSelectToolTap(QPoint /*pixel*/) { return false; }
+  void SendNotify(MapNotify notify);
+  /// Updates the selection for a pick, as the mask says.
+  void ApplyPick(CRecord& record);
   /// Every layer depends on the view, so each change of it redraws everything.
   void ApplyView(const WorldWindow& window);
 
@@ -200,7 +277,21 @@ class CMapCtrl : public QWidget, public Window {
   bool m_bAllowDefaultOptions = true;
   double m_dExaggeration = 1.0;
   ColorRef m_crLabelBackDefault;
-  bool m_bPanMode = true;  ///< false while the zoom-window tool is armed
+  bool m_bPanMode = true;  ///< false while the zoom-window or the rectangle-select tool is armed
+  bool m_bSelectRectArmed = false;
+  bool m_b33116Armed = false;  ///< the select tool: the next tap goes to OnSelectToolTap
+  bool m_bShowSelectTool = false;
+  std::uint32_t m_pickMask = 0;
+  std::uint32_t m_savedPickMask = 0;
+  int m_nPickRadius = kPickRadius;
+  bool m_bSnapTool = false;
+  bool m_bSnapping = false;
+  SnapKind m_snapType = SnapKind::None;
+  QString m_snapPointName;
+  QStringList m_snapTempPoints;
+  QStringList m_snapPoints;
+
+  static constexpr int kPickRadius = 24;
 
  private:
   struct ToolButton {
@@ -225,6 +316,15 @@ class CMapCtrl : public QWidget, public Window {
   void DrawTitleLines(QPainter& painter);
   void DrawIconAt(QPainter& painter, QPoint centre, IconId icon);
   void ToggleZoomWindowTool();
+  void ToggleSelectTool();
+  void ToggleSelectRectTool();
+  void ToggleSnapping();
+  void ShowSnapTypeButtons();
+  void RemoveToolbarButton(ControlId command);
+  [[nodiscard]] double SnapTolerance() const;
+  void ShiftViewToShow(const CLocation& location);
+  [[nodiscard]] IconId SnapSymbolOf(const CPointRecord& point) const;
+  void DrawSnapMarks(QPainter& painter);
   void ZoomToPointByName();
   void PanBy(QPoint from, QPoint to);
   void ZoomToBox(const QRect& box);

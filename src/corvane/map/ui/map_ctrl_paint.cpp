@@ -110,7 +110,7 @@ void CMapCtrl::DrawSelection(QPainter& painter) {
   }
   MapScene scene;
   ScenePainter(painter, scene).Paint(marks, {});
-  // TODO(map): the snapping marks.
+  DrawSnapMarks(painter);
   for (CRecord* record : m_selection.GetRecords(RecordKind::Point)) {
     const auto* point = AsPoint(record);
     if (!point || !point->HasHorizontal()) continue;

@@ -2,10 +2,12 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/dialogs/zoom_to_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_options.h"
 #include "corvane/map/ui/map_tools.h"
@@ -36,6 +38,9 @@ void CMapCtrl::BindCommands() {
   OnClick(kZoomToPoint, [this] { ZoomToPointByName(); });
   OnClick(kMapOptions, [this] { ShowMapOptions(); });
   OnClick(kMapOptionsCommand, [this] { ShowMapOptions(); });
+  OnClick(kSelectTool, [this] { ToggleSelectTool(); });
+  OnClick(kClearSelection, [this] { ClearSelectionAndNotify(); });
+  OnClick(kSelectRectTool, [this] { ToggleSelectRectTool(); });
 }
 
 void CMapCtrl::ClearToolbar() {
@@ -51,9 +56,11 @@ void CMapCtrl::AddToolbarButtons() {
   AddToolbarButton(kZoomOut, kZoomOutIcon, kZoomOutTip);
   AddToolbarButton(kZoomWindow, kZoomWindowIcon, kZoomWindowTip);
   AddToolbarButton(kZoomToPoint, kZoomToPointIcon, kZoomToPointTip);
-  // TODO(map): the select tool, the survey buttons and the snapping buttons.
+  if (m_bShowSelectTool) AddToolbarButton(kSelectTool, kSelectToolIcon, kSelectToolTip);
+  // TODO(map): the survey buttons.
   AddToolbarButton(kMapOptions, kMapOptionsIcon, kMapOptionsTip);
   // TODO(basemaps): the base-map list button, 33106.
+  if (m_bSnapTool) ShowSnapTypeButtons();
 }
 
 void CMapCtrl::AddToolbarButton(ControlId command, IconId icon, TextId tip) {
@@ -75,6 +82,18 @@ void CMapCtrl::AddToolbarButton(ControlId command, IconId icon, TextId tip) {
   if (m_bLaidOut) UpdateLayout();
 }
 
+void CMapCtrl::RemoveToolbarButton(ControlId command) {
+  const auto found = std::ranges::find(m_tools, command, &ToolButton::command);
+  if (found == m_tools.end()) return;
+  found->button->DestroyWindow();
+  delete found->button;
+  m_tools.erase(found);
+  // The grid closes up behind it.
+  auto* grid = dynamic_cast<QGridLayout*>(m_toolbar->layout());
+  for (std::size_t row = 0; grid && row < m_tools.size(); ++row)
+    grid->addWidget(m_tools[row].button, static_cast<int>(row), 0);
+}
+
 void CMapCtrl::SetToolbarButtonChecked(ControlId command, bool checked) {
   for (const ToolButton& tool : m_tools) {
     if (tool.command == command) tool.button->SetPressed(checked);
@@ -88,8 +107,32 @@ void CMapCtrl::SetShowToolbar(bool show) {
 }
 
 void CMapCtrl::ToggleZoomWindowTool() {
+  if (m_b33116Armed) ToggleSelectTool();
+  m_bSelectRectArmed = false;
+  SetToolbarButtonChecked(kSelectRectTool, false);
   m_bPanMode = !m_bPanMode;
   SetToolbarButtonChecked(kZoomWindow, !m_bPanMode);
+}
+
+void CMapCtrl::ToggleSelectTool() {
+  if (!m_bPanMode) {
+    m_bPanMode = true;
+    m_bSelectRectArmed = false;
+    SetToolbarButtonChecked(kZoomWindow, false);
+  }
+  m_b33116Armed = !m_b33116Armed;
+  SetToolbarButtonChecked(kSelectTool, m_b33116Armed);
+}
+
+void CMapCtrl::ToggleSelectRectTool() {
+  m_bPanMode = !m_bPanMode;
+  m_bSelectRectArmed = !m_bPanMode;
+  SetToolbarButtonChecked(kSelectRectTool, m_bSelectRectArmed);
+}
+
+void CMapCtrl::SetShowSelectTool(bool show) {
+  m_bShowSelectTool = show;
+  AddToolbarButtons();
 }
 
 void CMapCtrl::ZoomToPointByName() {
@@ -111,13 +154,21 @@ bool CMapCtrl::ShowMapOptions() {
 }
 
 bool CMapCtrl::IsRecordShown(const CRecord& record) const {
-  if (m_options.filterByLayer && record.GetLayerId() != m_options.layerFilter) return false;
-  const CJobFileDoc* job = GetJob();
-  if (job && !job->GetLayerDatabase().IsRecordVisible(record)) return false;
+  const auto* line = dynamic_cast<const CPolyRecord*>(&record);
+  // TODO(roads): a road is judged by the line inside it.
+  if (m_options.filterByLayer) {
+    if (!AsPoint(&record) && !line) return false;
+    if (record.GetLayerId() != m_options.layerFilter) return false;
+  } else if (const CJobFileDoc* job = GetJob(); job && !job->GetLayerDatabase().IsRecordVisible(record)) {
+    return false;
+  }
   switch (record.GetType()) {
     case RecordKind::Point:
       return m_options.showPoints;
     case RecordKind::Polyline:
+      // A line made from a base-map feature is drawn whatever the options.
+      return m_options.showPointLines || (line && line->GetOwnerKind() == PolyOwnerKind::Basemap);
+    case RecordKind::Road:
       return m_options.showPointLines;
     default:
       return true;
@@ -172,8 +223,19 @@ void CMapCtrl::mouseReleaseEvent(QMouseEvent* event) {
   if (m_rubberBand) {
     const QRect box = m_rubberBand->geometry();
     delete std::exchange(m_rubberBand, nullptr);
-    ToggleZoomWindowTool();
-    if (!box.isEmpty()) ZoomToBox(box);
+    if (m_bSelectRectArmed) {
+      ToggleSelectRectTool();
+      RedrawAll();
+      std::ignore = OnSelectRect(box);
+    } else {
+      ToggleZoomWindowTool();
+      if (!box.isEmpty()) ZoomToBox(box);
+    }
+    return;
+  }
+  if (m_b33116Armed) {
+    ToggleSelectTool();
+    std::ignore = OnSelectToolTap(at);
     return;
   }
   OnTap(at);

@@ -18,6 +18,9 @@ inline constexpr ControlId kRaiseExaggeration{32939};
 inline constexpr ControlId kLowerExaggeration{32940};
 inline constexpr ControlId kMapOptions{33105};
 inline constexpr ControlId kMapOptionsCommand{33225};
+inline constexpr ControlId kSelectTool{33116};
+inline constexpr ControlId kClearSelection{33251};
+inline constexpr ControlId kSelectRectTool{33252};
 
 inline constexpr IconId kResetViewIcon{185};
 inline constexpr IconId kZoomInIcon{1761};
@@ -28,6 +31,7 @@ inline constexpr IconId kZoomToPreviewIcon{1765};
 inline constexpr IconId kRaiseIcon{196};
 inline constexpr IconId kLowerIcon{197};
 inline constexpr IconId kMapOptionsIcon{20658};
+inline constexpr IconId kSelectToolIcon{20686};
 
 inline constexpr TextId kZoomInTip{5598};
 inline constexpr TextId kZoomOutTip{5599};
@@ -38,5 +42,6 @@ inline constexpr TextId kMapOptionsTip{5603};
 inline constexpr TextId kRaiseTip{5606};
 inline constexpr TextId kLowerTip{5607};
 inline constexpr TextId kZoomToPointTip{5760};
+inline constexpr TextId kSelectToolTip{5761};
 
 }  // namespace corvane::map_tools
