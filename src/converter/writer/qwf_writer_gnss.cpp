@@ -253,7 +253,7 @@ bool CQwfJobWriter::WriteGnssPointRecord(const Element& fieldBook, const GnssObs
   if (!WriteCode(element, observation)) return false;
   WriteDescription(element, metadata->m_pointDescription);
   WriteGnssMethods(element, observation, metadata);
-  WriteText(element, "Deleted", BoolToText(metadata->IsDeleted() || superseded));
+  WriteText(element, "Deleted", BoolToText(metadata->IsDeleted() || superseded || observation.IsDeleted()));
   const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&observation);
   if (vector) {
     WriteGnssVector(element, *vector);

@@ -92,7 +92,7 @@ bool CQwfJobWriter::WriteGnssOffset(const Element& fieldBook, const CSurveyFileR
   WriteText(element, "SurveyMethod", "Fix");
   WriteText(element, "Classification", "Normal");
   StorePointMethod(metadata->GetId(), "Fix", "Normal");
-  WriteText(element, "Deleted", BoolToText(metadata->IsDeleted() || superseded));
+  WriteText(element, "Deleted", BoolToText(metadata->IsDeleted() || superseded || offset.IsDeleted()));
   const QString azimuth = DirectionToAzimuthText(offset.m_AngleRight, IsSouthAzimuth());
   if (laser) {
     {

@@ -17,7 +17,9 @@ std::unique_ptr<CQwfElement> CQwfJobWriter::OpenConventionalPoint(const Element&
   WriteText(*element, "SurveyMethod", "Fix");
   WriteText(*element, "Classification", point.classification);
   StorePointMethod(point.metadata.GetId(), "Fix", point.classification);
-  WriteText(*element, "Deleted", BoolToText(point.metadata.IsDeleted() || point.superseded));
+  // A deleted shot stays in the file as deleted, as a deleted point of every other kind does.
+  WriteText(*element, "Deleted",
+            BoolToText(point.metadata.IsDeleted() || point.superseded || point.observation.IsDeleted()));
   return element;
 }
 

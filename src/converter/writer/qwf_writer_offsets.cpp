@@ -244,9 +244,7 @@ bool CQwfJobWriter::WriteDistanceOffset(const Element& fieldBook,
   if (!offsetTargetId) return ReportRecordError(kNoTargetId, offset);
 
   const CStationSetupIds ids = *station;
-  // A deleted offset is kept in the file as deleted, as every other deleted point is.
-  const auto element = OpenConventionalPoint(
-      fieldBook, {offset, *metadata, "DistanceOffset", "Normal", superseded || offset.IsDeleted()});
+  const auto element = OpenConventionalPoint(fieldBook, {offset, *metadata, "DistanceOffset", "Normal", superseded});
   if (!element) return false;
   const auto prismType = static_cast<std::int32_t>(target->m_prismType);
   {
