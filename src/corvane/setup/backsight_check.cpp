@@ -15,6 +15,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/rep_set.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -68,6 +69,13 @@ constexpr TextId kCheckShotNote{4024};
 constexpr TextId kPointLabel{2950};
 constexpr TextId kElevationDifferenceLabel{5782};
 constexpr TextId kDzLabel{5766};
+
+constexpr TextId kSetLabel{6834};
+constexpr TextId kHorizontalDifference{1248};
+constexpr TextId kZenithDifference{7837};
+constexpr TextId kDistanceDifference{7838};
+constexpr TextId kMeanZenith{7839};
+constexpr TextId kMeanDistance{7840};
 
 constexpr int kRefractionDecimals = 2;
 
@@ -229,6 +237,23 @@ void BacksightCheck::AddDifferenceLines(const CLocation& differences) {
   m_lines.AddDistanceLine(north, differences.y);
   if (!eastFirst) m_lines.AddDistanceLine(east, differences.x);
   m_lines.AddConvertedDistanceLine(byAxis ? kDzLabel : kElevationDifferenceLabel, differences.z);
+}
+
+void BacksightCheck::AddSetLines(const CRepSetList& sets, bool withDistances) {
+  const auto pair = [](TextId label, const QString& value) { return Format("%s: %s", Text(label), value); };
+  int number = 0;
+  for (const CRepSet& set : sets) {
+    const bool bothFaces = set.m_backsightFace1.IsValid() && set.m_backsightFace2.IsValid();
+    const auto angle = [&](double value) { return FormatAngle(bothFaces ? value : kUnset, 0); };
+    const auto distance = [&](double value) { return FormatDistanceDecimals(bothFaces ? value : kUnset, 3); };
+    m_lines.AddLine(Format("%s: %d", Text(kSetLabel), ++number));
+    m_lines.AddLine(pair(kHorizontalDifference, angle(set.m_horizontalDifference)),
+                    pair(kHorizontalShort, angle(set.m_meanHorizontal)));
+    m_lines.AddLine(pair(kZenithDifference, angle(set.m_zenithDifference)), pair(kMeanZenith, angle(set.m_meanZenith)));
+    if (withDistances)
+      m_lines.AddLine(pair(kDistanceDifference, distance(set.m_distanceDifference)),
+                      pair(kMeanDistance, distance(set.m_meanDistance)));
+  }
 }
 
 void BacksightCheck::AddSetupSummaryLines(bool afterOtherLines) {

@@ -10,6 +10,7 @@ namespace corvane {
 
 class CCorvaneDoc;
 class CLocation;
+class CRepSetList;
 class ResultLines;
 
 /// Compares a measurement on the backsight with the setup in force, and reports it as result lines and as notes of
@@ -26,6 +27,8 @@ class BacksightCheck {
   /// The position that the shot gives for a known point, against the point's coordinates. Needs the station and the
   /// point; false reports nothing.
   bool ReportPointCheck(const CShotData& shot, const QString& pointName);
+  /// The face differences and means of the backsight sets of the setup; the distances only `withDistances`.
+  void AddSetLines(const CRepSetList& sets, bool withDistances);
   /// The station, backsight, circle, corrections and weather of the setup.
   void AddSetupSummaryLines(bool afterOtherLines = false);
 

@@ -1,4 +1,5 @@
 #include "corvane/settings/settings.h"
+#include "corvane/setup/backsight_set_summary.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/grid_scaling.h"
 
@@ -165,6 +166,34 @@ TEST(RepSet, TheMeanOfAListTakesAcceptedSetsAcrossZero) {
   ASSERT_TRUE(MeanOfRepSets(sets, mean));
   EXPECT_NEAR(mean.m_horizontalAngle, 3 * kSecond, 1e-12);
   EXPECT_FALSE(IsSet(mean.m_slopeDistance));
+}
+
+TEST(RepSet, TheBacksightSummaryPairsSingleFacesAndMarksTheSetThatStraysMost) {
+  const auto addSet = [](CRepSetList& sets, int seconds, bool face1, bool face2) {
+    CRepSet& set = sets.emplace_back();
+    set.m_meanHorizontal = WithinTurn(seconds * kSecond);
+    if (face1) set.m_backsightFace1 = RawShot(set.m_meanHorizontal, 90 * kDegree);
+    if (face2) set.m_backsightFace2 = RawShot(WithinTurn(set.m_meanHorizontal + kHalfTurn), 270 * kDegree);
+    set.m_backsightFace1.m_flags = set.m_backsightFace2.m_flags = kShotAngles;
+  };
+  CRepSetList sets;
+  addSet(sets, -6, true, true);
+  addSet(sets, 4, true, false);
+  const auto two = SummariseBacksightSets(sets);
+  ASSERT_TRUE(two);
+  EXPECT_NEAR(SignedAngle(two->meanDirection), -1 * kSecond, 1e-12);
+  EXPECT_EQ(two->face1Observations, 2);
+  EXPECT_FALSE(two->farthestSet);
+
+  // 4" and 8" on single faces pair into 6", which with -6" puts the mean at zero, across the turn.
+  addSet(sets, 8, false, true);
+  const auto three = SummariseBacksightSets(sets);
+  EXPECT_NEAR(SignedAngle(three->meanDirection), 0, 1e-12);
+  EXPECT_EQ(three->farthestSet, 2u);
+  addSet(sets, 40, true, true);
+  EXPECT_EQ(SummariseBacksightSets(sets)->farthestSet, 3u);
+  for (CRepSet& set : sets) set.m_included = false;
+  EXPECT_FALSE(SummariseBacksightSets(sets));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
 #include "support/instruments/scripted_instrument.h"
@@ -31,6 +32,8 @@ constexpr ControlId kFaces{830};
 constexpr ControlId kObservedPoint{832};
 constexpr ControlId kMeasurePoint{606};
 constexpr DialogId kShotPrompt{1872};
+constexpr ControlId kMeasureSets{1294};
+constexpr TextId kNotBackOnFace1{2836};
 constexpr ControlId kCheckPoint{57328};
 
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
@@ -233,6 +236,46 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurn
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
   EXPECT_THAT(Sideshot("D", "103"), IsAt(job.Point("D").GetGridLocation(), 0.001));
   EXPECT_THAT(Sideshot("E", "104"), IsAt(job.Point("E").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSetup) {
+  const auto aimOnFace = [&](const QString& name, bool face2) {
+    const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
+    instrument.AimAt({WithinTurn(sight.m_horizontalAngle + m_circleShift), sight.m_zenithAngle, sight.m_slopeDistance});
+  };
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "A");
+    surveyor.Check(kMeasureSets);
+    surveyor.Expect(kShotPrompt, [&] {
+      aimOnFace("A", false);
+      surveyor.Click(kMeasurePoint);
+    });
+    surveyor.Expect(kShotPrompt, [&] {
+      NoteCircleSetOn("A");
+      aimOnFace("A", true);
+      surveyor.Click(kMeasurePoint);
+    });
+    // The telescope is left on face 2, and this instrument cannot turn it over.
+    surveyor.ExpectMessage(kNotBackOnFace1);
+    surveyor.Next();
+    EXPECT_THAT(surveyor.Entries(kResults).join('\n').toStdString(), testing::HasSubstr("Set: 1"));
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  const BacksightSets& sets = GetGlobals().m_backsightSets;
+  ASSERT_EQ(sets.sets.size(), 1u);
+  EXPECT_EQ(sets.setupId, setup.GetStationSetupRecordId());
+  EXPECT_EQ(sets.sets.front().m_observationIds.size(), 2u);
+  EXPECT_NE(job.FindRecord<CSurveyFileRecordRepetitionSet>(sets.sets.front().m_setRecordId), nullptr);
+  EXPECT_NEAR(sets.sets.front().m_horizontalDifference, 0, kSecond);
+  EXPECT_NEAR(instrument.State().m_pointing.m_circle, WithinTurn(setup.GetBacksightCircle() + kHalfTurn), 1e-9);
+  EXPECT_THAT(Sideshot("C", "105"), IsAt(job.Point("C").GetGridLocation(), 0.001));
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());

@@ -9,6 +9,7 @@
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/ui/backsight_sets.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -31,6 +32,7 @@ constexpr ControlId kHeight{2954};
 constexpr ControlId kAzimuthLabel{3648};
 constexpr ControlId kAzimuth{3649};
 
+constexpr TextId kBacksightWord{1687};
 constexpr TextId kBearingLabel{1727};
 constexpr TextId kAzimuthLabelText{1722};
 constexpr TextId kBacksightAzimuth{1553};
@@ -76,6 +78,13 @@ bool BacksightTab::OrientAndStore() {
   return CircleIsRead() ? m_wizard.ReadCircleAndStore() : m_wizard.SetCircleAndStore();
 }
 
+bool BacksightTab::MeasureOneSet(BacksightType type, const QString& name) {
+  double circle = m_wizard.m_backsightCircle;
+  const bool measured = MeasureBacksightSets(1, static_cast<int>(type), name, &m_wizard, &circle);
+  ShowCircle();
+  return measured;
+}
+
 void BacksightTab::ShowCircle() {
   SetDlgItemText(kCircle, FormatAngle(m_wizard.m_backsightCircle, kSettingsDecimals));
 }
@@ -106,6 +115,12 @@ bool CBacksightPointTab::Measure() {
   return OrientAndStore();
 }
 
+bool CBacksightPointTab::MeasureSets() {
+  // TODO(editors): a temporary backsight point is first stored in the job through KeyInPointWithDialog.
+  Recompute(m_wizard.m_backsightName);
+  return MeasureOneSet(BacksightType::Point, m_wizard.m_backsightName);
+}
+
 CBacksightAzimuthTab::CBacksightAzimuthTab(CStationSetupWizard& wizard) : BacksightTab(kAzimuthLayout, wizard) {}
 
 void CBacksightAzimuthTab::Refresh() {
@@ -130,6 +145,14 @@ bool CBacksightAzimuthTab::Measure() {
   return OrientAndStore();
 }
 
+bool CBacksightAzimuthTab::MeasureSets() {
+  m_wizard.m_backsightName.clear();
+  s_lastAzimuth = m_wizard.m_backsightAzimuth;
+  if (!CircleIsRead())
+    m_wizard.m_backsightCircle = UsesTrueAzimuth() ? TrueAzimuthCircle(m_wizard.m_backsightAzimuth) : 0.0;
+  return MeasureOneSet(BacksightType::Azimuth, LoadResourceString(kBacksightWord));
+}
+
 CBacksightLastUsedTab::CBacksightLastUsedTab(CStationSetupWizard& wizard) : BacksightTab(kLastUsedLayout, wizard) {}
 
 void CBacksightLastUsedTab::Refresh() {
@@ -143,6 +166,12 @@ void CBacksightLastUsedTab::Refresh() {
   SetDlgItemText(kLastUsedText, FormatResourceStringValue(
                                     kLastAzimuth, LoadResourceString(asAzimuth ? kAzimuthLabelText : kBearingLabel),
                                     asAzimuth ? FormatAzimuth(azimuth) : FormatBearing(azimuth), action));
+}
+
+bool CBacksightLastUsedTab::MeasureSets() {
+  const QString name =
+      m_wizard.m_backsightName.isEmpty() ? LoadResourceString(kBacksightWord) : m_wizard.m_backsightName;
+  return MeasureOneSet(BacksightType::LastUsed, name);
 }
 
 CBacksightTraverseTab::CBacksightTraverseTab(CStationSetupWizard& wizard) : BacksightTab(kTraverseLayout, wizard) {}
@@ -166,6 +195,16 @@ bool CBacksightTraverseTab::Measure() {
   const bool oriented = OrientAndStore();
   ShowCircle();
   return oriented;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+bool CBacksightTraverseTab::MeasureSets() {
+  if (MessageBoxByIdType(kSightBacksight, MessageStyle::OkCancel) != DialogResult::Ok) return false;
+  if (!UpdateData()) return false;
+  return MeasureOneSet(BacksightType::Traverse, LoadResourceString(kBacksightWord));
 }
 
 }  // namespace corvane

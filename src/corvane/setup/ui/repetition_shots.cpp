@@ -3,10 +3,12 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/routines/face2_text_cleanup.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -30,6 +32,7 @@ constexpr TextId kMeasureForesightFace2{6435};
 constexpr TextId kShotFailedFace2{6433};
 constexpr TextId kShotFailedFace2Hint{6434};
 constexpr TextId kTurnOverFace2{6437};
+constexpr TextId kSettingCircle{7856};
 
 constexpr int kFace2Width = 53;
 constexpr auto kLockLimit = std::chrono::milliseconds(75000);
@@ -104,6 +107,23 @@ ShotOutcome MeasureByItself(CRepetitionShotsProgress* progress, CShotData& shot,
   return OutcomeOf(iGetShotData(instrument, shot) && GetJobDocument()->GetCurrentSetup().ReduceShot(shot));
 }
 
+/// The first backsight shot of a setup also orients the circle: set to the wanted value, or read.
+bool OrientOnBacksight(CShotData& shot, const RepetitionShotRequest& request) {
+  CStationSetupWizard* wizard = request.wizard;
+  const bool orients = wizard && request.backsight && request.face == Face::One;
+  if (!orients) return true;
+  if (Can(InstCaps::CircleCannotBeSet)) return request.faceChange || wizard->ReadCircleAndStore();
+  if (!request.backsightCircle) return true;
+  {
+    const CWaitDialog wait(
+        FormatResourceStringValue(kSettingCircle, FormatAngle(*request.backsightCircle, kSettingsDecimals)));
+    wizard->m_backsightCircle = *request.backsightCircle;
+    if (!wizard->SetCircleAndStore()) return false;
+  }
+  shot.m_horizontalAngle = shot.m_reducedHorizontalAngle = *request.backsightCircle;
+  return true;
+}
+
 ShotOutcome MeasureWhenAsked(CShotData& shot, const RepetitionShotRequest& request) {
   InstrumentHandle instrument = iGetInstrument();
   iDisplayFace2TextMultiLinesEraseAll(instrument);
@@ -128,7 +148,8 @@ ShotOutcome MeasureWhenAsked(CShotData& shot, const RepetitionShotRequest& reque
   setup.m_targetsLocked = true;
   const bool taken = iTakeShot(instrument, shot) && setup.ReduceShot(shot);
   setup.m_targetsLocked = false;
-  return OutcomeOf(taken);
+  if (!taken) return ShotOutcome::Failed;
+  return OrientOnBacksight(shot, request) ? ShotOutcome::Taken : ShotOutcome::Stopped;
 }
 
 }  // namespace

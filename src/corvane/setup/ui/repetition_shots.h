@@ -10,6 +10,7 @@
 namespace corvane {
 
 class CRepetitionShotsProgress;
+class CStationSetupWizard;
 
 /// What a repetition shot is to be, beside the shot record that says which values it wants.
 struct RepetitionShotRequest {
@@ -20,6 +21,9 @@ struct RepetitionShotRequest {
   bool faceChange = false;  ///< The surveyor must turn the telescope over first.
   QString targetName;
   bool automatic = false;  ///< A motorised instrument measures without asking.
+  /// For the first backsight shot of a setup: the circle is set to this value, or read, as the shot is taken.
+  double* backsightCircle = nullptr;
+  CStationSetupWizard* wizard = nullptr;
 };
 
 /// Measures one shot of a set on the wanted face, and reduces it with the setup: by asking the surveyor, or by itself

@@ -15,6 +15,7 @@ namespace {
 constexpr DialogId kLayout{21021};
 constexpr ControlId kBacksight{334};
 constexpr ControlId kTabs{3627};
+constexpr ControlId kMeasureSets{1294};
 
 constexpr TextId kBacksightIsStation{1528};
 constexpr TextId kNoHorizontalPosition{4773};
@@ -60,11 +61,13 @@ CStationSetupBacksight::CStationSetupBacksight(CStationSetupWizard& wizard)
   OnMessage(kMsgRowPointChosen, [this] { OnBacksightPointChosen(); });
   OnMessage(kMsgRowEdited, [this] { OnAzimuthEdited(); });
   // TODO(robotic): the remote-control button 459, for instruments with InstCaps::RemoteControl.
-  // TODO(setup): the backsight repetition set of check box 1294, through MeasureBacksightSets.
+  m_measureSets = GetGlobals().m_setup.performBsRepSet != 0;
 }
 
 void CStationSetupBacksight::DoDataExchange(CDataExchange& dx) {
   DDX_EasyTab(dx, kTabs, m_tabs);
+  DDX_Check(dx, kMeasureSets, m_measureSets);
+  if (dx.IsSaving()) GetGlobals().m_setup.performBsRepSet = m_measureSets ? 1 : 0;
   if (!HasBacksightRow(m_wizard.m_backsightType)) return;
   QString name = m_wizard.m_backsightType == BacksightType::Point ? m_wizard.m_backsightName : QString();
   double azimuth = m_wizard.m_backsightAzimuth;
@@ -168,7 +171,8 @@ void CStationSetupBacksight::OnAzimuthEdited() {
 
 PageChoice CStationSetupBacksight::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  return TabOf(m_wizard.m_backsightType).Measure() ? kAdjacentPage : kStayOnPage;
+  BacksightTab& tab = TabOf(m_wizard.m_backsightType);
+  return (m_measureSets ? tab.MeasureSets() : tab.Measure()) ? kAdjacentPage : kStayOnPage;
 }
 
 }  // namespace corvane

@@ -17,6 +17,8 @@ enum class BacksightType { Azimuth = 0, Point = 1, NewPoint = 2, LastUsed = 3, T
 class BacksightTab : public CEasyTabPage {
  public:
   [[nodiscard]] virtual bool Measure() = 0;
+  /// The same through a backsight set on both faces, whose first pointing orients the circle.
+  [[nodiscard]] virtual bool MeasureSets() = 0;
   /// The working values have changed.
   virtual void Refresh() { LoadControls(); }
   void OnActivate(bool active) override;
@@ -26,6 +28,8 @@ class BacksightTab : public CEasyTabPage {
 
   /// Sets the circle, or reads it from an instrument whose circle cannot be set.
   [[nodiscard]] bool OrientAndStore();
+  /// One backsight set, of the kind and under the name, which orients the circle on its first pointing.
+  [[nodiscard]] bool MeasureOneSet(BacksightType type, const QString& name);
   void ShowCircle();
 
   CStationSetupWizard& m_wizard;
@@ -37,6 +41,7 @@ class CBacksightPointTab : public BacksightTab {
   explicit CBacksightPointTab(CStationSetupWizard& wizard);
 
   [[nodiscard]] bool Measure() override;
+  [[nodiscard]] bool MeasureSets() override;
   /// Works out the azimuth from the station to the named point, and with "TrueAz" the circle.
   void Recompute(const QString& backsightName);
   void Refresh() override;
@@ -48,6 +53,7 @@ class CBacksightAzimuthTab : public BacksightTab {
   explicit CBacksightAzimuthTab(CStationSetupWizard& wizard);
 
   [[nodiscard]] bool Measure() override;
+  [[nodiscard]] bool MeasureSets() override;
   /// With "TrueAz", the circle follows the azimuth.
   void FollowAzimuth(double azimuth);
   void Refresh() override;
@@ -62,6 +68,7 @@ class CBacksightLastUsedTab : public BacksightTab {
   explicit CBacksightLastUsedTab(CStationSetupWizard& wizard);
 
   [[nodiscard]] bool Measure() override { return OrientAndStore(); }
+  [[nodiscard]] bool MeasureSets() override;
   void Refresh() override;
 };
 
@@ -71,6 +78,7 @@ class CBacksightTraverseTab : public BacksightTab {
   explicit CBacksightTraverseTab(CStationSetupWizard& wizard);
 
   [[nodiscard]] bool Measure() override;
+  [[nodiscard]] bool MeasureSets() override;
   void Refresh() override;
 
  protected:
@@ -102,6 +110,7 @@ class CStationSetupBacksight : public CWizardCEPage {
   void OnAzimuthEdited();
 
   CStationSetupWizard& m_wizard;
+  bool m_measureSets = false;
   CCompoundBacksightControl m_backsightRow;
   CEasyTab m_tabs{TabPresentation::Invisible};
   CBacksightPointTab m_pointTab;

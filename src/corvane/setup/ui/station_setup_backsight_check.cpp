@@ -5,8 +5,10 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/backsight_check.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/backsight_add_set.h"
 #include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
@@ -24,6 +26,7 @@ constexpr ControlId kSetupText{465};
 constexpr ControlId kResults{1187};
 constexpr ControlId kModeButton{3664};
 constexpr ControlId kTargetRow{2953};
+constexpr ControlId kAddSet{419};
 
 constexpr TextId kNoBacksightRecord{1954};
 constexpr TextId kNoStationSetup{3261};
@@ -61,7 +64,7 @@ CStationSetupBacksightCheck::CStationSetupBacksightCheck(CStationSetupWizard* wi
     OnClick(entry.command, [this, mode = entry.mode] { ChooseMode(mode); });
   }
   OnClick(kMeasure, [this] { OnMeasure(); });
-  // TODO(setup): the Add-set button 419 opens CStationSetupBacksight_AddSet.
+  OnClick(kAddSet, [this] { OnAddSet(); });
   // TODO(routines): the instrument's measure key presses Measure, through CMeasureKeyHandler.
 }
 
@@ -97,9 +100,30 @@ bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
 
 void CStationSetupBacksightCheck::ShowSummary() {
   m_results.DeleteAllLines();
-  BacksightCheck(*GetJobDocument(), m_results).AddSetupSummaryLines();
-  // TODO(setup): the lines of the backsight sets, AddSetLines.
+  BacksightCheck check(*GetJobDocument(), m_results);
+  check.AddSetupSummaryLines();
+  const CRepSetList& sets = GetGlobals().m_backsightSets.sets;
+  if (!sets.empty()) {
+    m_results.AddBlankLine();
+    check.AddSetLines(sets, m_wizard && m_wizard->m_backsightType != BacksightType::Azimuth);
+  }
   m_results.AutoSizeColumns();
+}
+
+void CStationSetupBacksightCheck::OnAddSet() {
+  const CurrentSetup& setup = Setup();
+  QString name;
+  int kind = 0;
+  if (m_wizard) {
+    name = m_wizard->m_backsightName;
+    kind = static_cast<int>(m_wizard->m_backsightType);
+  } else {
+    if (!setup.GetOccupiedPoint()) return;
+    kind = setup.BacksightRecordExists() ? 1 : 0;
+  }
+  CStationSetupBacksight_AddSet sets(name, kind);
+  sets.DoModal();
+  ShowSummary();
 }
 
 void CStationSetupBacksightCheck::ChooseMode(BacksightCheckMode mode) {
