@@ -268,3 +268,45 @@ TEST_F(PointEditor, APointRowKeysInANewPointAndShowsItsDetails) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/editors/ui/outside_points.h"
+#include "corvane/jobdata/point_database.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTemporaryPointStored{1755};
+constexpr TextId kReferencePointTaken{3031};
+
+TEST_F(PointEditor, ATemporaryPointIsKeyedInUnderAFreeName) {
+  QString name;
+  EXPECT_FALSE(KeyInPointWithDialog(nullptr, name));
+  EXPECT_FALSE(KeyInPointWithDialog(&job.AddPoint("12", {1, 2, 3}), name));
+
+  CTemporaryPointRecord picked("$12", "Picked", {2000, 5000, 100});
+  surveyor.ExpectMessage(kTemporaryPointStored);
+  surveyor.Expect(DialogId{1857}, [&] {
+    EXPECT_EQ(surveyor.Text(kName), "13");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(KeyInPointWithDialog(&picked, name));
+  EXPECT_EQ(name, "13");
+  EXPECT_THAT(job.Point("13").GetGridLocation(), IsAt({2000, 5000, 100}));
+  EXPECT_EQ(job.Point("13").GetDescription(), "Picked");
+}
+
+TEST_F(PointEditor, AReferencePointIsTakenOverWithANoteOfItsFile) {
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "C:\\Control\\Site.survey", {}));
+  auto* reference =
+      job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R1", "Pin", CLocation{1, 2, 3}));
+  ASSERT_NE(reference, nullptr);
+  QString name;
+  surveyor.ExpectMessage(kReferencePointTaken);
+  ASSERT_TRUE(KeyInPointWithDialog(reference, name));
+  EXPECT_EQ(name, "R1");
+  EXPECT_FALSE(job.Point("R1").IsTemporary());
+  EXPECT_THAT(job.Notes(), testing::Contains("Taken from the reference file Site.survey"));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,98 @@
+#include "corvane/editors/ui/outside_points.h"
+
+#include <utility>
+
+#include "corvane/document/job_document.h"
+#include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/jobdata/ui/point_exists.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/files/paths.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTemporaryPointStored{1755};
+constexpr TextId kReferencePointTaken{3031};
+constexpr TextId kTakenFromReferenceFile{7767};
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+const CSurveyFileRecordExternalFile* FindReferenceFileRecord() {
+  const auto files = Document().GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>();
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    if ((*file)->m_type == ExternalFileType::ReferenceLink && !(*file)->IsDeleted()) return *file;
+  }
+  return nullptr;
+}
+
+/// A note on the new point that says which file it came from.
+void NoteTheReferenceFile(const QString& name) {
+  const CPointRecord* stored = Document().GetPointDatabase().FindPointByName(name);
+  const CSurveyFileRecordExternalFile* file = FindReferenceFileRecord();
+  if (!stored || !file) return;
+  const QString text = FormatResourceStringValue(kTakenFromReferenceFile, PlainFileName(file->m_fileName));
+  Document().AddNote(NoteType::Program, text, stored->GetMetaDataId());
+}
+
+/// Inside another screen's work the reference point stays, and a copy is stored under a free name.
+bool StoreCopyUnderFreeName(const CPointRecord& point, QString& name) {
+  const QString proposal = GetNextFreePointName(point.GetName());
+  if (CPointExists(/*offerOverwrite=*/false).Ask(point.GetName(), proposal) != ExistingPointAction::UseNewName) {
+    return false;
+  }
+  const bool isGeodetic = point.IsPositionGeodetic();
+  CNewKeyinPoint copy(proposal, point.GetDescription(),
+                      isGeodetic ? point.GetGeodeticPosition() : point.GetGridLocation(),
+                      isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
+  if (!Document().ReplacePoint(copy)) return false;
+  name = proposal;
+  return true;
+}
+
+bool TakeOverReferencePoint(CPointRecord* point, QString& name) {
+  const bool stored = CDialogCE::IsAnyDialogModal() ? StoreCopyUnderFreeName(*point, name) : [&] {
+    MessageBoxOptional(kReferencePointTaken);
+    const QString ownName = point->GetName();
+    if (!Document().CopyReferencePointToJob(point)) return false;
+    name = ownName;
+    return true;
+  }();
+  if (stored) NoteTheReferenceFile(name);
+  return stored;
+}
+
+bool KeyInTemporaryPoint(const CPointRecord& point, QString& name) {
+  MessageBoxOptional(kTemporaryPointStored);
+  // Proposing a name must not move on the name offered for the next new point.
+  const QString nextName = Document().m_lastPointName;
+  QString own = point.GetName();
+  while (own.startsWith(u'$')) own.remove(0, 1);
+  const QString proposal = GetNextFreePointName(IsValidPointName(own) ? own : QString());
+  Document().m_lastPointName = nextName;
+
+  CTemporaryPointRecord copy(proposal, point.GetDescription(), point.GetGridLocation(), point.GetGeodeticPosition());
+  CEditPointDlg editor(copy, /*existing=*/false, /*locationLocked=*/false);
+  if (editor.DoModal() != DialogResult::Ok || !editor.GetStoredPoint()) return false;
+  name = editor.GetStoredPoint()->GetName();
+  return true;
+}
+
+}  // namespace
+
+bool KeyInPointWithDialog(CPointRecord* point, QString& name) {
+  name.clear();
+  if (!point || !point->IsTemporary()) return false;
+  if (point->IsExternalReference()) return TakeOverReferencePoint(point, name);
+  return KeyInTemporaryPoint(*point, name);
+}
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+#include "corvane/editors/ui/store_point_no_shot_dialog.h"
+
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/point_name_fields.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{2036};
+constexpr ControlId kPointName{559};
+constexpr ControlId kDescription{336};
+constexpr ControlId kElevation{385};
+
+}  // namespace
+
+CStorePointNoShotDlg::CStorePointNoShotDlg(QString pointName, QString description, double elevation, Window* owner)
+    : CDialogCE(kLayout, owner),
+      m_pointName(std::move(pointName)),
+      m_description(std::move(description)),
+      m_elevation(elevation) {
+  ShowCancelButton();
+  ShowOkButton();
+  SetStartControl(kDescription);
+}
+
+void CStorePointNoShotDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_PointName(dx, kPointName, m_pointName);
+  DDX_Control(dx, kDescription, m_descriptionEdit);
+  DDX_Text(dx, kDescription, m_description);
+  DDX_Elevation(dx, kElevation, m_elevation);
+}
+
+}  // namespace corvane
