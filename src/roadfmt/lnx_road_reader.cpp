@@ -72,13 +72,26 @@ class RoadReader {
   void FillHorizontal(const CLnxHorizontalElement& values, CSurveyFileLnxHorzAlignSeg& group) const;
 
   bool LnxReadVerticalAlignment(const Element& root);
-  bool LnxAddVerticalPoint(const Element& element) { return AddVertical(element, LnxVerticalType::Point); }
-  bool LnxAddVerticalArc(const Element& element) { return AddVertical(element, LnxVerticalType::Arc); }
-  bool LnxAddVerticalParabola(const Element& element) { return AddVertical(element, LnxVerticalType::Parabola); }
-  bool LnxAddAsymmetricParabola(const Element& element) {
-    return AddVertical(element, LnxVerticalType::AsymmetricParabola);
+  bool LnxAddVerticalPoint(const Element& element) {
+    return AddVertical<CLnxVerticalPoint>(element, LnxVerticalType::Point, QStringLiteral("VerticalPoint"),
+                                          LnxText::VerticalPointKeyinMethod, LnxText::VerticalPointValueMissing);
   }
-  bool AddVertical(const Element& element, LnxVerticalType type);
+  bool LnxAddVerticalArc(const Element& element) {
+    return AddVertical<CLnxVerticalArc>(element, LnxVerticalType::Arc, QStringLiteral("VerticalArc"),
+                                        LnxText::VerticalArcKeyinMethod, LnxText::VerticalArcValueMissing);
+  }
+  bool LnxAddVerticalParabola(const Element& element) {
+    return AddVertical<CLnxVerticalParabola>(element, LnxVerticalType::Parabola, QStringLiteral("VerticalParabola"),
+                                             LnxText::ParabolaKeyinMethod, LnxText::ParabolaValueMissing);
+  }
+  bool LnxAddAsymmetricParabola(const Element& element) {
+    return AddVertical<CLnxAsymmetricParabola>(element, LnxVerticalType::AsymmetricParabola,
+                                               QStringLiteral("VerticalAsymmetricParabola"),
+                                               LnxText::AsymmetricKeyinMethod, LnxText::AsymmetricValueMissing);
+  }
+  template <typename Values>
+  bool AddVertical(const Element& element, LnxVerticalType type, const QString& name, LnxText keyinMessage,
+                   LnxText checkMessage);
 
   bool LnxReadTemplateRecord(const Element& element);
   bool LnxAddGradeSegment(const Element& element, CSurveyFileLnxTemplate& group) {
@@ -338,87 +351,45 @@ LnxProfilePoint ProfilePoint(const CLnxElevationPoint& point) {
   return {point.m_station, point.m_elevation};
 }
 
-bool RoadReader::AddVertical(const Element& element, LnxVerticalType type) {
+/// The group of a vertical element: what every kind has, and what its own kind adds.
+template <typename Values>
+CSurveyFileLnxVertAlignSeg VerticalGroup(const Values& values) {
   CSurveyFileLnxVertAlignSeg group;
-  group.m_Type = type;
-  LnxKeyinCode keyin{};
-  LnxText keyinMessage{};
-  LnxText checkMessage{};
-  bool lacksValues = false;
-
-  switch (type) {
-    case LnxVerticalType::Point: {
-      CLnxVerticalPoint point;
-      if (!point.Read(element, QStringLiteral("VerticalPoint"), m_report)) return false;
-      keyin = point.m_keyin;
-      group.m_IntersectionPoint = ProfilePoint(point.m_intersection);
-      group.m_GradeIn = point.m_gradeIn;
-      group.m_GradeOut = point.m_gradeOut;
-      keyinMessage = LnxText::VerticalPointKeyinMethod;
-      checkMessage = LnxText::VerticalPointValueMissing;
-      lacksValues = IsUnset(group.m_GradeIn) && IsUnset(group.m_GradeOut);
-      break;
-    }
-    case LnxVerticalType::Arc: {
-      CLnxVerticalArc arc;
-      if (!arc.Read(element, QStringLiteral("VerticalArc"), m_report)) return false;
-      keyin = arc.m_keyin;
-      group.m_IntersectionPoint = ProfilePoint(arc.m_intersection);
-      group.m_GradeIn = arc.m_gradeIn;
-      group.m_GradeOut = arc.m_gradeOut;
-      group.m_Radius = arc.m_radius;
-      group.m_Length = arc.m_length;
-      group.m_CentrePoint = ProfilePoint(arc.m_centre);
-      group.m_StartPoint = ProfilePoint(arc.m_start);
-      group.m_EndPoint = ProfilePoint(arc.m_end);
-      group.m_SagSummitPoint = ProfilePoint(arc.m_sagSummit);
-      group.m_KFactor = arc.m_kFactor;
-      keyinMessage = LnxText::VerticalArcKeyinMethod;
-      checkMessage = LnxText::VerticalArcValueMissing;
-      break;
-    }
-    case LnxVerticalType::Parabola: {
-      CLnxVerticalParabola parabola;
-      if (!parabola.Read(element, QStringLiteral("VerticalParabola"), m_report)) return false;
-      keyin = parabola.m_keyin;
-      group.m_IntersectionPoint = ProfilePoint(parabola.m_intersection);
-      group.m_GradeIn = parabola.m_gradeIn;
-      group.m_GradeOut = parabola.m_gradeOut;
-      group.m_Length = parabola.m_length;
-      group.m_StartPoint = ProfilePoint(parabola.m_start);
-      group.m_EndPoint = ProfilePoint(parabola.m_end);
-      group.m_SagSummitPoint = ProfilePoint(parabola.m_sagSummit);
-      group.m_KFactor = parabola.m_kFactor;
-      keyinMessage = LnxText::ParabolaKeyinMethod;
-      checkMessage = LnxText::ParabolaValueMissing;
-      break;
-    }
-    case LnxVerticalType::AsymmetricParabola: {
-      CLnxAsymmetricParabola parabola;
-      if (!parabola.Read(element, QStringLiteral("VerticalAsymmetricParabola"), m_report)) return false;
-      keyin = parabola.m_keyin;
-      group.m_IntersectionPoint = ProfilePoint(parabola.m_intersection);
-      group.m_GradeIn = parabola.m_gradeIn;
-      group.m_GradeOut = parabola.m_gradeOut;
-      group.m_LengthIn = parabola.m_lengthIn;
-      group.m_LengthOut = parabola.m_lengthOut;
-      group.m_StartPoint = ProfilePoint(parabola.m_start);
-      group.m_EndPoint = ProfilePoint(parabola.m_end);
-      group.m_SagSummitPoint = ProfilePoint(parabola.m_sagSummit);
-      group.m_KFactor = parabola.m_kFactor;
-      keyinMessage = LnxText::AsymmetricKeyinMethod;
-      checkMessage = LnxText::AsymmetricValueMissing;
-      break;
-    }
-    default:
-      return false;
+  group.m_IntersectionPoint = ProfilePoint(values.m_intersection);
+  group.m_GradeIn = values.m_gradeIn;
+  group.m_GradeOut = values.m_gradeOut;
+  if constexpr (requires { values.m_start; }) {
+    group.m_StartPoint = ProfilePoint(values.m_start);
+    group.m_EndPoint = ProfilePoint(values.m_end);
+    group.m_SagSummitPoint = ProfilePoint(values.m_sagSummit);
+    group.m_KFactor = values.m_kFactor;
   }
+  if constexpr (requires { values.m_length; }) group.m_Length = values.m_length;
+  if constexpr (requires { values.m_radius; }) {
+    group.m_Radius = values.m_radius;
+    group.m_CentrePoint = ProfilePoint(values.m_centre);
+  }
+  if constexpr (requires { values.m_lengthIn; }) {
+    group.m_LengthIn = values.m_lengthIn;
+    group.m_LengthOut = values.m_lengthOut;
+  }
+  return group;
+}
 
-  const auto method = VerticalKeyin(keyin);
+template <typename Values>
+bool RoadReader::AddVertical(const Element& element, LnxVerticalType type, const QString& name, LnxText keyinMessage,
+                             LnxText checkMessage) {
+  Values values;
+  if (!values.Read(element, name, m_report)) return false;
+  const auto method = VerticalKeyin(values.m_keyin);
   if (!method) return Say(keyinMessage);
+  CSurveyFileLnxVertAlignSeg group = VerticalGroup(values);
+  group.m_Type = type;
   group.m_KeyinMethod = *method;
-  if (type != LnxVerticalType::Point) lacksValues = IsUnset(group.m_GradeIn);
-  if (IsUnset(group.m_IntersectionPoint.station) || IsUnset(group.m_IntersectionPoint.elevation) || lacksValues)
+  // A point needs one grade at least; a curve the grade that leads into it.
+  const bool lacksGrade = type == LnxVerticalType::Point ? IsUnset(group.m_GradeIn) && IsUnset(group.m_GradeOut)
+                                                         : IsUnset(group.m_GradeIn);
+  if (IsUnset(group.m_IntersectionPoint.station) || IsUnset(group.m_IntersectionPoint.elevation) || lacksGrade)
     return Say(checkMessage);
   m_road.m_verticalElements.push_back(group);
   return true;
