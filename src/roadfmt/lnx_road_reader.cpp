@@ -387,8 +387,8 @@ bool RoadReader::AddVertical(const Element& element, LnxVerticalType type, const
   group.m_Type = type;
   group.m_KeyinMethod = *method;
   // A point needs one grade at least; a curve the grade that leads into it.
-  const bool lacksGrade = type == LnxVerticalType::Point ? IsUnset(group.m_GradeIn) && IsUnset(group.m_GradeOut)
-                                                         : IsUnset(group.m_GradeIn);
+  const bool lacksGrade =
+      type == LnxVerticalType::Point ? IsUnset(group.m_GradeIn) && IsUnset(group.m_GradeOut) : IsUnset(group.m_GradeIn);
   if (IsUnset(group.m_IntersectionPoint.station) || IsUnset(group.m_IntersectionPoint.elevation) || lacksGrade)
     return Say(checkMessage);
   m_road.m_verticalElements.push_back(group);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "converter/cvqwf.h"
 #include "converter/namespace.h"
 #include "jobfile/record_index.h"
@@ -101,6 +103,40 @@ TEST_P(RoundTripTest, KeepsPointsUnitsAndTheCoordinateSystem) {
   EXPECT_EQ(pairs[0]->m_GridPoint, points["1"]->GetId());
   EXPECT_EQ(pairs[0]->m_GpsPoint, points["Fence-Gate"]->GetId());
   EXPECT_EQ(pairs[0]->m_ControlFlags, GpsControlFlag::UseHorizontally | GpsControlFlag::UseVertically);
+}
+
+TEST_P(RoundTripTest, KeepsARoadAndItsDirectionsInASouthAzimuthJob) {
+  std::optional<::test::DecimalCommaLocale> comma;
+  if (GetParam()) comma.emplace();
+
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection().SetSouthAzimuth(true);
+  CSurveyFileRecordLnxRoad road;
+  road.m_Name = "Main Road";
+  road.m_StationInterval = 20;
+  road.m_HAL_StartStation = 0;
+  road.m_HAL_EndStation = 100;
+  road.m_HAL_StartPoint = {5000, 1000};
+  CSurveyFileLnxHorzAlignSeg straight;
+  straight.m_Type = LnxHorizontalType::Straight;
+  straight.m_StartStation = 0;
+  straight.m_EndStation = straight.m_Length = 100;
+  straight.m_StartAzimuth = straight.m_EndAzimuth = 0.25;  // Counter-clockwise from grid east.
+  straight.m_StartCoordinate = {5000, 1000};
+  straight.m_EndCoordinate = {5000 + 100 * std::sin(0.25), 1000 + 100 * std::cos(0.25)};
+  road.m_horizontalElements.push_back(straight);
+  job.Add(road);
+  job.Save();
+
+  SurveyFileDatabase back;
+  RoundTrip(job, back);
+  const auto roads = back.FindAll<CSurveyFileRecordLnxRoad>();
+  ASSERT_EQ(roads.size(), 1u);
+  EXPECT_EQ(roads[0]->m_Name, "Main Road");
+  ASSERT_EQ(roads[0]->m_horizontalElements.size(), 1u);
+  EXPECT_NEAR(roads[0]->m_horizontalElements[0].m_StartAzimuth, 0.25, 1e-9);
+  EXPECT_NEAR(roads[0]->m_horizontalElements[0].m_EndCoordinate.east, straight.m_EndCoordinate.east, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, RoundTripTest, testing::Values(false, true),
