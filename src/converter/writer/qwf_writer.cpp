@@ -181,9 +181,8 @@ bool CQwfJobWriter::WriteFieldBookRecord(const Element& fieldBook, const Record&
              WriteDualPrismOffset(fieldBook, static_cast<const CSurveyFileRecordConventionalDualPrismOffset&>(record));
     case StationSetup: {
       const auto& setup = static_cast<const CSurveyFileRecordStationSetup&>(record);
-      if (setup.m_setupFlags.testFlag(SetupFlag::Resection)) return WriteResectionSetup(fieldBook, setup);
-      if (setup.m_setupFlags.testFlag(SetupFlag::MultipleBacksights))
-        return WriteMultipleBacksightSetup(fieldBook, setup);
+      if (IsResectionSetup(&setup)) return WriteResectionSetup(fieldBook, setup);
+      if (IsMultipleBacksightSetup(&setup)) return WriteMultipleBacksightSetup(fieldBook, setup);
       return true;
     }
     case GpsObservation: {

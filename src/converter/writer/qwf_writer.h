@@ -349,6 +349,7 @@ class CQwfJobWriter : public CFileCE {
                                     const jobfile::CSurveyFileRecordLevelingObservation& observation);
   void WriteLevelReferences(const Element& point, std::uint32_t backsight, std::uint32_t foresight);
   [[nodiscard]] QString TurningPointName() const;
+  void NextTurningPointNumber() { ++m_turningPointCounter; }
 
   // Shared record helpers.
   void StorePointMethod(const CDbId& metadata, const QString& surveyMethod, const QString& classification);
@@ -526,7 +527,14 @@ class CQwfJobWriter : public CFileCE {
     std::uint32_t backBearingId;
     ObservationRecordIds& observations;
   };
+  [[nodiscard]] static bool IsResectionSetup(const jobfile::CSurveyFileRecordStationSetup* setup);
+  [[nodiscard]] static bool IsMultipleBacksightSetup(const jobfile::CSurveyFileRecordStationSetup* setup);
   [[nodiscard]] bool WriteResectionPoints(const Element& fieldBook, const ResectionContext& context);
+  [[nodiscard]] bool WriteResectionPointObservations(const Element& fieldBook, const ResectionContext& context,
+                                                     const jobfile::CSurveyFileRecordResectionPoint& point);
+  [[nodiscard]] bool WriteResectionSetObservations(const Element& fieldBook, const ResectionContext& context,
+                                                   const jobfile::CSurveyFileRecordResectionPoint& point,
+                                                   const jobfile::CSurveyFileRecordRepetitionSet& set);
   [[nodiscard]] bool WriteResectionObservation(const Element& fieldBook, const ResectionContext& context,
                                                const jobfile::CSurveyFileRecordResectionPoint& point,
                                                const jobfile::CSurveyFileRecordRepetitionSet& set,

@@ -63,7 +63,7 @@ bool CQwfJobWriter::WriteReducedLevelData(const Element& fieldBook, const CSurve
   const CQwfElement element(*this, fieldBook, "ReducedLevelDataRecord", NewId(), TimeText(reduced));
   WriteExchangeId(element, "LoopID", *loopId);
   // An unstored turning point is named when the foresight reaches it, and the next backsight takes the same name.
-  if (!point && reduced.m_eBacksightOrForesight == LevelSight::Foresight) ++m_turningPointCounter;
+  if (!point && reduced.m_eBacksightOrForesight == LevelSight::Foresight) NextTurningPointNumber();
   WriteText(element, "PointObserved", point ? point->m_pointName : TurningPointName());
   WriteText(element, "SightType", IsForesight(reduced) ? "ForeSight" : "BackSight");
   WriteText(element, "PointType", LevelPointTypeToText(reduced.m_eShotType));

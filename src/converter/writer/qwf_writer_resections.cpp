@@ -65,7 +65,7 @@ bool CQwfJobWriter::WriteMultipleBacksightSetup(const Element& fieldBook, const 
 
 bool CQwfJobWriter::WriteResectionBackBearing(const Element& fieldBook, const CSurveyFileRecordStationSetup& setup,
                                               std::uint32_t stationId, std::uint32_t& backBearingId) {
-  if (!setup.m_setupFlags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights)) return false;
+  if (!IsResectionSetup(&setup) && !IsMultipleBacksightSetup(&setup)) return false;
   const CSurveyFileRecordPointMetaData* station = GetStationMetaData(setup);
   if (!station) return false;
   const auto* backsight = Lookup<CSurveyFileRecordPointMetaData>(setup.m_backsightPoint);
@@ -82,19 +82,38 @@ bool CQwfJobWriter::WriteResectionBackBearing(const Element& fieldBook, const CS
   return true;
 }
 
+bool CQwfJobWriter::IsResectionSetup(const CSurveyFileRecordStationSetup* setup) {
+  return setup && setup->m_setupFlags.testFlag(SetupFlag::Resection);
+}
+
+bool CQwfJobWriter::IsMultipleBacksightSetup(const CSurveyFileRecordStationSetup* setup) {
+  return setup && setup->m_setupFlags.testFlag(SetupFlag::MultipleBacksights);
+}
+
+// Every observation is written, also those of points and sets that the solution left out.
 bool CQwfJobWriter::WriteResectionPoints(const Element& fieldBook, const ResectionContext& context) {
-  // Every observation is written, also those of points and sets that the solution left out.
   for (const CDbId& pointId : context.setup.m_resectionPoints) {
     const auto* point = Lookup<CSurveyFileRecordResectionPoint>(pointId);
-    if (!point) return false;
-    for (const CDbId& setId : point->m_Sets) {
-      const auto* set = Lookup<CSurveyFileRecordRepetitionSet>(setId);
-      if (!set) return false;
-      for (const CDbId& observationId : set->m_observationList) {
-        const auto* observation = Lookup<CSurveyFileRecordRepetitionObservation>(observationId);
-        if (!observation || !WriteResectionObservation(fieldBook, context, *point, *set, *observation)) return false;
-      }
-    }
+    if (!point || !WriteResectionPointObservations(fieldBook, context, *point)) return false;
+  }
+  return true;
+}
+
+bool CQwfJobWriter::WriteResectionPointObservations(const Element& fieldBook, const ResectionContext& context,
+                                                    const CSurveyFileRecordResectionPoint& point) {
+  for (const CDbId& setId : point.m_Sets) {
+    const auto* set = Lookup<CSurveyFileRecordRepetitionSet>(setId);
+    if (!set || !WriteResectionSetObservations(fieldBook, context, point, *set)) return false;
+  }
+  return true;
+}
+
+bool CQwfJobWriter::WriteResectionSetObservations(const Element& fieldBook, const ResectionContext& context,
+                                                  const CSurveyFileRecordResectionPoint& point,
+                                                  const CSurveyFileRecordRepetitionSet& set) {
+  for (const CDbId& observationId : set.m_observationList) {
+    const auto* observation = Lookup<CSurveyFileRecordRepetitionObservation>(observationId);
+    if (!observation || !WriteResectionObservation(fieldBook, context, point, set, *observation)) return false;
   }
   return true;
 }
