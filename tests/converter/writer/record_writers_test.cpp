@@ -191,6 +191,12 @@ TEST_F(QwfRecordWriters, AProjectionChangeWritesOnlyWhatChanged) {
   projection->m_ellipseA = 6378137;
   projection->m_ellipse1f = 298.257223563;
   projection->m_datumType = DatumType::NoDatum;
+  CSurveyFileRecordGpsCalibrationResiduals residuals(projection->GetId());
+  for (const auto flags : {GpsControlFlags(GpsControlFlag::UseVertically),
+                           GpsControlFlag::UseHorizontally | GpsControlFlag::UseVertically}) {
+    residuals.m_residuals.push_back({station.Id(), backsight.Id(), flags, 0.010, 0.020, 0.005});
+  }
+  job.Add(residuals);
   CSurveyFileRecordProjection southern = *projection;
   southern.SetId({});
   southern.SetTimeStamp(0);
@@ -205,8 +211,15 @@ TEST_F(QwfRecordWriters, AProjectionChangeWritesOnlyWhatChanged) {
   }
   EXPECT_EQ(changes.join(u' ').toStdString(),
             "CorrectionsRecord EllipsoidRecord ProjectionRecord DatumRecord HorizontalAdjustmentRecord "
-            "VerticalAdjustmentRecord CoordinateSystemRecord "
+            "VerticalAdjustmentRecord CoordinateSystemRecord CalibrationPointRecord CalibrationPointRecord "
             "CorrectionsRecord ProjectionRecord CoordinateSystemRecord");
+  std::vector<std::array<std::string, 4>> residualTexts;
+  for (const pugi::xml_node& record : exported.FieldBook().children("CalibrationPointRecord")) {
+    residualTexts.push_back({record.child("Dimension").text().get(), record.child("HorizontalResidual").text().get(),
+                             record.child("VerticalResidual").text().get(), record.child("Residual3D").text().get()});
+  }
+  EXPECT_THAT(residualTexts, testing::ElementsAre(std::array<std::string, 4>{"1D", "", "0.0050", ""},
+                                                  std::array<std::string, 4>{"3D", "0.0224", "0.0050", "0.0229"}));
   EXPECT_EQ(Text(exported.Root(), "Environment/CoordinateSystem/Projection/SouthAzimuth"), "true");
 }
 
