@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
+#include "framework/files/path_names.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -110,6 +111,29 @@ TEST_F(ImportWizard, RefusesColumnsThatTheFileDoesNotHave) {
   ASSERT_TRUE(Point("2"));
   EXPECT_EQ(Point("2")->GetNorthing(), 1);
   EXPECT_EQ(Point("3")->GetEasting(), 4);
+}
+
+TEST_F(ImportWizard, ImportsByADefinitionOfTheSurveyor) {
+  test::WriteFile(GetProgramFolder() + "IXL/Levels.ixl",
+                  "<ImportFormat><FileSpecification>*.lev</FileSpecification><FormatType>Fixed</FormatType><Fields>"
+                  "<PointName><StartColumn>1</StartColumn><Length>4</Length></PointName>"
+                  "<Elevation><StartColumn>5</StartColumn><Length>8</Length></Elevation></Fields></ImportFormat>");
+  test::WriteFile(Folder() + "run.lev", "BM1 101.250\nBM2  99.125\n");
+  program.Expect(kChooser, [&] {
+    program.Picture("import_chooser");
+    EXPECT_EQ(program.Entries(ControlId{3982}), QStringList({"Levels (*.lev)"}));
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "run.lev");
+      program.Ok();
+    });
+    program.Expect(kLayerDialog, [&] { program.Ok(); });
+    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Click(ControlId{3985});
+  });
+  program.RunCommand(kImport);
+  ASSERT_TRUE(Point("BM2"));
+  EXPECT_EQ(Point("BM2")->GetElevation(), 99.125);
+  EXPECT_FALSE(Point("BM2")->HasHorizontal());
 }
 
 }  // namespace

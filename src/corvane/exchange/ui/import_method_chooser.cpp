@@ -12,6 +12,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/settings/settings.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/combo_box.h"
@@ -25,6 +26,9 @@ constexpr DialogId kChooserLayout{21381};
 constexpr DialogId kLayerLayout{2140};
 constexpr ControlId kMethodList{3983};
 constexpr ControlId kImportByMethod{3984};
+constexpr ControlId kDefinitionList{3982};
+constexpr ControlId kCustomImport{3985};
+constexpr ControlId kDefinitionDivider{3986};
 constexpr ControlId kPrompt{1465};
 constexpr ControlId kLayer{1467};
 constexpr DialogId kCr5Layout{1954};
@@ -37,14 +41,17 @@ constexpr TextId kImportTitle{1692};
 constexpr TextId kCr5Note{1784};
 constexpr TextId kCr5Failed{1974};
 constexpr TextId kCr5SummaryTitle{4272};
+constexpr TextId kCustomSummaryTitle{4266};
+constexpr TextId kNoDefinition{7508};
+constexpr TextId kAllFiles{1264};
 
 struct ImportMethod {
   TextId name;
   TextId filter;
 };
 
-// TODO(exchange): jobs of this program and legacy jobs, DC files and the custom import definitions, as their imports
-// are built. TODO(converter): exchange-XML jobs. TODO(landxml): XML point files.
+// TODO(exchange): jobs of this program and legacy jobs, and DC files, as their imports are built. TODO(converter):
+// exchange-XML jobs. TODO(landxml): XML point files.
 constexpr ImportMethod kMethods[] = {
     {TextId{7485}, TextId{2246}},
     {TextId{7486}, TextId{3536}},
@@ -54,6 +61,21 @@ constexpr ImportMethod kMethods[] = {
 
 // Kept for the next import of this run.
 QString g_lastMethod;
+QString g_lastDefinition;
+
+QString DescribeDefinition(const CIXLCustomImporter& definition) {
+  return Format("%s (%s)", QFileInfo(definition.GetDefinitionPath()).completeBaseName(),
+                definition.GetFileSpecification().join(';'));
+}
+
+/// One entry for each of the definition's patterns.
+QString DefinitionFilter(const CIXLCustomImporter& definition) {
+  const QString name = QFileInfo(definition.GetDefinitionPath()).completeBaseName();
+  QString filter;
+  for (const QString& pattern : definition.GetFileSpecification())
+    filter += Format("%s (%s)|%s|", name, pattern, pattern);
+  return filter.isEmpty() ? LoadResourceString(kAllFiles) : filter;
+}
 
 /// The kinds of file whose import is not built yet, which must not be read as text.
 bool IsOtherKindOfFile(const QString& extension) {
@@ -65,10 +87,9 @@ bool IsOtherKindOfFile(const QString& extension) {
   return false;
 }
 
-std::optional<QString> ChooseImportFile(TextId filter) {
+std::optional<QString> ChooseImportFile(const QString& filter) {
   CFileDialogCE dialog(/*open=*/true, branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension(), {},
-                       FileDialogFlags::FileMustExist | FileDialogFlags::FolderMustExist,
-                       LoadResourceString(filter) + "|");
+                       FileDialogFlags::FileMustExist | FileDialogFlags::FolderMustExist, filter + "|");
   dialog.m_strTitle = LoadResourceString(kChooseFileTitle);
   dialog.m_strInitialFolder = GetImportStartFolder();
   if (dialog.DoModal() != DialogResult::Ok) return std::nullopt;
@@ -138,6 +159,11 @@ void CImportCr5::OnOK() {
 CImportMethodChooser::CImportMethodChooser(Window* owner) : CDialogCE(kChooserLayout, owner) {
   ShowCancelButtonOnly();
   OnClick(kImportByMethod, &CImportMethodChooser::OnImportByMethod);
+  OnClick(kCustomImport, &CImportMethodChooser::OnCustomImport);
+  // TODO(document): definitions of lines, once the document can store an imported polyline.
+  for (CIXLCustomImporter& definition : LoadImportDefinitions(GetProgramFolder() + "IXL")) {
+    if (definition.GetEntityType() == IxlEntity::Point) m_definitions.push_back(std::move(definition));
+  }
 }
 
 void CImportMethodChooser::OnInitDialog() {
@@ -145,17 +171,44 @@ void CImportMethodChooser::OnInitDialog() {
   for (const ImportMethod& method : kMethods) methods.AddString(method.name);
   const int last = methods.FindStringExact(-1, g_lastMethod);
   if (last >= 0) m_method = last;
+  auto& definitions = Item<CCustomComboBox>(kDefinitionList);
+  for (const CIXLCustomImporter& definition : m_definitions) definitions.AddString(DescribeDefinition(definition));
+  const int lastDefinition = definitions.FindStringExact(-1, g_lastDefinition);
+  if (lastDefinition >= 0) m_definition = lastDefinition;
   CDialogCE::OnInitDialog();
+  const bool hasDefinitions = !m_definitions.empty();
+  for (const ControlId id : {kDefinitionList, kCustomImport, kDefinitionDivider}) ShowDlgItem(id, hasDefinitions);
 }
 
 void CImportMethodChooser::DoDataExchange(CDataExchange& dx) {
   DDX_ComboIndex(dx, kMethodList, m_method);
+  if (!m_definitions.empty()) DDX_ComboIndex(dx, kDefinitionList, m_definition);
+}
+
+void CImportMethodChooser::OnCustomImport() {
+  if (!UpdateData() || m_definition < 0) return;
+  const CIXLCustomImporter* definition = GetImportDefinitionAt(m_definitions, m_definition);
+  if (!definition) {
+    MessageBoxTextType(LoadResourceString(kNoDefinition), MessageStyle::Error);
+    return;
+  }
+  g_lastDefinition = DescribeDefinition(*definition);
+  const std::optional<QString> path = ChooseImportFile(DefinitionFilter(*definition));
+  if (!path) return;
+  CImportChooseLayer layer;
+  if (layer.DoModal() != DialogResult::Ok) return;
+  RememberImportFolder(*path);
+  if (const std::optional<QStringList> summary =
+          definition->Import(*path, layer.m_layerId, AskAboutExistingAsciiPoint)) {
+    ShowImportSummary(*summary, kCustomSummaryTitle);
+  }
+  EndDialog(DialogResult::Cancel);
 }
 
 void CImportMethodChooser::OnImportByMethod() {
   if (!UpdateData() || m_method < 0 || m_method >= static_cast<int>(std::size(kMethods))) return;
   g_lastMethod = LoadResourceString(kMethods[m_method].name);
-  const std::optional<QString> path = ChooseImportFile(kMethods[m_method].filter);
+  const std::optional<QString> path = ChooseImportFile(LoadResourceString(kMethods[m_method].filter));
   if (!path) return;
 
   const QString extension = QFileInfo(*path).suffix();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/exchange/custom_import_definition.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -16,8 +17,12 @@ class CImportMethodChooser : public CDialogCE {
 
  private:
   void OnImportByMethod();
+  void OnCustomImport();
 
   int m_method = 0;
+  int m_definition = 0;
+  /// Those of point files; the import of lines is not offered yet.
+  std::vector<CIXLCustomImporter> m_definitions;
 };
 
 /// The layer that imported points go on.

@@ -1,0 +1,263 @@
+#include <cmath>
+
+#include "corvane/exchange/custom_import_definition.h"
+#include "corvane/exchange/exchange_values.h"
+#include "corvane/jobdata/point_names.h"
+#include "framework/angles.h"
+#include "platform/text/numbers.h"
+#include "platform/unset.h"
+
+// Taking the values of a record out of its lines, and finding the records among the lines of a file.
+
+namespace corvane {
+namespace {
+
+constexpr QChar kDegreeSign = u'\u00B0';
+constexpr QChar kMinuteSign = u'\'';
+constexpr QChar kSecondSign = u'"';
+constexpr double kMinutesPerPackedDegree = 100.0;
+constexpr double kSecondsPerPackedDegree = 10'000.0;
+
+/// The record's line of that 1-based number, or nothing when the record does not hold it.
+std::optional<QString> LineOf(const QStringList& lines, int number) {
+  if (number < 1 || number > lines.size()) return std::nullopt;
+  return lines[number - 1];
+}
+
+std::optional<QString> FirstComponentText(const CIXLMatch& match, const QStringList& lines,
+                                          const CIXLCustomImporter& definition) {
+  if (match.Components().empty()) return std::nullopt;
+  const CIXLComponent& component = match.Components().front();
+  const std::optional<QString> line = LineOf(lines, component.line);
+  if (!line) return std::nullopt;
+  std::optional<QString> text = CIXLMatch::ExtractComponent(*line, component, definition);
+  if (text && *text == component.nullValue) text = QString();
+  return text;
+}
+
+QString WithDecimalPoint(QString text, const CIXLCustomImporter& definition) {
+  if (definition.UsesDecimalComma()) text.replace(u',', u'.');
+  return text;
+}
+
+/// Degrees, minutes and seconds marked by their signs, in the packed form DDD.MMSS; the sign holds for the whole.
+std::optional<double> ReadMarkedDms(const QString& text) {
+  const qsizetype degreeAt = text.indexOf(kDegreeSign);
+  const qsizetype minuteAt = text.indexOf(kMinuteSign);
+  const qsizetype secondAt = text.indexOf(kSecondSign);
+  QString degrees;
+  QString minutes;
+  QString seconds;
+  if (degreeAt > 0) degrees = text.left(degreeAt);
+  if (minuteAt > 0) {
+    if (minuteAt < degreeAt) return std::nullopt;
+    const qsizetype from = degreeAt >= 0 ? degreeAt + 1 : 0;
+    minutes = text.mid(from, minuteAt - from);
+  }
+  if (secondAt > 0) {
+    if (secondAt < minuteAt) return std::nullopt;
+    const qsizetype from = minuteAt >= 0 ? minuteAt + 1 : 0;
+    seconds = text.mid(from, secondAt - from);
+  }
+  if (degrees.trimmed().isEmpty() && minutes.trimmed().isEmpty() && seconds.trimmed().isEmpty()) return std::nullopt;
+  const bool negative = text.trimmed().startsWith(u'-');
+  const double magnitude = std::abs(ToDouble(degrees)) + std::abs(ToDouble(minutes)) / kMinutesPerPackedDegree +
+                           std::abs(ToDouble(seconds)) / kSecondsPerPackedDegree;
+  return negative ? -magnitude : magnitude;
+}
+
+bool HasValue(double value) {
+  return value != kUnset;
+}
+
+}  // namespace
+
+std::optional<QString> CIXLMatch::ExtractComponent(const QString& line, const CIXLComponent& component,
+                                                   const CIXLCustomImporter& definition) {
+  if (definition.GetFormatType() == IxlFormat::Fixed) {
+    return component.startColumn < 0 ? QString() : line.mid(component.startColumn, component.length);
+  }
+  if (component.delimitedField <= 0) return QString();
+  const QString delimiter = definition.GetDelimiter();
+  qsizetype start = 0;
+  qsizetype end = 0;
+  for (int field = 1; field <= component.delimitedField; ++field) {
+    end = delimiter.isEmpty() ? -1 : line.indexOf(delimiter, start);
+    if (end < 0) {
+      if (field != component.delimitedField) return std::nullopt;
+      end = line.size();
+      if (start == end) return std::nullopt;
+    }
+    if (field < component.delimitedField) start = end + delimiter.size();
+  }
+  return line.mid(start, end - start);
+}
+
+std::optional<QString> CIXLMatch::GetText(const QStringList& lines, const CIXLCustomImporter& definition) const {
+  QString text;
+  for (const CIXLComponent& component : m_components) {
+    const std::optional<QString> line = LineOf(lines, component.line);
+    if (!line) return std::nullopt;
+    const std::optional<QString> part = ExtractComponent(*line, component, definition);
+    if (!part) return std::nullopt;
+    text += component.prefix + *part + component.suffix;
+  }
+  return text;
+}
+
+std::optional<double> CIXLMatch::GetNumber(const QStringList& lines, const CIXLCustomImporter& definition) const {
+  const std::optional<QString> text = FirstComponentText(*this, lines, definition);
+  if (!text) return std::nullopt;
+  if (text->isEmpty()) return kUnset;
+  return ToDouble(WithDecimalPoint(*text, definition));
+}
+
+std::optional<double> CIXLMatch::GetAngle(const QStringList& lines, const CIXLCustomImporter& definition) const {
+  const std::optional<QString> text = FirstComponentText(*this, lines, definition);
+  if (!text) return std::nullopt;
+  if (!definition.HasDmsAngles()) {
+    if (text->isEmpty()) return kUnset;
+    return corvane::DegreesToRadians(ToDouble(WithDecimalPoint(*text, definition)));
+  }
+  const std::optional<double> packed = ReadMarkedDms(WithDecimalPoint(*text, definition));
+  if (!packed) return std::nullopt;
+  return corvane::DegreesToRadians(framework::SignedDmsToDegrees(*packed));
+}
+
+bool CIXLMatch::Matches(const QStringList& lines, const CIXLCustomImporter& definition) const {
+  return std::ranges::all_of(m_components, [&](const CIXLComponent& component) {
+    // A line that the record does not hold matches nothing.
+    const std::optional<QString> line = LineOf(lines, component.line);
+    if (!line) return false;
+    const std::optional<QString> text = ExtractComponent(*line, component, definition);
+    return text && text->trimmed().left(component.text.size()) == component.text;
+  });
+}
+
+std::optional<int> CIXLCustomImporter::GetOmitCount(const QStringList& lines) const {
+  for (const CIXLMatch& rule : m_omitRules) {
+    if (rule.Matches(lines, *this)) return rule.GetLinesToOmit();
+  }
+  return std::nullopt;
+}
+
+bool CIXLCustomImporter::IsDataLine(const QStringList& lines, const QStringList& window, bool pending) const {
+  if (m_matchRules.empty()) return true;
+  const auto anyMatches = [this](const QStringList& candidate) {
+    return std::ranges::any_of(m_matchRules, [&](const CIXLMatch& rule) { return rule.Matches(candidate, *this); });
+  };
+  if (anyMatches(lines)) return true;
+  const CIXLMatch* defaultLine = Field(IxlField::DefaultDataLineMatch);
+  return pending && defaultLine && anyMatches(window) && defaultLine->Matches(window, *this);
+}
+
+std::optional<CustomImportPoint> CIXLCustomImporter::BuildPoint(const QStringList& lines) const {
+  using enum IxlField;
+  const auto text = [&](IxlField field) -> std::optional<QString> {
+    const CIXLMatch* match = Field(field);
+    return match ? match->GetText(lines, *this) : QString();
+  };
+  const auto number = [&](IxlField field) -> std::optional<double> {
+    const CIXLMatch* match = Field(field);
+    return match ? match->GetNumber(lines, *this) : kUnset;
+  };
+  const auto angle = [&](IxlField field) -> std::optional<double> {
+    const CIXLMatch* match = Field(field);
+    return match ? match->GetAngle(lines, *this) : kUnset;
+  };
+
+  const std::optional<QString> name = text(PointName);
+  if (!name) return std::nullopt;
+  // Heights are lengths, whatever the form of the angles.
+  const std::optional<double> read[] = {number(Northing),     number(Easting),       number(Elevation),
+                                        angle(Wgs84Latitude), angle(Wgs84Longitude), number(Wgs84Height),
+                                        angle(LocalLatitude), angle(LocalLongitude), number(LocalHeight)};
+  if (std::ranges::any_of(read, [](const auto& value) { return !value; })) return std::nullopt;
+  const auto value = [&read](IxlField field) { return *read[static_cast<int>(field) - static_cast<int>(Northing)]; };
+
+  CustomImportPoint point{name->trimmed(), text(Description1).value_or(QString())};
+  const auto take = [&point](double x, double y, double z, CoordinateKind kind) {
+    if (HasValue(x) != HasValue(y)) return false;
+    point.location = {x, y, z};
+    point.kind = kind;
+    return true;
+  };
+  if ((HasValue(value(Northing)) && HasValue(value(Easting))) || HasValue(value(Elevation))) {
+    if (!take(value(Easting), value(Northing), value(Elevation), CoordinateKind::Grid)) return std::nullopt;
+  } else if (HasValue(value(Wgs84Latitude)) && HasValue(value(Wgs84Longitude)) && HasValue(value(Wgs84Height))) {
+    std::ignore = take(value(Wgs84Latitude), value(Wgs84Longitude), value(Wgs84Height), CoordinateKind::Geodetic);
+  } else if ((HasValue(value(LocalLatitude)) && HasValue(value(LocalLongitude))) || HasValue(value(LocalHeight))) {
+    if (!take(value(LocalLatitude), value(LocalLongitude), value(LocalHeight), CoordinateKind::LocalGeodetic)) {
+      return std::nullopt;
+    }
+  } else {
+    return std::nullopt;
+  }
+  return point;
+}
+
+CustomRecordReader::CustomRecordReader(const CIXLCustomImporter& definition, QStringList lines)
+    : m_definition(definition), m_lines(std::move(lines)), m_linesPerRecord(definition.GetLinesPerRecord()) {}
+
+bool CustomRecordReader::ReadLine() {
+  if (m_next >= m_lines.size()) return false;
+  const QString& line = m_lines[m_next++];
+  m_charactersRead += line.size();
+  m_window.append(line);
+  return true;
+}
+
+bool CustomRecordReader::HasTooFewLines() const {
+  // An empty window holds no record, even behind a default data line.
+  if (m_window.isEmpty()) return true;
+  return m_window.size() < m_linesPerRecord && (!m_pending || m_window.size() < m_linesPerRecord - 1);
+}
+
+QStringList CustomRecordReader::RecordLines() const {
+  return m_pending ? QStringList{m_pendingLine} + m_window : m_window;
+}
+
+void CustomRecordReader::DropFirstLine() {
+  if (!m_window.isEmpty()) m_window.removeFirst();
+}
+
+std::optional<CustomImportPoint> CustomRecordReader::ReadNextPointRecord() {
+  while (true) {
+    while (m_window.size() < m_linesPerRecord && ReadLine()) continue;
+    if (HasTooFewLines()) return std::nullopt;
+
+    // Drop what the omit rules name, and lines that are no records, until a record stands at the head.
+    while (true) {
+      while (const std::optional<int> count = m_definition.GetOmitCount(RecordLines())) {
+        for (int line = 0; line < *count; ++line) {
+          DropFirstLine();
+          if (!ReadLine()) break;
+        }
+        if (HasTooFewLines()) return std::nullopt;
+      }
+      if (m_definition.IsDataLine(RecordLines(), m_window, m_pending)) break;
+      DropFirstLine();
+      if (!ReadLine() && HasTooFewLines()) return std::nullopt;
+    }
+
+    const CIXLMatch* defaultLine = m_definition.Field(IxlField::DefaultDataLineMatch);
+    if (defaultLine && defaultLine->Matches(m_window, m_definition)) {
+      m_pending = true;
+      m_pendingLine = m_window.takeFirst();
+      if (HasTooFewLines()) {
+        while (m_window.size() < m_linesPerRecord - 1 && ReadLine()) continue;
+        if (HasTooFewLines()) return std::nullopt;
+      }
+    }
+
+    if (auto point = m_definition.BuildPoint(RecordLines())) {
+      const int used = std::min<int>(m_pending ? m_linesPerRecord - 1 : m_linesPerRecord, m_window.size());
+      for (int line = 0; line < used; ++line) m_window.removeFirst();
+      return point;
+    }
+    ++m_failed;
+    DropFirstLine();
+  }
+}
+
+}  // namespace corvane

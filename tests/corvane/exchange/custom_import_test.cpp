@@ -1,0 +1,187 @@
+#include <numbers>
+
+#include "corvane/exchange/custom_import_definition.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "platform/unset.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+
+QString Definition(const QString& body, const QString& fields =
+                                            "<PointName><CSVField>1</CSVField></PointName>"
+                                            "<Northing><CSVField>2</CSVField></Northing>"
+                                            "<Easting><CSVField>3</CSVField></Easting>") {
+  return "<?xml version=\"1.0\"?><ImportFormat><FileSpecification>*.txt;*.csv</FileSpecification>" + body + "<Fields>" +
+         fields + "</Fields></ImportFormat>";
+}
+
+CIXLCustomImporter Load(const QString& xml) {
+  CIXLCustomImporter definition;
+  QString error;
+  EXPECT_TRUE(definition.LoadDefinition(test::WriteFile("def.ixl", xml.toUtf8()), error)) << error.toStdString();
+  return definition;
+}
+
+QString LoadError(const QString& xml) {
+  CIXLCustomImporter definition;
+  QString error;
+  EXPECT_FALSE(definition.LoadDefinition(test::WriteFile("bad.ixl", xml.toUtf8()), error));
+  return error;
+}
+
+std::vector<CustomImportPoint> ReadAll(const CIXLCustomImporter& definition, const QStringList& lines) {
+  CustomRecordReader reader(definition, lines);
+  std::vector<CustomImportPoint> points;
+  while (auto point = reader.ReadNextPointRecord()) points.push_back(*point);
+  return points;
+}
+
+QStringList NamesOf(const std::vector<CustomImportPoint>& points) {
+  QStringList names;
+  for (const CustomImportPoint& point : points) names.append(point.name);
+  return names;
+}
+
+TEST(CustomImportDefinition, TakesDefaultsAndRefusesWhatIsMissing) {
+  const CIXLCustomImporter plain = Load(Definition("<FormatType> csv </FormatType>"));
+  EXPECT_EQ(plain.GetFormatType(), IxlFormat::CommaDelimited);
+  EXPECT_EQ(plain.GetEntityType(), IxlEntity::Point);
+  EXPECT_EQ(plain.GetDelimiter(), ",");
+  EXPECT_TRUE(plain.HasDmsAngles());
+  EXPECT_EQ(plain.GetHeaderLinesToSkip(), 0);
+  EXPECT_EQ(plain.GetFileSpecification(), QStringList({"*.txt", "*.csv"}));
+
+  EXPECT_EQ(Load(Definition("<FormatType>Delimited</FormatType><Delimiter>Tab</Delimiter>")).GetDelimiter(), "\t");
+  EXPECT_EQ(Load(Definition("<FormatType>Delimited</FormatType><Delimiter>tab</Delimiter>")).GetDelimiter(), "tab");
+  EXPECT_EQ(Load(Definition("<FormatType>Delimited</FormatType><Delimiter> </Delimiter>")).GetDelimiter(), " ");
+
+  const CIXLCustomImporter fixed = Load(Definition("<FormatType>Fixed</FormatType>",
+                                                   "<PointName><Component><StartColumn>1</StartColumn>"
+                                                   "<Length>4</Length></Component><Component><Line>3</Line>"
+                                                   "<Prefix> </Prefix></Component></PointName>"
+                                                   "<Elevation><StartColumn>5</StartColumn></Elevation>"));
+  ASSERT_EQ(fixed.Field(IxlField::PointName)->Components().size(), 2u);
+  EXPECT_EQ(fixed.Field(IxlField::PointName)->Components()[1].prefix, " ");
+  EXPECT_EQ(fixed.Field(IxlField::Elevation)->Components()[0].startColumn, 4);
+  EXPECT_EQ(fixed.GetLinesPerRecord(), 3);
+
+  EXPECT_EQ(LoadError("<ImportFormat><FileSpecification>;;</FileSpecification></ImportFormat>"),
+            "The element <FileSpecification> of the import definition is missing or wrong.");
+  EXPECT_EQ(LoadError(Definition("<FormatType>Other</FormatType>")),
+            "The element <FormatType> of the import definition has a value that is not known.");
+  EXPECT_EQ(LoadError(Definition("<FormatType>CSV</FormatType>", "<PointName/><WGS84Latitude/><WGS84Longitude/>")),
+            "The import definition gives no coordinates.");
+  EXPECT_EQ(LoadError(Definition("<FormatType>CSV</FormatType><EntityType>Line</EntityType>",
+                                 "<LineName/><Azimuth/><Distance/>")),
+            "The import definition gives a line an end but no start point.");
+  EXPECT_TRUE(
+      Load(Definition("<FormatType>CSV</FormatType><EntityType>Line</EntityType>", "<LineName/>")).GetEntityType() ==
+      IxlEntity::Line);
+  EXPECT_TRUE(LoadError("<ImportFormat>").startsWith("The import definition is not well formed (line 1): "));
+
+  const QString folder = test::WriteFile("IXL/good.ixl", Definition("<FormatType>CSV</FormatType>").toUtf8());
+  test::WriteFile("IXL/bad.ixl", "<ImportFormat/>");
+  EXPECT_EQ(LoadImportDefinitions(QFileInfo(folder).path()).size(), 1u);
+}
+
+TEST(CustomImportReader, TakesFieldsOutOfLines) {
+  const CIXLCustomImporter csv = Load(Definition("<FormatType>CSV</FormatType>"));
+  const auto field = [&](const QString& line, int number) {
+    return CIXLMatch::ExtractComponent(line, {.delimitedField = number}, csv);
+  };
+  EXPECT_EQ(field("A,,C", 2), "");
+  EXPECT_EQ(field("A,B,", 3), std::nullopt);
+  EXPECT_EQ(field("A,B", 4), std::nullopt);
+  EXPECT_EQ(field("A,B", 0), "");
+
+  const CIXLCustomImporter fixed = Load(Definition("<FormatType>Fixed</FormatType>"));
+  const QString line(32, u'x');
+  EXPECT_EQ(CIXLMatch::ExtractComponent(line, {.startColumn = 30, .length = 10}, fixed), "xx");
+  EXPECT_EQ(CIXLMatch::ExtractComponent(line, {.startColumn = 40, .length = 10}, fixed), "");
+
+  // With a decimal comma the fields are parted by semicolons.
+  const CIXLCustomImporter comma =
+      Load(Definition("<FormatType>CSV</FormatType><CommaAsDecimalSeparator>yes</CommaAsDecimalSeparator>",
+                      "<PointName><CSVField>1</CSVField></PointName><Elevation><CSVField>2</CSVField>"
+                      "<NullValue>-</NullValue></Elevation><WGS84Latitude><CSVField>3</CSVField></WGS84Latitude>"));
+  const CIXLMatch& elevation = *comma.Field(IxlField::Elevation);
+  EXPECT_EQ(elevation.GetNumber({"P;1,5"}, comma), 1.5);
+  EXPECT_EQ(elevation.GetNumber({"P;abc"}, comma), 0);
+  EXPECT_EQ(elevation.GetNumber({"P;"}, comma), std::nullopt);
+  EXPECT_EQ(elevation.GetNumber({"P;-"}, comma), kUnset);
+  EXPECT_EQ(elevation.GetNumber({"P;1"}, comma), 1);
+
+  const CIXLMatch& latitude = *comma.Field(IxlField::Wgs84Latitude);
+  const auto dms = [&](const QString& text) { return latitude.GetAngle({"P;1;" + text}, comma); };
+  EXPECT_NEAR(dms("45°30'15\"").value(), (45 + 30 / 60.0 + 15 / 3600.0) * kRadiansPerDegree, 1e-12);
+  EXPECT_NEAR(dms("45°").value(), 45 * kRadiansPerDegree, 1e-12);
+  EXPECT_NEAR(dms("30'15\"").value(), (30 / 60.0 + 15 / 3600.0) * kRadiansPerDegree, 1e-12);
+  // Without a minute sign the seconds are read from the start of the text, as older definitions expect.
+  EXPECT_NEAR(dms("12°30\"").value(), (12 + 12 / 3600.0) * kRadiansPerDegree, 1e-12);
+  EXPECT_NEAR(dms("-45°30'").value(), -45.5 * kRadiansPerDegree, 1e-12);
+  EXPECT_EQ(dms("30'45°"), std::nullopt);
+  EXPECT_EQ(dms("45,5"), std::nullopt);
+}
+
+TEST(CustomImportReader, FindsTheRecordsAmongTheLines) {
+  const CIXLCustomImporter matched = Load(
+      Definition("<FormatType>CSV</FormatType><Match><CSVField>1</CSVField><Text>P</Text></Match>"
+                 "<Omit><CSVField>1</CSVField><Text>SKIP</Text><NumberOfLinesToOmit>3</NumberOfLinesToOmit></Omit>"
+                 "<Omit><CSVField>1</CSVField><Text>ONE</Text><NumberOfLinesToOmit>0</NumberOfLinesToOmit></Omit>"));
+  EXPECT_EQ(NamesOf(ReadAll(matched, {"H", "P1,1,2", "X", "P2,3,4", "SKIP", "P3,5,6", "P4,7,8", "ONE", "P5,9,9"})),
+            QStringList({"P1", "P2", "P5"}));
+  const auto points = ReadAll(matched, {"P1,1,2", "P2,3", "P3,x,y"});
+  EXPECT_EQ(NamesOf(points), QStringList({"P1", "P3"}));
+  EXPECT_THAT(points.at(0).location, IsAt({2, 1}));
+
+  const CIXLCustomImporter fixed = Load(Definition(
+      "<FormatType>Fixed</FormatType><Match><StartColumn>1</StartColumn><Length>3</Length><Text>PT</Text></Match>",
+      "<PointName><StartColumn>2</StartColumn><Length>4</Length></PointName>"
+      "<Elevation><StartColumn>7</StartColumn><Length>5</Length></Elevation>"));
+  const auto levels = ReadAll(fixed, {" PT12 10.5", "xPT13 11.0"});
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].name, "PT12");
+  EXPECT_THAT(levels[0].location, IsAt({kUnset, kUnset, 10.5}));
+
+  // A default data line stands before each later record as its first line.
+  const CIXLCustomImporter coded = Load(Definition(
+      "<FormatType>CSV</FormatType><Match><CSVField>1</CSVField><Text>L</Text></Match>"
+      "<Match><Line>2</Line><CSVField>1</CSVField><Text>D</Text></Match>",
+      "<PointName><Line>2</Line><CSVField>2</CSVField></PointName>"
+      "<Northing><Line>2</Line><CSVField>3</CSVField></Northing><Easting><Line>2</Line><CSVField>4</CSVField></Easting>"
+      "<Description1><CSVField>2</CSVField></Description1>"
+      "<DefaultDataLineMatch><CSVField>1</CSVField><Text>L</Text></DefaultDataLineMatch>"));
+  const auto fence = ReadAll(coded, {"L,FENCE", "D,1,10,20", "D,2,30,40"});
+  ASSERT_EQ(NamesOf(fence), QStringList({"1", "2"}));
+  EXPECT_EQ(fence[1].description, "FENCE");
+  EXPECT_TRUE(ReadAll(coded, {"L,FENCE"}).empty());
+}
+
+TEST(CustomImportRun, StoresGridAndGeodeticPoints) {
+  JobBuilder job;
+  job.AddPoint("1", {20, 10, 5}, "same");
+  const CIXLCustomImporter definition = Load(Definition(
+      "<FormatType>CSV</FormatType><HeaderLinesToSkip>1</HeaderLinesToSkip><LatLongFormat>DecimalDegrees</"
+      "LatLongFormat>",
+      "<PointName><CSVField>1</CSVField></PointName><Northing><CSVField>2</CSVField></Northing>"
+      "<Easting><CSVField>3</CSVField></Easting><Elevation><CSVField>4</CSVField></Elevation>"
+      "<WGS84Latitude><CSVField>5</CSVField></WGS84Latitude><WGS84Longitude><CSVField>6</CSVField></WGS84Longitude>"
+      "<WGS84Height><CSVField>7</CSVField></WGS84Height><Description1><CSVField>8</CSVField></Description1>"));
+  const QString path =
+      test::WriteFile("survey.csv", "header\r\n1,10,20,5,,,,SAME\r\nA B,1,2,3,,,,\r\nG,,,,-33.5,151.25,40,Geo\r\n");
+  const auto summary = definition.Import(path, job.GetLayerDatabase().GetDefaultLayerId(), {});
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(*summary, QStringList({"File: survey.csv", "Points stored: 2", "Points already in the job: 1"}));
+  EXPECT_EQ(job.PointNames(), "1 2 G");
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({2, 1, 3}));
+  EXPECT_THAT(job.Point("G").GetGeodeticPosition(),
+              IsAt({-33.5 * kRadiansPerDegree, 151.25 * kRadiansPerDegree, 40}, 1e-9));
+  EXPECT_TRUE(job.Point("G").IsKeyedInGeodetic());
+}
+
+}  // namespace
+}  // namespace corvane
