@@ -310,3 +310,57 @@ TEST_F(PointEditor, AReferencePointIsTakenOverWithANoteOfItsFile) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kCalibrationButton{3725};
+constexpr DialogId kCalibrationLayout{2078};
+constexpr ControlId kIsCalibration{3767};
+constexpr ControlId kPartner{3765};
+constexpr ControlId kHorizontally{1307};
+constexpr TextId kPartnerMustBeGnss{6561};
+
+TEST_F(PointEditor, PairsAPointWithItsGnssPartnerForTheCalibration) {
+  job.AddPoint("C1", {2000, 5000, 100});
+  job.AddPoint("C2", {2100, 5000, 100});
+  job.AddGeodeticPoint("C1_GNSS", {0.7, -1.5, 50});
+  Edit(job.Point("C1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Expect(kCalibrationLayout, [&] {
+      surveyor.Picture("calibration_point");
+      EXPECT_FALSE(surveyor.IsEnabled(kPartner));
+      surveyor.Check(kIsCalibration);
+      surveyor.Type(kPartner, "C2");
+      surveyor.ExpectMessage(kPartnerMustBeGnss);
+      surveyor.Ok();
+      surveyor.Type(kPartner, "C1_GNSS");
+      surveyor.Check(kHorizontally);
+      surveyor.Ok();
+    });
+    surveyor.Click(kCalibrationButton);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  const CPointRecord& point = job.Point("C1");
+  ASSERT_TRUE(point.IsCalibrationPoint());
+  EXPECT_EQ(point.GetCalibrationPartnerText(), "C1_GNSS");
+  EXPECT_TRUE(point.IsCalibrationHorizontal());
+  EXPECT_FALSE(point.IsCalibrationVertical());
+
+  // Taken out of the calibration again.
+  Edit(job.Point("C1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Expect(kCalibrationLayout, [&] {
+      surveyor.Check(kIsCalibration, false);
+      surveyor.Ok();
+    });
+    surveyor.Click(kCalibrationButton);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_FALSE(job.Point("C1").IsCalibrationPoint());
+}
+
+}  // namespace
+}  // namespace corvane

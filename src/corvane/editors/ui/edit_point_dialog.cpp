@@ -4,7 +4,9 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_details.h"
+#include "corvane/editors/ui/control_point_flags_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
+#include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
@@ -12,6 +14,7 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -44,6 +47,7 @@ constexpr ControlId kSecondLabel{3405};
 constexpr ControlId kThirdLabel{3406};
 constexpr ControlId kKind{3723};
 constexpr ControlId kChangeLocation{288};
+constexpr ControlId kCalibrationPoint{3725};
 constexpr ControlId kDerivationList{3939};
 constexpr ControlId kNotesList{3838};
 constexpr ControlId kAddNote{3790};
@@ -74,6 +78,8 @@ constexpr TextId kCalibrationStaysGrid{6650};
 constexpr TextId kCalibrationStaysGeodetic{6651};
 constexpr TextId kNotStored{8931};
 constexpr TextId kNotAJobPoint{7752};
+constexpr TextId kLocalCannotPair{6563};
+constexpr TextId kPairNotStored{8991};
 constexpr TextId kOpen{4242};
 constexpr TextId kOpenAllText{4563};
 constexpr TextId kOpenHorizontalText{7327};
@@ -132,6 +138,18 @@ void CEditPointGeneral::DoDataExchange(CDataExchange& dx) {
 CEditPointLocation::CEditPointLocation(const CPointRecord& point) : CEasyTabPage(kLocationLayout), m_point(point) {
   OnSelect(kKind, [this] { OnKindChosen(); });
   OnClick(kChangeLocation, [this] { OnChangeLocation(); });
+  OnClick(kCalibrationPoint, [this] { OnCalibration(); });
+}
+
+void CEditPointLocation::OnCalibration() {
+  if (m_kind == CoordinateKind::LocalGeodetic) {
+    MessageBoxByIdType(kLocalCannotPair, MessageStyle::Error);
+    return;
+  }
+  CGpsControlPointManualFlags flags(this);
+  flags.m_kind = m_kind;
+  flags.m_choice = m_calibration;
+  if (flags.DoModal() == DialogResult::Ok) m_calibration = flags.m_choice;
 }
 
 void CEditPointLocation::OnInitDialog() {
@@ -298,6 +316,8 @@ void CEditPointDlg::OnInitDialog() {
   m_location.m_fields = CoordinateFields::Of(m_point, m_location.m_kind);
   m_location.m_existing = m_existing;
   m_location.SetAccess(InitialLocationAccess(m_point, m_existing, m_locationLocked, IsAnyDialogModal()));
+  m_firstCalibration = m_existing ? CalibrationChoice::Of(m_point) : CalibrationChoice();
+  m_location.m_calibration = m_firstCalibration;
 
   CDialogCE::OnInitDialog();
   SetWindowText(m_existing ? Text(kEditTitle) + u' ' + name : Text(kNewTitle));
@@ -341,11 +361,29 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return false;
   }
+  if (!StoreCalibration(*stored)) {
+    MessageBoxByIdType(kPairNotStored, MessageStyle::Error);
+    return false;
+  }
   // Only now, with every question answered and the change in the job, do the setups on the point end.
   if (changed) ClearSetups(setups);
   if (changed) PlayFeedbackSound(FeedbackSound::PointStored);
   m_storedPoint = stored;
   return true;
+}
+
+bool CEditPointDlg::StoreCalibration(const CPointRecord& stored) {
+  const CalibrationChoice& choice = m_location.m_calibration;
+  if (choice == m_firstCalibration) return true;
+  CCorvaneDoc& document = *GetJobDocument();
+  if (!choice.isCalibration) return RemoveCalibrationPair(document, stored.GetName());
+  QString partner = choice.partner;
+  // A partner from outside the job is stored in it first.
+  CPointRecord* other = document.GetPointDatabase().FindPointByName(partner);
+  if (other && other->IsTemporary() && !KeyInPointWithDialog(other, partner)) return false;
+  const bool isGrid = m_location.m_kind == CoordinateKind::Grid;
+  return SetCalibrationPair(document, isGrid ? stored.GetName() : partner, isGrid ? partner : stored.GetName(),
+                            choice.horizontal, choice.vertical);
 }
 
 // The location prompt.

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/editors/calibration_pairs.h"
 #include "corvane/editors/point_editing.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/easy_tab.h"
@@ -39,6 +40,7 @@ class CEditPointLocation : public CEasyTabPage {
   CoordinateFields m_fields;
   LocationAccess m_access;
   bool m_existing = false;
+  CalibrationChoice m_calibration;
 
  protected:
   void OnInitDialog() override;
@@ -47,6 +49,7 @@ class CEditPointLocation : public CEasyTabPage {
  private:
   void OnKindChosen();
   void OnChangeLocation();
+  void OnCalibration();
   void FillKinds();
 
   const CPointRecord& m_point;
@@ -98,12 +101,14 @@ class CEditPointDlg : public CDialogCE {
  private:
   [[nodiscard]] EditedPoint CollectEdit();
   [[nodiscard]] bool Store(const EditedPoint& edit);
+  [[nodiscard]] bool StoreCalibration(const CPointRecord& stored);
 
   CPointRecord& m_point;
   CPointRecord* m_storedPoint = nullptr;
   bool m_existing;
   bool m_locationLocked;
   QStringList m_firstFieldTexts;
+  CalibrationChoice m_firstCalibration;
   CEasyTab m_tabs;
   CEditPointGeneral m_general;
   CEditPointLocation m_location;

@@ -1,0 +1,71 @@
+#include "corvane/editors/ui/control_point_flags_dialog.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{2078};
+constexpr ControlId kCalibration{3767};
+constexpr ControlId kExplanation{3766};
+constexpr ControlId kPartner{3765};
+constexpr ControlId kHorizontal{1307};
+constexpr ControlId kVertical{1309};
+
+constexpr TextId kNotCalibration{6560};
+constexpr TextId kGnssPointPaired{6558};
+constexpr TextId kGridPointPaired{6559};
+constexpr TextId kGridPartner{6612};
+constexpr TextId kGnssPartner{6613};
+constexpr TextId kPartnerMustBeGnss{6561};
+constexpr TextId kPartnerMustBeGrid{6562};
+
+}  // namespace
+
+CGpsControlPointManualFlags::CGpsControlPointManualFlags(Window* owner) : CDialogCE(kLayout, owner) {
+  ShowOkCancelButtons();
+  OnClick(kCalibration, [this] {
+    m_choice.isCalibration = !m_choice.isCalibration;
+    UpdateControls();
+  });
+}
+
+void CGpsControlPointManualFlags::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  UpdateControls();
+}
+
+void CGpsControlPointManualFlags::UpdateControls() {
+  const bool on = m_choice.isCalibration;
+  const bool isGnss = m_kind == CoordinateKind::Geodetic;
+  SetDlgItemText(kExplanation, !on ? kNotCalibration : isGnss ? kGnssPointPaired : kGridPointPaired);
+  EnableDlgItems({kPartner, kHorizontal, kVertical}, on);
+  m_partnerRow.SetLabel(LoadResourceString(isGnss ? kGridPartner : kGnssPartner));
+}
+
+void CGpsControlPointManualFlags::DoDataExchange(CDataExchange& dx) {
+  DDX_CompoundText(dx, kPartner, m_partnerRow, m_choice.partner);
+  DDX_Check(dx, kCalibration, m_choice.isCalibration);
+  DDX_Check(dx, kHorizontal, m_choice.horizontal);
+  DDX_Check(dx, kVertical, m_choice.vertical);
+}
+
+void CGpsControlPointManualFlags::OnOK() {
+  if (!UpdateData()) return;
+  if (m_choice.isCalibration) {
+    const CPointRecord* partner = GetJobDocument()->GetPointDatabase().FindPointByName(m_choice.partner);
+    if (!partner) return;
+    // A grid point is paired with a GNSS point, and the other way round.
+    const CoordinateKind wanted = m_kind == CoordinateKind::Grid ? CoordinateKind::Geodetic : CoordinateKind::Grid;
+    if (partner->GetSourceCode() != wanted) {
+      MessageBoxByIdType(m_kind == CoordinateKind::Grid ? kPartnerMustBeGnss : kPartnerMustBeGrid, MessageStyle::Error);
+      return;
+    }
+  }
+  EndDialog(DialogResult::Ok);
+}
+
+}  // namespace corvane

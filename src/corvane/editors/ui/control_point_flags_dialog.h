@@ -1,0 +1,30 @@
+#pragma once
+
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/editors/calibration_pairs.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// Marks a point by hand as a calibration point with its partner of the other kind of coordinates. It only collects
+/// and checks the answers; the point editor keeps them with the point.
+class CGpsControlPointManualFlags : public CDialogCE {
+ public:
+  explicit CGpsControlPointManualFlags(Window* owner = nullptr);
+
+  /// Of the edited point: grid or geodetic.
+  CoordinateKind m_kind = CoordinateKind::Grid;
+  CalibrationChoice m_choice;
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnOK() override;
+
+ private:
+  void UpdateControls();
+
+  CCompoundExistingPointControl m_partnerRow;
+};
+
+}  // namespace corvane
