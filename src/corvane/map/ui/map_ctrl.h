@@ -14,6 +14,7 @@
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/snapping.h"
 #include "corvane/map/view_transform.h"
+#include "corvane/setup/results/result_lines.h"
 #include "platform/ui/window.h"
 
 class QRubberBand;
@@ -90,7 +91,6 @@ class CMapCtrl : public QWidget, public Window {
   bool SetPreviewPointIcon(IconId icon, const QString& name) { return m_previews.SetPointIcon(icon, name); }
   int RemovePreviewPoint(const CPointRecord& record) { return m_previews.RemovePoint(record); }
   void SetTitleLines(const QStringList& lines) { m_titleLines = lines; }
-  void SetMessageLines(const QStringList& lines) { m_messageLines = lines; }
   void AddAnchorText(const QString& text, int flags) { m_previews.anchorTexts.push_back({text, flags}); }
   /// Stops the render, and lets go of every preview object and anchored text.
   void ClearPreviewItems();
@@ -210,6 +210,29 @@ class CMapCtrl : public QWidget, public Window {
   /// Asks, then removes the temporary points that snapping made and forgets the points it used.
   void ClearSnapPoints();
 
+  // The context menu and the measuring commands that it starts, which the next taps complete.
+  enum class MapCommand {
+    None = 0,
+    InverseFromPoint = 2,
+    InversePointLocation = 3,
+    InverseLocations = 4,
+    PointToLine = 5,
+    LocationToLine = 6,
+    Angle = 7,
+  };
+  void SetContextMenu(bool offer) { m_bContextMenu = offer; }
+  /// Opens the menu for what lies under the pixel, and runs the entry chosen.
+  void ShowContextMenu(QPoint pixel);
+  /// Ends a running command, and starts the given one with the pick mask as SetPickMask left it.
+  void ResetMapCommand(MapCommand command, bool clearSelection);
+  [[nodiscard]] MapCommand GetMapCommand() const { return m_mapCommand; }
+  [[nodiscard]] const QStringList& GetMessageLines() const { return m_messageLines; }
+  /// Ends any command and shows the lines at the foot of the map; the number of lines.
+  int SetMessageLines(const QStringList& lines);
+  /// What the measuring commands worked out, for the results panel.
+  [[nodiscard]] ResultLines& GetResults() { return m_results; }
+  void ClearMeasureMarks();
+
   static constexpr double kZoomInFactor = 1.25;
   static constexpr double kZoomOutFactor = 0.75;
 
@@ -248,6 +271,7 @@ class CMapCtrl : public QWidget, public Window {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void OnDestroy() override;
 
   [[nodiscard]] CJobFileDoc* GetJob() const;
@@ -284,6 +308,14 @@ class CMapCtrl : public QWidget, public Window {
   std::uint32_t m_pickMask = 0;
   std::uint32_t m_savedPickMask = 0;
   int m_nPickRadius = kPickRadius;
+  bool m_bContextMenu = false;
+  MapCommand m_mapCommand = MapCommand::None;
+  CLocation m_locationA = CLocation::InitNull();
+  CLocation m_locationB = CLocation::InitNull();
+  QString m_firstPoint;  ///< by name, as the idle clean-up may delete a temporary point
+  QString m_secondPoint;
+  const CPolyRecord* m_pCommandLine = nullptr;
+  ResultLines m_results;
   bool m_bSnapTool = false;
   bool m_bSnapping = false;
   SnapKind m_snapType = SnapKind::None;
@@ -325,6 +357,26 @@ class CMapCtrl : public QWidget, public Window {
   void ShiftViewToShow(const CLocation& location);
   [[nodiscard]] IconId SnapSymbolOf(const CPointRecord& point) const;
   void DrawSnapMarks(QPainter& painter);
+  bool RunMapCommandTap(QPoint pixel);
+  void RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount,
+                    int lineCount);
+  [[nodiscard]] CPointRecord* FindNamedPoint(const QString& name) const;
+  [[nodiscard]] CLocation WorldAt(QPoint pixel) const;
+  void AddCommandLine(const CLocation& from, const CLocation& to);
+  void AddMark(const CLocation& at);
+  void ShowInverse(const CPointRecord& first, const CPointRecord& second);
+  void ShowPointToLineOffset(const CPointRecord& point, const CPointRecord& a, const CPointRecord& b);
+  void ShowPointToPolylineOffset(const CPointRecord& point, const CPolyRecord& line);
+  void OnTapInverseFromPoint(QPoint pixel);
+  void OnTapInversePointLocation(QPoint pixel);
+  void OnTapInverseLocations(QPoint pixel);
+  void OnTapPointToLine(QPoint pixel);
+  void OnTapLocationToLine(QPoint pixel);
+  void OnTapAngle(QPoint pixel);
+  void AddPointHere(QPoint pixel, CPointRecord* point);
+  void EditPoint(CPointRecord& point);
+  void AddNoteTo(CPointRecord& point);
+  void ToggleDefaultView();
   void ZoomToPointByName();
   void PanBy(QPoint from, QPoint to);
   void ZoomToBox(const QRect& box);

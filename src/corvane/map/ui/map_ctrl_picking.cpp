@@ -137,7 +137,7 @@ std::pair<int, CMapCtrl::HitPart> CMapCtrl::HitTestLineSegment(QPoint pixel, con
 }
 
 void CMapCtrl::OnTap(QPoint pixel) {
-  // TODO(map): a running map command takes the tap first.
+  if (RunMapCommandTap(pixel)) return;
   if ((m_pickMask & map_pick::kAnyRecord) == map_pick::kAnyRecord) {
     OnTapRecord(pixel);
     return;

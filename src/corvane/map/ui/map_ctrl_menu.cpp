@@ -1,0 +1,368 @@
+#include <QContextMenuEvent>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/note_dialog.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/pick_mask.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/routines/ui/generic_results_dialog.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/text/format.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+// The entries of the menu. Staking out from the map waits for the stake-out routines.
+enum MenuEntry {
+  kInverseFromPoint = 2,
+  kInversePointLocation = 3,
+  kInverseLocations = 4,
+  kPointToLine = 5,
+  kLocationToLine = 6,
+  kAngle = 7,
+  kAddPoint = 11,
+  kShowResults = 12,
+  kClearMarks = 13,
+  kEditPoint = 14,
+  kNote = 15,
+  kDefaultView = 16,
+};
+
+struct EntryText {
+  int entry;
+  TextId text;
+};
+
+constexpr TextId kInverseFromPointText{4129};
+constexpr TextId kInversePointToLocationText{6930};
+constexpr TextId kInverseLocationToPointText{6935};
+constexpr TextId kInverseLocationsText{6936};
+constexpr TextId kPointToLineText{4130};
+constexpr TextId kLocationToThisLineText{6937};
+constexpr TextId kLocationToLineText{6933};
+constexpr TextId kAngleText{2030};
+constexpr TextId kAddPointText{6934};
+constexpr TextId kShowResultsText{6932};
+constexpr TextId kClearMarksText{6395};
+constexpr TextId kEditPointText{6256};
+constexpr TextId kNoteText{6827};
+constexpr TextId kRememberViewText{7419};
+constexpr TextId kForgetViewText{7420};
+
+constexpr TextId kTapSecondPoint{6939};
+constexpr TextId kTapLocation{6940};
+constexpr TextId kTapPoint{6941};
+constexpr TextId kTapSecondLocation{6942};
+constexpr TextId kTapPointOrLine{6943};
+constexpr TextId kTapVertex{6944};
+constexpr TextId kNewPointDescription{5631};
+constexpr TextId kNotForExternalPoint{5275};
+constexpr TextId kNotForTemporaryPoint{4295};
+constexpr TextId kCannotEditPoint{1841};
+
+/// Where a menu's frame of the remembered view lies inside the map's edges.
+constexpr int kViewFrameInset = 5;
+
+QString Text(TextId id) {
+  return framework::LoadResourceString(id);
+}
+
+/// Tells the surveyor that a point of a reference file, or a temporary one, cannot be edited; true when it cannot.
+bool RefusedForEditing(const CPointRecord& point) {
+  if (!point.IsExternalReference() && !point.IsTemporary()) return false;
+  const TextId reason = point.IsExternalReference() ? kNotForExternalPoint : kNotForTemporaryPoint;
+  MessageBoxTextType(
+      framework::FormatResourceToString(kCannotEditPoint, framework::FormatResourceToString(reason, point.GetName())),
+      MessageStyle::Error);
+  return true;
+}
+
+}  // namespace
+
+void CMapCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  if (!m_bContextMenu) return QWidget::contextMenuEvent(event);
+  ShowContextMenu(event->pos());
+}
+
+CPointRecord* CMapCtrl::FindNamedPoint(const QString& name) const {
+  const CJobFileDoc* job = GetJob();
+  return job && !name.isEmpty() ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+}
+
+CLocation CMapCtrl::WorldAt(QPoint pixel) const {
+  const auto [east, north] = m_view.DeviceToWorld(pixel);
+  return {east, north};
+}
+
+void CMapCtrl::ResetMapCommand(MapCommand command, bool clearSelection) {
+  m_mapCommand = command;
+  m_messageLines.clear();
+  if (clearSelection) m_selection.Clear();
+  m_locationA = m_locationB = CLocation::InitNull();
+  m_firstPoint.clear();
+  m_secondPoint.clear();
+  m_pCommandLine = nullptr;
+  m_pickMask = m_savedPickMask;
+  update();
+}
+
+int CMapCtrl::SetMessageLines(const QStringList& lines) {
+  ResetMapCommand(MapCommand::None, true);
+  m_messageLines.append(lines);
+  return static_cast<int>(lines.size());
+}
+
+void CMapCtrl::ClearMeasureMarks() {
+  m_previews.overlayLocations.clear();
+  m_previews.overlayLines.clear();
+  update();
+}
+
+void CMapCtrl::ShowContextMenu(QPoint pixel) {
+  CJobFileDoc* job = GetJob();
+  if (!m_bContextMenu || !job) return;
+  m_bButtonDown = false;
+  CSelection pointCandidates(&job->GetRecordDatabase());
+  CSelection lineCandidates(&job->GetRecordDatabase());
+  for (int pass = 1; pass <= 2 && pointCandidates.GetCount() + lineCandidates.GetCount() == 0; ++pass) {
+    const SearchSquare square = SearchSquareAt(pixel, pass);
+    if (m_pickMask & map_pick::kPoints) {
+      pointCandidates.SelectInRect(RecordKind::Point, square.left, square.top, square.right, square.bottom, true);
+    }
+    if (m_pickMask & (map_pick::kPolylines | map_pick::kAlignments)) {
+      lineCandidates.SelectInRect(RecordKind::Polyline, square.left, square.top, square.right, square.bottom, true);
+    }
+  }
+  std::vector<CRecord*> points;
+  std::vector<CRecord*> lines;
+  for (CRecord* record : pointCandidates.GetRecords()) {
+    if (IsRecordPickable(*record)) points.push_back(record);
+  }
+  for (CRecord* record : lineCandidates.GetRecords()) {
+    if (IsRecordPickable(*record)) lines.push_back(record);
+  }
+  CPointRecord* point = nullptr;
+  const CPolyRecord* line = nullptr;
+  const bool nearSnapPoint = [&] {
+    const CPointRecord* snap = GetSnapPoint();
+    constexpr int kNearSnap = 20;
+    if (!IsSnapping() || !snap || !snap->HasHorizontal()) return false;
+    const QPoint drawn = m_view.WorldToDevice(snap->GetEasting(), snap->GetNorthing());
+    return std::abs(drawn.x() - pixel.x()) <= kNearSnap && std::abs(drawn.y() - pixel.y()) <= kNearSnap;
+  }();
+  if (!nearSnapPoint) {
+    if (points.size() == 1 && lines.empty()) point = AsPoint(points.front());
+    if (points.empty() && lines.size() == 1) line = dynamic_cast<const CPolyRecord*>(lines.front());
+  }
+
+  Menu menu;
+  const auto add = [&](int entry, TextId text) { menu.AppendItem(ControlId{entry}, Text(text)); };
+  // TODO(map): the survey buttons' entry, once the map's survey mode is built.
+  if (point || (points.size() > 1 && lines.empty())) {
+    add(kAddPoint, kAddPointText);
+    add(kEditPoint, kEditPointText);
+    add(kNote, kNoteText);
+    menu.addSeparator();
+    add(kInverseFromPoint, kInverseFromPointText);
+    add(kInversePointLocation, kInversePointToLocationText);
+    add(kPointToLine, kPointToLineText);
+    add(kAngle, kAngleText);
+    // TODO(stakeout): stake out this point, and a line from it.
+  } else if (line || (lines.size() > 1 && points.empty())) {
+    add(kAddPoint, kAddPointText);
+    add(kPointToLine, kPointToLineText);
+    add(kLocationToLine, kLocationToThisLineText);
+    // TODO(stakeout): stake out this line.
+  } else if (points.empty() || lines.empty()) {
+    add(kAddPoint, kAddPointText);
+    menu.addSeparator();
+    add(kInversePointLocation, kInverseLocationToPointText);
+    add(kInverseLocations, kInverseLocationsText);
+    add(kLocationToLine, kLocationToLineText);
+    // TODO(stakeout): stake out this location.
+  } else {
+    add(kAddPoint, kAddPointText);
+    add(kEditPoint, kEditPointText);
+    add(kNote, kNoteText);
+    menu.addSeparator();
+    add(kInverseFromPoint, kInverseFromPointText);
+    add(kInversePointLocation, kInversePointToLocationText);
+    add(kPointToLine, kPointToLineText);
+    add(kAngle, kAngleText);
+    add(kLocationToLine, kLocationToThisLineText);
+  }
+  menu.addSeparator();
+  add(kDefaultView, GetMapViewState().hasFixedDefaultView ? kForgetViewText : kRememberViewText);
+  // TODO(map): follow the position on or off, on the tracking map.
+  menu.addSeparator();
+  add(kShowResults, kShowResultsText);
+  if (!m_messageLines.isEmpty()) add(kClearMarks, kClearMarksText);
+
+  const std::optional<ControlId> chosen = menu.Choose(mapToGlobal(pixel));
+  if (chosen) {
+    RunMenuEntry(static_cast<int>(*chosen), pixel, point, line, static_cast<int>(points.size()),
+                 static_cast<int>(lines.size()));
+  }
+  update();
+}
+
+void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount,
+                            int lineCount) {
+  const CLocation here = WorldAt(pixel);
+  const auto resolvePoint = [&]() -> CPointRecord* { return point ? point : PickPoint(pixel); };
+  const auto resolveLine = [&]() -> const CPolyRecord* { return line ? line : PickLine(pixel, m_pickMask); };
+  const auto startWithPoint = [&](MapCommand command, TextId prompt, std::uint32_t mask) {
+    CPointRecord* first = resolvePoint();
+    if (!first) return false;
+    ResetMapCommand(command, true);
+    m_messageLines.append(Text(prompt));
+    m_selection.SetSelected(*first, true);
+    m_firstPoint = first->GetName();
+    m_pickMask = mask;
+    return true;
+  };
+  constexpr std::uint32_t kPointMask = map_pick::kPoints | map_pick::kBasemapPoints;
+  constexpr std::uint32_t kPointOrLineMask =
+      kPointMask | map_pick::kPolylines | map_pick::kAlignments | map_pick::kBasemapLines;
+  switch (entry) {
+    case kInverseFromPoint:
+      startWithPoint(MapCommand::InverseFromPoint, kTapSecondPoint, kPointMask);
+      break;
+    case kInversePointLocation:
+      if (point || pointCount > 1) {
+        startWithPoint(MapCommand::InversePointLocation, kTapLocation, 0);
+      } else {
+        ResetMapCommand(MapCommand::InversePointLocation, true);
+        m_locationA = here;
+        m_messageLines.append(Text(kTapPoint));
+        m_pickMask = kPointMask;
+        AddMark(here);
+      }
+      break;
+    case kInverseLocations:
+      ResetMapCommand(MapCommand::InverseLocations, true);
+      m_messageLines.append(Text(kTapSecondLocation));
+      m_locationA = here;
+      m_pickMask = 0;
+      AddMark(here);
+      break;
+    case kPointToLine:
+      if (point || pointCount > 0) {
+        startWithPoint(MapCommand::PointToLine, kTapPointOrLine, kPointOrLineMask);
+      } else if (const CPolyRecord* picked = resolveLine()) {
+        ResetMapCommand(MapCommand::PointToLine, true);
+        m_messageLines.append(Text(kTapPoint));
+        m_selection.SetSelected(const_cast<CPolyRecord&>(*picked), true);
+        m_pCommandLine = picked;
+        m_pickMask = kPointMask;
+      }
+      break;
+    case kLocationToLine:
+      if (line || lineCount > 0) {
+        if (const CPolyRecord* picked = resolveLine()) {
+          ResetMapCommand(MapCommand::LocationToLine, true);
+          m_messageLines.append(Text(kTapLocation));
+          m_selection.SetSelected(const_cast<CPolyRecord&>(*picked), true);
+          m_pCommandLine = picked;
+          m_pickMask = 0;
+        }
+      } else {
+        ResetMapCommand(MapCommand::LocationToLine, true);
+        m_locationA = here;
+        m_messageLines.append(Text(kTapPointOrLine));
+        m_pickMask = kPointOrLineMask;
+        AddMark(here);
+      }
+      break;
+    case kAngle:
+      startWithPoint(MapCommand::Angle, kTapVertex, kPointMask);
+      break;
+    case kAddPoint:
+      AddPointHere(pixel, point ? point : (pointCount > 0 ? PickPoint(pixel) : nullptr));
+      break;
+    case kShowResults: {
+      CGenericResultsDlg results(this);
+      for (const CPastResultsItem& result : m_results.GetCache()) {
+        results.GetList().AddLine(result.label, result.value, result.unit);
+      }
+      std::ignore = results.DoModal();
+      break;
+    }
+    case kClearMarks:
+      ResetMapCommand(MapCommand::None, true);
+      ClearMeasureMarks();
+      break;
+    case kEditPoint:
+      if (CPointRecord* chosen = resolvePoint()) EditPoint(*chosen);
+      break;
+    case kNote:
+      if (CPointRecord* chosen = resolvePoint()) AddNoteTo(*chosen);
+      break;
+    case kDefaultView:
+      ResetMapCommand(MapCommand::None, true);
+      ToggleDefaultView();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMapCtrl::ToggleDefaultView() {
+  MapViewState& state = GetMapViewState();
+  if (state.hasFixedDefaultView) {
+    state.hasFixedDefaultView = false;
+    state.showRememberedFrame = false;
+  } else {
+    const QRect inner = m_mapRect.adjusted(kViewFrameInset, kViewFrameInset, -kViewFrameInset, -kViewFrameInset);
+    const auto corners = [&](const QRect& rect) {
+      const auto [west, north] = m_view.DeviceToWorld(rect.topLeft());
+      const auto [east, south] = m_view.DeviceToWorld(rect.left() + rect.width(), rect.top() + rect.height());
+      return WorldWindow{west, east, north, south};
+    };
+    state.hasFixedDefaultView = true;
+    state.fixedDefaultView = corners(m_mapRect);
+    state.showRememberedFrame = true;
+    state.rememberedFrame = corners(inner);
+  }
+  update();
+}
+
+void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
+  ResetMapCommand(MapCommand::None, true);
+  const CLocation location = point ? point->GetGridLocation() : WorldAt(pixel);
+  QString description = Text(kNewPointDescription);
+  if (const CPointRecord* snap = GetSnapPoint(); snap && snap == point) description = snap->GetDescription();
+  // TODO(features): take the code of the host page's code row, with its attributes.
+  CTemporaryPointRecord proposal(GetNextFreePointName({}), description, location);
+  CEditPointDlg dialog(proposal, /*existing=*/false, /*locationLocked=*/false, this);
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  if (CPointRecord* stored = dialog.GetStoredPoint()) {
+    m_selection.SetSelected(*stored, true);
+    m_messageLines.append(Format("%1 : %2", Text(kAddPointText), stored->GetName()));
+  }
+  RedrawRecordsAndPreview();
+}
+
+void CMapCtrl::EditPoint(CPointRecord& point) {
+  if (RefusedForEditing(point)) return;
+  CEditPointDlg dialog(point, /*existing=*/true, /*locationLocked=*/false, this);
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  ResetMapCommand(MapCommand::None, true);
+  m_selection.SetSelected(point, true);
+  m_messageLines.append(Format("%1 : %2", Text(kEditPointText), point.GetName()));
+  RedrawRecordsAndPreview();
+}
+
+void CMapCtrl::AddNoteTo(CPointRecord& point) {
+  if (RefusedForEditing(point)) return;
+  CRawNote note(point.GetMetaDataId(), this);
+  std::ignore = note.DoModal();
+}
+
+}  // namespace corvane

@@ -1,0 +1,117 @@
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/map/pick_mask.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "map_fixture.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+using Command = CMapCtrl::MapCommand;
+
+/// Chooses an entry of every menu that opens, and keeps the entries each offered.
+class MenuChooser {
+ public:
+  explicit MenuChooser(int entry) : m_entry(entry) {
+    platform::SetMenuDriver([this](platform::Menu& menu) -> std::optional<platform::ControlId> {
+      std::vector<int> entries;
+      for (const QAction* item : menu.Items()) entries.push_back(static_cast<int>(platform::Menu::CommandOf(*item)));
+      m_offered.push_back(entries);
+      return m_entry ? std::optional(platform::ControlId{m_entry}) : std::nullopt;
+    });
+  }
+  ~MenuChooser() { platform::SetMenuDriver({}); }
+
+  std::vector<std::vector<int>> m_offered;
+
+ private:
+  int m_entry;
+};
+
+class MapMeasuring : public test_map::MapTest {
+ protected:
+  void ShowMap() {
+    m_map.SetContextMenu(true);
+    m_map.SetPickMask(map_pick::kPoints | map_pick::kPolylines);
+    test_map::Show(m_map);
+    m_map.ZoomToExtents({0, 400, 400, 0});
+  }
+  QPoint PixelOf(double east, double north) const { return m_map.GetView().WorldToDevice(east, north); }
+  void Tap(QPoint at) {
+    QTest::mouseClick(&m_map, Qt::LeftButton, {}, at);
+    test::Surveyor::Settle();
+  }
+  void Choose(int entry, QPoint at) {
+    const MenuChooser chooser(entry);
+    m_map.ShowContextMenu(at);
+  }
+
+  CMapCtrl m_map;
+};
+
+TEST_F(MapMeasuring, OffersWhatLiesUnderThePointer) {
+  m_job.AddPoint("1", {100, 100, 0});
+  ShowMap();
+  MenuChooser chooser(0);
+  m_map.ShowContextMenu(PixelOf(300, 300));
+  m_map.ShowContextMenu(PixelOf(100, 100));
+  ASSERT_EQ(chooser.m_offered.size(), 2U);
+  EXPECT_THAT(chooser.m_offered[0], testing::ElementsAre(11, 3, 4, 6, 16, 12)) << "nothing there";
+  EXPECT_THAT(chooser.m_offered[1], testing::ElementsAre(11, 14, 15, 2, 3, 5, 7, 16, 12)) << "one point";
+}
+
+TEST_F(MapMeasuring, InversesBetweenTwoTappedPoints) {
+  m_job.AddPoint("1", {100, 100, 10});
+  m_job.AddPoint("2", {130, 140, 12});
+  m_job.AddPoint("3", {300, 100});
+  ShowMap();
+  Choose(2, PixelOf(100, 100));
+  EXPECT_EQ(m_map.GetMapCommand(), Command::InverseFromPoint);
+  Tap(PixelOf(130, 140));
+  EXPECT_EQ(m_map.GetMapCommand(), Command::None);
+  ASSERT_EQ(m_map.GetMessageLines().size(), 3U) << m_map.GetMessageLines().join('|').toStdString();
+  EXPECT_TRUE(m_map.GetMessageLines()[1].contains("50.000")) << m_map.GetMessageLines()[1].toStdString();
+  EXPECT_TRUE(m_map.GetMessageLines()[2].contains("2.000"));
+  EXPECT_FALSE(m_map.GetResults().GetCache().empty());
+
+  Choose(2, PixelOf(100, 100));
+  Tap(PixelOf(300, 100));
+  EXPECT_EQ(m_map.GetMessageLines().size(), 2U) << "no height difference without both elevations";
+}
+
+TEST_F(MapMeasuring, GivesTheOffsetOfAPointFromALineThroughTwoOthers) {
+  m_job.AddPoint("1", {100, 100, 0});
+  m_job.AddPoint("2", {200, 100, 0});
+  m_job.AddPoint("3", {300, 100, 0});
+  m_job.AddPoint("4", {250, 130, 0});
+  ShowMap();
+  Choose(5, PixelOf(250, 130));
+  Tap(PixelOf(100, 100));
+  EXPECT_EQ(m_map.GetMapCommand(), Command::PointToLine) << "waits for the third point";
+  Tap(PixelOf(300, 100));
+  EXPECT_EQ(m_map.GetMapCommand(), Command::None);
+  ASSERT_GE(m_map.GetMessageLines().size(), 2U);
+  const QString offset = m_map.GetMessageLines()[1];
+  EXPECT_TRUE(offset.contains("left") && offset.contains("30.000")) << offset.toStdString();
+  EXPECT_FALSE(m_map.GetPreviewItems().overlayLines.empty()) << "a line from the point to its foot";
+}
+
+TEST_F(MapMeasuring, MeasuresTheAnglesAtAVertex) {
+  m_job.AddPoint("1", {100, 200, 0});
+  m_job.AddPoint("2", {100, 100, 0});
+  m_job.AddPoint("3", {200, 100, 0});
+  ShowMap();
+  Choose(7, PixelOf(100, 200));
+  Tap(PixelOf(100, 100));
+  Tap(PixelOf(200, 100));
+  ASSERT_EQ(m_map.GetMessageLines().size(), 3U);
+  EXPECT_TRUE(m_map.GetMessageLines()[1].startsWith("Right 90")) << m_map.GetMessageLines()[1].toStdString();
+  EXPECT_TRUE(m_map.GetMessageLines()[1].contains("left 270")) << m_map.GetMessageLines()[1].toStdString();
+
+  Choose(13, PixelOf(300, 300));
+  EXPECT_TRUE(m_map.GetMessageLines().isEmpty());
+  EXPECT_TRUE(m_map.GetPreviewItems().overlayLines.empty());
+}
+
+}  // namespace
+}  // namespace corvane
