@@ -8,6 +8,7 @@
 #include "instruments/drivers/pentax/pentax.h"
 #include "instruments/drivers/riegl/riegl.h"
 #include "instruments/drivers/sokkia/sokkia.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
 
 namespace instruments {
 
@@ -19,7 +20,7 @@ DriverTable BuiltInDrivers() {
       {brand::kLeica, MakeDriver<CLeica>},           {brand::kSokkia, MakeDriver<CSokkia>},
       {brand::kPentax, MakeDriver<CPentax>},         {brand::kLaserAtlanta, MakeDriver<CLaserAtlanta>},
       {brand::kLaserCraft, MakeDriver<CLaserCraft>}, {brand::kLaserTech, MakeDriver<CLaserTech>},
-      {brand::kRiegl, MakeDriver<CRiegl>},
+      {brand::kRiegl, MakeDriver<CRiegl>},           {brand::kSokkiaRobotic, MakeDriver<CSokkiaRobotic>},
   };
 }
 

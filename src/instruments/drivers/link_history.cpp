@@ -29,4 +29,12 @@ QString LinkHistory::StatusText() const {
   return LoadResourceString(successes > kFewFailures ? kLinkPoor : kLinkBad);
 }
 
+int LinkHistory::Known() const {
+  return static_cast<int>(std::ssize(m_entries) - std::ranges::count(m_entries, kUnknown));
+}
+
+int LinkHistory::Answered() const {
+  return static_cast<int>(std::ranges::count(m_entries, 1));
+}
+
 }  // namespace instruments

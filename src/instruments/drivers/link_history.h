@@ -14,6 +14,9 @@ class LinkHistory {
   void Reset() { *this = {}; }
   /// Empty until ten exchanges have been recorded.
   [[nodiscard]] QString StatusText() const;
+  /// How many of the ten are recorded, and how many of those were answered.
+  [[nodiscard]] int Known() const;
+  [[nodiscard]] int Answered() const;
 
  private:
   static constexpr int kUnknown = -1;

@@ -1,0 +1,268 @@
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+
+#include <QRegularExpression>
+
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/logs.h"
+#include "instruments/messages.h"
+#include "platform/files/bytes.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int32_t kProfileVersion = 1;
+constexpr int kBaudRate = 9600;
+constexpr std::uint32_t kMeasureIntervalMs = 500;
+constexpr std::uint32_t kStatusIntervalMs = 1000;
+constexpr qsizetype kReplyQueueBytes = 2048;
+constexpr auto kStreamStopTimeout = 2000ms;
+
+constexpr std::array<std::pair<TextId, bool>, CSokkiaRobotic::kEdmModeCount> kEdmModeNames{{
+    {TextId{1367}, false},
+    {TextId{1474}, true},
+    {TextId{1369}, false},
+    {TextId{1475}, true},
+    {TextId{1368}, true},
+}};
+constexpr std::array kEdmModeCommands{"Xa", "Xb", "Xc", "Xd", "Xe"};
+constexpr TextId kSettingsNotSent{1476};
+
+}  // namespace
+
+CSokkiaRobotic::CSokkiaRobotic(int brand, const QString& name)
+    : CInstrument(brand, name, {"SRX"}),
+      m_replies(kReplyQueueBytes, framework::CCircularBuffer::WhenFull::OverwriteOldest) {
+  for (std::size_t mode = 0; mode < kEdmModeNames.size(); ++mode) {
+    m_edmModes[mode] = {LoadResourceString(kEdmModeNames[mode].first), kEdmModeNames[mode].second};
+  }
+  SetLastError(InstError::PortNotOpen);
+}
+
+CSokkiaRobotic::~CSokkiaRobotic() {
+  StopConnectionThread();
+  StopReader();
+}
+
+std::uint32_t CSokkiaRobotic::GetCaps(InstCaps query) const {
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      return kBaudRate;
+    case InstCaps::CanTurn:
+    case InstCaps::Tracks:
+    case InstCaps::AutoLock:
+    case InstCaps::UpdatesAfterSearch:
+    case InstCaps::NeedsNoStop:
+    case InstCaps::LinkStatus:
+    case InstCaps::SearchesAsynchronously:
+    case InstCaps::ReportsLostLink:
+    case InstCaps::SmartConnection:
+    case InstCaps::Reflectorless:
+    case InstCaps::TurnsWhileKeyHeld:
+    case InstCaps::RemoteControl:
+    case InstCaps::SerialPageDespiteSmartConnection:
+    case InstCaps::SearchesAfterTurn:
+      return 1;
+    case InstCaps::ContinuousShotIntervalMs:
+      return kMeasureIntervalMs;
+    case InstCaps::KeepAliveIntervalMs:
+    case InstCaps::BatteryCheckIntervalMs:
+      return kStatusIntervalMs;
+    case InstCaps::OperatedFromRod:
+      return Settings().m_dcConnect == 0;
+    default:
+      return 0;
+  }
+}
+
+void CSokkiaRobotic::SelectModel(int model) {
+  SetInstModel(model);
+  SetType(InstType::TotalStation);
+}
+
+void CSokkiaRobotic::LoadSettings() {
+  m_settings.Set(SokkiaRoboticSettings::Load(Section()));
+  InitCollimationCorrections();
+}
+
+void CSokkiaRobotic::StoreSettings(const SokkiaRoboticSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+  m_settingsPending = true;
+}
+
+bool CSokkiaRobotic::SaveSettingsPages() {
+  const CWaitCursor wait;
+  const CInstrumentLock lock(*this);
+  ClearCancel();
+  if (SendPendingSettings()) return true;
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxById(kSettingsNotSent);
+  return false;
+}
+
+void CSokkiaRobotic::WriteProfile(ByteWriter& out) const {
+  out.Write<std::int32_t>(kProfileVersion);
+  Settings().Write(out);
+}
+
+bool CSokkiaRobotic::ReadProfile(ByteReader& in) {
+  if (in.Read<std::int32_t>() != kProfileVersion || !in.Ok()) return false;
+  SokkiaRoboticSettings settings = Settings();
+  settings.Read(in);
+  if (!in.Ok()) return false;
+  StoreSettings(settings);
+  return true;
+}
+
+bool CSokkiaRobotic::IsLinkAvailable() const {
+  return GetLastErrorCode() != InstError::PortNotOpen || m_connectionThread.load() == std::this_thread::get_id();
+}
+
+std::vector<CEdmMode> CSokkiaRobotic::GetEdmModes() {
+  return {m_edmModes.begin(), m_edmModes.end()};
+}
+
+std::optional<CEdmMode> CSokkiaRobotic::GetEdmMode() {
+  const int index = Settings().m_edmMode;
+  if (index < 0 || index >= kEdmModeCount) return {};
+  return m_edmModes[index];
+}
+
+bool CSokkiaRobotic::SetEdmMode(const CEdmMode& mode) {
+  const CWaitCursor wait;
+  const auto found = std::ranges::find(m_edmModes, mode);
+  if (found == m_edmModes.end()) return false;
+  const int index = static_cast<int>(found - m_edmModes.begin());
+  m_settings.Update([index](SokkiaRoboticSettings& settings) { settings.m_edmMode = index; });
+  if (!StopStatusStream(kStreamStopTimeout)) return false;
+  if (!SendEdmModeSetting()) {
+    StartStatusStream(false);
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  PlayFeedbackSound(FeedbackSound::Success);
+  return StartStatusStream(false);
+}
+
+bool CSokkiaRobotic::SetToFastEdmMode() {
+  m_settings.Update([](SokkiaRoboticSettings& settings) { settings.m_edmMode = kFastEdmMode; });
+  if (!StopStatusStream(kStreamStopTimeout) || !SendEdmModeSetting()) {
+    StartStatusStream(false);
+    return false;
+  }
+  return StartStatusStream(false);
+}
+
+bool CSokkiaRobotic::IsTrackingEdmMode() const {
+  const int mode = m_confirmedEdmMode;
+  return mode == 1 || mode == 3 || mode == 4;
+}
+
+bool CSokkiaRobotic::SendEdmModeSetting() {
+  if (!IsLinkAvailable()) return false;
+  int index = Settings().m_edmMode;
+  if (index == m_confirmedEdmMode) return true;
+  if (index < 0 || index >= kEdmModeCount) {
+    index = 0;
+    m_settings.Update([](SokkiaRoboticSettings& settings) { settings.m_edmMode = 0; });
+  }
+  if (!SendCommand(kEdmModeCommands[index], false, false, true, 3000ms, 3)) {
+    StartStatusStream(false);
+    return false;
+  }
+  m_confirmedEdmMode = index;
+  return true;
+}
+
+bool CSokkiaRobotic::SendEdmType(TargetTypes type) {
+  if (!IsLinkAvailable()) return false;
+  if (type == TargetTypes::LongRangeReflectorless) return true;
+  if (type != TargetTypes::Prism && type != TargetTypes::Reflectorless) return false;
+  const int code = type == TargetTypes::Prism ? 0 : 2;
+  if (!SendCommand(Format("/C %d", code), true, true, true, 3000ms, 3)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, static_cast<Param>(type));
+  return true;
+}
+
+bool CSokkiaRobotic::QueryEdmType() {
+  m_edmType = TargetTypes::Unknown;
+  if (!IsLinkAvailable()) return false;
+  SendCommand("C", false, false, false, 0ms, 0);
+  const std::optional<QString> reply = WaitQueuedLine(1000ms);
+  if (!reply) return false;
+  const QStringList fields = reply->trimmed().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
+  if (fields.size() < 2 || fields[0] != "C") return false;
+  const std::optional<std::int64_t> code = ReadWholeInteger(fields[1]);
+  if (!code || *code < 0) return true;
+  m_edmType = *code <= 1 ? TargetTypes::Prism : *code == 2 ? TargetTypes::Reflectorless : TargetTypes::Unknown;
+  return true;
+}
+
+bool CSokkiaRobotic::SetEdmType(TargetTypes type) {
+  if (type == m_edmType) return true;
+  m_edmType = type;
+  if (!IsLinkAvailable()) {
+    m_settingsPending = true;
+    return true;
+  }
+  const bool wasLocked = IsLocked();
+  if (!Stop() || !StopStatusStream(kStreamStopTimeout) || !SendEdmType(type)) return false;
+  if (wasLocked && type == TargetTypes::Prism) SearchAfterTurn();
+  return StartStatusStream(false);
+}
+
+std::optional<TargetTypes> CSokkiaRobotic::GetEdmType() {
+  if (!IsLinkAvailable()) return m_edmType.load();
+  if (!StopStatusStream(kStreamStopTimeout) || !QueryEdmType()) return {};
+  const TargetTypes type = m_edmType;
+  StartStatusStream(false);
+  return type;
+}
+
+bool CSokkiaRobotic::SendSearchParameters(int first) {
+  if (!IsLinkAvailable()) return false;
+  const SokkiaRoboticSettings settings = Settings();
+  const QString command = Format("*/PA %d,%d,%.4lf,%.4lf", first, settings.m_searchMethod,
+                                 double(settings.m_horizontalRangeDegrees), double(settings.m_verticalRangeDegrees));
+  return SendCommand(command, true, true, true, 5000ms, 2);
+}
+
+bool CSokkiaRobotic::SwitchGuideLight(bool on) {
+  if (!IsLinkAvailable() || !StopStatusStream(kStreamStopTimeout)) return false;
+  if (!SendCommand(on ? "*GLON" : "*GLOFF", false, false, true, 5000ms, 0)) return false;
+  return StartStatusStream(false);
+}
+
+bool CSokkiaRobotic::SendPendingSettings() {
+  if (!m_settingsPending) return true;
+  Note("Sending Settings to Instrument");
+  if (!IsLinkAvailable() || !Stop()) return false;
+  const bool sent =
+      StopStatusStream(kStreamStopTimeout) && SendEdmModeSetting() && SendEdmType(m_edmType) && SendSearchParameters(0);
+  if (!sent) {
+    StartStatusStream(false);
+    return false;
+  }
+  m_settingsPending = false;
+  return StartStatusStream(false);
+}
+
+void CSokkiaRobotic::RefreshStatus() {
+  // The reader keeps the status text and the battery as the instrument streams them.
+}
+
+void CSokkiaRobotic::Note(const QString& text) const {
+  LogCommTraffic(IsCommLogging(), text, LogKind::Note);
+}
+
+}  // namespace instruments

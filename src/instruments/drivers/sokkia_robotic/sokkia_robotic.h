@@ -1,0 +1,171 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "framework/containers/circular_buffer.h"
+#include "instruments/drivers/link_history.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic_settings.h"
+#include "instruments/instrument.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+
+/// What a Sokkia robotic instrument answered to the identification request.
+struct CSokkiaRoboticInstrumentId {
+  std::array<QString, 4> m_texts;
+  Clock::time_point m_identified{};
+};
+
+/// Sokkia robotic total stations, usually behind a radio. The instrument streams its status by itself; a reader
+/// thread takes every line off the port and sorts it into acknowledgements, status and replies, and a connection
+/// thread of its own connects, identifies the instrument and sends its settings.
+class CSokkiaRobotic : public CInstrument {
+ public:
+  static constexpr int kEdmModeCount = 5;
+  static constexpr int kFastEdmMode = 4;
+
+  CSokkiaRobotic(int brand, const QString& name);
+  ~CSokkiaRobotic() override;
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Sokkia Robotic"; }
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  void SelectModel(int model) override;
+
+  void LoadSettings() override;
+  bool AddSettingsPages(CSettings& screen) override;
+  bool SaveSettingsPages() override;
+  [[nodiscard]] SokkiaRoboticSettings Settings() const { return m_settings.Get(); }
+  /// Takes the values of a settings page; they go to the instrument with the next download.
+  void StoreSettings(const SokkiaRoboticSettings& settings);
+
+  bool CheckOpenCom() override;
+  bool ApplyConnectionSettings() override;
+  bool SmartConnect() override;
+  bool SmartDetect() override;
+  QString GetConnectionStatus() override;
+  void StopConnectionThread() override;
+  void OnDeactivate() override;
+  void OnPowerEventSuspend() override;
+  void OnPowerEventResume() override;
+  bool RadioWait() override;
+  QString GetLinkStatus() override;
+  void RefreshStatus() override;
+
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+  bool SetEdmType(TargetTypes type) override;
+  std::optional<TargetTypes> GetEdmType() override;
+
+  bool SetCircle(double horizontalAngle) override;
+  bool Search(int option) override;
+  bool Track() override;
+  bool Stop() override;
+  bool Turn(InstTurn direction, int speed, InstTurnStep step) override;
+  bool TurnTo(double horizontalAngle, double zenithAngle, int option) override;
+  bool FlipScope() override;
+  bool StartAutoLocAndWait() override;
+
+  /// For the buttons of the settings pages.
+  bool SwitchGuideLight(bool on);
+  /// Whether commands may go to the instrument: it is connected, or this is the thread that connects it.
+  [[nodiscard]] bool IsLinkAvailable() const;
+  [[nodiscard]] CSokkiaRoboticInstrumentId Identification() const { return m_identification.Get(); }
+  [[nodiscard]] bool IsConnectionThreadRunning() const { return m_connecting; }
+  /// Shows the warning about damaged replies when they have piled up; for loops that wait on the user's thread.
+  void WarnChecksumErrors();
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+ private:
+  using Milliseconds = std::chrono::milliseconds;
+
+  // The line protocol.
+  bool WriteCommandLine(const QString& text, bool checksum, bool commas);
+  bool SendCommand(const QString& text, bool checksum, bool commas, bool waitForAck, Milliseconds ackTimeout,
+                   int retries);
+  bool SendCommandWaitReply(const QString& text, bool checksum, bool commas, Milliseconds ackTimeout,
+                            Milliseconds replyTimeout, int retries);
+  std::optional<bool> WaitAck(Milliseconds timeout);
+  std::optional<bool> WaitReply(Milliseconds timeout);
+  std::optional<QString> WaitQueuedLine(Milliseconds timeout);
+  std::optional<QString> PopQueuedLine();
+  bool StopStatusStream(Milliseconds ackTimeout);
+  bool StartStatusStream(bool anglesOnly);
+  [[nodiscard]] bool IsStatusFresh() const;
+  [[nodiscard]] bool HasFreshDistance() const;
+  [[nodiscard]] bool IsTrackingEdmMode() const;
+  [[nodiscard]] bool IsLocked() const;
+  bool StartReader();
+  void StopReader();
+  void ReaderStep();
+  std::optional<QString> ReadLine(Milliseconds timeout);
+  void TakeStatus(const QString& line);
+  void RecordLinkResult(bool ok);
+
+  // Settings.
+  bool SendEdmModeSetting();
+  bool SendEdmType(TargetTypes type);
+  bool QueryEdmType();
+  bool SendSearchParameters(int first);
+  bool SendPendingSettings();
+
+  // The connection.
+  void StartConnect();
+  void RunConnection();
+  bool ConnectSequence();
+  bool Identify(Milliseconds timeout);
+  void ResetLink();
+  void Note(const QString& text) const;
+
+  // Motion.
+  bool SearchAfterTurn();
+  bool SearchWith(const QString& command);
+  bool TurnToAngles(double horizontalAngle, double zenithAngle, bool wasLocked);
+  [[nodiscard]] double AngleValue(double radians) const;
+
+  Guarded<SokkiaRoboticSettings> m_settings;
+  std::array<CEdmMode, kEdmModeCount> m_edmModes;
+  std::atomic<int> m_confirmedEdmMode = -1;
+  std::atomic<TargetTypes> m_edmType = TargetTypes::Prism;
+  std::atomic<bool> m_settingsPending = false;
+  std::atomic<bool> m_joystickTurning = false;
+
+  std::mutex m_portLock;
+  std::mutex m_ackLock;
+  std::condition_variable m_ackArrived;
+  std::optional<bool> m_ack;
+  framework::CCircularBuffer m_replies;
+  QString m_partialLine;
+
+  struct Status {
+    RoboticStatus m_values;
+    Clock::time_point m_stamp{};
+  };
+  Guarded<Status> m_stream;
+  std::atomic<Clock::time_point> m_lastLine{};
+  std::atomic<Clock::time_point> m_lastValidStatus{};
+  std::atomic<bool> m_streamRunning = false;
+  Guarded<LinkHistory> m_linkHistory;
+  std::atomic<int> m_checksumErrors = 0;
+  Clock::time_point m_lastChecksumWarning{};
+
+  std::jthread m_reader;
+  std::atomic<bool> m_readerRunning = false;
+  std::jthread m_connection;
+  std::atomic<bool> m_connecting = false;
+  std::atomic<std::thread::id> m_connectionThread{};
+  std::atomic<int> m_connectionState = 0;
+  Guarded<CSokkiaRoboticInstrumentId> m_identification;
+};
+
+}  // namespace instruments

@@ -1,0 +1,204 @@
+#include <QRegularExpression>
+
+#include "framework/comm/com_provider.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+#include "instruments/port_io.h"
+#include "instruments/worker.h"
+#include "platform/text/format.h"
+
+// How a Sokkia robotic instrument is connected in the background, and its radio link recovered.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kBluetoothPort = 99;
+constexpr auto kStreamStopTimeout = 2000ms;
+constexpr auto kIdentifyTimeout = 500ms;
+
+constexpr TextId kIdle{1503};
+constexpr TextId kOpeningBluetooth{1498};
+constexpr TextId kOpeningPort{1572};
+constexpr TextId kConnecting{1518};
+constexpr TextId kConnected{1526};
+
+/// The sound of a robotic link that has come up.
+constexpr auto kConnectedSound = FeedbackSound::SecondError;
+
+enum ConnectionState { kIdleState = 0, kOpening = 1, kConnectingState = 2, kConnectedState = 3 };
+
+}  // namespace
+
+bool CSokkiaRobotic::CheckOpenCom() {
+  ClearCancel();
+  const auto port = Port();
+  if (port && port->IsPortOpen()) return true;
+  Note(Format("Opening COM%d...", GetComPort()));
+  if (CInstrument::CheckOpenCom()) return true;
+  Note(Format("Failed to open COM%d", GetComPort()));
+  return false;
+}
+
+bool CSokkiaRobotic::ApplyConnectionSettings() {
+  StartConnect();
+  m_settingsPending = true;
+  return true;
+}
+
+void CSokkiaRobotic::StartConnect() {
+  if (m_connecting || SmartDetect()) return;
+  ResetLink();
+  m_settingsPending = true;
+  ClearCancel();
+  m_connecting = true;
+  m_connection = std::jthread([this](const std::stop_token& stop) {
+    m_connectionThread = std::this_thread::get_id();
+    Note("Connecting to instrument...");
+    SetLastError(InstError::PortNotOpen);
+    bool connected = false;
+    while (!connected && !stop.stop_requested()) {
+      Clock::Sleep(1ms);
+      m_connectionState = kOpening;
+      connected = CheckOpenCom() && ConnectSequence();
+    }
+    if (connected) {
+      const CSokkiaRoboticInstrumentId id = Identification();
+      Note(Format("...Connected to %s%s.", id.m_texts[0], id.m_texts[1]));
+      SetLastError(InstError::None);
+      PlayFeedbackSound(kConnectedSound);
+    } else {
+      Note("...Connection Canceled.");
+    }
+    m_connectionThread = std::thread::id();
+    m_connecting = false;
+  });
+}
+
+bool CSokkiaRobotic::ConnectSequence() {
+  m_connectionState = kConnectingState;
+  if (!StartReader()) return false;
+  Clock::Sleep(1000ms);
+  if (!StopStatusStream(kStreamStopTimeout)) return false;
+  // The instrument may be one that keeps quiet about itself; it is connected all the same.
+  Identify(kIdentifyTimeout);
+  m_settingsPending = true;
+  if (!SendPendingSettings() || !StartStatusStream(false)) return false;
+  m_connectionState = kConnectedState;
+  return true;
+}
+
+bool CSokkiaRobotic::Identify(Milliseconds timeout) {
+  if (!SendCommand("A", false, false, false, 0ms, 0)) return false;
+  const std::optional<QString> reply = WaitQueuedLine(timeout);
+  if (!reply) return false;
+  const QStringList fields = reply->trimmed().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
+  CSokkiaRoboticInstrumentId id;
+  for (std::size_t field = 0; field < id.m_texts.size(); ++field) {
+    id.m_texts[field] = fields.value(static_cast<qsizetype>(field) + 1);
+  }
+  id.m_identified = Clock::now();
+  m_identification.Set(id);
+  return true;
+}
+
+bool CSokkiaRobotic::SmartDetect() {
+  return m_readerRunning && !m_connecting;
+}
+
+QString CSokkiaRobotic::GetConnectionStatus() {
+  switch (m_connectionState) {
+    case kOpening:
+      if (GetComPort() == kBluetoothPort) {
+        const QString address = GetConnection().m_bluetoothAddress;
+        const qsizetype bracket = address.indexOf('(');
+        return Format(LoadResourceString(kOpeningBluetooth), bracket < 0 ? QString() : address.left(bracket).trimmed());
+      }
+      return Format(LoadResourceString(kOpeningPort), GetComPort());
+    case kConnectingState:
+      return LoadResourceString(kConnecting);
+    case kConnectedState: {
+      const CSokkiaRoboticInstrumentId id = Identification();
+      return Format(LoadResourceString(kConnected), id.m_texts[0], id.m_texts[1]);
+    }
+    default:
+      return LoadResourceString(kIdle);
+  }
+}
+
+void CSokkiaRobotic::StopConnectionThread() {
+  if (!m_connection.joinable()) return;
+  m_connection.request_stop();
+  CancelWait();
+  m_connection.join();
+  m_connection = {};
+  StopReader();
+  ResetLink();
+}
+
+void CSokkiaRobotic::ResetLink() {
+  m_connectionState = kIdleState;
+  m_linkHistory.Update([](LinkHistory& history) { history.Reset(); });
+  m_settingsPending = false;
+  m_joystickTurning = false;
+  m_checksumErrors = 0;
+  m_lastValidStatus = Clock::time_point{};
+  m_lastLine = Clock::time_point{};
+  m_lastChecksumWarning = {};
+  m_stream.Set({});
+  m_streamRunning = false;
+  {
+    const std::scoped_lock lock(m_ackLock);
+    m_ack.reset();
+  }
+  m_replies.Reset();
+  m_edmType = TargetTypes::Prism;
+  SetLastError(InstError::PortNotOpen);
+}
+
+void CSokkiaRobotic::OnDeactivate() {
+  const CWaitCursor wait;
+  ClearCancel();
+  StopConnectionThread();
+  StopReader();
+  ResetLink();
+}
+
+void CSokkiaRobotic::OnPowerEventSuspend() {
+  Note("Suspend Event");
+}
+
+void CSokkiaRobotic::OnPowerEventResume() {
+  Note("Resume Event");
+}
+
+bool CSokkiaRobotic::RadioWait() {
+  Note("Lost Radio Connection.  Attempting to reconnect...");
+  while (!IsCancelled()) {
+    Clock::Sleep(1ms);
+    const auto port = Port();
+    if (!port || !port->IsPortOpen()) {
+      OnDeactivate();
+      return false;
+    }
+    if (!IsLinkAvailable()) {
+      Note("...Lost connection!.");
+      return false;
+    }
+    if (!StopStatusStream(kStreamStopTimeout) || !Identify(kIdentifyTimeout)) {
+      WarnChecksumErrors();
+      continue;
+    }
+    m_linkHistory.Update([](LinkHistory& history) { history.Reset(); });
+    SetLastError(InstError::None);
+    if (!StartStatusStream(false)) continue;
+    Note("...Radio reconnection succeeded.");
+    return true;
+  }
+  Note("...User canceled radio reconnection.");
+  return false;
+}
+
+}  // namespace instruments

@@ -1,0 +1,307 @@
+#include "framework/comm/com_provider.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+#include "instruments/messages.h"
+#include "instruments/port_io.h"
+#include "platform/text/format.h"
+
+// The line protocol of Sokkia robotic instruments, and the reader that takes every line off the port.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kAck = 0x06;
+constexpr char kNak = 0x15;
+constexpr auto kPoll = 1ms;
+constexpr auto kReadTimeout = 50ms;
+constexpr auto kNakWindow = 250ms;
+constexpr auto kTrackingFreshness = 15'000ms;
+constexpr auto kFreshness = 5000ms;
+constexpr auto kChecksumWarningInterval = 5000ms;
+constexpr int kChecksumErrorsToWarn = 5;
+constexpr int kMostPartialReads = 10;
+constexpr qsizetype kLongestQueuedLine = 511;
+constexpr int kLockedState = 5;
+constexpr int kLostState = 4;
+
+constexpr TextId kBattery{1179};
+constexpr TextId kDamagedReplies{1356};
+constexpr auto kLockedText = "Locked...";
+constexpr auto kLostText = "Lost Target...";
+constexpr auto kIdleText = "Idle...";
+
+/// Partial reads in a row, counted for all instruments of this kind.
+std::atomic<int> g_partialReads = 0;
+
+}  // namespace
+
+bool CSokkiaRobotic::WriteCommandLine(const QString& text, bool checksum, bool commas) {
+  const std::scoped_lock lock(m_portLock);
+  return WriteToPort(*this, FrameRoboticCommand(text, checksum, commas));
+}
+
+std::optional<bool> CSokkiaRobotic::WaitAck(Milliseconds timeout) {
+  std::unique_lock lock(m_ackLock);
+  const bool arrived = m_ackArrived.wait_for(lock, Clock::RealTime(timeout), [this] { return m_ack.has_value(); });
+  if (!arrived) return {};
+  return std::exchange(m_ack, std::nullopt);
+}
+
+bool CSokkiaRobotic::SendCommand(const QString& text, bool checksum, bool commas, bool waitForAck,
+                                 Milliseconds ackTimeout, int retries) {
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    {
+      const std::scoped_lock lock(m_ackLock);
+      m_ack.reset();
+    }
+    if (!WriteCommandLine(text, checksum, commas)) continue;
+    if (!waitForAck) return WaitAck(kNakWindow).value_or(true);
+    const std::optional<bool> ack = WaitAck(ackTimeout);
+    RecordLinkResult(ack.has_value());
+    if (ack == true) return true;
+  }
+  return false;
+}
+
+bool CSokkiaRobotic::SendCommandWaitReply(const QString& text, bool checksum, bool commas, Milliseconds ackTimeout,
+                                          Milliseconds replyTimeout, int retries) {
+  m_replies.Reset();
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    {
+      const std::scoped_lock lock(m_ackLock);
+      m_ack.reset();
+    }
+    if (!WriteCommandLine(text, checksum, commas)) continue;
+    if (WaitAck(ackTimeout) != true) continue;
+    if (const std::optional<bool> ok = WaitReply(replyTimeout)) return *ok;
+  }
+  return false;
+}
+
+std::optional<bool> CSokkiaRobotic::WaitReply(Milliseconds timeout) {
+  const Deadline deadline(timeout);
+  std::optional<bool> ok;
+  while (!ok && !deadline.HasPassed()) {
+    if (IsCancelled()) return {};
+    Clock::Sleep(kPoll);
+    if (m_replies.GetCount() == 0) continue;
+    const std::optional<QString> line = PopQueuedLine();
+    if (!line) continue;
+    const RoboticLine kind = ClassifyRoboticLine(*line);
+    if (kind == RoboticLine::Ok) ok = true;
+    if (kind == RoboticLine::Error) ok = false;
+  }
+  RecordLinkResult(ok.has_value());
+  return ok;
+}
+
+std::optional<QString> CSokkiaRobotic::PopQueuedLine() {
+  QByteArray line;
+  while (line.size() < kLongestQueuedLine) {
+    char byte = 0;
+    if (m_replies.Read(std::span(&byte, 1)).value_or(0) == 0) return {};
+    line += byte;
+    if (line.endsWith("\r\n")) return QString::fromLatin1(line);
+  }
+  return {};
+}
+
+std::optional<QString> CSokkiaRobotic::WaitQueuedLine(Milliseconds timeout) {
+  const Deadline deadline(timeout);
+  while (m_replies.GetCount() == 0) {
+    if (deadline.HasPassed() || IsCancelled()) return {};
+    Clock::Sleep(kPoll);
+  }
+  // A line is queued whole, so once its first bytes are there the rest is too.
+  return PopQueuedLine();
+}
+
+bool CSokkiaRobotic::StopStatusStream(Milliseconds ackTimeout) {
+  if (!m_streamRunning && !IsStatusFresh()) return true;
+  if (m_joystickTurning) return false;
+  const bool stopped = SendCommand("*ST0", false, false, true, ackTimeout, 0);
+  m_streamRunning = !stopped;
+  return stopped;
+}
+
+bool CSokkiaRobotic::StartStatusStream(bool anglesOnly) {
+  if (m_joystickTurning) return false;
+  const bool withDistance = IsTrackingEdmMode() && !anglesOnly;
+  const Clock::time_point asked = Clock::now();
+  if (!SendCommand(withDistance ? "*ST3" : "*ST1", false, false, false, 0ms, 0)) return false;
+
+  const Deadline deadline(IsTrackingEdmMode() ? kTrackingFreshness : kFreshness);
+  while (m_stream.Get().m_stamp < asked) {
+    if (IsCancelled() || deadline.HasPassed()) return false;
+    WarnChecksumErrors();
+    Clock::Sleep(kPoll);
+  }
+  m_streamRunning = true;
+  return true;
+}
+
+bool CSokkiaRobotic::IsStatusFresh() const {
+  return Clock::now() - m_lastValidStatus.load() < (IsTrackingEdmMode() ? kTrackingFreshness : kFreshness);
+}
+
+bool CSokkiaRobotic::HasFreshDistance() const {
+  return (IsStatusFresh() && IsTrackingEdmMode()) || IsSet(m_stream.Get().m_values.m_slopeDistance);
+}
+
+bool CSokkiaRobotic::IsLocked() const {
+  return m_stream.Get().m_values.m_tracking == kLockedState;
+}
+
+bool CSokkiaRobotic::StartReader() {
+  if (m_readerRunning) return true;
+  SetPortTimeout(*this, 100ms);
+  m_readerRunning = true;
+  m_reader = std::jthread([this](const std::stop_token& stop) {
+    // Status lines and single acknowledgement bytes must come off the port as they arrive, so the loop hardly rests.
+    while (!stop.stop_requested()) {
+      Clock::Sleep(kPoll);
+      if (!stop.stop_requested()) ReaderStep();
+    }
+    m_readerRunning = false;
+  });
+  return true;
+}
+
+void CSokkiaRobotic::StopReader() {
+  if (!m_reader.joinable()) return;
+  m_reader.request_stop();
+  m_reader.join();
+  m_reader = {};
+  m_readerRunning = false;
+  SetPortTimeout(*this, 1000ms);
+}
+
+void CSokkiaRobotic::ReaderStep() {
+  const auto port = Port();
+  if (!port || !port->IsPortOpen()) {
+    RecordLinkResult(false);
+    return;
+  }
+  const std::optional<QString> line = ReadLine(kReadTimeout);
+  if (!line) return;
+  const Clock::time_point now = Clock::now();
+  m_lastLine = now;
+
+  const auto acknowledge = [this](bool value) {
+    {
+      const std::scoped_lock lock(m_ackLock);
+      m_ack = value;
+    }
+    m_ackArrived.notify_all();
+  };
+  switch (ClassifyRoboticLine(*line)) {
+    case RoboticLine::Acknowledged:
+      acknowledge(true);
+      break;
+    case RoboticLine::Refused:
+      acknowledge(false);
+      break;
+    case RoboticLine::Notice:
+      if (*line == "! BLOW\r\n") PostInstrumentMessage(InstrumentEvent::BatteryLow, 0);
+      break;
+    case RoboticLine::Status:
+      if (line->contains("*ST1") || IsTrackingEdmMode()) m_lastValidStatus = now;
+      TakeStatus(*line);
+      break;
+    default:
+      std::ignore = m_replies.Write(line->left(kLongestQueuedLine).toLatin1());
+      break;
+  }
+}
+
+void CSokkiaRobotic::TakeStatus(const QString& line) {
+  const std::optional<RoboticStatus> status = ParseRoboticStatus(line);
+  if (!status) return;
+  const char* text = status->m_tracking == kLockedState ? kLockedText
+                     : status->m_tracking == kLostState ? kLostText
+                                                        : kIdleText;
+  const LockState lock = status->m_tracking == kLockedState ? LockState::Locked
+                         : status->m_tracking == kLostState ? LockState::Predicting
+                                                            : LockState::NotLocked;
+  const QString battery = Format("%s%d%%", LoadResourceString(kBattery), status->m_battery);
+  m_status.Update([&](CStatusData& data) {
+    data.SetStatusData_Status(text);
+    data.m_lockState = lock;
+    data.m_batteryLevel = status->m_battery;
+    data.SetStatusData_BatteryStatus(battery);
+  });
+  m_stream.Set({*status, m_lastLine.load()});
+}
+
+std::optional<QString> CSokkiaRobotic::ReadLine(Milliseconds timeout) {
+  const std::scoped_lock lock(m_portLock);
+  if (PortBytesAvailable(*this) == 0) return {};
+  SetPortTimeout(*this, timeout);
+
+  QString line;
+  if (m_partialLine.isEmpty()) {
+    const std::optional<char> first = ReadPortByte(*this);
+    if (!first) return {};
+    if (*first == kAck || *first == kNak) return QString(QChar::fromLatin1(*first));
+    line = QChar::fromLatin1(*first);
+  } else {
+    line = std::exchange(m_partialLine, {});
+  }
+  if (!line.endsWith('\n')) {
+    const PortReply rest = ReadFromPort(*this, "\n", timeout);
+    line += rest.m_text;
+    if (!rest) {
+      if (++g_partialReads < kMostPartialReads) {
+        m_partialLine = line;
+      } else {
+        g_partialReads = 0;
+      }
+      return {};
+    }
+  }
+
+  const RoboticLine kind = ClassifyRoboticLine(line);
+  const bool unchecked = kind == RoboticLine::Ok || kind == RoboticLine::Error || kind == RoboticLine::Notice;
+  if (kind == RoboticLine::TooShort) {
+    RecordLinkResult(false);
+    return {};
+  }
+  if (!unchecked) {
+    if (!HasRoboticChecksum(line)) {
+      RecordLinkResult(false);
+      RecordLinkResult(false);
+      ++m_checksumErrors;
+      return {};
+    }
+    m_checksumErrors = 0;
+  }
+  RecordLinkResult(true);
+  g_partialReads = 0;
+  return line;
+}
+
+void CSokkiaRobotic::RecordLinkResult(bool ok) {
+  m_linkHistory.Update([ok](LinkHistory& history) { history.Record(ok); });
+}
+
+QString CSokkiaRobotic::GetLinkStatus() {
+  const LinkHistory history = m_linkHistory.Get();
+  if (history.Known() == 0 || (m_streamRunning && !IsStatusFresh())) {
+    SetLastError(InstError::LinkLost);
+    return "0%";
+  }
+  return Format("%d%%", history.Answered() * 100 / history.Known());
+}
+
+void CSokkiaRobotic::WarnChecksumErrors() {
+  if (m_checksumErrors <= kChecksumErrorsToWarn || Clock::now() - m_lastChecksumWarning <= kChecksumWarningInterval) {
+    return;
+  }
+  MessageBoxByIdType(kDamagedReplies, MessageStyle::Warning);
+  m_checksumErrors = 0;
+  m_lastChecksumWarning = Clock::now();
+}
+
+}  // namespace instruments

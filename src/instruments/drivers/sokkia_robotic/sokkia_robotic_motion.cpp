@@ -1,0 +1,215 @@
+#include <cmath>
+
+#include "framework/angles.h"
+#include "framework/packed_angles.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+
+// Measuring with a Sokkia robotic instrument, and turning it.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStreamStopTimeout = 2000ms;
+constexpr auto kShotTimeout = 30'000ms;
+constexpr auto kFreshLock = 1000ms;
+constexpr int kLockedState = 5;
+constexpr TextId kNotWithCable{1477};
+
+}  // namespace
+
+double CSokkiaRobotic::AngleValue(double radians) const {
+  const double reduced = mod2PI(radians);
+  if (UsesGons()) return reduced / kRadiansPerGon;
+  return RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
+}
+
+bool CSokkiaRobotic::Shoot(CShotData& shot) {
+  if (m_joystickTurning) return false;
+  if (!IsLinkAvailable() && !SmartConnect()) return false;
+  if (!SendPendingSettings()) return false;
+
+  const bool distance = shot.Wants(kShotSlopeDistance) && !shot.Wants(kShotDistanceOptional);
+  bool switched = false;
+  Clock::time_point start = Clock::now();
+  if (distance && !HasFreshDistance()) {
+    if (!StopStatusStream(kStreamStopTimeout)) return false;
+    switched = true;
+    // The first line of the new stream may come before the command has been acknowledged.
+    start = Clock::now();
+    if (!SendCommand("*ST3", false, false, false, 0ms, 0)) return false;
+  }
+
+  const Deadline deadline(kShotTimeout);
+  while (!IsCancelled() && !deadline.HasPassed()) {
+    const auto [values, stamp] = m_stream.Get();
+    if (stamp >= start) {
+      if (distance && !IsSet(values.m_slopeDistance)) break;
+      shot.m_horizontalAngle = values.m_horizontalAngle;
+      shot.m_zenithAngle = values.m_verticalAngle;
+      if (shot.Wants(kShotSlopeDistance)) shot.m_slopeDistance = values.m_slopeDistance;
+      return !switched || StartStatusStream(false);
+    }
+    Clock::Sleep(1ms);
+  }
+  if (switched) StartStatusStream(false);
+  return false;
+}
+
+bool CSokkiaRobotic::SearchWith(const QString& command) {
+  bool found = false;
+  {
+    const CWaitCursor wait;
+    found = SendCommandWaitReply(command, true, true, 5000ms, 75'000ms, 0) && StartStatusStream(false);
+  }
+  SetLastError(found ? InstError::None : InstError::SearchFailed);
+  PlayFeedbackSound(found ? FeedbackSound::Success : FeedbackSound::Error);
+  return found;
+}
+
+bool CSokkiaRobotic::Search(int /*option*/) {
+  if (!IsLinkAvailable() || m_edmType != TargetTypes::Prism) return false;
+  const auto [values, stamp] = m_stream.Get();
+  if (values.m_tracking == kLockedState && Clock::now() - stamp < kFreshLock) {
+    PlayFeedbackSound(FeedbackSound::Success);
+    return true;
+  }
+  if (!StopStatusStream(kStreamStopTimeout)) return false;
+  Clock::Sleep(1000ms);
+  if (!SendSearchParameters(2)) {
+    StartStatusStream(false);
+    return false;
+  }
+  return SearchWith("*SJ000000");
+}
+
+bool CSokkiaRobotic::SearchAfterTurn() {
+  if (!IsLinkAvailable() || m_edmType != TargetTypes::Prism) return false;
+  Clock::Sleep(1000ms);
+  if (!SendSearchParameters(2)) {
+    StartStatusStream(false);
+    return false;
+  }
+  return SendCommandWaitReply("*SJ000000", true, true, 5000ms, 75'000ms, 0);
+}
+
+bool CSokkiaRobotic::Track() {
+  if (Settings().m_dcConnect == 1) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxById(kNotWithCable);
+    return false;
+  }
+  if (m_edmType != TargetTypes::Prism || !IsLinkAvailable() || !StopStatusStream(kStreamStopTimeout)) return false;
+  Clock::Sleep(1000ms);
+  if (!SendSearchParameters(2)) {
+    StartStatusStream(false);
+    return false;
+  }
+  return SearchWith("*SJ101000");
+}
+
+bool CSokkiaRobotic::Stop() {
+  const CWaitCursor wait;
+  if (!IsLinkAvailable()) return false;
+  const bool turning = m_joystickTurning;
+  bool restart = turning;
+  if (!turning && IsTrackingEdmMode()) {
+    if (!StopStatusStream(kStreamStopTimeout)) return false;
+    restart = true;
+  }
+  if (!SendCommand("*R", false, false, true, 5000ms, 0)) {
+    StartStatusStream(false);
+    return false;
+  }
+  if (turning) Clock::Sleep(1000ms);
+  m_joystickTurning = false;
+  return !restart || StartStatusStream(false);
+}
+
+bool CSokkiaRobotic::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
+  if (!IsLinkAvailable()) return false;
+  if (m_joystickTurning) return true;
+  if (!StopStatusStream(kStreamStopTimeout)) return false;
+  m_joystickTurning = true;
+
+  const int speed = Settings().m_turnSpeed;
+  QString command;
+  switch (direction) {
+    case InstTurn::IncreaseHorizontal:
+      command = Format("*JH+%02dV+00", speed);
+      break;
+    case InstTurn::DecreaseHorizontal:
+      command = Format("*JH-%02dV+00", speed);
+      break;
+    case InstTurn::DecreaseZenith:
+      command = Format("*JH+00V-%02d", speed);
+      break;
+    case InstTurn::IncreaseZenith:
+      command = Format("*JH+00V+%02d", speed);
+      break;
+  }
+  if (SendSearchParameters(0) && SendCommand(command, true, true, true, 2000ms, 0)) return true;
+  m_joystickTurning = false;
+  StartStatusStream(false);
+  return false;
+}
+
+bool CSokkiaRobotic::TurnToAngles(double horizontalAngle, double zenithAngle, bool wasLocked) {
+  if (!StopStatusStream(kStreamStopTimeout)) return false;
+  constexpr double kWireScale = 10'000;
+  const QString command = Format("*DHA%07.0lfVA%07.0lf", std::round(AngleValue(horizontalAngle) * kWireScale),
+                                 std::round(AngleValue(zenithAngle) * kWireScale));
+  if (!SendSearchParameters(0) || !SendCommandWaitReply(command, true, true, 5000ms, 20'000ms, 0) ||
+      (wasLocked && !SearchAfterTurn())) {
+    StartStatusStream(false);
+    return false;
+  }
+  return StartStatusStream(false);
+}
+
+bool CSokkiaRobotic::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
+  if (!IsLinkAvailable()) return false;
+  const bool wasLocked = IsLocked();
+  const CWaitCursor wait;
+  Clock::Sleep(1000ms);
+  return TurnToAngles(horizontalAngle, zenithAngle, wasLocked);
+}
+
+bool CSokkiaRobotic::FlipScope() {
+  if (!IsLinkAvailable()) return false;
+  const bool wasLocked = IsLocked();
+  const CWaitCursor wait;
+  if (!StartStatusStream(true)) return false;
+  CShotData pointing(kShotAngles);
+  if (!TakeShot(pointing)) return false;
+  return TurnToAngles(pointing.m_horizontalAngle + kPi, kTwoPi - pointing.m_zenithAngle, wasLocked);
+}
+
+bool CSokkiaRobotic::SetCircle(double horizontalAngle) {
+  if (!IsLinkAvailable() && !SmartConnect()) return false;
+  const double value = AngleValue(horizontalAngle);
+  const bool wasLocked = IsLocked();
+  if (!Stop() || !StopStatusStream(kStreamStopTimeout)) return false;
+  if (!SendSearchParameters(0)) {
+    StartStatusStream(false);
+    return false;
+  }
+  const bool set = SendCommand(Format("/Dc %.4lf", value), true, true, true, 10'000ms, 0);
+  if (wasLocked) SearchAfterTurn();
+  return StartStatusStream(false) && set;
+}
+
+bool CSokkiaRobotic::StartAutoLocAndWait() {
+  while (!IsCancelled()) {
+    if (IsLocked()) return true;
+    Clock::Sleep(1ms);
+  }
+  return false;
+}
+
+}  // namespace instruments

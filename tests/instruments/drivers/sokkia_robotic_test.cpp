@@ -1,0 +1,171 @@
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
+#include "instruments/library.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kHorizontal = 4.284250018596858;  // 245°28'10"
+constexpr double kZenith = 1.575305094029215;      // 90°15'30"
+
+const QByteArray kAck("\x06");
+constexpr auto kAngleStatus = "*ST1,5,80,245.2810,90.1530,6F\r\n";
+constexpr auto kDistanceStatus = "*ST3,5,80,245.2810,90.1530,123.457,01\r\n";
+
+/// A robotic instrument that acknowledges its set-up and starts its status stream when asked.
+class RoboticWire : public test::WiredInstrument {
+ public:
+  RoboticWire() : WiredInstrument(brand::kSokkiaRobotic, 0) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+    for (const char* command :
+         {"*ST0\r\n", "*R\r\n", "Xa\r\n", "Xe\r\n", "/C 0,EE,\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n",
+          "*/PA 2,1,6.0000,6.0000,65,\r\n", "*/PA 0,1,20.0000,6.0000,8F,\r\n"}) {
+      On(command, kAck);
+    }
+    On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+    On("*SJ000000,13,\r\n", kAck + "OK\r\n");
+    On("*ST1\r\n", kAngleStatus);
+    On("*ST3\r\n", kDistanceStatus);
+  }
+
+  CSokkiaRobotic& Driver() const { return dynamic_cast<CSokkiaRobotic&>(*iGetInstrument()); }
+};
+
+class SokkiaRoboticTest : public testing::Test {
+ protected:
+  const test::FastClock clock{20};
+  RoboticWire wire;
+
+  void Connect() {
+    ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
+    EXPECT_EQ(iGetLastError(wire), InstError::None);
+  }
+};
+
+TEST_F(SokkiaRoboticTest, ConnectingIdentifiesAndSendsTheSettings) {
+  Connect();
+  EXPECT_TRUE(wire.Received().startsWith("A\r\n*R\r\nXa\r\n/C 0,EE,\r\n*/PA 0,1,6.0000,6.0000,63,\r\n*ST1\r\n"));
+  EXPECT_EQ(wire.Driver().Identification().m_texts[0], "SRX");
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Locked...");
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_BatteryStatus(), "Battery: 80%");
+  EXPECT_EQ(iGetLinkStatus(wire), "100%");
+}
+
+TEST_F(SokkiaRoboticTest, ADistanceSwitchesTheStreamAndBack) {
+  Connect();
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  const QByteArray sent = wire.Received();
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_TRUE(sent.endsWith("*ST0\r\n*ST3\r\n*ST1\r\n")) << sent.toStdString();
+}
+
+TEST_F(SokkiaRoboticTest, AnglesComeFromTheNextStatusLine) {
+  Connect();
+  wire.ClearReceived();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  wire.Send("*ST1,0,80,245.2810,90.1530,6A\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_EQ(wire.Received(), "") << "the stream delivers without a request";
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Idle...");
+}
+
+TEST_F(SokkiaRoboticTest, AStatusLineWithoutADistanceFailsADistanceShot) {
+  Connect();
+  wire.On("*ST3\r\n", "*ST3,5,80,245.2810,90.1530,0.000,8B\r\n");
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+}
+
+TEST_F(SokkiaRoboticTest, TurningWaitsForTheInstrumentsOk) {
+  Connect();
+  wire.On("*DHA2345607VA0873015,8D,\r\n", kAck + "OK\r\n");
+  const double horizontal = (234 + 56 / 60.0 + 7 / 3600.0) * std::numbers::pi / 180;
+  const double zenith = (87 + 30 / 60.0 + 15 / 3600.0) * std::numbers::pi / 180;
+  ASSERT_TRUE(iTurnTo(wire, horizontal, zenith));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+
+  wire.On("*DHA2345607VA0873015,8D,\r\n", kAck + "E21\r\n");
+  ASSERT_TRUE(iTurnTo(wire, horizontal, zenith));
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused";
+}
+
+TEST_F(SokkiaRoboticTest, TheFastModeIsSentOnlyWhenItChanges) {
+  Connect();
+  wire.ClearReceived();
+  EXPECT_TRUE(iSetEdmMode(wire, wire.Driver().GetEdmModes()[0]));
+  EXPECT_FALSE(wire.Received().contains("Xa"));
+  EXPECT_TRUE(iSetEdmMode(wire, wire.Driver().GetEdmModes()[CSokkiaRobotic::kFastEdmMode]));
+  EXPECT_TRUE(wire.Received().contains("Xe\r\n"));
+}
+
+TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kEdmMode{5012};
+  constexpr ControlId kTurnSpeedText{5231};
+  constexpr ControlId kHorizontalRange{5226};
+  Connect();
+  wire.ClearReceived();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kTurnSpeedText), "16");
+    surveyor.Choose(kEdmMode, 4);
+    surveyor.Picture("sokkia_robotic_general");
+    surveyor.Choose(kTabs, "Search");
+    surveyor.Type(kHorizontalRange, "361");
+    surveyor.Choose(kTabs, "General");
+    surveyor.ExpectMessage("from 1 to 360");
+    surveyor.Ok();
+    surveyor.Choose(kTabs, "Search");
+    surveyor.Type(kHorizontalRange, "20");
+    surveyor.Picture("sokkia_robotic_search");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_TRUE(wire.Received().contains("Xe\r\n"));
+  EXPECT_EQ(wire.Driver().Section().GetInt("HorizSearchRange", 0), 20);
+}
+
+TEST(SokkiaRoboticLines, FramingAndChecks) {
+  EXPECT_EQ(FrameRoboticCommand("/C 0", true, true), "/C 0,EE,\r\n");
+  EXPECT_EQ(FrameRoboticCommand("*ST0", false, false), "*ST0\r\n");
+  EXPECT_TRUE(HasRoboticChecksum("C,2,CD\r\n"));
+  EXPECT_FALSE(HasRoboticChecksum("C,2,cd\r\n"));
+
+  EXPECT_EQ(ClassifyRoboticLine("OK\r\n"), RoboticLine::Ok);
+  EXPECT_EQ(ClassifyRoboticLine("E21\r\n"), RoboticLine::Error);
+  EXPECT_EQ(ClassifyRoboticLine("E98765\r\n"), RoboticLine::Reply);
+  EXPECT_EQ(ClassifyRoboticLine("\x15"), RoboticLine::Refused);
+  EXPECT_EQ(ClassifyRoboticLine("AB\r\n"), RoboticLine::TooShort);
+  EXPECT_EQ(ClassifyRoboticLine(kAngleStatus), RoboticLine::Status);
+
+  const test::InstrumentLibrary library;
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  const std::optional<RoboticStatus> angles = ParseRoboticStatus(kAngleStatus);
+  ASSERT_TRUE(angles);
+  EXPECT_EQ(angles->m_tracking, 5);
+  EXPECT_FALSE(IsSet(angles->m_slopeDistance));
+  EXPECT_NEAR(ParseRoboticStatus(kDistanceStatus)->m_slopeDistance, 123.457, 1e-9);
+  EXPECT_FALSE(ParseRoboticStatus("*ST1,5,80,x,90.1530,6F\r\n"));
+}
+
+}  // namespace
+}  // namespace instruments
