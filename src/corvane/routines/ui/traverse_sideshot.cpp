@@ -39,6 +39,15 @@ constexpr ControlId kSummary{695};
 constexpr ControlId kStationSetup{351};
 constexpr ControlId kTraverse{454};
 constexpr ControlId kStore{606};
+constexpr ControlId kMeasureObservation{4125};
+constexpr ControlId kAnglesOnly{4129};
+constexpr ControlId kMore{4128};
+constexpr ControlId kHorizontalOffset{4137};
+constexpr ControlId kVerticalOffset{4138};
+constexpr ControlId kClear{393};
+constexpr ControlId kObservations{4136};
+constexpr MenuId kMoreMenu{4128};
+constexpr TextId kLoseObservations{7854};
 
 constexpr TextId kTitle{2345};
 constexpr TextId kForesightDescription{3599};
@@ -72,6 +81,21 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
   OnClick(kStore, guarded(&CTraverseSideshot::OnStore));
   OnClick(kTraverse, guarded(&CTraverseSideshot::OnTraverse));
   OnClick(kStationSetup, guarded(&CTraverseSideshot::OnStationSetup));
+  OnClick(kMeasureObservation, guarded(&CTraverseSideshot::OnMeasureObservation));
+  OnClick(kHorizontalOffset, [this] {
+    const CLiveUpdatePauseGuard pause(this);
+    MeasureAngleOffset(true);
+  });
+  OnClick(kVerticalOffset, [this] {
+    const CLiveUpdatePauseGuard pause(this);
+    MeasureAngleOffset(false);
+  });
+  OnClick(kClear, &CTraverseSideshot::OnClear);
+  OnClick(kAnglesOnly, [this] {
+    m_anglesOnly = IsDlgButtonChecked(kAnglesOnly);
+    if (m_observations.empty()) SetStoreText();
+  });
+  OnNotify(kObservations, Notification::ItemCheck, &CTraverseSideshot::OnObservationChecked);
   // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
 }
 
@@ -90,11 +114,14 @@ void CTraverseSideshot::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kDescription, m_descriptionEdit);
   DDX_Text(dx, kDescription, m_descriptionText);
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
+  DDX_Check(dx, kAnglesOnly, m_anglesOnly);
+  DDX_Control(dx, kMore, m_moreButton);
 }
 
 void CTraverseSideshot::OnInitDialog() {
   SetAppWindow();
   CSolutionInput::OnInitDialog();
+  m_moreButton.LoadMenu(kMoreMenu);
   RefreshSetupText();
   ShowTarget();
   RedrawTraverse();
@@ -130,6 +157,19 @@ bool CTraverseSideshot::OnInstrumentMessage(Param code, Param /*value*/) {
 void CTraverseSideshot::RefreshSetupText() {
   m_setupText = GetCurrentSetupText(false);
   SetDlgItemText(kSetupText, m_setupText);
+  RefreshObservationList();
+}
+
+bool CTraverseSideshot::QueryCancel() {
+  if (m_observations.size() > 1) {
+    PlayFeedbackSound(FeedbackSound::Warning);
+    if (MessageBoxByIdType(kLoseObservations, MessageStyle::YesNo | MessageStyle::SecondIsDefault) !=
+        DialogResult::Yes) {
+      return false;
+    }
+  }
+  // TODO(frame): schedule the distance meter's stop.
+  return true;
 }
 
 void CTraverseSideshot::ShowTarget() {
@@ -143,8 +183,14 @@ void CTraverseSideshot::SetExistingPointCheck(bool on) {
 }
 
 void CTraverseSideshot::PrepareShot(CNewTrssPoint& point, ShotKind kind) {
-  point.m_shot.m_flags = kShotEverything;
+  const bool anglesOnly = kind == ShotKind::OffsetPointing || kind == ShotKind::AnglesOnly;
+  point.m_shot.m_flags = anglesOnly ? kShotAngles : kShotEverything;
   point.m_name = m_pointName;
+  if (kind == ShotKind::FaceObservation || kind == ShotKind::AnglesOnly) {
+    point.m_description = m_descriptionText;
+    point.m_prompts = {};
+    return;
+  }
   point.m_description = m_descriptionText;
   point.m_isSideshot = true;
   point.m_isTraverseForesight = false;
@@ -212,14 +258,26 @@ void CTraverseSideshot::KeepTraverseOnStation() {
 void CTraverseSideshot::OnStore() {
   if (!UpdateData()) return;
   if (!EnsureStationSetup(true)) return RefreshSetupText();
+  ForgetObservationsOfOtherSetup();
+  if (m_observations.size() > 1) return StoreRounds();
+  if (m_observations.size() == 1) return StoreSingleObservation();
   RefreshSetupText();
   KeepTraverseOnStation();
   SetExistingPointCheck(true);
   CNewTrssPoint point;
-  if (!TakeShot(point, ShotKind::Sideshot)) return;
+  if (m_anglesOnly) {
+    if (!TakeShot(point, ShotKind::AnglesOnly)) return;
+    PrepareShot(point, ShotKind::Sideshot);
+    point.m_shot.m_flags = kShotAngles;
+    if (!point.PromptForPointData()) return;
+  } else if (!TakeShot(point, ShotKind::Sideshot)) {
+    return;
+  }
   m_descriptionText = point.m_description;
+  if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
   if (!StoreBuiltPoint(point)) return;
   RefreshAfterStore();
+  ClearObservations();
 }
 
 void CTraverseSideshot::OnTraverse() {
@@ -260,6 +318,7 @@ void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
   m_pointRow.ProposeNextFreeName();
   m_pointName = m_pointRow.GetPointName();
   m_pointEntryMode = ExistingPointAction::None;
+  ClearObservations();
 }
 
 void CTraverseSideshot::OnStationSetup() {

@@ -4,7 +4,10 @@
 
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/robotic/smart_target.h"
 #include "corvane/routines/ui/solution_input.h"
+#include "corvane/setup/rep_set.h"
+#include "framework/ui/controls/menu_button.h"
 
 namespace corvane {
 
@@ -16,7 +19,14 @@ class CResultListControl;
 class CTraverseSideshot : public CSolutionInput {
  public:
   /// How a shot is taken, which decides what it asks for and how the point is stored.
-  enum class ShotKind { Sideshot = 0, Foresight = 1 };
+  enum class ShotKind { Sideshot = 0, Foresight = 1, FaceObservation = 2, OffsetPointing = 3, AnglesOnly = 4 };
+
+  /// The means of the used pointings, reduced to face 1; unset where no pointing has the value.
+  struct ObservationMeans {
+    double horizontal = kUnset;
+    double zenith = kUnset;
+    double distance = kUnset;
+  };
 
   explicit CTraverseSideshot(const QString& pointName);
   ~CTraverseSideshot() override;
@@ -28,6 +38,16 @@ class CTraverseSideshot : public CSolutionInput {
   /// Stores the builder's point, and says so in the page's summary; null when nothing was stored.
   CPointRecord* StoreBuiltPoint(CNewTrssPoint& point);
   void RefreshSetupText();
+  [[nodiscard]] bool QueryCancel() override;
+
+  // The face observations that the page keeps between shots (traverse_face_observations.cpp).
+
+  /// The pointing becomes an entry of the list; always true.
+  bool AddObservation(const CShotData& pointing);
+  [[nodiscard]] ObservationMeans GetObservationMeans() const;
+  void RefreshObservationList();
+  void ClearObservations();
+  [[nodiscard]] const CRepSetList& GetObservations() const { return m_observations; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -40,6 +60,22 @@ class CTraverseSideshot : public CSolutionInput {
   void OnStore();
   void OnTraverse();
   void OnStationSetup();
+  void OnMeasureObservation();
+  void MeasureFaceObservation(ShotKind kind);
+  [[nodiscard]] bool IsPointingAccepted(const CShotData& pointing, bool& retry);
+  void ShowAcceptedPointing(CNewTrssPoint& point, std::size_t startingCount);
+  void StoreSingleObservation();
+  void StoreRounds();
+  [[nodiscard]] bool CollectRounds(std::vector<const CRepSet*>& face1, std::vector<const CRepSet*>& face2,
+                                   std::vector<const CRepSet*>& backsightFace1,
+                                   std::vector<const CRepSet*>& backsightFace2) const;
+  [[nodiscard]] const CRepSet* ChooseDistancePointing(TextId tooMany, TextId none) const;
+  void MeasureAngleOffset(bool horizontal);
+  void OnClear();
+  void OnObservationChecked(const Command& command);
+  /// Pointings from another setup would be stored under this one; they are dropped, with a word to the surveyor.
+  void ForgetObservationsOfOtherSetup();
+  void SetStoreText();
   void MoveSetupTo(CPointRecord& next);
   /// The traverse ends on the station in force, and starts anew from one that is not on it.
   void KeepTraverseOnStation();
@@ -56,7 +92,13 @@ class CTraverseSideshot : public CSolutionInput {
   QString m_descriptionText;
   CCompoundForesightControl m_pointRow;
   CCleverEditDescription m_descriptionEdit;
+  CMenuButton m_moreButton;
   std::unique_ptr<CResultListControl> m_summary;
+  CRepSetList m_observations;
+  /// A copy, since the surveyor may delete the target from the store meanwhile.
+  std::optional<CSmartTarget> m_observationTarget;
+  CDbId m_observationSetupId;
+  bool m_anglesOnly = false;
 };
 
 /// The main frame's command: the screen, unless the survey is with GNSS.

@@ -1,0 +1,168 @@
+#include "corvane/document/job_screens.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/ui/traverse_sideshot.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "jobfile/records/observation_records.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr ControlId kStore{606};
+constexpr ControlId kMeasureObservation{4125};
+constexpr ControlId kObservations{4136};
+constexpr ControlId kHorizontalOffset{4137};
+constexpr ControlId kMore{4128};
+constexpr TextId kSetupChanged{7009};
+constexpr TextId kFace1First{1943};
+constexpr TextId kTooFewBacksightSets{7872};
+
+struct NoPrompts : JobScreens {
+  bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+    return corvane::AskForShotDetails(point, title);
+  }
+};
+
+/// The station on 1, oriented on 2 due north, and a total station that reads what the job's geometry gives.
+class FaceObservations : public testing::Test {
+ protected:
+  FaceObservations() {
+    job.SetScreens(&screens);
+    job.AddPoint("1", {5000, 5000, 100});
+    job.AddPoint("2", {5000, 5100, 100});
+    job.GetCurrentSetup().Initialise();
+    CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
+    target->m_dHeight = StationJob::kTargetHeight;
+    target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
+    job.Occupy("1", "2");
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_surveying.promptHR = false;
+  }
+  ~FaceObservations() override {
+    GetSettings().m_surveying = m_surveying;
+    GetGlobals().m_backsightSets = {};
+    job.SetScreens(nullptr);
+  }
+
+  void Queue(const CShotData& shot) {
+    instrument.QueueShot({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
+  }
+
+  /// Backsight sets as the station setup leaves them, one for each round.
+  void MeasureBacksightSets(int count) {
+    BacksightSets& sets = GetGlobals().m_backsightSets;
+    sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
+    for (int set = 0; set < count; ++set) {
+      CRepSet& measured = sets.sets.emplace_back(job.MeasureSet(job.Sight({5000, 5100, 100})));
+      measured.m_backsightFace1.m_flags = measured.m_backsightFace2.m_flags = kShotAngles;
+    }
+  }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  NoPrompts screens;
+  test::Surveyor surveyor;
+  const CLocation mark{5030, 5040, 101};
+};
+
+TEST_F(FaceObservations, RoundsOnBothFacesStoreTheMeanWithTheirSets) {
+  MeasureBacksightSets(2);
+  const CShotData face1 = job.Sight(mark);
+  surveyor.Expect(kSolutionDialog, [&] {
+    for (const CShotData& pointing : {face1, StationJob::OnFace2(face1), face1, StationJob::OnFace2(face1)}) {
+      Queue(pointing);
+      surveyor.Click(kMeasureObservation);
+    }
+    EXPECT_TRUE(surveyor.IsVisible(kObservations));
+    EXPECT_EQ(surveyor.Entries(kObservations).size(), 4);
+    surveyor.Picture("face_observations");
+    surveyor.Click(kStore);
+    EXPECT_FALSE(surveyor.IsVisible(kObservations));
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionSet>().size(), 4u);
+}
+
+TEST_F(FaceObservations, RoundsNeedABacksightSetEach) {
+  MeasureBacksightSets(1);
+  const CShotData face1 = job.Sight(mark);
+  surveyor.Expect(kSolutionDialog, [&] {
+    for (const CShotData& pointing : {face1, StationJob::OnFace2(face1), face1, StationJob::OnFace2(face1)}) {
+      Queue(pointing);
+      surveyor.Click(kMeasureObservation);
+    }
+    surveyor.ExpectMessage(kTooFewBacksightSets);
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage("will be lost", DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
+}
+
+TEST_F(FaceObservations, APointingOutsideTheTolerancesIsMeasuredAgain) {
+  CShotData face1 = job.Sight(mark);
+  CShotData wide = StationJob::OnFace2(face1);
+  wide.m_horizontalAngle += DegreesToRadians(60.0 / 3600);
+  surveyor.Expect(kSolutionDialog, [&] {
+    Queue(StationJob::OnFace2(face1));
+    surveyor.ExpectMessage(kFace1First, DialogResult::Cancel);
+    surveyor.Click(kMeasureObservation);
+
+    Queue(face1);
+    surveyor.Click(kMeasureObservation);
+    Queue(wide);
+    Queue(StationJob::OnFace2(face1));
+    surveyor.ExpectMessage("Horizontal angle difference", DialogResult::No);
+    surveyor.Click(kMeasureObservation);
+    EXPECT_EQ(surveyor.Entries(kObservations).size(), 2);
+    surveyor.ExpectMessage("will be lost", DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+}
+
+TEST_F(FaceObservations, PointingsFromAnEarlierSetupAreNotStored) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    Queue(job.Sight(mark));
+    surveyor.Click(kMeasureObservation);
+    job.Occupy("2", "1");
+    surveyor.ExpectMessage(kSetupChanged);
+    Queue(job.Sight(mark));
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  // The shot after the message is the one stored, from the setup on 2.
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
+}
+
+TEST_F(FaceObservations, AHorizontalAngleOffsetTurnsTheDistanceOntoThePoint) {
+  // The prism stands 20 m east of the station, beside a corner 20 m north of it, at right angles to the sight.
+  const CLocation prism{5020, 5000, 100};
+  const CLocation corner{5020, 5020, 100};
+  surveyor.Expect(kSolutionDialog, [&] {
+    Queue(job.Sight(prism));
+    surveyor.Click(kMeasureObservation);
+    Queue(job.Sight(corner));
+    surveyor.ExpectMenu(kHorizontalOffset);
+    surveyor.Click(kMore);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  // The sight to the corner rises as much further as it is longer.
+  EXPECT_LT(job.Point("3").GetGridLocation().HorizontalDistanceTo(corner), 0.001);
+}
+
+}  // namespace
+}  // namespace corvane
