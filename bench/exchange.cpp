@@ -92,12 +92,13 @@ void ExchangeReadVsParse(benchmark::State& state) {
   }
   if (!ok) state.SkipWithError("A conversion failed");
   state.counters["ratio"] = converting / parsing;
+  state.counters["parse_ms"] = 1000 * parsing.count() / static_cast<double>(state.iterations());
   state.counters["points"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(ExchangeReadVsParse)->Arg(100000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ExchangeReadVsParse)->Arg(100000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// Converting grows with the points: compare the times per point.
-BENCHMARK(ExchangeReadVsParse)->Arg(50000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ExchangeReadVsParse)->Arg(50000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// A road of 5,000 elements and 200 templates, written and read back.
 void RoadWriteAndRead(benchmark::State& state) {

@@ -27,6 +27,13 @@ GpsControlFlags ControlFlagsOf(const QString& dimension) {
   return flags;
 }
 
+/// Whether the job has calibration pairs or road files, which name points.
+bool NeedsPointNames(const pugi::xml_node& root) {
+  const pugi::xml_node environment = root.child("Environment");
+  return environment.child("CoordinateSystem").child("CalibrationPointPairs").child("CalibrationPointPair") ||
+         environment.child("AssociatedFiles").child("JobLineFiles").child("File");
+}
+
 }  // namespace
 
 bool CSurveyFileWriter::ReadReductions(const Element& root) {
@@ -39,7 +46,9 @@ bool CSurveyFileWriter::ReadReductions(const Element& root) {
     if (!ReportProgress(kCountingStage, false)) return false;
     if (IsPoint(child)) ++m_pointsTotal;
   }
-  m_pointNames.reserve(m_pointsTotal);
+  // Only calibration pairs and road files look points up by name; without them a large job keeps no table.
+  m_keepsPointNames = NeedsPointNames(root);
+  if (m_keepsPointNames) m_pointNames.reserve(m_pointsTotal);
   for (const Element& child : reductions.children()) {
     if (!ReportProgress(kConvertingStage, true)) return false;
     if (IsPoint(child) && !ReadReductionPoint(child)) return false;
@@ -105,7 +114,7 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
   metadata.m_reduction = reduction.GetId();
   keyin.m_metaData = metadata.GetId();
   if (!Write(reduction) || !Write(metadata) || !Write(keyin)) return false;
-  m_pointNames.insert(metadata.m_pointName, metadata.GetId());
+  if (m_keepsPointNames) m_pointNames.insert(metadata.m_pointName, metadata.GetId());
   return true;
 }
 

@@ -85,6 +85,7 @@ class CSurveyFileWriter {
   CDbId m_controlLayer;
   CSurveyFileRecordProjection m_projection;
   PointNameTable m_pointNames;
+  bool m_keepsPointNames = true;
   int m_pointsTotal = 0;
   int m_pointsDone = 0;
 };
