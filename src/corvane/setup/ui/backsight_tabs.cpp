@@ -29,6 +29,7 @@ constexpr ControlId kStationName{427};
 constexpr ControlId kLastUsedText{984};
 constexpr ControlId kInstruction{1290};
 constexpr ControlId kHeight{2954};
+constexpr ControlId kTargetRow{2953};
 constexpr ControlId kAzimuthLabel{3648};
 constexpr ControlId kAzimuth{3649};
 
@@ -89,7 +90,13 @@ void BacksightTab::ShowCircle() {
   SetDlgItemText(kCircle, FormatAngle(m_wizard.m_backsightCircle, kSettingsDecimals));
 }
 
-CBacksightPointTab::CBacksightPointTab(CStationSetupWizard& wizard) : BacksightTab(kPointLayout, wizard) {}
+CBacksightPointTab::CBacksightPointTab(CStationSetupWizard& wizard) : BacksightTab(kPointLayout, wizard) {
+  m_targetRow.m_bBacksightControl = true;
+}
+
+void CBacksightPointTab::DoDataExchange(CDataExchange& dx) {
+  DDX_CompoundControl(dx, kTargetRow, m_targetRow);
+}
 
 void CBacksightPointTab::Refresh() {
   SetDlgItemText(kInstruction, kSightBeforeOrienting);

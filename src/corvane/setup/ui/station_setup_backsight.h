@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/backsight_row.h"
 #include "corvane/controls/rows/distance_rows.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/wizard.h"
 
@@ -45,6 +46,12 @@ class CBacksightPointTab : public BacksightTab {
   /// Works out the azimuth from the station to the named point, and with "TrueAz" the circle.
   void Recompute(const QString& backsightName);
   void Refresh() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CCompoundSmartTargetsCtrl m_targetRow;
 };
 
 /// An azimuth that the surveyor gives.

@@ -73,6 +73,7 @@ void CStationSetupBacksightCheck::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kModeButton, m_modeButton);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   DDX_Text(dx, kSetupText, m_setupText);
+  DDX_CompoundControl(dx, kTargetRow, m_targetRow);
 }
 
 void CStationSetupBacksightCheck::OnInitDialog() {
@@ -132,6 +133,9 @@ void CStationSetupBacksightCheck::ChooseMode(BacksightCheckMode mode) {
     if (entry.mode == mode) m_modeButton.SelectItem(entry.command);
   }
   ShowDlgItem(kPoint, mode == BacksightCheckMode::Point);
+  const bool showsTarget =
+      mode == BacksightCheckMode::Point || (mode == BacksightCheckMode::Full && !Setup().HasBacksightTarget());
+  ShowDlgItem(kTargetRow, showsTarget);
 }
 
 void CStationSetupBacksightCheck::OnMeasure() {

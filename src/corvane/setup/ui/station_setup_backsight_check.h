@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/wizard.h"
@@ -55,6 +56,7 @@ class CStationSetupBacksightCheck : public CWizardCEPage {
   QString m_setupText;
   CDescriptiveMenuButton m_modeButton;
   CCompoundExistingPointControlSmall m_pointRow;
+  CCompoundSmartTargetsCtrl m_targetRow;
 };
 
 /// The check page of a setup that exists, which turns a motorised instrument to what it checks and back again, and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/setup/known_point_solver.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -57,6 +58,7 @@ class CStationSetupResectionObs : public CWizardCEPage {
   QString m_pointName;
   int m_measureMode = 0;  ///< 0 angles and distances, 1 angles only.
   CCompoundExistingPointControl m_pointRow;
+  CCompoundSmartTargetsCtrl m_targetRow;
   CEasyListCtrl m_list;
   QString m_lastReferenceName;
   double m_lastReferenceAngle = kUnset;

@@ -33,6 +33,7 @@ constexpr ControlId kMeasureMode{871};
 constexpr ControlId kObservations{872};
 constexpr ControlId kStatus{1246};
 constexpr ControlId kTurn{1297};
+constexpr ControlId kTargetRow{2953};
 
 constexpr TextId kMorePointsNeeded{6064};
 constexpr TextId kStationErrors{6065};
@@ -148,6 +149,7 @@ double TurnDirection(const CLocation& station, const CLocation& point) {
 CStationSetupResectionObs::CStationSetupResectionObs(CStationSetupWizard& wizard)
     : CWizardCEPage(kLayout), m_wizard(wizard) {
   SetCloseWithOthers(false);
+  m_targetRow.m_bBacksightControl = true;
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kTurn, [this] { OnTurnToPoint(); });
   OnMessage(kMsgRowPointCreated, [this] { OnMeasure(); });
@@ -162,6 +164,7 @@ void CStationSetupResectionObs::DoDataExchange(CDataExchange& dx) {
   DDX_ComboIndex(dx, kMeasureMode, m_measureMode);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   DDX_Control(dx, kObservations, m_list);
+  DDX_CompoundControl(dx, kTargetRow, m_targetRow);
 }
 
 void CStationSetupResectionObs::OnInitDialog() {

@@ -1,0 +1,69 @@
+#include "corvane/robotic/ui/smart_targets_row.h"
+
+#include "corvane/controls/row_screen.h"
+#include "corvane/setup/current_setup.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kFirstTargetCommand = 7777;
+
+class SmartTargetsRow : public testing::Test {
+ protected:
+  SmartTargetsRow() { job.InitCurrentSetup(); }
+
+  CSmartTargetStore& Store() { return job.GetCurrentSetup().GetTargetStore(); }
+
+  /// The command of the target's entry in the row's menu, which follows its place in the list.
+  ControlId CommandOf(const QString& name) {
+    int index = 0;
+    for (const CSmartTarget* target : Store().Targets()) {
+      if (target->m_strName == name) break;
+      ++index;
+    }
+    return ControlId{kFirstTargetCommand + index};
+  }
+
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CCompoundSmartTargetsCtrl row;
+};
+
+TEST_F(SmartTargetsRow, APickMakesTheTargetCurrentAndTheHeightIsItsOwn) {
+  CSmartTarget& mini = Store().AddTarget({"Mini", TargetTypes::Prism});
+  mini.m_dHeight = 2.0;
+  RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+  const DialogResult result = surveyor.Run(screen, [&] {
+    surveyor.ExpectMenu(CommandOf("Mini"));
+    surveyor.Click({kRow, kRowMenuButton});
+    EXPECT_EQ(surveyor.Text(kRow), "2.000 m");
+    surveyor.Type(kRow, "1.234");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(Store().GetCurrent(), &mini);
+  EXPECT_NEAR(mini.m_dHeight, 1.234, 1e-9);
+}
+
+TEST_F(SmartTargetsRow, ASlantHeightIsConvertedOnlyWhenTheSurveyorAgrees) {
+  CSmartTarget& pole = Store().AddTarget({"Pole", TargetTypes::Prism});
+  pole.m_dHeight = 0.5;
+  ASSERT_TRUE(Store().SelectTarget(&pole, false));
+  RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+  const DialogResult result = surveyor.Run(screen, [&] {
+    surveyor.ExpectMenu(ControlId{778});
+    surveyor.ExpectMessage(TextId{5375}, DialogResult::Yes);
+    surveyor.Click({kRow, kRowMenuButton});
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  // The holder's radius of 0.091 m and its offset of 0.158 m: sqrt(0.25 - 0.008281) + 0.158.
+  EXPECT_NEAR(pole.m_dHeight, 0.649649, 0.0005);
+  EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("0.650"));
+}
+
+}  // namespace
+}  // namespace corvane
