@@ -2,7 +2,6 @@
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/vocabulary/point_vocabulary.h"
 #include "converter/writer/qwf_writer.h"
-#include "converter/writer/writer_texts.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/line_records.h"
@@ -37,15 +36,8 @@ bool CQwfJobWriter::WriteLinework() {
 }
 
 bool CQwfJobWriter::WriteEnvironment() {
-  // The Environment states the job's final units and coordinate system, so a job without them cannot be written.
-  if (!m_currentUnits) {
-    m_messages.append(kNoUnitsRecord);
-    return false;
-  }
-  if (!m_jobProjection) {
-    m_messages.append(kNoProjectionRecord);
-    return false;
-  }
+  // The pre-scan has refused a job without them.
+  if (!m_currentUnits || !m_jobProjection) return false;
   BufferString(u"\n");
   const Element environment(m_root->GetFile(), m_root.get(), "Environment");
   {

@@ -1,5 +1,6 @@
 #include "converter/document/survey_file_document.h"
 #include "converter/writer/qwf_writer.h"
+#include "converter/writer/writer_texts.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
@@ -36,6 +37,15 @@ bool CQwfJobWriter::PreScan() {
     if (!ReportProgress(kScanningStage, false)) return false;
     const auto* store = RecordCast<CSurveyFileRecordRepetitionStore>(&record);
     if (store && !ScanRepetitionStore(*store)) return false;
+  }
+  // The Environment states the job's final units and coordinate system, so a job without them cannot be written.
+  if (m_document.GetRecords().FindAll<CSurveyFileRecordUnits>().empty()) {
+    m_messages.append(kNoUnitsRecord);
+    return false;
+  }
+  if (!m_jobProjection) {
+    m_messages.append(kNoProjectionRecord);
+    return false;
   }
   return true;
 }
