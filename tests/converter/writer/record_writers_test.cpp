@@ -308,5 +308,74 @@ TEST_F(QwfRecordWriters, StakeOutsOfUnnamedPointsTakeRunningNames) {
   EXPECT_TRUE(OnlyPointRecord("$STK_3"));
 }
 
+TEST_F(QwfRecordWriters, EachKindOfStakeNamesItsDesignAndDeltas) {
+  auto& line = job.Add<CSurveyFileRecordPolyline>();
+  line.m_Description = "Kerb";
+  const auto staked = [&](const QString& name, double north) -> CSurveyFileRecordConventionalObservation& {
+    auto& shot = job.AddShotTo(*setup, *target, job.AddPoint(name, north, 1020, 100));
+    shot.m_classification = ObservationClassification::Stakeout;
+    return shot;
+  };
+  CSurveyFileRecordStakeoutPoint surface;
+  surface.m_AsStakedObservation = staked("surface", 5010).GetId();
+  surface.m_DeltaFlags = StakeoutDeltaFlag::Surface;
+  surface.m_DesignNorthing = 5010;
+  surface.m_DesignEasting = 1020;
+  surface.m_DeltaNorthing = 0;
+  surface.m_DeltaEasting = 0;
+  surface.m_DeltaElevation = -0.125;
+  job.Add(surface);
+
+  CSurveyFileRecordStakeoutSlopeStake catchPoint;
+  catchPoint.m_AsStakedObservation = staked("catch", 5020).GetId();
+  catchPoint.m_DesignLineId = line.GetId();
+  catchPoint.m_DesignStation = 120;
+  catchPoint.m_Side = StakeSide::Left;
+  catchPoint.m_HorizontalToCenterline = 7.5;
+  catchPoint.m_HorizontalToHinge = 3;
+  catchPoint.m_VerticalToHinge = 4;
+  catchPoint.m_DesignElevation = 100;
+  catchPoint.m_AsStakedElevation = 99.5;
+  catchPoint.m_ReferenceDesignNorth = 5020;
+  catchPoint.m_ReferenceDesignEast = 1020;
+  job.Add(catchPoint);
+
+  CSurveyFileRecordStakeoutSlopeStake reference = catchPoint;
+  reference.SetId({});
+  reference.SetTimeStamp(0);
+  reference.m_AsStakedObservation = staked("reference", 5030).GetId();
+  reference.m_DesignLineId = CDbId(9999);
+  reference.m_ReferenceOffset = 2;
+  reference.m_ReferenceDesignElevation = 100;
+  reference.m_ReferenceDeltaNorth = 0.01;
+  reference.m_ReferenceDeltaEast = 0.02;
+  reference.m_ReferenceDeltaElevation = 0.03;
+  job.Add(reference);
+  Export();
+
+  const pugi::xml_node onSurface = OnlyPointRecord("surface").child("Stakeout");
+  EXPECT_EQ(Text(onSurface, "DTMDesign/Name"), "DTM");
+  EXPECT_EQ(Text(onSurface, "DTMDeltas/DeltaElevation"), "-0.12500000000");
+  EXPECT_FALSE(onSurface.child("PointDesign"));
+  EXPECT_FALSE(onSurface.child("GridDeltas"));
+
+  // Without a reference stake the catch point itself was staked, on the left of the line.
+  const pugi::xml_node caught = OnlyPointRecord("catch").child("Stakeout");
+  EXPECT_EQ(Text(caught, "RoadDesign/Name"), "Kerb");
+  EXPECT_EQ(Text(caught, "RoadDesign/Station"), "120.0000");
+  EXPECT_EQ(Text(caught, "CatchPoint/Offset"), "-7.5000");
+  EXPECT_EQ(Text(caught, "CatchPoint/SlopeDistanceToHingePoint"), "5.0000");
+  EXPECT_EQ(Text(caught, "LinearDeltas/DeltaElevation"), "0.5000");
+  EXPECT_FALSE(caught.child("LineDesign"));
+
+  const pugi::xml_node referenced = OnlyPointRecord("reference").child("Stakeout");
+  EXPECT_EQ(Text(referenced, "LineDesign/Name"), "Line") << "a design line that is missing";
+  EXPECT_EQ(Text(referenced, "LineDesign/StakeoutMethod"), "PointOffsetFromLine");
+  EXPECT_EQ(Text(referenced, "LineDesign/Offset"), "-7.5000");
+  EXPECT_EQ(Text(referenced, "GridDeltas/DeltaEast"), "0.0200");
+  EXPECT_FALSE(referenced.child("CatchPoint"));
+  EXPECT_EQ(Text(OnlyPointRecord("reference"), "ComputedGrid/North"), "5019.9900");
+}
+
 }  // namespace
 }  // namespace converter::test
