@@ -1,6 +1,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/map/ui/map_commands.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
 
@@ -31,7 +32,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   // TODO(levelling): RegisterLevellingCommands.
 
-  // TODO(map): RegisterMapCommands.
+  RegisterMapCommands(commands);
 
   // TODO(roads): RegisterRoadCommands.
 
