@@ -364,3 +364,29 @@ TEST_F(PointEditor, PairsAPointWithItsGnssPartnerForTheCalibration) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/editors/ui/raw_data_viewer.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(PointEditor, TheDerivationOpensTheRawDataOfThePointForLookingOnly) {
+  job.AddPoint("1", {2000, 5000, 100});
+  job.AddPoint("2", {2100, 5000, 100});
+  Edit(job.Point("1"), [&] {
+    surveyor.Choose(kTabs, "Derivation");
+    surveyor.Expect(DialogId{21086}, [&] {
+      auto& viewer = dynamic_cast<CRawDataViewer&>(surveyor.Front());
+      const RawDataNode* selected = viewer.GetTree().GetSelectedNode();
+      ASSERT_NE(selected, nullptr);
+      EXPECT_EQ(selected->label, "Keyed-in point 1");
+      EXPECT_FALSE(viewer.GetTree().m_allowEditing);
+      surveyor.Cancel();
+    });
+    surveyor.Click(ControlId{3938});
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane

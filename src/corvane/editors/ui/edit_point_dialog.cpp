@@ -7,6 +7,7 @@
 #include "corvane/editors/ui/control_point_flags_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/outside_points.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
@@ -15,6 +16,7 @@
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -49,6 +51,7 @@ constexpr ControlId kKind{3723};
 constexpr ControlId kChangeLocation{288};
 constexpr ControlId kCalibrationPoint{3725};
 constexpr ControlId kDerivationList{3939};
+constexpr ControlId kRawData{3938};
 constexpr ControlId kNotesList{3838};
 constexpr ControlId kAddNote{3790};
 constexpr ControlId kFirstDivider{3959};
@@ -248,6 +251,17 @@ void CEditPointLocation::OnChangeLocation() {
 CEditPointDerivation::CEditPointDerivation(const CPointRecord& point)
     : CEasyTabPage(kDerivationLayout), m_point(point) {
   m_lines.SetRecordPastResults(false);
+  OnClick(kRawData, [this] { ShowRawData(); });
+}
+
+void CEditPointDerivation::ShowRawData() {
+  // Only to look at: the records behind a point that is open in an editor are not to change under it.
+  CRawDataViewer viewer;
+  viewer.SetAllowEditing(false);
+  const CDbId source = m_point.GetHorizontalSourceId();
+  viewer.SetStartRecord(source ? source : m_point.GetVerticalSourceId());
+  GetSettings().m_rawDataViewer.searchPointName = m_point.GetName();
+  viewer.DoModal();
 }
 
 void CEditPointDerivation::DoDataExchange(CDataExchange& dx) {
@@ -257,7 +271,7 @@ void CEditPointDerivation::DoDataExchange(CDataExchange& dx) {
 void CEditPointDerivation::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   FillPointDerivation(m_lines, m_point);
-  // TODO(editors): a button that opens the raw data at the record that gives the position.
+  ShowDlgItem(kRawData, m_showRawData && !m_point.IsTemporary() && !m_point.IsDeleted());
 }
 
 CEditPointNotes::CEditPointNotes(const CPointRecord& point) : CEasyTabPage(kNotesLayout), m_point(point) {

@@ -60,11 +60,16 @@ class CEditPointDerivation : public CEasyTabPage {
  public:
   explicit CEditPointDerivation(const CPointRecord& point);
 
+  /// Whether the raw data behind the point may be opened from here.
+  bool m_showRawData = true;
+
  protected:
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  void ShowRawData();
+
   const CPointRecord& m_point;
   CResultListControl m_lines;
 };
