@@ -135,3 +135,36 @@ TEST_F(SetupRecordEditor, DecliningToEndTheSetupInForceKeepsEverything) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/editors/ui/gnss_base_record_dialog.h"
+#include "jobfile/records/gnss_records.h"
+
+namespace corvane {
+namespace {
+
+TEST(GnssBaseRecord, MovesTheBaseOntoAnotherKeyedInPoint) {
+  JobBuilder job;
+  test::Surveyor surveyor;
+  const CDbId first = job.AddPoint("B1", {5000, 2000, 100}).GetMetaDataId();
+  job.AddPoint("B2", {5010, 2000, 100});
+  CSurveyFileRecordGpsBase base;
+  base.m_BasePoint = first;
+  const CDbId id = job.Add(base).GetId();
+
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+  CEditGpsBaseRecordDlg unchanged(*job.FindRecord<CSurveyFileRecordGpsBase>(id));
+  surveyor.Run(unchanged, [&] { surveyor.Ok(); });
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+
+  CEditGpsBaseRecordDlg editor(*job.FindRecord<CSurveyFileRecordGpsBase>(id));
+  surveyor.Run(editor, [&] {
+    surveyor.Picture("gnss_base_record");
+    surveyor.Type(ControlId{3216}, "B2");
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordGpsBase>(id)->m_BasePoint, job.Point("B2").GetMetaDataId());
+}
+
+}  // namespace
+}  // namespace corvane

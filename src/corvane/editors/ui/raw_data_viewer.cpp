@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/gnss_base_record_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/station_setup_record_dialog.h"
@@ -48,6 +49,7 @@ constexpr ControlId kEditPoint{102};
 constexpr ControlId kGoToRecord{103};
 constexpr ControlId kEditTarget{104};
 constexpr ControlId kEditSetup{105};
+constexpr ControlId kEditBase{107};
 constexpr ControlId kViewResults{108};
 
 constexpr TextId kAddNoteText{6827};
@@ -56,13 +58,14 @@ constexpr TextId kEditPointText{6256};
 constexpr TextId kGoToText{6983};
 constexpr TextId kEditSetupText{6980};
 constexpr TextId kEditTargetText{6979};
+constexpr TextId kEditBaseText{6982};
 constexpr TextId kViewResultsText{4835};
 constexpr TextId kResultsFileMissing{8989};
 constexpr TextId kFileUnreadable{1356};
 constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 
-const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup};
+const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup, kEditBase};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -276,6 +279,9 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     if (setup && CEditStationSetupRecordDlg(*setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kViewResults) {
     if (const auto* file = Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) ShowResultsFile(*file);
+  } else if (command == kEditBase) {
+    const auto* base = Document().FindRecord<CSurveyFileRecordGpsBase>(node.record);
+    if (base && CEditGpsBaseRecordDlg(*base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kEditTarget) {
     EditTarget(node);
   } else if (command == kEditPoint) {
@@ -350,6 +356,7 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kGoToRecord) text = FormatResourceStringValue(kGoToText, m_tree.DisplayText(*node));
     if (command == kEditSetup) text = LoadResourceString(kEditSetupText) + "...";
     if (command == kEditTarget) text = LoadResourceString(kEditTargetText) + "...";
+    if (command == kEditBase) text = LoadResourceString(kEditBaseText) + "...";
     if (command == kViewResults) text = LoadResourceString(kViewResultsText);
     menu.AppendItem(command, text);
   }

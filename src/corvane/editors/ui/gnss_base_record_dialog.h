@@ -1,0 +1,30 @@
+#pragma once
+
+#include "corvane/controls/rows/point_rows.h"
+#include "framework/ui/dialog.h"
+#include "jobfile/records/gnss_records.h"
+
+namespace corvane {
+
+/// Moves a stored GNSS base onto another point, after which the observations from it are worked out again.
+class CEditGpsBaseRecordDlg : public CDialogCE {
+ public:
+  explicit CEditGpsBaseRecordDlg(const CSurveyFileRecordGpsBase& record, Window* owner = nullptr);
+
+  DialogResult DoModal() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnOK() override;
+
+ private:
+  [[nodiscard]] bool Store();
+
+  CSurveyFileRecordGpsBase m_record;
+  QString m_pointName;
+  QString m_pointNameAtOpening;
+  bool m_pointMissing = false;
+  CCompoundExistingPointControl m_basePoint;
+};
+
+}  // namespace corvane
