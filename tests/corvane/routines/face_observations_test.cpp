@@ -20,6 +20,11 @@ constexpr ControlId kMeasureObservation{4125};
 constexpr ControlId kObservations{4136};
 constexpr ControlId kHorizontalOffset{4137};
 constexpr ControlId kMore{4128};
+constexpr ControlId kTape{4127};
+constexpr DialogId kTapeOffset{21450};
+constexpr ControlId kInOut{668};
+constexpr ControlId kRightLeft{453};
+constexpr TextId kNoOffset{3022};
 constexpr TextId kSetupChanged{7009};
 constexpr TextId kFace1First{1943};
 constexpr TextId kTooFewBacksightSets{7872};
@@ -162,6 +167,30 @@ TEST_F(FaceObservations, AHorizontalAngleOffsetTurnsTheDistanceOntoThePoint) {
   RunTraverseSideshot();
   // The sight to the corner rises as much further as it is longer.
   EXPECT_LT(job.Point("3").GetGridLocation().HorizontalDistanceTo(corner), 0.001);
+}
+
+TEST_F(FaceObservations, ATapeOffsetStoresThePointBesideTheTarget) {
+  const CLocation prism{5020, 5000, 100};
+  surveyor.Expect(kSolutionDialog, [&] {
+    Queue(job.Sight(prism));
+    surveyor.Click(kMeasureObservation);
+    surveyor.Expect(kTapeOffset, [&] {
+      surveyor.ExpectMessage(kNoOffset);
+      surveyor.Click(kStore);
+      surveyor.Type(kInOut, "2.5");
+      surveyor.Type(kRightLeft, "1");
+      surveyor.Picture("tape_offset");
+      surveyor.Click(kStore);
+    });
+    surveyor.ExpectMenu(kTape);
+    surveyor.Click(kMore);
+    surveyor.Choose(ControlId{597}, "Input");
+    EXPECT_EQ(surveyor.Text(ControlId{446}), "4");
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  // Away from the instrument, which looks east, and to its right.
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5022.5, 4999, 100}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "corvane/routines/face2_text_cleanup.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
+#include "corvane/routines/ui/tape_offset.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -51,6 +52,8 @@ constexpr TextId kMeasureTheOtherFace{7868};
 constexpr TextId kNoFace1{7878};
 constexpr TextId kTooFewBacksightSets{7872};
 constexpr TextId kClearObservations{1901};
+constexpr TextId kTooManyForTape{7864};
+constexpr TextId kNoneForTape{7865};
 constexpr TextId kTooManyForOffset{7860};
 constexpr TextId kNoneForOffset{7861};
 constexpr TextId kNoDistanceForOffset{7862};
@@ -452,6 +455,21 @@ const CRepSet* CTraverseSideshot::ChooseDistancePointing(TextId tooMany, TextId 
     return nullptr;
   }
   return chosen;
+}
+
+void CTraverseSideshot::OnTape() {
+  if (!UpdateData()) return;
+  const CRepSet* entry = ChooseDistancePointing(kTooManyForTape, kNoneForTape);
+  if (!entry) return;
+  CShotData shot = entry->m_foresightFace1;
+  std::ignore = Setup().ReduceShot(shot);
+  TrSs_TapeIn tape(*this, shot, m_pointName);
+  if (tape.DoModal() != DialogResult::Ok) return;
+  ClearObservations();
+  m_summary->DeleteAllLines();
+  RefreshObservationList();
+  m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
 }
 
 void CTraverseSideshot::MeasureAngleOffset(bool horizontal) {

@@ -45,6 +45,7 @@ constexpr ControlId kMore{4128};
 constexpr ControlId kHorizontalOffset{4137};
 constexpr ControlId kVerticalOffset{4138};
 constexpr ControlId kClear{393};
+constexpr ControlId kTape{4127};
 constexpr ControlId kObservations{4136};
 constexpr MenuId kMoreMenu{4128};
 constexpr TextId kLoseObservations{7854};
@@ -91,6 +92,7 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
     MeasureAngleOffset(false);
   });
   OnClick(kClear, &CTraverseSideshot::OnClear);
+  OnClick(kTape, guarded(&CTraverseSideshot::OnTape));
   OnClick(kAnglesOnly, [this] {
     m_anglesOnly = IsDlgButtonChecked(kAnglesOnly);
     if (m_observations.empty()) SetStoreText();

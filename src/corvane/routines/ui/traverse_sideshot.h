@@ -71,6 +71,7 @@ class CTraverseSideshot : public CSolutionInput {
                                    std::vector<const CRepSet*>& backsightFace2) const;
   [[nodiscard]] const CRepSet* ChooseDistancePointing(TextId tooMany, TextId none) const;
   void MeasureAngleOffset(bool horizontal);
+  void OnTape();
   void OnClear();
   void OnObservationChecked(const Command& command);
   /// Pointings from another setup would be stored under this one; they are dropped, with a word to the surveyor.
