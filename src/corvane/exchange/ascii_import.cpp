@@ -26,12 +26,6 @@ namespace {
 constexpr TextId kCannotOpenFile{3447};
 constexpr TextId kImportTitle{2198};
 constexpr TextId kImporting{1359};
-constexpr TextId kSkippedCount{5626};
-constexpr TextId kOverwrittenCount{5627};
-constexpr TextId kRenamedCount{5628};
-constexpr TextId kIdenticalCount{5629};
-constexpr TextId kStoredCount{5630};
-constexpr TextId kFileLine{5424};
 
 constexpr int kScannedLines = 10;
 constexpr int kPointsPerBlock = 15;
@@ -146,10 +140,6 @@ bool MayBeMissing(std::optional<AsciiField> field) {
   return field == AsciiField::Description || field == AsciiField::Height || field == AsciiField::Elevation;
 }
 
-bool HasUsableName(const QString& name) {
-  return !name.isEmpty();
-}
-
 }  // namespace
 
 QStringList SplitAsciiLine(const QString& line, QChar separator) {
@@ -248,92 +238,40 @@ bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported
   return firstSet == secondSet && (!firstSet || std::abs(first.z - second.z) <= kSameHeight);
 }
 
-namespace {
-
-bool StorePoint(const CTemporaryPointRecord& point, const QString& name, bool geodetic, const CDbId& layer) {
-  CCorvaneDoc& document = *GetJobDocument();
-  CNewKeyinPoint data(name, point.GetDescription(), geodetic ? point.GetGeodeticPosition() : point.GetGridLocation(),
-                      geodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
-  data.m_layerId = layer;
-  // Points put onto the control layer are control points.
-  if (layer == document.GetLayerDatabase().GetControlLayerId()) data.m_classification = PointClassification::Control;
-  return document.ReplacePoint(data);
-}
-
-}  // namespace
-
 bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, const CDbId& layer,
-                       const AskAboutExistingPoint& ask, AsciiImportCounts& counts) {
+                       const AskAboutExistingPoint& ask, ImportCounts& counts) {
   AsciiPointReader reader(options);
   if (!reader.Open(path)) return false;
   const bool geodetic = IsGeodetic(options.coordinates);
-  const CPointDatabase& database = GetJobDocument()->GetPointDatabase();
 
   ProgressScope progress;
   progress.SetTitle(LoadResourceString(kImportTitle));
   progress.ShowById(kImporting);
 
-  QString savedBase = options.startName.isEmpty() ? QStringLiteral("1") : options.startName;
-  ExistingPointAnswers answers(ask);
-  bool stopped = false;
-  while (!stopped) {
+  ImportedPointStore store(ask, layer, options.startName);
+  const auto isSame = [geodetic](const CPointRecord& existing, const ImportedPoint& point) {
+    const CTemporaryPointRecord imported(point.name, point.description,
+                                         geodetic ? CLocation::InitNull() : point.position,
+                                         geodetic ? point.position : CLocation::InitNull());
+    return IsSameAsciiPoint(existing, imported, geodetic) &&
+           existing.GetDescription().compare(point.description, Qt::CaseInsensitive) == 0;
+  };
+  for (bool going = true; going;) {
     const auto block = reader.ReadPoints(kPointsPerBlock);
     if (block.empty()) break;
-    const auto fileLength = std::max<qsizetype>(reader.FileLength(), 1);
-    progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / fileLength));
+    progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / std::max<qsizetype>(reader.FileLength(), 1)));
     for (const auto& point : block) {
-      if (progress.IsCancelled()) {
-        stopped = true;
-        break;
-      }
-      QString base = savedBase;
-      QString name = point->GetName();
-      const CPointRecord* existing = HasUsableName(name) ? database.FindPointByName(name) : nullptr;
-      if (existing) {
-        if (IsSameAsciiPoint(*existing, *point, geodetic) &&
-            existing->GetDescription().compare(point->GetDescription(), Qt::CaseInsensitive) == 0) {
-          ++counts.identical;
-          continue;
-        }
-        const ExistingPointAnswer answer = answers.Decide(*existing, base, savedBase);
-        if (answer == ExistingPointAnswer::Skip) {
-          ++counts.skipped;
-          continue;
-        }
-        if (answer == ExistingPointAnswer::Rename) {
-          name = savedBase = GetNextFreePointName(base);
-          ++counts.renamed;
-        } else if (answer == ExistingPointAnswer::Overwrite) {
-          ++counts.overwritten;
-        } else {
-          stopped = true;
-          break;
-        }
-      } else if (!HasUsableName(name)) {
-        name = savedBase = GetNextFreePointName(base);
-      }
-      if (!StorePoint(*point, name, geodetic, layer)) {
-        stopped = true;
-        break;
-      }
-      ++counts.stored;
+      going =
+          !progress.IsCancelled() && store.Store({point->GetName(), point->GetDescription(),
+                                                  geodetic ? point->GetGeodeticPosition() : point->GetGridLocation(),
+                                                  geodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid},
+                                                 isSame);
+      if (!going) break;
     }
   }
+  counts = store.counts;
   counts.skipped += reader.BadLines();
   return true;
-}
-
-QStringList DescribeAsciiImport(const QString& fileName, const AsciiImportCounts& counts) {
-  QStringList lines{FormatResourceStringValue(kFileLine, fileName)};
-  const std::pair<TextId, int> kLines[] = {{kStoredCount, counts.stored},
-                                           {kIdenticalCount, counts.identical},
-                                           {kRenamedCount, counts.renamed},
-                                           {kOverwrittenCount, counts.overwritten},
-                                           {kSkippedCount, counts.skipped}};
-  for (const auto& [text, count] : kLines) {
-    if (count != 0) lines.append(FormatResourceStringValue(text, count));
-  }
-  return lines;
 }
 
 }  // namespace corvane

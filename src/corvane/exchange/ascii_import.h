@@ -72,20 +72,9 @@ class AsciiPointReader {
 /// Whether an imported point is where the job's point of that name already is.
 [[nodiscard]] bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported, bool geodetic);
 
-struct AsciiImportCounts {
-  int stored = 0;
-  int identical = 0;
-  int renamed = 0;
-  int overwritten = 0;
-  int skipped = 0;  ///< Bad lines and skipped points.
-};
-
 /// Reads the file into the open job, onto the layer, with progress that the surveyor may cancel. False only when the
 /// file cannot be read; a cancel or a failed store ends the import with the points stored so far.
 [[nodiscard]] bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, const CDbId& layer,
-                                     const AskAboutExistingPoint& ask, AsciiImportCounts& counts);
-
-/// The lines of the summary, the file's first.
-[[nodiscard]] QStringList DescribeAsciiImport(const QString& fileName, const AsciiImportCounts& counts);
+                                     const AskAboutExistingPoint& ask, ImportCounts& counts);
 
 }  // namespace corvane

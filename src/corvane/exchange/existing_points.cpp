@@ -1,8 +1,24 @@
 #include "corvane/exchange/existing_points.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/editors/point_uses.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/text/resource_strings.h"
 
 namespace corvane {
+namespace {
+
+constexpr TextId kFileLine{5424};
+constexpr TextId kStoredCount{5630};
+constexpr TextId kIdenticalCount{5629};
+constexpr TextId kRenamedCount{5628};
+constexpr TextId kOverwrittenCount{5627};
+constexpr TextId kSkippedCount{5626};
+
+}  // namespace
 
 bool IsPointReferenced(const CPointRecord& point) {
   constexpr PointUses kReferencingUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::ControlLayer |
@@ -36,6 +52,60 @@ ExistingPointAnswer ExistingPointAnswers::DecideReferenced(const CPointRecord& e
   }
   if (!m_referencedBase.isEmpty()) base = m_referencedBase;
   return *m_referencedAnswer;
+}
+
+QStringList ImportCounts::Describe(const QString& fileName) const {
+  QStringList lines{FormatResourceStringValue(kFileLine, fileName)};
+  const std::pair<TextId, int> kLines[] = {{kStoredCount, stored},
+                                           {kIdenticalCount, identical},
+                                           {kRenamedCount, renamed},
+                                           {kOverwrittenCount, overwritten},
+                                           {kSkippedCount, skipped}};
+  for (const auto& [text, count] : kLines) {
+    if (count != 0) lines.append(FormatResourceStringValue(text, count));
+  }
+  return lines;
+}
+
+ImportedPointStore::ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, QString startName)
+    : m_answers(std::move(ask)),
+      m_layer(layer),
+      m_savedBase(startName.isEmpty() ? QStringLiteral("1") : std::move(startName)) {}
+
+bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSame) {
+  CCorvaneDoc& document = *GetJobDocument();
+  QString base = m_savedBase;
+  QString name = point.name;
+  const CPointRecord* existing = name.isEmpty() ? nullptr : document.GetPointDatabase().FindPointByName(name);
+  if (existing && isSame(*existing, point)) {
+    ++counts.identical;
+    return true;
+  }
+  if (existing) {
+    switch (m_answers.Decide(*existing, base, m_savedBase)) {
+      case ExistingPointAnswer::Skip:
+        ++counts.skipped;
+        return true;
+      case ExistingPointAnswer::Rename:
+        name = m_savedBase = GetNextFreePointName(base);
+        ++counts.renamed;
+        break;
+      case ExistingPointAnswer::Overwrite:
+        ++counts.overwritten;
+        break;
+      case ExistingPointAnswer::Cancel:
+        return false;
+    }
+  } else if (name.isEmpty()) {
+    name = m_savedBase = GetNextFreePointName(base);
+  }
+
+  CNewKeyinPoint data(name, point.description, point.position, point.kind);
+  data.m_layerId = m_layer;
+  if (m_layer == document.GetLayerDatabase().GetControlLayerId()) data.m_classification = PointClassification::Control;
+  if (!document.ReplacePoint(data)) return false;
+  ++counts.stored;
+  return true;
 }
 
 }  // namespace corvane

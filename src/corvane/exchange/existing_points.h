@@ -4,8 +4,11 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
-#include "corvane/namespace.h"
+#include "corvane/core/location.h"
+#include "corvane/jobdata/point_record.h"
+#include "jobfile/db_id.h"
 
 // What an import does with a point whose name the job already has.
 
@@ -47,6 +50,46 @@ class ExistingPointAnswers {
   ExistingPointAnswer m_existingAnswer = ExistingPointAnswer::Cancel;
   std::optional<ExistingPointAnswer> m_referencedAnswer;
   QString m_referencedBase;
+};
+
+/// What an import did with its points.
+struct ImportCounts {
+  int stored = 0;  ///< New, overwritten and renamed points together.
+  int identical = 0;
+  int renamed = 0;
+  int overwritten = 0;
+  int skipped = 0;  ///< Points the surveyor skipped, and records that made no point.
+
+  /// The lines of the summary: the file's first, then each count that is not 0.
+  [[nodiscard]] QStringList Describe(const QString& fileName) const;
+};
+
+/// A point that an import brings, with its position on the grid or as latitude, longitude and height.
+struct ImportedPoint {
+  QString name;  ///< Empty for a point that is to be named from the start name.
+  QString description;
+  CLocation position = CLocation::InitNull();
+  CoordinateKind kind = CoordinateKind::Grid;
+};
+
+/// Stores the points of one import as keyed-in points on a layer, and settles names that the job has with the
+/// surveyor. Points put onto the control layer are control points.
+class ImportedPointStore {
+ public:
+  /// Whether the job's point already is what the import brings, so that it needs no storing.
+  using IsSameAs = std::function<bool(const CPointRecord& existing, const ImportedPoint& point)>;
+
+  ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, QString startName = {});
+
+  /// False when the import must stop: the surveyor cancelled, or the point could not be stored.
+  [[nodiscard]] bool Store(const ImportedPoint& point, const IsSameAs& isSame);
+
+  ImportCounts counts;
+
+ private:
+  ExistingPointAnswers m_answers;
+  CDbId m_layer;
+  QString m_savedBase;
 };
 
 }  // namespace corvane

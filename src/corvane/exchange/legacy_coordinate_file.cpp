@@ -32,12 +32,6 @@ constexpr TextId kImporting{3073};
 constexpr TextId kCannotOpen{3074};
 constexpr TextId kRecordOutOfPlace{2022};
 constexpr TextId kNumberBeforeFirst{3430};
-constexpr TextId kFileLine{5424};
-constexpr TextId kStoredCount{5630};
-constexpr TextId kIdenticalCount{5629};
-constexpr TextId kRenamedCount{5628};
-constexpr TextId kOverwrittenCount{5627};
-constexpr TextId kSkippedCount{5626};
 
 constexpr QByteArrayView kLabel = "CVCE";
 constexpr qsizetype kLabelSize = 10;
@@ -80,23 +74,14 @@ bool IsSet(double value) {
 }
 
 /// Whether the record only repeats the job's point, which then needs no storing.
-bool IsSameAsExisting(const CPointRecord& existing, const Cr5Point& record) {
+bool IsSameAsExisting(const CPointRecord& existing, const ImportedPoint& record) {
   const CLocation location = existing.GetGridLocation();
-  const bool bothUnset = !IsSet(location.z) && !IsSet(record.location.z);
+  const bool bothUnset = !IsSet(location.z) && !IsSet(record.position.z);
   // A point that is held geodetic is reduced to the grid, so it cannot be compared there.
-  return !existing.IsPositionGeodetic() && std::abs(location.x - record.location.x) < kSameCoordinate &&
-         std::abs(location.y - record.location.y) < kSameCoordinate &&
-         (bothUnset || std::abs(location.z - record.location.z) < kSameCoordinate) &&
+  return !existing.IsPositionGeodetic() && std::abs(location.x - record.position.x) < kSameCoordinate &&
+         std::abs(location.y - record.position.y) < kSameCoordinate &&
+         (bothUnset || std::abs(location.z - record.position.z) < kSameCoordinate) &&
          existing.GetDescription().compare(record.description, Qt::CaseInsensitive) == 0;
-}
-
-bool StorePoint(const Cr5Point& record, const QString& name, const CDbId& layer) {
-  CCorvaneDoc& document = *GetJobDocument();
-  CNewKeyinPoint data(name, record.description, record.location, CoordinateKind::Grid);
-  data.m_layerId = layer;
-  // Points put onto the control layer are control points.
-  if (layer == document.GetLayerDatabase().GetControlLayerId()) data.m_classification = PointClassification::Control;
-  return document.ReplacePoint(data);
 }
 
 void ShowError(const QString& text) {
@@ -219,10 +204,7 @@ std::optional<QStringList> ImportCr5File(const QString& path, int unit, const CD
     progress.Show(FormatResourceStringValue(kImporting, kFormatWord.toString()));
   }
 
-  const CPointDatabase& database = GetJobDocument()->GetPointDatabase();
-  ExistingPointAnswers answers(ask);
-  Cr5ImportCounts counts;
-  QString savedBase = QStringLiteral("1");
+  ImportedPointStore store(ask, layer);
   bool isFirstRecord = true;
   for (qsizetype index = 0; index < recordCount; ++index) {
     progress.SetPosition(ScaleToPercent(100, static_cast<int>(index + 1), static_cast<int>(recordCount)));
@@ -239,43 +221,9 @@ std::optional<QStringList> ImportCr5File(const QString& path, int unit, const CD
       ShowError(FormatResourceStringValue(kNumberBeforeFirst, kFormatWord.toString()));
       return std::nullopt;
     }
-
-    QString name = Format("%ld", record.number);
-    const CPointRecord* existing = database.FindPointByName(name);
-    if (existing && IsSameAsExisting(*existing, record)) {
-      ++counts.identical;
-      continue;
-    }
-    if (existing) {
-      QString base = savedBase;
-      const ExistingPointAnswer answer = answers.Decide(*existing, base, savedBase);
-      if (answer == ExistingPointAnswer::Skip) {
-        ++counts.skipped;
-        continue;
-      }
-      if (answer == ExistingPointAnswer::Rename) {
-        name = savedBase = GetNextFreePointName(base);
-        ++counts.renamed;
-      } else if (answer == ExistingPointAnswer::Overwrite) {
-        ++counts.overwritten;
-      } else {
-        break;
-      }
-    }
-    if (!StorePoint(record, name, layer)) break;
-    ++counts.stored;
+    if (!store.Store({Format("%ld", record.number), record.description, record.location}, IsSameAsExisting)) break;
   }
-
-  QStringList lines{FormatResourceStringValue(kFileLine, fileName)};
-  const std::pair<TextId, int> kLines[] = {{kStoredCount, counts.stored},
-                                           {kIdenticalCount, counts.identical},
-                                           {kRenamedCount, counts.renamed},
-                                           {kOverwrittenCount, counts.overwritten},
-                                           {kSkippedCount, counts.skipped}};
-  for (const auto& [text, count] : kLines) {
-    if (count != 0) lines.append(FormatResourceStringValue(text, count));
-  }
-  return lines;
+  return store.counts.Describe(fileName);
 }
 
 }  // namespace corvane

@@ -41,14 +41,6 @@ struct Cr5Point {
 /// only by a complete one; a cancel or a failure leaves it as it was and answers false.
 [[nodiscard]] bool WriteCr5File(const QString& path, const CSelection* selection, bool keepNumbers);
 
-struct Cr5ImportCounts {
-  int stored = 0;
-  int identical = 0;
-  int renamed = 0;
-  int overwritten = 0;
-  int skipped = 0;
-};
-
 /// Reads the file's points into the open job, onto the layer, asking about names that the job has. Nothing when the
 /// file cannot be read or is not in order, which the surveyor is told of, or when the surveyor cancels; otherwise the
 /// lines of the summary, the file's first.

@@ -140,7 +140,7 @@ TEST(AsciiImport, SurvivesAnExportInBothKindsOfFeet) {
     job.StartJob("Other");
     AsciiImportOptions options = GridColumns();
     options.fileUnit = static_cast<int>(unit);
-    AsciiImportCounts counts;
+    ImportCounts counts;
     ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
     EXPECT_EQ(counts.stored, 2);
     // Three decimals of a foot.
@@ -171,13 +171,13 @@ TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
   };
   AsciiImportOptions options = GridColumns();
   options.startName = "10";
-  AsciiImportCounts counts;
+  ImportCounts counts;
   ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(job.PointNames(), "1 2 3 4 10 11");
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({9, 9, 9}));
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({3, 3, 3}));
-  EXPECT_EQ(DescribeAsciiImport("names.txt", counts),
+  EXPECT_EQ(counts.Describe("names.txt"),
             QStringList({"File: names.txt", "Points stored: 3", "Points already in the job: 1",
                          "Points stored under a new name: 2", "Points skipped: 1"}));
 
@@ -209,7 +209,7 @@ TEST(AsciiImport, NamesPointsFromTheStartName) {
   options.automaticNames = true;
   options.startName = "100";
   options.skipFirstLine = true;
-  AsciiImportCounts counts;
+  ImportCounts counts;
   ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(job.PointNames(), "100 101 102");
   EXPECT_THAT(job.Point("102").GetGridLocation(), IsAt({8, 7}));

@@ -136,5 +136,25 @@ TEST_F(ImportWizard, ImportsByADefinitionOfTheSurveyor) {
   EXPECT_FALSE(Point("BM2")->HasHorizontal());
 }
 
+TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
+  const QString record =
+      QString("69KI%1%2%3%4").arg("DC1", -16).arg(100.0, 16, 'f', 3).arg(200.0, 16, 'f', 3).arg(5.0, 16, 'f', 3);
+  test::WriteFile(Folder() + "control.dc", (record + "\r\n").toLatin1());
+  program.Expect(kChooser, [&] {
+    program.Choose(kMethods, "DC file (*.dc)");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "control.dc");
+      program.Ok();
+    });
+    program.Expect(kLayerDialog, [&] { program.Ok(); });
+    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  ASSERT_TRUE(Point("DC1"));
+  EXPECT_EQ(Point("DC1")->GetNorthing(), 100);
+  EXPECT_EQ(Point("DC1")->GetEasting(), 200);
+}
+
 }  // namespace
 }  // namespace corvane

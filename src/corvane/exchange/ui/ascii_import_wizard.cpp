@@ -416,10 +416,10 @@ std::optional<int> CAsciiImportWizard::ScanColumns() {
 
 bool CAsciiImportWizard::ImportPoints() {
   EnableWindow(false);
-  AsciiImportCounts counts;
+  ImportCounts counts;
   const bool isRead = ImportAsciiPoints(m_path, m_options, m_layer, AskAboutExistingAsciiPoint, counts);
   EnableWindow(true);
-  if (isRead) m_summary = DescribeAsciiImport(FileNameOf(m_path), counts);
+  if (isRead) m_summary = counts.Describe(FileNameOf(m_path));
   return isRead;
 }
 

@@ -4,6 +4,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/dc_file.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
@@ -50,13 +51,11 @@ struct ImportMethod {
   TextId filter;
 };
 
-// TODO(exchange): jobs of this program and legacy jobs, and DC files, as their imports are built. TODO(converter):
+// TODO(exchange): jobs of this program and legacy jobs, as their imports are built. TODO(converter):
 // exchange-XML jobs. TODO(landxml): XML point files.
 constexpr ImportMethod kMethods[] = {
-    {TextId{7485}, TextId{2246}},
-    {TextId{7486}, TextId{3536}},
-    {TextId{7487}, TextId{3865}},
-    {TextId{7490}, TextId{1264}},
+    {TextId{7485}, TextId{2246}}, {TextId{7486}, TextId{3536}}, {TextId{7487}, TextId{3865}},
+    {TextId{7488}, TextId{3625}}, {TextId{7490}, TextId{1264}},
 };
 
 // Kept for the next import of this run.
@@ -80,8 +79,7 @@ QString DefinitionFilter(const CIXLCustomImporter& definition) {
 /// The kinds of file whose import is not built yet, which must not be read as text.
 bool IsOtherKindOfFile(const QString& extension) {
   const QString jobExtension = branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
-  for (const QString& other :
-       {jobExtension, QStringLiteral("job"), QStringLiteral("xml"), QStringLiteral("qwf"), QStringLiteral("dc")}) {
+  for (const QString& other : {jobExtension, QStringLiteral("job"), QStringLiteral("xml"), QStringLiteral("qwf")}) {
     if (extension.compare(other, Qt::CaseInsensitive) == 0) return true;
   }
   return false;
@@ -96,8 +94,8 @@ std::optional<QString> ChooseImportFile(const QString& filter) {
   return dialog.GetPathName();
 }
 
-bool IsCr5File(const QString& path) {
-  return QFileInfo(path).suffix().compare("cr5", Qt::CaseInsensitive) == 0;
+bool HasExtension(const QString& path, QStringView extension) {
+  return QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0;
 }
 
 void ShowImportSummary(const QStringList& summary, TextId title = kImportTitle) {
@@ -218,7 +216,17 @@ void CImportMethodChooser::OnImportByMethod() {
   }
   CImportChooseLayer layer;
   if (layer.DoModal() != DialogResult::Ok) return;
-  if (IsCr5File(*path)) {
+  if (HasExtension(*path, u"dc")) {
+    RememberImportFolder(*path);
+    if (const std::optional<QStringList> summary = ImportDcPoints(*path, layer.m_layerId, AskAboutExistingAsciiPoint)) {
+      ShowImportSummary(*summary);
+    } else {
+      MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
+    }
+    EndDialog(DialogResult::Cancel);
+    return;
+  }
+  if (HasExtension(*path, u"cr5")) {
     if (!RunCr5Import(*path, layer.m_layerId)) return;
     RememberImportFolder(*path);
     EndDialog(DialogResult::Cancel);
