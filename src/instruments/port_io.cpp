@@ -42,6 +42,13 @@ bool WriteToPort(const CInstrument& instrument, const QString& text) {
   return port->WriteText(text) == ComResult::Ok;
 }
 
+bool WriteToPortMasked(const CInstrument& instrument, const QString& text, const QString& logged) {
+  const auto port = OpenPortOf(instrument);
+  if (!port) return false;
+  Log(instrument, logged, LogKind::Out);
+  return port->WriteText(text) == ComResult::Ok;
+}
+
 bool WritePortChar(const CInstrument& instrument, char character) {
   const auto port = instrument.Port();
   if (!port) return false;

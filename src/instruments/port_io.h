@@ -21,6 +21,8 @@ struct PortReply {
 };
 
 [[nodiscard]] bool WriteToPort(const CInstrument& instrument, const QString& text);
+/// For a line that holds a password: the log gets `logged` in its place.
+[[nodiscard]] bool WriteToPortMasked(const CInstrument& instrument, const QString& text, const QString& logged);
 [[nodiscard]] bool WritePortChar(const CInstrument& instrument, char character);
 [[nodiscard]] bool WritePortBuffer(const CInstrument& instrument, QByteArrayView bytes);
 

@@ -9,6 +9,7 @@
 #include "instruments/drivers/riegl/riegl.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+#include "instruments/drivers/zeiss/zeiss.h"
 
 namespace instruments {
 
@@ -16,11 +17,17 @@ namespace instruments {
 // instruments stay untouched in the instrument file.
 DriverTable BuiltInDrivers() {
   return {
-      {brand::kManual, MakeDriver<CManual>},         {brand::kNikon, MakeDriver<CNikon>},
-      {brand::kLeica, MakeDriver<CLeica>},           {brand::kSokkia, MakeDriver<CSokkia>},
-      {brand::kPentax, MakeDriver<CPentax>},         {brand::kLaserAtlanta, MakeDriver<CLaserAtlanta>},
-      {brand::kLaserCraft, MakeDriver<CLaserCraft>}, {brand::kLaserTech, MakeDriver<CLaserTech>},
-      {brand::kRiegl, MakeDriver<CRiegl>},           {brand::kSokkiaRobotic, MakeDriver<CSokkiaRobotic>},
+      {brand::kManual, MakeDriver<CManual>},
+      {brand::kZeiss, MakeDriver<CZeiss>},
+      {brand::kNikon, MakeDriver<CNikon>},
+      {brand::kLeica, MakeDriver<CLeica>},
+      {brand::kSokkia, MakeDriver<CSokkia>},
+      {brand::kPentax, MakeDriver<CPentax>},
+      {brand::kLaserAtlanta, MakeDriver<CLaserAtlanta>},
+      {brand::kLaserCraft, MakeDriver<CLaserCraft>},
+      {brand::kLaserTech, MakeDriver<CLaserTech>},
+      {brand::kRiegl, MakeDriver<CRiegl>},
+      {brand::kSokkiaRobotic, MakeDriver<CSokkiaRobotic>},
   };
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "instruments/drivers/zeiss/zeiss_settings.h"
+#include "instruments/ui/settings_screen.h"
+
+namespace instruments {
+
+class CZeiss;
+
+/// The distance meter, fine lock, tracking, radio control and motors of a Zeiss.
+class CSettingsZeiss : public InstrumentSettingsPage {
+ public:
+  explicit CSettingsZeiss(CZeiss& instrument);
+
+  void Save() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  CZeiss& m_instrument;
+  ZeissSettings m_settings;
+};
+
+/// The radio of a robotic Zeiss: which kind, its channel and address, and the button that programs the modem.
+class CSettingsZeissRadio : public InstrumentSettingsPage {
+ public:
+  explicit CSettingsZeissRadio(CZeiss& instrument);
+
+  void Save() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void OnRadioKind();
+  void OnConfigureRadio();
+
+  CZeiss& m_instrument;
+  ZeissSettings m_settings;
+};
+
+}  // namespace instruments

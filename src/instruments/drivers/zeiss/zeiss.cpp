@@ -1,0 +1,238 @@
+#include "instruments/drivers/zeiss/zeiss.h"
+
+#include "framework/text/resource_strings.h"
+#include "instruments/library_settings.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "platform/files/bytes.h"
+#include "platform/text/format.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int32_t kProfileVersion = 2;
+constexpr int kRadioBaudRate = 19'200;
+constexpr int kBaudRate = 9600;
+constexpr int kSlowBaudRate = 1200;
+constexpr int kOddParity = 1;
+constexpr std::uint32_t kOneHourMs = 3'600'000;
+constexpr std::uint32_t kMeasureIntervalMs = 1000;
+constexpr std::uint32_t kStatusIntervalMs = 5000;
+constexpr std::uint32_t kBatteryIntervalMs = 30'000;
+
+constexpr std::array kEdmModes{std::pair(TextId{1155}, false), std::pair(TextId{1160}, true),
+                               std::pair(TextId{1354}, true)};
+constexpr int kFastEdmMode = 2;
+
+QStringList ModelNames() {
+  return {"ELTA S10/S20",
+          "ELTA C20/C30",
+          "DEAD",
+          "DEAD",
+          "DEAD",
+          LoadResourceString(TextId{1373}),
+          LoadResourceString(TextId{1372})};
+}
+
+}  // namespace
+
+CZeiss::CZeiss(int brand, const QString& name) : CInstrument(brand, name, ModelNames()) {}
+
+CZeiss::LinkForm CZeiss::Form() const {
+  if (GetInstModel() == kRobotic) return Settings().m_remoteControl ? LinkForm::Radio : LinkForm::Checksummed;
+  return GetInstModel() == kManualStation ? LinkForm::Checksummed : LinkForm::Plain;
+}
+
+bool CZeiss::IsRemote() const {
+  return GetInstModel() == kRobotic && Settings().m_remoteControl;
+}
+
+bool CZeiss::HasMotor() const {
+  return GetInstModel() == kRobotic && Settings().m_motorTurning;
+}
+
+std::uint32_t CZeiss::GetCaps(InstCaps query) const {
+  const int model = GetInstModel();
+  const bool fast = IsElta() || model == kLevel;
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      if (IsRemote()) return Settings().UsesSecondRadioKind() ? kBaudRate : kRadioBaudRate;
+      return fast ? kBaudRate : kSlowBaudRate;
+    case InstCaps::DefaultParity:
+      return fast ? 0 : kOddParity;
+    case InstCaps::CanTurn:
+      return HasMotor();
+    case InstCaps::Tracks:
+    case InstCaps::AutoLock:
+    case InstCaps::UpdatesAfterSearch:
+    case InstCaps::NeedsNoStop:
+    case InstCaps::PowerSearch:
+    case InstCaps::ExchangesSettings:
+    case InstCaps::LinkStatus:
+    case InstCaps::ReportsLostLink:
+    case InstCaps::OperatedFromRod:
+    case InstCaps::RemoteControl:
+      return IsRemote();
+    case InstCaps::ContinuousShotIntervalMs:
+      return IsRemote() || HasMotor() ? kMeasureIntervalMs : kOneHourMs;
+    case InstCaps::KeepAliveIntervalMs:
+      return IsRemote() ? kStatusIntervalMs : kOneHourMs;
+    case InstCaps::BatteryCheckIntervalMs:
+      return IsRemote() ? kBatteryIntervalMs : kOneHourMs;
+    case InstCaps::Reflectorless:
+      return 1;
+    case InstCaps::SettingsUnavailable:
+      return model == kLevel;
+    default:
+      return 0;
+  }
+}
+
+void CZeiss::SelectModel(int model) {
+  SetInstModel(model);
+  SetType(model == kLevel ? InstType::Level : InstType::TotalStation);
+}
+
+std::vector<ModelChoice> CZeiss::GetModelChoices() const {
+  std::vector<ModelChoice> choices;
+  for (const int model : {kRobotic, kManualStation, kSimple, kLevel}) choices.push_back({GetModelName(model), model});
+  return choices;
+}
+
+void CZeiss::LoadSettings() {
+  m_settings.Set(ZeissSettings::Load(Section()));
+  InitCollimationCorrections();
+}
+
+void CZeiss::StoreSettings(const ZeissSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+void CZeiss::WriteProfile(ByteWriter& out) const {
+  out.Write<std::int32_t>(kProfileVersion);
+  Settings().Write(out);
+}
+
+bool CZeiss::ReadProfile(ByteReader& in) {
+  const auto version = in.Read<std::int32_t>();
+  if (!in.Ok() || version > kProfileVersion) return false;
+  ZeissSettings settings = Settings();
+  settings.Read(in, version);
+  if (!in.Ok()) return false;
+  settings.ClampRadio();
+  StoreSettings(settings);
+  return true;
+}
+
+std::vector<CEdmMode> CZeiss::GetEdmModes() {
+  std::vector<CEdmMode> modes;
+  const std::size_t offered = IsElta() ? kEdmModes.size() : kEdmModes.size() - 1;
+  for (std::size_t mode = 0; mode < offered; ++mode) {
+    modes.push_back({LoadResourceString(kEdmModes[mode].first), kEdmModes[mode].second});
+  }
+  return modes;
+}
+
+std::optional<CEdmMode> CZeiss::GetEdmMode() {
+  const int index = Settings().m_edmMode;
+  if (index < 0 || index >= std::ssize(kEdmModes)) return {};
+  return CEdmMode{LoadResourceString(kEdmModes[index].first), kEdmModes[index].second};
+}
+
+bool CZeiss::SetEdmMode(const CEdmMode& mode) {
+  for (int index = 0; index < std::ssize(kEdmModes); ++index) {
+    if (CEdmMode{LoadResourceString(kEdmModes[index].first)} == mode) {
+      m_settings.Update([index](ZeissSettings& settings) { settings.m_edmMode = index; });
+      break;
+    }
+  }
+  return true;
+}
+
+bool CZeiss::SetToFastEdmMode() {
+  m_settings.Update([](ZeissSettings& settings) { settings.m_edmMode = kFastEdmMode; });
+  return true;
+}
+
+QString CZeiss::EdmCommand() const {
+  return Settings().m_edmMode == 0 ? "$SEDMFINE" : "$SEDMCOARSE";
+}
+
+bool CZeiss::ApplyConnectionSettings() {
+  if (std::exchange(m_settingsJustSent, false)) return true;
+  SetPortTimeout(*this, 0ms);
+  m_pendingMessage.Set({});
+  if (GetInstModel() == kRobotic) {
+    m_distanceTracking = -1;
+    m_trackState = -1;
+    m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+    m_settingsPending = true;
+  }
+  return true;
+}
+
+bool CZeiss::CheckCommunication() {
+  if (!IsElta()) return true;
+  SetPortTimeout(*this, 0ms);
+  PurgePort(*this);
+  SendCommand(EdmCommand());
+  QString reply;
+  return ReceiveReply(reply, 3000ms, "$S00", "$S00", 3);
+}
+
+bool CZeiss::SendSettingsToInstrument() {
+  ApplyConnectionSettings();
+  if (!SendInstrumentSettings(/*onlyWhenPending=*/true)) return false;
+  m_settingsJustSent = true;
+  return true;
+}
+
+bool CZeiss::SendInstrumentSettings(bool onlyWhenPending) {
+  if (onlyWhenPending && !m_settingsPending) return true;
+  if (!CheckCommunication()) return false;
+  m_settingsPending = false;
+  SetPortTimeout(*this, 0ms);
+
+  const int model = GetInstModel();
+  const ZeissSettings settings = Settings();
+  QString reply;
+  if (model != kRobotic && model != kManualStation) return true;
+  if (model == kRobotic || settings.m_edmMode != kFastEdmMode) {
+    SendCommand(EdmCommand());
+    ReceiveReply(reply, 20'000ms);
+  }
+  SendCommand(settings.m_trackMode != 0 ? "$DPOSLT1" : "$DPOSLT0");
+  const DistanceUnit distances = GetLibrarySettings().m_distanceUnit;
+  SendCommand(distances == DistanceUnit::Metres              ? "$SDDUM"
+              : distances == DistanceUnit::InternationalFeet ? "$SDDUIF"
+                                                             : "$SDDUUSF");
+  SendCommand(UsesGons() ? "$SDAUG" : "$SDAUD2");
+  if (model != kRobotic) return true;
+
+  for (int time = 0; time < 2; ++time) SendCommand(settings.m_fineLock == 0 ? "$DFLCK1" : "$DFLCK0");
+  if (!ReceiveReply(reply, 3000ms, "$S00", "$S00", 3)) return false;
+  SendTrackMode();
+  SendDistanceTracking(true);
+  return true;
+}
+
+void CZeiss::SendTrackMode() {
+  if (GetInstModel() == kManualStation) return;
+  const int trackMode = Settings().m_trackMode;
+  SendCommand(Format("$DTRK%d", trackMode == 0 ? 1 : trackMode == 1 ? 0 : 2));
+  QString reply;
+  ReceiveReply(reply, 3000ms, "$S", "$E", 3);
+}
+
+void CZeiss::SendDistanceTracking(bool distance) {
+  if (GetInstModel() == kManualStation) return;
+  SendCommand(distance ? "$STDISTON" : "$STDISTOFF");
+  QString reply;
+  ReceiveReply(reply, 3000ms, "$S", "$E", 3);
+  m_distanceTracking = distance ? 1 : 0;
+}
+
+}  // namespace instruments

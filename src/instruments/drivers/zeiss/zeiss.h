@@ -1,0 +1,122 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include "instruments/drivers/link_history.h"
+#include "instruments/drivers/zeiss/zeiss_frames.h"
+#include "instruments/drivers/zeiss/zeiss_settings.h"
+#include "instruments/instrument.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+
+/// Zeiss total stations: the robotic ELTA S10/S20, which can be worked by radio, the ELTA C20/C30, a simpler model,
+/// and the Zeiss digital level.
+class CZeiss : public CInstrument {
+ public:
+  static constexpr int kRobotic = 0;
+  static constexpr int kManualStation = 1;
+  static constexpr int kSimple = 5;
+  static constexpr int kLevel = 6;
+
+  CZeiss(int brand, const QString& name);
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Zeiss"; }
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  void SelectModel(int model) override;
+  [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
+
+  void LoadSettings() override;
+  bool AddSettingsPages(CSettings& screen) override;
+  bool ApplyConnectionSettings() override;
+  bool CheckCommunication() override;
+  bool SendSettingsToInstrument() override;
+  [[nodiscard]] ZeissSettings Settings() const { return m_settings.Get(); }
+  void StoreSettings(const ZeissSettings& settings);
+
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+
+  void RefreshStatus() override;
+  QString GetLinkStatus() override { return m_linkHistory.StatusText(); }
+  bool SetCircle(double horizontalAngle) override;
+  bool Search(int option) override;
+  bool Track() override;
+  bool Stop() override;
+  bool Turn(InstTurn direction, int speed, InstTurnStep step) override;
+  bool TurnTo(double horizontalAngle, double zenithAngle, int option) override;
+  bool FlipScope() override;
+  bool StartAutoLocAndWait() override;
+  bool RadioWait() override;
+
+  /// How programming the radio modem ended.
+  enum class RadioSetup { Configured, Failed, ChannelNotAllowed, Unconfirmed };
+  /// Programs the radio modem on the instrument's port for the channel and address set. For the radio page.
+  RadioSetup ConfigureRadio(const ZeissSettings& settings);
+
+  bool SendCommand(const QString& command, bool checkCancel = false);
+  /// A reply up to the terminator; by radio, frames are taken until one holds either marker.
+  bool ReceiveReply(QString& reply, std::chrono::milliseconds timeout, const QString& marker = {},
+                    const QString& otherMarker = {}, int timeoutFactor = 1);
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+ private:
+  enum class LinkForm { Radio, Checksummed, Plain };
+
+  [[nodiscard]] LinkForm Form() const;
+  [[nodiscard]] bool IsRemote() const;
+  [[nodiscard]] bool HasMotor() const;
+  [[nodiscard]] bool IsElta() const { return GetInstModel() == kRobotic || GetInstModel() == kManualStation; }
+  [[nodiscard]] QString EdmCommand() const;
+
+  // The link.
+  int ReceiveRadioFrame(QString& payload);
+  bool VerifyReplyChecksum(const QString& reply);
+  void RecordLinkResult(bool ok) { m_linkHistory.Record(ok); }
+  void NoteDataReceived();
+  void NoteNoData();
+
+  // Settings and status.
+  bool SendInstrumentSettings(bool onlyWhenPending);
+  void SendTrackMode();
+  void SendDistanceTracking(bool distance);
+  QString QueryStatus();
+  QString QueryBatteryStatus();
+  bool SetTrackStateFrom(const QString& reply, bool sounds);
+
+  // Measuring.
+  void SendMeasureCommand();
+  bool ParseMeasurement(const QString& reply, CShotData& shot);
+  bool MeasureLevel(CShotData& shot);
+  bool ShootElta(CShotData& shot);
+  [[nodiscard]] QString AngleText(double radians) const;
+
+  Guarded<ZeissSettings> m_settings;
+  LinkHistory m_linkHistory;
+  bool m_noData = false;
+  Clock::time_point m_silenceStart{};
+  Clock::time_point m_lastData{};
+
+  bool m_settingsPending = true;
+  bool m_settingsJustSent = false;
+  int m_distanceTracking = -1;
+  std::atomic<int> m_trackState = -1;
+  int m_levelState = 0;
+  Clock::time_point m_lastLevelQuery{};
+  Guarded<QString> m_pendingMessage;
+  QString m_lastStatusText;
+  Clock::time_point m_lastTrackQuery{};
+  QString m_batteryText;
+  Clock::time_point m_lastBatteryQuery{};
+  Clock::time_point m_lastStatusQuery{};
+  Clock::time_point m_lastBatteryCheck{};
+};
+
+}  // namespace instruments

@@ -1,0 +1,157 @@
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/zeiss/zeiss.h"
+#include "instruments/logs.h"
+#include "instruments/port_io.h"
+#include "instruments/worker.h"
+#include "platform/files/bytes.h"
+
+// The command link of Zeiss instruments: plain lines, checksummed lines and radio frames.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kCommandPause = 50ms;
+constexpr auto kPieceTimeout = 100ms;
+constexpr auto kFrameWait = 1000ms;
+constexpr auto kNoDataAfter = 8001ms;
+constexpr qsizetype kHeaderBytes = 11;
+constexpr qsizetype kLongestPayload = 63;
+constexpr qsizetype kLengthOffset = 7;
+constexpr std::uint8_t kFrameLead[] = {0xAA, 0x44, 0x11};
+constexpr TextId kNoData{1360};
+
+enum FrameResult { kBadFrame = -1, kNoFrame = -2 };
+
+}  // namespace
+
+bool CZeiss::SendCommand(const QString& command, bool checkCancel) {
+  switch (Form()) {
+    case LinkForm::Radio:
+      std::ignore = WritePortBuffer(*this, ZeissRadioFrame(ZeissChecksumLine(command).toLatin1()));
+      Clock::Sleep(kCommandPause);
+      return true;
+    case LinkForm::Checksummed:
+      SetPortTimeout(*this, kPieceTimeout);
+      if (!WriteToPort(*this, ZeissChecksumLine(command))) return false;
+      Clock::Sleep(kCommandPause);
+      return true;
+    case LinkForm::Plain:
+      SetPortTimeout(*this, kPieceTimeout);
+      if (!WriteToPort(*this, command)) return false;
+      return !(checkCancel && IsCancelled());
+  }
+  return false;
+}
+
+bool CZeiss::ReceiveReply(QString& reply, std::chrono::milliseconds timeout, const QString& marker,
+                          const QString& otherMarker, int timeoutFactor) {
+  reply.clear();
+  SetPortTimeout(*this, 1000ms);
+  const Stopwatch started;
+
+  if (Form() == LinkForm::Radio) {
+    bool anyFrame = false;
+    while (!IsCancelled()) {
+      QString payload;
+      const int length = ReceiveRadioFrame(payload);
+      if (length > 0) {
+        reply = payload;
+        anyFrame = true;
+        RecordLinkResult(true);
+        NoteDataReceived();
+        if ((marker.isEmpty() && otherMarker.isEmpty()) || (!otherMarker.isEmpty() && reply.contains(otherMarker)) ||
+            (!marker.isEmpty() && reply.contains(marker))) {
+          return true;
+        }
+      } else if (length == kNoFrame && started.Elapsed() > timeout * timeoutFactor) {
+        RecordLinkResult(false);
+        if (!anyFrame) NoteNoData();
+        return false;
+      }
+    }
+    return false;
+  }
+
+  const bool recordMode = Worker().IsOperationRunning(AsyncOperation::RecordMode);
+  while (!IsCancelled()) {
+    const PortReply piece = ReadFromPort(*this, "\n", kPieceTimeout);
+    if (piece) {
+      reply += piece.m_text;
+      return !IsCancelled();
+    }
+    if (!recordMode && started.Elapsed() > timeout) return false;
+  }
+  return false;
+}
+
+int CZeiss::ReceiveRadioFrame(QString& payload) {
+  if (!Port()) return kNoFrame;
+  const Deadline headerWait(kFrameWait);
+  while (PortBytesAvailable(*this) < kHeaderBytes) {
+    if (headerWait.HasPassed() || IsCancelled()) return kNoFrame;
+    Clock::Sleep(1ms);
+  }
+  QByteArray header;
+  while (header.size() < kHeaderBytes) {
+    const std::optional<char> byte = ReadPortByte(*this);
+    if (!byte) return kNoFrame;
+    header += *byte;
+  }
+  if (!header.startsWith(QByteArrayView(reinterpret_cast<const char*>(kFrameLead), sizeof(kFrameLead)))) {
+    PurgePort(*this);
+    return kBadFrame;
+  }
+  ByteReader fields(header);
+  fields.Skip(kLengthOffset);
+  const qsizetype length = fields.Read<std::uint16_t>();
+
+  QByteArray bytes;
+  const Deadline payloadWait(kFrameWait);
+  while (bytes.size() < length && !IsCancelled()) {
+    const qsizetype waiting = PortBytesAvailable(*this);
+    if (waiting == 0) {
+      if (payloadWait.HasPassed()) break;
+      Clock::Sleep(1ms);
+      continue;
+    }
+    // The payload must fit a 64-byte buffer with its terminating zero.
+    if (bytes.size() + waiting > kLongestPayload) break;
+    const std::optional<QByteArray> read = ReadPortBuffer(*this, waiting);
+    if (!read) break;
+    bytes += *read;
+  }
+  if (IsCancelled()) return kBadFrame;
+  if (bytes.size() < length) {
+    PurgePort(*this);
+    return kBadFrame;
+  }
+  payload = QString::fromLatin1(bytes.left(length));
+  return static_cast<int>(length);
+}
+
+bool CZeiss::VerifyReplyChecksum(const QString& reply) {
+  const std::optional<bool> right = CheckZeissReplyChecksum(reply);
+  if (!right) return false;
+  RecordLinkResult(*right);
+  return *right;
+}
+
+void CZeiss::NoteDataReceived() {
+  if (GetLastErrorCode() == InstError::LinkLost) SetLastError(InstError::None);
+  m_noData = false;
+  m_lastData = Clock::now();
+}
+
+void CZeiss::NoteNoData() {
+  if (!m_noData) {
+    m_noData = true;
+    m_silenceStart = Clock::now();
+  }
+  if (Clock::now() - m_silenceStart < kNoDataAfter || GetLastErrorCode() == InstError::LinkLost) return;
+  SetInstErrorText(LoadResourceString(kNoData));
+  SetLastError(InstError::LinkLost);
+  LogCommTraffic(IsCommLogging(), "CZeiss::no comm data for 30 secs\n", LogKind::Note);
+}
+
+}  // namespace instruments

@@ -1,0 +1,211 @@
+#include <cmath>
+
+#include "framework/angles.h"
+#include "framework/packed_angles.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/zeiss/zeiss.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+// The shots of Zeiss total stations, the digital level, setting the circle and programming the radio.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kShortestDistance = 0.01;
+constexpr TextId kLevelFailed{1370};
+
+std::optional<double> NumberAfter(const QString& reply, const QString& mark) {
+  const qsizetype at = reply.indexOf(mark);
+  if (at < 0) return {};
+  const auto number = ReadLeadingDouble(QStringView(reply).sliced(at + mark.size()));
+  return number ? std::optional(number->value) : std::nullopt;
+}
+
+}  // namespace
+
+void CZeiss::SendMeasureCommand() {
+  const int index = Settings().m_edmMode;
+  SendCommand(index == 0 ? "$DMSR1" : index == 1 ? "$DMSR0" : "$DMSR2");
+}
+
+bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
+  if (IsElta() && !VerifyReplyChecksum(reply)) return false;
+  if (shot.Wants(kShotAngles)) {
+    const auto horizontal = NumberAfter(reply, "Hz");
+    const auto zenith = NumberAfter(reply, "V1");
+    if (!horizontal || !zenith) return false;
+    shot.m_horizontalAngle = AngleToRadians(*horizontal);
+    shot.m_zenithAngle = AngleToRadians(*zenith);
+  }
+  const bool optional = shot.Wants(kShotDistanceOptional);
+  if (shot.Wants(kShotSlopeDistance) || optional) {
+    const auto distance = NumberAfter(reply, "D ");
+    if (!distance) return optional;
+    shot.m_slopeDistance = DistanceToMetres(*distance);
+    if (optional) return true;
+    if (shot.m_slopeDistance < kShortestDistance) return false;
+  }
+  return true;
+}
+
+bool CZeiss::Shoot(CShotData& shot) {
+  const int model = GetInstModel();
+  if (model == kLevel) return MeasureLevel(shot);
+  SendInstrumentSettings(/*onlyWhenPending=*/true);
+  if (!m_noData) {
+    if (Clock::now() - m_lastStatusQuery > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
+      QueryStatus();
+    }
+    if (Clock::now() - m_lastBatteryCheck > std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs))) {
+      QueryBatteryStatus();
+    }
+  }
+
+  const bool distance = shot.Wants(kShotSlopeDistance);
+  bool measured = false;
+  QString reply;
+  if (IsElta()) {
+    measured = ShootElta(shot);
+  } else if (model == kSimple) {
+    measured = SendCommand(distance ? "FMS\r\n" : "FMW\r\n", true) && ReceiveReply(reply, 20'000ms) &&
+               ParseMeasurement(reply, shot);
+  }
+  // The retired models are never offered, and are not measured with.
+  SetMissingValueError(measured ? 0 : shot.m_flags & (kShotAngles | kShotSlopeDistance));
+  return measured;
+}
+
+bool CZeiss::ShootElta(CShotData& shot) {
+  const ZeissSettings settings = Settings();
+  const bool distance = shot.Wants(kShotSlopeDistance);
+  QString reply;
+
+  if (distance && IsRemote()) {
+    if ((distance ? 1 : 0) != m_distanceTracking) {
+      if (m_trackState != 1) {
+        SendDistanceTracking(distance);
+      } else {
+        SendInstrumentSettings(/*onlyWhenPending=*/false);
+      }
+    }
+    const bool fineLock = settings.m_fineLock == 0;
+    const auto timeout = 5000ms + (fineLock ? 10'000ms : 0ms) + (settings.m_edmMode == 0 ? 8000ms : 3000ms);
+    for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
+      if (attempt > 0) Clock::Sleep(1000ms);
+      SendMeasureCommand();
+      if (fineLock && settings.m_edmMode == 0) {
+        Clock::Sleep(5000ms);
+        PurgePort(*this);
+      }
+      if (ReceiveReply(reply, timeout, "$Hz") && ParseMeasurement(reply, shot)) return true;
+      if (ReceiveReply(reply, 2000ms, "$Hz") && ParseMeasurement(reply, shot)) return true;
+    }
+    return false;
+  }
+
+  if (distance) {
+    if (settings.m_fineLock != 0 || GetInstModel() == kManualStation) {
+      SendMeasureCommand();
+    } else {
+      SendCommand("$DFLCK");
+      if (ReceiveReply(reply, 12'000ms)) {
+        CShotData ignored(shot.m_flags);
+        std::ignore = ParseMeasurement(reply, ignored);
+      } else {
+        SendMeasureCommand();
+      }
+      if (reply.contains("S04")) {
+        SendMeasureCommand();
+      } else if (reply.contains("E03")) {
+        SetLastError(InstError::MeasurementRefused);
+        return false;
+      }
+    }
+    return ReceiveReply(reply, 30'000ms) && ParseMeasurement(reply, shot);
+  }
+
+  if (!shot.Wants(kShotAngles)) return false;
+  for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
+    Clock::Sleep(100ms);
+    SendCommand("$GHZVA0");
+    Clock::Sleep(500ms);
+    if (ReceiveReply(reply, 3000ms, "$Hz")) return ParseMeasurement(reply, shot);
+  }
+  return false;
+}
+
+bool CZeiss::MeasureLevel(CShotData& shot) {
+  m_pendingMessage.Set({});
+  Clock::Sleep(100ms);
+  PurgePort(*this);
+  std::ignore = WriteToPort(*this, "FML\r\n");
+  SetLastError(InstError::None);
+
+  QString reply;
+  const auto fail = [this](TextId text) {
+    SetInstErrorText(LoadResourceString(text));
+    SetLastError(InstError::ReportedByInstrument);
+    return false;
+  };
+  if (!ReceiveReply(reply, 45'000ms)) return IsCancelled() ? false : fail(kLevelFailed);
+  const std::optional<ZeissLevelReading> reading = ParseZeissLevelReply(reply);
+  // A long reply without a unit that is known gives no reading either.
+  if (!reading) return fail(reply.size() >= 80 ? kLevelFailed : ZeissLevelError(reply));
+
+  shot.m_horizontalDistance = reading->m_distance;
+  shot.m_verticalDistance = reading->m_staffReading;
+  shot.m_horizontalAngle = 0;
+  shot.m_zenithAngle =
+      reading->m_distance <= 0 ? kHalfPi : kHalfPi - std::atan(reading->m_staffReading / reading->m_distance);
+  shot.m_slopeDistance = std::hypot(reading->m_distance, reading->m_staffReading);
+  return true;
+}
+
+bool CZeiss::SetCircle(double horizontalAngle) {
+  if (IsElta()) {
+    SendCommand("$SHZA Hz" + AngleText(horizontalAngle));
+    return true;
+  }
+  if (GetInstModel() == kSimple) {
+    SendCommand(Format("!KHz   |%16.5lf gon \r\n", mod2PI(horizontalAngle) / kRadiansPerGon));
+    return true;
+  }
+  return false;
+}
+
+CZeiss::RadioSetup CZeiss::ConfigureRadio(const ZeissSettings& settings) {
+  const auto until = [this](const QString& end) { return instruments::ReadMarkedReply(*this, end, end).m_complete; };
+  PurgePort(*this);
+  if (!WriteToPort(*this, "+++\r") || !ReadPortUntil(*this, '\r', 3000ms)) return RadioSetup::Failed;
+
+  PurgePort(*this);
+  const bool upperChannels = settings.m_channel > 8;
+  if (!WriteToPort(*this, upperChannels ? "ATS100\r" : "ATS101\r")) return RadioSetup::Failed;
+  Clock::Sleep(250ms);
+  const PortReply mask = instruments::ReadMarkedReply(*this, "\r", "0.6\r");
+  if (!mask) return RadioSetup::Failed;
+  const int channelBit = 1 << (upperChannels ? settings.m_channel - 9 : settings.m_channel - 1);
+  if ((ToInt(mask.m_text) & channelBit) == 0) return RadioSetup::ChannelNotAllowed;
+
+  Clock::Sleep(250ms);
+  SetPortTimeout(*this, 1000ms);
+  const QString password = "PASS=" + settings.m_radioPassword + "\r";
+  if (WriteToPortMasked(*this, password, "PASS=****\r")) until("OK\r");
+  for (const QString& command : {QString("ATS102=23\r"), Format("ATS119=%d\r", settings.m_channel)}) {
+    if (WriteToPort(*this, command)) until("OK\r");
+  }
+  for (const QString& command : {Format("ATS217=%d\r", settings.m_remoteAddress), QString("ATD1\r")}) {
+    if (WriteToPort(*this, command)) {
+      Clock::Sleep(500ms);
+      std::ignore = ReadPortUntil(*this, '\r', 500ms);
+    }
+  }
+  if (WriteToPort(*this, "AT$$W\r")) until("OK\r");
+  return WriteToPort(*this, "ATZ\r") && until("OK\r") ? RadioSetup::Configured : RadioSetup::Unconfirmed;
+}
+
+}  // namespace instruments

@@ -1,0 +1,310 @@
+#include <array>
+
+#include "framework/angles.h"
+#include "framework/packed_angles.h"
+#include "framework/system/main_window.h"
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/zeiss/zeiss.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+// The status of a robotic Zeiss, its motors and the wait for its radio link.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLevelQueryInterval = 60'000ms;
+constexpr auto kTrackQueryInterval = 5000ms;
+constexpr auto kBatteryQueryInterval = 60'000ms;
+constexpr std::uint32_t kTurnRepeatMs = 500;
+constexpr auto kTrackPeriod = 45'000ms;
+constexpr std::array kTurnSteps{2, 4, 5, 8, 10, 15, 20, 40, 50, 90};
+
+enum TrackState { kNotTracking = 0, kLocked = 1, kTracking = 2 };
+enum LevelState { kLevelUnknown = -1, kIsLevel = 0, kOutOfLevel = 2 };
+
+// By level state (out of level, or level), then by track state.
+constexpr TextId kStatusTexts[2][3] = {{TextId{1187}, TextId{1186}, TextId{1185}},
+                                       {TextId{1201}, TextId{1189}, TextId{1188}}};
+constexpr TextId kBattery{1179};
+constexpr TextId kNoBattery{1182};
+constexpr TextId kFound{1190};
+constexpr TextId kNotFound{1191};
+constexpr TextId kTrackingStarted{1192};
+constexpr TextId kTrackingRefused{1193};
+constexpr TextId kLockedText{1189};
+constexpr TextId kStopped{1194};
+
+LockState ToLockState(int trackState) {
+  switch (trackState) {
+    case kLocked:
+      return LockState::Locked;
+    case kTracking:
+      return LockState::Predicting;
+    case kNotTracking:
+      return LockState::NotLocked;
+    default:
+      return LockState::Undetermined;
+  }
+}
+
+}  // namespace
+
+bool CZeiss::SetTrackStateFrom(const QString& reply, bool sounds) {
+  int state = -1;
+  if (reply.contains("E10")) {
+    state = kTracking;
+    if (sounds) PlayFeedbackSound(FeedbackSound::Warning);
+  } else if (reply.contains("S11")) {
+    if (sounds && m_trackState == kTracking) PlayFeedbackSound(FeedbackSound::Success);
+    state = kLocked;
+  } else if (reply.contains("S10")) {
+    state = kNotTracking;
+  } else {
+    return false;
+  }
+  m_trackState = state;
+  m_status.Update([state](CStatusData& status) { status.m_lockState = ToLockState(state); });
+  return true;
+}
+
+QString CZeiss::QueryStatus() {
+  m_lastStatusQuery = Clock::now();
+  const auto setStatus = [this](const QString& text) {
+    m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
+    return text;
+  };
+  if (const QString pending = m_pendingMessage.Update([](QString& message) { return std::exchange(message, {}); });
+      !pending.isEmpty()) {
+    return setStatus(pending);
+  }
+  if (!IsRemote()) return setStatus({});
+
+  QString reply;
+  if (m_lastLevelQuery == Clock::time_point{} || Clock::now() - m_lastLevelQuery > kLevelQueryInterval) {
+    SendCommand("$GLEVSTAT");
+    if (ReceiveReply(reply, 3000ms, "$LevStat", {}, 3)) {
+      m_lastLevelQuery = Clock::now();
+      if (reply.contains("$LevStat0")) {
+        m_levelState = kOutOfLevel;
+        PlayFeedbackSound(FeedbackSound::Warning);
+      } else {
+        m_levelState = reply.contains("$LevStat1") ? kIsLevel : kLevelUnknown;
+      }
+    }
+    Clock::Sleep(1000ms);
+  }
+  if (Clock::now() - m_lastTrackQuery < kTrackQueryInterval && !m_lastStatusText.isEmpty()) {
+    return setStatus(m_lastStatusText);
+  }
+
+  SendCommand("$GTRKSTATUS");
+  if (!ReceiveReply(reply, 3000ms, "$S", "$E", 3) || !SetTrackStateFrom(reply, true)) {
+    m_pendingMessage.Set({});
+    return setStatus({});
+  }
+  const QString text = LoadResourceString(kStatusTexts[m_levelState == kOutOfLevel ? 0 : 1][m_trackState]);
+  m_pendingMessage.Set(text);
+  m_lastStatusText = text;
+  m_lastTrackQuery = Clock::now();
+  Clock::Sleep(250ms);
+  return setStatus(text);
+}
+
+void CZeiss::RefreshStatus() {
+  // The status has been handed out; a message waiting for it is not shown again.
+  m_pendingMessage.Set({});
+}
+
+QString CZeiss::QueryBatteryStatus() {
+  m_lastBatteryCheck = Clock::now();
+  if (!IsElta()) return LoadResourceString(kNoBattery);
+  const bool recent = Clock::now() - m_lastBatteryQuery <= kBatteryQueryInterval;
+  if (m_batteryText.isEmpty() || !recent) {
+    SendCommand("$GBATT0");
+    QString reply;
+    if (ReceiveReply(reply, 3000ms, "$Battery", {}, 3) && reply.contains("$Battery")) {
+      const qsizetype at = reply.indexOf("$Battery") + QLatin1StringView("$Battery").size();
+      if (const auto value = ReadLeadingDouble(QStringView(reply).sliced(at))) {
+        m_lastBatteryQuery = Clock::now();
+        m_batteryText = Format("%s%3.lf %%", LoadResourceString(kBattery), value->value);
+      }
+    }
+  }
+  m_status.Update([this](CStatusData& status) { status.SetStatusData_BatteryStatus(m_batteryText); });
+  return m_batteryText;
+}
+
+bool CZeiss::Search(int option) {
+  if (!IsRemote()) return false;
+  if (m_trackState == kLocked) {
+    PlayFeedbackSound(FeedbackSound::Success);
+    return true;
+  }
+  SendCommand(option == 1 ? "$DQLK1" : "$DQLK0");
+  Clock::Sleep(3000ms);
+  PurgePort(*this);
+  QString reply;
+  if (!ReceiveReply(reply, 30'000ms)) return false;
+  if (reply.contains("$S05")) {
+    m_pendingMessage.Set(LoadResourceString(kFound));
+    SendCommand("$DFLCK");
+    ReceiveReply(reply, 3000ms);
+    Track();
+    return true;
+  }
+  if (reply.contains("$E01")) m_pendingMessage.Set(LoadResourceString(kNotFound));
+  return false;
+}
+
+bool CZeiss::Track() {
+  if (!IsRemote()) return false;
+  QString reply;
+  SendCommand("$GTRKSTATUS");
+  if (ReceiveReply(reply, 3000ms, "$S", "$E", 3) && reply.contains("S11")) {
+    m_trackState = kLocked;
+    m_pendingMessage.Set(LoadResourceString(kLockedText));
+    return true;
+  }
+  SendCommand("$DTRKON");
+  if (!ReceiveReply(reply, 3000ms, "$S00", "$E01", 3)) return false;
+  m_trackState = kTracking;
+  if (reply.contains("$S00")) {
+    m_pendingMessage.Set(LoadResourceString(kTrackingStarted));
+  } else if (reply.contains("$E01")) {
+    m_pendingMessage.Set(LoadResourceString(kTrackingRefused));
+  }
+  return true;
+}
+
+bool CZeiss::Stop() {
+  if (GetInstModel() != kRobotic) return false;
+  QString reply;
+  SendCommand("$STDISTOFF");
+  ReceiveReply(reply, 3000ms, "$S", "E", 3);
+  m_distanceTracking = -1;
+  m_trackState = kNotTracking;
+  SendCommand("$DTRKOFF");
+  ReceiveReply(reply, 3000ms, "$S", "E", 3);
+  if (reply.contains("$S01")) m_pendingMessage.Set(LoadResourceString(kStopped));
+  return true;
+}
+
+bool CZeiss::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
+  if (!HasMotor()) return false;
+  TurnSpeed speed = m_turnSpeed.Get();
+  const std::uint32_t now = GetTickCountNoWrap();
+  if (speed.m_step > 0 && now - speed.m_lastTick < kTurnRepeatMs) return true;
+
+  constexpr int kTopStep = static_cast<int>(kTurnSteps.size()) - 1;
+  const double step = kTurnSteps[std::min(speed.m_step, kTopStep)];
+  QString command;
+  switch (direction) {
+    case InstTurn::IncreaseHorizontal:
+      command = Format("$MHZR Hz%+010.5lf", step);
+      break;
+    case InstTurn::DecreaseHorizontal:
+      command = Format("$MHZR Hz%+010.5lf", -step);
+      break;
+    case InstTurn::DecreaseZenith:
+      command = Format("$MHVR Hz%+010.5lf V1%+010.5lf", 0.0, -step / 2);
+      break;
+    case InstTurn::IncreaseZenith:
+      command = Format("$MHVR Hz%+010.5lf V1%+010.5lf", 0.0, step / 2);
+      break;
+  }
+  SendCommand(command);
+  QString reply;
+  if (ReceiveReply(reply, 3000ms, "$S")) {
+    speed.m_lastTick = GetTickCountNoWrap();
+    ++speed.m_step;
+    m_turnSpeed.Set(speed);
+  }
+  return true;
+}
+
+QString CZeiss::AngleText(double radians) const {
+  const double reduced = mod2PI(radians);
+  const double value =
+      UsesGons() ? reduced / kRadiansPerGon : RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 1);
+  return Format("%+010.5lf", value);
+}
+
+bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
+  if (!HasMotor()) return false;
+  for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
+    Clock::Sleep(500ms);
+    if (m_trackState == kLocked) m_trackState = kTracking;
+    SendCommand("$MHVA Hz" + AngleText(horizontalAngle) + " V1" + AngleText(zenithAngle));
+    QString reply;
+    const bool turned = ReceiveReply(reply, 18'000ms, "$S00");
+    Clock::Sleep(500ms);
+    if (turned) return true;
+    PlayFeedbackSound(FeedbackSound::Warning);
+    Clock::Sleep(1000ms);
+  }
+  return false;
+}
+
+bool CZeiss::FlipScope() {
+  if (!HasMotor()) return false;
+  if (m_trackState == kLocked) m_trackState = kTracking;
+  SendCommand("$DI<>II");
+  QString reply;
+  ReceiveReply(reply, 15'000ms, "$S");
+  Clock::Sleep(500ms);
+  // Silence may mean the face is still changing; a refusal means it will not.
+  return !reply.contains("$E");
+}
+
+bool CZeiss::StartAutoLocAndWait() {
+  auto period = Clock::now().time_since_epoch() / kTrackPeriod;
+  while (!IsCancelled()) {
+    QueryStatus();
+    if (m_trackState == kLocked) return true;
+    Clock::Sleep(1000ms);
+    if (const auto now = Clock::now().time_since_epoch() / kTrackPeriod; now != period) {
+      period = now;
+      Track();
+    }
+  }
+  return false;
+}
+
+bool CZeiss::RadioWait() {
+  const CWaitCursor wait;
+  const auto query = [this] {
+    SetPortTimeout(*this, 1000ms);
+    SendCommand("$GTRKSTATUS");
+    QString reply;
+    return ReceiveReply(reply, 2000ms) && SetTrackStateFrom(reply, false);
+  };
+  while (!IsCancelled()) {
+    if (!query()) {
+      RecordLinkResult(false);
+      continue;
+    }
+    RecordLinkResult(true);
+    Clock::Sleep(500ms);
+    bool confirmed = true;
+    for (int more = 0; more < 2 && confirmed && !IsCancelled(); ++more) {
+      confirmed = query();
+      RecordLinkResult(confirmed);
+      if (confirmed) Clock::Sleep(500ms);
+    }
+    if (confirmed && !IsCancelled()) {
+      NoteDataReceived();
+      PlayFeedbackSound(FeedbackSound::Success);
+      return true;
+    }
+  }
+  NoteDataReceived();
+  return false;
+}
+
+}  // namespace instruments

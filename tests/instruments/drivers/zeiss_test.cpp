@@ -1,0 +1,192 @@
+#include "instruments/drivers/zeiss/zeiss.h"
+
+#include <QRegularExpression>
+
+#include "instruments/drivers/zeiss/zeiss_frames.h"
+#include "instruments/library.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kHorizontal = 4.284250018596858;  // 245°28'10"
+constexpr double kZenith = 1.575305094029215;      // 90°15'30"
+
+// Lines with their checksums worked out by hand.
+constexpr auto kCoarse = "$SEDMCOARSE 042\r\n";
+constexpr auto kMeasure = "$DMSR0 170\r\n";
+constexpr auto kAskAngles = "$GHZVA0 244\r\n";
+constexpr auto kAnswer = "$S00 247\r\n";
+constexpr auto kShot = "$Hz 245.2810 V1 90.1530 D 123.457 201\r\n";
+constexpr auto kAngles = "$Hz 245.2810 V1 90.1530 225\r\n";
+
+class ZeissWire : public test::WiredInstrument {
+ public:
+  explicit ZeissWire(int model = CZeiss::kManualStation, const QStringList& settings = {})
+      : WiredInstrument(brand::kZeiss, model, settings) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+    On(kCoarse, kAnswer);
+    On(kMeasure, kShot);
+    On(kAskAngles, kAngles);
+    On("$GBATT0 230\r\n", "$Battery 80\r\n");
+  }
+
+  CZeiss& Driver() const { return dynamic_cast<CZeiss&>(*iGetInstrument()); }
+};
+
+class ZeissTest : public testing::Test {
+ protected:
+  const test::FastClock clock{20};
+};
+
+TEST_F(ZeissTest, TheFirstShotSendsTheSettingsAndEachShotIsChecked) {
+  ZeissWire wire;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_EQ(wire.Received(), QByteArray(kCoarse) + kCoarse + "$DPOSLT0 074\r\n$SDDUM 193\r\n$SDAUD2 231\r\n" +
+                                 "$GBATT0 230\r\n" + kMeasure);
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery:  80 %");
+
+  wire.ClearReceived();
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_EQ(wire.Received(), kAskAngles);
+}
+
+TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {
+  ZeissWire wire;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  for (const char* reply : {"$Hz 245.2810 V1 90.1530 D 123.458 201\r\n", "$Hz 245.2810 V1 90.1530 D 0.005 107\r\n",
+                            "$Hz 245.2810 D 123.457 201\r\n"}) {
+    wire.On(kMeasure, reply);
+    CShotData refused;
+    EXPECT_FALSE(iTakeShot(wire, refused)) << reply;
+    EXPECT_FALSE(IsSet(refused.m_slopeDistance));
+  }
+}
+
+TEST_F(ZeissTest, TheCorrectionsAreKeptAcrossARestart) {
+  ZeissWire wire(CZeiss::kManualStation, {"HColl=0.0010"});
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal + 10 * std::numbers::pi / 648'000, 1e-10);
+}
+
+TEST_F(ZeissTest, TheLevelReadsItsStaff) {
+  ZeissWire wire(CZeiss::kLevel);
+  QString reading(100, ' ');
+  reading.replace(38, 7, "1.23456");
+  reading.replace(53, 6, "25.000");
+  wire.On("FML\r\n", reading.toLatin1() + "\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_verticalDistance, 1.23456, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalDistance, 25, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2 - std::atan(1.23456 / 25), 1e-12);
+
+  QString unknownUnit(130, ' ');
+  unknownUnit.replace(50, 5, "1.234");
+  unknownUnit.replace(74, 5, "25.00");
+  wire.On("FML\r\n", unknownUnit.toLatin1() + "\r\n");
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::ReportedByInstrument);
+
+  wire.On("FML\r\n", "E323\r\n");
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastErrorString(wire), "The staff is too dark. Light it evenly and measure again.");
+}
+
+TEST_F(ZeissTest, TheRadioPasswordStaysOutOfTheLog) {
+  ZeissWire wire(CZeiss::kRobotic, {"RadioBrandZeiss=1", "ChannelNumber=9"});
+  wire.On("+++\r", "\r");
+  wire.On("ATS100\r", "1 0.6\r");
+  for (const char* command : {"PASS=WEKS\r", "ATS102=23\r", "ATS119=9\r", "AT$$W\r", "ATZ\r"}) wire.On(command, "OK\r");
+  wire.On("ATS217=1\r", "\r");
+  wire.On("ATD1\r", "\r");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  iStartCommLogging(wire);
+  CZeiss& driver = wire.Driver();
+  {
+    const CInstrumentLock lock(driver);
+    EXPECT_EQ(driver.ConfigureRadio(driver.Settings()), CZeiss::RadioSetup::Configured);
+  }
+  iEndCommLogging(wire);
+  EXPECT_TRUE(wire.Received().contains("PASS=WEKS\r"));
+  const QByteArray log = test::ReadFile("Logs/HVN-log.txt");
+  EXPECT_TRUE(log.contains("PASS=****"));
+  EXPECT_FALSE(log.contains("WEKS"));
+
+  wire.On("ATS100\r", "2 0.6\r");
+  const CInstrumentLock lock(driver);
+  EXPECT_EQ(driver.ConfigureRadio(driver.Settings()), CZeiss::RadioSetup::ChannelNotAllowed);
+}
+
+TEST_F(ZeissTest, AProfileOfVersionOneHasASpareWord) {
+  ZeissWire wire(CZeiss::kRobotic);
+  ByteWriter older;
+  for (const int value : {1, 2, 0, 2, 1, 1, 77, 300, 0, 1, 1}) older.Write<std::int32_t>(value);
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("v1.ins", older.Bytes()), 0));
+  const ZeissSettings settings = wire.Driver().Settings();
+  EXPECT_EQ(settings.m_edmMode, 2);
+  EXPECT_EQ(settings.m_trackMode, 2);
+  EXPECT_TRUE(settings.m_motorTurning);
+  EXPECT_EQ(settings.m_channel, 12) << "clamped";
+  EXPECT_EQ(settings.m_radioKind, 1);
+
+  ByteWriter newer;
+  newer.Write<std::int32_t>(3);
+  EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("v3.ins", newer.Bytes()), 0));
+  EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+}
+
+TEST_F(ZeissTest, TheSettingsPagesFollowTheModel) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kFineLock{5030};
+  constexpr ControlId kRemoteControl{5032};
+  constexpr ControlId kSeparateModem{5051};
+  constexpr ControlId kChannel{5034};
+  ZeissWire wire(CZeiss::kRobotic);
+  iEnableRemoteControl(true);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kFineLock));
+    surveyor.Check(kRemoteControl);
+    surveyor.Picture("zeiss_general");
+    surveyor.Choose(kTabs, "Radio");
+    EXPECT_FALSE(surveyor.IsEnabled(kChannel));
+    surveyor.Check(kSeparateModem);
+    EXPECT_TRUE(surveyor.IsEnabled(kChannel));
+    surveyor.Type(kChannel, "13");
+    surveyor.Picture("zeiss_radio");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+}
+
+TEST(ZeissFrames, LinesFramesAndChecks) {
+  EXPECT_EQ(ZeissChecksumLine("$S00"), "$S00 247\r\n");
+  EXPECT_EQ(ZeissChecksumLine("$GTRKSTATUS"), "$GTRKSTATUS 096\r\n");
+
+  const QByteArray frame = ZeissRadioFrame(QByteArray("A\x03\xFF", 3));
+  EXPECT_EQ(frame, QByteArray("\xAA\x44\x11\x00\x4B\x00\x00\xFF\xFC\x00\x00\x00"
+                              "A\xFF\xFC\xFF\x00",
+                              17));
+
+  EXPECT_EQ(CheckZeissReplyChecksum("xx$S00 247\r\n"), true);
+  EXPECT_EQ(CheckZeissReplyChecksum("$S01 247\r\n"), false);
+  EXPECT_EQ(CheckZeissReplyChecksum("$S\n"), false) << "too short to hold the digits";
+  EXPECT_FALSE(CheckZeissReplyChecksum("S00 247\r\n").has_value());
+}
+
+}  // namespace
+}  // namespace instruments
