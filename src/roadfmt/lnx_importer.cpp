@@ -19,6 +19,8 @@ constexpr double kSamePlace = 0.001;  ///< A curve that starts this near the pro
 constexpr double kShortestLength = 0.001;
 constexpr double kNegligibleRun = 0.0005;
 constexpr QLatin1StringView kExitSpiralName{"ExitSprial"};  // As the messages have always named it.
+constexpr QLatin1StringView kHorizontalPrefix{"HorizontalAlignment:"};
+constexpr QLatin1StringView kNoHorizontalAlignment{"No Horizontal line segments in road file"};
 
 struct SpiralName {
   const char* text;
@@ -31,7 +33,7 @@ bool IsNear(double a, double b) {
   return std::abs(a - b) <= kNegligibleRun;
 }
 
-/// Fails with the text, prefixed.
+/// Fails with the text.
 bool Fail(QString& error, const QString& text) {
   error = text;
   return false;
@@ -153,8 +155,11 @@ bool CLnxImporter::Import(const QString& path, std::unique_ptr<CSurveyFileRecord
   if (line.alignment) line.alignment->m_Description = name;
 
   error.clear();
-  if (!ImportHorizontal(root, line, error))
-    return Fail(error, error.isEmpty() ? QStringLiteral("Problem with LNX Horizontal Alignment") : error);
+  if (!ImportHorizontal(root, line, error)) {
+    if (error.isEmpty()) return Fail(error, "Problem with LNX Horizontal Alignment");
+    const bool whole = error.startsWith(kHorizontalPrefix) || error == kNoHorizontalAlignment;
+    return Fail(error, whole ? error : kHorizontalPrefix + error);
+  }
   error.clear();
   if (!ImportVertical(root, line, error))
     return Fail(error,
@@ -167,8 +172,7 @@ bool CLnxImporter::Import(const QString& path, std::unique_ptr<CSurveyFileRecord
 
 bool CLnxImporter::ImportHorizontal(const Element& root, Line& line, QString& error) {
   const Element alignment = root.child("HorizontalAlignment");
-  if (!alignment) return Fail(error, "No Horizontal line segments in road file");
-  const auto prefixed = [&error] { return Fail(error, "HorizontalAlignment:" + error); };
+  if (!alignment) return Fail(error, kNoHorizontalAlignment);
 
   m_spiralKind = StoredSegmentKind::ClothoidSpiral;
   const QString spiralType = QString::fromUtf8(alignment.attribute("spiralType").value());
@@ -181,13 +185,13 @@ bool CLnxImporter::ImportHorizontal(const Element& root, Line& line, QString& er
 
   LnxReport strict = LnxReport::Strict(error);
   double startStation = kUnset;
-  if (!LnxReadNumber(alignment, "StartStation", strict, startStation)) return prefixed();
+  if (!LnxReadNumber(alignment, "StartStation", strict, startStation)) return false;
   if (line.polyline) line.polyline->m_StartStation = startStation;
   if (line.alignment) line.alignment->m_StartStation = startStation;
 
   const Element startElement = LnxFindChild(alignment, "StartPoint", strict);
   CLnxStartPoint start;
-  if (!startElement || !start.Read(startElement, QStringLiteral("StartPoint"), strict)) return prefixed();
+  if (!startElement || !start.Read(startElement, QStringLiteral("StartPoint"), strict)) return false;
   const bool fromPoint = start.m_keyin == LnxKeyinCode::ExistingPoint;
   if (line.polyline && !fromPoint) return Fail(error, "HorizontalAlignment:Wrong start point method for polyline");
   if (fromPoint) {
@@ -215,7 +219,7 @@ bool CLnxImporter::ImportHorizontal(const Element& root, Line& line, QString& er
     const std::string_view name = element.name();
     if (name == "Straight") {
       CLnxStraight straight;
-      if (!straight.Read(element, QStringLiteral("Straight"), strict)) return prefixed();
+      if (!straight.Read(element, QStringLiteral("Straight"), strict)) return false;
       if (line.polyline) {
         if (straight.m_keyin != LnxKeyinCode::ExistingPoint) return Fail(error, "Straight:Incorrect method");
         const auto point = endPoint("Straight", straight.m_endPointName);
@@ -235,7 +239,7 @@ bool CLnxImporter::ImportHorizontal(const Element& root, Line& line, QString& er
       }
     } else if (name == "Arc") {
       CLnxArc arc;
-      if (!arc.Read(element, QStringLiteral("Arc"), strict)) return prefixed();
+      if (!arc.Read(element, QStringLiteral("Arc"), strict)) return false;
       // The centre lies a radius off the start, square to the start tangent on the side the arc turns to.
       const double toCentre = mod2PI(Direction(arc.m_startAzimuth) + (arc.m_turnsLeft ? kHalfPi : -kHalfPi));
       const double centreEast = arc.m_startEast + arc.m_radius * std::cos(toCentre);
@@ -270,7 +274,7 @@ bool CLnxImporter::ImportHorizontal(const Element& root, Line& line, QString& er
       const QString spiralName = entry ? QStringLiteral("EntrySpiral") : QString(kExitSpiralName);
       if (line.polyline) return Fail(error, "Spirals in polylines not supported");
       CLnxSpiral spiral;
-      if (!spiral.Read(element, spiralName, strict)) return prefixed();
+      if (!spiral.Read(element, spiralName, strict)) return false;
       if (spiral.m_keyin != LnxKeyinCode::RadiusAndLength) return Fail(error, spiralName + ":Incorrect method");
       CSurveyFileAlignmentSegment segment;
       segment.m_Flags.SetKind(m_spiralKind);

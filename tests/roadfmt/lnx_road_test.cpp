@@ -499,11 +499,12 @@ TEST_F(LnxImport, LinksPolylinesToThePointsOfTheJob) {
     const char* error;
   };
   const Refused cases[] = {
-      {Line("Polyline", start, Arc("ExistingPoint", "Left", 0, "Nowhere")), "Arc:End point Nowhere does not exist"},
+      {Line("Polyline", start, Arc("ExistingPoint", "Left", 0, "Nowhere")),
+       "HorizontalAlignment:Arc:End point Nowhere does not exist"},
       {Line("Polyline", "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>", {}),
        "HorizontalAlignment:Wrong start point method for polyline"},
-      {Line("Alignment", start, Arc("RadiusAndEndStation", "Left", 0)), "Arc:Incorrect method"},
-      {Line("Polyline", start, "<EntrySpiral/>"), "Spirals in polylines not supported"},
+      {Line("Alignment", start, Arc("RadiusAndEndStation", "Left", 0)), "HorizontalAlignment:Arc:Incorrect method"},
+      {Line("Polyline", start, "<EntrySpiral/>"), "HorizontalAlignment:Spirals in polylines not supported"},
       {Line("Alignment", start, "<Arc><KeyinMethod>RadiusAndLength</KeyinMethod></Arc>"),
        "HorizontalAlignment:Arc:Error finding StartStation element"},
       {Line("Survey", start, {}), "Invalid LNX type"},

@@ -121,15 +121,16 @@ bool CSurveyFileWriter::ReadCoordinateSystem(const Element& environment) {
   if (projection.m_zoneGroupName.compare(kDefaultGroundGroup, Qt::CaseInsensitive) != 0)
     projection.m_horizontalProjectionMode = HorizontalProjectionMode::MapProjection;
 
-  struct Part {
+  struct Section {
     const char* name;
     bool (CSurveyFileWriter::*read)(const Element&, Projection&);
   };
-  for (const Part& part :
-       {Part{"Ellipsoid", &CSurveyFileWriter::ReadEllipsoid}, Part{"Projection", &CSurveyFileWriter::ReadProjection},
-        Part{"LocalSite", &CSurveyFileWriter::ReadLocalSite}, Part{"Datum", &CSurveyFileWriter::ReadDatum},
-        Part{"HorizontalAdjustment", &CSurveyFileWriter::ReadHorizontalAdjustment},
-        Part{"VerticalAdjustment", &CSurveyFileWriter::ReadVerticalAdjustment}}) {
+  for (const Section& part :
+       {Section{"Ellipsoid", &CSurveyFileWriter::ReadEllipsoid},
+        Section{"Projection", &CSurveyFileWriter::ReadProjection},
+        Section{"LocalSite", &CSurveyFileWriter::ReadLocalSite}, Section{"Datum", &CSurveyFileWriter::ReadDatum},
+        Section{"HorizontalAdjustment", &CSurveyFileWriter::ReadHorizontalAdjustment},
+        Section{"VerticalAdjustment", &CSurveyFileWriter::ReadVerticalAdjustment}}) {
     const Element element = system.child(part.name);
     if (!element) return Fail(QString("No %1 element in QWF file CoordinateSystem!").arg(part.name));
     if (!(this->*part.read)(element, projection)) return false;

@@ -101,8 +101,8 @@ TEST(QwfRoadFiles, ARoadFileThatFailsToImportNamesItself) {
   test::WriteFile("in/broken.lnx", unknownPoint);
   const Result result = ConvertWith("<File>broken.lnx</File>");
   EXPECT_FALSE(result.converted);
-  EXPECT_EQ(result.messages, (QStringList{"Straight:End point 99 does not exist", "Failed to read file broken.lnx",
-                                          "Error reading JobLineFiles!"}));
+  EXPECT_EQ(result.messages, (QStringList{"HorizontalAlignment:Straight:End point 99 does not exist",
+                                          "Failed to read file broken.lnx", "Error reading JobLineFiles!"}));
 }
 
 }  // namespace
