@@ -422,6 +422,13 @@ TEST(QwfReader, RefusesWhatItDoesNotConvert) {
   EXPECT_TRUE(noParent.messages[0].startsWith("Conversion error:  Unable to create path "));
   EXPECT_TRUE(noParent.messages[0].endsWith("missing/deeper/!"));
 
+  const QString old = test::WriteFile("in/old.survey", {});
+  CSurveyFile oldJob;
+  ASSERT_TRUE(oldJob.Create(old, 600));
+  ASSERT_TRUE(oldJob.Close());
+  EXPECT_EQ(Convert(old, GetFolder(old) + "old.qwf").messages,
+            QStringList{"Conversion Error:  Invalid file old.survey. This converter does not convert this file type!"});
+
   wchar_t** written = reinterpret_cast<wchar_t**>(1);
   EXPECT_FALSE(cvqwfConvertFiles(L"missing.survey", L"out.qwf", &written, nullptr, nullptr));
   EXPECT_EQ(written, nullptr);
