@@ -2,6 +2,7 @@
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/map/ui/map_commands.h"
+#include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
 
@@ -36,7 +37,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   // TODO(roads): RegisterRoadCommands.
 
-  // TODO(robotic): RegisterRoboticCommands.
+  RegisterRoboticCommands(commands);
 
   RegisterRoutineCommands(commands);
 

@@ -6,6 +6,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/robotic/smart_target_store.h"
+#include "corvane/robotic/ui/smart_target_manager.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -167,7 +168,9 @@ void CCompoundSmartTargetsCtrl::PickTarget(int index) {
 }
 
 void CCompoundSmartTargetsCtrl::OnManageTargets() {
-  // TODO(robotic): CSmartTargetManagerDialog, with the backsight flag of this row.
+  CSmartTargetManagerDialog manager;
+  manager.m_bBacksightControl = m_bBacksightControl;
+  manager.DoModal();
   LoadControls();
 }
 

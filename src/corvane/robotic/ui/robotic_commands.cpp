@@ -1,0 +1,17 @@
+#include "corvane/robotic/ui/robotic_commands.h"
+
+#include "corvane/frame/command_table.h"
+#include "corvane/robotic/ui/smart_target_manager.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTargets{33152};
+
+}  // namespace
+
+void RegisterRoboticCommands(CommandTable& commands) {
+  commands.AddReplacingScreen<CSmartTargetManagerDialog>(kTargets);
+}
+
+}  // namespace corvane

@@ -1,0 +1,252 @@
+#include "corvane/robotic/ui/smart_target_dialog.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/robotic/smart_target_store.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20710};
+constexpr ControlId kVerticalOffset{669};
+constexpr ControlId kIdAlways{1144};
+constexpr ControlId kIdOnce{1156};
+constexpr ControlId kName{2955};
+constexpr ControlId kHeight{2956};
+constexpr ControlId kPrismConstant{2957};
+constexpr ControlId kType{2961};
+constexpr ControlId kUseTargetId{2962};
+constexpr ControlId kTargetId{2963};
+constexpr ControlId kPrismKind{2964};
+constexpr ControlId kUseVerticalOffset{2976};
+constexpr ControlId kRemoteTarget{2995};
+constexpr ControlId kPrismKindLabel{3237};
+constexpr ControlId kPrismKindPicture{3238};
+
+constexpr TextId kNewTargetName{5555};
+constexpr TextId kBadName{7237};
+constexpr TextId kNameTaken{3736};
+constexpr TextId kNoTargetId{5407};
+constexpr TextId kRefusedById{5327};
+constexpr TextId kRefused{3133};
+constexpr TextId kIdForRemoteTarget{5554};
+constexpr TextId kIdFor360Prism{5225};
+constexpr TextId kIdForTrackingPrism{5517};
+constexpr TextId kCustomKind{4735};
+constexpr TextId k360Kind{4733};
+constexpr TextId kTrackingKind{4734};
+
+constexpr int kNameLength = 32;
+constexpr double kLargestHeight = 99;
+constexpr double kLargestConstant = 1000;
+constexpr int kTargetIdCount = 9;
+constexpr int kNewTargetId = 4;
+/// The constants of the prism kinds that correct their own geometry, in millimetres.
+constexpr double k360Constant = 2;
+constexpr double kTrackingConstant = 10;
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+CSmartTargetStore& Store() {
+  return GetJobDocument()->GetCurrentSetup().GetTargetStore();
+}
+
+bool IsValidTargetName(const QString& name) {
+  return !name.contains(u'[') && !name.contains(u']') && !name.contains(u'\r') && !name.contains(u'\n');
+}
+
+}  // namespace
+
+CSmartTargetDialog::CSmartTargetDialog(CSmartTarget* target)
+    : CDialogCE(kLayout),
+      m_target(target),
+      m_values(target ? *target : CSmartTarget(LoadResourceString(kNewTargetName), TargetTypes::Prism)) {
+  ShowOkCancelButtons();
+  if (!target) m_values.m_nTargetId = kNewTargetId;
+  OnSelect(kType, [this] { OnTypeChanged(); });
+  OnSelect(kPrismKind, [this] { OnPrismKindChanged(); });
+  OnClick(kUseTargetId, [this] {
+    UpdateDataWithMode(false);
+    ArrangeControls();
+  });
+  OnClick(kUseVerticalOffset, [this] {
+    if (!UpdateData()) return;
+    EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);
+  });
+  // TODO(robotic): the slant-height command 778 of menu button 473, as in the target row.
+}
+
+void CSmartTargetDialog::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, kName, m_values.m_strName);
+  if (dx.IsSaving()) {
+    DDV_MaxChars(dx, m_values.m_strName, kNameLength);
+    if (!IsValidTargetName(m_values.m_strName)) {
+      PlayFeedbackSound(FeedbackSound::Error);
+      FailDataExchange(dx, kBadName);
+    }
+  }
+  DDX_Distance(dx, kHeight, m_values.m_dHeight);
+  if (dx.IsSaving()) DDV_MinMaxValue(dx, m_values.m_dHeight, -kLargestHeight, kLargestHeight);
+  DDX_Check(dx, kUseVerticalOffset, m_values.m_bUseVerticalOffset);
+  if (m_values.m_bUseVerticalOffset || dx.IsLoading()) {
+    DDX_SignedDistance(dx, kVerticalOffset, m_values.m_dVerticalOffset);
+    if (dx.IsSaving()) DDV_MinMaxValue(dx, m_values.m_dVerticalOffset, -kLargestHeight, kLargestHeight);
+  }
+  DDX_Millimetres(dx, kPrismConstant, m_values.m_dPrismConstant);
+  if (dx.IsSaving()) DDV_MinMaxValue(dx, m_values.m_dPrismConstant, -kLargestConstant, kLargestConstant);
+  DDX_Choice(dx, kType, m_values.m_nType);
+  DDX_Choice(dx, kPrismKind, m_values.m_nPrismType);
+  DDX_Check(dx, kUseTargetId, m_values.m_bUseTargetId);
+  if (m_values.m_bUseTargetId || dx.IsLoading()) DDX_ComboIndex(dx, kTargetId, m_values.m_nTargetId);
+  DDX_Check(dx, kRemoteTarget, m_values.m_bRemoteTarget);
+  int always = m_values.m_bAlwaysUseId ? 1 : 0;
+  DDX_Radio(dx, kIdOnce, always);
+  m_values.m_bAlwaysUseId = always == 1;
+}
+
+void CSmartTargetDialog::OnInitDialog() {
+  if (m_target && m_target->m_bReadOnly) {
+    EndDialog(DialogResult::Cancel);
+    return;
+  }
+  auto& kinds = Item<CCustomComboBox>(kPrismKind);
+  kinds.AddStringWithData(kCustomKind, static_cast<int>(PrismTypes::Custom));
+  kinds.AddStringWithData(FormatResourceStringValue(k360Kind, QStringLiteral("°")),
+                          static_cast<int>(PrismTypes::Prism360));
+  if (Can(InstCaps::SecondPrismKind))
+    kinds.AddStringWithData(kTrackingKind, static_cast<int>(PrismTypes::Tracking));
+  else if (m_values.m_nPrismType == PrismTypes::Tracking)
+    m_values.m_nPrismType = PrismTypes::Custom;
+  auto& ids = Item<CCustomComboBox>(kTargetId);
+  for (int id = 0; id < kTargetIdCount; ++id) ids.AddString(Format("%i", id));
+  CDialogCE::OnInitDialog();
+  EnableDlgItem(kType, !m_target);
+  if (Can(InstCaps::RemoteTarget)) SetDlgItemText(kUseTargetId, kIdForRemoteTarget);
+  // TODO(routines): keep the name of an existing target while a repetition or radial-sideshot run holds it.
+  ArrangeControls();
+  LoadControls();
+  EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);
+}
+
+void CSmartTargetDialog::ArrangeControls() {
+  const bool isPrism = m_values.m_nType == TargetTypes::Prism;
+  const bool kinds = isPrism && Can(InstCaps::PrismKinds);
+  const bool ids = isPrism && Can(InstCaps::TargetIds);
+  const PrismTypes kind = kinds ? m_values.m_nPrismType : PrismTypes::Custom;
+  ShowDlgItems({kPrismKind, kPrismKindLabel}, kinds);
+  ShowDlgItem(kPrismKindPicture, kinds && kind != PrismTypes::Custom);
+  ShowDlgItem(kRemoteTarget, isPrism && Can(InstCaps::RemoteTarget));
+  ShowDlgItems({kUseTargetId, kTargetId}, ids && (!kinds || kind != PrismTypes::Custom));
+  const bool radios = kinds && kind == PrismTypes::Prism360 && Can(InstCaps::SplitVision);
+  ShowDlgItems({kIdOnce, kIdAlways}, radios);
+  EnableDlgItems({kIdOnce, kIdAlways}, radios && m_values.m_bUseTargetId && !Can(InstCaps::KeyedIn));
+  EnableDlgItem(kTargetId, m_values.m_bUseTargetId);
+  EnableDlgItem(kPrismConstant, kind == PrismTypes::Custom);
+  if (!Can(InstCaps::RemoteTarget) && ids && kind == PrismTypes::Prism360) SetDlgItemText(kUseTargetId, kIdFor360Prism);
+  if (!Can(InstCaps::RemoteTarget) && ids && kind == PrismTypes::Tracking)
+    SetDlgItemText(kUseTargetId, kIdForTrackingPrism);
+}
+
+void CSmartTargetDialog::OnTypeChanged() {
+  UpdateDataWithMode(false);
+  EnableDlgItem(kRemoteTarget, m_values.m_nType == TargetTypes::Prism);
+  if (!CheckTargetTypeSupported(m_values.m_nType)) {
+    m_values.m_nType = TargetTypes::Prism;
+    LoadControls();
+  }
+  ArrangeControls();
+}
+
+void CSmartTargetDialog::OnPrismKindChanged() {
+  if (!Can(InstCaps::PrismKinds)) return;
+  UpdateDataWithMode(false);
+  switch (m_values.m_nPrismType) {
+    case PrismTypes::Custom:
+      m_values.m_dPrismConstant = 0;
+      break;
+    case PrismTypes::Prism360:
+      m_values.m_dPrismConstant = k360Constant;
+      break;
+    case PrismTypes::Tracking:
+      m_values.m_dPrismConstant = kTrackingConstant;
+      break;
+  }
+  LoadControls();
+  ArrangeControls();
+}
+
+bool CSmartTargetDialog::RefuseTakenName() {
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxByIdType(kNameTaken, MessageStyle::Error);
+  FocusDlgItem(kName);
+  return false;
+}
+
+bool CSmartTargetDialog::StoreEditedTarget() {
+  CSmartTargetStore& store = Store();
+  const QString oldName = m_target->m_strName;
+  const bool renamed = oldName != m_values.m_strName;
+  // The lookup ignores case, so a target cannot be renamed to another spelling of its own name either.
+  if (renamed && store.NameExists(m_values.m_strName)) return RefuseTakenName();
+
+  CSmartTarget edited = m_values;
+  edited.m_bApplyPending = true;
+  edited.m_bReadOnly = false;
+  edited.m_recordId = {};
+  if (m_target == store.GetCurrent()) {
+    if (!m_target->IsSecondKeyTarget()) store.SetLastUsedName(m_target->m_nType, oldName);
+    const bool restrictedId = edited.m_nTargetId != 0 && edited.m_nTargetId % 2 != 0;
+    if (Can(InstCaps::RemoteTarget) && Can(InstCaps::TargetIds) && edited.m_bUseTargetId &&
+        (restrictedId || edited.m_nTargetId > 6)) {
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxById(kRefusedById);
+      return false;
+    }
+    const CSmartTarget kept = *m_target;
+    *m_target = edited;
+    if (!store.SelectTarget(m_target, true)) {
+      *m_target = kept;
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxById(kRefused);
+      return false;
+    }
+  } else {
+    *m_target = edited;
+  }
+  if (renamed) [[maybe_unused]]
+    const bool deleted = CSmartTargetStore::DeleteTargetSection(oldName);
+  return true;
+}
+
+void CSmartTargetDialog::OnOK() {
+  if (!UpdateData()) return;
+  if (m_values.m_bUseTargetId && m_values.m_nTargetId < 0) {
+    MessageBoxById(kNoTargetId);
+    return;
+  }
+  if (m_values.m_nType != TargetTypes::Prism) m_values.m_nPrismType = PrismTypes::Custom;
+  if (!m_target) {
+    if (Store().NameExists(m_values.m_strName)) {
+      [[maybe_unused]] const bool refused = RefuseTakenName();
+      return;
+    }
+    CSmartTarget added = m_values;
+    added.m_bReadOnly = false;
+    Store().AddTarget(std::move(added));
+  } else if (!StoreEditedTarget()) {
+    return;
+  }
+  EndDialog(DialogResult::Ok);
+}
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "corvane/robotic/smart_target.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// Creates a target, or edits one: name, height, vertical offset, prism constant, type, prism kind and the robotic
+/// options, as far as the active instrument offers them. A current target that is edited is sent to the instrument at
+/// once. Ends with Ok when the targets changed.
+class CSmartTargetDialog : public CDialogCE {
+ public:
+  /// Null for a new target.
+  explicit CSmartTargetDialog(CSmartTarget* target);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  void ArrangeControls();
+  void OnTypeChanged();
+  void OnPrismKindChanged();
+  [[nodiscard]] bool RefuseTakenName();
+  [[nodiscard]] bool StoreEditedTarget();
+
+  CSmartTarget* m_target;
+  CSmartTarget m_values;
+};
+
+}  // namespace corvane

@@ -1,0 +1,190 @@
+#include "corvane/robotic/ui/smart_target_manager.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
+#include "corvane/robotic/smart_target_store.h"
+#include "corvane/robotic/ui/smart_target_dialog.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/text/format.h"
+#include "platform/ui/keys.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20712};
+constexpr ControlId kTargets{1127};
+constexpr ControlId kEdit{2954};
+constexpr ControlId kUse{2955};
+constexpr ControlId kNew{2956};
+constexpr ControlId kDelete{2957};
+constexpr ControlId kSort{2958};
+
+constexpr TextId kNameHeading{1445};
+constexpr TextId kTypeHeading{4648};
+constexpr TextId kHeightHeading{5171};
+constexpr TextId kOffsetHeading{5556};
+constexpr TextId kConstantHeading{5294};
+constexpr TextId kIdHeading{5436};
+constexpr TextId kBacksightTargetNotEditable{7175};
+constexpr TextId kBacksightTargetNotRemovable{7176};
+constexpr TextId kDeleteTarget{5408};
+
+constexpr IconId kUnusedIcon{15079};
+constexpr IconId kCurrentIcon{1789};
+constexpr IconId kUsedIcon{212};
+constexpr int kConstantDecimals = 1;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+CSmartTargetStore& Store() {
+  return Setup().GetTargetStore();
+}
+
+QString NoValue() {
+  return QStringLiteral("---");
+}
+
+}  // namespace
+
+CSmartTargetManagerDialog::CSmartTargetManagerDialog() : CDialogCE(kLayout) {
+  ShowCloseButton();
+  OnClick(kNew, [this] { OnNew(); });
+  OnClick(kEdit, [this] { OnEdit(); });
+  OnClick(kUse, [this] { OnUse(); });
+  OnClick(kSort, [this] { OnSort(); });
+  OnClick(kDelete, [this] { OnDelete(); });
+  OnNotify(kTargets, Notification::DoubleClick, [this] { OnEdit(); });
+}
+
+CSmartTargetManagerDialog::~CSmartTargetManagerDialog() {
+  if (CCorvaneDoc* document = GetJobDocument()) [[maybe_unused]]
+    const bool saved = document->GetCurrentSetup().GetTargetStore().Save();
+}
+
+void CSmartTargetManagerDialog::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kTargets, m_list);
+}
+
+void CSmartTargetManagerDialog::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  // A measurement holds its target.
+  if (Setup().m_targetsLocked) {
+    EndDialog(DialogResult::Ok);
+    return;
+  }
+  // A target that is not current shows no picture, so that the current one stands out.
+  for (const IconId icon : {kUnusedIcon, kCurrentIcon, kUsedIcon}) m_list.AddIcon(icon);
+  FillList();
+}
+
+bool CSmartTargetManagerDialog::PreTranslateMessage(const KeyEvent& key) {
+  // Enter neither edits nor closes: the list is for looking at.
+  if (key.down && key.key == VirtualKey::Enter) return true;
+  return CDialogCE::PreTranslateMessage(key);
+}
+
+bool CSmartTargetManagerDialog::IsBacksightTargetInForce(const CSmartTarget& target) const {
+  const CurrentSetup& setup = Setup();
+  return setup.HasBacksightTarget() && setup.GetBacksightTarget()->m_strName == target.m_strName;
+}
+
+void CSmartTargetManagerDialog::FillList() {
+  CSmartTargetStore& store = Store();
+  const bool withIds = iGetCaps(iGetInstrument(), InstCaps::TargetIds) != 0;
+  m_list.DeleteAllItems();
+  m_list.DeleteAllColumns();
+  for (const TextId heading : {kNameHeading, kTypeHeading, kHeightHeading, kOffsetHeading, kConstantHeading})
+    m_list.AddColumn(LoadResourceString(heading));
+  if (withIds) m_list.AddColumn(LoadResourceString(kIdHeading));
+
+  int currentRow = -1;
+  for (const CSmartTarget* target : store.Targets()) {
+    if (target->IsSecondKeyTarget()) continue;
+    QStringList cells{target->m_strName, GetTargetTypeText(target->m_nType),
+                      FormatDistance(target->m_dHeight, kWithUnit),
+                      target->m_bUseVerticalOffset ? FormatDistance(target->m_dVerticalOffset, kWithUnit) : NoValue(),
+                      FormatNumber(target->m_dPrismConstant, kConstantDecimals)};
+    if (withIds) cells << (target->UsesTargetId() ? Format("%i", target->GetTargetId()) : NoValue());
+    const bool isCurrent = target == store.GetCurrent();
+    const int row = m_list.AddRow(cells, {}, isCurrent ? 1 : -1);
+    if (isCurrent) currentRow = row;
+  }
+  if (currentRow < 0 && !store.SelectTarget(nullptr, true)) [[maybe_unused]]
+    const bool selected = store.SelectTargetOfType(TargetTypes::Prism);
+  if (currentRow >= 0) {
+    m_list.SelectItem(currentRow);
+    m_list.EnsureVisible(currentRow);
+  }
+  m_list.AutoSizeColumns();
+}
+
+CSmartTarget* CSmartTargetManagerDialog::SelectedTarget() const {
+  const int row = m_list.GetSelectedItem();
+  if (row < 0) return Store().GetCurrent();
+  return Store().FindByName(m_list.GetItemText(row, 0));
+}
+
+void CSmartTargetManagerDialog::OnNew() {
+  CSmartTargetDialog dialog(nullptr);
+  if (dialog.DoModal() == DialogResult::Ok) FillList();
+}
+
+void CSmartTargetManagerDialog::OnEdit() {
+  CSmartTarget* target = SelectedTarget();
+  if (!target) return;
+  if (!m_bBacksightControl && IsBacksightTargetInForce(*target)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kBacksightTargetNotEditable, MessageStyle::Warning);
+    return;
+  }
+  CSmartTargetDialog dialog(target);
+  if (dialog.DoModal() == DialogResult::Ok) FillList();
+}
+
+void CSmartTargetManagerDialog::OnUse() {
+  const CSmartTarget* target = SelectedTarget();
+  if (target) [[maybe_unused]]
+    const bool selected = Store().SelectTargetByName(target->m_strName, false);
+  FillList();
+}
+
+void CSmartTargetManagerDialog::OnSort() {
+  Store().SortByName();
+  FillList();
+}
+
+void CSmartTargetManagerDialog::OnDelete() {
+  CSmartTargetStore& store = Store();
+  const int row = m_list.GetSelectedItem();
+  if (row < 0) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return;
+  }
+  const QString name = m_list.GetItemText(row, 0);
+  if (MessageBoxTextType(FormatResourceStringValue(kDeleteTarget, name), MessageStyle::YesNo) != DialogResult::Yes)
+    return;
+  CSmartTarget* target = store.FindByName(name);
+  if (!target) return;
+  if (IsBacksightTargetInForce(*target)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kBacksightTargetNotRemovable, MessageStyle::Warning);
+    return;
+  }
+  const TargetTypes type = target->m_nType;
+  const bool wasCurrent = target == store.GetCurrent();
+  if (store.RemoveTarget(*target)) {
+    if (wasCurrent) [[maybe_unused]]
+      const bool selected = store.SelectTargetOfType(type);
+    if (store.GetLastUsedName(type).compare(name, Qt::CaseInsensitive) == 0) store.SetLastUsedName(type, {});
+  }
+  FillList();
+}
+
+}  // namespace corvane

@@ -1,0 +1,92 @@
+#include "corvane/robotic/ui/smart_target_manager.h"
+
+#include "corvane/setup/current_setup.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTargets{1127};
+constexpr ControlId kEdit{2954};
+constexpr ControlId kUse{2955};
+constexpr ControlId kNew{2956};
+constexpr ControlId kDelete{2957};
+constexpr ControlId kName{2955};
+constexpr ControlId kHeight{2956};
+constexpr ControlId kConstant{2957};
+constexpr DialogId kTargetDialog{20710};
+constexpr TextId kNameTaken{3736};
+
+class TargetManager : public testing::Test {
+ protected:
+  TargetManager() { job.InitCurrentSetup(); }
+
+  CSmartTargetStore& Store() { return job.GetCurrentSetup().GetTargetStore(); }
+
+  int RowOf(const QString& name) {
+    int row = 0;
+    for (const CSmartTarget* target : Store().Targets()) {
+      if (target->m_strName == name) return row;
+      if (!target->IsSecondKeyTarget()) ++row;
+    }
+    return -1;
+  }
+
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  JobBuilder job;
+};
+
+TEST_F(TargetManager, ANewTargetIsAddedUsedAndDeletedAgain) {
+  CSmartTargetManagerDialog manager;
+  surveyor.Run(manager, [&] {
+    surveyor.Expect(kTargetDialog, [&] {
+      surveyor.Type(kName, (*Store().Targets().begin())->m_strName.toUpper());
+      surveyor.ExpectMessage(kNameTaken);
+      surveyor.Ok();
+      surveyor.Type(kName, "Mini");
+      surveyor.Type(kHeight, "1.8");
+      surveyor.Type(kConstant, "-17.5");
+      surveyor.Picture("target-dialog");
+      surveyor.Ok();
+    });
+    surveyor.Click(kNew);
+    surveyor.Choose(kTargets, RowOf("Mini"));
+    surveyor.Click(kUse);
+    surveyor.Picture("target-manager");
+    EXPECT_EQ(Store().GetCurrent()->m_strName, "Mini");
+    EXPECT_NEAR(Store().GetCurrent()->m_dPrismConstant, -17.5, 1e-9);
+
+    surveyor.Choose(kTargets, RowOf("Mini"));
+    surveyor.ExpectMessage("Delete the target Mini?", DialogResult::Yes);
+    surveyor.Click(kDelete);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Store().FindByName("Mini"), nullptr);
+  ASSERT_NE(Store().GetCurrent(), nullptr);
+  EXPECT_EQ(Store().GetCurrent()->m_nType, TargetTypes::Prism);
+}
+
+TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
+  Store().AddTarget({"Tripod", TargetTypes::Prism});
+  job.GetCurrentSetup().SetBacksightTarget("Tripod");
+  for (const bool fromBacksight : {false, true}) {
+    CSmartTargetManagerDialog manager;
+    manager.m_bBacksightControl = fromBacksight;
+    surveyor.Run(manager, [&] {
+      surveyor.Choose(kTargets, RowOf("Tripod"));
+      if (fromBacksight) {
+        surveyor.Expect(kTargetDialog, [&] { surveyor.Cancel(); });
+      } else {
+        surveyor.ExpectMessage(TextId{7175});
+      }
+      surveyor.Click(kEdit);
+      surveyor.Cancel();
+    });
+  }
+}
+
+}  // namespace
+}  // namespace corvane
