@@ -181,6 +181,17 @@ TEST_F(LeicaTest, ASilentInstrumentFailsTheShot) {
   EXPECT_FALSE(IsSet(shot.m_horizontalAngle));
 }
 
+TEST_F(LeicaTest, APulledCableFailsTheNextShot) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  wire.Unplug();
+  CShotData after;
+  EXPECT_FALSE(iTakeShot(wire, after));
+  EXPECT_FALSE(IsSet(after.m_slopeDistance));
+}
+
 TEST_F(LeicaTest, ACancelEndsAShotInMidRead) {
   LeicaWire wire;
   PlayGsi(wire);

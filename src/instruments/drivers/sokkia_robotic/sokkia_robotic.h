@@ -157,7 +157,7 @@ class CSokkiaRobotic : public CInstrument {
   std::atomic<bool> m_streamRunning = false;
   Guarded<LinkHistory> m_linkHistory;
   std::atomic<int> m_checksumErrors = 0;
-  Clock::time_point m_lastChecksumWarning{};
+  std::atomic<Clock::time_point> m_lastChecksumWarning{};
 
   std::jthread m_reader;
   std::atomic<bool> m_readerRunning = false;

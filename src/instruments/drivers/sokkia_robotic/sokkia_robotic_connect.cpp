@@ -146,7 +146,7 @@ void CSokkiaRobotic::ResetLink() {
   m_checksumErrors = 0;
   m_lastValidStatus = Clock::time_point{};
   m_lastLine = Clock::time_point{};
-  m_lastChecksumWarning = {};
+  m_lastChecksumWarning = Clock::time_point{};
   m_stream.Set({});
   m_streamRunning = false;
   {

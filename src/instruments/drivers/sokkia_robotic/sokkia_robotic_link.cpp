@@ -296,7 +296,8 @@ QString CSokkiaRobotic::GetLinkStatus() {
 }
 
 void CSokkiaRobotic::WarnChecksumErrors() {
-  if (m_checksumErrors <= kChecksumErrorsToWarn || Clock::now() - m_lastChecksumWarning <= kChecksumWarningInterval) {
+  if (m_checksumErrors <= kChecksumErrorsToWarn ||
+      Clock::now() - m_lastChecksumWarning.load() <= kChecksumWarningInterval) {
     return;
   }
   MessageBoxByIdType(kDamagedReplies, MessageStyle::Warning);

@@ -135,6 +135,11 @@ bool CSokkiaRobotic::AddSettingsPages(CSettings& screen) {
 bool CSokkiaRobotic::SmartConnect() {
   if (SmartDetect()) return true;
   ApplyConnectionSettings();
+  if (!IsMainThread()) {
+    // No box can be shown here: the worker waits for the connection, or for a cancel.
+    while (IsConnectionThreadRunning() && !IsCancelled()) Clock::Sleep(50ms);
+    return SmartDetect();
+  }
   CCancelDialog progress;
   progress.Create(LoadResourceString(kConnectingTitle), {});
   const auto showStatus = [&] { progress.SetStatusText("\n" + GetConnectionStatus()); };
@@ -146,7 +151,7 @@ bool CSokkiaRobotic::SmartConnect() {
     WarnChecksumErrors();
     Clock::Sleep(50ms);
   }
-  return true;
+  return SmartDetect();
 }
 
 }  // namespace instruments
