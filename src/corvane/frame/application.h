@@ -78,6 +78,8 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   [[nodiscard]] static bool GetShotDataContinuous(CShotData& shot);
   /// Tells the surveyor why the active instrument's last operation failed.
   static void ShowInstrumentError();
+  /// Makes an instrument that can search look for the target, behind a progress window that cancels the search.
+  static void SearchTarget();
   /// Whether the shot has what the operating mode needs, and the surveyor keeps a doubtful reflectorless one.
   [[nodiscard]] static bool CheckShotForMode(CShotData shot);
 

@@ -207,6 +207,23 @@ bool CCorvaneApp::GetShotDataContinuous(CShotData& shot) {
   return true;
 }
 
+void CCorvaneApp::SearchTarget() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iGetCaps(instrument, InstCaps::SearchesAsynchronously)) return;
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Searching, true);
+  if (!iSearch(instrument)) {
+    progress.Close();
+    ShowInstrumentError();
+    return;
+  }
+  while (iWaitingForAsyncOp(instrument)) {
+    if (progress.PumpAndCheckClosed()) return CancelAndWait(instrument);
+    Clock::Sleep(kPollInterval);
+  }
+  // TODO(frame): the turn and measurement that follow a search on instruments that need them.
+}
+
 void CCorvaneApp::ShowInstrumentError() {
   const auto code = static_cast<std::size_t>(iGetLastError(iGetInstrument()));
   if (code == 0) return;

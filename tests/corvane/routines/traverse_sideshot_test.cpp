@@ -130,5 +130,29 @@ TEST_F(TraverseSideshot, TheTraverseStoresTheForesightAndMovesTheSetupOnToIt) {
   EXPECT_THAT(GetCurrentTraverse().Stations()[0].m_measuredPoints, testing::Contains(&job.Point("10")));
 }
 
+TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  StationJob job;
+  job.AddPoint("1", {5000, 5000, 100});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1");
+  instrument.Change([](test::ScriptedState& state) { state.m_target = test::Sighting{1.0, 1.5, 40}; });
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(ControlId{465}));
+    surveyor.Click(ControlId{4140});
+    EXPECT_TRUE(instrument.State().m_locked);
+    surveyor.Click(ControlId{4139});
+    surveyor.Click(ControlId{4133});
+    EXPECT_FALSE(instrument.State().m_locked);
+    surveyor.Picture("traverse_robotic");
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  EXPECT_EQ(instrument.Count("Search"), 1);
+  EXPECT_EQ(instrument.Count("FlipScope"), 1);
+  EXPECT_EQ(instrument.Count("Stop"), 1);
+}
+
 }  // namespace
 }  // namespace corvane

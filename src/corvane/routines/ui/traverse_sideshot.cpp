@@ -48,6 +48,14 @@ constexpr ControlId kClear{393};
 constexpr ControlId kTape{4127};
 constexpr ControlId kObservations{4136};
 constexpr MenuId kMoreMenu{4128};
+constexpr ControlId kSearch{4140};
+constexpr ControlId kStop{4133};
+constexpr ControlId kFlipFace{4139};
+constexpr ControlId kInstrumentMenu{473};
+constexpr ControlId kMenuFlipOrTurn{33455};
+constexpr ControlId kMenuInstrumentSettings{33457};
+constexpr int kStatusEvent = 3;
+constexpr int kStatusChanged = 23;
 constexpr TextId kLoseObservations{7854};
 
 constexpr TextId kTitle{2345};
@@ -98,6 +106,19 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
     if (m_observations.empty()) SetStoreText();
   });
   OnNotify(kObservations, Notification::ItemCheck, &CTraverseSideshot::OnObservationChecked);
+  OnClick(kSearch, guarded(&CTraverseSideshot::OnSearch));
+  OnClick(kStop, guarded(&CTraverseSideshot::OnStop));
+  OnClick(kFlipFace, guarded(&CTraverseSideshot::OnFlipFace));
+  for (const ControlId command : {kMenuFlipOrTurn, kMenuInstrumentSettings}) {
+    OnClick(command, [this](const Command& chosen) {
+      const CLiveUpdatePauseGuard pause(this);
+      OnInstrumentMenuCommand(chosen);
+    });
+  }
+  OnMessage(kMsgPreciseTick, [this] {
+    UpdateInstrumentStatus();
+    return true;
+  });
   // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
 }
 
@@ -118,6 +139,7 @@ void CTraverseSideshot::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
   DDX_Check(dx, kAnglesOnly, m_anglesOnly);
   DDX_Control(dx, kMore, m_moreButton);
+  DDX_Control(dx, kInstrumentMenu, m_instrumentMenuButton);
 }
 
 void CTraverseSideshot::OnInitDialog() {
@@ -131,15 +153,22 @@ void CTraverseSideshot::OnInitDialog() {
   // TODO(robotic): search, stop, change face, remote control, the instrument menu and the status icon.
   // TODO(routines): the face observations and rounds, with their measuring modes and offsets.
   GetMeasureKeyHandler().RegisterDialog(*this, kStore, MeasureKey::First | MeasureKey::SecondTarget);
+  SetUpButtons();
+  UpdateInstrumentStatus();
+  StartUpdates();
 }
 
 void CTraverseSideshot::OnDestroy() {
+  StopUpdates();
   GetMeasureKeyHandler().UnregisterDialog(*this);
   CSolutionInput::OnDestroy();
 }
 
 bool CTraverseSideshot::CanCloseAll(bool opening) {
-  if (opening) return true;
+  if (opening) {
+    StopUpdates();
+    return true;
+  }
   // Whatever covered the page may have stored points.
   const QString next = GetNextFreePointName(m_pointName);
   if (next != m_pointName) {
@@ -148,11 +177,18 @@ bool CTraverseSideshot::CanCloseAll(bool opening) {
   }
   RefreshSetupText();
   ShowTarget();
+  StartUpdates();
   return true;
 }
 
 bool CTraverseSideshot::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<int>() == kTargetChanged) ShowTarget();
+  const int event = code.As<int>();
+  if (event == kTargetChanged) ShowTarget();
+  if (event == kStatusEvent) {
+    m_statusEventPending = true;
+    m_statusEventTime = Clock::now();
+  }
+  if (event == kStatusEvent || event == kStatusChanged) UpdateInstrumentStatus();
   return false;
 }
 

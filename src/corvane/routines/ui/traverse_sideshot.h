@@ -8,6 +8,8 @@
 #include "corvane/routines/ui/solution_input.h"
 #include "corvane/setup/rep_set.h"
 #include "framework/ui/controls/menu_button.h"
+#include "framework/ui/precise_timer.h"
+#include "platform/system/clock.h"
 
 namespace corvane {
 
@@ -39,6 +41,14 @@ class CTraverseSideshot : public CSolutionInput {
   CPointRecord* StoreBuiltPoint(CNewTrssPoint& point);
   void RefreshSetupText();
   [[nodiscard]] bool QueryCancel() override;
+
+  // The controls of a motorised or robotic instrument (traverse_robotic_controls.cpp).
+
+  /// Shows whether the setup has a backsight, and the instrument's link and lock.
+  void UpdateInstrumentStatus();
+  void SetUpButtons();
+  void StartUpdates() override;
+  void StopUpdates() override;
 
   // The face observations that the page keeps between shots (traverse_face_observations.cpp).
 
@@ -72,6 +82,11 @@ class CTraverseSideshot : public CSolutionInput {
   [[nodiscard]] const CRepSet* ChooseDistancePointing(TextId tooMany, TextId none) const;
   void MeasureAngleOffset(bool horizontal);
   void OnTape();
+  void OnSearch();
+  void OnStop();
+  void OnFlipFace();
+  void OnInstrumentMenuCommand(const Command& command);
+  [[nodiscard]] int FindStatusState();
   void OnClear();
   void OnObservationChecked(const Command& command);
   /// Pointings from another setup would be stored under this one; they are dropped, with a word to the surveyor.
@@ -100,6 +115,14 @@ class CTraverseSideshot : public CSolutionInput {
   std::optional<CSmartTarget> m_observationTarget;
   CDbId m_observationSetupId;
   bool m_anglesOnly = false;
+
+  CMenuButton m_instrumentMenuButton;
+  CPreciseTimer m_liveTimer;
+  int m_statusState = 0;
+  std::optional<bool> m_backsightIconShown;
+  Clock::time_point m_statusToggleTime = Clock::now();
+  Clock::time_point m_statusEventTime = Clock::now();
+  bool m_statusEventPending = false;
 };
 
 /// The main frame's command: the screen, unless the survey is with GNSS.

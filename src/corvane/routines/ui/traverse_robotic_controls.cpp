@@ -1,0 +1,192 @@
+// The controls of a motorised or robotic instrument on the traverse screen: search, stop, change face, the instrument
+// menu, and the indicator of the instrument's link and lock.
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/frame/application.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/ui/traverse_sideshot.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "platform/ui/controls.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ControlId kSetupText{465};
+constexpr ControlId kStationSetup{351};
+constexpr ControlId kSearch{4140};
+constexpr ControlId kStop{4133};
+constexpr ControlId kFlipFace{4139};
+constexpr ControlId kStatus{648};
+constexpr ControlId kInstrumentMenu{473};
+constexpr ControlId kMenuFlipOrTurn{33455};
+constexpr ControlId kMenuInstrumentSettings{33457};
+constexpr MenuId kInstrumentMenuId{21468};
+
+constexpr IconId kBacksightKnownIcon{20942};
+constexpr IconId kNoBacksightIcon{21467};
+constexpr TextId kStopping{5276};
+constexpr TextId kCannotFlip{4711};
+constexpr TextId kFlipNeedsLevel{4922};
+
+constexpr auto kLiveInterval = 250ms;
+constexpr auto kBlinkPeriod = 1000ms;
+constexpr auto kEventBlinking = 5000ms;
+constexpr int kWeakSignal = 10;
+constexpr InstError kTooCloseToZenith = InstError::TooCloseToZenith;
+
+/// The seconds between angle updates, by the position of the "Angles Update" choice.
+constexpr std::array kAngleUpdateIntervals{5000ms, 10000ms, 30000ms, 60000ms};
+
+/// The indicator's states, from 1.
+enum class Status {
+  Prism = 1,
+  Locked = 2,
+  Predicting = 3,
+  Reflectorless = 4,
+  NoLink = 5,
+  StrongSignal = 6,
+  GoodSignal = 7,
+  FairSignal = 8,
+  WeakSignal = 9,
+  NoSignal = 10,
+};
+
+IconId StatusIcon(int state) {
+  // 2043 is the settings icon, so the strongest signal has an icon of its own beside it.
+  constexpr std::array kIcons{IconId{20924}, IconId{20927}, IconId{21066}, IconId{20955}, IconId{21466},
+                              IconId{2044},  IconId{2045},  IconId{2047},  IconId{2049},  IconId{2051}};
+  return state >= 1 && state <= static_cast<int>(kIcons.size()) ? kIcons[state - 1] : kIcons.front();
+}
+
+Status SignalStatus(int level) {
+  if (level == CStatusData::kNoLevel || level > 75) return Status::StrongSignal;
+  if (level > 50) return Status::GoodSignal;
+  if (level > 25) return Status::FairSignal;
+  if (level > 5) return Status::WeakSignal;
+  return Status::NoSignal;
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+bool IsMotorised(InstrumentHandle instrument) {
+  return iGetCaps(instrument, InstCaps::RemoteControl) || iGetCaps(instrument, InstCaps::CanTurn) ||
+         iGetCaps(instrument, InstCaps::AutoLock);
+}
+
+}  // namespace
+
+void CTraverseSideshot::SetUpButtons() {
+  const bool motorised = IsMotorised(iGetInstrument());
+  ShowDlgItem(kSetupText, !motorised);
+  // TODO(robotic): the remote control (command 648), with this indicator on its button.
+  ShowDlgItems({kSearch, kStop, kFlipFace, kStatus, kInstrumentMenu}, motorised);
+  m_instrumentMenuButton.LoadMenu(kInstrumentMenuId);
+  Item<StaticIcon>(kStatus).SetIcon(StatusIcon(static_cast<int>(Status::Prism)));
+  m_statusState = static_cast<int>(Status::Prism);
+}
+
+void CTraverseSideshot::StartUpdates() {
+  if (m_liveTimer.IsRunning()) return;
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iGetCaps(instrument, InstCaps::KeyedIn)) {
+    const auto choice = static_cast<std::size_t>(GetSettings().m_simpleShot.anglesUpdate);
+    const bool robotic = iGetCaps(instrument, InstCaps::RemoteControl) != 0;
+    const auto interval = !robotic && choice < kAngleUpdateIntervals.size() ? kAngleUpdateIntervals[choice] : 0ms;
+    iSetQuickUpdateRate(instrument, static_cast<std::uint32_t>(interval.count()));
+  }
+  m_liveTimer.Start(this, kLiveInterval);
+}
+
+void CTraverseSideshot::StopUpdates() {
+  iSetQuickUpdateRate(iGetInstrument(), 0);
+  m_liveTimer.Stop();
+}
+
+int CTraverseSideshot::FindStatusState() {
+  const InstrumentHandle instrument = iGetInstrument();
+  const CStatusData status = iGetStatusMsgData(instrument);
+  if (!iGetCaps(instrument, InstCaps::SmartConnection)) return static_cast<int>(SignalStatus(status.m_signalLevel));
+  if (!iSmartDetect(instrument)) return static_cast<int>(Status::NoLink);
+
+  const Clock::time_point now = Clock::now();
+  const bool eventShown = m_statusEventPending && now - m_statusEventTime < kEventBlinking;
+  if (!eventShown) m_statusEventPending = false;
+  if (status.m_signalLevel < kWeakSignal || eventShown) {
+    if (now - m_statusToggleTime > kBlinkPeriod) {
+      m_statusToggleTime = now;
+      if (m_statusState != static_cast<int>(Status::NoSignal)) return static_cast<int>(Status::NoSignal);
+    } else if (m_statusState == static_cast<int>(Status::NoSignal)) {
+      return m_statusState;
+    }
+  }
+  if (status.m_lockState == LockState::Locked) return static_cast<int>(Status::Locked);
+  if (status.m_lockState == LockState::Predicting) return static_cast<int>(Status::Predicting);
+  return static_cast<int>(Setup().GetCurrentTargetType() == TargetTypes::Reflectorless ? Status::Reflectorless
+                                                                                       : Status::Prism);
+}
+
+void CTraverseSideshot::UpdateInstrumentStatus() {
+  const bool hasBacksight = Setup().IsBacksightKnown();
+  if (m_backsightIconShown != hasBacksight) {
+    m_backsightIconShown = hasBacksight;
+    if (auto* button = dynamic_cast<PushButton*>(GetDlgItem(kStationSetup))) {
+      button->SetIconId(hasBacksight ? kBacksightKnownIcon : kNoBacksightIcon);
+    }
+  }
+  if (!IsMotorised(iGetInstrument())) return;
+  const int state = FindStatusState();
+  if (state == m_statusState) return;
+  m_statusState = state;
+  Item<StaticIcon>(kStatus).SetIcon(StatusIcon(state));
+}
+
+void CTraverseSideshot::OnSearch() {
+  if (Setup().GetCurrentTargetType() != TargetTypes::Prism)
+    std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);
+  CCorvaneApp::SearchTarget();
+}
+
+void CTraverseSideshot::OnStop() {
+  const InstrumentHandle instrument = iGetInstrument();
+  const CWaitDialog wait(kStopping);
+  std::ignore = iStop(instrument);
+  if (iGetCaps(instrument, InstCaps::TrackLight) && !iGetCaps(instrument, InstCaps{36})) {
+    std::ignore = iTrackLight(instrument, false);
+  }
+}
+
+void CTraverseSideshot::OnFlipFace() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iGetCaps(instrument, InstCaps::CanTurn)) MessageBoxById(kCannotFlip);
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+  if (iFlipScope(instrument)) return;
+  progress.Close();
+  PlayFeedbackSound(FeedbackSound::Error);
+  if (iGetLastError(instrument) == kTooCloseToZenith) MessageBoxById(kFlipNeedsLevel);
+}
+
+void CTraverseSideshot::OnInstrumentMenuCommand(const Command& command) {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (command.id == kMenuFlipOrTurn) {
+    // TODO(robotic): without a remote link, the turn dialog of the remote control from the last shot.
+    OnFlipFace();
+  } else if (command.id == kMenuInstrumentSettings) {
+    const CWaitCursor wait;
+    if (!iGetCaps(instrument, InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);
+    if (iShowUserSettings(instrument, true, true)) LoadControls();
+  }
+  // TODO(gnss): the GNSS assist settings (33456) and the turn to the GNSS position (33458).
+}
+
+}  // namespace corvane
