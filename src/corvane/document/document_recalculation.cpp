@@ -88,6 +88,7 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
     m_pCurrentSetup->SetCalibrationPair(grid->m_pointName, pair->GetId());
     m_pCurrentSetup->SetCalibrationPair(gnss->m_pointName, pair->GetId());
   }
+  if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record)) LoadPictureRecord(*file);
   // TODO(lines): rebuild a polyline or an alignment.
   // TODO(map): load a base map.
   // TODO(surfaces): load a surface.

@@ -415,6 +415,15 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool SetDefaultLayer(const CDbId& id);
   bool PurgeLayerRecord(const CLayerRecord* layer);
 
+  // Pictures (document_pictures.cpp).
+
+  [[nodiscard]] CSurveyFileRecordExternalFile* FindPictureFileRecord(const QString& pointName,
+                                                                     const QString& fileName) const override;
+  bool DeletePictureFileRecord(CSurveyFileRecordExternalFile& record) override;
+  [[nodiscard]] PictureNotes GetPictureNotes(const QString& pointName, const QString& fileName) const override;
+  /// Enters a picture of the job file into the picture index.
+  void LoadPictureRecord(const CSurveyFileRecordExternalFile& record);
+
   // Units and the projection record (document_units.cpp).
 
   /// Writes the job's present units and this computer's time zone.

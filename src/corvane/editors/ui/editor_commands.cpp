@@ -3,6 +3,7 @@
 #include "corvane/editors/ui/coordinate_file_dialog.h"
 #include "corvane/editors/ui/description_list_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
+#include "corvane/editors/ui/pictures_dialog.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/frame/command_table.h"
 
@@ -14,6 +15,7 @@ constexpr ControlId kViewPoints{32945};
 constexpr ControlId kRawData{32894};
 constexpr ControlId kAddNote{32948};
 constexpr ControlId kDescriptionList{33178};
+constexpr ControlId kPictures{33181};
 
 }  // namespace
 
@@ -22,6 +24,7 @@ void RegisterEditorCommands(CommandTable& commands) {
   commands.AddScreen<CEditCoordinateFileDlg>(kViewPoints, /*viewOnly=*/true);
   commands.AddReplacingScreen<CRawDataViewer>(kRawData);
   commands.AddScreen<CRawNote>(kAddNote);
+  commands.AddScreen<CStillPicturesManageDlg>(kPictures);
   // TODO(features): the description rows' menus, which are to offer this.
   commands.AddScreen<CEditDescriptionList>(kDescriptionList);
 }

@@ -1,0 +1,142 @@
+#include "corvane/editors/ui/pictures_dialog.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/size_format.h"
+#include "corvane/settings/settings.h"
+#include "framework/files/file_operations.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20853};
+constexpr ControlId kList{539};
+constexpr ControlId kView{3380};
+constexpr ControlId kDelete{3381};
+constexpr ControlId kFreeSpace{3382};
+constexpr ControlId kNaming{3386};
+
+constexpr TextId kFreeSpaceLabel{5101};
+constexpr TextId kFileMissing{5084};
+constexpr TextId kRemoveFileOfPoint{5093};
+constexpr TextId kRemoveFile{5094};
+constexpr TextId kRemoveSharedOfPoint{5095};
+constexpr TextId kRemoveShared{5096};
+constexpr TextId kFileNotDeleted{8997};
+
+constexpr int kNamingSchemes = 4;
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+bool ConfirmRemoval(const StillPictureRow& row) {
+  const QString fileName = QFileInfo(row.path).fileName();
+  const bool shared = IsFileShared(Document(), row.picture);
+  const bool ofPoint = !row.picture.pointName.isEmpty();
+  const TextId question =
+      shared ? (ofPoint ? kRemoveSharedOfPoint : kRemoveShared) : (ofPoint ? kRemoveFileOfPoint : kRemoveFile);
+  const QString text = ofPoint ? FormatResourceStringValue(question, fileName, row.picture.pointName)
+                               : FormatResourceStringValue(question, fileName);
+  return MessageBoxTextType(text, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+}
+
+bool ReportIfMissing(const StillPictureRow& row) {
+  if (QFileInfo::exists(row.path)) return false;
+  const QFileInfo file(row.path);
+  MessageBoxTextType(FormatResourceStringValue(kFileMissing, file.absolutePath(), file.fileName()),
+                     MessageStyle::Warning);
+  return true;
+}
+
+}  // namespace
+
+CStillPicturesManageDlg::CStillPicturesManageDlg(Window* owner) : CDialogCE(kLayout, owner) {
+  ShowCloseButton();
+  OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
+  OnNotify(kList, Notification::DoubleClick, [this] { OnView(); });
+  OnClick(kView, [this] { OnView(); });
+  OnClick(kDelete, [this] { OnDelete(); });
+}
+
+void CStillPicturesManageDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  const int scheme = GetSettings().m_stillPictures.suffixType;
+  Item<CCustomComboBox>(kNaming).SetCurSel(scheme >= 0 && scheme < kNamingSchemes ? scheme : 1);
+  Fill();
+  auto& list = Item<CEasyListCtrl>(kList);
+  if (list.GetItemCount() > 0) list.EnsureVisible(list.GetItemCount() - 1);
+  UpdateButtons();
+  ShowFreeSpace();
+}
+
+void CStillPicturesManageDlg::OnDestroy() {
+  GetSettings().m_stillPictures.suffixType = Item<CCustomComboBox>(kNaming).GetCurSel();
+  CDialogCE::OnDestroy();
+}
+
+bool CStillPicturesManageDlg::PreTranslateMessage(const KeyEvent& key) {
+  if (key.down && key.key == VirtualKey::Delete) {
+    OnDelete();
+    return true;
+  }
+  return CDialogCE::PreTranslateMessage(key);
+}
+
+void CStillPicturesManageDlg::Fill() {
+  m_rows = CollectPictureRows(Document());
+  auto& list = Item<CEasyListCtrl>(kList);
+  list.DeleteAllItems();
+  const QLocale locale;
+  for (const StillPictureRow& row : m_rows) {
+    list.AddRow({row.picture.pictureName, row.picture.pointName, locale.toString(row.created, QLocale::ShortFormat),
+                 FormatPictureFileSize(row.size), row.note, row.description});
+  }
+}
+
+void CStillPicturesManageDlg::UpdateButtons() {
+  const bool selected = Item<CEasyListCtrl>(kList).GetSelectedItem() >= 0;
+  EnableDlgItems({kView, kDelete}, selected);
+}
+
+void CStillPicturesManageDlg::ShowFreeSpace() {
+  const auto space = GetFreeDiskSpace(QFileInfo(Document().GetJobFilePath()).absolutePath());
+  if (!space) return;
+  SetDlgItemText(kFreeSpace,
+                 LoadResourceString(kFreeSpaceLabel) + u' ' + FormatByteCount(static_cast<qint64>(space->freeBytes)));
+}
+
+void CStillPicturesManageDlg::OnView() {
+  const int row = Item<CEasyListCtrl>(kList).GetSelectedItem();
+  if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
+  if (ReportIfMissing(m_rows[row])) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(m_rows[row].path));
+}
+
+void CStillPicturesManageDlg::OnDelete() {
+  auto& list = Item<CEasyListCtrl>(kList);
+  const int row = list.GetSelectedItem();
+  if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
+  const StillPictureRow& chosen = m_rows[row];
+  if (ReportIfMissing(chosen) || !ConfirmRemoval(chosen)) return;
+  if (!RemovePicture(Document(), chosen.picture)) MessageBoxByIdType(kFileNotDeleted, MessageStyle::Error);
+  Fill();
+  // The next row takes the place of the removed one; after the last, the one above.
+  const int count = list.GetItemCount();
+  if (count > 0) {
+    list.SelectItem(std::min(row, count - 1));
+    list.SetFocus();
+  }
+  UpdateButtons();
+  ShowFreeSpace();
+}
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "corvane/editors/picture_list.h"
+#include "corvane/namespace.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// Every picture of the job with its file's date, size and notes: to view, to remove, and the way new pictures are
+/// named.
+class CStillPicturesManageDlg : public CDialogCE {
+ public:
+  explicit CStillPicturesManageDlg(Window* owner = nullptr);
+
+ protected:
+  void OnInitDialog() override;
+  void OnDestroy() override;
+  bool PreTranslateMessage(const KeyEvent& key) override;
+
+ private:
+  void Fill();
+  void UpdateButtons();
+  void ShowFreeSpace();
+  void OnView();
+  void OnDelete();
+
+  std::vector<StillPictureRow> m_rows;
+};
+
+}  // namespace corvane
