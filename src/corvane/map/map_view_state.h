@@ -19,8 +19,11 @@ struct MapViewState {
   bool snapping = false;
   /// The vertical exaggeration that the last linked profile map was left at.
   double profileExaggeration = 1.0;
-  /// Where the follow crosshair stands; unset without one.
-  CLocation crosshair = CLocation::InitNull();
+  /// Tracking maps keep the position in view, recentring once when asked.
+  bool following = false;
+  bool recentreRequested = false;
+  /// Where the tracking map last drew the position.
+  CLocation lastTrackedPosition = CLocation::InitNull();
 
   /// Whether the remembered view is wide and tall enough to show.
   [[nodiscard]] bool HasRememberedView() const;

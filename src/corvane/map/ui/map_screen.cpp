@@ -40,12 +40,22 @@ void CViewMap::OnInitDialog() {
   if (const CCorvaneDoc* job = GetJobDocument(); job && job->HasJob()) {
     SetWindowText(GetWindowText() + " - " + QFileInfo(job->GetJobFilePath()).completeBaseName());
   }
+  m_map.ChooseSource();
+  std::ignore = m_map.StartTracking();
+}
+
+void CViewMap::OnDestroy() {
+  m_map.StopTracking();
+  CDialogCE::OnDestroy();
 }
 
 void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
   if (notify.code == CMapCtrl::PickCode::Point) {
+    // The details may ask the instrument nothing, but a dialog over the map should not leave it measuring.
+    m_map.StopTracking();
     CPointDetails details(AsPoint(notify.record), this);
     std::ignore = details.DoModal();
+    std::ignore = m_map.StartTracking();
   }
   // TODO(editors): a tapped line opens the polyline editor on a copy of it, an alignment the alignment editor.
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/track_map_ctrl.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -12,7 +12,7 @@ class CViewMap : public CDialogCE {
   CViewMap();
   ~CViewMap() override;
 
-  [[nodiscard]] CMapCtrl& GetMap() { return m_map; }
+  [[nodiscard]] CTrackMapCtrl& GetMap() { return m_map; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -21,8 +21,10 @@ class CViewMap : public CDialogCE {
  private:
   void OnMapNotify(const CMapCtrl::MapNotify& notify);
 
-  // TODO(map): the tracking map, with the survey row and the measure button of the map's survey mode.
-  CMapCtrl m_map;
+  void OnDestroy() override;
+
+  // TODO(map): the survey row and the measure button of the map's survey mode, which store points from the map.
+  CTrackMapCtrl m_map;
 };
 
 /// Opens the map screen, once the surveyor has read what it does.

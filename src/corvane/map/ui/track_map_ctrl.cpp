@@ -1,0 +1,364 @@
+#include "corvane/map/ui/track_map_ctrl.h"
+
+#include <array>
+#include <cmath>
+
+#include <QPainter>
+
+#include "corvane/core/plan_extents.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/screen_metrics.h"
+#include "instruments/instruments.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kTrackTimer = 2;
+constexpr auto kTrackInterval = std::chrono::milliseconds(1000);
+constexpr std::uint32_t kTrackingShot = kShotEverything | kShotDistanceOptional;
+constexpr int kArrowSize = 12;
+constexpr int kOverlayInset = 4;
+constexpr int kVectorHeadLength = 4;
+constexpr int kVectorHeadHalfWidth = 2;
+constexpr int kShortestVector = 8;
+constexpr TextId kNoPosition{4505};
+constexpr TextId kStanding{4507};
+constexpr TextId kToTarget{6972};
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+constexpr QRgb kYellow = qRgb(255, 255, 0);
+constexpr QRgb kDarkGreen = qRgb(0, 65, 0);
+constexpr QRgb kGreen = qRgb(0, 255, 0);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kGrey = qRgb(128, 128, 128);
+
+struct SymbolIcons {
+  IconId fresh[2];
+  IconId stale;
+};
+
+constexpr SymbolIcons kInstrumentIcons{{IconId{20688}, IconId{20687}}, IconId{20656}};
+constexpr SymbolIcons kReceiverIcons{{IconId{20689}, IconId{20690}}, IconId{20654}};
+constexpr SymbolIcons kPositionReceiverIcons{{IconId{20877}, IconId{20878}}, IconId{20879}};
+
+int RoundHalfDown(double value) {
+  return static_cast<int>(std::ceil(value - 0.5));
+}
+
+CurrentSetup* Setup() {
+  CCorvaneDoc* job = GetJobDocument();
+  return job ? &job->GetCurrentSetup() : nullptr;
+}
+
+}  // namespace
+
+CTrackMapCtrl::CTrackMapCtrl(Window* owner) : CMapCtrl(owner) {}
+
+CTrackMapCtrl::~CTrackMapCtrl() = default;
+
+void CTrackMapCtrl::ChooseSource() {
+  // TODO(gnss): the receiver and the position receiver, in GNSS mode and beside an instrument that cannot track.
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  m_source = TrackSource::None;
+  if (mode == OperatingMode::Gnss) return;
+  const InstrumentHandle instrument = iGetInstrument();
+  if (instrument && iGetCaps(instrument, InstCaps::Tracks) &&
+      (iGetCaps(instrument, InstCaps::AutoLock) || iGetCaps(instrument, InstCaps::Reflectorless))) {
+    m_source = TrackSource::Instrument;
+  }
+}
+
+bool CTrackMapCtrl::StartTracking() {
+  if (m_tracking) return true;
+  // TODO(gnss): fall back to the receiver's positions; a compass alone shows only its heading.
+  if (!StartSource()) return false;
+  m_tracking = true;
+  if (IsWindow())
+    SetTimer(kTrackTimer, kTrackInterval, [this] {
+      if (!IsRendering()) update();
+    });
+  return true;
+}
+
+void CTrackMapCtrl::StopTracking() {
+  if (!m_tracking) return;
+  KillTimer(kTrackTimer);
+  m_tracking = false;
+  StopSource();
+}
+
+bool CTrackMapCtrl::StartSource() {
+  return m_source == TrackSource::Instrument && StartInstrumentTracking();
+}
+
+void CTrackMapCtrl::StopSource() {
+  if (m_source == TrackSource::Instrument) StopInstrumentTracking();
+}
+
+void CTrackMapCtrl::OnDestroy() {
+  StopTracking();
+  CMapCtrl::OnDestroy();
+}
+
+bool CTrackMapCtrl::StartInstrumentTracking() {
+  const InstrumentHandle instrument = iGetInstrument();
+  const CurrentSetup* setup = Setup();
+  if (!instrument || !setup || !setup->IsBacksightKnown()) return false;
+  // TODO(robotic): the fast distance-meter mode while tracking, and the laser-pointer target rule.
+  return iTakeAsyncShotContinuous(instrument, kTrackingShot);
+}
+
+void CTrackMapCtrl::StopInstrumentTracking() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!instrument) return;
+  constexpr auto kLongestStop = std::chrono::seconds(5);
+  iCancelWait(instrument);
+  const platform::Deadline deadline(kLongestStop);
+  while (iWaitingForAsyncOp(instrument) && !deadline.HasPassed()) {
+  }
+  iAsyncOpStopped(instrument);
+}
+
+bool CTrackMapCtrl::PollSource() {
+  switch (m_source) {
+    case TrackSource::Instrument:
+      return UpdateFromInstrument();
+    case TrackSource::None:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CTrackMapCtrl::AcceptPosition(const CLocation& location) {
+  m_positions.Accept(location, platform::Clock::now());
+}
+
+bool CTrackMapCtrl::UpdateFromInstrument() {
+  const InstrumentHandle instrument = iGetInstrument();
+  CurrentSetup* setup = Setup();
+  if (!instrument || !setup || iWaitingForAsyncOp(instrument)) return false;
+  BeginUpdate();
+  m_previousShot = m_currentShot;
+  CShotData shot(kTrackingShot);
+  if (!iGetShotDataContinuous(instrument, shot) || !setup->ReduceShot(shot)) return false;
+  // TODO(gnss): feed the prism's positions to the GNSS assist of the instrument.
+  m_currentShot = shot;
+
+  // An instrument that tracks the angles alone is drawn at an assumed distance, on a copy: the shot keeps what was
+  // measured.
+  const bool measured = IsSet(shot.m_slopeDistance) && shot.m_slopeDistance > 0.0;
+  CShotData located = shot;
+  if (!measured) {
+    const CPointRecord* station = setup->GetOccupiedPoint();
+    const CPointRecord* backsight = setup->GetBacksightPoint();
+    if (!IsSet(m_assumedDistance)) {
+      m_assumedDistance =
+          station && backsight ? station->GetGridLocation().HorizontalDistanceTo(backsight->GetGridLocation()) : 1.0;
+    }
+    if (IsSet(m_previousShot.m_slopeDistance) && m_previousShot.m_slopeDistance > 0.0) {
+      m_assumedDistance = m_previousShot.m_slopeDistance;
+    }
+    located.m_slopeDistance = m_assumedDistance;
+    located.m_flags = kShotEverything;
+    if (!setup->ReduceShot(located)) return false;
+  } else {
+    m_assumedDistance = shot.m_slopeDistance;
+  }
+  if (!setup->GetOccupiedPoint()) return false;
+  const CLocation location = setup->GetShotLocation(located);
+  if (!measured) {
+    m_positions.fallback = location;
+    return false;
+  }
+  AcceptPosition(location);
+  return true;
+}
+
+void CTrackMapCtrl::GetDataExtents(PlanExtents& extents) const {
+  CMapCtrl::GetDataExtents(extents);
+  ExtendExtentsByLocation(extents, m_positions.Shown());
+}
+
+void CTrackMapCtrl::Follow() {
+  MapViewState& state = GetMapViewState();
+  const CLocation& position = m_positions.current;
+  if (state.following && position.HasPosition()) {
+    const WorldWindow window = m_view.GetVisibleWindow();
+    if (state.recentreRequested || NeedsRecentring(position, window.west, window.east, window.north, window.south)) {
+      state.recentreRequested = false;
+      const double halfWidth = m_view.GetWindow().Width() / 2.0;
+      const double halfHeight = m_view.GetWindow().Height() / 2.0;
+      ZoomToExtents({position.x - halfWidth, position.x + halfWidth, position.y + halfHeight, position.y - halfHeight});
+    }
+  }
+  if (position.HasPosition()) state.lastTrackedPosition = position;
+}
+
+void CTrackMapCtrl::DrawMap(QPainter& painter) {
+  if (m_tracking) {
+    KillTimer(kTrackTimer);
+    m_positions.failedUpdates = PollSource() ? 0 : m_positions.failedUpdates + 1;
+    Follow();
+    DrawTrackingOverlay(painter);
+    SetTimer(kTrackTimer, kTrackInterval, [this] {
+      if (!IsRendering()) update();
+    });
+  }
+  CMapCtrl::DrawMap(painter);
+}
+
+void CTrackMapCtrl::DrawTrackingOverlay(QPainter& painter) {
+  // TODO(gnss): the compass heading at the top right.
+  if (m_source == TrackSource::None) return;
+  if (!m_positions.previous.HasPosition() && !m_positions.fallback.HasPosition()) return;
+  const bool stale = m_positions.IsStale();
+  const Motion motion = ComputeMotion(m_positions, m_source);
+
+  if (motion.IsMoving() && m_positions.current.HasPosition()) {
+    if (const auto vector = m_view.ClipSegmentToDevice(m_positions.current.x, m_positions.current.y, motion.predicted.x,
+                                                       motion.predicted.y)) {
+      painter.setPen(QPen(QColor(kBlue), 1));
+      painter.drawLine(vector->first, vector->second);
+      const QPointF along = QPointF(vector->second - vector->first);
+      const double length = std::hypot(along.x(), along.y());
+      if (length > kShortestVector) {
+        const QPointF unit = along / length;
+        const QPointF normal(-unit.y(), unit.x());
+        const QPointF base = QPointF(vector->second) - unit * kVectorHeadLength;
+        painter.setBrush(QColor(kBlue));
+        painter.drawPolygon(QPolygonF(
+            {QPointF(vector->second), base + normal * kVectorHeadHalfWidth, base - normal * kVectorHeadHalfWidth}));
+        painter.setBrush(Qt::NoBrush);
+      }
+    }
+  }
+
+  const SymbolIcons& icons = m_source == TrackSource::Instrument ? kInstrumentIcons
+                             : m_source == TrackSource::Receiver ? kReceiverIcons
+                                                                 : kPositionReceiverIcons;
+  std::optional<IconId> icon;
+  const bool darkPhase = stale && (m_blink & 1) == 0;
+  if (!motion.IsMoving() || stale) {
+    icon = stale ? (darkPhase ? IconId{} : icons.stale) : icons.fresh[m_blink & 1];
+    ++m_blink;
+  }
+  const CLocation& shown = m_positions.Shown();
+  if (!shown.HasPosition()) return;
+  const QPoint at = m_view.WorldToDevice(shown.x, shown.y);
+  const bool receiverColours = m_source == TrackSource::PositionReceiver;
+  if (!icon && !stale) {
+    DrawPositionArrow(painter, at, kArrowSize, motion.direction, receiverColours ? kDarkGreen : kBlue,
+                      receiverColours ? kGreen : kYellow);
+  } else if (icon && icon->number != 0) {
+    const QPixmap picture = framework::LoadSmallIcon(*icon);
+    const QSizeF size = picture.deviceIndependentSize();
+    painter.drawPixmap(QPointF(at.x() - size.width() / 2.0, at.y() - size.height() / 2.0), picture);
+  }
+  if (m_target.HasPosition()) DrawLineToTarget(painter);
+  if (!m_mapRect.contains(at)) DrawOffScreenMarker(painter, at);
+  DrawGuidanceText(painter, motion);
+}
+
+void CTrackMapCtrl::DrawPositionArrow(QPainter& painter, QPoint at, int size, double direction, QRgb outline,
+                                      QRgb fill) {
+  const int dx = RoundHalfDown(std::cos(direction) * size);
+  const int dy = RoundHalfDown(std::sin(direction) * size);
+  const int ex = RoundHalfDown(dx * 0.333);
+  const int ey = RoundHalfDown(dy * 0.333);
+  const QPoint centre(-(dx / 2), dy / 2);
+  const QPolygon triangle(
+      {at + QPoint(dx, -dy) + centre, at + QPoint(ey, ex) + centre, at + QPoint(-ey, -ex) + centre});
+  painter.setPen(QPen(QColor(outline), 0));
+  painter.setBrush(QColor(fill));
+  painter.drawPolygon(triangle);
+  painter.setBrush(Qt::NoBrush);
+}
+
+void CTrackMapCtrl::DrawLineToTarget(QPainter& painter) {
+  const CLocation& from = m_positions.current;
+  if (!from.HasPosition()) return;
+  const auto line = m_view.ClipSegmentToDevice(from.x, from.y, m_target.x, m_target.y);
+  if (!line) return;
+  painter.setPen(QPen(QColor(kRed), 2));
+  painter.drawLine(line->first, line->second);
+}
+
+void CTrackMapCtrl::DrawOffScreenMarker(QPainter& painter, QPoint at) {
+  if ((m_blink & 1) == 0) return;
+  constexpr int kNear = 2;
+  constexpr int kFar = 12;
+  constexpr int kChevronDepth = 9;
+  constexpr int kChevronHalf = 7;
+  const int left = m_mapRect.left();
+  const int top = m_mapRect.top();
+  const int right = m_mapRect.left() + m_mapRect.width();
+  const int bottom = m_mapRect.top() + m_mapRect.height();
+  const int x = std::clamp(at.x(), left, right);
+  const int y = std::clamp(at.y(), top, bottom);
+  const bool west = at.x() < left;
+  const bool east = at.x() >= right;
+  const bool north = at.y() < top;
+  const bool south = at.y() >= bottom;
+  QPolygon marker;
+  if (west && north) {
+    marker = QPolygon({{left + kFar, top + kNear}, {left + kNear, top + kNear}, {left + kNear, top + kFar}});
+  } else if (west && south) {
+    marker = QPolygon({{left + kFar, bottom - kNear}, {left + kNear, bottom - kNear}, {left + kNear, bottom - kFar}});
+  } else if (east && north) {
+    marker = QPolygon({{right - kFar, top + kNear}, {right - kNear, top + kNear}, {right - kNear, top + kFar}});
+  } else if (east && south) {
+    marker =
+        QPolygon({{right - kFar, bottom - kNear}, {right - kNear, bottom - kNear}, {right - kNear, bottom - kFar}});
+  } else if (west) {
+    marker = QPolygon(
+        {{left + kChevronDepth, y - kChevronHalf}, {left + kNear, y}, {left + kChevronDepth, y + kChevronHalf}});
+  } else if (east) {
+    marker = QPolygon(
+        {{right - kChevronDepth, y - kChevronHalf}, {right - kNear, y}, {right - kChevronDepth, y + kChevronHalf}});
+  } else if (north) {
+    marker =
+        QPolygon({{x - kChevronHalf, top + kChevronDepth}, {x, top + kNear}, {x + kChevronHalf, top + kChevronDepth}});
+  } else {
+    marker = QPolygon(
+        {{x - kChevronHalf, bottom - kChevronDepth}, {x, bottom - kNear}, {x + kChevronHalf, bottom - kChevronDepth}});
+  }
+  painter.setPen(QPen(QColor(kGrey), 2));
+  painter.drawPolyline(marker);
+}
+
+void CTrackMapCtrl::DrawGuidanceText(QPainter& painter, const Motion& motion) {
+  QString text;
+  if (m_positions.IsStale()) {
+    text = framework::LoadResourceString(kNoPosition);
+  } else if (m_target.HasPosition() && m_positions.current.HasPosition()) {
+    const Inverse toTarget = m_positions.current.InverseTo(m_target);
+    text = framework::FormatResourceToString(kToTarget, FormatLongDistance(toTarget.distance, {.withUnit = true}),
+                                             FormatDirection(toTarget.direction));
+  } else if (motion.IsMoving()) {
+    text = Format("%1 @ %2", FormatDirection(motion.direction), FormatSpeed(motion.speed, {.withUnit = true}));
+  } else {
+    text = framework::LoadResourceString(kStanding);
+  }
+  // TODO(map): the survey mode's readings of the instrument or the receiver.
+  const CJobFileDoc* job = GetJob();
+  const bool scaleBar = m_bShowScaleBar && job && job->GetRecordDatabase().GetRecordCount() > 0;
+  constexpr int kAboveScaleBar = 16;
+  const int bottom = m_mapRect.top() + m_mapRect.height() - kOverlayInset - (scaleBar ? kAboveScaleBar : 0);
+  painter.setFont(framework::CreateFontByName("Tahoma", QFont::Normal, framework::FontSize::Standard).value_or(font()));
+  const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
+  const QRect place(m_mapRect.left() + kOverlayInset, bottom - size.height(), size.width(), size.height());
+  painter.fillRect(place, Qt::white);
+  painter.setPen(Qt::black);
+  painter.drawText(place, Qt::TextSingleLine, text);
+}
+
+}  // namespace corvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "corvane/map/tracking.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "instruments/shot_data.h"
+
+namespace corvane {
+
+/// The map that shows where the surveyor stands while he measures: it follows the position that a tracking total
+/// station gives, draws it as a blinking symbol or an arrow with the way it is heading, and says in a line of text at
+/// the foot of the map how it moves. It starts and stops its source itself, and looks at it every second.
+class CTrackMapCtrl : public CMapCtrl {
+ public:
+  explicit CTrackMapCtrl(Window* owner = nullptr);
+  ~CTrackMapCtrl() override;
+
+  [[nodiscard]] TrackSource GetSourceKind() const { return m_source; }
+  void SetSourceKind(TrackSource source) { m_source = source; }
+  /// Chooses the source from the operating mode and what the instrument can do.
+  void ChooseSource();
+  /// True when a source started. Owners stop tracking before they use the instrument themselves.
+  bool StartTracking();
+  void StopTracking();
+  [[nodiscard]] bool IsTracking() const { return m_tracking; }
+  void SetTarget(const CLocation& target) { m_target = target; }
+  void ClearTarget() { m_target = CLocation::InitNull(); }
+  [[nodiscard]] const TrackedPositions& GetPositions() const { return m_positions; }
+
+  void GetDataExtents(PlanExtents& extents) const override;
+
+ protected:
+  void DrawMap(QPainter& painter) override;
+  void OnDestroy() override;
+  virtual bool StartSource();
+  virtual void StopSource();
+  /// One update from the source; true when it gave a new position.
+  virtual bool PollSource();
+  /// An update begins: the current position becomes the previous one.
+  void BeginUpdate() { m_positions.Shift(); }
+  /// The position that the update found.
+  void AcceptPosition(const CLocation& location);
+
+ private:
+  [[nodiscard]] bool StartInstrumentTracking();
+  void StopInstrumentTracking();
+  [[nodiscard]] bool UpdateFromInstrument();
+  void Follow();
+  void DrawTrackingOverlay(QPainter& painter);
+  void DrawPositionArrow(QPainter& painter, QPoint at, int size, double direction, QRgb outline, QRgb fill);
+  void DrawLineToTarget(QPainter& painter);
+  void DrawOffScreenMarker(QPainter& painter, QPoint at);
+  void DrawGuidanceText(QPainter& painter, const Motion& motion);
+
+  TrackSource m_source = TrackSource::None;
+  TrackedPositions m_positions;
+  CLocation m_target = CLocation::InitNull();
+  CShotData m_currentShot;
+  CShotData m_previousShot;
+  double m_assumedDistance = kUnset;
+  int m_blink = 0;
+  bool m_tracking = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,97 @@
+#include "corvane/map/tracking.h"
+
+#include <deque>
+
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/track_map_ctrl.h"
+#include "map_fixture.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+TrackedPositions TwoUpdates(const CLocation& from, const CLocation& to, platform::Clock::duration apart) {
+  TrackedPositions positions;
+  const auto start = platform::Clock::now();
+  positions.Accept(from, start);
+  positions.Shift();
+  positions.Accept(to, start + apart);
+  positions.failedUpdates = 0;
+  return positions;
+}
+
+TEST(Tracking, PredictsWhereAMovingPositionWillBeInFiveSeconds) {
+  const Motion motion = ComputeMotion(TwoUpdates({0, 0}, {0, 2}, 1000ms), TrackSource::Instrument);
+  ASSERT_TRUE(motion.IsMoving());
+  EXPECT_DOUBLE_EQ(motion.speed, 2.0);
+  EXPECT_THAT(motion.predicted, IsAt({0, 12, kUnset}, 1e-9));
+
+  EXPECT_FALSE(ComputeMotion(TwoUpdates({0, 0}, {0, 0.05}, 1000ms), TrackSource::Instrument).IsMoving());
+  EXPECT_FALSE(ComputeMotion(TwoUpdates({0, 0}, {0, 0.5}, 1000ms), TrackSource::PositionReceiver).IsMoving())
+      << "a position receiver must move a metre";
+  EXPECT_TRUE(ComputeMotion(TwoUpdates({0, 0, 0}, {0, 0.08, 0.08}, 1000ms), TrackSource::Instrument).IsMoving())
+      << "the slope distance counts";
+}
+
+TEST(Tracking, RecentresOnlyWhenThePositionLeavesTheInnerPartOfTheView) {
+  EXPECT_FALSE(NeedsRecentring({50, 50}, 0, 100, 100, 0));
+  EXPECT_FALSE(NeedsRecentring({10, 90}, 0, 100, 100, 0)) << "on the inner edge";
+  EXPECT_TRUE(NeedsRecentring({9.9, 50}, 0, 100, 100, 0));
+  EXPECT_TRUE(NeedsRecentring({50, 95}, 0, 100, 100, 0));
+  EXPECT_FALSE(NeedsRecentring(CLocation::InitNull(), 0, 100, 100, 0));
+}
+
+TEST(Tracking, StaysStaleFromTheFirstFailedUpdate) {
+  TrackedPositions positions;
+  ++positions.failedUpdates;
+  EXPECT_TRUE(positions.IsStale());
+  positions.fallback = {5, 5};
+  EXPECT_THAT(positions.Shown(), IsAt({5, 5, kUnset}));
+}
+
+/// A tracking map that takes its positions from the test.
+class FedTrackMap : public CTrackMapCtrl {
+ public:
+  FedTrackMap() { SetSourceKind(TrackSource::Instrument); }
+  std::deque<CLocation> m_feed;
+
+ protected:
+  bool StartSource() override { return true; }
+  void StopSource() override {}
+  bool PollSource() override {
+    if (m_feed.empty()) return false;
+    BeginUpdate();
+    AcceptPosition(m_feed.front());
+    m_feed.pop_front();
+    return true;
+  }
+};
+
+using TrackingMap = test_map::MapTest;
+
+TEST_F(TrackingMap, DrawsTheMovingPositionAndFollowsItOutOfTheView) {
+  m_job.AddPoint("1", {0, 0, 0});
+  FedTrackMap map;
+  test_map::Show(map);
+  map.ZoomToExtents({-50, 50, 50, -50});
+  ASSERT_TRUE(map.StartTracking());
+  map.m_feed = {{10, 10}, {12, 10}};
+  map.repaint();
+  map.repaint();
+  const QImage picture = test_map::PictureOf(map, "map_tracking");
+  EXPECT_TRUE(test_map::HasInk(picture, QRect(map.GetView().WorldToDevice(12, 10) - QPoint(8, 8), QSize(16, 16))));
+  EXPECT_TRUE(test_map::HasInk(picture, QRect(4, 360, 120, 30))) << "the direction and speed at the foot";
+
+  GetMapViewState().following = true;
+  map.m_feed = {{48, 10}};
+  map.repaint();
+  const WorldWindow window = map.GetView().GetWindow();
+  EXPECT_NEAR((window.west + window.east) / 2, 48, 1e-9) << "recentred on the position";
+  EXPECT_NEAR(window.Width(), 100, 1e-9) << "at the same scale";
+  map.StopTracking();
+  EXPECT_FALSE(map.IsTracking());
+}
+
+}  // namespace
+}  // namespace corvane
