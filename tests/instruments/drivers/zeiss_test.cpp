@@ -173,6 +173,22 @@ TEST_F(ZeissTest, TheSettingsPagesFollowTheModel) {
   EXPECT_FALSE(iShowUserSettings(wire, true, true));
 }
 
+TEST_F(ZeissTest, AnOldModelStillMeasuresWhenItsFileNamesIt) {
+  ZeissWire wire(4);
+  wire.On("S14\r\n", "Q\r\nA\r\n");
+  wire.On("B\r\n", "48{1}123.457;245.2810;90.1530\r\n");
+  wire.On("Q\r\n", "\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_EQ(wire.Received(), "S14\r\nB\r\nQ\r\n");
+
+  wire.On("B\r\n", "33{1}245.2810\r\n");
+  CShotData angles(kShotAngles);
+  EXPECT_FALSE(iTakeShot(wire, angles)) << "the zenith angle is missing";
+}
+
 TEST(ZeissFrames, LinesFramesAndChecks) {
   EXPECT_EQ(ZeissChecksumLine("$S00"), "$S00 247\r\n");
   EXPECT_EQ(ZeissChecksumLine("$GTRKSTATUS"), "$GTRKSTATUS 096\r\n");

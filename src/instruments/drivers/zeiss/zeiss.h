@@ -98,6 +98,13 @@ class CZeiss : public CInstrument {
   bool ShootElta(CShotData& shot);
   [[nodiscard]] QString AngleText(double radians) const;
 
+  // The retired models.
+  [[nodiscard]] bool IsRetiredModel() const;
+  bool ShootRetired(CShotData& shot);
+  bool SelectMeasureProgram(int program);
+  bool RequestUntilReady(const QString& request, bool distance);
+  bool ParseRetiredMeasurement(const QString& reply, CShotData& shot);
+
   Guarded<ZeissSettings> m_settings;
   LinkHistory m_linkHistory;
   bool m_noData = false;

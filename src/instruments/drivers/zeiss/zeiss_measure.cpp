@@ -73,8 +73,9 @@ bool CZeiss::Shoot(CShotData& shot) {
   } else if (model == kSimple) {
     measured = SendCommand(distance ? "FMS\r\n" : "FMW\r\n", true) && ReceiveReply(reply, 20'000ms) &&
                ParseMeasurement(reply, shot);
+  } else if (IsRetiredModel()) {
+    measured = ShootRetired(shot);
   }
-  // The retired models are never offered, and are not measured with.
   SetMissingValueError(measured ? 0 : shot.m_flags & (kShotAngles | kShotSlopeDistance));
   return measured;
 }

@@ -1,0 +1,119 @@
+#include "instruments/drivers/zeiss/zeiss.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+// The shots of the retired Zeiss models, which are no longer offered but still measure when an old instrument file
+// names one.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFirstRetired = 2;
+constexpr int kProgrammable = 3;
+constexpr int kLastRetired = 4;
+
+std::optional<double> NumberIn(const QString& text) {
+  const auto number = ReadLeadingDouble(text);
+  return number ? std::optional(number->value) : std::nullopt;
+}
+
+}  // namespace
+
+bool CZeiss::IsRetiredModel() const {
+  return GetInstModel() >= kFirstRetired && GetInstModel() <= kLastRetired;
+}
+
+bool CZeiss::ShootRetired(CShotData& shot) {
+  const bool distance = shot.Wants(kShotSlopeDistance);
+  QString reply;
+  if (GetInstModel() == kFirstRetired) {
+    constexpr qsizetype kWholeReply = 78;
+    constexpr qsizetype kPartReply = 30;
+    const QString command = distance ? "FMS\r\n" : "FW1\r\n";
+    if (!SendCommand(command, true) || !ReceiveReply(reply, distance ? 60'000ms : 3000ms)) return false;
+    if (!reply.contains('A')) {
+      SendCommand(command, true);
+      if (!ReceiveReply(reply, 3000ms)) return false;
+    }
+    if (reply.size() < kWholeReply) SendCommand("B\r\n");
+    if (reply.size() < kPartReply) {
+      QString rest;
+      if (!ReceiveReply(rest, 3000ms)) return false;
+      reply += rest;
+    }
+    SendCommand("Z\r\n");
+    return ParseMeasurement(reply, shot);
+  }
+
+  const bool prepared =
+      GetInstModel() == kProgrammable ? SelectMeasureProgram(distance ? 1 : 2) : RequestUntilReady("S14\r\n", distance);
+  if (!prepared) return false;
+  const bool parsed = ReceiveReply(reply, distance ? 20'000ms : 5000ms) && ParseRetiredMeasurement(reply, shot);
+  SendCommand("Q\r\n");
+  QString other;
+  std::ignore = ReceiveReply(other, 500ms);
+  return parsed;
+}
+
+bool CZeiss::SelectMeasureProgram(int program) {
+  SetPortTimeout(*this, 100ms);
+  if (!WriteToPort(*this, Format("SM0/ M0%d;\r\n", program)) || !ReadPortUntil(*this, '\n', 1000ms)) return false;
+  Clock::Sleep(250ms);
+  if (!WriteToPort(*this, "S14\r\n") || !ReadPortUntil(*this, '\n', 1000ms)) return false;
+  Clock::Sleep(250ms);
+  return true;
+}
+
+bool CZeiss::RequestUntilReady(const QString& request, bool distance) {
+  const Deadline deadline(distance ? 20'000ms : 5000ms);
+  bool answered = false;
+  while (!deadline.HasPassed() && !IsCancelled()) {
+    if (!answered) std::ignore = WriteToPort(*this, request);
+    const std::optional<char> first = ReadPortBytes(*this, '\n', 3000ms);
+    if (first == 'Q') answered = true;
+    if (first == 'A') {
+      std::ignore = WriteToPort(*this, "B\r\n");
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CZeiss::ParseRetiredMeasurement(const QString& reply, CShotData& shot) {
+  const qsizetype close = reply.indexOf('}');
+  if (shot.Wants(kShotSlopeDistance)) {
+    if (!reply.contains("48{") || close < 0) return false;
+    const QStringList values = reply.mid(close + 1).split(';');
+    if (values.size() < 3) return false;
+    const auto slope = NumberIn(values[0]);
+    const auto horizontal = NumberIn(values[1]);
+    const auto zenith = NumberIn(values[2]);
+    if (!slope || !horizontal || !zenith) return false;
+    shot.m_slopeDistance = DistanceToMetres(*slope);
+    shot.m_horizontalAngle = AngleToRadians(*horizontal);
+    shot.m_zenithAngle = AngleToRadians(*zenith);
+    return true;
+  }
+
+  QStringList angles;
+  if (const qsizetype marked = reply.indexOf("33{"); marked >= 0) {
+    const qsizetype end = reply.indexOf('}', marked);
+    if (end < 0) return false;
+    angles = reply.mid(end + 1).split(';');
+    if (angles.size() < 2) return false;
+  } else {
+    if (!reply.contains("48{") || close < 0) return false;
+    angles = reply.mid(close + 1).split(';').mid(1);
+  }
+  const auto take = [&](qsizetype index, std::uint32_t wanted, double& angle) {
+    const auto value = index < angles.size() ? NumberIn(angles[index]) : std::nullopt;
+    if (value) angle = AngleToRadians(*value);
+    return value.has_value() || !shot.Wants(wanted);
+  };
+  return take(0, kShotHorizontalAngle, shot.m_horizontalAngle) && take(1, kShotZenithAngle, shot.m_zenithAngle);
+}
+
+}  // namespace instruments
