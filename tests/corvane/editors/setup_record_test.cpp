@@ -168,3 +168,44 @@ TEST(GnssBaseRecord, MovesTheBaseOntoAnotherKeyedInPoint) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/editors/ui/ppm_calculator_dialog.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kCalcPressure{1073};
+constexpr ControlId kCalcTemperature{5190};
+constexpr ControlId kCalcPpm{1092};
+constexpr ControlId kCompute{1094};
+constexpr TextId kNoPpmFormula{6636};
+
+TEST(PpmCalculator, ChecksTheWeatherOnlyToWorkItOutAndAlwaysTheTypedPpm) {
+  test::Surveyor surveyor;
+  CCalcPpmDlg calculator;
+  calculator.m_pressure = 1013.25;
+  calculator.m_temperature = 15;
+  calculator.m_ppm = 0;
+  surveyor.Run(calculator, [&] {
+    surveyor.Picture("ppm_calculator");
+    surveyor.Type(kCalcPressure, "499");
+    surveyor.ExpectMessage("500");
+    surveyor.Click(kCompute);
+    surveyor.Type(kCalcPressure, "1000");
+    // Without an instrument there is no maker's formula.
+    surveyor.ExpectMessage(kNoPpmFormula);
+    surveyor.Click(kCompute);
+    surveyor.Type(kCalcPpm, "1000.5");
+    surveyor.ExpectMessage("1000");
+    surveyor.Ok();
+    surveyor.Type(kCalcTemperature, "90");
+    surveyor.Type(kCalcPpm, "12.5");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(calculator.m_ppm, 12.5);
+  EXPECT_EQ(calculator.m_pressure, 1000);
+  EXPECT_EQ(calculator.m_temperature, 90);
+}
+
+}  // namespace
+}  // namespace corvane

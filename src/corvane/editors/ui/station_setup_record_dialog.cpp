@@ -1,6 +1,7 @@
 #include "corvane/editors/ui/station_setup_record_dialog.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/ppm_calculator_dialog.h"
 #include "corvane/format/point_derivation.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/field_checks.h"
@@ -8,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/setup_values.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -23,6 +25,7 @@ constexpr ControlId kCircle{323};
 constexpr ControlId kUserPpm{3821};
 constexpr ControlId kPpm{1092};
 constexpr ControlId kRefraction{3772};
+constexpr ControlId kCalculator{290};
 
 constexpr TextId kPointMissing{5177};
 constexpr TextId kStationFixed{4895};
@@ -46,7 +49,8 @@ CEditStationSetupRecordDlg::CEditStationSetupRecordDlg(const CSurveyFileRecordSt
     : CDialogCE(kLayout, owner), m_record(record), m_before(ReadSetupValues(Document(), record)) {
   ShowOkCancelButtons();
   if (m_before) m_values = *m_before;
-  OnClick(kUserPpm, [this] { EnableDlgItem(kPpm, IsDlgButtonChecked(kUserPpm)); });
+  OnClick(kUserPpm, [this] { EnableDlgItems({kPpm, kCalculator}, IsDlgButtonChecked(kUserPpm)); });
+  OnClick(kCalculator, [this] { OnCalculator(); });
 }
 
 DialogResult CEditStationSetupRecordDlg::DoModal() {
@@ -66,7 +70,24 @@ void CEditStationSetupRecordDlg::OnInitDialog() {
     EnableDlgItem(kStation, false);
   }
   if (flags.testFlag(SetupFlag::MultipleBacksights)) EnableDlgItems({kBacksight, kCircle}, false);
-  EnableDlgItem(kPpm, m_values.userPpm);
+  EnableDlgItems({kPpm, kCalculator}, m_values.userPpm);
+}
+
+void CEditStationSetupRecordDlg::OnCalculator() {
+  if (!UpdateDataWithMode(false)) return;
+  // The weather is offered as it was booked, in the job's units.
+  PpmCorrection weather(m_record);
+  CCalcPpmDlg calculator(this);
+  if (const auto units = Document().GetTemperatureAndPressureUnits()) {
+    calculator.m_temperatureUnit = units->temperature;
+    calculator.m_pressureUnit = units->pressure;
+  }
+  calculator.m_temperature = weather.GetTemperature(calculator.m_temperatureUnit);
+  calculator.m_pressure = weather.GetPressure(calculator.m_pressureUnit);
+  calculator.m_ppm = m_values.ppm;
+  if (calculator.DoModal() != DialogResult::Ok) return;
+  m_values.ppm = calculator.m_ppm;
+  LoadControls();
 }
 
 void CEditStationSetupRecordDlg::DoDataExchange(CDataExchange& dx) {

@@ -24,6 +24,7 @@ class CEditStationSetupRecordDlg : public CDialogCE {
   void OnOK() override;
 
  private:
+  void OnCalculator();
   void ValidatePoint(CDataExchange& dx, ControlId id, const QString& name, const QString& before);
   [[nodiscard]] bool Store();
 
