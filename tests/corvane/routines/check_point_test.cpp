@@ -3,6 +3,7 @@
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/current_setup.h"
+#include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -10,32 +11,18 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
 constexpr ControlId kPoint{538};
 constexpr ControlId kResults{695};
 constexpr ControlId kMeasure{2569};
 
-class CheckPoint : public testing::Test {
+/// The station on 1, oriented on 2, and point 5 to check.
+class CheckPoint : public RoutineFixture {
  protected:
-  CheckPoint() {
-    job.AddPoint("1", {5000, 5000, 100});
-    job.AddPoint("2", {5000, 5100, 100});
-    job.AddPoint("5", {5030, 5040, 101});
-    job.GetCurrentSetup().Initialise();
-    CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
-    target->m_dHeight = StationJob::kTargetHeight;
-    target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
-    job.Occupy("1", "2");
-  }
-
-  test::ScriptedInstrument instrument;
-  StationJob job;
-  test::Surveyor surveyor;
+  CheckPoint() { job.AddPoint("5", {5030, 5040, 101}); }
 };
 
 TEST_F(CheckPoint, ShowsHowFarTheShotMissesAndNotesItWithThePoint) {
-  const CShotData shot = job.Sight({5030.010, 5039.990, 101.020});
-  instrument.QueueShot({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
+  Sight({5030.010, 5039.990, 101.020});
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Type(kPoint, "5");
     surveyor.Click(kMeasure);

@@ -1,4 +1,3 @@
-#include "corvane/document/job_screens.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
@@ -7,6 +6,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
+#include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -14,7 +14,6 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
 constexpr ControlId kStore{606};
 constexpr ControlId kMeasureObservation{4125};
 constexpr ControlId kObservations{4136};
@@ -29,35 +28,16 @@ constexpr TextId kSetupChanged{7009};
 constexpr TextId kFace1First{1943};
 constexpr TextId kTooFewBacksightSets{7872};
 
-struct NoPrompts : JobScreens {
-  bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
-    return corvane::AskForShotDetails(point, title);
-  }
-};
-
-/// The station on 1, oriented on 2 due north, and a total station that reads what the job's geometry gives.
-class FaceObservations : public testing::Test {
+/// The traverse screen, with the point prompt switched off.
+class FaceObservations : public RoutineFixture {
  protected:
   FaceObservations() {
-    job.SetScreens(&screens);
-    job.AddPoint("1", {5000, 5000, 100});
-    job.AddPoint("2", {5000, 5100, 100});
-    job.GetCurrentSetup().Initialise();
-    CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
-    target->m_dHeight = StationJob::kTargetHeight;
-    target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
-    job.Occupy("1", "2");
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_surveying.promptHR = false;
   }
   ~FaceObservations() override {
     GetSettings().m_surveying = m_surveying;
     GetGlobals().m_backsightSets = {};
-    job.SetScreens(nullptr);
-  }
-
-  void Queue(const CShotData& shot) {
-    instrument.QueueShot({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
   }
 
   /// Backsight sets as the station setup leaves them, one for each round.
@@ -71,10 +51,6 @@ class FaceObservations : public testing::Test {
   }
 
   SurveyingSettings m_surveying = GetSettings().m_surveying;
-  test::ScriptedInstrument instrument;
-  StationJob job;
-  NoPrompts screens;
-  test::Surveyor surveyor;
   const CLocation mark{5030, 5040, 101};
 };
 

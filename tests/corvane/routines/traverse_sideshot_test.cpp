@@ -6,6 +6,7 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -13,8 +14,8 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
 constexpr DialogId kPointPrompt{1858};
+constexpr DialogId kRoutineScreen{1898};
 constexpr DialogId kTraverseNow{21090};
 constexpr DialogId kBacksightPage{21021};
 constexpr ControlId kStore{606};
@@ -23,46 +24,14 @@ constexpr ControlId kPoint{446};
 constexpr ControlId kPromptDescription{456};
 constexpr ControlId kMeasureNext{3777};
 
-/// The program's point prompt, as the frame hands it to the document.
-struct PromptScreens : JobScreens {
-  bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
-    return corvane::AskForShotDetails(point, title);
-  }
-};
-
-/// A station on point 1, oriented on point 2 due north, with a scripted total station that sees what the job says.
-class TraverseSideshot : public testing::Test {
+class TraverseSideshot : public RoutineFixture {
  protected:
-  TraverseSideshot() {
-    job.SetScreens(&screens);
-    job.AddPoint("1", {5000, 5000, 100});
-    job.AddPoint("2", {5000, 5100, 100});
-    job.GetCurrentSetup().Initialise();
-    CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
-    target->m_dHeight = StationJob::kTargetHeight;
-    target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
-    job.Occupy("1", "2");
-    GetCurrentTraverse().RemoveAllStations();
-  }
-  ~TraverseSideshot() override { job.SetScreens(nullptr); }
-
-  /// The instrument's next shot is to the mark.
-  void Sight(const CLocation& mark) {
-    const CShotData shot = job.Sight(mark);
-    instrument.QueueShot({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
-  }
-
   void AnswerPrompt(const QString& description) {
     surveyor.Expect(kPointPrompt, [&, description] {
       surveyor.Type(kPromptDescription, description);
       surveyor.Ok();
     });
   }
-
-  test::ScriptedInstrument instrument;
-  StationJob job;
-  PromptScreens screens;
-  test::Surveyor surveyor;
 };
 
 TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
@@ -138,7 +107,7 @@ TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
   job.Occupy("1");
   instrument.Change([](test::ScriptedState& state) { state.m_target = test::Sighting{1.0, 1.5, 40}; });
   test::Surveyor surveyor;
-  surveyor.Expect(kSolutionDialog, [&] {
+  surveyor.Expect(kRoutineScreen, [&] {
     EXPECT_FALSE(surveyor.IsVisible(ControlId{465}));
     surveyor.Click(ControlId{4140});
     EXPECT_TRUE(instrument.State().m_locked);

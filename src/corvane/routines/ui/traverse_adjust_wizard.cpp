@@ -146,7 +146,7 @@ void CTraverseAdjustSetup::PickDetectedTraverse() {
 PageChoice CTraverseAdjustSetup::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   CPolyRecord traverse(PolyStorage::Temporary);
-  if (!ReadTraverse(traverse) || !CheckTraversePoints(traverse)) return kStayOnPage;
+  if (!ReadTraverse(traverse) || !ValidateTraversePoints(traverse)) return kStayOnPage;
   if (!m_adjustAngles && !m_adjustByCompass) {
     MessageBoxById(kNoAdjustment);
     FocusDlgItem(kAdjustAngles);
@@ -168,7 +168,7 @@ bool CTraverseAdjustSetup::ReadTraverse(CPolyRecord& traverse) {
   return traverse.GetPointCount() > 0;
 }
 
-bool CTraverseAdjustSetup::CheckTraversePoints(const CPolyRecord& traverse) {
+bool CTraverseAdjustSetup::ValidateTraversePoints(const CPolyRecord& traverse) {
   const DbIdList occupied = GetJobDocument()->GetOccupiedPointIds();
   NameList unoccupied;
   NameList protectedPoints;

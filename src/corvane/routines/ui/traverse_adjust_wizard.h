@@ -33,7 +33,7 @@ class CTraverseAdjustSetup : public CWizardCEPage {
  private:
   void PickDetectedTraverse();
   [[nodiscard]] bool ReadTraverse(CPolyRecord& traverse);
-  [[nodiscard]] bool CheckTraversePoints(const CPolyRecord& traverse);
+  [[nodiscard]] bool ValidateTraversePoints(const CPolyRecord& traverse);
   [[nodiscard]] bool CheckTraverseShape(const CPolyRecord& traverse);
 
   CTraverseAdjustWizard& m_wizard;

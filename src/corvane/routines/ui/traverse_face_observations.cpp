@@ -301,7 +301,7 @@ void CTraverseSideshot::RefreshObservationList() {
   }
 }
 
-void CTraverseSideshot::OnObservationChecked(const Command& command) {
+void CTraverseSideshot::OnObservationListClick(const Command& command) {
   if (command.row < 0 || command.row >= static_cast<int>(m_observations.size())) return;
   m_observations[command.row].m_included = Item<CEasyListCtrl>(kObservations).GetCheck(command.row);
   RefreshObservationList();

@@ -26,8 +26,6 @@ constexpr ControlId kStop{4133};
 constexpr ControlId kFlipFace{4139};
 constexpr ControlId kStatus{648};
 constexpr ControlId kInstrumentMenu{473};
-constexpr ControlId kMenuFlipOrTurn{33455};
-constexpr ControlId kMenuInstrumentSettings{33457};
 constexpr MenuId kInstrumentMenuId{21468};
 
 constexpr IconId kBacksightKnownIcon{20942};
@@ -176,17 +174,16 @@ void CTraverseSideshot::OnFlipFace() {
   if (iGetLastError(instrument) == kTooCloseToZenith) MessageBoxById(kFlipNeedsLevel);
 }
 
-void CTraverseSideshot::OnInstrumentMenuCommand(const Command& command) {
+void CTraverseSideshot::OnMenuFlipOrTurn() {
+  // TODO(robotic): without a remote link, the turn dialog of the remote control from the last shot.
+  OnFlipFace();
+}
+
+void CTraverseSideshot::OnMenuInstrumentSettings() {
   const InstrumentHandle instrument = iGetInstrument();
-  if (command.id == kMenuFlipOrTurn) {
-    // TODO(robotic): without a remote link, the turn dialog of the remote control from the last shot.
-    OnFlipFace();
-  } else if (command.id == kMenuInstrumentSettings) {
-    const CWaitCursor wait;
-    if (!iGetCaps(instrument, InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);
-    if (iShowUserSettings(instrument, true, true)) LoadControls();
-  }
-  // TODO(gnss): the GNSS assist settings (33456) and the turn to the GNSS position (33458).
+  const CWaitCursor wait;
+  if (!iGetCaps(instrument, InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);
+  if (iShowUserSettings(instrument, true, true)) LoadControls();
 }
 
 }  // namespace corvane

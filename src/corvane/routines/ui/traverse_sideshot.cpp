@@ -91,30 +91,20 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
   OnClick(kTraverse, guarded(&CTraverseSideshot::OnTraverse));
   OnClick(kStationSetup, guarded(&CTraverseSideshot::OnStationSetup));
   OnClick(kMeasureObservation, guarded(&CTraverseSideshot::OnMeasureObservation));
-  OnClick(kHorizontalOffset, [this] {
-    const CLiveUpdatePauseGuard pause(this);
-    MeasureAngleOffset(true);
-  });
-  OnClick(kVerticalOffset, [this] {
-    const CLiveUpdatePauseGuard pause(this);
-    MeasureAngleOffset(false);
-  });
+  OnClick(kHorizontalOffset, guarded(&CTraverseSideshot::OnHorizontalAngleOffset));
+  OnClick(kVerticalOffset, guarded(&CTraverseSideshot::OnVerticalAngleOffset));
   OnClick(kClear, &CTraverseSideshot::OnClear);
   OnClick(kTape, guarded(&CTraverseSideshot::OnTape));
   OnClick(kAnglesOnly, [this] {
     m_anglesOnly = IsDlgButtonChecked(kAnglesOnly);
     if (m_observations.empty()) SetStoreText();
   });
-  OnNotify(kObservations, Notification::ItemCheck, &CTraverseSideshot::OnObservationChecked);
+  OnNotify(kObservations, Notification::ItemCheck, &CTraverseSideshot::OnObservationListClick);
   OnClick(kSearch, guarded(&CTraverseSideshot::OnSearch));
   OnClick(kStop, guarded(&CTraverseSideshot::OnStop));
   OnClick(kFlipFace, guarded(&CTraverseSideshot::OnFlipFace));
-  for (const ControlId command : {kMenuFlipOrTurn, kMenuInstrumentSettings}) {
-    OnClick(command, [this](const Command& chosen) {
-      const CLiveUpdatePauseGuard pause(this);
-      OnInstrumentMenuCommand(chosen);
-    });
-  }
+  OnClick(kMenuFlipOrTurn, guarded(&CTraverseSideshot::OnMenuFlipOrTurn));
+  OnClick(kMenuInstrumentSettings, guarded(&CTraverseSideshot::OnMenuInstrumentSettings));
   OnMessage(kMsgPreciseTick, [this] {
     UpdateInstrumentStatus();
     return true;

@@ -71,6 +71,8 @@ class CTraverseSideshot : public CSolutionInput {
   void OnTraverse();
   void OnStationSetup();
   void OnMeasureObservation();
+  void OnHorizontalAngleOffset() { MeasureAngleOffset(true); }
+  void OnVerticalAngleOffset() { MeasureAngleOffset(false); }
   void MeasureFaceObservation(ShotKind kind);
   [[nodiscard]] bool IsPointingAccepted(const CShotData& pointing, bool& retry);
   void ShowAcceptedPointing(CNewTrssPoint& point, std::size_t startingCount);
@@ -85,10 +87,12 @@ class CTraverseSideshot : public CSolutionInput {
   void OnSearch();
   void OnStop();
   void OnFlipFace();
-  void OnInstrumentMenuCommand(const Command& command);
+  void OnMenuFlipOrTurn();
+  void OnMenuInstrumentSettings();
+  // TODO(gnss): the GNSS assist settings (33456) and the turn to the GNSS position (33458).
   [[nodiscard]] int FindStatusState();
   void OnClear();
-  void OnObservationChecked(const Command& command);
+  void OnObservationListClick(const Command& command);
   /// Pointings from another setup would be stored under this one; they are dropped, with a word to the surveyor.
   void ForgetObservationsOfOtherSetup();
   void SetStoreText();
