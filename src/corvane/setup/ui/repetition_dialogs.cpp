@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "corvane/robotic/link_recovery.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/observation_order.h"
 #include "framework/system/main_window.h"
@@ -227,8 +228,7 @@ void CRepetitionShotsProgress::SetAutomatic(bool on) {
   SetTimer(kBlinkTimer, kBlinkPeriod, [this] {
     ShowDlgItem(kAutomaticIndicator, !Item(kAutomaticIndicator).IsShown());
     const InstError error = iGetLastError(iGetInstrument());
-    // TODO(robotic): ask ReconnectRoboticInstrument before the run is given up.
-    if (error == InstError::LinkLost || error == InstError::PortNotOpen) {
+    if ((error == InstError::LinkLost || error == InstError::PortNotOpen) && !ReconnectRoboticInstrument()) {
       PlayFeedbackSound(FeedbackSound::Error);
       EndDialog(DialogResult::Cancel);
       return;
