@@ -33,6 +33,7 @@ constexpr ControlId kObservedPoint{832};
 constexpr ControlId kMeasurePoint{606};
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasureSets{1294};
+constexpr ControlId kNewPointAzimuth{2954};
 constexpr TextId kNotBackOnFace1{2836};
 constexpr ControlId kCheckPoint{57328};
 
@@ -276,6 +277,30 @@ TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSe
   EXPECT_NEAR(sets.sets.front().m_horizontalDifference, 0, kSecond);
   EXPECT_NEAR(instrument.State().m_pointing.m_circle, WithinTurn(setup.GetBacksightCircle() + kHalfTurn), 1e-9);
   EXPECT_THAT(Sideshot("C", "105"), IsAt(job.Point("C").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, ANewBacksightPointIsMeasuredOnItsAzimuthAndBecomesTheBacksight) {
+  const CLocation north{5000, 2100, 100};
+  const CShotData sight = station.Sight(north);
+  instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChooseNewPoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kNewPointAzimuth, "0");
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown());
+  const CPointRecord* backsight = setup.GetBacksightPoint();
+  ASSERT_NE(backsight, nullptr);
+  EXPECT_THAT(backsight->GetGridLocation(), IsAt(north, 0.001));
+  NoteCircleSetOn(backsight->GetName());
+  EXPECT_THAT(Sideshot("B", "106"), IsAt(job.Point("B").GetGridLocation(), 0.001));
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());

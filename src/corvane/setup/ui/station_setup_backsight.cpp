@@ -21,6 +21,8 @@ constexpr TextId kBacksightIsStation{1528};
 constexpr TextId kNoHorizontalPosition{4773};
 constexpr TextId kReadCircle{7472};
 constexpr TextId kSetCircle{7473};
+constexpr TextId kMeasureReadingCircle{7498};
+constexpr TextId kMeasureSettingCircle{7499};
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -51,13 +53,14 @@ CStationSetupBacksight::CStationSetupBacksight(CStationSetupWizard& wizard)
     : CWizardCEPage(kLayout),
       m_wizard(wizard),
       m_pointTab(wizard),
+      m_newPointTab(wizard),
       m_azimuthTab(wizard),
       m_lastUsedTab(wizard),
       m_traverseTab(wizard) {
   m_tabs.SetValidateOnPageChange(TabValidation::SelectedPage);
   OnClick(CCompoundBacksightControl::kChooseAzimuth, [this] { ChooseType(BacksightType::Azimuth); });
   OnClick(CCompoundBacksightControl::kChoosePoint, [this] { ChooseType(BacksightType::Point); });
-  // TODO(setup): the new-point backsight, CBacksightNewPointTab (CCompoundBacksightControl::kChooseNewPoint).
+  OnClick(CCompoundBacksightControl::kChooseNewPoint, [this] { ChooseType(BacksightType::NewPoint); });
   OnMessage(kMsgRowPointChosen, [this] { OnBacksightPointChosen(); });
   OnMessage(kMsgRowEdited, [this] { OnAzimuthEdited(); });
   // TODO(robotic): the remote-control button 459, for instruments with InstCaps::RemoteControl.
@@ -92,6 +95,7 @@ void CStationSetupBacksight::DoDataExchange(CDataExchange& dx) {
 void CStationSetupBacksight::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   m_tabs.AddPage({}, m_pointTab);
+  m_tabs.AddPage({}, m_newPointTab);
   m_tabs.AddPage({}, m_azimuthTab);
   m_tabs.AddPage({}, m_lastUsedTab);
   m_tabs.AddPage({}, m_traverseTab);
@@ -99,8 +103,6 @@ void CStationSetupBacksight::OnInitDialog() {
 
 bool CStationSetupBacksight::IsPageAvailable(bool /*forward*/) {
   if (m_wizard.GetMode() == StationSetupMode::OnGivenPoint) m_wizard.m_backsightType = BacksightType::Traverse;
-  // TODO(setup): without the new-point tab, a remembered new-point backsight starts on a point.
-  if (m_wizard.m_backsightType == BacksightType::NewPoint) m_wizard.m_backsightType = BacksightType::Point;
   [[maybe_unused]] const bool switched = Setup().UseBacksightTarget();
   const bool solved =
       m_wizard.m_setupType == SetupType::Resection || m_wizard.m_setupType == SetupType::MultipleBacksights;
@@ -123,8 +125,9 @@ BacksightTab& CStationSetupBacksight::TabOf(BacksightType type) {
       return m_lastUsedTab;
     case BacksightType::Traverse:
       return m_traverseTab;
-    case BacksightType::Point:
     case BacksightType::NewPoint:
+      return m_newPointTab;
+    case BacksightType::Point:
       break;
   }
   return m_pointTab;
@@ -135,7 +138,11 @@ void CStationSetupBacksight::SelectType(BacksightType type) {
   m_backsightRow.SetKind(RowKindOf(type));
   ShowDlgItem(kBacksight, HasBacksightRow(type));
   const bool circleIsRead = iGetCaps(iGetInstrument(), InstCaps::CircleCannotBeSet) != 0;
-  SetDlgItemText(kIdWizardNext, circleIsRead ? kReadCircle : kSetCircle);
+  if (type == BacksightType::NewPoint) {
+    SetDlgItemText(kIdWizardNext, circleIsRead ? kMeasureReadingCircle : kMeasureSettingCircle);
+  } else {
+    SetDlgItemText(kIdWizardNext, circleIsRead ? kReadCircle : kSetCircle);
+  }
   BacksightTab& tab = TabOf(type);
   LoadControls();
   m_tabs.SelectPage(tab);
@@ -152,6 +159,7 @@ void CStationSetupBacksight::ChooseType(BacksightType type) {
   }
   SelectType(type);
   if (type == BacksightType::Point) m_pointTab.Recompute(m_backsightRow.GetPointName());
+  if (type == BacksightType::NewPoint) m_newPointTab.Refresh();
 }
 
 void CStationSetupBacksight::OnBacksightPointChosen() {

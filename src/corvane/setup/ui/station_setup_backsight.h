@@ -1,10 +1,12 @@
 #pragma once
 
+#include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/backsight_row.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/wizard.h"
+#include "instruments/shot_data.h"
 
 namespace corvane {
 
@@ -69,6 +71,35 @@ class CBacksightAzimuthTab : public BacksightTab {
   static double s_lastAzimuth;
 };
 
+/// A backsight point that does not exist yet: the surveyor gives the azimuth to it, the instrument measures it, and
+/// it is stored as a new point that becomes the setup's backsight.
+class CBacksightNewPointTab : public BacksightTab {
+ public:
+  explicit CBacksightNewPointTab(CStationSetupWizard& wizard);
+
+  [[nodiscard]] bool Measure() override;
+  [[nodiscard]] bool MeasureSets() override;
+  void Refresh() override;
+  /// With "TrueAz", the circle follows the azimuth.
+  void FollowAzimuth();
+
+  /// The last azimuth given, for as long as the program runs.
+  static double s_lastAzimuth;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  /// The shot to the new point, with the circle oriented on the azimuth as it is taken.
+  [[nodiscard]] bool TakeBacksightShot(CShotData& shot);
+  /// Stores the measured point and makes it the setup's backsight.
+  [[nodiscard]] bool StoreBacksightPoint(const CShotData& shot);
+
+  CCompoundDirectionControl m_azimuthRow;
+  CCompoundSmartTargetsCtrl m_targetRow;
+  double m_azimuth = 0;
+};
+
 /// The backsight of the setup in force, taken again.
 class CBacksightLastUsedTab : public BacksightTab {
  public:
@@ -121,6 +152,7 @@ class CStationSetupBacksight : public CWizardCEPage {
   CCompoundBacksightControl m_backsightRow;
   CEasyTab m_tabs{TabPresentation::Invisible};
   CBacksightPointTab m_pointTab;
+  CBacksightNewPointTab m_newPointTab;
   CBacksightAzimuthTab m_azimuthTab;
   CBacksightLastUsedTab m_lastUsedTab;
   CBacksightTraverseTab m_traverseTab;
