@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "corvane/robotic/link_recovery.h"
+#include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/observation_order.h"
 #include "framework/system/main_window.h"

@@ -1,4 +1,4 @@
-#include "corvane/robotic/link_recovery.h"
+#include "corvane/robotic/ui/link_recovery.h"
 
 #include "corvane/namespace.h"
 #include "framework/system/main_window.h"
