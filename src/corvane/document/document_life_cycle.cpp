@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -97,7 +98,6 @@ bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options) {
     MessageBoxById(kFirstPointNotStored);
     return false;
   }
-  // TODO(exchange): tell a running external data output that the job has changed.
   return TakeControlFile(document, options);
 }
 
@@ -217,6 +217,7 @@ void CCorvaneDoc::SetUpJob() {
   // TODO(levelling): ResetLevelLoops, then RebuildLevelLoops.
   // TODO(features): load the job's feature library, or give it the one in use, and rebuild the linework.
   // TODO(features): LoadPictureDatabase.
+  NotifyDataOutputOfJob();
   SetModifiedFlag(false);
   GetScreens().OnJobChanged();
 }

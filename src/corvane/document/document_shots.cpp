@@ -1,6 +1,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/shot_reductions.h"
+#include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -153,7 +154,7 @@ bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
   RecalculateFrom(observation);
   if (!writes.Finish()) return false;
 
-  // TODO(exchange): send a sideshot or a traverse foresight to the external data output.
+  SendShotToDataOutput(DataOutputShot::Sideshot, data.m_shot, data.FindNamedPoint());
   AcknowledgeNewPoint(data, !data.m_noFeedbackSound);
   return true;
 }
@@ -169,7 +170,7 @@ bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
   if (point->GetHorizontalSourceId() == observation) RecalculateFrom(point->GetMetaDataId());
   if (!writes.Finish()) return false;
 
-  // TODO(exchange): send the shot to the external data output, as one to an existing point.
+  SendShotToDataOutput(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint());
   AcknowledgeShot(data, !data.m_noFeedbackSound);
   return true;
 }
@@ -181,7 +182,7 @@ bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
   const CDbId observation = WriteShotToPoint(*this, data, *point);
   if (!observation || !AveragePointOnGrid(*point, observation) || !writes.Finish()) return false;
 
-  // TODO(exchange): send the shot to the external data output, as one to an existing point.
+  SendShotToDataOutput(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint());
   AcknowledgeShot(data, !data.m_noFeedbackSound);
   return true;
 }

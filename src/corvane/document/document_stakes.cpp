@@ -1,6 +1,7 @@
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -86,8 +87,9 @@ bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
   if (!shot) return false;
   shot->m_classification = ObservationClassification::Stakeout;
   if (!StoreStake(*this, data, std::make_unique<Observation>(*shot), &Observation::m_pointMetadata)) return false;
-  // TODO(exchange): send the shot to the external data output, as a stake.
-  return writes.Finish();
+  if (!writes.Finish()) return false;
+  SendShotToDataOutput(DataOutputShot::Stake, data.m_shot, data.FindNamedPoint());
+  return true;
 }
 
 bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {

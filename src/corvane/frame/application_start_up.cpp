@@ -5,6 +5,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/external_data_out.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
@@ -96,6 +97,15 @@ void ShutDownLibraries() {
   // TODO(kermit): TransferShutdownDLL.
 }
 
+/// A data output that cannot be opened is switched off, so that it is not tried at every start.
+void OpenExternalDataOutput() {
+  CSettings& settings = GetSettings();
+  if (!settings.m_dataOut.enabled || CExternalDataOut::GetInstance().Open()) return;
+  settings.m_dataOut.enabled = false;
+  settings.LoadSave(true);
+  CExternalDataOut::DestroyInstance();
+}
+
 void SendFeetAndInchesToInstruments() {
   const UnitSettings& units = GetSettings().m_units;
   iSetSettingDisplayFeetInches(units.displayFeetInches);
@@ -152,7 +162,7 @@ void CCorvaneApp::PrepareForSurvey(const CVersionNumber& previousVersion) {
   m_document->SendUnitsToInstruments();
   SendFeetAndInchesToInstruments();
   if (previousVersion < kFirstVersionWithCheckSetup) m_quickPicks.Introduce(kCheckSetup);
-  // TODO(exchange): open the external data output if it is on; if that fails, switch it off and save the settings.
+  OpenExternalDataOutput();
   // TODO(controls): give the compass its magnetic declination.
 }
 
@@ -161,8 +171,8 @@ int CCorvaneApp::ExitInstance() {
 
   m_idleWatch.reset();
   ShutDownLibraries();
+  CExternalDataOut::DestroyInstance();
   m_document->OnCloseDocument();
-  // TODO(exchange): stop the external data output.
   GetSettings().LoadSave(true);
   GetFormatSettings().LoadSave(true);
   m_frame->GetView().GetHomeMenu().Save();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/gnss_setup.h"
@@ -57,9 +58,10 @@ bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
   // TODO(coordsys): with a projection's scale, note the combined factor and AddStationHeightNote; failing, return here.
 
   ClearStationSetup();
-  // TODO(exchange): send the station and the backsight to the data output; failing, show text 6446 and return here.
   m_setupRecordId = stored;
   m_setupValid = true;
+  // The output tells the surveyor when it fails, and the setup stays in force all the same.
+  std::ignore = SendSetupToDataOutput();
   return true;
 }
 

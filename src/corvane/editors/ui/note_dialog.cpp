@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/data_output_senders.h"
 #include "corvane/settings/globals.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -307,7 +308,7 @@ void CRawNote::OnStore() {
   const CDbId stored = GetJobDocument()->AddNoteGetId(NoteType::User, text, m_record);
   if (!stored) return;
   if (m_onStored) m_onStored(stored);
-  // TODO(exchange): send the note to the data output when that is switched on.
+  SendNoteToDataOutput(text);
   PlayFeedbackSound(FeedbackSound::Success);
   auto& note = Item<CEasyEdit>(kNote);
   note.setFocus();

@@ -1,0 +1,88 @@
+#include "corvane/exchange/data_output_senders.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/external_data_out.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/shot_data.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotSend{6446};
+constexpr double kLowestSetValue = -9.99e7;
+
+const DataOutSettings& Settings() {
+  return GetSettings().m_dataOut;
+}
+
+bool IsOn() {
+  return Settings().enabled && CExternalDataOut::GetInstance().IsOpen();
+}
+
+bool Report(bool sent) {
+  if (!sent) MessageBoxTextType(LoadResourceString(kCannotSend), MessageStyle::Error);
+  return sent;
+}
+
+QString TypeOf(DataOutputShot kind) {
+  switch (kind) {
+    case DataOutputShot::Sideshot:
+      return QStringLiteral("SS");
+    case DataOutputShot::Observation:
+      return QStringLiteral("OB");
+    case DataOutputShot::Stake:
+      return QStringLiteral("SK");
+  }
+  return {};
+}
+
+double Pick(double reduced, double raw) {
+  return reduced > kLowestSetValue ? reduced : raw;
+}
+
+/// The horizontal angle turned clockwise from the backsight.
+double AngleRight(const CShotData& shot) {
+  const double circle = Pick(shot.m_reducedHorizontalAngle, shot.m_horizontalAngle);
+  const double angle = circle - GetJobDocument()->GetCurrentSetup().GetBacksightCircle();
+  return std::fmod(angle + 2 * std::numbers::pi, 2 * std::numbers::pi);
+}
+
+}  // namespace
+
+bool SendSetupToDataOutput() {
+  if (!IsOn() || !Settings().sendObservations) return true;
+  return Report(CExternalDataOut::GetInstance().SendCurrentSetup());
+}
+
+void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPointRecord* point) {
+  if (!IsOn()) return;
+  CExternalDataOut& output = CExternalDataOut::GetInstance();
+  if (Settings().sendObservations) {
+    const bool sent = output.SendObservation(TypeOf(kind), point ? point->GetName() : QString(),
+                                             point ? point->GetDescription() : QString(), AngleRight(shot),
+                                             Pick(shot.m_reducedZenithAngle, shot.m_zenithAngle),
+                                             Pick(shot.m_reducedSlopeDistance, shot.m_slopeDistance));
+    if (!Report(sent)) return;
+  }
+  if (Settings().sendCoordinates && point && kind != DataOutputShot::Observation) {
+    std::ignore = Report(output.SendPoint(QDateTime::currentDateTime(), point->GetName(), point->GetDescription(),
+                                          point->GetNorthing(), point->GetEasting(), point->GetElevation()));
+  }
+}
+
+void SendNoteToDataOutput(const QString& text) {
+  if (IsOn()) std::ignore = Report(CExternalDataOut::GetInstance().SendNote(text));
+}
+
+void NotifyDataOutputOfJob() {
+  if (IsOn()) CExternalDataOut::GetInstance().MarkJobSettingsPending();
+}
+
+}  // namespace corvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/namespace.h"
+
+namespace instruments {
+struct CShotData;
+}
+
+// What the routines hand to the external data output as they store it. Each does nothing while the output is off or
+// does not want that kind of record, and tells the surveyor (text 6446) when a record cannot be written.
+
+namespace corvane {
+
+class CPointRecord;
+
+/// The kinds of shot, as the stream names them.
+enum class DataOutputShot { Sideshot, Observation, Stake };
+
+/// The station setup in force, with its backsight. False when it could not be sent.
+[[nodiscard]] bool SendSetupToDataOutput();
+/// A shot, and for a sideshot or a stake the point that it gave.
+void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPointRecord* point);
+void SendNoteToDataOutput(const QString& text);
+/// A job was opened or created: its settings go before the next records.
+void NotifyDataOutputOfJob();
+
+}  // namespace corvane

@@ -1,0 +1,121 @@
+#include "corvane/exchange/external_data_out.h"
+
+#include <QProcess>
+
+#include "corvane/settings/settings.h"
+#include "support/fake_device.h"
+#include "support/program/station_job.h"
+
+namespace corvane {
+namespace {
+
+bool PassesXmllint(const QString& path) {
+  QProcess lint;
+  lint.start("xmllint", {"--noout", path});
+  return lint.waitForFinished() && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
+
+class ExternalDataOut : public testing::Test {
+ protected:
+  void TearDown() override { CExternalDataOut::DestroyInstance(); }
+
+  StationJob job;
+};
+
+TEST_F(ExternalDataOut, WritesAFileThatCanBeReopenedAndExtended) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("0", {5000, 2100, 100});
+  job.Occupy("1", "0");
+  GetSettings().m_dataOut.sendObservations = true;
+  const QString path = test::WriteFile("out/Data<1>.xml", {});
+  QFile::remove(path);
+
+  CExternalDataOut& output = CExternalDataOut::GetInstance();
+  ASSERT_TRUE(output.OpenFile(path));
+  ASSERT_TRUE(output.SendNote("Pegs at <5 m> & \"ID=\"7\" here"));
+  ASSERT_TRUE(output.SendPoint(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), "P<1", "Kerb & gutter", 1, 2, -9.99e27));
+  output.Close();
+  const QString text = QString::fromUtf8(test::ReadFile(path));
+  EXPECT_TRUE(
+      text.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+                      "<CVExternalData fileName=\"Data&lt;1&gt;.xml\">\r\n<MO ID=\"00000001\" time=\""))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("<OC ID=\"00000002\""));
+  EXPECT_TRUE(text.contains("<BK ID=\"00000003\""));
+  EXPECT_TRUE(text.contains("<OCID>00000002</OCID>\r\n<PN></PN>"));
+  EXPECT_TRUE(
+      text.contains("<PT ID=\"00000005\" time=\"2026-03-04T05:06:07\">\r\n<PN>P&lt;1</PN>\r\n"
+                    "<DE>Kerb &amp; gutter</DE>\r\n<Y>1.0000</Y>\r\n<X>2.0000</X>\r\n</PT>\r\n"));
+  EXPECT_TRUE(text.endsWith("</CVExternalData>\r\n"));
+  EXPECT_TRUE(PassesXmllint(path));
+
+  ASSERT_TRUE(output.OpenFile(path));
+  ASSERT_TRUE(output.SendNote("Again"));
+  output.Close();
+  const QString extended = QString::fromUtf8(test::ReadFile(path));
+  // The note's own "ID=" does not count; the setup is sent again before it.
+  EXPECT_TRUE(extended.contains("<OC ID=\"00000006\""));
+  EXPECT_TRUE(extended.contains("<NT ID=\"00000008\""));
+  EXPECT_EQ(extended.count("</CVExternalData>"), 1);
+  EXPECT_TRUE(PassesXmllint(path));
+}
+
+TEST_F(ExternalDataOut, RefusesObservationsBeforeAStation) {
+  const QString path = test::WriteFile("plain.xml", {});
+  QFile::remove(path);
+  CExternalDataOut& output = CExternalDataOut::GetInstance();
+  ASSERT_TRUE(output.OpenFile(path));
+  EXPECT_FALSE(output.SendBacksight("2", 0, 0));
+  EXPECT_FALSE(output.SendObservation("SS", "3", {}, 0, 1.5, 10));
+  ASSERT_TRUE(output.SendOccupation("1", -9.99e27, 10, 20, -9.99e27));
+  output.Close();
+  const QString text = QString::fromUtf8(test::ReadFile(path));
+  EXPECT_TRUE(text.contains("<PN>1</PN>\r\n<Y>10.0000</Y>\r\n<X>20.0000</X>\r\n</OC>"));
+  EXPECT_FALSE(text.contains("<BK"));
+}
+
+TEST_F(ExternalDataOut, AnswersTimeRequestsOnAPort) {
+  test::FakeDevice device(3);
+  DataOutSettings& settings = GetSettings().m_dataOut;
+  settings.comPort = 3;
+  settings.baud = 9600;
+  settings.sendObservations = false;
+  CExternalDataOut& output = CExternalDataOut::GetInstance();
+  ASSERT_TRUE(output.OpenPort());
+  device.Send("<TI");
+  device.Send("/>");
+  ASSERT_TRUE(device.WaitFor("</TI>"));
+  EXPECT_TRUE(device.Received().startsWith("<TI ID=\"00000001\" time=\""));
+  device.ClearReceived();
+  device.Send("<XX/>");
+  ASSERT_TRUE(output.SendNote("n"));
+  ASSERT_TRUE(device.WaitFor("</NT>"));
+  EXPECT_FALSE(device.Received().contains("<TI"));
+  output.Close();
+}
+
+TEST_F(ExternalDataOut, EchoesSetupsShotsAndNotesAsTheyAreStored) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5000, 2100, 100});
+  DataOutSettings& settings = GetSettings().m_dataOut;
+  settings = {
+      .enabled = true, .destination = DataOutDestination::File, .sendCoordinates = true, .sendObservations = true};
+  settings.fileName = test::WriteFile("echo.xml", {});
+  QFile::remove(settings.fileName);
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  job.Occupy("1", "2");
+  job.Shoot("3", {5030, 2040, 101});
+  CExternalDataOut::DestroyInstance();
+  const QString text = QString::fromUtf8(test::ReadFile(settings.fileName));
+  EXPECT_TRUE(text.contains("<OC ID=") && text.contains("<BK ID=")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<TY>SS</TY>\r\n<PN>3</PN>"));
+  EXPECT_TRUE(text.contains("<PN>3</PN>\r\n<DE></DE>\r\n<Y>2040.0000</Y>\r\n<X>5030.0000</X>"));
+  EXPECT_TRUE(PassesXmllint(settings.fileName));
+}
+
+TEST(ExternalDataText, EscapesTheFiveCharacters) {
+  EXPECT_EQ(EscapeXmlText("a&b<c>d'e\"f"), "a&amp;b&lt;c&gt;d&apos;e&quot;f");
+}
+
+}  // namespace
+}  // namespace corvane
