@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
-#include "instruments/namespace.h"
+#include "instruments/instrument.h"
+#include "instruments/logs.h"
 
 namespace instruments {
 namespace {
@@ -12,6 +14,12 @@ namespace {
 constexpr TextId kLinkGood{1030};
 constexpr TextId kLinkPoor{1375};
 constexpr TextId kLinkBad{1377};
+constexpr TextId kNoData{1360};
+
+using namespace std::chrono_literals;
+constexpr auto kSilenceAllowed = 8001ms;
+constexpr auto kAnswerPause = 500ms;
+constexpr int kAnswersInARow = 3;
 
 }  // namespace
 
@@ -35,6 +43,42 @@ int LinkHistory::Known() const {
 
 int LinkHistory::Answered() const {
   return static_cast<int>(std::ranges::count(m_entries, 1));
+}
+
+void SilenceWatch::NoteData(CInstrument& instrument) {
+  if (instrument.GetLastErrorCode() == InstError::LinkLost) instrument.SetLastError(InstError::None);
+  m_silent = false;
+}
+
+void SilenceWatch::NoteSilence(CInstrument& instrument, const QString& logLine) {
+  if (!m_silent) {
+    m_silent = true;
+    m_start = Clock::now();
+  }
+  if (Clock::now() - m_start < kSilenceAllowed || instrument.GetLastErrorCode() == InstError::LinkLost) return;
+  instrument.SetInstErrorText(LoadResourceString(kNoData));
+  instrument.SetLastError(InstError::LinkLost);
+  LogCommTraffic(instrument.IsCommLogging(), logLine, LogKind::Note);
+}
+
+bool AwaitThreeAnswers(const CInstrument& instrument, const std::function<bool()>& ask,
+                       const std::function<void(bool)>& record, std::chrono::milliseconds pauseAfterSilence) {
+  int answers = 0;
+  while (!instrument.IsCancelled()) {
+    const bool answered = ask();
+    record(answered);
+    if (!answered) {
+      answers = 0;
+      Clock::Sleep(pauseAfterSilence);
+      continue;
+    }
+    Clock::Sleep(kAnswerPause);
+    if (++answers == kAnswersInARow && !instrument.IsCancelled()) {
+      PlayFeedbackSound(FeedbackSound::Success);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace instruments

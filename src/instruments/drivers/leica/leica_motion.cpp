@@ -160,35 +160,15 @@ bool CLeica::StartAutoLocAndWait() {
 }
 
 bool CLeica::RadioWait() {
-  constexpr int kConfirmingReads = 2;
-  while (!IsCancelled()) {
-    LockRead read = LockRead::NoAnswer;
-    {
-      const CWaitCursor wait;
-      SetPortTimeout(*this, 1000ms);
-      read = ReadLockStatus();
-    }
-    if (read != LockRead::Read) {
-      RecordLinkResult(false);
-      Clock::Sleep(500ms);
-      continue;
-    }
-    RecordLinkResult(true);
-    Clock::Sleep(500ms);
-    bool confirmed = true;
-    for (int confirmation = 0; confirmation < kConfirmingReads && confirmed; ++confirmation) {
-      confirmed = ReadLockStatus() == LockRead::Read;
-      RecordLinkResult(confirmed);
-      if (confirmed) Clock::Sleep(500ms);
-    }
-    if (confirmed && !IsCancelled()) {
-      NoteDataReceived();
-      PlayFeedbackSound(FeedbackSound::Success);
-      return true;
-    }
-  }
+  const auto ask = [this] {
+    const CWaitCursor wait;
+    SetPortTimeout(*this, 1000ms);
+    return ReadLockStatus() == LockRead::Read;
+  };
+  const bool back = AwaitThreeAnswers(
+      *this, ask, [this](bool answered) { RecordLinkResult(answered); }, 500ms);
   NoteDataReceived();
-  return false;
+  return back;
 }
 
 bool CLeica::Search(int direction) {

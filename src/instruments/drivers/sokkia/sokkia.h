@@ -108,8 +108,7 @@ class CSokkia : public CInstrument {
   bool m_tracking = false;
   bool m_joystick = false;
   Clock::time_point m_unansweredSince{};
-  bool m_noData = false;
-  Clock::time_point m_silenceStart{};
+  SilenceWatch m_silence;
   Clock::time_point m_lastData{};
   int m_checksumFailures = 0;
   int m_shortReplies = 0;

@@ -22,10 +22,8 @@ const QString kNakText{QChar(kNak)};
 
 constexpr auto kByteTimeout = 1000ms;
 constexpr auto kPieceTimeout = 100ms;
-constexpr auto kNoDataAfter = 8001ms;
 
 constexpr TextId kBusy{1359};
-constexpr TextId kNoData{1360};
 constexpr TextId kChecksumsFail{1356};
 
 /// Lines that the instrument sends between its answers.
@@ -318,20 +316,12 @@ bool CSokkia::EndStatusMode(const QString& reply) {
 }
 
 void CSokkia::NoteDataReceived() {
-  if (GetLastErrorCode() == InstError::LinkLost) SetLastError(InstError::None);
-  m_noData = false;
+  m_silence.NoteData(*this);
   m_lastData = Clock::now();
 }
 
 void CSokkia::NoteNoData() {
-  if (!m_noData) {
-    m_silenceStart = Clock::now();
-    m_noData = true;
-  }
-  if (Clock::now() - m_silenceStart < kNoDataAfter || GetLastErrorCode() == InstError::LinkLost) return;
-  SetInstErrorText(LoadResourceString(kNoData));
-  SetLastError(InstError::LinkLost);
-  LogCommTraffic(IsCommLogging(), "CSokkia::no comm data for 30 secs\n", LogKind::Note);
+  m_silence.NoteSilence(*this, "CSokkia::no comm data for 30 secs\n");
 }
 
 void CSokkia::NoteUnanswered() {

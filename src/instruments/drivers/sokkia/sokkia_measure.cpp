@@ -299,33 +299,16 @@ bool CSokkia::MeasureWithLaserModule(CShotData& shot) {
 }
 
 bool CSokkia::RadioWait() {
-  const auto good = [this] {
+  const auto ask = [this] {
     const CWaitCursor wait;
     SetPortTimeout(*this, 1000ms);
     QString reply;
     return WritePortChar(*this, kNul) && GetResults(reply, 2000ms, '\n', {}) && reply.size() > 3;
   };
-  while (!IsCancelled()) {
-    if (!good()) {
-      m_linkHistory.Record(false);
-      continue;
-    }
-    m_linkHistory.Record(true);
-    Clock::Sleep(500ms);
-    bool confirmed = true;
-    for (int more = 0; more < 2 && confirmed && !IsCancelled(); ++more) {
-      confirmed = good();
-      m_linkHistory.Record(confirmed);
-      if (confirmed) Clock::Sleep(500ms);
-    }
-    if (confirmed && !IsCancelled()) {
-      NoteDataReceived();
-      PlayFeedbackSound(FeedbackSound::Success);
-      return true;
-    }
-  }
+  const bool back = AwaitThreeAnswers(
+      *this, ask, [this](bool answered) { m_linkHistory.Record(answered); }, 0ms);
   NoteDataReceived();
-  return false;
+  return back;
 }
 
 }  // namespace instruments

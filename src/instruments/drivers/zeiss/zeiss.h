@@ -107,8 +107,7 @@ class CZeiss : public CInstrument {
 
   Guarded<ZeissSettings> m_settings;
   LinkHistory m_linkHistory;
-  bool m_noData = false;
-  Clock::time_point m_silenceStart{};
+  SilenceWatch m_silence;
   Clock::time_point m_lastData{};
 
   bool m_settingsPending = true;

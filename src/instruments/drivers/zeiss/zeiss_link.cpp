@@ -14,12 +14,10 @@ using namespace std::chrono_literals;
 constexpr auto kCommandPause = 50ms;
 constexpr auto kPieceTimeout = 100ms;
 constexpr auto kFrameWait = 1000ms;
-constexpr auto kNoDataAfter = 8001ms;
 constexpr qsizetype kHeaderBytes = 11;
 constexpr qsizetype kLongestPayload = 63;
 constexpr qsizetype kLengthOffset = 7;
 constexpr std::uint8_t kFrameLead[] = {0xAA, 0x44, 0x11};
-constexpr TextId kNoData{1360};
 
 enum FrameResult { kBadFrame = -1, kNoFrame = -2 };
 
@@ -138,20 +136,12 @@ bool CZeiss::VerifyReplyChecksum(const QString& reply) {
 }
 
 void CZeiss::NoteDataReceived() {
-  if (GetLastErrorCode() == InstError::LinkLost) SetLastError(InstError::None);
-  m_noData = false;
+  m_silence.NoteData(*this);
   m_lastData = Clock::now();
 }
 
 void CZeiss::NoteNoData() {
-  if (!m_noData) {
-    m_noData = true;
-    m_silenceStart = Clock::now();
-  }
-  if (Clock::now() - m_silenceStart < kNoDataAfter || GetLastErrorCode() == InstError::LinkLost) return;
-  SetInstErrorText(LoadResourceString(kNoData));
-  SetLastError(InstError::LinkLost);
-  LogCommTraffic(IsCommLogging(), "CZeiss::no comm data for 30 secs\n", LogKind::Note);
+  m_silence.NoteSilence(*this, "CZeiss::no comm data for 30 secs\n");
 }
 
 }  // namespace instruments

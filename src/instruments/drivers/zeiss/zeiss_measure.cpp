@@ -56,7 +56,7 @@ bool CZeiss::Shoot(CShotData& shot) {
   const int model = GetInstModel();
   if (model == kLevel) return MeasureLevel(shot);
   SendInstrumentSettings(/*onlyWhenPending=*/true);
-  if (!m_noData) {
+  if (!m_silence.IsSilent()) {
     if (Clock::now() - m_lastStatusQuery > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
       QueryStatus();
     }

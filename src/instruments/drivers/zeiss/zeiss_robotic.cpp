@@ -278,33 +278,16 @@ bool CZeiss::StartAutoLocAndWait() {
 
 bool CZeiss::RadioWait() {
   const CWaitCursor wait;
-  const auto query = [this] {
+  const auto ask = [this] {
     SetPortTimeout(*this, 1000ms);
     SendCommand("$GTRKSTATUS");
     QString reply;
     return ReceiveReply(reply, 2000ms) && SetTrackStateFrom(reply, false);
   };
-  while (!IsCancelled()) {
-    if (!query()) {
-      RecordLinkResult(false);
-      continue;
-    }
-    RecordLinkResult(true);
-    Clock::Sleep(500ms);
-    bool confirmed = true;
-    for (int more = 0; more < 2 && confirmed && !IsCancelled(); ++more) {
-      confirmed = query();
-      RecordLinkResult(confirmed);
-      if (confirmed) Clock::Sleep(500ms);
-    }
-    if (confirmed && !IsCancelled()) {
-      NoteDataReceived();
-      PlayFeedbackSound(FeedbackSound::Success);
-      return true;
-    }
-  }
+  const bool back = AwaitThreeAnswers(
+      *this, ask, [this](bool answered) { RecordLinkResult(answered); }, 0ms);
   NoteDataReceived();
-  return false;
+  return back;
 }
 
 }  // namespace instruments
