@@ -24,6 +24,11 @@ class CPointDetails : public CDialogCE {
   /// Without a point the list stays empty.
   explicit CPointDetails(CPointRecord* point, Window* owner = nullptr);
 
+  /// Whether the derivation may open the raw data behind the point.
+  void SetShowRawData(bool show) {
+    if (m_derivation) m_derivation->m_showRawData = show;
+  }
+
  protected:
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;

@@ -269,7 +269,7 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
 
 void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   if (command == kAddNoteToRecord) {
-    AddNote(node.record);
+    AddNoteToRecord(node.record);
   } else if (command == kGoToRecord) {
     if (const auto row = m_tree.FindTopNode(node.record)) SelectTopNode(*row, /*expand=*/true);
   } else if (command == kPointDetails) {
@@ -290,6 +290,22 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
         CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
       AppendAndRefresh();
     }
+  }
+}
+
+void CRawDataTreeCtrl::ShowPointDetails(const RawDataNode& node) {
+  CPointRecord* point = LinkedPoint(node);
+  if (!point) return;
+  CPointDetails details(point, this);
+  // The raw data of a deleted point is not to be opened from it again.
+  details.SetShowRawData(!point->IsDeleted());
+  details.DoModal();
+}
+
+void CRawDataTreeCtrl::EditPoint(const RawDataNode& node) {
+  CPointRecord* point = LinkedPoint(node);
+  if (point && CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
+    AppendAndRefresh();
   }
 }
 
@@ -322,7 +338,7 @@ void CRawDataTreeCtrl::ShowResultsFile(const CSurveyFileRecordExternalFile& reco
   past.ResetCapacity();
 }
 
-void CRawDataTreeCtrl::AddNote(const CDbId& record) {
+void CRawDataTreeCtrl::AddNoteToRecord(const CDbId& record) {
   CRawNote note(record, this);
   note.m_onStored = [this, record](const CDbId& stored) {
     AppendAndRefresh();
@@ -398,7 +414,7 @@ CRawDataViewer::CRawDataViewer() : CDialogCE(kLayout), m_tree(*GetJobDocument())
   OnClick(kFind, [this] { OnFind(); });
   OnClick(kFindNext, [this] { OnFindNext(); });
   OnClick(kAddNote, [this] {
-    m_tree.AddNote({});
+    m_tree.AddNote();
     UpdateButtons();
   });
   OnClick(kAddTimeNote, [this] {

@@ -43,7 +43,8 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   [[nodiscard]] std::vector<ControlId> CommandsOf(const RawDataNode& node) const;
   void RunCommand(RawDataNode& node, ControlId command);
   /// The note dialog, for notes about the record or, without one, standing alone.
-  void AddNote(const CDbId& record);
+  void AddNoteToRecord(const CDbId& record);
+  void AddNote() { AddNoteToRecord({}); }
   bool AddTimeStampNote();
   /// Whether the commands that change records are offered.
   bool m_allowEditing = true;
@@ -58,6 +59,8 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   void Remember(std::size_t row);
   void SelectWithoutRemembering(std::size_t row);
   void OnActivated(RawDataNode& node);
+  void ShowPointDetails(const RawDataNode& node);
+  void EditPoint(const RawDataNode& node);
   void EditTarget(const RawDataNode& node);
   void ShowResultsFile(const CSurveyFileRecordExternalFile& record);
 
