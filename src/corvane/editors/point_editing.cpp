@@ -43,11 +43,6 @@ const CSurveyFileRecordKeyinPoint* KeyinOf(const CPointRecord& point) {
   return dynamic_cast<const CSurveyFileRecordKeyinPoint*>(point.GetHorizontalSourceRecord());
 }
 
-PointClassification ClassificationOf(const CPointRecord& point) {
-  const auto* keyin = KeyinOf(point);
-  return keyin ? keyin->m_classification : PointClassification::None;
-}
-
 bool IsOnControlLayer(const CDbId& layer) {
   const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
   return control && layer == control;
@@ -57,7 +52,7 @@ bool IsOnControlLayer(const CDbId& layer) {
 /// point had, where that was not a control point's.
 PointClassification ClassificationOnLayer(const CPointRecord* model, const CDbId& layer) {
   if (IsOnControlLayer(layer)) return PointClassification::Control;
-  const PointClassification own = model ? ClassificationOf(*model) : PointClassification::None;
+  const PointClassification own = model ? KeyinClassificationOf(*model) : PointClassification::None;
   if (own == PointClassification::None || own == PointClassification::Control) return PointClassification::Normal;
   return own;
 }
@@ -88,7 +83,7 @@ CLocation GeodeticOf(const CoordinateFields& fields) {
 /// Whether the key-in's position is new to the point; the layer counts where it changes the classification.
 bool KeyinChanges(const CPointRecord& point, const EditedPoint& edit, const CNewKeyinPoint& keyin, bool withElevation) {
   if (edit.access.unlocked || edit.kind != point.GetSourceCode()) return true;
-  if (edit.layerId != point.GetLayerId() && keyin.m_classification != ClassificationOf(point)) return true;
+  if (edit.layerId != point.GetLayerId() && keyin.m_classification != KeyinClassificationOf(point)) return true;
   if (edit.kind == CoordinateKind::Grid) return GridDiffers(point.GetGridLocation(), keyin.m_location, withElevation);
   return GeodeticDiffers(point.GetGeodeticPosition(), keyin.m_geodeticPosition);
 }
@@ -136,7 +131,7 @@ CPointRecord* StoreKeyinOf(CPointRecord& point, const EditedPoint& edit, bool wi
 CPointRecord* StoreElevationOf(CPointRecord& point, const EditedPoint& edit, bool& changed) {
   CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(&point, edit);
   bool moves = edit.access.unlocked || edit.kind != point.GetSourceCode() ||
-               (edit.layerId != point.GetLayerId() && keyin.m_classification != ClassificationOf(point));
+               (edit.layerId != point.GetLayerId() && keyin.m_classification != KeyinClassificationOf(point));
   if (edit.kind == CoordinateKind::Grid) {
     const double before = point.GetElevation();
     moves = moves || IsSet(before) != IsSet(keyin.m_elevation) ||
@@ -145,11 +140,6 @@ CPointRecord* StoreElevationOf(CPointRecord& point, const EditedPoint& edit, boo
   if (!moves) return &point;
   changed = true;
   return keyin.ResolveExistingPoint(point, /*propertiesChanged=*/false, /*elevationChanged=*/true);
-}
-
-bool Declined(TextId question, const QString& name, TextId goOn) {
-  // The first button keeps the point as it is.
-  return AskYesNo(FormatResourceStringValue(question, name), Text(kCancel), Text(goOn));
 }
 
 }  // namespace
@@ -225,11 +215,11 @@ std::optional<SetupsToClear> ConfirmCoordinateChange(const CPointRecord& point, 
 
   const QString name = point.GetName();
   if (uses.testFlag(PointUse::GnssBase)) {
-    if (Declined(kIsGnssBase, name, kClearGnssSetup)) return std::nullopt;
+    if (KeepsPoint(kIsGnssBase, name, kClearGnssSetup)) return std::nullopt;
     setups.gnss = true;
   }
   if (uses & (PointUse::OccupiedStation | PointUse::Backsight)) {
-    if (Declined(kIsStationOrBacksight, name, kClearStationSetup)) return std::nullopt;
+    if (KeepsPoint(kIsStationOrBacksight, name, kClearStationSetup)) return std::nullopt;
     setups.station = true;
   }
   const bool askedAlready = setups.gnss || setups.station;
@@ -285,6 +275,16 @@ CPointRecord* StoreNewPoint(const CPointRecord* model, const EditedPoint& edit) 
   }
   if (!writes.Finish()) return nullptr;
   return stored;
+}
+
+PointClassification KeyinClassificationOf(const CPointRecord& point) {
+  const auto* keyin = KeyinOf(point);
+  return keyin ? keyin->m_classification : PointClassification::None;
+}
+
+bool KeepsPoint(TextId question, const QString& name, TextId goOn) {
+  // The first button keeps the point as it is.
+  return AskYesNo(FormatResourceStringValue(question, name), Text(kCancel), Text(goOn));
 }
 
 void ClearSetups(const SetupsToClear& setups) {

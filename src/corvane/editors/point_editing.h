@@ -7,6 +7,7 @@
 #include "corvane/core/location.h"
 #include "corvane/editors/point_uses.h"
 #include "corvane/jobdata/point_record.h"
+#include "jobfile/records/point_records.h"
 
 // What the point editor does with a point: which coordinates may be changed, what must be confirmed first, and how
 // the changes reach the job through the key-in builders.
@@ -83,5 +84,11 @@ CPointRecord* StoreEditedPoint(CPointRecord& point, const EditedPoint& edit, boo
 /// Stores a new keyed-in point; `model` is the point that the editor was opened with, which may be a temporary one.
 CPointRecord* StoreNewPoint(const CPointRecord* model, const EditedPoint& edit);
 void ClearSetups(const SetupsToClear& setups);
+
+/// The classification of the point's key-in; none for a point that was not keyed in.
+[[nodiscard]] PointClassification KeyinClassificationOf(const CPointRecord& point);
+/// Asks whether a change that ends a setup on the point is to go on, with Cancel first; true when the surveyor keeps
+/// the point as it is.
+[[nodiscard]] bool KeepsPoint(TextId question, const QString& name, TextId goOn);
 
 }  // namespace corvane

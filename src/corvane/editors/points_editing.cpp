@@ -14,7 +14,6 @@
 namespace corvane {
 namespace {
 
-constexpr TextId kCancel{3563};
 constexpr TextId kIsGnssBase{4831};
 constexpr TextId kClearGnssSetup{4451};
 constexpr TextId kIsStationOrBacksight{6626};
@@ -31,18 +30,9 @@ QString Text(TextId id) {
   return LoadResourceString(id);
 }
 
-bool Declined(TextId question, const QString& name, TextId goOn) {
-  return AskYesNo(FormatResourceStringValue(question, name), Text(kCancel), Text(goOn));
-}
-
 /// Yes goes on, No goes on without asking again, Cancel stops.
 DialogResult AskForEach(const QString& question) {
   return MessageBoxTextWithLabels(question, MessageStyle::YesNoCancel, Text(kYes), Text(kYesToAll));
-}
-
-PointClassification ClassificationOf(const CPointRecord& point) {
-  const auto* keyin = dynamic_cast<const CSurveyFileRecordKeyinPoint*>(point.GetHorizontalSourceRecord());
-  return keyin ? keyin->m_classification : PointClassification::None;
 }
 
 bool ElevationDiffers(double before, double after) {
@@ -66,10 +56,10 @@ std::optional<CNewKeyinPoint> MakeChange(const CPointRecord& point, const Points
                        point.GetSourceCode());
   keyin.m_geodeticPosition = point.GetGeodeticPosition();
   keyin.m_layerId = layer ? *change.layerId : point.GetLayerId();
-  keyin.m_classification = point.IsKeyedIn() ? ClassificationOf(point) : PointClassification::Normal;
+  keyin.m_classification = point.IsKeyedIn() ? KeyinClassificationOf(point) : PointClassification::Normal;
   if (layer && point.IsKeyinNonClass1()) {
     const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
-    const PointClassification own = ClassificationOf(point);
+    const PointClassification own = KeyinClassificationOf(point);
     keyin.m_classification = control && keyin.m_layerId == control ? PointClassification::Control
                              : own == PointClassification::Control ? PointClassification::Normal
                                                                    : own;
@@ -95,10 +85,10 @@ std::optional<SetupsToClear> ConfirmElevationChanges(const std::vector<CPointRec
     const PointUses uses = GetPointDisplayFlags(*point);
     const QString name = point->GetName();
     if (uses.testFlag(PointUse::GnssBase)) {
-      if (Declined(kIsGnssBase, name, kClearGnssSetup)) return std::nullopt;
+      if (KeepsPoint(kIsGnssBase, name, kClearGnssSetup)) return std::nullopt;
       setups.gnss = true;
     } else if (uses & (PointUse::OccupiedStation | PointUse::Backsight)) {
-      if (Declined(kIsStationOrBacksight, name, kClearStationSetup)) return std::nullopt;
+      if (KeepsPoint(kIsStationOrBacksight, name, kClearStationSetup)) return std::nullopt;
       setups.station = true;
     } else if (asksOtherUses && (uses & otherUses)) {
       const DialogResult answer = AskForEach(FormatResourceStringValue(kIsInUse, GetPointUsageText(name, uses)));

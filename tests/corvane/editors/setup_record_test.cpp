@@ -183,9 +183,7 @@ constexpr TextId kNoPpmFormula{6636};
 TEST(PpmCalculator, ChecksTheWeatherOnlyToWorkItOutAndAlwaysTheTypedPpm) {
   test::Surveyor surveyor;
   CCalcPpmDlg calculator;
-  calculator.m_pressure = 1013.25;
-  calculator.m_temperature = 15;
-  calculator.m_ppm = 0;
+  calculator.m_values = {.pressure = 1013.25, .temperature = 15, .ppm = 0};
   surveyor.Run(calculator, [&] {
     surveyor.Picture("ppm_calculator");
     surveyor.Type(kCalcPressure, "499");
@@ -202,9 +200,9 @@ TEST(PpmCalculator, ChecksTheWeatherOnlyToWorkItOutAndAlwaysTheTypedPpm) {
     surveyor.Type(kCalcPpm, "12.5");
     surveyor.Ok();
   });
-  EXPECT_EQ(calculator.m_ppm, 12.5);
-  EXPECT_EQ(calculator.m_pressure, 1000);
-  EXPECT_EQ(calculator.m_temperature, 90);
+  EXPECT_EQ(calculator.m_values.ppm, 12.5);
+  EXPECT_EQ(calculator.m_values.pressure, 1000);
+  EXPECT_EQ(calculator.m_values.temperature, 90);
 }
 
 }  // namespace

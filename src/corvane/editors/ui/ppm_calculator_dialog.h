@@ -1,9 +1,6 @@
 #pragma once
 
-#include "corvane/namespace.h"
-#include "framework/ui/dialog.h"
-#include "jobfile/units.h"
-#include "platform/unset.h"
+#include "corvane/setup/ui/station_setup_ppm.h"
 
 namespace corvane {
 
@@ -13,20 +10,16 @@ class CCalcPpmDlg : public CDialogCE {
  public:
   explicit CCalcPpmDlg(Window* owner = nullptr);
 
-  double m_pressure = kUnset;
-  PressureUnit m_pressureUnit = PressureUnit::Millibars;
-  double m_temperature = kUnset;
-  TemperatureUnit m_temperatureUnit = TemperatureUnit::Celsius;
-  double m_ppm = kUnset;
+  AtmosphereValues m_values;
 
  protected:
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
-  void ShowUnitLabels();
   void OnCompute();
 
+  AtmosphereFields m_fields{*this};
   bool m_computing = false;
 };
 

@@ -78,15 +78,16 @@ void CEditStationSetupRecordDlg::OnCalculator() {
   // The weather is offered as it was booked, in the job's units.
   PpmCorrection weather(m_record);
   CCalcPpmDlg calculator(this);
+  AtmosphereValues& values = calculator.m_values;
   if (const auto units = Document().GetTemperatureAndPressureUnits()) {
-    calculator.m_temperatureUnit = units->temperature;
-    calculator.m_pressureUnit = units->pressure;
+    values.temperatureUnit = units->temperature;
+    values.pressureUnit = units->pressure;
   }
-  calculator.m_temperature = weather.GetTemperature(calculator.m_temperatureUnit);
-  calculator.m_pressure = weather.GetPressure(calculator.m_pressureUnit);
-  calculator.m_ppm = m_values.ppm;
+  values.temperature = weather.GetTemperature(values.temperatureUnit);
+  values.pressure = weather.GetPressure(values.pressureUnit);
+  values.ppm = m_values.ppm;
   if (calculator.DoModal() != DialogResult::Ok) return;
-  m_values.ppm = calculator.m_ppm;
+  m_values.ppm = values.ppm;
   LoadControls();
 }
 
