@@ -3,6 +3,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/traverse_now.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -23,6 +24,7 @@ constexpr ControlId kTraverse{454};
 constexpr ControlId kPoint{446};
 constexpr ControlId kPromptDescription{456};
 constexpr ControlId kMeasureNext{3777};
+constexpr ControlId kMoveToListed{3778};
 
 class TraverseSideshot : public RoutineFixture {
  protected:
@@ -97,6 +99,31 @@ TEST_F(TraverseSideshot, TheTraverseStoresTheForesightAndMovesTheSetupOnToIt) {
   ASSERT_EQ(GetCurrentTraverse().Stations().size(), 1u);
   EXPECT_EQ(GetCurrentTraverse().Stations()[0].m_occupiedPoint, &job.Point("1"));
   EXPECT_THAT(GetCurrentTraverse().Stations()[0].m_measuredPoints, testing::Contains(&job.Point("10")));
+}
+
+TEST_F(TraverseSideshot, TheNextStationCanBeOneMeasuredFromTheTraverse) {
+  CTraverse& traverse = GetCurrentTraverse();
+  QString name = "4";
+  ExistingPointAction mode = ExistingPointAction::None;
+  {
+    CTraverseNow empty(name, mode);
+    surveyor.Run(empty, [&] {
+      EXPECT_FALSE(surveyor.IsEnabled(kMoveToListed));
+      surveyor.Cancel();
+    });
+  }
+  traverse.AddStation(job.Point("1"));
+  traverse.AddMeasuredPoint(job.AddPoint("3", {5030, 5040, 101}));
+  traverse.AddMeasuredPoint(job.AddPoint("4", {5060, 5040, 101}));
+  CTraverseNow where(name, mode);
+  const DialogResult result = surveyor.Run(where, [&] {
+    EXPECT_THAT(surveyor.Entries(ControlId{539}), testing::ElementsAre("3", "4"));
+    EXPECT_TRUE(surveyor.IsEnabled(kMoveToListed));
+    surveyor.Choose(ControlId{539}, 0);
+    surveyor.Click(kMoveToListed);
+  });
+  EXPECT_EQ(result, CTraverseNow::kTraverseToListedPoint);
+  EXPECT_EQ(name, "3");
 }
 
 TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {

@@ -1,0 +1,103 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/new_job_options.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/routines/traverse_detection.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+
+namespace corvane {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+constexpr double kLegMetres = 50;
+constexpr double kSideshotMetres = 20;
+
+/// A traverse that runs east from station to station, each station shot from the one before and sighting back to it,
+/// with a ring of sideshots at every station.
+class TraverseJob : public CCorvaneDoc {
+ public:
+  TraverseJob(benchmark::State& state, int stations, int sideshotsPerStation) : m_state(state) {
+    NewJobOptions options;
+    options.jobPath = m_folder.filePath("Traverse." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    Check(CreateNewJob(options));
+    Check(CNewKeyinPoint("S0", {}, {5000, 5000, 100}).Store());
+    Check(CNewKeyinPoint("B", {}, {4950, 5000, 100}).Store());
+    const CSurveyFileDelayWriteHelper writes;
+    for (int station = 0; station < stations; ++station) {
+      Occupy(station);
+      for (int shot = 0; shot < sideshotsPerStation; ++shot) {
+        Shoot(StationName(station) + "-" + QString::number(shot), kTwoPi * shot / sideshotsPerStation, kSideshotMetres);
+      }
+      // The next station lies due east, half a turn from the backsight to the west.
+      Shoot(StationName(station + 1), kPi, kLegMetres);
+    }
+  }
+
+  Seconds TimeDetection() {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(DetectTraverses(*this));
+    return std::chrono::steady_clock::now() - start;
+  }
+
+ private:
+  static QString StationName(int station) { return "S" + QString::number(station); }
+
+  void Occupy(int station) {
+    StationSetupParameterBlock setup;
+    setup.m_occupiedPointName = StationName(station);
+    setup.SetBacksightPointName(station == 0 ? QString("B") : StationName(station - 1));
+    setup.m_instrumentCircle = 0;
+    Check(GetCurrentSetup().ApplyStationSetup(setup));
+  }
+
+  void Shoot(const QString& name, double circle, double distance) {
+    CNewTrssPoint shot(name, {});
+    shot.m_target = &m_target;
+    shot.m_shot.m_horizontalAngle = circle;
+    shot.m_shot.m_zenithAngle = kHalfPi;
+    shot.m_shot.m_slopeDistance = distance;
+    shot.m_noFeedbackSound = true;
+    Check(shot.StorePoint() != nullptr);
+  }
+
+  void Check(bool isDone) {
+    if (!isDone) m_state.SkipWithError("The job could not be written.");
+  }
+
+  benchmark::State& m_state;
+  QTemporaryDir m_folder{QDir::current().filePath("traverse-XXXXXX")};
+  CSmartTarget m_target{"Pole", TargetTypes::Prism};
+};
+
+void StartApplication() {
+  static int argumentCount = 0;
+  if (!QApplication::instance()) new QApplication(argumentCount, nullptr);
+}
+
+/// Detection walks back from every point: 20,000 sideshots on 200 stations, against 2,000 on 20.
+void DetectionGrowth(benchmark::State& state) {
+  StartApplication();
+  for ([[maybe_unused]] auto run : state) {
+    const Seconds small = TraverseJob(state, 20, 100).TimeDetection();
+    const Seconds large = TraverseJob(state, 200, 100).TimeDetection();
+    state.counters["large_s"] = large.count();
+    state.counters["ratio"] = large / small;
+  }
+}
+BENCHMARK(DetectionGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace corvane
