@@ -317,6 +317,21 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
 }
 
+TEST_F(LeicaTest, APowerSearchThatFindsNothingFails) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"});
+  iEnableRemoteControl(true);
+  PlayGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+  wire.On("%R1Q,9051:1,1\r\n", "%R1P,0,0:8710\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iSearch(wire, 1));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_TRUE(wire.Received().contains("%R1Q,9051:1,1\r\n"));
+  EXPECT_FALSE(wire.Received().contains("%R1Q,9029")) << "no area search after a power search";
+}
+
 TEST(LeicaReplies, RefusalsAndWarningsBecomeMessages) {
   const test::InstrumentLibrary library;
   struct Case {

@@ -31,6 +31,7 @@ constexpr std::uint32_t kJoystickRepeatMs = 2000;
 constexpr auto kSilenceForOneTry = 30'000ms;
 constexpr auto kLockAfterSearch = 5000ms;
 constexpr auto kTrackPeriod = 30'000ms;
+constexpr auto kLockPoll = 100ms;
 /// One minute of arc, within which a turn to where the telescope points is not needed.
 constexpr double kTurnTolerance = 0.01 / 0.6 * std::numbers::pi / 180;
 
@@ -215,6 +216,7 @@ bool CLeica::Search(int direction) {
   const Deadline lockWait(kLockAfterSearch);
   while (!lockWait.HasPassed() && !IsCancelled()) {
     if (IsLocked()) return true;
+    Clock::Sleep(kLockPoll);
   }
   return true;
 }
