@@ -43,7 +43,8 @@ constexpr TextId kLaserOtherError{1402};
 bool CSokkia::Shoot(CShotData& shot) {
   if (Model() == kLaserModule) return MeasureWithLaserModule(shot);
   ApplyPendingSettings();
-  QueryBatteryStatus();
+  // Only the "*" protocol reports the battery; the reading is taken at most once a minute.
+  if (IsMotorisedLink()) QueryBatteryStatus();
 
   const Clock::time_point start = Clock::now();
   if (const std::optional<bool> quick = TakeQuickShot(shot, start)) return *quick;
