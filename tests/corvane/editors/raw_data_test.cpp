@@ -157,6 +157,9 @@ TEST_F(RawDataViewer, FindsByPointAndSaysSoWhenNothingUsesIt) {
     EXPECT_EQ(SelectedLabel(viewer), "Keyed-in point 1");
     surveyor.Click(kFindNext);
     EXPECT_EQ(SelectedLabel(viewer), "Station setup 1");
+    surveyor.ExpectMessage(TextId{6821});
+    surveyor.Click(kFindNext);
+    EXPECT_EQ(SelectedLabel(viewer), "Keyed-in point 1");
 
     job.AddPoint("9", {1, 1, 1});
     surveyor.Expect(kSearchPrompt, [&] {

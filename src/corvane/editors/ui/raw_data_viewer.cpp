@@ -64,6 +64,7 @@ constexpr TextId kResultsFileMissing{8989};
 constexpr TextId kFileUnreadable{1356};
 constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
+constexpr TextId kSearchStartsOver{6821};
 
 const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup, kEditBase};
 
@@ -441,7 +442,7 @@ void CRawDataViewer::OnInitDialog() {
 void CRawDataViewer::UpdateButtons() {
   EnableDlgItem(kBack, m_tree.CanGoBack());
   EnableDlgItem(kForward, m_tree.CanGoForward());
-  EnableDlgItem(kFindNext, m_hits.size() > 1);
+  EnableDlgItem(kFindNext, !m_hits.empty());
 }
 
 void CRawDataViewer::OnFind() {
@@ -469,7 +470,12 @@ void CRawDataViewer::OnFind() {
 
 void CRawDataViewer::OnFindNext() {
   if (m_hits.empty()) return;
-  m_hitPosition = (m_hitPosition + 1) % m_hits.size();
+  if (++m_hitPosition == m_hits.size()) {
+    // Past the last hit the search starts over, and says so.
+    PlayFeedbackSound(FeedbackSound::KeyClick);
+    MessageBoxById(kSearchStartsOver);
+    m_hitPosition = 0;
+  }
   SelectHit();
   UpdateButtons();
 }
