@@ -1,0 +1,88 @@
+#include "corvane/setup/ui/repetition_measure.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/field_work.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kShotPrompt{1872};
+constexpr ControlId kMeasure{606};
+constexpr TextId kNotBackOnFace1{2836};
+constexpr TextId kKeepOneSet{3351};
+constexpr int kForesightOnBothFaces = 7;
+
+/// Set up on the ideal station's mark with A as the backsight, the circle as the instrument reads it.
+class RepetitionRun : public testing::Test {
+ protected:
+  RepetitionRun() {
+    AddKnownPoints(job);
+    job.AddPoint("S", station.mark);
+    job.InitCurrentSetup();
+    *setup.GetCurrentTarget() = IdealStation::Prism();
+    GetSettings().m_repetition.automatic = false;
+    StationSetupParameterBlock block = IdealStation::Block("S");
+    block.SetBacksightPointName("A");
+    block.m_instrumentCircle = station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
+    EXPECT_TRUE(setup.ApplyStationSetup(block));
+  }
+
+  /// Each prompt is answered by sighting the point on the next face of the list.
+  void AnswerPrompts(const QString& name, std::initializer_list<bool> faces2) {
+    for (const bool face2 : faces2) {
+      surveyor.Expect(kShotPrompt, [this, name, face2] {
+        const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
+        instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+        surveyor.Click(kMeasure);
+      });
+    }
+  }
+
+  int CountObservations() const {
+    return static_cast<int>(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionObservation>().size());
+  }
+
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CurrentSetup& setup = job.GetCurrentSetup();
+  IdealStation station;
+};
+
+TEST_F(RepetitionRun, EverySetStartsOnFace1AndEveryShotIsStoredAtOnce) {
+  AnswerPrompts("C", {false, true, false, true});
+  // The run ends on face 2, and this instrument cannot turn over by itself.
+  surveyor.ExpectMessage(kNotBackOnFace1);
+  CRepSetList sets;
+  const RepetitionFlags angles = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
+  EXPECT_TRUE(MeasureRepetitionSetsMaskOrder(sets, 2, angles, kForesightOnBothFaces, "C"));
+  ASSERT_EQ(sets.size(), 2u);
+  for (const CRepSet& set : sets) {
+    EXPECT_TRUE(set.IsAccepted());
+    EXPECT_EQ(set.m_observationIds.size(), 2u);
+    EXPECT_NEAR(set.m_horizontalDifference, 0, kSecond);
+    EXPECT_NEAR(set.m_zenithDifference, 0, kSecond);
+  }
+  EXPECT_EQ(sets[1].m_setNumber, 2);
+  EXPECT_EQ(CountObservations(), 4);
+}
+
+TEST_F(RepetitionRun, AStoppedRunKeepsItsCompletedSetsOnlyWhenTheSurveyorSays) {
+  for (const bool keep : {false, true}) {
+    AnswerPrompts("C", {false, true});
+    surveyor.Expect(kShotPrompt, [&] { surveyor.Press(Qt::Key_Escape); });
+    surveyor.ExpectMessage(kKeepOneSet, keep ? DialogResult::Yes : DialogResult::No);
+    CRepSetList sets;
+    const RepetitionFlags angles = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
+    EXPECT_EQ(MeasureRepetitionSetsMaskOrder(sets, 3, angles, kForesightOnBothFaces, "C"), keep);
+    EXPECT_EQ(sets.size(), keep ? 2u : 0u);
+  }
+  // The shots of a run that was not kept stay in the job.
+  EXPECT_EQ(CountObservations(), 4);
+}
+
+}  // namespace
+}  // namespace corvane
