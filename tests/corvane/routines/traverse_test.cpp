@@ -158,6 +158,7 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
   const DialogResult result = surveyor.Run(wizard, [&] {
     surveyor.Expect(kPickTraverse, [&] {
       EXPECT_THAT(surveyor.Entries(ControlId{539}), testing::ElementsAre("1, 2, 3, 4, 5"));
+      surveyor.Picture("pick_traverse");
       surveyor.Ok();
     });
     surveyor.Click(kPick);

@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/traverse_report.h"
 #include "framework/system/main_window.h"
@@ -18,6 +19,7 @@
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "platform/color.h"
 #include "platform/text/format.h"
 
 namespace corvane {
@@ -40,6 +42,10 @@ constexpr ControlId kCloseOnKnown{1565};
 constexpr ControlId kKnownLocation{692};
 constexpr ControlId kResults{1187};
 constexpr ControlId kTraverseList{539};
+constexpr ControlId kPlanMap{1158};
+constexpr ControlId kProfileMap{1159};
+constexpr ColorRef kPreviewColour = MakeColor(255, 0, 0);
+constexpr int kPreviewWidth = 2;
 
 constexpr TextId kTitle{2077};
 constexpr TextId kProtectedAndKeyedIn{6680};
@@ -330,9 +336,32 @@ bool CTraverseAdjustWizard::RunAdjustment(bool store) {
   return store ? m_adjustment.Store() : m_adjustment.Preview();
 }
 
-CTraverseAdjustPickTraverse::CTraverseAdjustPickTraverse() : CDialogCE(kPickLayout) {
+CTraverseAdjustPickTraverse::CTraverseAdjustPickTraverse()
+    : CDialogCE(kPickLayout),
+      m_planMap(std::make_unique<CMiniPreviewMapCtrl>()),
+      m_profileMap(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowOkCancelButtons();
   OnNotify(kTraverseList, Notification::DoubleClick, &CTraverseAdjustPickTraverse::OnOK);
+  OnSelect(kTraverseList, &CTraverseAdjustPickTraverse::ShowPreview);
+}
+
+CTraverseAdjustPickTraverse::~CTraverseAdjustPickTraverse() {
+  DestroyWindow();
+}
+
+void CTraverseAdjustPickTraverse::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kPlanMap, *m_planMap);
+  DDX_Control(dx, kProfileMap, *m_profileMap);
+}
+
+void CTraverseAdjustPickTraverse::ShowPreview() {
+  const int row = Item<CEasyListCtrl>(kTraverseList).GetSelectedItem();
+  for (CMiniPreviewMapCtrl* map : {m_planMap.get(), m_profileMap.get()}) {
+    map->ClearPreviewAndRedraw(true);
+    if (row < 0 || row >= static_cast<int>(m_traverses.size())) continue;
+    map->AddPreviewSet(*m_traverses[row].m_polyline, kPreviewColour, kPreviewWidth);
+    map->ZoomToPreviewExtents(true);
+  }
 }
 
 void CTraverseAdjustPickTraverse::OnInitDialog() {
@@ -347,8 +376,9 @@ void CTraverseAdjustPickTraverse::OnInitDialog() {
                : Format("1:%ld", static_cast<long>(static_cast<std::int64_t>(traverse.m_precisionRatio)));
     list.AddRow({PickText(line), precision});
   }
+  m_profileMap->LinkToDocumentScale(false);
   if (!m_traverses.empty()) list.SelectItem(0);
-  // TODO(map): the two small maps that show the selected traverse in red.
+  ShowPreview();
 }
 
 void CTraverseAdjustPickTraverse::OnOK() {

@@ -12,6 +12,7 @@
 
 namespace corvane {
 
+class CMiniPreviewMapCtrl;
 class CTraverseAdjustWizard;
 
 /// The traverse and the adjustments to make: the points are typed, or picked from the traverses found in the job.
@@ -122,17 +123,23 @@ class CTraverseAdjustWizard : public CWizardCE {
 class CTraverseAdjustPickTraverse : public CDialogCE {
  public:
   CTraverseAdjustPickTraverse();
+  ~CTraverseAdjustPickTraverse() override;
 
   /// The chosen traverse's points, as a list of names.
   [[nodiscard]] const QString& GetChosenPoints() const { return m_chosen; }
 
  protected:
+  void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnOK() override;
 
  private:
+  void ShowPreview();
+
   std::vector<CDetectedTraverse> m_traverses;
   QString m_chosen;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_planMap;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_profileMap;
 };
 
 }  // namespace corvane
