@@ -317,6 +317,25 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
 }
 
+TEST_F(LeicaTest, ARoboticShotReadsTheLockTheBatteryAndTheMeasurement) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1"});
+  iEnableRemoteControl(true);
+  PlayGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  wire.On("%R1Q,9018:0\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,17017:6\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,1059:0\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,5039:\r\n", "%R1P,0,0:0,80,0,1\r\n");
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 80");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 80);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+  EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
+}
+
 TEST_F(LeicaTest, APowerSearchThatFindsNothingFails) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"});
   iEnableRemoteControl(true);

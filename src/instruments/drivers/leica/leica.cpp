@@ -488,7 +488,8 @@ bool CLeica::ReadBatteryStatus() {
       const QString rest = reply.mid(reply.indexOf(values) + values.size());
       const qsizetype cr = rest.indexOf('\r');
       if (cr < 5 || cr > 7) continue;
-      const qsizetype comma = reply.indexOf(',', reply.indexOf("%R1P,0,0:"));
+      const QString header = "%R1P,0,0:";
+      const qsizetype comma = reply.indexOf(',', reply.indexOf(header) + header.size());
       if (const auto number = ReadLeadingInteger(reply.mid(comma + 1))) {
         level = number->value;
         text = Format("%s%ld", LoadResourceString(kBattery), *level);
