@@ -103,5 +103,33 @@ TEST_F(BackupWizard, RefusesNamesThatAreTakenAndDeletesEntries) {
   EXPECT_FALSE(QFileInfo::exists(GetJobBackupPath()));
 }
 
+TEST_F(BackupWizard, KeepsAPictureOfTheMapWithABackup) {
+  RunWizard([&] {
+    AddEntry("Pictured");
+    program.Check(kBackupMode);
+    program.Next();
+    program.Check(ControlId{1560});
+    program.Expect(DialogId{2145}, [&] { program.Ok(); });
+    program.Finish();
+  });
+  RunWizard([&] {
+    program.Expect(kBackupContents, [&] {
+      program.Expect(DialogId{2145}, [&] {
+        program.Picture("backup_snapshot");
+        program.Cancel();
+      });
+      program.Click(ControlId{1566});
+      program.Cancel();
+    });
+    program.Click(kEntryContents);
+    program.Cancel();
+  });
+  CBackupFile file;
+  ASSERT_TRUE(file.OpenExisting(GetJobBackupPath()));
+  EXPECT_TRUE(file.Entries().at(0).hasSnapshot);
+  EXPECT_EQ(file.Entries().at(0).fileCount, 1u);
+  ASSERT_TRUE(file.Close());
+}
+
 }  // namespace
 }  // namespace corvane

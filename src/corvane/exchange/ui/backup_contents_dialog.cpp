@@ -1,8 +1,12 @@
 #include "corvane/exchange/ui/backup_contents_dialog.h"
 
+#include "corvane/exchange/backup_snapshot.h"
+#include "corvane/exchange/ui/backup_snapshot_dialog.h"
+#include "corvane/format/progress_scope.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -14,14 +18,19 @@ constexpr ControlId kFileCount{1556};
 constexpr ControlId kPackedLength{1557};
 constexpr ControlId kSnapshot{1559};
 constexpr ControlId kRecords{1712};
+constexpr ControlId kViewSnapshot{1566};
 
 constexpr TextId kYes{4012};
 constexpr TextId kNo{4015};
+constexpr TextId kNoSnapshot{3247};
+constexpr TextId kUnpackingSnapshot{1875};
 
 }  // namespace
 
 CBackupArchiveProperties::CBackupArchiveProperties(CBackupFile::Entry entry, CBackupArchive archive)
-    : CDialogCE(kLayout), m_entry(std::move(entry)), m_archive(std::move(archive)) {}
+    : CDialogCE(kLayout), m_entry(std::move(entry)), m_archive(std::move(archive)) {
+  OnClick(kViewSnapshot, &CBackupArchiveProperties::OnViewSnapshot);
+}
 
 void CBackupArchiveProperties::OnInitDialog() {
   CDialogCE::OnInitDialog();
@@ -30,13 +39,36 @@ void CBackupArchiveProperties::OnInitDialog() {
   SetDlgItemText(kFileCount, Format("%d", m_entry.fileCount));
   SetDlgItemText(kPackedLength, Format("%d", m_entry.length));
   SetDlgItemText(kSnapshot, LoadResourceString(m_entry.hasSnapshot ? kYes : kNo));
-  // TODO(map): the button that shows the snapshot, with the picture control, once backups can take one.
+  EnableDlgItem(kViewSnapshot, m_entry.hasSnapshot);
 
   auto& records = Item<CEasyListCtrl>(kRecords);
   for (const CBackupFileRecord& record : m_archive) {
     if (record.type == BackupRecordType::Snapshot) continue;
     records.AddRow({record.name, BackupRecordTypeText(record.type), Format("%d", record.packed.size())});
   }
+}
+
+void CBackupArchiveProperties::OnViewSnapshot() {
+  const auto snapshot = std::ranges::find(m_archive, BackupRecordType::Snapshot, &CBackupFileRecord::type);
+  if (snapshot == m_archive.end()) {
+    MessageBoxTextType(LoadResourceString(kNoSnapshot), MessageStyle::Information);
+    return;
+  }
+  const QString caption = m_archive.front().type == BackupRecordType::Snapshot ? QString() : m_archive.front().name;
+  std::optional<QImage> picture;
+  {
+    ProgressScope progress;
+    progress.SetTitle(caption);
+    progress.ShowById(kUnpackingSnapshot);
+    picture = ReadBackupSnapshot(*snapshot, [&progress](int percent) {
+      progress.SetPosition(percent);
+      return !progress.IsCancelled();
+    });
+  }
+  // A picture that cannot be unpacked is not shown.
+  if (!picture) return;
+  CBackupSnapshot view(*picture, caption);
+  view.DoModal();
 }
 
 }  // namespace corvane

@@ -14,6 +14,8 @@ class CBackupArchiveProperties : public CDialogCE {
   void OnInitDialog() override;
 
  private:
+  void OnViewSnapshot();
+
   CBackupFile::Entry m_entry;
   CBackupArchive m_archive;
 };

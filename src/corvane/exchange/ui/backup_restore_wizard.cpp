@@ -7,6 +7,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/exchange/ui/backup_contents_dialog.h"
+#include "corvane/exchange/ui/backup_snapshot_dialog.h"
 #include "corvane/format/job_backup.h"
 #include "framework/files/file_operations.h"
 #include "framework/text/locale_settings.h"
@@ -286,7 +287,7 @@ bool CBackupRestorePage2::IsPageAvailable(bool) {
   SetDlgItemText(kEntryLabel, LoadResourceString(isRestore ? kRestoreFrom : kBackUpInto));
   SetDlgItemText(kEntryName, entry.name);
   SetDlgItemText(kIdWizardFinish, LoadResourceString(isRestore ? kRestoreButton : kBackupButton));
-  // TODO(map): show the snapshot check box, once the map can be drawn into a picture.
+  ShowDlgItem(kWithSnapshot, !isRestore);
 
   auto& files = Item<CEasyListCtrl>(kFiles);
   files.DeleteAllItems();
@@ -312,7 +313,13 @@ bool CBackupRestorePage2::OnWizardFinish() {
 }
 
 bool CBackupRestorePage2::Backup() {
-  const QString error = BackUpJobIntoEntry(m_wizard.GetFile(), m_wizard.m_entry);
+  // A picture that the surveyor does not take leaves a backup without one.
+  std::optional<BackupSnapshot> snapshot;
+  if (m_wizard.m_withSnapshot) {
+    CBackupSnapshot capture;
+    if (capture.DoModal() == DialogResult::Ok) snapshot = capture.TakePicture();
+  }
+  const QString error = BackUpJobIntoEntry(m_wizard.GetFile(), m_wizard.m_entry, snapshot ? &*snapshot : nullptr);
   if (error.isEmpty()) return true;
   ShowError(error);
   return false;
