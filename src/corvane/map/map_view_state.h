@@ -24,6 +24,9 @@ struct MapViewState {
   bool recentreRequested = false;
   /// Where the tracking map last drew the position.
   CLocation lastTrackedPosition = CLocation::InitNull();
+  /// The gap and the arms of the follow crosshair drawn round it, in world units; unset while none is drawn.
+  double crosshairGap = kUnset;
+  double crosshairArm = kUnset;
 
   /// Whether the remembered view is wide and tall enough to show.
   [[nodiscard]] bool HasRememberedView() const;

@@ -210,7 +210,8 @@ void CMapCtrl::UpdateLayout() {
       return;
     }
   }
-  ZoomToExtents(m_view.GetWindow());
+  // A new size is no change of view: the default view stays the default view.
+  ApplyView(m_view.GetWindow());
 }
 
 void CMapCtrl::OnDestroy() {

@@ -13,6 +13,7 @@
 #include "corvane/map/map_display_options.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/snapping.h"
+#include "corvane/map/tracking.h"
 #include "corvane/map/view_transform.h"
 #include "corvane/setup/results/result_lines.h"
 #include "platform/ui/window.h"
@@ -117,8 +118,18 @@ class CMapCtrl : public QWidget, public Window {
   /// Keeps the view's size, centred on the point, and narrows it while eight points or more lie in it.
   void CentreOnPoint(const CPointRecord* point);
   void SetPendingCentrePoint(const CPointRecord* point) { m_pendingCentrePoint = point; }
-  /// Shows the window, redrawing everything.
-  void ZoomToExtents(const WorldWindow& window);
+  /// Shows the window, redrawing everything. With `onlyIfNeeded` the window gets the margin of the default view, and
+  /// a view that holds it already at about that size stays as it is.
+  void ZoomToExtents(const WorldWindow& window, bool onlyIfNeeded = false);
+  [[nodiscard]] const WorldWindow& GetViewExtents() const { return m_view.GetWindow(); }
+  /// The next map that opens shows its default view.
+  static void ForgetRememberedView();
+  /// Takes the follow crosshair off, and with `draw` draws it anew round the tracked position.
+  void UpdateFollowCrosshair(bool draw);
+  /// Stops following, with a warning, once the view no longer holds the tracked position.
+  void CheckFollowInView();
+  /// The tracking source of a tracking map; a plain map has none.
+  [[nodiscard]] virtual TrackSource GetTrackSource() const { return TrackSource::None; }
   /// With `useMapMargin` the previews are shown with the map's own margin, else with 15 per cent.
   void ZoomToPreviewExtents(bool useMapMargin);
   virtual void GetDataExtents(PlanExtents& extents) const;
@@ -377,6 +388,7 @@ class CMapCtrl : public QWidget, public Window {
   void EditPoint(CPointRecord& point);
   void AddNoteTo(CPointRecord& point);
   void ToggleDefaultView();
+  void ToggleFollowing();
   void ZoomToPointByName();
   void PanBy(QPoint from, QPoint to);
   void ZoomToBox(const QRect& box);

@@ -1,6 +1,7 @@
 #include <QContextMenuEvent>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/format/point_naming.h"
@@ -10,6 +11,8 @@
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/text/format.h"
@@ -32,6 +35,7 @@ enum MenuEntry {
   kEditPoint = 14,
   kNote = 15,
   kDefaultView = 16,
+  kFollow = 17,
 };
 
 struct EntryText {
@@ -54,6 +58,8 @@ constexpr TextId kEditPointText{6256};
 constexpr TextId kNoteText{6827};
 constexpr TextId kRememberViewText{7419};
 constexpr TextId kForgetViewText{7420};
+constexpr TextId kFollowText{7453};
+constexpr TextId kStopFollowingText{7454};
 
 constexpr TextId kTapSecondPoint{6939};
 constexpr TextId kTapLocation{6940};
@@ -71,6 +77,21 @@ constexpr int kViewFrameInset = 5;
 
 QString Text(TextId id) {
   return framework::LoadResourceString(id);
+}
+
+/// Whether the map's position can be followed in the operating mode.
+bool FollowFitsMode(TrackSource source) {
+  const CCorvaneDoc* job = GetJobDocument();
+  switch (GetSettings().m_general.operatingMode) {
+    case OperatingMode::Conventional:
+      return job && job->GetCurrentSetup().IsBacksightKnown() &&
+             (source == TrackSource::Instrument || source == TrackSource::PositionReceiver);
+    case OperatingMode::Gnss:
+      // TODO(gnss): follow the receiver, once the job's projection has a transformation in force.
+      return false;
+    default:
+      return false;
+  }
 }
 
 /// Tells the surveyor that a point of a reference file, or a temporary one, cannot be edited; true when it cannot.
@@ -199,7 +220,7 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
   }
   menu.addSeparator();
   add(kDefaultView, GetMapViewState().hasFixedDefaultView ? kForgetViewText : kRememberViewText);
-  // TODO(map): follow the position on or off, on the tracking map.
+  if (FollowFitsMode(GetTrackSource())) add(kFollow, GetMapViewState().following ? kStopFollowingText : kFollowText);
   menu.addSeparator();
   add(kShowResults, kShowResultsText);
   if (!m_messageLines.isEmpty()) add(kClearMarks, kClearMarksText);
@@ -308,9 +329,26 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const 
       ResetMapCommand(MapCommand::None, true);
       ToggleDefaultView();
       break;
+    case kFollow:
+      ToggleFollowing();
+      break;
     default:
       break;
   }
+}
+
+void CMapCtrl::ToggleFollowing() {
+  if (m_bHoldRender) return;
+  MapViewState& state = GetMapViewState();
+  if (state.following) {
+    state.following = false;
+    state.recentreRequested = false;
+    UpdateFollowCrosshair(false);
+  } else {
+    state.following = true;
+    state.recentreRequested = true;
+  }
+  update();
 }
 
 void CMapCtrl::ToggleDefaultView() {

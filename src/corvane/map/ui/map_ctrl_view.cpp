@@ -1,12 +1,15 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "corvane/core/plan_extents.h"
+#include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "framework/system/main_window.h"
 #include "platform/ui/wait_cursor.h"
 
 namespace corvane {
@@ -29,7 +32,54 @@ void CMapCtrl::ApplyView(const WorldWindow& window) {
   if (!m_bPanMode) ToggleZoomWindowTool();
   RedrawAll();
   m_view.SetView(platform::CRect::FromQRect(m_mapRect), window);
-  // TODO(map): the follow check, which drops the follow crosshair once the view no longer holds it.
+  CheckFollowInView();
+}
+
+void CMapCtrl::ForgetRememberedView() {
+  GetMapViewState().rememberedView = {0.0, 0.0, 0.0, 0.0};
+}
+
+void CMapCtrl::UpdateFollowCrosshair(bool draw) {
+  MapViewState& state = GetMapViewState();
+  const CLocation& at = state.lastTrackedPosition;
+  if (!at.HasPosition()) return;
+  const auto arms = [&](double gap, double arm) {
+    return std::array{std::make_unique<CLineSegment>(CLocation(at.x + gap, at.y), CLocation(at.x + gap + arm, at.y)),
+                      std::make_unique<CLineSegment>(CLocation(at.x - gap, at.y), CLocation(at.x - gap - arm, at.y)),
+                      std::make_unique<CLineSegment>(CLocation(at.x, at.y + gap), CLocation(at.x, at.y + gap + arm)),
+                      std::make_unique<CLineSegment>(CLocation(at.x, at.y - gap), CLocation(at.x, at.y - gap - arm))};
+  };
+  if (IsSet(state.crosshairGap)) {
+    const auto old = arms(state.crosshairGap, state.crosshairArm);
+    const auto isArm = [&](const auto& line) {
+      return std::ranges::any_of(old, [&](const auto& arm) { return line->m_pSegment->IsEqualTo(*arm); });
+    };
+    // A crosshair that something else has partly taken away is left alone.
+    if (std::ranges::count_if(m_previews.overlayLines, isArm) == static_cast<long>(old.size())) {
+      std::erase_if(m_previews.overlayLines, isArm);
+    }
+    state.crosshairGap = state.crosshairArm = kUnset;
+  }
+  if (!draw) return;
+  double near = 0.0;
+  double far = 0.0;
+  GetTapTolerances(near, far);
+  state.crosshairGap = near;
+  state.crosshairArm = far;
+  constexpr ColorRef kCrosshair = 0xC0C0C0;
+  for (auto& arm : arms(near, far)) AddOverlayLine(std::move(arm), kCrosshair, 1);
+}
+
+void CMapCtrl::CheckFollowInView() {
+  MapViewState& state = GetMapViewState();
+  if (!state.following) return;
+  const CLocation& at = state.lastTrackedPosition;
+  const WorldWindow visible = m_view.GetVisibleWindow();
+  if (at.HasPosition() && visible.Contains(at.x, at.y)) return;
+  PlayFeedbackSound(FeedbackSound::Warning);
+  state.following = false;
+  state.recentreRequested = false;
+  UpdateFollowCrosshair(false);
 }
 
 void CMapCtrl::Zoom(double factor) {
@@ -116,8 +166,30 @@ void CMapCtrl::CentreOnPoint(const CPointRecord* point) {
   m_bDefaultView = false;
 }
 
-void CMapCtrl::ZoomToExtents(const WorldWindow& window) {
-  ApplyView(window);
+void CMapCtrl::ZoomToExtents(const WorldWindow& window, bool onlyIfNeeded) {
+  if (!onlyIfNeeded) {
+    ApplyView(window);
+    m_bDefaultView = false;
+    return;
+  }
+  PlanExtents extents{
+      .maxNorthing = window.north, .minNorthing = window.south, .minEasting = window.west, .maxEasting = window.east};
+  extents.EnsureMinimumSize(1.0, 1.0);
+  extents.Inflate(kDefaultViewMargin);
+  const WorldWindow wanted = WindowOf(extents);
+  const WorldWindow& current = m_view.GetWindow();
+  const double wantedWidth = std::max(wanted.Width(), CViewTransform::kSmallestExtent);
+  const double wantedHeight = std::max(wanted.Height(), CViewTransform::kSmallestExtent);
+  constexpr double kCloseEnough = 0.1;
+  const bool holdsIt = current.west <= window.west && current.east >= window.east && current.north >= window.north &&
+                       current.south <= window.south;
+  if (holdsIt && std::abs(current.Width() - wantedWidth) / wantedWidth < kCloseEnough &&
+      std::abs(current.Height() - wantedHeight) / wantedHeight < kCloseEnough) {
+    if (!IsRendering()) update();
+    return;
+  }
+  ApplyView(wanted);
+  m_bDefaultView = false;
 }
 
 void CMapCtrl::ZoomToPreviewExtents(bool useMapMargin) {

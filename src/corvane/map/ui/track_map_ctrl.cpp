@@ -26,6 +26,7 @@ constexpr int kTrackTimer = 2;
 constexpr auto kTrackInterval = std::chrono::milliseconds(1000);
 constexpr std::uint32_t kTrackingShot = kShotEverything | kShotDistanceOptional;
 constexpr int kArrowSize = 12;
+constexpr double kSamePosition = 0.001;
 constexpr int kOverlayInset = 4;
 constexpr int kVectorHeadLength = 4;
 constexpr int kVectorHeadHalfWidth = 2;
@@ -191,16 +192,27 @@ void CTrackMapCtrl::GetDataExtents(PlanExtents& extents) const {
 void CTrackMapCtrl::Follow() {
   MapViewState& state = GetMapViewState();
   const CLocation& position = m_positions.current;
-  if (state.following && position.HasPosition()) {
+  if (!position.HasPosition()) return;
+  const bool moved = !state.lastTrackedPosition.HasPosition() ||
+                     state.lastTrackedPosition.HorizontalDistanceTo(position) > kSamePosition;
+  if (state.following) {
     const WorldWindow window = m_view.GetVisibleWindow();
     if (state.recentreRequested || NeedsRecentring(position, window.west, window.east, window.north, window.south)) {
       state.recentreRequested = false;
+      UpdateFollowCrosshair(false);
+      state.lastTrackedPosition = position;
       const double halfWidth = m_view.GetWindow().Width() / 2.0;
       const double halfHeight = m_view.GetWindow().Height() / 2.0;
       ZoomToExtents({position.x - halfWidth, position.x + halfWidth, position.y + halfHeight, position.y - halfHeight});
+      UpdateFollowCrosshair(true);
+      return;
     }
   }
-  if (position.HasPosition()) state.lastTrackedPosition = position;
+  if (moved) {
+    UpdateFollowCrosshair(false);
+    state.lastTrackedPosition = position;
+    UpdateFollowCrosshair(state.following);
+  }
 }
 
 void CTrackMapCtrl::DrawMap(QPainter& painter) {

@@ -15,6 +15,7 @@ class CTrackMapCtrl : public CMapCtrl {
   ~CTrackMapCtrl() override;
 
   [[nodiscard]] TrackSource GetSourceKind() const { return m_source; }
+  [[nodiscard]] TrackSource GetTrackSource() const override { return m_source; }
   void SetSourceKind(TrackSource source) { m_source = source; }
   /// Chooses the source from the operating mode and what the instrument can do.
   void ChooseSource();
