@@ -241,3 +241,40 @@ TEST_F(RawDataViewer, ShowsAResultsFileAndRemembersItsResults) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "jobfile/records/level_records.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(RawDataViewer, ChangesTheDescriptionOfALevelRunUnlessOnlyShowing) {
+  CSurveyFileRecordLeveling_LL_LevelOpenLoop run;
+  run.m_Description = "North run";
+  const CDbId id = job.Add(run).GetId();
+  for (const bool editing : {false, true}) {
+    CRawDataViewer viewer;
+    viewer.SetAllowEditing(editing);
+    surveyor.Run(viewer, [&] {
+      CRawDataTreeCtrl& tree = viewer.GetTree();
+      RawDataNode& node = *tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(id)];
+      const auto commands = tree.CommandsOf(node);
+      ASSERT_EQ(std::ranges::find(commands, ControlId{110}) != commands.end(), editing);
+      if (editing) {
+        surveyor.Expect(DialogId{21355}, [&] {
+          EXPECT_EQ(surveyor.Text(ControlId{3949}), "North run");
+          surveyor.Type(ControlId{3949}, "North run, wet staff");
+          surveyor.Ok();
+        });
+        tree.RunCommand(node, ControlId{110});
+      }
+      surveyor.Cancel();
+    });
+  }
+  job.Reopen();
+  const auto* stored = job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(id);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->m_Description, "North run, wet staff");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -10,6 +10,7 @@
 #include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/gnss_base_record_dialog.h"
+#include "corvane/editors/ui/multi_line_text_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/station_setup_record_dialog.h"
@@ -23,6 +24,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 #include "platform/files/paths.h"
@@ -51,6 +53,7 @@ constexpr ControlId kEditTarget{104};
 constexpr ControlId kEditSetup{105};
 constexpr ControlId kEditBase{107};
 constexpr ControlId kViewResults{108};
+constexpr ControlId kEditLevelNote{110};
 
 constexpr TextId kAddNoteText{6827};
 constexpr TextId kPointDetailsText{4970};
@@ -60,13 +63,15 @@ constexpr TextId kEditSetupText{6980};
 constexpr TextId kEditTargetText{6979};
 constexpr TextId kEditBaseText{6982};
 constexpr TextId kViewResultsText{4835};
+constexpr TextId kEditNoteText{4977};
+constexpr TextId kLevelNoteTitle{2065};
 constexpr TextId kResultsFileMissing{8989};
 constexpr TextId kFileUnreadable{1356};
 constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 constexpr TextId kSearchStartsOver{6821};
 
-const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup, kEditBase};
+const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup, kEditBase, kEditLevelNote};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -78,6 +83,26 @@ CPointRecord* LinkedPoint(const RawDataNode& node) {
   if (!Document().FindRecord<CSurveyFileRecordPointMetaData>(node.record)) return nullptr;
   if (CPointRecord* point = Document().GetPointDatabase().FindPointById(node.record)) return point;
   return Document().FindDeletedPoint(node.record);
+}
+
+/// The description of a level run's opening, closing or reduced level; null for other records and deleted ones.
+const QString* LevelDescriptionOf(const CSurveyFileRecord* record) {
+  if (!record || record->IsDeleted()) return nullptr;
+  if (const auto* open = RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(record)) return &open->m_Description;
+  if (const auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(record)) return &close->m_Description;
+  if (const auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(record)) return &reduced->m_Description;
+  return nullptr;
+}
+
+/// A new version of the record with another description.
+std::unique_ptr<CSurveyFileRecord> WithDescription(const CSurveyFileRecord& record, const QString& text) {
+  std::unique_ptr<CSurveyFileRecord> copy = record.Clone();
+  copy->SetTimeStamp(0);
+  copy->SetPreviousVersion(nullptr);
+  if (auto* open = RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(copy.get())) open->m_Description = text;
+  if (auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(copy.get())) close->m_Description = text;
+  if (auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(copy.get())) reduced->m_Description = text;
+  return copy;
 }
 
 }  // namespace
@@ -255,6 +280,7 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
   if (setup && !setup->IsDeleted()) commands.push_back(kEditSetup);
   const auto* target = isRecord ? Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record) : nullptr;
   if (target && !target->IsDeleted()) commands.push_back(kEditTarget);
+  if (isRecord && LevelDescriptionOf(Document().FindRecord(node.record))) commands.push_back(kEditLevelNote);
   if (node.kind == RawDataNodeKind::Record && Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) {
     commands.push_back(kViewResults);
   }
@@ -280,6 +306,8 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     if (setup && CEditStationSetupRecordDlg(*setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kViewResults) {
     if (const auto* file = Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) ShowResultsFile(*file);
+  } else if (command == kEditLevelNote) {
+    EditLevelNote(node);
   } else if (command == kEditBase) {
     const auto* base = Document().FindRecord<CSurveyFileRecordGpsBase>(node.record);
     if (base && CEditGpsBaseRecordDlg(*base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
@@ -308,6 +336,20 @@ void CRawDataTreeCtrl::EditPoint(const RawDataNode& node) {
   if (point && CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
     AppendAndRefresh();
   }
+}
+
+void CRawDataTreeCtrl::EditLevelNote(const RawDataNode& node) {
+  const CSurveyFileRecord* record = Document().FindRecord(node.record);
+  const QString* description = LevelDescriptionOf(record);
+  if (!description) return;
+  CMultiLineTextlDlg editor(LoadResourceString(kLevelNoteTitle), LoadResourceString(kEditNoteText), *description, this);
+  if (editor.DoModal() != DialogResult::Ok || editor.m_text == *description) return;
+  // A description changes no position, so the job is not worked out again.
+  if (!Document().StoreRecord(WithDescription(*record, editor.m_text))) {
+    MessageBoxByIdType(TextId{8931}, MessageStyle::Error);
+    return;
+  }
+  AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
@@ -375,6 +417,7 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kEditTarget) text = LoadResourceString(kEditTargetText) + "...";
     if (command == kEditBase) text = LoadResourceString(kEditBaseText) + "...";
     if (command == kViewResults) text = LoadResourceString(kViewResultsText);
+    if (command == kEditLevelNote) text = LoadResourceString(kEditNoteText) + "...";
     menu.AppendItem(command, text);
   }
   if (const auto chosen = menu.Choose(event->globalPos())) RunCommand(*node, *chosen);
