@@ -151,6 +151,22 @@ TEST_F(SokkiaTest, TheMotorisedModelChecksItsReplies) {
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
 }
 
+TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
+  wire.On("Xe\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  EXPECT_NEAR(full.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_EQ(wire.Received(), "Xe\r\nEa\r\n") << "a tracking stream is not acknowledged";
+
+  wire.ClearReceived();
+  CShotData quick(kShotEverything | kShotDistanceOptional);
+  ASSERT_TRUE(iTakeShot(wire, quick));
+  ExpectBenchShot(quick);
+  EXPECT_EQ(wire.Received(), "") << "within the same period the last values serve";
+}
+
 TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {
   SokkiaWire wire;
   wire.On(kDc1, "! DONE,2863\r\n! DONE,123\r\n0123457 0901530 2452810\r\n");

@@ -189,6 +189,33 @@ TEST_F(ZeissTest, AnOldModelStillMeasuresWhenItsFileNamesIt) {
   EXPECT_FALSE(iTakeShot(wire, angles)) << "the zenith angle is missing";
 }
 
+/// A radio frame as the modem's manual lays it out; none of these lines needs stuffing.
+QByteArray Frame(const QByteArray& payload) {
+  return QByteArray("\xAA\x44\x11\x00\x4B\x00\x00", 7) + char(payload.size()) + QByteArray(3, '\0') + payload;
+}
+
+TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  const QByteArray ok = Frame(kAnswer);
+  for (const char* command : {kCoarse, "$DFLCK0 216\r\n", "$DTRK1 170\r\n", "$STDISTON 188\r\n"}) {
+    wire.On(Frame(command), ok);
+  }
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  wire.On(Frame(kMeasure), Frame(kShot));
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery:  75 %");
+  EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
+  EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
+}
+
 TEST(ZeissFrames, LinesFramesAndChecks) {
   EXPECT_EQ(ZeissChecksumLine("$S00"), "$S00 247\r\n");
   EXPECT_EQ(ZeissChecksumLine("$GTRKSTATUS"), "$GTRKSTATUS 096\r\n");

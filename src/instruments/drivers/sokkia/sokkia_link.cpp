@@ -122,6 +122,10 @@ bool CSokkia::ReadMarkedReply(QString& reply, const QString& marker, const QStri
   SetPortTimeout(*this, timeout);
   const PortReply read = instruments::ReadMarkedReply(*this, "\r\n", marker, otherMarker);
   reply = read.m_text;
+  // The read ends at the CR; the LF behind it belongs to this line, not to the next.
+  if (reply.endsWith('\r') && PortBytesAvailable(*this) > 0) {
+    if (const std::optional<char> next = ReadPortByte(*this)) reply += QChar::fromLatin1(*next);
+  }
   if (read && !reply.isEmpty()) {
     // A refusal in place of the values must not reach the parsers.
     if (!CheckReplyErrors(reply)) return false;
