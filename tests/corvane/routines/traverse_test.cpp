@@ -187,12 +187,16 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
   EXPECT_THAT(job.Notes(), testing::Contains("Precision 1:8940"));
 }
 
-TEST_F(Traverse, TheWizardRefusesTooShortATraverseForTheAngles) {
+TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {
   CTraverseAdjustWizard wizard;
   surveyor.Run(wizard, [&] {
-    surveyor.Type(kPoints, "1,2,3");
     surveyor.Check(kAdjustAngles);
+    surveyor.Type(kPoints, "1,2,3");
     surveyor.ExpectMessage(kTooFewLegsForAngles);
+    surveyor.Next();
+    // The sideshot was never occupied, and only the last point may be such a one.
+    surveyor.Type(kPoints, "1,2,Side,4,5");
+    surveyor.ExpectMessage("were never occupied, but every station of a traverse must be: Side.");
     surveyor.Next();
     surveyor.Cancel();
   });

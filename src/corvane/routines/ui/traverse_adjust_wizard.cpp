@@ -48,9 +48,9 @@ constexpr ColorRef kPreviewColour = MakeColor(255, 0, 0);
 constexpr int kPreviewWidth = 2;
 
 constexpr TextId kTitle{2077};
-constexpr TextId kProtectedAndKeyedIn{6680};
+constexpr TextId kProtectedAndAveraged{6680};
 constexpr TextId kProtected{6681};
-constexpr TextId kKeyedIn{6682};
+constexpr TextId kAveraged{6682};
 constexpr TextId kUnoccupied{6685};
 constexpr TextId kNoAdjustment{1217};
 constexpr TextId kCurvedTraverse{2489};
@@ -96,7 +96,7 @@ class NameList {
   int m_count = 0;
 };
 
-bool IsKeyedIn(const CPointRecord& point) {
+bool IsAveraged(const CPointRecord& point) {
   const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(point.GetHorizontalSourceRecord());
   return keyin && keyin->m_classification == PointClassification::Averaged;
 }
@@ -178,7 +178,7 @@ bool CTraverseAdjustSetup::ValidateTraversePoints(const CPolyRecord& traverse) {
   const DbIdList occupied = GetJobDocument()->GetOccupiedPointIds();
   NameList unoccupied;
   NameList protectedPoints;
-  NameList keyedIn;
+  NameList averaged;
   const int last = traverse.GetPointCount() - 1;
   int position = 0;
   for (int index = 0; const CPointRecord* point = traverse.GetNextPoint(position); ++index) {
@@ -187,17 +187,17 @@ bool CTraverseAdjustSetup::ValidateTraversePoints(const CPolyRecord& traverse) {
     }
     if (index == 0) continue;
     if (GetPointDisplayFlags(*point) & kProtectedUses) protectedPoints.Add(point->GetName());
-    if (IsKeyedIn(*point)) keyedIn.Add(point->GetName());
+    if (IsAveraged(*point)) averaged.Add(point->GetName());
   }
-  if (unoccupied.IsEmpty() && protectedPoints.IsEmpty() && keyedIn.IsEmpty()) return true;
+  if (unoccupied.IsEmpty() && protectedPoints.IsEmpty() && averaged.IsEmpty()) return true;
 
   QString message;
-  if (!protectedPoints.IsEmpty() && !keyedIn.IsEmpty()) {
-    message = FormatResourceStringValue(kProtectedAndKeyedIn, protectedPoints.Text(), keyedIn.Text());
+  if (!protectedPoints.IsEmpty() && !averaged.IsEmpty()) {
+    message = FormatResourceStringValue(kProtectedAndAveraged, protectedPoints.Text(), averaged.Text());
   } else if (!protectedPoints.IsEmpty()) {
     message = FormatResourceStringValue(kProtected, protectedPoints.Text());
-  } else if (!keyedIn.IsEmpty()) {
-    message = FormatResourceStringValue(kKeyedIn, keyedIn.Text());
+  } else if (!averaged.IsEmpty()) {
+    message = FormatResourceStringValue(kAveraged, averaged.Text());
   }
   if (!unoccupied.IsEmpty()) {
     if (!message.isEmpty()) message += '\n';
