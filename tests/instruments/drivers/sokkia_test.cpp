@@ -167,6 +167,24 @@ TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
   EXPECT_EQ(wire.Received(), "") << "within the same period the last values serve";
 }
 
+TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n");
+  wire.On("*ST0\r\n", kAck);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_FALSE(wire.Received().contains("*ST1")) << "not in the first minute";
+  {
+    const test::FastClock faster{2000};
+    platform::Clock::Sleep(std::chrono::seconds(61));
+  }
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n"));
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 75");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 75);
+}
+
 TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {
   SokkiaWire wire;
   wire.On(kDc1, "! DONE,2863\r\n! DONE,123\r\n0123457 0901530 2452810\r\n");
