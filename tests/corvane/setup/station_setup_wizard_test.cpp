@@ -34,6 +34,10 @@ constexpr ControlId kMeasurePoint{606};
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasureSets{1294};
 constexpr ControlId kNewPointAzimuth{2954};
+constexpr ControlId kTargetRow{2953};
+constexpr ControlId kTargetChoice{3650};
+constexpr ControlId kOwnTarget{57330};
+constexpr ControlId kRowMenuButton{473};
 constexpr TextId kNotBackOnFace1{2836};
 constexpr ControlId kCheckPoint{57328};
 
@@ -51,6 +55,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     *setup.GetCurrentTarget() = IdealStation::Prism();
     GetSettings().m_surveying.trueAz = GetParam();
     GetSettings().m_surveying.promptForPpmInStationSetupWizard = false;
+    GetGlobals().m_setup.performBsRepSet = 0;
   }
 
   /// Points the telescope at the point, with the circle as it now reads.
@@ -301,6 +306,42 @@ TEST_P(StationSetupWizardTest, ANewBacksightPointIsMeasuredOnItsAzimuthAndBecome
   EXPECT_THAT(backsight->GetGridLocation(), IsAt(north, 0.001));
   NoteCircleSetOn(backsight->GetName());
   EXPECT_THAT(Sideshot("B", "106"), IsAt(job.Point("B").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsComesBack) {
+  CSmartTarget* pole = setup.GetCurrentTarget();
+  CSmartTarget& tripod = setup.GetTargetStore().AddTarget(IdealStation::Prism());
+  tripod.m_strName = "Tripod";
+  int tripodIndex = 0;
+  for (const CSmartTarget* target : setup.GetTargetStore().Targets()) {
+    if (target == &tripod) break;
+    ++tripodIndex;
+  }
+  AimAt("A");
+  DialogResult result = DialogResult::None;
+  {
+    // As the wizard ends, the foresight's target becomes current again.
+    CStationSetupWizard wizard("1", StationSetupMode::Full);
+    result = surveyor.Run(wizard, [&] {
+      surveyor.Type(kStation, "S");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Next();
+      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+      surveyor.Click({kBacksight, kRowOptionButton});
+      surveyor.Type(kBacksight, "A");
+      surveyor.ExpectMenu(ControlId{7777 + tripodIndex});
+      surveyor.Click({kTargetRow, kRowMenuButton});
+      surveyor.ExpectMenu(kOwnTarget);
+      surveyor.Click(kTargetChoice);
+      surveyor.Next();
+      surveyor.Finish();
+    });
+  }
+  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.HasBacksightTarget());
+  EXPECT_EQ(setup.GetBacksightTarget(), &tripod);
+  EXPECT_EQ(setup.GetCurrentTarget(), pole);
+  EXPECT_TRUE(setup.GetStationSetupRecord()->m_FixedTargetId);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());

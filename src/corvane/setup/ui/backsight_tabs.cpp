@@ -9,6 +9,7 @@
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/backsight_sets.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
@@ -30,10 +31,17 @@ constexpr ControlId kLastUsedText{984};
 constexpr ControlId kInstruction{1290};
 constexpr ControlId kHeight{2954};
 constexpr ControlId kTargetRow{2953};
+constexpr ControlId kTargetChoice{3650};
+constexpr ControlId kOwnTarget{57330};
+constexpr ControlId kNoOwnTarget{57329};
 constexpr ControlId kAzimuthLabel{3648};
 constexpr ControlId kAzimuth{3649};
 
 constexpr TextId kBacksightWord{1687};
+constexpr TextId kOwnTargetTitle{6302};
+constexpr TextId kOwnTargetDescription{6303};
+constexpr TextId kNoOwnTargetTitle{6304};
+constexpr TextId kNoOwnTargetDescription{6305};
 constexpr TextId kBearingLabel{1727};
 constexpr TextId kAzimuthLabelText{1722};
 constexpr TextId kBacksightAzimuth{1553};
@@ -70,16 +78,46 @@ const CPointRecord* FindPoint(const QString& name) {
 
 double CBacksightAzimuthTab::s_lastAzimuth = 0;
 
+BacksightTab::BacksightTab(DialogId layout, CStationSetupWizard& wizard) : CEasyTabPage(layout), m_wizard(wizard) {
+  OnClick(kOwnTarget, [this] { ChooseOwnTarget(true); });
+  OnClick(kNoOwnTarget, [this] { ChooseOwnTarget(false); });
+}
+
+void BacksightTab::DoDataExchange(CDataExchange& dx) {
+  if (GetDlgItem(kTargetChoice)) DDX_Control(dx, kTargetChoice, m_targetChoice);
+}
+
+void BacksightTab::OnInitDialog() {
+  CEasyTabPage::OnInitDialog();
+  if (!GetDlgItem(kTargetChoice)) return;
+  m_targetChoice.AddItem(kOwnTarget, LoadResourceString(kOwnTargetTitle), LoadResourceString(kOwnTargetDescription));
+  m_targetChoice.AddItem(kNoOwnTarget, LoadResourceString(kNoOwnTargetTitle),
+                         LoadResourceString(kNoOwnTargetDescription));
+  m_targetChoice.SelectItem(m_wizard.m_useBacksightTarget ? kOwnTarget : kNoOwnTarget);
+}
+
+void BacksightTab::ChooseOwnTarget(bool own) {
+  m_wizard.m_useBacksightTarget = own;
+  m_targetChoice.SelectItem(own ? kOwnTarget : kNoOwnTarget);
+}
+
+void BacksightTab::TakeTargetChoice() {
+  const CSmartTarget* current = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
+  m_wizard.m_backsightTargetName = m_wizard.m_useBacksightTarget && current ? current->m_strName : QString();
+}
+
 void BacksightTab::OnActivate(bool active) {
   if (active) Refresh();
   CEasyTabPage::OnActivate(active);
 }
 
 bool BacksightTab::OrientAndStore() {
+  TakeTargetChoice();
   return CircleIsRead() ? m_wizard.ReadCircleAndStore() : m_wizard.SetCircleAndStore();
 }
 
 bool BacksightTab::MeasureOneSet(BacksightType type, const QString& name) {
+  TakeTargetChoice();
   double circle = m_wizard.m_backsightCircle;
   const bool measured = MeasureBacksightSets(1, static_cast<int>(type), name, &m_wizard, &circle);
   ShowCircle();
@@ -95,6 +133,7 @@ CBacksightPointTab::CBacksightPointTab(CStationSetupWizard& wizard) : BacksightT
 }
 
 void CBacksightPointTab::DoDataExchange(CDataExchange& dx) {
+  BacksightTab::DoDataExchange(dx);
   DDX_CompoundControl(dx, kTargetRow, m_targetRow);
 }
 

@@ -4,6 +4,7 @@
 #include "corvane/controls/rows/backsight_row.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "framework/ui/controls/menu_button.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
@@ -27,7 +28,12 @@ class BacksightTab : public CEasyTabPage {
   void OnActivate(bool active) override;
 
  protected:
-  BacksightTab(DialogId layout, CStationSetupWizard& wizard) : CEasyTabPage(layout), m_wizard(wizard) {}
+  BacksightTab(DialogId layout, CStationSetupWizard& wizard);
+
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  /// Whether the backsight takes a target of its own, the one current as the circle is oriented.
+  void TakeTargetChoice();
 
   /// Sets the circle, or reads it from an instrument whose circle cannot be set.
   [[nodiscard]] bool OrientAndStore();
@@ -36,6 +42,11 @@ class BacksightTab : public CEasyTabPage {
   void ShowCircle();
 
   CStationSetupWizard& m_wizard;
+
+ private:
+  void ChooseOwnTarget(bool own);
+
+  CDescriptiveMenuButton m_targetChoice;
 };
 
 /// A point of the job, whose direction from the station the circle is oriented on.

@@ -127,12 +127,18 @@ bool CStationSetupWizard::StoreSetup() {
   } else {
     block.SetBacksightPointName(m_backsightName);
   }
+  const bool ownTarget = m_useBacksightTarget && !m_backsightName.isEmpty();
+  if (ownTarget) block.m_target = setup.GetTargetStore().FindByName(m_backsightTargetName);
   if (!setup.ApplyStationSetup(block)) return false;
 
   SetupValues& remembered = GetGlobals().m_setup;
   if (m_backsightType <= BacksightType::NewPoint) remembered.lastBacksightType = static_cast<int>(m_backsightType);
-  // TODO(setup): a separate backsight target, with SetBacksightTarget and the instrument told of the target type.
-  setup.ClearBacksightTarget();
+  if (ownTarget) {
+    setup.SetBacksightTarget(m_backsightTargetName);
+    // TODO(format): PostInstrumentNotification with code 18 and the current target's type, so that screens refresh.
+  } else {
+    setup.ClearBacksightTarget();
+  }
   if (m_setupType != SetupType::LastUsed) remembered.lastSetupType = static_cast<int>(m_setupType);
   if (block.m_flags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights)) {
     remembered.resectionShotsPerSet = m_shotsPerSet;

@@ -17,6 +17,7 @@ constexpr TextId kTitle{6156};
 constexpr TextId kAbandonChangedSetup{4591};
 constexpr TextId kSetupLeftIncomplete{6344};
 constexpr TextId kAbandonObservations{4096};
+constexpr TextId kBacksightTargetChanged{7222};
 
 int s_openWizards = 0;
 
@@ -52,6 +53,7 @@ CStationSetupWizard::CStationSetupWizard(const QString& proposedName, StationSet
   const double circle = setup.GetBacksightCircle();
   m_backsightCircle = m_circleAtStart = IsSet(circle) ? circle : 0.0;
   m_backsightType = m_backsightName.isEmpty() ? BacksightType::Azimuth : BacksightType::Point;
+  RememberTargets();
   m_stationName = proposedName;
   const SetupValues& remembered = GetGlobals().m_setup;
   m_shotsPerSet = remembered.resectionShotsPerSet;
@@ -76,6 +78,7 @@ CStationSetupWizard::CStationSetupWizard(StationSetupMode mode, const QString& o
                           : 0.0;
   m_circleAtStart = m_backsightCircle;
   m_backsightType = BacksightType::Traverse;
+  RememberTargets();
   [[maybe_unused]] const bool switched = setup.UseBacksightTarget();
   AddPages();
 }
@@ -88,7 +91,19 @@ CStationSetupWizard::~CStationSetupWizard() {
   setup.DeleteResectionEngine();
   setup.DeleteMultiBacksightEngine();
   [[maybe_unused]] const bool restored = setup.RestoreForesightTarget();
+  if (m_setupStored && setup.HasBacksightTarget()) [[maybe_unused]]
+    const bool selected = setup.GetTargetStore().SelectTargetByName(m_foresightTargetName, false);
   if (!m_reservedName.isEmpty()) document->ReleasePointName(m_reservedName);
+}
+
+void CStationSetupWizard::RememberTargets() {
+  const CurrentSetup& setup = Setup();
+  m_useBacksightTarget = setup.HasBacksightTarget();
+  if (m_useBacksightTarget) {
+    m_savedBacksightTarget = *setup.GetBacksightTarget();
+    m_backsightTargetName = m_savedBacksightTarget.m_strName;
+  }
+  if (const CSmartTarget* current = setup.GetCurrentTarget()) m_foresightTargetName = current->m_strName;
 }
 
 void CStationSetupWizard::AddPages() {
@@ -163,13 +178,19 @@ bool CStationSetupWizard::QueryCancel() {
 }
 
 void CStationSetupWizard::OnCancel() {
+  CurrentSetup& setup = Setup();
   if (m_setupChanged) {
     if (MessageBoxByIdType(kAbandonChangedSetup, MessageStyle::OkCancel | MessageStyle::Warning) != DialogResult::Ok)
       return;
-    Setup().ClearBacksightTarget();
-    Setup().ClearStationSetup();
+    setup.ClearBacksightTarget();
+    setup.ClearStationSetup();
     // The setup that was given up is no longer one to keep.
     m_setupChanged = false;
+  } else if (!m_backsightDone && setup.HasBacksightTarget() &&
+             !setup.GetBacksightTarget()->IsSameAs(m_savedBacksightTarget, false)) {
+    // The backsight's target was changed for a setup that was not made.
+    if (MessageBoxByIdType(kBacksightTargetChanged, MessageStyle::YesNo) != DialogResult::Yes) return;
+    setup.ClearStationSetup();
   }
   CWizardCE::OnCancel();
 }

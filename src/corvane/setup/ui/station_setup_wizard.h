@@ -61,6 +61,10 @@ class CStationSetupWizard : public CWizardCE {
   double m_circleAtStart = 0;
   bool m_backsightDone = false;  ///< The circle is oriented, and the setup stored, for the backsight as it stands.
   BacksightType m_backsightType = BacksightType::Point;
+  bool m_useBacksightTarget = false;  ///< The backsight takes a target of its own.
+  QString m_backsightTargetName;
+  CSmartTarget m_savedBacksightTarget;  ///< As the setup had it when the wizard started.
+  QString m_foresightTargetName;
   SetupType m_setupType = SetupType::KnownPoint;
   /// As the instrument gave them when the wizard started, and as the PPM page leaves them.
   PpmValues m_ppmValues;
@@ -79,7 +83,7 @@ class CStationSetupWizard : public CWizardCE {
   bool QueryCancel() override;
 
  private:
-  void LoadFromCurrentSetup();
+  void RememberTargets();
   void AddPages();
   /// The PPM page, when the surveyor is to be asked for the weather; true when it was added.
   bool AddPpmPage();
