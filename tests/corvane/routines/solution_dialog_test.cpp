@@ -1,5 +1,6 @@
 #include "corvane/routines/ui/solution_dialog.h"
 
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
@@ -131,6 +132,11 @@ TEST_F(SolutionDialog, ShowsAPointOnItsMapButLeavesARequestWithoutOneToTheRow) {
     EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
     EXPECT_TRUE(page.SendMessage(MessageId{0x8005}, &point));
     EXPECT_EQ(dialog.GetTabs().GetActivePage(), &dialog.GetTabs().GetMapPage());
+
+    // A point tapped on the map shows its details.
+    CMapCtrl::MapNotify tapped{.code = CMapCtrl::PickCode::Point, .record = &point};
+    surveyor.Expect(DialogId{1857}, [&] { surveyor.Cancel(); });
+    dialog.GetTabs().GetMapPage().SendMessage(CMapCtrl::kMsgMapNotify, &tapped);
     surveyor.Cancel();
   });
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/system/main_window.h"
@@ -16,6 +17,10 @@ constexpr ControlId kTabs{597};
 /// By `CSolutionTabPage::GetTabImage`: the input page, the results, the map.
 constexpr std::array kTabIcons{IconId{1898}, IconId{1944}, IconId{198}};
 constexpr qsizetype kLongestTabTitle = 6;
+/// A tap on a point or a line of the job or a base map is told to the map page, and selects nothing.
+constexpr std::uint32_t kPickPointsAndLines = map_pick::kPoints | map_pick::kPolylines | map_pick::kAlignments |
+                                              map_pick::kBasemapPoints | map_pick::kBasemapLines |
+                                              map_pick::kNotifyOnly;
 
 /// Set while an Enter key is handed to the input page, which hands it back up.
 bool g_passingEnter = false;
@@ -71,8 +76,9 @@ void CSolutionDialog::OnInitDialog() {
 
 void CSolutionDialog::AddPages() {
   if (m_page.GetOwnResultList().IsTab()) m_tabs.AddSolutionPage(m_tabs.GetResultsPage());
-  if (m_page.GetOwnMapCtrl().IsTab()) m_tabs.AddSolutionPage(m_tabs.GetMapPage());
-  // TODO(map): the map's pick mask 0x80003007, once the map picks records.
+  if (!m_page.GetOwnMapCtrl().IsTab()) return;
+  m_tabs.AddSolutionPage(m_tabs.GetMapPage());
+  m_tabs.GetMapPage().GetMap().SetPickMask(kPickPointsAndLines);
 }
 
 void CSolutionDialog::ShowResultsOrMap(Forward which) {

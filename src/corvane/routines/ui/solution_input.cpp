@@ -1,5 +1,7 @@
 #include "corvane/routines/ui/solution_input.h"
 
+#include "corvane/editors/ui/point_details_dialog.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -96,7 +98,14 @@ void CSolutionList::DoDataExchange(CDataExchange& dx) {
 }
 
 CSolutionView::CSolutionView() : CSolutionTabPage(kMapLayout), m_map(std::make_unique<CPreviewMapCtrl>()) {
-  // TODO(editors): a tapped point opens its details, a tapped line its polyline or alignment editor.
+  OnMessage(CMapCtrl::kMsgMapNotify, [](Param notify, Param) {
+    const auto* picked = notify.As<const CMapCtrl::MapNotify*>();
+    if (!picked || picked->code != CMapCtrl::PickCode::Point) return false;
+    // TODO(editors): a tapped line opens its polyline or alignment editor.
+    CPointDetails details(static_cast<CPointRecord*>(picked->record));
+    details.DoModal();
+    return true;
+  });
 }
 
 CSolutionView::~CSolutionView() = default;
