@@ -73,8 +73,12 @@ TEST_F(SokkiaRoboticTest, AnglesComeFromTheNextStatusLine) {
   Connect();
   wire.ClearReceived();
   ASSERT_TRUE(iShotAsync(wire, kShotAngles));
-  wire.Send("*ST1,0,80,245.2810,90.1530,6A\r\n");
-  test::FinishAsyncOperation(wire);
+  // The instrument streams its status; the shot takes the first line after it began.
+  int polls = 0;
+  ASSERT_TRUE(test::Eventually([&] {
+    if (polls++ % 50 == 0) wire.Send("*ST1,0,80,245.2810,90.1530,6A\r\n");
+    return !iWaitingForAsyncOp(wire);
+  }));
   CShotData shot(kShotAngles);
   ASSERT_TRUE(iGetShotData(wire, shot));
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
