@@ -6,8 +6,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
-#include "corvane/editors/raw_data/raw_data_tree.h"
-#include "jobfile/record_codec.h"
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
 
@@ -22,46 +20,6 @@ bool Differ(double first, double second) {
   return IsSet(first) && std::abs(first - second) >= kSameValue;
 }
 
-void CollectIds(const FieldValue::List& fields, std::vector<CDbId>& ids) {
-  for (const FieldValue& field : fields) {
-    if (const auto* id = std::get_if<CDbId>(&field.value)) ids.push_back(*id);
-    if (const auto* list = std::get_if<DbIdList>(&field.value)) ids.insert(ids.end(), list->begin(), list->end());
-    if (const auto* group = std::get_if<FieldValue::List>(&field.value)) CollectIds(*group, ids);
-  }
-}
-
-std::vector<CDbId> IdsOf(const CSurveyFileRecord& record) {
-  std::vector<CDbId> ids;
-  CollectIds(std::get<FieldValue::List>(DescribeRecord(record).value), ids);
-  return ids;
-}
-
-/// The records that belong to a record and are shown only under it: its sets, their observations and the like.
-bool IsPartOfItsOwner(RecordType type) {
-  switch (type) {
-    case RecordType::RepetitionSet:
-    case RecordType::RepetitionObservation:
-    case RecordType::RepetitionRadial:
-    case RecordType::ResectionPoint:
-    case RecordType::LevelingObservation:
-      return true;
-    default:
-      return false;
-  }
-}
-
-/// Whether the record, or a part of it, names the target.
-bool UsesTarget(const CCorvaneDoc& document, const CSurveyFileRecord& record, const CDbId& target,
-                std::set<CDbId>& visited) {
-  if (!visited.insert(record.GetId()).second) return false;
-  for (const CDbId& id : IdsOf(record)) {
-    if (id == target) return true;
-    const CSurveyFileRecord* part = document.FindRecord(id);
-    if (part && IsPartOfItsOwner(part->GetTypeId()) && UsesTarget(document, *part, target, visited)) return true;
-  }
-  return false;
-}
-
 /// The repetition observations under the record that were taken to the target.
 void CollectRepetitionShots(const CCorvaneDoc& document, const CSurveyFileRecord& record, const CDbId& target,
                             std::set<CDbId>& visited,
@@ -71,18 +29,10 @@ void CollectRepetitionShots(const CCorvaneDoc& document, const CSurveyFileRecord
     if (shot->m_targetRecord == target) shots.push_back(shot);
     return;
   }
-  for (const CDbId& id : IdsOf(record)) {
+  for (const CDbId& id : LinksOf(record)) {
     const CSurveyFileRecord* part = document.FindRecord(id);
     if (part && IsPartOfItsOwner(part->GetTypeId())) CollectRepetitionShots(document, *part, target, visited, shots);
   }
-}
-
-template <class Record>
-std::unique_ptr<Record> NewVersionOf(const Record& record) {
-  auto copy = std::make_unique<Record>(record);
-  copy->SetTimeStamp(0);
-  copy->SetPreviousVersion(nullptr);
-  return copy;
 }
 
 /// Points the observations of the record at the new target; gives how many could not be stored.
@@ -144,18 +94,9 @@ bool TargetValuesDiffer(const CSurveyFileRecordConventionalTarget& record, const
 }
 
 CRecordSelectionList CollectTargetUsers(const CCorvaneDoc& document, const CDbId& target, const CDbId& owner) {
-  CRecordSelectionList users;
-  RawDataTree tree(document);
-  tree.Fill();
-  const bool chosenUnderUser = owner && owner != target;
-  for (const auto& node : tree.TopNodes()) {
-    const CSurveyFileRecord* record = document.FindRecord(node->record);
-    std::set<CDbId> visited;
-    if (!record || record->GetId() == target || !UsesTarget(document, *record, target, visited)) continue;
-    const bool isReducedLevel = record->GetTypeId() == RecordType::LevelingReduced;
-    users.push_back({record->GetId(), node->label, isReducedLevel || !chosenUnderUser || record->GetId() == owner});
-  }
-  return users;
+  // A reduced level takes the change with the observations of its own run.
+  return CollectRecordUsers(document, target, owner,
+                            [](RecordType type) { return type == RecordType::LevelingReduced; });
 }
 
 TargetChangeResult StoreTargetChange(CCorvaneDoc& document, const CSurveyFileRecordConventionalTarget& record,

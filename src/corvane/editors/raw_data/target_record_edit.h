@@ -4,21 +4,13 @@
 
 #include <QString>
 
-#include "corvane/namespace.h"
+#include "corvane/editors/raw_data/record_selection.h"
 #include "jobfile/records/setup_records.h"
 
 // The correction of a stored target, for all the observations that use it or only for some of them.
 namespace corvane {
 
 class CCorvaneDoc;
-
-/// One record that uses the target, and whether it is to take the change.
-struct CRecordSelection {
-  CDbId record;
-  QString label;
-  bool m_checked = false;
-};
-using CRecordSelectionList = std::vector<CRecordSelection>;
 
 struct TargetValues {
   double height = kUnset;  ///< of the rod, metres

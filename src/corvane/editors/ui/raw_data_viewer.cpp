@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/gnss_antenna_record_dialog.h"
 #include "corvane/editors/ui/gnss_base_record_dialog.h"
 #include "corvane/editors/ui/multi_line_text_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
@@ -51,6 +52,7 @@ constexpr ControlId kEditPoint{102};
 constexpr ControlId kGoToRecord{103};
 constexpr ControlId kEditTarget{104};
 constexpr ControlId kEditSetup{105};
+constexpr ControlId kEditAntenna{106};
 constexpr ControlId kEditBase{107};
 constexpr ControlId kViewResults{108};
 constexpr ControlId kEditLevelNote{110};
@@ -62,6 +64,7 @@ constexpr TextId kGoToText{6983};
 constexpr TextId kEditSetupText{6980};
 constexpr TextId kEditTargetText{6979};
 constexpr TextId kEditBaseText{6982};
+constexpr TextId kEditAntennaText{6981};
 constexpr TextId kViewResultsText{4835};
 constexpr TextId kEditNoteText{4977};
 constexpr TextId kLevelNoteTitle{2065};
@@ -71,7 +74,7 @@ constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 constexpr TextId kSearchStartsOver{6821};
 
-const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup, kEditBase, kEditLevelNote};
+const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup, kEditAntenna, kEditBase, kEditLevelNote};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -308,6 +311,8 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     if (const auto* file = Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) ShowResultsFile(*file);
   } else if (command == kEditLevelNote) {
     EditLevelNote(node);
+  } else if (command == kEditAntenna) {
+    EditAntenna(node);
   } else if (command == kEditBase) {
     const auto* base = Document().FindRecord<CSurveyFileRecordGpsBase>(node.record);
     if (base && CEditGpsBaseRecordDlg(*base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
@@ -350,6 +355,13 @@ void CRawDataTreeCtrl::EditLevelNote(const RawDataNode& node) {
     return;
   }
   AppendAndRefresh();
+}
+
+void CRawDataTreeCtrl::EditAntenna(const RawDataNode& node) {
+  const auto* antenna = Document().FindRecord<CSurveyFileRecordGpsAntenna>(node.record);
+  if (!antenna) return;
+  CRecordSelectionList users = CollectRecordUsers(Document(), node.record, node.Top().record);
+  if (CEditGpsAntennaRecordDlg(*antenna, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
@@ -416,6 +428,7 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kEditSetup) text = LoadResourceString(kEditSetupText) + "...";
     if (command == kEditTarget) text = LoadResourceString(kEditTargetText) + "...";
     if (command == kEditBase) text = LoadResourceString(kEditBaseText) + "...";
+    if (command == kEditAntenna) text = LoadResourceString(kEditAntennaText) + "...";
     if (command == kViewResults) text = LoadResourceString(kViewResultsText);
     if (command == kEditLevelNote) text = LoadResourceString(kEditNoteText) + "...";
     menu.AppendItem(command, text);

@@ -62,6 +62,7 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   void ShowPointDetails(const RawDataNode& node);
   void EditPoint(const RawDataNode& node);
   void EditTarget(const RawDataNode& node);
+  void EditAntenna(const RawDataNode& node);
   void EditLevelNote(const RawDataNode& node);
   void ShowResultsFile(const CSurveyFileRecordExternalFile& record);
 

@@ -1,0 +1,96 @@
+#include "corvane/editors/ui/gnss_antenna_record_dialog.h"
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21122};
+constexpr ControlId kAntennaName{3823};
+constexpr ControlId kHeight{3194};
+constexpr ControlId kSerialNumber{3199};
+constexpr ControlId kUsers{3811};
+constexpr ControlId kAll{848};
+constexpr ControlId kNone{3810};
+
+constexpr TextId kBaseInForce{1450};
+constexpr TextId kConfirmRover{8999};
+constexpr TextId kConfirmBase{8935};
+constexpr TextId kNotStored{8931};
+constexpr TextId kNotAllRepointed{8986};
+
+}  // namespace
+
+CEditGpsAntennaRecordDlg::CEditGpsAntennaRecordDlg(const CSurveyFileRecordGpsAntenna& record,
+                                                   CRecordSelectionList& selection, Window* owner)
+    : CDialogCE(kLayout, owner), m_record(record), m_selection(selection), m_values(ReadAntennaValues(record)) {
+  ShowOkCancelButtons();
+  OnClick(kAll, [this] { CheckAll(true); });
+  OnClick(kNone, [this] { CheckAll(false); });
+}
+
+void CEditGpsAntennaRecordDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  // TODO(gnss): the antenna's measuring marks, from the antenna table, to measure the height to another one.
+  SetDlgItemText(kAntennaName, m_record.m_IniType);
+}
+
+void CEditGpsAntennaRecordDlg::DoDataExchange(CDataExchange& dx) {
+  if (!m_list.IsWindow()) {
+    DDX_Control(dx, kUsers, m_list);
+    for (CRecordSelection& user : m_selection) m_list.AddOption(user.label, Param(&user.m_checked));
+  }
+  DDX_OptionList(dx, kUsers, m_list);
+  DDX_Height(dx, kHeight, m_values.measured);
+  DDX_Text(dx, kSerialNumber, m_values.serialNumber);
+}
+
+void CEditGpsAntennaRecordDlg::CheckAll(bool checked) {
+  for (int row = 0; row < m_list.GetItemCount(); ++row) m_list.SetCheck(row, checked);
+}
+
+void CEditGpsAntennaRecordDlg::OnOK() {
+  if (!UpdateData()) return;
+  const bool anyChecked = std::ranges::any_of(m_selection, &CRecordSelection::m_checked);
+  if (!AntennaValuesDiffer(m_record, m_values) || !anyChecked) return EndDialog(DialogResult::Ok);
+
+  CCorvaneDoc& document = *GetJobDocument();
+  GnssSetup& gnss = document.GetCurrentSetup().GetGnssSetup();
+  const auto* current = gnss.GetBaseRecord();
+  const bool baseInForce = gnss.HasGnssBase() && current && std::ranges::any_of(m_selection, [&](const auto& user) {
+                             return user.m_checked && user.record == current->GetId();
+                           });
+  if (baseInForce) {
+    const CPointRecord* base = gnss.GetGnssBasePoint();
+    const QString question = FormatResourceStringValue(kBaseInForce, base ? base->GetName() : QString());
+    if (MessageBoxTextType(question, MessageStyle::OkCancel) != DialogResult::Ok) return;
+  }
+  // TODO(editors): name the points that move, as the setup editor does for its station.
+  const TextId confirm = IsBaseAntennaChange(document, m_selection) ? kConfirmBase : kConfirmRover;
+  if (MessageBoxByIdType(confirm, MessageStyle::OkCancel) != DialogResult::Ok) return;
+
+  const AntennaChangeResult result = StoreAntennaChange(document, m_record, m_values, m_selection);
+  if (!result.stored) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    return;
+  }
+  // Only now that the change is in the job does the GNSS setup on the old antenna end.
+  if (baseInForce) gnss.ClearGnssSetup();
+  if (result.failed > 0) {
+    MessageBoxByIdType(kNotAllRepointed, MessageStyle::Error);
+  } else {
+    PlayFeedbackSound(FeedbackSound::PointStored);
+  }
+  EndDialog(DialogResult::Ok);
+}
+
+}  // namespace corvane
