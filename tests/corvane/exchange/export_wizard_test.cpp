@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "jobfile/records/projection_record.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -120,6 +121,33 @@ TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
   program.RunCommand(ControlId{32851});
   EXPECT_NEAR(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetNorthing(), 3000 * 0.3048, 1e-6);
   EXPECT_FALSE(GetJobDocument()->GetPointDatabase().FindPointByName("A"));
+}
+
+TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Exchange XML job");
+    SaveAs("none");
+    // The converter states the job's coordinate system, which this job does not have yet.
+    program.ExpectMessage("coordinate system");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.QWF"));
+
+  CSurveyFileRecordProjection projection;
+  projection.m_surveyScaleFactor = 1;
+  auto& stored = GetJobDocument()->AddNewRecord(std::move(projection));
+  ASSERT_TRUE(GetJobDocument()->WriteRecords({&stored}));
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Exchange XML job");
+    EXPECT_FALSE(program.IsVisible(kPoints));
+    SaveAs("site");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray file = test::ReadFile(JobFolder() + "site.QWF");
+  EXPECT_TRUE(file.startsWith("<?xml")) << file.left(200).toStdString();
+  EXPECT_TRUE(file.contains("Pin"));
 }
 
 }  // namespace

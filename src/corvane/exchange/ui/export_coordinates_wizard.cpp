@@ -1,9 +1,11 @@
 #include "corvane/exchange/ui/export_coordinates_wizard.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_folders.h"
+#include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/point_name_fields.h"
@@ -52,6 +54,9 @@ constexpr TextId kTextFilter{3536};
 constexpr TextId kTurkishTextFilter{7702};
 constexpr TextId kCr5Filter{2246};
 constexpr TextId kExportFailed{2491};
+constexpr TextId kExchangeXmlFilter{3878};
+constexpr TextId kExportCancelled{6117};
+constexpr TextId kConversionFailed{3884};
 
 constexpr QStringView kTurkish = u"tr-TR";
 
@@ -63,9 +68,10 @@ struct FormatTexts {
   TextId turkishDescription;
 };
 
-// In the order of the list. TODO(converter): the exchange-XML and RAW exports, once the converter writes them.
+// In the order of the list. TODO(converter): the RAW export, once the converter writes it.
 // TODO(document): the job-file and legacy-job exports of the chosen records.
 constexpr FormatTexts kFormats[] = {
+    {ExportFormat::ExchangeXml, TextId{7404}, TextId{7413}, TextId{7404}, TextId{7413}},
     {ExportFormat::AsciiText, TextId{7401}, TextId{7410}, TextId{7699}, TextId{7701}},
     {ExportFormat::AsciiCsv, TextId{7402}, TextId{7411}, TextId{7402}, TextId{7411}},
     {ExportFormat::LegacyCoordinates, TextId{7405}, TextId{7414}, TextId{7405}, TextId{7414}},
@@ -83,6 +89,11 @@ bool IsTurkish() {
 const FormatTexts* FindFormat(ExportFormat format) {
   const auto found = std::ranges::find(kFormats, format, &FormatTexts::format);
   return found == std::end(kFormats) ? nullptr : found;
+}
+
+/// The formats whose whole job is written from the first page, without points to choose.
+bool IsWholeJob(ExportFormat format) {
+  return format == ExportFormat::ExchangeXml;
 }
 
 bool IsAscii(ExportFormat format) {
@@ -137,7 +148,7 @@ void CExportCoordinates::OnInitDialog() {
 void CExportCoordinates::DoDataExchange(CDataExchange& dx) {
   DDX_ComboItemData(dx, kFormat, m_wizard.m_format);
   DDX_Text(dx, kPoints, m_wizard.m_points);
-  if (!dx.IsSaving()) return;
+  if (!dx.IsSaving() || IsWholeJob(m_wizard.m_format)) return;
   m_wizard.m_points = m_wizard.m_points.trimmed();
   CSelection& selection = m_wizard.GetSelection();
   selection.Clear();
@@ -155,8 +166,37 @@ void CExportCoordinates::UpdatePage() {
   if (!texts) return;
   SetDlgItemText(kDescription, LoadResourceString(IsTurkish() ? texts->turkishDescription : texts->description));
   SetDlgItemText(kPointsLabel, LoadResourceString(kPointsLabelText));
-  ShowDlgItem(kIdWizardNext, true);
-  ShowDlgItem(kIdWizardFinish, false);
+  const bool wholeJob = IsWholeJob(m_wizard.m_format);
+  ShowDlgItem(kPoints, !wholeJob);
+  ShowDlgItem(kIdWizardNext, !wholeJob);
+  ShowDlgItem(kIdWizardFinish, wholeJob);
+}
+
+bool CExportCoordinates::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  return m_wizard.m_format == ExportFormat::ExchangeXml && ExportExchangeXmlFile();
+}
+
+bool CExportCoordinates::ExportExchangeXmlFile() {
+  const QString chosen = ChooseExportFile(LoadResourceString(kExchangeXmlFilter), "QWF", /*withJobName=*/true);
+  if (chosen.isEmpty()) return false;
+  const QFileInfo file(chosen);
+  const QString path = file.dir().filePath(file.completeBaseName() + ".QWF");
+  // The wizard has done what it can either way, and closes.
+  QStringList reasons;
+  switch (ExportExchangeXml(path, &reasons)) {
+    case ConverterExportResult::Written:
+      break;
+    case ConverterExportResult::Cancelled:
+      MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
+      break;
+    case ConverterExportResult::Failed:
+      // The converter's own words say what the surveyor can do about it.
+      reasons.prepend(FormatResourceStringValue(kConversionFailed, QFileInfo(path).fileName()));
+      MessageBoxTextType(reasons.join("\n\n"), MessageStyle::Error);
+      break;
+  }
+  return true;
 }
 
 PageChoice CExportCoordinates::OnWizardNext() {

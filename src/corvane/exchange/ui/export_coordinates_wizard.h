@@ -28,6 +28,7 @@ class CExportCoordinates : public CWizardCEPage {
   explicit CExportCoordinates(CExportCoordinatesWizard& wizard);
 
   PageChoice OnWizardNext() override;
+  bool OnWizardFinish() override;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -35,6 +36,7 @@ class CExportCoordinates : public CWizardCEPage {
 
  private:
   void UpdatePage();
+  [[nodiscard]] bool ExportExchangeXmlFile();
 
   CExportCoordinatesWizard& m_wizard;
 };

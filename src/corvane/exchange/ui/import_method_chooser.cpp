@@ -55,7 +55,7 @@ struct ImportMethod {
 // exchange-XML jobs. TODO(landxml): XML point files.
 constexpr ImportMethod kMethods[] = {
     {TextId{7485}, TextId{2246}}, {TextId{7486}, TextId{3536}}, {TextId{7487}, TextId{3865}},
-    {TextId{7488}, TextId{3625}}, {TextId{7490}, TextId{1264}},
+    {TextId{7781}, TextId{7755}}, {TextId{7490}, TextId{1264}},
 };
 
 // Kept for the next import of this run.

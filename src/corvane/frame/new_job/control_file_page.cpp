@@ -24,10 +24,10 @@ constexpr TextId kOverwrite{1282};
 constexpr TextId kAboutLinking{3045};
 constexpr TextId kAboutImporting{3656};
 constexpr TextId kReferenceFile{3839};
-constexpr TextId kDcFilter{3878};
+constexpr TextId kDcFilter{7755};
 constexpr TextId kWrongFileType{4246};
 constexpr TextId kFileNotFound{4247};
-constexpr TextId kExchangeXmlFilter{7755};
+constexpr TextId kExchangeXmlFilter{3878};
 constexpr TextId kControlFile{7797};
 constexpr TextId kIsTheNewJob{61308};
 
@@ -99,7 +99,7 @@ void CNewProjectWizardControlFile::OnControlKindChanged() {
 }
 
 void CNewProjectWizardControlFile::OnBrowseControlFile() {
-  const auto path = ChooseExistingJobFile({kJobFilter, kLegacyJobFilter, kExchangeXmlFilter, kDcFilter},
+  const auto path = ChooseExistingJobFile({kJobFilter, kLegacyJobFilter, kDcFilter, kExchangeXmlFilter},
                                           kControlFileTitle, m_answers.folder, GetDlgItemText(kFileName));
   if (!path) return;
   const QString name = GetFileNameFromPath(*path);
