@@ -1,3 +1,5 @@
+#include "corvane/routines/traverse.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,7 +15,11 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/traverse_detection.h"
+#include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 
@@ -43,6 +49,20 @@ class TraverseJob : public CCorvaneDoc {
       }
       // The next station lies due east, half a turn from the backsight to the west.
       Shoot(StationName(station + 1), kPi, kLegMetres);
+    }
+  }
+
+  /// The traverse as the routine keeps it: every station, and the sideshots from it.
+  void FillTraverse(CTraverse& traverse) {
+    traverse.RemoveAllStations();
+    for (CPointRecord* point : GetPointDatabase().Points()) {
+      const QString name = point->GetName();
+      if (name == "B") continue;
+      if (!name.contains('-')) {
+        traverse.AddStation(*point);
+      } else {
+        traverse.AddMeasuredPoint(*point);
+      }
     }
   }
 
@@ -98,6 +118,27 @@ void DetectionGrowth(benchmark::State& state) {
   }
 }
 BENCHMARK(DetectionGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Storing a sideshot redraws the whole traverse on the routine's map: 5,000 points on it, against 500.
+void TraverseRedraw(benchmark::State& state) {
+  StartApplication();
+  const auto timeRedraw = [&](int stations) {
+    TraverseJob job(state, stations, 100);
+    CTraverse traverse;
+    job.FillTraverse(traverse);
+    CPreviewMapCtrl map;
+    const auto start = std::chrono::steady_clock::now();
+    DrawTraverseOnMap(traverse, map, true);
+    return Seconds(std::chrono::steady_clock::now() - start);
+  };
+  for ([[maybe_unused]] auto run : state) {
+    const Seconds small = timeRedraw(5);
+    const Seconds large = timeRedraw(50);
+    state.counters["large_s"] = large.count();
+    state.counters["ratio"] = large / small;
+  }
+}
+BENCHMARK(TraverseRedraw)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane
