@@ -24,6 +24,7 @@ enum class InstCaps {
   ShowsStakeout = 18,
   RecordModeOtherInstructions = 21,  ///< The record-mode screen gives the second of its instructions.
   ExchangesSettings = 22,            ///< Its settings are sent to the instrument itself.
+  ZenithNotCompared = 23,            ///< Its zenith angles need no comparison between faces or sets.
   HasNoSettings = 25,
   LinkStatus = 26,
   AcceptsNoHorizontalAngle = 28,  ///< A shot without a horizontal angle is good.
