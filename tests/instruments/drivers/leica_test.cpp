@@ -336,6 +336,24 @@ TEST_F(LeicaTest, ARoboticShotReadsTheLockTheBatteryAndTheMeasurement) {
   EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
 }
 
+TEST_F(LeicaTest, TheLevelReadsItsStaffAndRefusesAnotherUnit) {
+  test::WiredInstrument wire(brand::kLeica, CLeica::kLevel);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  wire.On("GET/M/WI32/WI330\r\n", "32..00+00025000 330.08+00123456 \r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalDistance, 25, 1e-12);
+  EXPECT_NEAR(shot.m_verticalDistance, 1.23456, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2 - std::atan(1.23456 / 25), 1e-12);
+  EXPECT_TRUE(wire.WaitFor("?\r\n")) << "each reading is acknowledged";
+
+  iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1397});
+  CShotData inFeet;
+  EXPECT_FALSE(iTakeShot(wire, inFeet));
+}
+
 TEST_F(LeicaTest, APowerSearchThatFindsNothingFails) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"});
   iEnableRemoteControl(true);
