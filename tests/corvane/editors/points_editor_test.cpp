@@ -66,6 +66,20 @@ TEST_F(PointsEditor, WritesOnlyTheTickedValues) {
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5020, 2000, 102}));
 }
 
+TEST_F(PointsEditor, CancelAsksBeforeDroppingWhatWasTyped) {
+  job.AddPoint("1", {5000, 2000, 100}, "Fence");
+  job.AddPoint("2", {5010, 2000, 101}, "Tree");
+  Edit({"1", "2"}, [&] {
+    surveyor.Check(kApplyDescription);
+    surveyor.Type(kDescription, "Hedge");
+    surveyor.ExpectMessage(TextId{2042}, DialogResult::No);
+    surveyor.Cancel();
+    surveyor.ExpectMessage(TextId{2042}, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.Point("1").GetDescription(), "Fence");
+}
+
 TEST_F(PointsEditor, OffersElevationsOnlyForKeyedInPoints) {
   job.AddPoint("1", {5000, 2000, 100});
   job.Occupy("1");

@@ -102,6 +102,7 @@ TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
   for (const std::size_t row : hits) texts.append(tree.TopNodes()[row]->label);
   EXPECT_THAT(texts, testing::Contains("Note: P123 and P12 are on the kerb"));
   EXPECT_TRUE(tree.FindString("P1", true, true).empty());
+  EXPECT_EQ(tree.FindString("  p12 ", /*matchCase=*/false, true), hits);
 }
 
 class RawDataViewer : public RawData {

@@ -369,8 +369,11 @@ std::vector<std::size_t> RawDataTree::FindPointReferences(const QString& pointNa
   return hits;
 }
 
-std::vector<std::size_t> RawDataTree::FindString(const QString& text, bool matchCase, bool wholeWord) const {
+std::vector<std::size_t> RawDataTree::FindString(const QString& typed, bool matchCase, bool wholeWord) const {
   std::vector<std::size_t> hits;
+  // Blanks typed round the text are not part of it.
+  const QString text = typed.trimmed();
+  if (text.isEmpty()) return hits;
   const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const auto matches = [&](const QString& candidate) {
     return wholeWord ? ContainsWord(candidate, text, sensitivity) : candidate.contains(text, sensitivity);

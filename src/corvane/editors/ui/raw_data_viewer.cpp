@@ -506,7 +506,7 @@ void CRawDataViewer::OnFind() {
   if (prompter.DoModal() != DialogResult::Ok) return;
   RawDataViewerSettings& search = GetSettings().m_rawDataViewer;
   const bool byPoint = search.searchBy == RawDataSearch::PointName;
-  const QString wanted = byPoint ? search.searchPointName : search.searchText;
+  const QString wanted = (byPoint ? search.searchPointName : search.searchText).trimmed();
   if (wanted.isEmpty()) return;
   {
     const CWaitCursor wait;
