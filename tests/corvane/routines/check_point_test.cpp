@@ -2,6 +2,7 @@
 
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr ControlId kPoint{538};
 constexpr ControlId kResults{695};
 constexpr ControlId kMeasure{2569};
+constexpr TextId kSameShot{3900};
 
 /// The station on 1, oriented on 2, and point 5 to check.
 class CheckPoint : public RoutineFixture {
@@ -51,6 +53,26 @@ TEST_F(CheckPoint, OpensOnTheFirstPointAndMeasuresNothingWithoutAShot) {
   const qsizetype notesBefore = job.Notes().size();
   RunSolutionPage(new CCheckPoint);
   EXPECT_EQ(job.Notes().size(), notesBefore);
+}
+
+TEST_F(CheckPoint, AShotThatIsNotStoredLeavesNoCheck) {
+  const SurveyingSettings surveying = GetSettings().m_surveying;
+  GetSettings().m_surveying.detectDupShots = true;
+  qsizetype notesAfterFirst = 0;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "5");
+    Sight({5030.010, 5039.990, 101.020});
+    surveyor.Click(kMeasure);
+    notesAfterFirst = job.Notes().size();
+    // The same shot again, which the surveyor discards.
+    Sight({5030.010, 5039.990, 101.020});
+    surveyor.ExpectMessage(kSameShot, DialogResult::Yes);
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCheckPoint);
+  GetSettings().m_surveying = surveying;
+  EXPECT_EQ(job.Notes().size(), notesAfterFirst);
 }
 
 }  // namespace

@@ -141,6 +141,38 @@ TEST_F(SolutionDialog, ShowsAPointOnItsMapButLeavesARequestWithoutOneToTheRow) {
   });
 }
 
+/// A second page of shots, which may hold shots that the surveyor must agree to lose.
+class ShotsPage : public CSolutionTabPage {
+ public:
+  ShotsPage() : CSolutionTabPage(DefinePage(90101)) {}
+  QString GetTabTitle() const override { return "Shots"; }
+  bool QueryCancel() override {
+    ++m_asked;
+    return m_mayCancel;
+  }
+
+  int m_asked = 0;
+  bool m_mayCancel = false;
+};
+
+TEST_F(SolutionDialog, TheShotsDialogAsksItsShotsPageFirst) {
+  SamplePage page("Sun");
+  ShotsPage shots;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre("Sun", "Shots", "Report"));
+    page.m_mayCancel = false;
+    surveyor.Cancel();
+    EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog));
+    shots.m_mayCancel = true;
+    surveyor.Cancel();
+    EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog));
+    page.m_mayCancel = true;
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(RunSolutionShotsPages(page, shots), DialogResult::Cancel);
+  EXPECT_EQ(shots.m_asked, 3);
+}
+
 TEST_F(SolutionDialog, OwnsOnlyThePagesOfARoutineCommand) {
   bool deleted = false;
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
