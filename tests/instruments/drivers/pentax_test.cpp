@@ -88,6 +88,24 @@ TEST_F(PentaxTest, ThePcsLeavesItsCircleAlone) {
   EXPECT_TRUE(iGetCaps(wire, InstCaps::CircleCannotBeSet));
 }
 
+TEST_F(PentaxTest, TheSettingsPageKeepsItsChoices) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kAveraging{1136};
+  constexpr ControlId kLeaveCircleAlone{5320};
+  PentaxWire wire;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsChecked(kLeaveCircleAlone));
+    surveyor.Check(kLeaveCircleAlone, false);
+    surveyor.Choose(kAveraging, "Averaged");
+    surveyor.Picture("pentax_general");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_FALSE(iGetCaps(wire, InstCaps::CircleCannotBeSet));
+  EXPECT_EQ(iGetInstrument()->Section().GetInt("DistAverage", 0), 1);
+}
+
 TEST(PentaxReplies, DottedAngles) {
   EXPECT_DOUBLE_EQ(ParseDottedAngle("123.45.06"), 123.4506);
   EXPECT_DOUBLE_EQ(ParseDottedAngle("0.00.5"), 0.0005) << "five seconds";

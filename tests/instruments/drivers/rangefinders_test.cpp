@@ -151,6 +151,29 @@ TEST_F(Rangefinders, TheRieglCircleIsSetThroughItsOffset) {
   EXPECT_FALSE(iSetCircle(wire, 25 * kDegree)) << "nothing answered";
 }
 
+TEST_F(Rangefinders, TheRieglPageSetsUpTheRangefinder) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kRejectWithoutHorizontalAngle{1075};
+  constexpr ControlId kConfigure{5054};
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  wire.On("\x10", "\r");
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsChecked(kRejectWithoutHorizontalAngle)) << "the model with angles always has one";
+    surveyor.Picture("riegl_general");
+    surveyor.ExpectMessage("9600,N,8,1", DialogResult::Yes);
+    surveyor.ExpectMessage(TextId{1302});
+    surveyor.Click(kConfigure);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  EXPECT_TRUE(
+      wire.Received().contains("\x10"
+                               "F17\rCB6\rCP0\rU0\rW\rQ\r"));
+}
+
 TEST_F(Rangefinders, TheSettingsPageAndTheProfile) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kRejectWithoutDistance{1077};
