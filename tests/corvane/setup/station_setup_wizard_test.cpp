@@ -5,6 +5,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
+#include "corvane/setup/resection_engine.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -342,6 +343,54 @@ TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsC
   EXPECT_EQ(setup.GetBacksightTarget(), &tripod);
   EXPECT_EQ(setup.GetCurrentTarget(), pole);
   EXPECT_TRUE(setup.GetStationSetupRecord()->m_FixedTargetId);
+}
+
+TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasuredInFull) {
+  const auto aimOnFace = [&](const QString& name, bool face2) {
+    const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
+    instrument.AimAt({WithinTurn(sight.m_horizontalAngle + m_circleShift), sight.m_zenithAngle, sight.m_slopeDistance});
+  };
+  CStationSetupWizard wizard("R1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kResectionType);
+    surveyor.Click(kSetupType);
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Type(kShotsPerSet, "1");
+    surveyor.Choose(kFaces, 0);
+    surveyor.Next();
+    // A is given up on its second face; B is measured in full.
+    surveyor.Type(kObservedPoint, "A");
+    surveyor.Expect(kShotPrompt, [&] {
+      aimOnFace("A", false);
+      surveyor.Click(kMeasurePoint);
+    });
+    surveyor.Expect(kShotPrompt, [&] { surveyor.Press(Qt::Key_Escape); });
+    surveyor.ExpectMessage(kNotBackOnFace1);
+    surveyor.Click(kMeasurePoint);
+    EXPECT_FALSE(setup.HasResectionObservations());
+
+    surveyor.Type(kObservedPoint, "B");
+    surveyor.Expect(kShotPrompt, [&] {
+      NoteCircleSetOn("A");
+      aimOnFace("B", false);
+      surveyor.Click(kMeasurePoint);
+    });
+    surveyor.Expect(kShotPrompt, [&] {
+      NoteCircleSetOn("B");
+      aimOnFace("B", true);
+      surveyor.Click(kMeasurePoint);
+    });
+    surveyor.ExpectMessage(kNotBackOnFace1);
+    surveyor.Click(kMeasurePoint);
+    const ResectionEngineV2* resection = setup.GetResectionEngine();
+    ASSERT_NE(resection, nullptr);
+    EXPECT_EQ(resection->m_referencePointName, "B");
+    // Unless the circle reads true azimuths, it was zeroed on B, the first point handed to the solver.
+    if (!GetParam()) EXPECT_NEAR(resection->m_referenceCircle, 0, 1e-12);
+    if (!GetParam()) surveyor.ExpectMessage(TextId{4591}, DialogResult::Ok);
+    surveyor.ExpectMessage(TextId{4096}, DialogResult::Yes);
+    surveyor.Cancel();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());
