@@ -60,9 +60,19 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
   }
 
   /// Points the telescope at the point, with the circle as it now reads.
-  void AimAt(const QString& name) {
-    const CShotData sight = station.Sight(job.Point(name).GetGridLocation());
+  void AimAt(const QString& name, bool face2 = false) {
+    const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
     instrument.AimAt({WithinTurn(sight.m_horizontalAngle + m_circleShift), sight.m_zenithAngle, sight.m_slopeDistance});
+  }
+
+  /// On the setup type page: a resection of one set a point, on both faces (0) or on face 1 only (1).
+  void ChooseResection(int faces) {
+    surveyor.ExpectMenu(kResectionType);
+    surveyor.Click(kSetupType);
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Type(kShotsPerSet, "1");
+    surveyor.Choose(kFaces, faces);
+    surveyor.Next();
   }
 
   /// Remembers by how much setting the circle on the backsight has turned every reading.
@@ -183,12 +193,7 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
   AimAt("A");
   CStationSetupWizard wizard("R1", StationSetupMode::Full);
   const DialogResult result = surveyor.Run(wizard, [&] {
-    surveyor.ExpectMenu(kResectionType);
-    surveyor.Click(kSetupType);
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Type(kShotsPerSet, "1");
-    surveyor.Choose(kFaces, 1);
-    surveyor.Next();
+    ChooseResection(1);
     for (const QString name : {"A", "B", "C", "D"}) {
       surveyor.Type(kObservedPoint, name);
       surveyor.Expect(kShotPrompt, [&] {
@@ -246,10 +251,6 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurn
 }
 
 TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSetup) {
-  const auto aimOnFace = [&](const QString& name, bool face2) {
-    const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
-    instrument.AimAt({WithinTurn(sight.m_horizontalAngle + m_circleShift), sight.m_zenithAngle, sight.m_slopeDistance});
-  };
   CStationSetupWizard wizard("1", StationSetupMode::Full);
   const DialogResult result = surveyor.Run(wizard, [&] {
     surveyor.Type(kStation, "S");
@@ -260,12 +261,12 @@ TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSe
     surveyor.Type(kBacksight, "A");
     surveyor.Check(kMeasureSets);
     surveyor.Expect(kShotPrompt, [&] {
-      aimOnFace("A", false);
+      AimAt("A", false);
       surveyor.Click(kMeasurePoint);
     });
     surveyor.Expect(kShotPrompt, [&] {
       NoteCircleSetOn("A");
-      aimOnFace("A", true);
+      AimAt("A", true);
       surveyor.Click(kMeasurePoint);
     });
     // The telescope is left on face 2, and this instrument cannot turn it over.
@@ -346,22 +347,13 @@ TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsC
 }
 
 TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasuredInFull) {
-  const auto aimOnFace = [&](const QString& name, bool face2) {
-    const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
-    instrument.AimAt({WithinTurn(sight.m_horizontalAngle + m_circleShift), sight.m_zenithAngle, sight.m_slopeDistance});
-  };
   CStationSetupWizard wizard("R1", StationSetupMode::Full);
   surveyor.Run(wizard, [&] {
-    surveyor.ExpectMenu(kResectionType);
-    surveyor.Click(kSetupType);
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Type(kShotsPerSet, "1");
-    surveyor.Choose(kFaces, 0);
-    surveyor.Next();
+    ChooseResection(0);
     // A is given up on its second face; B is measured in full.
     surveyor.Type(kObservedPoint, "A");
     surveyor.Expect(kShotPrompt, [&] {
-      aimOnFace("A", false);
+      AimAt("A", false);
       surveyor.Click(kMeasurePoint);
     });
     surveyor.Expect(kShotPrompt, [&] { surveyor.Press(Qt::Key_Escape); });
@@ -372,12 +364,12 @@ TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasure
     surveyor.Type(kObservedPoint, "B");
     surveyor.Expect(kShotPrompt, [&] {
       NoteCircleSetOn("A");
-      aimOnFace("B", false);
+      AimAt("B", false);
       surveyor.Click(kMeasurePoint);
     });
     surveyor.Expect(kShotPrompt, [&] {
       NoteCircleSetOn("B");
-      aimOnFace("B", true);
+      AimAt("B", true);
       surveyor.Click(kMeasurePoint);
     });
     surveyor.ExpectMessage(kNotBackOnFace1);
@@ -399,6 +391,7 @@ TEST(StationSetupWizard, ACheckOfTheSetupInForceTurnsToThePointAndBack) {
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Servo);
   test::Surveyor surveyor;
   JobBuilder job;
+  GetSettings().m_surveying.trueAz = false;
   AddKnownPoints(job);
   IdealStation station;
   job.AddPoint("S", station.mark);
