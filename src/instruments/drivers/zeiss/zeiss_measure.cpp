@@ -85,14 +85,15 @@ bool CZeiss::ShootElta(CShotData& shot) {
   const bool distance = shot.Wants(kShotSlopeDistance);
   QString reply;
 
-  if (distance && IsRemote()) {
-    if ((distance ? 1 : 0) != m_distanceTracking) {
-      if (m_trackState != 1) {
-        SendDistanceTracking(distance);
-      } else {
-        SendInstrumentSettings(/*onlyWhenPending=*/false);
-      }
+  // By radio the instrument's distance tracking follows what the shot asks for.
+  if (IsRemote() && (distance ? 1 : 0) != m_distanceTracking) {
+    if (m_trackState != 1) {
+      SendDistanceTracking(distance);
+    } else if (distance) {
+      SendInstrumentSettings(/*onlyWhenPending=*/false);
     }
+  }
+  if (distance && IsRemote()) {
     const bool fineLock = settings.m_fineLock == 0;
     const auto timeout = 5000ms + (fineLock ? 10'000ms : 0ms) + (settings.m_edmMode == 0 ? 8000ms : 3000ms);
     for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
