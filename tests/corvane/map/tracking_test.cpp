@@ -4,7 +4,11 @@
 
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/track_map_ctrl.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
 #include "map_fixture.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
 
 namespace corvane {
 namespace {
@@ -91,6 +95,40 @@ TEST_F(TrackingMap, DrawsTheMovingPositionAndFollowsItOutOfTheView) {
   EXPECT_NEAR(window.Width(), 100, 1e-9) << "at the same scale";
   map.StopTracking();
   EXPECT_FALSE(map.IsTracking());
+}
+
+TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
+  GetMapViewState() = {};
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.AddPoint("2", {1000, 1100, 10});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1", "2");
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_target = test::Sighting{.m_circle = StationJob::kBacksightCircle + kHalfPi, .m_distance = 50};
+    state.m_pointing = *state.m_target;
+    state.m_locked = true;
+  });
+  CTrackMapCtrl map;
+  map.ChooseSource();
+  ASSERT_EQ(map.GetSourceKind(), TrackSource::Instrument);
+  test_map::Show(map, {400, 400}, /*withTools=*/true);
+  map.ZoomToExtents({900, 1100, 1100, 900});
+  ASSERT_TRUE(map.StartTracking());
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+    map.repaint();
+    return map.GetPositions().current.HasPosition();
+  }));
+  EXPECT_NEAR(map.GetPositions().current.x, 1050, 0.1) << "a quarter turn clockwise from the backsight to the north";
+  EXPECT_NEAR(map.GetPositions().current.y, 1000, 0.1);
+
+  const double before = instrument.State().m_pointing.m_circle;
+  map.SendCommand(platform::ControlId{33116});
+  QTest::mouseClick(&map, Qt::LeftButton, {}, map.GetView().WorldToDevice(1000, 900));
+  test::Surveyor::Settle();
+  EXPECT_NEAR(mod2PI(instrument.State().m_pointing.m_circle - before), kHalfPi, 0.01) << "on to the south";
+  map.StopTracking();
 }
 
 }  // namespace

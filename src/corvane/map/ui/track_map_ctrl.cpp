@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "corvane/core/plan_extents.h"
+#include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -14,6 +15,8 @@
 #include "corvane/map/map_view_state.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/screen_metrics.h"
 #include "instruments/instruments.h"
@@ -65,6 +68,48 @@ CTrackMapCtrl::CTrackMapCtrl(Window* owner) : CMapCtrl(owner) {}
 
 CTrackMapCtrl::~CTrackMapCtrl() = default;
 
+std::optional<CLocation> CTrackMapCtrl::PixelToWorldInView(QPoint pixel) const {
+  if (!m_view.IsSet() || !m_mapRect.contains(pixel)) return std::nullopt;
+  const auto [east, north] = m_view.DeviceToWorld(pixel);
+  return CLocation(east, north);
+}
+
+bool CTrackMapCtrl::TurnToTappedPoint(QPoint pixel) {
+  constexpr double kReferenceDistance = 30.48;
+  constexpr auto kLongestWaitForAngle = std::chrono::milliseconds(3000);
+  const InstrumentHandle instrument = iGetInstrument();
+  CurrentSetup* setup = Setup();
+  if (m_source != TrackSource::Instrument || !instrument || !setup || !setup->IsBacksightKnown()) return false;
+  // TODO(robotic): wait for a busy instrument under a progress dialog that can be cancelled.
+  const platform::Deadline deadline(kLongestWaitForAngle);
+  while (!IsSet(m_currentShot.m_horizontalAngle) && !deadline.HasPassed() && UpdateFromInstrument()) {
+  }
+  if (!IsSet(m_currentShot.m_horizontalAngle)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  const auto tapped = PixelToWorldInView(pixel);
+  const CPointRecord* station = setup->GetOccupiedPoint();
+  if (!tapped || !station) return false;
+  CLocation reference = m_positions.current;
+  if (!IsSet(m_currentShot.m_slopeDistance) || !reference.HasPosition()) {
+    const double direction = setup->GetDirectionOfCircle(m_currentShot.m_reducedHorizontalAngle);
+    reference = station->GetGridLocation().PointAtDirectionDistance(direction, kReferenceDistance);
+  }
+  const auto angles = ComputeAnglesBetweenLines(reference, station->GetGridLocation(), *tapped);
+  if (!angles) return false;
+  const double circle = mod2PI(m_currentShot.m_horizontalAngle + angles->clockwise);
+  const double zenith = m_currentShot.m_zenithAngle;
+  m_currentShot = CShotData();
+  StopInstrumentTracking();
+  const bool turned = iTurnTo(instrument, circle, zenith);
+  while (turned && iWaitingForAsyncOp(instrument)) {
+  }
+  PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
+  if (m_tracking) std::ignore = StartInstrumentTracking();
+  return true;
+}
+
 void CTrackMapCtrl::ChooseSource() {
   // TODO(gnss): the receiver and the position receiver, in GNSS mode and beside an instrument that cannot track.
   const OperatingMode mode = GetSettings().m_general.operatingMode;
@@ -75,6 +120,10 @@ void CTrackMapCtrl::ChooseSource() {
       (iGetCaps(instrument, InstCaps::AutoLock) || iGetCaps(instrument, InstCaps::Reflectorless))) {
     m_source = TrackSource::Instrument;
   }
+  // A servo instrument turns to where the surveyor taps with the select tool.
+  const bool turns = instrument && iGetCaps(instrument, InstCaps::CanTurn) &&
+                     (mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly);
+  if (turns != m_bShowSelectTool) SetShowSelectTool(turns);
 }
 
 bool CTrackMapCtrl::StartTracking() {
@@ -146,7 +195,8 @@ void CTrackMapCtrl::AcceptPosition(const CLocation& location) {
 bool CTrackMapCtrl::UpdateFromInstrument() {
   const InstrumentHandle instrument = iGetInstrument();
   CurrentSetup* setup = Setup();
-  if (!instrument || !setup || iWaitingForAsyncOp(instrument)) return false;
+  // The continuous shots are the operation that runs; they are read as they come.
+  if (!instrument || !setup) return false;
   BeginUpdate();
   m_previousShot = m_currentShot;
   CShotData shot(kTrackingShot);

@@ -28,10 +28,15 @@ class CTrackMapCtrl : public CMapCtrl {
   [[nodiscard]] const TrackedPositions& GetPositions() const { return m_positions; }
 
   void GetDataExtents(PlanExtents& extents) const override;
+  /// The world location under a pixel of the map; nothing outside it.
+  [[nodiscard]] std::optional<CLocation> PixelToWorldInView(QPoint pixel) const;
+  /// Turns a tracking instrument to where the surveyor tapped; false when it cannot.
+  bool TurnToTappedPoint(QPoint pixel);
 
  protected:
   void DrawMap(QPainter& painter) override;
   void OnDestroy() override;
+  bool OnSelectToolTap(QPoint pixel) override { return TurnToTappedPoint(pixel); }
   virtual bool StartSource();
   virtual void StopSource();
   /// One update from the source; true when it gave a new position.
