@@ -74,6 +74,7 @@ TEST_F(RawData, ShowsTheRecordsWithTheirFieldsNotesAndEarlierVersions) {
   EXPECT_FALSE(LabelsOf(tree).join(u'|').contains("Found the pin bent"));
 
   RawDataNode& point = *tree.TopNodes()[*tree.FindTopNode(keyin)];
+  EXPECT_EQ(tree.IconOf(point), IconId{21249});
   const QStringList children = ChildLabels(tree, point);
   EXPECT_THAT(children, testing::Contains("Meta data: 1"));
   EXPECT_THAT(children, testing::Contains("Note: Found the pin bent"));

@@ -27,43 +27,50 @@ constexpr TextId kVersionOf{8983};
 struct KindName {
   RecordType type;
   TextId text;
+  IconId icon;
 };
 
 /// The kinds of record that get an entry of their own, with the word that names them.
 constexpr KindName kShownKinds[] = {
-    {RecordType::Note, TextId{8950}},
-    {RecordType::Units, TextId{8951}},
-    {RecordType::Projection, TextId{8952}},
-    {RecordType::KeyinPoint, TextId{8953}},
-    {RecordType::ExternalFile, TextId{8954}},
-    {RecordType::ConventionalObservation, TextId{8955}},
-    {RecordType::RepetitionStore, TextId{8956}},
-    {RecordType::GpsBase, TextId{8957}},
-    {RecordType::GpsControl, TextId{8958}},
-    {RecordType::GpsAntenna, TextId{8959}},
-    {RecordType::GpsInstrument, TextId{8960}},
-    {RecordType::ConventionalOffsetDist, TextId{8961}},
-    {RecordType::ConventionalOffsetAngle, TextId{8962}},
-    {RecordType::PointInDirection, TextId{8963}},
-    {RecordType::GpsOffset, TextId{8964}},
-    {RecordType::ShootFromTwoEnds, TextId{8965}},
-    {RecordType::StakeoutPoint, TextId{8966}},
-    {RecordType::StakeoutLine, TextId{8967}},
-    {RecordType::RemoteElevation, TextId{8968}},
-    {RecordType::Adjustments, TextId{8969}},
-    {RecordType::StakeoutSlopeStake, TextId{8970}},
-    {RecordType::StakeoutPointSlopeStake, TextId{8971}},
-    {RecordType::ConventionalTarget, TextId{8972}},
-    {RecordType::ConventionalInstrument, TextId{8973}},
-    {RecordType::LevelOpenLoop, TextId{8974}},
-    {RecordType::LevelPegTest, TextId{8975}},
-    {RecordType::VerticalKeyinPoint, TextId{8976}},
-    {RecordType::ConventionalDualPrismOffset, TextId{8977}},
-    {RecordType::StationSetup, TextId{8978}},
-    {RecordType::GpsObservation, TextId{8979}},
-    {RecordType::GpsObservationCoordinate, TextId{8980}},
-    {RecordType::GpsDistDistOffset, TextId{8981}},
+    {RecordType::Note, TextId{8950}, IconId{21097}},
+    {RecordType::Units, TextId{8951}, IconId{21104}},
+    {RecordType::Projection, TextId{8952}, IconId{21251}},
+    {RecordType::KeyinPoint, TextId{8953}, IconId{21249}},
+    {RecordType::ExternalFile, TextId{8954}, IconId{1545}},
+    {RecordType::ConventionalObservation, TextId{8955}, IconId{21231}},
+    {RecordType::RepetitionStore, TextId{8956}, IconId{21254}},
+    {RecordType::GpsBase, TextId{8957}, IconId{15065}},
+    {RecordType::GpsControl, TextId{8958}, IconId{21244}},
+    {RecordType::GpsAntenna, TextId{8959}, IconId{213}},
+    {RecordType::GpsInstrument, TextId{8960}, IconId{21245}},
+    {RecordType::ConventionalOffsetDist, TextId{8961}, IconId{21085}},
+    {RecordType::ConventionalOffsetAngle, TextId{8962}, IconId{21085}},
+    {RecordType::PointInDirection, TextId{8963}, IconId{21250}},
+    {RecordType::GpsOffset, TextId{8964}, IconId{21247}},
+    {RecordType::ShootFromTwoEnds, TextId{8965}, IconId{21257}},
+    {RecordType::StakeoutPoint, TextId{8966}, IconId{239}},
+    {RecordType::StakeoutLine, TextId{8967}, IconId{239}},
+    {RecordType::RemoteElevation, TextId{8968}, IconId{21242}},
+    {RecordType::Adjustments, TextId{8969}, IconId{21241}},
+    {RecordType::StakeoutSlopeStake, TextId{8970}, IconId{239}},
+    {RecordType::StakeoutPointSlopeStake, TextId{8971}, IconId{239}},
+    {RecordType::ConventionalTarget, TextId{8972}, IconId{20718}},
+    {RecordType::ConventionalInstrument, TextId{8973}, IconId{20724}},
+    {RecordType::LevelOpenLoop, TextId{8974}, IconId{21306}},
+    {RecordType::LevelPegTest, TextId{8975}, IconId{21322}},
+    {RecordType::VerticalKeyinPoint, TextId{8976}, IconId{21249}},
+    {RecordType::ConventionalDualPrismOffset, TextId{8977}, IconId{21085}},
+    {RecordType::StationSetup, TextId{8978}, IconId{21243}},
+    {RecordType::GpsObservation, TextId{8979}, IconId{21246}},
+    {RecordType::GpsObservationCoordinate, TextId{8980}, IconId{21246}},
+    {RecordType::GpsDistDistOffset, TextId{8981}, IconId{21247}},
 };
+
+constexpr IconId kDefaultIcon{21092};
+constexpr IconId kDeletedIcon{20828};
+constexpr IconId kFieldIcon{1745};
+constexpr IconId kVersionsIcon{21248};
+constexpr IconId kVersionIcon{21102};
 
 std::optional<TextId> KindNameOf(RecordType type) {
   const auto found = std::ranges::find(kShownKinds, type, &KindName::type);
@@ -275,6 +282,25 @@ QString RawDataTree::DisplayText(const RawDataNode& node) const {
   const CSurveyFileRecord* record = RecordOf(node);
   if (!record || !record->IsDeleted()) return node.label;
   return QString("[%1] %2").arg(LoadResourceString(kDeleted), node.label);
+}
+
+IconId RawDataTree::IconOf(const RawDataNode& node) const {
+  switch (node.kind) {
+    case RawDataNodeKind::Field:
+      return kFieldIcon;
+    case RawDataNodeKind::Versions:
+      return kVersionsIcon;
+    case RawDataNodeKind::Version:
+      return kVersionIcon;
+    case RawDataNodeKind::Record:
+    case RawDataNodeKind::Link:
+      break;
+  }
+  const CSurveyFileRecord* record = RecordOf(node);
+  if (!record) return kDefaultIcon;
+  if (record->IsDeleted()) return kDeletedIcon;
+  const auto found = std::ranges::find(kShownKinds, record->GetTypeId(), &KindName::type);
+  return found == std::end(kShownKinds) ? kDefaultIcon : found->icon;
 }
 
 std::optional<std::size_t> RawDataTree::FindTopNode(const CDbId& record) const {

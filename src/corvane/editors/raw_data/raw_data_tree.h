@@ -9,6 +9,7 @@
 
 #include "corvane/namespace.h"
 #include "jobfile/record.h"
+#include "platform/resource_ids.h"
 
 namespace corvane {
 
@@ -61,6 +62,8 @@ class RawDataTree {
   [[nodiscard]] const CSurveyFileRecord* RecordOf(const RawDataNode& node) const;
   /// The text that the tree shows, with deleted records marked.
   [[nodiscard]] QString DisplayText(const RawDataNode& node) const;
+  /// The icon of the entry's kind of record, or of a deleted record.
+  [[nodiscard]] IconId IconOf(const RawDataNode& node) const;
 
   /// The top-level entries whose records name a point of that name, in order.
   [[nodiscard]] std::vector<std::size_t> FindPointReferences(const QString& pointName) const;

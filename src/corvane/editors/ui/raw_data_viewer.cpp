@@ -1,5 +1,7 @@
 #include "corvane/editors/ui/raw_data_viewer.h"
 
+#include <map>
+
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -29,6 +31,7 @@
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 #include "platform/files/paths.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/menu.h"
 
 namespace corvane {
@@ -164,8 +167,10 @@ class CRawDataTreeCtrl::Model : public QAbstractItemModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     const RawDataNode* node = NodeOf(index);
-    if (!node || role != Qt::DisplayRole) return {};
-    return m_tree.DisplayText(*node);
+    if (!node) return {};
+    if (role == Qt::DisplayRole) return m_tree.DisplayText(*node);
+    if (role == Qt::DecorationRole) return IconFor(m_tree.IconOf(*node));
+    return {};
   }
 
  private:
@@ -176,7 +181,15 @@ class CRawDataTreeCtrl::Model : public QAbstractItemModel {
     return static_cast<int>(found - siblings.begin());
   }
 
+  /// Icons are loaded once, as an entry is drawn again at every scroll.
+  const QIcon& IconFor(IconId id) const {
+    auto found = m_icons.find(id);
+    if (found == m_icons.end()) found = m_icons.emplace(id, LoadIcon(id)).first;
+    return found->second;
+  }
+
   RawDataTree& m_tree;
+  mutable std::map<IconId, QIcon> m_icons;
 };
 
 CRawDataTreeCtrl::CRawDataTreeCtrl(const CCorvaneDoc& document)
