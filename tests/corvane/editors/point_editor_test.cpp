@@ -3,6 +3,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/ui/dialog_messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "support/program/station_job.h"
@@ -198,6 +199,19 @@ TEST_F(PointEditor, ANewPointTakesTheNextFreeNameAndWhatWasKeyedIn) {
   job.Reopen();
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({2100, 5100, 99.5}));
   EXPECT_EQ(job.Point("11").GetDescription(), "Hydrant");
+}
+
+TEST_F(PointEditor, ANameTakenWhileAnotherScreenWasOpenMovesOn) {
+  job.AddPoint("10", {1, 2, 3});
+  CTemporaryPointRecord proposal("10", "", CLocation::InitNull());
+  CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false);
+  surveyor.Run(editor, [&] {
+    EXPECT_EQ(surveyor.Text(kName), "11");
+    job.AddPoint("11", {4, 5, 6});
+    platform::SendMessage(editor.GetHandle(), kMsgUncovered);
+    EXPECT_EQ(surveyor.Text(kName), "12");
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(PointEditor, ANewPointNeedsAPositionOrAnElevation) {

@@ -343,6 +343,15 @@ void CEditPointDlg::OnInitDialog() {
   m_firstFieldTexts = m_location.FieldTexts();
 }
 
+bool CEditPointDlg::CanCloseAll(bool opening) {
+  if (!opening && !m_existing && m_general.IsWindow()) {
+    const QString typed = m_general.GetDlgItemText(kName);
+    const QString free = GetNextFreePointName(typed);
+    if (free != typed) m_general.SetDlgItemText(kName, free);
+  }
+  return CDialogCE::CanCloseAll(opening);
+}
+
 EditedPoint CEditPointDlg::CollectEdit() {
   return {.name = m_general.m_name,
           .description = m_general.m_description,

@@ -102,6 +102,8 @@ class CEditPointDlg : public CDialogCE {
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnOK() override;
+  /// After a screen over this one has closed, a new point's name may have been taken in the meantime.
+  bool CanCloseAll(bool opening) override;
 
  private:
   [[nodiscard]] EditedPoint CollectEdit();
