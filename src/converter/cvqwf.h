@@ -27,7 +27,11 @@ CVQWF_EXPORT bool cvqwfConvertFilesWithoutLinework(const wchar_t* inputPath, con
                                                    ConvertProgressCallback progress);
 /// Kept for callers that bind it: it converts nothing and is always false.
 CVQWF_EXPORT bool cvqwfConvertSurveyToJobRawFiles();
-// TODO(raw): cvqwfConvertSurveyToRawFile(input, output, featureCodes, writtenFiles, messages, progress).
+/// A job file to a RAW text data file. With `featureRecords` set, a point's feature codes go on FC lines after its
+/// description; otherwise the codes are the point line's comment and the description follows as a comment line.
+CVQWF_EXPORT bool cvqwfConvertSurveyToRawFile(const wchar_t* inputPath, const wchar_t* outputPath, bool featureRecords,
+                                              wchar_t*** writtenFiles, wchar_t*** messages,
+                                              ConvertProgressCallback progress);
 /// Frees what one conversion handed back; either may be null.
 CVQWF_EXPORT void cvqwfFreeAfterFileConvert(wchar_t** writtenFiles, wchar_t** messages);
 }

@@ -79,6 +79,15 @@ bool cvqwfConvertSurveyToJobRawFiles() {
   return false;
 }
 
+bool cvqwfConvertSurveyToRawFile(const wchar_t* inputPath, const wchar_t* outputPath, bool featureRecords,
+                                 wchar_t*** writtenFiles, wchar_t*** messages, ConvertProgressCallback progress) {
+  CConvertResultLists results(writtenFiles, messages);
+  return Guarded(results.Lists(), [&] {
+    return converter::ConvertSurveyToRaw(PathOf(inputPath), PathOf(outputPath), featureRecords, results.Lists(),
+                                         progress);
+  });
+}
+
 void cvqwfFreeAfterFileConvert(wchar_t** writtenFiles, wchar_t** messages) {
   converter::FreeTextArray(writtenFiles);
   converter::FreeTextArray(messages);

@@ -6,6 +6,7 @@
 #include "converter/library/converter_paths.h"
 #include "converter/library/converter_texts.h"
 #include "converter/library/file_types.h"
+#include "converter/raw/raw_writer.h"
 #include "converter/reader/survey_file_writer.h"
 #include "converter/writer/qwf_writer.h"
 #include "platform/text/format.h"
@@ -70,6 +71,34 @@ bool ConvertSurveyToQwf(const QString& inputPath, const QString& outputPath, boo
   writer.KeepOutput();
   lists.writtenFiles.append(outputPath);
   writer.AddAssociatedFiles(lists.writtenFiles);
+  return true;
+}
+
+bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, bool featureRecords,
+                        ConversionLists& lists, ConvertProgressCallback progress) {
+  if (!MakeOutputFolder(outputPath, lists.messages)) return false;
+  if (GetFileType(inputPath) != FileType::SurveyFile) {
+    Say(lists.messages, kInvalidFile, GetFileName(inputPath));
+    return false;
+  }
+  CSurveyFileDocument document(progress);
+  if (!document.CheckVersion(inputPath)) {
+    Say(lists.messages, kNewerJobFile, GetFileName(inputPath));
+    return false;
+  }
+  if (!document.Load(inputPath)) {
+    Say(lists.messages, kCannotLoadJob, GetFileName(inputPath));
+    return false;
+  }
+
+  CRawWriter writer(document, featureRecords, lists.messages, progress);
+  if (!writer.Open(outputPath, OpenMode::Create)) {
+    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+    return false;
+  }
+  if (!writer.Convert()) return false;
+  writer.KeepOutput();
+  lists.writtenFiles.append(outputPath);
   return true;
 }
 

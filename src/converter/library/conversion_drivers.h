@@ -24,6 +24,10 @@ struct ConversionLists {
 [[nodiscard]] bool ConvertQwfToSurvey(const QString& inputPath, const QString& outputPath, ConversionLists& lists,
                                       ConvertProgressCallback progress);
 
+/// A job file to a RAW text data file; see CRawWriter. Makes the output's folder first.
+[[nodiscard]] bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, bool featureRecords,
+                                      ConversionLists& lists, ConvertProgressCallback progress);
+
 /// Creates the folder that the output goes into when it is not there; one level only, as a surveyor names it.
 [[nodiscard]] bool MakeOutputFolder(const QString& outputPath, QStringList& messages);
 

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "converter/cvqwf.h"
+#include "converter/library/progress_report.h"
+#include "converter/namespace.h"
+#include "converter/raw/raw_values.h"
+#include "framework/files/buffered_file.h"
+#include "jobfile/record.h"
+
+namespace jobfile {
+struct CSurveyFileRecordFeature;
+struct CSurveyFileRecordKeyinPoint;
+struct CSurveyFileRecordNote;
+struct CSurveyFileRecordPointMetaData;
+struct CSurveyFileRecordPointReduction;
+struct CSurveyFileRecordProjection;
+struct CSurveyFileRecordUnits;
+}  // namespace jobfile
+
+namespace converter {
+
+class CSurveyFileDocument;
+
+/// Writes a loaded job as one RAW text data file: a JB and an MO line, a comment with the converter's version, then
+/// the lines of the job's records in their order. Each line is a two-letter record code and comma-separated fields
+/// that begin with a two-letter tag; a line that stands for a deleted record is written as a comment, "--" first.
+/// Distances are in the job's unit, angles in packed degrees or gons, and point names are made legal for the format.
+///
+/// The document, the message list and the callback are borrowed. The first failure ends the conversion, with its
+/// message in the list; unless KeepOutput was called, the destructor removes the file. One thread.
+class CRawWriter : public CFileCE {
+ public:
+  static constexpr int kMaxRawNameLength = 16;
+
+  CRawWriter(const CSurveyFileDocument& document, bool writeFeatureRecords, QStringList& messages,
+             ConvertProgressCallback progress);
+  CRawWriter(const CRawWriter&) = delete;
+  CRawWriter& operator=(const CRawWriter&) = delete;
+  ~CRawWriter() override;
+
+  /// The whole file, which the caller has opened. False after a failure or when the caller cancels; on success the
+  /// file is complete and closed.
+  [[nodiscard]] bool Convert();
+  void KeepOutput() { m_keepOutput = true; }
+
+  /// A RAW point name for a job point name: the name itself when legal, else a copy with "_" for every character
+  /// other than an ASCII letter or digit when it is a legal job name, else empty. Not shortened.
+  [[nodiscard]] static QString MakeRawPointName(const QString& name);
+  /// The name written for the point; its own name when it has none, and empty without a point.
+  [[nodiscard]] QString GetRawPointName(const jobfile::CSurveyFileRecordPointMetaData* point) const;
+
+ private:
+  using Record = jobfile::CSurveyFileRecord;
+  using CDbId = jobfile::CDbId;
+  using RecordNumbers = std::vector<CDbId>;
+
+  static constexpr int kReportingStage = 0;
+  static constexpr int kScanningStage = 2;
+  static constexpr int kWritingStage = 3;
+
+  // The passes.
+  [[nodiscard]] bool PreScan();
+  [[nodiscard]] bool ScanRecord(const Record& record);
+  [[nodiscard]] bool WriteHeader();
+  void WriteModeLine(bool southAzimuth, double scaleFactor);
+  [[nodiscard]] bool WriteRecords();
+  /// Reported: the record's own message is in the list already.
+  enum class RecordOutcome { Written, Failed, Reported };
+  [[nodiscard]] RecordOutcome WriteRecord(const Record& record);
+  [[nodiscard]] bool ReportProgress(int stage, bool advance);
+  [[nodiscard]] bool Finish();
+
+  // Lookups, names and output.
+  [[nodiscard]] const Record* LookupRecord(const CDbId& id) const;
+  template <class Typed>
+  [[nodiscard]] const Typed* LookupRecord(const CDbId& id) const {
+    return jobfile::RecordCast<Typed>(LookupRecord(id));
+  }
+  void BuildRawPointNames();
+  /// Writes each line of the text; false, with a message, when the file refuses it.
+  [[nodiscard]] bool WriteLine(const QString& text);
+  bool ReportRecordFailure(const Record& record);
+  bool ReportError(const QString& text, const Record& record);
+  [[nodiscard]] static QString DeletionPrefix(const Record& record);
+
+  // Notes.
+  [[nodiscard]] bool WriteNoteRecord(const jobfile::CSurveyFileRecordNote& note);
+  [[nodiscard]] bool WriteLinkedNote(const jobfile::CSurveyFileRecordNote& note);
+  [[nodiscard]] bool WriteNoteText(const jobfile::CSurveyFileRecordNote& note, const QString& prefix = {});
+  [[nodiscard]] bool IsNoteWritten(const CDbId& note) const;
+  [[nodiscard]] bool HasPendingNotes(const Record& record) const;
+  /// The notes filed for the record, each once. False when none wait for it, or after a failure.
+  [[nodiscard]] bool WriteNotes(const Record& record) { return WriteNotesPrefixed(false, record); }
+  /// As WriteNotes, each note commented once more when `commented` is set.
+  [[nodiscard]] bool WriteNotesPrefixed(bool commented, const Record& record);
+  /// The notes of a point's own records, its name record first; false only after a failure.
+  [[nodiscard]] bool WritePointNotes(const Record& record, const jobfile::CSurveyFileRecordPointMetaData& point,
+                                     const jobfile::CSurveyFileRecordPointReduction& reduction);
+
+  // Point lines.
+  [[nodiscard]] bool WritePointLine(const jobfile::CSurveyFileRecordPointMetaData& point, const QString& line,
+                                    const QString& prefix);
+  [[nodiscard]] bool WriteFeatureLines(const jobfile::CSurveyFileRecordFeature& feature,
+                                       const jobfile::CSurveyFileRecordPointMetaData& point, QStringList& written);
+  [[nodiscard]] bool WriteKeyinPoint(const jobfile::CSurveyFileRecordKeyinPoint& keyin);
+  [[nodiscard]] bool WriteGridKeyin(const jobfile::CSurveyFileRecordPointMetaData& point,
+                                    const jobfile::CSurveyFileRecordKeyinPoint& keyin);
+  [[nodiscard]] bool WriteGeodeticKeyin(const jobfile::CSurveyFileRecordPointMetaData& point,
+                                        const jobfile::CSurveyFileRecordPointReduction& reduction,
+                                        const jobfile::CSurveyFileRecordKeyinPoint& keyin);
+  [[nodiscard]] bool WriteLocalGeodeticKeyin(const jobfile::CSurveyFileRecordPointMetaData& point,
+                                             const jobfile::CSurveyFileRecordPointReduction& reduction);
+
+  const CSurveyFileDocument& m_document;
+  const bool m_writeFeatureRecords;
+  QStringList& m_messages;
+  ProgressReport m_progress;
+  QString m_processingText;
+  std::size_t m_recordTotal = 0;
+  std::size_t m_recordCount = 0;
+  bool m_keepOutput = false;
+  bool m_writeFailed = false;
+
+  const jobfile::CSurveyFileRecordUnits* m_units = nullptr;
+  const jobfile::CSurveyFileRecordProjection* m_projection = nullptr;
+  RawUnits m_format;
+  QString m_lastModeLine;
+
+  /// Key-in records to the vertical source of their point.
+  std::unordered_map<std::uint32_t, CDbId> m_keyinVerticalSources;
+  /// The record that computed a point's horizontal position to the point's reduction, the first met.
+  std::unordered_map<std::uint32_t, CDbId> m_reductionsByHorizontalSource;
+  /// The notes to write with a record; a note on a point is filed under the record that measured it.
+  std::unordered_map<std::uint32_t, RecordNumbers> m_notesByRecord;
+  /// The live feature records of a point name record.
+  std::unordered_map<std::uint32_t, RecordNumbers> m_featuresByPoint;
+  std::unordered_set<std::uint32_t> m_writtenNotes;
+
+  /// Job point names to the names written, and the names written to the job point names.
+  QHash<QString, QString> m_rawNames;
+  QHash<QString, QString> m_usedRawNames;
+};
+
+}  // namespace converter

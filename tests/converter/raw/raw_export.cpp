@@ -1,0 +1,30 @@
+#include "raw_export.h"
+
+#include <QFile>
+
+#include "converter/document/survey_file_document.h"
+#include "converter/library/converter_paths.h"
+#include "converter/raw/raw_writer.h"
+
+namespace converter::test {
+
+void ExportRaw(const ExchangeJob& job, RawExport& exported, bool featureRecords) {
+  CSurveyFileDocument document;
+  ASSERT_TRUE(document.Load(job.Path()));
+  exported.path = RemoveExtension(job.Path()) + ".raw";
+  {
+    CRawWriter writer(document, featureRecords, exported.messages, nullptr);
+    ASSERT_TRUE(writer.Open(exported.path, OpenMode::Create));
+    exported.written = writer.Convert();
+    if (exported.written) writer.KeepOutput();
+  }
+  QFile file(exported.path);
+  exported.fileLeft = file.exists();
+  if (!file.open(QIODevice::ReadOnly)) return;
+  exported.bytes = file.readAll();
+  ASSERT_TRUE(exported.bytes.endsWith("\r\n")) << "every line ends with CR LF";
+  const QString text = QString::fromUtf8(exported.bytes);
+  exported.lines = text.left(text.size() - 2).split(QStringLiteral("\r\n"));
+}
+
+}  // namespace converter::test
