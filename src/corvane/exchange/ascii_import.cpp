@@ -269,9 +269,10 @@ bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, c
       if (!going) break;
     }
   }
+  const bool isWritten = store.Finish();
   counts = store.counts;
   counts.skipped += reader.BadLines();
-  return true;
+  return isWritten;
 }
 
 }  // namespace corvane

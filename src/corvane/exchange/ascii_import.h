@@ -72,8 +72,9 @@ class AsciiPointReader {
 /// Whether an imported point is where the job's point of that name already is.
 [[nodiscard]] bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported, bool geodetic);
 
-/// Reads the file into the open job, onto the layer, with progress that the surveyor may cancel. False only when the
-/// file cannot be read; a cancel or a failed store ends the import with the points stored so far.
+/// Reads the file into the open job, onto the layer, with progress that the surveyor may cancel. False when the file
+/// cannot be read or what was stored could not be written; a cancel or a failed store ends the import with the points
+/// stored so far.
 [[nodiscard]] bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, const CDbId& layer,
                                      const AskAboutExistingPoint& ask, ImportCounts& counts);
 

@@ -66,6 +66,7 @@ std::optional<QStringList> CIXLCustomImporter::Import(const QString& path, const
     const QString name = IsValidPointName(point->name) ? point->name : QString();
     if (!store.Store({name, point->description, point->location, point->kind}, IsUnchanged)) break;
   }
+  if (!store.Finish()) return std::nullopt;
   ImportCounts counts = store.counts;
   counts.skipped += reader.FailedRecords();
   return counts.Describe(fileName);

@@ -530,6 +530,7 @@ std::optional<QStringList> ImportDcPoints(const QString& path, const CDbId& laye
                                  geodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid};
     if (!store.Store(imported, isSame)) break;
   }
+  if (!store.Finish()) return std::nullopt;
   return store.counts.Describe(QFileInfo(path).fileName());
 }
 

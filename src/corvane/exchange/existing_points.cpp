@@ -72,6 +72,11 @@ ImportedPointStore::ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, Q
       m_layer(layer),
       m_savedBase(startName.isEmpty() ? QStringLiteral("1") : std::move(startName)) {}
 
+bool ImportedPointStore::Finish() {
+  m_calculation.reset();
+  return m_writes.Finish();
+}
+
 bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSame) {
   CCorvaneDoc& document = *GetJobDocument();
   QString base = m_savedBase;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
+#include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/db_id.h"
 
@@ -83,10 +84,15 @@ class ImportedPointStore {
 
   /// False when the import must stop: the surveyor cancelled, or the point could not be stored.
   [[nodiscard]] bool Store(const ImportedPoint& point, const IsSameAs& isSame);
+  /// Works the job out again and writes what was stored to the disk at once, which is far quicker than a point at a
+  /// time. False when that failed.
+  [[nodiscard]] bool Finish();
 
   ImportCounts counts;
 
  private:
+  CSurveyFileDelayWriteHelper m_writes;
+  std::optional<CSurveyFileDelayCalculationHelper> m_calculation{std::in_place};
   ExistingPointAnswers m_answers;
   CDbId m_layer;
   QString m_savedBase;

@@ -124,7 +124,8 @@ Cr5Point DecodeCr5Point(QByteArrayView record, int unit) {
   return point;
 }
 
-bool WriteCr5File(const QString& path, const CSelection* selection, bool keepNumbers) {
+bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) const {
+  const bool keepNumbers = m_keepNumbers;
   const int unit = static_cast<int>(GetSettings().GetSurveyUnits());
   const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
   const auto count =
@@ -181,8 +182,8 @@ bool WriteCr5File(const QString& path, const CSelection* selection, bool keepNum
   return ReplaceFile(path, bytes);
 }
 
-std::optional<QStringList> ImportCr5File(const QString& path, int unit, const CDbId& layer,
-                                         const AskAboutExistingPoint& ask) {
+std::optional<QStringList> CCR5File::ImportIntoJob(const QString& path, int unit, const CDbId& layer,
+                                                   const AskAboutExistingPoint& ask) {
   const std::optional<QByteArray> bytes = ReadWholeFile(path);
   if (!bytes) {
     ShowError(FormatResourceStringValue(kCannotOpen, path, SystemErrorText(LastSystemError())));
@@ -193,7 +194,8 @@ std::optional<QStringList> ImportCr5File(const QString& path, int unit, const CD
   ByteReader header(QByteArrayView(*bytes).first(kCr5HeaderSize));
   header.Skip(kLabelSize + kReservedSize + sizeof(std::int32_t));
   const int layout = header.Read<std::int32_t>();
-  const bool keepNumbers = layout != kSequentialLayout;
+  m_keepNumbers = layout != kSequentialLayout;
+  const bool keepNumbers = m_keepNumbers;
   const int first = keepNumbers ? layout : 1;
   if (first < 1) return std::nullopt;
 
@@ -223,6 +225,7 @@ std::optional<QStringList> ImportCr5File(const QString& path, int unit, const CD
     }
     if (!store.Store({Format("%ld", record.number), record.description, record.location}, IsSameAsExisting)) break;
   }
+  if (!store.Finish()) return std::nullopt;
   return store.counts.Describe(fileName);
 }
 

@@ -36,15 +36,25 @@ struct Cr5Point {
 [[nodiscard]] QByteArray EncodeCr5Point(const Cr5Point& point, int unit);
 [[nodiscard]] Cr5Point DecodeCr5Point(QByteArrayView record, int unit);
 
-/// Writes the job's points, or those of the selection, in the job's distance unit. Points whose names are no numbers
-/// are numbered after the last. With `keepNumbers` each point lies at the place of its number. The file is replaced
-/// only by a complete one; a cancel or a failure leaves it as it was and answers false.
-[[nodiscard]] bool WriteCr5File(const QString& path, const CSelection* selection, bool keepNumbers);
+/// Writes the job's points into a legacy coordinate file, and reads such a file into the job.
+class CCR5File {
+ public:
+  /// Each point then lies at the place of its number, with empty records in the gaps; otherwise one follows another.
+  void SetKeepNumbers(bool keepNumbers) { m_keepNumbers = keepNumbers; }
 
-/// Reads the file's points into the open job, onto the layer, asking about names that the job has. Nothing when the
-/// file cannot be read or is not in order, which the surveyor is told of, or when the surveyor cancels; otherwise the
-/// lines of the summary, the file's first.
-[[nodiscard]] std::optional<QStringList> ImportCr5File(const QString& path, int unit, const CDbId& layer,
-                                                       const AskAboutExistingPoint& ask);
+  /// The job's points, or those of the selection, in the job's distance unit. Points whose names are no numbers are
+  /// numbered after the last. The file is replaced only by a complete one; a cancel or a failure leaves it as it was
+  /// and answers false.
+  [[nodiscard]] bool WriteFromJob(const QString& path, const CSelection* selection) const;
+
+  /// The file's points into the open job, onto the layer, asking about names that the job has. Nothing when the file
+  /// cannot be read or is not in order, which the surveyor is told of, or when the surveyor cancels; otherwise the
+  /// lines of the summary, the file's first.
+  [[nodiscard]] std::optional<QStringList> ImportIntoJob(const QString& path, int unit, const CDbId& layer,
+                                                         const AskAboutExistingPoint& ask);
+
+ private:
+  bool m_keepNumbers = false;
+};
 
 }  // namespace corvane

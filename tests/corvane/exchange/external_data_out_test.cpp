@@ -17,7 +17,10 @@ bool PassesXmllint(const QString& path) {
 
 class ExternalDataOut : public testing::Test {
  protected:
-  void TearDown() override { CExternalDataOut::DestroyInstance(); }
+  void TearDown() override {
+    CExternalDataOut::DestroyInstance();
+    GetSettings().m_dataOut = {};
+  }
 
   StationJob job;
 };

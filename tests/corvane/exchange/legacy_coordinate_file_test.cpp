@@ -33,6 +33,12 @@ std::int32_t NumberAt(const QByteArray& file, int record) {
   return number;
 }
 
+CCR5File Writer(bool keepNumbers) {
+  CCR5File file;
+  file.SetKeepNumbers(keepNumbers);
+  return file;
+}
+
 ExistingPointReply Skip(const CPointRecord&, bool, const QString&) {
   return {ExistingPointAnswer::Skip, {}, true};
 }
@@ -45,7 +51,7 @@ TEST(LegacyCoordinateFile, NumbersNamesWithLettersAfterTheLast) {
   job.AddPoint("3141592", {9, 9, 9});
   const QString path = test::WriteFile("out.cr5", "old");
 
-  ASSERT_TRUE(WriteCr5File(path, nullptr, /*keepNumbers=*/false));
+  ASSERT_TRUE(Writer(false).WriteFromJob(path, nullptr));
   const QByteArray sequential = test::ReadFile(path);
   ASSERT_EQ(sequential.size(), 38 + 4 * 45);
   EXPECT_EQ(sequential.first(38), Header(9, -1));
@@ -56,7 +62,7 @@ TEST(LegacyCoordinateFile, NumbersNamesWithLettersAfterTheLast) {
   // Without a full position the elevation is unset.
   EXPECT_EQ(sequential.sliced(38 + 3 * 45, 45), Record(9, 5, 4, -9.99e27, ""));
 
-  ASSERT_TRUE(WriteCr5File(path, nullptr, /*keepNumbers=*/true));
+  ASSERT_TRUE(Writer(true).WriteFromJob(path, nullptr));
   const QByteArray indexed = test::ReadFile(path);
   ASSERT_EQ(indexed.size(), 38 + 5 * 45);
   EXPECT_EQ(indexed.first(38), Header(9, 5));
@@ -65,7 +71,7 @@ TEST(LegacyCoordinateFile, NumbersNamesWithLettersAfterTheLast) {
   EXPECT_EQ(NumberAt(indexed, 3), 8);
 
   job.SetUnits({DistanceUnit::InternationalFeet});
-  ASSERT_TRUE(WriteCr5File(path, nullptr, false));
+  ASSERT_TRUE(Writer(false).WriteFromJob(path, nullptr));
   EXPECT_EQ(test::ReadFile(path).sliced(38, 45), Record(5, 2 / 0.3048, 1 / 0.3048, 3 / 0.3048, "Pin"));
 }
 
@@ -77,21 +83,21 @@ TEST(LegacyCoordinateFile, ImportsAFilePackedByHand) {
   const QString path = test::WriteFile("in.cr5", Header(3, 1) + Record(1, 3937, 1200, -9.99e27, "Corner") +
                                                      Record(2, 10, 20, -9.99e27, "SAME") + Record(-1, 0, 0, 0, "") +
                                                      QByteArray("cut off"));
-  const std::optional<QStringList> summary = ImportCr5File(path, /*unit=*/2, layer, Skip);
+  const std::optional<QStringList> summary = CCR5File().ImportIntoJob(path, /*unit=*/2, layer, Skip);
   ASSERT_TRUE(summary);
   EXPECT_EQ(*summary, QStringList({"File: in.cr5", "Points stored: 1", "Points already in the job: 1"}));
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({1200 * 1200 / 3937.0, 1200}, 1e-9));
   EXPECT_EQ(job.Point("1").GetDescription(), "Corner");
-  EXPECT_EQ(ImportCr5File(test::WriteFile("empty.cr5", Header(0, -1)), 0, layer, Skip),
+  EXPECT_EQ(CCR5File().ImportIntoJob(test::WriteFile("empty.cr5", Header(0, -1)), 0, layer, Skip),
             QStringList({"File: empty.cr5"}));
 
   // A first record that is not at the place of its number.
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{2022});
-  EXPECT_FALSE(ImportCr5File(
+  EXPECT_FALSE(CCR5File().ImportIntoJob(
       test::WriteFile("gap.cr5", Header(2, 1) + Record(-1, 0, 0, 0, "") + Record(1, 1, 1, 1, "")), 0, layer, Skip));
-  EXPECT_FALSE(ImportCr5File(test::WriteFile("short.cr5", "CVCE"), 0, layer, Skip));
+  EXPECT_FALSE(CCR5File().ImportIntoJob(test::WriteFile("short.cr5", "CVCE"), 0, layer, Skip));
 }
 
 TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
@@ -100,9 +106,9 @@ TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
   job.AddPoint("10", {-2000.125, 5000.5, 12.25}, "Été");
   job.AddPoint("X", {1, 2, 3});
   const QString path = test::WriteFile("round.cr5", {});
-  ASSERT_TRUE(WriteCr5File(path, nullptr, true));
+  ASSERT_TRUE(Writer(true).WriteFromJob(path, nullptr));
   job.StartJob("Other");
-  ASSERT_TRUE(ImportCr5File(path, 2, job.GetLayerDatabase().GetDefaultLayerId(), Skip));
+  ASSERT_TRUE(CCR5File().ImportIntoJob(path, 2, job.GetLayerDatabase().GetDefaultLayerId(), Skip));
   EXPECT_EQ(job.PointNames(), "10 11");
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({-2000.125, 5000.5, 12.25}, 1e-9));
   EXPECT_EQ(job.Point("10").GetDescription(), "Été");

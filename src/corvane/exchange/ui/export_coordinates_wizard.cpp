@@ -314,7 +314,9 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
   if (!UpdateData()) return false;
   const QString path = ChooseExportFile(LoadResourceString(kCr5Filter), "cr5", /*withJobName=*/true);
   if (path.isEmpty()) return false;
-  if (WriteCr5File(path, &m_wizard.GetSelection(), /*keepNumbers=*/m_layout == 0)) return true;
+  CCR5File file;
+  file.SetKeepNumbers(m_layout == 0);
+  if (file.WriteFromJob(path, &m_wizard.GetSelection())) return true;
   MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
   return false;
 }

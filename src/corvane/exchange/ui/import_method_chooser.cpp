@@ -119,7 +119,8 @@ bool RunAsciiImport(const QString& path, const CDbId& layer) {
 bool RunCr5Import(const QString& path, const CDbId& layer) {
   CImportCr5 units(path);
   if (units.DoModal() != DialogResult::Ok) return false;
-  const std::optional<QStringList> summary = ImportCr5File(path, units.m_unit, layer, AskAboutExistingAsciiPoint);
+  const std::optional<QStringList> summary =
+      CCR5File().ImportIntoJob(path, units.m_unit, layer, AskAboutExistingAsciiPoint);
   if (!summary) {
     MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
     return true;

@@ -1,0 +1,98 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/new_job_options.h"
+#include "corvane/exchange/ascii_import.h"
+#include "corvane/jobdata/layer_database.h"
+#include "platform/files/file.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kPoints = 100'000;
+constexpr int kPointsPerRow = 250;
+constexpr double kSpacingMetres = 10.0;
+
+void StartApplication() {
+  static int argumentCount = 0;
+  if (!QApplication::instance()) new QApplication(argumentCount, nullptr);
+}
+
+QByteArray CsvOfPoints(int count) {
+  QByteArray text = "Name,North,East,Elevation,Description\r\n";
+  for (int number = 1; number <= count; ++number) {
+    const auto [row, column] = std::div(number, kPointsPerRow);
+    text += QByteArray::number(number) + ',' + QByteArray::number(kSpacingMetres * row, 'f', 3) + ',' +
+            QByteArray::number(kSpacingMetres * column, 'f', 3) + ",100.000,Fence\r\n";
+  }
+  return text;
+}
+
+/// Seconds that ogr2ogr takes to turn the file into a GeoPackage; nothing when it cannot.
+std::optional<double> TimeOgr2Ogr(const QString& csv, const QString& package) {
+  QProcess ogr;
+  QElapsedTimer timer;
+  timer.start();
+  ogr.start("ogr2ogr", {"-f", "GPKG", package, csv, "-oo", "X_POSSIBLE_NAMES=East", "-oo", "Y_POSSIBLE_NAMES=North",
+                        "-oo", "Z_POSSIBLE_NAMES=Elevation"});
+  if (!ogr.waitForFinished(-1) || ogr.exitCode() != 0) return std::nullopt;
+  return timer.nsecsElapsed() / 1e9;
+}
+
+/// Importing 100,000 points from a CSV file into a new job, which stores them durably, against ogr2ogr turning the
+/// same file into a GeoPackage. The counter "ratio" is the import's time over ogr2ogr's.
+void ImportVsOgr(benchmark::State& state) {
+  StartApplication();
+  QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
+  const QString csv = folder.filePath("points.csv");
+  if (!ReplaceFile(csv, CsvOfPoints(kPoints))) state.SkipWithError("The file could not be written.");
+
+  AsciiImportOptions options;
+  options.columnCount = 5;
+  for (int kind = 0; kind < 5; ++kind) options.columns[kind] = kind + 1;
+  options.skipFirstLine = true;
+
+  double importSeconds = 0;
+  double ogrSeconds = 0;
+  int run = 0;
+  for ([[maybe_unused]] auto iteration : state) {
+    state.PauseTiming();
+    CCorvaneDoc job;
+    NewJobOptions jobOptions;
+    jobOptions.jobPath = folder.filePath(QString("Import%1.").arg(++run) +
+                                         branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    if (!job.CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
+    state.ResumeTiming();
+
+    QElapsedTimer timer;
+    timer.start();
+    ImportCounts counts;
+    if (!ImportAsciiPoints(csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts) ||
+        counts.stored != kPoints) {
+      state.SkipWithError("The points were not all imported.");
+    }
+    importSeconds += timer.nsecsElapsed() / 1e9;
+
+    state.PauseTiming();
+    const std::optional<double> ogr = TimeOgr2Ogr(csv, folder.filePath(QString("points%1.gpkg").arg(run)));
+    if (!ogr) state.SkipWithError("ogr2ogr could not convert the file.");
+    ogrSeconds += ogr.value_or(0);
+    state.ResumeTiming();
+  }
+  state.counters["ratio"] = ogrSeconds > 0 ? importSeconds / ogrSeconds : 0;
+  state.counters["import_s"] = importSeconds / std::max(run, 1);
+  state.counters["ogr2ogr_s"] = ogrSeconds / std::max(run, 1);
+}
+BENCHMARK(ImportVsOgr)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane
