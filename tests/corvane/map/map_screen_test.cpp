@@ -2,8 +2,12 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "map_fixture.h"
+#include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
+#include "support/program/station_job.h"
 
 namespace corvane {
 namespace {
@@ -32,6 +36,33 @@ TEST(MapScreen, OpensFromTheProgramAndShowsATappedPoint) {
     program.Cancel();
   });
   program.RunCommand(kMapCommand);
+}
+
+TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1");
+  instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  CViewMap screen;
+  test::Surveyor surveyor;
+  surveyor.Run(screen, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(ControlId{3817}));
+    surveyor.ExpectMessage(TextId{6971});
+    surveyor.Check(ControlId{3819});
+    surveyor.Type(ControlId{3817}, "10");
+    surveyor.Type(ControlId{3818}, "fence");
+    surveyor.Click(ControlId{606});
+    EXPECT_EQ(surveyor.Text(ControlId{3817}), "11") << "the name moves on";
+    surveyor.Picture("map_screen_survey");
+    surveyor.CloseWindow();
+  });
+  const CPointRecord* stored = job.GetPointDatabase().FindPointByName("10");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetDescription(), "fence");
+  EXPECT_NEAR(stored->GetGridLocation().HorizontalDistanceTo({1000, 1000}), 20, 0.05);
 }
 
 }  // namespace

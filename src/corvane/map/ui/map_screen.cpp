@@ -1,11 +1,22 @@
 #include "corvane/map/ui/map_screen.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/description_database.h"
 #include "corvane/map/pick_mask.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/text/format.h"
 
 namespace corvane {
 namespace {
@@ -13,11 +24,29 @@ namespace {
 constexpr DialogId kLayout{146};
 constexpr ControlId kMap{536};
 constexpr TextId kAboutMapScreen{6970};
+constexpr TextId kAboutSurveyMode{6971};
+constexpr TextId kStoredLabel{2156};
+constexpr ControlId kSurveyMode{3819};
+constexpr ControlId kSurveyRow{3816};
+constexpr ControlId kPointName{3817};
+constexpr ControlId kCode{3818};
+constexpr ControlId kMeasure{606};
 
 }  // namespace
 
-CViewMap::CViewMap() : CDialogCE(kLayout), m_map(this) {
+CViewMap::CViewMap()
+    : CDialogCE(kLayout),
+      m_map(this),
+      m_surveyMode(GetGlobals().m_screens.mainMapInSurveyMode),
+      m_pointName(GetNextFreePointName(GetJobDocument() ? GetJobDocument()->GetLastAddedPointName() : QString())),
+      m_code(GetGlobals().m_lastDescription) {
   ShowCloseButton();
+  OnClick(kSurveyMode, [this] {
+    m_surveyMode = IsDlgButtonChecked(kSurveyMode);
+    if (m_surveyMode) std::ignore = MessageBoxOptional(kAboutSurveyMode);
+    ApplySurveyMode();
+  });
+  OnClick(kMeasure, [this] { Measure(); });
   m_map.SetPickMask(map_pick::kNotifyOnly | map_pick::kBasemapPoints | map_pick::kBasemapLines | map_pick::kPoints |
                     map_pick::kPolylines | map_pick::kAlignments);
   m_map.SetRememberView(true);
@@ -29,10 +58,63 @@ CViewMap::CViewMap() : CDialogCE(kLayout), m_map(this) {
   });
 }
 
-CViewMap::~CViewMap() = default;
+CViewMap::~CViewMap() {
+  GetGlobals().m_screens.mainMapInSurveyMode = m_surveyMode;
+}
 
 void CViewMap::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kMap, m_map);
+  DDX_Check(dx, kSurveyMode, m_surveyMode);
+  DDX_Text(dx, kPointName, m_pointName);
+  DDX_Text(dx, kCode, m_code);
+}
+
+void CViewMap::ApplySurveyMode() {
+  // TODO(gnss): measuring from the map in GNSS mode, with the occupation screen.
+  const bool conventional = GetSettings().m_general.operatingMode != OperatingMode::Gnss;
+  EnableDlgItem(kSurveyMode, conventional);
+  ShowDlgItem(kSurveyRow, m_surveyMode && conventional);
+}
+
+void CViewMap::Measure() {
+  if (!m_surveyMode || !IsDlgButtonChecked(kSurveyMode)) return;
+  if (m_measuring) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return;
+  }
+  const QScopedValueRollback blocker(m_measuring, true);
+  if (!UpdateData()) return;
+  m_map.StopTracking();
+  if (!EnsureStationSetup(true)) {
+    m_map.ChooseSource();
+    std::ignore = m_map.StartTracking();
+    return;
+  }
+  CNewTrssPoint point;
+  point.m_name = m_pointName;
+  point.m_description = m_code;
+  point.m_isSideshot = true;
+  // TODO(features): the code's attributes, and the linework decision of feature codes.
+  if (CCorvaneApp::TakeTraverseShot(point)) {
+    if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
+  }
+  m_map.ChooseSource();
+  std::ignore = m_map.StartTracking();
+  m_map.RedrawRecordsAndPreview();
+}
+
+void CViewMap::StoreConventionalResult(CPointRecord& point) {
+  GetGlobals().m_lastDescription = m_code;
+  if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
+    GetJobDocument()->GetDescriptionDatabase().AddDescription(point.GetDescription());
+  }
+  std::ignore = m_map.SetMessageLines({Format("%1: %2", LoadResourceString(kStoredLabel), point.GetName())});
+  m_map.GetResults().AddPointLines(point);
+  m_map.GetResults().AddBlankLine();
+  m_map.GetResults().AddBlankLine();
+  m_pointName = GetNextFreePointName(point.GetName());
+  LoadControls();
+  FocusDlgItem(kCode);
 }
 
 void CViewMap::OnInitDialog() {
@@ -40,6 +122,7 @@ void CViewMap::OnInitDialog() {
   if (const CCorvaneDoc* job = GetJobDocument(); job && job->HasJob()) {
     SetWindowText(GetWindowText() + " - " + QFileInfo(job->GetJobFilePath()).completeBaseName());
   }
+  ApplySurveyMode();
   m_map.ChooseSource();
   std::ignore = m_map.StartTracking();
 }

@@ -6,7 +6,8 @@
 namespace corvane {
 
 /// The whole job on a map that fills the window. Tapping a point shows all that the job knows of it; the map's menu
-/// adds, edits and measures.
+/// adds, edits and measures. In its survey mode the surveyor names the next point, gives its code and measures it
+/// from here, and the map shows it as it is stored.
 class CViewMap : public CDialogCE {
  public:
   CViewMap();
@@ -23,8 +24,16 @@ class CViewMap : public CDialogCE {
 
   void OnDestroy() override;
 
-  // TODO(map): the survey row and the measure button of the map's survey mode, which store points from the map.
+  void ApplySurveyMode();
+  /// Measures the point named in the survey row and stores it.
+  void Measure();
+  void StoreConventionalResult(CPointRecord& point);
+
   CTrackMapCtrl m_map;
+  bool m_surveyMode;
+  QString m_pointName;
+  QString m_code;
+  bool m_measuring = false;  ///< a second press of the measure key while one measurement runs does nothing
 };
 
 /// Opens the map screen, once the surveyor has read what it does.
