@@ -1,11 +1,14 @@
 #include "corvane/routines/ui/routine_commands.h"
 
+#include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/check_point.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/routines/ui/sets/multiple_sideshots.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
+#include "corvane/settings/globals.h"
 #include "framework/ui/clipboard.h"
 
 namespace corvane {
@@ -15,6 +18,7 @@ constexpr ControlId kPastResults{32947};
 constexpr ControlId kTraverseSideshot{32769};
 constexpr ControlId kCheckPoint{33067};
 constexpr ControlId kAdjustTraverse{32937};
+constexpr ControlId kMultipleSideshots{32826};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -28,6 +32,10 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kTraverseSideshot, RunTraverseSideshot).ChecksMode();
   commands.Add(kCheckPoint, [] { RunSolutionPage(new CCheckPoint); }).ChecksMode();
   commands.AddScreen<CTraverseAdjustWizard>(kAdjustTraverse);
+  commands
+      .Add(kMultipleSideshots,
+           [] { RunSolutionPage(new CMultipleSideshots(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

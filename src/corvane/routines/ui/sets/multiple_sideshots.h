@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include "corvane/controls/clever_edit.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/routines/ui/solution_input.h"
+#include "corvane/setup/rep_set.h"
+
+namespace corvane {
+
+class CResultListControl;
+
+/// Measures sideshot points in as many sets as the station setup measured to its backsight, pairs each foresight set
+/// with the backsight set in its place, and stores every point from the mean of its sets. The points of one run are
+/// tied together by one radial record.
+class CMultipleSideshots : public CSolutionInput {
+ public:
+  explicit CMultipleSideshots(const QString& pointName);
+  ~CMultipleSideshots() override;
+
+  [[nodiscard]] QString GetTitle() const override;
+  /// Takes the backsight sets of the setup again, and shows them.
+  void Refresh();
+  /// Measures and stores the point of the row; false when nothing was stored.
+  [[nodiscard]] bool MeasurePoint();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnDestroy() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
+
+ private:
+  void OnMeasure();
+  void OnStationSetup();
+  void OnAddBacksightSet();
+  /// Whether the remembered backsight sets belong to the setup in force; drops them, saying so, when they do not.
+  [[nodiscard]] bool CheckBacksightSets();
+  /// Gives each foresight set the pointings of its backsight set and stores it. False when a set cannot be written.
+  [[nodiscard]] bool PairWithBacksightSets();
+  void ShowStoredPoint(const CPointRecord& point, const CShotData& shot);
+  void StoreRadialRecord(const CDbId& store);
+  void RefreshSetupText();
+  void ShowTarget();
+  void RedrawTraverse();
+
+  QString m_setupText;
+  QString m_description;
+  int m_setCount;
+  QString m_pointName;
+  ExistingPointAction m_entryMode = ExistingPointAction::None;
+  CCompoundStorePointNoOptionControl m_pointRow;
+  CCleverEditDescription m_descriptionEdit;
+  std::unique_ptr<CResultListControl> m_summary;
+  bool m_ready = false;
+  CRepSetList m_backsightSets;
+  CRepSetList m_foresightSets;
+  DbIdList m_storeIds;
+  CDbId m_backsightSetupId;
+  CDbId m_radialId;
+};
+
+}  // namespace corvane

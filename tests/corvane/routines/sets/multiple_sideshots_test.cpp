@@ -1,0 +1,128 @@
+#include "corvane/routines/ui/sets/multiple_sideshots.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/angles.h"
+#include "jobfile/records/observation_records.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kShotPrompt{1872};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kSetCount{463};
+constexpr ControlId kPoint{446};
+constexpr TextId kSetCountIsFixed{6537};
+constexpr TextId kSetupChanged{7009};
+constexpr TextId kNotBackOnFace1{2836};
+
+/// The station of the routine fixture with backsight sets measured as the station setup leaves them.
+class MultipleSideshots : public RoutineFixture {
+ protected:
+  MultipleSideshots() {
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_surveying.promptHR = false;
+    GetSettings().m_repetition.automatic = false;
+  }
+  ~MultipleSideshots() override {
+    GetSettings().m_surveying = m_surveying;
+    GetSettings().m_repetition = m_repetition;
+    GetGlobals().m_backsightSets = {};
+  }
+
+  void MeasureBacksightSets(int count) {
+    BacksightSets& sets = GetGlobals().m_backsightSets;
+    sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
+    for (int set = 0; set < count; ++set) sets.sets.push_back(job.MeasureSet(job.Sight({5000, 5100, 100})));
+  }
+
+  /// Answers the set driver's prompts with sights to the mark, face 1 and face 2 in each set.
+  void AnswerPointings(const CLocation& target, int sets, double collimation = 0) {
+    CShotData face1 = job.Sight(target);
+    face1.m_horizontalAngle += collimation;
+    CShotData face2 = StationJob::OnFace2(job.Sight(target));
+    face2.m_horizontalAngle -= collimation;
+    for (int set = 0; set < sets; ++set) {
+      for (const CShotData& pointing : {face1, face2}) {
+        surveyor.Expect(kShotPrompt, [this, pointing] {
+          instrument.AimAt({pointing.m_horizontalAngle, pointing.m_zenithAngle, pointing.m_slopeDistance});
+          surveyor.Click(kMeasure);
+        });
+      }
+    }
+    surveyor.ExpectMessage(kNotBackOnFace1);
+  }
+
+  template <class Record>
+  [[nodiscard]] std::vector<Record*> All() const {
+    return job.GetRecordIndex().FindAll<Record>();
+  }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  RepetitionSettings m_repetition = GetSettings().m_repetition;
+  const CLocation mark{5030, 5040, 101};
+  const CLocation other{4980, 5060, 99.5};
+};
+
+TEST_F(MultipleSideshots, PointsOfARunAreStoredFromTheirSetsUnderOneRadialRecord) {
+  MeasureBacksightSets(3);
+  const std::size_t setsBefore = All<CSurveyFileRecordRepetitionSet>().size();
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kSetCount), "3");
+    // A collimation error of 10", which the two faces cancel.
+    AnswerPointings(mark, 3, DegreesToRadians(10.0 / 3600));
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kPoint), "4");
+    AnswerPointings(other, 3);
+    surveyor.Click(kMeasure);
+    surveyor.Picture("multiple_sideshots");
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CMultipleSideshots("3"));
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
+  EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(other));
+  EXPECT_EQ(All<CSurveyFileRecordRepetitionSet>().size(), setsBefore + 6);
+
+  const auto radials = All<CSurveyFileRecordRepetitionRadial>();
+  ASSERT_EQ(radials.size(), 1u);
+  EXPECT_EQ(radials[0]->m_repetitionType, RepetitionType::UnequalSets);
+  const auto stores = All<CSurveyFileRecordRepetitionStore>();
+  ASSERT_EQ(stores.size(), 2u);
+  EXPECT_EQ(radials[0]->m_storeList, (DbIdList{stores[0]->GetId(), stores[1]->GetId()}));
+}
+
+TEST_F(MultipleSideshots, TheSetCountIsThatOfTheBacksight) {
+  MeasureBacksightSets(3);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kSetCount, "2");
+    surveyor.ExpectMessage(kSetCountIsFixed);
+    surveyor.Click(kMeasure);
+    EXPECT_THAT(surveyor.Messages().back().toStdString(), testing::HasSubstr("3"));
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CMultipleSideshots("3"));
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
+}
+
+TEST_F(MultipleSideshots, BacksightSetsOfAnotherSetupAreDropped) {
+  MeasureBacksightSets(2);
+  GetGlobals().m_backsightSets.setupId = CDbId{999999};
+  surveyor.ExpectMessage(kSetupChanged);
+  surveyor.Expect(kSolutionDialog, [&] {
+    // With the sets gone there are none to pair with.
+    surveyor.ExpectMessage(kSetCountIsFixed);
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CMultipleSideshots("3"));
+  EXPECT_TRUE(All<CSurveyFileRecordRepetitionRadial>().empty());
+}
+
+}  // namespace
+}  // namespace corvane
