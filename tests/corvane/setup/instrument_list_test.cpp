@@ -1,0 +1,103 @@
+#include "corvane/setup/ui/instrument_list.h"
+
+#include <QTest>
+
+#include "corvane/settings/settings.h"
+#include "framework/ui/dialog.h"
+#include "instruments/instruments.h"
+#include "platform/resources.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kHostLayout{60011};
+constexpr ControlId kListPlace{1000};
+constexpr DialogId kInstrumentSetup{2174};
+constexpr ControlId kName{559};
+constexpr TextId kAbandonNew{4921};
+
+/// A screen that holds the list of instruments.
+class InstrumentsScreen : public CDialogCE {
+ public:
+  InstrumentsScreen() : CDialogCE(kHostLayout) {
+    DefineResource(kHostLayout, R"(<dialog id="60011" title="Instruments"><view id="1000"/></dialog>)");
+    ShowCloseButton();
+  }
+
+  COpticalInstrumentsControl list{*this};
+
+ protected:
+  void OnInitDialog() override {
+    CDialogCE::OnInitDialog();
+    EXPECT_TRUE(list.CreateInPlaceOf(kListPlace, 24));
+    list.FillList();
+  }
+};
+
+class InstrumentList : public testing::Test {
+ protected:
+  InstrumentList() {
+    job.InitCurrentSetup();
+    GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  }
+
+  void Tap(const InstrumentsScreen& screen, const QString& name) {
+    const auto position = screen.list.FindBarByText(name);
+    ASSERT_TRUE(position) << name.toStdString();
+    QTest::mouseClick(screen.list.GetBarAt(position), Qt::LeftButton);
+    test::Surveyor::Settle();
+  }
+
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  JobBuilder job;
+};
+
+TEST_F(InstrumentList, AnAddedInstrumentIsRegisteredUnderItsNameAndMadeActive) {
+  InstrumentsScreen screen;
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kInstrumentSetup, [&] {
+      surveyor.Type(kName, "Station 1");
+      surveyor.Picture("instrument-setup");
+      surveyor.Ok();
+    });
+    Tap(screen, "Add Instrument...");
+    EXPECT_TRUE(screen.list.FindBarByText("Station 1"));
+    surveyor.Picture("instrument-list");
+    surveyor.Cancel();
+  });
+  EXPECT_NE(iGetRegisteredInstrumentHeader("Station 1"), nullptr);
+  EXPECT_EQ(iGetRegisteredInstrumentHeader("Temp"), nullptr);
+  EXPECT_EQ(iGetActiveInstrumentName(), "Station 1");
+  EXPECT_EQ(GetSettings().m_instrumentName, "Station 1");
+}
+
+TEST_F(InstrumentList, ANewInstrumentThatIsCancelledLeavesNoRegistration) {
+  const QString active = iGetActiveInstrumentName();
+  InstrumentsScreen screen;
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kInstrumentSetup, [&] {
+      surveyor.ExpectMessage(kAbandonNew, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    Tap(screen, "Add Instrument...");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(iGetRegisteredInstrumentHeader("Temp"), nullptr);
+  EXPECT_EQ(iGetActiveInstrumentName(), active);
+}
+
+TEST_F(InstrumentList, ATapMakesTheInstrumentActive) {
+  InstrumentsScreen screen;
+  surveyor.Run(screen, [&] {
+    Tap(screen, iGetDefaultInstrumentName());
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(iGetActiveInstrumentName(), iGetDefaultInstrumentName());
+}
+
+}  // namespace
+}  // namespace corvane
