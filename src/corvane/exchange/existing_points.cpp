@@ -21,30 +21,32 @@ constexpr TextId kSkippedCount{5626};
 }  // namespace
 
 bool IsPointReferenced(const CPointRecord& point) {
-  constexpr PointUses kReferencingUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::ControlLayer |
-                                         PointUse::GnssBase | PointUse::CalibrationHorizontal |
-                                         PointUse::CalibrationVertical | PointUse::CalibrationPoint;
+  // The same uses for which the point editors refuse to overwrite a point.
+  constexpr PointUses kReferencingUses =
+      PointUse::OccupiedStation | PointUse::Backsight | PointUse::GnssBase | PointUse::CalibrationPoint;
   return (GetPointDisplayFlags(point) & kReferencingUses) != PointUses();
 }
 
-ExistingPointAnswer ExistingPointAnswers::Decide(const CPointRecord& existing, QString& base, QString& savedBase) {
-  if (IsPointReferenced(existing)) return DecideReferenced(existing, base);
+ExistingPointAnswer ExistingPointAnswers::Decide(const CPointRecord& existing, const ImportedPoint& imported,
+                                                 QString& base, QString& savedBase) {
+  if (IsPointReferenced(existing)) return DecideReferenced(existing, imported, base);
   if (!m_askExisting) return m_existingAnswer;
-  const ExistingPointReply reply = m_ask(existing, /*isReferenced=*/false, base);
+  const ExistingPointReply reply = m_ask(existing, imported, /*isReferenced=*/false, base);
   m_existingAnswer = reply.answer;
   if (reply.forAll) m_askExisting = false;
   if (!reply.name.isEmpty()) base = savedBase = reply.name;
   return reply.answer;
 }
 
-ExistingPointAnswer ExistingPointAnswers::DecideReferenced(const CPointRecord& existing, QString& base) {
+ExistingPointAnswer ExistingPointAnswers::DecideReferenced(const CPointRecord& existing, const ImportedPoint& imported,
+                                                           QString& base) {
   const bool coveredByAll = !m_askExisting && (m_existingAnswer == ExistingPointAnswer::Skip ||
                                                m_existingAnswer == ExistingPointAnswer::Rename);
   if (!m_referencedAnswer) {
     if (coveredByAll) {
       m_referencedAnswer = m_existingAnswer;
     } else {
-      const ExistingPointReply reply = m_ask(existing, /*isReferenced=*/true, base);
+      const ExistingPointReply reply = m_ask(existing, imported, /*isReferenced=*/true, base);
       // Such a point is never overwritten.
       m_referencedAnswer = reply.answer == ExistingPointAnswer::Overwrite ? ExistingPointAnswer::Skip : reply.answer;
       m_referencedBase = reply.name;
@@ -87,7 +89,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
     return true;
   }
   if (existing) {
-    switch (m_answers.Decide(*existing, base, m_savedBase)) {
+    switch (m_answers.Decide(*existing, point, base, m_savedBase)) {
       case ExistingPointAnswer::Skip:
         ++counts.skipped;
         return true;

@@ -26,9 +26,18 @@ struct ExistingPointReply {
   bool forAll = false;  ///< The same for every later point, without asking.
 };
 
-/// Asks the surveyor. A point that the job uses (a station, a control point) may only be skipped or renamed.
-using AskAboutExistingPoint =
-    std::function<ExistingPointReply(const CPointRecord& existing, bool isReferenced, const QString& proposedName)>;
+/// A point that an import brings, with its position on the grid or as latitude, longitude and height.
+struct ImportedPoint {
+  QString name;  ///< Empty for a point that is to be named from the start name.
+  QString description;
+  CLocation position = CLocation::InitNull();
+  CoordinateKind kind = CoordinateKind::Grid;
+};
+
+/// Asks the surveyor about the point that an import brings. A point that the job uses (a station, a backsight) may
+/// only be skipped or renamed.
+using AskAboutExistingPoint = std::function<ExistingPointReply(
+    const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced, const QString& proposedName)>;
 
 /// Whether the job uses the point in a way that overwriting would upset.
 [[nodiscard]] bool IsPointReferenced(const CPointRecord& point);
@@ -41,10 +50,12 @@ class ExistingPointAnswers {
 
   /// What to do with the point. `base` is the name to number on from, which an answer may change; `savedBase` is the
   /// one that later points start from.
-  [[nodiscard]] ExistingPointAnswer Decide(const CPointRecord& existing, QString& base, QString& savedBase);
+  [[nodiscard]] ExistingPointAnswer Decide(const CPointRecord& existing, const ImportedPoint& imported, QString& base,
+                                           QString& savedBase);
 
  private:
-  [[nodiscard]] ExistingPointAnswer DecideReferenced(const CPointRecord& existing, QString& base);
+  [[nodiscard]] ExistingPointAnswer DecideReferenced(const CPointRecord& existing, const ImportedPoint& imported,
+                                                     QString& base);
 
   AskAboutExistingPoint m_ask;
   bool m_askExisting = true;
@@ -63,14 +74,6 @@ struct ImportCounts {
 
   /// The lines of the summary: the file's first, then each count that is not 0.
   [[nodiscard]] QStringList Describe(const QString& fileName) const;
-};
-
-/// A point that an import brings, with its position on the grid or as latitude, longitude and height.
-struct ImportedPoint {
-  QString name;  ///< Empty for a point that is to be named from the start name.
-  QString description;
-  CLocation position = CLocation::InitNull();
-  CoordinateKind kind = CoordinateKind::Grid;
 };
 
 /// Stores the points of one import as keyed-in points on a layer, and settles names that the job has with the

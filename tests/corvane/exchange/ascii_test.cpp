@@ -162,7 +162,8 @@ TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
                                        "4,9,9,9,\n"  // a new name
                                        "bad line\n");
   int questions = 0;
-  const AskAboutExistingPoint ask = [&](const CPointRecord& existing, bool isReferenced, const QString& proposed) {
+  const AskAboutExistingPoint ask = [&](const CPointRecord& existing, const ImportedPoint&, bool isReferenced,
+                                        const QString& proposed) {
     ++questions;
     EXPECT_EQ(existing.GetName(), "2");
     EXPECT_FALSE(isReferenced);
@@ -187,7 +188,7 @@ TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
   counts = {};
   ASSERT_TRUE(ImportAsciiPoints(
       second, GridColumns(4), job.GetLayerDatabase().GetDefaultLayerId(),
-      [&](const CPointRecord&, bool, const QString&) {
+      [&](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
         const ExistingPointAnswer answer = answers.front();
         answers.erase(answers.begin());
         return Reply(answer);

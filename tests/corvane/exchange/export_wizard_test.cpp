@@ -111,10 +111,7 @@ TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
       program.Expect(DialogId{2134}, [&] { program.Click(ControlId{1530}); });
       program.Ok();
     });
-    program.Expect(DialogId{20792}, [&] {
-      program.Check(ControlId{1003});
-      program.Ok();
-    });
+    program.Expect(DialogId{282}, [&] { program.Click(ControlId{470}); });
     program.Expect(DialogId{21110}, [&] { program.Cancel(); });
     program.Click(ControlId{3984});
   });

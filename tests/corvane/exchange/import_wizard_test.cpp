@@ -13,7 +13,7 @@ constexpr DialogId kChooser{21381};
 constexpr DialogId kFileChooser{15000};
 constexpr DialogId kLayerDialog{2140};
 constexpr DialogId kPreview{1862};
-constexpr DialogId kExistingPoint{20792};
+constexpr DialogId kExistingPoint{282};
 constexpr DialogId kSummary{21110};
 constexpr DialogId kUnitConflict{2134};
 constexpr ControlId kFileName{15003};
@@ -27,8 +27,7 @@ constexpr ControlId kSkipFirst{1383};
 constexpr ControlId kUseDescription{1360};
 constexpr ControlId kNorthing{438};
 constexpr ControlId kPreviewButton{1189};
-constexpr ControlId kSkipAnswer{1003};
-constexpr ControlId kForAll{1006};
+constexpr ControlId kSkipAll{471};
 
 class ImportWizard : public testing::Test {
  protected:
@@ -74,12 +73,7 @@ TEST_F(ImportWizard, ReadsTheColumnsOfATextFileIntoTheJob) {
     program.Click(kPreviewButton);
     program.Picture("import_columns");
     program.ExpectMessage(TextId{1884}, DialogResult::Yes);
-    program.Expect(kExistingPoint, [&] {
-      program.Picture("import_existing_point");
-      program.Check(kSkipAnswer);
-      program.Check(kForAll);
-      program.Ok();
-    });
+    program.Expect(kExistingPoint, [&] { program.Click(kSkipAll); });
     program.Expect(kSummary, [&] {
       program.Picture("import_summary");
       program.Cancel();

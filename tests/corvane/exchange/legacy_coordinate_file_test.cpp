@@ -39,7 +39,7 @@ CCR5File Writer(bool keepNumbers) {
   return file;
 }
 
-ExistingPointReply Skip(const CPointRecord&, bool, const QString&) {
+ExistingPointReply Skip(const CPointRecord&, const ImportedPoint&, bool, const QString&) {
   return {ExistingPointAnswer::Skip, {}, true};
 }
 

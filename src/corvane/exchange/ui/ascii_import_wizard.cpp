@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/point_name_conflicts.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr DialogId kSettingsPage{215};
 constexpr DialogId kColumnsPage{214};
 constexpr DialogId kPreviewLayout{1862};
-constexpr DialogId kExistingPointLayout{20792};
 
 constexpr ControlId kHeading{573};
 constexpr ControlId kFileUnit{1351};
@@ -46,12 +46,6 @@ constexpr ControlId kEastingCaption{512};
 constexpr ControlId kElevationCaption{385};
 constexpr ControlId kPreviewList{1187};
 
-constexpr ControlId kQuestion{1001};
-constexpr ControlId kAnswer{1002};
-constexpr ControlId kOverwrite{1002};
-constexpr ControlId kNewName{1005};
-constexpr ControlId kForAll{1006};
-
 constexpr TextId kTitle{1692};
 constexpr TextId kSettingsHeading{1532};
 constexpr TextId kTooFewColumns{3257};
@@ -64,14 +58,10 @@ constexpr TextId kHeightCaption{2475};
 constexpr TextId kElevationCaptionText{5794};
 constexpr TextId kZCaption{5799};
 constexpr TextId kNameHeading{1257};
-constexpr TextId kPointExists{7995};
-constexpr TextId kPointIsUsed{7996};
 
 constexpr int kPreviewPoints = 15;
 constexpr int kColumnMode = 0;
 constexpr int kAutomaticNames = 1;
-
-enum ExistingAnswer { kOverwriteAnswer = 0, kSkipAnswer = 1, kRenameAnswer = 2 };
 
 bool NamesCoordinatesByAxis() {
   const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
@@ -96,58 +86,26 @@ void DDX_Column(CDataExchange& dx, ControlId id, int& column, int count) {
   }
 }
 
-/// Asks what to do with one imported point whose name is taken.
-class CExistingImportPointDlg : public CDialogCE {
- public:
-  CExistingImportPointDlg(QString question, QString proposedName, bool mayOverwrite)
-      : CDialogCE(kExistingPointLayout),
-        m_name(std::move(proposedName)),
-        m_answer(mayOverwrite ? kOverwriteAnswer : kRenameAnswer),
-        m_question(std::move(question)),
-        m_mayOverwrite(mayOverwrite) {
-    ShowOkCancelButtons();
-    for (const ControlId radio : {ControlId{1002}, ControlId{1003}, ControlId{1004}}) {
-      OnClick(radio, [this] {
-        if (UpdateDataWithMode(false)) EnableDlgItem(kNewName, m_answer == kRenameAnswer);
-      });
-    }
-  }
-
-  QString m_name;
-  int m_answer;
-  bool m_forAll = false;
-
- protected:
-  void OnInitDialog() override {
-    CDialogCE::OnInitDialog();
-    SetDlgItemText(kQuestion, m_question);
-    EnableDlgItem(kOverwrite, m_mayOverwrite);
-    ShowDlgItem(kForAll, m_mayOverwrite);
-    EnableDlgItem(kNewName, m_answer == kRenameAnswer);
-  }
-
-  void DoDataExchange(CDataExchange& dx) override {
-    DDX_Radio(dx, kAnswer, m_answer);
-    if (dx.IsLoading()) DDX_Text(dx, kNewName, m_name);
-    if (dx.IsSaving() && m_answer == kRenameAnswer) DDX_StorePointName(dx, kNewName, m_name, TakenName::Refuse);
-    DDX_Check(dx, kForAll, m_forAll);
-  }
-
- private:
-  QString m_question;
-  bool m_mayOverwrite;
-};
-
 }  // namespace
 
-ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, bool isReferenced,
-                                              const QString& proposedName) {
-  // TODO(editors): the point name conflict dialogs, once they are there.
-  const QString question = FormatResourceStringValue(isReferenced ? kPointIsUsed : kPointExists, existing.GetName());
-  CExistingImportPointDlg dialog(question, GetNextFreePointName(proposedName), !isReferenced);
-  if (dialog.DoModal() != DialogResult::Ok) return {};
-  const auto answer = static_cast<ExistingPointAnswer>(dialog.m_answer);
-  return {answer, answer == ExistingPointAnswer::Rename ? dialog.m_name : QString(), dialog.m_forAll};
+ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, const ImportedPoint& imported,
+                                              bool /*isReferenced*/, const QString& proposedName) {
+  const CNewKeyinPoint newPoint(imported.name, imported.description, imported.position, imported.kind);
+  QString name = proposedName;
+  bool askAgain = true;
+  const PointNameResolution answer =
+      ResolveExistingPointName(existing, &newPoint, name, /*skipAllowed=*/true, askAgain);
+  switch (answer) {
+    case PointNameResolution::Overwrite:
+      return {ExistingPointAnswer::Overwrite, {}, !askAgain};
+    case PointNameResolution::Skip:
+      return {ExistingPointAnswer::Skip, {}, !askAgain};
+    case PointNameResolution::Rename:
+      return {ExistingPointAnswer::Rename, name, !askAgain};
+    case PointNameResolution::Cancel:
+      break;
+  }
+  return {};
 }
 
 // The settings page.

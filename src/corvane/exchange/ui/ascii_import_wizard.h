@@ -92,8 +92,9 @@ class CAsciiImportWizard : public CWizardCE {
   CAsciiImportColumnSetting m_columns{*this};
 };
 
-/// Asks about a point whose name the job has, with message boxes that can speak for all later points.
-[[nodiscard]] ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, bool isReferenced,
-                                                            const QString& proposedName);
+/// Asks about a point whose name the job has, with the questions of the point editors, which can speak for all later
+/// points.
+[[nodiscard]] ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, const ImportedPoint& imported,
+                                                            bool isReferenced, const QString& proposedName);
 
 }  // namespace corvane
