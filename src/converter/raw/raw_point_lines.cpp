@@ -7,17 +7,6 @@
 
 // Notes, point lines with their feature codes, and keyed-in points.
 namespace converter {
-namespace {
-
-/// A text as the rest of a comment: every further line of it is a comment line of its own, so that a note or a
-/// description of several lines never reads as records.
-QString CommentText(const QString& text) {
-  QString lines = text;
-  lines.remove(u'\r');
-  return lines.replace(u'\n', QStringLiteral("\n--"));
-}
-
-}  // namespace
 
 // Notes.
 
@@ -77,9 +66,11 @@ bool CRawWriter::WritePointNotes(const Record& record, const CSurveyFileRecordPo
 
 bool CRawWriter::WritePointLine(const CSurveyFileRecordPointMetaData& point, const QString& line,
                                 const QString& prefix) {
-  // TODO(raw): remember plain sideshots (empty prefix) for their traverse lines when station setups are written.
-  (void)prefix;
-  const auto writeWithComment = [&](const QString& comment) { return WriteLine(line + CommentText(comment) + u'\n'); };
+  const auto writeWithComment = [&](const QString& comment) {
+    const QString written = line + CommentText(comment) + u'\n';
+    if (prefix.isEmpty()) RememberSideshot(GetRawPointName(&point), written);
+    return WriteLine(written);
+  };
 
   const auto features = m_featuresByPoint.find(point.GetId().GetNumber());
   QStringList codeLines;

@@ -29,6 +29,14 @@ const CSurveyFileRecord* CRawWriter::LookupRecord(const CDbId& id) const {
   return m_document.LookupRecord(id);
 }
 
+const CSurveyFileRecord* CRawWriter::FindNextRecordOfType(std::uint32_t start, RecordType type) const {
+  for (std::uint32_t number = start;; ++number) {
+    const Record* record = LookupRecord(CDbId(number));
+    if (!record) return nullptr;
+    if (!record->IsDeleted() && record->GetTypeId() == type) return record;
+  }
+}
+
 QString CRawWriter::MakeRawPointName(const QString& name) {
   if (IsValidIdentifier(name)) return name;
   if (!IsValidExchangePointName(name)) return {};

@@ -45,6 +45,12 @@ double PackDegrees(double degrees) {
 
 }  // namespace
 
+QString CommentText(const QString& text) {
+  QString lines = text;
+  lines.remove(u'\r');
+  return lines.replace(u'\n', QStringLiteral("\n--"));
+}
+
 QString FormatFixed(double value, int decimals) {
   return IsSet(value) ? FormatDouble(value, decimals) : QString();
 }

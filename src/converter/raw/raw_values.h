@@ -11,6 +11,10 @@
 // is 10.59595. Internally distances are metres and angles radians, directions counter-clockwise from grid east.
 namespace converter {
 
+/// A text as the rest of a comment: every further line of it is a comment line of its own, so that a note or a
+/// description of several lines never reads as records.
+[[nodiscard]] QString CommentText(const QString& text);
+
 /// The value with exactly `decimals` decimals, or an empty text when it is unset.
 [[nodiscard]] QString FormatFixed(double value, int decimals);
 

@@ -6,8 +6,10 @@
 #include "converter/library/converter_texts.h"
 #include "converter/raw/raw_values.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
+#include "jobfile/records/setup_records.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 
@@ -208,6 +210,10 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     // TODO(raw): the ES, ST, PJ, DG or DT, HA, VA, CG and CS lines of a coordinate system.
   } else if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
     return written(WriteKeyinPoint(*keyin));
+  } else if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {
+    return WriteStationSetupRecord(*setup);
+  } else if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) {
+    return WriteObservationRecord(*shot);
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {
     // Its elevation is written with the point's other lines.
     if (LookupRecord(vertical->m_metaData)) return RecordOutcome::Written;

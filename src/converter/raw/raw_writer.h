@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,17 +18,22 @@
 #include "jobfile/record.h"
 
 namespace jobfile {
+struct CSurveyFileRecordConventionalInstrument;
+struct CSurveyFileRecordConventionalObservation;
+struct CSurveyFileRecordConventionalTarget;
 struct CSurveyFileRecordFeature;
 struct CSurveyFileRecordKeyinPoint;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordPointReduction;
 struct CSurveyFileRecordProjection;
+struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
 }  // namespace jobfile
 
 namespace converter {
 
+class CObservationReduction;
 class CSurveyFileDocument;
 
 /// Writes a loaded job as one RAW text data file: a JB and an MO line, a comment with the converter's version, then
@@ -85,12 +91,52 @@ class CRawWriter : public CFileCE {
   [[nodiscard]] const Typed* LookupRecord(const CDbId& id) const {
     return jobfile::RecordCast<Typed>(LookupRecord(id));
   }
+  /// The first live record of the type from `start` on, up to the first number without a record.
+  [[nodiscard]] const Record* FindNextRecordOfType(std::uint32_t start, jobfile::RecordType type) const;
   void BuildRawPointNames();
   /// Writes each line of the text; false, with a message, when the file refuses it.
   [[nodiscard]] bool WriteLine(const QString& text);
   bool ReportRecordFailure(const Record& record);
   bool ReportError(const QString& text, const Record& record);
   [[nodiscard]] static QString DeletionPrefix(const Record& record);
+
+  // Station setups.
+  using Setup = jobfile::CSurveyFileRecordStationSetup;
+  using Target = jobfile::CSurveyFileRecordConventionalTarget;
+  using Instrument = jobfile::CSurveyFileRecordConventionalInstrument;
+  enum class TargetCommentMode { Normal, TwoDimensional, FixedBacksight };
+  [[nodiscard]] RecordOutcome WriteStationSetupRecord(const Setup& setup);
+  [[nodiscard]] RecordOutcome WriteObservationRecord(const jobfile::CSurveyFileRecordConventionalObservation& shot);
+  [[nodiscard]] const jobfile::CSurveyFileRecordPointMetaData* LookupStationPoint(const Setup& setup);
+  [[nodiscard]] bool WriteSetupForObservation(const jobfile::CSurveyFileRecordConventionalObservation& shot);
+  [[nodiscard]] bool WriteStationSetup(const Setup& setup, const Instrument* instrument,
+                                       const jobfile::CSurveyFileRecordPointMetaData& station,
+                                       const jobfile::CSurveyFileRecordPointReduction& stationReduction,
+                                       const Target& target);
+  [[nodiscard]] bool WritePendingStationSetup(const Setup& setup, const Target* target);
+  /// The pending setups other than `current`, each with the first target recorded after it.
+  void WritePendingStationSetups(const Setup* current);
+  struct SetupTexts {
+    QString stationAndBacksight;
+    QString heights;
+  };
+  [[nodiscard]] bool BuildSetupTexts(const Setup& setup, const jobfile::CSurveyFileRecordPointMetaData& station,
+                                     const jobfile::CSurveyFileRecordPointReduction& stationReduction,
+                                     const Target& target, SetupTexts& texts);
+  [[nodiscard]] QString HeightsText(const Setup& setup, const Target& target) const;
+  [[nodiscard]] bool WriteTargetComment(TargetCommentMode mode, const Target& target, const Instrument* instrument);
+  [[nodiscard]] bool WriteInstrumentActivation(const Instrument& instrument);
+  void RememberSideshot(const QString& name, const QString& line);
+  [[nodiscard]] bool WriteTraverseFromSideshot(int counter, const QString& station);
+  void ClearSideshotList(int counter);
+  [[nodiscard]] bool IsSouthAzimuth() const;
+
+  // Observations.
+  [[nodiscard]] bool WriteConventionalObservation(const jobfile::CSurveyFileRecordConventionalObservation& shot);
+  [[nodiscard]] bool WriteHeightsLine(const Target* target, const Setup* setup);
+  /// Reduces the readings in the reducer with the target's prism and the setup's corrections, and gives them back in
+  /// the face in which they were observed.
+  void ReduceObservation(CObservationReduction& reduction, const Target& target, const Setup& setup) const;
 
   // Notes.
   [[nodiscard]] bool WriteNoteRecord(const jobfile::CSurveyFileRecordNote& note);
@@ -133,6 +179,23 @@ class CRawWriter : public CFileCE {
   const jobfile::CSurveyFileRecordUnits* m_units = nullptr;
   const jobfile::CSurveyFileRecordProjection* m_projection = nullptr;
   RawUnits m_format;
+  const Setup* m_currentSetup = nullptr;
+  std::deque<const Setup*> m_pendingSetups;
+  int m_setupCounter = 0;
+  bool m_setupMet = false;
+  QString m_lastStationText;
+  QString m_lastHeightsText;
+  QString m_lastSetupText;
+  QString m_lastTargetComment;
+  QString m_lastActivationComment;
+  /// A sideshot line as written, and the LS line in force then, to come back as a traverse line when the point is
+  /// occupied.
+  struct SideshotLine {
+    QString line;
+    QString heights;
+  };
+  /// The sideshots of the last two setups, by the parity of the setup counter, each by its point's RAW name.
+  QHash<QString, std::vector<SideshotLine>> m_sideshots[2];
   QString m_lastModeLine;
 
   /// Key-in records to the vertical source of their point.

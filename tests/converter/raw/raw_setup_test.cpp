@@ -1,0 +1,85 @@
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+#include "raw_export.h"
+
+namespace converter::test {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(RawSetups, SetupsComeBeforeTheirShotsWithTargetCommentsAndTraverseLines) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
+  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
+  auto& instrument = job.AddInstrument();
+  // A two-dimensional setup oriented to north, with no shot of its own.
+  auto& flat = job.AddAzimuthSetup(one, std::numbers::pi / 2, instrument);
+  flat.m_setupFlags |= SetupFlag::HorizontalOnly;
+  auto& rod = job.AddTarget(1.5);
+
+  // Level shots of 10 m: north, east, west; the point shot east is deleted, the one shot north then occupied.
+  auto& setup = job.AddSetup(one, two, instrument);
+  const JobPoint cross = job.AddPoint("CROSS", 5010, 1000, 100.1, "SS, corner");
+  job.AddShotTo(setup, rod, cross);
+  const JobPoint gone = job.AddPoint("9", 5000, 1010, 100.1);
+  job.AddShotTo(setup, rod, gone);
+  gone.metadata->SetRecordFlags(RecordFlag::Deleted);
+  const JobPoint checked = job.AddPoint("C", 5000, 990, 100.1);
+  job.AddShotTo(setup, rod, checked).m_classification = ObservationClassification::Check;
+  const JobPoint anglesOnly = job.AddPoint("8", 4990, 1000, 100.1);
+  job.AddShotTo(setup, rod, anglesOnly).m_slopeDistance = kUnset;
+
+  auto& next = job.AddSetup(cross, one, instrument);
+  const JobPoint beyond = job.AddPoint("30", 5010, 1010, 100.2);
+  job.AddShotTo(next, rod, beyond);
+  job.Save();
+
+  RawExport exported;
+  ExportRaw(job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  EXPECT_THAT(
+      exported.RecordLines(),
+      ElementsAre(
+          "SP,PN1,N 5000.000000,E 1000.000000,EL100.000,--", "SP,PN2,N 5100.000000,E 1000.000000,EL101.000,--",
+          // The setup without shots, written with the first target after it.
+          "-- 2D Station Setup", "--Target Generic Prism: \"\", Prism Const.:0.0mm",
+          "--Activating Total Station: Morwick M5, ",  //
+          "OC,OP1,N 5000.000000,E 1000.000000,EL,--", "BK,OP1,BP0,BS0.000000,BC0.0000", "LS,HI0.000,HR0.000",
+          // The setup of the shots.
+          "--Target Generic Prism: \"\", HR:1.500 (1.500 + 0.000 Offset), Prism Const.:0.0mm",
+          "OC,OP1,N 5000.000000,E 1000.000000,EL100.000000,--", "BK,OP1,BP2,BS0.000000,BC0.0000",
+          "LS,HI1.600,HR1.500",  //
+          "SS,OP1,FPCROSS,AR0.000000,ZE90.000000,SD10.000000,--SS, corner",
+          "--SS,OP1,FP9,AR90.000000,ZE90.000000,SD10.000000,--", "OB,OP1,FPC,AR270.000000,ZE90.000000,SD10.000000,--",
+          // The occupied sideshot comes back as a traverse line; only its code changes.
+          "TR,OP1,FPCROSS,AR0.000000,ZE90.000000,SD10.000000,--SS, corner",
+          "OC,OPCROSS,N 5010.000000,E 1000.000000,EL100.100000,--SS, corner", "BK,OPCROSS,BP1,BS180.000000,BC0.0000",
+          "LS,HI1.600,HR1.500", "SS,OPCROSS,FP30,AR270.000000,ZE90.000000,SD10.000000,--"));
+}
+
+TEST(RawSetups, AMissingTargetNamesTheObservation) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
+  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
+  auto& setup = job.AddSetup(one, two, job.AddInstrument());
+  auto& rod = job.AddTarget(1.5);
+  auto& shot = job.AddShotTo(setup, rod, job.AddPoint("3", 5010, 1000, 100));
+  shot.m_targetRecord = CDbId(9999);
+  job.Save();
+  RawExport exported;
+  ExportRaw(job, exported);
+  EXPECT_FALSE(exported.written);
+  EXPECT_FALSE(exported.fileLeft);
+  const QString number = QString::number(shot.GetId().GetNumber());
+  EXPECT_THAT(exported.messages, ElementsAre("No target record for observation: record " + number + " !",
+                                             "Wrong observation record for OC+BK+LS: record " + number + " !"));
+}
+
+}  // namespace
+}  // namespace converter::test
