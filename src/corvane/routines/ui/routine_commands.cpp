@@ -4,6 +4,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/check_point.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
@@ -19,6 +20,7 @@ constexpr ControlId kTraverseSideshot{32769};
 constexpr ControlId kCheckPoint{33067};
 constexpr ControlId kAdjustTraverse{32937};
 constexpr ControlId kMultipleSideshots{32826};
+constexpr ControlId kAnglesOnly{33278};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -35,6 +37,10 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands
       .Add(kMultipleSideshots,
            [] { RunSolutionPage(new CMultipleSideshots(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .ChecksMode();
+  commands
+      .Add(kAnglesOnly,
+           [] { RunSolutionPage(new CAnglesOnlyMeasurement(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }

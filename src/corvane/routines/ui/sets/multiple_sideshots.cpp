@@ -63,8 +63,10 @@ CurrentSetup& Setup() {
 
 }  // namespace
 
-CMultipleSideshots::CMultipleSideshots(const QString& pointName)
-    : CSolutionInput(kLayout),
+CMultipleSideshots::CMultipleSideshots(const QString& pointName) : CMultipleSideshots(kLayout, pointName) {}
+
+CMultipleSideshots::CMultipleSideshots(DialogId layout, const QString& pointName)
+    : CSolutionInput(layout),
       m_description(GetGlobals().m_lastDescription),
       m_setCount(std::max(1, GetGlobals().m_setup.repetitionSets)),
       m_pointName(pointName),
@@ -72,9 +74,9 @@ CMultipleSideshots::CMultipleSideshots(const QString& pointName)
       m_summary(std::make_unique<CResultListControl>()) {
   ShowSettingsButton();
   m_pointRow.m_existingPointOptions = {.keepExisting = true, .average = true};
-  OnClick(kMeasure, &CMultipleSideshots::OnMeasure);
+  OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kStationSetup, &CMultipleSideshots::OnStationSetup);
-  OnClick(kAddBacksightSet, &CMultipleSideshots::OnAddBacksightSet);
+  OnClick(kAddBacksightSet, [this] { OnAddBacksightSet(); });
   // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
 }
 
@@ -84,12 +86,16 @@ QString CMultipleSideshots::GetTitle() const {
   return LoadResourceString(kTitle);
 }
 
-void CMultipleSideshots::DoDataExchange(CDataExchange& dx) {
-  CSolutionInput::DoDataExchange(dx);
+void CMultipleSideshots::ExchangeCommonControls(CDataExchange& dx) {
   DDX_ResultList(dx, kSummary, *m_summary);
   DDX_Text(dx, kSetupText, m_setupText);
   DDX_Control(dx, kDescription, m_descriptionEdit);
   DDX_Text(dx, kDescription, m_description);
+}
+
+void CMultipleSideshots::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  ExchangeCommonControls(dx);
   DDX_TextInt(dx, kSetCount, m_setCount);
   if (dx.IsSaving()) DDV_MinMaxInt(dx, m_setCount, 1, kMostSets);
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
@@ -166,13 +172,15 @@ void CMultipleSideshots::OnMeasure() {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
   if (!UpdateData()) return;
   GetGlobals().m_setup.repetitionSets = m_setCount;
-  if (MeasurePoint()) {
-    m_pointRow.ProposeNextFreeName();
-    m_pointName = m_pointRow.GetPointName();
-    m_entryMode = ExistingPointAction::None;
-  }
+  if (MeasurePoint()) MoveToNextPoint();
   LoadControls();
   FocusDlgItem(kMeasure);
+}
+
+void CMultipleSideshots::MoveToNextPoint() {
+  m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
+  m_entryMode = ExistingPointAction::None;
 }
 
 bool CMultipleSideshots::MeasurePoint() {
@@ -191,20 +199,35 @@ bool CMultipleSideshots::MeasurePoint() {
   if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
 
   m_foresightSets.clear();
-  if (!MeasureRepetitionSetsAfter(m_foresightSets, m_setCount, kForesightAfterBacksight, m_pointName, m_backsightSets))
-    return false;
-  std::erase_if(m_foresightSets, [](const CRepSet& set) { return !set.IsAccepted(); });
-  if (!PairWithBacksightSets()) return false;
+  if (!MeasureForesightSets()) return false;
+  return StoreFromSets();
+}
 
-  CNewTrssPoint point(m_pointName, m_description, CShotData(kShotEverything));
-  if (!MeanOfRepSets(m_foresightSets, point.m_shot)) return false;
+bool CMultipleSideshots::MeasureForesightSets() {
+  return MeasureRepetitionSetsAfter(m_foresightSets, m_setCount, kForesightAfterBacksight, m_pointName,
+                                    m_backsightSets);
+}
+
+void CMultipleSideshots::PreparePoint(CNewTrssPoint& point) {
+  point.m_name = m_pointName;
+  point.m_description = m_description;
   point.m_isTraverseForesight = false;
   point.m_storeAsCheckShot = m_entryMode == ExistingPointAction::CheckShot;
   point.m_storeToExistingPoint = m_entryMode == ExistingPointAction::StoreToExisting;
   point.m_averageWithExistingPoint = m_entryMode == ExistingPointAction::AverageOnGrid;
-  point.m_fromSetObservations = true;
   point.m_prompts.description = GetSettings().m_surveying.promptDesc;
   // TODO(features): the attributes of the description's code, and the attribute prompt when the code draws lines.
+}
+
+bool CMultipleSideshots::StoreFromSets() {
+  std::erase_if(m_foresightSets, [](const CRepSet& set) { return !set.IsAccepted(); });
+  if (!PairWithBacksightSets()) return false;
+
+  CNewTrssPoint point;
+  point.m_shot = CShotData(kShotEverything);
+  if (!MeanOfRepSets(m_foresightSets, point.m_shot)) return false;
+  PreparePoint(point);
+  point.m_fromSetObservations = true;
   if (!point.PromptForPointData()) return false;
   m_description = point.m_description;
   point.m_setObservations = &m_foresightSets;
@@ -216,11 +239,6 @@ bool CMultipleSideshots::MeasurePoint() {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
   std::ignore = Setup().ReduceShot(point.m_shot);
   ShowStoredPoint(*stored, point.m_shot);
-  if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    map->ClearPreviewAndRedraw(true);
-    DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
-    map->ZoomToPreviewExtents(false);
-  }
   return true;
 }
 
@@ -260,6 +278,11 @@ void CMultipleSideshots::ShowStoredPoint(const CPointRecord& point, const CShotD
   if (CResultListControl* results = GetResultList()) {
     results->AddPointLines(point);
     results->AutoSizeColumns();
+  }
+  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+    map->ClearPreviewAndRedraw(true);
+    DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+    map->ZoomToPreviewExtents(false);
   }
 }
 

@@ -9,6 +9,7 @@
 
 namespace corvane {
 
+class CNewTrssPoint;
 class CResultListControl;
 
 /// Measures sideshot points in as many sets as the station setup measured to its backsight, pairs each foresight set
@@ -18,6 +19,8 @@ class CMultipleSideshots : public CSolutionInput {
  public:
   explicit CMultipleSideshots(const QString& pointName);
   ~CMultipleSideshots() override;
+  CMultipleSideshots(const CMultipleSideshots&) = delete;
+  CMultipleSideshots& operator=(const CMultipleSideshots&) = delete;
 
   [[nodiscard]] QString GetTitle() const override;
   /// Takes the backsight sets of the setup again, and shows them.
@@ -26,25 +29,38 @@ class CMultipleSideshots : public CSolutionInput {
   [[nodiscard]] bool MeasurePoint();
 
  protected:
+  CMultipleSideshots(DialogId layout, const QString& pointName);
+
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
   bool OnInstrumentMessage(Param code, Param value) override;
 
- private:
-  void OnMeasure();
-  void OnStationSetup();
-  void OnAddBacksightSet();
+  /// Measures the foresight sets of the point; false when the surveyor stopped.
+  [[nodiscard]] virtual bool MeasureForesightSets();
+  /// Readies the builder of a point from the row and the description.
+  virtual void PreparePoint(CNewTrssPoint& point);
+  /// Stores the point from the kept foresight sets; false when nothing was stored.
+  [[nodiscard]] bool StoreFromSets();
+  /// Shows the point stored from the shot in both result lists, and the map.
+  void ShowStoredPoint(const CPointRecord& point, const CShotData& shot);
+  void ExchangeCommonControls(CDataExchange& dx);
+  /// After a point was stored: the next free name, in a new row.
+  void MoveToNextPoint();
+  [[nodiscard]] CResultListControl& GetSummary() { return *m_summary; }
+  virtual void OnMeasure();
+  virtual void OnAddBacksightSet();
   /// Whether the remembered backsight sets belong to the setup in force; drops them, saying so, when they do not.
   [[nodiscard]] bool CheckBacksightSets();
   /// Gives each foresight set the pointings of its backsight set and stores it. False when a set cannot be written.
   [[nodiscard]] bool PairWithBacksightSets();
-  void ShowStoredPoint(const CPointRecord& point, const CShotData& shot);
+  void OnStationSetup();
   void StoreRadialRecord(const CDbId& store);
   void RefreshSetupText();
   void ShowTarget();
   void RedrawTraverse();
 
+ protected:
   QString m_setupText;
   QString m_description;
   int m_setCount;
@@ -56,6 +72,8 @@ class CMultipleSideshots : public CSolutionInput {
   bool m_ready = false;
   CRepSetList m_backsightSets;
   CRepSetList m_foresightSets;
+
+ private:
   DbIdList m_storeIds;
   CDbId m_backsightSetupId;
   CDbId m_radialId;
