@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "corvane/settings/settings.h"
+#include "framework/bluetooth/known_devices.h"
 #include "framework/ui/dialog.h"
 #include "instruments/instruments.h"
 #include "platform/resources.h"
@@ -17,6 +18,9 @@ constexpr DialogId kHostLayout{60011};
 constexpr ControlId kListPlace{1000};
 constexpr DialogId kInstrumentSetup{2174};
 constexpr ControlId kName{559};
+constexpr ControlId kPort{1227};
+constexpr ControlId kBaudRate{697};
+constexpr ControlId kDevice{498};
 constexpr TextId kAbandonNew{4921};
 
 /// A screen that holds the list of instruments.
@@ -73,6 +77,28 @@ TEST_F(InstrumentList, AnAddedInstrumentIsRegisteredUnderItsNameAndMadeActive) {
   EXPECT_EQ(iGetRegisteredInstrumentHeader("Temp"), nullptr);
   EXPECT_EQ(iGetActiveInstrumentName(), "Station 1");
   EXPECT_EQ(GetSettings().m_instrumentName, "Station 1");
+}
+
+TEST_F(InstrumentList, ABluetoothPortTakesOneOfTheRememberedDevices) {
+  CBluetoothDevice station{.name = "Station", .address = 0x00A0F5B6C7D8, .serialPortChannel = 1};
+  ASSERT_TRUE(StoreKnownBluetoothDevice(station));
+  InstrumentsScreen screen;
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kInstrumentSetup, [&] {
+      surveyor.Type(kName, "Radio");
+      EXPECT_FALSE(surveyor.IsVisible(kDevice));
+      surveyor.Choose(kPort, surveyor.Entries(kPort).indexOf("Bluetooth"));
+      EXPECT_TRUE(surveyor.IsVisible(kDevice));
+      EXPECT_FALSE(surveyor.IsVisible(kBaudRate));
+      surveyor.Ok();
+    });
+    Tap(screen, "Add Instrument...");
+    surveyor.Cancel();
+  });
+  const CInstHeader* radio = iGetRegisteredInstrumentHeader("Radio");
+  ASSERT_NE(radio, nullptr);
+  EXPECT_EQ(radio->GetComPort(), 99);
+  EXPECT_EQ(radio->GetBluetoothAddress(), station.GetDescription());
 }
 
 TEST_F(InstrumentList, ANewInstrumentThatIsCancelledLeavesNoRegistration) {

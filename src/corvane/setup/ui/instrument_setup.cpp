@@ -6,8 +6,10 @@
 #include "corvane/frame/device_selection.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/bluetooth/known_devices.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/bluetooth/bluetooth_dialogs.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -23,6 +25,9 @@ constexpr ControlId kName{559};
 constexpr ControlId kPort{1227};
 constexpr ControlId kBaudRate{697};
 constexpr ControlId kParity{513};
+constexpr ControlId kDevice{498};
+constexpr ControlId kPin{2661};
+constexpr ControlId kManageDevices{2662};
 
 constexpr TextId kCannotActivate{1224};
 constexpr TextId kNoName{3793};
@@ -62,7 +67,7 @@ QString& RememberedName() {
 }  // namespace
 
 CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
-    : CDialogCE(kLayout), m_isNew(isNew || !instrument), m_portList(false) {
+    : CDialogCE(kLayout), m_isNew(isNew || !instrument), m_portList(true) {
   if (instrument) {
     m_brand = IsInBrandGroup(instrument->GetInstBrand()) ? kBrandGroup.front() : instrument->GetInstBrand();
     m_model = instrument->GetInstModel();
@@ -87,8 +92,10 @@ CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
   OnSelect(kBrand, [this] { OnBrandChanged(); });
   OnSelect(kModel, [this] { OnModelChanged(); });
   OnClick(kInstrumentSettings, [this] { OnInstrumentSettings(); });
-  // TODO(drivers): the automatic connection pages and the Bluetooth device of a serial link, and sending the settings
-  // to the instrument (button 1228), with the drivers that connect by themselves.
+  OnSelect(kPort, [this] { ShowConnectionFields(); });
+  OnClick(kManageDevices, [this] { OnManageDevices(); });
+  // TODO(drivers): the automatic connection pages and sending the settings to the instrument (button 1228), with the
+  // drivers that connect by themselves.
 }
 
 int CInstrumentSetup::LibraryBrand() const {
@@ -109,6 +116,8 @@ void CInstrumentSetup::DoDataExchange(CDataExchange& dx) {
   DDX_ComPort(dx, kPort, m_port);
   DDX_BaudRate(dx, kBaudRate, m_baudRate);
   DDX_ComboIndex(dx, kParity, m_parity);
+  DDX_ComboStringExact(dx, kDevice, m_bluetoothAddress);
+  DDX_Text(dx, kPin, m_bluetoothPin);
   if (!dx.IsSaving()) return;
   if (iGetCaps(iGetInstrument(m_registeredName), InstCaps::OwnConnection)) m_port = 0;
   dx.PrepareEditCtrl(kName);
@@ -136,9 +145,40 @@ void CInstrumentSetup::OnInitDialog() {
   CDialogCE::OnInitDialog();
   iLoadComboBoxWithBrand(Item<CCustomComboBox>(kBrand), false);
   EnableDlgItem(kInstrumentSettings, !iGetCaps(iGetInstrument(m_registeredName), InstCaps::SettingsUnavailable));
+  FillDeviceList({});
   LoadControls();
   OnBrandChanged();
+  ShowConnectionFields();
   FocusDlgItem(kName);
+}
+
+void CInstrumentSetup::ShowConnectionFields() {
+  const bool bluetooth = m_portList.IsBluetoothSelected();
+  ShowDlgItems({kBaudRate, kParity}, !bluetooth);
+  ShowDlgItems({kDevice, kManageDevices}, bluetooth);
+  ShowDlgItem(kPin, bluetooth && iGetCaps(iGetInstrument(m_registeredName), InstCaps::NeedsBluetoothPin));
+}
+
+void CInstrumentSetup::FillDeviceList(const QStringList& before) {
+  auto& devices = Item<CCustomComboBox>(kDevice);
+  if (devices.GetCurSel() >= 0) m_bluetoothAddress = devices.GetLBText(devices.GetCurSel());
+  devices.ResetContent();
+  QStringList known;
+  if (!ListKnownDeviceDescriptions(known)) return;
+  for (const QString& device : known) {
+    devices.AddString(device);
+    if (!before.isEmpty() && !before.contains(device)) m_bluetoothAddress = device;
+  }
+  const int chosen = static_cast<int>(known.indexOf(m_bluetoothAddress));
+  devices.SetCurSel(chosen >= 0 ? chosen : 0);
+}
+
+void CInstrumentSetup::OnManageDevices() {
+  QStringList before;
+  [[maybe_unused]] const bool listed = ListKnownDeviceDescriptions(before);
+  CBluetoothManagerDialog manager;
+  manager.DoModal();
+  FillDeviceList(before);
 }
 
 void CInstrumentSetup::OnBrandChanged() {

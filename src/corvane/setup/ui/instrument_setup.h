@@ -28,6 +28,11 @@ class CInstrumentSetup : public CDialogCE {
   void OnBrandChanged();
   void OnModelChanged();
   void OnInstrumentSettings();
+  /// Shows the Bluetooth device and PIN only for a Bluetooth port.
+  void ShowConnectionFields();
+  /// The remembered Bluetooth devices; one that the device manager has just added is chosen.
+  void FillDeviceList(const QStringList& before);
+  void OnManageDevices();
   [[nodiscard]] int LibraryBrand() const;
   [[nodiscard]] Connection MakeConnection() const;
 
