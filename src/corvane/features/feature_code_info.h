@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class CKdlData;
+
 /// One feature code of a point or line, with the values entered for it.
 struct CFeatureCodeInfoItem {
   QString definedName;      ///< the feature's name in the library
@@ -27,5 +29,12 @@ struct CFeatureCodeInfoItem {
 };
 
 using KdlFeatureCodeInfoList = std::vector<CFeatureCodeInfoItem>;
+
+/// Replaces the target's codes and values by those of the source.
+void CopyKdlAttributes(KdlFeatureCodeInfoList& target, const KdlFeatureCodeInfoList& source);
+/// Copies the source's codes and attribute names with every value blanked, as the next point of those codes starts.
+void CopyKdlAttributeNames(KdlFeatureCodeInfoList& target, const KdlFeatureCodeInfoList& source);
+/// Whether the library gives any of the items' codes an attribute that must be entered.
+[[nodiscard]] bool HasRequiredAttribute(const CKdlData* library, const KdlFeatureCodeInfoList& items);
 
 }  // namespace corvane

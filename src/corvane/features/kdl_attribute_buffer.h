@@ -55,6 +55,8 @@ class CKdlAttributeBuffer {
   void AddListItem(const QString& name, const QString& text) { m_values.push_back({Kind::List, name, text}); }
 
   [[nodiscard]] const std::vector<KdlAttributeValue>& Values() const { return m_values; }
+  /// Keeps the code and the attributes' names and kinds, and empties every value.
+  void BlankValues();
 
  private:
   using Kind = KdlAttributeKind;

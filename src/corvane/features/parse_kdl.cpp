@@ -1,0 +1,232 @@
+#include "corvane/features/parse_kdl.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "corvane/features/feature_library.h"
+#include "framework/text/resource_strings.h"
+#include "framework/xml/xml_reader.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotOpen{30901};
+constexpr TextId kMalformed{30902};
+constexpr TextId kNotALibrary{30903};
+constexpr TextId kFeatureWithoutCode{30904};
+constexpr TextId kDuplicateCode{30905};
+constexpr TextId kUnknownType{30906};
+constexpr TextId kUnknownKind{30907};
+constexpr TextId kUnknownAction{30908};
+constexpr TextId kNotANumber{30909};
+constexpr TextId kEmptyRange{30910};
+constexpr TextId kUnknownDefaultItem{30911};
+
+constexpr auto kRootName = u"FeatureLibrary";
+
+constexpr std::array<std::pair<const char16_t*, FeatureType>, 3> kTypeNames{{
+    {u"Point", FeatureType::Point},
+    {u"Line", FeatureType::Line},
+    {u"Polygon", FeatureType::Polygon},
+}};
+
+constexpr std::array<std::pair<const char16_t*, KdlAttributeKind>, 8> kKindNames{{
+    {u"Integer", KdlAttributeKind::Integer},
+    {u"Real", KdlAttributeKind::Real},
+    {u"File", KdlAttributeKind::File},
+    {u"Photo", KdlAttributeKind::Photo},
+    {u"Text", KdlAttributeKind::Text},
+    {u"Date", KdlAttributeKind::Date},
+    {u"Time", KdlAttributeKind::Time},
+    {u"List", KdlAttributeKind::List},
+}};
+
+template <typename Value, size_t Size>
+std::optional<Value> FromName(const std::array<std::pair<const char16_t*, Value>, Size>& names, const QString& name) {
+  for (const auto& [text, value] : names) {
+    if (name.compare(QString::fromUtf16(text), Qt::CaseInsensitive) == 0) return value;
+  }
+  return std::nullopt;
+}
+
+/// Reads one file's elements, collecting every fault rather than stopping at the first.
+class LibraryReader {
+ public:
+  LibraryReader(CKdlData& library, QStringList& messages) : m_library(library), m_messages(messages) {}
+
+  void Read(const CXMLElement& root) {
+    for (const CXMLElement& layer : root.SelectNodes(QStringLiteral("Layers/Layer"))) ReadLayer(layer);
+    for (const CXMLElement& code : root.SelectNodes(QStringLiteral("ControlCodeDefinitions/ControlCode"))) {
+      ReadControlCode(code);
+    }
+    for (const CXMLElement& feature : root.SelectNodes(QStringLiteral("Features/Feature"))) ReadFeature(feature);
+  }
+
+ private:
+  void ReadLayer(const CXMLElement& element) {
+    CKdlLayer layer;
+    layer.name = element.GetAttributeText(QStringLiteral("name")).value_or(QString()).trimmed();
+    layer.colour = ReadColour(element, layer.name).value_or(0);
+    if (!layer.name.isEmpty()) m_library.AddLayer(std::move(layer));
+  }
+
+  void ReadControlCode(const CXMLElement& element) {
+    const QString actionName = element.GetAttributeText(QStringLiteral("action")).value_or(QString());
+    const std::optional<LineworkAction> action = ActionFromName(actionName);
+    if (!action) {
+      m_messages << framework::FormatResourceStringValue(kUnknownAction, actionName);
+      return;
+    }
+    m_library.SetControlCode({*action, ActionName(*action),
+                              element.GetAttributeText(QStringLiteral("code")).value_or(QString()).trimmed(),
+                              element.GetAttributeText(QStringLiteral("description")).value_or(QString())});
+  }
+
+  void ReadFeature(const CXMLElement& element) {
+    CKdlFeatureDefinition feature;
+    feature.code = element.GetAttributeText(QStringLiteral("code")).value_or(QString()).trimmed();
+    if (feature.code.isEmpty()) {
+      m_messages << framework::LoadResourceString(kFeatureWithoutCode);
+      return;
+    }
+    if (m_library.LookupFeature(feature.code)) {
+      m_messages << framework::FormatResourceStringValue(kDuplicateCode, feature.code);
+      return;
+    }
+    const QString typeName = element.GetAttributeText(QStringLiteral("type")).value_or(QStringLiteral("Point"));
+    const std::optional<FeatureType> type = FromName(kTypeNames, typeName);
+    if (!type) m_messages << framework::FormatResourceStringValue(kUnknownType, feature.code, typeName);
+    feature.type = type.value_or(FeatureType::Point);
+    feature.description = element.GetAttributeText(QStringLiteral("description")).value_or(QString());
+    feature.layer = element.GetAttributeText(QStringLiteral("layer")).value_or(QString()).trimmed();
+    feature.colour = ReadColour(element, feature.code).value_or(0);
+    feature.lineStyleScale = ReadInteger(element, QStringLiteral("LineStyleScale"), feature.code).value_or(1);
+    for (const CXMLElement& attribute : element.SelectNodes(QStringLiteral("Attribute"))) {
+      ReadAttribute(attribute, feature);
+    }
+    m_library.AddFeature(std::move(feature));
+  }
+
+  void ReadAttribute(const CXMLElement& element, CKdlFeatureDefinition& feature) {
+    CKdlAttributeDefinition attribute;
+    attribute.name = element.GetAttributeText(QStringLiteral("name")).value_or(QString()).trimmed();
+    const QString place = feature.code + u'.' + attribute.name;
+    const QString kindName = element.GetAttributeText(QStringLiteral("kind")).value_or(QString());
+    const std::optional<KdlAttributeKind> kind = FromName(kKindNames, kindName);
+    if (!kind) {
+      m_messages << framework::FormatResourceStringValue(kUnknownKind, place, kindName);
+      return;
+    }
+    attribute.kind = *kind;
+    attribute.entryMethod = element.GetAttributeText(QStringLiteral("entry")).value_or(QStringLiteral("Optional"));
+    attribute.minimum = ReadNumber(element, QStringLiteral("minimum"), place);
+    attribute.maximum = ReadNumber(element, QStringLiteral("maximum"), place);
+    if (attribute.minimum && attribute.maximum && *attribute.minimum > *attribute.maximum) {
+      m_messages << framework::FormatResourceStringValue(kEmptyRange, place);
+    }
+    attribute.decimalPlaces = ReadInteger(element, QStringLiteral("decimals"), place);
+    attribute.maximumLength = ReadInteger(element, QStringLiteral("maxLength"), place);
+    attribute.format = element.GetAttributeText(QStringLiteral("format")).value_or(QString());
+    attribute.defaultValue = element.GetAttributeText(QStringLiteral("default")).value_or(QString());
+    for (const CXMLElement& item : element.SelectNodes(QStringLiteral("Item"))) attribute.listItems << item.GetText();
+    if (attribute.kind == KdlAttributeKind::List && !attribute.defaultValue.isEmpty()) {
+      attribute.defaultItem = static_cast<int>(attribute.listItems.indexOf(attribute.defaultValue));
+      if (attribute.defaultItem < 0) {
+        m_messages << framework::FormatResourceStringValue(kUnknownDefaultItem, place, attribute.defaultValue);
+      }
+    }
+    feature.attributes.push_back(std::move(attribute));
+  }
+
+  std::optional<double> ReadNumber(const CXMLElement& element, const QString& name, const QString& place) {
+    const std::optional<QString> text = element.GetAttributeText(name);
+    if (!text) return std::nullopt;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+      m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, *text);
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  std::optional<int> ReadInteger(const CXMLElement& element, const QString& name, const QString& place) {
+    const std::optional<QString> text = element.GetAttributeText(name);
+    if (!text) return std::nullopt;
+    bool ok = false;
+    const int value = text->trimmed().toInt(&ok);
+    if (!ok) {
+      m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, *text);
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  // Colours are written as the web writes them, RRGGBB, or "ByLayer".
+  std::optional<unsigned> ReadColour(const CXMLElement& element, const QString& place) {
+    std::optional<QString> text = element.GetAttributeText(QStringLiteral("colour"));
+    if (!text) return std::nullopt;
+    QString digits = text->trimmed();
+    if (digits.compare(u"ByLayer", Qt::CaseInsensitive) == 0) return kColourByLayer;
+    if (digits.startsWith(u'#')) digits.remove(0, 1);
+    bool ok = false;
+    const unsigned colour = digits.toUInt(&ok, 16);
+    if (!ok || digits.size() != 6) {
+      m_messages << framework::FormatResourceStringValue(kNotANumber, QStringLiteral("colour"), place, *text);
+      return std::nullopt;
+    }
+    return colour;
+  }
+
+  CKdlData& m_library;
+  QStringList& m_messages;
+};
+
+}  // namespace
+
+bool CParseKDL::Parse(const QString& path, QStringList& messages) {
+  XmlDocument document;
+  if (!document.Load(path)) {
+    m_library.Clear();
+    const XmlDocument::Error& error = document.GetError();
+    messages << (error.line == 0 ? framework::FormatResourceStringValue(kCannotOpen, path)
+                                 : framework::FormatResourceStringValue(kMalformed, path, error.line, error.reason));
+    return false;
+  }
+  return Read(document, path, messages);
+}
+
+bool CParseKDL::ParseContents(const QByteArray& contents, const QString& path, QStringList& messages) {
+  XmlDocument document;
+  if (!document.Parse(contents)) {
+    m_library.Clear();
+    const XmlDocument::Error& error = document.GetError();
+    messages << framework::FormatResourceStringValue(kMalformed, path, error.line, error.reason);
+    return false;
+  }
+  return Read(document, path, messages);
+}
+
+bool CParseKDL::Read(const XmlDocument& document, const QString& path, QStringList& messages) {
+  m_library.Clear();
+  const CXMLElement root = document.GetRoot();
+  if (root.GetTagName() != QString::fromUtf16(kRootName)) {
+    messages << framework::FormatResourceStringValue(kNotALibrary, path);
+    return false;
+  }
+  const qsizetype before = messages.size();
+  try {
+    LibraryReader(m_library, messages).Read(root);
+  } catch (const CXMLException& exception) {
+    messages << exception.GetMessage();
+  }
+  if (messages.size() > before) {
+    m_library.Clear();
+    return false;
+  }
+  m_library.SetFileName(path);
+  return true;
+}
+
+}  // namespace corvane

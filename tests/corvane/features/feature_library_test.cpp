@@ -1,0 +1,235 @@
+#include "corvane/features/feature_library.h"
+
+#include "corvane/features/feature_code_info.h"
+#include "corvane/features/parse_kdl.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr char kSmallLibrary[] = R"(<?xml version="1.0"?>
+<FeatureLibrary>
+  <Layers><Layer name="Walls" colour="#123456"/></Layers>
+  <ControlCodeDefinitions>
+    <ControlCode action="Start" code="B"/>
+    <ControlCode action="JoinToPoint" code="JP"/>
+  </ControlCodeDefinitions>
+  <Features>
+    <Feature code="FENCE" type="Line" layer="Walls" colour="ByLayer" LineStyleScale="3">
+      <Attribute name="Height" kind="Real" entry="Required" decimals="2" minimum="0" maximum="5"/>
+      <Attribute name="Kind" kind="List" default="Wire"><Item>Timber</Item><Item>Wire</Item></Attribute>
+    </Feature>
+    <Feature code="fence2x" type="Point"/>
+    <Feature code="TREE"><Attribute name="Species" kind="Text"/></Feature>
+  </Features>
+</FeatureLibrary>)";
+
+CKdlData LoadSmallLibrary() {
+  CKdlData library;
+  QStringList messages;
+  EXPECT_TRUE(CParseKDL(library).ParseContents(kSmallLibrary, QStringLiteral("small.kdl"), messages))
+      << messages.join('\n').toStdString();
+  return library;
+}
+
+TEST(FeatureLibrary, ReadsLayersControlCodesFeaturesAndAttributes) {
+  const CKdlData library = LoadSmallLibrary();
+  ASSERT_THAT(library.Layers(), SizeIs(1));
+  EXPECT_EQ(library.Layers()[0].colour, 0x123456u);
+  EXPECT_EQ(library.GetCommandText(LineworkAction::Start), u"B");
+  EXPECT_EQ(library.GetCommandText(LineworkAction::Close), u"close")
+      << "codes the file leaves out keep their standard text";
+
+  const CKdlFeatureDefinition* fence = library.LookupFeature(QStringLiteral("fence"));
+  ASSERT_NE(fence, nullptr);
+  EXPECT_EQ(fence->type, FeatureType::Line);
+  EXPECT_EQ(fence->colour, kColourByLayer);
+  EXPECT_EQ(fence->lineStyleScale, 3);
+  ASSERT_THAT(fence->attributes, SizeIs(2));
+  EXPECT_TRUE(fence->attributes[0].IsRequired());
+  EXPECT_EQ(fence->attributes[0].maximum, 5.0);
+  EXPECT_EQ(library.GetAttributeDecimals(*fence, QStringLiteral("height")), 2);
+  EXPECT_THAT(fence->attributes[1].listItems, ElementsAre(u"Timber", u"Wire"));
+  EXPECT_EQ(fence->attributes[1].defaultItem, 1);
+  EXPECT_TRUE(fence->attributes[1].IsOptional()) << "an attribute without an entry method may stay empty";
+  EXPECT_EQ(library.LookupFeature(QStringLiteral("TREE"))->type, FeatureType::Point);
+}
+
+TEST(FeatureLibrary, ShippedExampleLoads) {
+  CKdlData library;
+  QStringList messages;
+  EXPECT_TRUE(CParseKDL(library).Parse(test::FixturePath(QStringLiteral("../data/features/example.kdl")), messages))
+      << messages.join('\n').toStdString();
+  EXPECT_THAT(library.Features(), Not(IsEmpty()));
+}
+
+TEST(FeatureLibrary, FaultyFilesGiveMessagesAndAnEmptyLibrary) {
+  struct Case {
+    const char* name;
+    QByteArray contents;
+  };
+  const Case cases[] = {
+      {"not XML", "<FeatureLibrary><Features>"},
+      {"another root", "<Library/>"},
+      {"unknown type", R"(<FeatureLibrary><Features><Feature code="A" type="Curve"/></Features></FeatureLibrary>)"},
+      {"no code", R"(<FeatureLibrary><Features><Feature type="Line"/></Features></FeatureLibrary>)"},
+      {"twice", R"(<FeatureLibrary><Features><Feature code="A"/><Feature code="a"/></Features></FeatureLibrary>)"},
+      {"unknown kind",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Blob"/></Feature></Features></FeatureLibrary>)"},
+      {"bad number",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" maximum="ten"/></Feature></Features></FeatureLibrary>)"},
+      {"empty range",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" minimum="5" maximum="1"/></Feature></Features></FeatureLibrary>)"},
+      {"unknown action",
+       R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Spiral" code="sp"/></ControlCodeDefinitions></FeatureLibrary>)"},
+      {"bad colour", R"(<FeatureLibrary><Layers><Layer name="L" colour="red"/></Layers></FeatureLibrary>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CKdlData library = LoadSmallLibrary();
+    QStringList messages;
+    EXPECT_FALSE(CParseKDL(library).ParseContents(c.contents, QStringLiteral("bad.kdl"), messages));
+    ASSERT_THAT(messages, Not(IsEmpty()));
+    EXPECT_FALSE(messages[0].isEmpty());
+    EXPECT_THAT(library.Features(), IsEmpty());
+    EXPECT_EQ(library.GetCommandText(LineworkAction::Start), u"st");
+  }
+  CKdlData library;
+  QStringList messages;
+  EXPECT_FALSE(CParseKDL(library).Parse(QStringLiteral("/nonexistent/none.kdl"), messages));
+  EXPECT_THAT(messages, SizeIs(1));
+}
+
+TEST(FeatureLibrary, EmptyLibraryStartsLinesWithSt) {
+  const CKdlData library;
+  EXPECT_EQ(ParseLineworkCommand(&library, QStringLiteral(" ST ")).action, LineworkAction::Start);
+  EXPECT_EQ(ParseLineworkCommand(&library, QStringLiteral("close")).action, LineworkAction::Close);
+  EXPECT_EQ(ParseLineworkCommand(nullptr, QStringLiteral("st")).action, LineworkAction::None);
+}
+
+TEST(FeatureLibrary, FindsCodesWithStringNumbers) {
+  const CKdlData library = LoadSmallLibrary();
+  struct Case {
+    const char* text;
+    const char16_t* found;  // null for none
+  };
+  const Case cases[] = {
+      {"FENCE", u"FENCE"}, {"fence12 B", u"FENCE"}, {"FENCE2X", u"fence2x"},
+      {"FENCEX", nullptr}, {"FEN", nullptr},        {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CKdlFeatureDefinition* feature = library.FindFeatureDefinition(QString::fromUtf8(c.text));
+    if (!c.found) {
+      EXPECT_EQ(feature, nullptr);
+    } else {
+      ASSERT_NE(feature, nullptr);
+      EXPECT_EQ(feature->code, QString::fromUtf16(c.found));
+    }
+  }
+  EXPECT_EQ(library.LookupFeature(QStringLiteral("FENCE12")), nullptr) << "the exact look-up keeps string numbers";
+}
+
+TEST(FeatureLibrary, ParsesCodesTheLibraryLacks) {
+  const CKdlData library = LoadSmallLibrary();
+  ParsedFeatureCode parsed;
+  ASSERT_TRUE(library.ParseCode(QStringLiteral(" FENCE3  B "), parsed));
+  EXPECT_EQ(parsed.userCode, u"FENCE3");
+  EXPECT_EQ(parsed.definedName, u"FENCE");
+  EXPECT_EQ(parsed.lineworkCommand, u"B");
+  ASSERT_TRUE(library.ParseCode(QStringLiteral("WALL7 st"), parsed));
+  EXPECT_EQ(parsed.definedName, u"WALL7");
+  EXPECT_EQ(parsed.lineworkCommand, u"st");
+  EXPECT_FALSE(library.ParseCode(QStringLiteral("   "), parsed));
+}
+
+TEST(LineworkCommands, ResolveTheLibrarysTexts) {
+  const CKdlData library = LoadSmallLibrary();
+  struct Case {
+    const char* command;
+    LineworkAction action;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"b", LineworkAction::Start, ""},
+      {"st", LineworkAction::None, ""},  // the library gave Start its own text
+      {"JP 1005 ", LineworkAction::JoinToPoint, "1005"},
+      {"jp Gate post", LineworkAction::JoinToPoint, "Gate post"},
+      {"JP", LineworkAction::None, ""},
+      {"", LineworkAction::None, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const LineworkCommand command = ParseLineworkCommand(&library, QString::fromUtf8(c.command));
+    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.targetPoint, QString::fromUtf8(c.target));
+  }
+}
+
+TEST(LineworkCommands, SplitDescriptionsIntoCodeAndCommand) {
+  const CKdlData library = LoadSmallLibrary();
+  struct Case {
+    const char* text;
+    bool splits;
+    const char* codePart;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"FENCE", true, "FENCE", ""},
+      {"fence12", true, "fence12", ""},
+      {"FENCE 12", true, "FENCE", ""},
+      {"FENCEX", false, "", ""},
+      {"FENCE12 B", true, "FENCE12", "B"},
+      {"FENCE B", true, "FENCE", "B"},
+      {"FENCE 12x", false, "", ""},
+      {"FENCE12 JP 17", true, "FENCE12", "JP 17"},
+      {"FENCE JPX", false, "", ""},
+      {"FENCE nothing", false, "", ""},
+      {"TREE", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto split = SplitCodeAndCommand(&library, QStringLiteral("FENCE"), QString::fromUtf8(c.text));
+    ASSERT_EQ(split.has_value(), c.splits);
+    if (!split) continue;
+    EXPECT_EQ(split->codePart, QString::fromUtf8(c.codePart));
+    EXPECT_EQ(split->command, QString::fromUtf8(c.command));
+  }
+  EXPECT_FALSE(SplitCodeAndCommand(nullptr, QStringLiteral("FENCE"), QStringLiteral("FENCE B")));
+  EXPECT_TRUE(SplitCodeAndCommand(nullptr, QStringLiteral("FENCE"), QStringLiteral("FENCE4")));
+}
+
+TEST(FeatureCodeInfo, CopiesNamesWithBlankValuesAndFindsRequiredAttributes) {
+  const CKdlData library = LoadSmallLibrary();
+  CFeatureCodeInfoItem fence{QStringLiteral("FENCE"), QStringLiteral("FENCE2"), QStringLiteral("B"), {}, {}};
+  fence.attributes.SetCode(QStringLiteral("FENCE"));
+  fence.attributes.AddReal(QStringLiteral("Height"), 1.25, 2);
+  fence.attributes.AddListItem(QStringLiteral("Kind"), QStringLiteral("Wire"));
+  const KdlFeatureCodeInfoList source{fence};
+
+  KdlFeatureCodeInfoList copy;
+  CopyKdlAttributes(copy, source);
+  EXPECT_EQ(copy, source);
+
+  KdlFeatureCodeInfoList names;
+  CopyKdlAttributeNames(names, source);
+  ASSERT_THAT(names, SizeIs(1));
+  EXPECT_EQ(names[0].userCode, u"FENCE2");
+  ASSERT_THAT(names[0].attributes.Values(), SizeIs(2));
+  EXPECT_EQ(names[0].attributes.Values()[0].name, u"Height");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(names[0].attributes.Values()[0].value));
+  EXPECT_EQ(names[0].attributes.Values()[1].value, (decltype(KdlAttributeValue::value){QString()}));
+
+  EXPECT_TRUE(HasRequiredAttribute(&library, source));
+  const KdlFeatureCodeInfoList tree{{QStringLiteral("TREE"), QStringLiteral("TREE"), {}, {}, {}}};
+  EXPECT_FALSE(HasRequiredAttribute(&library, tree));
+  EXPECT_FALSE(HasRequiredAttribute(nullptr, source));
+}
+
+}  // namespace
+}  // namespace corvane
