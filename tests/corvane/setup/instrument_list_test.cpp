@@ -1,11 +1,13 @@
 #include "corvane/setup/ui/instrument_list.h"
 
+#include <QPushButton>
 #include <QTest>
 
 #include "corvane/settings/settings.h"
 #include "framework/bluetooth/known_devices.h"
 #include "framework/ui/dialog.h"
 #include "instruments/instruments.h"
+#include "jobfile/records/level_records.h"
 #include "platform/resources.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
@@ -114,6 +116,24 @@ TEST_F(InstrumentList, ANewInstrumentThatIsCancelledLeavesNoRegistration) {
   });
   EXPECT_EQ(iGetRegisteredInstrumentHeader("Temp"), nullptr);
   EXPECT_EQ(iGetActiveInstrumentName(), active);
+}
+
+TEST_F(InstrumentList, TheManualLevelsSettingsAreItsLevellingMethod) {
+  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
+  GetSettings().m_level.method = LevelMethod::ThreeWire;
+  InstrumentsScreen screen;
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(DialogId{20690}, [&] {
+      surveyor.Check(ControlId{2739});
+      surveyor.Ok();
+    });
+    const auto position = screen.list.FindBarByText(iGetDefaultInstrumentName());
+    ASSERT_TRUE(position);
+    screen.list.GetBarAt(position)->findChild<QPushButton*>()->click();
+    test::Surveyor::Settle();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(GetSettings().m_level.method, LevelMethod::SingleWire);
 }
 
 TEST_F(InstrumentList, ATapMakesTheInstrumentActive) {

@@ -6,6 +6,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/instrument_setup.h"
+#include "corvane/setup/ui/level_manual_settings.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -171,8 +172,11 @@ void COpticalInstrumentsControl::EditInstrument(const QString& name) {
     return;
   }
   RememberedName() = name;
-  // TODO(levelling): the levelling method of the manual level, CLevelManualSettings.
-  if (IsDefault(name)) return;
+  if (IsDefault(name)) {
+    CLevelManualSettings method;
+    method.DoModal();
+    return;
+  }
   CInstrumentSetup setup(false, iGetInstrumentHeader(name));
   if (setup.DoModal() == DialogResult::Ok && IsConventionalMode()) {
     const CInstHeader* active = iGetInstrumentHeader();
