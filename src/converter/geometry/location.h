@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "converter/namespace.h"
 #include "platform/unset.h"
 
@@ -20,6 +22,16 @@ struct CLocation {
     easting = east;
     northing = north;
     elevation = height;
+  }
+
+  /// The position `distance` metres away along a direction counter-clockwise from grid east, at this elevation.
+  [[nodiscard]] CLocation PointAtDirectionDistance(double direction, double distance) const {
+    return {easting + distance * std::cos(direction), northing + distance * std::sin(direction), elevation};
+  }
+  /// The horizontal distance to the other position, and the direction to it in (-π, π], 0 when they coincide.
+  void InverseTo(const CLocation& other, double& distance, double& direction) const {
+    distance = std::hypot(other.easting - easting, other.northing - northing);
+    direction = std::atan2(other.northing - northing, other.easting - easting);
   }
 };
 

@@ -214,6 +214,8 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     return WriteStationSetupRecord(*setup);
   } else if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) {
     return WriteObservationRecord(*shot);
+  } else if (const auto* offset = RecordCast<ConventionalOffsetRecord>(&record)) {
+    return WriteOffsetRecord(*offset);
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {
     // Its elevation is written with the point's other lines.
     if (LookupRecord(vertical->m_metaData)) return RecordOutcome::Written;

@@ -18,7 +18,10 @@
 #include "jobfile/record.h"
 
 namespace jobfile {
+struct ConventionalOffsetRecord;
 struct CSurveyFileRecordConventionalInstrument;
+struct CSurveyFileRecordConventionalOffsetAngle;
+struct CSurveyFileRecordConventionalOffsetDist;
 struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalTarget;
 struct CSurveyFileRecordFeature;
@@ -137,6 +140,21 @@ class CRawWriter : public CFileCE {
   /// Reduces the readings in the reducer with the target's prism and the setup's corrections, and gives them back in
   /// the face in which they were observed.
   void ReduceObservation(CObservationReduction& reduction, const Target& target, const Setup& setup) const;
+
+  // Offsets.
+  using AngleOffset = jobfile::CSurveyFileRecordConventionalOffsetAngle;
+  using DistanceOffset = jobfile::CSurveyFileRecordConventionalOffsetDist;
+  [[nodiscard]] RecordOutcome WriteOffsetRecord(const jobfile::ConventionalOffsetRecord& offset);
+  [[nodiscard]] bool WriteSetupForOffset(const jobfile::ConventionalOffsetRecord& offset);
+  [[nodiscard]] bool IsVerticalAngleOffset(const AngleOffset& offset);
+  [[nodiscard]] bool WriteAngleOffset(const AngleOffset& offset);
+  [[nodiscard]] bool WriteDistanceOffset(const DistanceOffset& offset);
+  struct OffsetShot {
+    double angleRight = kUnset;
+    double zenith = kUnset;
+    double distance = kUnset;
+  };
+  [[nodiscard]] bool ComputeDistanceOffsetShot(const DistanceOffset& offset, OffsetShot& shot);
 
   // Notes.
   [[nodiscard]] bool WriteNoteRecord(const jobfile::CSurveyFileRecordNote& note);
