@@ -5,6 +5,7 @@
 #include "corvane/routines/ui/check_point.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/routines/ui/sets/angles_only.h"
+#include "corvane/routines/ui/sets/both_ends.h"
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
@@ -21,6 +22,7 @@ constexpr ControlId kCheckPoint{33067};
 constexpr ControlId kAdjustTraverse{32937};
 constexpr ControlId kMultipleSideshots{32826};
 constexpr ControlId kAnglesOnly{33278};
+constexpr ControlId kShootFromBothEnds{32829};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -42,6 +44,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
       .Add(kAnglesOnly,
            [] { RunSolutionPage(new CAnglesOnlyMeasurement(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
+  commands.Add(kShootFromBothEnds, RunShootFromBothEnds).ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

@@ -1,0 +1,304 @@
+#include "corvane/routines/ui/sets/both_ends.h"
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/smart_target_store.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/traverse_drawing.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/repetition_measure.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1897};
+constexpr DialogId kMoveLayout{2025};
+constexpr ControlId kSummary{695};
+constexpr ControlId kSetCount{463};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kTargetHeight{2955};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kDescription{456};
+constexpr ControlId kPoint{446};
+constexpr ControlId kInstrumentHeight{2960};
+constexpr ControlId kStationSetup{351};
+constexpr ControlId kMeasure{454};
+
+constexpr TextId kTitle{2232};
+constexpr TextId kTraverseStation{3599};
+constexpr TextId kNeedsElevations{1516};
+constexpr TextId kSetUpWithElevation{6766};
+constexpr TextId kPointLabel{2950};
+constexpr TextId kAzimuth{2338};
+constexpr TextId kHorizontalAngle{1376};
+constexpr TextId kZenithAngle{1214};
+constexpr TextId kSlopeDistance{2063};
+constexpr TextId kHorizontalDistance{1699};
+constexpr TextId kGround{2383};
+constexpr TextId kVerticalDistance{2805};
+constexpr TextId kDescriptionLabel{1783};
+constexpr TextId kCodes{4987};
+constexpr TextId kCoordinates{1859};
+
+constexpr int kTargetChanged = 18;
+constexpr int kMostSets = 99;
+constexpr double kMostInstrumentHeight = 100;  // metres
+constexpr RepetitionFlags kEveryValue =
+    RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
+constexpr RepetitionFlags kZenithAndDistance = RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+QString CurrentTargetText() {
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
+}
+
+/// Measures the sets of one end and writes their records; false when none was kept.
+bool MeasureEnd(CRepSetList& sets, int count, RepetitionFlags measured, const QString& pointName) {
+  if (!MeasureRepetitionSetsMask(sets, count, measured, pointName)) return false;
+  if (!StoreNewRepSets(sets)) return false;
+  CShotData mean;
+  return MeanOfRepSets(sets, mean);
+}
+
+}  // namespace
+
+CShootFromBothEnds::CShootFromBothEnds(const QString& pointName)
+    : CSolutionInput(kLayout),
+      m_setCount(std::max(1, GetGlobals().m_setup.repetitionSets)),
+      m_description(LoadResourceString(kTraverseStation)),
+      m_pointName(pointName),
+      m_pointRow(pointName),
+      m_summary(std::make_unique<CResultListControl>()) {
+  ShowSettingsButton();
+  OnClick(kMeasure, &CShootFromBothEnds::OnMeasure);
+  OnClick(kStationSetup, &CShootFromBothEnds::OnStationSetup);
+  // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
+}
+
+CShootFromBothEnds::~CShootFromBothEnds() = default;
+
+QString CShootFromBothEnds::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CShootFromBothEnds::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_ResultList(dx, kSummary, *m_summary);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_TextInt(dx, kSetCount, m_setCount);
+  if (dx.IsSaving()) DDV_MinMaxInt(dx, m_setCount, 1, kMostSets);
+  DDX_Control(dx, kDescription, m_descriptionEdit);
+  DDX_Text(dx, kDescription, m_description);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+  if (dx.IsSaving()) {
+    GetGlobals().m_lastDescription = m_description;
+    GetGlobals().m_setup.repetitionSets = m_setCount;
+  }
+}
+
+void CShootFromBothEnds::OnInitDialog() {
+  SetAppWindow();
+  CSolutionInput::OnInitDialog();
+  RefreshSetupText();
+  ShowTarget();
+  RedrawTraverse();
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
+}
+
+bool CShootFromBothEnds::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) ShowTarget();
+  return false;
+}
+
+void CShootFromBothEnds::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void CShootFromBothEnds::ShowTarget() {
+  SetDlgItemText(kTarget, CurrentTargetText());
+}
+
+void CShootFromBothEnds::RedrawTraverse() {
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+}
+
+void CShootFromBothEnds::OnMeasure() {
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  if (!UpdateData()) return;
+  if (MeasureFromBothEnds()) m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
+  m_firstEnd.clear();
+  m_secondEnd.clear();
+  RefreshSetupText();
+  RedrawTraverse();
+  LoadControls();
+  FocusDlgItem(kMeasure);
+}
+
+bool CShootFromBothEnds::FailAfterMove() {
+  Setup().ClearStationSetup();
+  return false;
+}
+
+bool CShootFromBothEnds::MeasureFromBothEnds() {
+  m_summary->DeleteAllLines();
+  if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
+  m_firstEnd.clear();
+  m_secondEnd.clear();
+  if (!MeasureEnd(m_firstEnd, m_setCount, kEveryValue, m_pointName)) return false;
+
+  CShootFromBothEndsMove move;
+  if (move.DoModal() != DialogResult::Ok) return false;
+  LoadControls();
+  if (!MeasureEnd(m_secondEnd, m_setCount, kZenithAndDistance, m_pointName)) return FailAfterMove();
+
+  CNewShootFromTwoEndsPoint point(m_pointName, m_description, &m_firstEnd, &m_secondEnd, move.m_instrumentHeight);
+  point.m_isSideshot = false;
+  point.m_isTraverseForesight = true;
+  point.m_rememberDescription = false;
+  if (!point.PromptForPointData()) return FailAfterMove();
+  m_description = point.m_description;
+  CPointRecord* stored = point.StorePoint();
+  if (!stored) return FailAfterMove();
+  if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
+    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  // The shot as the first end sees it, for the results; the setup there is still the one in force.
+  if (!Setup().ReduceShot(point.m_finalShot)) return FailAfterMove();
+
+  GetCurrentTraverse().AddStation(*stored);
+  auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, stored->GetName(), move.m_instrumentHeight);
+  wizard->SetAutoDelete();
+  wizard->DoModal();
+
+  LoadControls();
+  ShowResults(*stored, point.m_finalShot);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+    map->ClearPreviewAndRedraw(true);
+    DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+    map->ZoomToPreviewExtents(false);
+  }
+  return true;
+}
+
+void CShootFromBothEnds::ShowResults(const CPointRecord& point, const CShotData& shot) {
+  const TextId angleLabel = GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle;
+  const auto addShot = [&](CResultListControl& list) {
+    list.AddNamedObjectLine(kPointLabel, &point);
+    list.AddAngleLine(angleLabel, shot.m_reducedHorizontalAngle);
+    list.AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
+    list.AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
+  };
+  addShot(*m_summary);
+  m_summary->AutoSizeColumns();
+  CResultListControl* results = GetResultList();
+  if (!results) return;
+  results->AddAngleLine(angleLabel, shot.m_reducedHorizontalAngle);
+  results->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
+  results->AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
+  results->AddDistanceLine(kHorizontalDistance, shot.m_horizontalDistance);
+  if (Setup().GetGridScaling()) {
+    results->AddDistanceLine(LoadResourceString(kGround) + u' ' + LoadResourceString(kHorizontalDistance),
+                             shot.m_groundHorizontalDistance);
+  }
+  results->AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
+  results->AddBlankLine();
+  results->AddNamedObjectLine(kPointLabel, &point);
+  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
+  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
+    results->AddLine(LoadResourceString(kCodes) + u':', codes);
+  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  results->AutoSizeColumns();
+}
+
+void CShootFromBothEnds::OnStationSetup() {
+  auto* wizard = new CStationSetupWizard(
+      GetNextFreePointName({}), Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
+  wizard->SetAutoDelete();
+  wizard->DoModal();
+  RefreshSetupText();
+  RedrawTraverse();
+}
+
+CShootFromBothEndsMove::CShootFromBothEndsMove() : CDialogCE(kMoveLayout) {
+  ShowOkCancelButtons();
+}
+
+void CShootFromBothEndsMove::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  if (dx.IsLoading()) {
+    const CSmartTarget* current = Setup().GetCurrentTarget();
+    m_targetName = current ? current->m_strName : QString();
+    m_targetHeight = current ? current->m_dHeight : kUnset;
+  }
+  DDX_ComboStringExact(dx, kTarget, m_targetName);
+  DDX_TargetHeight(dx, kTargetHeight, m_targetHeight);
+  DDX_CompoundDouble(dx, kInstrumentHeight, m_heightRow, m_instrumentHeight);
+  // The height of the instrument on the new point is needed for the height difference of the second end.
+  if (dx.IsSaving()) DDV_MinMaxDouble(dx, m_instrumentHeight, 0, kMostInstrumentHeight);
+}
+
+void CShootFromBothEndsMove::OnInitDialog() {
+  SetAppWindow();
+  FillTargets();
+  CDialogCE::OnInitDialog();
+}
+
+void CShootFromBothEndsMove::OnOK() {
+  if (!UpdateData()) return;
+  CSmartTargetStore& targets = Setup().GetTargetStore();
+  if (CSmartTarget* chosen = targets.FindByName(m_targetName)) {
+    std::ignore = targets.SelectTarget(chosen, false);
+    targets.SetTargetHeight(chosen->m_strName, m_targetHeight);
+  }
+  CloseDialog(DialogResult::Ok);
+}
+
+bool CShootFromBothEndsMove::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) LoadControls();
+  return false;
+}
+
+void CShootFromBothEndsMove::FillTargets() {
+  auto& combo = Item<CCustomComboBox>(kTarget);
+  combo.ResetContent();
+  for (const CSmartTarget* target : Setup().GetTargetStore().Targets())
+    if (!target->IsSecondKeyTarget()) combo.AddString(target->m_strName);
+}
+
+void RunShootFromBothEnds() {
+  if (!EnsureStationSetup(false)) return;
+  if (Setup().IsHorizontalOnlySetup()) {
+    MessageBoxTextType(LoadResourceString(kNeedsElevations) + u' ' + LoadResourceString(kSetUpWithElevation),
+                       MessageStyle::Error);
+    return;
+  }
+  RunSolutionPage(new CShootFromBothEnds(GetNextFreePointName(GetGlobals().m_currentPointName)));
+}
+
+}  // namespace corvane

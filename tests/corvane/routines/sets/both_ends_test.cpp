@@ -1,0 +1,130 @@
+#include "corvane/routines/ui/sets/both_ends.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "jobfile/records/observation_records.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kShotPrompt{1872};
+constexpr DialogId kMove{2025};
+constexpr DialogId kBacksightPage{21021};
+constexpr ControlId kMeasure{454};
+constexpr ControlId kShoot{606};
+constexpr ControlId kSetCount{463};
+constexpr ControlId kInstrumentHeight{2960};
+constexpr TextId kNotBackOnFace1{2836};
+constexpr int kForesightOnBothFaces = 7;
+
+/// From station 1 to a new point, and back from the new point to a target on station 1.
+class BothEnds : public RoutineFixture {
+ protected:
+  BothEnds() {
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_surveying.promptHR = false;
+    GetSettings().m_repetition.automatic = false;
+    GetSettings().m_repetition.mode = kForesightOnBothFaces;
+    // The mean of both ends is taken from raw distances, so a prism constant would leave a tenth of a millimetre.
+    job.GetCurrentSetup().GetCurrentTarget()->m_dPrismConstant = 0;
+  }
+  ~BothEnds() override {
+    GetSettings().m_surveying = m_surveying;
+    GetSettings().m_repetition = m_repetition;
+    GetGlobals().m_setup = m_setup;
+  }
+
+  void AnswerPointings(const CShotData& face1, int sets) {
+    for (int set = 0; set < sets; ++set) {
+      for (const CShotData& pointing : {face1, StationJob::OnFace2(face1)}) {
+        surveyor.Expect(kShotPrompt, [this, pointing] {
+          instrument.AimAt({pointing.m_horizontalAngle, pointing.m_zenithAngle, pointing.m_slopeDistance});
+          surveyor.Click(kShoot);
+        });
+      }
+    }
+    surveyor.ExpectMessage(kNotBackOnFace1);
+  }
+
+  /// What the instrument on the new point reads to the target on station 1; its circle is not used.
+  [[nodiscard]] CShotData BackSight() const {
+    const double horizontal = std::hypot(mark.x - 5000, mark.y - 5000);
+    const double vertical = 100 + StationJob::kTargetHeight - mark.z - kSecondHeight;
+    CShotData shot;
+    shot.m_horizontalAngle = 1.0;
+    shot.m_zenithAngle = std::atan2(horizontal, vertical);
+    shot.m_slopeDistance = std::hypot(horizontal, vertical);
+    return shot;
+  }
+
+  [[nodiscard]] CShotData Sight(const CLocation& target) const {
+    CShotData shot = job.Sight(target);
+    shot.m_slopeDistance += StationJob::kPrismConstant;
+    return shot;
+  }
+
+  static constexpr double kSecondHeight = 1.62;
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  RepetitionSettings m_repetition = GetSettings().m_repetition;
+  SetupValues m_setup = GetGlobals().m_setup;
+  const CLocation mark{5030, 5040, 101.2};
+};
+
+TEST_F(BothEnds, TheNewPointIsTheMeanOfBothEndsAndTheNextStation) {
+  const CDbId setup = job.GetCurrentSetup().GetStationSetupRecordId();
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kSetCount, "2");
+    AnswerPointings(Sight(mark), 2);
+    surveyor.Expect(kMove, [&] {
+      surveyor.Type(kInstrumentHeight, QString::number(kSecondHeight));
+      surveyor.Picture("both_ends_move");
+      surveyor.Ok();
+    });
+    AnswerPointings(BackSight(), 2);
+    surveyor.Expect(kBacksightPage, [&] { surveyor.Cancel(); });
+    surveyor.Click(kMeasure);
+    surveyor.Picture("both_ends");
+    surveyor.Cancel();
+  });
+  RunShootFromBothEnds();
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionSet>().size(), 4u);
+  ASSERT_FALSE(GetCurrentTraverse().Stations().empty());
+  EXPECT_EQ(GetCurrentTraverse().Stations().back().m_occupiedPoint->GetName(), "3");
+  // The wizard on the new point was cancelled: the old setup holds.
+  EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), setup);
+  EXPECT_EQ(GetGlobals().m_setup.repetitionSets, 2);
+}
+
+TEST_F(BothEnds, TheSetupHoldsUntilTheInstrumentMoves) {
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved);
+    job.Occupy("1", "2");
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kSetCount, "1");
+      AnswerPointings(job.Sight(mark), 1);
+      surveyor.Expect(kMove, [&] {
+        surveyor.Type(kInstrumentHeight, "1.6");
+        moved ? surveyor.Ok() : surveyor.Cancel();
+      });
+      if (moved) surveyor.Expect(kShotPrompt, [&] { surveyor.Press(Qt::Key_Escape); });
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    RunShootFromBothEnds();
+    EXPECT_EQ(job.GetCurrentSetup().HasOccupiedPoint(), !moved);
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
