@@ -56,6 +56,10 @@ TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
     surveyor.Type(ControlId{3818}, "fence");
     surveyor.Click(ControlId{606});
     EXPECT_EQ(surveyor.Text(ControlId{3817}), "11") << "the name moves on";
+    instrument.QueueShot({.m_circle = 1.5707963267948966, .m_zenith = 1.5707963267948966, .m_distance = 30});
+    surveyor.Click({ControlId{536}, ControlId{33260}});
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("11") != nullptr; }))
+        << "the map's own measure button";
     surveyor.Picture("map_screen_survey");
     surveyor.CloseWindow();
   });

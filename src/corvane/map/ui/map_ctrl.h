@@ -204,6 +204,8 @@ class CMapCtrl : public QWidget, public Window {
   /// Whether a tap may pick the record; what is shown may be picked.
   [[nodiscard]] virtual bool IsRecordPickable(const CRecord& record) const { return IsRecordShown(record); }
   void SetShowSelectTool(bool show);
+  /// The buttons with which the screen that holds the map measures and sets up from it.
+  void SetSurveyButtons(bool show);
 
   // Snapping. Snap points are kept by name, as the idle clean-up may delete a temporary point that nothing selects.
   /// Puts the snapping tools on the tool strip.
@@ -316,6 +318,7 @@ class CMapCtrl : public QWidget, public Window {
   bool m_bSelectRectArmed = false;
   bool m_b33116Armed = false;  ///< the select tool: the next tap goes to OnSelectToolTap
   bool m_bShowSelectTool = false;
+  bool m_bSurveyButtons = false;
   std::uint32_t m_pickMask = 0;
   std::uint32_t m_savedPickMask = 0;
   int m_nPickRadius = kPickRadius;

@@ -11,6 +11,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_options.h"
 #include "corvane/map/ui/map_tools.h"
+#include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/screen_metrics.h"
@@ -41,6 +42,13 @@ void CMapCtrl::BindCommands() {
   OnClick(kSelectTool, [this] { ToggleSelectTool(); });
   OnClick(kClearSelection, [this] { ClearSelectionAndNotify(); });
   OnClick(kSelectRectTool, [this] { ToggleSelectRectTool(); });
+  for (const auto& [command, message] :
+       {std::pair{kStorePosition, kMsgSurveyStorePosition}, std::pair{kSurveyMeasure, kMsgSurveyMeasure},
+        std::pair{kSurveyStationSetup, kMsgSurveyStationSetup}}) {
+    OnClick(command, [this, message] {
+      if (Window* parent = GetParent()) parent->PostMessage(message, this);
+    });
+  }
 }
 
 void CMapCtrl::ClearToolbar() {
@@ -57,7 +65,22 @@ void CMapCtrl::AddToolbarButtons() {
   AddToolbarButton(kZoomWindow, kZoomWindowIcon, kZoomWindowTip);
   AddToolbarButton(kZoomToPoint, kZoomToPointIcon, kZoomToPointTip);
   if (m_bShowSelectTool) AddToolbarButton(kSelectTool, kSelectToolIcon, kSelectToolTip);
-  // TODO(map): the survey buttons.
+  if (m_bSurveyButtons) {
+    switch (GetSettings().m_general.operatingMode) {
+      case OperatingMode::Conventional:
+      case OperatingMode::ConventionalOnly:
+        AddToolbarButton(kStorePosition, kStorePositionIcon, kStorePositionTip);
+        AddToolbarButton(kSurveyMeasure, kSurveyMeasureIcon, kSurveyMeasureTip);
+        AddToolbarButton(kSurveyStationSetup, kSurveyStationSetupIcon, kSurveyStationSetupTip);
+        // TODO(map): the setup button (33263), once what it sets up is built.
+        break;
+      case OperatingMode::Gnss:
+        // TODO(gnss): the GNSS survey buttons: store the position, measure, set up and the receiver's status.
+        break;
+      case OperatingMode::Levelling:
+        break;
+    }
+  }
   AddToolbarButton(kMapOptions, kMapOptionsIcon, kMapOptionsTip);
   // TODO(basemaps): the base-map list button, 33106.
   if (m_bSnapTool) ShowSnapTypeButtons();
@@ -128,6 +151,11 @@ void CMapCtrl::ToggleSelectRectTool() {
   m_bPanMode = !m_bPanMode;
   m_bSelectRectArmed = !m_bPanMode;
   SetToolbarButtonChecked(kSelectRectTool, m_bSelectRectArmed);
+}
+
+void CMapCtrl::SetSurveyButtons(bool show) {
+  m_bSurveyButtons = show;
+  AddToolbarButtons();
 }
 
 void CMapCtrl::SetShowSelectTool(bool show) {

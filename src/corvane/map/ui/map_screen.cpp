@@ -11,11 +11,14 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/map/pick_mask.h"
+#include "corvane/map/ui/map_tools.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
 #include "platform/text/format.h"
 
 namespace corvane {
@@ -31,6 +34,7 @@ constexpr ControlId kSurveyRow{3816};
 constexpr ControlId kPointName{3817};
 constexpr ControlId kCode{3818};
 constexpr ControlId kMeasure{606};
+constexpr TextId kNoTrackedShot{6973};
 
 }  // namespace
 
@@ -47,6 +51,14 @@ CViewMap::CViewMap()
     ApplySurveyMode();
   });
   OnClick(kMeasure, [this] { Measure(); });
+  OnMessage(map_tools::kMsgSurveyMeasure, [this] { Measure(); });
+  OnMessage(map_tools::kMsgSurveyStorePosition, [this] { StoreCurrentPosition(); });
+  OnMessage(map_tools::kMsgSurveyStationSetup, [this] {
+    m_map.StopTracking();
+    RunStationSetupWizard();
+    m_map.ChooseSource();
+    std::ignore = m_map.StartTracking();
+  });
   m_map.SetPickMask(map_pick::kNotifyOnly | map_pick::kBasemapPoints | map_pick::kBasemapLines | map_pick::kPoints |
                     map_pick::kPolylines | map_pick::kAlignments);
   m_map.SetRememberView(true);
@@ -74,16 +86,47 @@ void CViewMap::ApplySurveyMode() {
   const bool conventional = GetSettings().m_general.operatingMode != OperatingMode::Gnss;
   EnableDlgItem(kSurveyMode, conventional);
   ShowDlgItem(kSurveyRow, m_surveyMode && conventional);
+  m_map.SetSurveyButtons(m_surveyMode && conventional);
+}
+
+bool CViewMap::StartMeasuring() {
+  if (!m_surveyMode || !IsDlgButtonChecked(kSurveyMode)) return false;
+  if (m_measuring) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  return UpdateData();
+}
+
+void CViewMap::StoreCurrentPosition() {
+  if (!StartMeasuring()) return;
+  const QScopedValueRollback blocker(m_measuring, true);
+  const InstrumentHandle instrument = iGetInstrument();
+  const bool tracks = instrument && iGetCaps(instrument, InstCaps::Tracks) && m_map.IsTracking();
+  if (!tracks) {
+    // Without a tracking instrument the position is measured afresh.
+    m_measuring = false;
+    Measure();
+    return;
+  }
+  const CShotData& shot = m_map.GetCurrentShot();
+  if (!shot.IsValid() || !IsSet(shot.m_reducedSlopeDistance)) {
+    MessageBoxByIdType(kNoTrackedShot, MessageStyle::Error);
+    return;
+  }
+  CNewTrssPoint point;
+  point.m_name = m_pointName;
+  point.m_description = m_code;
+  point.m_isSideshot = true;
+  point.m_shot = shot;
+  if (!point.PromptForPointData()) return;
+  if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
+  m_map.RedrawRecordsAndPreview();
 }
 
 void CViewMap::Measure() {
-  if (!m_surveyMode || !IsDlgButtonChecked(kSurveyMode)) return;
-  if (m_measuring) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    return;
-  }
+  if (!StartMeasuring()) return;
   const QScopedValueRollback blocker(m_measuring, true);
-  if (!UpdateData()) return;
   m_map.StopTracking();
   if (!EnsureStationSetup(true)) {
     m_map.ChooseSource();

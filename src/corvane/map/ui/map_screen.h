@@ -27,6 +27,9 @@ class CViewMap : public CDialogCE {
   void ApplySurveyMode();
   /// Measures the point named in the survey row and stores it.
   void Measure();
+  /// Stores where the tracking instrument points now, without measuring again.
+  void StoreCurrentPosition();
+  [[nodiscard]] bool StartMeasuring();
   void StoreConventionalResult(CPointRecord& point);
 
   CTrackMapCtrl m_map;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "corvane/namespace.h"
+#include "platform/system/messages.h"
 #include "platform/ui/command.h"
 
 // The commands of the maps' tool strips, with their icons and tips.
 namespace corvane::map_tools {
 
 using platform::ControlId;
+using platform::MessageId;
 
 inline constexpr ControlId kResetView{32796};
 inline constexpr ControlId kZoomWindow{32797};
@@ -21,6 +23,9 @@ inline constexpr ControlId kMapOptionsCommand{33225};
 inline constexpr ControlId kSelectTool{33116};
 inline constexpr ControlId kClearSelection{33251};
 inline constexpr ControlId kSelectRectTool{33252};
+inline constexpr ControlId kStorePosition{33264};
+inline constexpr ControlId kSurveyMeasure{33260};
+inline constexpr ControlId kSurveyStationSetup{33261};
 
 inline constexpr IconId kResetViewIcon{185};
 inline constexpr IconId kZoomInIcon{1761};
@@ -32,6 +37,9 @@ inline constexpr IconId kRaiseIcon{196};
 inline constexpr IconId kLowerIcon{197};
 inline constexpr IconId kMapOptionsIcon{20658};
 inline constexpr IconId kSelectToolIcon{20686};
+inline constexpr IconId kStorePositionIcon{21123};
+inline constexpr IconId kSurveyMeasureIcon{21127};
+inline constexpr IconId kSurveyStationSetupIcon{21124};
 
 inline constexpr TextId kZoomInTip{5598};
 inline constexpr TextId kZoomOutTip{5599};
@@ -43,5 +51,13 @@ inline constexpr TextId kRaiseTip{5606};
 inline constexpr TextId kLowerTip{5607};
 inline constexpr TextId kZoomToPointTip{5760};
 inline constexpr TextId kSelectToolTip{5761};
+inline constexpr TextId kStorePositionTip{1781};
+inline constexpr TextId kSurveyMeasureTip{5267};
+inline constexpr TextId kSurveyStationSetupTip{1382};
+
+// What the survey buttons ask of the screen that holds the map; the first parameter is the map.
+inline constexpr MessageId kMsgSurveyMeasure{42840};
+inline constexpr MessageId kMsgSurveyStationSetup{42842};
+inline constexpr MessageId kMsgSurveyStorePosition{42844};
 
 }  // namespace corvane::map_tools

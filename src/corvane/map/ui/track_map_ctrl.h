@@ -26,6 +26,8 @@ class CTrackMapCtrl : public CMapCtrl {
   void SetTarget(const CLocation& target) { m_target = target; }
   void ClearTarget() { m_target = CLocation::InitNull(); }
   [[nodiscard]] const TrackedPositions& GetPositions() const { return m_positions; }
+  /// The latest continuous shot, reduced with the current setup.
+  [[nodiscard]] const CShotData& GetCurrentShot() const { return m_currentShot; }
 
   void GetDataExtents(PlanExtents& extents) const override;
   /// The world location under a pixel of the map; nothing outside it.
