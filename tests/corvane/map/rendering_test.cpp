@@ -62,8 +62,8 @@ TEST_F(MapRendering, KeepsALayerDirtyWhenItsRenderWasCancelled) {
   }
   CMapCtrl map;
   Show(map);
-  map.RedrawAll();
   ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+    map.RedrawAll();
     map.repaint();
     return map.IsRendering();
   }));
