@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "corvane/settings/settings.h"
+#include "corvane/setup/ui/instrument_setup.h"
 #include "framework/bluetooth/known_devices.h"
 #include "framework/ui/dialog.h"
 #include "instruments/instruments.h"
@@ -23,6 +24,8 @@ constexpr ControlId kName{559};
 constexpr ControlId kPort{1227};
 constexpr ControlId kBaudRate{697};
 constexpr ControlId kDevice{498};
+constexpr ControlId kBrand{493};
+constexpr ControlId kConnect{637};
 constexpr TextId kAbandonNew{4921};
 
 /// A screen that holds the list of instruments.
@@ -134,6 +137,21 @@ TEST_F(InstrumentList, TheManualLevelsSettingsAreItsLevellingMethod) {
     surveyor.Cancel();
   });
   EXPECT_EQ(GetSettings().m_level.method, LevelMethod::SingleWire);
+}
+
+TEST_F(InstrumentList, AnInstrumentThatConnectsByItselfIsConnectedFromItsSettings) {
+  instrument.SetCaps(InstCaps::SmartConnection);
+  CInstrumentSetup setup(false, iGetRegisteredInstrumentHeader(test::ScriptedInstrument::kName));
+  surveyor.Run(setup, [&] {
+    EXPECT_EQ(surveyor.Text(kBrand), iGetBrandName(test::ScriptedInstrument::kOwnBrand));
+    EXPECT_FALSE(surveyor.IsVisible(kBaudRate));
+    surveyor.ExpectMessage("Level the instrument with its own bubble, then tap OK.");
+    surveyor.Click(kConnect);
+    surveyor.Ok();
+  });
+  EXPECT_GE(instrument.Count("SmartConnect"), 1);
+  EXPECT_EQ(iGetRegisteredInstrumentHeader(test::ScriptedInstrument::kName)->GetInstBrand(),
+            test::ScriptedInstrument::kOwnBrand);
 }
 
 TEST_F(InstrumentList, ATapMakesTheInstrumentActive) {

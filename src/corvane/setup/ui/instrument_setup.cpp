@@ -28,6 +28,13 @@ constexpr ControlId kParity{513};
 constexpr ControlId kDevice{498};
 constexpr ControlId kPin{2661};
 constexpr ControlId kManageDevices{2662};
+constexpr ControlId kConnect{637};
+constexpr ControlId kRadioSettings{638};
+constexpr ControlId kConnectionState{2943};
+
+constexpr int kStateTimer = 1;
+constexpr int kRetryTimer = 2;
+constexpr auto kConnectionRefresh = std::chrono::milliseconds(1000);
 
 constexpr TextId kCannotActivate{1224};
 constexpr TextId kNoName{3793};
@@ -94,8 +101,10 @@ CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
   OnClick(kInstrumentSettings, [this] { OnInstrumentSettings(); });
   OnSelect(kPort, [this] { ShowConnectionFields(); });
   OnClick(kManageDevices, [this] { OnManageDevices(); });
-  // TODO(drivers): the automatic connection pages and sending the settings to the instrument (button 1228), with the
-  // drivers that connect by themselves.
+  OnClick(kConnect, [this] { OnConnect(); });
+  OnClick(kRadioSettings, [this] { OnRadioSettings(); });
+  // TODO(drivers): the link type and the Bluetooth address of the packet-link instruments, and sending the settings to
+  // the instrument (button 1228).
 }
 
 int CInstrumentSetup::LibraryBrand() const {
@@ -143,18 +152,71 @@ void CInstrumentSetup::DoDataExchange(CDataExchange& dx) {
 void CInstrumentSetup::OnInitDialog() {
   SetAppWindow();
   CDialogCE::OnInitDialog();
-  iLoadComboBoxWithBrand(Item<CCustomComboBox>(kBrand), false);
+  auto& brands = Item<CCustomComboBox>(kBrand);
+  iLoadComboBoxWithBrand(brands, false);
+  // An instrument keeps its brand even where the list does not offer it, rather than becoming the first one listed.
+  bool listed = false;
+  for (int index = 0; index < brands.GetCount(); ++index) listed |= brands.GetItemData(index).As<int>() == m_brand;
+  if (!listed && !m_isNew) brands.AddStringWithData(iGetBrandName(m_brand), m_brand);
   EnableDlgItem(kInstrumentSettings, !iGetCaps(iGetInstrument(m_registeredName), InstCaps::SettingsUnavailable));
   FillDeviceList({});
   LoadControls();
   OnBrandChanged();
   ShowConnectionFields();
+  SetTimer(kStateTimer, kConnectionRefresh, [this] { ShowConnectionState(); });
   FocusDlgItem(kName);
 }
 
+bool CInstrumentSetup::ConnectsByItself() const {
+  InstrumentHandle instrument = iGetInstrument(m_registeredName);
+  return iGetCaps(instrument, InstCaps::SmartConnection) &&
+         !iGetCaps(instrument, InstCaps::SerialPageDespiteSmartConnection);
+}
+
+void CInstrumentSetup::ShowConnectionState() {
+  if (!ConnectsByItself()) return;
+  InstrumentHandle instrument = iGetInstrument(m_registeredName);
+  EnableDlgItem(kRadioSettings,
+                iGetCaps(instrument, InstCaps::Tracks) != 0 || iGetCaps(instrument, InstCaps::RadioSettings) != 0);
+  SetDlgItemText(kConnectionState, iGetConnectionStatus(instrument));
+}
+
+void CInstrumentSetup::OnConnect() {
+  if (!ApplySettings()) return;
+  if (!ActivateInstrument(m_name)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxTextType(FormatResourceStringValue(kCannotActivate, m_name), MessageStyle::Error);
+    return;
+  }
+  InstrumentHandle instrument = iGetInstrument();
+  if (!iSmartConnect(instrument, true)) return;
+  // The compensator starts only once the link is up: try again each second until it does.
+  if (!iStartCompensator(instrument))
+    SetTimer(kRetryTimer, kConnectionRefresh, [this] {
+      KillTimer(kRetryTimer);
+      OnConnect();
+    });
+  ShowConnectionState();
+}
+
+void CInstrumentSetup::OnRadioSettings() {
+  if (!ApplySettings()) return;
+  if (!ActivateInstrument(m_name)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxTextType(FormatResourceStringValue(kCannotActivate, m_name), MessageStyle::Error);
+    return;
+  }
+  iShowRadioSettings(iGetInstrument());
+  ShowConnectionState();
+}
+
 void CInstrumentSetup::ShowConnectionFields() {
-  const bool bluetooth = m_portList.IsBluetoothSelected();
-  ShowDlgItems({kBaudRate, kParity}, !bluetooth);
+  const bool automatic = ConnectsByItself();
+  ShowDlgItems({kConnect, kRadioSettings, kConnectionState}, automatic);
+  ShowDlgItem(kPort, !automatic || !iGetCaps(iGetInstrument(m_registeredName), InstCaps::OwnConnection));
+  ShowConnectionState();
+  const bool bluetooth = !automatic && m_portList.IsBluetoothSelected();
+  ShowDlgItems({kBaudRate, kParity}, !automatic && !bluetooth);
   ShowDlgItems({kDevice, kManageDevices}, bluetooth);
   ShowDlgItem(kPin, bluetooth && iGetCaps(iGetInstrument(m_registeredName), InstCaps::NeedsBluetoothPin));
 }
@@ -214,6 +276,7 @@ void CInstrumentSetup::OnModelChanged() {
   m_portList.SetPort(m_port);
   m_baudList.SetBaudRate(m_baudRate);
   Item<CCustomComboBox>(kParity).SetCurSel(m_parity);
+  ShowConnectionFields();
 }
 
 bool CInstrumentSetup::ApplySettings() {
@@ -281,6 +344,8 @@ void CInstrumentSetup::OnOK() {
 }
 
 bool CInstrumentSetup::QueryCancel() {
+  KillTimer(kStateTimer);
+  KillTimer(kRetryTimer);
   iDeleteRegisteredInstrument(kTemporaryName);
   return true;
 }

@@ -33,6 +33,11 @@ class CInstrumentSetup : public CDialogCE {
   /// The remembered Bluetooth devices; one that the device manager has just added is chosen.
   void FillDeviceList(const QStringList& before);
   void OnManageDevices();
+  /// An instrument that connects by itself is connected from here, and its state is shown.
+  [[nodiscard]] bool ConnectsByItself() const;
+  void OnConnect();
+  void OnRadioSettings();
+  void ShowConnectionState();
   [[nodiscard]] int LibraryBrand() const;
   [[nodiscard]] Connection MakeConnection() const;
 
