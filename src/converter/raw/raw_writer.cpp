@@ -205,9 +205,9 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     return written(WriteNoteRecord(*note));
   }
   if (const auto* projection = RecordCast<CSurveyFileRecordProjection>(&record)) {
-    if (HasPendingNotes(*projection) && !WriteNotes(*projection)) return RecordOutcome::Failed;
-    if (projection->m_projectionType == CSurveyFileRecordProjection::kNoProjection) return RecordOutcome::Written;
-    // TODO(raw): the ES, ST, PJ, DG or DT, HA, VA, CG and CS lines of a coordinate system.
+    return written(WriteProjection(*projection));
+  } else if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record)) {
+    return written(WriteExternalFile(*file));
   } else if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
     return written(WriteKeyinPoint(*keyin));
   } else if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {

@@ -24,6 +24,7 @@ struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
 struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalTarget;
+struct CSurveyFileRecordExternalFile;
 struct CSurveyFileRecordFeature;
 struct CSurveyFileRecordKeyinPoint;
 struct CSurveyFileRecordNote;
@@ -155,6 +156,17 @@ class CRawWriter : public CFileCE {
     double distance = kUnset;
   };
   [[nodiscard]] bool ComputeDistanceOffsetShot(const DistanceOffset& offset, OffsetShot& shot);
+
+  // The coordinate system and linked files.
+  using Projection = jobfile::CSurveyFileRecordProjection;
+  [[nodiscard]] bool WriteProjection(const Projection& projection);
+  [[nodiscard]] QString GroundProjectionLine(const Projection& projection) const;
+  [[nodiscard]] QString ProjectionParametersLine(const Projection& projection) const;
+  [[nodiscard]] QString DatumLine(const Projection& projection) const;
+  [[nodiscard]] QString HorizontalAdjustmentLine(const Projection& projection) const;
+  [[nodiscard]] QString VerticalAdjustmentLine(const Projection& projection) const;
+  [[nodiscard]] QString CoordinateSystemNamesLine(const Projection& projection) const;
+  [[nodiscard]] bool WriteExternalFile(const jobfile::CSurveyFileRecordExternalFile& file);
 
   // Notes.
   [[nodiscard]] bool WriteNoteRecord(const jobfile::CSurveyFileRecordNote& note);
