@@ -1,0 +1,26 @@
+#include "corvane/map/controller_compass.h"
+
+#include "framework/system/compass.h"
+
+namespace corvane {
+namespace {
+
+framework::CDataCollectorCompass* g_compass = nullptr;
+
+}  // namespace
+
+framework::CDataCollectorCompass* GetControllerCompass() {
+  return g_compass;
+}
+
+void SetControllerCompass(framework::CDataCollectorCompass* compass) {
+  g_compass = compass;
+}
+
+std::optional<double> ReadControllerHeading() {
+  if (!g_compass) return std::nullopt;
+  if (!g_compass->IsOpen() && !g_compass->Open()) return std::nullopt;
+  return g_compass->GetHeading(/*smooth=*/true);
+}
+
+}  // namespace corvane
