@@ -214,6 +214,10 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     return WriteStationSetupRecord(*setup);
   } else if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) {
     return WriteObservationRecord(*shot);
+  } else if (const auto* remote = RecordCast<CSurveyFileRecordRemoteElevation>(&record)) {
+    return written(WriteRemoteElevation(*remote));
+  } else if (const auto* direction = RecordCast<CSurveyFileRecordPointInDirection>(&record)) {
+    return written(WritePointInDirection(*direction));
   } else if (const auto* offset = RecordCast<ConventionalOffsetRecord>(&record)) {
     return WriteOffsetRecord(*offset);
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {

@@ -15,6 +15,7 @@
 #include "converter/namespace.h"
 #include "converter/raw/raw_values.h"
 #include "framework/files/buffered_file.h"
+#include "jobfile/db_id.h"
 #include "jobfile/record.h"
 
 namespace jobfile {
@@ -30,7 +31,9 @@ struct CSurveyFileRecordKeyinPoint;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordPointReduction;
+struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordProjection;
+struct CSurveyFileRecordRemoteElevation;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
 }  // namespace jobfile
@@ -156,6 +159,19 @@ class CRawWriter : public CFileCE {
     double distance = kUnset;
   };
   [[nodiscard]] bool ComputeDistanceOffsetShot(const DistanceOffset& offset, OffsetShot& shot);
+
+  // Points computed by other records.
+  struct RepetitionMean {
+    double angleRight = kUnset;
+    double zenith = kUnset;
+    double distance = kUnset;
+    CDbId target;
+  };
+  /// The mean foresight of the sets, from the values that each set counts; false when a set or a reading is missing
+  /// or the sets aim at more than one target.
+  [[nodiscard]] bool AverageRepetitionSets(const jobfile::DbIdList& sets, RepetitionMean& mean);
+  [[nodiscard]] bool WriteRemoteElevation(const jobfile::CSurveyFileRecordRemoteElevation& remote);
+  [[nodiscard]] bool WritePointInDirection(const jobfile::CSurveyFileRecordPointInDirection& record);
 
   // The coordinate system and linked files.
   using Projection = jobfile::CSurveyFileRecordProjection;
