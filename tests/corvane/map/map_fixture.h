@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -35,6 +36,38 @@ inline void WaitUntilDrawn(CMapCtrl& map) {
   map.update();
   ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.IsUpToDate(); }));
 }
+
+/// A window that holds a map and keeps what the map tells it.
+template <class Map>
+class MapHost : public QWidget, public platform::Window {
+ public:
+  template <class... Arguments>
+  explicit MapHost(Arguments&&... arguments) : Window(this), m_map(std::forward<Arguments>(arguments)...) {
+    Attach();
+    OnMessage(CMapCtrl::kMsgMapNotify, [this](platform::Param notify, platform::Param) {
+      m_told.push_back(*notify.As<const CMapCtrl::MapNotify*>());
+      return 0;
+    });
+    m_map.setParent(this);
+    m_map.Attach(*this, platform::ControlId{100});
+    m_map.SetShowToolbar(false);
+    resize(400, 400);
+    m_map.resize(400, 400);
+    show();
+    WaitUntilDrawn(m_map);
+    m_map.ZoomToExtents({0, 400, 400, 0});
+  }
+
+  void Tap(QPoint at) {
+    QTest::mouseClick(&m_map, Qt::LeftButton, {}, at);
+    test::Surveyor::Settle();
+  }
+  void Tap(double east, double north) { Tap(PixelOf(east, north)); }
+  [[nodiscard]] QPoint PixelOf(double east, double north) const { return m_map.GetView().WorldToDevice(east, north); }
+
+  Map m_map;
+  std::vector<CMapCtrl::MapNotify> m_told;
+};
 
 /// The map as it looks; with $CORVANE_PICTURES set to a folder, saved there too.
 inline QImage PictureOf(CMapCtrl& map, const QString& name) {

@@ -8,35 +8,7 @@
 namespace corvane {
 namespace {
 
-using Told = CMapCtrl::MapNotify;
-
-/// A window that holds a map and keeps what the map tells it.
-class MapHost : public QWidget, public platform::Window {
- public:
-  MapHost() : Window(this) {
-    Attach();
-    OnMessage(CMapCtrl::kMsgMapNotify, [this](platform::Param notify, platform::Param) {
-      m_told.push_back(*notify.As<const Told*>());
-      return 0;
-    });
-    m_map.setParent(this);
-    m_map.Attach(*this, platform::ControlId{100});
-    m_map.SetShowToolbar(false);
-    resize(400, 400);
-    m_map.resize(400, 400);
-    show();
-    test_map::WaitUntilDrawn(m_map);
-  }
-
-  void Tap(QPoint at) {
-    QTest::mouseClick(&m_map, Qt::LeftButton, {}, at);
-    test::Surveyor::Settle();
-  }
-  QPoint PixelOf(double east, double north) const { return m_map.GetView().WorldToDevice(east, north); }
-
-  CMapCtrl m_map;
-  std::vector<Told> m_told;
-};
+using MapHost = test_map::MapHost<CMapCtrl>;
 
 class MapPicking : public test_map::MapTest {
  protected:
@@ -51,7 +23,6 @@ class MapPicking : public test_map::MapTest {
 
 TEST_F(MapPicking, PicksThePointUnderTheTapAndSelectsIt) {
   MapHost host;
-  host.m_map.ZoomToExtents({0, 400, 400, 0});
   host.m_map.SetPickMask(map_pick::kPoints);
   host.Tap(host.PixelOf(100, 100) + QPoint(5, 5));
   ASSERT_EQ(host.m_told.size(), 1U);
@@ -70,7 +41,6 @@ TEST_F(MapPicking, PicksThePointUnderTheTapAndSelectsIt) {
 
 TEST_F(MapPicking, TogglesOrOnlyReportsAsTheMaskSays) {
   MapHost host;
-  host.m_map.ZoomToExtents({0, 400, 400, 0});
   host.m_map.SetPickMask(map_pick::kPoints | map_pick::kToggle);
   host.Tap(host.PixelOf(100, 100));
   host.Tap(host.PixelOf(200, 200));
@@ -93,7 +63,6 @@ TEST_F(MapPicking, ReportsWhichPartOfALineWasTapped) {
     return polyline;
   }());
   MapHost host;
-  host.m_map.ZoomToExtents({0, 400, 400, 0});
   host.m_map.SetPickMask(map_pick::kAlignments);
   host.Tap(host.PixelOf(200, 101));
   EXPECT_TRUE(host.m_told.empty()) << "a polyline, and only alignments may be picked";
@@ -111,7 +80,6 @@ TEST_F(MapPicking, ReportsWhichPartOfALineWasTapped) {
 
 TEST_F(MapPicking, ReportsABareLocationWithThePickRadius) {
   MapHost host;
-  host.m_map.ZoomToExtents({0, 400, 400, 0});
   host.m_map.SetPickMask(map_pick::kLocation);
   host.Tap(host.PixelOf(50, 300));
   ASSERT_EQ(host.m_told.size(), 1U);
@@ -130,7 +98,6 @@ TEST_F(MapPicking, SnapsToAMidpointWithAPointItMakesOnce) {
   }());
   ASSERT_NE(line, nullptr);
   MapHost host;
-  host.m_map.ZoomToExtents({0, 400, 400, 0});
   host.m_map.SetPickMask(map_pick::kPoints);
   host.m_map.SetOfferSnapping(true);
   if (!host.m_map.IsSnapping()) host.m_map.SendCommand(platform::ControlId{33098});

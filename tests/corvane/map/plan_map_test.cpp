@@ -8,34 +8,10 @@
 namespace corvane {
 namespace {
 
-using Told = CMapCtrl::MapNotify;
-
-/// A window that holds a plan map and keeps what it is told.
-class PlanHost : public QWidget, public platform::Window {
+/// A plan map in a window, which keeps what it is told.
+class PlanHost : public test_map::MapHost<CPlanMapCtrl> {
  public:
-  explicit PlanHost(int kinds) : Window(this), m_map(kinds, true) {
-    Attach();
-    OnMessage(CMapCtrl::kMsgMapNotify, [this](platform::Param notify, platform::Param) {
-      m_told.push_back(*notify.As<const Told*>());
-      return 0;
-    });
-    m_map.setParent(this);
-    m_map.Attach(*this, platform::ControlId{100});
-    m_map.SetShowToolbar(false);
-    resize(400, 400);
-    m_map.resize(400, 400);
-    show();
-    test_map::WaitUntilDrawn(m_map);
-    m_map.ZoomToExtents({0, 400, 400, 0});
-  }
-
-  void Tap(double east, double north) {
-    QTest::mouseClick(&m_map, Qt::LeftButton, {}, m_map.GetView().WorldToDevice(east, north));
-    test::Surveyor::Settle();
-  }
-
-  CPlanMapCtrl m_map;
-  std::vector<Told> m_told;
+  explicit PlanHost(int kinds) : MapHost(kinds, true) {}
 };
 
 class PlanMap : public test_map::MapTest {

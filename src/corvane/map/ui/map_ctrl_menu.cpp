@@ -238,6 +238,22 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const 
   const CLocation here = WorldAt(pixel);
   const auto resolvePoint = [&]() -> CPointRecord* { return point ? point : PickPoint(pixel); };
   const auto resolveLine = [&]() -> const CPolyRecord* { return line ? line : PickLine(pixel, m_pickMask); };
+  const auto startAtLocation = [&](MapCommand command, TextId prompt, std::uint32_t mask) {
+    ResetMapCommand(command, true);
+    m_locationA = here;
+    m_messageLines.append(Text(prompt));
+    m_pickMask = mask;
+    AddMark(here);
+  };
+  const auto startWithLine = [&](MapCommand command, TextId prompt, std::uint32_t mask) {
+    const CPolyRecord* picked = resolveLine();
+    if (!picked) return;
+    ResetMapCommand(command, true);
+    m_messageLines.append(Text(prompt));
+    m_selection.SetSelected(const_cast<CPolyRecord&>(*picked), true);
+    m_pCommandLine = picked;
+    m_pickMask = mask;
+  };
   const auto startWithPoint = [&](MapCommand command, TextId prompt, std::uint32_t mask) {
     CPointRecord* first = resolvePoint();
     if (!first) return false;
@@ -259,46 +275,24 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const 
       if (point || pointCount > 1) {
         startWithPoint(MapCommand::InversePointLocation, kTapLocation, 0);
       } else {
-        ResetMapCommand(MapCommand::InversePointLocation, true);
-        m_locationA = here;
-        m_messageLines.append(Text(kTapPoint));
-        m_pickMask = kPointMask;
-        AddMark(here);
+        startAtLocation(MapCommand::InversePointLocation, kTapPoint, kPointMask);
       }
       break;
     case kInverseLocations:
-      ResetMapCommand(MapCommand::InverseLocations, true);
-      m_messageLines.append(Text(kTapSecondLocation));
-      m_locationA = here;
-      m_pickMask = 0;
-      AddMark(here);
+      startAtLocation(MapCommand::InverseLocations, kTapSecondLocation, 0);
       break;
     case kPointToLine:
       if (point || pointCount > 0) {
         startWithPoint(MapCommand::PointToLine, kTapPointOrLine, kPointOrLineMask);
-      } else if (const CPolyRecord* picked = resolveLine()) {
-        ResetMapCommand(MapCommand::PointToLine, true);
-        m_messageLines.append(Text(kTapPoint));
-        m_selection.SetSelected(const_cast<CPolyRecord&>(*picked), true);
-        m_pCommandLine = picked;
-        m_pickMask = kPointMask;
+      } else {
+        startWithLine(MapCommand::PointToLine, kTapPoint, kPointMask);
       }
       break;
     case kLocationToLine:
       if (line || lineCount > 0) {
-        if (const CPolyRecord* picked = resolveLine()) {
-          ResetMapCommand(MapCommand::LocationToLine, true);
-          m_messageLines.append(Text(kTapLocation));
-          m_selection.SetSelected(const_cast<CPolyRecord&>(*picked), true);
-          m_pCommandLine = picked;
-          m_pickMask = 0;
-        }
+        startWithLine(MapCommand::LocationToLine, kTapLocation, 0);
       } else {
-        ResetMapCommand(MapCommand::LocationToLine, true);
-        m_locationA = here;
-        m_messageLines.append(Text(kTapPointOrLine));
-        m_pickMask = kPointOrLineMask;
-        AddMark(here);
+        startAtLocation(MapCommand::LocationToLine, kTapPointOrLine, kPointOrLineMask);
       }
       break;
     case kAngle:
