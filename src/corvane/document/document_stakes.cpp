@@ -100,8 +100,9 @@ bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
   const CDbId observation = StoreStake(*this, data, std::move(measured), &GnssObservationRecord::m_PointMetaData);
   if (!observation) return false;
   for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, observation);
-  // TODO(exchange): send the position to the external data output.
-  return writes.Finish();
+  if (!writes.Finish()) return false;
+  SendGnssPointToDataOutput(*data.m_position, data.FindNamedPoint());
+  return true;
 }
 
 bool CCorvaneDoc::ReduceStakeoutRecord(const CSurveyFileRecord& record) {

@@ -11,6 +11,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/shot_data.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 namespace {
@@ -75,6 +76,20 @@ void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPoi
     std::ignore = Report(output.SendPoint(QDateTime::currentDateTime(), point->GetName(), point->GetDescription(),
                                           point->GetNorthing(), point->GetEasting(), point->GetElevation()));
   }
+}
+
+void SendGnssPointToDataOutput(const CRtkPositionOutputData& position, const CPointRecord* point) {
+  if (!IsOn() || !Settings().sendCoordinates || !point) return;
+  CExternalDataOut& output = CExternalDataOut::GetInstance();
+  const QDateTime now = QDateTime::currentDateTime();
+  // TODO(gnss): the baseline record, with the rover antenna's height to its phase centre.
+  if (!Report(output.SendPoint(now, point->GetName(), point->GetDescription(), point->GetNorthing(),
+                               point->GetEasting(), point->GetElevation()))) {
+    return;
+  }
+  const LatLngHt& mark = position.m_position;
+  std::ignore = Report(
+      output.SendGnssPoint(now, point->GetName(), point->GetDescription(), mark.latitude, mark.longitude, mark.height));
 }
 
 void SendNoteToDataOutput(const QString& text) {

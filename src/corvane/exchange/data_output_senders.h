@@ -7,6 +7,9 @@
 namespace instruments {
 struct CShotData;
 }
+namespace rtk {
+struct CRtkPositionOutputData;
+}
 
 // What the routines hand to the external data output as they store it. Each does nothing while the output is off or
 // does not want that kind of record, and tells the surveyor (text 6446) when a record cannot be written.
@@ -22,6 +25,8 @@ enum class DataOutputShot { Sideshot, Observation, Stake };
 [[nodiscard]] bool SendSetupToDataOutput();
 /// A shot, and for a sideshot or a stake the point that it gave.
 void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPointRecord* point);
+/// The point that a GNSS position gave, and the position itself.
+void SendGnssPointToDataOutput(const CRtkPositionOutputData& position, const CPointRecord* point);
 void SendNoteToDataOutput(const QString& text);
 /// A job was opened or created: its settings go before the next records.
 void NotifyDataOutputOfJob();

@@ -71,10 +71,14 @@ TEST_F(ExternalDataOut, RefusesObservationsBeforeAStation) {
   EXPECT_FALSE(output.SendBacksight("2", 0, 0));
   EXPECT_FALSE(output.SendObservation("SS", "3", {}, 0, 1.5, 10));
   ASSERT_TRUE(output.SendOccupation("1", -9.99e27, 10, 20, -9.99e27));
+  ASSERT_TRUE(output.SendGnssPoint(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "G", "Pin", 0.5, -1.25, 12.5));
   output.Close();
   const QString text = QString::fromUtf8(test::ReadFile(path));
   EXPECT_TRUE(text.contains("<PN>1</PN>\r\n<Y>10.0000</Y>\r\n<X>20.0000</X>\r\n</OC>"));
   EXPECT_FALSE(text.contains("<BK"));
+  EXPECT_TRUE(
+      text.contains("<EP ID=\"00000003\" time=\"2026-01-02T03:04:05\">\r\n<PN>G</PN>\r\n<DE>Pin</DE>\r\n"
+                    "<LA>0.50000000000</LA>\r\n<LN>-1.25000000000</LN>\r\n<HT>12.5000</HT>\r\n</EP>\r\n"));
 }
 
 TEST_F(ExternalDataOut, AnswersTimeRequestsOnAPort) {
