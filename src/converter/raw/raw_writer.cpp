@@ -5,6 +5,7 @@
 #include "converter/document/survey_file_document.h"
 #include "converter/library/converter_texts.h"
 #include "converter/raw/raw_values.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
@@ -218,6 +219,15 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     return written(WriteRemoteElevation(*remote));
   } else if (const auto* direction = RecordCast<CSurveyFileRecordPointInDirection>(&record)) {
     return written(WritePointInDirection(*direction));
+  } else if (const auto* adjustment = RecordCast<CSurveyFileRecordAdjustments>(&record)) {
+    // Its lines are comments: a failure leaves them out and the file goes on.
+    (void)WriteAdjustment(*adjustment);
+    return written(!m_writeFailed);
+  } else if (const auto* dualPrism = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&record)) {
+    (void)WriteDualPrismOffset(*dualPrism);
+    return written(!m_writeFailed);
+  } else if (const auto* distances = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
+    return written(WriteDistDistOffsetPoint(*distances));
   } else if (const auto* offset = RecordCast<ConventionalOffsetRecord>(&record)) {
     return WriteOffsetRecord(*offset);
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {

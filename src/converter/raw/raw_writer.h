@@ -20,6 +20,9 @@
 
 namespace jobfile {
 struct ConventionalOffsetRecord;
+struct CSurveyFileRecordAdjustments;
+struct CSurveyFileRecordConventionalDualPrismOffset;
+struct CSurveyFileRecordGpsDistDistOffset;
 struct CSurveyFileRecordConventionalInstrument;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
@@ -172,6 +175,15 @@ class CRawWriter : public CFileCE {
   [[nodiscard]] bool AverageRepetitionSets(const jobfile::DbIdList& sets, RepetitionMean& mean);
   [[nodiscard]] bool WriteRemoteElevation(const jobfile::CSurveyFileRecordRemoteElevation& remote);
   [[nodiscard]] bool WritePointInDirection(const jobfile::CSurveyFileRecordPointInDirection& record);
+
+  // Adjustments and offset points.
+  [[nodiscard]] const jobfile::CSurveyFileRecordPointMetaData* AdjustedPoint(const CDbId& number) const;
+  [[nodiscard]] bool WritePointList(const char* heading, const jobfile::DbIdList& numbers);
+  [[nodiscard]] bool WriteAdjustment(const jobfile::CSurveyFileRecordAdjustments& adjustment);
+  [[nodiscard]] bool WriteOffsetPointLine(const Record& offset, const jobfile::CSurveyFileRecordPointMetaData& point,
+                                          const jobfile::CSurveyFileRecordPointReduction& reduction);
+  [[nodiscard]] bool WriteDualPrismOffset(const jobfile::CSurveyFileRecordConventionalDualPrismOffset& offset);
+  [[nodiscard]] bool WriteDistDistOffsetPoint(const jobfile::CSurveyFileRecordGpsDistDistOffset& offset);
 
   // The coordinate system and linked files.
   using Projection = jobfile::CSurveyFileRecordProjection;
