@@ -38,6 +38,7 @@ class NewJobWizard : public testing::Test {
     program.Next();
     program.Picture("new_job_control");
     program.Next();
+    program.Next();
   }
 
   test::RunningProgram program;

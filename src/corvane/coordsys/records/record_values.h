@@ -32,8 +32,8 @@ struct OrientationFlags {
 [[nodiscard]] constexpr bool IsSupportedGridOrientation(const OrientationFlags& orientation) {
   return orientation.southGrid == orientation.westGrid;
 }
-[[nodiscard]] constexpr bool IsSupportedOrientationCode(GridOrientation code) {
-  return code == GridOrientation::NorthEast || code == GridOrientation::SouthWest;
+[[nodiscard]] constexpr bool IsSupportedOrientationCode(jobfile::GridOrientation code) {
+  return code == jobfile::GridOrientation::NorthEast || code == jobfile::GridOrientation::SouthWest;
 }
 
 enum class ZoneField : std::uint16_t {

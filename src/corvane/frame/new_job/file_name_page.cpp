@@ -33,6 +33,11 @@ constexpr TextId kAngleUnit{6655};
 constexpr TextId kCurvature{6656};
 constexpr TextId kFirstPoint{6657};
 constexpr TextId kCoordinateSystem{6658};
+constexpr TextId kZoneGroup{3617};
+constexpr TextId kZone{3619};
+constexpr TextId kDatum{2161};
+constexpr TextId kGeoid{3637};
+constexpr TextId kNoDatum{7301};
 constexpr TextId kNoCoordinateSystem{6667};
 
 // Each by the answer's code.
@@ -50,6 +55,17 @@ void AddFirstPoint(ResultLines& summary, NewJobAnswers& answers) {
   summary.AddLine(labels.second, FormatDistance(labels.eastingFirst ? point.y : point.x));
   summary.AddLine(labels.elevation, FormatElevation(point.z));
   summary.AddLine(kDescription, answers.firstPointDescription);
+}
+
+void AddSelectedSystem(ResultLines& summary, const RememberedSelection& selection) {
+  summary.AddLine(kZoneGroup, selection.zoneGroupName);
+  summary.AddLine(kZone, selection.zoneName);
+  if (selection.mode == SelectionMode::ZoneWithoutDatum) {
+    summary.AddLine(kDatum, LoadResourceString(kNoDatum));
+  } else {
+    summary.AddLine(kDatum, selection.datumName);
+  }
+  if (!selection.geoidName.isEmpty()) summary.AddLine(kGeoid, selection.geoidName);
 }
 
 }  // namespace
@@ -110,8 +126,13 @@ void CNewProjectWizardFilename::FillSummary() {
   addChoice(kCurvature, kCurvatureNames[static_cast<int>(m_answers.units.curvature)]);
   if (m_answers.HasControlFile()) m_summary.AddLine(kControlFile, m_answers.controlFile);
 
-  const bool takesFileSystem = m_answers.HasControlFile() && !m_answers.UseSelectedProjection();
-  addChoice(kCoordinateSystem, takesFileSystem ? kSystemOfControlFile : kNoCoordinateSystem);
+  const RememberedSelection& selection = CProjectionRecordSelection::GetRememberedSelection();
+  if (m_answers.UseSelectedProjection() && !selection.zoneName.isEmpty()) {
+    AddSelectedSystem(m_summary, selection);
+  } else {
+    const bool takesFileSystem = m_answers.HasControlFile() && !m_answers.UseSelectedProjection();
+    addChoice(kCoordinateSystem, takesFileSystem ? kSystemOfControlFile : kNoCoordinateSystem);
+  }
   if (m_answers.enterFirstPoint) {
     AddFirstPoint(m_summary, m_answers);
   } else if (!m_answers.HasControlFile()) {

@@ -17,11 +17,13 @@ CNewProjectWizard::CNewProjectWizard() {
   AddPage(m_fileNamePage);
   AddPage(m_settingsPage);
   AddPage(m_controlFilePage);
-  // TODO(coordsys): CNewProjectWizardProjection, with the remembered selection in the summary and the labels.
+  AddPage(m_projectionPage);
+  m_projectionPage.StoreOrRestoreSelection(false);
   AddPage(m_firstPointPage);
 }
 
 void CNewProjectWizard::ApplyAnswers() {
+  m_projectionPage.StoreOrRestoreSelection(true);
   // TODO(coordsys): give the projection engine southAzimuth and southWestGrid, and have it save its selection.
   CSettings& settings = GetSettings();
   settings.SetSurveyUnits(m_answers.units.distance);

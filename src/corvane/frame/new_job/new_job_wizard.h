@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/frame/new_job/new_job_answers.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/menu_button.h"
@@ -64,6 +65,27 @@ class CNewProjectWizardControlFile : public NewJobPage {
   void OnBrowseControlFile();
 };
 
+/// Where the new job's coordinate system comes from and, when it is chosen here, which it is.
+class CNewProjectWizardProjection : public CProjectionRecordSelection {
+ public:
+  explicit CNewProjectWizardProjection(NewJobAnswers& answers);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  /// Out of the remembered selection, or into it while the selection is used.
+  void StoreOrRestoreSelection(bool store) override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  [[nodiscard]] bool& SwitchAnswer() const;
+  void OnUseProjectionClicked();
+  void UpdateProjectionControls();
+
+  NewJobAnswers& m_answers;
+};
+
 class CNewProjectWizardFirstPoint : public NewJobPage {
  public:
   explicit CNewProjectWizardFirstPoint(NewJobAnswers& answers);
@@ -98,6 +120,7 @@ class CNewProjectWizard : public CWizardCE {
   CNewProjectWizardFilename m_fileNamePage{m_answers};
   CNewProjectWizardSettings m_settingsPage{m_answers};
   CNewProjectWizardControlFile m_controlFilePage{m_answers};
+  CNewProjectWizardProjection m_projectionPage{m_answers};
   CNewProjectWizardFirstPoint m_firstPointPage{m_answers};
 };
 
