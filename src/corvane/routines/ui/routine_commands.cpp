@@ -3,6 +3,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/check_point.h"
+#include "corvane/routines/ui/offsets/distance_offset.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/both_ends.h"
@@ -23,6 +24,7 @@ constexpr ControlId kAdjustTraverse{32937};
 constexpr ControlId kMultipleSideshots{32826};
 constexpr ControlId kAnglesOnly{33278};
 constexpr ControlId kShootFromBothEnds{32829};
+constexpr ControlId kDistanceOffset{32832};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -45,6 +47,10 @@ void RegisterRoutineCommands(CommandTable& commands) {
            [] { RunSolutionPage(new CAnglesOnlyMeasurement(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
   commands.Add(kShootFromBothEnds, RunShootFromBothEnds).ChecksMode();
+  commands
+      .Add(kDistanceOffset,
+           [] { RunSolutionPage(new COffsetShotDistance(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

@@ -1,0 +1,260 @@
+#include "corvane/routines/ui/offsets/distance_offset.h"
+
+#include <cmath>
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/traverse_drawing.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/grid_scaling.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/capabilities.h"
+#include "instruments/instruments.h"
+#include "platform/color.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1902};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kPoint{446};
+constexpr ControlId kDescription{456};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kRightLeftLabel{1313};
+constexpr ControlId kRightLeft{453};
+constexpr ControlId kInOut{668};
+constexpr ControlId kUpDown{464};
+constexpr ControlId kStationSetup{351};
+constexpr ControlId kMeasure{606};
+
+constexpr TextId kTitle{2554};
+constexpr TextId kLeftRightFromTarget{1564};
+constexpr TextId kLeftRightFromInstrument{1456};
+constexpr TextId kNoOffset{3022};
+constexpr TextId kTargetLabel{2270};
+constexpr TextId kPointLabel{2950};
+constexpr TextId kDescriptionLabel{1783};
+constexpr TextId kCodes{4987};
+constexpr TextId kCoordinates{1859};
+constexpr TextId kAzimuth{2338};
+constexpr TextId kHorizontalAngle{1376};
+constexpr TextId kZenithAngle{1214};
+constexpr TextId kSlopeDistance{2063};
+constexpr TextId kHorizontalDistance{1699};
+constexpr TextId kVerticalDistance{2805};
+
+constexpr int kTargetChanged = 18;
+constexpr double kSmallestOffset = 0.001;
+constexpr ColorRef kPreviewColour = MakeColor(0, 0, 255);
+constexpr int kPreviewWidth = 1;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+/// An instrument operated from the target sees left and right the other way round.
+bool IsOperatedFromTarget() {
+  return iGetCaps(iGetInstrument(), InstCaps::OperatedFromRod) != 0;
+}
+
+bool IsOffset(double distance) {
+  return std::abs(distance) >= kSmallestOffset;
+}
+
+/// The ground length of a taped grid offset at the station; the grid length where the job has no scale.
+double ToGround(const CLocation& station, double distance, double heightDifference) {
+  const GridScaling* scaling = Setup().GetGridScaling();
+  const std::optional<double> ground =
+      scaling ? scaling->GridToGroundDistance(station, distance, heightDifference) : std::nullopt;
+  return ground.value_or(distance);
+}
+
+}  // namespace
+
+COffsetShotDistance::COffsetShotDistance(const QString& pointName)
+    : CSolutionInput(kLayout),
+      m_description(GetGlobals().m_lastDescription),
+      m_pointName(pointName),
+      m_pointRow(pointName) {
+  ShowSettingsButton();
+  OnClick(kMeasure, &COffsetShotDistance::OnMeasure);
+  OnClick(kStationSetup, &COffsetShotDistance::OnStationSetup);
+  // TODO(settings): the tool bar's settings button opens the program settings on their survey page (mask 16).
+}
+
+QString COffsetShotDistance::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void COffsetShotDistance::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_Text(dx, kRightLeftLabel, m_rightLeftLabel);
+  DDX_Control(dx, kDescription, m_descriptionEdit);
+  DDX_Text(dx, kDescription, m_description);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+  DDX_CompoundDouble(dx, kRightLeft, m_rightLeftRow, m_rightLeft);
+  DDX_CompoundDouble(dx, kInOut, m_inOutRow, m_inOut);
+  DDX_CompoundDouble(dx, kUpDown, m_upDownRow, m_upDown);
+  if (dx.IsSaving() && !IsOffset(m_rightLeft) && !IsOffset(m_inOut) && !IsOffset(m_upDown)) {
+    MessageBoxById(kNoOffset);
+    FocusDlgItem(kRightLeft);
+    dx.Fail();
+  }
+}
+
+void COffsetShotDistance::OnInitDialog() {
+  SetAppWindow();
+  CSolutionInput::OnInitDialog();
+  RefreshSetupText();
+  ShowTarget();
+  RedrawTraverse();
+  EnableDlgItem(kUpDown, !Setup().IsHorizontalOnlySetup());
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
+}
+
+bool COffsetShotDistance::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) ShowTarget();
+  return false;
+}
+
+void COffsetShotDistance::RefreshSetupText() {
+  m_rightLeftLabel = LoadResourceString(IsOperatedFromTarget() ? kLeftRightFromTarget : kLeftRightFromInstrument);
+  SetDlgItemText(kRightLeftLabel, m_rightLeftLabel);
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void COffsetShotDistance::ShowTarget() {
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+}
+
+void COffsetShotDistance::RedrawTraverse() {
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+}
+
+void COffsetShotDistance::OnMeasure() {
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  RefreshSetupText();
+  if (!UpdateData()) return;
+  if (MeasureOffsetPoint()) {
+    m_pointRow.ProposeNextFreeName();
+    m_pointName = m_pointRow.GetPointName();
+  }
+  LoadControls();
+  FocusDlgItem(kMeasure);
+}
+
+bool COffsetShotDistance::MeasureOffsetPoint() {
+  if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
+  const CPointRecord* station = Setup().GetOccupiedPoint();
+  if (!station) return false;
+  CNewOffsetDistancePoint point(m_pointName, m_description, CShotData(kShotEverything), 0, 0, 0);
+  point.m_prompts = {};
+  if (!CCorvaneApp::TakeTraverseShot(point, false, true)) return false;
+
+  const CLocation stationLocation = station->GetGridLocation();
+  const CShotData& shot = point.m_shot;
+  const double direction = Setup().GetDirectionOfCircle(shot.m_reducedHorizontalAngle);
+  const CLocation target =
+      Setup().IsHorizontalOnlySetup() || !IsSet(shot.m_verticalDistance)
+          ? stationLocation.PointAtDirectionDistance(direction, shot.m_horizontalDistance, false)
+          : stationLocation.PointAtDirectionDistance(direction, shot.m_horizontalDistance)
+                .WithElevation(stationLocation.HasElevation() ? stationLocation.z + shot.m_verticalDistance : kUnset);
+  point.m_tapeInOut = ToGround(stationLocation, m_inOut, m_upDown);
+  point.m_tapeRightLeft = ToGround(stationLocation, IsOperatedFromTarget() ? -m_rightLeft : m_rightLeft, m_upDown);
+  point.m_tapeUpDown = m_upDown;
+
+  const SurveyingSettings& prompts = GetSettings().m_surveying;
+  point.m_prompts = {.description = prompts.promptDesc,
+                     .layer = prompts.promptLayer,
+                     .attributes = GetSettings().ShouldPromptForAttributes(),
+                     .picture = prompts.promptStillPicture,
+                     .target = prompts.promptHR};
+  // TODO(features): the attributes of the description's feature code.
+  if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return false;
+  if (point.m_prompts.description) m_description = point.m_description;
+  CPointRecord* stored = point.StorePoint();
+  if (!stored) return false;
+  if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
+    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+
+  ShowPreview(stationLocation, target, direction);
+  ShowResults(*stored, point, stationLocation);
+  return true;
+}
+
+void COffsetShotDistance::ShowResults(const CPointRecord& point, const CNewOffsetDistancePoint& builder,
+                                      const CLocation& station) {
+  CResultListControl* results = GetResultList();
+  if (!results) return;
+  results->AddNamedObjectLine(kPointLabel, &point);
+  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
+  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
+    results->AddLine(LoadResourceString(kCodes) + u':', codes);
+  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  results->AddBlankLine();
+  const CShotData& shot = builder.m_offsetShot;
+  results->AddAngleLine(GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle, shot.m_reducedHorizontalAngle);
+  results->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
+  results->AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
+  results->AddGridGroundDistanceLine(kHorizontalDistance, shot.m_horizontalDistance, station, shot.m_verticalDistance);
+  results->AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
+  results->AutoSizeColumns();
+  if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+void COffsetShotDistance::ShowPreview(const CLocation& station, const CLocation& target, double direction) {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!map) return;
+  map->ClearPreviewAndRedraw(true);
+  DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  if (IsOffset(m_inOut) || IsOffset(m_rightLeft)) {
+    // The offsets as the surveyor keyed them, to the right as seen from the instrument.
+    const auto line = [&](const CLocation& from, const CLocation& to) {
+      map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kPreviewColour, kPreviewWidth);
+    };
+    line(station, target);
+    map->AddPreviewLocationWithLabel(target, LoadResourceString(kTargetLabel), {});
+    CLocation last = target;
+    if (IsOffset(m_inOut)) {
+      const CLocation along = target.PointAtDirectionDistance(direction, m_inOut);
+      line(target, along);
+      last = along;
+    }
+    if (IsOffset(m_rightLeft)) line(last, last.PointAtDirectionDistance(direction - kHalfPi, m_rightLeft));
+  }
+  map->ZoomToPreviewExtents(false);
+}
+
+void COffsetShotDistance::OnStationSetup() {
+  auto* wizard = new CStationSetupWizard(
+      GetNextFreePointName({}), Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
+  wizard->SetAutoDelete();
+  wizard->DoModal();
+  RefreshSetupText();
+  RedrawTraverse();
+}
+
+}  // namespace corvane
