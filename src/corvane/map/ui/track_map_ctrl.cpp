@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include <QPainter>
 
@@ -12,6 +13,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/controller_compass.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -37,6 +39,7 @@ constexpr int kShortestVector = 8;
 constexpr TextId kNoPosition{4505};
 constexpr TextId kStanding{4507};
 constexpr TextId kToTarget{6972};
+constexpr TextId kCompassHeading{7452};
 constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kDarkGreen = qRgb(0, 65, 0);
@@ -127,22 +130,26 @@ void CTrackMapCtrl::ChooseSource() {
 }
 
 bool CTrackMapCtrl::StartTracking() {
-  if (m_tracking) return true;
-  // TODO(gnss): fall back to the receiver's positions; a compass alone shows only its heading.
-  if (!StartSource()) return false;
+  if (m_tracking) return !m_compassOnly;
+  // TODO(gnss): fall back to the receiver's positions.
+  const bool started = StartSource();
+  const bool compass = GetSettings().m_compass.enabled;
+  m_compassOnly = !started && compass;
+  if (!started && !compass) return false;
   m_tracking = true;
   if (IsWindow())
     SetTimer(kTrackTimer, kTrackInterval, [this] {
       if (!IsRendering()) update();
     });
-  return true;
+  return started;
 }
 
 void CTrackMapCtrl::StopTracking() {
   if (!m_tracking) return;
   KillTimer(kTrackTimer);
   m_tracking = false;
-  StopSource();
+  if (!m_compassOnly) StopSource();
+  m_compassOnly = false;
 }
 
 bool CTrackMapCtrl::StartSource() {
@@ -268,9 +275,13 @@ void CTrackMapCtrl::Follow() {
 void CTrackMapCtrl::DrawMap(QPainter& painter) {
   if (m_tracking) {
     KillTimer(kTrackTimer);
-    m_positions.failedUpdates = PollSource() ? 0 : m_positions.failedUpdates + 1;
-    Follow();
-    DrawTrackingOverlay(painter);
+    if (m_compassOnly) {
+      DrawCompassHeading(painter);
+    } else {
+      m_positions.failedUpdates = PollSource() ? 0 : m_positions.failedUpdates + 1;
+      Follow();
+      DrawTrackingOverlay(painter);
+    }
     SetTimer(kTrackTimer, kTrackInterval, [this] {
       if (!IsRendering()) update();
     });
@@ -278,8 +289,24 @@ void CTrackMapCtrl::DrawMap(QPainter& painter) {
   CMapCtrl::DrawMap(painter);
 }
 
+void CTrackMapCtrl::DrawCompassHeading(QPainter& painter) {
+  if (!GetSettings().m_compass.enabled) return;
+  const std::optional<double> heading = ReadControllerHeading();
+  if (!heading) return;
+  QString degrees = FormatAzimuthDegrees(std::numbers::pi / 2 - *heading);
+  if (const qsizetype sign = degrees.indexOf(QChar(0xB0)); sign >= 0) degrees = degrees.left(sign + 1);
+  const QString text = framework::FormatResourceToString(kCompassHeading, degrees);
+  painter.setFont(framework::CreateFontByName("Tahoma", QFont::Normal, framework::FontSize::Standard).value_or(font()));
+  const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
+  const QRect place(m_mapRect.left() + m_mapRect.width() - kOverlayInset - size.width(),
+                    m_mapRect.top() + kOverlayInset, size.width(), size.height());
+  painter.fillRect(place, Qt::white);
+  painter.setPen(Qt::black);
+  painter.drawText(place, Qt::TextSingleLine, text);
+}
+
 void CTrackMapCtrl::DrawTrackingOverlay(QPainter& painter) {
-  // TODO(gnss): the compass heading at the top right.
+  DrawCompassHeading(painter);
   if (m_source == TrackSource::None) return;
   if (!m_positions.previous.HasPosition() && !m_positions.fallback.HasPosition()) return;
   const bool stale = m_positions.IsStale();

@@ -54,6 +54,8 @@ class CTrackMapCtrl : public CMapCtrl {
   [[nodiscard]] bool UpdateFromInstrument();
   void Follow();
   void DrawTrackingOverlay(QPainter& painter);
+  /// The heading of the field computer's compass at the top right, when the settings switch it on.
+  void DrawCompassHeading(QPainter& painter);
   void DrawPositionArrow(QPainter& painter, QPoint at, int size, double direction, QRgb outline, QRgb fill);
   void DrawLineToTarget(QPainter& painter);
   void DrawOffScreenMarker(QPainter& painter, QPoint at);
@@ -67,6 +69,7 @@ class CTrackMapCtrl : public CMapCtrl {
   double m_assumedDistance = kUnset;
   int m_blink = 0;
   bool m_tracking = false;
+  bool m_compassOnly = false;  ///< tracking started without a source, for the compass heading alone
 };
 
 }  // namespace corvane
