@@ -7,10 +7,12 @@
 #include "converter/raw/raw_values.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/records/setup_records.h"
+#include "jobfile/records/stakeout_records.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 
@@ -228,6 +230,21 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     return written(!m_writeFailed);
   } else if (const auto* distances = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
     return written(WriteDistDistOffsetPoint(*distances));
+  } else if (const auto* loop = RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(&record)) {
+    // A levelling record that cannot be written leaves its lines out and the file goes on.
+    (void)WriteLevelLoopOpen(*loop);
+    return written(!m_writeFailed);
+  } else if (const auto* test = RecordCast<CSurveyFileRecordLeveling_LP_LevelPegTest>(&record)) {
+    (void)WritePegTest(*test);
+    return written(!m_writeFailed);
+  } else if (const auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(&record)) {
+    (void)WriteLevelLoopClose(*close);
+    return written(!m_writeFailed);
+  } else if (const auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(&record)) {
+    return WriteLevelReducedRecord(*reduced);
+  } else if (const auto* levelStake = RecordCast<CSurveyFileRecordStakeoutLevelPoint>(&record)) {
+    (void)WriteLevelStakeout(*levelStake);
+    return written(!m_writeFailed);
   } else if (const auto* offset = RecordCast<ConventionalOffsetRecord>(&record)) {
     return WriteOffsetRecord(*offset);
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {

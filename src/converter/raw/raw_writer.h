@@ -31,12 +31,18 @@ struct CSurveyFileRecordConventionalTarget;
 struct CSurveyFileRecordExternalFile;
 struct CSurveyFileRecordFeature;
 struct CSurveyFileRecordKeyinPoint;
+struct CSurveyFileRecordLevelingObservation;
+struct CSurveyFileRecordLevelingReduced;
+struct CSurveyFileRecordLeveling_LC_LevelCloseLoop;
+struct CSurveyFileRecordLeveling_LL_LevelOpenLoop;
+struct CSurveyFileRecordLeveling_LP_LevelPegTest;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordPointReduction;
 struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordProjection;
 struct CSurveyFileRecordRemoteElevation;
+struct CSurveyFileRecordStakeoutLevelPoint;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
 }  // namespace jobfile
@@ -185,6 +191,18 @@ class CRawWriter : public CFileCE {
   [[nodiscard]] bool WriteDualPrismOffset(const jobfile::CSurveyFileRecordConventionalDualPrismOffset& offset);
   [[nodiscard]] bool WriteDistDistOffsetPoint(const jobfile::CSurveyFileRecordGpsDistDistOffset& offset);
 
+  // Levelling.
+  [[nodiscard]] static QString RecordDateAndTime(const Record& record);
+  [[nodiscard]] RecordOutcome WriteLevelReducedRecord(const jobfile::CSurveyFileRecordLevelingReduced& reduced);
+  [[nodiscard]] bool WriteLevelLoopOpen(const jobfile::CSurveyFileRecordLeveling_LL_LevelOpenLoop& loop);
+  [[nodiscard]] bool WritePegTest(const jobfile::CSurveyFileRecordLeveling_LP_LevelPegTest& test);
+  [[nodiscard]] bool WriteLevelLoopClose(const jobfile::CSurveyFileRecordLeveling_LC_LevelCloseLoop& close);
+  [[nodiscard]] bool WriteLevelObservation(const jobfile::CSurveyFileRecordLevelingReduced& reduced,
+                                           const jobfile::CSurveyFileRecordLevelingObservation& reading);
+  [[nodiscard]] bool WriteLevelReduced(const jobfile::CSurveyFileRecordLevelingReduced& reduced);
+  [[nodiscard]] bool WriteLevelComment(const jobfile::CSurveyFileRecordLevelingReduced& reduced, const QString& name);
+  [[nodiscard]] bool WriteLevelStakeout(const jobfile::CSurveyFileRecordStakeoutLevelPoint& stakeout);
+
   // The coordinate system and linked files.
   using Projection = jobfile::CSurveyFileRecordProjection;
   [[nodiscard]] bool WriteProjection(const Projection& projection);
@@ -265,6 +283,8 @@ class CRawWriter : public CFileCE {
   /// The live feature records of a point name record.
   std::unordered_map<std::uint32_t, RecordNumbers> m_featuresByPoint;
   std::unordered_set<std::uint32_t> m_writtenNotes;
+  /// Level loops to the reduced foresight last written for them.
+  std::unordered_map<std::uint32_t, CDbId> m_lastForesights;
 
   /// Job point names to the names written, and the names written to the job point names.
   QHash<QString, QString> m_rawNames;
