@@ -7,6 +7,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "map_fixture.h"
 #include "support/program/job_builder.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -147,6 +148,43 @@ TEST_F(MapPreviews, ShowInALargerDialogThatSharesThem) {
   });
   ASSERT_EQ(small.GetPreviewItems().lines.size(), 1U) << "the small map keeps its objects";
   EXPECT_EQ(small.GetPreviewItems().lines.front()->m_pSegment, line);
+}
+
+/// The row that holds a small map, which allows the larger one.
+class MiniMapHost : public QWidget, public platform::Window {
+ public:
+  MiniMapHost() : Window(this) {
+    Attach();
+    OnMessage(platform::MessageId{42792}, [this] { return m_allow ? 1 : 0; });
+    m_map.setParent(this);
+    m_map.Attach(*this, platform::ControlId{100});
+    resize(200, 150);
+    m_map.resize(200, 150);
+    show();
+    test_map::WaitUntilDrawn(m_map);
+  }
+  CMiniPreviewMapCtrl m_map;
+  bool m_allow = true;
+};
+
+TEST_F(MapPreviews, OpenTheSmallMapsObjectsLargeOnATap) {
+  MiniMapHost host;
+  host.m_map.AddPreviewLocationWithLabel({10, 10}, "A", {});
+  test::Surveyor surveyor;
+  surveyor.Expect(DialogId{1865}, [&] {
+    auto* large = dynamic_cast<CPreviewMapCtrl*>(&surveyor.Find(ControlId{469})->Widget());
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->GetPreviewItems().locations.size(), 1U);
+    surveyor.Click(platform::kIdCancel);
+  });
+  QTest::mouseClick(&host.m_map, Qt::LeftButton, {}, {100, 75});
+  test::Surveyor::Settle();
+  EXPECT_EQ(host.m_map.GetPreviewItems().locations.size(), 1U) << "the small map keeps its own";
+
+  host.m_allow = false;
+  QTest::mouseClick(&host.m_map, Qt::LeftButton, {}, {100, 75});
+  test::Surveyor::Settle();
+  EXPECT_FALSE(surveyor.IsOpen(DialogId{1865})) << "the row refused";
 }
 
 }  // namespace

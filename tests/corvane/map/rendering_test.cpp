@@ -96,5 +96,19 @@ TEST_F(MapRendering, DrawsPolylinesInTheirOwnColourAndTheSelectionOnTop) {
   EXPECT_EQ(QColor(PictureOf(map, "map_selected_line").pixel(middle)), QColor(0, 0, 255));
 }
 
+TEST_F(MapRendering, PlacesAnchoredTextsAgainstTheEdgesTheyName) {
+  CMapCtrl map;
+  map.SetShowNorthArrow(false);
+  test_map::Show(map);
+  map.AddAnchorText("Rover fixed", CMapCtrlAnchorText::kRight | CMapCtrlAnchorText::kTop);
+  map.AddAnchorText("Both", CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kRight | CMapCtrlAnchorText::kBottom);
+  map.AddAnchorText("", CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
+  map.update();
+  const QImage picture = PictureOf(map, "map_anchor_texts");
+  EXPECT_TRUE(HasInk(picture, QRect(300, 4, 96, 20))) << "top right";
+  EXPECT_TRUE(HasInk(picture, QRect(4, 370, 60, 26))) << "the left edge wins over the right";
+  EXPECT_FALSE(HasInk(picture, QRect(4, 4, 60, 20))) << "an empty text draws nothing";
+}
+
 }  // namespace
 }  // namespace corvane
