@@ -11,6 +11,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/offsets/offset_preview.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
@@ -40,7 +41,6 @@ constexpr TextId kLeftRightFromTarget{1564};
 constexpr TextId kLeftRightFromInstrument{1456};
 constexpr TextId kNoOffset{3022};
 constexpr TextId kShotToTarget{7877};
-constexpr TextId kTarget{2270};
 constexpr TextId kPointLabel{2950};
 constexpr TextId kAzimuth{2338};
 constexpr TextId kHorizontalAngle{1376};
@@ -50,8 +50,6 @@ constexpr TextId kHorizontalDistance{2664};
 constexpr TextId kVerticalDistance{2665};
 
 constexpr double kSmallestOffset = 0.001;
-constexpr ColorRef kPreviewColour = MakeColor(0, 0, 255);
-constexpr int kPreviewWidth = 1;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -179,20 +177,7 @@ void TrSs_TapeIn::ShowPreview(const CLocation& station, const CLocation& target,
   CPreviewMapCtrl* map = m_page.GetMapCtrl();
   if (!map) return;
   DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
-  if (IsOffset(m_inOut) || IsOffset(m_rightLeft)) {
-    const auto line = [&](const CLocation& from, const CLocation& to) {
-      map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kPreviewColour, kPreviewWidth);
-    };
-    line(station, target);
-    map->AddPreviewLocationWithLabel(target, LoadResourceString(kTarget), {});
-    CLocation last = target;
-    if (IsOffset(m_inOut)) {
-      const CLocation along = target.PointAtDirectionDistance(direction, m_inOut);
-      line(target, along);
-      last = along;
-    }
-    if (IsOffset(m_rightLeft)) line(last, last.PointAtDirectionDistance(direction - kHalfPi, m_rightLeft));
-  }
+  DrawOffsetPreview(*map, station, target, direction, m_inOut, m_rightLeft);
   map->ZoomToPreviewExtents(false);
 }
 

@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
@@ -17,20 +15,20 @@
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/offsets/offset_preview.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
-#include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/capabilities.h"
 #include "instruments/instruments.h"
-#include "platform/color.h"
 
 namespace corvane {
 namespace {
@@ -51,7 +49,6 @@ constexpr TextId kTitle{2554};
 constexpr TextId kLeftRightFromTarget{1564};
 constexpr TextId kLeftRightFromInstrument{1456};
 constexpr TextId kNoOffset{3022};
-constexpr TextId kTargetLabel{2270};
 constexpr TextId kPointLabel{2950};
 constexpr TextId kDescriptionLabel{1783};
 constexpr TextId kCodes{4987};
@@ -64,9 +61,6 @@ constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kVerticalDistance{2805};
 
 constexpr int kTargetChanged = 18;
-constexpr double kSmallestOffset = 0.001;
-constexpr ColorRef kPreviewColour = MakeColor(0, 0, 255);
-constexpr int kPreviewWidth = 1;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -75,10 +69,6 @@ CurrentSetup& Setup() {
 /// An instrument operated from the target sees left and right the other way round.
 bool IsOperatedFromTarget() {
   return iGetCaps(iGetInstrument(), InstCaps::OperatedFromRod) != 0;
-}
-
-bool IsOffset(double distance) {
-  return std::abs(distance) >= kSmallestOffset;
 }
 
 /// The ground length of a taped grid offset at the station; the grid length where the job has no scale.
@@ -116,7 +106,7 @@ void COffsetShotDistance::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundDouble(dx, kRightLeft, m_rightLeftRow, m_rightLeft);
   DDX_CompoundDouble(dx, kInOut, m_inOutRow, m_inOut);
   DDX_CompoundDouble(dx, kUpDown, m_upDownRow, m_upDown);
-  if (dx.IsSaving() && !IsOffset(m_rightLeft) && !IsOffset(m_inOut) && !IsOffset(m_upDown)) {
+  if (dx.IsSaving() && !IsTapedOffset(m_rightLeft) && !IsTapedOffset(m_inOut) && !IsTapedOffset(m_upDown)) {
     MessageBoxById(kNoOffset);
     FocusDlgItem(kRightLeft);
     dx.Fail();
@@ -230,29 +220,13 @@ void COffsetShotDistance::ShowPreview(const CLocation& station, const CLocation&
   if (!map) return;
   map->ClearPreviewAndRedraw(true);
   DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
-  if (IsOffset(m_inOut) || IsOffset(m_rightLeft)) {
-    // The offsets as the surveyor keyed them, to the right as seen from the instrument.
-    const auto line = [&](const CLocation& from, const CLocation& to) {
-      map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kPreviewColour, kPreviewWidth);
-    };
-    line(station, target);
-    map->AddPreviewLocationWithLabel(target, LoadResourceString(kTargetLabel), {});
-    CLocation last = target;
-    if (IsOffset(m_inOut)) {
-      const CLocation along = target.PointAtDirectionDistance(direction, m_inOut);
-      line(target, along);
-      last = along;
-    }
-    if (IsOffset(m_rightLeft)) line(last, last.PointAtDirectionDistance(direction - kHalfPi, m_rightLeft));
-  }
+  // The offsets as the surveyor keyed them, to the right as seen from the instrument.
+  DrawOffsetPreview(*map, station, target, direction, m_inOut, m_rightLeft);
   map->ZoomToPreviewExtents(false);
 }
 
 void COffsetShotDistance::OnStationSetup() {
-  auto* wizard = new CStationSetupWizard(
-      GetNextFreePointName({}), Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
-  wizard->SetAutoDelete();
-  wizard->DoModal();
+  RunStationSetupFromRoutine();
   RefreshSetupText();
   RedrawTraverse();
 }

@@ -18,6 +18,7 @@
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -237,10 +238,7 @@ void CShootFromBothEnds::ShowResults(const CPointRecord& point, const CShotData&
 }
 
 void CShootFromBothEnds::OnStationSetup() {
-  auto* wizard = new CStationSetupWizard(
-      GetNextFreePointName({}), Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
-  wizard->SetAutoDelete();
-  wizard->DoModal();
+  RunStationSetupFromRoutine();
   RefreshSetupText();
   RedrawTraverse();
 }

@@ -13,6 +13,7 @@
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -287,10 +288,7 @@ void CMultipleSideshots::ShowStoredPoint(const CPointRecord& point, const CShotD
 }
 
 void CMultipleSideshots::OnStationSetup() {
-  auto* wizard = new CStationSetupWizard(
-      GetNextFreePointName({}), Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
-  wizard->SetAutoDelete();
-  wizard->DoModal();
+  RunStationSetupFromRoutine();
   Refresh();
 }
 
