@@ -99,7 +99,9 @@ TEST_F(MapRendering, DrawsPolylinesInTheirOwnColourAndTheSelectionOnTop) {
 TEST_F(MapRendering, PlacesAnchoredTextsAgainstTheEdgesTheyName) {
   CMapCtrl map;
   map.SetShowNorthArrow(false);
+  map.SetShowScaleBar(false);
   test_map::Show(map);
+  EXPECT_FALSE(HasInk(map.grab().toImage(), QRect(4, 370, 60, 26)));
   map.AddAnchorText("Rover fixed", CMapCtrlAnchorText::kRight | CMapCtrlAnchorText::kTop);
   map.AddAnchorText("Both", CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kRight | CMapCtrlAnchorText::kBottom);
   map.AddAnchorText("", CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
