@@ -20,6 +20,8 @@
 
 namespace jobfile {
 struct ConventionalOffsetRecord;
+struct SlopeStakeoutRecord;
+struct StakeoutRecord;
 struct CSurveyFileRecordAdjustments;
 struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordGpsDistDistOffset;
@@ -190,6 +192,13 @@ class CRawWriter : public CFileCE {
                                           const jobfile::CSurveyFileRecordPointReduction& reduction);
   [[nodiscard]] bool WriteDualPrismOffset(const jobfile::CSurveyFileRecordConventionalDualPrismOffset& offset);
   [[nodiscard]] bool WriteDistDistOffsetPoint(const jobfile::CSurveyFileRecordGpsDistDistOffset& offset);
+
+  // Stake-outs.
+  [[nodiscard]] RecordOutcome WriteStakeoutRecord(const jobfile::StakeoutRecord& stakeout);
+  [[nodiscard]] bool WriteConventionalStakeout(const jobfile::StakeoutRecord& stakeout,
+                                               const jobfile::CSurveyFileRecordConventionalObservation& shot);
+  [[nodiscard]] QString SlopeStakeLine(const jobfile::SlopeStakeoutRecord& slope, const QString& prefix,
+                                       const QString& designName) const;
 
   // Levelling.
   [[nodiscard]] static QString RecordDateAndTime(const Record& record);

@@ -1,0 +1,113 @@
+#include <gmock/gmock.h>
+
+#include "raw_export.h"
+
+namespace converter::test {
+namespace {
+
+using testing::ElementsAre;
+
+/// A setup on 1 looking north to 2, and a shot that staked the point "S1" from it.
+struct StakeJob {
+  CSurveyFileRecordConventionalObservation& AddStakeShot(const JobPoint& point) {
+    auto& shot = job.AddShotTo(setup, rod, point);
+    shot.m_classification = ObservationClassification::Stakeout;
+    return shot;
+  }
+
+  ExchangeJob job;
+  CSurveyFileRecordUnits& units = job.AddUnits();
+  CSurveyFileRecordProjection& projection = job.AddProjection();
+  JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
+  JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
+  CSurveyFileRecordStationSetup& setup = job.AddSetup(one, two, job.AddInstrument());
+  CSurveyFileRecordConventionalTarget& rod = job.AddTarget(1.5);
+};
+
+TEST(RawStakeouts, AStakedPointGivesTheStakeTheDesignTheDeltasAndTheShot) {
+  StakeJob stake;
+  const JobPoint design = stake.job.AddKeyinPoint("D1", 5010, 1000, 100.1, "Peg");
+  const JobPoint staked = stake.job.AddPoint("S1", 5009.99, 1000.02, 100.095, "Stake");
+  const auto& shot = stake.AddStakeShot(staked);
+  CSurveyFileRecordStakeoutPoint point;
+  point.m_AsStakedObservation = shot.GetId();
+  point.m_DesignPointId = design.Id();
+  point.m_DesignNorthing = 5010;
+  point.m_DesignEasting = 1000;
+  point.m_DesignElevation = 100.1;
+  point.m_DeltaNorthing = 0.01;
+  point.m_DeltaEasting = -0.02;
+  point.m_DeltaElevation = 0.005;
+  point.m_DeltaFlags = StakeoutDeltaFlag::Current;
+  stake.job.Add(point);
+  stake.job.Save();
+
+  RawExport exported;
+  ExportRaw(stake.job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QStringList lines = exported.RecordLines();
+  ASSERT_GE(lines.size(), 5);
+  EXPECT_EQ(lines[lines.size() - 6], "LS,HI1.600,HR1.500");
+  EXPECT_THAT(lines.mid(lines.size() - 5, 4),
+              ElementsAre("SP,PNS1,N 5009.990000,E 1000.020000,EL100.095000,--Stake", "CF,EL100.095000,GD100.100",
+                          "DE,PND1,N 5010.000000,E 1000.000000,EL100.100,--Peg", "SD,ND0.010000,ED-0.020000,LD0.005"));
+  EXPECT_THAT(lines.last().toStdString(), testing::MatchesRegex("SK,OP1,FPS1,AR[0-9.]+,ZE[0-9.]+,SD[0-9.]+,--Stake"));
+}
+
+TEST(RawStakeouts, SlopesArePlainNumbersAndAzimuthsFollowTheJob) {
+  StakeJob stake;
+  stake.units.m_distanceUnit = DistanceUnit::InternationalFeet;
+  stake.projection.SetSouthAzimuth(true);
+  const JobPoint staked = stake.job.AddPoint("C1", 5010, 1000, 100);
+  const auto& shot = stake.AddStakeShot(staked);
+  CSurveyFileRecordStakeoutPointSlopeStake slope;
+  slope.m_AsStakedObservation = shot.GetId();
+  slope.m_DesignAzimuth = 0;  // east
+  slope.m_DesignSlope = 2;
+  slope.m_ObserveredSlope = 0.5;
+  slope.m_UsedSlope = UsedSlope::Fill;
+  slope.m_ReferenceDesignNorth = 5010;
+  slope.m_ReferenceDesignEast = 1000;
+  slope.m_ReferenceDesignElevation = 100;
+  stake.job.Add(slope);
+
+  CSurveyFileRecordStakeoutLine line;
+  line.m_AsStakedObservation = shot.GetId();
+  line.m_DesignNorthing = 5010;
+  line.m_DesignEasting = 1000;
+  line.m_DeltaNorthing = 0;
+  line.m_DeltaEasting = 0;
+  line.m_DesignStation = 30;
+  line.m_DesignOffset = -2.5 * 0.3048;
+  line.m_AsStakedOffset = -2.6 * 0.3048;
+  stake.job.Add(line);
+  stake.job.Save();
+
+  RawExport exported;
+  ExportRaw(stake.job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QStringList slopes = exported.lines.filter(QRegularExpression("^PL,"));
+  ASSERT_EQ(slopes.size(), 1);
+  EXPECT_EQ(slopes[0], "PL,PN,AZ270.00000,EL,GD,AS,HH,VH,CF1,DS2.0,OB0.500000");
+  const QStringList cuts = exported.lines.filter(QRegularExpression("^CF,ST"));
+  ASSERT_EQ(cuts.size(), 1);
+  EXPECT_TRUE(cuts[0].startsWith("CF,ST98.425197,OD2,OL2.500000,")) << cuts[0].toStdString();
+  EXPECT_TRUE(exported.lines.contains("OE,ST98.4,OE-0.1000"));
+}
+
+TEST(RawStakeouts, AStakeoutWithoutItsShotNamesTheRecord) {
+  StakeJob stake;
+  CSurveyFileRecordStakeoutPoint point;
+  point.m_AsStakedObservation = CDbId(9999);
+  const auto& added = stake.job.Add(point);
+  stake.job.Save();
+  RawExport exported;
+  ExportRaw(stake.job, exported);
+  EXPECT_FALSE(exported.written);
+  const QString number = QString::number(added.GetId().GetNumber());
+  EXPECT_THAT(exported.messages, ElementsAre("No target for stakeout point: record " + number + " !",
+                                             "Failed to convert record " + number + " !"));
+}
+
+}  // namespace
+}  // namespace converter::test
