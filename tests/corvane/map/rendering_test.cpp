@@ -1,4 +1,7 @@
+#include <numbers>
+
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -18,6 +21,10 @@ TEST_F(MapRendering, DrawsPointsAndLabelsWhereTheViewPutsThemIntoTheLowerRightCo
   m_job.AddPoint("1", {1000, 1000, 10}, "corner");
   m_job.AddPoint("2", {1100, 1000, 10}, "fence");
   m_job.AddPoint("3", {1100, 1060, 10});
+  auto arc = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+  arc->AppendSegment(
+      std::make_unique<CArcSegment>(CLocation(1020, 1030), CLocation(1050, 1030), CLocation(1080, 1030), Turn::Right));
+  ASSERT_NE(m_job.GetRecordDatabase().AddRecord(std::move(arc)), nullptr);
   CMapCtrl map;
   Show(map, {1280, 800});
   map.ZoomToExtents({990, 1110, 1070, 990});
@@ -34,7 +41,12 @@ TEST_F(MapRendering, DrawsPointsAndLabelsWhereTheViewPutsThemIntoTheLowerRightCo
                 HasInk(picture, QRect(at - QPoint(70, 10), QSize(60, 20))))
         << "a label beside " << at.x() << "," << at.y();
   }
-  EXPECT_FALSE(HasInk(picture, QRect(map.GetView().WorldToDevice(1050, 1030), QSize(40, 40))));
+  EXPECT_FALSE(HasInk(picture, QRect(map.GetView().WorldToDevice(1050, 1030), QSize(40, 40)))) << "the arc's centre";
+  for (const double degrees : {30.0, 90.0, 150.0}) {
+    const double angle = degrees * std::numbers::pi / 180;
+    const QPoint onArc = map.GetView().WorldToDevice(1050 + 30 * std::cos(angle), 1030 + 30 * std::sin(angle));
+    EXPECT_TRUE(HasInk(picture, QRect(onArc - QPoint(2, 2), QSize(5, 5)))) << "on the arc at " << degrees;
+  }
 }
 
 TEST_F(MapRendering, PalesTheJobBehindPreviewObjects) {
