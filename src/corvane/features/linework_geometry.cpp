@@ -105,14 +105,14 @@ std::optional<TwoTangentCurve> HalfCircleBetweenParallels(const CLocation& start
   const double aheadDistance = Dot(along, LineworkVector::Between(start, end));
   if (aheadDistance >= 0) {
     // The end lies further on: run straight along the incoming tangent to opposite the end, then turn.
-    curve.kind = TwoTangentKind::ArcFromNearStart;
     curve.tangentPoint = PointAlongDirection(start, along, aheadDistance);
+    curve.kind = aheadDistance < kCoincidence ? TwoTangentKind::ArcFromNearStart : TwoTangentKind::LineThenArc;
     curve.centre = Midpoint(curve.tangentPoint, end);
     curve.radius = std::sqrt(HorizontalDistanceSquared(curve.centre, end));
   } else {
     // The end lies behind: turn at once, then run straight along the outgoing tangent to the end.
-    curve.kind = TwoTangentKind::ArcToNearEnd;
     curve.tangentPoint = PointAlongDirection(end, along, -aheadDistance);
+    curve.kind = -aheadDistance < kCoincidence ? TwoTangentKind::ArcToNearEnd : TwoTangentKind::ArcThenLine;
     curve.centre = Midpoint(start, curve.tangentPoint);
     curve.radius = std::sqrt(HorizontalDistanceSquared(curve.centre, start));
   }

@@ -98,8 +98,8 @@ struct CentreRadius {
 /// How a curve between two tangents is made up; the tangent point T is where an arc meets a straight part.
 enum class TwoTangentKind {
   Arc = 0,               ///< one arc from start to end
-  ArcFromNearStart = 1,  ///< T within a millimetre of the start, or on its tangent: arc T to end
-  ArcToNearEnd = 2,      ///< T on the end's tangent: arc start to T
+  ArcFromNearStart = 1,  ///< T within a millimetre of the start: arc T to end
+  ArcToNearEnd = 2,      ///< T within a millimetre of the end: arc start to T
   LineThenArc = 3,       ///< line start to T, arc T to end
   ArcThenLine = 4,       ///< arc start to T, line T to end
 };

@@ -146,11 +146,11 @@ TEST(LineworkArcs, BetweenTwoTangents) {
        {1, 0},
        {30, 50},
        {-1, 0},
-       TwoTangentKind::ArcFromNearStart,
+       TwoTangentKind::LineThenArc,
        {30, 25},
        25,
        {30, 0}},
-      {"parallel, end behind", {0, 0}, {1, 0}, {-30, 50}, {-1, 0}, TwoTangentKind::ArcToNearEnd, {0, 25}, 25, {0, 50}},
+      {"parallel, end behind", {0, 0}, {1, 0}, {-30, 50}, {-1, 0}, TwoTangentKind::ArcThenLine, {0, 25}, 25, {0, 50}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "corvane/features/linework_state.h"
+#include "corvane/namespace.h"
+
+namespace corvane {
+
+class CJobFileDoc;
+class CLocation;
+class CKdlData;
+class CPointRecord;
+class CPolyRecord;
+
+/// One code of a stored point: the library's code, the key as entered (with any string number) and the command.
+struct UserCodeAndLineworkCommandPair {
+  QString code;
+  QString key;
+  QString command;
+};
+
+/// Draws the lines, arcs and closed figures that coded points ask for, as polylines in the job's record database.
+/// The polylines are not written to the job file: they are drawn again from the stored codes. The user-interface
+/// thread only.
+class CAutoLinework {
+ public:
+  using Node = CEachOngoingFeature_Processed;
+
+  CAutoLinework(CJobFileDoc& job, const CKdlData* library, OngoingFeaturesList& features)
+      : m_job(job), m_library(library), m_features(features) {}
+
+  /// Gives each code of the named point to its feature line, drawing as it goes; nothing for a point not in the job.
+  void ProcessPointLinework(const std::vector<UserCodeAndLineworkCommandPair>& entries, const QString& pointName);
+  /// Records the point with the feature of its key and, unless `defer`, draws the feature's chain again.
+  bool AddPointToOngoingFeature(bool defer, const QString& code, const QString& key, const QString& command,
+                                const CDbId& pointId);
+  /// Draws every feature from its recorded points, after a job-wide collection of deferred points.
+  bool RebuildAllLinework();
+  void CreateJoinToPointLines();
+
+  /// The first node of the node's chain, whose polyline every later node of the chain is given.
+  static Node* FindChainStart(Node& node);
+  /// The nodes from this one back to the chain's start, both counted.
+  [[nodiscard]] static int CountChainPoints(const Node& node);
+
+  [[nodiscard]] std::uint32_t GetFeatureLineColor(const QString& code) const;
+  [[nodiscard]] int GetFeatureLineWeight(const QString& code) const;
+  bool SetPolylineLayerByName(CPolyRecord* polyline, const QString& layerName);
+
+ private:
+  [[nodiscard]] CPointRecord* PointOf(const Node* node) const;
+  [[nodiscard]] bool PointExists(const CDbId& pointId) const;
+  [[nodiscard]] CPolyRecord* CreateChainPolyline(Node& start, const QString& key);
+  [[nodiscard]] CPolyRecord* CreateStyledPolyline(const QString& key);
+  void DeletePolyline(CPolyRecord* polyline);
+  void RedrawChain(Node& start);
+
+  // Drawing one node of a chain.
+  CPolyRecord* ProcessChainPoint(Node& node, const QString& key);
+  void Append(Node* owner, Node* node);
+  void AppendArc(Node& owner, CPointRecord& from, const CLocation& centre, CPointRecord& to, bool turnsLeft);
+  bool BuildTangentArcFromStart(Node& node);
+  bool BuildTangentArcToEnd(Node& node);
+  bool BuildTwoTangentCurve(Node& node);
+  void BuildFittedArc(Node& node);
+  CPointRecord* MakeTemporaryPoint(Node& node, const QString& neighbour, TextId description, const CLocation& location);
+  void RemoveTemporaryPoint(Node& node);
+
+  CJobFileDoc& m_job;
+  const CKdlData* m_library;
+  OngoingFeaturesList& m_features;
+};
+
+}  // namespace corvane

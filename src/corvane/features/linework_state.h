@@ -1,0 +1,113 @@
+#pragma once
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/features/feature_library.h"
+#include "corvane/namespace.h"
+#include "jobfile/db_id.h"
+
+namespace corvane {
+
+class CPolyRecord;
+
+/// A point handed to a feature line, as it was given.
+struct CEachOngoingFeature_Unprocessed {
+  CDbId pointId;
+  QString key;
+  LineworkAction code = LineworkAction::None;
+  QString target;  ///< the point to join to
+};
+
+/// One vertex of a chain of coded points. Successor and predecessor link the nodes of one chain.
+struct CEachOngoingFeature_Processed {
+  CDbId pointId;
+  QString key;
+  LineworkAction code = LineworkAction::None;
+  QString target;
+  bool start = false;  ///< begins a chain
+  CEachOngoingFeature_Processed* successor = nullptr;
+  CEachOngoingFeature_Processed* predecessor = nullptr;
+  CPolyRecord* polyline = nullptr;  ///< the chain's drawing, owned by the job's record database
+  QString temporaryPoint;           ///< the tangent point or arc centre this node made
+  TextId status{0};                 ///< what the linework screens show for the node
+  /// NewArc minus EndOnArc nodes before this one in its chain, counted as the chain is drawn.
+  int openArcsBefore = 0;
+};
+
+/// A separate two-point line from a JoinToPoint code.
+struct CJoinPointsPair {
+  QString key;
+  QString from;
+  QString to;
+  CPolyRecord* polyline = nullptr;
+};
+
+/// The lines of one feature key (a code with its string number) that coded points have begun.
+class CKdlFeatureOnMap {
+ public:
+  using Node = CEachOngoingFeature_Processed;
+
+  CKdlFeatureOnMap(FeatureType type, QString code, QString key)
+      : m_type(type), m_code(std::move(code)), m_key(std::move(key)) {}
+
+  [[nodiscard]] FeatureType GetType() const { return m_type; }
+  [[nodiscard]] const QString& GetCode() const { return m_code; }
+  [[nodiscard]] const QString& GetKey() const { return m_key; }
+  [[nodiscard]] bool IsLineOpen() const { return m_lineOpen; }
+  [[nodiscard]] LineworkAction GetLastControlCode() const { return m_lastControlCode; }
+  [[nodiscard]] const std::vector<CEachOngoingFeature_Unprocessed>& Unprocessed() const { return m_unprocessed; }
+  [[nodiscard]] const std::vector<std::unique_ptr<Node>>& Nodes() const { return m_nodes; }
+  [[nodiscard]] std::vector<CJoinPointsPair>& Joins() { return m_joins; }
+  [[nodiscard]] const std::vector<CJoinPointsPair>& Joins() const { return m_joins; }
+
+  void AddPoint(CEachOngoingFeature_Unprocessed point) { m_unprocessed.push_back(std::move(point)); }
+
+  /// Turns the point into a node by the line rules or, for points and codes not in the library, the point rules.
+  /// Gives the newest node made, or none. `pointName` names the point for a join.
+  Node* ProcessPoint(const CEachOngoingFeature_Unprocessed& point, const QString& pointName, bool lineRules);
+  /// Forgets the nodes, joins and open line, to run the recorded points through the rules again.
+  void ClearProcessed();
+
+ private:
+  [[nodiscard]] Node* LastNode() const;
+  Node& AppendNode(const CEachOngoingFeature_Unprocessed& point);
+  void Link(Node* last, Node& node);
+  void AddJoin(const QString& from, const QString& to);
+  Node* ProcessByLineRules(const CEachOngoingFeature_Unprocessed& point, const QString& pointName);
+  Node* CloseFigure(const CEachOngoingFeature_Unprocessed& point, Node* last);
+
+  FeatureType m_type;
+  QString m_code;
+  QString m_key;
+  std::vector<CEachOngoingFeature_Unprocessed> m_unprocessed;
+  std::vector<std::unique_ptr<Node>> m_nodes;
+  std::vector<CJoinPointsPair> m_joins;
+  bool m_lineOpen = false;
+  LineworkAction m_lastControlCode = LineworkAction::None;
+  int m_arcMode = 0;
+};
+
+/// The open feature lines of the job, one for each feature key seen, and the points that drawn linework takes up.
+class OngoingFeaturesList {
+ public:
+  [[nodiscard]] const std::vector<std::unique_ptr<CKdlFeatureOnMap>>& Features() const { return m_features; }
+  /// The feature of the key, trimmed and ignoring case; none before a point of it was given.
+  [[nodiscard]] CKdlFeatureOnMap* FindFeature(const QString& key) const;
+  CKdlFeatureOnMap& AddFeature(std::unique_ptr<CKdlFeatureOnMap> feature);
+  /// Destroys every feature; the polylines stay the job's.
+  void Clear();
+
+  void AddUsedPoint(const CDbId& pointId) { m_usedPoints.insert(pointId); }
+  void RemoveUsedPoint(const CDbId& pointId) { m_usedPoints.erase(pointId); }
+  [[nodiscard]] bool LineworkPointListContains(const CDbId& pointId) const { return m_usedPoints.contains(pointId); }
+
+ private:
+  std::vector<std::unique_ptr<CKdlFeatureOnMap>> m_features;
+  std::unordered_set<CDbId> m_usedPoints;
+};
+
+}  // namespace corvane

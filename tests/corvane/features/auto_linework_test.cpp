@@ -1,0 +1,254 @@
+#include "corvane/features/auto_linework.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/parse_kdl.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+constexpr double kMillimetre = 0.001;
+
+constexpr char kLibrary[] = R"(<FeatureLibrary>
+  <Layers><Layer name="Buildings" colour="FFFFFF"/></Layers>
+  <Features>
+    <Feature code="BLD" type="Polygon" layer="Buildings" colour="ByLayer" LineStyleScale="7"/>
+    <Feature code="FENCE" type="Line" colour="123456" LineStyleScale="2"/>
+    <Feature code="EOP" type="Line"/>
+    <Feature code="TREE" type="Point"/>
+  </Features>
+</FeatureLibrary>)";
+
+struct CodedPoint {
+  const char* name;
+  double x;
+  double y;
+  const char* key;  // such as "FENCE2"
+  const char* command;
+};
+
+/// A job whose coded points are drawn as they are stored.
+class Linework : public testing::Test {
+ protected:
+  Linework() {
+    QStringList messages;
+    EXPECT_TRUE(CParseKDL(m_library).ParseContents(kLibrary, QStringLiteral("test.kdl"), messages));
+  }
+
+  void Store(std::initializer_list<CodedPoint> points) {
+    for (const CodedPoint& point : points) {
+      CPointRecord& record = m_job.AddPoint(QString::fromUtf8(point.name), {point.x, point.y, 100});
+      const QString key = QString::fromUtf8(point.key);
+      m_stored.push_back({key, QString::fromUtf8(point.command), record.GetMetaDataId()});
+      Engine().ProcessPointLinework({{CodeOf(key), key, m_stored.back().command}}, record.GetName());
+    }
+  }
+
+  /// What a job-wide rebuild draws: the linework is removed, the points collected in their order and drawn at once.
+  void Rebuild() {
+    RemoveLinework();
+    m_features.Clear();
+    for (const auto& [key, command, id] : m_stored)
+      Engine().AddPointToOngoingFeature(true, CodeOf(key), key, command, id);
+    Engine().RebuildAllLinework();
+  }
+
+  void RemoveLinework() {
+    for (CPolyRecord* polyline : Polylines()) {
+      CRecordDatabase& records = m_job.GetRecordDatabase();
+      std::unique_ptr<CRecord> removed = records.DeleteRecordAt(records.FindRecord(polyline));
+    }
+  }
+
+  QString CodeOf(const QString& key) const {
+    const CKdlFeatureDefinition* feature = m_library.FindFeatureDefinition(key);
+    return feature ? feature->code : key;
+  }
+
+  CAutoLinework Engine() { return CAutoLinework(m_job, &m_library, m_features); }
+
+  std::vector<CPolyRecord*> Polylines() const {
+    std::vector<CPolyRecord*> polylines;
+    for (CRecord* record : m_job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      polylines.push_back(static_cast<CPolyRecord*>(record));
+    }
+    return polylines;
+  }
+
+  /// Each polyline as its name and the names of its vertices.
+  std::vector<std::string> Drawn() const {
+    std::vector<std::string> drawn;
+    for (const CPolyRecord* polyline : Polylines()) {
+      QString text = polyline->GetName() + u':';
+      int position = 0;
+      while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
+      drawn.push_back(text.toStdString());
+    }
+    return drawn;
+  }
+
+  std::vector<const CArcSegment*> Arcs(const CPolyRecord& polyline) const {
+    std::vector<const CArcSegment*> arcs;
+    for (const auto& segment : polyline.HorizontalSegments()) {
+      if (segment->GetKind() == SegmentKind::Arc) arcs.push_back(static_cast<const CArcSegment*>(segment.get()));
+    }
+    return arcs;
+  }
+
+  struct Stored {
+    QString key;
+    QString command;
+    CDbId id;
+  };
+
+  JobBuilder m_job;
+  CKdlData m_library;
+  OngoingFeaturesList m_features;
+  std::vector<Stored> m_stored;
+};
+
+TEST_F(Linework, JoinsPointsOfOneKeyAndKeepsStringsApart) {
+  Store({{"1", 0, 0, "FENCE1", "st"}});
+  EXPECT_THAT(Polylines(), IsEmpty()) << "one point draws nothing";
+  Store({{"2", 0, 10, " fence2 ", "st"},
+         {"3", 10, 0, "FENCE1", ""},
+         {"4", 10, 10, "FENCE2", ""},
+         {"5", 20, 0, "Fence1", ""},
+         {"6", 20, 10, "FENCE2", "nj"},
+         {"7", 30, 10, "FENCE2", ""}});
+  EXPECT_THAT(Drawn(), ElementsAre("FENCE1: 1 3 5", "fence2: 2 4 7"));
+  const CPolyRecord& fence = *Polylines()[0];
+  EXPECT_EQ(fence.GetColour(), 0x563412u) << "library colours are red first, polylines blue first";
+  EXPECT_EQ(fence.GetLineWeight(), 2);
+  EXPECT_TRUE(m_features.LineworkPointListContains(m_job.Point("5").GetMetaDataId()));
+  EXPECT_FALSE(m_features.LineworkPointListContains(m_job.Point("6").GetMetaDataId()));
+}
+
+TEST_F(Linework, ClosesEachBuildingOnItself) {
+  Store({{"1", 0, 0, "BLD", "st"},
+         {"2", 10, 0, "BLD", ""},
+         {"3", 10, 8, "BLD", ""},
+         {"4", 0, 8, "BLD", "close"},
+         {"11", 50, 0, "BLD", "st"},
+         {"12", 56, 0, "BLD", ""},
+         {"13", 56, 6, "BLD", "close"}});
+  EXPECT_THAT(Drawn(), ElementsAre("BLD: 1 2 3 4 1", "BLD: 11 12 13 11"));
+  const CPolyRecord& building = *Polylines()[0];
+  EXPECT_EQ(building.GetColour(), 0u) << "a white layer draws black";
+  EXPECT_EQ(building.GetLineWeight(), 3);
+
+  Rebuild();
+  EXPECT_THAT(Drawn(), ElementsAre("BLD: 1 2 3 4 1", "BLD: 11 12 13 11"));
+}
+
+TEST_F(Linework, StartsAgainAfterAnEndAndJoinsToNamedPoints) {
+  Store({{"1", 0, 0, "EOP", "st"},
+         {"2", 10, 0, "EOP", ""},
+         {"3", 20, 0, "EOP", "end"},
+         {"4", 0, 20, "EOP", "st"},
+         {"5", 10, 20, "EOP", "jpt 2"},
+         {"6", 20, 20, "EOP", "st"},
+         {"7", 30, 20, "EOP", ""}});
+  EXPECT_THAT(Drawn(), UnorderedElementsAre("EOP: 1 2 3", "EOP: 4 5", "EOP: 5 2", "EOP: 6 7"));
+}
+
+TEST_F(Linework, CodesOutsideTheLibraryDrawRedOnTheDefaultLayer) {
+  Store({{"1", 0, 0, "WALL", "st"}, {"2", 10, 0, "WALL", ""}, {"3", 10, 10, "TREE", ""}, {"4", 0, 10, "TREE", ""}});
+  EXPECT_THAT(Drawn(), ElementsAre("WALL: 1 2"));
+  EXPECT_EQ(Polylines()[0]->GetColour(), 255u);
+  EXPECT_EQ(Polylines()[0]->GetLayerId(), m_job.GetLayerDatabase().GetDefaultLayerId());
+}
+
+TEST_F(Linework, DrawsATangentArc) {
+  // A straight east along y = 0 to (10, 0), then an arc of radius 25 about (10, 25) to its northern point.
+  Store({{"1", -10, 0, "EOP", "st"}, {"2", 10, 0, "EOP", "sa"}, {"3", 35, 25, "EOP", ""}});
+  ASSERT_THAT(Polylines(), SizeIs(1));
+  const auto arcs = Arcs(*Polylines()[0]);
+  ASSERT_THAT(arcs, SizeIs(1));
+  EXPECT_NEAR(arcs[0]->GetRadius(), 25, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetCenter().x, 10, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetCenter().y, 25, kMillimetre);
+  EXPECT_EQ(arcs[0]->GetTurn(), Turn::Left);
+  EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2 3"));
+}
+
+TEST_F(Linework, DrawsACurveBetweenTwoTangents) {
+  // East along y = 0, a quarter circle of radius 25 about (0, 25), then north along x = 25.
+  Store({{"1", -20, 0, "EOP", "st"}, {"2", 0, 0, "EOP", "sa"}, {"3", 25, 25, "EOP", "ea"}, {"4", 25, 50, "EOP", ""}});
+  ASSERT_THAT(Polylines(), SizeIs(1));
+  const auto arcs = Arcs(*Polylines()[0]);
+  ASSERT_THAT(arcs, SizeIs(1));
+  EXPECT_NEAR(arcs[0]->GetRadius(), 25, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetCenter().x, 0, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetCenter().y, 25, kMillimetre);
+  EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2 3 4"));
+}
+
+TEST_F(Linework, FitsAnArcThroughPointsOfACircle) {
+  const auto at = [](double degrees, double axis) {
+    return 100 +
+           25 * (axis == 0 ? std::cos(degrees * std::numbers::pi / 180) : std::sin(degrees * std::numbers::pi / 180));
+  };
+  Store({{"1", at(-40, 0), at(-40, 1), "FENCE", "na"},
+         {"2", at(-10, 0), at(-10, 1), "FENCE", ""},
+         {"3", at(20, 0), at(20, 1), "FENCE", ""},
+         {"4", at(45, 0), at(45, 1), "FENCE", ""},
+         {"5", at(70, 0), at(70, 1), "FENCE", "eoa"}});
+  ASSERT_THAT(Polylines(), SizeIs(1));
+  const auto arcs = Arcs(*Polylines()[0]);
+  ASSERT_THAT(arcs, SizeIs(1));
+  EXPECT_NEAR(arcs[0]->GetCenter().x, 100, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetCenter().y, 100, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetRadius(), 25, kMillimetre);
+  EXPECT_EQ(arcs[0]->GetTurn(), Turn::Left);
+  EXPECT_THAT(Drawn(), ElementsAre("FENCE: 1 5"));
+  const CPointRecord* centre = m_job.GetPointDatabase().FindPointByName(QStringLiteral("$Centre_1"));
+  ASSERT_NE(centre, nullptr);
+  EXPECT_TRUE(centre->IsTemporary());
+}
+
+TEST_F(Linework, RebuildingDrawsWhatStoringDrew) {
+  Store({{"1", -10, 0, "EOP", "st"},
+         {"2", 10, 0, "EOP", "sa"},
+         {"3", 35, 25, "EOP", ""},
+         {"4", 35, 60, "EOP", ""},
+         {"5", 0, 0, "FENCE1", "st"},
+         {"6", 0, 5, "FENCE1", ""},
+         {"7", 5, 5, "FENCE1", "close"}});
+  const std::vector<std::string> stored = Drawn();
+  const double radius = Arcs(*Polylines()[0])[0]->GetRadius();
+  Rebuild();
+  EXPECT_EQ(Drawn(), stored);
+  ASSERT_THAT(Arcs(*Polylines()[0]), SizeIs(1));
+  EXPECT_NEAR(Arcs(*Polylines()[0])[0]->GetRadius(), radius, 1e-9);
+}
+
+TEST_F(Linework, RebuildingAfterADeletionDrawsAsIfThePointNeverWas) {
+  Store({{"1", 0, 0, "BLD", "st"},
+         {"2", 10, 0, "BLD", ""},
+         {"3", 12, 4, "BLD", ""},
+         {"4", 10, 8, "BLD", ""},
+         {"5", 0, 8, "BLD", "close"},
+         {"6", 0, 20, "FENCE", "st"},
+         {"7", 10, 20, "FENCE", ""}});
+  ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("3"), false));
+  ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("6"), false));
+  Rebuild();
+  EXPECT_THAT(Drawn(), ElementsAre("BLD: 1 2 4 5 1"));
+}
+
+}  // namespace
+}  // namespace corvane
