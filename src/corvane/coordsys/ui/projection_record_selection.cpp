@@ -3,6 +3,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/ui/projection_show_details.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
@@ -27,6 +28,7 @@ constexpr ControlId kGeoidSwitch{2515};
 constexpr ControlId kGeoidLabel{1588};
 constexpr ControlId kGeoidList{2517};
 constexpr ControlId kGeoidText{2518};
+constexpr ControlId kDetails{1577};
 
 constexpr TextId kZoneGroupCaption{3617};
 constexpr TextId kZoneCaption{3921};
@@ -80,6 +82,7 @@ CProjectionRecordSelection::CProjectionRecordSelection(DialogId layout)
   OnSelect(kZoneList, &CProjectionRecordSelection::OnZoneChosen);
   OnSelect(kGeoidList, &CProjectionRecordSelection::OnGeoidChosen);
   OnClick(kGeoidSwitch, &CProjectionRecordSelection::OnGeoidSwitched);
+  OnClick(kDetails, &CProjectionRecordSelection::OnDetails);
 }
 
 void CProjectionRecordSelection::OnInitDialog() {
@@ -514,6 +517,12 @@ void CProjectionRecordSelection::OnGeoidSwitched() {
   m_useGeoid = IsDlgButtonChecked(kGeoidSwitch);
   EnableDlgItem(kGeoidList, m_useGeoid);
   if (GeoidList().GetCurSel() >= 0) m_strGeoidName = SelectedText(GeoidList());
+}
+
+void CProjectionRecordSelection::OnDetails() {
+  if (!BuildAndCheckRecord()) return;
+  CProjectionShowDetails details(m_record, this);
+  details.DoModal();
 }
 
 }  // namespace corvane

@@ -98,6 +98,7 @@ class CProjectionRecordSelection : public CWizardCEPage {
   void OnZoneChosen();
   void OnGeoidChosen();
   void OnGeoidSwitched();
+  void OnDetails();
 
   bool m_busy = false;
   /// The entry of the datum list that is the zone's own datum, or -1.
