@@ -58,12 +58,9 @@ CRawWriter::RecordOutcome CRawWriter::WriteStationSetupRecord(const Setup& setup
   m_currentSetup = &setup;
   WriteModeLine(IsSouthAzimuth(), m_projection->m_surveyScaleFactor);
   ClearSideshotList(m_setupCounter + 1);
-  if (setup.m_setupFlags.testFlag(SetupFlag::Resection)) {
-    // TODO(raw): the RS and SP lines of a resection.
-    ReportError("RAW lines of this kind of record are not written yet", setup);
-    return RecordOutcome::Reported;
-  }
-  if (!LookupStationPoint(setup)) return RecordOutcome::Reported;
+  // A setup whose station was resected, or is missing, states its readings to the known points instead.
+  if (setup.m_setupFlags.testFlag(SetupFlag::Resection) || !LookupStationPoint(setup))
+    return WriteResectionSetup(setup) ? RecordOutcome::Written : RecordOutcome::Failed;
   m_pendingSetups.push_back(&setup);
   return m_writeFailed ? RecordOutcome::Failed : RecordOutcome::Written;
 }

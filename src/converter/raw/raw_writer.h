@@ -44,6 +44,8 @@ struct CSurveyFileRecordPointReduction;
 struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordProjection;
 struct CSurveyFileRecordRemoteElevation;
+struct CSurveyFileRecordRepetitionObservation;
+struct CSurveyFileRecordRepetitionSet;
 struct CSurveyFileRecordStakeoutLevelPoint;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
@@ -192,6 +194,13 @@ class CRawWriter : public CFileCE {
                                           const jobfile::CSurveyFileRecordPointReduction& reduction);
   [[nodiscard]] bool WriteDualPrismOffset(const jobfile::CSurveyFileRecordConventionalDualPrismOffset& offset);
   [[nodiscard]] bool WriteDistDistOffsetPoint(const jobfile::CSurveyFileRecordGpsDistDistOffset& offset);
+
+  // Resections.
+  [[nodiscard]] bool WriteResectionSetup(const Setup& setup);
+  [[nodiscard]] bool WriteResectionObservation(const Setup& setup, const jobfile::CSurveyFileRecordPointMetaData& point,
+                                               const jobfile::CSurveyFileRecordRepetitionSet& set,
+                                               const jobfile::CSurveyFileRecordRepetitionObservation& reading);
+  [[nodiscard]] bool WriteResectionFinalPoint(const Setup& setup);
 
   // Stake-outs.
   [[nodiscard]] RecordOutcome WriteStakeoutRecord(const jobfile::StakeoutRecord& stakeout);

@@ -83,3 +83,61 @@ TEST(RawSetups, AMissingTargetNamesTheObservation) {
 
 }  // namespace
 }  // namespace converter::test
+
+namespace converter::test {
+namespace {
+
+TEST(RawSetups, AResectionGivesItsReadingsAndTheStationFound) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint north = job.AddKeyinPoint("N1", 5100, 1000, 100);
+  const JobPoint east = job.AddKeyinPoint("E1", 5000, 1100, 100);
+  auto& instrument = job.AddInstrument();
+  auto& rod = job.AddTarget(1.6);
+  const JobPoint station = job.AddPoint("ST", 5000, 1000, 100, "Resected");
+  CSurveyFileRecordStationSetup setup;
+  setup.m_occupyPoint = station.Id();
+  setup.m_instrument = instrument.GetId();
+  setup.m_heightOfInstrumentMeasured = 1.6;
+  setup.m_setupFlags = SetupFlag::Resection;
+  // Level readings of 100 m: north with angles and distance, east with its distance left out of the solution, and a
+  // rejected set.
+  const auto addSet = [&](double circle, RepetitionFlags used) {
+    CSurveyFileRecordRepetitionObservation reading;
+    reading.m_targetRecord = rod.GetId();
+    reading.m_shotType = RepetitionShotType::ForesightFace1;
+    reading.m_angleRight = circle;
+    reading.m_zenithAngle = std::numbers::pi / 2;
+    reading.m_slopeDistance = 100;
+    CSurveyFileRecordRepetitionSet set;
+    set.m_repetitionFlags = used;
+    set.m_observationList.push_back(job.Add(reading).GetId());
+    return job.Add(set).GetId();
+  };
+  const RepetitionFlags all =
+      RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
+  CSurveyFileRecordResectionPoint toNorth;
+  toNorth.m_Point = north.Id();
+  toNorth.m_Sets = {addSet(0, all)};
+  CSurveyFileRecordResectionPoint toEast;
+  toEast.m_Point = east.Id();
+  toEast.m_Sets = {addSet(std::numbers::pi / 2, RepetitionFlag::HorizontalAngles | RepetitionFlag::Distances),
+                   addSet(std::numbers::pi / 2, {})};
+  setup.m_resectionPoints = {job.Add(toNorth).GetId(), job.Add(toEast).GetId()};
+  job.Add(setup);
+  job.Save();
+
+  RawExport exported;
+  ExportRaw(job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  EXPECT_THAT(exported.RecordLines().mid(2),
+              ElementsAre("--Target Generic Prism: \"\", HR:1.600 (1.600 + 0.000 Offset), Prism Const.:0.0mm",
+                          "--Activating Total Station: Morwick M5, ",  //
+                          "RS,PNN1,CR0.000000,ZE90.000000,SD100.000000",
+                          "RS,PNE1,CR90.000000,ZE,SD100.000000",  //
+                          "--RS,PNE1,CR,ZE,SD", "SP,PNST,N 5000.000000,E 1000.000000,EL100.000000,--Resected"));
+}
+
+}  // namespace
+}  // namespace converter::test

@@ -192,15 +192,12 @@ TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
          feature.m_pointMetadata = CDbId(9999);
          return "No point metadata record in feature record lookup: record " + NumberOf(feature) + " !";
        }},
-      {"a resection, whose lines are not written yet",
+      {"a repetition radial, whose lines are not written yet",
        [](ExchangeJob& job) {
          job.AddUnits();
          job.AddProjection();
-         const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
-         const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 100);
-         auto& setup = job.AddSetup(one, two, job.AddInstrument());
-         setup.m_setupFlags |= SetupFlag::Resection;
-         return "RAW lines of this kind of record are not written yet: record " + NumberOf(setup) + " !";
+         auto& radial = job.Add<CSurveyFileRecordRepetitionRadial>();
+         return "RAW lines of this kind of record are not written yet: record " + NumberOf(radial) + " !";
        }},
   };
   for (const Case& test : cases) {
