@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "converter/document/survey_file_document.h"
+#include "converter/raw/raw_writer.h"
 #include "converter/writer/qwf_writer.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
@@ -106,6 +107,30 @@ void ExportObservations(benchmark::State& state) {
 }
 
 BENCHMARK(ExportObservations)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same job as a RAW file: every sideshot is remembered for its traverse line and every note checked against those
+// written, so the time must grow with the count, not its square.
+void ExportObservationsAsRaw(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)));
+  CSurveyFileDocument document;
+  if (job.isEmpty() || !document.Load(job)) {
+    state.SkipWithError("could not make the job");
+    return;
+  }
+  for (auto _ : state) {
+    QStringList messages;
+    CRawWriter writer(document, false, messages, nullptr);
+    if (!writer.Open(folder.path() + "/Large.raw", OpenMode::Create) || !writer.Convert()) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["observations"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(ExportObservationsAsRaw)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace converter
