@@ -59,6 +59,8 @@ class CKdlFeatureOnMap {
   [[nodiscard]] const QString& GetKey() const { return m_key; }
   [[nodiscard]] bool IsLineOpen() const { return m_lineOpen; }
   [[nodiscard]] LineworkAction GetLastControlCode() const { return m_lastControlCode; }
+  /// 1 after a StartArc, 2 after a NewArc, else 0.
+  [[nodiscard]] int GetArcMode() const { return m_arcMode; }
   [[nodiscard]] const std::vector<CEachOngoingFeature_Unprocessed>& Unprocessed() const { return m_unprocessed; }
   [[nodiscard]] const std::vector<std::unique_ptr<Node>>& Nodes() const { return m_nodes; }
   [[nodiscard]] std::vector<CJoinPointsPair>& Joins() { return m_joins; }

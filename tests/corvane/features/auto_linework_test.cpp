@@ -6,6 +6,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/features/feature_library.h"
+#include "corvane/features/linework_queries.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -248,6 +249,41 @@ TEST_F(Linework, RebuildingAfterADeletionDrawsAsIfThePointNeverWas) {
   ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("6"), false));
   Rebuild();
   EXPECT_THAT(Drawn(), ElementsAre("BLD: 1 2 4 5 1"));
+}
+
+TEST_F(Linework, TellsWhereTheOpenLineStands) {
+  Store({{"1", 0, 0, "EOP", "st"},
+         {"2", 10, 0, "EOP", ""},
+         {"3", 20, 0, "EOP", ""},
+         {"4", 30, 0, "EOP", ""},
+         {"5", 40, 0, "EOP", ""}});
+  const CPointDatabase& points = m_job.GetPointDatabase();
+  int count = -1;
+  EXPECT_TRUE(CountOpenLinePoints(m_features, QStringLiteral("eop"), count));
+  EXPECT_EQ(count, 5);
+  PointInFeatureLines found;
+  EXPECT_TRUE(FindPointInFeatureLines(m_features, points, QStringLiteral("EOP"), QStringLiteral("9"), found));
+  EXPECT_EQ(found.pointCount, 5);
+  EXPECT_EQ(found.position, 6);
+  EXPECT_TRUE(FindPointInFeatureLines(m_features, points, QStringLiteral("EOP"), QStringLiteral("2"), found));
+  EXPECT_EQ(found.position, 2);
+  EXPECT_EQ(found.pointCount, 5);
+  EXPECT_TRUE(FindPointInFeatureLines(m_features, points, QStringLiteral("KERB"), QStringLiteral("2"), found));
+  EXPECT_EQ(found.position, -1);
+  EXPECT_EQ(found.pointCount, -1);
+  FeatureLineState state;
+  EXPECT_TRUE(GetFeatureLineState(m_features, points, QStringLiteral("EOP"), QStringLiteral("3"), state));
+  EXPECT_EQ(state.pointCount, 5);
+
+  Store({{"6", 50, 0, "EOP", "end"}, {"11", 0, 9, "FENCE", "st"}, {"12", 5, 9, "FENCE", "sa"}});
+  EXPECT_TRUE(CountOpenLinePoints(m_features, QStringLiteral("EOP"), count));
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(GetFeatureLineState(m_features, points, QStringLiteral("EOP"), QStringLiteral("3"), state));
+  EXPECT_EQ(state.pointCount, 0);
+  EXPECT_FALSE(state.arcStarted);
+  EXPECT_TRUE(GetFeatureLineState(m_features, points, QStringLiteral("FENCE"), QStringLiteral("1"), state));
+  EXPECT_TRUE(state.arcStarted);
+  EXPECT_FALSE(GetFeatureLineState(m_features, points, QStringLiteral("KERB"), QStringLiteral("1"), state));
 }
 
 }  // namespace
