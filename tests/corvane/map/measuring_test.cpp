@@ -96,6 +96,22 @@ TEST_F(MapMeasuring, GivesTheOffsetOfAPointFromALineThroughTwoOthers) {
   EXPECT_FALSE(m_map.GetPreviewItems().overlayLines.empty()) << "a line from the point to its foot";
 }
 
+TEST_F(MapMeasuring, NamesTheSegmentThatItMeasuresTo) {
+  CPointRecord& a = m_job.AddPoint("1", {100, 100, 0});
+  CPointRecord& b = m_job.AddPoint("2", {200, 100, 0});
+  CPointRecord& c = m_job.AddPoint("3", {200, 200, 0});
+  auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  for (CPointRecord* point : {&a, &b, &c}) line->AppendPoint(*point);
+  ASSERT_NE(m_job.GetRecordDatabase().AddRecord(std::move(line)), nullptr);
+  ShowMap();
+  Choose(6, PixelOf(170, 160));
+  EXPECT_EQ(m_map.GetMapCommand(), Command::LocationToLine);
+  Tap(PixelOf(130, 101));
+  ASSERT_FALSE(m_map.GetMessageLines().isEmpty());
+  EXPECT_TRUE(m_map.GetMessageLines()[0].endsWith("2 - 3"))
+      << "the segment nearest the location, not the one tapped: " << m_map.GetMessageLines()[0].toStdString();
+}
+
 TEST_F(MapMeasuring, MeasuresTheAnglesAtAVertex) {
   m_job.AddPoint("1", {100, 200, 0});
   m_job.AddPoint("2", {100, 100, 0});
