@@ -3,6 +3,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/check_point.h"
+#include "corvane/routines/ui/offsets/angle_offset.h"
 #include "corvane/routines/ui/offsets/distance_offset.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/routines/ui/sets/angles_only.h"
@@ -25,6 +26,8 @@ constexpr ControlId kMultipleSideshots{32826};
 constexpr ControlId kAnglesOnly{33278};
 constexpr ControlId kShootFromBothEnds{32829};
 constexpr ControlId kDistanceOffset{32832};
+constexpr ControlId kHorizontalAngleOffset{32833};
+constexpr ControlId kVerticalAngleOffset{32834};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -51,6 +54,14 @@ void RegisterRoutineCommands(CommandTable& commands) {
       .Add(kDistanceOffset,
            [] { RunSolutionPage(new COffsetShotDistance(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
+  for (const bool vertical : {false, true}) {
+    commands
+        .Add(vertical ? kVerticalAngleOffset : kHorizontalAngleOffset,
+             [vertical] {
+               RunSolutionPage(new COffsetShotAngle(GetNextFreePointName(GetGlobals().m_currentPointName), vertical));
+             })
+        .ChecksMode();
+  }
   // TODO(routines): the other measuring routines and the computations.
 }
 

@@ -1,0 +1,102 @@
+#include "corvane/routines/ui/offsets/angle_offset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
+#include "framework/angles.h"
+#include "jobfile/records/observation_records.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kFirstButton{703};
+constexpr ControlId kSecondButton{505};
+constexpr ControlId kTabs{597};
+constexpr TextId kDistanceShotFirst{3992};
+constexpr TextId kAnglesDisagree{3993};
+constexpr double kSecond = 4.84813681109536e-6;
+
+class AngleOffset : public RoutineFixture {
+ protected:
+  AngleOffset() {
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_surveying.promptHR = false;
+  }
+  ~AngleOffset() override { GetSettings().m_surveying = m_surveying; }
+
+  [[nodiscard]] std::size_t CountOffsetRecords() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordConventionalOffsetAngle>().size();
+  }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  const CLocation prism{5030, 5040, 101};
+};
+
+TEST_F(AngleOffset, TheCentreOfATreeLiesOnTheAngleShotBesideThePrism) {
+  // The prism held against the side of a tree of radius 0.25 m, its sight a tangent: the centre lies 0.25 m to the
+  // right of the prism, across the sight, whose direction is (0.6, 0.8).
+  const CLocation centre{prism.x + 0.25 * 0.8, prism.y - 0.25 * 0.6, prism.z};
+  for (const bool angleFirst : {true, false}) {
+    SCOPED_TRACE(angleFirst);
+    const QString name = angleFirst ? "20" : "21";
+    surveyor.Expect(kSolutionDialog, [&] {
+      // In the horizontal variant the first button takes the angle shot.
+      const ControlId order[] = {angleFirst ? kFirstButton : kSecondButton, angleFirst ? kSecondButton : kFirstButton};
+      for (const ControlId button : order) {
+        Sight(button == kFirstButton ? centre : prism);
+        surveyor.Click(button);
+      }
+      surveyor.Picture("angle_offset");
+      surveyor.Cancel();
+    });
+    RunSolutionPage(new COffsetShotAngle(name, false));
+    EXPECT_THAT(job.Point(name).GetGridLocation(), IsAt(centre));
+  }
+  EXPECT_EQ(CountOffsetRecords(), 2u);
+}
+
+TEST_F(AngleOffset, OneDistanceShotServesEveryAngleShotAboveIt) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(kDistanceShotFirst);
+    surveyor.Click(kSecondButton);
+    Sight(prism);
+    surveyor.Click(kFirstButton);
+    for (const double height : {104.0, 106.5, 99.0}) {
+      Queue(job.Sight({prism.x, prism.y, height}, 0));
+      surveyor.Click(kSecondButton);
+      // Each store brings the results forward.
+      surveyor.Choose(kTabs, "Input");
+    }
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new COffsetShotAngle("30", true));
+  EXPECT_THAT(job.Point("30").GetGridLocation(), IsAt({prism.x, prism.y, 104}));
+  EXPECT_THAT(job.Point("31").GetGridLocation(), IsAt({prism.x, prism.y, 106.5}));
+  EXPECT_THAT(job.Point("32").GetGridLocation(), IsAt({prism.x, prism.y, 99}));
+}
+
+TEST_F(AngleOffset, AnAngleShotThatPointsAwayFromThePrismIsQuestioned) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    Sight(prism);
+    surveyor.Click(kFirstButton);
+    for (const double apart : {10.0, 40.0}) {
+      CShotData wire = job.Sight({prism.x, prism.y, 104}, 0);
+      wire.m_horizontalAngle += apart * kSecond;
+      Queue(wire);
+      if (apart > 30) surveyor.ExpectMessage(kAnglesDisagree, DialogResult::No);
+      surveyor.Click(kSecondButton);
+      surveyor.Choose(kTabs, "Input");
+    }
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new COffsetShotAngle("40", true));
+  EXPECT_EQ(CountOffsetRecords(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane
