@@ -1,0 +1,264 @@
+#include "kermit/transfer.h"
+
+#include <atomic>
+#include <thread>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include "framework/comm/serial_port.h"
+#include "framework/system/main_window.h"
+#include "kermit/serial_input.h"
+#include "kermit/standard_kermit.h"
+#include "kermit/transfer_run.h"
+#include "platform/resources.h"
+#include "platform/system/clock.h"
+
+namespace kermit {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Clock;
+
+constexpr auto kPumpInterval = 250ms;
+constexpr auto kCancelPoll = 50ms;
+constexpr auto kWorkerLinger = 250ms;
+
+enum class Operation { Receive, Send, Get };
+
+/// Which protocol a run speaks, from the other-platform setting.
+enum class Variant { Standard, Extended, Handshake };
+
+Variant VariantOf(int platform) {
+  switch (platform) {
+    case 0:
+      return Variant::Standard;
+    case 2:
+    case 3:
+      return Variant::Extended;
+    default:
+      return Variant::Handshake;
+  }
+}
+
+struct ErrorText {
+  TransferCode code;
+  TextId text;
+};
+
+constexpr std::array kErrorTexts{
+    ErrorText{TransferCode::SendInitFailed, TextId{1087}},
+    ErrorText{TransferCode::RemoteCommandFailed, TextId{1054}},
+    ErrorText{TransferCode::CannotOpenToSend, TextId{1051}},
+    ErrorText{TransferCode::CannotSendBreak, TextId{1094}},
+    ErrorText{TransferCode::CannotSendEof, TextId{1077}},
+    ErrorText{TransferCode::CannotReadToSend, TextId{1046}},
+    ErrorText{TransferCode::CannotCreateIncoming, TextId{1055}},
+    ErrorText{TransferCode::CannotWriteIncoming, TextId{1052}},
+    ErrorText{TransferCode::CannotCloseIncoming, TextId{1072}},
+    ErrorText{TransferCode::Stopped, TextId{1096}},
+    ErrorText{TransferCode::AheadOfSequence, TextId{1056}},
+    ErrorText{TransferCode::TooManyRetries, TextId{1095}},
+    ErrorText{TransferCode::NoFileToSend, TextId{1082}},
+    ErrorText{TransferCode::BadCoordinateLine, TextId{1037}},
+};
+
+/// The library's one transfer state. The counters and the flags cross threads; the rest is written by the
+/// user-interface thread before a run and read by the worker, or the other way round after it.
+struct TransferContext {
+  framework::CSerialPort port;
+  QPointer<QWidget> mainWindow;
+  QPointer<QWidget> owner;
+  int otherPlatform = 1;
+  int lastError = 0;
+  QString outputName;
+  QString initialFolder;
+  std::atomic<qint64> bytesDone{0};
+  std::atomic<qint64> bytesTotal{0};
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> running{false};
+};
+
+TransferContext& Context() {
+  static TransferContext context;
+  return context;
+}
+
+QString TransferFolder() {
+  const QString folder = Context().initialFolder.isEmpty() ? QDir::currentPath() : Context().initialFolder;
+  return QDir(folder).absolutePath() + u'/';
+}
+
+/// The save dialog belongs to the user-interface thread, which keeps serving events while the worker waits.
+std::optional<QString> AskNewName(const QString& proposed) {
+  QString chosen;
+  QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        chosen =
+            QFileDialog::getSaveFileName(Context().owner, {}, proposed, {}, nullptr, QFileDialog::DontUseNativeDialog);
+      },
+      Qt::BlockingQueuedConnection);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+int ResultOf(TransferCode code) {
+  const int value = static_cast<int>(code);
+  return value <= 0 ? value : static_cast<int>(TransferCode::Failed);
+}
+
+struct RunRequest {
+  Operation operation;
+  QString firstName;
+  QString secondName;
+};
+
+int Dispatch(const RunRequest& request, TransferRun& run) {
+  TransferContext& context = Context();
+  run.input.Purge();
+  StandardKermit standard(run);
+  Variant variant = VariantOf(context.otherPlatform);
+  if (variant == Variant::Handshake) {
+    const int answer = standard.Handshake(request.operation != Operation::Receive);
+    if (answer < 0) return static_cast<int>(TransferCode::Failed);
+    variant = answer == 1 ? Variant::Extended : Variant::Standard;
+  }
+  // TODO(kermit): speak the extended form with peers of our own kind.
+  if (variant == Variant::Extended) return static_cast<int>(TransferCode::Failed);
+
+  switch (request.operation) {
+    case Operation::Send:
+      return ResultOf(standard.SendFile(request.firstName, request.secondName));
+    case Operation::Receive: {
+      const int result = ResultOf(standard.ReceiveFiles(request.firstName));
+      context.outputName = standard.StoredPath();
+      return result;
+    }
+    case Operation::Get:
+      return ResultOf(standard.GetFile(request.secondName, request.firstName));
+  }
+  return static_cast<int>(TransferCode::Failed);
+}
+
+void Worker(const RunRequest& request) {
+  TransferContext& context = Context();
+  SerialInput input(context.port);
+  TransferRun run{.input = input,
+                  .cancel = context.cancel,
+                  .bytesDone = context.bytesDone,
+                  .bytesTotal = context.bytesTotal,
+                  .folder = TransferFolder(),
+                  .quietOverwrite = request.operation == Operation::Send,
+                  .askNewName = qApp ? AskNewName : std::function<std::optional<QString>(const QString&)>{}};
+  context.lastError = Dispatch(request, run);
+  Clock::Sleep(kWorkerLinger);
+}
+
+bool RunTransfer(const RunRequest& request) {
+  TransferContext& context = Context();
+  context.lastError = 0;
+  context.bytesDone = 0;
+  context.bytesTotal = 0;
+  context.outputName.clear();
+  context.cancel = false;
+  context.running = true;
+
+  const bool ownerWasEnabled = context.owner && context.owner->isEnabled();
+  if (context.owner) context.owner->setEnabled(false);
+  std::thread worker([request] {
+    Worker(request);
+    Context().running = false;
+  });
+  while (context.running) {
+    framework::PumpPendingMessages();
+    Clock::Sleep(kPumpInterval);
+  }
+  worker.join();
+  if (context.cancel) context.lastError = static_cast<int>(TransferCode::Cancelled);
+  if (context.owner && ownerWasEnabled) context.owner->setEnabled(true);
+  return context.lastError == 0;
+}
+
+}  // namespace
+
+QByteArray ErrorPacketText(TransferCode code) {
+  const auto* entry = std::ranges::find(kErrorTexts, code, &ErrorText::code);
+  if (entry == kErrorTexts.end()) return {};
+  return platform::LoadResource(entry->text).toLatin1();
+}
+
+void TransferInitializeDLL(QWidget* mainWindow) {
+  Context().mainWindow = mainWindow;
+}
+
+void TransferShutdownDLL() {
+  TransferCloseCom();
+  Context().mainWindow = nullptr;
+}
+
+int TransferGetLastError() {
+  return Context().lastError;
+}
+
+bool TransferOpenCom(int portNumber, int baudRate, int parity, QWidget* owner) {
+  TransferContext& context = Context();
+  context.lastError = 0;
+  context.owner = owner;
+  context.port.SetPortNumber(portNumber);
+  context.port.SetBaudRate(baudRate);
+  context.port.SetParity(parity >= 0 && parity <= 2 ? static_cast<platform::Parity>(parity) : platform::Parity::None);
+  return context.port.IsOpen() || context.port.Open();
+}
+
+void TransferCloseCom() {
+  Context().lastError = 0;
+  Context().port.Close();
+}
+
+bool TransferSend(const QString& localFile, const QString& remoteName) {
+  return RunTransfer({.operation = Operation::Send, .firstName = localFile, .secondName = remoteName});
+}
+
+bool TransferReceive(const QString& name) {
+  return RunTransfer({.operation = Operation::Receive, .firstName = name});
+}
+
+bool TransferGet(const QString& requestedName, const QString& localName) {
+  return RunTransfer({.operation = Operation::Get, .firstName = localName, .secondName = requestedName});
+}
+
+bool TransferGetStatus(long& done, long& total) {
+  done = static_cast<long>(Context().bytesDone);
+  total = static_cast<long>(Context().bytesTotal);
+  return Context().running;
+}
+
+bool TransferGetOutputFilename(QString& name) {
+  name = Context().outputName;
+  return !name.isEmpty();
+}
+
+bool TransferCancel() {
+  TransferContext& context = Context();
+  context.cancel = true;
+  while (context.running) {
+    if (framework::IsMainThread()) framework::PumpPendingMessages();
+    Clock::Sleep(kCancelPoll);
+  }
+  return true;
+}
+
+bool TransferSetOtherPlatform(int platform) {
+  Context().otherPlatform = platform;
+  return true;
+}
+
+void TransferSetInitialFolder(const QString& folder) {
+  Context().initialFolder = folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
+}
+
+}  // namespace kermit

@@ -1,0 +1,74 @@
+#include "kermit/line_conversion.h"
+
+#include <QDir>
+
+#include "kermit/incoming_names.h"
+#include "platform/unset.h"
+#include "support/test_kit.h"
+
+namespace kermit {
+namespace {
+
+TEST(LineConversionTest, ReadsCoordinateLinesAsTheOlderPeersWriteThem) {
+  struct Case {
+    const char* line;
+    bool read;
+    double elevation;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"5,1.5,2.5,3.25,PEG,NORTH\r\n", true, 3.25, "PEG,NORTH"},
+      {"5,1.5,2.5,-99999.99,X\n", true, platform::kUnset, "X"},
+      {"5,1.5,2.5,-99999.9999\n", true, platform::kUnset, ""},
+      {"5,1.5,2.5,-99999.5,A DESCRIPTION LONGER THAN SIXTEEN\n", true, -99999.5, "A DESCRIPTION LO"},
+      {"5,1.5,2.5\n", false, 0, ""},
+      {"five,1.5,2.5,3\n", false, 0, ""},
+  };
+  for (const Case& test : cases) {
+    const auto record = ReadCoordinateLine(test.line);
+    ASSERT_EQ(record.has_value(), test.read) << test.line;
+    if (!record) continue;
+    EXPECT_EQ(record->number, 5);
+    EXPECT_EQ(record->easting, 2.5);
+    EXPECT_EQ(record->elevation, test.elevation) << test.line;
+    EXPECT_EQ(record->description, test.description) << test.line;
+  }
+}
+
+TEST(LineConversionTest, ABadCoordinateLineStopsTheFileAndKeepsThePointsBeforeIt) {
+  const QString path = QDir(qEnvironmentVariable("CORVANE_HOME")).absoluteFilePath("IN.CR5");
+  FileSink sink;
+  ASSERT_TRUE(sink.Create(path));
+  EXPECT_EQ(sink.Write("1,2,3,4\r\n"), FileSink::Result::Ok);
+  EXPECT_EQ(sink.Write("2,3,4\r\n"), FileSink::Result::BadCoordinateLine);
+  EXPECT_EQ(sink.Close(), FileSink::Result::Ok);
+  const QByteArray stored = test::ReadFile(path);
+  EXPECT_EQ(stored.size(), kCoordinateHeaderSize + kCoordinateRecordSize);
+  EXPECT_EQ(stored.first(kCoordinateHeaderSize), CoordinateHeader(path, 1));
+}
+
+TEST(LineConversionTest, SendsEveryKindOfLineEndAsCrLf) {
+  const QString path = test::WriteFile("lines.txt", "a\r\nb\nc\rd");
+  FileSource source;
+  ASSERT_TRUE(source.Open(path));
+  QByteArray sent;
+  while (const auto byte = source.Next()) sent.append(static_cast<char>(*byte));
+  EXPECT_EQ(sent, "a\r\nb\r\nc\r\nd");
+  EXPECT_FALSE(source.Failed());
+}
+
+TEST(IncomingNamesTest, KeepsOnlyAPlainFileName) {
+  struct Case {
+    const char* peerName;
+    std::optional<QString> stored;
+  };
+  const Case cases[] = {
+      {"notes.txt", "NOTES.TXT"}, {"..\\..\\X", "X"},           {"../../etc/passwd", "PASSWD"},
+      {"C:JOB.CR5", "JOB.CR5"},   {"/abs/path/", std::nullopt}, {"..", std::nullopt},
+      {"a\\.", std::nullopt},     {"WHAT?.TXT", std::nullopt},  {"TAB\tNAME", std::nullopt},
+  };
+  for (const Case& test : cases) EXPECT_EQ(PlainIncomingName(test.peerName), test.stored) << test.peerName;
+}
+
+}  // namespace
+}  // namespace kermit
