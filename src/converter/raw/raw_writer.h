@@ -46,6 +46,7 @@ struct CSurveyFileRecordProjection;
 struct CSurveyFileRecordRemoteElevation;
 struct CSurveyFileRecordRepetitionObservation;
 struct CSurveyFileRecordRepetitionSet;
+struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStakeoutLevelPoint;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
@@ -201,6 +202,10 @@ class CRawWriter : public CFileCE {
                                                const jobfile::CSurveyFileRecordRepetitionSet& set,
                                                const jobfile::CSurveyFileRecordRepetitionObservation& reading);
   [[nodiscard]] bool WriteResectionFinalPoint(const Setup& setup);
+
+  // Shots from two ends.
+  [[nodiscard]] bool WriteShootFromTwoEnds(const jobfile::CSurveyFileRecordShootFromTwoEnds& twoEnds);
+  [[nodiscard]] bool WriteTwoEndSets(const Setup& setup, bool skipForesightAngles, const jobfile::DbIdList& sets);
 
   // Stake-outs.
   [[nodiscard]] RecordOutcome WriteStakeoutRecord(const jobfile::StakeoutRecord& stakeout);

@@ -141,3 +141,51 @@ TEST(RawSetups, AResectionGivesItsReadingsAndTheStationFound) {
 
 }  // namespace
 }  // namespace converter::test
+
+namespace converter::test {
+namespace {
+
+TEST(RawSetups, AShotFromTwoEndsGivesItsSetsAndATraverseLine) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
+  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
+  auto& setup = job.AddSetup(one, two, job.AddInstrument());
+  auto& rod = job.AddTarget(1.5);
+  const auto addSet = [&](RepetitionFlags used) {
+    CSurveyFileRecordRepetitionSet set;
+    set.m_repetitionFlags = used;
+    for (const auto& [shot, circle] : {std::pair{RepetitionShotType::BacksightFace1, 0.0},
+                                       std::pair{RepetitionShotType::ForesightFace1, std::numbers::pi / 2}}) {
+      CSurveyFileRecordRepetitionObservation reading;
+      reading.m_targetRecord = rod.GetId();
+      reading.m_shotType = shot;
+      reading.m_angleRight = circle;
+      reading.m_zenithAngle = std::numbers::pi / 2;
+      reading.m_slopeDistance = 10;
+      set.m_observationList.push_back(job.Add(reading).GetId());
+    }
+    return job.Add(set).GetId();
+  };
+  CSurveyFileRecordShootFromTwoEnds twoEnds;
+  twoEnds.m_setup = setup.GetId();
+  twoEnds.m_PreTraverseSets = {addSet(RepetitionFlag::HorizontalAngles | RepetitionFlag::Distances), addSet({})};
+  const JobPoint leg = job.AddPoint("T2", 5000, 1010, 100.1, "Next station");
+  auto& shot = job.AddShotTo(setup, rod, leg);
+  shot.m_classification = ObservationClassification::MeanOfTwoEnds;
+  twoEnds.m_finalShot = shot.GetId();
+  job.Add(twoEnds);
+  job.Save();
+
+  RawExport exported;
+  ExportRaw(job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  EXPECT_THAT(exported.RecordLines().mid(7),
+              ElementsAre("RD,BD 1:0.000000", "RD,FD 1:90.000000", "RD,ZD 1:90.000000", "MD,SD 1:10.000000",
+                          "--RD,BD 2:0.000000", "--RD,FD 2:90.000000", "--RD,ZD 2:90.000000", "--MD,SD 2:10.000000",
+                          "TR,OP1,FPT2,AR90.000000,ZE90.000000,SD10.000000,--Next station"));
+}
+
+}  // namespace
+}  // namespace converter::test
