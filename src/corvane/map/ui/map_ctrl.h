@@ -234,6 +234,10 @@ class CMapCtrl : public QWidget, public Window {
     Angle = 7,
   };
   void SetContextMenu(bool offer) { m_bContextMenu = offer; }
+  /// The menu offers to show and hide the survey buttons; the parent hears of it as kMsgSurveyButtonsShown.
+  void SetMapCommands(bool offer) { m_bMapCommands = offer; }
+  [[nodiscard]] bool HasSurveyButtons() const { return m_bSurveyButtons; }
+  static constexpr MessageId kMsgSurveyButtonsShown{42839};
   /// Opens the menu for what lies under the pixel, and runs the entry chosen.
   void ShowContextMenu(QPoint pixel);
   /// Ends a running command, and starts the given one with the pick mask as SetPickMask left it.
@@ -323,6 +327,7 @@ class CMapCtrl : public QWidget, public Window {
   std::uint32_t m_savedPickMask = 0;
   int m_nPickRadius = kPickRadius;
   bool m_bContextMenu = false;
+  bool m_bMapCommands = false;
   MapCommand m_mapCommand = MapCommand::None;
   CLocation m_locationA = CLocation::InitNull();
   CLocation m_locationB = CLocation::InitNull();

@@ -23,6 +23,7 @@ namespace {
 
 // The entries of the menu. Staking out from the map waits for the stake-out routines.
 enum MenuEntry {
+  kSurveyButtons = 1,
   kInverseFromPoint = 2,
   kInversePointLocation = 3,
   kInverseLocations = 4,
@@ -43,6 +44,8 @@ struct EntryText {
   TextId text;
 };
 
+constexpr TextId kHideSurveyButtonsText{1876};
+constexpr TextId kShowSurveyButtonsText{6929};
 constexpr TextId kInverseFromPointText{4129};
 constexpr TextId kInversePointToLocationText{6930};
 constexpr TextId kInverseLocationToPointText{6935};
@@ -184,7 +187,10 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
 
   Menu menu;
   const auto add = [&](int entry, TextId text) { menu.AppendItem(ControlId{entry}, Text(text)); };
-  // TODO(map): the survey buttons' entry, once the map's survey mode is built.
+  if (m_bMapCommands && GetSettings().m_general.operatingMode != OperatingMode::Levelling) {
+    add(kSurveyButtons, m_bSurveyButtons ? kHideSurveyButtonsText : kShowSurveyButtonsText);
+    menu.addSeparator();
+  }
   if (point || (points.size() > 1 && lines.empty())) {
     add(kAddPoint, kAddPointText);
     add(kEditPoint, kEditPointText);
@@ -268,6 +274,12 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const 
   constexpr std::uint32_t kPointOrLineMask =
       kPointMask | map_pick::kPolylines | map_pick::kAlignments | map_pick::kBasemapLines;
   switch (entry) {
+    case kSurveyButtons:
+      ResetMapCommand(MapCommand::None, true);
+      SetSurveyButtons(!m_bSurveyButtons);
+      if (Window* parent = GetParent()) parent->PostMessage(kMsgSurveyButtonsShown, this);
+      RedrawRecordsAndPreview();
+      break;
     case kInverseFromPoint:
       startWithPoint(MapCommand::InverseFromPoint, kTapSecondPoint, kPointMask);
       break;

@@ -63,6 +63,12 @@ CViewMap::CViewMap()
                     map_pick::kPolylines | map_pick::kAlignments);
   m_map.SetRememberView(true);
   m_map.SetContextMenu(true);
+  m_map.SetMapCommands(true);
+  OnMessage(CMapCtrl::kMsgSurveyButtonsShown, [this] {
+    m_surveyMode = m_map.HasSurveyButtons();
+    CheckDlgButton(kSurveyMode, m_surveyMode);
+    ApplySurveyMode();
+  });
   m_map.SetOfferSnapping(true);
   OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
     OnMapNotify(*notify.As<const CMapCtrl::MapNotify*>());
