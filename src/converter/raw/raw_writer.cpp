@@ -245,6 +245,8 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
   } else if (const auto* levelStake = RecordCast<CSurveyFileRecordStakeoutLevelPoint>(&record)) {
     (void)WriteLevelStakeout(*levelStake);
     return written(!m_writeFailed);
+  } else if (const auto* radial = RecordCast<CSurveyFileRecordRepetitionRadial>(&record)) {
+    return written(WriteRepetitionRadial(*radial));
   } else if (const auto* twoEnds = RecordCast<CSurveyFileRecordShootFromTwoEnds>(&record)) {
     return written(WriteShootFromTwoEnds(*twoEnds));
   } else if (const auto* stakeout = RecordCast<StakeoutRecord>(&record)) {

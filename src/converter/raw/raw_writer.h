@@ -45,6 +45,8 @@ struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordProjection;
 struct CSurveyFileRecordRemoteElevation;
 struct CSurveyFileRecordRepetitionObservation;
+struct CSurveyFileRecordRepetitionRadial;
+struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordRepetitionSet;
 struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStakeoutLevelPoint;
@@ -202,6 +204,26 @@ class CRawWriter : public CFileCE {
                                                const jobfile::CSurveyFileRecordRepetitionSet& set,
                                                const jobfile::CSurveyFileRecordRepetitionObservation& reading);
   [[nodiscard]] bool WriteResectionFinalPoint(const Setup& setup);
+
+  // Repetitions.
+  using Store = jobfile::CSurveyFileRecordRepetitionStore;
+  using Set = jobfile::CSurveyFileRecordRepetitionSet;
+  using Reading = jobfile::CSurveyFileRecordRepetitionObservation;
+  [[nodiscard]] bool WriteRepetitionRadial(const jobfile::CSurveyFileRecordRepetitionRadial& radial);
+  /// The sets at each position of the first store, for the store at `index`; false leaves out its mean shot.
+  [[nodiscard]] bool WriteRepetitionStoreSets(const jobfile::CSurveyFileRecordRepetitionRadial& radial,
+                                              const Store& first, int positions, std::size_t index);
+  [[nodiscard]] bool HasRepetitionSetAt(const Store& store, int position);
+  [[nodiscard]] bool WriteRepetitionSets(const Store& first, const Setup& setup);
+  /// The LS line and target comment ahead of a reading; null, after a message, when the target or the instrument is
+  /// missing.
+  [[nodiscard]] const Instrument* ReadingTargetAndInstrument(const Reading& reading, const Setup& setup,
+                                                             const Target*& target);
+  [[nodiscard]] bool WriteForesightReadings(bool withForesight, const Set& set, const Reading& reading,
+                                            const jobfile::CSurveyFileRecordPointMetaData& point, const Setup& setup,
+                                            int position);
+  [[nodiscard]] bool WriteBacksightReading(const Set& set, const Reading& reading, const Setup& setup, int position,
+                                           bool commented);
 
   // Shots from two ends.
   [[nodiscard]] bool WriteShootFromTwoEnds(const jobfile::CSurveyFileRecordShootFromTwoEnds& twoEnds);

@@ -189,3 +189,59 @@ TEST(RawSetups, AShotFromTwoEndsGivesItsSetsAndATraverseLine) {
 
 }  // namespace
 }  // namespace converter::test
+
+namespace converter::test {
+namespace {
+
+TEST(RawSetups, ARepetitionGivesItsReadingsBySetThenTheMeanShot) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
+  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
+  auto& setup = job.AddSetup(one, two, job.AddInstrument());
+  auto& rod = job.AddTarget(1.5);
+  constexpr double kPi = std::numbers::pi;
+  const auto addSet = [&](RepetitionFlags used, bool bothFaces) {
+    CSurveyFileRecordRepetitionSet set;
+    set.m_repetitionFlags = used;
+    std::vector<std::pair<RepetitionShotType, double>> readings{{RepetitionShotType::BacksightFace1, 0.0},
+                                                                {RepetitionShotType::ForesightFace1, kPi / 2}};
+    if (bothFaces) readings.emplace_back(RepetitionShotType::ForesightFace2, 3 * kPi / 2);
+    for (const auto& [shot, circle] : readings) {
+      CSurveyFileRecordRepetitionObservation reading;
+      reading.m_targetRecord = rod.GetId();
+      reading.m_shotType = shot;
+      reading.m_angleRight = circle;
+      reading.m_zenithAngle = shot == RepetitionShotType::ForesightFace2 ? 3 * kPi / 2 : kPi / 2;
+      reading.m_slopeDistance = 10;
+      set.m_observationList.push_back(job.Add(reading).GetId());
+    }
+    return job.Add(set).GetId();
+  };
+  CSurveyFileRecordRepetitionStore store;
+  store.m_setup = setup.GetId();
+  store.m_setList = {addSet(RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles, true), addSet({}, false)};
+  const JobPoint point = job.AddPoint("R1", 5000, 1010, 100.1);
+  auto& mean = job.AddShotTo(setup, rod, point);
+  mean.m_classification = ObservationClassification::MeanTurnedAngle;
+  store.m_finalShot = mean.GetId();
+  CSurveyFileRecordRepetitionRadial radial;
+  radial.m_storeList = {job.Add(store).GetId()};
+  job.Add(radial);
+  job.Save();
+
+  RawExport exported;
+  ExportRaw(job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QString foresight = "RF,OP1,FPR1,AR90.000000,ZE90.000000,SD10.000000,HR1.500,--";
+  EXPECT_THAT(exported.RecordLines().mid(7),
+              ElementsAre("RD,BD 1:0.000000", "RD,FD 1:90.000000", "RD,ZD 1:90.000000", "MD,SD 1:10.000000", foresight,
+                          "RD,FV 1:270.000000", "RD,ZV 1:270.000000", "MD,SD 1:10.000000",
+                          "RF,OP1,FPR1,AR270.000000,ZE270.000000,SD10.000000,HR1.500,--",  //
+                          "--RD,BD 2:0.000000", "--RD,FD 2:90.000000", "--RD,ZD 2:90.000000", "--MD,SD 2:10.000000",
+                          "--" + foresight, "SS,OP1,FPR1,AR90.000000,ZE90.000000,SD10.000000,--"));
+}
+
+}  // namespace
+}  // namespace converter::test
