@@ -5,6 +5,7 @@
 #include "corvane/routines/ui/check_point.h"
 #include "corvane/routines/ui/offsets/angle_offset.h"
 #include "corvane/routines/ui/offsets/distance_offset.h"
+#include "corvane/routines/ui/offsets/dual_prism_offset.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/both_ends.h"
@@ -28,6 +29,7 @@ constexpr ControlId kShootFromBothEnds{32829};
 constexpr ControlId kDistanceOffset{32832};
 constexpr ControlId kHorizontalAngleOffset{32833};
 constexpr ControlId kVerticalAngleOffset{32834};
+constexpr ControlId kDualPrismOffset{33387};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -62,6 +64,10 @@ void RegisterRoutineCommands(CommandTable& commands) {
              })
         .ChecksMode();
   }
+  commands
+      .Add(kDualPrismOffset,
+           [] { RunSolutionPage(new CDualPrismOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "corvane/document/dual_prism_solution.h"
+#include "jobfile/db_id.h"
+
+namespace corvane {
+
+/// Whether two stored prism observations of the current setup give the tip of their pole; the solver's status says
+/// why not. The height prism is the one whose target height is its distance from the tip.
+[[nodiscard]] DualPrismOffsetSolution::Status CheckPrismPair(const CDbId& prismA, const CDbId& prismB,
+                                                             bool prismAIsHeightPrism, bool& solved);
+
+}  // namespace corvane

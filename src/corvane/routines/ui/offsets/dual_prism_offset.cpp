@@ -1,0 +1,267 @@
+#include "corvane/routines/ui/offsets/dual_prism_offset.h"
+
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/offsets/prism_pair.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/routines/ui/traverse_drawing.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/observation_records.h"
+#include "platform/color.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21370};
+constexpr ControlId kPrismAButton{703};
+constexpr ControlId kPrismBButton{505};
+constexpr ControlId kSteps{695};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kDescription{456};
+constexpr ControlId kPoint{446};
+constexpr ControlId kStationSetup{351};
+
+constexpr TextId kTitle{4484};
+constexpr TextId kPrismALabel{4485};
+constexpr TextId kPrismBLabel{7390};
+constexpr TextId kPrismsTooClose{7391};
+constexpr TextId kNeedsElevations{7392};
+constexpr TextId kNowPrismB{7393};
+constexpr TextId kNowPrismA{7394};
+constexpr TextId kTipToPrismA{7514};
+constexpr TextId kTipToPrismB{7396};
+constexpr TextId kPointLabel{2950};
+constexpr TextId kDescriptionLabel{1783};
+constexpr TextId kCodes{4987};
+constexpr TextId kCoordinates{1859};
+constexpr TextId kAzimuth{2338};
+constexpr TextId kHorizontalAngle{1376};
+constexpr TextId kZenithAngle{1214};
+constexpr TextId kSlopeDistance{2063};
+constexpr TextId kHorizontalDistance{1699};
+constexpr TextId kGround{2383};
+constexpr TextId kVerticalDistance{2805};
+constexpr TextId kRawHorizontal{3250};
+constexpr TextId kRawZenith{6722};
+constexpr TextId kRawSlope{1418};
+
+constexpr int kTargetChanged = 18;
+constexpr ColorRef kPoleColour = MakeColor(255, 0, 0);
+constexpr ColorRef kTipColour = MakeColor(0, 0, 255);
+constexpr int kPreviewWidth = 1;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+}  // namespace
+
+CDualPrismOffset::CDualPrismOffset(const QString& pointName)
+    : CSolutionInput(kLayout),
+      m_description(GetGlobals().m_lastDescription),
+      m_pointName(pointName),
+      m_pointRow(pointName),
+      m_steps(std::make_unique<CResultListControl>()) {
+  ShowSettingsButton();
+  OnClick(kPrismAButton, [this] { MeasurePrism(Prism::A); });
+  OnClick(kPrismBButton, [this] { MeasurePrism(Prism::B); });
+  OnClick(kStationSetup, &CDualPrismOffset::OnStationSetup);
+  // TODO(settings): the tool bar's settings button opens the program settings on their survey page (mask 16).
+}
+
+CDualPrismOffset::~CDualPrismOffset() = default;
+
+QString CDualPrismOffset::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CDualPrismOffset::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_ResultList(dx, kSteps, *m_steps);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_Control(dx, kDescription, m_descriptionEdit);
+  DDX_Text(dx, kDescription, m_description);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+}
+
+void CDualPrismOffset::OnInitDialog() {
+  SetAppWindow();
+  CSolutionInput::OnInitDialog();
+  RefreshSetupText();
+  ShowTarget();
+  RedrawTraverse();
+  m_steps->DeleteAllLines();
+}
+
+bool CDualPrismOffset::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) ShowTarget();
+  return false;
+}
+
+void CDualPrismOffset::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void CDualPrismOffset::ShowTarget() {
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+}
+
+void CDualPrismOffset::RedrawTraverse() {
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+}
+
+void CDualPrismOffset::MeasurePrism(Prism prism) {
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  if (Setup().IsHorizontalOnlySetup()) {
+    MessageBoxById(kNeedsElevations);
+    return;
+  }
+  RefreshSetupText();
+  if (!UpdateData()) return;
+  PrismState& self = prism == Prism::A ? m_prismA : m_prismB;
+  const PrismState& other = prism == Prism::A ? m_prismB : m_prismA;
+  m_steps->DeleteAllLines();
+  m_steps->AddLine(prism == Prism::A ? kPrismALabel : kPrismBLabel);
+
+  CTraverseSideshotPrompt prompt(GetNextFreePointName({}));
+  // Only the height prism's target height counts.
+  prompt.m_prompts.target = !other.heightPrism && GetSettings().m_surveying.promptHR;
+  CShotData shot(kShotEverything);
+  DialogResult result = DialogResult::None;
+  if (!CCorvaneApp::TakeShotWithDialog(shot, prompt, &result, false, true, true) || result != DialogResult::Ok) return;
+  LoadControls();
+  if (!other.heightPrism) self.heightPrism = true;
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  if (!target) return;
+  self.observation = GetJobDocument()->StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, *target);
+  self.measured = static_cast<bool>(self.observation);
+  if (!other.measured) m_steps->AddLine(prism == Prism::A ? kNowPrismB : kNowPrismA);
+  m_steps->AddAngleLine(GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle, shot.m_reducedHorizontalAngle);
+  m_steps->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
+  m_steps->AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
+  m_steps->AddDistanceLine(kHorizontalDistance, shot.m_horizontalDistance);
+  if (Setup().GetGridScaling()) {
+    m_steps->AddDistanceLine(LoadResourceString(kGround) + u' ' + LoadResourceString(kHorizontalDistance),
+                             shot.m_groundHorizontalDistance);
+  }
+  m_steps->AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
+  m_steps->AutoSizeColumns();
+  std::ignore = StoreDualPrismPoint();
+}
+
+bool CDualPrismOffset::StoreDualPrismPoint() {
+  if (!m_prismA.measured || !m_prismB.measured) return false;
+  m_prismA.measured = m_prismB.measured = false;
+  bool solved = false;
+  const DualPrismOffsetSolution::Status status =
+      CheckPrismPair(m_prismA.observation, m_prismB.observation, m_prismA.heightPrism, solved);
+  if (!solved) {
+    if (status == DualPrismOffsetSolution::Status::PrismsTooClose) MessageBoxById(kPrismsTooClose);
+    // The next pair chooses its height prism anew.
+    m_prismA = {};
+    m_prismB = {};
+    return false;
+  }
+  std::ignore = UpdateData();
+  CNewDualPrismOffsetPoint point;
+  point.m_name = m_pointName;
+  point.m_description = m_description;
+  point.m_prismAObservationId = m_prismA.observation;
+  point.m_prismBObservationId = m_prismB.observation;
+  point.m_prismAIsHeightPrism = m_prismA.heightPrism;
+  point.m_prompts = {};
+  point.m_prompts.description = GetSettings().m_surveying.promptDesc;
+  point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
+  // TODO(features): the attributes of the description's feature code.
+  if (!point.PromptForPointData()) return false;
+  CPointRecord* stored = point.StorePoint();
+  if (!stored) {
+    MessageBoxById(kPrismsTooClose);
+    return false;
+  }
+  if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
+    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  m_description = point.m_description;
+  ShowPreview(*stored, point);
+  ShowResults(*stored, point);
+  m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
+  LoadControls();
+  return true;
+}
+
+void CDualPrismOffset::ShowPreview(const CPointRecord& point, const CNewDualPrismOffsetPoint& builder) {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!map) return;
+  map->ClearPreviewAndRedraw(true);
+  DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  map->AddPreviewLine(std::make_unique<CLineSegment>(builder.m_prismAPosition, builder.m_prismBPosition), kPoleColour,
+                      kPreviewWidth);
+  map->AddPreviewLine(std::make_unique<CLineSegment>(builder.m_prismBPosition, builder.m_tipPosition), kTipColour,
+                      kPreviewWidth);
+  map->AddPreviewLocationWithLabel(builder.m_prismAPosition, LoadResourceString(kPrismALabel), {});
+  map->AddPreviewLocationWithLabel(builder.m_prismBPosition, LoadResourceString(kPrismBLabel), {});
+  map->AddPreviewLocationWithLabel(builder.m_tipPosition, point.GetName(), {});
+  map->ZoomToPreviewExtents(false);
+}
+
+void CDualPrismOffset::ShowResults(const CPointRecord& point, const CNewDualPrismOffsetPoint& builder) {
+  CResultListControl* results = GetResultList();
+  if (!results) return;
+  results->AddNamedObjectLine(kPointLabel, &point);
+  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
+  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
+    results->AddLine(LoadResourceString(kCodes) + u':', codes);
+  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  const auto addPrism = [&](TextId label, const CShotData& shot) {
+    results->AddBlankLine();
+    results->AddLine(label);
+    results->AddAngleLine(kRawHorizontal, shot.m_horizontalAngle);
+    results->AddAngleLine(kRawZenith, shot.m_zenithAngle);
+    results->AddDistanceLine3(kRawSlope, shot.m_slopeDistance);
+  };
+  addPrism(kPrismALabel, builder.m_prismAShot);
+  addPrism(kPrismBLabel, builder.m_prismBShot);
+  results->AddBlankLine();
+  const bool fromA = builder.m_prismAIsHeightPrism;
+  results->AddDistanceLine(
+      fromA ? kTipToPrismA : kTipToPrismB,
+      builder.m_tipPosition.SlopeDistanceTo(fromA ? builder.m_prismAPosition : builder.m_prismBPosition));
+  results->AddBlankLine();
+  results->AutoSizeColumns();
+  if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+void CDualPrismOffset::OnStationSetup() {
+  const CDbId before = Setup().GetStationSetupRecordId();
+  RunStationSetupFromRoutine();
+  if (Setup().GetStationSetupRecordId() != before) {
+    m_steps->DeleteAllLines();
+    m_prismA.measured = m_prismB.measured = false;
+  }
+  RefreshSetupText();
+  RedrawTraverse();
+}
+
+}  // namespace corvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "corvane/controls/clever_edit.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/routines/ui/solution_input.h"
+
+namespace corvane {
+
+class CNewDualPrismOffsetPoint;
+class CResultListControl;
+
+/// Stores the tip of a pole that carries two prisms in line with it, when the tip itself cannot be seen. Each prism
+/// is stored as an observation when it is measured, in either order; the first measured is the one whose target
+/// height is its distance from the tip, until a pair cannot be solved.
+class CDualPrismOffset : public CSolutionInput {
+ public:
+  enum class Prism { A, B };
+
+  explicit CDualPrismOffset(const QString& pointName);
+  ~CDualPrismOffset() override;
+
+  [[nodiscard]] QString GetTitle() const override;
+  void RefreshSetupText();
+  /// Solves and stores the tip once both prisms are measured; false when nothing was stored.
+  [[nodiscard]] bool StoreDualPrismPoint();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
+
+ private:
+  struct PrismState {
+    CDbId observation;
+    bool measured = false;
+    bool heightPrism = false;
+  };
+
+  void MeasurePrism(Prism prism);
+  void ShowResults(const CPointRecord& point, const CNewDualPrismOffsetPoint& builder);
+  void ShowPreview(const CPointRecord& point, const CNewDualPrismOffsetPoint& builder);
+  void OnStationSetup();
+  void ShowTarget();
+  void RedrawTraverse();
+
+  QString m_setupText;
+  QString m_description;
+  QString m_pointName;
+  CCompoundStorePointNoOptionControl m_pointRow;
+  CCleverEditDescription m_descriptionEdit;
+  std::unique_ptr<CResultListControl> m_steps;
+  PrismState m_prismA;
+  PrismState m_prismB;
+};
+
+}  // namespace corvane

@@ -1,0 +1,84 @@
+#include "corvane/routines/ui/offsets/dual_prism_offset.h"
+
+#include <gtest/gtest.h>
+
+#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
+#include "jobfile/records/observation_records.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kPrismA{703};
+constexpr ControlId kPrismB{505};
+constexpr ControlId kTabs{597};
+constexpr TextId kPrismsTooClose{7391};
+
+/// A pole leaning into a corner: its tip at (5030, 5040, 101), prism B 1.8 m up it and prism A 0.6 m above B.
+class DualPrism : public RoutineFixture {
+ protected:
+  DualPrism() {
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_surveying.promptHR = false;
+  }
+  ~DualPrism() override { GetSettings().m_surveying = m_surveying; }
+
+  /// The point of the pole `along` metres up from the tip.
+  [[nodiscard]] CLocation OnPole(double along) const {
+    return {tip.x + along * lean.x, tip.y + along * lean.y, tip.z + along * lean.z};
+  }
+  /// A sight to a prism on the pole, as the instrument reads it; the target height is in the pole's geometry.
+  void SightPrism(double along) { Queue(job.Sight(OnPole(along), 0)); }
+
+  [[nodiscard]] std::vector<CSurveyFileRecordConventionalDualPrismOffset*> Offsets() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordConventionalDualPrismOffset>();
+  }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  const CLocation tip{5030, 5040, 101};
+  const CLocation lean{0.6, 0, 0.8};  // a unit vector
+};
+
+TEST_F(DualPrism, TheTipIsStoredWhicheverPrismComesFirst) {
+  // The target height of the prism measured first is its distance from the tip.
+  job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.8;
+  surveyor.Expect(kSolutionDialog, [&] {
+    SightPrism(1.8);
+    surveyor.Click(kPrismB);
+    SightPrism(2.4);
+    surveyor.Click(kPrismA);
+    surveyor.Picture("dual_prism");
+    surveyor.Choose(kTabs, "Input");
+    // The second pair in the other order: B stays the height prism.
+    SightPrism(2.4);
+    surveyor.Click(kPrismA);
+    SightPrism(1.8);
+    surveyor.Click(kPrismB);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CDualPrismOffset("50"));
+  EXPECT_THAT(job.Point("50").GetGridLocation(), IsAt(tip));
+  EXPECT_THAT(job.Point("51").GetGridLocation(), IsAt(tip));
+  ASSERT_EQ(Offsets().size(), 2u);
+  for (const auto* offset : Offsets()) EXPECT_EQ(offset->m_DualPrismOffsetFlags, DualPrismFlag::PrismBHeightKnown);
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionObservation>().size(), 4u);
+}
+
+TEST_F(DualPrism, PrismsTooCloseTogetherGiveNoTip) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    SightPrism(1.8);
+    surveyor.Click(kPrismA);
+    SightPrism(1.85);
+    surveyor.ExpectMessage(kPrismsTooClose);
+    surveyor.Click(kPrismB);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CDualPrismOffset("50"));
+  EXPECT_TRUE(Offsets().empty());
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("50"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
