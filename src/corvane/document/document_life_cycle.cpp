@@ -17,6 +17,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
@@ -93,7 +94,11 @@ bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options) {
     MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
     return false;
   }
-  // TODO(coordsys): give the job its coordinate system and its scale factor.
+  // TODO(coordsys): with selectProjection, the remembered coordinate system and scale mode Projection.
+  if (!document.StoreScaleFactor(ScaleMode::None, 1.0, kUnset, kUnset, kUnset, true)) {
+    MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
+    return false;
+  }
   if (options.enterFirstPoint && !StoreFirstPoint(document, options)) {
     MessageBoxById(kFirstPointNotStored);
     return false;

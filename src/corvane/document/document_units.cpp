@@ -7,6 +7,7 @@
 #include "corvane/settings/settings.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
@@ -37,6 +38,28 @@ std::optional<AtmosphereUnits> CCorvaneDoc::GetTemperatureAndPressureUnits() con
   const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId);
   if (!units) return std::nullopt;
   return AtmosphereUnits{units->m_temperatureUnit, units->m_pressureUnit};
+}
+
+bool CCorvaneDoc::StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
+                                   bool scaleFlag) {
+  if (!m_JobFile.IsOpen()) return false;
+  // Without a projection engine the job's newest projection record is the one in force; a job without one gets a record
+  // with no projection and the grid running north and east.
+  const std::vector projections = m_RecordIndex.FindAll<CSurveyFileRecordProjection>();
+  std::unique_ptr<CSurveyFileRecordProjection> record;
+  if (projections.empty()) {
+    record = std::make_unique<CSurveyFileRecordProjection>();
+    record->NumberIfNew();
+  } else {
+    record = MakeNewVersion(*projections.back());
+  }
+  record->m_surveyScaleFactor = mode == ScaleMode::None ? 1.0 : mode == ScaleMode::Projection ? kUnset : factor;
+  record->SetScaleMode(mode);
+  record->m_flags.setFlag(ProjectionFlag::GroundWithoutProjectPoint, scaleFlag);
+  record->m_groundProjectLatitude = latitude;
+  record->m_groundProjectLongitude = longitude;
+  record->m_groundProjectHeight = height;
+  return StoreRecord(std::move(record));
 }
 
 void CCorvaneDoc::SendUnitsToInstruments() const {

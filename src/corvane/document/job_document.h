@@ -35,6 +35,7 @@ enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
 enum class RepetitionShotType : std::int32_t;
 enum class RepetitionType : std::int32_t;
+enum class ScaleMode;
 }  // namespace jobfile
 
 namespace instruments {
@@ -430,7 +431,12 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool UpdateUnitsRecord();
   [[nodiscard]] std::optional<AtmosphereUnits> GetTemperatureAndPressureUnits() const;
   void SendUnitsToInstruments() const;
-  // TODO(coordsys): Store- and SetScaleFactor, Store- and SetProjectionOptions, and the projection record's writers.
+  /// Writes the scale-factor settings into the job's projection record, and makes that record when the job has none.
+  /// Mode None stores the factor 1 and mode Projection no factor, whatever `factor` is.
+  [[nodiscard]] bool StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
+                                      bool scaleFlag);
+  // TODO(coordsys): hand the scale settings to the engine, SetScaleFactor, Store- and SetProjectionOptions, and the
+  // projection record's writers.
 
   // Recalculation (document_recalculation.cpp).
 

@@ -11,6 +11,7 @@
 #include "framework/system/profile.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/map_records.h"
+#include "jobfile/records/projection_record.h"
 #include "jobfile/records/setup_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -126,6 +127,27 @@ TEST_F(JobFile, TheWizardMakesAJobAndCancellingItKeepsTheOpenOne) {
   EXPECT_FALSE(job.OnNewDocument());
   EXPECT_FALSE(job.HasJob());
   EXPECT_EQ(screens.jobChoices, 1);
+}
+
+TEST_F(JobFile, ANewJobHoldsAProjectionRecordWhoseScaleChangesKeepItsId) {
+  const auto projections = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>(); };
+  ASSERT_EQ(projections().size(), 1u);
+  const CSurveyFileRecordProjection& fresh = *projections().front();
+  EXPECT_EQ(fresh.m_projectionType, CSurveyFileRecordProjection::kNoProjection);
+  EXPECT_EQ(fresh.GetScaleMode(), ScaleMode::None);
+  EXPECT_EQ(fresh.m_surveyScaleFactor, 1.0);
+  EXPECT_TRUE(fresh.HasGroundWithoutProjectPoint());
+  const CDbId id = fresh.GetId();
+
+  ASSERT_TRUE(job.StoreScaleFactor(ScaleMode::Projection, 0.9996, 0.7, 0.1, 25, false));
+  job.Reopen();
+  ASSERT_EQ(projections().size(), 1u);
+  const CSurveyFileRecordProjection& changed = *projections().front();
+  EXPECT_EQ(changed.GetId(), id);
+  EXPECT_EQ(changed.GetScaleMode(), ScaleMode::Projection);
+  EXPECT_FALSE(IsSet(changed.m_surveyScaleFactor));
+  EXPECT_FALSE(changed.HasGroundWithoutProjectPoint());
+  EXPECT_EQ(changed.m_groundProjectHeight, 25);
 }
 
 TEST_F(JobFile, AFailedOpenLeavesNoJobAndAsksForAnother) {

@@ -121,20 +121,7 @@ TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
 }
 
 TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
-  program.Expect(kFormatPage, [&] {
-    program.Choose(kFormat, "Exchange XML job");
-    SaveAs("none");
-    // The converter states the job's coordinate system, which this job does not have yet.
-    program.ExpectMessage("coordinate system");
-    program.Finish();
-  });
-  program.RunCommand(kExport);
-  EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.QWF"));
-
-  CSurveyFileRecordProjection projection;
-  projection.m_surveyScaleFactor = 1;
-  auto& stored = GetJobDocument()->AddNewRecord(std::move(projection));
-  ASSERT_TRUE(GetJobDocument()->WriteRecords({&stored}));
+  // A new job has a coordinate system, with no projection, from the start.
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "Exchange XML job");
     EXPECT_FALSE(program.IsVisible(kPoints));
@@ -145,6 +132,20 @@ TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
   const QByteArray file = test::ReadFile(JobFolder() + "site.QWF");
   EXPECT_TRUE(file.startsWith("<?xml")) << file.left(200).toStdString();
   EXPECT_TRUE(file.contains("Pin"));
+
+  // The converter states the job's coordinate system, so a job that has lost it writes nothing.
+  for (CSurveyFileRecordProjection* projection :
+       GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordProjection>()) {
+    ASSERT_TRUE(GetJobDocument()->PurgeRecord(projection));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Exchange XML job");
+    SaveAs("none");
+    program.ExpectMessage("coordinate system");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.QWF"));
 }
 
 }  // namespace
