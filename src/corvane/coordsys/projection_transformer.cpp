@@ -7,6 +7,8 @@
 #include "platform/system/components.h"
 
 namespace corvane {
+
+using components::CoordinateKind;
 namespace {
 
 const QString& Folder() {

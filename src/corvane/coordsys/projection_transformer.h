@@ -9,7 +9,6 @@
 
 namespace corvane {
 
-using components::CoordinateKind;
 using components::Coordinates;
 
 /// Whether a conversion may move the record to another grid file of its geoid model.
@@ -30,7 +29,8 @@ class CProjectionTransformer {
   void Reset();
   [[nodiscard]] bool HasTransformer() const { return m_pTransformer != nullptr; }
 
-  [[nodiscard]] std::optional<Coordinates> Convert(CoordinateKind from, const Coordinates& position, CoordinateKind to,
+  [[nodiscard]] std::optional<Coordinates> Convert(components::CoordinateKind from, const Coordinates& position,
+                                                   components::CoordinateKind to,
                                                    GeoidSwitch geoidSwitch = GeoidSwitch::Allowed);
 
   /// The geodetic azimuth of grid north.
@@ -60,8 +60,10 @@ class CProjectionTransformer {
   /// Runs a computation of the component, which delivers into its argument, and records its failure.
   template <class Value, class Computation>
   std::optional<Value> Compute(Computation computation);
-  std::optional<Coordinates> ConvertOnce(CoordinateKind from, const Coordinates& position, CoordinateKind to);
-  std::optional<geodesy::LatLon> ConvertToWgs84WithoutGeoid(CoordinateKind from, const Coordinates& position) const;
+  std::optional<Coordinates> ConvertOnce(components::CoordinateKind from, const Coordinates& position,
+                                         components::CoordinateKind to);
+  std::optional<geodesy::LatLon> ConvertToWgs84WithoutGeoid(components::CoordinateKind from,
+                                                            const Coordinates& position) const;
   bool IsInsideRtdArea(const geodesy::LatLon& wgs84) const;
   bool SwitchToCoveringGeoidFile(const geodesy::LatLon& wgs84);
 

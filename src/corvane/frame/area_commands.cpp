@@ -1,3 +1,4 @@
+#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/frame/command_table.h"
@@ -13,7 +14,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   // TODO(controls): RegisterControlCommands, for the calculator and the instrument's hot keys.
 
-  // TODO(coordsys): RegisterCoordinateSystemCommands.
+  RegisterCoordinateSystemCommands(commands);
 
   // TODO(curves): RegisterCurveCommands.
 

@@ -8,6 +8,8 @@
 #include "support/program/coordinate_systems.h"
 
 namespace corvane {
+
+using components::CoordinateKind;
 namespace {
 
 using geodesy::kRadiansPerArcSecond;

@@ -3,6 +3,8 @@
 #include "support/program/coordinate_systems.h"
 
 namespace corvane {
+
+using components::CoordinateKind;
 namespace {
 
 using enum components::CoordinateKind;

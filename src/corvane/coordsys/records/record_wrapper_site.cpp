@@ -8,6 +8,8 @@
 #include "corvane/coordsys/records/site_adjustments.h"
 
 namespace corvane {
+
+using components::CoordinateKind;
 namespace {
 
 using geodesy::GridPoint;

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/coordsys/point_factors.h"
+#include "corvane/coordsys/ui/projection_record_selection.h"
+
+namespace corvane {
+
+class CProjectionCalculatorWizard;
+
+/// The zone or site in which the calculator works.
+class CProjectionCalculatorSelectZonePage : public CProjectionRecordSelection {
+ public:
+  explicit CProjectionCalculatorSelectZonePage(CProjectionCalculatorWizard& wizard);
+  ~CProjectionCalculatorSelectZonePage() override;
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  void StoreOrRestoreSelection(bool store) override;
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  CProjectionCalculatorWizard& m_wizard;
+};
+
+/// The point, and the buttons that compute at it.
+class CProjectionCalculatorFirstPage : public CWizardCEPage {
+ public:
+  explicit CProjectionCalculatorFirstPage(CProjectionCalculatorWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override { return m_nextPage; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  [[nodiscard]] bool FindChosenPoint();
+  void OnComputeScale();
+  void OnComputeRotation();
+
+  CProjectionCalculatorWizard& m_wizard;
+  CCompoundExistingPointControl m_pointRow;
+  QString m_pointName;
+  PageChoice m_nextPage = kStayOnPage;
+};
+
+/// The height at which the elevation factor is worked out, by default that of the point.
+class CProjectionCalculatorScaleOne : public CWizardCEPage {
+ public:
+  explicit CProjectionCalculatorScaleOne(CProjectionCalculatorWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+
+  bool m_refresh = false;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CProjectionCalculatorWizard& m_wizard;
+  double m_height = 0;
+};
+
+class CProjectionCalculatorFinish : public CWizardCEPage {
+ public:
+  explicit CProjectionCalculatorFinish(CProjectionCalculatorWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+
+ private:
+  void ShowScaleFactors();
+  void ShowRotation();
+
+  CProjectionCalculatorWizard& m_wizard;
+};
+
+/// Works out, at a point of the job, the grid scale factor, the elevation and combined factors, or the rotation of
+/// the grid, in a coordinate system of the database. The results also go to the past results.
+class CProjectionCalculatorWizard : public CWizardCE {
+ public:
+  enum class Result { None, Scale, Rotation };
+
+  CProjectionCalculatorWizard();
+
+  DialogResult DoModal() override;
+
+  std::optional<PointPlaces> m_point;
+  PointScaleFactors m_factors;
+  double m_inverseCombined = 1;
+  double m_rotation = 0;
+  double m_height = kUnset;
+  Result m_result = Result::None;
+  CMorwickProjectionRecord m_record;
+  CProjectionTransformer m_transformer;
+
+ private:
+  CProjectionCalculatorSelectZonePage m_zonePage{*this};
+  CProjectionCalculatorFirstPage m_firstPage{*this};
+  CProjectionCalculatorScaleOne m_heightPage{*this};
+  CProjectionCalculatorFinish m_finishPage{*this};
+
+  friend class CProjectionCalculatorFirstPage;
+};
+
+}  // namespace corvane

@@ -1,0 +1,107 @@
+#include <cmath>
+
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/ui/projection_calculator_wizard.h"
+#include "corvane/routines/past_results.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kFirstPage{1999};
+constexpr DialogId kHeightPage{2000};
+constexpr DialogId kFinishPage{2001};
+constexpr ControlId kZones{2513};
+constexpr ControlId kPoint{1064};
+constexpr ControlId kScale{1061};
+constexpr ControlId kRotation{327};
+constexpr ControlId kHeight{397};
+constexpr ControlId kGridFactor{1057};
+constexpr ControlId kCombinedFactor{1074};
+constexpr ControlId kInverseFactor{1059};
+
+constexpr double kK0 = 0.9996;
+constexpr double kA = 6378137;
+constexpr double kE2 = 0.00669437999014;
+
+/// The point scale factor of a transverse Mercator grid at a distance from its central meridian, by the series of
+/// Redfearn (1948), here to better than 1e-9.
+double TransverseMercatorScale(double easting, double footLatitude) {
+  const double w = 1 - kE2 * std::sin(footLatitude) * std::sin(footLatitude);
+  const double rho = kA * (1 - kE2) / std::pow(w, 1.5);
+  const double nu = kA / std::sqrt(w);
+  const double x = easting / kK0;
+  const double r2 = rho * nu;
+  return kK0 * (1 + x * x / (2 * r2) + std::pow(x, 4) / (24 * r2 * r2));
+}
+
+class ProjectionCalculator : public testing::Test {
+ protected:
+  void SetUp() override {
+    CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+    database.CloseDatabase();
+    database.SetFolder(GetGeodataFolder());
+    database.SetDatabaseFile(GetGeodataFolder() + "current.zcf");
+    ASSERT_EQ(database.LoadDatabase(CCoordinateSystemSelect::Messages::Quiet), ResultCode::Ok);
+    ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(test::Utm32()).GetRecord()), ResultCode::Ok);
+    CProjectionRecordSelection::GetRememberedSelection() = {};
+  }
+
+  double Number(ControlId id) const { return surveyor.Text(id).remove(',').split(' ').front().toDouble(); }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CProjectionCalculatorWizard wizard;
+};
+
+TEST_F(ProjectionCalculator, GivesTheFactorsOfTheChosenZoneAtAPoint) {
+  job.AddPoint("P", {600'000, 5'540'000, 400});
+  QString inverse;
+  surveyor.Run(wizard, [&] {
+    EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
+    surveyor.Type(kPoint, "P");
+    surveyor.Click(kScale);
+    ASSERT_TRUE(surveyor.IsOpen(kHeightPage));
+    // The grid has no geoid, so the point's height is its elevation.
+    EXPECT_NEAR(Number(kHeight), 400, 1e-3);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kFinishPage));
+    surveyor.Picture("projection_calculator");
+    const double footLatitude = 5'540'000 / kK0 / 111'229.0 * M_PI / 180;
+    EXPECT_NEAR(Number(kGridFactor), TransverseMercatorScale(100'000, footLatitude), 1e-7);
+    EXPECT_NEAR(Number(kCombinedFactor) * Number(kInverseFactor), 1, 1e-6);
+    inverse = surveyor.Text(kInverseFactor);
+    surveyor.Finish();
+  });
+  EXPECT_NEAR(wizard.m_factors.combined, wizard.m_factors.grid * wizard.m_factors.elevation, 1e-12);
+  // A height of 400 m shortens the grid distance by about 63 ppm.
+  EXPECT_NEAR(wizard.m_factors.elevation, 6'371'000.0 / (6'371'000 + 400), 3e-7);
+  EXPECT_EQ(GetPastResults().GetResults().back().value, inverse);
+}
+
+TEST_F(ProjectionCalculator, TheRotationIsTheConvergenceAtThePoint) {
+  job.AddPoint("P", {500'000, 5'540'000, 0});
+  job.AddPoint("E", {600'000, 5'540'000, 0});
+  surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    surveyor.Type(kPoint, "P");
+    surveyor.Click(kRotation);
+    ASSERT_TRUE(surveyor.IsOpen(kFinishPage));
+    EXPECT_NEAR(wizard.m_rotation, 0, 1e-12);
+    surveyor.Back();
+    surveyor.Type(kPoint, "E");
+    surveyor.Click(kRotation);
+    // On the central meridian there is none; 100 km east of it at 50° north, about the longitude difference times
+    // the sine of the latitude.
+    EXPECT_NEAR(std::abs(wizard.m_rotation), 0.01865, 2e-4);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
