@@ -76,12 +76,23 @@ CRawWriter::RecordOutcome CRawWriter::WriteStakeoutRecord(const StakeoutRecord& 
     ReportError("No target for stakeout point", stakeout);
     return RecordOutcome::Failed;
   }
-  const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(observation);
-  if (!shot) {
-    // TODO(raw): stake-outs measured with GNSS, with the lines of their vector.
-    ReportError("RAW lines of this kind of record are not written yet", stakeout);
-    return RecordOutcome::Reported;
+  if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(observation)) {
+    const auto* point = LookupRecord<CSurveyFileRecordPointMetaData>(vector->m_PointMetaData);
+    if (!point) {
+      ReportError("No point metadata for stakeout point observation", *vector);
+      return RecordOutcome::Failed;
+    }
+    if (!WriteGnssVector(*vector)) return RecordOutcome::Failed;
+    if (!LookupRecord<CSurveyFileRecordPointReduction>(point->m_reduction)) {
+      ReportError("No point reduction for stakeout point observation", *point);
+      return RecordOutcome::Failed;
+    }
+    if (!WriteGnssStakeout(stakeout, *point)) return RecordOutcome::Failed;
+    if (HasPendingNotes(*vector) && !WriteNotes(*vector)) return RecordOutcome::Failed;
+    return m_writeFailed ? RecordOutcome::Failed : RecordOutcome::Written;
   }
+  const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(observation);
+  if (!shot) return RecordOutcome::Written;
   const auto* point = LookupRecord<CSurveyFileRecordPointMetaData>(shot->m_pointMetadata);
   if (!point) {
     ReportError("No point metadata for stakeout point observation", *shot);
@@ -190,11 +201,77 @@ bool CRawWriter::WriteConventionalStakeout(const StakeoutRecord& stakeout,
   return WritePointLine(*point, shotLine, prefix);
 }
 
+bool CRawWriter::WriteGnssStakeout(const StakeoutRecord& stakeout, const CSurveyFileRecordPointMetaData& point) {
+  if (HasPendingNotes(stakeout) && !WriteNotes(stakeout)) return false;
+  const CSurveyFileRecordPointMetaData* design = nullptr;
+  if (const auto* staking = RecordCast<CSurveyFileRecordStakeoutPoint>(&stakeout)) {
+    design = LookupRecord<CSurveyFileRecordPointMetaData>(staking->m_DesignPointId);
+    if (!staking->m_DesignPointId.IsNone() && !design) return false;
+  }
+  if (const auto* slope = RecordCast<CSurveyFileRecordStakeoutPointSlopeStake>(&stakeout)) {
+    design = LookupRecord<CSurveyFileRecordPointMetaData>(slope->m_DesignPointId);
+    if (!design) return false;
+  }
+  const QString prefix = stakeout.IsDeleted() || point.IsDeleted() ? QStringLiteral("--") : QString();
+  const StakedPosition staked = StakedCoordinates(stakeout);
+  const QString stakedLine = Format("%sGK,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(&point),
+                                    m_format.FormatDistance6(staked.north), m_format.FormatDistance6(staked.east),
+                                    m_format.FormatDistance6(staked.elevation), CommentText(point.m_pointDescription));
+  const auto designLine = [&](const QString& name, double north, double east, double elevation, int decimals,
+                              const QString& description) {
+    return Format("%sDE,PN%s,N %s,E %s,EL%s,--%s\n", prefix, name, m_format.FormatDistance6(north),
+                  m_format.FormatDistance6(east), m_format.FormatDistance(elevation, decimals),
+                  CommentText(description));
+  };
+  const auto deltasLine = [&](double north, double east, int eastDecimals, double elevation) {
+    return Format("%sSD,ND%s,ED%s,LD%s\n", prefix, m_format.FormatDistance6(north),
+                  m_format.FormatDistance(east, eastDecimals), m_format.FormatDistance6(elevation));
+  };
+  QString lines;
+  if (const auto* staking = RecordCast<CSurveyFileRecordStakeoutPoint>(&stakeout)) {
+    lines = Format("%sCF,EL%s,GD%s\n", prefix, m_format.FormatDistance6(staked.elevation),
+                   m_format.FormatDistance(staking->m_DesignElevation, 3));
+    lines += designLine(GetRawPointName(design), staking->m_DesignNorthing, staking->m_DesignEasting,
+                        staking->m_DesignElevation, 3, design ? design->m_pointDescription : QString());
+    if (staking->m_DeltaFlags.toInt() == static_cast<int>(StakeoutDeltaFlag::Current))
+      lines += deltasLine(staking->m_DeltaNorthing, staking->m_DeltaEasting, 6, staking->m_DeltaElevation);
+    lines += stakedLine;
+  } else if (const auto* line = RecordCast<CSurveyFileRecordStakeoutLine>(&stakeout)) {
+    if (!IsSet(staked.north) || !IsSet(staked.east)) return true;
+    const bool designed = IsSet(line->m_DesignStation) && IsSet(line->m_DesignOffset);
+    const double chainage = designed ? line->m_DesignStation : line->m_AsStakedStation;
+    const double offset = designed ? line->m_DesignOffset : line->m_AsStakedOffset;
+    lines = Format("%sCF,ST%s,OD%d,OL%s,EL%s,GD%s\n", prefix, m_format.FormatDistance6(chainage), SideCode(offset),
+                   m_format.FormatDistance6(std::abs(offset)), m_format.FormatDistance(staked.elevation, 3),
+                   m_format.FormatDistance(line->m_DesignElevation, 3));
+    if (IsSet(line->m_DesignOffset)) {
+      const double errorStation = IsSet(line->m_DesignStation) ? line->m_DesignStation : line->m_AsStakedStation;
+      lines += Format("%sOE,ST%s,OE%s\n", prefix, m_format.FormatDistance6(errorStation),
+                      m_format.FormatDistance6(Difference(line->m_AsStakedOffset, line->m_DesignOffset)));
+      lines += designLine({}, line->m_DesignNorthing, line->m_DesignEasting, line->m_DesignElevation, 6, {});
+      lines += deltasLine(line->m_DeltaNorthing, line->m_DeltaEasting, 4, line->m_DeltaElevation);
+    }
+    lines += stakedLine;
+  } else if (const auto* slope = RecordCast<SlopeStakeoutRecord>(&stakeout)) {
+    // A slope stake measured with GNSS states its reference values even when they are not known.
+    const bool pointSlope = RecordCast<CSurveyFileRecordStakeoutPointSlopeStake>(&stakeout) != nullptr;
+    lines = SlopeStakeLine(*slope, prefix, GetRawPointName(design), !pointSlope);
+    if (!pointSlope || IsReferenced(*slope)) {
+      lines += designLine({}, slope->m_ReferenceDesignNorth, slope->m_ReferenceDesignEast,
+                          slope->m_ReferenceDesignElevation, 6, {});
+      lines +=
+          deltasLine(slope->m_ReferenceDeltaNorth, slope->m_ReferenceDeltaEast, 4, slope->m_ReferenceDeltaElevation);
+    }
+    lines += stakedLine;
+  }
+  return WriteLine(lines);
+}
+
 // With a reference point the slope stake's line is SR or PR, without one SL or PL. Slopes are ratios, not lengths.
-QString CRawWriter::SlopeStakeLine(const SlopeStakeoutRecord& slope, const QString& prefix,
-                                   const QString& designName) const {
+QString CRawWriter::SlopeStakeLine(const SlopeStakeoutRecord& slope, const QString& prefix, const QString& designName,
+                                   bool referenceAlways) const {
   const auto* pointSlope = RecordCast<CSurveyFileRecordStakeoutPointSlopeStake>(&slope);
-  const bool referenced = IsReferenced(slope);
+  const bool referenced = referenceAlways || IsReferenced(slope);
   const QString reference =
       referenced ? Format(",OL%s", IsSet(slope.m_ReferenceOffset) ? m_format.FormatDistance(slope.m_ReferenceOffset, 1)
                                                                   : QStringLiteral("0.0"))

@@ -23,7 +23,6 @@ constexpr TextId kProcessingFileText{3003};
 constexpr TextId kWritingText{3009};
 
 constexpr const char* kFailedToWrite = "Failed to write the RAW file: the disk may be full or the file locked";
-constexpr const char* kNotWrittenYet = "RAW lines of this kind of record are not written yet";
 
 /// The file's name without the extension: "Site 7.b.survey" gives "Site 7.b".
 QString JobName(const QString& fileName) {
@@ -152,8 +151,10 @@ bool CRawWriter::ScanRecord(const Record& record) {
       m_reductionsByHorizontalSource.try_emplace(reduction->m_horizontalSource.GetNumber(), reduction->GetId());
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {
     if (!LookupRecord(vertical->m_metaData)) return ReportError("No point metadata for VERTICAL keyin record", record);
+  } else if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) {
+    if (!LookupRecord(offset->m_ReferencePoint)) return ReportError("Unable to lookup offset reference point", record);
+    m_gnssOffsetsByReference[offset->m_ReferencePoint.GetNumber()].push_back(offset->GetId());
   }
-  // TODO(raw): file GNSS offsets by their reference point when the GNSS lines are written.
   return true;
 }
 
@@ -217,6 +218,12 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     return WriteStationSetupRecord(*setup);
   } else if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) {
     return WriteObservationRecord(*shot);
+  } else if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&record)) {
+    // A vector of a stake-out is written with the stake-out's lines.
+    if (vector->m_Classification == GnssClassification::Stakeout) return RecordOutcome::Written;
+    return written(WriteGnssVector(*vector));
+  } else if (const auto* position = RecordCast<CSurveyFileRecordGpsObservationCoordinate>(&record)) {
+    return written(WriteGnssPosition(*position));
   } else if (const auto* remote = RecordCast<CSurveyFileRecordRemoteElevation>(&record)) {
     return written(WriteRemoteElevation(*remote));
   } else if (const auto* direction = RecordCast<CSurveyFileRecordPointInDirection>(&record)) {
@@ -259,9 +266,8 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     ReportError("No point metadata for VERTICAL keyin record", record);
     return RecordOutcome::Reported;
   }
-  // TODO(raw): station setups, observations, offsets, GNSS, stake-out, levelling and adjustment lines.
-  ReportError(kNotWrittenYet, record);
-  return RecordOutcome::Reported;
+  // Other records are read through the references of those written.
+  return RecordOutcome::Written;
 }
 
 bool CRawWriter::ReportProgress(int stage, bool advance) {

@@ -24,7 +24,12 @@ struct SlopeStakeoutRecord;
 struct StakeoutRecord;
 struct CSurveyFileRecordAdjustments;
 struct CSurveyFileRecordConventionalDualPrismOffset;
+struct CSurveyFileRecordGpsAntenna;
+struct CSurveyFileRecordGpsBase;
 struct CSurveyFileRecordGpsDistDistOffset;
+struct CSurveyFileRecordGpsObservation;
+struct CSurveyFileRecordGpsObservationCoordinate;
+struct CSurveyFileRecordGpsOffset;
 struct CSurveyFileRecordConventionalInstrument;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
@@ -225,6 +230,26 @@ class CRawWriter : public CFileCE {
   [[nodiscard]] bool WriteBacksightReading(const Set& set, const Reading& reading, const Setup& setup, int position,
                                            bool commented);
 
+  // GNSS.
+  struct EquipmentTexts {
+    QString receiver;
+    QString equipment;
+    QString height;
+    QString point;
+  };
+  /// "BASE", "GETBASE" for a base whose position came from its receiver, "VRSBASE", or empty without its antenna.
+  [[nodiscard]] QString GetBaseName(const jobfile::CSurveyFileRecordGpsBase& base) const;
+  [[nodiscard]] EquipmentTexts AntennaTexts(const QString& station, const jobfile::CSurveyFileRecordGpsAntenna& antenna,
+                                            const QString& withoutReceiver) const;
+  [[nodiscard]] bool WriteGnssEquipment(const jobfile::CSurveyFileRecordGpsObservation& vector);
+  [[nodiscard]] bool WriteGnssVector(const jobfile::CSurveyFileRecordGpsObservation& vector);
+  [[nodiscard]] QString QualityLine(const QString& prefix,
+                                    const jobfile::CSurveyFileRecordGpsObservation& vector) const;
+  [[nodiscard]] QString CovarianceLine(const QString& prefix,
+                                       const jobfile::CSurveyFileRecordGpsObservation& vector) const;
+  [[nodiscard]] bool WriteGnssPosition(const jobfile::CSurveyFileRecordGpsObservationCoordinate& position);
+  [[nodiscard]] bool WriteGnssOffset(const jobfile::CSurveyFileRecordGpsOffset& offset);
+
   // Shots from two ends.
   [[nodiscard]] bool WriteShootFromTwoEnds(const jobfile::CSurveyFileRecordShootFromTwoEnds& twoEnds);
   [[nodiscard]] bool WriteTwoEndSets(const Setup& setup, bool skipForesightAngles, const jobfile::DbIdList& sets);
@@ -233,8 +258,11 @@ class CRawWriter : public CFileCE {
   [[nodiscard]] RecordOutcome WriteStakeoutRecord(const jobfile::StakeoutRecord& stakeout);
   [[nodiscard]] bool WriteConventionalStakeout(const jobfile::StakeoutRecord& stakeout,
                                                const jobfile::CSurveyFileRecordConventionalObservation& shot);
+  [[nodiscard]] bool WriteGnssStakeout(const jobfile::StakeoutRecord& stakeout,
+                                       const jobfile::CSurveyFileRecordPointMetaData& point);
+  /// SR or PR with the reference point, SL or PL without; `referenceAlways` writes the reference form regardless.
   [[nodiscard]] QString SlopeStakeLine(const jobfile::SlopeStakeoutRecord& slope, const QString& prefix,
-                                       const QString& designName) const;
+                                       const QString& designName, bool referenceAlways = false) const;
 
   // Levelling.
   [[nodiscard]] static QString RecordDateAndTime(const Record& record);
@@ -328,6 +356,10 @@ class CRawWriter : public CFileCE {
   /// The live feature records of a point name record.
   std::unordered_map<std::uint32_t, RecordNumbers> m_featuresByPoint;
   std::unordered_set<std::uint32_t> m_writtenNotes;
+  /// Point name records to the GNSS offsets measured from them.
+  std::unordered_map<std::uint32_t, RecordNumbers> m_gnssOffsetsByReference;
+  EquipmentTexts m_baseEquipment;
+  EquipmentTexts m_roverEquipment;
   /// Level loops to the reduced foresight last written for them.
   std::unordered_map<std::uint32_t, CDbId> m_lastForesights;
 

@@ -192,13 +192,6 @@ TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
          feature.m_pointMetadata = CDbId(9999);
          return "No point metadata record in feature record lookup: record " + NumberOf(feature) + " !";
        }},
-      {"a GNSS position, whose lines are not written yet",
-       [](ExchangeJob& job) {
-         job.AddUnits();
-         job.AddProjection();
-         auto& position = job.Add<CSurveyFileRecordGpsObservationCoordinate>();
-         return "RAW lines of this kind of record are not written yet: record " + NumberOf(position) + " !";
-       }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
