@@ -37,16 +37,20 @@ MemoryJob& JobOfPoints() {
   return job;
 }
 
-void RedrawMap(MemoryJob& job, QImage& image) {
+/// Returns the seconds that the copy of the job took, which is all that the user-interface thread spends.
+double RedrawMap(MemoryJob& job, QImage& image) {
   CViewTransform view;
   view.SetView({0, 0, kMapSize.width(), kMapSize.height()}, {0, 800, 500, 0});
   MapScene scene;
   scene.smartLabels = true;
   scene.mapRect = QRect(QPoint(), kMapSize);
+  const auto start = Clock::now();
   scene.records = SceneBuilder(view, scene.mapRect, MapDisplayOptions{}, {}).BuildRecords(job, {});
+  const double copySeconds = SecondsSince(start);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   ScenePainter(painter, scene).Paint(scene.records, {});
+  return copySeconds;
 }
 
 void DrawCrosses(QImage& image) {
@@ -61,7 +65,8 @@ void DrawCrosses(QImage& image) {
 }
 
 /// A full redraw of 100,000 points, from the job to the finished layer, against a bare loop that draws as many
-/// crosses. The ratio should stay at 5 or below.
+/// crosses. The ratio should stay at 5 or below. Of the redraw, only the copy of what lies in view runs on the
+/// user-interface thread, which answers again once it is made; `ui_ms` is that share.
 void MapVsPainter(benchmark::State& state) {
   static int argc = 0;
   if (!QCoreApplication::instance()) new QGuiApplication(argc, nullptr);
@@ -69,9 +74,10 @@ void MapVsPainter(benchmark::State& state) {
   QImage image(kMapSize, QImage::Format_ARGB32_Premultiplied);
   double mapSeconds = 0;
   double painterSeconds = 0;
+  double copySeconds = 0;
   for ([[maybe_unused]] auto run : state) {
     auto start = Clock::now();
-    RedrawMap(job, image);
+    copySeconds += RedrawMap(job, image);
     mapSeconds += SecondsSince(start);
     start = Clock::now();
     DrawCrosses(image);
@@ -80,6 +86,7 @@ void MapVsPainter(benchmark::State& state) {
   state.counters["ratio"] = mapSeconds / painterSeconds;
   state.counters["map_ms"] = 1000 * mapSeconds / static_cast<double>(state.iterations());
   state.counters["painter_ms"] = 1000 * painterSeconds / static_cast<double>(state.iterations());
+  state.counters["ui_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(MapVsPainter)->Unit(benchmark::kMillisecond);
 
