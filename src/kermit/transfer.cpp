@@ -11,6 +11,7 @@
 
 #include "framework/comm/serial_port.h"
 #include "framework/system/main_window.h"
+#include "kermit/extended_kermit.h"
 #include "kermit/serial_input.h"
 #include "kermit/standard_kermit.h"
 #include "kermit/transfer_run.h"
@@ -117,6 +118,23 @@ struct RunRequest {
   QString secondName;
 };
 
+int DispatchExtended(const RunRequest& request, TransferRun& run) {
+  ExtendedKermit extended(run);
+  switch (request.operation) {
+    case Operation::Send:
+      return static_cast<int>(extended.SendFile(request.firstName, request.secondName));
+    case Operation::Receive: {
+      const auto result = static_cast<int>(extended.ReceiveFile(request.firstName));
+      Context().outputName = extended.StoredPath();
+      return result;
+    }
+    case Operation::Get:
+      // TODO(kermit): ask a server of our own kind for a file.
+      return static_cast<int>(TransferCode::Failed);
+  }
+  return static_cast<int>(TransferCode::Failed);
+}
+
 int Dispatch(const RunRequest& request, TransferRun& run) {
   TransferContext& context = Context();
   run.input.Purge();
@@ -127,8 +145,7 @@ int Dispatch(const RunRequest& request, TransferRun& run) {
     if (answer < 0) return static_cast<int>(TransferCode::Failed);
     variant = answer == 1 ? Variant::Extended : Variant::Standard;
   }
-  // TODO(kermit): speak the extended form with peers of our own kind.
-  if (variant == Variant::Extended) return static_cast<int>(TransferCode::Failed);
+  if (variant == Variant::Extended) return DispatchExtended(request, run);
 
   switch (request.operation) {
     case Operation::Send:

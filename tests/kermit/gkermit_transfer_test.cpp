@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "gkermit_peer.h"
 #include "kermit/line_conversion.h"
@@ -60,6 +61,26 @@ TEST_F(GkermitTransferTest, SendsTextThatThePeerStoresWithItsOwnLineEnds) {
   EXPECT_EQ(m_peer.Wait(), 0);
   // The name travels in upper case.
   EXPECT_EQ(test::ReadFile(m_theirs + "/NOTES.TXT"), AwkwardText());
+}
+
+TEST_F(GkermitTransferTest, AHandshakeFindsThatThePeerSpeaksStandardKermit) {
+  ASSERT_TRUE(TransferSetOtherPlatform(1));
+  Write(m_ours + "/A.TXT", "one line\n");
+  m_peer.Start(m_theirs, kPeerOptions + QStringList{"-r"});
+
+  EXPECT_TRUE(TransferSend(m_ours + "/A.TXT", {}));
+  EXPECT_EQ(m_peer.Wait(), 0);
+  EXPECT_EQ(test::ReadFile(m_theirs + "/A.TXT"), "one line\n");
+}
+
+TEST_F(GkermitTransferTest, ACancelledRunReportsItWasCancelled) {
+  QTimer::singleShot(std::chrono::milliseconds(600), [] { TransferCancel(); });
+
+  EXPECT_FALSE(TransferReceive({}));
+  EXPECT_EQ(TransferGetLastError(), -3);
+  long done = 0;
+  long total = 0;
+  EXPECT_FALSE(TransferGetStatus(done, total));
 }
 
 TEST_F(GkermitTransferTest, ReceivesTextUnderTheNameInItsHeader) {

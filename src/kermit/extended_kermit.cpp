@@ -1,0 +1,346 @@
+#include "kermit/extended_kermit.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "kermit/extended_packet.h"
+#include "kermit/incoming_names.h"
+#include "kermit/serial_input.h"
+#include "kermit/standard_packet.h"
+#include "platform/system/clock.h"
+
+namespace kermit {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Clock;
+
+constexpr int kRetryLimit = 5;
+constexpr auto kFirstByteWait = 2s;
+constexpr auto kLengthWait = 2s;
+constexpr auto kByteWait = 1s;
+constexpr auto kAfterNoise = 100ms;
+constexpr auto kBeforeErrorPacket = 1500ms;
+constexpr auto kBeforeFirstAck = 50ms;
+constexpr auto kProbeLimit = 1000ms;
+constexpr QByteArrayView kFileExists = "File exists";
+
+constexpr char kTimedOut = 'T';
+constexpr char kDamaged = 'Q';
+constexpr int kRepeatedData = 'd';
+
+int Code(TransferCode code) {
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
+TransferCode ExtendedKermit::SendFile(const QString& localPath, const QString& remoteName) {
+  m_localPath = localPath;
+  m_remoteName = remoteName;
+  return Run('s');
+}
+
+TransferCode ExtendedKermit::ReceiveFile(const QString& storeAs) {
+  m_storeAs = storeAs;
+  return Run('v');
+}
+
+void ExtendedKermit::Reset() {
+  m_seq = 0;
+  m_run.bytesDone = 0;
+  m_run.bytesTotal = 0;
+  m_receivedSeq = 0;
+  m_lastPacket.clear();
+}
+
+TransferCode ExtendedKermit::Run(char startLetter) {
+  m_pendingStart = startLetter;
+  while (true) {
+    const int event = NextEvent();
+    if (m_run.Cancelled()) return Fail(TransferCode::Stopped);
+    if (const auto result = Handle(event)) {
+      CloseFiles();
+      return *result;
+    }
+  }
+}
+
+std::optional<TransferCode> ExtendedKermit::Handle(int event) {
+  switch (event) {
+    case 's':
+      Reset();
+      m_sending = true;
+      SendPacket('S');
+      m_state = State::AwaitStartAck;
+      return std::nullopt;
+    case 'v':
+      Reset();
+      m_sending = false;
+      m_state = State::AwaitStart;
+      return std::nullopt;
+    case 'S':
+      if (m_state == State::AwaitStart) {
+        Ack();
+        m_state = State::AwaitHeader;
+      }
+      return std::nullopt;
+    case 'F':
+      return m_state == State::AwaitHeader ? HandleHeader() : std::nullopt;
+    case 'D':
+      return m_state == State::Receiving ? HandleData() : std::nullopt;
+    case kRepeatedData:
+      // Our acknowledgement was lost: acknowledge again, and write nothing.
+      m_seq = (m_seq + 63) % 64;
+      Ack();
+      return std::nullopt;
+    case 'Z':
+      if (m_state != State::Receiving) return std::nullopt;
+      m_run.bytesTotal = m_receiveFile.size();
+      if (!m_receiveFile.flush()) return Fail(TransferCode::CannotCloseIncoming);
+      m_receiveFile.close();
+      Ack();
+      return TransferCode::Success;
+    case 'B':
+      // A break in the middle of a file leaves that file incomplete.
+      if (m_state == State::Receiving) return Fail(TransferCode::Failed);
+      Ack();
+      return TransferCode::Success;
+    case 'Y':
+      return HandleAck();
+    case 'E':
+      return m_receivedData.startsWith(kFileExists) ? TransferCode::FileExists : TransferCode::Failed;
+    default:
+      return TransferCode::Protocol;
+  }
+}
+
+std::optional<TransferCode> ExtendedKermit::HandleAck() {
+  switch (m_state) {
+    case State::AwaitStartAck:
+      if (!SendHeader()) return Fail(TransferCode::CannotOpenToSend);
+      m_state = State::AwaitDataAck;
+      return std::nullopt;
+    case State::AwaitDataAck: {
+      const QByteArray block = m_sendFile.read(kLargestExtendedData);
+      if (block.isEmpty() && m_sendFile.error() != QFileDevice::NoError) return Fail(TransferCode::CannotReadToSend);
+      m_run.bytesDone = m_sendFile.pos();
+      NextSeq();
+      if (block.isEmpty()) {
+        SendPacket('Z');
+        m_state = State::AwaitEofAck;
+      } else {
+        SendPacket('D', block);
+      }
+      return std::nullopt;
+    }
+    case State::AwaitEofAck:
+      return TransferCode::Success;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<TransferCode> ExtendedKermit::HandleHeader() {
+  if (!OpenIncoming()) return Fail(TransferCode::CannotCreateIncoming);
+  Clock::Sleep(kBeforeFirstAck);
+  Ack();
+  m_state = State::Receiving;
+  return std::nullopt;
+}
+
+std::optional<TransferCode> ExtendedKermit::HandleData() {
+  if (m_receiveFile.write(m_receivedData) != m_receivedData.size()) return Fail(TransferCode::CannotWriteIncoming);
+  m_run.bytesDone += m_receivedData.size();
+  Ack();
+  return std::nullopt;
+}
+
+TransferCode ExtendedKermit::Fail(TransferCode code) {
+  ErrorPacket(code);
+  CloseFiles();
+  return code;
+}
+
+bool ExtendedKermit::SendHeader() {
+  m_sendFile.setFileName(m_localPath);
+  if (!m_sendFile.open(QIODevice::ReadOnly)) return false;
+  m_run.bytesTotal = m_sendFile.size();
+  m_run.bytesDone = 0;
+  const QString name = FilePartOf(m_remoteName.isEmpty() ? m_localPath : m_remoteName);
+  NextSeq();
+  SendPacket('F', name.toLatin1() + ' ' + QByteArray::number(m_sendFile.size()));
+  return true;
+}
+
+bool ExtendedKermit::OpenIncoming() {
+  const qsizetype space = m_receivedData.lastIndexOf(' ');
+  const QString announced = QString::fromLatin1(space < 0 ? QByteArray() : m_receivedData.first(space));
+  if (space >= 0) m_run.bytesTotal = m_receivedData.sliced(space + 1).trimmed().toLongLong();
+
+  QString name = m_storeAs;
+  if (name.isEmpty()) {
+    const auto plain = PlainIncomingName(announced);
+    if (!plain) return false;
+    name = *plain;
+  }
+  QString path = QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name));
+  if (QFileInfo::exists(path) && !m_run.quietOverwrite) {
+    const auto chosen = m_run.askNewName ? m_run.askNewName(path) : std::nullopt;
+    if (!chosen) return false;
+    path = *chosen;
+    m_run.input.Drain();
+  }
+  m_receiveFile.setFileName(path);
+  if (!m_receiveFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) return false;
+  m_storedPath = path;
+  return true;
+}
+
+void ExtendedKermit::CloseFiles() {
+  if (m_receiveFile.isOpen()) {
+    // Only a file that was closed after its end arrived is kept.
+    m_receiveFile.close();
+    m_receiveFile.remove();
+    m_storedPath.clear();
+  }
+  if (m_sendFile.isOpen()) m_sendFile.close();
+}
+
+bool ExtendedKermit::WaitForByte(std::chrono::milliseconds limit, bool untimed) {
+  const platform::Deadline deadline(limit);
+  while (!m_run.input.DataWaiting()) {
+    if (m_run.Cancelled()) return false;
+    if (!untimed && deadline.HasPassed()) return false;
+  }
+  return true;
+}
+
+ExtendedKermit::ReadResult ExtendedKermit::ReadRawPacket() {
+  m_raw.clear();
+  if (!WaitForByte(kFirstByteWait, false)) return m_run.Cancelled() ? ReadResult::Damaged : ReadResult::TimedOut;
+  if (static_cast<char>(m_run.input.ReadByte()) != kSoh) {
+    // Noise between packets is passed over a byte at a time.
+    Clock::Sleep(kAfterNoise);
+    return ReadResult::TimedOut;
+  }
+  m_raw.append(kSoh);
+  const platform::Deadline lengthDeadline(kLengthWait);
+  for (int i = 0; i < 2; ++i) {
+    if (!WaitForByte(lengthDeadline.Remaining(), false)) return ReadResult::Damaged;
+    m_raw.append(static_cast<char>(m_run.input.ReadByte()));
+  }
+  const auto length = ExtendedDataLength(m_raw[1], m_raw[2]);
+  if (!length) return ReadResult::Damaged;
+  for (qsizetype i = 0; i < *length + 3; ++i) {
+    if (!WaitForByte(kByteWait, false)) return ReadResult::Damaged;
+    m_raw.append(static_cast<char>(m_run.input.ReadByte()));
+  }
+  return ReadResult::Packet;
+}
+
+char ExtendedKermit::ReadPacket() {
+  m_receivedSeq = -1;
+  switch (ReadRawPacket()) {
+    case ReadResult::TimedOut:
+      return kTimedOut;
+    case ReadResult::Damaged:
+      return kDamaged;
+    case ReadResult::Packet:
+      break;
+  }
+  const qsizetype end = m_raw.size() - 1;
+  m_receivedSeq = UnChar(m_raw[3]);
+  m_receivedType = m_raw[4];
+  m_receivedData = m_raw.sliced(5, end - 5);
+  if (UnChar(m_raw[end]) != BlockCheck(QByteArrayView(m_raw).first(end))) return kDamaged;
+  return m_receivedType;
+}
+
+int ExtendedKermit::NextEvent() {
+  if (m_pendingStart != 0) return std::exchange(m_pendingStart, 0);
+  char type = ReadPacket();
+  int retries = 0;
+  while (true) {
+    if (m_receivedSeq == m_seq && type != kTimedOut && type != kDamaged && type != 'N') {
+      m_run.input.Drain();
+      return type;
+    }
+    if (m_run.Cancelled()) return 'E';
+    if (type == 'E') return 'E';
+    if (retries > kRetryLimit) {
+      ErrorPacket(TransferCode::TooManyRetries);
+      std::ignore = ReadPacket();
+      return Code(TransferCode::TooManyRetries);
+    }
+    if (type == 'X') {
+      ErrorPacket(TransferCode::Stopped);
+      std::ignore = ReadPacket();
+      return Code(TransferCode::Stopped);
+    }
+    if (type == 'D') {
+      if (m_receivedSeq == (m_seq + 1) % 64) {
+        m_run.input.Drain();
+        return 'Y';
+      }
+      if (m_receivedSeq < m_seq || (m_receivedSeq == 63 && m_seq == 0)) {
+        m_run.input.Drain();
+        return kRepeatedData;
+      }
+      ErrorPacket(TransferCode::AheadOfSequence);
+      std::ignore = ReadPacket();
+      return Code(TransferCode::AheadOfSequence);
+    }
+    // An acknowledgement counts whatever its number, as peers of our kind expect.
+    if (type == 'Y') {
+      m_run.input.Drain();
+      return 'Y';
+    }
+    // A time-out, a damaged packet, a refusal or another packet out of turn: send again.
+    m_run.input.Drain();
+    Retry();
+    type = ReadPacket();
+    ++retries;
+  }
+}
+
+void ExtendedKermit::SendPacket(char type, QByteArrayView data) {
+  if (type == 'E') Clock::Sleep(kBeforeErrorPacket);
+  m_lastPacket = BuildExtendedPacket(type, m_seq, data);
+  std::ignore = m_run.input.Write(m_lastPacket);
+}
+
+void ExtendedKermit::Retry() {
+  if (m_sending && !m_lastPacket.isEmpty()) {
+    std::ignore = m_run.input.Write(m_lastPacket);
+  } else {
+    std::ignore = m_run.input.Write(BuildExtendedPacket('N', m_seq, {}));
+  }
+}
+
+void ExtendedKermit::Ack() {
+  std::ignore = m_run.input.Write(BuildExtendedPacket('Y', m_seq, {}));
+  NextSeq();
+}
+
+void ExtendedKermit::ErrorPacket(TransferCode code) {
+  ErrorPacketText(kermit::ErrorPacketText(code));
+}
+
+void ExtendedKermit::ErrorPacketText(const QByteArray& text) {
+  SendPacket('E', text);
+}
+
+int ExtendedKermit::Probe() {
+  Reset();
+  const platform::Deadline limit(kProbeLimit);
+  while (true) {
+    std::ignore = m_run.input.Write(BuildExtendedPacket('S', m_seq, {}, 1));
+    const char type = ReadPacket();
+    if (type == 'Y') return 1;
+    if (type == 'N' || type == kDamaged) return 0;
+    if (limit.HasPassed() || m_run.Cancelled()) return -1;
+  }
+}
+
+}  // namespace kermit

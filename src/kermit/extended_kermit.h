@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "kermit/transfer_run.h"
+
+namespace kermit {
+
+/// Our own stop-and-wait protocol for peers of our kind: sends one file or receives one, copying its bytes unchanged.
+/// Runs on the worker thread of a run.
+class ExtendedKermit {
+ public:
+  explicit ExtendedKermit(TransferRun& run) : m_run(run) {}
+
+  [[nodiscard]] TransferCode SendFile(const QString& localPath, const QString& remoteName);
+  /// Stores the file under `storeAs`, or, when it is empty, under the name in its header.
+  [[nodiscard]] TransferCode ReceiveFile(const QString& storeAs);
+
+  /// Whether a peer listens: 1 it acknowledged, 0 it answered otherwise, -1 silence.
+  [[nodiscard]] int Probe();
+
+  /// The path of the file received.
+  [[nodiscard]] const QString& StoredPath() const { return m_storedPath; }
+
+ private:
+  enum class State { Idle, AwaitStartAck, AwaitDataAck, AwaitEofAck, AwaitStart, AwaitHeader, Receiving };
+  /// What ends a raw read early.
+  enum class ReadResult { Packet, TimedOut, Damaged };
+
+  [[nodiscard]] TransferCode Run(char startLetter);
+  /// Nothing while the exchange goes on; the result once it has ended.
+  [[nodiscard]] std::optional<TransferCode> Handle(int event);
+  [[nodiscard]] std::optional<TransferCode> HandleAck();
+  [[nodiscard]] std::optional<TransferCode> HandleHeader();
+  [[nodiscard]] std::optional<TransferCode> HandleData();
+  [[nodiscard]] TransferCode Fail(TransferCode code);
+
+  void Reset();
+  [[nodiscard]] bool WaitForByte(std::chrono::milliseconds limit, bool untimed);
+  [[nodiscard]] ReadResult ReadRawPacket();
+  [[nodiscard]] char ReadPacket();
+  [[nodiscard]] int NextEvent();
+  void SendPacket(char type, QByteArrayView data = {});
+  void Retry();
+  void NextSeq() { m_seq = (m_seq + 1) % 64; }
+  void Ack();
+  void ErrorPacket(TransferCode code);
+  void ErrorPacketText(const QByteArray& text);
+  void CloseFiles();
+
+  [[nodiscard]] bool SendHeader();
+  [[nodiscard]] bool OpenIncoming();
+
+  TransferRun& m_run;
+  State m_state = State::Idle;
+  int m_seq = 0;
+  int m_pendingStart = 0;
+  bool m_sending = false;
+  QByteArray m_lastPacket;
+  QByteArray m_raw;  // the packet last read
+  char m_receivedType = 0;
+  int m_receivedSeq = -1;
+  QByteArray m_receivedData;
+
+  QString m_localPath;
+  QString m_remoteName;
+  QString m_storeAs;
+  QString m_storedPath;
+  QFile m_sendFile;
+  QFile m_receiveFile;
+};
+
+}  // namespace kermit

@@ -1,0 +1,138 @@
+// Two ends of the extended variant over a cable that loses, repeats and damages packets.
+#include <QDir>
+#include <QRandomGenerator>
+
+#include "framework/comm/serial_port.h"
+#include "kermit/extended_kermit.h"
+#include "kermit/extended_packet.h"
+#include "kermit/serial_input.h"
+#include "linked_ports.h"
+#include "support/test_kit.h"
+
+namespace kermit {
+namespace {
+
+constexpr int kSenderPort = 5;
+constexpr int kReceiverPort = 6;
+
+/// One end: its own port, counters and folder.
+struct End {
+  explicit End(int portNumber, const QString& folder)
+      : run{.input = input,
+            .cancel = cancel,
+            .bytesDone = done,
+            .bytesTotal = total,
+            .folder = folder + u'/',
+            .quietOverwrite = false,
+            .askNewName = {}} {
+    port.SetPortNumber(portNumber);
+    EXPECT_TRUE(port.Open());
+  }
+
+  framework::CSerialPort port;
+  SerialInput input{port};
+  std::atomic<bool> cancel{false};
+  std::atomic<qint64> done{0};
+  std::atomic<qint64> total{0};
+  TransferRun run;
+};
+
+QByteArray RandomBytes(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  QRandomGenerator generator(53);
+  for (char& byte : bytes) byte = static_cast<char>(generator.bounded(256));
+  return bytes;
+}
+
+class ExtendedTransferTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const QDir home(qEnvironmentVariable("CORVANE_HOME"));
+    m_sent = home.absoluteFilePath("sent");
+    m_received = home.absoluteFilePath("received");
+    ASSERT_TRUE(QDir().mkpath(m_sent));
+    ASSERT_TRUE(QDir().mkpath(m_received));
+  }
+
+  /// Sends the file from one thread and receives it on another; the two results.
+  std::pair<TransferCode, TransferCode> Exchange(const QString& path, const QString& remoteName) {
+    End sender(kSenderPort, m_sent);
+    End receiver(kReceiverPort, m_received);
+    TransferCode received = TransferCode::Failed;
+    std::thread receiving([&] { received = ExtendedKermit(receiver.run).ReceiveFile({}); });
+    const TransferCode sent = ExtendedKermit(sender.run).SendFile(path, remoteName);
+    receiving.join();
+    return {sent, received};
+  }
+
+  QString m_sent;
+  QString m_received;
+  test::FastClock m_clock{10.0};
+};
+
+TEST_F(ExtendedTransferTest, ALargeBinaryFileArrivesIdenticalOverAnUnreliableCable) {
+  const QByteArray contents = RandomBytes(1 << 20);
+  const QString path = test::WriteFile("sent/survey.bin", contents);
+  int bursts = 0;
+  test::LinkedPorts cable(kSenderPort, kReceiverPort, [&](const QByteArray& burst, int) {
+    ++bursts;
+    if (bursts % 97 == 0) return QByteArray();   // lost
+    if (bursts % 89 == 0) return burst + burst;  // repeated
+    if (bursts % 83 == 0) {                      // damaged
+      QByteArray damaged = burst;
+      damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x01);
+      return damaged;
+    }
+    return burst;
+  });
+
+  const auto [sent, received] = Exchange(path, {});
+  EXPECT_GT(bursts, 4096);
+  if (sent == TransferCode::Success) {
+    EXPECT_EQ(received, TransferCode::Success);
+    EXPECT_EQ(test::ReadFile(m_received + "/SURVEY.BIN"), contents);
+  } else {
+    // The only other honest outcome: the sender knows, and no partial file is left.
+    EXPECT_FALSE(QFile::exists(m_received + "/SURVEY.BIN"));
+  }
+  EXPECT_EQ(sent, TransferCode::Success) << "the cable's faults are few enough to be retried";
+}
+
+TEST_F(ExtendedTransferTest, APeersPathIsCutToAFileNameInTheTransferFolder) {
+  const QString path = test::WriteFile("sent/x", "points\r\n\x01\x1A");
+  test::LinkedPorts cable(kSenderPort, kReceiverPort);
+
+  const auto [sent, received] = Exchange(path, "..\\..\\X");
+  EXPECT_EQ(sent, TransferCode::Success);
+  EXPECT_EQ(received, TransferCode::Success);
+  EXPECT_EQ(test::ReadFile(m_received + "/X"), "points\r\n\x01\x1A");
+  EXPECT_EQ(QDir(qEnvironmentVariable("CORVANE_HOME")).entryList({"X"}), QStringList());
+}
+
+TEST_F(ExtendedTransferTest, AFileThatCannotBeOpenedFailsBothEnds) {
+  test::LinkedPorts cable(kSenderPort, kReceiverPort);
+  const auto [sent, received] = Exchange(m_sent + "/missing.bin", {});
+  EXPECT_EQ(sent, TransferCode::CannotOpenToSend);
+  EXPECT_EQ(received, TransferCode::Failed);
+}
+
+TEST_F(ExtendedTransferTest, NoiseAndOversizedLengthsWriteNothing) {
+  test::LinkedPorts cable(kSenderPort, kReceiverPort);
+  End receiver(kReceiverPort, m_received);
+  End noise(kSenderPort, m_sent);
+  TransferCode received = TransferCode::Success;
+  std::thread receiving([&] { received = ExtendedKermit(receiver.run).ReceiveFile({}); });
+  QByteArray oversized = BuildExtendedPacket('S', 0, {});
+  oversized[1] = '(';  // 8 × 64 + 1 = 513, one beyond the most
+  oversized[2] = '!';
+  for (int i = 0; i < 3; ++i) {
+    std::ignore = noise.input.Write("garbage\x01\xFF\xFF" + oversized);
+    platform::Clock::Sleep(std::chrono::milliseconds(500));
+  }
+  receiving.join();
+  EXPECT_EQ(received, TransferCode::Protocol);
+  EXPECT_TRUE(QDir(m_received).isEmpty());
+}
+
+}  // namespace
+}  // namespace kermit
