@@ -184,6 +184,13 @@ int SideOfPointToSegment(const CLocation& from, const CLocation& to, const CLoca
   return SideOfLine(from, LineworkVector::Between(from, to), point);
 }
 
+int SelectSide(const CLocation& first, const LineworkVector& firstDirection, const CLocation& second,
+               const LineworkVector& secondDirection, bool useFirst, bool useSecond) {
+  if (useFirst) return SideOfLine(first, firstDirection, second);
+  if (useSecond) return SideOfLine(second, secondDirection, first);
+  return 1;
+}
+
 OffsetSide OffsetAndSide(const CLocation& from, const CLocation& to, const CLocation& point) {
   const LineworkVector line = LineworkVector::Between(from, to);
   const LineworkVector toPoint = LineworkVector::Between(from, point);

@@ -40,6 +40,10 @@ struct LineworkVector {
 /// 1 when `point` lies left of the line through `origin` along `direction`, -1 right, 0 only when exactly on it.
 [[nodiscard]] int SideOfLine(const CLocation& origin, const LineworkVector& direction, const CLocation& point);
 [[nodiscard]] int SideOfPointToSegment(const CLocation& from, const CLocation& to, const CLocation& point);
+/// The side of `second` from the first line when `useFirst`, else of `first` from the second line when `useSecond`,
+/// else 1.
+[[nodiscard]] int SelectSide(const CLocation& first, const LineworkVector& firstDirection, const CLocation& second,
+                             const LineworkVector& secondDirection, bool useFirst, bool useSecond);
 
 struct OffsetSide {
   double squaredOffset = 0.0;

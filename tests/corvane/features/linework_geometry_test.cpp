@@ -47,6 +47,11 @@ TEST(LineworkLines, SidesOffsetsAndIntersections) {
   EXPECT_EQ(SideOfLine({0, 0}, {1, 0}, {5, 0}), 0);
   EXPECT_EQ(SideOfLine({0, 0}, {1, 0}, {5, 1e-12}), 1);
   EXPECT_EQ(SideOfLine({0, 0}, {1, 0}, {5, -1e-12}), -1);
+  EXPECT_EQ(SelectSide({0, 0}, {1, 0}, {5, 3}, {0, 1}, true, true), 1);
+  EXPECT_EQ(SelectSide({0, 0}, {1, 0}, {5, 3}, {0, 1}, false, true), 1)
+      << "(0, 0) lies left of the north line at x = 5";
+  EXPECT_EQ(SelectSide({0, 0}, {1, 0}, {5, 3}, {0, -1}, false, true), -1);
+  EXPECT_EQ(SelectSide({0, 0}, {1, 0}, {5, -3}, {0, 1}, false, false), 1);
 
   const OffsetSide offset = OffsetAndSide({0, 0}, {10, 0}, {4, -3});
   EXPECT_NEAR(offset.squaredOffset, 9, 1e-12);
