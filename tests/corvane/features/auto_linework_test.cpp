@@ -186,6 +186,31 @@ TEST_F(Linework, DrawsATangentArc) {
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2 3"));
 }
 
+TEST_F(Linework, EndsAnArcTangentToTheLineThatLeavesIt) {
+  // An arc of radius 25 about (0, 25) from (-25, 25) to the origin, then east along y = 0.
+  Store({{"1", -25, 60, "EOP", "st"}, {"2", -25, 25, "EOP", ""}, {"3", 0, 0, "EOP", "ea"}, {"4", 30, 0, "EOP", ""}});
+  ASSERT_THAT(Polylines(), SizeIs(1));
+  const auto arcs = Arcs(*Polylines()[0]);
+  ASSERT_THAT(arcs, SizeIs(1));
+  EXPECT_NEAR(arcs[0]->GetRadius(), 25, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetCenter().x, 0, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetCenter().y, 25, kMillimetre);
+  EXPECT_EQ(arcs[0]->GetTurn(), Turn::Left);
+  EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2 3 4"));
+}
+
+TEST_F(Linework, FallsBackToStraightLinesOrCutsAtAStart) {
+  Store({{"1", 0, 0, "EOP", "st"}, {"2", 10, 0, "EOP", "sa"}, {"3", 30, 0, "EOP", ""}});
+  EXPECT_THAT(Arcs(*Polylines()[0]), IsEmpty()) << "a point on the tangent makes no arc";
+  EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2 3"));
+  Store({{"11", 0, 9, "KERB", "st"},
+         {"12", 10, 9, "KERB", ""},
+         {"13", 20, 9, "KERB", ""},
+         {"14", 0, 19, "KERB", "st"},
+         {"15", 10, 19, "KERB", ""}});
+  EXPECT_THAT(Drawn(), UnorderedElementsAre("EOP: 1 2 3", "KERB: 11 12 13", "KERB: 14 15"));
+}
+
 TEST_F(Linework, DrawsACurveBetweenTwoTangents) {
   // East along y = 0, a quarter circle of radius 25 about (0, 25), then north along x = 25.
   Store({{"1", -20, 0, "EOP", "st"}, {"2", 0, 0, "EOP", "sa"}, {"3", 25, 25, "EOP", "ea"}, {"4", 25, 50, "EOP", ""}});
