@@ -27,6 +27,7 @@
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
 #include "platform/system/registry.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -84,14 +85,15 @@ void LoadSettings() {
 
 void StartLibraries(WindowHandle application) {
   if (!iInitializeDLL(application)) qWarning("The instrument library could not be started");
-  // TODO(rtk): rtkInitializeDLL.
+  rtkInitializeDLL(application);
   // TODO(kermit): TransferInitializeDLL.
   iConvertRegistryTo40(GetProfileInt("Instrument", "Brand", 0), GetProfileInt("Instrument", "Model", 0));
   iConvertRegistryToIni();
 }
 
 void ShutDownLibraries() {
-  // TODO(rtk): stop the receiver's logging, closing its port if that fails; then rtkShutdownRtkDll.
+  // TODO(rtk): stop the receiver's logging first, closing its port if that fails.
+  rtkShutdownRtkDll();
   GetJobDocument()->GetCurrentSetup().GetTargetStore().ReturnToPrismTarget();
   iShutdownInstDll();
   // TODO(kermit): TransferShutdownDLL.

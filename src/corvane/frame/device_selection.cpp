@@ -10,6 +10,7 @@
 #include "instruments/instruments.h"
 #include "platform/ui/layout_node.h"
 #include "platform/ui/menu.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -64,12 +65,19 @@ void RepairSavedDeviceNames() {
   for (QString* name : {&GetSettings().m_instrumentName, &GetSettings().m_level.name}) {
     if (name->isEmpty() || !iGetInstrument(*name)) *name = iGetDefaultInstrumentName();
   }
-  // TODO(rtk): the same for the receiver.
+  const QString receiver = GetSettings().GetActiveReceiverName();
+  if (receiver.isEmpty() || !rtkGetInstrument(receiver))
+    GetSettings().SetActiveReceiverName(rtkGetDefaultInstrumentName());
 }
 
 void ActivateSavedDevices() {
-  // TODO(rtk): ActivateSavedReceiver, in every mode.
+  ActivateSavedReceiver();
   if (CurrentMode() != OperatingMode::Gnss) ActivateSavedInstrument();
+}
+
+bool ActivateSavedReceiver() {
+  // TODO(rtk): first deactivate an instrument that shares the receiver's link.
+  return rtkSetActiveInstrument(GetSettings().GetActiveReceiverName()) != nullptr;
 }
 
 bool ActivateSavedInstrument() {

@@ -32,6 +32,8 @@ inline constexpr int kLastDeviceCommand = 57188;
 void RepairSavedDeviceNames();
 /// Activates the remembered devices of the operating mode, without a message.
 void ActivateSavedDevices();
+/// False when the receiver library refuses the remembered receiver.
+bool ActivateSavedReceiver();
 /// False when the library refuses, and the default instrument has taken its place.
 bool ActivateSavedInstrument();
 [[nodiscard]] bool ActivateInstrument(const QString& name);

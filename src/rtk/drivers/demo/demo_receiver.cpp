@@ -1,0 +1,96 @@
+#include "rtk/drivers/demo/demo_receiver.h"
+
+#include <numbers>
+
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
+
+namespace rtk {
+namespace {
+
+constexpr TextId kBrandName{1091};
+
+constexpr double kLatitudeDegrees = 52;
+constexpr double kLongitudeDegrees = 5;
+constexpr double kHeightMetres = 50;
+constexpr double kDilution = 1.5;
+constexpr double kHorizontalPrecisionMetres = 3;
+constexpr double kVerticalPrecisionMetres = 5;
+
+double Radians(double degrees) {
+  return degrees * std::numbers::pi / 180;
+}
+
+}  // namespace
+
+CDemoReceiver::CDemoReceiver(const QString& name) : CRtkReceiver(name) {
+  SetInstBrand(kBrand);
+  SetInstModel(kModel);
+}
+
+QString CDemoReceiver::GetInstBrandName() const {
+  return LoadResourceString(kBrandName);
+}
+
+// It has one model, named as the brand.
+QString CDemoReceiver::GetInstModelName() const {
+  return GetInstBrandName();
+}
+
+std::uint32_t CDemoReceiver::GetCaps(rtkReceiverCaps query) const {
+  return query == rtkReceiverCaps::NeedsNoPort ? 1 : 0;
+}
+
+rtkReceiverError CDemoReceiver::GetReceiverInfo(CRtkReceiverInfo& info) {
+  info.InitData();
+  info.m_serialNumber = GetSerialNumber();
+  info.m_capabilities = GetStoredCapabilities();
+  info.m_filled = true;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::OpenPort(bool /*quiet*/) {
+  m_open = true;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::CloseCom() {
+  m_open = false;
+  return rtkReceiverError::Ok;
+}
+
+LatLngHt CDemoReceiver::SimulatedPosition() {
+  return {Radians(kLatitudeDegrees), Radians(kLongitudeDegrees), kHeightMetres};
+}
+
+void CDemoReceiver::FillPosition(CRtkPositionOutputData& position) const {
+  position.InitData();
+  position.m_error = rtkReceiverError::Ok;
+  position.m_timeStamp = GetTickCountNoWrap();
+  position.m_position = SimulatedPosition();
+  position.m_hdop = position.m_vdop = position.m_pdop = kDilution;
+  position.m_horizontalPrecision = kHorizontalPrecisionMetres;
+  position.m_verticalPrecision = kVerticalPrecisionMetres;
+  position.m_satellitesUsed = 0;
+  position.m_satellitesTracked = 0;
+  position.m_solutionType = SolutionType::Autonomous;
+}
+
+rtkReceiverError CDemoReceiver::ReturnGpsPosition(CRtkPositionOutputData& position) {
+  FillPosition(position);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::ReturnReceiverStatus(CRtkStatusOutputData& status) {
+  status.InitData();
+  FillPosition(status);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::ReturnSatInfo(CRtkSvOutputData& satellites) {
+  satellites = {};
+  satellites.m_error = rtkReceiverError::Ok;
+  return rtkReceiverError::Ok;
+}
+
+}  // namespace rtk

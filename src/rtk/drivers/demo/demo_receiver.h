@@ -1,0 +1,43 @@
+#pragma once
+
+#include "rtk/receiver/rtk_receiver.h"
+
+namespace rtk {
+
+/// The simulated receiver: the library's default receiver, which needs no port and is active whenever no real
+/// receiver is. It reports one fixed position, marked as autonomous so that it is never taken for a survey-grade fix:
+/// 52° 00' 00" N, 5° 00' 00" E, 50.000 m above the ellipsoid, with no satellites.
+class CDemoReceiver : public CRtkReceiver {
+ public:
+  static constexpr int kBrand = 0;
+  static constexpr int kModel = 0;
+  static constexpr int kRegisteredCapabilities = 7;
+  static inline const QString kSerialNumber = "5555555555";
+
+  explicit CDemoReceiver(const QString& name);
+
+  [[nodiscard]] QString GetInstBrandName() const override;
+  [[nodiscard]] QString GetInstModelName() const override;
+  [[nodiscard]] bool IsDemoReceiver() const override { return true; }
+  [[nodiscard]] bool IsValidModel(int model) const override { return model == kModel; }
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override;
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
+
+  rtkReceiverError OpenPort(bool quiet) override;
+  rtkReceiverError CloseCom() override;
+  [[nodiscard]] bool PortIsOpen() const override { return m_open; }
+
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override;
+  rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override;
+  rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) override;
+
+  /// The position it reports, of the mark.
+  [[nodiscard]] static LatLngHt SimulatedPosition();
+
+ private:
+  void FillPosition(CRtkPositionOutputData& position) const;
+
+  std::atomic<bool> m_open = false;
+};
+
+}  // namespace rtk

@@ -1,0 +1,133 @@
+// The exported functions on one receiver: its connection, its results and its antenna.
+
+#include <mutex>
+
+#include "rtk/library/receiver_library.h"
+#include "rtk/receiver/rtk_receiver.h"
+#include "rtk/rtk.h"
+
+namespace rtk {
+namespace {
+
+constexpr double kNoAntennaHeight = -1.0;
+
+/// The library owns every receiver; the handle only hides it from the program.
+CRtkReceiver* Receiver(ReceiverHandle handle) {
+  return const_cast<CRtkReceiver*>(static_cast<const CRtkReceiver*>(handle));
+}
+
+std::recursive_mutex& LibraryLock() {
+  return ReceiverLibrary().LibraryLock();
+}
+
+}  // namespace
+
+rtkReceiverError rtkOpenCom(ReceiverHandle handle) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  std::unique_lock receiverLock(receiver->ReceiverLock());
+  const std::scoped_lock library(LibraryLock());
+  if (receiver->PortIsOpen()) return rtkReceiverError::Ok;
+  if (receiver->OpenPort(false) != rtkReceiverError::Ok) return rtkReceiverError::PortNotOpened;
+  CRtkReceiverInfo identity;
+  if (receiver->GetReceiverInfo(identity) != rtkReceiverError::Ok) {
+    receiverLock.unlock();
+    receiver->CloseCom();
+    return rtkReceiverError::NoIdentity;
+  }
+  return rtkReceiverError::Ok;
+}
+
+void rtkCloseCom(ReceiverHandle handle) {
+  if (CRtkReceiver* receiver = Receiver(handle)) std::ignore = receiver->CloseCom();
+}
+
+rtkReceiverError rtkGetReceiverInfo(ReceiverHandle handle, CRtkReceiverInfo& info) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  std::unique_lock receiverLock(receiver->ReceiverLock());
+  const std::scoped_lock library(LibraryLock());
+  if (!receiver->PortIsOpen() && receiver->OpenPort(false) != rtkReceiverError::Ok) {
+    return rtkReceiverError::PortNotOpened;
+  }
+  if (receiver->GetReceiverInfo(info) != rtkReceiverError::Ok) {
+    receiverLock.unlock();
+    receiver->CloseCom();
+    return rtkReceiverError::NoIdentity;
+  }
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError rtkReturnGpsPosition(ReceiverHandle handle, CRtkPositionOutputData& position) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  if (Has(receiver->GetUpdateMask(), UpdateMask::Position)) return receiver->ReadCachedPosition(position);
+  const std::scoped_lock library(LibraryLock());
+  return receiver->ReturnGpsPosition(position);
+}
+
+rtkReceiverError rtkReturnReceiverStatus(ReceiverHandle handle, CRtkStatusOutputData& status) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  if (Has(receiver->GetUpdateMask(), UpdateMask::Status)) return receiver->ReadCachedStatus(status);
+  const std::scoped_lock library(LibraryLock());
+  return receiver->ReturnReceiverStatus(status);
+}
+
+rtkReceiverError rtkReturnSatInfo(ReceiverHandle handle, CRtkSvOutputData& satellites) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  // TODO(rtk): keep satellites in the update thread's cache.
+  const std::scoped_lock library(LibraryLock());
+  return receiver->ReturnSatInfo(satellites);
+}
+
+bool rtkIsAsyncUpdateThreadRunning(ReceiverHandle handle) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver && receiver->IsAsyncUpdateThreadRunning();
+}
+
+void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle handle, unsigned mask) {
+  if (CRtkReceiver* receiver = Receiver(handle)) receiver->ChangeAsyncUpdateDataToUpdate(static_cast<UpdateMask>(mask));
+}
+
+rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle handle, unsigned& mask) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  mask = static_cast<unsigned>(receiver->GetUpdateMask());
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError rtkSetReceiverAntenna(ReceiverHandle handle, CAntenna antenna) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  const std::scoped_lock library(LibraryLock());
+  if (receiver->OpenPort(false) != rtkReceiverError::Ok) return rtkReceiverError::PortNotOpened;
+  return receiver->SetReceiverAntenna(antenna);
+}
+
+rtkReceiverError rtkGetReceiverAntenna(ReceiverHandle handle, CAntenna& antenna) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  antenna = receiver->GetReceiverAntenna();
+  return rtkReceiverError::Ok;
+}
+
+double rtkGetGpsAntennaHt(ReceiverHandle handle) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver ? receiver->GetReceiverAntenna().ReducedHeight() : kNoAntennaHeight;
+}
+
+rtkReceiverError rtkCompareAntennas(ReceiverHandle handle, const CAntenna& antenna) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  return receiver->GetReceiverAntenna() == antenna ? rtkReceiverError::Ok : rtkReceiverError::AntennaMismatch;
+}
+
+rtkReceiverError rtkVerifyRxAndAntennaMatch(ReceiverHandle handle, const CAntenna& antenna) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  return antenna.m_brand == receiver->GetSerialNumber() ? rtkReceiverError::Ok : rtkReceiverError::AntennaMismatch;
+}
+
+}  // namespace rtk

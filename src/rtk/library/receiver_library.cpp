@@ -1,0 +1,502 @@
+#include "rtk/library/receiver_library.h"
+
+#include <algorithm>
+
+#include "framework/text/resource_strings.h"
+#include "platform/files/file.h"
+#include "platform/files/paths.h"
+#include "rtk/drivers/demo/demo_receiver.h"
+
+namespace rtk {
+namespace {
+
+constexpr TextId kNmeaReceiverName{1116};
+constexpr auto kRegistrationFileName = "Receivers.ini";
+constexpr auto kMisspeltRegistrationFileName = "Recievers.ini";
+constexpr auto kVersionSection = "FileVersion";
+constexpr auto kVersionKey = "Version";
+constexpr auto kModifiedKey = "Modified";
+constexpr int kCurrentFileVersion = 2;
+constexpr auto kOldNmeaReceiverName = "The NMEA Receiver";
+constexpr auto kTemporaryReceiverName = "__TEMP_RECEIVER";
+constexpr auto kFileVersionText = "1.0";
+
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+/// Section names hold no brackets and no line breaks.
+bool IsSectionNameSafe(const QString& name) {
+  return !name.contains(u'[') && !name.contains(u']') && !name.contains(u'\r') && !name.contains(u'\n');
+}
+
+CRxSettingsBlock DefaultReceiverBlock(const QString& name) {
+  return {.m_name = name,
+          .m_brand = CDemoReceiver::kBrand,
+          .m_model = CDemoReceiver::kModel,
+          .m_type = InstType::GnssReceiver,
+          .m_capabilities = CDemoReceiver::kRegisteredCapabilities,
+          .m_serialNumber = CDemoReceiver::kSerialNumber,
+          .m_port = 1,
+          .m_baudRate = 9600,
+          .m_parity = Parity::None};
+}
+
+/// A section's entry, when it is complete and describes a GNSS receiver.
+std::optional<CRxSettingsBlock> ReadBlock(const CIniFile& file, const QString& section, const QString& name) {
+  const auto type = file.GetInt(section, header_key::kType);
+  const auto brand = file.GetInt(section, header_key::kBrand);
+  const auto model = file.GetInt(section, header_key::kModel);
+  const auto port = file.GetInt(section, header_key::kPort);
+  const auto baud = file.GetInt(section, header_key::kBaudRate);
+  const auto parity = file.GetInt(section, header_key::kParity);
+  const auto address = file.GetString(section, header_key::kBluetoothAddress);
+  const auto capabilities = file.GetInt(section, "DeviceCapabilities");
+  const auto serial = file.GetString(section, "SerialNumber");
+  if (!type || !brand || !model || !port || !baud || !parity || !address || !capabilities || !serial) return {};
+  if (*type != static_cast<int>(InstType::GnssReceiver)) return {};
+  return CRxSettingsBlock{.m_name = name,
+                          .m_brand = *brand,
+                          .m_model = *model,
+                          .m_type = InstType::GnssReceiver,
+                          .m_capabilities = *capabilities,
+                          .m_serialNumber = *serial,
+                          .m_port = *port,
+                          .m_baudRate = *baud,
+                          .m_parity = static_cast<Parity>(*parity),
+                          .m_bluetoothAddress = *address};
+}
+
+const QString kSectionPrefix = CInstHeader::SectionName({});
+
+/// The drivers by brand, the simulated receiver first.
+std::map<int, ReceiverFactory>& Brands() {
+  // TODO(rtk): the drivers of brands 8 and 9; brands 1, 2, 3 and 6 have none.
+  static std::map<int, ReceiverFactory> brands{{CDemoReceiver::kBrand, [](int /*model*/, const QString& name) {
+                                                  return std::make_unique<CDemoReceiver>(name);
+                                                }}};
+  return brands;
+}
+
+}  // namespace
+
+CHVNRTKApp::CHVNRTKApp() = default;
+
+CHVNRTKApp::~CHVNRTKApp() {
+  ShutdownLibrary();
+}
+
+void CHVNRTKApp::StartLibrary() {
+  ShutdownLibrary();
+  CIniFile misspelt(kMisspeltRegistrationFileName);
+  m_registrationFile.SetFileNextToProgram(kRegistrationFileName);
+  if (FileExists(misspelt.GetPath()) && !FileExists(m_registrationFile.GetPath())) {
+    std::ignore = MoveFileOver(misspelt.GetPath(), m_registrationFile.GetPath());
+  }
+  if (!m_registrationFile.Open()) std::ignore = m_registrationFile.OpenEmpty();
+  UpgradeRegistrationFile();
+  m_active = nullptr;
+  std::ignore = m_antennaFile.Load();
+  std::ignore = m_baseTypeFile.Load();
+  CreatePrototypes();
+  LoadRegisteredReceivers();
+}
+
+void CHVNRTKApp::ShutdownLibrary() {
+  if (m_active) DeactivateReceiverObject(m_active);
+  DetachAllReceivers();
+  m_registered.clear();
+  m_prototypes.clear();
+  for (CIniFile* file : {static_cast<CIniFile*>(&m_registrationFile), static_cast<CIniFile*>(&m_antennaFile),
+                         static_cast<CIniFile*>(&m_baseTypeFile)}) {
+    while (file->IsOpen()) file->Close();
+  }
+}
+
+bool CHVNRTKApp::SaveRegistrationFile() {
+  return m_registrationFile.Save();
+}
+
+void JoinReceiverBrand(int brand, ReceiverFactory factory) {
+  Brands()[brand] = std::move(factory);
+}
+
+void LeaveReceiverBrand(int brand) {
+  // The simulated receiver is the default receiver and stays.
+  if (brand != CDemoReceiver::kBrand) Brands().erase(brand);
+}
+
+void CHVNRTKApp::CreatePrototypes() {
+  m_prototypes.clear();
+  for (const auto& [brand, factory] : Brands()) {
+    if (auto prototype = factory(0, QString())) m_prototypes[brand] = std::move(prototype);
+  }
+}
+
+CRtkReceiver* CHVNRTKApp::Prototype(int brand) const {
+  const auto found = m_prototypes.find(brand);
+  return found == m_prototypes.end() ? nullptr : found->second.get();
+}
+
+QString CHVNRTKApp::DefaultReceiverName() const {
+  const CRtkReceiver* demo = Prototype(CDemoReceiver::kBrand);
+  return demo ? demo->GetInstBrandName() : CDemoReceiver(QString()).GetInstBrandName();
+}
+
+bool CHVNRTKApp::IsDefaultName(const QString& name) const {
+  return name == DefaultReceiverName();
+}
+
+void CHVNRTKApp::UpgradeRegistrationFile() {
+  CIniFile& file = m_registrationFile;
+  int version = file.GetInt(kVersionSection, kVersionKey, 0);
+  if (version == 0) {
+    for (const QString& section : file.GetSectionNames()) file.DeleteSection(section);
+    version = 1;
+  }
+  if (version == 1) {
+    const QString oldSection = CInstHeader::SectionName(kOldNmeaReceiverName);
+    if (file.SectionExists(oldSection)) {
+      const QString base = LoadResourceString(kNmeaReceiverName);
+      QString name = base;
+      for (int suffix = 2; file.SectionExists(CInstHeader::SectionName(name)); ++suffix) {
+        name = base + QString::number(suffix);
+      }
+      file.RenameSection(oldSection, CInstHeader::SectionName(name));
+      file.WriteString(CInstHeader::SectionName(name), header_key::kName, name);
+    }
+  }
+  file.WriteInt(kVersionSection, kVersionKey, kCurrentFileVersion);
+  file.WriteString(kVersionSection, kModifiedKey, kFileVersionText);
+}
+
+void CHVNRTKApp::LoadRegisteredReceivers() {
+  m_registered.clear();
+  for (const QString& section : m_registrationFile.GetSectionNames()) {
+    if (m_registrationFile.GetInt(section, header_key::kType, -1) != static_cast<int>(InstType::GnssReceiver)) continue;
+    const CIniFile& file = m_registrationFile;
+    CRxSettingsBlock block{.m_name = file.GetString(section, header_key::kName, {}),
+                           .m_brand = file.GetInt(section, header_key::kBrand, 0),
+                           .m_model = file.GetInt(section, header_key::kModel, 0),
+                           .m_type = InstType::GnssReceiver,
+                           .m_capabilities = file.GetInt(section, "DeviceCapabilities", 0),
+                           .m_serialNumber = file.GetString(section, "SerialNumber", {}),
+                           .m_port = file.GetInt(section, header_key::kPort, 1),
+                           .m_baudRate = file.GetInt(section, header_key::kBaudRate, 9600),
+                           .m_parity = static_cast<Parity>(file.GetInt(section, header_key::kParity, 0)),
+                           .m_bluetoothAddress = file.GetString(section, header_key::kBluetoothAddress, {})};
+    if (block.m_name.isEmpty() || block.m_name == kTemporaryReceiverName) continue;
+    // The only receiver of brand 0 is the default receiver.
+    if (block.m_brand == CDemoReceiver::kBrand && !IsDefaultName(block.m_name)) continue;
+    std::ignore = RegisterReceiver(block);
+  }
+  RegisterDefaultReceiver();
+  // TODO(rtk): offer a receiver on the port of the system's GPS multiplexer, where there is one.
+}
+
+void CHVNRTKApp::RegisterDefaultReceiver() {
+  if (!FindRegisteredReceiver(DefaultReceiverName()))
+    std::ignore = RegisterReceiver(DefaultReceiverBlock(DefaultReceiverName()));
+}
+
+std::unique_ptr<CRtkReceiver> CHVNRTKApp::CreateReceiverDriver(int brand, int model, const QString& name) const {
+  const auto found = Brands().find(brand);
+  if (!Prototype(brand) || found == Brands().end()) return nullptr;
+  return found->second(model, name);
+}
+
+bool CHVNRTKApp::RegisterReceiver(const CRxSettingsBlock& block) {
+  if (FindReceiver(block.m_name)) return IsDefaultName(block.m_name);
+  if (block.m_name.isEmpty() || !IsSectionNameSafe(block.m_name)) return false;
+  std::unique_ptr<CRtkReceiver> receiver = CreateReceiverDriver(block.m_brand, block.m_model, block.m_name);
+  if (!receiver || !receiver->IsValidModel(block.m_model)) return false;
+  receiver->SetHeaderIni(&m_registrationFile);
+  receiver->SetCommParams(block.m_port, block.m_baudRate, block.m_parity);
+  receiver->SetModel(block.m_model);
+  receiver->SetBluetoothAddress(block.m_bluetoothAddress);
+  receiver->SetActive(InstStates::Registered);
+  receiver->SetStoredCapabilities(block.m_capabilities);
+  receiver->SetSerialNumber(block.m_serialNumber);
+  receiver->LoadSettings();
+  receiver->SetType(InstType::GnssReceiver);
+  receiver->SetStoredCapabilities(block.m_capabilities);
+  receiver->SetSerialNumber(block.m_serialNumber);
+  receiver->SaveReceiverHeader();
+  InsertRegisteredReceiver(std::move(receiver));
+  std::ignore = SaveRegistrationFile();
+  return true;
+}
+
+bool CHVNRTKApp::EditRegisteredReceiver(const CRxSettingsBlock& block) {
+  CRtkReceiver* existing = FindRegisteredReceiver(block.m_name);
+  if (!existing) return false;
+  if (existing->GetInstBrand() != block.m_brand) {
+    // The new driver is made first, so that a failed edit loses nothing.
+    std::unique_ptr<CRtkReceiver> replacement = CreateReceiverDriver(block.m_brand, block.m_model, block.m_name);
+    if (!replacement || !replacement->IsValidModel(block.m_model)) return false;
+    const bool wasActive = existing == m_active;
+    if (wasActive) DeactivateReceiverObject(existing);
+    DetachReceiver(existing);
+    TakeRegisteredReceiver(block.m_name);
+    replacement->SetHeaderIni(&m_registrationFile);
+    replacement->SetActive(InstStates::Registered);
+    replacement->SetCommParams(block.m_port, block.m_baudRate, block.m_parity);
+    replacement->SetBluetoothAddress(block.m_bluetoothAddress);
+    replacement->SetModel(block.m_model);
+    replacement->LoadSettings();
+    existing = replacement.get();
+    InsertRegisteredReceiver(std::move(replacement));
+    existing->SetStoredCapabilities(block.m_capabilities);
+    existing->SetSerialNumber(block.m_serialNumber);
+    existing->SetType(InstType::GnssReceiver);
+    existing->SaveReceiverHeader();
+    if (wasActive) SetActiveReceiver(block.m_name);
+    return SaveRegistrationFile();
+  }
+  if (!existing->IsValidModel(block.m_model)) return false;
+  const bool linkChanged =
+      existing->GetComPort() != block.m_port || existing->GetBluetoothAddress() != block.m_bluetoothAddress;
+  const bool reopen = existing == m_active && linkChanged && existing->PortIsOpen();
+  if (reopen) existing->CloseCom();
+  existing->SetModel(block.m_model);
+  existing->SetCommParams(block.m_port, block.m_baudRate, block.m_parity);
+  existing->SetBluetoothAddress(block.m_bluetoothAddress);
+  if (reopen) std::ignore = existing->OpenPort(true);
+  existing->SetStoredCapabilities(block.m_capabilities);
+  existing->SetSerialNumber(block.m_serialNumber);
+  existing->SetType(InstType::GnssReceiver);
+  existing->SaveReceiverHeader();
+  return SaveRegistrationFile();
+}
+
+bool CHVNRTKApp::DeleteRegisteredReceiver(const QString& name) {
+  CRtkReceiver* receiver = FindRegisteredReceiver(name);
+  if (!receiver) return false;
+  // An active or attached receiver is let go first, so that nothing is left pointing at it.
+  if (receiver == m_active) DeactivateReceiverObject(receiver);
+  DetachReceiver(receiver);
+  const QString section = CInstHeader::SectionName(receiver->GetUserAssignedName());
+  TakeRegisteredReceiver(name);
+  m_registrationFile.DeleteSection(section);
+  return SaveRegistrationFile();
+}
+
+bool CHVNRTKApp::RenameRegisteredReceiver(const QString& oldName, const QString& newName) {
+  std::unique_ptr<CRtkReceiver> receiver = TakeRegisteredReceiver(oldName);
+  if (!receiver) return false;
+  m_registrationFile.RenameSection(CInstHeader::SectionName(receiver->GetUserAssignedName()),
+                                   CInstHeader::SectionName(newName));
+  receiver->SetUserAssignedName(newName);
+  receiver->SaveSettings();
+  receiver->SaveReceiverHeader();
+  std::ignore = SaveRegistrationFile();
+  InsertRegisteredReceiver(std::move(receiver));
+  return true;
+}
+
+bool CHVNRTKApp::IsValidReceiverName(const QString& name) const {
+  return IsSectionNameSafe(name) && !FindRegisteredReceiver(name);
+}
+
+CRtkReceiver* CHVNRTKApp::FindRegisteredReceiver(const QString& name) const {
+  const auto found = std::ranges::find_if(
+      m_registered, [&](const auto& receiver) { return SameName(receiver->GetUserAssignedName(), name); });
+  return found == m_registered.end() ? nullptr : found->get();
+}
+
+CRtkReceiver* CHVNRTKApp::FindReceiver(const QString& name) const {
+  if (name.isEmpty()) return m_active;
+  for (CRtkReceiver* receiver : m_attached) {
+    if (SameName(receiver->GetUserAssignedName(), name)) return receiver;
+  }
+  return FindRegisteredReceiver(name);
+}
+
+CRtkReceiver* CHVNRTKApp::FindReceiverBySerialNumber(const QString& serial) const {
+  const auto matches = [&](const CRtkReceiver* receiver) {
+    return receiver->GetUserAssignedName() != kTemporaryReceiverName && SameName(receiver->GetSerialNumber(), serial);
+  };
+  for (CRtkReceiver* receiver : m_attached) {
+    if (matches(receiver)) return receiver;
+  }
+  for (const auto& receiver : m_registered) {
+    if (matches(receiver.get())) return receiver.get();
+  }
+  return nullptr;
+}
+
+CRtkReceiver* CHVNRTKApp::RegisteredAt(int index) const {
+  if (index == -1) return m_registered.empty() ? nullptr : m_registered.back().get();
+  if (index < 0 || index >= RegisteredCount()) return nullptr;
+  return m_registered[static_cast<std::size_t>(index)].get();
+}
+
+void CHVNRTKApp::InsertRegisteredReceiver(std::unique_ptr<CRtkReceiver> receiver) {
+  if (IsDefaultName(receiver->GetUserAssignedName())) {
+    m_registered.push_back(std::move(receiver));
+    return;
+  }
+  const QString name = receiver->GetUserAssignedName();
+  auto position = std::ranges::find_if(m_registered, [&](const auto& entry) {
+    return name.compare(entry->GetUserAssignedName(), Qt::CaseInsensitive) < 0;
+  });
+  if (position == m_registered.end() && !m_registered.empty() &&
+      IsDefaultName(m_registered.back()->GetUserAssignedName())) {
+    position = std::prev(m_registered.end());
+  }
+  m_registered.insert(position, std::move(receiver));
+}
+
+std::unique_ptr<CRtkReceiver> CHVNRTKApp::TakeRegisteredReceiver(const QString& name) {
+  const auto found = std::ranges::find_if(
+      m_registered, [&](const auto& receiver) { return SameName(receiver->GetUserAssignedName(), name); });
+  if (found == m_registered.end()) return nullptr;
+  std::unique_ptr<CRtkReceiver> receiver = std::move(*found);
+  m_registered.erase(found);
+  return receiver;
+}
+
+bool CHVNRTKApp::IsAttached(const CRtkReceiver* receiver) const {
+  return std::ranges::find(m_attached, receiver) != m_attached.end();
+}
+
+CRtkReceiver* CHVNRTKApp::AttachReceiver(const QString& name) {
+  CRtkReceiver* receiver = FindRegisteredReceiver(name);
+  if (!receiver) return nullptr;
+  if (!IsAttached(receiver)) {
+    receiver->SetActive(InstStates::Attached);
+    receiver->SaveReceiverHeader();
+    std::ignore = SaveRegistrationFile();
+    m_attached.push_back(receiver);
+  }
+  return receiver;
+}
+
+bool CHVNRTKApp::DetachReceiver(CRtkReceiver* receiver) {
+  if (!receiver || !IsAttached(receiver) || receiver == m_active) return false;
+  receiver->CloseAllLinks();
+  receiver->CloseCom();
+  receiver->SetActive(InstStates::Registered);
+  receiver->SaveReceiverHeader();
+  std::ignore = SaveRegistrationFile();
+  std::erase(m_attached, receiver);
+  return true;
+}
+
+bool CHVNRTKApp::DetachReceiverByName(const QString& name) {
+  const auto found = std::ranges::find_if(
+      m_attached, [&](const CRtkReceiver* receiver) { return SameName(receiver->GetUserAssignedName(), name); });
+  return found != m_attached.end() && DetachReceiver(*found);
+}
+
+bool CHVNRTKApp::DetachAllReceivers() {
+  // The active receiver cannot be detached, so it is let go first.
+  if (m_active) DeactivateReceiverObject(m_active);
+  while (!m_attached.empty()) {
+    if (!DetachReceiver(m_attached.back())) m_attached.pop_back();
+  }
+  return true;
+}
+
+CRtkReceiver* CHVNRTKApp::SetActiveReceiver(const QString& name) {
+  if (m_active && SameName(m_active->GetUserAssignedName(), name)) return m_active;
+  if (name.isEmpty()) return nullptr;
+  if (m_active) DeactivateReceiverObject(m_active);
+  CRtkReceiver* receiver = AttachReceiver(name);
+  if (!receiver) return nullptr;
+  m_active = receiver;
+  receiver->SetActive(InstStates::Active);
+  receiver->SaveReceiverHeader();
+  std::ignore = SaveRegistrationFile();
+  SetActiveAntennaHeightRules(receiver);
+  std::ignore = receiver->StartAsyncUpdate(UpdateMask::None);
+  return receiver;
+}
+
+bool CHVNRTKApp::DeactivateReceiver(const QString& name) {
+  if (!m_active) return true;
+  if (name.isEmpty() || !SameName(m_active->GetUserAssignedName(), name)) return false;
+  CRtkReceiver* receiver = m_active;
+  receiver->SetActive(InstStates::Attached);
+  receiver->SaveReceiverHeader();
+  std::ignore = receiver->StopAsyncUpdate();
+  receiver->CloseCom();
+  SetActiveAntennaHeightRules(nullptr);
+  m_active = nullptr;
+  DetachReceiver(receiver);
+  return true;
+}
+
+bool CHVNRTKApp::DeactivateReceiverObject(const CRtkReceiver* receiver) {
+  return !receiver || DeactivateReceiver(receiver->GetUserAssignedName());
+}
+
+bool CHVNRTKApp::ListReceiversInFile(const QString& path, QStringList& names) const {
+  names.clear();
+  CIniFile file;
+  if (!FileExists(path) || !file.Open(path) || file.GetInt(kVersionSection, kVersionKey, 0) != kCurrentFileVersion) {
+    return false;
+  }
+  for (const QString& section : file.GetSectionNames()) {
+    const qsizetype start = section.indexOf(kSectionPrefix);
+    if (start < 0) continue;
+    const QString name = section.mid(section.indexOf(u'\\') + 1);
+    if (ReadBlock(file, section, name)) names << name;
+  }
+  return true;
+}
+
+bool CHVNRTKApp::ImportReceivers(const QString& path, const QStringList& sources, const QStringList& targets) {
+  CIniFile file;
+  if (!FileExists(path) || sources.size() != targets.size() || !file.Open(path) ||
+      file.GetInt(kVersionSection, kVersionKey, 0) != kCurrentFileVersion) {
+    return false;
+  }
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const QString target = CInstHeader::SectionName(targets[i]);
+    if (m_registrationFile.SectionExists(target) ||
+        !m_registrationFile.CopySectionFrom(file, CInstHeader::SectionName(sources[i]), target)) {
+      return false;
+    }
+    const std::optional<CRxSettingsBlock> block = ReadBlock(m_registrationFile, target, targets[i]);
+    // A registration that fails leaves no section behind and is reported.
+    if (!block || !RegisterReceiver(*block)) {
+      m_registrationFile.DeleteSection(target);
+      std::ignore = SaveRegistrationFile();
+      return false;
+    }
+  }
+  return SaveRegistrationFile();
+}
+
+QStringList CHVNRTKApp::ListReceiversForExport() const {
+  QStringList names;
+  for (const auto& receiver : m_registered) {
+    const QString name = receiver->GetUserAssignedName();
+    if (receiver->GetInstBrand() != CDemoReceiver::kBrand && name != kOldNmeaReceiverName &&
+        name != kTemporaryReceiverName) {
+      names << name;
+    }
+  }
+  return names;
+}
+
+bool CHVNRTKApp::ExportReceivers(const QString& path, const QStringList& names) {
+  CIniFile file;
+  file.SetPath(path);
+  if (!file.OpenEmpty() || !file.CopySectionFrom(m_registrationFile, kVersionSection, kVersionSection)) return false;
+  for (const QString& name : names) {
+    const CRtkReceiver* receiver = FindRegisteredReceiver(name);
+    if (!receiver) return false;
+    const QString section = CInstHeader::SectionName(receiver->GetUserAssignedName());
+    if (!file.CopySectionFrom(m_registrationFile, section, section)) return false;
+  }
+  return file.Save();
+}
+
+CHVNRTKApp& ReceiverLibrary() {
+  static CHVNRTKApp library;
+  return library;
+}
+
+}  // namespace rtk

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "framework/settings/ini_file.h"
+#include "rtk/antennas/antenna_ini_file.h"
+#include "rtk/base_parameters_file.h"
+#include "rtk/records/receiver_info.h"
+
+namespace rtk {
+
+class CRtkReceiver;
+
+/// Makes a driver for a receiver of its brand, given the receiver's model and name.
+using ReceiverFactory = std::function<std::unique_ptr<CRtkReceiver>(int model, const QString& name)>;
+
+/// Makes a brand known to the library from its next start; a brand joined again is replaced.
+void JoinReceiverBrand(int brand, ReceiverFactory factory);
+/// Forgets a brand from the library's next start.
+void LeaveReceiverBrand(int brand);
+
+/// The receiver library's one object: the brands it knows, the registered receivers kept in "Receivers.ini", the
+/// attached ones and the one that is active, with the antenna and base-type files. Used on the program's thread.
+class CHVNRTKApp {
+ public:
+  CHVNRTKApp();
+  ~CHVNRTKApp();
+
+  void StartLibrary();
+  void ShutdownLibrary();
+  [[nodiscard]] bool SaveRegistrationFile();
+
+  [[nodiscard]] CRtkReceiver* Prototype(int brand) const;
+  [[nodiscard]] QString DefaultReceiverName() const;
+
+  // The registry.
+  [[nodiscard]] bool RegisterReceiver(const CRxSettingsBlock& block);
+  [[nodiscard]] bool EditRegisteredReceiver(const CRxSettingsBlock& block);
+  [[nodiscard]] bool DeleteRegisteredReceiver(const QString& name);
+  [[nodiscard]] bool RenameRegisteredReceiver(const QString& oldName, const QString& newName);
+  [[nodiscard]] bool IsValidReceiverName(const QString& name) const;
+  [[nodiscard]] CRtkReceiver* FindRegisteredReceiver(const QString& name) const;
+  [[nodiscard]] CRtkReceiver* FindReceiver(const QString& name) const;
+  [[nodiscard]] CRtkReceiver* FindReceiverBySerialNumber(const QString& serial) const;
+  [[nodiscard]] int RegisteredCount() const { return static_cast<int>(m_registered.size()); }
+  [[nodiscard]] CRtkReceiver* RegisteredAt(int index) const;
+  [[nodiscard]] CRtkReceiver* ActiveReceiver() const { return m_active; }
+
+  CRtkReceiver* AttachReceiver(const QString& name);
+  bool DetachReceiver(CRtkReceiver* receiver);
+  bool DetachReceiverByName(const QString& name);
+  bool DetachAllReceivers();
+  CRtkReceiver* SetActiveReceiver(const QString& name);
+  bool DeactivateReceiver(const QString& name);
+  bool DeactivateReceiverObject(const CRtkReceiver* receiver);
+
+  // Moving registrations between data collectors.
+  [[nodiscard]] bool ListReceiversInFile(const QString& path, QStringList& names) const;
+  [[nodiscard]] bool ImportReceivers(const QString& path, const QStringList& sources, const QStringList& targets);
+  [[nodiscard]] QStringList ListReceiversForExport() const;
+  [[nodiscard]] bool ExportReceivers(const QString& path, const QStringList& names);
+
+  [[nodiscard]] CAntennaIniFile& AntennaFile() { return m_antennaFile; }
+  /// Serialises every exchange over the library's port.
+  [[nodiscard]] std::recursive_mutex& LibraryLock() { return m_libraryLock; }
+
+ private:
+  void CreatePrototypes();
+  void UpgradeRegistrationFile();
+  void LoadRegisteredReceivers();
+  void RegisterDefaultReceiver();
+  [[nodiscard]] std::unique_ptr<CRtkReceiver> CreateReceiverDriver(int brand, int model, const QString& name) const;
+  void InsertRegisteredReceiver(std::unique_ptr<CRtkReceiver> receiver);
+  std::unique_ptr<CRtkReceiver> TakeRegisteredReceiver(const QString& name);
+  [[nodiscard]] bool IsAttached(const CRtkReceiver* receiver) const;
+  [[nodiscard]] bool IsDefaultName(const QString& name) const;
+
+  std::map<int, std::unique_ptr<CRtkReceiver>> m_prototypes;
+  std::vector<std::unique_ptr<CRtkReceiver>> m_registered;
+  std::vector<CRtkReceiver*> m_attached;
+  CRtkReceiver* m_active = nullptr;
+  CIniFile m_registrationFile;
+  CAntennaIniFile m_antennaFile;
+  CMarkonBaseParametersFile m_baseTypeFile;
+  std::recursive_mutex m_libraryLock;
+};
+
+/// The library's object, made on first use.
+CHVNRTKApp& ReceiverLibrary();
+
+}  // namespace rtk

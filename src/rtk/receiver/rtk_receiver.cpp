@@ -1,0 +1,352 @@
+#include "rtk/receiver/rtk_receiver.h"
+
+#include <cmath>
+
+#include "framework/system/tick_count.h"
+#include "rtk/library/receiver_library.h"
+
+namespace rtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A cached result older than this is stale.
+constexpr std::uint32_t kFreshnessMs = 5000;
+constexpr auto kDemoPeriod = 1000ms;
+constexpr auto kReceiverPeriod = 1500ms;
+constexpr auto kReceiverLockWait = 100ms;
+
+namespace key {
+constexpr auto kSetupType = "SetupType";
+constexpr auto kCorrectionFormat = "Qtr";
+constexpr auto kGpsMode = "GPS Mode";
+constexpr auto kCutoff = "Cutoff";
+constexpr auto kRoverOptions = "Rover Options";
+constexpr auto kRoverGga = "Rover GGA";
+constexpr auto kUseStationIndex = "UseQtrStationIndex";
+constexpr auto kStationIndex = "QtrStationIndexValue";
+constexpr auto kCapabilities = "DeviceCapabilities";
+constexpr auto kSerialNumber = "SerialNumber";
+constexpr auto kBaseNetworkMode = "BaseNetworkMode";
+constexpr auto kCasterBaseMountPoint = "NTRIPBaseMountpoint";
+constexpr auto kCurrentDataModem = "Current Data Modem";
+
+constexpr auto kAntennaBrand = "AntennaBrand";
+constexpr auto kAntennaName = "AntennaName";
+constexpr auto kAntennaMeasureToName = "AntennaMeasureToName";
+constexpr auto kAntennaMeasureToMark = "AntennaMeasureToMark";
+constexpr auto kAntennaNotch = "AntennaNotch";
+constexpr auto kAntennaMeasured = "AntennaMeasured";
+constexpr auto kAntennaOffset = "AntennaOffset";
+constexpr auto kAntennaRadius = "AntennaRadius";
+constexpr auto kAntennaTrueVerticalHeight = "AntennaTrueVertHt";
+constexpr auto kAntennaRtcmArp = "AntennaRtcmArp";
+constexpr auto kAntennaL1Offset = "AntennaL1Offset";
+constexpr auto kAntennaL2Offset = "AntennaL2Offset";
+constexpr auto kAntennaCharacterCode = "AntennaCharCode";
+constexpr auto kAntennaIniIndex = "AntennaIniIndex";
+constexpr auto kAntennaSerialNumber = "AntennaSerialNumber";
+}  // namespace key
+
+/// Formats that carry the base's antenna, so that a rover reduces to the phase centre itself.
+bool FormatCarriesAntenna(CorrectionFormat format) {
+  switch (format) {
+    case CorrectionFormat::Rtcm23:
+    case CorrectionFormat::Rtcm2Fkp:
+    case CorrectionFormat::Rtcm30:
+    case CorrectionFormat::Rtcm31Network:
+    case CorrectionFormat::Rtcm31:
+    case CorrectionFormat::Rtcm32:
+      return true;
+    default:
+      return false;
+  }
+}
+
+double AddIfSet(double value, double addend) {
+  return IsSet(addend) ? value + addend : value;
+}
+
+}  // namespace
+
+CRtkReceiver::CRtkReceiver(const QString& name) {
+  SetUserAssignedName(name);
+  SetType(InstType::GnssReceiver);
+}
+
+CRtkReceiver::~CRtkReceiver() {
+  // Never destroyed under its own thread.
+  std::ignore = StopAsyncUpdate();
+}
+
+bool CRtkReceiver::IsDefaultInstrument() const {
+  return GetUserAssignedName() == ReceiverLibrary().DefaultReceiverName();
+}
+
+void CRtkReceiver::SetCommParams(int port, int baudRate, Parity parity) {
+  SetComPort(port);
+  SetBaudRate(baudRate);
+  SetParity(parity);
+}
+
+void CRtkReceiver::LoadSettings() {
+  const CIniFile* file = GetHeaderIni();
+  if (!file) return;
+  const QString section = Section();
+  const ReceiverSettings defaults;
+  ReceiverSettings& s = m_settings;
+  s.m_setupType = file->GetInt(section, key::kSetupType, defaults.m_setupType);
+  s.m_currentDataModem = file->GetInt(section, key::kCurrentDataModem, defaults.m_currentDataModem);
+  m_storedCapabilities = file->GetInt(section, key::kCapabilities, m_storedCapabilities);
+  m_serialNumber = file->GetString(section, key::kSerialNumber, m_serialNumber);
+  s.m_correctionFormat = static_cast<CorrectionFormat>(
+      file->GetInt(section, key::kCorrectionFormat, static_cast<int>(defaults.m_correctionFormat)));
+  s.m_roverOptions = file->GetInt(section, key::kRoverOptions, defaults.m_roverOptions);
+  s.m_sendRoverGga = file->GetInt(section, key::kRoverGga, 0) != 0;
+  s.m_useStationIndex = file->GetInt(section, key::kUseStationIndex, 0) != 0;
+  s.m_stationIndex = file->GetInt(section, key::kStationIndex, defaults.m_stationIndex);
+  // The default receiver keeps the mode it has.
+  if (!IsDefaultInstrument()) s.m_gpsMode = file->GetInt(section, key::kGpsMode, defaults.m_gpsMode);
+  s.m_cutoffDegrees = file->GetInt(section, key::kCutoff, defaults.m_cutoffDegrees);
+  s.m_baseNetworkMode = file->GetInt(section, key::kBaseNetworkMode, defaults.m_baseNetworkMode);
+  s.m_casterBaseMountPoint = file->GetString(section, key::kCasterBaseMountPoint, {});
+  LoadDriverSettings();
+  LoadAntenna();
+}
+
+rtkReceiverError CRtkReceiver::SaveSettings() {
+  CIniFile* file = GetHeaderIni();
+  if (!file) return rtkReceiverError::Ok;
+  const QString section = Section();
+  const ReceiverSettings& s = m_settings;
+  file->WriteInt(section, key::kSetupType, s.m_setupType);
+  file->WriteInt(section, key::kCorrectionFormat, static_cast<int>(s.m_correctionFormat));
+  file->WriteInt(section, key::kGpsMode, s.m_gpsMode);
+  file->WriteInt(section, key::kCutoff, s.m_cutoffDegrees);
+  file->WriteInt(section, key::kRoverOptions, s.m_roverOptions);
+  file->WriteInt(section, key::kRoverGga, s.m_sendRoverGga ? 1 : 0);
+  file->WriteInt(section, key::kUseStationIndex, s.m_useStationIndex ? 1 : 0);
+  file->WriteInt(section, key::kStationIndex, s.m_stationIndex);
+  file->WriteInt(section, key::kCapabilities, m_storedCapabilities);
+  file->WriteString(section, key::kSerialNumber, m_serialNumber);
+  file->WriteInt(section, key::kBaseNetworkMode, s.m_baseNetworkMode);
+  file->WriteString(section, key::kCasterBaseMountPoint, s.m_casterBaseMountPoint);
+  file->WriteInt(section, key::kCurrentDataModem, s.m_currentDataModem);
+  SaveDriverSettings();
+  SaveAntenna();
+  return rtkReceiverError::Ok;
+}
+
+bool CRtkReceiver::SaveReceiverHeader() const {
+  CIniFile* file = GetHeaderIni();
+  if (!SaveInstHeader() || !file) return false;
+  const QString section = Section();
+  return file->WriteInt(section, key::kCapabilities, m_storedCapabilities) &&
+         file->WriteString(section, key::kSerialNumber, m_serialNumber);
+}
+
+void CRtkReceiver::LoadAntenna() {
+  const CIniFile& file = *GetHeaderIni();
+  const QString section = Section();
+  CAntenna a;
+  a.m_brand = file.GetString(section, key::kAntennaBrand, m_serialNumber);
+  a.m_name = file.GetString(section, key::kAntennaName, {});
+  a.m_measureToName = file.GetString(section, key::kAntennaMeasureToName, {});
+  // Only the phase centre lies below the first mark; a lower index would reach outside the type's marks.
+  a.m_measureToIndex =
+      std::max(file.GetInt(section, key::kAntennaMeasureToMark, CAntenna::kPhaseCentre), CAntenna::kPhaseCentre);
+  a.m_notch = file.GetInt(section, key::kAntennaNotch, 1);
+  a.m_measuredHeight = file.GetDouble(section, key::kAntennaMeasured, kUnset);
+  a.m_verticalOffset = file.GetDouble(section, key::kAntennaOffset, kUnset);
+  a.m_slantRadius = file.GetDouble(section, key::kAntennaRadius, kUnset);
+  a.m_trueVerticalHeight = file.GetDouble(section, key::kAntennaTrueVerticalHeight, kUnset);
+  a.m_rtcmReferencePoint = file.GetInt(section, key::kAntennaRtcmArp, 0) != 0;
+  a.m_l1Offset = file.GetDouble(section, key::kAntennaL1Offset, kUnset);
+  a.m_l2Offset = file.GetDouble(section, key::kAntennaL2Offset, kUnset);
+  a.m_characterCode = file.GetString(section, key::kAntennaCharacterCode, {});
+  a.m_typeIndex = file.GetInt(section, key::kAntennaIniIndex, 0);
+  a.m_serialNumber = file.GetString(section, key::kAntennaSerialNumber, {});
+  m_antenna = (a.m_name.isEmpty() || !a.IsValidToReduce()) ? GetDefaultAntennaParameters() : a;
+}
+
+void CRtkReceiver::SaveAntenna() const {
+  CIniFile& file = *GetHeaderIni();
+  const QString section = Section();
+  const CAntenna& a = m_antenna;
+  file.WriteString(section, key::kAntennaBrand, a.m_brand);
+  file.WriteString(section, key::kAntennaName, a.m_name);
+  file.WriteString(section, key::kAntennaMeasureToName, a.m_measureToName);
+  file.WriteInt(section, key::kAntennaMeasureToMark, a.m_measureToIndex);
+  file.WriteInt(section, key::kAntennaNotch, a.m_notch);
+  file.WriteDouble(section, key::kAntennaMeasured, a.m_measuredHeight);
+  file.WriteDouble(section, key::kAntennaOffset, a.m_verticalOffset);
+  file.WriteDouble(section, key::kAntennaRadius, a.m_slantRadius);
+  file.WriteDouble(section, key::kAntennaTrueVerticalHeight, a.m_trueVerticalHeight);
+  file.WriteInt(section, key::kAntennaRtcmArp, a.m_rtcmReferencePoint ? 1 : 0);
+  file.WriteDouble(section, key::kAntennaL1Offset, a.m_l1Offset);
+  file.WriteDouble(section, key::kAntennaL2Offset, a.m_l2Offset);
+  file.WriteString(section, key::kAntennaCharacterCode, a.m_characterCode);
+  file.WriteInt(section, key::kAntennaIniIndex, a.m_typeIndex);
+  file.WriteString(section, key::kAntennaSerialNumber, a.m_serialNumber);
+}
+
+CAntenna CRtkReceiver::GetDefaultAntennaParameters() const {
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(0);
+  antenna.m_name = "Manual";
+  antenna.m_brand = m_serialNumber;
+  return antenna;
+}
+
+rtkReceiverError CRtkReceiver::SetReceiverAntenna(const CAntenna& antenna) {
+  if (!antenna.IsSet()) return rtkReceiverError::AntennaNotSet;
+  m_antenna = antenna;
+  if (GetHeaderIni()) SaveAntenna();
+  return rtkReceiverError::Ok;
+}
+
+bool CRtkReceiver::CarriesAntennaInformation() const {
+  return FormatCarriesAntenna(m_settings.m_correctionFormat);
+}
+
+double CRtkReceiver::AntennaHeightApc(const CAntenna& antenna) const {
+  if (!antenna.IsValidToReduce()) return kUnset;
+  const double vertical = antenna.IsSlant() ? std::sqrt(antenna.m_measuredHeight * antenna.m_measuredHeight -
+                                                        antenna.m_slantRadius * antenna.m_slantRadius)
+                                            : antenna.m_measuredHeight;
+  return AddIfSet(AddIfSet(vertical + antenna.m_verticalOffset, antenna.m_phaseCentreOffset), antenna.m_fileOffset);
+}
+
+double CRtkReceiver::AntennaHeightBroadcastPc(const CAntenna& antenna) const {
+  const double height = antenna.AntennaHeightReferencePc();
+  if (CarriesAntennaInformation() && antenna.m_rtcmReferencePoint && IsSet(height) &&
+      IsSet(antenna.m_trueVerticalHeight)) {
+    return height - antenna.m_trueVerticalHeight;
+  }
+  return height;
+}
+
+double CRtkReceiver::AntennaHeightRoverUsedPc(const CAntenna& antenna) const {
+  return CarriesAntennaInformation() ? AntennaHeightApc(antenna) : antenna.AntennaHeightReferencePc();
+}
+
+rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
+  std::ignore = StopAsyncUpdate();
+  {
+    const std::scoped_lock lock(m_cacheLock);
+    m_cachedPosition.InitData();
+    m_cachedStatus.InitData();
+    m_lastUpdateTick = 0;
+  }
+  m_stopRequested = false;
+  m_updateMask = static_cast<std::uint32_t>(mask);
+  try {
+    m_updateThread = std::thread([this] { RunUpdates(); });
+  } catch (const std::system_error&) {
+    return rtkReceiverError::ThreadNotStarted;
+  }
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CRtkReceiver::StopAsyncUpdate() {
+  if (m_updateThread.joinable()) {
+    {
+      const std::scoped_lock lock(m_stopLock);
+      m_stopRequested = true;
+    }
+    m_stopSignal.notify_all();
+    // Joined, never abandoned: the receiver may be destroyed right after.
+    m_updateThread.join();
+  }
+  m_updateMask = 0;
+  return rtkReceiverError::Ok;
+}
+
+UpdateMask CRtkReceiver::GetUpdateMask() const {
+  return static_cast<UpdateMask>(m_updateMask.load());
+}
+
+void CRtkReceiver::ChangeAsyncUpdateDataToUpdate(UpdateMask mask) {
+  if (m_updateMask.exchange(static_cast<std::uint32_t>(mask)) == static_cast<std::uint32_t>(mask)) return;
+  const std::scoped_lock lock(m_cacheLock);
+  m_cachedPosition.InitData();
+  m_cachedStatus.InitData();
+}
+
+std::chrono::milliseconds CRtkReceiver::UpdatePeriod() const {
+  return IsDemoReceiver() ? kDemoPeriod : kReceiverPeriod;
+}
+
+void CRtkReceiver::RunUpdates() {
+  std::unique_lock stop(m_stopLock);
+  while (!m_stopRequested) {
+    stop.unlock();
+    UpdateOnce();
+    stop.lock();
+    m_stopSignal.wait_for(stop, Clock::RealTime(UpdatePeriod()), [this] { return m_stopRequested; });
+  }
+}
+
+void CRtkReceiver::UpdateOnce() {
+  const UpdateMask mask = GetUpdateMask();
+  std::unique_lock receiver(m_receiverLock, std::defer_lock);
+  if (!receiver.try_lock_for(Clock::RealTime(kReceiverLockWait))) {
+    const std::scoped_lock lock(m_cacheLock);
+    m_cachedPosition.m_error = m_cachedStatus.m_error = rtkReceiverError::Busy;
+    return;
+  }
+  if (Has(mask, UpdateMask::Position)) {
+    CRtkPositionOutputData position;
+    rtkReceiverError result = rtkReceiverError::Failed;
+    {
+      const std::scoped_lock library(ReceiverLibrary().LibraryLock());
+      result = ReturnGpsPosition(position);
+    }
+    const std::scoped_lock lock(m_cacheLock);
+    if (result == rtkReceiverError::Ok) {
+      m_cachedPosition = position;
+    } else {
+      m_cachedPosition.m_error = rtkReceiverError::Failed;
+    }
+  }
+  if (Has(mask, UpdateMask::Status)) {
+    CRtkStatusOutputData status;
+    rtkReceiverError result = rtkReceiverError::Failed;
+    {
+      const std::scoped_lock library(ReceiverLibrary().LibraryLock());
+      result = ReturnReceiverStatus(status);
+    }
+    const std::scoped_lock lock(m_cacheLock);
+    if (result == rtkReceiverError::Ok) {
+      m_cachedStatus = status;
+    } else {
+      m_cachedStatus.m_error = rtkReceiverError::Failed;
+    }
+  }
+  const std::scoped_lock lock(m_cacheLock);
+  m_lastUpdateTick = GetTickCountNoWrap();
+}
+
+bool CRtkReceiver::IsCacheFresh() const {
+  return m_lastUpdateTick != 0 && GetTickCountNoWrap() - m_lastUpdateTick <= kFreshnessMs;
+}
+
+template <class Record>
+rtkReceiverError CRtkReceiver::ReadCached(Record& out, Record& cached) {
+  const std::scoped_lock lock(m_cacheLock);
+  // A stale record says so itself, also the first time it is handed out.
+  if (cached.m_error == rtkReceiverError::Ok && !IsCacheFresh()) cached.m_error = rtkReceiverError::NoFreshData;
+  out = cached;
+  out.CheckAndCorrectSolutionType();
+  return out.m_error;
+}
+
+rtkReceiverError CRtkReceiver::ReadCachedPosition(CRtkPositionOutputData& position) {
+  return ReadCached(position, m_cachedPosition);
+}
+
+rtkReceiverError CRtkReceiver::ReadCachedStatus(CRtkStatusOutputData& status) {
+  return ReadCached(status, m_cachedStatus);
+}
+
+}  // namespace rtk

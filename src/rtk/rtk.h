@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/system/messages.h"
+#include "rtk/antennas/antenna.h"
+#include "rtk/receiver_error.h"
+#include "rtk/records/output_data.h"
+#include "rtk/records/receiver_info.h"
+
+// The receiver library's interface to the program. A receiver handle is a borrowed pointer that the library owns;
+// a null handle means that there is no receiver, and each function answers it at once with its null result.
+namespace rtk {
+
+using ReceiverHandle = const void*;
+
+// The library.
+void rtkInitializeDLL(WindowHandle mainWindow = WindowHandle::None);
+void rtkShutdownRtkDll();
+void rtkSaveInstrumentSettingsToIniFile();
+[[nodiscard]] QString rtkGetDefaultInstrumentName();
+
+// The registry.
+[[nodiscard]] ReceiverHandle rtkGetInstrument(const QString& name);
+[[nodiscard]] ReceiverHandle rtkSetActiveInstrument(const QString& name);
+bool rtkDeactivateInstrument(const QString& name);
+bool rtkDeactivateInstrument(ReceiverHandle receiver);
+/// A literal name is a name, not a handle.
+inline bool rtkDeactivateInstrument(const char* name) {
+  return rtkDeactivateInstrument(QString(name));
+}
+bool rtkDetachAllInstruments();
+[[nodiscard]] QString rtkGetActiveInstrumentName();
+[[nodiscard]] int rtkGetNumberOfRegisteredInstruments();
+[[nodiscard]] int rtkGetNumberOfUserInstruments();
+/// -1 is the default receiver, which is always last.
+[[nodiscard]] CInstHeader* rtkGetInstrumentHeader(int index);
+[[nodiscard]] CInstHeader* rtkGetInstrumentHeader(const QString& name);
+[[nodiscard]] int rtkGetInstrumentIndex(const QString& name);
+[[nodiscard]] CInstHeader* rtkGetRegisteredInstrumentHeader(const QString& name);
+[[nodiscard]] bool rtkRegisterInstrument(const CRxSettingsBlock& block);
+[[nodiscard]] bool rtkEditRegisteredInstrument(const CRxSettingsBlock& block);
+bool rtkDeleteRegisteredInstrument(const QString& name);
+bool rtkChangeRegisteredInstrumentName(const QString& oldName, const QString& newName);
+[[nodiscard]] bool rtkIsValidInstrumentName(const QString& name);
+[[nodiscard]] bool rtkGetInstrumentListForImport(const QString& path, QStringList& names);
+[[nodiscard]] bool rtkImportInstruments(const QString& path, const QStringList& sources, const QStringList& targets);
+bool rtkGetInstrumentListForExport(QStringList& names);
+[[nodiscard]] bool rtkExportInstruments(const QString& path, const QStringList& names);
+/// Receivers on Bluetooth whose address has the same part in parentheses, in any case.
+void rtkGetInstrumentsUsingBluetoothAddress(const QString& address, QList<ReceiverHandle>& receivers);
+
+// Connection.
+/// Opens the port and checks that a receiver answers.
+rtkReceiverError rtkOpenCom(ReceiverHandle receiver);
+void rtkCloseCom(ReceiverHandle receiver);
+rtkReceiverError rtkGetReceiverInfo(ReceiverHandle receiver, CRtkReceiverInfo& info);
+
+// Results. Reads from the cache when the update thread keeps the result fresh, and from the receiver otherwise.
+rtkReceiverError rtkReturnGpsPosition(ReceiverHandle receiver, CRtkPositionOutputData& position);
+rtkReceiverError rtkReturnReceiverStatus(ReceiverHandle receiver, CRtkStatusOutputData& status);
+rtkReceiverError rtkReturnSatInfo(ReceiverHandle receiver, CRtkSvOutputData& satellites);
+/// Bits 1 position, 2 status, 4 satellites, 8 post-processing status.
+[[nodiscard]] bool rtkIsAsyncUpdateThreadRunning(ReceiverHandle receiver);
+void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle receiver, unsigned mask);
+rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle receiver, unsigned& mask);
+
+// Antennas.
+rtkReceiverError rtkSetReceiverAntenna(ReceiverHandle receiver, CAntenna antenna);
+rtkReceiverError rtkGetReceiverAntenna(ReceiverHandle receiver, CAntenna& antenna);
+/// The reduced height of the receiver's antenna; -1 for a null handle.
+[[nodiscard]] double rtkGetGpsAntennaHt(ReceiverHandle receiver);
+/// AntennaMismatch unless the antenna is the receiver's.
+rtkReceiverError rtkCompareAntennas(ReceiverHandle receiver, const CAntenna& antenna);
+/// AntennaMismatch unless the antenna was set up for this receiver.
+rtkReceiverError rtkVerifyRxAndAntennaMatch(ReceiverHandle receiver, const CAntenna& antenna);
+
+}  // namespace rtk

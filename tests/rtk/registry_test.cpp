@@ -1,0 +1,195 @@
+#include "framework/settings/ini_file.h"
+#include "rtk/drivers/demo/demo_receiver.h"
+#include "support/rtk/test_receiver.h"
+
+namespace rtk::test {
+namespace {
+
+using testing::ElementsAre;
+
+const QString kDefault = "Simulated Receiver";
+
+using Registry = ReceiverLibraryTest;
+
+TEST_F(Registry, AFreshStartHasTheSimulatedReceiverAndWritesVersion2) {
+  EXPECT_EQ(rtkGetDefaultInstrumentName(), kDefault);
+  EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+  EXPECT_EQ(rtkGetInstrumentHeader(-1), rtkGetInstrumentHeader(kDefault));
+  EXPECT_EQ(rtkGetInstrumentHeader(-2), nullptr);
+  EXPECT_EQ(rtkGetInstrumentHeader(1), nullptr);
+  EXPECT_EQ(rtkGetNumberOfUserInstruments(), -1);
+  EXPECT_EQ(Stored(kDefault, "SerialNumber"), "5555555555");
+  EXPECT_EQ(Stored(kDefault, "DeviceCapabilities"), "7");
+  EXPECT_EQ(Stored(kDefault, "Brand"), "0");
+  CIniFile file("Receivers.ini");
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.GetInt("FileVersion", "Version", 0), 2);
+
+  // Registering it again changes nothing and succeeds.
+  EXPECT_TRUE(Add(kDefault, CDemoReceiver::kBrand, 0));
+  EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+}
+
+TEST_F(Registry, NamesIgnoreCaseAndKeepTheDefaultLast) {
+  ASSERT_TRUE(Add("b") && Add("A") && Add("c"));
+  EXPECT_THAT(RegisteredNames(), ElementsAre("A", "b", "c", kDefault));
+  EXPECT_FALSE(Add("B"));
+  EXPECT_FALSE(Add("bad model", TestReceiver::kBrand, 4));
+  EXPECT_FALSE(Add("no driver", 5));
+  EXPECT_FALSE(Add("[broken]"));
+  EXPECT_FALSE(rtkIsValidInstrumentName("C"));
+  EXPECT_FALSE(rtkIsValidInstrumentName("x]y"));
+  EXPECT_EQ(rtkGetInstrumentIndex("C"), 2);
+
+  ASSERT_TRUE(rtkChangeRegisteredInstrumentName("A", "d"));
+  ASSERT_TRUE(rtkDeleteRegisteredInstrument("B"));
+  EXPECT_THAT(RegisteredNames(), ElementsAre("c", "d", kDefault));
+
+  Restart();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("c", "d", kDefault));
+  EXPECT_EQ(Stored("A", "Name"), "(missing)");
+  EXPECT_EQ(Stored("d", "SerialNumber"), "A-serial");
+}
+
+TEST_F(Registry, AnOldFileIsUpgradedAndStrayEntriesAreSkipped) {
+  rtkShutdownRtkDll();
+  const QByteArray section = "Brand=50\nModel=1\nType=3\nComPort=1\nBaudRate=9600\nParity=0\n\n";
+  ::test::WriteFile("Receivers.ini", "[UserInstrument\\Kept]\nName=Kept\n" + section);
+  rtkInitializeDLL();
+  EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+
+  rtkShutdownRtkDll();
+  ::test::WriteFile("Receivers.ini",
+                    "[FileVersion]\nVersion=1\n\n"
+                    "[UserInstrument\\The NMEA Receiver]\nName=The NMEA Receiver\n" +
+                        section + "[UserInstrument\\NMEA Receiver]\nName=NMEA Receiver\n" + section +
+                        "[UserInstrument\\Pretender]\nName=Pretender\nBrand=0\nModel=0\nType=3\n");
+  rtkInitializeDLL();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("NMEA Receiver", "NMEA Receiver2", kDefault));
+  EXPECT_EQ(Stored("NMEA Receiver2", "Name"), "NMEA Receiver2");
+}
+
+TEST_F(Registry, OneReceiverIsActiveAtATime) {
+  ASSERT_TRUE(Add("A") && Add("B"));
+  ASSERT_NE(rtkSetActiveInstrument("A"), nullptr);
+  ASSERT_NE(rtkSetActiveInstrument("b"), nullptr);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "B");
+  EXPECT_EQ(rtkGetInstrumentHeader("A")->GetActive(), InstStates::Registered);
+  EXPECT_EQ(rtkGetInstrumentHeader("B")->GetActive(), InstStates::Active);
+  EXPECT_EQ(Stored("B", "State"), "2");
+  EXPECT_EQ(rtkGetInstrument(""), rtkGetInstrument("B"));
+  EXPECT_FALSE(rtkDeactivateInstrument("A"));
+  EXPECT_TRUE(rtkDeactivateInstrument(rtkGetInstrument("B")));
+  EXPECT_EQ(rtkGetInstrument(""), nullptr);
+  EXPECT_EQ(Stored("B", "State"), "0");
+  EXPECT_TRUE(rtkDeactivateInstrument(ReceiverHandle{}));
+}
+
+TEST_F(Registry, DeletingTheActiveReceiverLeavesNoneActive) {
+  ASSERT_TRUE(Add("A"));
+  ASSERT_NE(rtkSetActiveInstrument("A"), nullptr);
+  ASSERT_TRUE(rtkDeleteRegisteredInstrument("A"));
+  EXPECT_EQ(rtkGetInstrument(""), nullptr);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "");
+  EXPECT_TRUE(rtkDetachAllInstruments());
+}
+
+TEST_F(Registry, AnEditThatFailsChangesNothing) {
+  ASSERT_TRUE(Add("A"));
+  ASSERT_NE(rtkSetActiveInstrument("A"), nullptr);
+  CRxSettingsBlock block{.m_name = "A", .m_brand = 5, .m_model = 1, .m_port = 2, .m_baudRate = 9600};
+  EXPECT_FALSE(rtkEditRegisteredInstrument(block));
+  block.m_brand = TestReceiver::kBrand;
+  block.m_model = 9;
+  EXPECT_FALSE(rtkEditRegisteredInstrument(block));
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "A");
+  EXPECT_EQ(Find("A")->GetComPort(), 1);
+}
+
+TEST_F(Registry, AnEditReopensTheActivePortOnlyWhenTheLinkChanges) {
+  ASSERT_TRUE(Add("A"));
+  ASSERT_EQ(rtkOpenCom(rtkSetActiveInstrument("A")), rtkReceiverError::Ok);
+  TestReceiver* receiver = Find("A");
+  CRxSettingsBlock block{
+      .m_name = "A", .m_brand = TestReceiver::kBrand, .m_model = 2, .m_port = 1, .m_baudRate = 19200};
+  ASSERT_TRUE(rtkEditRegisteredInstrument(block));
+  EXPECT_EQ(receiver->m_closed, 0);
+  block.m_port = 3;
+  ASSERT_TRUE(rtkEditRegisteredInstrument(block));
+  EXPECT_EQ(receiver->m_closed, 1);
+  EXPECT_EQ(receiver->m_opened, 2);
+  EXPECT_TRUE(receiver->PortIsOpen());
+  EXPECT_EQ(Stored("A", "ComPort"), "3");
+  EXPECT_EQ(Stored("A", "Model"), "2");
+}
+
+TEST_F(Registry, ReceiversMoveBetweenDataCollectors) {
+  ASSERT_TRUE(Add("A") && Add("B", TestReceiver::kBrand, 1, kBluetoothPort));
+  QStringList names;
+  ASSERT_TRUE(rtkGetInstrumentListForExport(names));
+  EXPECT_THAT(names, ElementsAre("A", "B"));
+  const QString path = ::test::WriteFile("export.ini", {});
+  ASSERT_TRUE(rtkExportInstruments(path, names));
+  EXPECT_FALSE(rtkExportInstruments(path, {"missing"}));
+  ASSERT_TRUE(rtkExportInstruments(path, names));
+
+  ASSERT_TRUE(rtkDeleteRegisteredInstrument("A") && rtkDeleteRegisteredInstrument("B"));
+  ASSERT_TRUE(rtkGetInstrumentListForImport(path, names));
+  EXPECT_THAT(names, ElementsAre("A", "B"));
+  ASSERT_TRUE(rtkImportInstruments(path, {"A", "B"}, {"A", "Beta"}));
+  EXPECT_THAT(RegisteredNames(), ElementsAre("A", "Beta", kDefault));
+  EXPECT_EQ(Find("Beta")->GetComPort(), kBluetoothPort);
+  // A name that exists is refused.
+  EXPECT_FALSE(rtkImportInstruments(path, {"A"}, {"a"}));
+  EXPECT_FALSE(rtkImportInstruments(path, {"A"}, {"x", "y"}));
+}
+
+TEST_F(Registry, AnImportThatCannotRegisterLeavesNoSection) {
+  const QString path = ::test::WriteFile(
+      "import.ini",
+      "[FileVersion]\nVersion=2\n\n[UserInstrument\\Odd]\nName=Odd\nBrand=50\nModel=9\nType=3\nComPort=1\n"
+      "BaudRate=9600\nParity=0\nBluetoothPin=\nDeviceCapabilities=0\nSerialNumber=1\n");
+  QStringList names;
+  ASSERT_TRUE(rtkGetInstrumentListForImport(path, names));
+  EXPECT_THAT(names, ElementsAre("Odd"));
+  EXPECT_FALSE(rtkImportInstruments(path, {"Odd"}, {"Odd"}));
+  EXPECT_EQ(Stored("Odd", "Name"), "(missing)");
+  EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+}
+
+TEST_F(Registry, BluetoothReceiversAreFoundByTheAddressInParentheses) {
+  ASSERT_TRUE(Add("A", TestReceiver::kBrand, 1, kBluetoothPort) && Add("B", TestReceiver::kBrand, 1, kBluetoothPort) &&
+              Add("C", TestReceiver::kBrand, 1, 1));
+  Find("A")->SetBluetoothAddress("Rover (00:11:22:AA:BB:CC)");
+  Find("B")->SetBluetoothAddress("Base (00:11:22:33:44:55)");
+  Find("C")->SetBluetoothAddress("Rover (00:11:22:AA:BB:CC)");
+  QList<ReceiverHandle> found;
+  rtkGetInstrumentsUsingBluetoothAddress("Rover (00:11:22:aa:bb:cc)", found);
+  EXPECT_THAT(found, ElementsAre(rtkGetInstrument("A")));
+}
+
+TEST_F(Registry, NullHandlesAnswerAtOnce) {
+  CRtkPositionOutputData position;
+  CAntenna antenna;
+  unsigned mask = 0;
+  EXPECT_EQ(rtkReturnGpsPosition(nullptr, position), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(rtkOpenCom(nullptr), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(rtkGetAsyncUpdateMode(nullptr, mask), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(rtkSetReceiverAntenna(nullptr, antenna), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(rtkGetGpsAntennaHt(nullptr), -1.0);
+  EXPECT_FALSE(rtkIsAsyncUpdateThreadRunning(nullptr));
+}
+
+TEST_F(Registry, AReceiverThatDoesNotAnswerIsClosedAgain) {
+  ASSERT_TRUE(Add("A"));
+  TestReceiver* receiver = Find("A");
+  receiver->m_answer = rtkReceiverError::BadReply;
+  EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::NoIdentity);
+  EXPECT_FALSE(receiver->PortIsOpen());
+  receiver->m_portFails = true;
+  CRtkReceiverInfo info;
+  EXPECT_EQ(rtkGetReceiverInfo(receiver, info), rtkReceiverError::PortNotOpened);
+}
+
+}  // namespace
+}  // namespace rtk::test

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "rtk/library/receiver_library.h"
+#include "rtk/receiver/rtk_receiver.h"
+#include "rtk/rtk.h"
+#include "support/test_kit.h"
+
+namespace rtk::test {
+
+/// A receiver on no wire, whose answers a test sets. Models 1 to 3 exist.
+class TestReceiver : public CRtkReceiver {
+ public:
+  static constexpr int kBrand = 50;
+
+  explicit TestReceiver(const QString& name) : CRtkReceiver(name) { SetInstBrand(kBrand); }
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Test"; }
+  [[nodiscard]] QString GetInstModelName() const override { return "T" + QString::number(GetInstModel()); }
+  [[nodiscard]] bool IsValidModel(int model) const override { return model >= 1 && model <= 3; }
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps /*query*/) const override { return 0; }
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
+
+  rtkReceiverError OpenPort(bool quiet) override;
+  rtkReceiverError CloseCom() override;
+  [[nodiscard]] bool PortIsOpen() const override { return m_open; }
+
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override;
+  rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override;
+  rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) override;
+
+  std::atomic<bool> m_open = false;
+  std::atomic<int> m_opened = 0;
+  std::atomic<int> m_closed = 0;
+  std::atomic<int> m_positionsRead = 0;
+  /// What the receiver answers to reads.
+  std::atomic<rtkReceiverError> m_answer = rtkReceiverError::Ok;
+  std::atomic<bool> m_portFails = false;
+  /// Held by a test, it makes the receiver stop answering.
+  std::mutex m_wire;
+};
+
+/// The library started in the test's home with the test brand known, and shut down afterwards.
+class ReceiverLibraryTest : public testing::Test {
+ protected:
+  ReceiverLibraryTest();
+  ~ReceiverLibraryTest() override;
+
+  static void Restart();
+  static bool Add(const QString& name, int brand = TestReceiver::kBrand, int model = 1, int port = 1);
+  [[nodiscard]] static QStringList RegisteredNames();
+  [[nodiscard]] static TestReceiver* Find(const QString& name);
+  /// A value as it stands on disk.
+  [[nodiscard]] static QString Stored(const QString& receiver, const QString& key);
+};
+
+}  // namespace rtk::test
