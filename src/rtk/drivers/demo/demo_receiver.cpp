@@ -1,7 +1,5 @@
 #include "rtk/drivers/demo/demo_receiver.h"
 
-#include <numbers>
-
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
 
@@ -16,10 +14,6 @@ constexpr double kHeightMetres = 50;
 constexpr double kDilution = 1.5;
 constexpr double kHorizontalPrecisionMetres = 3;
 constexpr double kVerticalPrecisionMetres = 5;
-
-double Radians(double degrees) {
-  return degrees * std::numbers::pi / 180;
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ rtkReceiverError CDemoReceiver::CloseCom() {
 }
 
 LatLngHt CDemoReceiver::SimulatedPosition() {
-  return {Radians(kLatitudeDegrees), Radians(kLongitudeDegrees), kHeightMetres};
+  return {DegreesToRadians(kLatitudeDegrees), DegreesToRadians(kLongitudeDegrees), kHeightMetres};
 }
 
 void CDemoReceiver::FillPosition(CRtkPositionOutputData& position) const {
