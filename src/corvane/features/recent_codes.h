@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/namespace.h"
+
+namespace corvane {
+
+/// A code the surveyor entered, with how often.
+struct CUserEnteredCodeString {
+  int useCount = 1;
+  QString code;
+};
+
+/// The codes entered in this job, most used first once sorted.
+class CSortableRecentCodesArray {
+ public:
+  /// Counts one more use of the code, ignoring case; the first use adds it with a count of 1.
+  void Count(const QString& code);
+  /// Most used first; codes used equally often keep their order.
+  void Sort();
+  void Clear() { m_entries.clear(); }
+  [[nodiscard]] const std::vector<CUserEnteredCodeString>& Entries() const { return m_entries; }
+
+ private:
+  std::vector<CUserEnteredCodeString> m_entries;
+};
+
+/// The three codes used last, the latest first, and the code picked for the next point.
+struct RecentFeatureCodes {
+  static constexpr int kCount = 3;
+
+  std::array<QString, kCount> latest;
+  QString picked;
+
+  /// Brings the code to the front, ignoring case; a code not among them pushes out the oldest.
+  void Use(const QString& code);
+};
+
+}  // namespace corvane
