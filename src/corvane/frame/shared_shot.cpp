@@ -142,7 +142,8 @@ bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
   // TODO(frame): connect an instrument that has to be connected first (SmartConnectActiveInstrument).
   if (iGetCaps(instrument, InstCaps::KeyedIn)) {
     // TODO(levelling): the level's own manual shot in the levelling mode.
-    if (!KeyIn(shot)) return false;
+    // The point prompt follows the keyed-in shot, as it would follow the start of a measurement.
+    if (!KeyIn(shot) || !RunCallersPart(options)) return false;
   } else {
     // TODO(robotic): the remote control dialog for an instrument operated from the target (InstCaps::RemoteControl).
     if (!iShotAsync(instrument, shot.m_flags)) {

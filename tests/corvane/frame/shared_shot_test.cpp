@@ -1,3 +1,4 @@
+#include "corvane/document/job_screens.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/setup/current_setup.h"
@@ -70,6 +71,36 @@ TEST_F(SharedShot, AManualInstrumentsShotIsKeyedIn) {
 
   surveyor.Expect(kManualShot, [&] { surveyor.Cancel(); });
   EXPECT_FALSE(CCorvaneApp::TakeShot(shot));
+}
+
+TEST_F(SharedShot, AManualInstrumentsTraverseShotIsFollowedByThePointPrompt) {
+  struct CountingScreens : JobScreens {
+    bool AskForShotDetails(CNewTrssPoint& point, TextId) override {
+      point.m_description = "Kerb";
+      return ++asked == 1;
+    }
+    int asked = 0;
+  } screens;
+  job.SetScreens(&screens);
+  instrument.SetCaps(InstCaps::KeyedIn);
+  const auto keyIn = [&] {
+    surveyor.Type(kHorizontal, "90");
+    surveyor.Type(kVertical, "90");
+    surveyor.Type(kDistance, "25");
+    surveyor.Ok();
+  };
+  CNewTrssPoint point("7");
+  point.m_prompts = {.description = true};
+  surveyor.Expect(kManualShot, keyIn);
+  ASSERT_TRUE(CCorvaneApp::TakeTraverseShot(point));
+  EXPECT_EQ(screens.asked, 1);
+  EXPECT_EQ(point.m_description, "Kerb");
+
+  // A cancelled prompt refuses the shot.
+  surveyor.Expect(kManualShot, keyIn);
+  EXPECT_FALSE(CCorvaneApp::TakeTraverseShot(point));
+  EXPECT_EQ(screens.asked, 2);
+  job.SetScreens(nullptr);
 }
 
 }  // namespace
