@@ -74,14 +74,20 @@ TEST_F(MapRendering, KeepsALayerDirtyWhenItsRenderWasCancelled) {
   }
   CMapCtrl map;
   Show(map);
-  ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
-    map.RedrawAll();
-    map.repaint();
-    return map.IsRendering();
-  }));
-  map.StopRender();
-  EXPECT_FALSE(map.IsRendering());
-  EXPECT_FALSE(map.IsUpToDate()) << "the records are still to be drawn";
+  // A render may end between the question and the stop, and then nothing is cancelled; so try again, a few times.
+  constexpr int kTries = 20;
+  bool keptDirty = false;
+  for (int attempt = 0; attempt < kTries && !keptDirty; ++attempt) {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+      map.RedrawAll();
+      map.repaint();
+      return map.IsRendering();
+    }));
+    map.StopRender();
+    EXPECT_FALSE(map.IsRendering());
+    keptDirty = !map.IsUpToDate();
+  }
+  EXPECT_TRUE(keptDirty) << "the records are still to be drawn";
   test_map::WaitUntilDrawn(map);
   EXPECT_TRUE(HasInk(map.grab().toImage(), QRect(map.GetView().WorldToDevice(199, 24) - QPoint(1, 1), QSize(3, 3))));
 }
