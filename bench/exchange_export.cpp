@@ -84,8 +84,10 @@ QString WriteJob(const QString& folder, int shots) {
   return file.Close() ? path : QString();
 }
 
-// The export of a job with `shots` observations, codes and notes, from the loaded job to the closed file.
-void ExportObservations(benchmark::State& state) {
+/// Times `write` (the loaded job, the output path; false on a failure) on a job of `state.range(0)` observations,
+/// codes and notes, from the loaded job to the closed file.
+template <class Write>
+void MeasureExport(benchmark::State& state, const char* fileName, Write write) {
   QTemporaryDir folder;
   const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)));
   CSurveyFileDocument document;
@@ -94,10 +96,7 @@ void ExportObservations(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    QStringList messages;
-    CQwfJobWriter writer(document, messages, nullptr);
-    writer.SetLinework(false);
-    if (!writer.Open(folder.path() + "/Large.qwf", OpenMode::Create) || !writer.Write()) {
+    if (!write(document, folder.path() + fileName)) {
       state.SkipWithError("the export failed");
       return;
     }
@@ -106,28 +105,25 @@ void ExportObservations(benchmark::State& state) {
   state.counters["observations"] = static_cast<double>(state.range(0));
 }
 
+void ExportObservations(benchmark::State& state) {
+  MeasureExport(state, "/Large.qwf", [](const CSurveyFileDocument& document, const QString& path) {
+    QStringList messages;
+    CQwfJobWriter writer(document, messages, nullptr);
+    writer.SetLinework(false);
+    return writer.Open(path, OpenMode::Create) && writer.Write();
+  });
+}
+
 BENCHMARK(ExportObservations)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The same job as a RAW file: every sideshot is remembered for its traverse line and every note checked against those
 // written, so the time must grow with the count, not its square.
 void ExportObservationsAsRaw(benchmark::State& state) {
-  QTemporaryDir folder;
-  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)));
-  CSurveyFileDocument document;
-  if (job.isEmpty() || !document.Load(job)) {
-    state.SkipWithError("could not make the job");
-    return;
-  }
-  for (auto _ : state) {
+  MeasureExport(state, "/Large.raw", [](const CSurveyFileDocument& document, const QString& path) {
     QStringList messages;
     CRawWriter writer(document, false, messages, nullptr);
-    if (!writer.Open(folder.path() + "/Large.raw", OpenMode::Create) || !writer.Convert()) {
-      state.SkipWithError("the export failed");
-      return;
-    }
-  }
-  state.SetComplexityN(state.range(0));
-  state.counters["observations"] = static_cast<double>(state.range(0));
+    return writer.Open(path, OpenMode::Create) && writer.Convert();
+  });
 }
 
 BENCHMARK(ExportObservationsAsRaw)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();

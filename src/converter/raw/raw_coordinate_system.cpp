@@ -58,30 +58,28 @@ bool CRawWriter::WriteProjection(const Projection& projection) {
   if (HasPendingNotes(projection) && !WriteNotes(projection)) return false;
   if (projection.m_projectionType == Projection::kNoProjection) return !m_writeFailed;
   const QString prefix = DeletionPrefix(projection);
-  QString lines = Format("%sES,RD%s,IF%.10lf,EM%s\n", prefix, m_format.FormatDistance(projection.m_ellipseA, 1),
-                         projection.m_ellipse1f, projection.m_ellipseName);
-  lines += GroundProjectionLine(projection) + ProjectionParametersLine(projection) + DatumLine(projection) +
-           HorizontalAdjustmentLine(projection) + VerticalAdjustmentLine(projection);
-  lines += Format("%sCG,AO%d,GO%d\n", prefix, projection.IsSouthAzimuth() ? 2 : 1,
-                  GridOrientationCode(projection.GetGridOrientationCode()));
-  lines += CoordinateSystemNamesLine(projection);
-  if (!WriteLine(lines)) return false;
+  const bool written =
+      WriteLine(Format("%sES,RD%s,IF%.10lf,EM%s\n", prefix, m_format.FormatDistance(projection.m_ellipseA, 1),
+                       projection.m_ellipse1f, projection.m_ellipseName)) &&
+      WriteGroundProjection(projection) && WriteProjectionParameters(projection) && WriteDatum(projection) &&
+      WriteHorizontalAdjustment(projection) && WriteVerticalAdjustment(projection) && WriteGridConventions(projection);
+  if (!written) return false;
   return !HasPendingNotes(projection) || WriteNotes(projection);
 }
 
-QString CRawWriter::GroundProjectionLine(const Projection& projection) const {
+bool CRawWriter::WriteGroundProjection(const Projection& projection) {
   constexpr int kGeodeticDecimals = 11;
   const bool ground = HasGroundProjection(projection);
-  return Format("%sST,LA%s,LN%s,HT%s,SC%s,N %s,E %s\n", DeletionPrefix(projection),
-                FormatLatitude(projection.m_groundProjectLatitude, kGeodeticDecimals),
-                FormatLongitude(projection.m_groundProjectLongitude, kGeodeticDecimals),
-                ground ? m_format.FormatDistance(projection.m_groundProjectHeight, 4) : QString(),
-                FormatFixed(projection.m_groundScale, 9),
-                m_format.FormatDistance(projection.m_groundFalseNorthOffset, 1),
-                m_format.FormatDistance(projection.m_groundFalseEastOffset, 1));
+  return WriteLine(Format("%sST,LA%s,LN%s,HT%s,SC%s,N %s,E %s\n", DeletionPrefix(projection),
+                          FormatLatitude(projection.m_groundProjectLatitude, kGeodeticDecimals),
+                          FormatLongitude(projection.m_groundProjectLongitude, kGeodeticDecimals),
+                          ground ? m_format.FormatDistance(projection.m_groundProjectHeight, 4) : QString(),
+                          FormatFixed(projection.m_groundScale, 9),
+                          m_format.FormatDistance(projection.m_groundFalseNorthOffset, 1),
+                          m_format.FormatDistance(projection.m_groundFalseEastOffset, 1)));
 }
 
-QString CRawWriter::ProjectionParametersLine(const Projection& projection) const {
+bool CRawWriter::WriteProjectionParameters(const Projection& projection) {
   constexpr int kDecimals = 9;
   QString line = Format(
       "%sPJ,TP%d,LA%s,LN%s,HT%s,N %s,E %s,EL%s,SC%s", DeletionPrefix(projection),
@@ -91,69 +89,75 @@ QString CRawWriter::ProjectionParametersLine(const Projection& projection) const
       m_format.FormatDistance(projection.m_originElevation, 3), FormatFixed(projection.m_scaleFactor, kDecimals));
   if (!HasLongParameters(projection.m_zoneType)) {
     // The two values are standard parallels here, so they are latitudes whatever the job's angle unit.
-    return line + Format(",OO%s,OT%s\n", FormatLatitude(projection.m_orientationOne, kDecimals),
-                         FormatLatitude(projection.m_orientationTwo, kDecimals));
+    return WriteLine(line + Format(",OO%s,OT%s\n", FormatLatitude(projection.m_orientationOne, kDecimals),
+                                   FormatLatitude(projection.m_orientationTwo, kDecimals)));
   }
-  return line + Format(",OO%s,OT%s,CT%d,AF%d,RY%d,AE%d,FO%s,FT%s\n",
-                       m_format.FormatAngle(projection.m_orientationOne, kDecimals),
-                       m_format.FormatAngle(projection.m_orientationTwo, kDecimals),
-                       static_cast<int>(projection.m_originCenter), static_cast<int>(projection.m_azimuthFormat),
-                       static_cast<int>(projection.m_rectify), static_cast<int>(projection.m_projecitonArea),
-                       projection.m_ukFileOne, projection.m_ukFileTwo);
+  return WriteLine(
+      line +
+      Format(",OO%s,OT%s,CT%d,AF%d,RY%d,AE%d,FO%s,FT%s\n", m_format.FormatAngle(projection.m_orientationOne, kDecimals),
+             m_format.FormatAngle(projection.m_orientationTwo, kDecimals), static_cast<int>(projection.m_originCenter),
+             static_cast<int>(projection.m_azimuthFormat), static_cast<int>(projection.m_rectify),
+             static_cast<int>(projection.m_projecitonArea), projection.m_ukFileOne, projection.m_ukFileTwo));
 }
 
-QString CRawWriter::DatumLine(const Projection& projection) const {
+bool CRawWriter::WriteDatum(const Projection& projection) {
   const QString prefix = DeletionPrefix(projection);
   switch (projection.m_datumType) {
     case DatumType::Grid:
       // Deleted, the line is a comment like the others of its record, so that no reader takes the grid as in force.
-      return Format("%sDG,FI%s\n", prefix, projection.m_datumName);
+      return WriteLine(Format("%sDG,FI%s\n", prefix, projection.m_datumName));
     case DatumType::ThreeParameter:
     case DatumType::SevenParameter:
     case DatumType::NoDatum:
       break;
     default:
-      return {};
+      return true;
   }
   const auto rotation = [this](double radians) {
     return IsSet(radians) ? FormatFixed(ToSignedAngleUnit(m_format.Angles(), radians), 11) : QStringLiteral("0.0");
   };
   const auto translation = [this](double metres) { return m_format.FormatDistance(IsSet(metres) ? metres : 0, 4); };
   const double factor = IsSet(projection.m_scalePpm) && projection.m_scalePpm != 0 ? projection.m_scalePpm : 1;
-  return Format(
+  return WriteLine(Format(
       "%sDT,DA%d,RD%s,IF%.10lf,OX%s,OY%s,OZ%s,LX%s,LY%s,LZ%s,SP%s\n", prefix, static_cast<int>(projection.m_datumType),
       m_format.FormatDistance(kDatumSemiMajorAxis, 1), kDatumInverseFlattening, rotation(projection.m_rotateX),
       rotation(projection.m_rotateY), rotation(projection.m_rotateZ), translation(projection.m_translateX),
-      translation(projection.m_translateY), translation(projection.m_translateZ), FormatFixed(ScaleToPpm(factor), 9));
+      translation(projection.m_translateY), translation(projection.m_translateZ), FormatFixed(ScaleToPpm(factor), 9)));
 }
 
-QString CRawWriter::HorizontalAdjustmentLine(const Projection& projection) const {
+bool CRawWriter::WriteHorizontalAdjustment(const Projection& projection) {
   const QString prefix = DeletionPrefix(projection);
-  if (!IsSet(projection.m_horizontalOriginNorth)) return prefix + QStringLiteral("HA,N ,E ,TH,TE,RT,SC\n");
-  return Format("%sHA,N %s,E %s,TH%s,TE%s,RT%s,SC%s\n", prefix,
-                m_format.FormatDistance6(projection.m_horizontalOriginNorth),
-                m_format.FormatDistance6(projection.m_horizontalOriginEast),
-                m_format.FormatDistance6(projection.m_horizontalTranslationNorth),
-                m_format.FormatDistance6(projection.m_horizontalTranslationEast),
-                m_format.FormatAngle(projection.m_horizontalRotation, 9), FormatFixed(projection.m_horizontalScale, 9));
+  if (!IsSet(projection.m_horizontalOriginNorth)) return WriteLine(prefix + QStringLiteral("HA,N ,E ,TH,TE,RT,SC\n"));
+  return WriteLine(Format(
+      "%sHA,N %s,E %s,TH%s,TE%s,RT%s,SC%s\n", prefix, m_format.FormatDistance6(projection.m_horizontalOriginNorth),
+      m_format.FormatDistance6(projection.m_horizontalOriginEast),
+      m_format.FormatDistance6(projection.m_horizontalTranslationNorth),
+      m_format.FormatDistance6(projection.m_horizontalTranslationEast),
+      m_format.FormatAngle(projection.m_horizontalRotation, 9), FormatFixed(projection.m_horizontalScale, 9)));
 }
 
-QString CRawWriter::VerticalAdjustmentLine(const Projection& projection) const {
+bool CRawWriter::WriteVerticalAdjustment(const Projection& projection) {
   const bool hasOrigin = IsSet(projection.m_verticalOriginNorth);
   const bool hasGeoid = !projection.m_geoidName.isEmpty();
   const int model = hasOrigin ? (hasGeoid ? 3 : 1) : (hasGeoid ? 2 : 1);
-  return Format("%sVA,PV%d,N %s,E %s,LZ%s,SO%s,SA%s,GN%s\n", DeletionPrefix(projection), model,
-                m_format.FormatDistance6(projection.m_verticalOriginNorth),
-                m_format.FormatDistance6(projection.m_verticalOriginEast),
-                m_format.FormatDistance(projection.m_verticalConstant, 3),
-                PartsPerMillionText(projection.m_verticalSlopeNorth),
-                PartsPerMillionText(projection.m_verticalSlopeEast), projection.m_geoidName);
+  return WriteLine(Format("%sVA,PV%d,N %s,E %s,LZ%s,SO%s,SA%s,GN%s\n", DeletionPrefix(projection), model,
+                          m_format.FormatDistance6(projection.m_verticalOriginNorth),
+                          m_format.FormatDistance6(projection.m_verticalOriginEast),
+                          m_format.FormatDistance(projection.m_verticalConstant, 3),
+                          PartsPerMillionText(projection.m_verticalSlopeNorth),
+                          PartsPerMillionText(projection.m_verticalSlopeEast), projection.m_geoidName));
 }
 
-QString CRawWriter::CoordinateSystemNamesLine(const Projection& projection) const {
+bool CRawWriter::WriteGridConventions(const Projection& projection) {
+  return WriteLine(Format("%sCG,AO%d,GO%d\n", DeletionPrefix(projection), projection.IsSouthAzimuth() ? 2 : 1,
+                          GridOrientationCode(projection.GetGridOrientationCode()))) &&
+         WriteCoordinateSystemNames(projection);
+}
+
+bool CRawWriter::WriteCoordinateSystemNames(const Projection& projection) {
   const int option = projection.m_option == kAllBitsOption ? kWrittenAllBitsOption : projection.m_option;
-  return Format("%sCS,CO%d,ZG%s,ZN%s,DN%s\n", DeletionPrefix(projection), option, projection.m_zoneGroupName,
-                projection.m_recordName, projection.m_datumName);
+  return WriteLine(Format("%sCS,CO%d,ZG%s,ZN%s,DN%s\n", DeletionPrefix(projection), option, projection.m_zoneGroupName,
+                          projection.m_recordName, projection.m_datumName));
 }
 
 bool CRawWriter::WriteExternalFile(const CSurveyFileRecordExternalFile& file) {

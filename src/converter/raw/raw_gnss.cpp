@@ -110,8 +110,7 @@ bool CRawWriter::WriteGnssVector(const CSurveyFileRecordGpsObservation& vector) 
                   m_format.FormatDistance6(vector.m_DeltaZ), point->m_pointDescription.split(u'\n').first(), method,
                   classification, m_format.FormatDistance6(vector.m_HorizontalPrecision),
                   m_format.FormatDistance6(vector.m_VerticalPrecision));
-  lines += QualityLine(prefix, vector) + CovarianceLine(prefix, vector);
-  if (!WriteLine(lines)) return false;
+  if (!WriteLine(lines) || !WriteGnssQuality(prefix, vector) || !WriteGnssCovariance(prefix, vector)) return false;
   const QString line = Format(
       "%sGS,PN%s,N %s,E %s,EL%s,--", prefix, name, m_format.FormatDistance6(reduction->m_currentNorth),
       m_format.FormatDistance6(reduction->m_currentEast), m_format.FormatDistance6(reduction->m_currentElevation));
@@ -128,25 +127,27 @@ bool CRawWriter::WriteGnssVector(const CSurveyFileRecordGpsObservation& vector) 
   return true;
 }
 
-QString CRawWriter::QualityLine(const QString& prefix, const CSurveyFileRecordGpsObservation& vector) const {
+bool CRawWriter::WriteGnssQuality(const QString& prefix, const CSurveyFileRecordGpsObservation& vector) {
   const auto known = [](double dilution) { return IsSet(dilution) && dilution >= 0; };
   if (!known(vector.m_MaximumPdop) || !known(vector.m_MaximumHdop) || !known(vector.m_MaximumVdop) ||
       !IsSet(vector.m_ScalarRms) || !IsSet(vector.m_GpsStartSecond) || !IsSet(vector.m_GpsEndSecond))
-    return {};
-  return Format("%sGQ,DC%s,SV%u,DR%d,PD%s,DH%s,DV%s,RM%s,NE%d,RH,RV,WS%u,FS%s,WE%u,ES%s,IM%d\n", prefix, kRover,
-                vector.m_MinimumSvsTracked, 0, FormatFixed(vector.m_MaximumPdop, 5),
-                FormatFixed(vector.m_MaximumHdop, 5), FormatFixed(vector.m_MaximumVdop, 5),
-                FormatFixed(vector.m_ScalarRms, 6), vector.m_PositionsInSolution, vector.m_GpsStartWeek,
-                FormatFixed(vector.m_GpsStartSecond, 1), vector.m_GpsEndWeek, FormatFixed(vector.m_GpsEndSecond, 1), 1);
+    return true;
+  return WriteLine(Format("%sGQ,DC%s,SV%u,DR%d,PD%s,DH%s,DV%s,RM%s,NE%d,RH,RV,WS%u,FS%s,WE%u,ES%s,IM%d\n", prefix,
+                          kRover, vector.m_MinimumSvsTracked, 0, FormatFixed(vector.m_MaximumPdop, 5),
+                          FormatFixed(vector.m_MaximumHdop, 5), FormatFixed(vector.m_MaximumVdop, 5),
+                          FormatFixed(vector.m_ScalarRms, 6), vector.m_PositionsInSolution, vector.m_GpsStartWeek,
+                          FormatFixed(vector.m_GpsStartSecond, 1), vector.m_GpsEndWeek,
+                          FormatFixed(vector.m_GpsEndSecond, 1), 1));
 }
 
-QString CRawWriter::CovarianceLine(const QString& prefix, const CSurveyFileRecordGpsObservation& vector) const {
+bool CRawWriter::WriteGnssCovariance(const QString& prefix, const CSurveyFileRecordGpsObservation& vector) {
   const double terms[] = {vector.m_VCVxx, vector.m_VCVxy, vector.m_VCVxz,
                           vector.m_VCVyy, vector.m_VCVyz, vector.m_VCVzz};
-  if (std::ranges::none_of(terms, [](double term) { return IsSet(term); })) return {};
-  return Format("%sCV,DC%s,SV%u,SC%s,XX%s,XY%s,XZ%s,YY%s,YZ%s,ZZ%s\n", prefix, kRover, vector.m_MinimumSvsTracked,
-                FormatFixed(vector.m_ErrorScale, 9), Exponent(terms[0]), Exponent(terms[1]), Exponent(terms[2]),
-                Exponent(terms[3]), Exponent(terms[4]), Exponent(terms[5]));
+  if (std::ranges::none_of(terms, [](double term) { return IsSet(term); })) return true;
+  return WriteLine(Format("%sCV,DC%s,SV%u,SC%s,XX%s,XY%s,XZ%s,YY%s,YZ%s,ZZ%s\n", prefix, kRover,
+                          vector.m_MinimumSvsTracked, FormatFixed(vector.m_ErrorScale, 9), Exponent(terms[0]),
+                          Exponent(terms[1]), Exponent(terms[2]), Exponent(terms[3]), Exponent(terms[4]),
+                          Exponent(terms[5])));
 }
 
 bool CRawWriter::WriteGnssPosition(const CSurveyFileRecordGpsObservationCoordinate& position) {

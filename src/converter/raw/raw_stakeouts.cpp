@@ -32,7 +32,7 @@ struct StakedPosition {
   double elevation = kUnset;
 };
 
-StakedPosition StakedCoordinates(const StakeoutRecord& stakeout) {
+StakedPosition GetStakedCoordinates(const StakeoutRecord& stakeout) {
   StakedPosition staked;
   if (const auto* position = RecordCast<PositionStakeoutRecord>(&stakeout)) {
     const bool isPoint = stakeout.GetTypeId() == RecordType::StakeoutPoint;
@@ -70,7 +70,7 @@ int SideCode(double offset) {
 
 }  // namespace
 
-CRawWriter::RecordOutcome CRawWriter::WriteStakeoutRecord(const StakeoutRecord& stakeout) {
+CRawWriter::RecordOutcome CRawWriter::WriteStakeout(const StakeoutRecord& stakeout) {
   const Record* observation = LookupRecord(stakeout.m_AsStakedObservation);
   if (!observation) {
     ReportError("No target for stakeout point", stakeout);
@@ -129,7 +129,7 @@ bool CRawWriter::WriteConventionalStakeout(const StakeoutRecord& stakeout,
   const auto* target = LookupRecord<Target>(shot.m_targetRecord);
   if (!target) return ReportError("No target for stakeout point observation", shot);
 
-  const StakedPosition staked = StakedCoordinates(stakeout);
+  const StakedPosition staked = GetStakedCoordinates(stakeout);
   const QString name = GetRawPointName(point);
   const auto stakedLine = [&](int elevationDecimals) {
     return Format("%sSP,PN%s,N %s,E %s,EL%s,--%s\n", prefix, name, m_format.FormatDistance6(staked.north),
@@ -213,7 +213,7 @@ bool CRawWriter::WriteGnssStakeout(const StakeoutRecord& stakeout, const CSurvey
     if (!design) return false;
   }
   const QString prefix = stakeout.IsDeleted() || point.IsDeleted() ? QStringLiteral("--") : QString();
-  const StakedPosition staked = StakedCoordinates(stakeout);
+  const StakedPosition staked = GetStakedCoordinates(stakeout);
   const QString stakedLine = Format("%sGK,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(&point),
                                     m_format.FormatDistance6(staked.north), m_format.FormatDistance6(staked.east),
                                     m_format.FormatDistance6(staked.elevation), CommentText(point.m_pointDescription));

@@ -257,7 +257,7 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
   } else if (const auto* twoEnds = RecordCast<CSurveyFileRecordShootFromTwoEnds>(&record)) {
     return written(WriteShootFromTwoEnds(*twoEnds));
   } else if (const auto* stakeout = RecordCast<StakeoutRecord>(&record)) {
-    return WriteStakeoutRecord(*stakeout);
+    return WriteStakeout(*stakeout);
   } else if (const auto* offset = RecordCast<ConventionalOffsetRecord>(&record)) {
     return WriteOffsetRecord(*offset);
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {

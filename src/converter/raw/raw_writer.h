@@ -243,10 +243,10 @@ class CRawWriter : public CFileCE {
                                             const QString& withoutReceiver) const;
   [[nodiscard]] bool WriteGnssEquipment(const jobfile::CSurveyFileRecordGpsObservation& vector);
   [[nodiscard]] bool WriteGnssVector(const jobfile::CSurveyFileRecordGpsObservation& vector);
-  [[nodiscard]] QString QualityLine(const QString& prefix,
-                                    const jobfile::CSurveyFileRecordGpsObservation& vector) const;
-  [[nodiscard]] QString CovarianceLine(const QString& prefix,
-                                       const jobfile::CSurveyFileRecordGpsObservation& vector) const;
+  /// GQ, when the vector states its dilutions, RMS and times.
+  [[nodiscard]] bool WriteGnssQuality(const QString& prefix, const jobfile::CSurveyFileRecordGpsObservation& vector);
+  /// CV, when the vector states any covariance term.
+  [[nodiscard]] bool WriteGnssCovariance(const QString& prefix, const jobfile::CSurveyFileRecordGpsObservation& vector);
   [[nodiscard]] bool WriteGnssPosition(const jobfile::CSurveyFileRecordGpsObservationCoordinate& position);
   [[nodiscard]] bool WriteGnssOffset(const jobfile::CSurveyFileRecordGpsOffset& offset);
 
@@ -255,7 +255,7 @@ class CRawWriter : public CFileCE {
   [[nodiscard]] bool WriteTwoEndSets(const Setup& setup, bool skipForesightAngles, const jobfile::DbIdList& sets);
 
   // Stake-outs.
-  [[nodiscard]] RecordOutcome WriteStakeoutRecord(const jobfile::StakeoutRecord& stakeout);
+  [[nodiscard]] RecordOutcome WriteStakeout(const jobfile::StakeoutRecord& stakeout);
   [[nodiscard]] bool WriteConventionalStakeout(const jobfile::StakeoutRecord& stakeout,
                                                const jobfile::CSurveyFileRecordConventionalObservation& shot);
   [[nodiscard]] bool WriteGnssStakeout(const jobfile::StakeoutRecord& stakeout,
@@ -279,12 +279,14 @@ class CRawWriter : public CFileCE {
   // The coordinate system and linked files.
   using Projection = jobfile::CSurveyFileRecordProjection;
   [[nodiscard]] bool WriteProjection(const Projection& projection);
-  [[nodiscard]] QString GroundProjectionLine(const Projection& projection) const;
-  [[nodiscard]] QString ProjectionParametersLine(const Projection& projection) const;
-  [[nodiscard]] QString DatumLine(const Projection& projection) const;
-  [[nodiscard]] QString HorizontalAdjustmentLine(const Projection& projection) const;
-  [[nodiscard]] QString VerticalAdjustmentLine(const Projection& projection) const;
-  [[nodiscard]] QString CoordinateSystemNamesLine(const Projection& projection) const;
+  [[nodiscard]] bool WriteGroundProjection(const Projection& projection);
+  [[nodiscard]] bool WriteProjectionParameters(const Projection& projection);
+  [[nodiscard]] bool WriteDatum(const Projection& projection);
+  [[nodiscard]] bool WriteHorizontalAdjustment(const Projection& projection);
+  [[nodiscard]] bool WriteVerticalAdjustment(const Projection& projection);
+  /// CG, then CS.
+  [[nodiscard]] bool WriteGridConventions(const Projection& projection);
+  [[nodiscard]] bool WriteCoordinateSystemNames(const Projection& projection);
   [[nodiscard]] bool WriteExternalFile(const jobfile::CSurveyFileRecordExternalFile& file);
 
   // Notes.

@@ -28,3 +28,22 @@ void ExportRaw(const ExchangeJob& job, RawExport& exported, bool featureRecords)
 }
 
 }  // namespace converter::test
+
+namespace converter::test {
+
+CDbId StationJob::AddSet(RepetitionFlags used, std::initializer_list<SetReading> readings) {
+  CSurveyFileRecordRepetitionSet set;
+  set.m_repetitionFlags = used;
+  for (const SetReading& values : readings) {
+    CSurveyFileRecordRepetitionObservation reading;
+    reading.m_targetRecord = rod.GetId();
+    reading.m_shotType = values.shot;
+    reading.m_angleRight = values.circle;
+    reading.m_zenithAngle = values.zenith;
+    reading.m_slopeDistance = values.distance;
+    set.m_observationList.push_back(job.Add(reading).GetId());
+  }
+  return job.Add(set).GetId();
+}
+
+}  // namespace converter::test

@@ -19,13 +19,8 @@ struct Position {
   double elevation;
 };
 
-/// A job with a setup on 1, backsight 2, and a rod of 1.5 m.
-struct OffsetJob {
-  OffsetJob() {
-    job.AddUnits();
-    job.AddProjection();
-  }
-
+/// Offsets measured from the setup on 1.
+struct OffsetJob : StationJob {
   CSurveyFileRecordConventionalOffsetDist& AddDistanceOffset(const JobPoint& point, const Position& prism, double inOut,
                                                              double rightLeft, double upDown, bool face2 = false) {
     CSurveyFileRecordConventionalOffsetDist offset;
@@ -59,13 +54,6 @@ struct OffsetJob {
     offset.m_ZenithAngle = face2 ? 2 * pi - reading.zenith : reading.zenith;
     offset.m_SlopeDistance = reading.distance;
   }
-
-  ExchangeJob job;
-  JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
-  JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
-  CSurveyFileRecordConventionalInstrument& instrument = job.AddInstrument();
-  CSurveyFileRecordStationSetup& setup = job.AddSetup(one, two, instrument);
-  CSurveyFileRecordConventionalTarget& rod = job.AddTarget(1.5);
 };
 
 void ExpectReadBack(const RawExport& exported, const QString& name, const Position& expected, bool withElevation) {

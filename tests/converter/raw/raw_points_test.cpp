@@ -12,27 +12,17 @@ namespace {
 using testing::ElementsAre;
 
 TEST(RawPoints, ARemoteElevationAveragesItsSetsInBothFaces) {
-  ExchangeJob job;
-  job.AddUnits();
-  job.AddProjection();
-  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
-  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
-  auto& setup = job.AddSetup(one, two, job.AddInstrument());
-  auto& rod = job.AddTarget(1.5);
+  StationJob station;
+  ExchangeJob& job = station.job;
+  auto& setup = station.setup;
+  auto& rod = station.rod;
   const auto reading = job.ReadingTo(setup, rod, 5030, 1000, 112);
 
-  CSurveyFileRecordRepetitionSet set;
-  set.m_repetitionFlags = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
-  for (const bool face2 : {false, true}) {
-    CSurveyFileRecordRepetitionObservation shot;
-    shot.m_targetRecord = rod.GetId();
-    shot.m_shotType = face2 ? RepetitionShotType::ForesightFace2 : RepetitionShotType::ForesightFace1;
-    shot.m_angleRight = face2 ? reading.circle + std::numbers::pi : reading.circle;
-    shot.m_zenithAngle = face2 ? 2 * std::numbers::pi - reading.zenith : reading.zenith;
-    shot.m_slopeDistance = reading.distance + (face2 ? 0.002 : 0);
-    set.m_observationList.push_back(job.Add(shot).GetId());
-  }
-  const CDbId setNumber = job.Add(set).GetId();
+  constexpr double kPi = std::numbers::pi;
+  const CDbId setNumber = station.AddSet(
+      RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances,
+      {{RepetitionShotType::ForesightFace1, reading.circle, reading.zenith, reading.distance},
+       {RepetitionShotType::ForesightFace2, reading.circle + kPi, 2 * kPi - reading.zenith, reading.distance + 0.002}});
   const JobPoint roof = job.AddPoint("R1", 5030, 1000, 112, "Roof");
   CSurveyFileRecordRemoteElevation remote;
   remote.m_Metadata = roof.Id();

@@ -62,13 +62,10 @@ TEST(RawSetups, SetupsComeBeforeTheirShotsWithTargetCommentsAndTraverseLines) {
 }
 
 TEST(RawSetups, AMissingTargetNamesTheObservation) {
-  ExchangeJob job;
-  job.AddUnits();
-  job.AddProjection();
-  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
-  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
-  auto& setup = job.AddSetup(one, two, job.AddInstrument());
-  auto& rod = job.AddTarget(1.5);
+  StationJob station;
+  ExchangeJob& job = station.job;
+  auto& setup = station.setup;
+  auto& rod = station.rod;
   auto& shot = job.AddShotTo(setup, rod, job.AddPoint("3", 5010, 1000, 100));
   shot.m_targetRecord = CDbId(9999);
   job.Save();
@@ -80,12 +77,6 @@ TEST(RawSetups, AMissingTargetNamesTheObservation) {
   EXPECT_THAT(exported.messages, ElementsAre("No target record for observation: record " + number + " !",
                                              "Wrong observation record for OC+BK+LS: record " + number + " !"));
 }
-
-}  // namespace
-}  // namespace converter::test
-
-namespace converter::test {
-namespace {
 
 TEST(RawSetups, AResectionGivesItsReadingsAndTheStationFound) {
   ExchangeJob job;
@@ -139,34 +130,15 @@ TEST(RawSetups, AResectionGivesItsReadingsAndTheStationFound) {
                           "--RS,PNE1,CR,ZE,SD", "SP,PNST,N 5000.000000,E 1000.000000,EL100.000000,--Resected"));
 }
 
-}  // namespace
-}  // namespace converter::test
-
-namespace converter::test {
-namespace {
-
 TEST(RawSetups, AShotFromTwoEndsGivesItsSetsAndATraverseLine) {
-  ExchangeJob job;
-  job.AddUnits();
-  job.AddProjection();
-  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
-  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
-  auto& setup = job.AddSetup(one, two, job.AddInstrument());
-  auto& rod = job.AddTarget(1.5);
+  StationJob station;
+  ExchangeJob& job = station.job;
+  auto& setup = station.setup;
+  auto& rod = station.rod;
+  constexpr double kPi = std::numbers::pi;
   const auto addSet = [&](RepetitionFlags used) {
-    CSurveyFileRecordRepetitionSet set;
-    set.m_repetitionFlags = used;
-    for (const auto& [shot, circle] : {std::pair{RepetitionShotType::BacksightFace1, 0.0},
-                                       std::pair{RepetitionShotType::ForesightFace1, std::numbers::pi / 2}}) {
-      CSurveyFileRecordRepetitionObservation reading;
-      reading.m_targetRecord = rod.GetId();
-      reading.m_shotType = shot;
-      reading.m_angleRight = circle;
-      reading.m_zenithAngle = std::numbers::pi / 2;
-      reading.m_slopeDistance = 10;
-      set.m_observationList.push_back(job.Add(reading).GetId());
-    }
-    return job.Add(set).GetId();
+    return station.AddSet(used, {{RepetitionShotType::BacksightFace1, 0, kPi / 2, 10},
+                                 {RepetitionShotType::ForesightFace1, kPi / 2, kPi / 2, 10}});
   };
   CSurveyFileRecordShootFromTwoEnds twoEnds;
   twoEnds.m_setup = setup.GetId();
@@ -187,41 +159,20 @@ TEST(RawSetups, AShotFromTwoEndsGivesItsSetsAndATraverseLine) {
                           "TR,OP1,FPT2,AR90.000000,ZE90.000000,SD10.000000,--Next station"));
 }
 
-}  // namespace
-}  // namespace converter::test
-
-namespace converter::test {
-namespace {
-
 TEST(RawSetups, ARepetitionGivesItsReadingsBySetThenTheMeanShot) {
-  ExchangeJob job;
-  job.AddUnits();
-  job.AddProjection();
-  const JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
-  const JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
-  auto& setup = job.AddSetup(one, two, job.AddInstrument());
-  auto& rod = job.AddTarget(1.5);
+  StationJob station;
+  ExchangeJob& job = station.job;
+  auto& setup = station.setup;
+  auto& rod = station.rod;
   constexpr double kPi = std::numbers::pi;
-  const auto addSet = [&](RepetitionFlags used, bool bothFaces) {
-    CSurveyFileRecordRepetitionSet set;
-    set.m_repetitionFlags = used;
-    std::vector<std::pair<RepetitionShotType, double>> readings{{RepetitionShotType::BacksightFace1, 0.0},
-                                                                {RepetitionShotType::ForesightFace1, kPi / 2}};
-    if (bothFaces) readings.emplace_back(RepetitionShotType::ForesightFace2, 3 * kPi / 2);
-    for (const auto& [shot, circle] : readings) {
-      CSurveyFileRecordRepetitionObservation reading;
-      reading.m_targetRecord = rod.GetId();
-      reading.m_shotType = shot;
-      reading.m_angleRight = circle;
-      reading.m_zenithAngle = shot == RepetitionShotType::ForesightFace2 ? 3 * kPi / 2 : kPi / 2;
-      reading.m_slopeDistance = 10;
-      set.m_observationList.push_back(job.Add(reading).GetId());
-    }
-    return job.Add(set).GetId();
-  };
+  const StationJob::SetReading backsight{RepetitionShotType::BacksightFace1, 0, kPi / 2, 10};
+  const StationJob::SetReading faceOne{RepetitionShotType::ForesightFace1, kPi / 2, kPi / 2, 10};
+  const StationJob::SetReading faceTwo{RepetitionShotType::ForesightFace2, 3 * kPi / 2, 3 * kPi / 2, 10};
   CSurveyFileRecordRepetitionStore store;
   store.m_setup = setup.GetId();
-  store.m_setList = {addSet(RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles, true), addSet({}, false)};
+  store.m_setList = {
+      station.AddSet(RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles, {backsight, faceOne, faceTwo}),
+      station.AddSet({}, {backsight, faceOne})};
   const JobPoint point = job.AddPoint("R1", 5000, 1010, 100.1);
   auto& mean = job.AddShotTo(setup, rod, point);
   mean.m_classification = ObservationClassification::MeanTurnedAngle;

@@ -7,28 +7,18 @@ namespace {
 
 using testing::ElementsAre;
 
-/// A setup on 1 looking north to 2, and a shot that staked the point "S1" from it.
-struct StakeJob {
-  CSurveyFileRecordConventionalObservation& AddStakeShot(const JobPoint& point) {
-    auto& shot = job.AddShotTo(setup, rod, point);
-    shot.m_classification = ObservationClassification::Stakeout;
-    return shot;
-  }
-
-  ExchangeJob job;
-  CSurveyFileRecordUnits& units = job.AddUnits();
-  CSurveyFileRecordProjection& projection = job.AddProjection();
-  JobPoint one = job.AddKeyinPoint("1", 5000, 1000, 100);
-  JobPoint two = job.AddKeyinPoint("2", 5100, 1000, 101);
-  CSurveyFileRecordStationSetup& setup = job.AddSetup(one, two, job.AddInstrument());
-  CSurveyFileRecordConventionalTarget& rod = job.AddTarget(1.5);
-};
+/// A shot that staked the point from the setup on 1.
+CSurveyFileRecordConventionalObservation& AddStakeShot(StationJob& stake, const JobPoint& point) {
+  auto& shot = stake.job.AddShotTo(stake.setup, stake.rod, point);
+  shot.m_classification = ObservationClassification::Stakeout;
+  return shot;
+}
 
 TEST(RawStakeouts, AStakedPointGivesTheStakeTheDesignTheDeltasAndTheShot) {
-  StakeJob stake;
+  StationJob stake;
   const JobPoint design = stake.job.AddKeyinPoint("D1", 5010, 1000, 100.1, "Peg");
   const JobPoint staked = stake.job.AddPoint("S1", 5009.99, 1000.02, 100.095, "Stake");
-  const auto& shot = stake.AddStakeShot(staked);
+  const auto& shot = AddStakeShot(stake, staked);
   CSurveyFileRecordStakeoutPoint point;
   point.m_AsStakedObservation = shot.GetId();
   point.m_DesignPointId = design.Id();
@@ -55,11 +45,11 @@ TEST(RawStakeouts, AStakedPointGivesTheStakeTheDesignTheDeltasAndTheShot) {
 }
 
 TEST(RawStakeouts, SlopesArePlainNumbersAndAzimuthsFollowTheJob) {
-  StakeJob stake;
+  StationJob stake;
   stake.units.m_distanceUnit = DistanceUnit::InternationalFeet;
   stake.projection.SetSouthAzimuth(true);
   const JobPoint staked = stake.job.AddPoint("C1", 5010, 1000, 100);
-  const auto& shot = stake.AddStakeShot(staked);
+  const auto& shot = AddStakeShot(stake, staked);
   CSurveyFileRecordStakeoutPointSlopeStake slope;
   slope.m_AsStakedObservation = shot.GetId();
   slope.m_DesignAzimuth = 0;  // east
@@ -96,7 +86,7 @@ TEST(RawStakeouts, SlopesArePlainNumbersAndAzimuthsFollowTheJob) {
 }
 
 TEST(RawStakeouts, AStakeoutWithoutItsShotNamesTheRecord) {
-  StakeJob stake;
+  StationJob stake;
   CSurveyFileRecordStakeoutPoint point;
   point.m_AsStakedObservation = CDbId(9999);
   const auto& added = stake.job.Add(point);
