@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "converter/cvqwf.h"
 #include "converter/document/survey_file_document.h"
 #include "converter/library/converter_paths.h"
 #include "raw_export.h"
@@ -270,6 +271,60 @@ TEST(RawPointNames, IllegalAndLongNamesAreMadeLegal) {
   for (const Case& test : cases) {
     EXPECT_EQ(CRawWriter::MakeRawPointName(QString::fromUtf8(test.name)), QString::fromUtf8(test.legal)) << test.name;
   }
+}
+
+}  // namespace
+}  // namespace converter::test
+
+namespace converter::test {
+namespace {
+
+struct LibraryExport {
+  bool converted = false;
+  QStringList written;
+  QStringList messages;
+};
+
+QStringList ListOf(wchar_t** array) {
+  QStringList list;
+  for (wchar_t** line = array; line && *line; ++line) list.append(QString::fromWCharArray(*line));
+  return list;
+}
+
+LibraryExport ExportThroughLibrary(const QString& input, const QString& output) {
+  LibraryExport result;
+  wchar_t** written = nullptr;
+  wchar_t** messages = nullptr;
+  result.converted = cvqwfConvertSurveyToRawFile(input.toStdWString().c_str(), output.toStdWString().c_str(), true,
+                                                 &written, &messages, nullptr);
+  result.written = ListOf(written);
+  result.messages = ListOf(messages);
+  cvqwfFreeAfterFileConvert(written, messages);
+  return result;
+}
+
+TEST(RawLibraryExport, WritesIntoANewFolderAndRefusesWhatIsNoJob) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint pin = job.AddKeyinPoint("1", 5000, 1000, 100, "Pin");
+  job.AddFeature(pin, "FENCE");
+  job.Save();
+  const QString output = GetFolderOrEmpty(job.Path()) + "raw/Lot 7.raw";
+  const LibraryExport exported = ExportThroughLibrary(job.Path(), output);
+  ASSERT_TRUE(exported.converted) << exported.messages.join('\n').toStdString();
+  EXPECT_THAT(exported.written, ElementsAre(output));
+  QFile file(output);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  // The feature-records option reaches the point lines.
+  EXPECT_TRUE(file.readAll().contains("SP,PN1,N 5000.000000,E 1000.000000,EL100.000,--Pin\r\nFC,PN1,FNFENCE\r\n"));
+
+  const LibraryExport refused = ExportThroughLibrary(output, output + ".again");
+  EXPECT_FALSE(refused.converted);
+  EXPECT_TRUE(refused.written.isEmpty());
+  EXPECT_THAT(
+      refused.messages,
+      ElementsAre("Conversion Error:  Invalid file Lot 7.raw. This converter does not convert this file type!"));
 }
 
 }  // namespace
