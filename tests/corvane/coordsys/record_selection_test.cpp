@@ -129,6 +129,20 @@ TEST_F(RecordSelection, AZoneWithoutDatumWaitsForTheDatumOfTheBase) {
   EXPECT_TRUE(CProjectionRecordSelection::GetRememberedSelection().noDatumRow);
 }
 
+TEST_F(RecordSelection, AnEmptyDatabaseOffersNothingAndRefusesToGoOn) {
+  OnProjectionPage([&] {
+    program.Check(kUseProjection);
+    EXPECT_FALSE(program.IsVisible(kZones));
+    program.ExpectMessage(TextId{4175});
+    program.Click(kZoneNoDatumMode);
+    program.Click(ControlId{2554});
+    program.ExpectMessage(TextId{17012});
+    program.Next();
+    EXPECT_TRUE(program.IsOpen(kProjectionPage));
+    program.Cancel();
+  });
+}
+
 TEST_F(RecordSelection, WithoutTheSwitchNothingIsExaminedOrRemembered) {
   OnProjectionPage([&] {
     EXPECT_FALSE(program.IsVisible(kZones));

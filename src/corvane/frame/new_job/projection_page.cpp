@@ -1,5 +1,6 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
+#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
 
@@ -81,7 +82,9 @@ void CNewProjectWizardProjection::UpdateProjectionControls() {
 PageChoice CNewProjectWizardProjection::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (!m_answers.UseSelectedProjection()) return kFirstPointPage;
-  if (!BuildRecord()) return kStayOnPage;
+  // An empty database builds nothing, and says nothing of it itself.
+  const bool nothingToChoose = ZoneList().GetCount() == 0;
+  if (!nothingToChoose && !BuildRecord()) return kStayOnPage;
   if (!m_record.HasRecord()) {
     MessageBoxByIdType(kNothingSelected, MessageStyle::Error);
     return kStayOnPage;
