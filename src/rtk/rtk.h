@@ -5,9 +5,11 @@
 
 #include "platform/system/messages.h"
 #include "rtk/antennas/antenna.h"
+#include "rtk/receiver/rtk_receiver.h"
 #include "rtk/receiver_error.h"
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
+#include "rtk/records/survey_settings.h"
 
 // The receiver library's interface to the program. A receiver handle is a borrowed pointer that the library owns;
 // a null handle means that there is no receiver, and each function answers it at once with its null result.
@@ -65,6 +67,32 @@ rtkReceiverError rtkReturnSatInfo(ReceiverHandle receiver, CRtkSvOutputData& sat
 [[nodiscard]] bool rtkIsAsyncUpdateThreadRunning(ReceiverHandle receiver);
 void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle receiver, unsigned mask);
 rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle receiver, unsigned& mask);
+
+// Description and survey set-up.
+/// Which of a receiver's links a call is about.
+enum class RTKMODEM_SELECTION { Primary = 0, Backup = 1 };
+
+[[nodiscard]] QString rtkGetBrandName(ReceiverHandle receiver);
+[[nodiscard]] QString rtkGetModelName(ReceiverHandle receiver);
+[[nodiscard]] QString rtkGetSerialNumber(ReceiverHandle receiver);
+[[nodiscard]] unsigned rtkGetCaps(ReceiverHandle receiver, rtkReceiverCaps query);
+rtkReceiverError rtkGetStoredCapabilities(ReceiverHandle receiver, unsigned& capabilities);
+/// -1 for a null handle.
+[[nodiscard]] int rtkGetSetupType(ReceiverHandle receiver);
+void rtkSetSetupType(ReceiverHandle receiver, int setupType);
+[[nodiscard]] bool rtkIsNetworkRover(ReceiverHandle receiver);
+[[nodiscard]] bool rtkIsNetworkBase(ReceiverHandle receiver);
+[[nodiscard]] bool rtkIsNvqRover(ReceiverHandle receiver);
+[[nodiscard]] QString rtkGetSetupTypeString(int setupType);
+void rtkGetSurveySettings(ReceiverHandle receiver, CSurveySettingsBlock& block,
+                          RTKMODEM_SELECTION link = RTKMODEM_SELECTION::Primary);
+rtkReceiverError rtkSetSurveySettings(ReceiverHandle receiver, const CSurveySettingsBlock& block,
+                                      RTKMODEM_SELECTION link = RTKMODEM_SELECTION::Primary);
+/// Resets the link of the setup type, or of the type given, and the antenna.
+void rtkSetDefaultSettings(ReceiverHandle receiver);
+void rtkSetDefaultSettings(ReceiverHandle receiver, int modemType);
+/// 0 for a null handle.
+[[nodiscard]] int rtkGetDefaultModem(ReceiverHandle receiver, int setupType);
 
 // Antennas.
 rtkReceiverError rtkSetReceiverAntenna(ReceiverHandle receiver, CAntenna antenna);

@@ -135,3 +135,91 @@ TEST_F(Receivers, AntennaAndSettingsSurviveARestart) {
 
 }  // namespace
 }  // namespace rtk::test
+
+namespace rtk::test {
+namespace {
+
+using SurveySettings = ReceiverLibraryTest;
+
+TEST_F(SurveySettings, EachGenericSetUpOfTheSimulatedReceiverSurvivesARestart) {
+  struct Case {
+    int setupType;
+    int gpsMode;
+    CorrectionFormat format;
+  };
+  for (const Case& c : {Case{0, 2, CorrectionFormat::Automatic}, Case{1, 1, CorrectionFormat::Qtr},
+                        Case{2, 2, CorrectionFormat::Automatic}, Case{3, 1, CorrectionFormat::Qtr}}) {
+    SCOPED_TRACE(c.setupType);
+    ReceiverHandle demo = ActivateDefault();
+    CSurveySettingsBlock block;
+    block.m_setupType = c.setupType;
+    block.m_gpsMode = c.gpsMode;
+    block.m_correctionFormat = c.format;
+    block.m_useStationIndex = c.format == CorrectionFormat::Qtr;
+    block.m_stationIndex = 17;
+    block.m_casterBaseMountPoint = "MOUNT" + QString::number(c.setupType);
+    ASSERT_EQ(rtkSetSurveySettings(demo, block), rtkReceiverError::Ok);
+
+    Restart();
+    demo = ActivateDefault();
+    CSurveySettingsBlock stored;
+    rtkGetSurveySettings(demo, stored);
+    // The default receiver keeps the mode it started with.
+    stored.m_gpsMode = c.gpsMode;
+    EXPECT_EQ(stored, block);
+    EXPECT_EQ(rtkGetSetupType(demo), c.setupType);
+  }
+}
+
+TEST_F(SurveySettings, AStationIndexOutsideTheFormatsRangeChangesNothing) {
+  const ReceiverHandle demo = ActivateDefault();
+  CSurveySettingsBlock block;
+  block.m_setupType = 1;
+  block.m_useStationIndex = true;
+  for (const auto& [format, index, result] :
+       {std::tuple{CorrectionFormat::Qtr, 32, rtkReceiverError::StationIndexOutOfRange},
+        std::tuple{CorrectionFormat::Qtr, 31, rtkReceiverError::Ok},
+        std::tuple{CorrectionFormat::Rtcm23, 1023, rtkReceiverError::Ok},
+        std::tuple{CorrectionFormat::Rtcm31, 4096, rtkReceiverError::StationIndexOutOfRange},
+        std::tuple{CorrectionFormat::Rtca, 0, rtkReceiverError::StationIndexOutOfRange}}) {
+    block.m_correctionFormat = format;
+    block.m_stationIndex = index;
+    EXPECT_EQ(rtkSetSurveySettings(demo, block), result) << static_cast<int>(format) << " " << index;
+  }
+  CSurveySettingsBlock stored;
+  rtkGetSurveySettings(demo, stored);
+  EXPECT_EQ(stored.m_correctionFormat, CorrectionFormat::Rtcm23);
+  EXPECT_EQ(stored.m_stationIndex, 1023);
+}
+
+TEST_F(SurveySettings, AReceiverWithoutALinkKeepsTheSettingsOnlyInMemory) {
+  ASSERT_TRUE(Add("A"));
+  const ReceiverHandle receiver = rtkSetActiveInstrument("A");
+  CSurveySettingsBlock block;
+  block.m_setupType = 2;
+  EXPECT_EQ(rtkSetSurveySettings(receiver, block), rtkReceiverError::NoModemSelected);
+  EXPECT_EQ(rtkGetSetupType(receiver), 2);
+  EXPECT_TRUE(rtkIsNetworkRover(receiver));
+  EXPECT_EQ(Stored("A", "SetupType"), "(missing)");
+  EXPECT_EQ(rtkSetSurveySettings(receiver, block, RTKMODEM_SELECTION::Backup), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkSetSurveySettings(nullptr, block), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(rtkGetSetupType(nullptr), -1);
+}
+
+TEST_F(SurveySettings, DefaultsResetTheLinkAndTheAntenna) {
+  const ReceiverHandle demo = ActivateDefault();
+  CAntenna antenna;
+  antenna.m_name = "Manual";
+  antenna.m_measuredHeight = 1.5;
+  antenna.m_verticalOffset = 0;
+  ASSERT_EQ(rtkSetReceiverAntenna(demo, antenna), rtkReceiverError::Ok);
+  rtkSetDefaultSettings(demo);
+  EXPECT_EQ(rtkGetGpsAntennaHt(demo), 0);
+  EXPECT_EQ(rtkGetDefaultModem(demo, 1), 0);
+  EXPECT_EQ(rtkGetSetupTypeString(0), "Rover");
+  EXPECT_EQ(rtkGetSetupTypeString(1), "Base");
+  EXPECT_EQ(rtkGetSetupTypeString(4), "");
+}
+
+}  // namespace
+}  // namespace rtk::test

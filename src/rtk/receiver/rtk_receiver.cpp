@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/system/tick_count.h"
+#include "rtk/datalink/data_modem.h"
 #include "rtk/library/receiver_library.h"
 
 namespace rtk {
@@ -30,6 +31,7 @@ constexpr auto kSerialNumber = "SerialNumber";
 constexpr auto kBaseNetworkMode = "BaseNetworkMode";
 constexpr auto kCasterBaseMountPoint = "NTRIPBaseMountpoint";
 constexpr auto kCurrentDataModem = "Current Data Modem";
+constexpr auto kBackupSetupType = "BrtkSetupType";
 
 constexpr auto kAntennaBrand = "AntennaBrand";
 constexpr auto kAntennaName = "AntennaName";
@@ -67,6 +69,20 @@ double AddIfSet(double value, double addend) {
   return IsSet(addend) ? value + addend : value;
 }
 
+/// Station numbers that each family of formats can carry.
+struct StationIndexRange {
+  CorrectionFormat first;
+  CorrectionFormat last;
+  int high;
+};
+constexpr StationIndexRange kStationIndexRanges[] = {
+    {CorrectionFormat::Qtr, CorrectionFormat::SQtrX, 31},
+    {CorrectionFormat::Rtcm21, CorrectionFormat::Rtcm23, 1023},
+    {CorrectionFormat::Rtcm30, CorrectionFormat::Rtcm30, 4095},
+    {CorrectionFormat::Rtcm31, CorrectionFormat::Rtcm31, 4095},
+    {CorrectionFormat::Velm, CorrectionFormat::Rtcm32, 4095},
+};
+
 }  // namespace
 
 CRtkReceiver::CRtkReceiver(const QString& name) {
@@ -77,6 +93,108 @@ CRtkReceiver::CRtkReceiver(const QString& name) {
 CRtkReceiver::~CRtkReceiver() {
   // Never destroyed under its own thread.
   std::ignore = StopAsyncUpdate();
+}
+
+void CRtkReceiver::SetSetupType(int setupType) {
+  m_settings.m_setupType = setupType;
+  if (CIniFile* file = GetHeaderIni()) file->WriteInt(Section(), key::kSetupType, setupType);
+}
+
+int CRtkReceiver::GetDefaultModem(int /*setupType*/) const {
+  return 1;
+}
+
+bool CRtkReceiver::ChangeCurrentModem(int type) {
+  m_dataModem = CreateDataModem(type);
+  m_settings.m_currentDataModem = type;
+  return m_dataModem != nullptr;
+}
+
+void CRtkReceiver::ResetModemToDefault(int type) {
+  ChangeCurrentModem(type);
+  if (CIniFile* file = GetHeaderIni()) file->WriteInt(Section(), key::kCurrentDataModem, type);
+}
+
+bool CRtkReceiver::SupportsStationIndex(int /*setupType*/, CorrectionFormat /*format*/) const {
+  return false;
+}
+
+rtkReceiverError CRtkReceiver::GetStationIndexRange(CorrectionFormat format, int& low, int& high) {
+  low = 0;
+  for (const StationIndexRange& range : kStationIndexRanges) {
+    if (format >= range.first && format <= range.last) {
+      high = range.high;
+      return rtkReceiverError::Ok;
+    }
+  }
+  high = -1;
+  return rtkReceiverError::NotSupported;
+}
+
+void CRtkReceiver::GetSurveySettings(CSurveySettingsBlock& block) {
+  const ReceiverSettings& s = m_settings;
+  block.m_setupType = s.m_setupType;
+  block.m_gpsMode = s.m_gpsMode;
+  block.m_roverOptions = s.m_roverOptions;
+  block.m_sendRoverGga = s.m_sendRoverGga;
+  block.m_correctionFormat = s.m_correctionFormat;
+  block.m_useStationIndex = s.m_useStationIndex;
+  block.m_stationIndex = s.m_stationIndex;
+  block.m_baseNetworkMode = s.m_baseNetworkMode;
+  block.m_casterBaseMountPoint = s.m_casterBaseMountPoint;
+  block.m_casterUser = m_casterUser;
+  block.m_casterPassword = m_casterPassword;
+  if (!m_dataModem && !ChangeCurrentModem(s.m_currentDataModem)) return;
+  const auto take = [this](enumRtkDataModemFeature feature, QString& text) {
+    if (m_dataModem->SupportsFeature(feature)) text = m_dataModem->GetFeatureText(feature);
+  };
+  take(enumRtkDataModemFeature::ServerAddress, block.m_linkText);
+  if (m_dataModem->SupportsFeature(enumRtkDataModemFeature::ServerPort)) {
+    block.m_linkValue = m_dataModem->GetFeatureChoice(enumRtkDataModemFeature::ServerPort);
+  }
+  take(enumRtkDataModemFeature::CasterUser, block.m_casterUser);
+  take(enumRtkDataModemFeature::CasterPassword, block.m_casterPassword);
+}
+
+rtkReceiverError CRtkReceiver::SetSurveySettings(const CSurveySettingsBlock& block) {
+  if (block.m_useStationIndex) {
+    int low = 0;
+    int high = -1;
+    std::ignore = GetStationIndexRange(block.m_correctionFormat, low, high);
+    if (block.m_stationIndex < low || block.m_stationIndex > high) return rtkReceiverError::StationIndexOutOfRange;
+  }
+  ReceiverSettings& s = m_settings;
+  s.m_setupType = block.m_setupType;
+  s.m_gpsMode = block.m_gpsMode;
+  s.m_roverOptions = block.m_roverOptions;
+  s.m_sendRoverGga = block.m_sendRoverGga;
+  s.m_correctionFormat = block.m_correctionFormat;
+  s.m_useStationIndex = block.m_useStationIndex;
+  s.m_stationIndex = block.m_stationIndex;
+  s.m_baseNetworkMode = block.m_baseNetworkMode;
+  s.m_casterBaseMountPoint = block.m_casterBaseMountPoint;
+  m_casterUser = block.m_casterUser;
+  m_casterPassword = block.m_casterPassword;
+  if (!m_dataModem && !ChangeCurrentModem(s.m_currentDataModem)) return rtkReceiverError::NoModemSelected;
+  const auto give = [this](enumRtkDataModemFeature feature, const QString& text) {
+    if (m_dataModem->SupportsFeature(feature)) std::ignore = m_dataModem->SetFeatureText(feature, text);
+  };
+  give(enumRtkDataModemFeature::ServerAddress, block.m_linkText);
+  if (m_dataModem->SupportsFeature(enumRtkDataModemFeature::ServerPort)) {
+    std::ignore = m_dataModem->SetFeatureChoice(enumRtkDataModemFeature::ServerPort, block.m_linkValue);
+  }
+  give(enumRtkDataModemFeature::CasterUser, block.m_casterUser);
+  give(enumRtkDataModemFeature::CasterPassword, block.m_casterPassword);
+  std::ignore = SaveSettings();
+  if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CRtkReceiver::SetBackupRtkSettings(const CSurveySettingsBlock& block) {
+  m_backupSettings = block;
+  std::ignore = SaveSettings();
+  if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
+  return rtkReceiverError::Ok;
 }
 
 bool CRtkReceiver::IsDefaultInstrument() const {
@@ -97,6 +215,7 @@ void CRtkReceiver::LoadSettings() {
   ReceiverSettings& s = m_settings;
   s.m_setupType = file->GetInt(section, key::kSetupType, defaults.m_setupType);
   s.m_currentDataModem = file->GetInt(section, key::kCurrentDataModem, defaults.m_currentDataModem);
+  if (s.m_currentDataModem == defaults.m_currentDataModem) s.m_currentDataModem = GetDefaultModem(s.m_setupType);
   m_storedCapabilities = file->GetInt(section, key::kCapabilities, m_storedCapabilities);
   m_serialNumber = file->GetString(section, key::kSerialNumber, m_serialNumber);
   s.m_correctionFormat = static_cast<CorrectionFormat>(
@@ -106,12 +225,14 @@ void CRtkReceiver::LoadSettings() {
   s.m_useStationIndex = file->GetInt(section, key::kUseStationIndex, 0) != 0;
   s.m_stationIndex = file->GetInt(section, key::kStationIndex, defaults.m_stationIndex);
   // The default receiver keeps the mode it has.
-  if (!IsDefaultInstrument()) s.m_gpsMode = file->GetInt(section, key::kGpsMode, defaults.m_gpsMode);
+  if (!IsDefaultInstrument()) s.m_gpsMode = file->GetInt(section, key::kGpsMode, 0);
   s.m_cutoffDegrees = file->GetInt(section, key::kCutoff, defaults.m_cutoffDegrees);
   s.m_baseNetworkMode = file->GetInt(section, key::kBaseNetworkMode, defaults.m_baseNetworkMode);
   s.m_casterBaseMountPoint = file->GetString(section, key::kCasterBaseMountPoint, {});
   LoadDriverSettings();
   LoadAntenna();
+  ChangeCurrentModem(s.m_currentDataModem);
+  m_backupSettings.m_setupType = file->GetInt(section, key::kBackupSetupType, -1);
 }
 
 rtkReceiverError CRtkReceiver::SaveSettings() {
@@ -134,6 +255,7 @@ rtkReceiverError CRtkReceiver::SaveSettings() {
   file->WriteInt(section, key::kCurrentDataModem, s.m_currentDataModem);
   SaveDriverSettings();
   SaveAntenna();
+  file->WriteInt(section, key::kBackupSetupType, m_backupSettings.m_setupType);
   return rtkReceiverError::Ok;
 }
 

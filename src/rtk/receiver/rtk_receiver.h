@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,12 +16,16 @@
 #include "rtk/receiver_error.h"
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
+#include "rtk/records/survey_settings.h"
 
 namespace rtk {
 
 /// The questions a receiver answers about what it can do. Each answer is a number, 0 for "no".
 enum class rtkReceiverCaps : std::uint32_t {
   NeedsNoPort = 0,
+  /// Resetting to defaults lets a rover detect the correction format.
+  DetectsCorrectionFormat = 50,
+  HasBackupLink = 66,
 };
 
 /// What the update thread keeps fresh: bits of the update mask.
@@ -54,6 +59,8 @@ struct ReceiverSettings {
 /// derive from it and override what their receivers can do; the rest answers rtkReceiverError::NotSupported.
 /// The library owns every receiver. The exported functions call it on the program's thread; the update thread reads
 /// the receiver under the receiver lock and writes the cache under the cache's own lock.
+class CRtkDataModem;
+
 class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
  public:
   explicit CRtkReceiver(const QString& name);
@@ -92,6 +99,25 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   bool SaveReceiverHeader() const;
   [[nodiscard]] const ReceiverSettings& GetSettings() const { return m_settings; }
   void SetSettings(const ReceiverSettings& settings) { m_settings = settings; }
+  [[nodiscard]] int GetSetupType() const { return m_settings.m_setupType; }
+  void SetSetupType(int setupType);
+
+  // The survey set-up and its link.
+  void GetSurveySettings(CSurveySettingsBlock& block);
+  /// StationIndexOutOfRange changes nothing; NoModemSelected keeps the settings in memory only.
+  rtkReceiverError SetSurveySettings(const CSurveySettingsBlock& block);
+  /// The link type that a setup type starts with.
+  [[nodiscard]] virtual int GetDefaultModem(int setupType) const;
+  [[nodiscard]] int GetCurrentModemType() const { return m_settings.m_currentDataModem; }
+  [[nodiscard]] CRtkDataModem* GetDataModem() const { return m_dataModem.get(); }
+  /// Makes the link of that type the current one; false when there is none of that type.
+  bool ChangeCurrentModem(int type);
+  void ResetModemToDefault(int type);
+  [[nodiscard]] CSurveySettingsBlock GetBackupRtkSettings() const { return m_backupSettings; }
+  rtkReceiverError SetBackupRtkSettings(const CSurveySettingsBlock& block);
+  [[nodiscard]] virtual bool SupportsStationIndex(int setupType, CorrectionFormat format) const;
+  /// NotSupported, with an empty range, for a format that has no station index.
+  static rtkReceiverError GetStationIndexRange(CorrectionFormat format, int& low, int& high);
 
   // Antennas.
   [[nodiscard]] CAntenna GetReceiverAntenna() const { return m_antenna; }
@@ -130,6 +156,11 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   rtkReceiverError ReadCached(Record& out, Record& cached);
 
   ReceiverSettings m_settings;
+  std::unique_ptr<CRtkDataModem> m_dataModem;
+  CSurveySettingsBlock m_backupSettings;
+  /// The caster's user name and password, where the link keeps none.
+  QString m_casterUser;
+  QString m_casterPassword;
   CAntenna m_antenna;
   int m_storedCapabilities = 0;
   QString m_serialNumber;

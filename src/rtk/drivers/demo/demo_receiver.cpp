@@ -2,6 +2,7 @@
 
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
+#include "rtk/datalink/data_modem.h"
 
 namespace rtk {
 namespace {
@@ -41,6 +42,10 @@ rtkReceiverError CDemoReceiver::GetReceiverInfo(CRtkReceiverInfo& info) {
   info.m_capabilities = GetStoredCapabilities();
   info.m_filled = true;
   return rtkReceiverError::Ok;
+}
+
+int CDemoReceiver::GetDefaultModem(int /*setupType*/) const {
+  return CGenericModem::kType;
 }
 
 rtkReceiverError CDemoReceiver::OpenPort(bool /*quiet*/) {

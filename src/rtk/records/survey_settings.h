@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "rtk/correction_format.h"
+
+namespace rtk {
+
+/// How a receiver is set up for a survey: its role, its correction format and its link. The program fills one, and
+/// the receiver keeps it in its settings section.
+struct CSurveySettingsBlock {
+  bool operator==(const CSurveySettingsBlock&) const = default;
+
+  /// -1 until set.
+  int m_setupType = -1;
+  /// 1 when the receiver works as a base.
+  int m_gpsMode = 1;
+  int m_roverOptions = 0;
+  bool m_reserved = false;
+  bool m_sendRoverGga = false;
+  CorrectionFormat m_correctionFormat = CorrectionFormat::Qtr;
+  bool m_useStationIndex = false;
+  int m_stationIndex = 29;
+  /// The link's text option, such as a server address.
+  QString m_linkText;
+  /// The link's number option, such as a server port; -1 when there is none.
+  int m_linkValue = -1;
+  /// The caster's user name and password.
+  QString m_casterUser;
+  QString m_casterPassword;
+  int m_baseNetworkMode = 0;
+  QString m_casterBaseMountPoint;
+};
+
+}  // namespace rtk
