@@ -1,0 +1,66 @@
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/ui/database_selection_dialog.h"
+#include "framework/files/path_names.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+constexpr ControlId kFiles{1100};
+constexpr TextId kAskToSwitch{1554};
+constexpr auto kQuiet = CCoordinateSystemSelect::Messages::Quiet;
+
+class DatabaseSelection : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A second database with a zone of its own, and then the usual one.
+    UseFile("other.zcf");
+    ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(test::Utm32()).GetRecord()), ResultCode::Ok);
+    ASSERT_EQ(database.SaveDatabase(), ResultCode::Ok);
+    UseFile("current.zcf");
+  }
+
+  void UseFile(const QString& name) {
+    database.CloseDatabase();
+    database.SetFolder(GetGeodataFolder());
+    database.SetDatabaseFile(GetGeodataFolder() + name);
+    ASSERT_EQ(database.LoadDatabase(kQuiet), ResultCode::Ok);
+  }
+
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(DatabaseSelection, AnotherFileBecomesCurrentAndTheJobNotesIt) {
+  CDatabaseSelectionDialog dialog;
+  surveyor.Run(dialog, [&] {
+    EXPECT_THAT(surveyor.Entries(kFiles), UnorderedElementsAre("current.zcf", "other.zcf"));
+    EXPECT_EQ(surveyor.Text(kFiles), "current.zcf");
+    surveyor.Choose(kFiles, "other.zcf");
+    surveyor.ExpectMessage(kAskToSwitch, DialogResult::No);
+    surveyor.Ok();
+    EXPECT_THAT(database.ListZoneGroups(), ElementsAre());
+    surveyor.ExpectMessage(kAskToSwitch, DialogResult::Yes);
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(dialog.m_bChanged);
+  EXPECT_THAT(database.ListZoneGroups(), ElementsAre("UTM"));
+  EXPECT_THAT(job.Notes(), testing::Contains("Coordinate system database changed to other"));
+}
+
+TEST_F(DatabaseSelection, TheCurrentFileChosenAgainChangesNothing) {
+  CDatabaseSelectionDialog dialog;
+  surveyor.Run(dialog, [&] { surveyor.Ok(); });
+  EXPECT_FALSE(dialog.m_bChanged);
+  EXPECT_EQ(GetFileNameFromPath(database.GetDatabaseFile()), "current.zcf");
+}
+
+}  // namespace
+}  // namespace corvane
