@@ -1,5 +1,7 @@
 #include "jobfile/record_codec.h"
 
+#include <QtEndian>
+
 #include "jobfile/record_layouts.h"
 #include "support/test_kit.h"
 
@@ -59,7 +61,12 @@ void ExpectRoundTrip() {
   record.SetId(CDbId(9));
   for (const bool filled : {false, true}) {
     if (filled) Filler().Fill(record);
-    const std::unique_ptr<CSurveyFileRecord> read = DecodeRecord(EncodeRecord(record));
+    const QByteArray bytes = EncodeRecord(record);
+    // Read from the head by hand, as a tool that walks a job from head to head would.
+    ASSERT_GE(bytes.size(), 22);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData()), static_cast<quint32>(record.GetTypeId()));
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 18), static_cast<quint32>(bytes.size() - 22));
+    const std::unique_ptr<CSurveyFileRecord> read = DecodeRecord(bytes);
     ASSERT_TRUE(RecordCast<Record>(read.get())) << Layout<Record>::kElement;
     ExpectSameFields(DescribeRecord(*read), DescribeRecord(record));
     ExpectSameFields(DescribeRecord(*record.Clone()), DescribeRecord(record));
