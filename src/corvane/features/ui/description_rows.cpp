@@ -1,0 +1,102 @@
+#include "corvane/features/ui/description_rows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QFocusEvent>
+
+#include "corvane/controls/rows/row_layouts.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/settings/settings.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kFeatureCodeLabel{7426};
+constexpr TextId kDescriptionLabel{1361};
+
+/// The rows that exist, so that a change of mode in one reaches the others.
+std::vector<CCompoundSmartDescCtrl*>& LiveRows() {
+  static std::vector<CCompoundSmartDescCtrl*> rows;
+  return rows;
+}
+
+}  // namespace
+
+CFeatureOrCodeScroll::CFeatureOrCodeScroll()
+    : CScrollButton(
+          {{ScrollItemType::FeatureCode, kFeatureCodeLabel}, {ScrollItemType::Description, kDescriptionLabel}}) {}
+
+void CSmartDescriptionEdit::focusOutEvent(QFocusEvent* event) {
+  if (m_bFeatureCodes) return CCleverEdit::focusOutEvent(event);
+  CCleverEditDescription::focusOutEvent(event);
+}
+
+CCompoundSmartDescCtrl::CCompoundSmartDescCtrl() : CCompoundControl(kOptionRowLayout, {}, ScrollItemType::Description) {
+  UseOptionButton(m_btnFeatureOrCode);
+  LiveRows().push_back(this);
+}
+
+CCompoundSmartDescCtrl::~CCompoundSmartDescCtrl() {
+  std::erase(LiveRows(), this);
+}
+
+ScrollItemType CCompoundSmartDescCtrl::ProgramMode() {
+  return GetSettings().m_features.useKdlInsteadOfDesc ? ScrollItemType::FeatureCode : ScrollItemType::Description;
+}
+
+void CCompoundSmartDescCtrl::OnInitDialog() {
+  SelectOption(ProgramMode());
+  CCompoundControl::OnInitDialog();
+  ShowMode(GetValueKind());
+}
+
+void CCompoundSmartDescCtrl::ShowMode(ScrollItemType mode) {
+  m_edit.m_bFeatureCodes = mode == ScrollItemType::FeatureCode;
+}
+
+void CCompoundSmartDescCtrl::OnOptionChanged(ScrollItemType option) {
+  ShowMode(option);
+  if (option == ProgramMode()) return;
+  GetSettings().m_features.useKdlInsteadOfDesc = option == ScrollItemType::FeatureCode;
+  for (CCompoundSmartDescCtrl* other : LiveRows()) {
+    if (other != this && other->IsWindow()) other->SelectOption(option);
+  }
+}
+
+void CCompoundSmartDescCtrl::SetDescriptionText(const QString& text) {
+  m_strText = text;
+  SetText(text);
+}
+
+void CCompoundSmartDescCtrl::DoDataExchange(CDataExchange& dx) {
+  CCompoundControl::DoDataExchange(dx);
+  DDX_Control(dx, kRowEdit, m_edit);
+  if (!IsFeatureCodeMode())
+    return DDX_DescriptionText(dx, kRowEdit, m_strText, [this] { m_edit.ExpandDescriptionCodes(); });
+  DDX_Text(dx, kRowEdit, m_strText);
+  if (dx.IsSaving()) m_strText = m_strText.trimmed();
+}
+
+void DDX_SmartDescription(CDataExchange& dx, ControlId id, CCompoundSmartDescCtrl& row, QString& description) {
+  ExchangeRowMember(dx, id, row, row.m_strText, description);
+}
+
+void TakeKdlAttributesFromControl(KdlFeatureCodeInfoList& list, CCompoundSmartDescCtrl* row) {
+  if (!row || !row->IsWindow()) return;
+  if (row->IsFeatureCodeMode()) {
+    CopyKdlAttributes(list, row->m_featureCodeInfos);
+    if (list.empty()) CurrentFeatureCodeText() = row->m_strText.trimmed();
+    return;
+  }
+  CurrentFeatureCodeText().clear();
+  row->m_featureCodeInfos.clear();
+  list.clear();
+}
+
+QString& CurrentFeatureCodeText() {
+  static QString text;
+  return text;
+}
+
+}  // namespace corvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "corvane/controls/clever_edit.h"
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/controls/scroll_button.h"
+#include "corvane/features/feature_code_info.h"
+
+namespace corvane {
+
+/// The option button of a description row: feature codes or a plain description.
+struct CFeatureOrCodeScroll : CScrollButton {
+  CFeatureOrCodeScroll();
+};
+
+/// The edit of a description row. Description codes are expanded as the surveyor leaves it, but not while the row
+/// takes feature codes, whose texts are to stay as typed.
+class CSmartDescriptionEdit : public CCleverEditDescription {
+ public:
+  bool m_bFeatureCodes = false;
+
+ protected:
+  bool OpensByItself() const override { return !m_bFeatureCodes; }
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+/// The description of a point to be stored: a free text, or one or more feature codes of the feature library with
+/// their attributes. Every such row shows the same mode; switching it in one switches the program's setting and the
+/// others with it. Exchange it with DDX_SmartDescription.
+class CCompoundSmartDescCtrl : public CCompoundControl {
+ public:
+  CCompoundSmartDescCtrl();
+  ~CCompoundSmartDescCtrl() override;
+  CCompoundSmartDescCtrl(const CCompoundSmartDescCtrl&) = delete;
+  CCompoundSmartDescCtrl& operator=(const CCompoundSmartDescCtrl&) = delete;
+
+  [[nodiscard]] bool IsFeatureCodeMode() const { return GetValueKind() == ScrollItemType::FeatureCode; }
+  /// Shows the text and takes it as the row's value.
+  void SetDescriptionText(const QString& text);
+
+  /// The codes of the description with the values entered for them; empty while the row takes a plain description.
+  KdlFeatureCodeInfoList m_featureCodeInfos;
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnOptionChanged(ScrollItemType option) override;
+  void ExchangeState(RowState& state) override { state.Exchange(m_strText); }
+
+ private:
+  static ScrollItemType ProgramMode();
+  void ShowMode(ScrollItemType mode);
+
+  CFeatureOrCodeScroll m_btnFeatureOrCode;
+  CSmartDescriptionEdit m_edit;
+};
+
+/// The description row of a new point, which knows the point's name.
+class CCompoundSmartDescCtrl_Long : public CCompoundSmartDescCtrl {
+ public:
+  explicit CCompoundSmartDescCtrl_Long(QString pointName = {}) : m_pointName(std::move(pointName)) {}
+
+  void SetPointName(const QString& name) override { m_pointName = name; }
+  [[nodiscard]] QString GetPointName() const override { return m_pointName; }
+
+ private:
+  QString m_pointName;
+};
+
+/// Binds the row and exchanges its text: the description, or the feature codes as typed, trimmed.
+void DDX_SmartDescription(CDataExchange& dx, ControlId id, CCompoundSmartDescCtrl& row, QString& description);
+
+/// Fills the list with the feature codes and attributes of the row; when it has none, the row's code text becomes the
+/// program's current feature code. A row that takes a plain description gives none, and clears its list and the current
+/// feature code. A missing row, or one without a window yet, leaves the list as it is.
+void TakeKdlAttributesFromControl(KdlFeatureCodeInfoList& list, CCompoundSmartDescCtrl* row);
+
+/// The feature code that the description rows last took, which the point stores read.
+QString& CurrentFeatureCodeText();
+
+}  // namespace corvane
