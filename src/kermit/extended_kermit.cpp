@@ -142,7 +142,7 @@ std::optional<TransferCode> ExtendedKermit::HandleAck() {
 }
 
 std::optional<TransferCode> ExtendedKermit::HandleHeader() {
-  if (!OpenIncoming()) return Fail(TransferCode::CannotCreateIncoming);
+  if (OpenIncoming() != Incoming::Opened) return Fail(TransferCode::CannotCreateIncoming);
   Clock::Sleep(kBeforeFirstAck);
   Ack();
   m_state = State::Receiving;
@@ -162,18 +162,23 @@ TransferCode ExtendedKermit::Fail(TransferCode code) {
   return code;
 }
 
-bool ExtendedKermit::SendHeader() {
+bool ExtendedKermit::SendHeader(char type) {
   m_sendFile.setFileName(m_localPath);
   if (!m_sendFile.open(QIODevice::ReadOnly)) return false;
   m_run.bytesTotal = m_sendFile.size();
   m_run.bytesDone = 0;
   const QString name = FilePartOf(m_remoteName.isEmpty() ? m_localPath : m_remoteName);
   NextSeq();
-  SendPacket('F', name.toLatin1() + ' ' + QByteArray::number(m_sendFile.size()));
+  SendPacket(type, name.toLatin1() + ' ' + QByteArray::number(m_sendFile.size()));
   return true;
 }
 
-bool ExtendedKermit::OpenIncoming() {
+std::optional<QString> ExtendedKermit::IncomingPath(const QString& name) const {
+  if (m_remoteFolder) return m_remoteFolder->Resolve(name);
+  return QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name));
+}
+
+ExtendedKermit::Incoming ExtendedKermit::OpenIncoming() {
   const qsizetype space = m_receivedData.lastIndexOf(' ');
   const QString announced = QString::fromLatin1(space < 0 ? QByteArray() : m_receivedData.first(space));
   if (space >= 0) m_run.bytesTotal = m_receivedData.sliced(space + 1).trimmed().toLongLong();
@@ -181,20 +186,23 @@ bool ExtendedKermit::OpenIncoming() {
   QString name = m_storeAs;
   if (name.isEmpty()) {
     const auto plain = PlainIncomingName(announced);
-    if (!plain) return false;
+    if (!plain) return Incoming::Refused;
     name = *plain;
   }
-  QString path = QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name));
+  const auto resolved = IncomingPath(name);
+  if (!resolved) return Incoming::Refused;
+  QString path = *resolved;
   if (QFileInfo::exists(path) && !m_run.quietOverwrite) {
+    if (m_serverMode) return Incoming::Exists;
     const auto chosen = m_run.askNewName ? m_run.askNewName(path) : std::nullopt;
-    if (!chosen) return false;
+    if (!chosen) return Incoming::Refused;
     path = *chosen;
     m_run.input.Drain();
   }
   m_receiveFile.setFileName(path);
-  if (!m_receiveFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) return false;
+  if (!m_receiveFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) return Incoming::Refused;
   m_storedPath = path;
-  return true;
+  return Incoming::Opened;
 }
 
 void ExtendedKermit::CloseFiles() {
@@ -218,7 +226,7 @@ bool ExtendedKermit::WaitForByte(std::chrono::milliseconds limit, bool untimed) 
 
 ExtendedKermit::ReadResult ExtendedKermit::ReadRawPacket() {
   m_raw.clear();
-  if (!WaitForByte(kFirstByteWait, false)) return m_run.Cancelled() ? ReadResult::Damaged : ReadResult::TimedOut;
+  if (!WaitForByte(kFirstByteWait, m_serverMode)) return m_run.Cancelled() ? ReadResult::Damaged : ReadResult::TimedOut;
   if (static_cast<char>(m_run.input.ReadByte()) != kSoh) {
     // Noise between packets is passed over a byte at a time.
     Clock::Sleep(kAfterNoise);
@@ -300,7 +308,8 @@ int ExtendedKermit::NextEvent() {
     m_run.input.Drain();
     Retry();
     type = ReadPacket();
-    ++retries;
+    // A server waits for as long as it takes.
+    retries = m_serverMode ? 0 : retries + 1;
   }
 }
 

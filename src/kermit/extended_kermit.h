@@ -1,15 +1,18 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include "kermit/remote_folder.h"
 #include "kermit/transfer_run.h"
 
 namespace kermit {
 
-/// Our own stop-and-wait protocol for peers of our kind: sends one file or receives one, copying its bytes unchanged.
-/// Runs on the worker thread of a run.
+/// Our own stop-and-wait protocol for peers of our kind: sends one file or receives one, copying its bytes unchanged,
+/// asks a server for a file or a folder command, or serves such requests. Runs on the worker thread of a run.
 class ExtendedKermit {
  public:
   explicit ExtendedKermit(TransferRun& run) : m_run(run) {}
@@ -18,6 +21,13 @@ class ExtendedKermit {
   /// Stores the file under `storeAs`, or, when it is empty, under the name in its header.
   [[nodiscard]] TransferCode ReceiveFile(const QString& storeAs);
 
+  /// Asks a server of our kind for a file; `storeAs` empty stores it under the requested name's file part.
+  [[nodiscard]] TransferCode GetFile(const QString& requestedName, const QString& storeAs);
+  /// Sends a folder command to a server, and stores its reply in `replyPath`.
+  [[nodiscard]] TransferCode RemoteCommand(const QByteArray& command, const QString& replyPath);
+  /// Answers requests, files and folder commands until the run is cancelled.
+  void Serve();
+
   /// Whether a peer listens: 1 it acknowledged, 0 it answered otherwise, -1 silence.
   [[nodiscard]] int Probe();
 
@@ -25,7 +35,19 @@ class ExtendedKermit {
   [[nodiscard]] const QString& StoredPath() const { return m_storedPath; }
 
  private:
-  enum class State { Idle, AwaitStartAck, AwaitDataAck, AwaitEofAck, AwaitStart, AwaitHeader, Receiving };
+  enum class State {
+    Idle,
+    AwaitStartAck,
+    AwaitDataAck,
+    AwaitEofAck,
+    AwaitStart,
+    AwaitHeader,
+    Receiving,
+    AwaitInitAck,
+    AwaitAnswer,
+    ReplyReady
+  };
+  enum class Incoming { Opened, Refused, Exists };
   /// What ends a raw read early.
   enum class ReadResult { Packet, TimedOut, Damaged };
 
@@ -36,6 +58,17 @@ class ExtendedKermit {
   [[nodiscard]] std::optional<TransferCode> HandleHeader();
   [[nodiscard]] std::optional<TransferCode> HandleData();
   [[nodiscard]] TransferCode Fail(TransferCode code);
+
+  [[nodiscard]] TransferCode RunClient(char startLetter);
+  /// Nothing while the exchange goes on; the result once a client's exchange has ended.
+  [[nodiscard]] std::optional<TransferCode> HandleServe(int event);
+  [[nodiscard]] std::optional<TransferCode> HandleServeAck();
+  [[nodiscard]] std::optional<TransferCode> ServeRequest();
+  [[nodiscard]] std::optional<TransferCode> ServeCommand();
+  [[nodiscard]] std::optional<TransferCode> ServeIncoming(bool textReply);
+  /// A server goes back to waiting; a client ends with the result.
+  [[nodiscard]] std::optional<TransferCode> Finish(TransferCode clientResult);
+  void GoIdle();
 
   void Reset();
   [[nodiscard]] bool WaitForByte(std::chrono::milliseconds limit, bool untimed);
@@ -50,8 +83,9 @@ class ExtendedKermit {
   void ErrorPacketText(const QByteArray& text);
   void CloseFiles();
 
-  [[nodiscard]] bool SendHeader();
-  [[nodiscard]] bool OpenIncoming();
+  [[nodiscard]] bool SendHeader(char type = 'F');
+  [[nodiscard]] Incoming OpenIncoming();
+  [[nodiscard]] std::optional<QString> IncomingPath(const QString& name) const;
 
   TransferRun& m_run;
   State m_state = State::Idle;
@@ -63,6 +97,12 @@ class ExtendedKermit {
   char m_receivedType = 0;
   int m_receivedSeq = -1;
   QByteArray m_receivedData;
+
+  bool m_serverMode = false;
+  char m_commandLetter = 0;
+  QByteArray m_command;
+  QString m_requestedName;
+  std::optional<RemoteFolder> m_remoteFolder;
 
   QString m_localPath;
   QString m_remoteName;

@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QWidget>
 
 #include "framework/comm/serial_port.h"
 #include "framework/system/main_window.h"
 #include "kermit/extended_kermit.h"
+#include "kermit/remote_folder.h"
 #include "kermit/serial_input.h"
 #include "kermit/standard_kermit.h"
 #include "kermit/transfer_run.h"
@@ -28,7 +30,7 @@ constexpr auto kPumpInterval = 250ms;
 constexpr auto kCancelPoll = 50ms;
 constexpr auto kWorkerLinger = 250ms;
 
-enum class Operation { Receive, Send, Get };
+enum class Operation { Receive, Send, Get, Remote, Serve };
 
 /// Which protocol a run speaks, from the other-platform setting.
 enum class Variant { Standard, Extended, Handshake };
@@ -118,6 +120,17 @@ struct RunRequest {
   QString secondName;
 };
 
+int DispatchRemote(const RunRequest& request, ExtendedKermit& extended) {
+  const auto command = BuildRemoteCommand(request.firstName.at(0).toLatin1(), request.firstName.mid(1));
+  if (!command || extended.Probe() < 0) return static_cast<int>(TransferCode::Failed);
+  QTemporaryFile reply(TransferFolder() + QStringLiteral("$KTXXXXXX"));
+  reply.setAutoRemove(false);
+  if (!reply.open()) return static_cast<int>(TransferCode::Failed);
+  reply.close();
+  Context().outputName = reply.fileName();
+  return ResultOf(extended.RemoteCommand(*command, reply.fileName()));
+}
+
 int DispatchExtended(const RunRequest& request, TransferRun& run) {
   ExtendedKermit extended(run);
   switch (request.operation) {
@@ -129,8 +142,12 @@ int DispatchExtended(const RunRequest& request, TransferRun& run) {
       return result;
     }
     case Operation::Get:
-      // TODO(kermit): ask a server of our own kind for a file.
-      return static_cast<int>(TransferCode::Failed);
+      return ResultOf(extended.GetFile(request.secondName, request.firstName));
+    case Operation::Remote:
+      return DispatchRemote(request, extended);
+    case Operation::Serve:
+      extended.Serve();
+      return 0;
   }
   return static_cast<int>(TransferCode::Failed);
 }
@@ -140,6 +157,14 @@ int Dispatch(const RunRequest& request, TransferRun& run) {
   run.input.Purge();
   StandardKermit standard(run);
   Variant variant = VariantOf(context.otherPlatform);
+  if (request.operation == Operation::Serve) variant = Variant::Extended;
+  // A get always asks; a folder command is standard only for a handshake setting of exactly 1.
+  if (request.operation == Operation::Get && variant == Variant::Standard) variant = Variant::Handshake;
+  if (request.operation == Operation::Remote) {
+    if (context.otherPlatform != 1) return DispatchExtended(request, run);
+    // TODO(kermit): send folder commands to a standard Kermit server.
+    return static_cast<int>(TransferCode::Failed);
+  }
   if (variant == Variant::Handshake) {
     const int answer = standard.Handshake(request.operation != Operation::Receive);
     if (answer < 0) return static_cast<int>(TransferCode::Failed);
@@ -157,6 +182,9 @@ int Dispatch(const RunRequest& request, TransferRun& run) {
     }
     case Operation::Get:
       return ResultOf(standard.GetFile(request.secondName, request.firstName));
+    case Operation::Remote:
+    case Operation::Serve:
+      break;
   }
   return static_cast<int>(TransferCode::Failed);
 }
@@ -169,7 +197,7 @@ void Worker(const RunRequest& request) {
                   .bytesDone = context.bytesDone,
                   .bytesTotal = context.bytesTotal,
                   .folder = TransferFolder(),
-                  .quietOverwrite = request.operation == Operation::Send,
+                  .quietOverwrite = request.operation == Operation::Send || request.operation == Operation::Remote,
                   .askNewName = qApp ? AskNewName : std::function<std::optional<QString>(const QString&)>{}};
   context.lastError = Dispatch(request, run);
   Clock::Sleep(kWorkerLinger);
@@ -246,6 +274,26 @@ bool TransferReceive(const QString& name) {
 
 bool TransferGet(const QString& requestedName, const QString& localName) {
   return RunTransfer({.operation = Operation::Get, .firstName = localName, .secondName = requestedName});
+}
+
+bool TransferDirectory(const QString& pattern) {
+  return RunTransfer({.operation = Operation::Remote, .firstName = u'D' + pattern});
+}
+
+bool TransferChangeDirectory(const QString& folder) {
+  const bool done = RunTransfer({.operation = Operation::Remote, .firstName = u'C' + folder});
+  if (!Context().outputName.isEmpty()) QFile::remove(Context().outputName);
+  return done;
+}
+
+bool TransferDelete(const QString& name) {
+  const bool done = RunTransfer({.operation = Operation::Remote, .firstName = u'E' + name});
+  if (!Context().outputName.isEmpty()) QFile::remove(Context().outputName);
+  return done;
+}
+
+bool TransferServer() {
+  return RunTransfer({.operation = Operation::Serve});
 }
 
 bool TransferGetStatus(long& done, long& total) {

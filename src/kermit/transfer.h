@@ -27,6 +27,13 @@ void TransferCloseCom();
 /// With an empty local name the file is stored under the requested name's file part.
 [[nodiscard]] bool TransferGet(const QString& requestedName, const QString& localName);
 
+/// Lists a server's folder; the reply stays in the file that TransferGetOutputFilename names.
+[[nodiscard]] bool TransferDirectory(const QString& pattern);
+[[nodiscard]] bool TransferChangeDirectory(const QString& folder);
+[[nodiscard]] bool TransferDelete(const QString& name);
+/// Serves a peer of our kind until the run is cancelled.
+bool TransferServer();
+
 /// True while a run is on.
 bool TransferGetStatus(long& done, long& total);
 bool TransferGetOutputFilename(QString& name);

@@ -7,6 +7,7 @@
 #include "kermit/extended_packet.h"
 #include "kermit/serial_input.h"
 #include "linked_ports.h"
+#include "protocol_end.h"
 #include "support/test_kit.h"
 
 namespace kermit {
@@ -14,35 +15,6 @@ namespace {
 
 constexpr int kSenderPort = 5;
 constexpr int kReceiverPort = 6;
-
-/// One end: its own port, counters and folder.
-struct End {
-  explicit End(int portNumber, const QString& folder)
-      : run{.input = input,
-            .cancel = cancel,
-            .bytesDone = done,
-            .bytesTotal = total,
-            .folder = folder + u'/',
-            .quietOverwrite = false,
-            .askNewName = {}} {
-    port.SetPortNumber(portNumber);
-    EXPECT_TRUE(port.Open());
-  }
-
-  framework::CSerialPort port;
-  SerialInput input{port};
-  std::atomic<bool> cancel{false};
-  std::atomic<qint64> done{0};
-  std::atomic<qint64> total{0};
-  TransferRun run;
-};
-
-QByteArray RandomBytes(qsizetype size) {
-  QByteArray bytes(size, Qt::Uninitialized);
-  QRandomGenerator generator(53);
-  for (char& byte : bytes) byte = static_cast<char>(generator.bounded(256));
-  return bytes;
-}
 
 class ExtendedTransferTest : public testing::Test {
  protected:

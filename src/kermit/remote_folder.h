@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "kermit/namespace.h"
+
+// The folder commands that a server carries out for its peer: change folder, list it, delete a file. A peer never
+// reaches past the folder where serving began, and the process's own current folder is left alone.
+namespace kermit {
+
+/// A command as it travels: letter, length character (and a second '#' after a '#'), argument, zero byte. Nothing when
+/// the argument is too long for one length character.
+[[nodiscard]] std::optional<QByteArray> BuildRemoteCommand(char letter, const QString& argument);
+
+/// The server's folder, which starts at the transfer folder.
+class RemoteFolder {
+ public:
+  explicit RemoteFolder(const QString& root);
+
+  /// The path of a file that a peer names, or nothing when it would lie outside the root.
+  [[nodiscard]] std::optional<QString> Resolve(const QString& name) const;
+
+  struct Reply {
+    QByteArray text;
+    QString remoteName;  // "cd", "dir" or "erase"
+  };
+  /// Carries out the command in the data of a 'G' packet; nothing when it fails.
+  [[nodiscard]] std::optional<Reply> Run(QByteArrayView command);
+
+ private:
+  [[nodiscard]] std::optional<Reply> ChangeFolder(const QString& argument);
+  [[nodiscard]] Reply ListFolder() const;
+  [[nodiscard]] std::optional<Reply> DeleteFile(const QString& argument) const;
+
+  QString m_root;
+  QString m_current;
+};
+
+}  // namespace kermit
