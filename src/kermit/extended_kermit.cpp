@@ -299,12 +299,8 @@ int ExtendedKermit::NextEvent() {
       std::ignore = ReadPacket();
       return Code(TransferCode::AheadOfSequence);
     }
-    // An acknowledgement counts whatever its number, as peers of our kind expect.
-    if (type == 'Y') {
-      m_run.input.Drain();
-      return 'Y';
-    }
-    // A time-out, a damaged packet, a refusal or another packet out of turn: send again.
+    // A time-out, a damaged packet, a refusal or another packet out of turn: send again. That includes a repeated
+    // acknowledgement of the previous packet, which must not count for the packet that may have been lost since.
     m_run.input.Drain();
     Retry();
     type = ReadPacket();

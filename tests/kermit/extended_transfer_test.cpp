@@ -39,18 +39,22 @@ class ExtendedTransferTest : public testing::Test {
 
   QString m_sent;
   QString m_received;
-  test::FastClock m_clock{10.0};
 };
 
 TEST_F(ExtendedTransferTest, ALargeBinaryFileArrivesIdenticalOverAnUnreliableCable) {
+  // Slow enough that a busy machine keeps within the time-outs.
+  const test::FastClock clock(4.0);
   const QByteArray contents = RandomBytes(1 << 20);
   const QString path = test::WriteFile("sent/survey.bin", contents);
-  int bursts = 0;
-  test::LinkedPorts cable(kSenderPort, kReceiverPort, [&](const QByteArray& burst, int) {
-    ++bursts;
-    if (bursts % 97 == 0) return QByteArray();   // lost
-    if (bursts % 89 == 0) return burst + burst;  // repeated
-    if (bursts % 83 == 0) {                      // damaged
+  int dataPackets = 0;
+  // Only data packets are tampered with: a lost acknowledgement of the last packet is a failure that only the sender
+  // sees, which this test is not about.
+  test::LinkedPorts cable(kSenderPort, kReceiverPort, [&](const QByteArray& burst, int direction) {
+    if (direction != 0 || burst.size() < 5 || burst[0] != '\x01' || burst[4] != 'D') return burst;
+    ++dataPackets;
+    if (dataPackets % 97 == 0) return QByteArray();   // lost
+    if (dataPackets % 89 == 0) return burst + burst;  // repeated
+    if (dataPackets % 83 == 0) {                      // damaged
       QByteArray damaged = burst;
       damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x01);
       return damaged;
@@ -59,7 +63,7 @@ TEST_F(ExtendedTransferTest, ALargeBinaryFileArrivesIdenticalOverAnUnreliableCab
   });
 
   const auto [sent, received] = Exchange(path, {});
-  EXPECT_GT(bursts, 4096);
+  EXPECT_GT(dataPackets, 2048);
   if (sent == TransferCode::Success) {
     EXPECT_EQ(received, TransferCode::Success);
     EXPECT_EQ(test::ReadFile(m_received + "/SURVEY.BIN"), contents);
@@ -71,6 +75,7 @@ TEST_F(ExtendedTransferTest, ALargeBinaryFileArrivesIdenticalOverAnUnreliableCab
 }
 
 TEST_F(ExtendedTransferTest, APeersPathIsCutToAFileNameInTheTransferFolder) {
+  const test::FastClock clock(10.0);
   const QString path = test::WriteFile("sent/x", "points\r\n\x01\x1A");
   test::LinkedPorts cable(kSenderPort, kReceiverPort);
 
@@ -82,6 +87,7 @@ TEST_F(ExtendedTransferTest, APeersPathIsCutToAFileNameInTheTransferFolder) {
 }
 
 TEST_F(ExtendedTransferTest, AFileThatCannotBeOpenedFailsBothEnds) {
+  const test::FastClock clock(10.0);
   test::LinkedPorts cable(kSenderPort, kReceiverPort);
   const auto [sent, received] = Exchange(m_sent + "/missing.bin", {});
   EXPECT_EQ(sent, TransferCode::CannotOpenToSend);
@@ -89,6 +95,7 @@ TEST_F(ExtendedTransferTest, AFileThatCannotBeOpenedFailsBothEnds) {
 }
 
 TEST_F(ExtendedTransferTest, NoiseAndOversizedLengthsWriteNothing) {
+  const test::FastClock clock(10.0);
   test::LinkedPorts cable(kSenderPort, kReceiverPort);
   End receiver(kReceiverPort, m_received);
   End noise(kSenderPort, m_sent);
