@@ -1,3 +1,6 @@
+#include <array>
+#include <vector>
+
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
@@ -24,6 +27,30 @@ constexpr ControlId kInstrumentHeight{2954};
 constexpr ControlId kBacksight{334};
 constexpr ControlId kRowOptionButton{361};
 constexpr ControlId kChooseAzimuth{57327};
+
+// Resection.
+constexpr ControlId kSetupType{3628};
+constexpr ControlId kResectionType{57329};
+constexpr ControlId kNewStation{831};
+constexpr ControlId kHorizontalOnly{3630};
+constexpr ControlId kSetsPerPoint{449};
+constexpr ControlId kFaces{830};
+constexpr DialogId kObservationPage{21029};
+constexpr DialogId kSolutionPage{21052};
+constexpr ControlId kObservedPoint{832};
+constexpr ControlId kMeasureKind{871};
+constexpr ControlId kMeasurePoint{606};
+constexpr DialogId kShotPrompt{1872};
+
+// The point list and editor.
+constexpr DialogId kPointList{1883};
+constexpr DialogId kPointEditor{1857};
+constexpr ControlId kNewPoint{654};
+constexpr ControlId kEditorTabs{489};
+constexpr ControlId kName{559};
+constexpr ControlId kNorthing{380};
+constexpr ControlId kEasting{512};
+constexpr TextId kHowToUse{7339};
 
 // Sideshot and traverse, and the manual instrument.
 constexpr DialogId kRoutineScreen{1898};
@@ -119,6 +146,29 @@ class FieldDay : public testing::Test {
     program.Click(kTraverse);
   }
 
+  /// Keys points in through the job's point list, as name, northing and easting.
+  void KeyInPoints(const std::vector<std::array<QString, 3>>& points) {
+    program.Tap("Job");
+    program.ExpectMessage(kHowToUse);
+    program.Expect(kPointList, [&] {
+      for (const auto& [name, north, east] : points) {
+        program.Expect(kPointEditor, [&] {
+          program.Type(kName, name);
+          program.Choose(kEditorTabs, "Location");
+          program.Type(kNorthing, north);
+          program.Type(kEasting, east);
+          program.Picture("point_editor");
+          program.Ok();
+        });
+        program.Click(kNewPoint);
+      }
+      program.Picture("point_list");
+      program.Cancel();
+    });
+    program.Tap("Points");
+    program.Press(Qt::Key_Escape);
+  }
+
   /// The texts of the job's notes, oldest first.
   static QStringList Notes() {
     QStringList texts;
@@ -204,6 +254,54 @@ TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
   EXPECT_THAT(notes, testing::HasSubstr("143°38'02\""));
   EXPECT_THAT(notes, testing::HasSubstr("Precision 1:8940"));
   EXPECT_THAT(notes, testing::HasSubstr("360.010"));
+}
+
+TEST_F(FieldDay, AThreePointResectionFindsTheStationByAnglesAlone) {
+  program.Press(Qt::Key_Escape);
+  KeyInPoints({{"A", "5200", "5000"}, {"B", "5100", "5250"}, {"C", "4850", "5100"}});
+  EXPECT_NEAR(Position("B").x, 5250, 1e-9);
+  EXPECT_NEAR(Position("B").y, 5100, 1e-9);
+
+  program.Expect(kSetupTypePage, [&] {
+    program.ExpectMenu(kResectionType);
+    program.Click(kSetupType);
+    program.Type(kNewStation, "R");
+    program.Check(kHorizontalOnly);
+    program.Type(kSetsPerPoint, "1");
+    program.Choose(kFaces, 1);
+    program.Picture("resection_type");
+    program.Next();
+    ASSERT_TRUE(program.IsOpen(kObservationPage));
+    program.Choose(kMeasureKind, "Angles only");
+    for (const auto& [name, reading] : {std::pair{"A", "0"}, {"B", "98.4800"}, {"C", "206.2040"}}) {
+      program.Type(kObservedPoint, name);
+      program.Expect(kShotPrompt, [&] { program.Click(kMeasurePoint); });
+      program.Expect(kManualShot, [&, reading] {
+        program.Type(kHorizontal, reading);
+        program.Type(kVertical, "90");
+        program.Ok();
+      });
+      program.Click(kMeasurePoint);
+    }
+    program.Picture("resection_observations");
+    program.Next();
+    ASSERT_TRUE(program.IsOpen(kSolutionPage));
+    program.Picture("resection_solution");
+    program.Finish();
+  });
+  program.RunCommand(kStationSetup);
+
+  EXPECT_NEAR(Position("R").x, 5090.0002, kMillimetre / 10);
+  EXPECT_NEAR(Position("R").y, 5039.9963, kMillimetre / 10);
+  EXPECT_FALSE(IsSet(Position("R").z));
+  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  ASSERT_NE(setup.GetOccupiedPoint(), nullptr);
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "R");
+  ASSERT_NE(setup.GetBacksightPoint(), nullptr);
+  EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
+  EXPECT_NEAR(setup.GetBacksightCircle(), 0, 1e-12);
+  // 330°38'34" clockwise from north is 119°21'26" counter-clockwise from east.
+  EXPECT_NEAR(setup.GetBacksightAzimuth(), DegreesToRadians(119 + 21 / 60.0 + 26 / 3600.0), 1e-5);
 }
 
 }  // namespace

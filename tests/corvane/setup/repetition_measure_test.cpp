@@ -3,6 +3,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
+#include "corvane/setup/ui/repetition_shots.h"
+#include "framework/angles.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -11,6 +13,9 @@ namespace {
 
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasure{606};
+constexpr DialogId kManualShot{1859};
+constexpr ControlId kHorizontal{564};
+constexpr ControlId kVertical{344};
 constexpr TextId kNotBackOnFace1{2836};
 constexpr TextId kKeepOneSet{3351};
 constexpr int kForesightOnBothFaces = 7;
@@ -68,6 +73,22 @@ TEST_F(RepetitionRun, EverySetStartsOnFace1AndEveryShotIsStoredAtOnce) {
   }
   EXPECT_EQ(sets[1].m_setNumber, 2);
   EXPECT_EQ(CountObservations(), 4);
+}
+
+TEST_F(RepetitionRun, AManualInstrumentsShotIsKeyedInAfterThePrompt) {
+  instrument.SetCaps(InstCaps::KeyedIn);
+  surveyor.Expect(kShotPrompt, [&] { surveyor.Click(kMeasure); });
+  surveyor.Expect(kManualShot, [&] {
+    surveyor.Type(kHorizontal, "98.4800");
+    surveyor.Type(kVertical, "90");
+    surveyor.Ok();
+  });
+  CShotData shot(kShotAngles);
+  RepetitionShotRequest request;
+  request.face = Face::One;
+  ASSERT_TRUE(TakeRepetitionShot(nullptr, shot, request));
+  EXPECT_NEAR(shot.m_horizontalAngle, DegreesToRadians(98.8), 1e-12);
+  EXPECT_TRUE(IsSet(shot.m_reducedHorizontalAngle));
 }
 
 TEST_F(RepetitionRun, AStoppedRunKeepsItsCompletedSetsOnlyWhenTheSurveyorSays) {

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
+#include "corvane/frame/application.h"
 #include "corvane/routines/face2_text_cleanup.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -146,7 +147,9 @@ ShotOutcome MeasureWhenAsked(CShotData& shot, const RepetitionShotRequest& reque
   }
   CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
   setup.m_targetsLocked = true;
-  const bool taken = iTakeShot(instrument, shot) && setup.ReduceShot(shot);
+  // A manual instrument's shot is keyed in on the application's manual-shot screen.
+  const bool keyedIn = Can(InstCaps::KeyedIn) ? CCorvaneApp::TakeShot(shot) : iTakeShot(instrument, shot);
+  const bool taken = keyedIn && setup.ReduceShot(shot);
   setup.m_targetsLocked = false;
   if (!taken) return ShotOutcome::Failed;
   return OrientOnBacksight(shot, request) ? ShotOutcome::Taken : ShotOutcome::Stopped;
