@@ -2,6 +2,7 @@
 
 #include "corvane/controls/row_screen.h"
 #include "corvane/settings/settings.h"
+#include "support/program/job_builder.h"
 
 namespace corvane {
 namespace {
@@ -70,6 +71,26 @@ TEST_F(DescriptionRows, TheCodesOfARowAreTakenOnlyInCodeMode) {
     EXPECT_TRUE(CurrentFeatureCodeText().isEmpty());
     surveyor.Cancel();
   });
+}
+
+TEST(DescriptionRow, OpensTheDescriptionListAndKeepsItsText) {
+  JobBuilder job;
+  test::Surveyor surveyor;
+  constexpr ControlId kDescriptionList{33178};
+  constexpr DialogId kDescriptionListLayout{20839};
+  CCompoundDescriptionControl row;
+  row.m_bPersist = false;
+  QString description;
+  RowScreen screen({"Description"}, [&](CDataExchange& dx) { DDX_CompoundText(dx, kRow, row, description); });
+  surveyor.Run(screen, [&] {
+    surveyor.Type(kRow, "Post");
+    surveyor.Expect(kDescriptionListLayout, [&] { surveyor.Cancel(); });
+    surveyor.ExpectMenu(kDescriptionList);
+    surveyor.Click({kRow, kRowMenuButton});
+    EXPECT_FALSE(surveyor.IsOpen(kDescriptionListLayout));
+    surveyor.Ok();
+  });
+  EXPECT_EQ(description, "Post");
 }
 
 }  // namespace

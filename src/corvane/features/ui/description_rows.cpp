@@ -6,14 +6,17 @@
 #include <QFocusEvent>
 
 #include "corvane/controls/rows/row_layouts.h"
+#include "corvane/document/job_document.h"
+#include "corvane/editors/ui/description_list_dialog.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/settings/settings.h"
+#include "platform/ui/menu.h"
 
 namespace corvane {
 namespace {
 
-constexpr TextId kFeatureCodeLabel{7426};
-constexpr TextId kDescriptionLabel{1361};
+constexpr MenuId kDescriptionMenu{20836};
+constexpr ControlId kEditDescriptionList{33178};
 
 /// The rows that exist, so that a change of mode in one reaches the others.
 std::vector<CCompoundSmartDescCtrl*>& LiveRows() {
@@ -23,16 +26,33 @@ std::vector<CCompoundSmartDescCtrl*>& LiveRows() {
 
 }  // namespace
 
-CFeatureOrCodeScroll::CFeatureOrCodeScroll()
-    : CScrollButton(
-          {{ScrollItemType::FeatureCode, kFeatureCodeLabel}, {ScrollItemType::Description, kDescriptionLabel}}) {}
-
 void CSmartDescriptionEdit::focusOutEvent(QFocusEvent* event) {
   if (m_bFeatureCodes) return CCleverEdit::focusOutEvent(event);
   CCleverEditDescription::focusOutEvent(event);
 }
 
-CCompoundSmartDescCtrl::CCompoundSmartDescCtrl() : CCompoundControl(kOptionRowLayout, {}, ScrollItemType::Description) {
+CCompoundDescriptionControl::CCompoundDescriptionControl() : CCompoundControl(kPlainRowLayout, kDescriptionMenu) {
+  OnClick(kEditDescriptionList, [this] { EditDescriptionList(); });
+}
+
+void CCompoundDescriptionControl::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kRowEdit, m_edit);
+  DDX_DescriptionText(dx, kRowEdit, m_strText, [this] { m_edit.ExpandDescriptionCodes(); });
+}
+
+void CCompoundDescriptionControl::PrepareMenu(Menu& menu) {
+  CCompoundControl::PrepareMenu(menu);
+  menu.EnableItem(kEditDescriptionList, GetJobDocument() != nullptr);
+}
+
+void CCompoundDescriptionControl::EditDescriptionList() {
+  CEditDescriptionList list(this);
+  list.DoModal();
+  m_edit.SetFocus();
+}
+
+CCompoundSmartDescCtrl::CCompoundSmartDescCtrl(bool longLabels)
+    : CCompoundControl(kOptionRowLayout, {}, ScrollItemType::Description), m_btnFeatureOrCode(longLabels) {
   UseOptionButton(m_btnFeatureOrCode);
   LiveRows().push_back(this);
 }

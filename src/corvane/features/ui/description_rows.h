@@ -1,16 +1,11 @@
 #pragma once
 
 #include "corvane/controls/clever_edit.h"
+#include "corvane/controls/option_buttons.h"
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/controls/scroll_button.h"
 #include "corvane/features/feature_code_info.h"
 
 namespace corvane {
-
-/// The option button of a description row: feature codes or a plain description.
-struct CFeatureOrCodeScroll : CScrollButton {
-  CFeatureOrCodeScroll();
-};
 
 /// The edit of a description row. Description codes are expanded as the surveyor leaves it, but not while the row
 /// takes feature codes, whose texts are to stay as typed.
@@ -23,12 +18,29 @@ class CSmartDescriptionEdit : public CCleverEditDescription {
   void focusOutEvent(QFocusEvent* event) override;
 };
 
+/// A free description with the completion of the job's descriptions, whose menu opens the description list. Exchange it
+/// with DDX_CompoundText.
+class CCompoundDescriptionControl : public CCompoundControl {
+ public:
+  CCompoundDescriptionControl();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void ExchangeState(RowState& state) override { state.Exchange(m_strText); }
+  void PrepareMenu(Menu& menu) override;
+
+ private:
+  void EditDescriptionList();
+
+  CCleverEditDescription m_edit;
+};
+
 /// The description of a point to be stored: a free text, or one or more feature codes of the feature library with
 /// their attributes. Every such row shows the same mode; switching it in one switches the program's setting and the
 /// others with it. Exchange it with DDX_SmartDescription.
 class CCompoundSmartDescCtrl : public CCompoundControl {
  public:
-  CCompoundSmartDescCtrl();
+  CCompoundSmartDescCtrl() : CCompoundSmartDescCtrl(false) {}
   ~CCompoundSmartDescCtrl() override;
   CCompoundSmartDescCtrl(const CCompoundSmartDescCtrl&) = delete;
   CCompoundSmartDescCtrl& operator=(const CCompoundSmartDescCtrl&) = delete;
@@ -41,6 +53,9 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   KdlFeatureCodeInfoList m_featureCodeInfos;
 
  protected:
+  /// Long labels name the options in full, for a wide row.
+  explicit CCompoundSmartDescCtrl(bool longLabels);
+
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnOptionChanged(ScrollItemType option) override;
@@ -57,7 +72,8 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
 /// The description row of a new point, which knows the point's name.
 class CCompoundSmartDescCtrl_Long : public CCompoundSmartDescCtrl {
  public:
-  explicit CCompoundSmartDescCtrl_Long(QString pointName = {}) : m_pointName(std::move(pointName)) {}
+  explicit CCompoundSmartDescCtrl_Long(QString pointName = {})
+      : CCompoundSmartDescCtrl(true), m_pointName(std::move(pointName)) {}
 
   void SetPointName(const QString& name) override { m_pointName = name; }
   [[nodiscard]] QString GetPointName() const override { return m_pointName; }

@@ -73,8 +73,7 @@ void CTraverseSideshotPrompt::DoDataExchange(CDataExchange& dx) {
   // Hidden rows are loaded, but never read back.
   const bool loading = dx.IsLoading();
   if (m_prompts.name || loading) DDX_CompoundTextMode(dx, kName, m_nameRow, m_pointName, m_entryMode);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  if (m_prompts.description || loading) DDX_Text(dx, kDescription, m_description);
+  if (m_prompts.description || loading) DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
   if (m_prompts.target || loading) ExchangeTarget(dx);
   if (m_prompts.layer || loading) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
   // TODO(features): the attribute row (3741), with the feature code's attributes for the point.
@@ -168,7 +167,7 @@ void CTraverseSideshotPrompt::TakeText(const QString& text) {
     return;
   }
   m_description = text;
-  SetDlgItemText(kDescription, text);
+  m_descriptionRow.SetText(text);
 }
 
 bool CTraverseSideshotPrompt::OnInstrumentMessage(Param code, Param /*value*/) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 
 namespace corvane {
@@ -48,7 +48,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
   void TakeText(const QString& text);
 
   CCompoundStorePointNoOptionControl m_nameRow;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
   CCompound_HI_Control m_instrumentHeightRow;
   CDbId m_initialLayerId;
