@@ -1,0 +1,26 @@
+#pragma once
+
+#include "rtk/decoders/bit_parser.h"
+#include "rtk/records/datum_messages.h"
+
+// The RTCM 3 messages that carry a datum transformation (RTCM 10403): 1021 and 1022 its parameters, 1023 the
+// residuals on a grid. The parser holds the message from its number on.
+namespace rtk {
+
+inline constexpr int kHelmertMessage = 1021;
+inline constexpr int kMolodenskiBadekasMessage = 1022;
+inline constexpr int kResidualGridMessage = 1023;
+
+[[nodiscard]] int GetRtcmMessageNumber(BitParser& parser);
+/// False for a message that is short or not sound; the receipt time then stays 0.
+[[nodiscard]] bool DecodeRtcmDatumParameters(BitParser& parser, CDatumRTCMParameters& parameters,
+                                             bool withRotationPoint);
+/// False for a message that is short.
+[[nodiscard]] bool DecodeRtcmResidualGrid(BitParser& parser, CDatumRTCMResGrid& grid);
+
+/// Into [-pi, pi).
+[[nodiscard]] double NormalizeAngle(double angle);
+/// Into [-pi/2, pi/2), with pi for the period.
+[[nodiscard]] double NormalizeLatitude(double latitude);
+
+}  // namespace rtk
