@@ -17,7 +17,8 @@ CStorePointNoShotDlg::CStorePointNoShotDlg(QString pointName, QString descriptio
     : CDialogCE(kLayout, owner),
       m_pointName(std::move(pointName)),
       m_description(std::move(description)),
-      m_elevation(elevation) {
+      m_elevation(elevation),
+      m_descriptionRow(m_pointName) {
   ShowCancelButton();
   ShowOkButton();
   SetStartControl(kDescription);
@@ -25,8 +26,7 @@ CStorePointNoShotDlg::CStorePointNoShotDlg(QString pointName, QString descriptio
 
 void CStorePointNoShotDlg::DoDataExchange(CDataExchange& dx) {
   DDX_PointName(dx, kPointName, m_pointName);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
   DDX_Elevation(dx, kElevation, m_elevation);
 }
 

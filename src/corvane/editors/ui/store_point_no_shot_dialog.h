@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/controls/clever_edit.h"
+#include "corvane/features/ui/description_rows.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -19,8 +19,7 @@ class CStorePointNoShotDlg : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
-  // TODO(features): the long description row with feature codes, once it exists.
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
 };
 
 }  // namespace corvane
