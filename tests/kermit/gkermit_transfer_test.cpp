@@ -8,6 +8,7 @@
 #include "gkermit_peer.h"
 #include "kermit/line_conversion.h"
 #include "kermit/transfer.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace kermit {
@@ -74,13 +75,17 @@ TEST_F(GkermitTransferTest, AHandshakeFindsThatThePeerSpeaksStandardKermit) {
 }
 
 TEST_F(GkermitTransferTest, ACancelledRunReportsItWasCancelled) {
-  QTimer::singleShot(std::chrono::milliseconds(600), [] { TransferCancel(); });
-
-  EXPECT_FALSE(TransferReceive({}));
-  EXPECT_EQ(TransferGetLastError(), -3);
-  long done = 0;
-  long total = 0;
-  EXPECT_FALSE(TransferGetStatus(done, total));
+  test::Surveyor surveyor;
+  // From the caller, and from the progress box.
+  const std::function<void()> cancels[] = {[] { TransferCancel(); }, [&] { surveyor.Cancel(); }};
+  for (const auto& cancel : cancels) {
+    QTimer::singleShot(std::chrono::milliseconds(600), cancel);
+    EXPECT_FALSE(TransferReceive({}));
+    EXPECT_EQ(TransferGetLastError(), -3);
+    long done = 0;
+    long total = 0;
+    EXPECT_FALSE(TransferGetStatus(done, total));
+  }
 }
 
 TEST_F(GkermitTransferTest, ReceivesTextUnderTheNameInItsHeader) {

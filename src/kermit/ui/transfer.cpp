@@ -12,21 +12,39 @@
 
 #include "framework/comm/serial_port.h"
 #include "framework/system/main_window.h"
+#include "framework/ui/wait_cursor.h"
 #include "kermit/extended_kermit.h"
+#include "kermit/incoming_names.h"
 #include "kermit/remote_folder.h"
 #include "kermit/serial_input.h"
 #include "kermit/standard_kermit.h"
 #include "kermit/transfer_run.h"
+#include "kermit/ui/transfer_progress.h"
 #include "platform/resources.h"
 #include "platform/system/clock.h"
+#include "platform/text/format.h"
 
 namespace kermit {
 namespace {
 
 using namespace std::chrono_literals;
 using platform::Clock;
+using platform::LoadResource;
 
 constexpr auto kPumpInterval = 250ms;
+
+constexpr TextId kGetting{1005};
+constexpr TextId kSending{1007};
+constexpr TextId kServing{1016};
+constexpr TextId kSendingAs{1021};
+constexpr TextId kWaitingForFiles{1027};
+constexpr TextId kWaitingForPeer{1029};
+constexpr TextId kChangingFolder{1030};
+constexpr TextId kListingFolder{1033};
+constexpr TextId kDeleting{1034};
+constexpr TextId kNoParity{1039};
+constexpr TextId kOddParity{1040};
+constexpr TextId kEvenParity{1041};
 constexpr auto kCancelPoll = 50ms;
 constexpr auto kWorkerLinger = 250ms;
 
@@ -203,6 +221,55 @@ void Worker(const RunRequest& request) {
   Clock::Sleep(kWorkerLinger);
 }
 
+QString ParityText() {
+  switch (Context().port.GetParity()) {
+    case platform::Parity::None:
+      return LoadResource(kNoParity);
+    case platform::Parity::Odd:
+      return LoadResource(kOddParity);
+    case platform::Parity::Even:
+      return LoadResource(kEvenParity);
+    default:
+      return {};
+  }
+}
+
+/// What the progress box says is being done.
+QString MessageOf(const RunRequest& request) {
+  using platform::Format;
+  switch (request.operation) {
+    case Operation::Receive:
+      return LoadResource(kWaitingForFiles);
+    case Operation::Send: {
+      const QString local = FilePartOf(request.firstName);
+      const QString remote = FilePartOf(request.secondName);
+      QString text = Format(LoadResource(kSending), local);
+      if (!remote.isEmpty() && local.compare(remote, Qt::CaseInsensitive) != 0) {
+        text += LoadResource(kSendingAs) + remote + u'"';
+      }
+      return text;
+    }
+    case Operation::Get:
+      return Format(LoadResource(kGetting), FilePartOf(request.secondName));
+    case Operation::Remote:
+      switch (request.firstName.at(0).unicode()) {
+        case u'C':
+          return Format(LoadResource(kChangingFolder), request.firstName.mid(1));
+        case u'D':
+          return LoadResource(kListingFolder);
+        default:
+          return Format(LoadResource(kDeleting), request.firstName.mid(1));
+      }
+    case Operation::Serve:
+      return Format(LoadResource(kServing), Context().port.GetPortNumber(), Context().port.GetBaudRate(), ParityText());
+  }
+  return {};
+}
+
+bool ShowsFigures(Operation operation) {
+  return operation == Operation::Receive || operation == Operation::Send || operation == Operation::Get;
+}
+
 bool RunTransfer(const RunRequest& request) {
   TransferContext& context = Context();
   context.lastError = 0;
@@ -212,19 +279,35 @@ bool RunTransfer(const RunRequest& request) {
   context.cancel = false;
   context.running = true;
 
-  const bool ownerWasEnabled = context.owner && context.owner->isEnabled();
-  if (context.owner) context.owner->setEnabled(false);
   std::thread worker([request] {
     Worker(request);
     Context().running = false;
   });
-  while (context.running) {
+
+  CTransferProgress progress;
+  if (request.operation == Operation::Serve) progress.SetStatus(LoadResource(kWaitingForPeer));
+  std::ignore = progress.Create();
+  const bool ownerWasEnabled = context.owner && context.owner->isEnabled();
+  if (context.owner) context.owner->setEnabled(false);
+  progress.SetMessage(MessageOf(request));
+
+  const bool figures = ShowsFigures(request.operation);
+  while (progress.Update(figures)) {
     framework::PumpPendingMessages();
     Clock::Sleep(kPumpInterval);
+  }
+  if (progress.CancelRequested()) {
+    const CWaitCursor wait;
+    TransferCancel();
+  }
+  while (context.running) {
+    framework::PumpPendingMessages();
+    Clock::Sleep(kCancelPoll);
   }
   worker.join();
   if (context.cancel) context.lastError = static_cast<int>(TransferCode::Cancelled);
   if (context.owner && ownerWasEnabled) context.owner->setEnabled(true);
+  progress.Close();
   return context.lastError == 0;
 }
 
