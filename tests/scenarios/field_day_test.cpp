@@ -10,6 +10,7 @@
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +19,13 @@ namespace {
 constexpr ControlId kStationSetup{33233};
 constexpr ControlId kSideshot{32769};
 constexpr ControlId kAdjustTraverse{32937};
+constexpr ControlId kExport{32855};
+
+// The export wizard.
+constexpr DialogId kExportFormatPage{1970};
+constexpr ControlId kExportFormat{3989};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
 
 // The station setup wizard.
 constexpr DialogId kSetupTypePage{21006};
@@ -169,6 +177,21 @@ class FieldDay : public testing::Test {
     program.Press(Qt::Key_Escape);
   }
 
+  /// Exports the job in the format, going through the wizard's pages as they stand, and gives the file's contents.
+  QByteArray Export(const QString& format, int pages, const QString& fileName) {
+    program.Expect(kExportFormatPage, [&, format, pages, fileName] {
+      program.Choose(kExportFormat, format);
+      for (int page = 0; page < pages; ++page) program.Next();
+      program.Expect(kFileChooser, [&, fileName] {
+        program.Type(kFileName, fileName);
+        program.Ok();
+      });
+      program.Finish();
+    });
+    program.RunCommand(kExport);
+    return test::ReadFile(QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/" + fileName);
+  }
+
   /// The texts of the job's notes, oldest first.
   static QStringList Notes() {
     QStringList texts;
@@ -200,6 +223,13 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
   program.RunCommand(kSideshot);
 
   EXPECT_THAT(Position("10"), IsAt({5048.3779, 5012.5114, 101.4450}, kMillimetre / 10));
+
+  // The office gets the points, and the whole job.
+  const QByteArray csv = Export("CSV file", 2, "field-day.csv");
+  EXPECT_THAT(csv.toStdString(), testing::HasSubstr("10,5012.511,5048.378,101.445"));
+  const QByteArray xml = Export("Exchange XML job", 0, "field-day.QWF");
+  EXPECT_TRUE(xml.startsWith("<?xml")) << xml.left(200).toStdString();
+  EXPECT_THAT(xml.toStdString(), testing::HasSubstr("5012.511"));
 
   // Tomorrow the job is as it was left.
   const QString job = GetJobDocument()->GetJobFilePath();
