@@ -103,5 +103,20 @@ rtkReceiverError rtkGetReceiverAntenna(ReceiverHandle receiver, CAntenna& antenn
 rtkReceiverError rtkCompareAntennas(ReceiverHandle receiver, const CAntenna& antenna);
 /// AntennaMismatch unless the antenna was set up for this receiver.
 rtkReceiverError rtkVerifyRxAndAntennaMatch(ReceiverHandle receiver, const CAntenna& antenna);
+/// The receiver's antenna, or its default, measured to the first mark with no height yet.
+void rtkGetDefaultAntennaParameters(ReceiverHandle receiver, CAntenna& antenna);
+rtkReceiverError rtkLoadGpsAntennaFromRegistry(ReceiverHandle receiver);
+rtkReceiverError rtkWriteGpsAntennaToRegistry(ReceiverHandle receiver);
+/// Completes an antenna from the antenna file; one that the file lacks is left as it is.
+void rtkGetAntennaParameters(CAntenna& antenna);
+/// The name of a mark of an antenna type; empty when it has no such mark.
+[[nodiscard]] QString rtkGetAntennaMeasureMarkName(const QString& antennaName, int measureToIndex);
+
+// Corrections.
+/// Unset for a null handle.
+[[nodiscard]] CorrectionFormat rtkGetCorrectionFormat(ReceiverHandle receiver);
+[[nodiscard]] CorrectionFormat rtkGetCompatibleCorrectionFormat(ReceiverHandle receiver, CorrectionFormat format);
+/// In milliseconds; 60 for a null handle.
+[[nodiscard]] unsigned rtkGetBaseAntennaDelay(ReceiverHandle receiver);
 
 }  // namespace rtk

@@ -223,3 +223,54 @@ TEST_F(SurveySettings, DefaultsResetTheLinkAndTheAntenna) {
 
 }  // namespace
 }  // namespace rtk::test
+
+namespace rtk::test {
+namespace {
+
+using Antennas = ReceiverLibraryTest;
+
+TEST_F(Antennas, MarksAndDefaultsComeFromTheAntennaFile) {
+  // Item 0 of the file's list is the phase centre, index -1.
+  EXPECT_EQ(rtkGetAntennaMeasureMarkName("Manual", 0), "Bottom of mount");
+  EXPECT_EQ(rtkGetAntennaMeasureMarkName("Manual", 1), "Slant measure mark");
+  EXPECT_EQ(rtkGetAntennaMeasureMarkName("Manual", 2), "");
+  EXPECT_EQ(rtkGetAntennaMeasureMarkName("Manual", -2), "");
+  EXPECT_EQ(rtkGetAntennaMeasureMarkName("No such antenna", 0), "");
+
+  const ReceiverHandle demo = ActivateDefault();
+  CAntenna antenna;
+  antenna.m_name = "No such antenna";
+  ASSERT_EQ(rtkSetReceiverAntenna(demo, CAntenna()), rtkReceiverError::AntennaNotSet);
+  rtkGetDefaultAntennaParameters(demo, antenna);
+  EXPECT_EQ(antenna.m_name, "Manual");
+  EXPECT_EQ(antenna.m_measuredHeight, 0.0);
+  EXPECT_EQ(antenna.m_brand, "5555555555");
+  EXPECT_EQ(rtkVerifyRxAndAntennaMatch(demo, antenna), rtkReceiverError::Ok);
+  antenna.m_brand = "someone else's";
+  EXPECT_EQ(rtkVerifyRxAndAntennaMatch(demo, antenna), rtkReceiverError::AntennaMismatch);
+}
+
+TEST_F(Antennas, RtcmCorrectionsDelayTheBaseAntenna) {
+  const ReceiverHandle demo = ActivateDefault();
+  auto* receiver = static_cast<CRtkReceiver*>(const_cast<void*>(demo));
+  ReceiverSettings settings = receiver->GetSettings();
+  settings.m_gpsMode = 1;
+  for (const auto& [format, delay] :
+       {std::pair{CorrectionFormat::Qtr, 0U}, std::pair{CorrectionFormat::Rtcm31, 12000U},
+        std::pair{CorrectionFormat::Rtcm32, 12000U}, std::pair{CorrectionFormat::Velm, 0U}}) {
+    settings.m_correctionFormat = format;
+    receiver->SetSettings(settings);
+    EXPECT_EQ(rtkGetCorrectionFormat(demo), format);
+    EXPECT_EQ(rtkGetBaseAntennaDelay(demo), delay) << static_cast<int>(format);
+  }
+  // A rover that detects the format has none until it is found.
+  settings.m_gpsMode = 2;
+  settings.m_correctionFormat = CorrectionFormat::Automatic;
+  receiver->SetSettings(settings);
+  EXPECT_EQ(rtkGetCorrectionFormat(demo), CorrectionFormat::Unset);
+  EXPECT_EQ(rtkGetBaseAntennaDelay(nullptr), 60U);
+  EXPECT_EQ(rtkGetCorrectionFormat(nullptr), CorrectionFormat::Unset);
+}
+
+}  // namespace
+}  // namespace rtk::test

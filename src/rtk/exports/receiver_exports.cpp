@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "rtk/antennas/antenna_ini_file.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/rtk.h"
@@ -10,6 +11,7 @@ namespace rtk {
 namespace {
 
 constexpr double kNoAntennaHeight = -1.0;
+constexpr unsigned kNoBaseAntennaDelay = 60;
 
 /// The library owns every receiver; the handle only hides it from the program.
 CRtkReceiver* Receiver(ReceiverHandle handle) {
@@ -128,6 +130,56 @@ rtkReceiverError rtkVerifyRxAndAntennaMatch(ReceiverHandle handle, const CAntenn
   const CRtkReceiver* receiver = Receiver(handle);
   if (!receiver) return rtkReceiverError::NoReceiver;
   return antenna.m_brand == receiver->GetSerialNumber() ? rtkReceiverError::Ok : rtkReceiverError::AntennaMismatch;
+}
+
+void rtkGetDefaultAntennaParameters(ReceiverHandle handle, CAntenna& antenna) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return;
+  antenna = receiver->GetReceiverAntenna();
+  if (!antenna.IsSet()) antenna = receiver->GetDefaultAntennaParameters();
+  antenna.m_measureToIndex = 0;
+  antenna.m_measuredHeight = 0.0;
+  receiver->FillAntennaParameters(antenna);
+}
+
+rtkReceiverError rtkLoadGpsAntennaFromRegistry(ReceiverHandle handle) {
+  CRtkReceiver* receiver = Receiver(handle);
+  return receiver ? receiver->LoadGpsAntennaFromRegistry() : rtkReceiverError::NoReceiver;
+}
+
+rtkReceiverError rtkWriteGpsAntennaToRegistry(ReceiverHandle handle) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver ? receiver->WriteGpsAntennaToRegistry() : rtkReceiverError::NoReceiver;
+}
+
+void rtkGetAntennaParameters(CAntenna& antenna) {
+  CAntennaIniAntenna entry;
+  if (ReceiverLibrary().AntennaFile().GetAntenna(antenna.m_name, entry) == rtkReceiverError::Ok) {
+    antenna.SetupFromAntennaIniAntenna(entry);
+  }
+}
+
+QString rtkGetAntennaMeasureMarkName(const QString& antennaName, int measureToIndex) {
+  const std::optional<CAntennaIniAntenna> entry = ReceiverLibrary().AntennaFile().ReadAntenna(antennaName);
+  // The marks are numbered from -1, the phase centre.
+  const qsizetype item = static_cast<qsizetype>(measureToIndex) + 1;
+  if (!entry || item < 0 || item >= static_cast<qsizetype>(entry->m_marks.size())) return {};
+  return entry->m_marks[static_cast<std::size_t>(item)].m_name;
+}
+
+CorrectionFormat rtkGetCorrectionFormat(ReceiverHandle handle) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver ? receiver->GetCorrectionFormat() : CorrectionFormat::Unset;
+}
+
+CorrectionFormat rtkGetCompatibleCorrectionFormat(ReceiverHandle handle, CorrectionFormat format) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver ? receiver->GetCompatibleCorrectionFormat(format) : CorrectionFormat::Unset;
+}
+
+unsigned rtkGetBaseAntennaDelay(ReceiverHandle handle) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver ? receiver->GetBaseAntennaDelay() : kNoBaseAntennaDelay;
 }
 
 }  // namespace rtk

@@ -16,6 +16,9 @@ constexpr std::uint32_t kFreshnessMs = 5000;
 constexpr auto kDemoPeriod = 1000ms;
 constexpr auto kReceiverPeriod = 1500ms;
 constexpr auto kReceiverLockWait = 100ms;
+constexpr unsigned kRtcmBaseAntennaDelayMs = 12000;
+constexpr int kBaseMode = 1;
+constexpr auto kManualAntenna = "Manual";
 
 namespace key {
 constexpr auto kSetupType = "SetupType";
@@ -230,7 +233,7 @@ void CRtkReceiver::LoadSettings() {
   s.m_baseNetworkMode = file->GetInt(section, key::kBaseNetworkMode, defaults.m_baseNetworkMode);
   s.m_casterBaseMountPoint = file->GetString(section, key::kCasterBaseMountPoint, {});
   LoadDriverSettings();
-  LoadAntenna();
+  std::ignore = LoadGpsAntennaFromRegistry();
   ChangeCurrentModem(s.m_currentDataModem);
   m_backupSettings.m_setupType = file->GetInt(section, key::kBackupSetupType, -1);
 }
@@ -254,7 +257,7 @@ rtkReceiverError CRtkReceiver::SaveSettings() {
   file->WriteString(section, key::kCasterBaseMountPoint, s.m_casterBaseMountPoint);
   file->WriteInt(section, key::kCurrentDataModem, s.m_currentDataModem);
   SaveDriverSettings();
-  SaveAntenna();
+  std::ignore = WriteGpsAntennaToRegistry();
   file->WriteInt(section, key::kBackupSetupType, m_backupSettings.m_setupType);
   return rtkReceiverError::Ok;
 }
@@ -267,7 +270,7 @@ bool CRtkReceiver::SaveReceiverHeader() const {
          file->WriteString(section, key::kSerialNumber, m_serialNumber);
 }
 
-void CRtkReceiver::LoadAntenna() {
+rtkReceiverError CRtkReceiver::LoadGpsAntennaFromRegistry() {
   const CIniFile& file = *GetHeaderIni();
   const QString section = Section();
   CAntenna a;
@@ -289,9 +292,10 @@ void CRtkReceiver::LoadAntenna() {
   a.m_typeIndex = file.GetInt(section, key::kAntennaIniIndex, 0);
   a.m_serialNumber = file.GetString(section, key::kAntennaSerialNumber, {});
   m_antenna = (a.m_name.isEmpty() || !a.IsValidToReduce()) ? GetDefaultAntennaParameters() : a;
+  return rtkReceiverError::Ok;
 }
 
-void CRtkReceiver::SaveAntenna() const {
+rtkReceiverError CRtkReceiver::WriteGpsAntennaToRegistry() const {
   CIniFile& file = *GetHeaderIni();
   const QString section = Section();
   const CAntenna& a = m_antenna;
@@ -310,12 +314,38 @@ void CRtkReceiver::SaveAntenna() const {
   file.WriteString(section, key::kAntennaCharacterCode, a.m_characterCode);
   file.WriteInt(section, key::kAntennaIniIndex, a.m_typeIndex);
   file.WriteString(section, key::kAntennaSerialNumber, a.m_serialNumber);
+  return rtkReceiverError::Ok;
+}
+
+void CRtkReceiver::FillAntennaParameters(CAntenna& antenna) const {
+  const CAntennaIniFile& file = ReceiverLibrary().AntennaFile();
+  std::optional<CAntennaIniAntenna> entry = file.ReadAntenna(antenna.m_name);
+  if (!entry) {
+    antenna.m_name = kManualAntenna;
+    entry = file.ReadAntenna(kManualAntenna);
+  }
+  if (entry) antenna.SetupFromAntennaIniAntenna(*entry);
+}
+
+CorrectionFormat CRtkReceiver::GetCorrectionFormat() const {
+  // TODO(datalink): a link into a network also uses the format found on it.
+  const bool isBase = m_settings.m_gpsMode == kBaseMode;
+  return !isBase && m_settings.m_correctionFormat == CorrectionFormat::Automatic ? m_networkCorrectionFormat
+                                                                                 : m_settings.m_correctionFormat;
+}
+
+unsigned CRtkReceiver::GetBaseAntennaDelay() const {
+  const auto format = static_cast<int>(GetCorrectionFormat());
+  const bool isRtcm =
+      (format >= static_cast<int>(CorrectionFormat::Rtcm21) && format <= static_cast<int>(CorrectionFormat::Rtca)) ||
+      GetCorrectionFormat() == CorrectionFormat::Rtcm || GetCorrectionFormat() == CorrectionFormat::Rtcm32;
+  return isRtcm ? kRtcmBaseAntennaDelayMs : 0;
 }
 
 CAntenna CRtkReceiver::GetDefaultAntennaParameters() const {
   CAntenna antenna;
   antenna.SetUnknownAntenna(0);
-  antenna.m_name = "Manual";
+  antenna.m_name = kManualAntenna;
   antenna.m_brand = m_serialNumber;
   return antenna;
 }
@@ -323,7 +353,7 @@ CAntenna CRtkReceiver::GetDefaultAntennaParameters() const {
 rtkReceiverError CRtkReceiver::SetReceiverAntenna(const CAntenna& antenna) {
   if (!antenna.IsSet()) return rtkReceiverError::AntennaNotSet;
   m_antenna = antenna;
-  if (GetHeaderIni()) SaveAntenna();
+  if (GetHeaderIni()) std::ignore = WriteGpsAntennaToRegistry();
   return rtkReceiverError::Ok;
 }
 

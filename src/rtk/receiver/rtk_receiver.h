@@ -126,6 +126,17 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] double AntennaHeightBroadcastPc(const CAntenna& antenna) const override;
   [[nodiscard]] double AntennaHeightRoverUsedPc(const CAntenna& antenna) const override;
   [[nodiscard]] virtual CAntenna GetDefaultAntennaParameters() const;
+  /// Completes an antenna from its entry in the antenna file, or from the manual entry when it has none.
+  virtual void FillAntennaParameters(CAntenna& antenna) const;
+  rtkReceiverError LoadGpsAntennaFromRegistry();
+  rtkReceiverError WriteGpsAntennaToRegistry() const;
+
+  // Corrections.
+  /// On a rover that detects the format or works in a network, the format found on the link.
+  [[nodiscard]] virtual CorrectionFormat GetCorrectionFormat() const;
+  [[nodiscard]] virtual CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat format) const { return format; }
+  /// In milliseconds.
+  [[nodiscard]] virtual unsigned GetBaseAntennaDelay() const;
 
   // The update thread and its cache.
   rtkReceiverError StartAsyncUpdate(UpdateMask mask);
@@ -145,8 +156,6 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] QString Section() const { return SectionName(GetUserAssignedName()); }
 
  private:
-  void LoadAntenna();
-  void SaveAntenna() const;
   [[nodiscard]] bool CarriesAntennaInformation() const;
   void RunUpdates();
   void UpdateOnce();
@@ -161,6 +170,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// The caster's user name and password, where the link keeps none.
   QString m_casterUser;
   QString m_casterPassword;
+  CorrectionFormat m_networkCorrectionFormat = CorrectionFormat::Unset;
   CAntenna m_antenna;
   int m_storedCapabilities = 0;
   QString m_serialNumber;
