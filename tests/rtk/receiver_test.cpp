@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "framework/settings/ini_file.h"
 #include "platform/system/clock.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/rtk/test_receiver.h"
@@ -248,6 +249,27 @@ TEST_F(Antennas, MarksAndDefaultsComeFromTheAntennaFile) {
   EXPECT_EQ(rtkVerifyRxAndAntennaMatch(demo, antenna), rtkReceiverError::Ok);
   antenna.m_brand = "someone else's";
   EXPECT_EQ(rtkVerifyRxAndAntennaMatch(demo, antenna), rtkReceiverError::AntennaMismatch);
+}
+
+TEST_F(Antennas, AStoredMarkBelowThePhaseCentreIsTakenAsThePhaseCentre) {
+  const ReceiverHandle demo = ActivateDefault();
+  CAntenna antenna;
+  antenna.m_name = "Manual";
+  antenna.m_measuredHeight = 1.2;
+  antenna.m_verticalOffset = 0;
+  ASSERT_EQ(rtkSetReceiverAntenna(demo, antenna), rtkReceiverError::Ok);
+  rtkSaveInstrumentSettingsToIniFile();
+  rtkShutdownRtkDll();
+  CIniFile file("Receivers.ini");
+  ASSERT_TRUE(file.Open());
+  file.WriteInt(CInstHeader::SectionName(rtkGetDefaultInstrumentName()), "AntennaMeasureToMark", -5);
+  ASSERT_TRUE(file.Close());
+
+  rtkInitializeDLL();
+  CAntenna stored;
+  ASSERT_EQ(rtkGetReceiverAntenna(ActivateDefault(), stored), rtkReceiverError::Ok);
+  EXPECT_EQ(stored.m_measureToIndex, CAntenna::kPhaseCentre);
+  EXPECT_EQ(stored.m_measuredHeight, 1.2);
 }
 
 TEST_F(Antennas, RtcmCorrectionsDelayTheBaseAntenna) {
