@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "kermit/plot_lines.h"
 #include "platform/files/bytes.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
@@ -20,6 +21,7 @@ constexpr qsizetype kHeaderPadding = 20;
 constexpr std::int32_t kSequentialLayout = -1;
 /// A received coordinate line longer than this is not a point.
 constexpr qsizetype kLongestCoordinateLine = 511;
+constexpr qsizetype kLongestPlotLine = 79;
 
 QByteArray Number(double value) {
   return QByteArray::number(value, 'f', kWireDecimals);
@@ -28,7 +30,9 @@ QByteArray Number(double value) {
 }  // namespace
 
 FileKind KindOfFile(const QString& name) {
-  return name.endsWith(QLatin1String(".CR5"), Qt::CaseInsensitive) ? FileKind::Coordinates : FileKind::Text;
+  if (name.endsWith(QLatin1String(".CR5"), Qt::CaseInsensitive)) return FileKind::Coordinates;
+  if (name.endsWith(QLatin1String(".PL5"), Qt::CaseInsensitive)) return FileKind::Plot;
+  return FileKind::Text;
 }
 
 QByteArray CoordinateLine(const CoordinateRecord& record) {
@@ -136,7 +140,33 @@ bool FileSource::FillLine() {
   m_line.clear();
   m_position = 0;
   if (!m_file.isOpen() || m_failed) return false;
-  return m_kind == FileKind::Coordinates ? FillCoordinateLine() : FillTextLine();
+  switch (m_kind) {
+    case FileKind::Coordinates:
+      return FillCoordinateLine();
+    case FileKind::Plot:
+      return FillPlotLine();
+    case FileKind::Text:
+      break;
+  }
+  return FillTextLine();
+}
+
+bool FileSource::FillPlotLine() {
+  // A plot line is read as a text line of at most 79 characters, and one that the peer has no use for is not sent.
+  while (!m_file.atEnd()) {
+    QByteArray line = m_file.readLine(kLongestPlotLine + 1);
+    if (line.isEmpty() && m_file.error() != QFileDevice::NoError) {
+      m_failed = true;
+      return false;
+    }
+    if (line.endsWith("\r\n")) line.remove(line.size() - 2, 1);
+    line = PlotToRemote(line);
+    if (line.isEmpty()) continue;
+    if (line.endsWith('\n')) line.insert(line.size() - 1, '\r');
+    m_line = line;
+    return true;
+  }
+  return false;
 }
 
 bool FileSource::FillTextLine() {
@@ -206,11 +236,19 @@ FileSink::Result FileSink::WriteByte(char byte) {
   }
   m_line.append(byte);
   if (byte == '\n') return FinishLine();
-  return m_line.size() > kLongestCoordinateLine ? Result::BadCoordinateLine : Result::Ok;
+  if (m_line.size() <= kLongestCoordinateLine) return Result::Ok;
+  // No point or plot command is that long; a plot line is taken as it stands.
+  return m_kind == FileKind::Plot ? FinishLine() : Result::BadCoordinateLine;
 }
 
 FileSink::Result FileSink::FinishLine() {
   const QByteArray line = std::exchange(m_line, {});
+  if (m_kind == FileKind::Coordinates) return FinishCoordinateLine(line);
+  const QByteArray local = PlotToLocal(line);
+  return m_file.write(local) == local.size() ? Result::Ok : Result::WriteFailed;
+}
+
+FileSink::Result FileSink::FinishCoordinateLine(const QByteArray& line) {
   const auto record = ReadCoordinateLine(line);
   if (!record) return Result::BadCoordinateLine;
   if (m_file.write(CoordinateRecordBytes(*record)) != kCoordinateRecordSize) return Result::WriteFailed;
@@ -222,6 +260,7 @@ FileSink::Result FileSink::Close() {
   if (!m_file.isOpen()) return Result::Ok;
   Result result = Result::Ok;
   if (m_kind == FileKind::Text && m_lineOpen) result = WriteByte('\n');
+  if (m_kind == FileKind::Plot && !m_line.isEmpty()) result = WriteByte('\n');
   if (m_kind == FileKind::Coordinates) {
     if (!m_line.trimmed().isEmpty()) result = FinishLine();
     if (result == Result::Ok &&

@@ -9,11 +9,12 @@
 
 #include "kermit/namespace.h"
 
-// The standard variant moves files as lines of text. Plain text travels with CR LF line ends, and a legacy coordinate
-// file (".CR5") as one comma-separated line a point. The extended variant copies bytes and uses none of this.
+// The standard variant moves files as lines of text. Plain text travels with CR LF line ends, a legacy coordinate
+// file (".CR5") as one comma-separated line a point, and a plot file (".PL5") in the peer's plot syntax. The extended
+// variant copies bytes and uses none of this.
 namespace kermit {
 
-enum class FileKind { Text, Coordinates };
+enum class FileKind { Text, Coordinates, Plot };
 
 /// By the name's extension, in any case.
 [[nodiscard]] FileKind KindOfFile(const QString& name);
@@ -56,6 +57,7 @@ class FileSource {
   [[nodiscard]] bool FillLine();
   [[nodiscard]] bool FillTextLine();
   [[nodiscard]] bool FillCoordinateLine();
+  [[nodiscard]] bool FillPlotLine();
 
   QFile m_file;
   FileKind m_kind = FileKind::Text;
@@ -83,6 +85,7 @@ class FileSink {
  private:
   [[nodiscard]] Result WriteByte(char byte);
   [[nodiscard]] Result FinishLine();
+  [[nodiscard]] Result FinishCoordinateLine(const QByteArray& line);
 
   QFile m_file;
   QString m_path;

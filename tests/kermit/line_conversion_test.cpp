@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "kermit/incoming_names.h"
+#include "kermit/plot_lines.h"
 #include "platform/unset.h"
 #include "support/test_kit.h"
 
@@ -55,6 +56,51 @@ TEST(LineConversionTest, SendsEveryKindOfLineEndAsCrLf) {
   while (const auto byte = source.Next()) sent.append(static_cast<char>(*byte));
   EXPECT_EQ(sent, "a\r\nb\r\nc\r\nd");
   EXPECT_FALSE(source.Failed());
+}
+
+TEST(PlotLinesTest, RewritesPlotCommandsBothWays) {
+  struct Case {
+    const char* local;
+    const char* remote;
+    const char* back;  // what the remote line becomes here again
+  };
+  const Case cases[] = {
+      {"PR,5,9\n", "PT 5-9\n", "PR,5,9\n"},
+      {"PT,12\n", "PT 12\n", "PT,12\n"},
+      {"SR,3,4\n", "SS 3-4\n", "SR,3,4\n"},
+      {"SS,7\n", "SS 7\n", "SS,7\n"},
+      {"SA,1,2\n", "SA,1,2\n", "SA,1,2\n"},
+      {"CR,1,2,10.5,L,R,100,200,5\n", "CR 1-2,10.500,R,L,100.000,200.000,5.000\n",
+       "CR,1,2,10.500000,L,R,100.000000,200.000000,5.000000\n"},
+      {"U\n", "PEN UP\n", "U \n"},
+      {"D\n", "PEN DOWN\n", "D \n"},
+      {"PR,5\n", "", ""},
+      {"CR,1,2,3\n", "", ""},
+      {"XY,1\n", "", ""},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(PlotToRemote(test.local), test.remote) << test.local;
+    EXPECT_EQ(PlotToLocal(test.remote), test.back) << test.remote;
+  }
+  EXPECT_EQ(PlotToLocal("SS12\n"), "SS,12\n");
+  EXPECT_EQ(PlotToLocal("CR 1-2,3,X,Y,4,5\n"), "CR,1,2,3.000000,Y,X,4.000000,5.000000,0.000000\n");
+  EXPECT_EQ(PlotToLocal("CR 1,2,3\n"), "");
+}
+
+TEST(PlotLinesTest, APlotFileTravelsWithoutTheLinesThePeerCannotUse) {
+  const QString path = test::WriteFile("DRAW.PL5", "PR,5,9\r\nREM a note\r\nU\r\nPT,3");
+  FileSource source;
+  ASSERT_TRUE(source.Open(path));
+  QByteArray sent;
+  while (const auto byte = source.Next()) sent.append(static_cast<char>(*byte));
+  EXPECT_EQ(sent, "PT 5-9\r\nPEN UP\r\nPT 3");
+
+  const QString received = QDir(qEnvironmentVariable("CORVANE_HOME")).absoluteFilePath("BACK.PL5");
+  FileSink sink;
+  ASSERT_TRUE(sink.Create(received));
+  EXPECT_EQ(sink.Write(sent), FileSink::Result::Ok);
+  EXPECT_EQ(sink.Close(), FileSink::Result::Ok);
+  EXPECT_EQ(test::ReadFile(received), "PR,5,9\nU \nPT,3\n");
 }
 
 TEST(IncomingNamesTest, KeepsOnlyAPlainFileName) {
