@@ -30,7 +30,9 @@ CPrompter::CPrompter(PromptKind kind)
 
 void CPrompter::OnInitDialog() {
   SetWindowText(m_strTitle);
+  m_description.m_bShowLabel = false;
   CDialogCE::OnInitDialog();
+  if (m_kind == PromptKind::DescriptionWithoutMenu) m_description.ShowDlgItem(kRowMenuButton, false);
 }
 
 void CPrompter::DoDataExchange(CDataExchange& dx) {
@@ -52,9 +54,7 @@ void CPrompter::DoDataExchange(CDataExchange& dx) {
       return DDX_Angle(dx, kValue, m_dValue);
     case PromptKind::Description:
     case PromptKind::DescriptionWithoutMenu:
-      // TODO(features): use CCompoundDescriptionControl, which also has a menu.
-      DDX_Control(dx, kValue, m_description);
-      return DDX_DescriptionText(dx, kValue, m_strValue, [this] { m_description.ExpandDescriptionCodes(); });
+      return DDX_CompoundText(dx, kValue, m_description, m_strValue);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/controls/clever_edit.h"
+#include "corvane/features/ui/description_rows.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -37,7 +37,7 @@ class CPrompter : public CDialogCE {
 
  private:
   PromptKind m_kind;
-  CCleverEditDescription m_description;
+  CCompoundDescriptionControl m_description;
 };
 
 }  // namespace corvane
