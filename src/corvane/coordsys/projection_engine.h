@@ -1,0 +1,185 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "corvane/coordsys/projection_transformer.h"
+#include "corvane/coordsys/records/record_values.h"
+#include "corvane/core/location.h"
+
+namespace corvane {
+
+/// How distances measured on the ground are brought to the grid.
+enum class ScaleMode : int {
+  None = 0,
+  /// A keyed-in factor.
+  Factor = 1,
+  /// A keyed-in factor and the elevation factor at the point's height.
+  FactorAndElevation = 2,
+  /// The projection's own grid factor and the elevation factor.
+  FromProjection = 3,
+};
+
+/// Which kind of coordinate system the job holds.
+enum class HorizontalMode : int {
+  Localization = 0,
+  MapProjection = 1,
+};
+
+/// The coordinate system in force for the open job: its database record, the transformers built from it, the job's
+/// scale setting and the grid orientation that holds while no record is held. Every operation that fails leaves the
+/// reason in GetError(); none shows a message, so callers show GetErrorText(). Radians and metres; grid triples are
+/// northing, easting, elevation.
+class CProjectionEngine {
+ public:
+  CProjectionEngine();
+  CProjectionEngine(const CProjectionEngine&) = delete;
+  CProjectionEngine& operator=(const CProjectionEngine&) = delete;
+  virtual ~CProjectionEngine();
+
+  /// Back to a job without a coordinate system: no records, modes 0, no scale, north-east grid, north azimuths.
+  void Reset();
+  void ResetRecords();
+
+  virtual void SetHorizontalMode(int mode) { m_horizontalMode = mode; }
+  [[nodiscard]] int GetHorizontalMode() const { return m_horizontalMode; }
+  void SetVerticalMode(int mode) { m_verticalMode = mode; }
+  [[nodiscard]] int GetVerticalMode() const { return m_verticalMode; }
+
+  /// The engine shares the record with the caller.
+  void SetRecord(const CMorwickProjectionRecord& record) { m_primary = record; }
+  [[nodiscard]] const CMorwickProjectionRecord& GetRecord() const { return m_primary; }
+  /// The record that stands in while the primary one has no usable transformer. Builds its transformer.
+  bool SetSecondaryRecord(const CMorwickProjectionRecord& record);
+  [[nodiscard]] const CMorwickProjectionRecord& GetSecondaryRecord() const { return m_secondary; }
+
+  /// Builds the primary transformer. Without a record, or in a mode other than 0 and 1, there is none and that is no
+  /// failure. A record that cannot be built is released with its transformer.
+  bool InitTransformer();
+  void ReleaseTransformer();
+
+  [[nodiscard]] bool HasRecord() const { return m_primary.HasRecord(); }
+  [[nodiscard]] bool HasMapProjection() const;
+  [[nodiscard]] bool HasLocalization() const;
+  [[nodiscard]] bool HasProjection() const;
+  [[nodiscard]] bool HasUsableCoordinateSystem() const;
+  [[nodiscard]] bool IsCoordinateSystemDefined() const;
+  [[nodiscard]] bool HasLocalizationAdjustment() const;
+  [[nodiscard]] bool HasHorizontalAdjustment() const { return m_primary.HasHorizontalAdjustment(); }
+  [[nodiscard]] bool HasVerticalAdjustment() const { return m_primary.HasVerticalAdjustment(); }
+  [[nodiscard]] bool HasSiteAdjustment() const { return HasHorizontalAdjustment() || HasVerticalAdjustment(); }
+  [[nodiscard]] bool IsSiteRecord() const { return m_primary.IsZoneBasedSite(); }
+  [[nodiscard]] bool HasGeoid() const { return m_primary.HasGeoid(); }
+  [[nodiscard]] bool HasDatumTransformation() const { return m_primary.HasDatum(); }
+  [[nodiscard]] virtual bool IsTransformerReady();
+
+  [[nodiscard]] QString GetRecordName() const { return m_primary.GetName(); }
+  [[nodiscard]] QString GetZoneName() const { return m_primary.GetZoneName(); }
+  [[nodiscard]] QString GetZoneGroupName() const { return m_primary.GetZoneGroupName(); }
+  [[nodiscard]] QString GetMapZoneName() const { return HasMapProjection() ? GetZoneName() : QString(); }
+  [[nodiscard]] QString GetMapZoneGroupName() const { return HasMapProjection() ? GetZoneGroupName() : QString(); }
+  [[nodiscard]] QString GetDatumName() const { return m_primary.GetDatumName(); }
+  [[nodiscard]] QString GetEllipsoidName() const { return m_primary.GetEllipsoidName(); }
+  [[nodiscard]] QString GetGeoidName() const { return m_primary.GetGeoidName(); }
+  [[nodiscard]] QString GetGeoidFileName() const { return m_primary.GetGeoidFileName(); }
+
+  /// Attaches a new geoid record to the primary record, when one is held, and remembers the names in any case.
+  bool SetGeoid(const QString& name, const QString& fileName);
+  /// Remembers the names only.
+  void SetAdoptedGeoid(const QString& name, const QString& fileName);
+  [[nodiscard]] QString GetAdoptedGeoidName() const { return m_adoptedGeoidName; }
+  [[nodiscard]] QString GetAdoptedGeoidFileName() const { return m_adoptedGeoidFileName; }
+
+  /// Refused, with nothing stored, when it contradicts the record's own orientation.
+  bool SetGridOrientation(bool southAzimuth, bool southGrid, bool westGrid);
+  [[nodiscard]] std::optional<OrientationFlags> GetGridOrientation();
+  [[nodiscard]] bool IsSouthWestGrid();
+  /// Whether azimuths count from south on this grid.
+  [[nodiscard]] bool GetAzimuthFormat();
+  [[nodiscard]] bool IsSouthAzimuth();
+
+  /// The origin is the project point of modes 2 and 3, on the local datum; other modes ignore it.
+  void SetScaleMode(int mode, double scale, const Coordinates& origin);
+  [[nodiscard]] int GetScaleMode() const { return m_scaleMode; }
+  [[nodiscard]] Coordinates GetScaleOrigin() const { return m_origin; }
+
+  /// Through the primary transformer, or the secondary one when there is no primary.
+  [[nodiscard]] std::optional<Coordinates> Convert(components::CoordinateKind from, const Coordinates& position,
+                                                   components::CoordinateKind to);
+  /// Through the primary transformer while it is ready, otherwise through the secondary one.
+  [[nodiscard]] std::optional<Coordinates> ConvertPreferPrimary(components::CoordinateKind from,
+                                                                const Coordinates& position,
+                                                                components::CoordinateKind to);
+  [[nodiscard]] std::optional<Coordinates> ConvertWgs84ToGrid(const Coordinates& wgs84);
+  [[nodiscard]] std::optional<ScaleAndConvergence> GetGridScaleFactorAt(double latitude, double longitude);
+  [[nodiscard]] std::optional<double> GetCombinedScaleFactorAt(double latitude, double longitude, double height);
+  [[nodiscard]] std::optional<components::Inverse3D> ComputeInverse3D(const Coordinates& from, const Coordinates& to);
+
+  /// False outside mode 1 and when no ground setup is on.
+  [[nodiscard]] bool UsesGroundCoordinates();
+  [[nodiscard]] std::optional<GroundParameters> GetGroundParameters() const;
+
+  // Distances and scale factors.
+  [[nodiscard]] bool UsesProjection() const;
+  [[nodiscard]] bool AppliesElevationFactor() const;
+  /// The keyed-in factor, or in mode 3 the grid factor at the location, else the one last computed.
+  [[nodiscard]] std::optional<double> GetScaleFactor(const std::optional<CLocation>& location = std::nullopt);
+  [[nodiscard]] std::optional<double> GetFixedScaleFactor() const;
+  /// At a grid location, or at the project point. On a ground setup it is 1 at the ground's project point.
+  [[nodiscard]] std::optional<double> GetGridScaleFactor(const std::optional<CLocation>& location = std::nullopt);
+  /// The height above the ellipsoid at which the ground's grid factor and the elevation factor cancel.
+  [[nodiscard]] std::optional<double> GetGroundHeightOffset();
+  /// A height difference along a measured line, when set, moves the factor to the line's mean height.
+  [[nodiscard]] std::optional<double> GetCombinedScaleFactor(const std::optional<CLocation>& location = std::nullopt,
+                                                             double heightDifference = kUnset);
+  /// Leave the distance as it was when no factor can be had.
+  bool GroundToGridDistance(double& distance, const std::optional<CLocation>& location = std::nullopt,
+                            double heightDifference = kUnset);
+  bool GridToGroundDistance(double& distance, const std::optional<CLocation>& location = std::nullopt,
+                            double heightDifference = kUnset);
+  /// The height at which the elevation factor of a grid point is taken; unset in modes without one.
+  [[nodiscard]] std::optional<double> GetReductionHeight(const CLocation& grid);
+  [[nodiscard]] CLocation GroundToGrid(const CLocation& ground) const;
+  [[nodiscard]] CLocation GridToGround(const CLocation& grid) const;
+  [[nodiscard]] bool CanConvertGridToLocal(const CLocation& grid);
+
+  /// On WGS 1984.
+  [[nodiscard]] static geodesy::Vector3 GeodeticToEarthCentred(double latitude, double longitude, double height);
+  [[nodiscard]] static Coordinates EarthCentredToGeodetic(const geodesy::Vector3& earthCentred);
+
+  [[nodiscard]] ProjectionError GetError() const { return m_error; }
+  [[nodiscard]] QString GetErrorText() const { return FormatCoordinateSystemError(m_error.kind, m_error.result); }
+
+ protected:
+  bool ClearError();
+  bool Fail(ProjectionErrorKind kind = ProjectionErrorKind::General);
+  bool FailFrom(const CProjectionTransformer& transformer);
+  CProjectionTransformer& GetPrimaryTransformer() { return m_primaryTransformer; }
+
+ private:
+  [[nodiscard]] std::optional<geodesy::LatLon> GetGroundReferencePlace() const;
+  [[nodiscard]] std::optional<Coordinates> ConvertThrough(CProjectionTransformer& transformer,
+                                                          components::CoordinateKind from, const Coordinates& position,
+                                                          components::CoordinateKind to);
+  [[nodiscard]] std::optional<double> GetElevationFactorHeight(const std::optional<CLocation>& location,
+                                                               double heightDifference);
+
+  int m_horizontalMode = 0;
+  int m_verticalMode = 0;
+  CMorwickProjectionRecord m_primary;
+  int m_scaleMode = 0;
+  double m_scaleFactor = 1;
+  Coordinates m_origin;
+  bool m_bSouthAzimuth = false;
+  bool m_bSouthGrid = false;
+  bool m_bWestGrid = false;
+  QString m_adoptedGeoidName;
+  QString m_adoptedGeoidFileName;
+  CMorwickProjectionRecord m_secondary;
+  CProjectionTransformer m_primaryTransformer;
+  CProjectionTransformer m_secondaryTransformer;
+  ProjectionError m_error;
+};
+
+}  // namespace corvane

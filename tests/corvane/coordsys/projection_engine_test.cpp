@@ -1,0 +1,196 @@
+#include "corvane/coordsys/projection_engine.h"
+
+#include "support/program/coordinate_systems.h"
+
+namespace corvane {
+namespace {
+
+using enum components::CoordinateKind;
+using geodesy::ToRadians;
+using test::RecordsOf;
+using test::Utm32;
+
+constexpr double kMillimetre = 0.001;
+constexpr Coordinates kPlace{ToRadians(50), ToRadians(10), 400};
+/// That place in UTM zone 32, from `proj -V`.
+constexpr geodesy::GridPoint kOnUtm{5539109.8153, 571666.4475};
+constexpr double kScaleOnUtm = 0.99966308;
+
+void MakeMapProjection(CProjectionEngine& engine, const CMorwickProjectionRecord& record) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalMode::MapProjection));
+  engine.SetRecord(record);
+  ASSERT_TRUE(engine.InitTransformer());
+}
+
+/// The site's ground setup alone, without its adjustments.
+CMorwickProjectionRecord GroundSite() {
+  auto record = RecordsOf(test::WithSite(Utm32()));
+  EXPECT_EQ(record.ClearHorizontalAdjustment(), ResultCode::Ok);
+  EXPECT_EQ(record.ClearVerticalAdjustment(), ResultCode::Ok);
+  return record;
+}
+
+TEST(ProjectionEngine, WithoutACoordinateSystemNothingConverts) {
+  CProjectionEngine engine;
+  EXPECT_FALSE(engine.HasProjection());
+  EXPECT_FALSE(engine.IsTransformerReady());
+  EXPECT_FALSE(engine.GetAzimuthFormat());
+  EXPECT_EQ(engine.GetGridOrientation(), OrientationFlags{});
+  EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::None));
+  EXPECT_EQ(engine.GetFixedScaleFactor(), 1.0);
+  EXPECT_TRUE(engine.GetRecordName().isEmpty());
+  EXPECT_TRUE(engine.GetZoneName().isEmpty());
+  EXPECT_FALSE(engine.Convert(Wgs84, kPlace, Grid));
+  EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::TransformerNotSetUp);
+  EXPECT_FALSE(engine.GetGridScaleFactorAt(kPlace.first, kPlace.second));
+
+  // A mode that is neither a localization nor a map projection holds no projection, whatever the record.
+  engine.SetHorizontalMode(2);
+  engine.SetRecord(RecordsOf(Utm32()));
+  EXPECT_TRUE(engine.InitTransformer());
+  EXPECT_FALSE(engine.HasProjection());
+  EXPECT_FALSE(engine.HasMapProjection());
+  EXPECT_FALSE(engine.IsTransformerReady());
+}
+
+TEST(ProjectionEngine, ConvertsThroughTheMapProjectionOrTheStandIn) {
+  CProjectionEngine engine;
+  MakeMapProjection(engine, RecordsOf(Utm32()));
+  EXPECT_TRUE(engine.HasMapProjection());
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_TRUE(engine.IsCoordinateSystemDefined());
+  const auto grid = engine.Convert(LocalGeodetic, kPlace, Grid);
+  ASSERT_TRUE(grid);
+  EXPECT_NEAR(grid->first, kOnUtm.northing, kMillimetre);
+  EXPECT_NEAR(grid->second, kOnUtm.easting, kMillimetre);
+  EXPECT_NEAR(engine.GetGridScaleFactorAt(kPlace.first, kPlace.second)->scale, kScaleOnUtm, 1e-8);
+
+  CProjectionEngine standIn;
+  ASSERT_TRUE(standIn.SetSecondaryRecord(RecordsOf(Utm32())));
+  EXPECT_FALSE(standIn.IsTransformerReady());
+  const auto throughSecondary = standIn.Convert(LocalGeodetic, kPlace, Grid);
+  ASSERT_TRUE(throughSecondary);
+  EXPECT_NEAR(throughSecondary->first, kOnUtm.northing, kMillimetre);
+  EXPECT_TRUE(standIn.ConvertWgs84ToGrid(kPlace));
+
+  engine.Reset();
+  EXPECT_FALSE(engine.HasRecord());
+  EXPECT_FALSE(engine.Convert(LocalGeodetic, kPlace, Grid));
+}
+
+TEST(ProjectionEngine, AzimuthsCountFromSouthOnlyWhereTheGridAgrees) {
+  struct Case {
+    OrientationFlags stored;
+    bool fromSouth;
+  };
+  for (const auto& [stored, fromSouth] :
+       {Case{{false, true, true}, true}, Case{{true, true, true}, false}, Case{{true, false, false}, true},
+        Case{{false, false, false}, false}, Case{{true, false, true}, false}, Case{{false, false, true}, false}}) {
+    CProjectionEngine engine;
+    ASSERT_TRUE(engine.SetGridOrientation(stored.southAzimuth, stored.southGrid, stored.westGrid));
+    EXPECT_EQ(engine.GetAzimuthFormat(), fromSouth) << stored.southAzimuth << stored.southGrid << stored.westGrid;
+  }
+}
+
+TEST(ProjectionEngine, RefusesAnOrientationThatContradictsTheRecord) {
+  auto job = Utm32();
+  job.m_bSouthGrid = job.m_bWestGrid = true;
+  CProjectionEngine engine;
+  MakeMapProjection(engine, RecordsOf(job));
+  EXPECT_TRUE(engine.IsSouthWestGrid());
+  EXPECT_FALSE(engine.SetGridOrientation(false, false, false));
+  EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::OrientationConflict);
+  engine.ResetRecords();
+  EXPECT_EQ(engine.GetGridOrientation(), OrientationFlags{});
+  EXPECT_TRUE(engine.SetGridOrientation(false, true, false));
+  EXPECT_FALSE(engine.IsSouthWestGrid());
+}
+
+TEST(ProjectionEngine, ReducesDistancesByTheScaleMode) {
+  struct Case {
+    ScaleMode mode;
+    double scale;
+    double originHeight;
+    double heightDifference;
+    double combined;
+  };
+  constexpr double kRadius = 6372000;
+  for (const auto& [mode, scale, originHeight, heightDifference, combined] :
+       {Case{ScaleMode::None, 0.9996, 500, kUnset, 1}, Case{ScaleMode::Factor, 0.9996, 500, 10, 0.9996},
+        Case{ScaleMode::FactorAndElevation, 1, 637.2, kUnset, kRadius / (kRadius + 637.2)},
+        Case{ScaleMode::FactorAndElevation, 0.9996, 637.2, 10, 0.9996 * kRadius / (kRadius + 642.2)}}) {
+    CProjectionEngine engine;
+    engine.SetScaleMode(static_cast<int>(mode), scale, {0, 0, originHeight});
+    EXPECT_EQ(engine.UsesProjection(), mode != ScaleMode::None);
+    EXPECT_NEAR(engine.GetCombinedScaleFactor(std::nullopt, heightDifference).value(), combined, 1e-15);
+    double distance = 1000;
+    ASSERT_TRUE(engine.GroundToGridDistance(distance, std::nullopt, heightDifference));
+    EXPECT_NEAR(distance, 1000 * combined, 1e-9);
+    ASSERT_TRUE(engine.GridToGroundDistance(distance, std::nullopt, heightDifference));
+    EXPECT_NEAR(distance, 1000, 1e-9);
+  }
+}
+
+TEST(ProjectionEngine, TakesTheScaleFromTheProjection) {
+  CProjectionEngine engine;
+  engine.SetScaleMode(static_cast<int>(ScaleMode::FromProjection), 1, kPlace);
+  EXPECT_TRUE(engine.UsesProjection());
+  // Without a coordinate system there is no factor, and a distance is left as it was.
+  double distance = 1000;
+  EXPECT_FALSE(engine.GroundToGridDistance(distance));
+  EXPECT_EQ(distance, 1000);
+
+  MakeMapProjection(engine, RecordsOf(Utm32()));
+  EXPECT_FALSE(engine.GetFixedScaleFactor());
+  EXPECT_NEAR(engine.GetScaleFactor().value(), kScaleOnUtm, 1e-8);
+  const CLocation elsewhere(kOnUtm.easting + 50'000, kOnUtm.northing, 400);
+  EXPECT_GT(engine.GetScaleFactor(elsewhere).value(), kScaleOnUtm + 1e-4);
+  EXPECT_EQ(engine.GetReductionHeight(CLocation(kOnUtm.easting, kOnUtm.northing)), kPlace.third);
+  const double combined = engine.GetCombinedScaleFactor().value();
+  EXPECT_NEAR(combined, kScaleOnUtm * 6372000 / (6372000 + kPlace.third), 1e-8);
+}
+
+TEST(ProjectionEngine, GroundCoordinatesAreTrueAtTheProjectPoint) {
+  CProjectionEngine engine;
+  engine.SetScaleMode(static_cast<int>(ScaleMode::FromProjection), 1, kPlace);
+  MakeMapProjection(engine, GroundSite());
+  ASSERT_TRUE(engine.UsesGroundCoordinates());
+  EXPECT_NEAR(engine.GetGridScaleFactor().value(), 1, 1e-12);
+  // At the project height the ground scale and the elevation factor cancel.
+  EXPECT_NEAR(engine.GetCombinedScaleFactor().value(), 1, 2e-6);
+
+  // A place some kilometres away, on the ground and on the bare zone.
+  const Coordinates away{kPlace.first + ToRadians(0.05), kPlace.second + ToRadians(0.08), 400};
+  const auto ground = engine.Convert(LocalGeodetic, away, Grid).value();
+  CProjectionEngine bare;
+  MakeMapProjection(bare, RecordsOf(Utm32()));
+  const auto grid = bare.Convert(LocalGeodetic, away, Grid).value();
+
+  const CLocation onGround(ground.second, ground.first, 400);
+  const CLocation onGrid = engine.GroundToGrid(onGround);
+  EXPECT_NEAR(onGrid.x, grid.second, kMillimetre);
+  EXPECT_NEAR(onGrid.y, grid.first, kMillimetre);
+  const CLocation back = engine.GridToGround(onGrid);
+  EXPECT_NEAR(back.x, onGround.x, 1e-6);
+  EXPECT_NEAR(back.y, onGround.y, 1e-6);
+  EXPECT_EQ(bare.GroundToGrid(onGround).x, onGround.x);
+}
+
+TEST(ProjectionEngine, EarthCentredCoordinatesComeBackAsTheyWent) {
+  const auto onEquator = CProjectionEngine::GeodeticToEarthCentred(0, 0, 0);
+  EXPECT_NEAR(onEquator.x, 6378137, 1e-6);
+  EXPECT_NEAR(CProjectionEngine::GeodeticToEarthCentred(ToRadians(90), 0, 0).z, 6356752.3142, 1e-3);
+  for (const double latitude : {-80.0, -33.5, 0.5, 47.25, 89.0}) {
+    for (const double height : {0.0, 1500.0, 5000.0}) {
+      const double longitude = ToRadians(latitude * 2);
+      const auto xyz = CProjectionEngine::GeodeticToEarthCentred(ToRadians(latitude), longitude, height);
+      const auto back = CProjectionEngine::EarthCentredToGeodetic(xyz);
+      EXPECT_NEAR(back.first, ToRadians(latitude), 1e-12) << latitude << " " << height;
+      EXPECT_NEAR(back.second, longitude, 1e-12);
+      EXPECT_NEAR(back.third, height, 1e-6);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane
