@@ -5,6 +5,7 @@
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/routines/ui/routine_commands.h"
+#include "corvane/settings/ui/settings_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
 
 namespace corvane {
@@ -42,7 +43,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   RegisterRoutineCommands(commands);
 
-  // TODO(settings): RegisterSettingsCommands.
+  RegisterSettingsCommands(commands);
 
   RegisterSetupCommands(commands);
 

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "corvane/namespace.h"
+#include "framework/ui/easy_tab.h"
+
+namespace corvane {
+
+/// The pages that a caller asks of the program settings, one bit each. `kWholeSet` gives every page of the operating
+/// mode.
+namespace settings_pages {
+inline constexpr std::uint32_t kInstruments = 0x1;
+inline constexpr std::uint32_t kUnits = 0x2;
+inline constexpr std::uint32_t kFormat = 0x4;
+inline constexpr std::uint32_t kFiles = 0x8;
+inline constexpr std::uint32_t kSurveying = 0x10;
+inline constexpr std::uint32_t kRepetition = 0x20;
+inline constexpr std::uint32_t kGeneral = 0x40;
+inline constexpr std::uint32_t kGnssReceivers = 0x80;
+inline constexpr std::uint32_t kQuickShot = 0x100;
+inline constexpr std::uint32_t kDateTime = 0x200;
+inline constexpr std::uint32_t kPostProcessing = 0x400;
+inline constexpr std::uint32_t kStakeout = 0x800;
+inline constexpr std::uint32_t kGpsMode = 0x1000;
+inline constexpr std::uint32_t kLevel = 0x4000;
+inline constexpr std::uint32_t kRepetitionShots =
+    0x8000;  ///< The repetition page under the title of a routine's shots.
+inline constexpr std::uint32_t kGnssNetworks = 0x10000;
+inline constexpr std::uint32_t kScaleFactor = 0x20000;
+inline constexpr std::uint32_t kDescriptions = 0x40000;
+inline constexpr std::uint32_t kDataOutput = 0x100000;
+inline constexpr std::uint32_t kPointNaming = 0x200000;
+inline constexpr std::uint32_t kCompass = 0x400000;
+inline constexpr std::uint32_t kWholeSet = 0xFFFFFFFF;
+}  // namespace settings_pages
+
+/// The base of the program-settings pages. Enter and Escape on a page act on the dialog round it, and the framework
+/// scrolls a page that is taller than the tabs.
+class CProgramSettingsPage : public CEasyTabPage {
+ public:
+  using CEasyTabPage::CEasyTabPage;
+  using CEasyTabPage::OnActivateDialog;
+
+  /// Copies the page's members into the settings; called by the dialog's OK, after every page has been validated.
+  virtual void Apply() = 0;
+};
+
+class CProgramSettingsInstrumentSelection;
+
+/// The one dialog in which the surveyor edits the program settings, on the pages that the caller asks for. OK
+/// validates every shown page, applies them, stores the job's units record and saves the settings to the profile.
+class CProgramSettings : public CDialogCE {
+ public:
+  /// `pages` is a mask of `settings_pages`; the whole set becomes the pages of the operating mode.
+  explicit CProgramSettings(std::uint32_t pages);
+  ~CProgramSettings() override;
+
+  [[nodiscard]] std::uint32_t GetPageMask() const { return m_pages; }
+  [[nodiscard]] CEasyTab& GetTabs() { return m_tabs; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnDialogShown() override;
+  void OnActivateDialog(bool active) override;
+  void OnOK() override;
+  [[nodiscard]] unsigned GetHelpId() const override;
+  bool CanCloseAll(bool opening) override;
+
+ private:
+  [[nodiscard]] bool Shows(std::uint32_t bit) const { return (m_pages & bit) != 0; }
+  void AddPages();
+  void ApplyPages();
+  void StoreAndSave();
+
+  CEasyTab m_tabs;
+  std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
+  std::uint32_t m_pages;
+  bool m_wholeSet;
+};
+
+/// The mask of the whole set in the current operating mode.
+[[nodiscard]] std::uint32_t WholeSetOfPages();
+
+}  // namespace corvane
