@@ -2,6 +2,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/routines/ui/routine_commands.h"
@@ -31,7 +32,8 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   // TODO(gnss): RegisterGnssCommands.
 
-  // TODO(jobdata): RegisterJobDataCommands, for the job information and the layers.
+  RegisterJobDataCommands(commands);
+  // TODO(jobdata): the layer manager.
 
   // TODO(levelling): RegisterLevellingCommands.
 
