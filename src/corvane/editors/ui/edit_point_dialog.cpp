@@ -131,8 +131,7 @@ void CEditPointGeneral::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kName, m_name);
   const bool checksName = m_firstName.isEmpty() || m_name.compare(m_firstName, Qt::CaseInsensitive) != 0;
   if (dx.IsSaving() && checksName) DDX_StorePointName(dx, kName, m_name, TakenName::OfferNextFree);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
   DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/editors/calibration_pairs.h"
 #include "corvane/editors/point_editing.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/easy_tab.h"
 
@@ -19,7 +19,7 @@ class CEditPointGeneral : public CEasyTabPage {
   /// The name that the point had; the name is checked again only when it changes.
   QString m_firstName;
   CDbId m_layerId;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
 
  protected:

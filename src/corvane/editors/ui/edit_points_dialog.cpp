@@ -48,8 +48,7 @@ void CEditPointsGeneral::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kApplyLayer, m_applyLayer);
   DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
   DDX_Check(dx, kApplyDescription, m_applyDescription);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
 }
 
 void CEditPointsGeneral::OnInitDialog() {

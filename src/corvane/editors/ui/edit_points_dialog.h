@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/features/ui/description_rows.h"
 #include "framework/ui/easy_tab.h"
 #include "jobfile/db_id.h"
 
@@ -20,7 +20,7 @@ class CEditPointsGeneral : public CEasyTabPage {
   QString m_description;
   bool m_applyLayer = false;
   bool m_applyDescription = false;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
 
  protected:
