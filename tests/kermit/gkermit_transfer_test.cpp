@@ -121,6 +121,25 @@ TEST_F(GkermitTransferTest, SendsCoordinateFileAsCommaSeparatedLines) {
             "2,-3.5000000000,7.0000000000,-99999.9999000000,\n");
 }
 
+TEST_F(GkermitTransferTest, AReceivedFileThatExistsIsStoredUnderTheNameTheSurveyorChooses) {
+  Write(m_ours + "/SITE.TXT", "kept");
+  Write(m_theirs + "/site.txt", "arrived\n");
+  test::Surveyor surveyor;
+  surveyor.Expect(platform::DialogId{15000}, [&] {
+    surveyor.Type(platform::ControlId{15003}, "SITE2.TXT");
+    surveyor.Ok();
+  });
+  std::thread starter([this] {
+    std::this_thread::sleep_for(kPeerDelay);
+    m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "site.txt"});
+  });
+
+  EXPECT_TRUE(TransferReceive({}));
+  starter.join();
+  EXPECT_EQ(test::ReadFile(m_ours + "/SITE.TXT"), "kept");
+  EXPECT_EQ(test::ReadFile(m_ours + "/SITE2.TXT"), "arrived\n");
+}
+
 TEST_F(GkermitTransferTest, ReceivedCoordinateLinesBecomeRecordsWithTheLargestNumberInTheHeader) {
   Write(m_theirs + "/pts.cr5", "7,100.5,200.25,-99999.99,CONTROL, EAST\n3,1,2,3\n12,4,5,6,X");
   std::thread starter([this] {

@@ -5,13 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QWidget>
 
 #include "framework/comm/serial_port.h"
 #include "framework/system/main_window.h"
+#include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/wait_cursor.h"
 #include "kermit/extended_kermit.h"
 #include "kermit/incoming_names.h"
@@ -45,6 +46,7 @@ constexpr TextId kDeleting{1034};
 constexpr TextId kNoParity{1039};
 constexpr TextId kOddParity{1040};
 constexpr TextId kEvenParity{1041};
+constexpr TextId kAnyFile{1042};
 constexpr auto kCancelPoll = 50ms;
 constexpr auto kWorkerLinger = 250ms;
 
@@ -115,15 +117,17 @@ QString TransferFolder() {
 
 /// The save dialog belongs to the user-interface thread, which keeps serving events while the worker waits.
 std::optional<QString> AskNewName(const QString& proposed) {
-  QString chosen;
+  std::optional<QString> chosen;
   QMetaObject::invokeMethod(
       qApp,
       [&] {
-        chosen =
-            QFileDialog::getSaveFileName(Context().owner, {}, proposed, {}, nullptr, QFileDialog::DontUseNativeDialog);
+        const QFileInfo file(proposed);
+        framework::CFileDialogCE chooser(/*open=*/false, {}, file.fileName(),
+                                         framework::FileDialogFlags::AskBeforeOverwriting, LoadResource(kAnyFile));
+        chooser.m_strInitialFolder = file.absolutePath();
+        if (chooser.DoModal() == framework::DialogResult::Ok) chosen = chooser.GetPathName();
       },
       Qt::BlockingQueuedConnection);
-  if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }
 
