@@ -66,6 +66,7 @@ constexpr DialogId kManualShot{1859};
 constexpr DialogId kPointPrompt{1858};
 constexpr ControlId kPoint{446};
 constexpr ControlId kStore{606};
+constexpr ControlId kTarget{2953};
 constexpr ControlId kTargetHeight{2955};
 constexpr ControlId kHorizontal{564};
 constexpr ControlId kVertical{344};
@@ -123,10 +124,10 @@ class FieldDay : public testing::Test {
     });
   }
 
-  /// The point prompt after the shot, with the target height that the routine screen does not take.
+  /// The point prompt after the shot, which may change the target height.
   void AcceptPrompt(const QString& targetHeight) {
     program.Expect(kPointPrompt, [&, targetHeight] {
-      program.Type(kTargetHeight, targetHeight);
+      if (!targetHeight.isEmpty()) program.Type(kTargetHeight, targetHeight);
       program.Picture("point_prompt");
       program.Ok();
     });
@@ -142,7 +143,7 @@ class FieldDay : public testing::Test {
     program.Expect(kTraverseNow, [&, name, angleRight, distance] {
       program.Type(kPoint, name);
       KeyInShot(angleRight, "90", distance);
-      AcceptPrompt("1.500");
+      AcceptPrompt({});
       program.Click(kMeasureNext);
     });
     program.Expect(kBacksightPage, [&] {
@@ -214,8 +215,10 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
 
   program.Expect(kRoutineScreen, [&] {
     program.Type(kPoint, "10");
+    program.Type(kTarget, "1.800");
+    program.Picture("sideshot_before");
     KeyInShot("45.3000", "88", "50");
-    AcceptPrompt("1.800");
+    AcceptPrompt({});
     program.Click(kStore);
     program.Picture("sideshot");
     program.Cancel();
@@ -241,13 +244,14 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
 TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
   SetUpOn("1", "1.500", "30");
   program.Expect(kRoutineScreen, [&] {
+    program.Type(kTarget, "1.500");
     TraverseTo("2", "60", "100.000");
     TraverseTo("3", "90.0010", "80.010");
     TraverseTo("4", "89.5955", "100.020");
     // Closing on the name 1 would not be detected, so the last leg is a sideshot to a new point.
     program.Type(kPoint, "5");
     KeyInShot("90.0015", "90", "79.980");
-    AcceptPrompt("1.500");
+    AcceptPrompt({});
     program.Click(kStore);
     program.Cancel();
   });

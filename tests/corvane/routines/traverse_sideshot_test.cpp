@@ -20,6 +20,7 @@ constexpr DialogId kRoutineScreen{1898};
 constexpr DialogId kTraverseNow{21090};
 constexpr DialogId kBacksightPage{21021};
 constexpr ControlId kStore{606};
+constexpr ControlId kTarget{2953};
 constexpr ControlId kTraverse{454};
 constexpr ControlId kPoint{446};
 constexpr ControlId kPromptDescription{456};
@@ -60,6 +61,18 @@ TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
   EXPECT_EQ(job.Point("3").GetDescription(), "Fence");
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({4990, 4980, 99.5}));
   EXPECT_EQ(job.Point("4").GetDescription(), "Tree");
+}
+
+TEST_F(TraverseSideshot, TheTargetRowSetsTheHeightOfTheCurrentTarget) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kTarget, "1.85");
+    Sight({5030, 5040, 101});
+    AnswerPrompt("Fence");
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.85);
 }
 
 TEST_F(TraverseSideshot, ACancelledShotOrPromptStoresNothing) {

@@ -127,6 +127,7 @@ void CTraverseSideshot::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kDescription, m_descriptionEdit);
   DDX_Text(dx, kDescription, m_descriptionText);
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
+  DDX_CompoundControl(dx, kTarget, m_targetRow);
   DDX_Check(dx, kAnglesOnly, m_anglesOnly);
   DDX_Control(dx, kMore, m_moreButton);
   DDX_Control(dx, kInstrumentMenu, m_instrumentMenuButton);
@@ -201,8 +202,7 @@ bool CTraverseSideshot::QueryCancel() {
 }
 
 void CTraverseSideshot::ShowTarget() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+  m_targetRow.UpdateData(false);
 }
 
 void CTraverseSideshot::SetExistingPointCheck(bool on) {

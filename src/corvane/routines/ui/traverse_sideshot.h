@@ -5,6 +5,7 @@
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "corvane/setup/rep_set.h"
 #include "framework/ui/controls/menu_button.h"
@@ -111,6 +112,7 @@ class CTraverseSideshot : public CSolutionInput {
   ExistingPointAction m_pointEntryMode = ExistingPointAction::None;
   QString m_descriptionText;
   CCompoundForesightControl m_pointRow;
+  CCompoundSmartTargetsCtrl m_targetRow;
   CCleverEditDescription m_descriptionEdit;
   CMenuButton m_moreButton;
   std::unique_ptr<CResultListControl> m_summary;
