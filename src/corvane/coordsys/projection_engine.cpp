@@ -6,8 +6,8 @@ using components::CoordinateKind;
 
 namespace {
 
-constexpr int kLocalization = static_cast<int>(HorizontalMode::Localization);
-constexpr int kMapProjection = static_cast<int>(HorizontalMode::MapProjection);
+constexpr int kLocalization = static_cast<int>(HorizontalProjectionMode::Localization);
+constexpr int kMapProjection = static_cast<int>(HorizontalProjectionMode::MapProjection);
 
 }  // namespace
 
@@ -167,14 +167,14 @@ bool CProjectionEngine::IsSouthAzimuth() {
 
 void CProjectionEngine::SetScaleMode(int mode, double scale, const Coordinates& origin) {
   switch (static_cast<ScaleMode>(mode)) {
-    case ScaleMode::Factor:
+    case ScaleMode::Fixed:
       m_scaleFactor = scale;
       break;
-    case ScaleMode::FactorAndElevation:
+    case ScaleMode::FixedWithElevation:
       m_scaleFactor = scale;
       m_origin = origin;
       break;
-    case ScaleMode::FromProjection:
+    case ScaleMode::Projection:
       m_scaleFactor = kUnset;
       m_origin = origin;
       break;

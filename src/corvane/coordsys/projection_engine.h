@@ -7,25 +7,9 @@
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/coordsys/records/record_values.h"
 #include "corvane/core/location.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
-
-/// How distances measured on the ground are brought to the grid.
-enum class ScaleMode : int {
-  None = 0,
-  /// A keyed-in factor.
-  Factor = 1,
-  /// A keyed-in factor and the elevation factor at the point's height.
-  FactorAndElevation = 2,
-  /// The projection's own grid factor and the elevation factor.
-  FromProjection = 3,
-};
-
-/// Which kind of coordinate system the job holds.
-enum class HorizontalMode : int {
-  Localization = 0,
-  MapProjection = 1,
-};
 
 /// The coordinate system in force for the open job: its database record, the transformers built from it, the job's
 /// scale setting and the grid orientation that holds while no record is held. Every operation that fails leaves the

@@ -32,18 +32,17 @@ Coordinates ToGridTriple(const CLocation& location) {
 }  // namespace
 
 bool CProjectionEngine::UsesProjection() const {
-  return m_scaleMode >= static_cast<int>(ScaleMode::Factor) &&
-         m_scaleMode <= static_cast<int>(ScaleMode::FromProjection);
+  return m_scaleMode >= static_cast<int>(ScaleMode::Fixed) && m_scaleMode <= static_cast<int>(ScaleMode::Projection);
 }
 
 bool CProjectionEngine::AppliesElevationFactor() const {
-  return m_scaleMode == static_cast<int>(ScaleMode::FactorAndElevation) ||
-         m_scaleMode == static_cast<int>(ScaleMode::FromProjection);
+  return m_scaleMode == static_cast<int>(ScaleMode::FixedWithElevation) ||
+         m_scaleMode == static_cast<int>(ScaleMode::Projection);
 }
 
 std::optional<double> CProjectionEngine::GetScaleFactor(const std::optional<CLocation>& location) {
-  if (m_scaleMode < 0 || m_scaleMode > static_cast<int>(ScaleMode::FromProjection)) return std::nullopt;
-  if (m_scaleMode != static_cast<int>(ScaleMode::FromProjection)) return m_scaleFactor;
+  if (m_scaleMode < 0 || m_scaleMode > static_cast<int>(ScaleMode::Projection)) return std::nullopt;
+  if (m_scaleMode != static_cast<int>(ScaleMode::Projection)) return m_scaleFactor;
   const bool locationGiven = location && (IsSet(location->x) || IsSet(location->y) || IsSet(location->z));
   if (IsSet(m_scaleFactor) && !locationGiven) return m_scaleFactor;
   const auto factor = GetGridScaleFactor(location);
@@ -52,7 +51,7 @@ std::optional<double> CProjectionEngine::GetScaleFactor(const std::optional<CLoc
 }
 
 std::optional<double> CProjectionEngine::GetFixedScaleFactor() const {
-  if (m_scaleMode == static_cast<int>(ScaleMode::FromProjection)) return std::nullopt;
+  if (m_scaleMode == static_cast<int>(ScaleMode::Projection)) return std::nullopt;
   return m_scaleFactor;
 }
 
@@ -122,16 +121,16 @@ std::optional<double> CProjectionEngine::GetElevationFactorHeight(const std::opt
 std::optional<double> CProjectionEngine::GetCombinedScaleFactor(const std::optional<CLocation>& location,
                                                                 double heightDifference) {
   switch (static_cast<ScaleMode>(m_scaleMode)) {
-    case ScaleMode::Factor:
+    case ScaleMode::Fixed:
       return GetScaleFactor(location);
-    case ScaleMode::FactorAndElevation: {
+    case ScaleMode::FixedWithElevation: {
       double height = location && location->HasPosition3D() ? location->z : m_origin.third;
       if (IsSet(heightDifference)) height += heightDifference / 2;
       const auto scale = GetScaleFactor(location);
       if (!scale) return std::nullopt;
       return *scale * ElevationFactor(height);
     }
-    case ScaleMode::FromProjection: {
+    case ScaleMode::Projection: {
       if (!HasProjection()) return std::nullopt;
       const auto height = GetElevationFactorHeight(location, heightDifference);
       if (!height) return std::nullopt;
@@ -162,10 +161,10 @@ bool CProjectionEngine::GridToGroundDistance(double& distance, const std::option
 
 std::optional<double> CProjectionEngine::GetReductionHeight(const CLocation& grid) {
   switch (static_cast<ScaleMode>(m_scaleMode)) {
-    case ScaleMode::FactorAndElevation:
+    case ScaleMode::FixedWithElevation:
       return grid.HasElevation() ? grid.z : m_origin.third;
-    case ScaleMode::FromProjection: {
-      if (m_horizontalMode != static_cast<int>(HorizontalMode::MapProjection) || !HasMapProjection()) {
+    case ScaleMode::Projection: {
+      if (m_horizontalMode != static_cast<int>(HorizontalProjectionMode::MapProjection) || !HasMapProjection()) {
         return std::nullopt;
       }
       double height = m_origin.third;

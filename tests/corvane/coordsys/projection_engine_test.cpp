@@ -17,7 +17,7 @@ constexpr geodesy::GridPoint kOnUtm{5539109.8153, 571666.4475};
 constexpr double kScaleOnUtm = 0.99966308;
 
 void MakeMapProjection(CProjectionEngine& engine, const CMorwickProjectionRecord& record) {
-  engine.SetHorizontalMode(static_cast<int>(HorizontalMode::MapProjection));
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   engine.SetRecord(record);
   ASSERT_TRUE(engine.InitTransformer());
 }
@@ -116,9 +116,9 @@ TEST(ProjectionEngine, ReducesDistancesByTheScaleMode) {
   };
   constexpr double kRadius = 6372000;
   for (const auto& [mode, scale, originHeight, heightDifference, combined] :
-       {Case{ScaleMode::None, 0.9996, 500, kUnset, 1}, Case{ScaleMode::Factor, 0.9996, 500, 10, 0.9996},
-        Case{ScaleMode::FactorAndElevation, 1, 637.2, kUnset, kRadius / (kRadius + 637.2)},
-        Case{ScaleMode::FactorAndElevation, 0.9996, 637.2, 10, 0.9996 * kRadius / (kRadius + 642.2)}}) {
+       {Case{ScaleMode::None, 0.9996, 500, kUnset, 1}, Case{ScaleMode::Fixed, 0.9996, 500, 10, 0.9996},
+        Case{ScaleMode::FixedWithElevation, 1, 637.2, kUnset, kRadius / (kRadius + 637.2)},
+        Case{ScaleMode::FixedWithElevation, 0.9996, 637.2, 10, 0.9996 * kRadius / (kRadius + 642.2)}}) {
     CProjectionEngine engine;
     engine.SetScaleMode(static_cast<int>(mode), scale, {0, 0, originHeight});
     EXPECT_EQ(engine.UsesProjection(), mode != ScaleMode::None);
@@ -133,7 +133,7 @@ TEST(ProjectionEngine, ReducesDistancesByTheScaleMode) {
 
 TEST(ProjectionEngine, TakesTheScaleFromTheProjection) {
   CProjectionEngine engine;
-  engine.SetScaleMode(static_cast<int>(ScaleMode::FromProjection), 1, kPlace);
+  engine.SetScaleMode(static_cast<int>(ScaleMode::Projection), 1, kPlace);
   EXPECT_TRUE(engine.UsesProjection());
   // Without a coordinate system there is no factor, and a distance is left as it was.
   double distance = 1000;
@@ -152,7 +152,7 @@ TEST(ProjectionEngine, TakesTheScaleFromTheProjection) {
 
 TEST(ProjectionEngine, GroundCoordinatesAreTrueAtTheProjectPoint) {
   CProjectionEngine engine;
-  engine.SetScaleMode(static_cast<int>(ScaleMode::FromProjection), 1, kPlace);
+  engine.SetScaleMode(static_cast<int>(ScaleMode::Projection), 1, kPlace);
   MakeMapProjection(engine, GroundSite());
   ASSERT_TRUE(engine.UsesGroundCoordinates());
   EXPECT_NEAR(engine.GetGridScaleFactor().value(), 1, 1e-12);
