@@ -88,20 +88,23 @@ TEST_F(GkermitTransferTest, ACancelledRunReportsItWasCancelled) {
   }
 }
 
-TEST_F(GkermitTransferTest, ReceivesTextUnderTheNameInItsHeader) {
+TEST_F(GkermitTransferTest, ReceivesEachFileOfABatchUnderTheNameInItsHeader) {
   Write(m_theirs + "/site.txt", AwkwardText());
+  Write(m_theirs + "/stakes.txt", "second file\n");
   std::thread starter([this] {
     std::this_thread::sleep_for(kPeerDelay);
-    m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "site.txt"});
+    m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "site.txt", "stakes.txt"});
   });
 
   EXPECT_TRUE(TransferReceive({}));
   starter.join();
   EXPECT_EQ(m_peer.Wait(), 0);
   EXPECT_EQ(test::ReadFile(m_ours + "/SITE.TXT"), AwkwardText());
+  // Each file of a batch keeps its own name.
+  EXPECT_EQ(test::ReadFile(m_ours + "/STAKES.TXT"), "second file\n");
   QString output;
   EXPECT_TRUE(TransferGetOutputFilename(output));
-  EXPECT_EQ(output, m_ours + "/SITE.TXT");
+  EXPECT_EQ(output, m_ours + "/STAKES.TXT");
 }
 
 TEST_F(GkermitTransferTest, SendsCoordinateFileAsCommaSeparatedLines) {
