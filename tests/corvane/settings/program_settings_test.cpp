@@ -1,7 +1,9 @@
 #include "corvane/settings/ui/program_settings.h"
 
+#include <QFileInfo>
 #include <QTest>
 
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
@@ -18,6 +20,13 @@ constexpr DialogId kSettingsLayout{158};
 constexpr DialogId kInstrumentSetup{2174};
 constexpr ControlId kName{559};
 constexpr ControlId kProgramSettings{32775};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kImport{289};
+constexpr ControlId kExport{2560};
+constexpr TextId kReplaceProfile{3897};
+constexpr TextId kDefaultNotExported{3892};
+constexpr TextId kDefaultNotImported{3891};
 
 class ProgramSettings : public testing::Test {
  protected:
@@ -38,6 +47,19 @@ class ProgramSettings : public testing::Test {
     QTest::mouseClick(page.GetList().GetBarAt(position), Qt::LeftButton);
     test::Surveyor::Settle();
   }
+
+  /// Exports or imports through the page's button, naming the file in the chooser. The message, if any, follows.
+  void ThroughFile(ControlId button, const QString& file, std::optional<TextId> message = {},
+                   DialogResult answer = DialogResult::Ok) {
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, file);
+      surveyor.Ok();
+    });
+    if (message) surveyor.ExpectMessage(*message, answer);
+    surveyor.Click(button);
+  }
+
+  static QString JobFolder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
 
   static QString SavedInstrumentName() {
     CSettings saved;
@@ -87,6 +109,42 @@ TEST_F(ProgramSettings, OkSavesWhatThePagesChangedAndCancelDoesNot) {
   });
   EXPECT_EQ(iGetActiveInstrumentName(), "Station 2");
   EXPECT_EQ(SavedInstrumentName(), "Station 1");
+}
+
+TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsConsent) {
+  ASSERT_TRUE(iRegisterInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {}));
+  const auto baudRate = [] { return iGetRegisteredInstrumentHeader("Station 1")->GetBaudRate(); };
+  CProgramSettings dialog(settings_pages::kInstruments);
+  surveyor.Run(dialog, [&] {
+    auto& list = static_cast<CProgramSettingsInstrumentSelection&>(*dialog.GetTabs().GetPage(0)).GetList();
+    ASSERT_TRUE(list.SelectBarByText("Station 1"));
+    ThroughFile(kExport, "station");
+    ASSERT_TRUE(QFileInfo::exists(JobFolder() + "station.cvi"));
+
+    ASSERT_TRUE(iEditRegisteredInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {.m_baudRate = 4800}));
+    ThroughFile(kImport, "station.cvi", kReplaceProfile, DialogResult::No);
+    EXPECT_EQ(baudRate(), 4800);
+    ThroughFile(kImport, "station.cvi", kReplaceProfile, DialogResult::Yes);
+    EXPECT_EQ(baudRate(), 9600);
+
+    // A profile of a name not yet registered becomes a new instrument in the list.
+    CInstHeader copy = *iGetRegisteredInstrumentHeader("Station 1");
+    copy.SetUserAssignedName("Station 2");
+    const QString path = JobFolder() + "copy.cvi";
+    ASSERT_TRUE(iSaveInstrumentToFile("Station 1", path, copy.SaveInstHeaderToFile(path).value()));
+    ThroughFile(kImport, "copy.cvi");
+    EXPECT_NE(iGetRegisteredInstrumentHeader("Station 2"), nullptr);
+    EXPECT_TRUE(list.FindBarByText("Station 2"));
+
+    // The built-in instrument is neither exported nor replaced.
+    ASSERT_TRUE(list.SelectBarByText(iGetDefaultInstrumentName()));
+    surveyor.ExpectMessage(kDefaultNotExported, DialogResult::Ok);
+    surveyor.Click(kExport);
+    copy.SetUserAssignedName(iGetDefaultInstrumentName());
+    ASSERT_TRUE(iSaveInstrumentToFile("Station 1", path, copy.SaveInstHeaderToFile(path).value()));
+    ThroughFile(kImport, "copy.cvi", kDefaultNotImported);
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

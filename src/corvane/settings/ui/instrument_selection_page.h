@@ -6,7 +6,8 @@
 namespace corvane {
 
 /// The instrument profiles: the registered total stations, levels and rangefinders, in which the surveyor chooses,
-/// adds, edits, removes and activates one. Every change takes effect in the instrument library at once.
+/// adds, edits, removes and activates one, and imports or exports a profile file. Every change takes effect in the
+/// instrument library at once, and cancelling the dialog does not undo it.
 class CProgramSettingsInstrumentSelection : public CProgramSettingsPage {
  public:
   CProgramSettingsInstrumentSelection();
@@ -18,6 +19,8 @@ class CProgramSettingsInstrumentSelection : public CProgramSettingsPage {
   void OnInitDialog() override;
 
  private:
+  void OnImportProfile();
+  void OnExportProfile();
   COpticalInstrumentsControl m_list;
 };
 
