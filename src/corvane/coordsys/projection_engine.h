@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "corvane/coordsys/job_projection_record.h"
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/coordsys/records/record_values.h"
 #include "corvane/core/location.h"
@@ -42,6 +43,14 @@ class CProjectionEngine {
   /// failure. A record that cannot be built is released with its transformer.
   bool InitTransformer();
   void ReleaseTransformer();
+
+  /// Writes the engine into the record that the coordinate-system screens edit. A record that no job record can hold
+  /// fails; one that is neither a zone nor a site is released as well.
+  bool FillJobProjectionRecord(CCvanProjectionRecord& job);
+  /// Writes the engine into the job file's projection record. A record that cannot be written is released.
+  virtual bool StoreToProjectionRecord(CSurveyFileRecordProjection& record);
+  /// Two independent copies of the primary record.
+  virtual bool GetZoneRecords(CMorwickProjectionRecord& first, CMorwickProjectionRecord& second);
 
   [[nodiscard]] bool HasRecord() const { return m_primary.HasRecord(); }
   [[nodiscard]] bool HasMapProjection() const;

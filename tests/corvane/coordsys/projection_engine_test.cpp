@@ -1,5 +1,6 @@
 #include "corvane/coordsys/projection_engine.h"
 
+#include "corvane/coordsys/records/job_record_conversion.h"
 #include "support/program/coordinate_systems.h"
 
 namespace corvane {
@@ -174,6 +175,50 @@ TEST(ProjectionEngine, GroundCoordinatesAreTrueAtTheProjectPoint) {
   EXPECT_NEAR(back.x, onGround.x, 1e-6);
   EXPECT_NEAR(back.y, onGround.y, 1e-6);
   EXPECT_EQ(bare.GroundToGrid(onGround).x, onGround.x);
+}
+
+TEST(ProjectionEngine, WritesItsCoordinateSystemIntoTheJobsRecords) {
+  CProjectionEngine engine;
+  MakeMapProjection(engine, RecordsOf(Utm32()));
+  engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::EllipsoidHeights));
+  CSurveyFileRecordProjection file;
+  ASSERT_TRUE(engine.StoreToProjectionRecord(file));
+  EXPECT_EQ(file.m_horizontalProjectionMode, HorizontalProjectionMode::MapProjection);
+  EXPECT_EQ(file.m_verticalProjectionMode, VerticalProjectionMode::EllipsoidHeights);
+  CMorwickProjectionRecord reread;
+  ASSERT_EQ(BuildFromJobFileRecord(file, reread), ResultCode::Ok);
+  EXPECT_TRUE(reread.IsSameCoordinateSystem(engine.GetRecord()));
+
+  // A localization's zone group is marked, and the screens' record always holds a map projection.
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  CCvanProjectionRecord job;
+  ASSERT_TRUE(engine.FillJobProjectionRecord(job));
+  EXPECT_EQ(job.m_strZoneGroupName, Utm32().m_strZoneGroupName + "_5");
+  EXPECT_EQ(job.m_wHvnProjectionH, HorizontalProjectionMode::MapProjection);
+  EXPECT_EQ(job.m_wHvnProjectionV, VerticalProjectionMode::EllipsoidHeights);
+
+  // Without a record the orientation of the job goes into the flags.
+  engine.Reset();
+  ASSERT_TRUE(engine.SetGridOrientation(false, true, true));
+  CSurveyFileRecordProjection bare;
+  ASSERT_TRUE(engine.StoreToProjectionRecord(bare));
+  EXPECT_EQ(bare.m_flags, ProjectionFlag::SouthGrid | ProjectionFlag::WestGrid);
+}
+
+TEST(ProjectionEngine, RefusesARecordThatNoJobRecordCanHold) {
+  CProjectionEngine engine;
+  auto withRtd = RecordsOf(Utm32());
+  ASSERT_EQ(withRtd.SetRtdReference("Broadcast.rtd"), ResultCode::Ok);
+  engine.SetRecord(withRtd);
+  CCvanProjectionRecord job;
+  EXPECT_FALSE(engine.FillJobProjectionRecord(job));
+  EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::RecordNotCopiedToJob);
+  EXPECT_TRUE(engine.HasRecord());
+
+  engine.SetRecord(CMorwickProjectionRecord(RecordsOf(Utm32()).GetDatum()));
+  EXPECT_FALSE(engine.FillJobProjectionRecord(job));
+  EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::RecordNotBuilt);
+  EXPECT_FALSE(engine.HasRecord());
 }
 
 TEST(ProjectionEngine, EarthCentredCoordinatesComeBackAsTheyWent) {
