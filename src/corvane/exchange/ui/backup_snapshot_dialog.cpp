@@ -24,7 +24,7 @@ void CSnapshot::paintEvent(QPaintEvent* /*event*/) {
   painter.drawImage((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2, m_picture);
 }
 
-CBackupSnapshot::CBackupSnapshot() : CDialogCE(kLayout) {
+CBackupSnapshot::CBackupSnapshot() : CDialogCE(kLayout), m_map(std::make_unique<CMapCtrl>()) {
   ShowOkCancelButtons();
 }
 
@@ -35,7 +35,7 @@ CBackupSnapshot::CBackupSnapshot(QImage picture, QString caption)
 
 void CBackupSnapshot::DoDataExchange(CDataExchange& dx) {
   if (IsCapturing()) {
-    DDX_Control(dx, kPicture, m_map);
+    DDX_Control(dx, kPicture, *m_map);
   } else {
     DDX_Control(dx, kPicture, m_picture);
   }
@@ -50,7 +50,7 @@ void CBackupSnapshot::OnInitDialog() {
 
 void CBackupSnapshot::OnOK() {
   if (IsCapturing()) {
-    const BackupSnapshot picture = MakeBackupSnapshot(m_map.grab().toImage());
+    const BackupSnapshot picture = MakeBackupSnapshot(m_map->grab().toImage());
     m_taken = ReduceToPalette(picture).value_or(picture);
   }
   EndDialog(DialogResult::Ok);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QImage>
@@ -44,7 +45,8 @@ class CBackupSnapshot : public CDialogCE {
  private:
   [[nodiscard]] bool IsCapturing() const { return m_shown.isNull(); }
 
-  CMapCtrl m_map;
+  /// Made only to take a picture: a viewer never places it.
+  std::unique_ptr<CMapCtrl> m_map;
   CSnapshot m_picture;
   QImage m_shown;
   QString m_caption;
