@@ -94,11 +94,22 @@ void CMessageBoxCE::DoDataExchange(CDataExchange& dx) {
 
 void CMessageBoxCE::OnInitDialog() {
   CDialogCEShared::OnInitDialog();
+  BringToTop();
   SetDlgItemText(kText, m_text.trimmed().remove('\r'));
   ShowIcon();
   ShowButtons();
   ShowDlgItem(kDoNotShow, m_offerDoNotShow);
   if (ChoicesOf(m_style).size() == 1) SetDlgItemText(kDoNotShow, kDoNotShowAgain);
+}
+
+// The box is placed in its window only once it is shown, so this waits for that.
+void CMessageBoxCE::BringToTop() {
+  Defer([this] {
+    QWidget* window = Widget().window();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+  });
 }
 
 void CMessageBoxCE::ShowIcon() {

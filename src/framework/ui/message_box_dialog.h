@@ -19,6 +19,9 @@ class CMessageBoxCE : public CDialogCEShared {
   [[nodiscard]] Window* GetButtonFor(DialogResult answer) const;
   [[nodiscard]] Window& GetDoNotShowBox() const;
 
+  /// Puts the window that shows the box in front of the others, restored if it was minimised.
+  void BringToTop();
+
   bool PreTranslateMessage(const KeyEvent& key) override;
   void OnClose() override { OnCancel(); }
 

@@ -37,6 +37,15 @@ TEST_F(DialogTest, EnterEscapeAndClosingAnswerAMessage) {
   }
 }
 
+TEST_F(DialogTest, AMessageBringsAMinimisedProgramToTheFront) {
+  mainWindow.showMinimized();
+  surveyor.ExpectMessage("Battery low", [&] {
+    EXPECT_FALSE(mainWindow.windowState() & Qt::WindowMinimized);
+    surveyor.Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(MessageBoxTextType("Battery low", Ok), DialogResult::Ok);
+}
+
 TEST_F(DialogTest, LongLabelsAndLongTextsFitTheSmallestWindow) {
   mainWindow.resize(kSmallestWindow);
   surveyor.ExpectMessage("Point 7", [&] {
