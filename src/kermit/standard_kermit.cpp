@@ -20,6 +20,7 @@ constexpr auto kAfterBreak = 500ms;
 constexpr auto kAfterErrorPacket = 500ms;
 constexpr auto kHandshakeTimeout = 3s;
 constexpr auto kHandshakeLimit = 15s;
+constexpr auto kProbeLimit = 1000ms;
 /// Both of our programs put this in place of the block check of the first packet; it is never a valid check.
 constexpr char kHandshakeMarker = '~';
 constexpr QByteArrayView kFileExists = "File exists";
@@ -47,6 +48,12 @@ TransferCode StandardKermit::ReceiveFiles(const QString& storeAs) {
 TransferCode StandardKermit::GetFile(const QString& requestedName, const QString& storeAs) {
   m_remoteName = requestedName;
   m_storeAs = storeAs.isEmpty() ? FilePartOf(requestedName) : storeAs;
+  return Run('r');
+}
+
+TransferCode StandardKermit::RemoteCommand(const QByteArray& command, const QString& replyPath) {
+  m_command = command;
+  m_storeAs = replyPath;
   return Run('r');
 }
 
@@ -92,7 +99,7 @@ StandardKermit::Ending StandardKermit::Handle(char event) {
       m_state = State::AwaitInitAck;
       return Ending::No;
     case 'S':
-      if (m_state != State::AwaitSendInit) return Ending::No;
+      if (m_state != State::AwaitSendInit && m_state != State::AwaitAnswer) return Ending::No;
       m_peer = ParsePeerParams(m_received.data);
       m_timeout = std::chrono::seconds(m_peer.timeoutSeconds);
       AckWithData(OwnParams());
@@ -100,6 +107,8 @@ StandardKermit::Ending StandardKermit::Handle(char event) {
       return Ending::No;
     case 'F':
       return m_state == State::AwaitHeader ? HandleHeader() : Ending::No;
+    case 'X':
+      return m_command.isEmpty() ? Ending::No : HandleHeader();
     case 'D':
       return m_state == State::Receiving ? HandleData() : Ending::No;
     case 'Z':
@@ -115,8 +124,13 @@ StandardKermit::Ending StandardKermit::Handle(char event) {
     case 'E':
       if (m_state == State::AwaitInitAck) {
         // Our own step after the acknowledgement of 'I', or a server that does not know 'I'.
-        SendPacket('R', EncodeText(m_remoteName.toLatin1(), m_peer.maxLength));
-        m_state = State::AwaitSendInit;
+        if (!m_command.isEmpty()) {
+          SendPacket('G', EncodeText(m_command, m_peer.maxLength));
+          m_state = State::AwaitAnswer;
+        } else {
+          SendPacket('R', EncodeText(m_remoteName.toLatin1(), m_peer.maxLength));
+          m_state = State::AwaitSendInit;
+        }
         return Ending::No;
       }
       return HandlePeerError();
@@ -166,6 +180,16 @@ StandardKermit::Ending StandardKermit::HandleAck() {
     }
     case State::AwaitBreakAck:
       return Ending::Yes;
+    case State::AwaitAnswer: {
+      // Some servers answer a short command in the acknowledgement itself.
+      if (!m_sink.Create(m_storeAs) ||
+          m_sink.Write(DecodeData(m_received.data, m_peer.quote)) != FileSink::Result::Ok ||
+          m_sink.Close() != FileSink::Result::Ok) {
+        return Fail(TransferCode::CannotWriteIncoming);
+      }
+      m_storedPath = m_storeAs;
+      return Ending::Yes;
+    }
     default:
       return Ending::No;
   }
@@ -360,6 +384,30 @@ std::optional<QString> StandardKermit::ChooseIncomingPath(const QString& name) c
   if (!info.exists() || m_run.quietOverwrite) return path;
   if (!info.isWritable() || !m_run.askNewName) return std::nullopt;
   return m_run.askNewName(path);
+}
+
+int StandardKermit::Probe() {
+  Reset();
+  const auto savedTimeout =
+      std::exchange(m_timeout, std::chrono::duration_cast<std::chrono::seconds>(kHandshakeTimeout));
+  const platform::Deadline limit(kProbeLimit);
+  int result = -1;
+  while (!m_run.Cancelled()) {
+    // A check one too high, which the server refuses: that it answers at all is what counts.
+    std::ignore = m_run.input.Write(BuildPacket('S', m_seq, OwnParams(), m_peer.eol, 1));
+    const char type = ReadPacket();
+    if (type == 'N' || type == kDamaged) {
+      result = 0;
+      break;
+    }
+    if (type == 'Y') {
+      result = 1;
+      break;
+    }
+    if (limit.HasPassed()) break;
+  }
+  m_timeout = savedTimeout;
+  return result;
 }
 
 int StandardKermit::Handshake(bool asSender) {

@@ -25,6 +25,12 @@ class StandardKermit {
   [[nodiscard]] TransferCode ReceiveFiles(const QString& storeAs);
   [[nodiscard]] TransferCode GetFile(const QString& requestedName, const QString& storeAs);
 
+  /// Sends a folder command to a Kermit server and stores its reply, whether it comes as a file or in the
+  /// acknowledgement, in `replyPath`.
+  [[nodiscard]] TransferCode RemoteCommand(const QByteArray& command, const QString& replyPath);
+  /// Whether a server listens: 1 it acknowledged, 0 it answered otherwise, -1 silence.
+  [[nodiscard]] int Probe();
+
   /// Tells a peer of our own kind from a standard one: 1 ours, 0 standard, -1 none answered.
   [[nodiscard]] int Handshake(bool asSender);
 
@@ -40,7 +46,8 @@ class StandardKermit {
     AwaitSendInit,
     AwaitHeader,
     Receiving,
-    AwaitInitAck
+    AwaitInitAck,
+    AwaitAnswer
   };
   enum class Ending { No, Yes };
 
@@ -85,6 +92,7 @@ class StandardKermit {
   bool m_paramsTaken = false;
   QByteArray m_carry;
 
+  QByteArray m_command;  // empty for a get
   QString m_localPath;
   QString m_remoteName;
   bool m_fileToSend = false;

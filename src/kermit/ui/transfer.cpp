@@ -33,6 +33,7 @@ using platform::Clock;
 using platform::LoadResource;
 
 constexpr auto kPumpInterval = 250ms;
+constexpr qsizetype kLongestCommandArgument = 92;
 
 constexpr TextId kGetting{1005};
 constexpr TextId kSending{1007};
@@ -142,15 +143,34 @@ struct RunRequest {
   QString secondName;
 };
 
+/// The reply file of a folder command: a new file of the transfer folder, which the caller may keep.
+std::optional<QString> CreateReplyFile() {
+  QTemporaryFile reply(TransferFolder() + QStringLiteral("$KTXXXXXX"));
+  reply.setAutoRemove(false);
+  if (!reply.open()) return std::nullopt;
+  reply.close();
+  Context().outputName = reply.fileName();
+  return reply.fileName();
+}
+
+int DispatchStandardRemote(const RunRequest& request, StandardKermit& standard) {
+  // The packet encoding protects a '#' already, so the length character is not doubled here.
+  const QString argument = request.firstName.mid(1);
+  if (argument.size() > kLongestCommandArgument) return static_cast<int>(TransferCode::Failed);
+  const QByteArray command =
+      request.firstName.first(1).toLatin1() + ToChar(static_cast<int>(argument.size())) + argument.toLatin1();
+  if (standard.Probe() < 0) return static_cast<int>(TransferCode::Failed);
+  const auto reply = CreateReplyFile();
+  if (!reply) return static_cast<int>(TransferCode::Failed);
+  return ResultOf(standard.RemoteCommand(command, *reply));
+}
+
 int DispatchRemote(const RunRequest& request, ExtendedKermit& extended) {
   const auto command = BuildRemoteCommand(request.firstName.at(0).toLatin1(), request.firstName.mid(1));
   if (!command || extended.Probe() < 0) return static_cast<int>(TransferCode::Failed);
-  QTemporaryFile reply(TransferFolder() + QStringLiteral("$KTXXXXXX"));
-  reply.setAutoRemove(false);
-  if (!reply.open()) return static_cast<int>(TransferCode::Failed);
-  reply.close();
-  Context().outputName = reply.fileName();
-  return ResultOf(extended.RemoteCommand(*command, reply.fileName()));
+  const auto reply = CreateReplyFile();
+  if (!reply) return static_cast<int>(TransferCode::Failed);
+  return ResultOf(extended.RemoteCommand(*command, *reply));
 }
 
 int DispatchExtended(const RunRequest& request, TransferRun& run) {
@@ -184,8 +204,7 @@ int Dispatch(const RunRequest& request, TransferRun& run) {
   if (request.operation == Operation::Get && variant == Variant::Standard) variant = Variant::Handshake;
   if (request.operation == Operation::Remote) {
     if (context.otherPlatform != 1) return DispatchExtended(request, run);
-    // TODO(kermit): send folder commands to a standard Kermit server.
-    return static_cast<int>(TransferCode::Failed);
+    return DispatchStandardRemote(request, standard);
   }
   if (variant == Variant::Handshake) {
     const int answer = standard.Handshake(request.operation != Operation::Receive);
