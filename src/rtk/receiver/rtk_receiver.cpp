@@ -16,6 +16,7 @@ constexpr std::uint32_t kFreshnessMs = 5000;
 constexpr auto kDemoPeriod = 1000ms;
 constexpr auto kReceiverPeriod = 1500ms;
 constexpr auto kReceiverLockWait = 100ms;
+constexpr auto kReceiverLockRetry = 1ms;
 constexpr unsigned kRtcmBaseAntennaDelayMs = 12000;
 constexpr int kBaseMode = 1;
 constexpr auto kManualAntenna = "Manual";
@@ -442,7 +443,7 @@ void CRtkReceiver::RunUpdates() {
 void CRtkReceiver::UpdateOnce() {
   const UpdateMask mask = GetUpdateMask();
   std::unique_lock receiver(m_receiverLock, std::defer_lock);
-  if (!receiver.try_lock_for(Clock::RealTime(kReceiverLockWait))) {
+  if (!TakeReceiverLock(receiver)) {
     const std::scoped_lock lock(m_cacheLock);
     m_cachedPosition.m_error = m_cachedStatus.m_error = rtkReceiverError::Busy;
     return;
@@ -477,6 +478,16 @@ void CRtkReceiver::UpdateOnce() {
   }
   const std::scoped_lock lock(m_cacheLock);
   m_lastUpdateTick = GetTickCountNoWrap();
+}
+
+/// Tries for a while rather than waiting on a timed lock, which not every thread checker can follow.
+bool CRtkReceiver::TakeReceiverLock(std::unique_lock<std::mutex>& lock) {
+  const Deadline deadline(kReceiverLockWait);
+  while (!lock.try_lock()) {
+    if (deadline.HasPassed()) return false;
+    Clock::Sleep(kReceiverLockRetry);
+  }
+  return true;
 }
 
 bool CRtkReceiver::IsCacheFresh() const {

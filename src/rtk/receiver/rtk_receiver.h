@@ -148,7 +148,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// The last position the update thread fetched; stale results carry NoFreshData.
   rtkReceiverError ReadCachedPosition(CRtkPositionOutputData& position);
   rtkReceiverError ReadCachedStatus(CRtkStatusOutputData& status);
-  [[nodiscard]] std::timed_mutex& ReceiverLock() { return m_receiverLock; }
+  [[nodiscard]] std::mutex& ReceiverLock() { return m_receiverLock; }
 
  protected:
   virtual void LoadDriverSettings() {}
@@ -159,6 +159,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] bool CarriesAntennaInformation() const;
   void RunUpdates();
   void UpdateOnce();
+  [[nodiscard]] bool TakeReceiverLock(std::unique_lock<std::mutex>& lock);
   [[nodiscard]] bool IsCacheFresh() const;
   [[nodiscard]] std::chrono::milliseconds UpdatePeriod() const;
   template <class Record>
@@ -175,7 +176,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   int m_storedCapabilities = 0;
   QString m_serialNumber;
 
-  std::timed_mutex m_receiverLock;
+  std::mutex m_receiverLock;
   std::thread m_updateThread;
   std::mutex m_stopLock;
   std::condition_variable m_stopSignal;
