@@ -338,5 +338,33 @@ TEST_F(FieldDay, AThreePointResectionFindsTheStationByAnglesAlone) {
   EXPECT_NEAR(setup.GetBacksightAzimuth(), DegreesToRadians(119 + 21 / 60.0 + 26 / 3600.0), 1e-5);
 }
 
+TEST_F(FieldDay, TheDaysScreensFitASmallDevice) {
+  const QSize small(480, 560);
+  const auto fits = [&](const char* picture) {
+    program.Resize(small);
+    program.Picture(picture);
+    EXPECT_THAT(program.CutTexts(), testing::IsEmpty()) << picture;
+  };
+  program.Expect(kSetupTypePage, [&] {
+    fits("small_setup_type");
+    program.Type(kInstrumentHeight, "1.500");
+    program.Next();
+    fits("small_setup_backsight");
+    program.Cancel();
+  });
+  program.RunCommand(kStationSetup);
+  SetUpOn("1", "1.500", "30");
+  program.Expect(kRoutineScreen, [&] {
+    fits("small_sideshot");
+    program.Expect(kManualShot, [&] {
+      fits("small_manual_shot");
+      program.Cancel();
+    });
+    program.Click(kStore);
+    program.Cancel();
+  });
+  program.RunCommand(kSideshot);
+}
+
 }  // namespace
 }  // namespace corvane
