@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/coordsys/job_projection_record.h"
 #include "corvane/coordsys/projection_transformer.h"
@@ -142,7 +145,21 @@ class CProjectionEngine {
   [[nodiscard]] static Coordinates EarthCentredToGeodetic(const geodesy::Vector3& earthCentred);
 
   [[nodiscard]] ProjectionError GetError() const { return m_error; }
-  [[nodiscard]] QString GetErrorText() const { return FormatCoordinateSystemError(m_error.kind, m_error.result); }
+  /// For missing grid files, which files and where they belong.
+  [[nodiscard]] QString GetErrorText() const;
+
+  /// Loaded from the geodata folder on first use and kept. Nothing for an empty name or a missing or damaged file.
+  [[nodiscard]] std::shared_ptr<const CRTDFile> GetRtdFile(const QString& name);
+  /// Saves a received transformation into the geodata folder unless a file of that name is there, and keeps it.
+  bool RegisterRtdFile(const QString& name, std::shared_ptr<const CRTDFile> file);
+  /// Makes the primary record's datum refer to the file.
+  bool AttachRtdFile(std::shared_ptr<const CRTDFile> file);
+  /// True in a localization, whose zone needs no files. The names are those the zone and the datum want.
+  bool CheckZoneGridFiles(ZoneGridFiles& names) const;
+  bool CheckDatumGridFiles(GridDatumFiles& names) const;
+  /// Every grid file, shift file and geoid that the coordinate system reads.
+  [[nodiscard]] QStringList ListGridFiles() const;
+  [[nodiscard]] static bool IsGridFileZoneKind(ZoneType kind);
 
  protected:
   bool ClearError();
@@ -173,6 +190,7 @@ class CProjectionEngine {
   CProjectionTransformer m_primaryTransformer;
   CProjectionTransformer m_secondaryTransformer;
   ProjectionError m_error;
+  std::map<QString, std::shared_ptr<const CRTDFile>> m_rtdFiles;
 };
 
 }  // namespace corvane

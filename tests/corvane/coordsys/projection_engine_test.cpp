@@ -1,6 +1,8 @@
 #include "corvane/coordsys/projection_engine.h"
 
+#include "corvane/coordsys/files/rtd_file.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
+#include "rtk/records/datum_messages.h"
 #include "support/program/coordinate_systems.h"
 
 namespace corvane {
@@ -219,6 +221,62 @@ TEST(ProjectionEngine, RefusesARecordThatNoJobRecordCanHold) {
   EXPECT_FALSE(engine.FillJobProjectionRecord(job));
   EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::RecordNotBuilt);
   EXPECT_FALSE(engine.HasRecord());
+}
+
+/// Lets a test put the engine into a failure of its choice.
+struct EngineWithFailure : CProjectionEngine {
+  using CProjectionEngine::Fail;
+};
+
+TEST(ProjectionEngine, NamesTheFilesThatTheCoordinateSystemReads) {
+  EngineWithFailure engine;
+  auto record = RecordsOf(Utm32());
+  ASSERT_EQ(record.SetGeoid("Valley", "valley.ggf"), ResultCode::Ok);
+  MakeMapProjection(engine, record);
+  EXPECT_EQ(engine.ListGridFiles(), QStringList{"Valley"});
+  engine.Fail(ProjectionErrorKind::BlockRefused);
+  EXPECT_TRUE(engine.GetErrorText().endsWith(" \\ Valley")) << engine.GetErrorText().toStdString();
+  EXPECT_TRUE(CProjectionEngine::IsGridFileZoneKind(ZoneType::UnitedKingdomNationalGrid));
+  EXPECT_FALSE(CProjectionEngine::IsGridFileZoneKind(ZoneType::TransverseMercator));
+}
+
+TEST(ProjectionEngine, KeepsReceivedTransformationsInTheGeodataFolder) {
+  const CDatumRTCMParameters parameters{.m_messageNumber = 1021,
+                                        .m_sourceName = "ETRS89",
+                                        .m_targetName = "Potsdam",
+                                        .m_systemIdentification = 7,
+                                        .m_transformationMessages = 0,
+                                        .m_computationIndicator = 1,
+                                        .m_originLatitude = ToRadians(50),
+                                        .m_originLongitude = ToRadians(10),
+                                        .m_latitudeExtension = ToRadians(2),
+                                        .m_longitudeExtension = ToRadians(2),
+                                        .m_translation = {-590, -70, -415},
+                                        .m_scale = 1 - 7e-6,
+                                        .m_targetSemiMajorAxis = 6377397.155,
+                                        .m_targetSemiMinorAxis = 6356078.9628,
+                                        .m_verticalQuality = 2};
+  auto received = std::make_shared<CRTDFile>();
+  ASSERT_TRUE(received->CreateFromRtcm(parameters, {}));
+  const QString name = received->GetName();
+
+  CProjectionEngine engine;
+  EXPECT_FALSE(engine.GetRtdFile(""));
+  EXPECT_FALSE(engine.GetRtdFile(name));
+  EXPECT_FALSE(engine.RegisterRtdFile(name, std::make_shared<CRTDFile>()));
+  EXPECT_FALSE(engine.AttachRtdFile(received));
+  ASSERT_TRUE(engine.RegisterRtdFile(name, received));
+  EXPECT_EQ(engine.GetRtdFile(name), received);
+
+  // Another job finds it in the folder.
+  CProjectionEngine later;
+  const auto loaded = later.GetRtdFile(name);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->GetName(), name);
+  EXPECT_EQ(later.GetRtdFile(name), loaded);
+  later.SetRecord(RecordsOf(Utm32()));
+  ASSERT_TRUE(later.AttachRtdFile(loaded));
+  EXPECT_TRUE(later.ListGridFiles().contains(later.GetRecord().GetRtdFileName()));
 }
 
 TEST(ProjectionEngine, EarthCentredCoordinatesComeBackAsTheyWent) {
