@@ -67,7 +67,6 @@ constexpr DialogId kPointPrompt{1858};
 constexpr ControlId kPoint{446};
 constexpr ControlId kStore{606};
 constexpr ControlId kTarget{2953};
-constexpr ControlId kTargetHeight{2955};
 constexpr ControlId kHorizontal{564};
 constexpr ControlId kVertical{344};
 constexpr ControlId kDistance{354};
@@ -124,10 +123,9 @@ class FieldDay : public testing::Test {
     });
   }
 
-  /// The point prompt after the shot, which may change the target height.
-  void AcceptPrompt(const QString& targetHeight) {
-    program.Expect(kPointPrompt, [&, targetHeight] {
-      if (!targetHeight.isEmpty()) program.Type(kTargetHeight, targetHeight);
+  /// The point prompt after the shot, as it stands.
+  void AcceptPrompt() {
+    program.Expect(kPointPrompt, [&] {
       program.Picture("point_prompt");
       program.Ok();
     });
@@ -143,7 +141,7 @@ class FieldDay : public testing::Test {
     program.Expect(kTraverseNow, [&, name, angleRight, distance] {
       program.Type(kPoint, name);
       KeyInShot(angleRight, "90", distance);
-      AcceptPrompt({});
+      AcceptPrompt();
       program.Click(kMeasureNext);
     });
     program.Expect(kBacksightPage, [&] {
@@ -218,7 +216,7 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
     program.Type(kTarget, "1.800");
     program.Picture("sideshot_before");
     KeyInShot("45.3000", "88", "50");
-    AcceptPrompt({});
+    AcceptPrompt();
     program.Click(kStore);
     program.Picture("sideshot");
     program.Cancel();
@@ -251,7 +249,7 @@ TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
     // Closing on the name 1 would not be detected, so the last leg is a sideshot to a new point.
     program.Type(kPoint, "5");
     KeyInShot("90.0015", "90", "79.980");
-    AcceptPrompt({});
+    AcceptPrompt();
     program.Click(kStore);
     program.Cancel();
   });
