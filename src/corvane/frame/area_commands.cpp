@@ -33,7 +33,6 @@ void RegisterAreaCommands(CommandTable& commands) {
   // TODO(gnss): RegisterGnssCommands.
 
   RegisterJobDataCommands(commands);
-  // TODO(jobdata): the layer manager.
 
   // TODO(levelling): RegisterLevellingCommands.
 

@@ -3,6 +3,7 @@
 #include "corvane/controls/small_controls.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/ui/layer_dialogs.h"
 #include "platform/ui/menu.h"
 
 namespace corvane {
@@ -17,6 +18,22 @@ constexpr ControlId kManageLayers{32927};
 
 CCompoundLayerControl::CCompoundLayerControl() : CCompoundControl(kLayout, kLayerMenu) {
   OnSelect(kLayerCombo, [this] { PostToScreen(kMsgRowEdited); });
+  OnClick(kManageLayers, [this] { ManageLayers(); });
+  OnClick(kNewLayer, [this] { AddLayer(); });
+}
+
+void CCompoundLayerControl::ManageLayers() {
+  CLayerManager manager(this);
+  std::ignore = manager.DoModal();
+  m_cboLayer.Refill();
+}
+
+void CCompoundLayerControl::AddLayer() {
+  CLayerEdit edit(this);
+  if (edit.DoModal() != DialogResult::Ok) return;
+  m_cboLayer.Refill();
+  m_cboLayer.SelectLayerName(edit.m_name);
+  SetModified();
 }
 
 void CCompoundLayerControl::OnInitDialog() {
@@ -36,9 +53,8 @@ void CCompoundLayerControl::SelectLayerByName(const QString& name, const CDbId& 
 }
 
 void CCompoundLayerControl::PrepareMenu(Menu& menu) {
-  // TODO(editors): open CLayerManager and refill; open CLayerEdit, refill, select the new layer and SetModified.
-  menu.EnableItem(kManageLayers, false);
-  menu.EnableItem(kNewLayer, false);
+  menu.EnableItem(kManageLayers, true);
+  menu.EnableItem(kNewLayer, true);
 }
 
 void DDX_CompoundDbId(CDataExchange& dx, ControlId id, CCompoundLayerControl& row, CDbId& layerId) {

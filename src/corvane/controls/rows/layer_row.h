@@ -25,6 +25,10 @@ class CCompoundLayerControl : public CCompoundControl {
   void DoDataExchange(CDataExchange& dx) override;
   void ExchangeState(RowState& state) override { state.Exchange(m_layerId); }
   void PrepareMenu(Menu& menu) override;
+
+ private:
+  void ManageLayers();
+  void AddLayer();
 };
 
 void DDX_CompoundDbId(CDataExchange& dx, ControlId id, CCompoundLayerControl& row, CDbId& layerId);
