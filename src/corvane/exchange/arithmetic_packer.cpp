@@ -15,7 +15,6 @@ constexpr int kCodeBits = 16;
 constexpr int kQuarter = 0x4000;
 constexpr int kHalf = 2 * kQuarter;
 constexpr int kBitsPerByte = 8;
-constexpr qsizetype kMostBytesPastEnd = 14;
 
 /// How often each byte has come so far, and the interval of code values that the bytes so far leave open.
 class CodeInterval {
@@ -133,15 +132,20 @@ std::optional<QByteArray> CArithmeticPacker::Unpack(QByteArrayView packed, const
   const QByteArrayView code = reader.ReadBytes(reader.Remaining());
   if (length == 0) return std::nullopt;
 
+  // The packer's padding covers every bit that a whole code is read for, so a read past the end means the code
+  // was cut short, and whatever it would decode to is made up.
   qsizetype bitsRead = 0;
   int value = 0;
+  bool isCutOff = false;
   const auto shiftIn = [&](int shift) {
     const qsizetype byte = bitsRead / kBitsPerByte;
-    const int bit = byte < code.size() ? (static_cast<std::uint8_t>(code[byte]) >> bitsRead % kBitsPerByte) & 1 : 0;
+    isCutOff = isCutOff || byte >= code.size();
+    const int bit = isCutOff ? 0 : (static_cast<std::uint8_t>(code[byte]) >> bitsRead % kBitsPerByte) & 1;
     value = 2 * (value - shift) + bit;
     ++bitsRead;
   };
   while (bitsRead < kCodeBits) shiftIn(0);
+  if (isCutOff) return std::nullopt;
 
   // The stated length is not trusted with an allocation: the bytes grow only as far as the code carries.
   CodeInterval interval;
@@ -149,7 +153,6 @@ std::optional<QByteArray> CArithmeticPacker::Unpack(QByteArrayView packed, const
   while (bytes.size() < length) {
     const int symbol = interval.FindSymbol(value);
     interval.Narrow(symbol, shiftIn);
-    const bool isCutOff = bitsRead > (code.size() + kMostBytesPastEnd) * kBitsPerByte;
     if (isCutOff || !MayGoOn(progress, bytes.size(), length)) return std::nullopt;
     bytes.append(static_cast<char>(symbol));
   }

@@ -17,6 +17,14 @@ TEST(ArithmeticPacker, WritesTheBytesThatOldBackupsHoldAndReadsThemBack) {
   const QByteArray packed = CArithmeticPacker::Pack(bytes).value();
   EXPECT_TRUE(CArithmeticPacker::Unpack(packed) == bytes);
   EXPECT_FALSE(CArithmeticPacker::Unpack(packed.first(packed.size() / 2)));
+  // A few bytes short is where a tolerant reader would make up the last symbols.
+  for (qsizetype missing = 1; missing <= 16; ++missing) {
+    const std::optional<QByteArray> cut = CArithmeticPacker::Unpack(packed.first(packed.size() - missing));
+    EXPECT_TRUE(!cut || *cut == bytes) << missing << " bytes missing";
+  }
+  for (const char* damaged : {"", "030000", "00000000 7939BF010000"}) {
+    EXPECT_FALSE(CArithmeticPacker::Unpack(QByteArray::fromHex(damaged))) << damaged;
+  }
   EXPECT_FALSE(CArithmeticPacker::Pack(bytes, [](int percent) { return percent < 50; }));
 }
 
