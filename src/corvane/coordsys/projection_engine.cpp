@@ -106,11 +106,7 @@ bool CProjectionEngine::IsTransformerReady() {
 bool CProjectionEngine::SetGeoid(const QString& name, const QString& fileName) {
   SetAdoptedGeoid(name, fileName);
   if (!m_primary.HasRecord()) return ClearError();
-  if (const auto result = m_primary.SetGeoid(name, fileName); Failed(result)) {
-    m_error = {ProjectionErrorKind::General, result};
-    return false;
-  }
-  return ClearError();
+  return ResultFrom(m_primary.SetGeoid(name, fileName));
 }
 
 void CProjectionEngine::SetAdoptedGeoid(const QString& name, const QString& fileName) {
@@ -278,6 +274,12 @@ bool CProjectionEngine::ClearError() {
 bool CProjectionEngine::Fail(ProjectionErrorKind kind) {
   if (!Failed(m_error.result)) m_error.result = ResultCode::Fail;
   m_error.kind = kind;
+  return false;
+}
+
+bool CProjectionEngine::ResultFrom(ResultCode result) {
+  if (Succeeded(result)) return ClearError();
+  m_error = {ProjectionErrorKind::General, result};
   return false;
 }
 

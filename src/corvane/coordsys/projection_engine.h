@@ -38,6 +38,14 @@ class CProjectionEngine {
   /// The engine shares the record with the caller.
   void SetRecord(const CMorwickProjectionRecord& record) { m_primary = record; }
   [[nodiscard]] const CMorwickProjectionRecord& GetRecord() const { return m_primary; }
+  void AttachRecordObject(const RecordPtr& object) { m_primary.AttachRecord(object); }
+  /// In a localization without an adjustment, and when asked with the localization, there is none.
+  [[nodiscard]] CMorwickProjectionRecord GetProjectionRecord(bool withLocalization) const;
+  [[nodiscard]] components::RecordKind GetRecordKind() const { return m_primary.GetKind(); }
+  [[nodiscard]] std::uint16_t GetRecordOption() const { return m_primary.m_wRecordOption; }
+  [[nodiscard]] bool GetRecordFlag() const { return m_primary.m_bRecordFlag; }
+  [[nodiscard]] bool UsesRtdDatum() const { return m_primary.HasRtdReference(); }
+  [[nodiscard]] bool HasRtdFileName() const { return m_primary.HasRtdFile(); }
   /// The record that stands in while the primary one has no usable transformer. Builds its transformer.
   bool SetSecondaryRecord(const CMorwickProjectionRecord& record);
   [[nodiscard]] const CMorwickProjectionRecord& GetSecondaryRecord() const { return m_secondary; }
@@ -54,6 +62,15 @@ class CProjectionEngine {
   virtual bool StoreToProjectionRecord(CSurveyFileRecordProjection& record);
   /// Two independent copies of the primary record.
   virtual bool GetZoneRecords(CMorwickProjectionRecord& first, CMorwickProjectionRecord& second);
+  bool GetSecondaryZoneRecords(CMorwickProjectionRecord& first, CMorwickProjectionRecord& second);
+
+  /// Removes a vertical adjustment that the record holds; false when it holds none.
+  virtual bool DropVerticalAdjustment();
+  /// Only for a map projection: a localization has no ground.
+  bool SetGroundParameters(const geodesy::GroundSetup& ground);
+  bool RemoveGroundParameters();
+  /// The base of a localization, with the height at which its zone's scale and the elevation factor cancel.
+  [[nodiscard]] std::optional<Coordinates> GetLocalizationOrigin();
 
   [[nodiscard]] bool HasRecord() const { return m_primary.HasRecord(); }
   [[nodiscard]] bool HasMapProjection() const;
@@ -86,6 +103,7 @@ class CProjectionEngine {
   void SetAdoptedGeoid(const QString& name, const QString& fileName);
   [[nodiscard]] QString GetAdoptedGeoidName() const { return m_adoptedGeoidName; }
   [[nodiscard]] QString GetAdoptedGeoidFileName() const { return m_adoptedGeoidFileName; }
+  [[nodiscard]] bool HasGeoidName() const { return !m_adoptedGeoidName.isEmpty(); }
 
   /// Refused, with nothing stored, when it contradicts the record's own orientation.
   bool SetGridOrientation(bool southAzimuth, bool southGrid, bool westGrid);
@@ -165,6 +183,7 @@ class CProjectionEngine {
   bool ClearError();
   bool Fail(ProjectionErrorKind kind = ProjectionErrorKind::General);
   bool FailFrom(const CProjectionTransformer& transformer);
+  bool ResultFrom(ResultCode result);
   CProjectionTransformer& GetPrimaryTransformer() { return m_primaryTransformer; }
 
  private:

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "corvane/coordsys/projection_engine.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
 
@@ -53,6 +55,48 @@ bool CProjectionEngine::StoreToProjectionRecord(CSurveyFileRecordProjection& rec
   if (m_primary.IsZoneOrSite() && Succeeded(CopyToJobFileRecord(m_primary, record))) return ClearError();
   ResetRecords();
   return Fail(ProjectionErrorKind::RecordNotBuilt);
+}
+
+CMorwickProjectionRecord CProjectionEngine::GetProjectionRecord(bool withLocalization) const {
+  if (m_horizontalMode != static_cast<int>(HorizontalProjectionMode::Localization) || !withLocalization) {
+    return m_primary;
+  }
+  return HasLocalizationAdjustment() ? CMorwickProjectionRecord(m_primary.GetRecord()) : CMorwickProjectionRecord();
+}
+
+bool CProjectionEngine::GetSecondaryZoneRecords(CMorwickProjectionRecord& first, CMorwickProjectionRecord& second) {
+  if (!m_secondary.HasRecord()) return Fail();
+  first = m_secondary.GetZoneRecord();
+  second = m_secondary.GetZoneRecord();
+  return first.HasRecord() && second.HasRecord() ? ClearError() : Fail();
+}
+
+bool CProjectionEngine::DropVerticalAdjustment() {
+  if (!m_primary.HasVerticalAdjustment()) return false;
+  return ResultFrom(m_primary.ClearVerticalAdjustment());
+}
+
+bool CProjectionEngine::SetGroundParameters(const geodesy::GroundSetup& ground) {
+  if (m_horizontalMode == static_cast<int>(HorizontalProjectionMode::Localization)) return Fail();
+  return ResultFrom(m_primary.SetGroundSetup(ground));
+}
+
+bool CProjectionEngine::RemoveGroundParameters() {
+  if (m_horizontalMode == static_cast<int>(HorizontalProjectionMode::Localization)) return Fail();
+  return ResultFrom(m_primary.ClearGroundSetup());
+}
+
+std::optional<Coordinates> CProjectionEngine::GetLocalizationOrigin() {
+  const auto zone = m_horizontalMode == static_cast<int>(HorizontalProjectionMode::Localization) && HasRecord()
+                        ? m_primary.GetZoneParameters(GridFileCheck::Off)
+                        : std::nullopt;
+  if (!zone) {
+    Fail();
+    return std::nullopt;
+  }
+  ClearError();
+  const double radius = PrimeVerticalRadiusWgs84(std::sin(zone->latitude));
+  return Coordinates{zone->latitude, zone->longitude, radius * zone->scaleFactor - radius};
 }
 
 bool CProjectionEngine::GetZoneRecords(CMorwickProjectionRecord& first, CMorwickProjectionRecord& second) {

@@ -223,6 +223,30 @@ TEST(ProjectionEngine, RefusesARecordThatNoJobRecordCanHold) {
   EXPECT_FALSE(engine.HasRecord());
 }
 
+TEST(ProjectionEngine, ALocalizationOffersItsRecordOnlyWithAnAdjustment) {
+  CProjectionEngine engine;
+  engine.SetRecord(RecordsOf(Utm32()));
+  EXPECT_TRUE(engine.HasLocalization());
+  EXPECT_FALSE(engine.HasLocalizationAdjustment());
+  EXPECT_FALSE(engine.GetProjectionRecord(true).HasRecord());
+  EXPECT_TRUE(engine.GetProjectionRecord(false).HasRecord());
+  EXPECT_FALSE(engine.SetGroundParameters({.scale = 1.0001}));
+  // On the equator the zone's scale of 0.9996 is cancelled 2551 m below the ellipsoid.
+  EXPECT_NEAR(engine.GetLocalizationOrigin().value().third, -0.0004 * 6378137, kMillimetre);
+
+  engine.SetRecord(RecordsOf(test::WithSite(Utm32())));
+  EXPECT_TRUE(engine.HasLocalizationAdjustment());
+  EXPECT_TRUE(engine.GetProjectionRecord(true).HasRecord());
+  EXPECT_TRUE(engine.DropVerticalAdjustment());
+  EXPECT_FALSE(engine.HasVerticalAdjustment());
+  EXPECT_FALSE(engine.DropVerticalAdjustment());
+
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  EXPECT_FALSE(engine.GetLocalizationOrigin());
+  ASSERT_TRUE(engine.RemoveGroundParameters());
+  EXPECT_FALSE(engine.UsesGroundCoordinates());
+}
+
 /// Lets a test put the engine into a failure of its choice.
 struct EngineWithFailure : CProjectionEngine {
   using CProjectionEngine::Fail;
