@@ -1,5 +1,6 @@
 #include <QFileInfo>
 
+#include "corvane/document/job_document.h"
 #include "corvane/editors/ui/description_list_dialog.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/settings/settings.h"
@@ -13,7 +14,9 @@ constexpr ControlId kList{1244};
 constexpr ControlId kEdit{3348};
 constexpr ControlId kAdd{3349};
 constexpr ControlId kDeleteSelected{3350};
+constexpr ControlId kDeleteAll{3351};
 constexpr ControlId kSave{3352};
+constexpr ControlId kSaveAs{3353};
 constexpr ControlId kEntry{3352};
 constexpr DialogId kEntryLayout{20840};
 constexpr TextId kCannotWrite{1356};
@@ -84,6 +87,18 @@ TEST_F(DescriptionList, DescriptionsTakenFromThePointsAreNotSaved) {
   CEditDescriptionList dialog;
   surveyor.Run(dialog, [&] {
     EXPECT_FALSE(surveyor.IsEnabled(kSave));
+    surveyor.Cancel();
+  });
+}
+
+TEST(DescriptionListWithoutAJob, OpensEmptyAndOffersNothingToChange) {
+  ASSERT_EQ(GetJobDocument(), nullptr);
+  test::Surveyor surveyor;
+  CEditDescriptionList dialog;
+  surveyor.Run(dialog, [&] {
+    for (const ControlId button : {kEdit, kAdd, kDeleteSelected, kDeleteAll, kSave, kSaveAs}) {
+      EXPECT_FALSE(surveyor.IsEnabled(button)) << static_cast<int>(button);
+    }
     surveyor.Cancel();
   });
 }

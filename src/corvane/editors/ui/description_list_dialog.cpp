@@ -32,8 +32,10 @@ constexpr TextId kTextFiles{3536};
 constexpr TextId kUseAsDescriptionFile{4979};
 constexpr TextId kCannotWrite{1356};
 
-CDescriptionDatabase& Descriptions() {
-  return GetJobDocument()->GetDescriptionDatabase();
+/// The open job's descriptions; none while no job document is open, when the list is shown empty and cannot change.
+CDescriptionDatabase* Descriptions() {
+  CCorvaneDoc* document = GetJobDocument();
+  return document != nullptr ? &document->GetDescriptionDatabase() : nullptr;
 }
 
 void ShowCannotWrite(const QString& path) {
@@ -75,8 +77,11 @@ void CEditDescriptionList::OnInitDialog() {
 }
 
 void CEditDescriptionList::Refresh(const QString& select) {
-  const auto& set = Descriptions().Descriptions();
-  m_rows.assign(set.begin(), set.end());
+  m_rows.clear();
+  if (const CDescriptionDatabase* descriptions = Descriptions()) {
+    const auto& set = descriptions->Descriptions();
+    m_rows.assign(set.begin(), set.end());
+  }
   auto& list = Item<CEasyListCtrl>(kList);
   list.SetItemCount(static_cast<int>(m_rows.size()));
   list.ClearSelection();
@@ -87,11 +92,14 @@ void CEditDescriptionList::Refresh(const QString& select) {
 }
 
 void CEditDescriptionList::UpdateButtons() {
-  const bool selected = !Item<CEasyListCtrl>(kList).GetSelectedItems().empty();
+  const bool open = Descriptions() != nullptr;
+  const bool selected = open && !Item<CEasyListCtrl>(kList).GetSelectedItems().empty();
   EnableDlgItems({kEdit, kDeleteSelected}, selected);
+  EnableDlgItems({kAdd, kDeleteAll, kSaveAs}, open);
   const DescriptionSettings& settings = GetSettings().m_descriptions;
   // Descriptions taken from the job, or added as points are stored, are not the file's to keep.
-  EnableDlgItem(kSave, !settings.loadFromJobFile && !settings.addNewDescription && !settings.listFile.isEmpty());
+  EnableDlgItem(kSave,
+                open && !settings.loadFromJobFile && !settings.addNewDescription && !settings.listFile.isEmpty());
 }
 
 std::vector<QString> CEditDescriptionList::SelectedTexts() const {
@@ -104,48 +112,55 @@ std::vector<QString> CEditDescriptionList::SelectedTexts() const {
 
 void CEditDescriptionList::OnEdit() {
   const auto selected = SelectedTexts();
-  if (selected.empty()) return;
+  CDescriptionDatabase* descriptions = Descriptions();
+  if (selected.empty() || descriptions == nullptr) return;
   CEditDescriptionDlg entry(this);
   entry.m_text = selected.front();
   entry.m_isNew = false;
   if (entry.DoModal() != DialogResult::Ok) return;
-  ReplaceDescription(Descriptions(), selected.front(), entry.m_text);
+  ReplaceDescription(*descriptions, selected.front(), entry.m_text);
   Refresh(entry.m_text);
 }
 
 void CEditDescriptionList::OnAdd() {
+  CDescriptionDatabase* descriptions = Descriptions();
+  if (descriptions == nullptr) return;
   CEditDescriptionDlg entry(this);
   if (entry.DoModal() != DialogResult::Ok) return;
-  Descriptions().AddDescription(entry.m_text);
+  descriptions->AddDescription(entry.m_text);
   Refresh(entry.m_text);
 }
 
 void CEditDescriptionList::OnDeleteSelected() {
   const auto selected = SelectedTexts();
-  if (selected.empty()) return;
+  CDescriptionDatabase* descriptions = Descriptions();
+  if (selected.empty() || descriptions == nullptr) return;
   const int first = Item<CEasyListCtrl>(kList).GetSelectedItem();
-  for (const QString& text : selected) Descriptions().Remove(text);
+  for (const QString& text : selected) descriptions->Remove(text);
   Refresh();
   if (!m_rows.empty()) Refresh(m_rows[std::min<std::size_t>(first, m_rows.size() - 1)]);
 }
 
 void CEditDescriptionList::OnDeleteAll() {
-  Descriptions().RemoveAll();
+  if (CDescriptionDatabase* descriptions = Descriptions()) descriptions->RemoveAll();
   Refresh();
 }
 
 void CEditDescriptionList::OnSave() {
+  const CDescriptionDatabase* descriptions = Descriptions();
+  if (descriptions == nullptr) return;
   const QString path = GetSettings().m_descriptions.listFile;
-  if (!SaveDescriptions(Descriptions(), path)) ShowCannotWrite(path);
+  if (!SaveDescriptions(*descriptions, path)) ShowCannotWrite(path);
   UpdateButtons();
 }
 
 void CEditDescriptionList::OnSaveAs() {
+  if (Descriptions() == nullptr) return;
   CFileDialogCE chooser(false, "txt", {}, FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist,
                         LoadResourceString(kTextFiles) + u'|');
   if (chooser.DoModal() != DialogResult::Ok) return;
   const QString path = chooser.GetPathName();
-  if (!SaveDescriptions(Descriptions(), path)) return ShowCannotWrite(path);
+  if (!SaveDescriptions(*Descriptions(), path)) return ShowCannotWrite(path);
   if (MessageBoxByIdType(kUseAsDescriptionFile, MessageStyle::YesNoCancel) != DialogResult::Yes) return;
   DescriptionSettings& settings = GetSettings().m_descriptions;
   settings.listFile = path;
