@@ -87,8 +87,9 @@ TEST(KeyInDatum, RotationsAndScaleConvertBothWays) {
 
 TEST(KeyInZone, FalseOriginLabelsFollowTheDisplayOrderAndOrientation) {
   const auto labels = [](int order, bool southWest, bool southAzimuth) {
-    const FalseOriginLabels found = FalseOriginLabelsFor(order, southWest, southAzimuth);
-    return std::pair{found.northing.number, found.easting.number};
+    const FalseOriginLabels found =
+        FalseOriginLabelsFor(static_cast<CoordinateDisplayOrder>(order), southWest, southAzimuth);
+    return std::pair{found.first.number, found.second.number};
   };
   EXPECT_EQ(labels(0, false, false), std::pair(5950u, 5951u));
   EXPECT_EQ(labels(0, true, false), std::pair(6045u, 6046u));

@@ -30,8 +30,8 @@ constexpr TextId kNorthing{5950};
 constexpr TextId kEasting{5951};
 constexpr TextId kNorthingSouth{6045};
 constexpr TextId kEastingWest{6046};
-constexpr TextId kFirstAxis{5952};
-constexpr TextId kSecondAxis{5953};
+constexpr TextId kFirstAxis{5952};   // X
+constexpr TextId kSecondAxis{5953};  // Y
 
 double InverseFlatteningFromMinorAxis(double a, double b) {
   return a / (a - b);
@@ -114,18 +114,19 @@ double PpmToScaleFactor(double ppm) {
   return ppm == 0 ? 1.0 : 1 + ppm * kPerMillion;
 }
 
-FalseOriginLabels FalseOriginLabelsFor(int displayOrder, bool southWestGrid, bool southAzimuth) {
+FalseOriginLabels FalseOriginLabelsFor(CoordinateDisplayOrder order, bool southWestGrid, bool southAzimuth) {
   const bool reversedAxes = southWestGrid && southAzimuth;
-  switch (displayOrder) {
-    case 1:
+  switch (order) {
+    case CoordinateDisplayOrder::EastNorth:
       return {southWestGrid ? kEastingWest : kEasting, southWestGrid ? kNorthingSouth : kNorthing};
-    case 2:
+    case CoordinateDisplayOrder::EastNorthByAxis:
       return {reversedAxes ? kFirstAxis : kSecondAxis, reversedAxes ? kSecondAxis : kFirstAxis};
-    case 3:
+    case CoordinateDisplayOrder::NorthEastByAxis:
       return {reversedAxes ? kSecondAxis : kFirstAxis, reversedAxes ? kFirstAxis : kSecondAxis};
-    default:
-      return {southWestGrid ? kNorthingSouth : kNorthing, southWestGrid ? kEastingWest : kEasting};
+    case CoordinateDisplayOrder::NorthEast:
+      break;
   }
+  return {southWestGrid ? kNorthingSouth : kNorthing, southWestGrid ? kEastingWest : kEasting};
 }
 
 }  // namespace corvane

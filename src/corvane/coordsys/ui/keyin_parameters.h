@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "corvane/format/format_settings.h"
 #include "corvane/namespace.h"
 #include "jobfile/records/projection_record.h"
 #include "platform/resource_ids.h"
@@ -56,12 +57,13 @@ struct EllipsoidParameterBounds {
 /// A datum scale keyed in parts per million as the factor it is held as; 0 ppm is exactly 1.
 [[nodiscard]] double PpmToScaleFactor(double ppm);
 
-/// The labels of the false northing and false easting edits, for the coordinate display order and the grid's
-/// orientation.
+/// The labels of the two false-origin rows, top row first, for the coordinate display order and the grid's
+/// orientation. The edits change places with the display order; the labels stay and change their texts.
 struct FalseOriginLabels {
-  TextId northing;
-  TextId easting;
+  TextId first;
+  TextId second;
 };
-[[nodiscard]] FalseOriginLabels FalseOriginLabelsFor(int displayOrder, bool southWestGrid, bool southAzimuth);
+[[nodiscard]] FalseOriginLabels FalseOriginLabelsFor(CoordinateDisplayOrder order, bool southWestGrid,
+                                                     bool southAzimuth);
 
 }  // namespace corvane
