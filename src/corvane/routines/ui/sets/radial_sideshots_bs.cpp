@@ -1,0 +1,407 @@
+#include "corvane/routines/ui/sets/radial_sideshots_bs.h"
+
+#include <cmath>
+
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/sets/radial_sideshots.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/traverse_drawing.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/repetition_shots.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/observation_records.h"
+#include "platform/color.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20762};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kDistanceMode{3102};
+constexpr ControlId kDistanceModeLabel{3103};
+constexpr ControlId kSetAndFace{3104};
+constexpr ControlId kFixedMode{3105};
+constexpr ControlId kSetCount{463};
+constexpr ControlId kPointingList{695};
+constexpr ControlId kMeasure{335};
+constexpr ControlId kAccept{3101};
+
+constexpr TextId kTitleFace1{5008};
+constexpr TextId kTitleFace2{5009};
+constexpr TextId kFirstSet{5012};
+constexpr TextId kSetOfSets{5013};
+constexpr TextId kMeasureSideshots{5014};
+constexpr TextId kNextSet{5015};
+constexpr TextId kFinish{5016};
+constexpr TextId kStopWithoutCompleteSets{5017};
+constexpr TextId kStopWithCompleteSets{5018};
+constexpr TextId kDiscardSets{5019};
+constexpr TextId kStoreCompleteSets{5020};
+constexpr TextId kHorizontalAngle{5021};
+constexpr TextId kMeasuredPrefix{5022};
+constexpr TextId kHorizontalFaceDifference{5023};
+constexpr TextId kHorizontalSetDifference{5024};
+constexpr TextId kZenithFaceDifference{5025};
+constexpr TextId kZenithSetDifference{5026};
+constexpr TextId kDistanceFaceDifference{5027};
+constexpr TextId kDistanceSetDifference{5028};
+constexpr TextId kDifferencePrefix{5029};
+constexpr TextId kFixedAnglesAndDistance{5033};
+constexpr TextId kFixedAnglesOnly{5034};
+constexpr TextId kNoMeasurement{3084};
+constexpr TextId kOtherFace{3139};
+constexpr TextId kSightBacksight{2994};
+constexpr TextId kFace2Label{2679};
+constexpr TextId kShotHeading{1942};
+constexpr TextId kPointLabel{2950};
+constexpr TextId kDescription{2065};
+constexpr TextId kCodes{4987};
+constexpr TextId kAzimuth{2338};
+constexpr TextId kZenithAngle{1214};
+constexpr TextId kSlopeDistance{2063};
+constexpr TextId kHorizontalDistance{1699};
+constexpr TextId kGround{2383};
+constexpr TextId kVerticalDistance{2805};
+constexpr TextId kMeanPrefix{2140};
+
+constexpr int kMostSets = 99;
+constexpr int kAnglesAndDistance = 0;
+constexpr int kAnglesOnly = 1;
+/// The settings pages of the surveying and repetition options.
+constexpr std::uint32_t kSettingsPages = 32784;
+constexpr ColorRef kSightColour = MakeColor(0, 0, 255);
+constexpr ColorRef kMarkColour = MakeColor(255, 0, 0);
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+/// The sets of the list that the surveyor kept so far.
+CRepSetList AcceptedSets(const CRadialSideshotSetList& list) {
+  CRepSetList accepted;
+  for (const CRadialSideshotSet& set : list.m_sets)
+    if (!set.m_excluded && set.IsAccepted()) accepted.push_back(set);
+  return accepted;
+}
+
+RepetitionFlags FlagsOfShot(int shotFlags) {
+  RepetitionFlags flags;
+  if (shotFlags & kShotHorizontalAngle) flags |= RepetitionFlag::HorizontalAngles;
+  if (shotFlags & kShotZenithAngle) flags |= RepetitionFlag::ZenithAngles;
+  if (shotFlags & kShotSlopeDistance) flags |= RepetitionFlag::Distances;
+  return flags;
+}
+
+}  // namespace
+
+CRadialSideshots_BS::CRadialSideshots_BS(int face, CRadialSideshotSetList& sets, int setNumber, int& setCount,
+                                         int& distanceMode, const CSmartTarget* target, CRadialSideshots& routine)
+    : CSolutionInput(kLayout),
+      m_face(face),
+      m_sets(&sets),
+      m_setNumber(setNumber),
+      m_setCount(&setCount),
+      m_distanceModeVariable(&distanceMode),
+      m_distanceMode(distanceMode),
+      m_target(target),
+      m_routine(&routine),
+      m_title(Text(face == 1 ? kTitleFace2 : kTitleFace1)),
+      m_pointingList(std::make_unique<CResultListControl>()) {
+  if (m_target) std::ignore = Setup().GetTargetStore().SelectTargetByName(m_target->m_strName, true);
+  if (IsFirstPointing())
+    ShowSettingsButton();
+  else
+    SetCloseWithOthers(false);
+  OnClick(kMeasure, [this] { OnMeasure(); });
+  OnClick(kAccept, [this] { OnAccept(); });
+  OnClick(kIdSettings, [this] { OnSettings(); });
+}
+
+CRadialSideshots_BS::~CRadialSideshots_BS() = default;
+
+QString CRadialSideshots_BS::GetTitle() const {
+  return m_title;
+}
+
+void CRadialSideshots_BS::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_ResultList(dx, kPointingList, *m_pointingList);
+  DDX_ComboIndex(dx, kDistanceMode, m_distanceMode);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_TextInt(dx, kSetCount, *m_setCount);
+  if (dx.IsSaving()) {
+    DDV_MinMaxInt(dx, *m_setCount, 1, kMostSets);
+    GetGlobals().m_setup.repetitionSets = *m_setCount;
+  }
+}
+
+void CRadialSideshots_BS::ShowDistanceModeChoice(bool choosable) {
+  ShowDlgItem(kDistanceModeLabel, choosable);
+  ShowDlgItem(kDistanceMode, choosable);
+  EnableDlgItem(kDistanceMode, choosable);
+  ShowDlgItem(kFixedMode, !choosable);
+  if (!choosable)
+    SetDlgItemText(kFixedMode, Text(m_distanceMode == kAnglesOnly ? kFixedAnglesOnly : kFixedAnglesAndDistance));
+}
+
+void CRadialSideshots_BS::ShowAcceptText() {
+  if (IsFace2())
+    SetDlgItemText(kAccept, Text(IsLastSet() ? kFinish : kNextSet));
+  else
+    SetDlgItemText(kAccept, Text(kMeasureSideshots));
+}
+
+void CRadialSideshots_BS::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  EnableDlgItem(kAccept, false);
+  SetDefaultButton(kMeasure);
+  FocusDlgItem(kMeasure);
+  const QString setOfSets = FormatResourceStringValue(kSetOfSets, m_setNumber, *m_setCount);
+  if (IsFace2()) {
+    ShowDistanceModeChoice(false);
+    SetDlgItemText(kSetAndFace, setOfSets);
+  } else if (m_setNumber == 1) {
+    ShowDistanceModeChoice(false);
+    SetDlgItemText(kSetAndFace, Text(kFirstSet));
+  } else {
+    const bool choosable = GetSettings().m_repetition.backsightDistance;
+    if (!choosable) *m_distanceModeVariable = m_distanceMode = kAnglesOnly;
+    SetDlgItemText(kSetAndFace, setOfSets);
+    ShowDistanceModeChoice(choosable);
+  }
+  EnableDlgItem(kSetCount, IsFirstPointing());
+  ShowDlgItem(kSetCount, IsFirstPointing());
+  ShowAcceptText();
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+  LoadControls();
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+}
+
+int CRadialSideshots_BS::ShotFlags() const {
+  const bool anglesOnly =
+      *m_distanceModeVariable == kAnglesOnly || (IsFace2() && !GetSettings().m_repetition.reverseDistance);
+  return anglesOnly ? kShotAngles : kShotEverything;
+}
+
+bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
+  const int flags = ShotFlags();
+  RepetitionShotRequest request;
+  request.face = IsFace2() ? Face::Two : Face::One;
+  request.backsight = true;
+  request.faceChange = IsFace2();
+  request.prompt = IsFace2() ? Text(kOtherFace) + Text(kSightBacksight) : Text(kSightBacksight);
+  request.caption = FormatResourceStringValue(kShotHeading, static_cast<int>(m_sets->m_sets.size()), *m_setCount,
+                                              IsFace2() ? Text(kFace2Label) : QString());
+  const CurrentSetup& setup = Setup();
+  if (setup.BacksightRecordExists())
+    if (const CPointRecord* backsight = setup.GetBacksightPoint()) request.targetName = backsight->GetName();
+  if (m_sets->m_sets.empty()) m_sets->m_sets.emplace_back();
+
+  CCorvaneDoc& document = *GetJobDocument();
+  const PointingKind kind = IsFace2() ? PointingKind::BacksightFace2 : PointingKind::BacksightFace1;
+  for (;;) {
+    CShotData shot(flags);
+    if (!TakeRepetitionShot(nullptr, shot, request)) return false;
+    CRadialSideshotSet working = m_sets->m_sets.back();
+    working.m_measureMask = FlagsOfShot(flags);
+    (IsFace2() ? working.m_backsightFace2 : working.m_backsightFace1) = shot;
+    const RepSetVerdict verdict = m_routine->ReducePointing(kind, working, *m_sets, AskAboutSet);
+    if (verdict == RepSetVerdict::Stop) return false;
+    if (verdict == RepSetVerdict::MeasureAgain) continue;
+    if (m_observationStored && !working.m_observationIds.empty()) {
+      std::ignore = document.PurgeRepetitionObservation(working.m_observationIds.back());
+      working.m_observationIds.pop_back();
+    }
+    const CSmartTarget* target = setup.GetCurrentTarget();
+    const CDbId id = document.StoreRepetitionObservation(
+        shot, IsFace2() ? RepetitionShotType::BacksightFace2 : RepetitionShotType::BacksightFace1,
+        target ? *target : CSmartTarget());
+    working.m_observationIds.push_back(id);
+    working.m_status = RepSetStatus::Accepted;
+    m_sets->m_sets.back() = working;
+    m_observationStored = true;
+    raw = shot;
+    break;
+  }
+  mean = CShotData(kShotEverything);
+  if (!MeanOfRepSets(AcceptedSets(*m_sets), mean)) return false;
+  std::ignore = setup.ReduceShot(mean);
+  return true;
+}
+
+void CRadialSideshots_BS::OnMeasure() {
+  if (!EnsureStationSetup(true) || !UpdateData()) return;
+  m_measured = false;
+  m_pointingList->DeleteAllLines();
+  CResultListControl* results = GetResultList();
+  if (results) results->DeleteAllLines();
+  if (CPreviewMapCtrl* map = GetMapCtrl()) map->ClearPreviewAndRedraw(true);
+  EnableDlgItem(kAccept, false);
+  SetDefaultButton(kMeasure);
+  *m_distanceModeVariable = m_distanceMode;
+
+  CShotData raw;
+  CShotData mean;
+  if (!MeasurePointing(raw, mean)) return;
+  m_measured = true;
+  ShowPointing(raw, mean);
+  ShowAcceptText();
+  EnableDlgItem(kAccept, true);
+  FocusDlgItem(kAccept);
+  SetDefaultButton(kAccept);
+  ShowOnMap(raw);
+}
+
+void CRadialSideshots_BS::ShowDifferences() {
+  if (IsFirstPointing()) return;
+  const PointingDifferences& differences = m_routine->GetLastDifferences();
+  const bool later = m_setNumber > 1;
+  const auto add = [this, later](TextId faceLabel, double face, TextId setLabel, double set, bool angle) {
+    if (!IsSet(face)) return;
+    if (angle)
+      m_pointingList->AddAngleLine(faceLabel, face);
+    else
+      m_pointingList->AddDistanceLine(faceLabel, face);
+    if (later && IsSet(set)) {
+      if (angle)
+        m_pointingList->AddAngleLine(setLabel, set);
+      else
+        m_pointingList->AddDistanceLine(setLabel, set);
+    }
+  };
+  add(kHorizontalFaceDifference, differences.horizontalFace, kHorizontalSetDifference, differences.horizontalSet, true);
+  add(kZenithFaceDifference, differences.zenithFace, kZenithSetDifference, differences.zenithSet, true);
+  add(kDistanceFaceDifference, differences.distanceFace, kDistanceSetDifference, differences.distanceSet, false);
+}
+
+void CRadialSideshots_BS::ShowPointing(const CShotData& raw, const CShotData& mean) {
+  const QString horizontal = Text(GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle);
+  const bool withDistance = m_distanceMode == kAnglesAndDistance && IsSet(raw.m_slopeDistance);
+  const QString measured = Text(kMeasuredPrefix);
+  m_pointingList->AddAngleLine(measured + horizontal, raw.m_horizontalAngle);
+  m_pointingList->AddAngleLine(measured + Text(kZenithAngle), raw.m_zenithAngle);
+  if (withDistance) m_pointingList->AddDistanceLine(measured + Text(kSlopeDistance), raw.m_slopeDistance);
+  ShowDifferences();
+  m_pointingList->AutoSizeColumns();
+
+  CResultListControl* results = GetResultList();
+  if (!results) return;
+  const CurrentSetup& setup = Setup();
+  if (const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr) {
+    results->AddLine(kPointLabel, backsight->GetName());
+    if (!backsight->GetDescription().isEmpty()) results->AddLine(kDescription, backsight->GetDescription());
+    const QString codes = backsight->GetCodesText();
+    if (!codes.isEmpty()) results->AddLine(Text(kCodes) + u':', codes);
+  }
+  results->AddBlankLine();
+  results->AddAngleLine(horizontal, raw.m_reducedHorizontalAngle);
+  results->AddAngleLine(kZenithAngle, raw.m_reducedZenithAngle);
+  if (withDistance) {
+    results->AddDistanceLine(kSlopeDistance, raw.m_reducedSlopeDistance);
+    results->AddDistanceLine(kHorizontalDistance, raw.m_horizontalDistance);
+    if (IsSet(raw.m_groundHorizontalDistance))
+      results->AddDistanceLine(Text(kGround) + u' ' + Text(kHorizontalDistance), raw.m_groundHorizontalDistance);
+    results->AddDistanceLine(kVerticalDistance, raw.m_verticalDistance);
+  }
+  if (IsFace2() || m_setNumber > 1) {
+    const QString meanPrefix = Text(kMeanPrefix);
+    const QString difference = Text(kDifferencePrefix);
+    results->AddAngleLine(meanPrefix + horizontal, mean.m_reducedHorizontalAngle);
+    results->AddAngleLine(meanPrefix + Text(kZenithAngle), mean.m_reducedZenithAngle);
+    if (withDistance) results->AddDistanceLine(meanPrefix + Text(kSlopeDistance), mean.m_reducedSlopeDistance);
+    results->AddAngleLine(
+        difference + horizontal,
+        std::abs(std::remainder(raw.m_reducedHorizontalAngle - mean.m_reducedHorizontalAngle, 2 * kPi)));
+    results->AddAngleLine(difference + Text(kZenithAngle),
+                          std::abs(raw.m_reducedZenithAngle - mean.m_reducedZenithAngle));
+    if (withDistance)
+      results->AddDistanceLine(difference + Text(kSlopeDistance),
+                               raw.m_reducedSlopeDistance - mean.m_reducedSlopeDistance);
+  }
+  results->AutoSizeColumns();
+}
+
+void CRadialSideshots_BS::ShowOnMap(const CShotData& raw) {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  const CurrentSetup& setup = Setup();
+  const CPointRecord* station = setup.GetOccupiedPoint();
+  if (!map || !station) return;
+  map->ClearPreviewAndRedraw(true);
+  double distance =
+      m_distanceMode == kAnglesAndDistance && IsSet(raw.m_slopeDistance) ? raw.m_horizontalDistance : kUnset;
+  if (m_distanceMode == kAnglesOnly) {
+    CShotData first;
+    if (m_routine->GetFirstBacksightFace1Shot(first)) distance = first.m_horizontalDistance;
+  }
+  if (!IsSet(distance)) return;
+  const double direction =
+      mod2PI(setup.GetBacksightAzimuth() + setup.GetBacksightCircle() - raw.m_reducedHorizontalAngle);
+  const CLocation from = station->GetGridLocation();
+  const CLocation to = from.PointAtDirectionDistance(direction, distance);
+  map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kSightColour, 1);
+  map->AddPreviewLocationWithLabel(to, Text(kPointLabel), {});
+  map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kMarkColour, 2);
+  for (const MeasuredPointMark& mark : m_routine->GetMeasuredPointMarks({}))
+    map->AddPreviewLocationWithLabel(mark.location, mark.name, {});
+  map->ZoomToPreviewExtents(false);
+}
+
+void CRadialSideshots_BS::OnAccept() {
+  if (!EnsureStationSetup(true) || !UpdateData()) return;
+  if (!m_measured) {
+    MessageBoxById(kNoMeasurement);
+    return;
+  }
+  m_pointingList->DeleteAllLines();
+  if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
+  EndSolution(DialogResult::Ok);
+}
+
+void CRadialSideshots_BS::OnSettings() {
+  CProgramSettings settings(kSettingsPages);
+  settings.DoModal();
+  m_distanceMode = *m_distanceModeVariable =
+      GetSettings().m_repetition.backsightDistance ? kAnglesAndDistance : kAnglesOnly;
+  if (m_setNumber == 1) ShowDistanceModeChoice(false);
+  LoadControls();
+}
+
+bool CRadialSideshots_BS::QueryCancel() {
+  const int points = m_routine->GetPointCount();
+  const int complete = m_routine->CountCompleteBacksightSets();
+  if (points <= 0) return true;
+  PlayFeedbackSound(FeedbackSound::Error);
+  if (complete == 0) {
+    return MessageBoxTextType(FormatResourceStringValue(kStopWithoutCompleteSets, points),
+                              MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault) ==
+           DialogResult::Yes;
+  }
+  const DialogResult answer = MessageBoxTextWithLabels(
+      FormatResourceStringValue(kStopWithCompleteSets, QString::number(points), QString::number(complete)),
+      MessageStyle::YesNoCancel | MessageStyle::Question, Text(kDiscardSets), Text(kStoreCompleteSets));
+  if (answer == DialogResult::Cancel) return false;
+  if (answer == DialogResult::No) m_routine->m_keepCompleteSets = true;
+  return true;
+}
+
+}  // namespace corvane
