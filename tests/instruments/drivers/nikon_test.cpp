@@ -124,6 +124,8 @@ TEST_F(NikonTest, AnglesAreAskedForOneByOne) {
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  // No reply follows the last acknowledgement, so nothing else shows that it has come over the line.
+  EXPECT_TRUE(wire.WaitFor(kAskZenith + kAckFrame));
   EXPECT_EQ(wire.Received(), kAskHorizontal + kAckFrame + kAskZenith + kAckFrame);
 
   wire.On(kAskHorizontal, kOk + kHorizontalAsHr);
