@@ -73,15 +73,15 @@ TEST_F(SokkiaRoboticTest, AnglesComeFromTheNextStatusLine) {
   Connect();
   wire.ClearReceived();
   ASSERT_TRUE(iShotAsync(wire, kShotAngles));
-  // The instrument streams its status; the shot takes the first line after it began.
+  // The instrument streams its status; the shot takes the first line after it began, not the one from connecting.
   int polls = 0;
   ASSERT_TRUE(test::Eventually([&] {
-    if (polls++ % 50 == 0) wire.Send("*ST1,0,80,245.2810,90.1530,6A\r\n");
+    if (polls++ % 50 == 0) wire.Send("*ST1,0,80,245.2810,90.1540,6B\r\n");
     return !iWaitingForAsyncOp(wire);
   }));
   CShotData shot(kShotAngles);
   ASSERT_TRUE(iGetShotData(wire, shot));
-  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, (90 + 15 / 60.0 + 40 / 3600.0) * std::numbers::pi / 180, 1e-12);
   EXPECT_EQ(wire.Received(), "") << "the stream delivers without a request";
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Idle...");
 }
