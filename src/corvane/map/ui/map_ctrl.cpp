@@ -15,6 +15,7 @@
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/render_worker.h"
 #include "corvane/map/scene_builder.h"
+#include "framework/ui/controls/buttons.h"
 #include "framework/ui/screen_metrics.h"
 
 namespace corvane {
@@ -52,6 +53,8 @@ CMapCtrl::CMapCtrl(Window* owner)
 
 CMapCtrl::~CMapCtrl() {
   m_worker.reset();
+  // Destroying the window releases its buttons from the tool strip, which then no longer deletes them.
+  for (const ToolButton& tool : std::exchange(m_tools, {})) delete tool.button;
 }
 
 CJobFileDoc* CMapCtrl::GetJob() const {
