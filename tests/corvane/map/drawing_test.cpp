@@ -126,7 +126,8 @@ TEST(PointPass, LabelsNameDescriptionAndPlausibleElevations) {
   const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
   MapDisplayOptions options;
   options.showPointElevations = true;
-  const auto points = PointsOf(SceneBuilder(view, {0, 0, 100, 100}, options, {}).BuildRecords(job, {}));
+  const auto layer = SceneBuilder(view, {0, 0, 100, 100}, options, {}).BuildRecords(job, {});
+  const auto points = PointsOf(layer);
   ASSERT_EQ(points.size(), 2U);
   EXPECT_EQ(points[0]->labels.size(), 3) << points[0]->labels.join('|').toStdString();
   EXPECT_EQ(points[1]->labels, QStringList({"2"}));
