@@ -14,6 +14,7 @@
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -27,6 +28,8 @@
 namespace corvane {
 namespace {
 
+using namespace shot_labels;
+
 constexpr DialogId kLayout{20578};
 constexpr ControlId kSetupText{465};
 constexpr ControlId kPoint{538};
@@ -38,12 +41,6 @@ constexpr ControlId kStationSetup{351};
 constexpr TextId kTitle{3927};
 constexpr TextId kShotName{3929};
 constexpr TextId kNoPosition{4773};
-constexpr TextId kAzimuth{2338};
-constexpr TextId kHorizontalAngle{1376};
-constexpr TextId kZenithAngle{1214};
-constexpr TextId kSlopeDistance{2063};
-constexpr TextId kPointLabel{2950};
-constexpr int kTargetChanged = 18;
 constexpr ColorRef kMissColour = MakeColor(255, 0, 255);
 constexpr ColorRef kSightColour = MakeColor(0, 0, 255);
 constexpr int kLineWidth = 2;
@@ -100,7 +97,7 @@ void CCheckPoint::OnDestroy() {
 }
 
 bool CCheckPoint::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<int>() == kTargetChanged) ShowTarget();
+  if (IsTargetChangedMessage(code)) ShowTarget();
   return false;
 }
 
@@ -110,8 +107,7 @@ void CCheckPoint::RefreshSetupText() {
 }
 
 void CCheckPoint::ShowTarget() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+  SetDlgItemText(kTarget, CurrentTargetText());
 }
 
 void CCheckPoint::OnMeasure() {
@@ -193,7 +189,7 @@ void CCheckPoint::ShowCheckOnMap(CPreviewMapCtrl& map, const CPointRecord& check
 }
 
 void CCheckPoint::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  RedrawCurrentTraverse(GetMapCtrl());
 }
 
 void CCheckPoint::OnStationSetup() {

@@ -12,6 +12,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/offsets/offset_preview.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
@@ -28,6 +29,8 @@
 namespace corvane {
 namespace {
 
+using namespace shot_labels;
+
 constexpr DialogId kLayout{21450};
 constexpr ControlId kSetupText{465};
 constexpr ControlId kDescription{456};
@@ -41,11 +44,6 @@ constexpr TextId kLeftRightFromTarget{1564};
 constexpr TextId kLeftRightFromInstrument{1456};
 constexpr TextId kNoOffset{3022};
 constexpr TextId kShotToTarget{7877};
-constexpr TextId kPointLabel{2950};
-constexpr TextId kAzimuth{2338};
-constexpr TextId kHorizontalAngle{1376};
-constexpr TextId kZenithAngle{1214};
-constexpr TextId kSlopeDistance{2063};
 constexpr TextId kHorizontalDistance{2664};
 constexpr TextId kVerticalDistance{2665};
 
@@ -53,11 +51,6 @@ constexpr double kSmallestOffset = 0.001;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
-}
-
-/// An instrument operated from the target sees left and right the other way round.
-bool IsOperatedFromTarget() {
-  return iGetCaps(iGetInstrument(), InstCaps::OperatedFromRod) != 0;
 }
 
 bool IsOffset(double distance) {

@@ -17,6 +17,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
@@ -33,6 +34,8 @@
 
 namespace corvane {
 namespace {
+
+using namespace shot_labels;
 
 constexpr DialogId kLayout{1901};
 constexpr ControlId kFirstButton{703};
@@ -55,14 +58,9 @@ constexpr TextId kAnglesDisagree{3993};
 constexpr TextId kFirstStepHeading{1621};
 constexpr TextId kVerticalStepHeading{3524};
 constexpr TextId kHorizontalStepHeading{1781};
-constexpr TextId kPointLabel{2950};
 constexpr TextId kDescriptionLabel{1783};
 constexpr TextId kCodes{4987};
 constexpr TextId kCoordinates{1859};
-constexpr TextId kAzimuth{2338};
-constexpr TextId kHorizontalAngle{1376};
-constexpr TextId kZenithAngle{1214};
-constexpr TextId kSlopeDistance{2063};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kGround{2383};
 constexpr TextId kVerticalDistance{2805};
@@ -70,7 +68,6 @@ constexpr TextId kRadius{1782};
 constexpr TextId kCircumference{3171};
 constexpr TextId kTargetLabel{2270};
 
-constexpr int kTargetChanged = 18;
 /// The most by which the two shots of a vertical offset may point apart.
 constexpr double kMostAngleDifference = 30 * std::numbers::pi / 180 / 3600;
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 255);
@@ -127,7 +124,7 @@ void COffsetShotAngle::OnInitDialog() {
 }
 
 bool COffsetShotAngle::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<int>() == kTargetChanged) ShowTarget();
+  if (IsTargetChangedMessage(code)) ShowTarget();
   return false;
 }
 
@@ -137,12 +134,11 @@ void COffsetShotAngle::RefreshSetupText() {
 }
 
 void COffsetShotAngle::ShowTarget() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+  SetDlgItemText(kTarget, CurrentTargetText());
 }
 
 void COffsetShotAngle::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  RedrawCurrentTraverse(GetMapCtrl());
 }
 
 void COffsetShotAngle::OnMeasure(bool angleShot) {

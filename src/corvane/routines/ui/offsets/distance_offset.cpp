@@ -16,6 +16,7 @@
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/offsets/offset_preview.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
@@ -33,6 +34,8 @@
 namespace corvane {
 namespace {
 
+using namespace shot_labels;
+
 constexpr DialogId kLayout{1902};
 constexpr ControlId kSetupText{465};
 constexpr ControlId kPoint{446};
@@ -49,26 +52,14 @@ constexpr TextId kTitle{2554};
 constexpr TextId kLeftRightFromTarget{1564};
 constexpr TextId kLeftRightFromInstrument{1456};
 constexpr TextId kNoOffset{3022};
-constexpr TextId kPointLabel{2950};
 constexpr TextId kDescriptionLabel{1783};
 constexpr TextId kCodes{4987};
 constexpr TextId kCoordinates{1859};
-constexpr TextId kAzimuth{2338};
-constexpr TextId kHorizontalAngle{1376};
-constexpr TextId kZenithAngle{1214};
-constexpr TextId kSlopeDistance{2063};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kVerticalDistance{2805};
 
-constexpr int kTargetChanged = 18;
-
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
-}
-
-/// An instrument operated from the target sees left and right the other way round.
-bool IsOperatedFromTarget() {
-  return iGetCaps(iGetInstrument(), InstCaps::OperatedFromRod) != 0;
 }
 
 /// The ground length of a taped grid offset at the station; the grid length where the job has no scale.
@@ -124,7 +115,7 @@ void COffsetShotDistance::OnInitDialog() {
 }
 
 bool COffsetShotDistance::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<int>() == kTargetChanged) ShowTarget();
+  if (IsTargetChangedMessage(code)) ShowTarget();
   return false;
 }
 
@@ -136,12 +127,11 @@ void COffsetShotDistance::RefreshSetupText() {
 }
 
 void COffsetShotDistance::ShowTarget() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+  SetDlgItemText(kTarget, CurrentTargetText());
 }
 
 void COffsetShotDistance::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  RedrawCurrentTraverse(GetMapCtrl());
 }
 
 void COffsetShotDistance::OnMeasure() {

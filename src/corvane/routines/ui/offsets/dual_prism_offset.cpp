@@ -14,6 +14,7 @@
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/offsets/prism_pair.h"
 #include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
@@ -29,6 +30,8 @@
 
 namespace corvane {
 namespace {
+
+using namespace shot_labels;
 
 constexpr DialogId kLayout{21370};
 constexpr ControlId kPrismAButton{703};
@@ -49,14 +52,9 @@ constexpr TextId kNowPrismB{7393};
 constexpr TextId kNowPrismA{7394};
 constexpr TextId kTipToPrismA{7514};
 constexpr TextId kTipToPrismB{7396};
-constexpr TextId kPointLabel{2950};
 constexpr TextId kDescriptionLabel{1783};
 constexpr TextId kCodes{4987};
 constexpr TextId kCoordinates{1859};
-constexpr TextId kAzimuth{2338};
-constexpr TextId kHorizontalAngle{1376};
-constexpr TextId kZenithAngle{1214};
-constexpr TextId kSlopeDistance{2063};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kGround{2383};
 constexpr TextId kVerticalDistance{2805};
@@ -64,7 +62,6 @@ constexpr TextId kRawHorizontal{3250};
 constexpr TextId kRawZenith{6722};
 constexpr TextId kRawSlope{1418};
 
-constexpr int kTargetChanged = 18;
 constexpr ColorRef kPoleColour = MakeColor(255, 0, 0);
 constexpr ColorRef kTipColour = MakeColor(0, 0, 255);
 constexpr int kPreviewWidth = 1;
@@ -113,7 +110,7 @@ void CDualPrismOffset::OnInitDialog() {
 }
 
 bool CDualPrismOffset::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<int>() == kTargetChanged) ShowTarget();
+  if (IsTargetChangedMessage(code)) ShowTarget();
   return false;
 }
 
@@ -123,12 +120,11 @@ void CDualPrismOffset::RefreshSetupText() {
 }
 
 void CDualPrismOffset::ShowTarget() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+  SetDlgItemText(kTarget, CurrentTargetText());
 }
 
 void CDualPrismOffset::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  RedrawCurrentTraverse(GetMapCtrl());
 }
 
 void CDualPrismOffset::MeasurePrism(Prism prism) {

@@ -1,0 +1,33 @@
+#include "corvane/routines/ui/routine_page_support.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/traverse_drawing.h"
+#include "corvane/setup/current_setup.h"
+#include "instruments/capabilities.h"
+#include "instruments/codes.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+
+bool IsTargetChangedMessage(Param code) {
+  return code.As<int>() == static_cast<int>(InstrumentEvent::TargetChanged);
+}
+
+QString CurrentTargetText() {
+  const CSmartTarget* target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
+  return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
+}
+
+void RedrawCurrentTraverse(CPreviewMapCtrl* map) {
+  if (map) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+}
+
+bool IsOperatedFromTarget() {
+  return iGetCaps(iGetInstrument(), InstCaps::OperatedFromRod) != 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/namespace.h"
+#include "framework/text/resource_strings.h"
+#include "platform/system/messages.h"
+
+namespace corvane {
+
+class CPreviewMapCtrl;
+
+/// The labels that the measuring routines give a shot's rows in their result lists.
+namespace shot_labels {
+inline constexpr TextId kPointLabel{2950};
+inline constexpr TextId kAzimuth{2338};
+inline constexpr TextId kHorizontalAngle{1376};
+inline constexpr TextId kZenithAngle{1214};
+inline constexpr TextId kSlopeDistance{2063};
+}  // namespace shot_labels
+
+/// Whether an instrument message says that the instrument now measures to another target.
+[[nodiscard]] bool IsTargetChangedMessage(Param code);
+
+/// The current target's name and height, as a routine shows it beside its measure button; empty without a target.
+[[nodiscard]] QString CurrentTargetText();
+
+/// Draws the current traverse on the routine's map, when it has one.
+void RedrawCurrentTraverse(CPreviewMapCtrl* map);
+
+/// An instrument operated from the target sees left and right the other way round.
+[[nodiscard]] bool IsOperatedFromTarget();
+
+}  // namespace corvane
