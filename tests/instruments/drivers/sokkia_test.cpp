@@ -308,6 +308,13 @@ TEST(SokkiaReplies, CommandsCarryTheirChecksum) {
   EXPECT_FALSE(HasSokkiaChecksum("Ea 0,", 0, 4)) << "no room for the digits";
 }
 
+TEST(SokkiaReplies, AJoystickCommandMovesOneAxisAtItsOwnSpeed) {
+  EXPECT_EQ(SokkiaJoystickCommand(InstTurn::IncreaseHorizontal, 15, 7), "*JH+15V+00");
+  EXPECT_EQ(SokkiaJoystickCommand(InstTurn::DecreaseHorizontal, 15, 7), "*JH-15V+00");
+  EXPECT_EQ(SokkiaJoystickCommand(InstTurn::DecreaseZenith, 15, 7), "*JH+00V-07");
+  EXPECT_EQ(SokkiaJoystickCommand(InstTurn::IncreaseZenith, 15, 7), "*JH+00V+07");
+}
+
 TEST(SokkiaReplies, ErrorCodes) {
   EXPECT_FALSE(FindSokkiaError("0123457 0901530 2452810\r\n").m_failed);
   const SokkiaReplyError silent = FindSokkiaError("E114 E572\r\n");

@@ -4,6 +4,7 @@
 
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/drivers/driver_settings.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
 #include "instruments/worker.h"
@@ -137,18 +138,11 @@ std::vector<CEdmMode> CNikon::GetEdmModes() {
 }
 
 std::optional<CEdmMode> CNikon::GetEdmMode() {
-  const int mode = Settings().m_edmMode;
-  if (mode != 0 && mode != 1) return {};
-  return GetEdmModes()[mode];
+  return EdmModeAtIndex(GetEdmModes(), Settings().m_edmMode);
 }
 
 bool CNikon::SetEdmMode(const CEdmMode& mode) {
-  const std::vector<CEdmMode> modes = GetEdmModes();
-  const auto found = std::ranges::find(modes, mode);
-  if (found == modes.end()) return false;
-  const int index = static_cast<int>(found - modes.begin());
-  m_settings.Update([index](NikonSettings& settings) { settings.m_edmMode = index; });
-  return true;
+  return SelectEdmMode(m_settings, GetEdmModes(), mode);
 }
 
 bool CNikon::SetToFastEdmMode() {

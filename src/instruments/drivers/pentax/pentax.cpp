@@ -7,6 +7,7 @@
 #include "framework/packed_angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "instruments/drivers/driver_settings.h"
 #include "instruments/port_io.h"
 #include "instruments/units.h"
 #include "instruments/worker.h"
@@ -141,17 +142,12 @@ void CPentax::StoreSettings(const PentaxSettings& settings) {
 }
 
 void CPentax::WriteProfile(ByteWriter& out) const {
-  out.Write<std::int32_t>(kProfileVersion);
-  Settings().Write(out);
+  WriteSettingsProfile(out, kProfileVersion, Settings());
 }
 
 bool CPentax::ReadProfile(ByteReader& in) {
-  if (in.Read<std::int32_t>() != kProfileVersion || !in.Ok()) return false;
-  PentaxSettings settings = Settings();
-  settings.Read(in);
-  if (!in.Ok()) return false;
-  StoreSettings(settings);
-  return true;
+  return ReadSettingsProfile(in, kProfileVersion, Settings(),
+                             [this](const PentaxSettings& settings) { StoreSettings(settings); });
 }
 
 std::vector<CEdmMode> CPentax::GetEdmModes() {
@@ -159,18 +155,11 @@ std::vector<CEdmMode> CPentax::GetEdmModes() {
 }
 
 std::optional<CEdmMode> CPentax::GetEdmMode() {
-  const int mode = Settings().m_edmMode;
-  if (mode != 0 && mode != 1) return {};
-  return GetEdmModes()[mode];
+  return EdmModeAtIndex(GetEdmModes(), Settings().m_edmMode);
 }
 
 bool CPentax::SetEdmMode(const CEdmMode& mode) {
-  const std::vector<CEdmMode> modes = GetEdmModes();
-  const auto found = std::ranges::find(modes, mode);
-  if (found == modes.end()) return false;
-  const int index = static_cast<int>(found - modes.begin());
-  m_settings.Update([index](PentaxSettings& settings) { settings.m_edmMode = index; });
-  return true;
+  return SelectEdmMode(m_settings, GetEdmModes(), mode);
 }
 
 bool CPentax::SetToFastEdmMode() {

@@ -6,6 +6,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/driver_settings.h"
 #include "instruments/port_io.h"
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
@@ -140,17 +141,12 @@ void CSokkia::StoreSettings(const SokkiaSettings& settings) {
 }
 
 void CSokkia::WriteProfile(ByteWriter& out) const {
-  out.Write<std::int32_t>(kProfileVersion);
-  Settings().Write(out);
+  WriteSettingsProfile(out, kProfileVersion, Settings());
 }
 
 bool CSokkia::ReadProfile(ByteReader& in) {
-  if (in.Read<std::int32_t>() != kProfileVersion || !in.Ok()) return false;
-  SokkiaSettings settings = Settings();
-  settings.Read(in);
-  if (!in.Ok()) return false;
-  StoreSettings(settings);
-  return true;
+  return ReadSettingsProfile(in, kProfileVersion, Settings(),
+                             [this](const SokkiaSettings& settings) { StoreSettings(settings); });
 }
 
 bool CSokkia::ApplyConnectionSettings() {

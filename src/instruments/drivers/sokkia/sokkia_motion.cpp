@@ -76,21 +76,7 @@ bool CSokkia::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
   const SokkiaSettings settings = Settings();
   const int horizontal = settings.m_horizontalSpeed + kSpeedCodeOffset;
   const int vertical = settings.m_verticalSpeed + kSpeedCodeOffset;
-  QString command;
-  switch (direction) {
-    case InstTurn::IncreaseHorizontal:
-      command = Format("*JH+%02dV+00", horizontal);
-      break;
-    case InstTurn::DecreaseHorizontal:
-      command = Format("*JH-%02dV+00", horizontal);
-      break;
-    case InstTurn::DecreaseZenith:
-      command = Format("*JH+00V-%02d", vertical);
-      break;
-    case InstTurn::IncreaseZenith:
-      command = Format("*JH+00V+%02d", vertical);
-      break;
-  }
+  const QString command = SokkiaJoystickCommand(direction, horizontal, vertical);
   m_joystick = true;
   SendCommand(command, true, true, "\r\n", QString(QChar(kAck)), false, 2000ms, 0);
   return true;

@@ -142,4 +142,18 @@ std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32
   return SokkiaValues{DistanceToMetres(*distance), AngleToRadians(*zenith), AngleToRadians(*horizontal)};
 }
 
+QString SokkiaJoystickCommand(InstTurn direction, int horizontalSpeed, int verticalSpeed) {
+  switch (direction) {
+    case InstTurn::IncreaseHorizontal:
+      return Format("*JH+%02dV+00", horizontalSpeed);
+    case InstTurn::DecreaseHorizontal:
+      return Format("*JH-%02dV+00", horizontalSpeed);
+    case InstTurn::DecreaseZenith:
+      return Format("*JH+00V-%02d", verticalSpeed);
+    case InstTurn::IncreaseZenith:
+      return Format("*JH+00V+%02d", verticalSpeed);
+  }
+  return {};
+}
+
 }  // namespace instruments

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "instruments/codes.h"
 #include "instruments/namespace.h"
 #include "platform/unset.h"
 
@@ -44,5 +45,9 @@ struct SokkiaValues {
 /// The comma-separated "Ea" reply, whose fifth to seventh fields are the distance and the two angles, in the library's
 /// units.
 [[nodiscard]] std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32_t shotFlags);
+
+/// The joystick command that turns the instrument one way: the horizontal speed code for a horizontal turn, the
+/// vertical one for a turn in zenith, each as two digits.
+[[nodiscard]] QString SokkiaJoystickCommand(InstTurn direction, int horizontalSpeed, int verticalSpeed);
 
 }  // namespace instruments

@@ -5,6 +5,7 @@
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
 #include "instruments/units.h"
 #include "platform/text/format.h"
@@ -138,21 +139,7 @@ bool CSokkiaRobotic::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step
   m_joystickTurning = true;
 
   const int speed = Settings().m_turnSpeed;
-  QString command;
-  switch (direction) {
-    case InstTurn::IncreaseHorizontal:
-      command = Format("*JH+%02dV+00", speed);
-      break;
-    case InstTurn::DecreaseHorizontal:
-      command = Format("*JH-%02dV+00", speed);
-      break;
-    case InstTurn::DecreaseZenith:
-      command = Format("*JH+00V-%02d", speed);
-      break;
-    case InstTurn::IncreaseZenith:
-      command = Format("*JH+00V+%02d", speed);
-      break;
-  }
+  const QString command = SokkiaJoystickCommand(direction, speed, speed);
   if (SendSearchParameters(0) && SendCommand(command, true, true, true, 2000ms, 0)) return true;
   m_joystickTurning = false;
   StartStatusStream(false);
