@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -22,25 +22,9 @@ constexpr TextId kSetCountIsFixed{6537};
 constexpr TextId kSetsOnlyInSetsMode{4121};
 constexpr TextId kNotBackOnFace1{2836};
 
-class AnglesOnly : public RoutineFixture {
+class AnglesOnly : public SetRoutineFixture {
  protected:
-  AnglesOnly() {
-    GetSettings().m_surveying.promptDesc = false;
-    GetSettings().m_surveying.promptHR = false;
-    GetSettings().m_repetition.automatic = false;
-  }
-  ~AnglesOnly() override {
-    GetSettings().m_surveying = m_surveying;
-    GetSettings().m_repetition = m_repetition;
-    GetGlobals().m_backsightSets = {};
-    GetGlobals().m_setup = m_setup;
-  }
-
-  void MeasureBacksightSets(int count) {
-    BacksightSets& sets = GetGlobals().m_backsightSets;
-    sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
-    for (int set = 0; set < count; ++set) sets.sets.push_back(job.MeasureSet(job.Sight({5000, 5100, 100})));
-  }
+  ~AnglesOnly() override { GetGlobals().m_setup = m_setup; }
 
   [[nodiscard]] const CSurveyFileRecordConventionalObservation& LastObservation() const {
     const auto observations = job.GetRecordIndex().FindAll<CSurveyFileRecordConventionalObservation>();
@@ -48,8 +32,6 @@ class AnglesOnly : public RoutineFixture {
     return *observations.back();
   }
 
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
-  RepetitionSettings m_repetition = GetSettings().m_repetition;
   SetupValues m_setup = GetGlobals().m_setup;
   const CLocation mark{5030, 5040, 101};
 };

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -23,25 +23,8 @@ constexpr TextId kSetupChanged{7009};
 constexpr TextId kNotBackOnFace1{2836};
 
 /// The station of the routine fixture with backsight sets measured as the station setup leaves them.
-class MultipleSideshots : public RoutineFixture {
+class MultipleSideshots : public SetRoutineFixture {
  protected:
-  MultipleSideshots() {
-    GetSettings().m_surveying.promptDesc = false;
-    GetSettings().m_surveying.promptHR = false;
-    GetSettings().m_repetition.automatic = false;
-  }
-  ~MultipleSideshots() override {
-    GetSettings().m_surveying = m_surveying;
-    GetSettings().m_repetition = m_repetition;
-    GetGlobals().m_backsightSets = {};
-  }
-
-  void MeasureBacksightSets(int count) {
-    BacksightSets& sets = GetGlobals().m_backsightSets;
-    sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
-    for (int set = 0; set < count; ++set) sets.sets.push_back(job.MeasureSet(job.Sight({5000, 5100, 100})));
-  }
-
   /// Answers the set driver's prompts with sights to the mark, face 1 and face 2 in each set.
   void AnswerPointings(const CLocation& target, int sets, double collimation = 0) {
     CShotData face1 = job.Sight(target);
@@ -64,8 +47,6 @@ class MultipleSideshots : public RoutineFixture {
     return job.GetRecordIndex().FindAll<Record>();
   }
 
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
-  RepetitionSettings m_repetition = GetSettings().m_repetition;
   const CLocation mark{5030, 5040, 101};
   const CLocation other{4980, 5060, 99.5};
 };
