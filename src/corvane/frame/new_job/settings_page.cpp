@@ -1,3 +1,4 @@
+#include "corvane/format/ui/menu_choices.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
 #include "framework/text/resource_strings.h"
 
@@ -11,14 +12,7 @@ constexpr ControlId kDistanceUnit{552};
 constexpr ControlId kGridDirection{3722};
 constexpr ControlId kCurvature{3772};
 
-struct CurvatureChoice {
-  CurvatureRefraction correction;
-  ControlId command;
-  TextId name;
-  TextId description;
-};
-
-constexpr CurvatureChoice kCurvatureChoices[] = {
+constexpr MenuChoice<CurvatureRefraction> kCurvatureChoices[] = {
     {CurvatureRefraction::None, ControlId{57330}, TextId{1463}, TextId{6595}},
     {CurvatureRefraction::Coefficient014, ControlId{57329}, TextId{6593}, TextId{6596}},
     {CurvatureRefraction::Coefficient02, ControlId{57328}, TextId{6594}, TextId{6597}},
@@ -27,9 +21,9 @@ constexpr CurvatureChoice kCurvatureChoices[] = {
 }  // namespace
 
 CNewProjectWizardSettings::CNewProjectWizardSettings(NewJobAnswers& answers) : NewJobPage(kLayout, answers) {
-  for (const CurvatureChoice& choice : kCurvatureChoices) {
-    m_curvature.AddItem(choice.command, LoadResourceString(choice.name), LoadResourceString(choice.description));
-    OnClick(choice.command, [this, &choice] { m_answers.units.curvature = choice.correction; });
+  for (const MenuChoice<CurvatureRefraction>& choice : kCurvatureChoices) {
+    AddMenuChoice(m_curvature, choice);
+    OnClick(choice.command, [this, &choice] { m_answers.units.curvature = choice.value; });
   }
 }
 
@@ -43,9 +37,7 @@ void CNewProjectWizardSettings::DoDataExchange(CDataExchange& dx) {
 
 void CNewProjectWizardSettings::OnInitDialog() {
   NewJobPage::OnInitDialog();
-  for (const CurvatureChoice& choice : kCurvatureChoices) {
-    if (choice.correction == m_answers.units.curvature) m_curvature.SelectItem(choice.command);
-  }
+  SelectMenuChoice<CurvatureRefraction>(m_curvature, kCurvatureChoices, m_answers.units.curvature);
 }
 
 }  // namespace corvane

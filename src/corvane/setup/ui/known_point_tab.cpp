@@ -99,8 +99,8 @@ void CKnownPointTab::ShowHeightRow() {
 void CKnownPointTab::ShowPoint() {
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_stationRow.GetPointName());
   ShowDlgItem(kMissingPoint, !point);
-  // TODO(routines): with a point of the job, the action button computes the station's elevation by
-  // CRemoteElevationForStationSetup; without one, it keys the point in (TODO(editors)).
+  // TODO(routines): the action button computes a job point's station elevation by CRemoteElevationForStationSetup.
+  // TODO(controls): without a job point, the action button keys one in through the point row's key-in of a new point.
 
   const CLocation location = point ? point->GetGridLocation() : CLocation::InitNull();
   const auto lines = CoordinatesInOrder(location);

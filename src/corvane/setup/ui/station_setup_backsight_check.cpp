@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/menu_choices.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/backsight_check.h"
@@ -32,14 +33,7 @@ constexpr TextId kNoBacksightRecord{1954};
 constexpr TextId kNoStationSetup{3261};
 constexpr TextId kNewPointNotMeasured{7462};
 
-struct ModeEntry {
-  BacksightCheckMode mode;
-  ControlId command;
-  TextId title;
-  TextId description;
-};
-
-constexpr ModeEntry kModes[] = {
+constexpr MenuChoice<BacksightCheckMode> kModes[] = {
     {BacksightCheckMode::Angle, ControlId{57330}, TextId{4389}, TextId{6311}},
     {BacksightCheckMode::Full, ControlId{57329}, TextId{4391}, TextId{6312}},
     {BacksightCheckMode::Point, ControlId{57328}, TextId{6313}, TextId{6314}},
@@ -59,9 +53,9 @@ CStationSetupBacksightCheck::CStationSetupBacksightCheck(CStationSetupWizard* wi
     : CWizardCEPage(layout), m_wizard(wizard) {
   m_results.SetExportAllowed(false);
   m_results.SetRecordPastResults(false);
-  for (const ModeEntry& entry : kModes) {
-    m_modeButton.AddItem(entry.command, LoadResourceString(entry.title), LoadResourceString(entry.description));
-    OnClick(entry.command, [this, mode = entry.mode] { ChooseMode(mode); });
+  for (const MenuChoice<BacksightCheckMode>& entry : kModes) {
+    AddMenuChoice(m_modeButton, entry);
+    OnClick(entry.command, [this, mode = entry.value] { ChooseMode(mode); });
   }
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kAddSet, [this] { OnAddSet(); });
@@ -129,9 +123,7 @@ void CStationSetupBacksightCheck::OnAddSet() {
 
 void CStationSetupBacksightCheck::ChooseMode(BacksightCheckMode mode) {
   m_mode = mode;
-  for (const ModeEntry& entry : kModes) {
-    if (entry.mode == mode) m_modeButton.SelectItem(entry.command);
-  }
+  SelectMenuChoice<BacksightCheckMode>(m_modeButton, kModes, mode);
   ShowDlgItem(kPoint, mode == BacksightCheckMode::Point);
   const bool showsTarget =
       mode == BacksightCheckMode::Point || (mode == BacksightCheckMode::Full && !Setup().HasBacksightTarget());

@@ -1,6 +1,7 @@
 #include "corvane/setup/ui/station_setup_type.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/ui/menu_choices.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
@@ -24,15 +25,8 @@ constexpr ControlId kCheckSetup{3698};
 constexpr TextId kNoSetupNotice{6387};
 constexpr TextId kResectionAbandoned{1360};
 
-struct TypeEntry {
-  SetupType type;
-  ControlId command;
-  TextId title;
-  TextId description;
-};
-
 /// In the order of the menu; the last is offered only while a setup is in force.
-constexpr TypeEntry kTypes[] = {
+constexpr MenuChoice<SetupType> kTypes[] = {
     {SetupType::KnownPoint, ControlId{57330}, TextId{6292}, TextId{6293}},
     {SetupType::Resection, ControlId{57329}, TextId{6294}, TextId{6295}},
     {SetupType::MultipleBacksights, ControlId{57327}, TextId{7676}, TextId{7677}},
@@ -59,7 +53,8 @@ CStationSetupType::CStationSetupType(CStationSetupWizard& wizard)
       m_lastUsedTab(wizard),
       m_multiBsTab(wizard) {
   m_tabs.SetValidateOnPageChange(TabValidation::SelectedPage);
-  for (const TypeEntry& entry : kTypes) OnClick(entry.command, [this, type = entry.type] { ChooseType(type); });
+  for (const MenuChoice<SetupType>& entry : kTypes)
+    OnClick(entry.command, [this, type = entry.value] { ChooseType(type); });
   OnClick(kCheckSetup, [] { CommandTable::RunReplacingScreen<CStationCheckWizard>(); });
 }
 
@@ -71,9 +66,9 @@ void CStationSetupType::DoDataExchange(CDataExchange& dx) {
 void CStationSetupType::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   const bool hasStation = Setup().GetOccupiedPoint() != nullptr;
-  for (const TypeEntry& entry : kTypes) {
-    if (entry.type == SetupType::LastUsed && !hasStation) continue;
-    m_typeButton.AddItem(entry.command, LoadResourceString(entry.title), LoadResourceString(entry.description));
+  for (const MenuChoice<SetupType>& entry : kTypes) {
+    if (entry.value == SetupType::LastUsed && !hasStation) continue;
+    AddMenuChoice(m_typeButton, entry);
   }
   m_tabs.AddPage({}, m_knownPointTab);
   m_tabs.AddPage({}, m_resectionTab);
@@ -118,9 +113,7 @@ SetupTypeTab& CStationSetupType::TabOf(SetupType type) {
 
 void CStationSetupType::ChooseType(SetupType type) {
   m_wizard.m_setupType = type;
-  for (const TypeEntry& entry : kTypes) {
-    if (entry.type == type) m_typeButton.SelectItem(entry.command);
-  }
+  SelectMenuChoice<SetupType>(m_typeButton, kTypes, type);
   m_tabs.SelectPage(TabOf(type));
 }
 
