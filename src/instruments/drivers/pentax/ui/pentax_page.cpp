@@ -19,8 +19,7 @@ constexpr TextId kTracking{1156};
 
 }  // namespace
 
-CSettingsPentax::CSettingsPentax(CPentax& instrument)
-    : InstrumentSettingsPage(kLayout), m_instrument(instrument), m_settings(instrument.Settings()) {}
+CSettingsPentax::CSettingsPentax(CPentax& instrument) : DriverSettingsPage(kLayout, instrument) {}
 
 void CSettingsPentax::DoDataExchange(CDataExchange& dx) {
   DDX_ComboIndex(dx, kAveraging, m_settings.m_averaging);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "instruments/drivers/pentax/pentax_settings.h"
-#include "instruments/ui/settings_screen.h"
+#include "instruments/ui/driver_settings_page.h"
 
 namespace instruments {
 
 class CPentax;
 
 /// How a Pentax measures distances, and whether its circle is left alone.
-class CSettingsPentax : public InstrumentSettingsPage {
+class CSettingsPentax : public DriverSettingsPage<CPentax, PentaxSettings> {
  public:
   explicit CSettingsPentax(CPentax& instrument);
 
@@ -17,10 +17,6 @@ class CSettingsPentax : public InstrumentSettingsPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-
- private:
-  CPentax& m_instrument;
-  PentaxSettings m_settings;
 };
 
 }  // namespace instruments

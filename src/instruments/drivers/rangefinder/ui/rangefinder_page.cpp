@@ -19,8 +19,7 @@ constexpr ControlId kConfigure{5054};
 
 }  // namespace
 
-CSettingsLaser::CSettingsLaser(CLaserRangefinder& instrument)
-    : InstrumentSettingsPage(kLayout), m_instrument(instrument), m_settings(instrument.Settings()) {}
+CSettingsLaser::CSettingsLaser(CLaserRangefinder& instrument) : DriverSettingsPage(kLayout, instrument) {}
 
 void CSettingsLaser::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kRejectWithoutDistance, m_settings.m_rejectWithoutDistance);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "instruments/drivers/rangefinder/rangefinder_settings.h"
-#include "instruments/ui/settings_screen.h"
+#include "instruments/ui/driver_settings_page.h"
 
 namespace instruments {
 
 class CLaserRangefinder;
 
 /// Which missing values make a rangefinder's shot fail, and its magnetic declination.
-class CSettingsLaser : public InstrumentSettingsPage {
+class CSettingsLaser : public DriverSettingsPage<CLaserRangefinder, RangefinderSettings> {
  public:
   explicit CSettingsLaser(CLaserRangefinder& instrument);
 
@@ -17,9 +17,6 @@ class CSettingsLaser : public InstrumentSettingsPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-
-  CLaserRangefinder& m_instrument;
-  RangefinderSettings m_settings;
 };
 
 }  // namespace instruments

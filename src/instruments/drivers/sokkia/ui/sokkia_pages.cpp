@@ -45,8 +45,7 @@ void SwitchGuideLight(CSokkia& instrument, bool on) {
 
 }  // namespace
 
-CSettingsSokkia::CSettingsSokkia(CSokkia& instrument)
-    : InstrumentSettingsPage(kGeneralLayout), m_instrument(instrument), m_settings(instrument.Settings()) {
+CSettingsSokkia::CSettingsSokkia(CSokkia& instrument) : DriverSettingsPage(kGeneralLayout, instrument) {
   OnClick(kMotorsChecksummed, [this] { ShowDlgItem(kLinkNote); });
   OnClick(kMotorsPlain, [this] { ShowDlgItem(kLinkNote); });
   OnClick(kNoMotors, [this] { ShowDlgItem(kLinkNote, false); });
@@ -88,8 +87,7 @@ void CSettingsSokkia::Save() {
   m_instrument.StoreSettings(settings);
 }
 
-CSettingsSokkiaSearch::CSettingsSokkiaSearch(CSokkia& instrument)
-    : InstrumentSettingsPage(kSearchLayout), m_instrument(instrument), m_settings(instrument.Settings()) {
+CSettingsSokkiaSearch::CSettingsSokkiaSearch(CSokkia& instrument) : DriverSettingsPage(kSearchLayout, instrument) {
   OnClick(kGuideLightOn, [this] { SwitchGuideLight(m_instrument, true); });
   OnClick(kGuideLightOff, [this] { SwitchGuideLight(m_instrument, false); });
 }
@@ -117,8 +115,7 @@ void CSettingsSokkiaSearch::Save() {
   m_instrument.StoreSettings(settings);
 }
 
-CSettingsSokkia_Simple::CSettingsSokkia_Simple(CSokkia& instrument)
-    : InstrumentSettingsPage(kSimpleLayout), m_instrument(instrument), m_settings(instrument.Settings()) {}
+CSettingsSokkia_Simple::CSettingsSokkia_Simple(CSokkia& instrument) : DriverSettingsPage(kSimpleLayout, instrument) {}
 
 void CSettingsSokkia_Simple::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kLeaveCircleAlone, m_settings.m_leaveCircleAlone);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "instruments/drivers/sokkia/sokkia_settings.h"
-#include "instruments/ui/settings_screen.h"
+#include "instruments/ui/driver_settings_page.h"
 
 namespace instruments {
 
 class CSokkia;
 
 /// The link, the distance meter and the tracking of a Sokkia, and its guide light.
-class CSettingsSokkia : public InstrumentSettingsPage {
+class CSettingsSokkia : public DriverSettingsPage<CSokkia, SokkiaSettings> {
  public:
   explicit CSettingsSokkia(CSokkia& instrument);
 
@@ -19,13 +19,11 @@ class CSettingsSokkia : public InstrumentSettingsPage {
   void OnInitDialog() override;
 
  private:
-  CSokkia& m_instrument;
-  SokkiaSettings m_settings;
   int m_motors = 0;
 };
 
 /// The speeds at which the joystick turns a motorised Sokkia.
-class CSettingsSokkiaSearch : public InstrumentSettingsPage {
+class CSettingsSokkiaSearch : public DriverSettingsPage<CSokkia, SokkiaSettings> {
  public:
   explicit CSettingsSokkiaSearch(CSokkia& instrument);
 
@@ -34,14 +32,10 @@ class CSettingsSokkiaSearch : public InstrumentSettingsPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-
- private:
-  CSokkia& m_instrument;
-  SokkiaSettings m_settings;
 };
 
 /// Whether one of the simple models leaves the circle alone.
-class CSettingsSokkia_Simple : public InstrumentSettingsPage {
+class CSettingsSokkia_Simple : public DriverSettingsPage<CSokkia, SokkiaSettings> {
  public:
   explicit CSettingsSokkia_Simple(CSokkia& instrument);
 
@@ -50,10 +44,6 @@ class CSettingsSokkia_Simple : public InstrumentSettingsPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-
- private:
-  CSokkia& m_instrument;
-  SokkiaSettings m_settings;
 };
 
 }  // namespace instruments

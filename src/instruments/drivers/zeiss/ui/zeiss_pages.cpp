@@ -47,8 +47,7 @@ void Fill(CCustomComboBox& combo, std::span<const TextId> names) {
 
 }  // namespace
 
-CSettingsZeiss::CSettingsZeiss(CZeiss& instrument)
-    : InstrumentSettingsPage(kGeneralLayout), m_instrument(instrument), m_settings(instrument.Settings()) {}
+CSettingsZeiss::CSettingsZeiss(CZeiss& instrument) : DriverSettingsPage(kGeneralLayout, instrument) {}
 
 void CSettingsZeiss::DoDataExchange(CDataExchange& dx) {
   DDX_ComboIndex(dx, kEdmMode, m_settings.m_edmMode);
@@ -87,8 +86,7 @@ void CSettingsZeiss::Save() {
   m_instrument.StoreSettings(settings);
 }
 
-CSettingsZeissRadio::CSettingsZeissRadio(CZeiss& instrument)
-    : InstrumentSettingsPage(kRadioLayout), m_instrument(instrument), m_settings(instrument.Settings()) {
+CSettingsZeissRadio::CSettingsZeissRadio(CZeiss& instrument) : DriverSettingsPage(kRadioLayout, instrument) {
   OnClick(kBuiltInRadio, [this] { OnRadioKind(); });
   OnClick(kSeparateModem, [this] { OnRadioKind(); });
   OnClick(kConfigure, [this] { OnConfigureRadio(); });

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "instruments/drivers/zeiss/zeiss_settings.h"
-#include "instruments/ui/settings_screen.h"
+#include "instruments/ui/driver_settings_page.h"
 
 namespace instruments {
 
 class CZeiss;
 
 /// The distance meter, fine lock, tracking, radio control and motors of a Zeiss.
-class CSettingsZeiss : public InstrumentSettingsPage {
+class CSettingsZeiss : public DriverSettingsPage<CZeiss, ZeissSettings> {
  public:
   explicit CSettingsZeiss(CZeiss& instrument);
 
@@ -17,14 +17,10 @@ class CSettingsZeiss : public InstrumentSettingsPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-
- private:
-  CZeiss& m_instrument;
-  ZeissSettings m_settings;
 };
 
 /// The radio of a robotic Zeiss: which kind, its channel and address, and the button that programs the modem.
-class CSettingsZeissRadio : public InstrumentSettingsPage {
+class CSettingsZeissRadio : public DriverSettingsPage<CZeiss, ZeissSettings> {
  public:
   explicit CSettingsZeissRadio(CZeiss& instrument);
 
@@ -37,9 +33,6 @@ class CSettingsZeissRadio : public InstrumentSettingsPage {
  private:
   void OnRadioKind();
   void OnConfigureRadio();
-
-  CZeiss& m_instrument;
-  ZeissSettings m_settings;
 };
 
 }  // namespace instruments
