@@ -1,6 +1,10 @@
 #include "roadfmt/lnx_road_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "framework/angles.h"
 #include "platform/text/format.h"
@@ -39,6 +43,41 @@ std::optional<std::int32_t> CodeOf(const QString& text, std::initializer_list<Na
   for (const NamedCode& entry : vocabulary)
     if (text.compare(entry.text, Qt::CaseInsensitive) == 0) return entry.code;
   return std::nullopt;
+}
+
+/// How a file's key-in code reads as the key-in method of one kind of element.
+struct KeyinEntry {
+  LnxKeyinCode code;
+  LnxHorizontalKeyin method;
+};
+
+constexpr std::array<KeyinEntry, 4> kStraightKeyins{{
+    {LnxKeyinCode::AzimuthAndLength, LnxHorizontalKeyin::StraightAzimuthAndLength},
+    {LnxKeyinCode::AzimuthAndEndStation, LnxHorizontalKeyin::StraightAzimuthAndEndStation},
+    {LnxKeyinCode::ExistingPoint, LnxHorizontalKeyin::StraightExistingPoint},
+    {LnxKeyinCode::UserDefinedCoordinates, LnxHorizontalKeyin::StraightEndCoordinates},
+}};
+constexpr std::array<KeyinEntry, 9> kArcKeyins{{
+    {LnxKeyinCode::RadiusAndLength, LnxHorizontalKeyin::ArcRadiusAndLength},
+    {LnxKeyinCode::RadiusAndEndStation, LnxHorizontalKeyin::ArcRadiusAndEndStation},
+    {LnxKeyinCode::DeltaAngleAndRadius, LnxHorizontalKeyin::ArcDeltaAndRadius},
+    {LnxKeyinCode::DeflectionAngleAndLength, LnxHorizontalKeyin::ArcDeflectionAndLength},
+    {LnxKeyinCode::DeflectionAngleAndEndStation, LnxHorizontalKeyin::ArcDeflectionAndEndStation},
+    {LnxKeyinCode::EndCoordinates, LnxHorizontalKeyin::ArcEndCoordinates},
+    {LnxKeyinCode::ExistingPoint, LnxHorizontalKeyin::ArcExistingPoint},
+    {LnxKeyinCode::EndCoordinatesAndCentrePointCoordinates, LnxHorizontalKeyin::ArcEndAndCentreCoordinates},
+    {LnxKeyinCode::ExistingPointAndCentrePoint, LnxHorizontalKeyin::ArcExistingPointAndCentrePoint},
+}};
+constexpr std::array<KeyinEntry, 2> kSpiralKeyins{{
+    {LnxKeyinCode::RadiusAndLength, LnxHorizontalKeyin::SpiralRadiusAndLength},
+    {LnxKeyinCode::RadiusAndEndStation, LnxHorizontalKeyin::SpiralRadiusAndEndStation},
+}};
+
+/// The key-in method for a code; none when that kind of element cannot be keyed in so.
+std::optional<LnxHorizontalKeyin> KeyinOf(LnxKeyinCode code, std::span<const KeyinEntry> table) {
+  const auto found = std::ranges::find(table, code, &KeyinEntry::code);
+  if (found == table.end()) return std::nullopt;
+  return found->method;
 }
 
 class RoadReader {
@@ -213,26 +252,11 @@ bool RoadReader::LnxAddStraight(const Element& element) {
   CLnxStraight straight;
   if (!straight.Read(element, QStringLiteral("Straight"), m_report)) return false;
   if (LacksPlace(straight)) return Say(LnxText::StraightValueMissing);
-  using enum LnxKeyinCode;
-  using Keyin = LnxHorizontalKeyin;
   CSurveyFileLnxHorzAlignSeg group;
   group.m_Type = LnxHorizontalType::Straight;
-  switch (straight.m_keyin) {
-    case AzimuthAndLength:
-      group.m_KeyinMethod = Keyin::StraightAzimuthAndLength;
-      break;
-    case AzimuthAndEndStation:
-      group.m_KeyinMethod = Keyin::StraightAzimuthAndEndStation;
-      break;
-    case ExistingPoint:
-      group.m_KeyinMethod = Keyin::StraightExistingPoint;
-      break;
-    case UserDefinedCoordinates:
-      group.m_KeyinMethod = Keyin::StraightEndCoordinates;
-      break;
-    default:
-      return Say(LnxText::StraightKeyinMethod);
-  }
+  const std::optional<LnxHorizontalKeyin> method = KeyinOf(straight.m_keyin, kStraightKeyins);
+  if (!method) return Say(LnxText::StraightKeyinMethod);
+  group.m_KeyinMethod = *method;
   FillHorizontal(straight, group);
   group.m_EndPointName = straight.m_endPointName;
   m_road.m_horizontalElements.push_back(group);
@@ -243,41 +267,11 @@ bool RoadReader::LnxAddArc(const Element& element) {
   CLnxArc arc;
   if (!arc.Read(element, QStringLiteral("Arc"), m_report)) return false;
   if (LacksPlace(arc)) return Say(LnxText::ArcValueMissing);
-  using enum LnxKeyinCode;
-  using Keyin = LnxHorizontalKeyin;
   CSurveyFileLnxHorzAlignSeg group;
   group.m_Type = LnxHorizontalType::Arc;
-  switch (arc.m_keyin) {
-    case RadiusAndLength:
-      group.m_KeyinMethod = Keyin::ArcRadiusAndLength;
-      break;
-    case RadiusAndEndStation:
-      group.m_KeyinMethod = Keyin::ArcRadiusAndEndStation;
-      break;
-    case DeltaAngleAndRadius:
-      group.m_KeyinMethod = Keyin::ArcDeltaAndRadius;
-      break;
-    case DeflectionAngleAndLength:
-      group.m_KeyinMethod = Keyin::ArcDeflectionAndLength;
-      break;
-    case DeflectionAngleAndEndStation:
-      group.m_KeyinMethod = Keyin::ArcDeflectionAndEndStation;
-      break;
-    case EndCoordinates:
-      group.m_KeyinMethod = Keyin::ArcEndCoordinates;
-      break;
-    case ExistingPoint:
-      group.m_KeyinMethod = Keyin::ArcExistingPoint;
-      break;
-    case EndCoordinatesAndCentrePointCoordinates:
-      group.m_KeyinMethod = Keyin::ArcEndAndCentreCoordinates;
-      break;
-    case ExistingPointAndCentrePoint:
-      group.m_KeyinMethod = Keyin::ArcExistingPointAndCentrePoint;
-      break;
-    default:
-      return Say(LnxText::ArcKeyinMethod);
-  }
+  const std::optional<LnxHorizontalKeyin> method = KeyinOf(arc.m_keyin, kArcKeyins);
+  if (!method) return Say(LnxText::ArcKeyinMethod);
+  group.m_KeyinMethod = *method;
   FillHorizontal(arc, group);
   group.m_Direction = arc.m_turnsLeft ? LnxTurn::Left : LnxTurn::Right;
   group.m_Radius = arc.m_radius;
@@ -296,16 +290,9 @@ bool RoadReader::LnxAddSpiral(const Element& element, bool entry) {
   if (LacksPlace(spiral)) return SayAfter(name, LnxText::SpiralValueMissing);
   CSurveyFileLnxHorzAlignSeg group;
   group.m_Type = entry ? LnxHorizontalType::EntrySpiral : LnxHorizontalType::ExitSpiral;
-  switch (spiral.m_keyin) {
-    case LnxKeyinCode::RadiusAndLength:
-      group.m_KeyinMethod = LnxHorizontalKeyin::SpiralRadiusAndLength;
-      break;
-    case LnxKeyinCode::RadiusAndEndStation:
-      group.m_KeyinMethod = LnxHorizontalKeyin::SpiralRadiusAndEndStation;
-      break;
-    default:
-      return SayAfter(name, LnxText::SpiralKeyinMethod);
-  }
+  const std::optional<LnxHorizontalKeyin> method = KeyinOf(spiral.m_keyin, kSpiralKeyins);
+  if (!method) return SayAfter(name, LnxText::SpiralKeyinMethod);
+  group.m_KeyinMethod = *method;
   FillHorizontal(spiral, group);
   group.m_Direction = spiral.m_turnsLeft ? LnxTurn::Left : LnxTurn::Right;
   group.m_TransitionXc = spiral.m_transitionXc;

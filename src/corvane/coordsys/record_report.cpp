@@ -103,11 +103,6 @@ constexpr TextId kGeoidHeading{3675};
 constexpr TextId kGeoidName{3716};
 constexpr TextId kGeoidFile{3717};
 
-bool ByAxis() {
-  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
-}
-
 bool EastFirst() {
   const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
   return order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
@@ -119,7 +114,7 @@ void AddPair(const PairLabels& labels, std::optional<double> north, std::optiona
   const bool reversed = IsGridReversed();
   TextId northLabel = reversed ? labels.reversedNorth : labels.north;
   TextId eastLabel = reversed ? labels.reversedEast : labels.east;
-  if (ByAxis()) {
+  if (NamesCoordinatesByAxis()) {
     northLabel = reversed ? labels.secondAxis : labels.firstAxis;
     eastLabel = reversed ? labels.firstAxis : labels.secondAxis;
   }
@@ -255,7 +250,7 @@ void AddZoneSection(const CMorwickProjectionRecord& record, ResultLines& lines) 
     AddDistancePair(lines, kOrigin, present(ZoneField::FalseNorthing, zone.falseNorthing),
                     present(ZoneField::FalseEasting, zone.falseEasting));
     if (has(ZoneField::Elevation))
-      lines.AddConvertedDistanceLine(ByAxis() ? kElevationByAxis : kElevation, zone.elevation);
+      lines.AddConvertedDistanceLine(NamesCoordinatesByAxis() ? kElevationByAxis : kElevation, zone.elevation);
     if (has(ZoneField::ScaleFactor)) lines.AddLine(kScaleFactor, FormatNumber(zone.scaleFactor, kScaleDecimals));
     AddKindParameters(zone, lines);
     if (has(ZoneField::OriginType))

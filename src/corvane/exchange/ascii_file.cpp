@@ -19,11 +19,6 @@ constexpr TextId kHeightHeading{1533};
 
 constexpr int kLastFileUnit = 2;
 
-bool NamesCoordinatesByAxis() {
-  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
-}
-
 }  // namespace
 
 AsciiColumns NoAsciiColumns() {

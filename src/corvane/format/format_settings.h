@@ -31,6 +31,8 @@ struct CFormatSettings {
 [[nodiscard]] CFormatSettings& GetFormatSettings();
 
 [[nodiscard]] CoordinateDisplayOrder GetCoordinateDisplayOrder();
+/// Whether the surveyor calls the coordinates X, Y and Z.
+[[nodiscard]] bool NamesCoordinatesByAxis();
 /// Screens that change the order call CSettings::SetCoordOrder.
 void SetCoordinateDisplayOrder(CoordinateDisplayOrder order);
 

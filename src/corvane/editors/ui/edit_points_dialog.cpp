@@ -32,11 +32,6 @@ constexpr TextId kZName{5799};
 constexpr TextId kDiscardChanges{2042};
 constexpr TextId kNotAllChanged{8934};
 
-bool NamesElevationZ() {
-  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
-}
-
 }  // namespace
 
 CEditPointsGeneral::CEditPointsGeneral() : CEasyTabPage(kGeneralLayout) {
@@ -72,7 +67,7 @@ void CEditPointsLocation::DoDataExchange(CDataExchange& dx) {
 
 void CEditPointsLocation::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  SetDlgItemText(kApplyElevation, NamesElevationZ() ? kZName : kElevationName);
+  SetDlgItemText(kApplyElevation, NamesCoordinatesByAxis() ? kZName : kElevationName);
   EnableDlgItem(kElevation, IsDlgButtonChecked(kApplyElevation));
 }
 

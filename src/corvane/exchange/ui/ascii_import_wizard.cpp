@@ -63,11 +63,6 @@ constexpr int kPreviewPoints = 15;
 constexpr int kColumnMode = 0;
 constexpr int kAutomaticNames = 1;
 
-bool NamesCoordinatesByAxis() {
-  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
-}
-
 QString FileNameOf(const QString& path) {
   return QFileInfo(path).fileName();
 }

@@ -5,11 +5,6 @@
 
 namespace corvane {
 
-bool NamesCoordinatesByAxis() {
-  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
-}
-
 std::array<NamedCoordinate, 2> InDisplayOrder(NamedCoordinate north, NamedCoordinate east) {
   if (NamesCoordinatesByAxis()) {
     north.name = GetFirstCoordinateName;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "corvane/format/format_settings.h"
+
 namespace corvane {
 
 /// One of the two horizontal coordinates, with the function that names it (with or without a colon).
@@ -13,9 +15,6 @@ struct NamedCoordinate {
   Namer name;
   double value;
 };
-
-/// Whether the surveyor calls the coordinates X, Y and Z.
-[[nodiscard]] bool NamesCoordinatesByAxis();
 
 /// The two values in the surveyor's order, under the given names or those of their axes.
 [[nodiscard]] std::array<NamedCoordinate, 2> InDisplayOrder(NamedCoordinate north, NamedCoordinate east);
