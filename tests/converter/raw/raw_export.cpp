@@ -46,4 +46,17 @@ CDbId StationJob::AddSet(RepetitionFlags used, std::initializer_list<SetReading>
   return job.Add(set).GetId();
 }
 
+CSurveyFileRecordStakeoutPoint StakedDesignPoint(const CDbId& staked) {
+  CSurveyFileRecordStakeoutPoint point;
+  point.m_AsStakedObservation = staked;
+  point.m_DesignNorthing = 5010;
+  point.m_DesignEasting = 1000;
+  point.m_DesignElevation = 100.1;
+  point.m_DeltaNorthing = 0.01;
+  point.m_DeltaEasting = -0.02;
+  point.m_DeltaElevation = 0.005;
+  point.m_DeltaFlags = StakeoutDeltaFlag::Current;
+  return point;
+}
+
 }  // namespace converter::test

@@ -23,6 +23,10 @@ struct RawExport {
 /// Loads the saved job and writes it to "<job>.raw" beside it, as the conversion does.
 void ExportRaw(const ExchangeJob& job, RawExport& exported, bool featureRecords = false);
 
+/// The stakeout by the observation `staked` of the design point N 5010, E 1000, EL 100.1, with the current deltas
+/// N 0.01, E -0.02 and EL 0.005.
+[[nodiscard]] CSurveyFileRecordStakeoutPoint StakedDesignPoint(const CDbId& staked);
+
 }  // namespace converter::test
 
 namespace converter::test {

@@ -159,16 +159,7 @@ TEST(RawGnss, AStakeMeasuredWithGnssGivesItsVectorThenTheStakeLines) {
   const JobPoint staked = gnss.job.AddPoint("S1", 5009.99, 1000.02, 100.095);
   auto& vector = gnss.AddVector(staked);
   vector.m_Classification = GnssClassification::Stakeout;
-  CSurveyFileRecordStakeoutPoint point;
-  point.m_AsStakedObservation = vector.GetId();
-  point.m_DesignNorthing = 5010;
-  point.m_DesignEasting = 1000;
-  point.m_DesignElevation = 100.1;
-  point.m_DeltaNorthing = 0.01;
-  point.m_DeltaEasting = -0.02;
-  point.m_DeltaElevation = 0.005;
-  point.m_DeltaFlags = StakeoutDeltaFlag::Current;
-  gnss.job.Add(point);
+  gnss.job.Add(StakedDesignPoint(vector.GetId()));
   gnss.job.Save();
   RawExport exported;
   ExportRaw(gnss.job, exported);

@@ -19,16 +19,8 @@ TEST(RawStakeouts, AStakedPointGivesTheStakeTheDesignTheDeltasAndTheShot) {
   const JobPoint design = stake.job.AddKeyinPoint("D1", 5010, 1000, 100.1, "Peg");
   const JobPoint staked = stake.job.AddPoint("S1", 5009.99, 1000.02, 100.095, "Stake");
   const auto& shot = AddStakeShot(stake, staked);
-  CSurveyFileRecordStakeoutPoint point;
-  point.m_AsStakedObservation = shot.GetId();
+  CSurveyFileRecordStakeoutPoint point = StakedDesignPoint(shot.GetId());
   point.m_DesignPointId = design.Id();
-  point.m_DesignNorthing = 5010;
-  point.m_DesignEasting = 1000;
-  point.m_DesignElevation = 100.1;
-  point.m_DeltaNorthing = 0.01;
-  point.m_DeltaEasting = -0.02;
-  point.m_DeltaElevation = 0.005;
-  point.m_DeltaFlags = StakeoutDeltaFlag::Current;
   stake.job.Add(point);
   stake.job.Save();
 
