@@ -22,10 +22,7 @@ constexpr TextId kDatumExists{3754};
 class RecordNamePrompts : public testing::Test {
  protected:
   void SetUp() override {
-    database.CloseDatabase();
-    database.SetFolder(GetGeodataFolder());
-    database.SetDatabaseFile(GetGeodataFolder() + "current.zcf");
-    ASSERT_EQ(database.LoadDatabase(CCoordinateSystemSelect::Messages::Quiet), ResultCode::Ok);
+    ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
     for (const char* group : {"UTM", "Local"}) {
       CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32());
       ASSERT_EQ(zone.SetZoneGroupName(group == QString("UTM") ? "Zone 32" : "Yard", group), ResultCode::Ok);

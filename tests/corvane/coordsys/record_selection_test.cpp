@@ -28,10 +28,7 @@ class RecordSelection : public testing::Test {
  protected:
   void SetUp() override {
     // The client outlives each test's home.
-    m_database.CloseDatabase();
-    m_database.SetFolder(GetGeodataFolder());
-    m_database.SetDatabaseFile(GetGeodataFolder() + "current.zcf");
-    ASSERT_EQ(m_database.LoadDatabase(CCoordinateSystemSelect::Messages::Quiet), ResultCode::Ok);
+    ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
     program.StartWithNewJob("First");
     CProjectionRecordSelection::GetRememberedSelection() = {};
   }

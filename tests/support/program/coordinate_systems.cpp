@@ -1,5 +1,6 @@
 #include "support/program/coordinate_systems.h"
 
+#include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "geodesy/grid_header.h"
 #include "platform/files/file.h"
@@ -86,6 +87,14 @@ QString WriteGeoidFile(const QString& fileName, const char* modelName, const geo
   const QString path = GetGeodataFolder() + fileName;
   EXPECT_TRUE(ReplaceFile(path, geodesy::MakeGridImage(header, std::vector(4, separation))));
   return path;
+}
+
+ResultCode OpenCurrentDatabase() {
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  database.CloseDatabase();
+  database.SetFolder(GetGeodataFolder());
+  database.SetDatabaseFile(GetGeodataFolder() + "current.zcf");
+  return database.LoadDatabase(CCoordinateSystemSelect::Messages::Quiet);
 }
 
 }  // namespace test

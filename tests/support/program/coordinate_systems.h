@@ -16,6 +16,9 @@ corvane::CCvanProjectionRecord WithSite(corvane::CCvanProjectionRecord job);
 /// The records of the job's system, under its names.
 corvane::CMorwickProjectionRecord RecordsOf(corvane::CCvanProjectionRecord job);
 
+/// Reopens the program's coordinate-system database on "current.zcf" in the geodata folder, without messages.
+corvane::ResultCode OpenCurrentDatabase();
+
 /// Writes a level geoid over an area, given in degrees, into the geodata folder, and gives its path.
 QString WriteGeoidFile(const QString& fileName, const char* modelName, const geodesy::Extent& area, float separation);
 
