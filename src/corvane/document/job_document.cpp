@@ -8,6 +8,7 @@
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -78,7 +79,9 @@ CCorvaneDoc* GetJobDocument() {
 }
 
 CCorvaneDoc::CCorvaneDoc()
-    : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)), m_derivations(std::make_unique<DerivationIndex>(*this)) {
+    : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
+      m_derivations(std::make_unique<DerivationIndex>(*this)),
+      m_basemaps(std::make_unique<CBasemapDatabase>(*this)) {
   g_jobDocument = this;
   // TODO(coordsys): give the engine its coordinate-system file, open the database and load the new-job settings.
   ReadProfile(*this);
@@ -88,6 +91,7 @@ CCorvaneDoc::~CCorvaneDoc() {
   FlushPendingPolylines(false);
   m_PendingPolylines.clear();
   GetCurrentTraverse().RemoveAllStations();
+  m_basemaps->Clear();
   CJobFileDoc::DeleteContents();
   CloseJobFile();
   if (g_jobDocument == this) g_jobDocument = nullptr;
@@ -98,6 +102,7 @@ void CCorvaneDoc::DeleteContents() {
   GetGlobals().Save();
   GetCurrentTraverse().RemoveAllStations();
   m_derivations->Invalidate();
+  m_basemaps->Clear();
   CJobFileDoc::DeleteContents();
   m_PendingPolylines.clear();
   m_DeletedPoints.clear();

@@ -44,6 +44,7 @@ struct CShotData;
 
 namespace corvane {
 
+class CBasemapDatabase;
 class CLayerRecord;
 class CNewDualPrismOffsetPoint;
 class CNewGpsStakeoutPoint;
@@ -136,6 +137,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Which points were computed from which; see format/point_derivation.h.
   [[nodiscard]] DerivationIndex& GetDerivationIndex() const { return *m_derivations; }
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
+  /// The job's base maps in drawing order.
+  [[nodiscard]] CBasemapDatabase& GetBasemapDatabase() const { return *m_basemaps; }
 
   // Creating and opening jobs (document_life_cycle.cpp). Each of these reports its own failure.
 
@@ -496,6 +499,7 @@ class CCorvaneDoc : public CJobFileDoc {
 
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   std::unique_ptr<DerivationIndex> m_derivations;
+  std::unique_ptr<CBasemapDatabase> m_basemaps;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
   CDbId m_FeatureLibraryRecordId;
