@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
@@ -59,7 +60,9 @@ bool CCorvaneDoc::StoreScaleFactor(ScaleMode mode, double factor, double latitud
   record->m_groundProjectLatitude = latitude;
   record->m_groundProjectLongitude = longitude;
   record->m_groundProjectHeight = height;
-  return StoreRecord(std::move(record));
+  if (!StoreRecord(std::move(record))) return false;
+  m_pCurrentSetup->SetScaleMode(mode, factor, latitude, longitude, height);
+  return true;
 }
 
 void CCorvaneDoc::SendUnitsToInstruments() const {

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "branding/branding_info.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_screens.h"
@@ -16,12 +17,15 @@
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/profile.h"
 #include "framework/ui/message_box.h"
+#include "platform/files/home.h"
+#include "platform/files/paths.h"
 #include "platform/system/registry.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kBackUpBeforeLeaving{2494};
+constexpr auto kWorkAreaDatabase = "current.zcf";
 
 struct MapSwitchEntry {
   const char* name;
@@ -72,6 +76,13 @@ void WriteProfile(CCorvaneDoc& document) {
   std::ignore = WriteProfileInt("Units", "AzimuthFormat", document.GetGridOrientation().southAzimuth);
 }
 
+/// The database that the settings name, or else the work-area database, which every installation has.
+void GiveEngineItsDatabase(CHvnProjection& engine) {
+  QString& name = GetSettings().m_files.geodeticDbFile;
+  if (name.isEmpty() || !FileExists(HomePath(name))) name = kWorkAreaDatabase;
+  engine.SetDatabaseFile(name);
+}
+
 }  // namespace
 
 CCorvaneDoc* GetJobDocument() {
@@ -83,7 +94,8 @@ CCorvaneDoc::CCorvaneDoc()
       m_derivations(std::make_unique<DerivationIndex>(*this)),
       m_basemaps(std::make_unique<CBasemapDatabase>(*this)) {
   g_jobDocument = this;
-  // TODO(coordsys): give the engine its coordinate-system file, open the database and load the new-job settings.
+  // The database itself is opened when it is first wanted.
+  GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine());
   ReadProfile(*this);
 }
 
@@ -109,7 +121,7 @@ void CCorvaneDoc::DeleteContents() {
   m_pCurrentSetup->ClearStationSetup();
   m_pCurrentSetup->GetTargetStore().ClearRecordIds();
   m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
-  // TODO(coordsys): reset the projection engine to its defaults.
+  m_pCurrentSetup->GetProjectionEngine().ResetForNewJob();
   CloseJobFile();
   m_bNoJob = true;
 }
@@ -132,6 +144,12 @@ QString CCorvaneDoc::GetJobFilePath() const {
 
 QString CCorvaneDoc::GetTitle() const {
   return HasJob() ? m_JobFile.GetFileName() : branding::CHvnBrandingInfo::Instance()->GetAppName();
+}
+
+GridOrientation CCorvaneDoc::GetGridOrientation() const {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const OrientationFlags flags = engine.GetGridOrientation().value_or(OrientationFlags{});
+  return {flags.southAzimuth, flags.southGrid, flags.westGrid, engine.HasProjection()};
 }
 
 bool CCorvaneDoc::IsBusy() const {

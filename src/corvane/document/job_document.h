@@ -115,6 +115,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] QString GetJobFilePath() const override;
   /// The job's file name, or the product's name without a job.
   [[nodiscard]] QString GetTitle() const;
+  /// The projection's, or else what the surveyor chose for the job.
+  [[nodiscard]] GridOrientation GetGridOrientation() const override;
   [[nodiscard]] CSurveyFile& GetJobFile() { return m_JobFile; }
   /// While this holds, timers and idle work must leave the job alone.
   [[nodiscard]] bool IsBusy() const;

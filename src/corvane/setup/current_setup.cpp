@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/point_database.h"
@@ -9,6 +11,7 @@
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/multi_backsight_engine.h"
+#include "corvane/setup/projection_grid_scaling.h"
 #include "corvane/setup/resection_engine.h"
 #include "framework/angles.h"
 #include "framework/ui/message_box.h"
@@ -31,10 +34,27 @@ int CountPoints(const KnownPointSolver* solver) {
   return solver ? static_cast<int>(solver->Observations().size()) : -1;
 }
 
+bool IsGeodeticPosition(double latitude, double longitude) {
+  return IsSet(latitude) && IsSet(longitude) && std::abs(latitude) <= M_PI_2 && std::abs(longitude) <= M_PI;
+}
+
+/// Two project points are the same place, or, where neither is a place, at the same height.
+bool IsSameReference(const Coordinates& engine, const ScaleSetting& setting) {
+  const bool engineIsPlace = IsGeodeticPosition(engine.first, engine.second);
+  const bool settingIsPlace = IsGeodeticPosition(setting.latitude, setting.longitude);
+  if (engineIsPlace || settingIsPlace) {
+    return engineIsPlace && settingIsPlace && std::abs(engine.first - setting.latitude) < kSystemAngleTolerance &&
+           std::abs(engine.second - setting.longitude) < kSystemAngleTolerance;
+  }
+  return std::abs(engine.third - setting.height) < kLengthTolerance;
+}
+
 }  // namespace
 
 CurrentSetup::CurrentSetup(CCorvaneDoc& document)
     : m_document(document),
+      m_projection(std::make_unique<CHvnProjection>()),
+      m_gridScaling(std::make_unique<ProjectionGridScaling>(*m_projection)),
       m_levelLoops(document),
       m_gnss(std::make_unique<GnssSetup>(document)),
       m_targets({.getBacksightName = [this] { return m_backsightTarget ? m_backsightTarget->m_strName : QString(); },
@@ -193,8 +213,35 @@ CLocation CurrentSetup::GetShotLocation(const CShotData& shot) const {
 }
 
 const GridScaling* CurrentSetup::GetGridScaling() const {
-  // TODO(coordsys): answer with a GridScaling over the projection engine while that has a scale mode.
-  return nullptr;
+  return m_projection->UsesProjection() ? m_gridScaling.get() : nullptr;
+}
+
+void CurrentSetup::SetScaleMode(ScaleMode mode, double factor, double latitude, double longitude, double height) {
+  m_projection->SetScaleMode(static_cast<int>(mode), factor, {latitude, longitude, height});
+  ProjectionValues& remembered = GetGlobals().m_projection;
+  if (mode == ScaleMode::Projection) {
+    remembered.scaleReferenceLatitude = latitude;
+    remembered.scaleReferenceLongitude = longitude;
+  }
+  if (mode == ScaleMode::Projection || mode == ScaleMode::FixedWithElevation) remembered.scaleReferenceHeight = height;
+}
+
+bool CurrentSetup::ScaleSettingsDiffer(const ScaleSetting& setting) const {
+  if (static_cast<int>(setting.mode) != m_projection->GetScaleMode()) return true;
+  const Coordinates reference = m_projection->GetScaleOrigin();
+  if (setting.mode == ScaleMode::Projection) {
+    return !IsSameReference(reference, setting) || setting.withoutGround == m_projection->UsesGroundCoordinates();
+  }
+  const auto factor = m_projection->GetFixedScaleFactor();
+  if (!factor || std::abs(*factor - setting.factor) >= kNegligibleGroundValue) return true;
+  return setting.mode == ScaleMode::FixedWithElevation &&
+         std::abs(reference.third - setting.height) >= kLengthTolerance;
+}
+
+bool CurrentSetup::GroundSettingsDiffer(bool southAzimuth, bool southWestGrid) const {
+  const auto flags = m_projection->GetGridOrientation();
+  if (!flags) return false;
+  return southAzimuth != flags->southAzimuth || southWestGrid != (flags->southGrid && flags->westGrid);
 }
 
 std::optional<double> CurrentSetup::GridToGroundAtStation(double distance, double heightDifference, bool quiet) const {

@@ -8,12 +8,26 @@
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/observation_reduction.h"
 #include "corvane/setup/station_setup_parameters.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 
 class CCorvaneDoc;
+class CHvnProjection;
 class CPointRecord;
 class GnssSetup;
+class ProjectionGridScaling;
+
+/// A scale setting as the program settings hold it, to be compared with the job's.
+struct ScaleSetting {
+  ScaleMode mode = ScaleMode::None;
+  double factor = 1;
+  /// The project point of a projection's scale, in radians and metres; of the other modes only the height counts.
+  double latitude = kUnset;
+  double longitude = kUnset;
+  double height = kUnset;
+  bool withoutGround = false;
+};
 
 /// What every measuring routine asks about the instrument station in force, and the state that outlives a screen: the
 /// targets, the setup solvers, the calibration pairs and the level loops. Of the setup it keeps only the record's id,
@@ -76,11 +90,18 @@ class CurrentSetup {
 
   // The coordinate system.
 
+  /// The job's coordinate system in force; it lives as long as this object.
+  [[nodiscard]] CHvnProjection& GetProjectionEngine() const { return *m_projection; }
   /// Null while the job has neither a scale nor a projection.
   [[nodiscard]] const GridScaling* GetGridScaling() const;
   /// The ground length of a grid distance from the station. Unless `quiet`, a lost station is reported.
   [[nodiscard]] std::optional<double> GridToGroundAtStation(double distance, double heightDifference, bool quiet) const;
-  // TODO(coordsys): own the engine; GetProjectionEngine, SetScaleMode, ScaleSettingsDiffer and GroundSettingsDiffer.
+  /// Hands the scale to the engine, and remembers its reference, which the next question for one offers again.
+  void SetScaleMode(ScaleMode mode, double factor, double latitude, double longitude, double height);
+  /// Whether the settings ask for another scale than the job has, so that its coordinate system must be rebuilt.
+  [[nodiscard]] bool ScaleSettingsDiffer(const ScaleSetting& setting) const;
+  /// Whether the azimuths or the grid's directions differ from the job's.
+  [[nodiscard]] bool GroundSettingsDiffer(bool southAzimuth, bool southWestGrid) const;
 
   // The GNSS control records of the site calibration, by the names of their points. The document keeps them up.
 
@@ -144,6 +165,8 @@ class CurrentSetup {
   void ForgetTarget(const CSmartTarget& target);
 
   CCorvaneDoc& m_document;
+  std::unique_ptr<CHvnProjection> m_projection;
+  std::unique_ptr<ProjectionGridScaling> m_gridScaling;
   CDbId m_setupRecordId;
   bool m_setupValid = false;
   std::unique_ptr<ResectionEngineV2> m_resection;

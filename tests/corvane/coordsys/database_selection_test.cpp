@@ -27,6 +27,8 @@ class DatabaseSelection : public testing::Test {
   }
 
   void UseFile(const QString& name) {
+    // A job without a map projection has the lists offer localizations only.
+    database.SetLocalizationMode(false);
     database.CloseDatabase();
     database.SetFolder(GetGeodataFolder());
     database.SetDatabaseFile(GetGeodataFolder() + name);
