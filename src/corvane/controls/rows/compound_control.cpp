@@ -47,8 +47,6 @@ void CCompoundControl::OnInitDialog() {
     part->Widget().setFocusPolicy(Qt::NoFocus);
   }
   if (m_optionButton) m_optionButton->SetTabStop(false);
-  // TODO(map): enable the map button, which picks as row_command::kPointFromMap does.
-  EnableDlgItem(kRowMapButton, false);
 
   SetAppWindow();
   SetMenu(m_menu);

@@ -40,6 +40,8 @@ inline constexpr MessageId kMsgRowSwitched{0xA72B};
 inline constexpr MessageId kMsgRowPointChosen{0xFD02};
 /// lParam is the CPointRecord that was just keyed in or measured for the row.
 inline constexpr MessageId kMsgRowPointCreated{0xFD00};
+/// Sent, with the CPointRecord as wParam: a non-zero answer means the screen showed the point on a map of its own.
+inline constexpr MessageId kMsgShowRowPointOnMap{0x8005};
 
 /// Moves the values that a row remembers between runs of its screen into the screen's list, or back out of it.
 class RowState {
@@ -135,6 +137,8 @@ class CCompoundControl : public CDialogCE {
   /// Shows the parts and the menu of the option, whether the surveyor or the program chose it.
   virtual void OnOptionChanged(ScrollItemType /*option*/) {}
   [[nodiscard]] virtual ControlId GetEditId() const { return kRowEdit; }
+  /// What the map button does: pick a point for the row, or a location with an elevation.
+  [[nodiscard]] virtual ControlId GetMapButtonCommand() const;
   void ShowValue(double value);
   /// Lists what the row remembers; by default its number and its option. Afterwards a restored row is loaded.
   virtual void ExchangeState(RowState& state);
@@ -179,6 +183,11 @@ class CCompoundControl : public CDialogCE {
   void EnterPastResult();
   void CorrectInstrumentOffset();
   void ShowCompletionList();
+  void PickPointFromMap();
+  /// Picks the points that a menu command takes on the map, and works out its value.
+  void FillFromMap(ControlId command);
+  void ShowPointOnMap();
+  void PreviewLocation();
 
   void ShowLiveState();
   void TakeShotWhileLive();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "corvane/controls/clever_edit.h"
+#include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/map/point_pickers.h"
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/instrument_offset.h"
@@ -16,6 +18,8 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/map/scene_builder.h"
+#include "corvane/map/ui/preview_dialog.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/setup/current_setup.h"
@@ -32,7 +36,9 @@ namespace {
 
 using namespace row_command;
 
+constexpr TextId kPointNotInJob{1862};
 constexpr TextId kPointsCoincide{2182};
+constexpr TextId kPointOnMapTitle{2459};
 constexpr TextId kAnglePrompt{2260};
 constexpr TextId kNoRunForGrade{2606};
 constexpr TextId kNoAngleAtPoints{3239};
@@ -43,10 +49,6 @@ constexpr TextId kNegativeHeightTooSmall{5594};
 
 /// Commands whose screens the program does not have yet. They are greyed.
 constexpr ControlId kUnavailableCommands[] = {
-    // TODO(map): pick with CChooseFromMap, and hand the point to TakePickedPoint; show a point; preview a location.
-    kPointFromMap,
-    kShowPointOnMap,
-    kPreviewLocation,
     // TODO(controls): pick with CSelectPointByDescription, and hand the point to TakePickedPoint.
     kPointByDescription,
     // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
@@ -193,7 +195,58 @@ void CCompoundControl::BindMenuCommands() {
     CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
-  // TODO(controls): bind kPointCommands to PickPointsFromMap and PickPointsByDescription, then to FillFromPoints.
+  OnClick(kPointFromMap, &CCompoundControl::PickPointFromMap);
+  OnClick(kRowMapButton, [this] {
+    if (GetMapButtonCommand() == kLocationFromMap) return FillFromMap(kLocationFromMap);
+    PickPointFromMap();
+  });
+  OnClick(kShowPointOnMap, &CCompoundControl::ShowPointOnMap);
+  OnClick(kPreviewLocation, &CCompoundControl::PreviewLocation);
+  for (const PointCommand& command : kPointCommands) {
+    OnClick(command.fromMap, [this, id = command.fromMap] { FillFromMap(id); });
+  }
+  // TODO(controls): bind each byDescription command to PickPointsByDescription, then to FillFromPoints.
+}
+
+ControlId CCompoundControl::GetMapButtonCommand() const {
+  return kPointFromMap;
+}
+
+void CCompoundControl::FillFromMap(ControlId command) {
+  const auto known = std::ranges::find(kPointCommands, command, &PointCommand::fromMap);
+  if (known == std::end(kPointCommands)) return;
+  if (const auto points = PickPointsFromMap(known->count, known->needs == Needs::Elevation)) {
+    FillFromPoints(command, *points);
+  }
+}
+
+void CCompoundControl::PickPointFromMap() {
+  CChooseFromMap picker(choose_mode::kOnePoint, /*withOkCancel=*/false);
+  // TODO(map): with m_bMapPickBaseMaps, the map's extra tool button (33098) that offers its further pick tools.
+  if (picker.DoModal() != DialogResult::Ok) return;
+  // TODO(basemaps): a picked base-map point becomes a temporary point named by the base map's kind.
+  if (picker.m_pPickedPoint) TakePickedPoint(*picker.m_pPickedPoint);
+}
+
+void CCompoundControl::ShowPointOnMap() {
+  CPointRecord* point = FindNamedPoint();
+  if (!point) {
+    MessageBoxById(kPointNotInJob);
+    return;
+  }
+  // The screen may show it on a map of its own.
+  if (GetParent() && GetParent()->SendMessage(kMsgShowRowPointOnMap, point).As<int>() != 0) return;
+  CChooseFromMap map(choose_mode::kShowOnly, /*withOkCancel=*/false);
+  map.SetRecordToShow(*point);
+  map.m_strTitle = FormatResourceToString(kPointOnMapTitle, point->GetName());
+  map.DoModal();
+}
+
+void CCompoundControl::PreviewLocation() {
+  if (!UpdateData()) return;
+  CPreviewDialog preview;
+  preview.GetMap().AddPreviewLocation(m_location, kSelectedPointIcon);
+  preview.DoModal();
 }
 
 void CCompoundControl::DropMenu() {
@@ -211,10 +264,10 @@ void CCompoundControl::DropMenu() {
 void CCompoundControl::PrepareMenu(Menu& menu) {
   for (const PointCommand& command : kPointCommands) {
     if (!menu.FindItem(command.fromMap)) continue;
-    const bool pickersAvailable = false;  // TODO(controls): drop this with the point pickers.
-    const bool possible = pickersAvailable && JobHasPoints(command.count, command.needs);
+    const bool possible = JobHasPoints(command.count, command.needs);
     menu.EnableItem(command.fromMap, possible);
-    menu.EnableItem(command.byDescription, possible);
+    // TODO(controls): offer the byDescription commands with CSelectPointByDescription.
+    menu.EnableItem(command.byDescription, false);
   }
   for (const ControlId command : {kPointFromList, kPointFromMap, kPointByDescription}) {
     menu.EnableItem(command, JobHasPoints(1));

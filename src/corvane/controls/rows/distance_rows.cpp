@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/rows/instrument_offset.h"
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
@@ -79,7 +80,11 @@ void CCompoundElevationControl::DoDataExchange(CDataExchange& dx) {
 CCompoundGeodecticHeightControl::CCompoundGeodecticHeightControl() {
   m_bRequired = true;
   m_bShowLiveButton = false;
-  // TODO(map): bind kElevationFromMap, and convert a base-map point to its height above the ellipsoid.
+  OnClick(row_command::kElevationFromMap, [this] {
+    CChooseFromMap picker(choose_mode::kOnePoint, /*withOkCancel=*/false);
+    // TODO(basemaps): a picked base-map point gives the height above the ellipsoid of its grid position.
+    if (picker.DoModal() == DialogResult::Ok && picker.m_pPickedPoint) TakeHeightOf(*picker.m_pPickedPoint);
+  });
   // TODO(controls): bind kElevationByDescription to CSelectPointByDescription and TakeHeightOf.
 }
 

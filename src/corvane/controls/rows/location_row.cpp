@@ -95,4 +95,8 @@ void DDX_CompoundLocationPoint(CDataExchange& dx, ControlId id, CCompoundLocatio
   if (dx.IsSaving()) pointName = row.m_strText;
 }
 
+ControlId CCompoundLocationControl::GetMapButtonCommand() const {
+  return IsPointMode() ? row_command::kPointFromMap : row_command::kLocationFromMap;
+}
+
 }  // namespace corvane

@@ -25,6 +25,7 @@ class CCompoundLocationControl : public CCompoundControl {
   void DoDataExchange(CDataExchange& dx) override;
   void OnOptionChanged(ScrollItemType option) override;
   void ExchangeState(RowState& state) override;
+  [[nodiscard]] ControlId GetMapButtonCommand() const override;
 
  private:
   CLocationScroll m_btnOption;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "corvane/core/location.h"
+
+// Ask the surveyor for one, two or three job points, and give their grid locations in the order picked. Nothing comes
+// back when the surveyor cancels, or when a point lacks the elevation that is needed, which is then reported.
+namespace corvane {
+
+[[nodiscard]] std::optional<std::vector<CLocation>> PickPointsFromMap(int count, bool needElevation);
+
+}  // namespace corvane

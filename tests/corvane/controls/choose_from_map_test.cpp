@@ -1,0 +1,259 @@
+#include "corvane/controls/map/choose_from_map.h"
+
+#include <QTest>
+
+#include "corvane/controls/rows/angle_rows.h"
+#include "corvane/controls/rows/distance_rows.h"
+#include "corvane/controls/rows/location_row.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/controls/rows/row_commands.h"
+#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/map_view_state.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "row_screen.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+using namespace choose_mode;
+
+constexpr DialogId kPicker{1861};
+constexpr DialogId kPreview{1865};
+constexpr ControlId kMap{469};
+constexpr TextId kPickTwo{1520};
+constexpr TextId kPickSomePoints{1867};
+constexpr TextId kNeedsElevation{2918};
+
+/// A job (the map draws the program's document) with a right-angled corner at point 1: 1 (0,0,10), 2 (0,100,10)
+/// and 10 (100,0,15); the views as at the program's start.
+class ChooseFromMap : public testing::Test {
+ protected:
+  ChooseFromMap() {
+    GetMapViewState() = {};
+    job.AddPoint("1", {0, 0, 10});
+    job.AddPoint("2", {0, 100, 10});
+    job.AddPoint("10", {100, 0, 15});
+  }
+  ~ChooseFromMap() override { GetMapViewState() = {}; }
+
+  void ChooseFromMenu(ControlId row, ControlId command) {
+    surveyor.ExpectMenu(command);
+    surveyor.Click({row, kRowMenuButton});
+  }
+
+  CMapCtrl& Map() {
+    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
+    EXPECT_TRUE(map);
+    EXPECT_TRUE(surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
+    return *map;
+  }
+  /// Taps the map that is in front at the world position.
+  void Tap(double east, double north) {
+    CMapCtrl& map = Map();
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.GetView().WorldToDevice(east, north));
+    surveyor.Settle();
+  }
+  void Tap(const CPointRecord& point) { Tap(point.GetEasting(), point.GetNorthing()); }
+  CPointRecord& Point(const QString& name) { return job.Point(name); }
+
+  static QString NamesAlong(const CPolyRecord& line) {
+    QStringList ends;
+    for (const auto& segment : line.HorizontalSegments()) {
+      ends << segment->GetStartPoint()->GetName() + '-' + segment->GetEndPoint()->GetName();
+    }
+    return ends.join(' ');
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(ChooseFromMap, TheMapButtonOfARowPicksAJobPointAndMovesOn) {
+  CCompoundExistingPointControl row;
+  CCompoundExistingPointControl nextRow;
+  QString name;
+  QString next;
+  RowScreen screen({"From", "To"}, [&](CDataExchange& dx) {
+    DDX_CompoundText(dx, kRow, row, name);
+    DDX_CompoundText(dx, kSecondRow, nextRow, next);
+  });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_EQ(surveyor.Title(), "Pick a point");
+      surveyor.Picture("choose_from_map");
+      Tap(Point("10"));
+    });
+    surveyor.Click({kRow, kRowMapButton});
+    EXPECT_EQ(surveyor.Text(kRow), "10");
+    ASSERT_EQ(screen.chosenPoints.size(), 1U);
+    EXPECT_EQ(screen.chosenPoints[0], &Point("10"));
+    EXPECT_TRUE(surveyor.HasFocus({kSecondRow, kRowEdit}));
+
+    surveyor.Expect(kPicker, [&] { surveyor.Cancel(); });
+    ChooseFromMenu(kSecondRow, row_command::kPointFromMap);
+    EXPECT_EQ(surveyor.Text(kSecondRow), "");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ChooseFromMap, PointsPickedInTurnMakeAPolylineThroughThem) {
+  CChooseFromMap picker(kPolylineOfPoints);
+  surveyor.Run(picker, [&] {
+    surveyor.ExpectMessage(kPickSomePoints);
+    surveyor.Ok();
+    for (const char* name : {"1", "2", "2", "1", "10"}) Tap(Point(name));
+    surveyor.Picture("choose_from_map_polyline");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(NamesAlong(picker.m_polyline), "1-2 2-1 1-10") << "a point tapped twice in a row counts once";
+  EXPECT_EQ(picker.m_polyline.GetName(), LoadResourceString(TextId{6200}) + " 1,2,2,1,1,10");
+  EXPECT_EQ(picker.m_pPickedPoint, &Point("10"));
+}
+
+TEST_F(ChooseFromMap, OnePickedPointIsAPolylineOfOnePoint) {
+  CChooseFromMap picker(kPolylineOfPoints);
+  surveyor.Run(picker, [&] {
+    Tap(Point("2"));
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(picker.m_polyline.IsSinglePoint());
+  EXPECT_EQ(picker.m_polyline.GetFirstPoint(), &Point("2"));
+}
+
+TEST_F(ChooseFromMap, ALongPolylineNameIsCutWithAnEllipsis) {
+  const QString longName = QString(30, 'P');
+  job.AddPoint(longName + "A", {50, 50, 0});
+  job.AddPoint(longName + "B", {50, 80, 0});
+  CChooseFromMap picker(kPolylineOfPoints);
+  surveyor.Run(picker, [&] {
+    for (int turn = 0; turn < 3; ++turn) {
+      Tap(50, 50);
+      Tap(50, 80);
+    }
+    surveyor.Ok();
+  });
+  const QString name = picker.m_polyline.GetName();
+  EXPECT_EQ(name.size(), 256);
+  EXPECT_TRUE(name.endsWith("...")) << name.toStdString();
+  EXPECT_TRUE(name.startsWith(LoadResourceString(TextId{6200}) + ' ' + longName + "A," + longName + "B"));
+}
+
+TEST_F(ChooseFromMap, TwoLocationsEndThePickerAndATapOnAChosenOneTakesItBack) {
+  CChooseFromMap picker(kChooseTwo | kLocation);
+  const DialogResult result = surveyor.Run(picker, [&] {
+    surveyor.ExpectMessage(kPickTwo);
+    surveyor.Ok();
+    Tap(40, 60);
+    Tap(40, 60);
+    EXPECT_TRUE(picker.GetMap().m_chosenLocations.empty()) << "the second tap took the first back";
+    Tap(40, 60);
+    Tap(70, 20);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  const auto& chosen = picker.GetMap().m_chosenLocations;
+  ASSERT_EQ(chosen.size(), 2U);
+  EXPECT_NEAR(chosen[0].x(), 40, 1.0);
+  EXPECT_NEAR(chosen[0].y(), 60, 1.0);
+  EXPECT_NEAR(picker.m_ptPicked.x(), 70, 1.0);
+  EXPECT_NEAR(picker.m_ptPicked.y(), 20, 1.0);
+}
+
+TEST_F(ChooseFromMap, MenuCommandsWorkOutTheirValuesFromPointsPickedOnTheMap) {
+  CCompoundDirectionControl direction;
+  CCompoundGradeControl grade;
+  CCompoundAngleControl angle;
+  double directionValue = 0;
+  double gradeValue = 0;
+  double angleValue = 0;
+  job.AddPoint("20", {100, 100});
+  RowScreen screen({"Direction", "Grade", "Angle"}, [&](CDataExchange& dx) {
+    DDX_CompoundDouble(dx, kRow, direction, directionValue);
+    DDX_CompoundDouble(dx, kSecondRow, grade, gradeValue);
+    DDX_CompoundDouble(dx, kThirdRow, angle, angleValue);
+  });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_EQ(surveyor.Title(), "Pick two points");
+      Tap(Point("1"));
+      Tap(Point("10"));
+    });
+    ChooseFromMenu(kRow, ControlId{32836});
+
+    surveyor.Expect(kPicker, [&] {
+      Tap(Point("1"));
+      Tap(Point("10"));
+    });
+    ChooseFromMenu(kSecondRow, ControlId{32866});
+
+    surveyor.Expect(kPicker, [&] {
+      Tap(Point("10"));
+      surveyor.ExpectMessage(kNeedsElevation);
+      Tap(Point("20"));
+    });
+    ChooseFromMenu(kSecondRow, ControlId{32866});
+
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_EQ(surveyor.Title(), "Pick three points");
+      Tap(Point("2"));
+      Tap(Point("1"));
+      Tap(Point("10"));
+    });
+    ChooseFromMenu(kThirdRow, ControlId{33121});
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(directionValue, 0.0, 1e-9) << "due east, counter-clockwise from east";
+  EXPECT_NEAR(gradeValue, 0.05, 1e-9) << "the picker that lacked an elevation changed nothing";
+  EXPECT_NEAR(angleValue, kHalfPi, 1e-9) << "clockwise from north to east";
+}
+
+TEST_F(ChooseFromMap, ARowShowsItsPointOrItsLocationOnAMap) {
+  CCompoundExistingPointControl row;
+  CCompoundLocationControl location;
+  QString name = "2";
+  CLocation at{30, 40, 0};
+  RowScreen screen({"Point", "Location"}, [&](CDataExchange& dx) {
+    DDX_CompoundText(dx, kRow, row, name);
+    DDX_CompoundLocation(dx, kSecondRow, location, at);
+  });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_EQ(surveyor.Title(), "Point 2 on the map");
+      const CMapCtrl& map = Map();
+      const WorldWindow& view = map.GetViewExtents();
+      EXPECT_NEAR((view.west + view.east) / 2, 0.0, 1e-6);
+      EXPECT_NEAR((view.north + view.south) / 2, 100.0, 1e-6);
+      Tap(Point("1"));
+      EXPECT_TRUE(surveyor.IsOpen(kPicker)) << "showing picks nothing";
+      surveyor.Cancel();
+    });
+    ChooseFromMenu(kRow, row_command::kShowPointOnMap);
+
+    surveyor.Expect(kPreview, [&] {
+      EXPECT_TRUE(Map().GetPreviewItems().locations.size() == 1U);
+      surveyor.Cancel();
+    });
+    ChooseFromMenu(kSecondRow, row_command::kPreviewLocation);
+
+    surveyor.Ok();
+  });
+}
+
+TEST_F(ChooseFromMap, TheLocationRowsMapButtonTakesCoordinatesInCoordinateMode) {
+  CCompoundLocationControl row;
+  CLocation at{1, 2, 3};
+  RowScreen screen({"Location"}, [&](CDataExchange& dx) { DDX_CompoundLocation(dx, kRow, row, at); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] { Tap(Point("10")); });
+    surveyor.Click({kRow, kRowMapButton});
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(at.x, 100, 1e-9);
+  EXPECT_NEAR(at.y, 0, 1e-9);
+  EXPECT_NEAR(at.z, 15, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
