@@ -86,7 +86,7 @@ TEST_F(ProgramSettings, TheWholeSetOpensFromTheHomeScreensCommandWithThePagesOfT
   surveyor.Run(gnss, [&] {
     EXPECT_EQ(gnss.GetPageMask(), 0xF73EDEu);
     // Instruments are chosen on the receivers page in this mode.
-    EXPECT_EQ(gnss.GetTabs().GetItemCount(), 0);
+    EXPECT_FALSE(surveyor.Entries(ControlId{489}).contains("Instruments"));
     surveyor.Cancel();
   });
 }

@@ -4,7 +4,13 @@
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/compass_page.h"
+#include "corvane/settings/ui/format_page.h"
+#include "corvane/settings/ui/general_page.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
+#include "corvane/settings/ui/repetition_page.h"
+#include "corvane/settings/ui/simple_shot_page.h"
+#include "corvane/settings/ui/surveying_page.h"
 #include "framework/text/resource_strings.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -16,6 +22,12 @@ using namespace settings_pages;
 constexpr DialogId kLayout{158};
 constexpr ControlId kTabs{489};
 constexpr TextId kInstrumentsTitle{1967};
+constexpr TextId kFormatTitle{3549};
+constexpr TextId kSurveyingTitle{2978};
+constexpr TextId kRepetitionTitle{2709};
+constexpr TextId kRepetitionShotsTitle{5358};
+constexpr TextId kGeneralTitle{2159};
+constexpr TextId kCompassTitle{7516};
 
 constexpr std::uint32_t kGnssModePages = 0xF73EDE;
 constexpr std::uint32_t kConventionalModePages = 0xF73EFF;
@@ -23,6 +35,9 @@ constexpr std::uint32_t kLevellingModePages = 0xF66A5F;
 
 /// The tab of a whole-set dialog that was active when OK last passed. It lasts as long as the program runs.
 int g_rememberedPage = 0;
+
+/// The quick shot page has a title of its own, in no text table.
+const QString kSimpleShotTitle = "Quick Shot";
 
 }  // namespace
 
@@ -42,6 +57,12 @@ std::uint32_t WholeSetOfPages() {
 CProgramSettings::CProgramSettings(std::uint32_t pages)
     : CDialogCE(kLayout),
       m_instruments(std::make_unique<CProgramSettingsInstrumentSelection>()),
+      m_format(std::make_unique<CProgramSettingsFormat>()),
+      m_surveying(std::make_unique<CProgramSettingsSurveying>()),
+      m_repetition(std::make_unique<CProgramSettingsRepetition>()),
+      m_general(std::make_unique<CProgramSettingsGeneral>()),
+      m_simpleShot(std::make_unique<CProgramSettingsSimpleShot>()),
+      m_compass(std::make_unique<CProgramSettingsCompass>()),
       m_pages(pages == kWholeSet ? WholeSetOfPages() : pages),
       m_wholeSet(pages == kWholeSet) {
   ShowOkCancelButtons();
@@ -63,9 +84,34 @@ void CProgramSettings::OnInitDialog() {
   if (m_wholeSet) m_tabs.SetActivePage(g_rememberedPage);
 }
 
+std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() const {
+  const auto title = [](TextId text) { return LoadResourceString(text); };
+  // TODO(gnss): the receivers, networks, GNSS criteria and post-processing pages come between instruments and units.
+  return {
+      {kInstruments, m_instruments.get(), title(kInstrumentsTitle)},
+      {kFormat, m_format.get(), title(kFormatTitle)},
+      {kSurveying, m_surveying.get(), title(kSurveyingTitle)},
+      {kRepetition | kRepetitionShots, m_repetition.get(),
+       title(Shows(kRepetitionShots) ? kRepetitionShotsTitle : kRepetitionTitle)},
+      {kGeneral, m_general.get(), title(kGeneralTitle)},
+      {kQuickShot, m_simpleShot.get(), kSimpleShotTitle},
+      {kCompass, m_compass.get(), title(kCompassTitle)},
+  };
+}
+
+std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInApplyOrder() const {
+  return {
+      {kInstruments, m_instruments.get()}, {kFormat, m_format.get()},
+      {kSurveying, m_surveying.get()},     {kRepetition | kRepetitionShots, m_repetition.get()},
+      {kGeneral, m_general.get()},         {kQuickShot, m_simpleShot.get()},
+      {kCompass, m_compass.get()},
+  };
+}
+
 void CProgramSettings::AddPages() {
-  // In the order of the tabs. The pages of the other bits come with their screens.
-  if (Shows(kInstruments)) m_tabs.AddPage(LoadResourceString(kInstrumentsTitle), *m_instruments);
+  for (const PageEntry& entry : PagesInTabOrder()) {
+    if (Shows(entry.bits)) m_tabs.AddPage(entry.title, *entry.page);
+  }
 }
 
 void CProgramSettings::OnDialogShown() {
@@ -93,17 +139,28 @@ void CProgramSettings::OnOK() {
   if (m_wholeSet) g_rememberedPage = m_tabs.GetCurSel();
   ApplyPages();
   StoreAndSave();
+  FollowAppliedPages();
   CloseDialog(DialogResult::Ok);
 }
 
 void CProgramSettings::ApplyPages() {
-  if (Shows(kInstruments)) m_instruments->Apply();
+  for (const PageEntry& entry : PagesInApplyOrder()) {
+    if (Shows(entry.bits)) entry.page->Apply();
+  }
 }
 
 void CProgramSettings::StoreAndSave() {
   CCorvaneDoc* document = GetJobDocument();
   if (document && document->GetJobFile().IsOpen()) (void)document->UpdateUnitsRecord();
   GetSettings().LoadSave(true);
+}
+
+bool CProgramSettings::StationFormatChanged() const {
+  return m_format->StationFormatChanged();
+}
+
+void CProgramSettings::FollowAppliedPages() {
+  // TODO(roads): read the job's roads again when StationFormatChanged(), so that their stations take it.
   if (CCorvaneApp* app = GetApp()) app->GetMainFrame().OnDevicesChanged();
 }
 

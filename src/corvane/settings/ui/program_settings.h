@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "corvane/namespace.h"
 #include "framework/ui/easy_tab.h"
@@ -47,7 +48,13 @@ class CProgramSettingsPage : public CEasyTabPage {
   virtual void Apply() = 0;
 };
 
+class CProgramSettingsCompass;
+class CProgramSettingsFormat;
+class CProgramSettingsGeneral;
 class CProgramSettingsInstrumentSelection;
+class CProgramSettingsRepetition;
+class CProgramSettingsSimpleShot;
+class CProgramSettingsSurveying;
 
 /// The one dialog in which the surveyor edits the program settings, on the pages that the caller asks for. OK
 /// validates every shown page, applies them, stores the job's units record and saves the settings to the profile.
@@ -59,6 +66,8 @@ class CProgramSettings : public CDialogCE {
 
   [[nodiscard]] std::uint32_t GetPageMask() const { return m_pages; }
   [[nodiscard]] CEasyTab& GetTabs() { return m_tabs; }
+  /// Whether OK changed the station form, so that the job's roads are read again.
+  [[nodiscard]] bool StationFormatChanged() const;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -70,13 +79,29 @@ class CProgramSettings : public CDialogCE {
   bool CanCloseAll(bool opening) override;
 
  private:
-  [[nodiscard]] bool Shows(std::uint32_t bit) const { return (m_pages & bit) != 0; }
+  /// A page of the dialog, with the bits that show it and, in tab order, its tab's title.
+  struct PageEntry {
+    std::uint32_t bits;
+    CProgramSettingsPage* page;
+    QString title;
+  };
+
+  [[nodiscard]] bool Shows(std::uint32_t bits) const { return (m_pages & bits) != 0; }
+  [[nodiscard]] std::vector<PageEntry> PagesInTabOrder() const;
+  [[nodiscard]] std::vector<PageEntry> PagesInApplyOrder() const;
   void AddPages();
   void ApplyPages();
   void StoreAndSave();
+  void FollowAppliedPages();
 
   CEasyTab m_tabs;
   std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
+  std::unique_ptr<CProgramSettingsFormat> m_format;
+  std::unique_ptr<CProgramSettingsSurveying> m_surveying;
+  std::unique_ptr<CProgramSettingsRepetition> m_repetition;
+  std::unique_ptr<CProgramSettingsGeneral> m_general;
+  std::unique_ptr<CProgramSettingsSimpleShot> m_simpleShot;
+  std::unique_ptr<CProgramSettingsCompass> m_compass;
   std::uint32_t m_pages;
   bool m_wholeSet;
 };

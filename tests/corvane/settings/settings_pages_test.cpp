@@ -1,0 +1,234 @@
+#include <QTest>
+
+#include "corvane/controls/small_controls.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "framework/system/profile.h"
+#include "jobfile/records/level_records.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using namespace settings_pages;
+
+constexpr ControlId kOptions{1514};
+
+class SettingsPages : public testing::Test {
+ protected:
+  SettingsPages() {
+    job.InitCurrentSetup();
+    SetMode(OperatingMode::Conventional);
+  }
+
+  static void SetMode(OperatingMode mode) { GetSettings().m_general.operatingMode = mode; }
+
+  /// Runs the dialog on the pages of `mask`, with the page of `title` shown.
+  DialogResult RunOn(std::uint32_t mask, const QString& title, const test::Surveyor::Script& script) {
+    CProgramSettings dialog(mask);
+    return surveyor.Run(dialog, [&] {
+      ShowPage(dialog, title);
+      script();
+    });
+  }
+
+  static void ShowPage(CProgramSettings& dialog, const QString& title) {
+    for (int index = 0; index < dialog.GetTabs().GetItemCount(); ++index) {
+      if (dialog.GetTabs().GetTitle(index) == title) {
+        dialog.GetTabs().SetActivePage(index);
+        test::Surveyor::Settle();
+        return;
+      }
+    }
+    ADD_FAILURE() << "No page " << title.toStdString();
+  }
+
+  /// Ticks or clears the option of the shown page that reads `text`.
+  void SetOption(const QString& text, bool checked) {
+    auto& list = dynamic_cast<COptionListCtrl&>(*surveyor.Find(kOptions));
+    const int row = static_cast<int>(surveyor.Entries(kOptions).indexOf(text));
+    ASSERT_GE(row, 0) << text.toStdString();
+    list.SetCheck(row, checked);
+  }
+
+  test::Surveyor surveyor;
+  StationJob job;
+};
+
+TEST_F(SettingsPages, TheFormatSamplesFollowTheDigitGroupsAtOnceAndAStationFormChangeIsNoted) {
+  constexpr ControlId kDistances{518};
+  constexpr ControlId kStations{534};
+  constexpr ControlId kDigitGroups{786};
+  GetFormatSettings().m_distance = 2;
+  GetFormatSettings().m_volume = 1;
+  GetFormatSettings().m_useThousandsSeparators = true;
+  RunOn(kFormat, "Format", [&] {
+    const QStringList grouped = surveyor.Entries(kDistances);
+    ASSERT_EQ(grouped.size(), 7);
+    EXPECT_EQ(grouped[0], "1,234");
+    EXPECT_EQ(grouped[6], "1,234.123412");
+    EXPECT_EQ(surveyor.Text(kDistances), "1,234.12");
+    surveyor.Picture("settings-format");
+    surveyor.Check(kDigitGroups, false);
+    EXPECT_EQ(surveyor.Entries(kDistances)[6], "1234.123412");
+    EXPECT_EQ(surveyor.Text(kDistances), "1234.12");
+    surveyor.Cancel();
+  });
+  // The switch acts at once and outlasts the cancel; nothing else does.
+  EXPECT_FALSE(GetFormatSettings().m_useThousandsSeparators);
+  EXPECT_EQ(GetFormatSettings().m_volume, 1);
+
+  for (const bool change : {true, false}) {
+    CProgramSettings dialog(kFormat);
+    surveyor.Run(dialog, [&] {
+      surveyor.Choose(kStations, 1);
+      surveyor.Ok();
+    });
+    EXPECT_EQ(dialog.StationFormatChanged(), change);
+  }
+  EXPECT_EQ(GetFormatSettings().m_stationFormat, StationStyle::Thousands);
+  EXPECT_EQ(GetFormatSettings().m_volume, 3);
+}
+
+TEST_F(SettingsPages, AngleTolerancesAreKeptAsShownAndDistanceTolerancesStopAtAHundredMetres) {
+  constexpr ControlId kHorizontal{585};
+  constexpr ControlId kHorizontalUnit{3625};
+  constexpr ControlId kDistance{587};
+  constexpr ControlId kNoFaceTwoDistances{725};
+  GetSettings().SetAngleUnits(AngleUnit::Gons);
+  GetSettings().SetSurveyUnits(DistanceUnit::InternationalFeet);
+  RunOn(kRepetitionShots, "Repetition shots", [&] {
+    // Thirty seconds of arc.
+    EXPECT_EQ(surveyor.Text(kHorizontal), "0.0093");
+    EXPECT_EQ(surveyor.Text(kHorizontalUnit), "gon");
+    surveyor.Picture("settings-repetition");
+    surveyor.Type(kDistance, "328.087");
+    surveyor.ExpectMessage("328.08");
+    surveyor.Ok();
+    surveyor.Type(kDistance, "328.0839");
+    surveyor.Check(kNoFaceTwoDistances);
+    surveyor.Ok();
+  });
+  const RepetitionSettings& stored = GetSettings().m_repetition;
+  EXPECT_DOUBLE_EQ(stored.horizontalTolerance, 0.0093 * std::numbers::pi / 200);
+  EXPECT_NEAR(stored.distanceTolerance, 100, 1e-4);
+  EXPECT_FALSE(stored.reverseDistance);
+
+  GetSettings().SetAngleUnits(AngleUnit::Degrees);
+  RunOn(kRepetition, "Repetition", [&] {
+    // What was kept in gons, shown in seconds.
+    EXPECT_EQ(surveyor.Text(kHorizontal), "30.1");
+    EXPECT_EQ(surveyor.Text(kHorizontalUnit), "\"");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SettingsPages, TheSurveyingSwitchesAreThoseOfTheOperatingMode) {
+  constexpr ControlId kCurvature{3772};
+  struct Case {
+    OperatingMode mode;
+    int options;
+    bool curvature;
+  };
+  for (const Case& test : {Case{OperatingMode::Conventional, 9, true}, Case{OperatingMode::ConventionalOnly, 9, true},
+                           Case{OperatingMode::Levelling, 6, true}, Case{OperatingMode::Gnss, 6, false}}) {
+    SetMode(test.mode);
+    RunOn(kSurveying, "Surveying", [&] {
+      EXPECT_EQ(surveyor.Entries(kOptions).size(), test.options) << static_cast<int>(test.mode);
+      EXPECT_EQ(surveyor.IsVisible(kCurvature), test.curvature) << static_cast<int>(test.mode);
+      if (test.mode == OperatingMode::Levelling) SetOption("Measure distances on face 1 only", true);
+      if (test.mode == OperatingMode::Conventional) surveyor.Picture("settings-surveying");
+      surveyor.Ok();
+    });
+  }
+  // The levelling switch says the opposite of the setting.
+  EXPECT_FALSE(GetSettings().m_repetition.reverseDistance);
+}
+
+TEST_F(SettingsPages, ANewCurvatureCorrectionAsksAboutLevelLoopsAndWarnsOfTheStationSetup) {
+  constexpr TextId kJobHasLevelLoops{4397};
+  constexpr TextId kSetupUsesOldCorrection{2044};
+  constexpr ControlId kNight{57328};
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Add<jobfile::CSurveyFileRecordLeveling_LL_LevelOpenLoop>();
+  RunOn(kSurveying, "Surveying", [&] {
+    surveyor.ExpectMenu(kNight);
+    surveyor.Click(ControlId{3772});
+    surveyor.ExpectMessage(kJobHasLevelLoops, DialogResult::Cancel);
+    surveyor.Ok();
+    surveyor.ExpectMessage(kJobHasLevelLoops, DialogResult::Ok);
+    surveyor.ExpectMessage(kSetupUsesOldCorrection);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetSettings().GetEarthCurvatureRefraction(), CurvatureRefraction::Coefficient02);
+}
+
+TEST_F(SettingsPages, AnIntervalIsCheckedOnlyWhileItsSwitchIsOn) {
+  constexpr ControlId kTimeStamp{793};
+  constexpr ControlId kTimeStampInterval{300};
+  constexpr ControlId kBackup{795};
+  constexpr ControlId kBackupInterval{315};
+  GetGlobals().m_housekeeping.autoBackup = true;
+  GetGlobals().m_housekeeping.timeStampInterval = 0;
+  RunOn(kGeneral, "General", [&] {
+    EXPECT_EQ(surveyor.Entries(kOptions).size(), 12);
+    surveyor.Picture("settings-general");
+    EXPECT_FALSE(surveyor.IsEnabled(kTimeStampInterval));
+    surveyor.ExpectMessage("999");
+    surveyor.Check(kTimeStamp);
+    EXPECT_TRUE(surveyor.HasFocus(kTimeStampInterval));
+    surveyor.Type(kTimeStampInterval, "15");
+    surveyor.Check(kBackup, false);
+    EXPECT_FALSE(surveyor.IsEnabled(kBackupInterval));
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(GetGlobals().m_housekeeping.autoTimeStamp);
+  EXPECT_EQ(GetGlobals().m_housekeeping.timeStampInterval, 15);
+  EXPECT_FALSE(GetGlobals().m_housekeeping.autoBackup);
+
+  // Without a total station there is no communication to log.
+  SetMode(OperatingMode::Gnss);
+  GetSettings().m_logInstrumentCommunication = true;
+  RunOn(kGeneral, "General", [&] {
+    EXPECT_EQ(surveyor.Entries(kOptions).size(), 11);
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(GetSettings().m_logInstrumentCommunication);
+}
+
+TEST_F(SettingsPages, SwitchedOffMessagesComeBackAtTheButton) {
+  ASSERT_TRUE(WriteProfileInt(kOptionalMessagesSection, "4395", 1));
+  ASSERT_TRUE(WriteProfileInt(kOptionalDialogPromptsSection, "2024", 1));
+  RunOn(kGeneral, "General", [&] {
+    surveyor.Click(ControlId{3500});
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(GetProfileInt(kOptionalMessagesSection, "4395", 0), 0);
+  EXPECT_EQ(GetProfileInt(kOptionalDialogPromptsSection, "2024", 0), 0);
+}
+
+TEST_F(SettingsPages, TheCompassSwitchEnablesItsFieldsAndHiddenQuickShotChoicesAreKept) {
+  constexpr ControlId kCompassSwitch{3992};
+  constexpr ControlId kDeclination{3838};
+  constexpr ControlId kViewCompass{3993};
+  GetSettings().m_compass = {.enabled = true, .magneticDeclination = 0.1};
+  GetSettings().m_simpleShot.secondMeasureKey = 0;
+  RunOn(kCompass | kQuickShot, "Compass", [&] {
+    EXPECT_TRUE(surveyor.IsEnabled(kDeclination));
+    surveyor.Check(kCompassSwitch, false);
+    EXPECT_FALSE(surveyor.IsEnabled(kDeclination));
+    EXPECT_FALSE(surveyor.IsEnabled(kViewCompass));
+    surveyor.Ok();
+  });
+  EXPECT_FALSE(GetSettings().m_compass.enabled);
+  EXPECT_DOUBLE_EQ(GetSettings().m_compass.magneticDeclination, 0.1);
+  EXPECT_EQ(GetSettings().m_simpleShot.secondMeasureKey, 0);
+}
+
+}  // namespace
+}  // namespace corvane
