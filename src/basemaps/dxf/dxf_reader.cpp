@@ -1,0 +1,417 @@
+#include "basemaps/dxf/dxf_reader.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+#include "basemaps/dxf/dxf_colors.h"
+#include "geometry/elements/block.h"
+#include "geometry/elements/shapes.h"
+#include "geometry/elements/texts.h"
+#include "platform/text/numbers.h"
+
+namespace basemaps {
+namespace {
+
+using geometry::CCADElement;
+using geometry::CPoint2D;
+using geometry::CPoint3D;
+using platform::ColorRef;
+
+constexpr int kMostNestedInserts = 8;
+constexpr double kFullCircle = 360;
+const QString kDefaultLayer = QStringLiteral("0");
+
+enum Code : int {
+  kEntityType = 0,
+  kText = 1,
+  kName = 2,
+  kLayer = 8,
+  kX = 10,
+  kY = 20,
+  kZ = 30,
+  kElevation = 38,
+  kRadius = 40,
+  kScaleX = 41,
+  kBulge = 42,
+  kStartAngle = 50,
+  kEndAngle = 51,
+  kColor = 62,
+  kAttributesFollow = 66,
+  kFlags = 70,
+  kTrueColor = 420,
+};
+
+enum PolylineFlag : int { kClosed = 1, k3dPolyline = 8, kPolygonMesh = 16, kPolyfaceMesh = 64 };
+enum VertexFlag : int { kSplineFrame = 16, kPolyfaceFace = 128 };
+
+struct Group {
+  int code;
+  QString value;
+};
+
+/// One entity: its type and the groups up to the next entity.
+struct Entity {
+  QString type;
+  std::vector<Group> groups;
+};
+
+/// The pairs of a file, read whole. A file whose lines do not pair into codes and values has none.
+std::optional<std::vector<Group>> ReadGroups(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) text = QString::fromLatin1(bytes);
+
+  std::vector<Group> groups;
+  const QStringList lines = text.split(u'\n');
+  for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+    const std::optional<std::int64_t> code = platform::ReadWholeInteger(lines[i]);
+    if (!code || *code < 0 || *code > 1071) return std::nullopt;
+    QString value = lines[i + 1];
+    if (value.endsWith(u'\r')) value.chop(1);
+    groups.push_back({static_cast<int>(*code), value});
+  }
+  // A line left over can only be the empty remainder after the last line break.
+  if (lines.size() % 2 == 1 && !lines.back().trimmed().isEmpty()) return std::nullopt;
+  return groups;
+}
+
+class DxfParser {
+ public:
+  explicit DxfParser(std::vector<Group> groups) : m_groups(std::move(groups)) {}
+
+  bool Parse(Drawing& drawing) {
+    bool sawEnd = false;
+    while (m_at < m_groups.size() && !m_damaged) {
+      const Group& group = m_groups[m_at++];
+      if (group.code != kEntityType) continue;
+      if (group.value == "EOF") {
+        sawEnd = true;
+        break;
+      }
+      if (group.value != "SECTION" || m_at >= m_groups.size() || m_groups[m_at].code != kName) continue;
+      const QString name = m_groups[m_at++].value.trimmed();
+      if (name == "TABLES") {
+        ReadTables();
+      } else if (name == "BLOCKS") {
+        ReadBlocks();
+      } else if (name == "ENTITIES") {
+        m_sawEntities = true;
+        ReadEntities(drawing);
+      }
+    }
+    return sawEnd && m_sawEntities && !m_damaged;
+  }
+
+ private:
+  // Reading groups.
+
+  [[nodiscard]] bool AtEntity() const { return m_at < m_groups.size() && m_groups[m_at].code == kEntityType; }
+  [[nodiscard]] bool AtEntity(const char* type) const { return AtEntity() && m_groups[m_at].value.trimmed() == type; }
+
+  Entity NextEntity() {
+    Entity entity{m_groups[m_at++].value.trimmed(), {}};
+    while (m_at < m_groups.size() && m_groups[m_at].code != kEntityType) entity.groups.push_back(m_groups[m_at++]);
+    return entity;
+  }
+
+  /// Runs to the end of the section, or of the file when it is cut off.
+  template <typename Handle>
+  void ForEachEntityUntil(const char* end, Handle handle) {
+    while (m_at < m_groups.size() && !m_damaged) {
+      if (!AtEntity()) {
+        ++m_at;
+        continue;
+      }
+      if (AtEntity(end) || AtEntity("EOF")) {
+        if (AtEntity(end)) ++m_at;
+        return;
+      }
+      handle(NextEntity());
+    }
+  }
+
+  const QString* Find(const Entity& entity, int code) const {
+    for (const Group& group : entity.groups) {
+      if (group.code == code) return &group.value;
+    }
+    return nullptr;
+  }
+  double Real(const Entity& entity, int code, double fallback = 0) {
+    const QString* value = Find(entity, code);
+    if (!value) return fallback;
+    const std::optional<double> number = platform::ReadWholeDouble(*value);
+    if (!number) m_damaged = true;
+    return number.value_or(fallback);
+  }
+  int Integer(const Entity& entity, int code, int fallback = 0) {
+    const QString* value = Find(entity, code);
+    if (!value) return fallback;
+    const std::optional<std::int64_t> number = platform::ReadWholeInteger(*value);
+    if (!number) m_damaged = true;
+    return number ? static_cast<int>(*number) : fallback;
+  }
+  QString Text(const Entity& entity, int code) const {
+    const QString* value = Find(entity, code);
+    return value ? *value : QString();
+  }
+  CPoint3D Point(const Entity& entity, int offset = 0, double z = 0) {
+    return {Real(entity, kX + offset), Real(entity, kY + offset), Real(entity, kZ + offset, z)};
+  }
+
+  // Sections.
+
+  void ReadTables() {
+    ForEachEntityUntil("ENDSEC", [this](const Entity& entity) {
+      if (entity.type != "LAYER") return;
+      const QString name = Text(entity, kName).trimmed();
+      // A negative colour is a layer that is switched off; its colour is the same.
+      if (!name.isEmpty()) m_layerColors.insert(name, std::abs(Integer(entity, kColor, kDxfColorBlack)));
+    });
+  }
+
+  void ReadBlocks() {
+    ForEachEntityUntil("ENDSEC", [this](const Entity& entity) {
+      if (entity.type != "BLOCK") return;
+      Block block;
+      block.base = Point(entity);
+      const QString name = Text(entity, kName).trimmed();
+      ForEachEntityUntil("ENDBLK", [&](const Entity& inner) { block.entities.push_back(ReadWithFollowers(inner)); });
+      m_blocks.insert(name, std::move(block));
+    });
+  }
+
+  void ReadEntities(Drawing& drawing) {
+    ForEachEntityUntil("ENDSEC", [&](const Entity& entity) {
+      const Compound compound = ReadWithFollowers(entity);
+      if (std::unique_ptr<CCADElement> element = MakeElement(compound, {}, 0)) drawing.push_back(std::move(element));
+    });
+  }
+
+  /// An entity with the vertices or attributes that follow it up to their end marker.
+  struct Compound {
+    Entity entity;
+    std::vector<Entity> followers;
+  };
+  struct Block {
+    CPoint3D base;
+    std::vector<Compound> entities;
+  };
+  /// What a block's entities on layer 0 and of colour "by block" take from the insert that places them.
+  struct Inherited {
+    QString layer = kDefaultLayer;
+    ColorRef color = platform::MakeColor(0, 0, 0);
+  };
+
+  Compound ReadWithFollowers(const Entity& entity) {
+    Compound compound{entity, {}};
+    const bool hasFollowers =
+        entity.type == "POLYLINE" || (entity.type == "INSERT" && Integer(entity, kAttributesFollow) == 1);
+    if (!hasFollowers) return compound;
+    const char* follower = entity.type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+    while (AtEntity(follower)) compound.followers.push_back(NextEntity());
+    if (AtEntity("SEQEND")) {
+      NextEntity();
+    } else {
+      m_damaged = true;  // cut off inside the vertices or attributes
+    }
+    return compound;
+  }
+
+  // Elements.
+
+  std::unique_ptr<CCADElement> MakeElement(const Compound& compound, const Inherited& inherited, int depth) {
+    const Entity& entity = compound.entity;
+    std::unique_ptr<CCADElement> element;
+    if (entity.type == "POINT") {
+      element = std::make_unique<geometry::CCADPoint>(Point(entity));
+    } else if (entity.type == "LINE") {
+      auto line = std::make_unique<geometry::CCADPolyline>();
+      line->AddPoint(Point(entity));
+      line->AddPoint(Point(entity, 1));
+      element = std::move(line);
+    } else if (entity.type == "LWPOLYLINE") {
+      element = MakeLightPolyline(entity);
+    } else if (entity.type == "POLYLINE") {
+      element = MakePolyline(compound);
+    } else if (entity.type == "CIRCLE") {
+      element = std::make_unique<geometry::CCADCircle>(Point(entity), Real(entity, kRadius));
+    } else if (entity.type == "ARC") {
+      element = MakeArc(entity);
+    } else if (entity.type == "TEXT" || entity.type == "ATTRIB") {
+      element = MakeText(entity);
+    } else if (entity.type == "INSERT") {
+      element = MakeInsert(compound, inherited, depth);
+    }
+    if (!element) return nullptr;
+
+    QString layer = Text(entity, kLayer).trimmed();
+    if (layer.isEmpty() || (depth > 0 && layer == kDefaultLayer)) layer = inherited.layer;
+    element->SetLayerName(layer);
+    if (element->GetType() != geometry::CAD_TYPE::CAD_BLOCK) {
+      const ColorRef color = ColorOf(entity, layer, inherited);
+      element->SetFgColor(color);
+      element->SetBgColor(color);
+    }
+    return element;
+  }
+
+  ColorRef ColorOf(const Entity& entity, const QString& layer, const Inherited& inherited) {
+    if (Find(entity, kTrueColor)) {
+      const int rgb = Integer(entity, kTrueColor);
+      return platform::MakeColor(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+    }
+    const int index = Integer(entity, kColor, kDxfColorByLayer);
+    if (index == kDxfColorByBlock) return inherited.color;
+    if (index == kDxfColorByLayer) return DxfColorToRgb(m_layerColors.value(layer, kDxfColorBlack));
+    return DxfColorToRgb(std::abs(index));
+  }
+
+  std::unique_ptr<CCADElement> MakeLightPolyline(const Entity& entity) {
+    const double z = Real(entity, kElevation);
+    auto polyline = std::make_unique<geometry::CCADPolyline>();
+    std::vector<CPoint3D> points;
+    std::vector<double> bulges;
+    for (const Group& group : entity.groups) {
+      const auto number = [&] {
+        const std::optional<double> value = platform::ReadWholeDouble(group.value);
+        if (!value) m_damaged = true;
+        return value.value_or(0);
+      };
+      if (group.code == kX) {
+        points.emplace_back(number(), 0, z);
+        bulges.push_back(0);
+      } else if (group.code == kY && !points.empty()) {
+        points.back() = CPoint3D(points.back().x(), number(), z);
+      } else if (group.code == kBulge && !bulges.empty()) {
+        bulges.back() = number();
+      }
+    }
+    if (Integer(entity, kFlags) & kClosed && points.size() > 1) points.push_back(points.front());
+    polyline->m_Polyline.SetPoints(points, bulges);
+    return polyline;
+  }
+
+  std::unique_ptr<CCADElement> MakePolyline(const Compound& compound) {
+    const int flags = Integer(compound.entity, kFlags);
+    if (flags & (kPolygonMesh | kPolyfaceMesh)) return nullptr;
+    const bool is3d = flags & k3dPolyline;
+    const double elevation = Real(compound.entity, kZ);
+    std::vector<CPoint3D> points;
+    std::vector<double> bulges;
+    for (const Entity& vertex : compound.followers) {
+      if (vertex.type != "VERTEX" || Integer(vertex, kFlags) & (kSplineFrame | kPolyfaceFace)) continue;
+      const CPoint3D at = Point(vertex, 0, elevation);
+      points.emplace_back(at.x(), at.y(), is3d ? at.z() : elevation);
+      bulges.push_back(is3d ? 0 : Real(vertex, kBulge));
+    }
+    if (flags & kClosed && points.size() > 1) points.push_back(points.front());
+    auto polyline = std::make_unique<geometry::CCADPolyline>();
+    polyline->m_Polyline.SetPoints(points, bulges);
+    return polyline;
+  }
+
+  /// Drawn as two halves, since one bulge cannot hold a sweep near a whole turn.
+  std::unique_ptr<CCADElement> MakeArc(const Entity& entity) {
+    const CPoint3D centre = Point(entity);
+    const double radius = Real(entity, kRadius);
+    const double start = Real(entity, kStartAngle);
+    double sweep = std::fmod(Real(entity, kEndAngle) - start, kFullCircle);
+    if (sweep <= 0) sweep += kFullCircle;
+    if (radius <= 0) return nullptr;
+
+    auto arc = std::make_unique<geometry::CCADArc>();
+    arc->SetRadiusPoint(centre);
+    arc->SetRadius(radius);
+    arc->SetStartAngle(start);
+    arc->SetEndAngle(start + sweep);
+    const double halfBulge = std::tan(sweep * std::numbers::pi / 180 / 8);
+    for (const double degrees : {start, start + sweep / 2, start + sweep}) {
+      const double angle = degrees * std::numbers::pi / 180;
+      arc->AddPoint({centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle), centre.z()},
+                    degrees == start + sweep ? 0 : halfBulge);
+    }
+    return arc;
+  }
+
+  std::unique_ptr<CCADElement> MakeText(const Entity& entity) {
+    const QString text = Text(entity, kText);
+    if (text.isEmpty()) return nullptr;
+    return std::make_unique<geometry::CCADTextExt>(text, Point(entity), Real(entity, kRadius, 1),
+                                                   Real(entity, kStartAngle));
+  }
+
+  /// The block's entities scaled, turned and placed at the insertion point, with the attributes that follow.
+  std::unique_ptr<CCADElement> MakeInsert(const Compound& compound, const Inherited& outer, int depth) {
+    if (depth >= kMostNestedInserts) return nullptr;
+    const Entity& entity = compound.entity;
+    const auto block = m_blocks.constFind(Text(entity, kName).trimmed());
+    const CPoint3D at = Point(entity);
+    auto placed = std::make_unique<geometry::CCADBlock>(CPoint3D(at.x(), at.y(), 0));
+
+    QString layer = Text(entity, kLayer).trimmed();
+    if (layer.isEmpty() || (depth > 0 && layer == kDefaultLayer)) layer = outer.layer;
+    const Inherited inherited{layer, ColorOf(entity, layer, outer)};
+    if (block != m_blocks.cend()) {
+      const double sx = Real(entity, kScaleX, 1);
+      const double sy = Real(entity, kScaleX + 1, 1);
+      const double turn = Real(entity, kStartAngle) * std::numbers::pi / 180;
+      for (const Compound& inner : block->entities) {
+        std::unique_ptr<CCADElement> element = MakeElement(inner, inherited, depth + 1);
+        if (!element) continue;
+        element->Move(-block->base.x(), -block->base.y(), 0);
+        element->ScaleAndRotate(CPoint2D(0, 0), sx, sy, turn);
+        placed->AddObject(std::move(element));
+      }
+    }
+    // Attributes stand where the file puts them.
+    for (const Entity& attribute : compound.followers) {
+      std::unique_ptr<CCADElement> text = MakeElement({attribute, {}}, inherited, depth + 1);
+      if (!text) continue;
+      text->Move(-at.x(), -at.y(), 0);
+      placed->AddObject(std::move(text));
+    }
+    return placed->GetNumElements() > 0 ? std::move(placed) : nullptr;
+  }
+
+  std::vector<Group> m_groups;
+  std::size_t m_at = 0;
+  bool m_damaged = false;
+  bool m_sawEntities = false;
+  QHash<QString, int> m_layerColors;
+  QHash<QString, Block> m_blocks;
+};
+
+}  // namespace
+
+bool ReadDxfDrawing(const QByteArray& text, Drawing& drawing, VectorError& error) {
+  error = VectorError::NotUnderstood;
+  std::optional<std::vector<Group>> groups = ReadGroups(text);
+  if (!groups) return false;
+  Drawing read;
+  if (!DxfParser(std::move(*groups)).Parse(read)) return false;
+  drawing = std::move(read);
+  error = VectorError::None;
+  return true;
+}
+
+bool ReadDxfFile(const QString& path, Drawing& drawing, VectorError& error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = VectorError::CannotOpen;
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFile::NoError) {
+    error = VectorError::CannotOpen;
+    return false;
+  }
+  return ReadDxfDrawing(bytes, drawing, error);
+}
+
+}  // namespace basemaps

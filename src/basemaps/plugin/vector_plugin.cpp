@@ -1,0 +1,50 @@
+#include "basemaps/plugin/vector_plugin.h"
+
+#include "platform/files/paths.h"
+
+namespace basemaps {
+
+using imaging::FFHandle;
+
+FFHandle VectorPlugin::Open(const imaging::FFVariant& path) {
+  Drawing drawing;
+  VectorError error = VectorError::CannotOpen;
+  const QString found = path.HoldsString() ? platform::ResolvePath(path.text) : QString();
+  const bool isRead = !found.isEmpty() && platform::FileExists(found) && m_read(found, drawing, error);
+
+  const std::scoped_lock lock(m_mutex);
+  if (!isRead) {
+    m_lastError = error;
+    return imaging::kNoFile;
+  }
+  m_lastError = VectorError::None;
+  const FFHandle handle = m_nextHandle++;
+  m_files.emplace(handle, OpenDrawing{std::move(drawing)});
+  return handle;
+}
+
+bool VectorPlugin::Close(FFHandle file) {
+  const std::scoped_lock lock(m_mutex);
+  return m_files.erase(file) > 0;
+}
+
+int VectorPlugin::LastError() const {
+  const std::scoped_lock lock(m_mutex);
+  return static_cast<int>(m_lastError);
+}
+
+geometry::CCADElement* VectorPlugin::ReadFeature(FFHandle file) {
+  const std::scoped_lock lock(m_mutex);
+  const auto open = m_files.find(file);
+  if (open == m_files.end() || open->second.next >= open->second.elements.size()) return nullptr;
+  return open->second.elements[open->second.next++].release();
+}
+
+int VectorPlugin::GetLoadProgress(FFHandle file) const {
+  const std::scoped_lock lock(m_mutex);
+  const auto open = m_files.find(file);
+  if (open == m_files.end() || open->second.elements.empty()) return 100;
+  return static_cast<int>(open->second.next * 100 / open->second.elements.size());
+}
+
+}  // namespace basemaps

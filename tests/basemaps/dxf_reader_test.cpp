@@ -1,0 +1,233 @@
+#include <cmath>
+#include <map>
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "geometry/elements/block.h"
+#include "geometry/elements/shapes.h"
+#include "geometry/elements/texts.h"
+#include "plugin_module.h"
+
+namespace basemaps {
+namespace {
+
+using geometry::CAD_TYPE;
+using geometry::CCADElement;
+using platform::MakeColor;
+
+constexpr int kCannotOpen = 1;
+constexpr int kNotUnderstood = 8;
+
+/// Joins group codes and values into the lines of a drawing file.
+QByteArray Dxf(std::initializer_list<std::pair<int, const char*>> groups) {
+  QByteArray text;
+  for (const auto& [code, value] : groups) text += QByteArray::number(code) + "\r\n" + value + "\r\n";
+  return text;
+}
+
+// A drawing of every kind that is read: layer WALLS is red, layer KERBS has no table entry.
+const QByteArray kDrawing = Dxf({
+    {0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"},   {1, "AC1009"},      {0, "ENDSEC"}, {0, "SECTION"},
+    {2, "TABLES"},  {0, "TABLE"},   {2, "LAYER"},      {70, "2"},          {0, "LAYER"},  {2, "WALLS"},
+    {70, "0"},      {62, "1"},      {6, "CONTINUOUS"}, {0, "ENDTAB"},      {0, "ENDSEC"}, {0, "SECTION"},
+    {2, "BLOCKS"},  {0, "BLOCK"},   {8, "0"},          {2, "MARK"},        {70, "2"},     {10, "1.0"},
+    {20, "1.0"},    {30, "0.0"},    {0, "POINT"},      {8, "0"},           {10, "2.0"},   {20, "1.0"},
+    {30, "0.0"},    {0, "LINE"},    {8, "0"},          {62, "0"},          {10, "1.0"},   {20, "1.0"},
+    {30, "0.0"},    {11, "3.0"},    {21, "1.0"},       {31, "0.0"},        {0, "ENDBLK"}, {8, "0"},
+    {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"},   {0, "POINT"},       {8, "WALLS"},  {10, "100.5"},
+    {20, "200.25"}, {30, "12.0"},   {0, "LINE"},       {8, "WALLS"},       {62, "3"},     {10, "0"},
+    {20, "0"},      {30, "1"},      {11, "10"},        {21, "0"},          {31, "2"},     {0, "LWPOLYLINE"},
+    {8, "KERBS"},   {90, "3"},      {70, "1"},         {38, "5.5"},        {10, "0"},     {20, "0"},
+    {42, "1.0"},    {10, "10"},     {20, "0"},         {10, "10"},         {20, "10"},    {0, "POLYLINE"},
+    {8, "KERBS"},   {66, "1"},      {70, "0"},         {10, "0"},          {20, "0"},     {30, "7.0"},
+    {0, "VERTEX"},  {8, "KERBS"},   {10, "0"},         {20, "0"},          {42, "-0.5"},  {0, "VERTEX"},
+    {8, "KERBS"},   {10, "4"},      {20, "0"},         {0, "SEQEND"},      {8, "KERBS"},  {0, "POLYLINE"},
+    {8, "KERBS"},   {66, "1"},      {70, "8"},         {0, "VERTEX"},      {8, "KERBS"},  {10, "0"},
+    {20, "0"},      {30, "1"},      {70, "32"},        {0, "VERTEX"},      {8, "KERBS"},  {10, "5"},
+    {20, "5"},      {30, "3"},      {70, "32"},        {0, "SEQEND"},      {0, "CIRCLE"}, {8, "WALLS"},
+    {10, "50"},     {20, "60"},     {40, "2.5"},       {0, "ARC"},         {8, "WALLS"},  {10, "10"},
+    {20, "20"},     {40, "5"},      {50, "90"},        {51, "0"},          {0, "TEXT"},   {8, "WALLS"},
+    {10, "1"},      {20, "2"},      {40, "0.5"},       {1, "Gate"},        {50, "30"},    {0, "INSERT"},
+    {8, "TREES"},   {62, "5"},      {66, "1"},         {2, "MARK"},        {10, "100"},   {20, "100"},
+    {41, "2"},      {42, "2"},      {50, "90"},        {0, "ATTRIB"},      {8, "TREES"},  {10, "101"},
+    {20, "102"},    {40, "0.2"},    {1, "Oak"},        {2, "KIND"},        {0, "SEQEND"}, {0, "MTEXT"},
+    {8, "WALLS"},   {10, "0"},      {20, "0"},         {1, "passed over"}, {0, "ENDSEC"}, {0, "EOF"},
+});
+
+class DxfReader : public testing::Test {
+ protected:
+  test::PluginModule m_plugin{"HvnDxf"};
+};
+
+TEST_F(DxfReader, OffersItsFilesAndIsNotGeodetic) {
+  const imaging::FFVariant filter = m_plugin.FF().fileFilter();
+  ASSERT_TRUE(filter.HoldsString());
+  EXPECT_TRUE(filter.text.contains("|*.dxf|"));
+  EXPECT_FALSE(m_plugin.FF().isGeodetic(imaging::kNoFile));
+  EXPECT_EQ(m_plugin.FF().readFeature(42, false), nullptr);
+}
+
+TEST_F(DxfReader, ReadsEveryKindOnItsLayerInItsColour) {
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("site.dxf", kDrawing));
+  ASSERT_GE(read.handle, 0);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.lastProgress, 100);
+  ASSERT_EQ(read.elements.size(), 9u);
+  const auto& e = read.elements;
+
+  const auto& point = dynamic_cast<const geometry::CCADPoint&>(*e[0]);
+  EXPECT_EQ(point.m_Point, geometry::CPoint3D(100.5, 200.25, 12));
+  EXPECT_EQ(point.GetLayerName(), "WALLS");
+  EXPECT_EQ(point.GetFgColor(), MakeColor(255, 0, 0));  // by layer
+  EXPECT_EQ(e[1]->GetFgColor(), MakeColor(0, 255, 0));  // its own
+  EXPECT_EQ(e[1]->GetPoints()->GetPoint(1), geometry::CPoint3D(10, 0, 2));
+
+  // Closed, with its bulge and elevation; a layer without a table entry is black.
+  const geometry::CPolyline& light = *e[2]->GetPoints();
+  EXPECT_EQ(e[2]->GetType(), CAD_TYPE::CAD_POLYLINE);
+  EXPECT_EQ(e[2]->GetLayerName(), "KERBS");
+  EXPECT_EQ(e[2]->GetFgColor(), MakeColor(0, 0, 0));
+  ASSERT_EQ(light.GetNumPoints(), 4);
+  EXPECT_EQ(light.GetPointBulgeFactor(0), 1.0);
+  EXPECT_EQ(light.GetPoint(3), geometry::CPoint3D(0, 0, 5.5));
+  EXPECT_EQ(light.GetPoint(1).z(), 5.5);
+
+  const geometry::CPolyline& old = *e[3]->GetPoints();
+  ASSERT_EQ(old.GetNumPoints(), 2);
+  EXPECT_EQ(old.GetPointBulgeFactor(0), -0.5);
+  EXPECT_EQ(old.GetPoint(1), geometry::CPoint3D(4, 0, 7));
+  const geometry::CPolyline& threeD = *e[4]->GetPoints();
+  EXPECT_EQ(threeD.GetPoint(1), geometry::CPoint3D(5, 5, 3));
+
+  const auto& circle = dynamic_cast<const geometry::CCADCircle&>(*e[5]);
+  EXPECT_EQ(circle.m_dRadius, 2.5);
+
+  // From 90 degrees round to 0 is three quarters of a turn, drawn through the point at 225 degrees.
+  const auto& arc = dynamic_cast<const geometry::CCADArc&>(*e[6]);
+  EXPECT_EQ(arc.GetRadius(), 5);
+  EXPECT_EQ(arc.GetStartAngle(), 90);
+  EXPECT_EQ(arc.GetEndAngle(), 360);
+  ASSERT_EQ(arc.GetNumPoints(), 3);
+  EXPECT_NEAR(arc.GetPoints()->GetPointX(0), 10, 1e-9);
+  EXPECT_NEAR(arc.GetPoints()->GetPointY(0), 25, 1e-9);
+  EXPECT_NEAR(arc.GetPoints()->GetPointX(1), 10 - 5 / std::sqrt(2), 1e-9);
+  EXPECT_NEAR(arc.GetPoints()->GetPointY(2), 20, 1e-9);
+  EXPECT_NEAR(arc.GetPoints()->GetPointBulgeFactor(0), std::tan(270.0 / 8 * M_PI / 180), 1e-12);
+  EXPECT_FALSE(arc.GetExtents().IsRectNull());
+
+  const auto& text = dynamic_cast<const geometry::CCADTextExt&>(*e[7]);
+  EXPECT_EQ(text.GetText(), "Gate");
+  EXPECT_EQ(text.m_dAngle, 30);
+  EXPECT_EQ(text.m_dHeight, 0.5);
+}
+
+TEST_F(DxfReader, PlacesABlockWhereItIsInsertedWithItsAttributes) {
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("site.dxf", kDrawing));
+  ASSERT_EQ(read.elements.size(), 9u);
+  const auto& block = dynamic_cast<const geometry::CCADBlock&>(*read.elements[8]);
+  EXPECT_EQ(block.GetLayerName(), "TREES");
+  ASSERT_EQ(block.GetNumElements(), 3);
+
+  // The point lies 1 east of the block's base; doubled and turned a quarter, it lands 2 north of the insertion point.
+  const auto& point = dynamic_cast<const geometry::CCADPoint&>(*block.GetElement(0));
+  EXPECT_NEAR(point.m_Point.x(), 100, 1e-9);
+  EXPECT_NEAR(point.m_Point.y(), 102, 1e-9);
+  EXPECT_EQ(point.m_Point.z(), 0);
+  // What lies on layer 0 in the block takes the insert's layer, and "by block" its colour.
+  EXPECT_EQ(point.GetLayerName(), "TREES");
+  EXPECT_EQ(block.GetElement(1)->GetFgColor(), MakeColor(0, 0, 255));
+  EXPECT_NEAR(block.GetElement(1)->GetPoints()->GetPointY(1), 104, 1e-9);
+
+  const CCADElement& attribute = *block.GetElement(2);
+  EXPECT_EQ(attribute.GetText(), "Oak");
+  EXPECT_EQ(dynamic_cast<const geometry::CCADTextExt&>(attribute).m_Point.x(), 101);
+  EXPECT_NE(block.GetNearestPointElement({100, 102}), nullptr);
+}
+
+TEST_F(DxfReader, FindsTheFileWhateverTheCaseOfItsPath) {
+  const QString path = test::WriteFile("Jobs/Site.dxf", kDrawing);
+  const QString windowsStyle = QString(path).toUpper().replace('/', '\\');
+  EXPECT_EQ(m_plugin.ReadAll(windowsStyle).elements.size(), 9u);
+}
+
+TEST_F(DxfReader, RefusesAMissingOrDamagedFile) {
+  EXPECT_EQ(m_plugin.ReadAll(QDir::tempPath() + "/none.dxf").error, kCannotOpen);
+  EXPECT_EQ(m_plugin.FF().fileOpen({}), imaging::kNoFile);
+
+  QByteArray notANumber = kDrawing;
+  notANumber.replace("200.25", "200,25");
+  QByteArray badCode = kDrawing;
+  badCode.replace("\r\n38\r\n", "\r\nX8\r\n");
+  QByteArray noSeqend = kDrawing;
+  noSeqend.replace("0\r\nSEQEND\r\n8\r\nKERBS\r\n", "");
+  const std::map<const char*, QByteArray> damaged{
+      {"a decimal comma", notANumber},
+      {"a group code that is no number", badCode},
+      {"vertices without their end", noSeqend},
+      {"no entities", Dxf({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "EOF"}})},
+      {"binary", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(200, '\x07')},
+      {"empty", {}},
+  };
+  for (const auto& [what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("bad.dxf", bytes));
+    EXPECT_EQ(read.handle, imaging::kNoFile);
+    EXPECT_EQ(read.error, kNotUnderstood);
+  }
+}
+
+TEST_F(DxfReader, ADrawingCutOffAnywhereIsRefused) {
+  // Only the final line break may go.
+  for (qsizetype length = 0; length < kDrawing.size() - 2; length += 7) {
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("cut.dxf", kDrawing.left(length)));
+    ASSERT_EQ(read.handle, imaging::kNoFile) << length;
+    EXPECT_EQ(read.error, kNotUnderstood);
+  }
+  EXPECT_EQ(m_plugin.ReadAll(test::WriteFile("cut.dxf", kDrawing.chopped(2))).elements.size(), 9u);
+}
+
+TEST_F(DxfReader, ReadsADrawingOfAnotherMaker) {
+  // The system's interpreter, which has the system's packages.
+  const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  const QString path = test::WriteFile("made.dxf", {});
+  const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2010')
+doc.layers.add('ROADS', color=2)
+block = doc.blocks.new(name='TREE')
+block.add_point((0, 0))
+block.add_circle((0, 0), 1)
+msp = doc.modelspace()
+msp.add_line((0, 0), (100, 0), dxfattribs={'layer': 'ROADS'})
+msp.add_arc((50, 50), 10, 0, 90, dxfattribs={'layer': 'ROADS'})
+msp.add_lwpolyline([(0, 0, 0, 0, 0.5), (10, 0), (10, 10)], format='xyseb', dxfattribs={'layer': 'LOTS'})
+for i in range(5):
+    msp.add_blockref('TREE', (i * 10, 20), dxfattribs={'layer': 'TREES'})
+msp.add_text('Lot 7', dxfattribs={'height': 2}).set_placement((5, 5))
+doc.saveas(sys.argv[1])
+)";
+  QProcess process;
+  process.start(python, {"-c", script, path});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  if (process.exitCode() != 0) GTEST_SKIP() << process.readAllStandardError().toStdString();
+
+  const test::PluginModule::Read read = m_plugin.ReadAll(path);
+  ASSERT_GE(read.handle, 0) << read.error;
+  std::map<CAD_TYPE, int> kinds;
+  for (const auto& element : read.elements) ++kinds[element->GetType()];
+  EXPECT_EQ(kinds[CAD_TYPE::CAD_POLYLINE], 2);
+  EXPECT_EQ(kinds[CAD_TYPE::CAD_ARC], 1);
+  EXPECT_EQ(kinds[CAD_TYPE::CAD_BLOCK], 5);
+  EXPECT_EQ(kinds[CAD_TYPE::CAD_TEXTEXT], 1);
+  EXPECT_EQ(read.elements[0]->GetFgColor(), MakeColor(255, 255, 0));
+  EXPECT_EQ(read.elements[2]->GetPoints()->GetPointBulgeFactor(0), 0.5);
+  const auto& tree = dynamic_cast<const geometry::CCADBlock&>(*read.elements[3]);
+  EXPECT_EQ(tree.GetNumElements(), 2);
+  EXPECT_EQ(tree.GetExtents().GetCenterPoint(), geometry::CPoint2D(0, 20));
+}
+
+}  // namespace
+}  // namespace basemaps
