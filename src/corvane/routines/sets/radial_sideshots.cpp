@@ -416,6 +416,10 @@ CRadialSideshotSetList& CRadialSideshots::AddPoint(const QString& name) {
   return *list;
 }
 
+CRadialSideshotSetList& CRadialSideshots::AddPoint(std::unique_ptr<CRadialSideshotSetList> list) {
+  return *m_pointSets.emplace_back(std::move(list));
+}
+
 void CRadialSideshots::RemovePoint(const QString& name) {
   std::erase_if(m_pointSets, [&](const auto& list) { return list->m_pointName == name; });
 }

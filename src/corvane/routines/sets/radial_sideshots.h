@@ -46,6 +46,15 @@ struct CRadialSideshotSetList {
   QString m_pointName;  ///< Empty for the backsight.
 };
 
+/// Where a run of the angle-set routine stands after a step, and what a pointing page tells the run.
+enum class AngleSetState {
+  None = 0,
+  GoOn = 1,      ///< on to the next pointing
+  Cancel = 2,    ///< the run ends
+  StepDone = 4,  ///< the step's points are done, or no more new points are measured
+  DropPoint = 5  ///< leave the point out of every set
+};
+
 /// Which pointing of the set before the last one `GetPreviousSetValue` reads.
 enum class PreviousPointing { BacksightFace2, SideshotFace2 };
 
@@ -70,6 +79,8 @@ struct MeasuredPointMark {
 /// current station setup of the open job. For the user-interface thread only.
 class CRadialSideshots {
  public:
+  static constexpr int kDefaultSetCount = 3;
+
   CRadialSideshots();
   ~CRadialSideshots();
   CRadialSideshots(const CRadialSideshots&) = delete;
@@ -99,6 +110,8 @@ class CRadialSideshots {
   [[nodiscard]] bool IsPointNameUsed(const QString& name) const { return FindPointList(name) != nullptr; }
   /// Starts the sets of a new point; its sets are appended by the caller.
   CRadialSideshotSetList& AddPoint(const QString& name);
+  /// Takes in a point measured on its first pointing, under the list's point name.
+  CRadialSideshotSetList& AddPoint(std::unique_ptr<CRadialSideshotSetList> list);
   void RemovePoint(const QString& name);
   /// The point lists in measuring order.
   [[nodiscard]] const std::vector<std::unique_ptr<CRadialSideshotSetList>>& GetPointLists() const {
@@ -121,12 +134,27 @@ class CRadialSideshots {
 
   [[nodiscard]] const PointingDifferences& GetLastDifferences() const { return m_lastDifferences; }
 
-  int m_pointCount = 0;     ///< Sideshot points measured in set 1.
-  int m_reverseFace2Order;  ///< 0 repeats the points on face 2 in the order of face 1.
+  // The run itself, with its screens, lies in the routine's screen code.
+
+  /// Measures every set to the backsight and the points and stores the points; nothing after a cancel, unless the
+  /// surveyor chose to keep the complete sets.
+  void Run();
+  /// The steps of set `set` (from 0), each giving the state of the run.
+  [[nodiscard]] AngleSetState MeasureBacksightFace1(int set);
+  [[nodiscard]] AngleSetState MeasureSideshotsFace1(int set);
+  [[nodiscard]] AngleSetState MeasureSideshotsFace2(int set);
+  [[nodiscard]] AngleSetState MeasureBacksightFace2(int set);
+  /// Stores every point from its sets, in measuring order, and the run's radial record. False when a store failed.
+  bool StorePoints();
+
+  int m_setCount = kDefaultSetCount;  ///< Sets of the run; the first backsight pointing may change it.
+  int m_pointCount = 0;               ///< Sideshot points measured in set 1.
+  int m_reverseFace2Order;            ///< 0 repeats the points on face 2 in the order of face 1.
   CRadialSideshotSetList m_backsightSets;
   std::unique_ptr<CSmartTarget> m_backsightTarget;  ///< The one used in set 1.
   bool m_keepCompleteSets = false;                  ///< Cancelled, keeping the sets completed so far.
   int m_currentSet = 0;                             ///< From 0.
+  QString m_runningPointName;                       ///< The name last proposed for a new point.
 
  private:
   std::vector<std::unique_ptr<CRadialSideshotSetList>> m_pointSets;

@@ -10,6 +10,7 @@
 #include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/both_ends.h"
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
+#include "corvane/routines/ui/sets/radial_sideshots_run.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
@@ -30,6 +31,7 @@ constexpr ControlId kDistanceOffset{32832};
 constexpr ControlId kHorizontalAngleOffset{32833};
 constexpr ControlId kVerticalAngleOffset{32834};
 constexpr ControlId kDualPrismOffset{33387};
+constexpr ControlId kRadialSideshots{33166};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -68,6 +70,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
       .Add(kDualPrismOffset,
            [] { RunSolutionPage(new CDualPrismOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
+  commands.Add(kRadialSideshots, RunRadialSideshots).ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

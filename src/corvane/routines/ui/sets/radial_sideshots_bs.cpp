@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -13,6 +12,7 @@
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/sets/angle_set_pages.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -25,7 +25,6 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/observation_records.h"
-#include "platform/color.h"
 
 namespace corvane {
 namespace {
@@ -52,14 +51,6 @@ constexpr TextId kStopWithoutCompleteSets{5017};
 constexpr TextId kStopWithCompleteSets{5018};
 constexpr TextId kDiscardSets{5019};
 constexpr TextId kStoreCompleteSets{5020};
-constexpr TextId kHorizontalAngle{5021};
-constexpr TextId kMeasuredPrefix{5022};
-constexpr TextId kHorizontalFaceDifference{5023};
-constexpr TextId kHorizontalSetDifference{5024};
-constexpr TextId kZenithFaceDifference{5025};
-constexpr TextId kZenithSetDifference{5026};
-constexpr TextId kDistanceFaceDifference{5027};
-constexpr TextId kDistanceSetDifference{5028};
 constexpr TextId kDifferencePrefix{5029};
 constexpr TextId kFixedAnglesAndDistance{5033};
 constexpr TextId kFixedAnglesOnly{5034};
@@ -71,7 +62,6 @@ constexpr TextId kShotHeading{1942};
 constexpr TextId kPointLabel{2950};
 constexpr TextId kDescription{2065};
 constexpr TextId kCodes{4987};
-constexpr TextId kAzimuth{2338};
 constexpr TextId kZenithAngle{1214};
 constexpr TextId kSlopeDistance{2063};
 constexpr TextId kHorizontalDistance{1699};
@@ -84,8 +74,6 @@ constexpr int kAnglesAndDistance = 0;
 constexpr int kAnglesOnly = 1;
 /// The settings pages of the surveying and repetition options.
 constexpr std::uint32_t kSettingsPages = 32784;
-constexpr ColorRef kSightColour = MakeColor(0, 0, 255);
-constexpr ColorRef kMarkColour = MakeColor(255, 0, 0);
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -93,22 +81,6 @@ CurrentSetup& Setup() {
 
 QString Text(TextId id) {
   return LoadResourceString(id);
-}
-
-/// The sets of the list that the surveyor kept so far.
-CRepSetList AcceptedSets(const CRadialSideshotSetList& list) {
-  CRepSetList accepted;
-  for (const CRadialSideshotSet& set : list.m_sets)
-    if (!set.m_excluded && set.IsAccepted()) accepted.push_back(set);
-  return accepted;
-}
-
-RepetitionFlags FlagsOfShot(int shotFlags) {
-  RepetitionFlags flags;
-  if (shotFlags & kShotHorizontalAngle) flags |= RepetitionFlag::HorizontalAngles;
-  if (shotFlags & kShotZenithAngle) flags |= RepetitionFlag::ZenithAngles;
-  if (shotFlags & kShotSlopeDistance) flags |= RepetitionFlag::Distances;
-  return flags;
 }
 
 }  // namespace
@@ -246,7 +218,10 @@ bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
   mean = CShotData(kShotEverything);
   if (!MeanOfRepSets(AcceptedSets(*m_sets), mean)) return false;
   std::ignore = setup.ReduceShot(mean);
-  return true;
+  if (!m_target) return true;
+  // The pointing stays in the set, so that measuring again on this page replaces it.
+  const CSmartTarget* current = setup.GetCurrentTarget();
+  return current && m_target->IsSameAs(*current, /*report=*/true);
 }
 
 void CRadialSideshots_BS::OnMeasure() {
@@ -272,37 +247,11 @@ void CRadialSideshots_BS::OnMeasure() {
   ShowOnMap(raw);
 }
 
-void CRadialSideshots_BS::ShowDifferences() {
-  if (IsFirstPointing()) return;
-  const PointingDifferences& differences = m_routine->GetLastDifferences();
-  const bool later = m_setNumber > 1;
-  const auto add = [this, later](TextId faceLabel, double face, TextId setLabel, double set, bool angle) {
-    if (!IsSet(face)) return;
-    if (angle)
-      m_pointingList->AddAngleLine(faceLabel, face);
-    else
-      m_pointingList->AddDistanceLine(faceLabel, face);
-    if (later && IsSet(set)) {
-      if (angle)
-        m_pointingList->AddAngleLine(setLabel, set);
-      else
-        m_pointingList->AddDistanceLine(setLabel, set);
-    }
-  };
-  add(kHorizontalFaceDifference, differences.horizontalFace, kHorizontalSetDifference, differences.horizontalSet, true);
-  add(kZenithFaceDifference, differences.zenithFace, kZenithSetDifference, differences.zenithSet, true);
-  add(kDistanceFaceDifference, differences.distanceFace, kDistanceSetDifference, differences.distanceSet, false);
-}
-
 void CRadialSideshots_BS::ShowPointing(const CShotData& raw, const CShotData& mean) {
-  const QString horizontal = Text(GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle);
+  const QString horizontal = HorizontalReadingLabel();
   const bool withDistance = m_distanceMode == kAnglesAndDistance && IsSet(raw.m_slopeDistance);
-  const QString measured = Text(kMeasuredPrefix);
-  m_pointingList->AddAngleLine(measured + horizontal, raw.m_horizontalAngle);
-  m_pointingList->AddAngleLine(measured + Text(kZenithAngle), raw.m_zenithAngle);
-  if (withDistance) m_pointingList->AddDistanceLine(measured + Text(kSlopeDistance), raw.m_slopeDistance);
-  ShowDifferences();
-  m_pointingList->AutoSizeColumns();
+  AddPointingLines(*m_pointingList, raw, withDistance, IsFirstPointing(), m_setNumber > 1,
+                   m_routine->GetLastDifferences());
 
   CResultListControl* results = GetResultList();
   if (!results) return;
@@ -356,14 +305,7 @@ void CRadialSideshots_BS::ShowOnMap(const CShotData& raw) {
   if (!IsSet(distance)) return;
   const double direction =
       mod2PI(setup.GetBacksightAzimuth() + setup.GetBacksightCircle() - raw.m_reducedHorizontalAngle);
-  const CLocation from = station->GetGridLocation();
-  const CLocation to = from.PointAtDirectionDistance(direction, distance);
-  map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kSightColour, 1);
-  map->AddPreviewLocationWithLabel(to, Text(kPointLabel), {});
-  map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kMarkColour, 2);
-  for (const MeasuredPointMark& mark : m_routine->GetMeasuredPointMarks({}))
-    map->AddPreviewLocationWithLabel(mark.location, mark.name, {});
-  map->ZoomToPreviewExtents(false);
+  DrawPointingOnMap(*map, *m_routine, direction, distance, Text(kPointLabel), {});
 }
 
 void CRadialSideshots_BS::OnAccept() {

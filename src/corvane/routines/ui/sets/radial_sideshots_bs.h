@@ -48,7 +48,6 @@ class CRadialSideshots_BS : public CSolutionInput {
   void OnAccept();
   void OnSettings();
   void ShowPointing(const CShotData& raw, const CShotData& mean);
-  void ShowDifferences();
   void ShowOnMap(const CShotData& raw);
 
   int m_face;

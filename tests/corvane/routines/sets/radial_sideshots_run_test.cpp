@@ -1,0 +1,153 @@
+#include "corvane/routines/ui/sets/radial_sideshots_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "corvane/jobdata/point_database.h"
+#include "corvane/routines/sets/radial_sideshots.h"
+#include "corvane/routines/sets/set_routine_fixture.h"
+#include "framework/angles.h"
+#include "jobfile/records/observation_records.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kShotPrompt{1872};
+constexpr ControlId kPromptMeasure{606};
+constexpr ControlId kBacksightMeasure{335};
+constexpr ControlId kBacksightAccept{3101};
+constexpr ControlId kSideshotMeasure{3101};
+constexpr ControlId kNext{3100};
+constexpr ControlId kEndNewPoints{3099};
+constexpr ControlId kPoint{446};
+constexpr TextId kEndWithoutPoint{5039};
+constexpr TextId kStopWithCompleteSets{5018};
+constexpr TextId kStopRoutine{5042};
+
+/// Runs the angle-set routine from the fixture's station with a collimation error, as a surveyor would.
+class AngleSetRun : public SetRoutineFixture {
+ protected:
+  AngleSetRun() {
+    GetSettings().m_repetition.backsightDistance = true;
+    GetSettings().m_repetition.reverseDistance = true;
+    GetSettings().m_repetition.rssMode = false;
+  }
+  ~AngleSetRun() override { GetGlobals().m_setup = m_setup; }
+
+  /// The sight to the mark on the face, as an instrument with a collimation error of 10" reads it.
+  [[nodiscard]] CShotData Reading(const CLocation& mark, int face) const {
+    const CShotData face1 = job.Sight(mark);
+    CShotData reading = face == 0 ? face1 : StationJob::OnFace2(face1);
+    reading.m_horizontalAngle = mod2PI(reading.m_horizontalAngle + (face == 0 ? kCollimation : -kCollimation));
+    return reading;
+  }
+
+  void Point(const CShotData& shot) {
+    surveyor.Expect(kShotPrompt, [this, shot] {
+      instrument.AimAt({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
+      surveyor.Click(kPromptMeasure);
+    });
+  }
+
+  void Backsight(int face) {
+    surveyor.Expect(kSolutionDialog, [this, face] {
+      Point(Reading(kBacksight, face));
+      surveyor.Click(kBacksightMeasure);
+      surveyor.Click(kBacksightAccept);
+    });
+  }
+
+  void Sideshot(const CLocation& mark, int face) {
+    surveyor.Expect(kSolutionDialog, [this, mark, face] {
+      Point(Reading(mark, face));
+      surveyor.Click(kSideshotMeasure);
+      surveyor.Picture(face == 0 ? "radial_sideshot_face1" : "radial_sideshot_face2");
+      surveyor.Click(kNext);
+    });
+  }
+
+  void NoMorePoints() {
+    surveyor.Expect(kSolutionDialog, [this] {
+      surveyor.ExpectMessage(kEndWithoutPoint, DialogResult::Yes);
+      surveyor.Click(kEndNewPoints);
+    });
+  }
+
+  /// A whole set to the backsight and the marks; the first set also ends the new points.
+  void MeasureSet(bool firstSet, const std::vector<CLocation>& marks) {
+    Backsight(0);
+    for (const CLocation& mark : marks) Sideshot(mark, 0);
+    if (firstSet) NoMorePoints();
+    for (const CLocation& mark : marks) Sideshot(mark, 1);
+    Backsight(1);
+  }
+
+  template <class Record>
+  [[nodiscard]] std::vector<Record*> All() const {
+    return job.GetRecordIndex().FindAll<Record>();
+  }
+
+  static constexpr double kCollimation = 10 * std::numbers::pi / (180 * 3600);
+  const CLocation kBacksight{5000, 5100, 100};
+  const CLocation first{5030, 5040, 101};
+  const CLocation second{4980, 5060, 99.5};
+  SetupValues m_setup = GetGlobals().m_setup;
+};
+
+TEST_F(AngleSetRun, TwoSetsStoreEachPointAtItsMarkWithTheCollimationCancelled) {
+  GetGlobals().m_setup.repetitionSets = 2;
+  MeasureSet(true, {first, second});
+  MeasureSet(false, {first, second});
+  RunRadialSideshots();
+
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
+  EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));
+  // Two pointings a point and a set, and two to the backsight.
+  EXPECT_EQ(All<CSurveyFileRecordRepetitionObservation>().size(), 2u * (2 + 2 + 2));
+  const auto stores = All<CSurveyFileRecordRepetitionStore>();
+  ASSERT_EQ(stores.size(), 2u);
+  EXPECT_EQ(stores[0]->m_setList.size(), 2u);
+  const auto radials = All<CSurveyFileRecordRepetitionRadial>();
+  ASSERT_EQ(radials.size(), 1u);
+  EXPECT_EQ(radials[0]->m_repetitionType, RepetitionType::AngleSet);
+  EXPECT_EQ(radials[0]->m_storeList, (DbIdList{stores[0]->GetId(), stores[1]->GetId()}));
+}
+
+TEST_F(AngleSetRun, ANameTakenInTheRunIsRefusedAndACancelInTheFirstSetStoresNothing) {
+  Backsight(0);
+  Sideshot(first, 0);
+  surveyor.Expect(kSolutionDialog, [this] {
+    surveyor.Type(kPoint, "3");
+    surveyor.ExpectMessage(QString("Point 3 is already measured in these sets. Give this point another name."));
+    surveyor.Click(kSideshotMeasure);
+    surveyor.ExpectMessage(kStopRoutine, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  RunRadialSideshots();
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
+  EXPECT_TRUE(All<CSurveyFileRecordRepetitionRadial>().empty());
+}
+
+TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {
+  GetGlobals().m_setup.repetitionSets = 2;
+  MeasureSet(true, {first});
+  Backsight(0);
+  Sideshot(first, 0);
+  Sideshot(first, 1);
+  surveyor.Expect(kSolutionDialog, [this] {
+    surveyor.ExpectMessage(kStopWithCompleteSets, DialogResult::No);
+    surveyor.Cancel();
+  });
+  RunRadialSideshots();
+
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
+  const auto stores = All<CSurveyFileRecordRepetitionStore>();
+  ASSERT_EQ(stores.size(), 1u);
+  // The second set had no set record, and is left out of the mean.
+  EXPECT_EQ(stores[0]->m_setList.size(), 1u);
+  EXPECT_EQ(All<CSurveyFileRecordRepetitionSet>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane
