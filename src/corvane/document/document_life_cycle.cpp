@@ -17,6 +17,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
 
 namespace corvane {
@@ -32,7 +33,11 @@ constexpr TextId kControlFileNotImported{4638};
 constexpr TextId kCannotOpen{5623};
 constexpr TextId kLegacyJobIsConverted{7007};
 
+constexpr TextId kReferenceFileLinked{7768};
+
 constexpr QStringView kLegacyExtension = u"job";
+constexpr QStringView kDcExtension = u"dc";
+constexpr QStringView kExchangeExtension = u"qwf";
 constexpr QStringView kFirstPointName = u"1";
 
 bool HasExtension(const QString& path, QStringView extension) {
@@ -64,15 +69,25 @@ bool TakeOverLegacyJob(CCorvaneDoc& /*document*/, const QString& /*path*/) {
 }
 
 /// A file of a kind that is not known is passed over.
-bool ImportControlFile(CCorvaneDoc& /*document*/, const NewJobOptions& options) {
-  // TODO(exchange): NewJobFromLegacyJob, MergeJobFile, ImportDcFile or ImportQwfJob, in the order of these extensions.
-  const QStringList known{kLegacyExtension.toString(), GetJobExtension(), "DC", "QWF"};
-  return !known.contains(GetFileExtension(options.controlFile), Qt::CaseInsensitive);
+bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
+  const QString& path = options.controlFile;
+  const QString name = GetFileNameFromPath(path);
+  // TODO(exchange): NewJobFromLegacyJob, once the coordinate system of a legacy job can be checked.
+  if (HasExtension(path, kLegacyExtension)) return false;
+  if (HasExtension(path, GetJobExtension())) return document.MergeJobFile(path, ImportMode::NewJob, true, true, name);
+  if (HasExtension(path, kDcExtension)) return document.ImportDcFile(ImportMode::NewJob, {}, true, true, path);
+  if (HasExtension(path, kExchangeExtension)) return document.ImportQwfJob(path, ImportMode::NewJob, true, true, name);
+  return true;
 }
 
-bool LinkControlFile(CCorvaneDoc& /*document*/, const NewJobOptions& /*options*/) {
-  // TODO(exchange): LinkReferenceFile, and on success its external-file record and the note of text 7768.
-  return false;
+bool LinkControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
+  // TODO(coordsys): check the coordinate system as the new-job settings ask.
+  if (!document.LinkReferenceFile(options.controlFile, /*quiet=*/true, /*checkSystem=*/false)) return false;
+  const QString name = GetFileNameFromPath(options.controlFile);
+  if (document.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
+    std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kReferenceFileLinked, name));
+  }
+  return true;
 }
 
 /// A file that fails is reported, and is not proposed for the next job.
@@ -117,6 +132,13 @@ std::optional<QString> ChooseConversionTarget(const QString& legacyPath, JobScre
   MessageBoxById(kChooseAnotherName);
   const std::optional<QString> chosen = screens.AskForJobPath(target);
   return chosen ? std::optional(WithJobExtension(*chosen)) : std::nullopt;
+}
+
+/// A reference file whose points were shown is linked again; one that cannot be is left unloaded.
+void RestoreReferenceFile(CCorvaneDoc& document) {
+  const CSurveyFileRecordExternalFile* link = document.GetReferenceLinkRecord();
+  if (!link || !link->m_fileFlags.testFlag(ExternalFileFlag::InUse)) return;
+  if (!document.RelinkReferenceFile()) document.UnloadReferencePoints();
 }
 
 /// A file that cannot be read is forgotten.
@@ -194,7 +216,7 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
   // TODO(coordsys): offer an engine that has no projection the job's calibration, and recalculate if it takes it.
   SendUnitsToInstruments();
   m_bNoJob = false;
-  // TODO(exchange): relink a reference file that was loaded, or else unload its points.
+  RestoreReferenceFile(*this);
   SetUpJob();
   return true;
 }

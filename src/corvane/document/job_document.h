@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/jobdata/job_file_doc.h"
 #include "jobfile/survey_file.h"
@@ -91,12 +92,18 @@ struct NewPointRecords {
 /// What a long operation does with a file, which decides the caption of its progress display.
 enum class ProgressMode { Import = 0, Link = 1, Open = 2 };
 
+/// How an import takes another file's data: as the start of a new job, whose points become control points; as the
+/// job's reference file, whose points are shown but not stored; or merged into the open job with its layers and lines.
+enum class ImportMode { NewJob = 0, Reference = 1, Merge = 2 };
+
 /// The program's one open job, and the only way in which screens and routines change a job. Every change is appended
 /// to the job file as it happens, and coordinates follow from the raw records through `Recalculate`. The object lives
 /// as long as the program and is emptied between jobs. For the user-interface thread only.
 ///
 /// Each group of operations below is defined in the source file that its heading names.
 class CCorvaneDoc : public CJobFileDoc {
+  friend class JobMerge;
+
  public:
   CCorvaneDoc();
   ~CCorvaneDoc() override;
@@ -174,6 +181,38 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Rewrites the job file without its dead space.
   [[nodiscard]] bool CompactJob();
   void CompactAndRecalculate();
+
+  // Other files brought into the job (document_merge.cpp, document_imports.cpp). With `report` each shows its
+  // messages and summary and adds its notes; without, it works silently and never offers a coordinate system. A
+  // successful import compacts the job and recalculates it.
+
+  /// Merges another job file. What was stored before a failure stays.
+  [[nodiscard]] bool MergeJobFile(const QString& path, ImportMode mode, bool offerSystem, bool report,
+                                  const QString& displayName);
+  /// Puts the summary of what was done at the head of `summary`.
+  [[nodiscard]] bool MergeJobRecords(const SurveyFileDatabase& records, ImportMode mode, const QString& displayName,
+                                     QStringList& summary);
+  /// An exchange-XML job, through the converter library. A cancelled conversion loads nothing.
+  [[nodiscard]] bool ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
+                                  const QString& displayName);
+  /// The points of a DC data file; `layer` serves a merge.
+  [[nodiscard]] bool ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSystem, bool report,
+                                  const QString& path);
+  /// Shows the points of a job, DC or exchange-XML file as reference points. A name without a folder is looked for
+  /// beside the job. False, without a word, for a kind of file that cannot be linked.
+  [[nodiscard]] bool LinkReferenceFile(const QString& path, bool quiet, bool checkSystem);
+
+  // The job's reference file (document_reference_file.cpp), which an external-file record names.
+
+  /// The last live one, if there are several; null when there is none.
+  [[nodiscard]] CSurveyFileRecordExternalFile* GetReferenceLinkRecord() const;
+  /// Links the file again by its name alone, beside the job; a record that named a folder is replaced.
+  [[nodiscard]] bool RelinkReferenceFile();
+  /// False also when the points are loaded already.
+  [[nodiscard]] bool ReloadReferenceFile();
+  void UnloadReferencePoints();
+  /// Unloads the points and forgets the link.
+  bool UnlinkReferenceFile();
 
   // Progress of long operations (document_progress.cpp), counted in m_progressTotal and m_progressDone.
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "corvane/document/new_job_options.h"
+#include "corvane/exchange/existing_points.h"
 #include "jobfile/survey_file_reader.h"
 #include "platform/resource_ids.h"
 
@@ -40,6 +41,15 @@ class JobScreens {
   [[nodiscard]] virtual CPolyRecord* PickLine(int /*filter*/) { return nullptr; }
   /// Shows the rows that the builder's prompts name, and writes the answers into it. False when cancelled.
   [[nodiscard]] virtual bool AskForShotDetails(CNewTrssPoint& /*point*/, TextId /*title*/) { return false; }
+  /// What to do with a point that an import brings under a name that the job has. Without a frame: cancel.
+  [[nodiscard]] virtual ExistingPointReply AskAboutExistingPoint(const CPointRecord& /*existing*/,
+                                                                 const ImportedPoint& /*imported*/,
+                                                                 bool /*isReferenced*/,
+                                                                 const QString& /*proposedName*/) {
+    return {};
+  }
+  /// A list of lines under a title, such as the summary of an import.
+  virtual void ShowResults(TextId /*title*/, const QStringList& /*lines*/) {}
   virtual void RunBackup() {}
   /// Starts on a known point, proposing the next free name for it.
   virtual void RunStationSetupWizard() {}

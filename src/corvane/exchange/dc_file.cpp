@@ -507,31 +507,4 @@ bool CConvDcFile::Convert(const QString& path, QStringList& messages,
   return true;
 }
 
-std::optional<QStringList> ImportDcPoints(const QString& path, const CDbId& layer, const AskAboutExistingPoint& ask) {
-  QStringList messages;
-  std::vector<std::unique_ptr<CTemporaryPointRecord>> points;
-  CSurveyFileRecordProjection projection;
-  CConvDcFile converter;
-  if (!converter.Convert(path, messages, &points, projection)) {
-    if (!messages.isEmpty()) MessageBoxTextType(messages.back(), MessageStyle::Error);
-    return std::nullopt;
-  }
-  const auto isSame = [](const CPointRecord& existing, const ImportedPoint& point) {
-    const bool grid = point.kind == CoordinateKind::Grid;
-    const CLocation location = grid ? existing.GetGridLocation() : existing.GetGeodeticPosition();
-    return (grid ? location.Equals(point.position) : location.GeodeticEquals(point.position)) &&
-           existing.GetDescription().compare(point.description, Qt::CaseInsensitive) == 0;
-  };
-  ImportedPointStore store(ask, layer);
-  for (const auto& point : points) {
-    const bool geodetic = point->IsPositionGeodetic();
-    const ImportedPoint imported{point->GetName(), point->GetDescription(),
-                                 geodetic ? point->GetGeodeticPosition() : point->GetGridLocation(),
-                                 geodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid};
-    if (!store.Store(imported, isSame)) break;
-  }
-  if (!store.Finish()) return std::nullopt;
-  return store.counts.Describe(QFileInfo(path).fileName());
-}
-
 }  // namespace corvane

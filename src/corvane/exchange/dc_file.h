@@ -46,9 +46,4 @@ class CConvDcFile {
   DatumLookup m_lookup;
 };
 
-/// Reads the points of a DC file into the open job, onto the layer, asking about names that the job has; the job keeps
-/// its own coordinate system. Nothing when the file cannot be read to its end, and otherwise the lines of the summary.
-[[nodiscard]] std::optional<QStringList> ImportDcPoints(const QString& path, const CDbId& layer,
-                                                        const AskAboutExistingPoint& ask);
-
 }  // namespace corvane

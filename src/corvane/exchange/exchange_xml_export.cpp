@@ -5,6 +5,7 @@
 #include "converter/cvqwf.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/progress_scope.h"
+#include "framework/text/resource_strings.h"
 #include "platform/files/file.h"
 
 namespace corvane {
@@ -17,10 +18,12 @@ constexpr int kReadingPhase = 1;
 ProgressScope* g_progress = nullptr;
 bool g_started = false;
 
+QString g_caption;
+
 bool OnConverterProgress(int phase, int percent, wchar_t** /*text*/) {
   if (!g_progress) return true;
   if (phase == kReadingPhase) {
-    if (!std::exchange(g_started, true)) g_progress->ShowById(kExportingXml);
+    if (!std::exchange(g_started, true)) g_progress->Show(g_caption);
     g_progress->SetPosition(percent);
   }
   return !g_progress->IsCancelled();
@@ -32,29 +35,35 @@ std::wstring WideOf(const QString& text) {
 
 }  // namespace
 
-ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* reasons) {
+ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& outputPath, const QString& caption) {
   ProgressScope progress;
   g_progress = &progress;
   g_started = false;
+  g_caption = caption;
   wchar_t** written = nullptr;
   wchar_t** messages = nullptr;
-  const std::wstring job = WideOf(GetJobDocument()->GetJobFilePath());
+  const std::wstring input = WideOf(inputPath);
   const std::wstring output = WideOf(outputPath);
-  const bool converted =
-      cvqwfConvertFilesWithoutLinework(job.c_str(), output.c_str(), &written, &messages, OnConverterProgress);
-  if (reasons) {
-    for (wchar_t** message = messages; message && *message; ++message) {
-      reasons->append(QString::fromWCharArray(*message));
-    }
+  ConverterRun run;
+  run.converted =
+      cvqwfConvertFilesWithoutLinework(input.c_str(), output.c_str(), &written, &messages, OnConverterProgress);
+  for (wchar_t** message = messages; message && *message; ++message) {
+    run.messages.append(QString::fromWCharArray(*message));
   }
   cvqwfFreeAfterFileConvert(written, messages);
-  const bool cancelled = progress.IsCancelled();
+  run.cancelled = progress.IsCancelled();
   g_progress = nullptr;
   progress.End();
+  return run;
+}
 
-  if (converted && !cancelled) return ConverterExportResult::Written;
+ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* reasons) {
+  const ConverterRun run =
+      ConvertExchangeFile(GetJobDocument()->GetJobFilePath(), outputPath, LoadResourceString(kExportingXml));
+  if (reasons) reasons->append(run.messages);
+  if (run.converted && !run.cancelled) return ConverterExportResult::Written;
   if (QFileInfo::exists(outputPath)) std::ignore = RemoveFile(outputPath);
-  return cancelled ? ConverterExportResult::Cancelled : ConverterExportResult::Failed;
+  return run.cancelled ? ConverterExportResult::Cancelled : ConverterExportResult::Failed;
 }
 
 }  // namespace corvane

@@ -6,6 +6,18 @@ namespace corvane {
 
 enum class ConverterExportResult { Written, Cancelled, Failed };
 
+/// What one conversion of the converter library gave.
+struct ConverterRun {
+  bool converted = false;
+  bool cancelled = false;
+  QStringList messages;
+};
+
+/// Converts between a job file and exchange XML, the way round that the extensions say, without road files for the
+/// lines, with progress that the surveyor may cancel. `caption` is shown once the converter starts reading.
+[[nodiscard]] ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& outputPath,
+                                               const QString& caption);
+
 /// Writes the open job, as it is on the disk, as an exchange-XML job file through the converter library, with
 /// progress that the surveyor may cancel. A cancelled or failed file is removed. The converter's messages go to
 /// `reasons`.

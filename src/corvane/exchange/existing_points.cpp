@@ -12,7 +12,9 @@ namespace corvane {
 namespace {
 
 constexpr TextId kFileLine{5424};
+constexpr TextId kReferenceFileLine{7769};
 constexpr TextId kStoredCount{5630};
+constexpr TextId kLinkedCount{7770};
 constexpr TextId kIdenticalCount{5629};
 constexpr TextId kRenamedCount{5628};
 constexpr TextId kOverwrittenCount{5627};
@@ -56,9 +58,9 @@ ExistingPointAnswer ExistingPointAnswers::DecideReferenced(const CPointRecord& e
   return *m_referencedAnswer;
 }
 
-QStringList ImportCounts::Describe(const QString& fileName) const {
-  QStringList lines{FormatResourceStringValue(kFileLine, fileName)};
-  const std::pair<TextId, int> kLines[] = {{kStoredCount, stored},
+QStringList ImportCounts::Describe(const QString& fileName, bool isReference) const {
+  QStringList lines{FormatResourceStringValue(isReference ? kReferenceFileLine : kFileLine, fileName)};
+  const std::pair<TextId, int> kLines[] = {{isReference ? kLinkedCount : kStoredCount, stored},
                                            {kIdenticalCount, identical},
                                            {kRenamedCount, renamed},
                                            {kOverwrittenCount, overwritten},

@@ -72,8 +72,9 @@ struct ImportCounts {
   int overwritten = 0;
   int skipped = 0;  ///< Points the surveyor skipped, and records that made no point.
 
-  /// The lines of the summary: the file's first, then each count that is not 0.
-  [[nodiscard]] QStringList Describe(const QString& fileName) const;
+  /// The lines of the summary: the file's first, then each count that is not 0. Points of a reference file are
+  /// counted as linked.
+  [[nodiscard]] QStringList Describe(const QString& fileName, bool isReference = false) const;
 };
 
 /// Stores the points of one import as keyed-in points on a layer, and settles names that the job has with the

@@ -5,16 +5,19 @@
 #include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
+#include "corvane/exchange/ui/ascii_import_wizard.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/loading_job.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/main_frame.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
+#include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/setup_commands.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -39,6 +42,18 @@ class FrameJobScreens : public JobScreens {
 
   bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
     return corvane::AskForShotDetails(point, title);
+  }
+
+  ExistingPointReply AskAboutExistingPoint(const CPointRecord& existing, const ImportedPoint& imported,
+                                           bool isReferenced, const QString& proposedName) override {
+    return AskAboutExistingAsciiPoint(existing, imported, isReferenced, proposedName);
+  }
+
+  void ShowResults(TextId title, const QStringList& lines) override {
+    CGenericResultsDlg results;
+    results.SetWindowText(LoadResourceString(title));
+    for (const QString& line : lines) results.GetList().AddLine(line);
+    results.DoModal();
   }
 
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }

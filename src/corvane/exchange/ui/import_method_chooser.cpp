@@ -51,11 +51,11 @@ struct ImportMethod {
   TextId filter;
 };
 
-// TODO(exchange): jobs of this program and legacy jobs, as their imports are built. TODO(converter):
-// exchange-XML jobs. TODO(landxml): XML point files.
+// TODO(exchange): legacy jobs, once their coordinate systems can be checked. TODO(landxml): XML point files.
 constexpr ImportMethod kMethods[] = {
-    {TextId{7485}, TextId{2246}}, {TextId{7486}, TextId{3536}}, {TextId{7487}, TextId{3865}},
-    {TextId{7781}, TextId{7755}}, {TextId{7490}, TextId{1264}},
+    {TextId{7483}, TextId{6576}}, {TextId{7485}, TextId{2246}}, {TextId{7486}, TextId{3536}},
+    {TextId{7487}, TextId{3865}}, {TextId{7489}, TextId{3878}}, {TextId{7781}, TextId{7755}},
+    {TextId{7490}, TextId{1264}},
 };
 
 // Kept for the next import of this run.
@@ -78,8 +78,7 @@ QString DefinitionFilter(const CIXLCustomImporter& definition) {
 
 /// The kinds of file whose import is not built yet, which must not be read as text.
 bool IsOtherKindOfFile(const QString& extension) {
-  const QString jobExtension = branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
-  for (const QString& other : {jobExtension, QStringLiteral("job"), QStringLiteral("xml"), QStringLiteral("qwf")}) {
+  for (const QString& other : {QStringLiteral("job"), QStringLiteral("xml")}) {
     if (extension.compare(other, Qt::CaseInsensitive) == 0) return true;
   }
   return false;
@@ -215,13 +214,22 @@ void CImportMethodChooser::OnImportByMethod() {
     MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
     return;
   }
+  if (HasExtension(*path, branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension()) ||
+      HasExtension(*path, u"qwf")) {
+    RememberImportFolder(*path);
+    CCorvaneDoc& document = *GetJobDocument();
+    const bool isJob = !HasExtension(*path, u"qwf");
+    const bool isImported = isJob ? document.MergeJobFile(*path, ImportMode::Merge, true, true, *path)
+                                  : document.ImportQwfJob(*path, ImportMode::Merge, true, true, *path);
+    if (!isImported) MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
+    EndDialog(DialogResult::Cancel);
+    return;
+  }
   CImportChooseLayer layer;
   if (layer.DoModal() != DialogResult::Ok) return;
   if (HasExtension(*path, u"dc")) {
     RememberImportFolder(*path);
-    if (const std::optional<QStringList> summary = ImportDcPoints(*path, layer.m_layerId, AskAboutExistingAsciiPoint)) {
-      ShowImportSummary(*summary);
-    } else {
+    if (!GetJobDocument()->ImportDcFile(ImportMode::Merge, layer.m_layerId, true, true, *path)) {
       MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
     }
     EndDialog(DialogResult::Cancel);

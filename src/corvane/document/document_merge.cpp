@@ -1,0 +1,281 @@
+#include <set>
+#include <unordered_map>
+
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/document/point_intake.h"
+#include "corvane/document/position_sources.h"
+#include "corvane/exchange/existing_points.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/jobdata/layer_database.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/record_index.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/road_records.h"
+#include "jobfile/survey_file_reader.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kMergeStartedNote{1792};
+constexpr TextId kMergedNote{2492};
+constexpr TextId kUnitsDiffer{3551};
+constexpr TextId kReferenceResultsTitle{3839};
+constexpr TextId kImportResultsTitle{4266};
+constexpr TextId kRoadsCount{7067};
+constexpr TextId kPolylinesCount{6664};
+constexpr TextId kAlignmentsCount{5625};
+
+constexpr std::uint16_t kFirstCountableVersion = 200;
+constexpr QStringView kNumberedRoadName = u"%s(%d)";
+
+ProgressMode ProgressModeOf(ImportMode mode) {
+  return mode == ImportMode::Reference ? ProgressMode::Link : ProgressMode::Import;
+}
+
+/// What the merge counts besides points.
+struct MergeCounts {
+  int roads = 0;
+  int polylines = 0;
+  int alignments = 0;
+};
+
+QStringList DescribeMerge(const ImportCounts& points, const MergeCounts& others, ImportMode mode,
+                          const QString& fileName) {
+  QStringList lines = points.Describe(fileName, mode == ImportMode::Reference);
+  const std::pair<TextId, int> kOthers[] = {
+      {kRoadsCount, others.roads}, {kPolylinesCount, others.polylines}, {kAlignmentsCount, others.alignments}};
+  for (const auto& [text, count] : kOthers) {
+    if (count != 0) lines.append(FormatResourceStringValue(text, count));
+  }
+  return lines;
+}
+
+}  // namespace
+
+/// Turns the records of another job, read into an index of their own, into objects of the open job. Record numbers of
+/// the other job are mapped to those that its points and layers have in the open job.
+class JobMerge {
+ public:
+  JobMerge(CCorvaneDoc& document, const SurveyFileDatabase& records, ImportMode mode)
+      : m_document(document), m_records(records), m_mode(mode), m_intake(document, mode) {}
+
+  [[nodiscard]] bool Run();
+  [[nodiscard]] QStringList Describe(const QString& fileName) const {
+    return DescribeMerge(m_intake.GetCounts(), m_others, m_mode, fileName);
+  }
+
+ private:
+  [[nodiscard]] bool MapLayersAndControls();
+  [[nodiscard]] bool MergePoints();
+  [[nodiscard]] bool MergeLines();
+  [[nodiscard]] bool MergePointRecord(const CSurveyFileRecordPointMetaData& metaData);
+  [[nodiscard]] bool MergeRoadRecord(const CSurveyFileRecordLnxRoad& road);
+
+  [[nodiscard]] std::optional<PointClassification> ClassificationOf(const CSurveyFileRecord* source) const;
+  [[nodiscard]] CDbId LayerFor(const CSurveyFileRecordPointReduction& reduction) const;
+  [[nodiscard]] bool IsRoadNameUsed(const QString& name) const;
+  [[nodiscard]] bool IsFullMerge() const { return m_mode == ImportMode::Merge; }
+
+  CCorvaneDoc& m_document;
+  const SurveyFileDatabase& m_records;
+  ImportMode m_mode;
+  PointIntake m_intake;
+
+  std::unordered_map<CDbId, CDbId> m_pointMap;  ///< Metadata of the other job to metadata in the open job.
+  std::unordered_map<CDbId, CDbId> m_layerMap;
+  std::set<CDbId> m_controlPoints;          ///< Of the other job, named by its control pairs.
+  std::set<CDbId> m_existingControlPoints;  ///< Control points that became points the open job had.
+  MergeCounts m_others;
+  int m_layers = 0;
+};
+
+bool JobMerge::Run() {
+  m_document.m_progressDone = {};
+  if (!MapLayersAndControls()) return false;
+  m_document.ShowProgressPointPhase();
+  if (!MergePoints()) return false;
+  // TODO(gnss): set up the other job's control pairs again, with AddCalibrationPair, SetCalibrationHorizontal and
+  // SetCalibrationVertical, for the pairs whose two points both came in as new points.
+  return !IsFullMerge() || MergeLines();
+}
+
+bool JobMerge::MapLayersAndControls() {
+  for (const CSurveyFileRecord& record : m_records) {
+    if (const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record)) {
+      m_controlPoints.insert(pair->m_GridPoint);
+      m_controlPoints.insert(pair->m_GpsPoint);
+    } else if (const auto* layer = RecordCast<CSurveyFileRecordLayer>(&record); layer && IsFullMerge()) {
+      const CDbId id =
+          m_document.FindOrCreateLayer(layer->m_layerName, layer->m_layerFlags.testFlag(LayerFlag::Visible),
+                                       layer->m_layerFlags.testFlag(LayerFlag::Default));
+      if (!id) return false;
+      m_layerMap[layer->GetId()] = id;
+      ++m_layers;
+    }
+    if (!m_document.StepProgress()) return false;
+  }
+  return true;
+}
+
+bool JobMerge::MergePoints() {
+  for (const CSurveyFileRecord& record : m_records) {
+    const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(&record);
+    if (!metaData || metaData->IsDeleted()) continue;
+    if (!MergePointRecord(*metaData)) return false;
+    ++m_document.m_progressDone.points;
+    if (!m_document.StepProgress()) return false;
+  }
+  return true;
+}
+
+bool JobMerge::MergeLines() {
+  m_document.ShowProgressLinePhase();
+  for (const CSurveyFileRecord& record : m_records) {
+    if (record.IsDeleted()) continue;
+    if (const auto* road = RecordCast<CSurveyFileRecordLnxRoad>(&record)) {
+      if (!MergeRoadRecord(*road)) return false;
+      ++m_others.roads;
+    }
+    // TODO(lines): merge polylines and alignments, once the document can load their records.
+  }
+  return true;
+}
+
+std::optional<PointClassification> JobMerge::ClassificationOf(const CSurveyFileRecord* source) const {
+  if (!source) return std::nullopt;
+  if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(source)) return keyin->m_classification;
+  if (RecordCast<CSurveyFileRecordPointInDirection>(source)) return PointClassification::Construction;
+  return PointClassification::Normal;
+}
+
+CDbId JobMerge::LayerFor(const CSurveyFileRecordPointReduction& reduction) const {
+  const CLayerDatabase& layers = m_document.GetLayerDatabase();
+  switch (m_mode) {
+    case ImportMode::NewJob:
+      return layers.GetControlLayerId();
+    case ImportMode::Reference:
+      return layers.GetReferenceLayerId();
+    case ImportMode::Merge:
+      break;
+  }
+  const auto mapped = m_layerMap.find(reduction.m_layer);
+  return mapped == m_layerMap.end() ? layers.GetDefaultLayerId() : mapped->second;
+}
+
+bool JobMerge::MergePointRecord(const CSurveyFileRecordPointMetaData& metaData) {
+  const auto* reduction = m_records.Find<CSurveyFileRecordPointReduction>(metaData.m_reduction);
+  if (!reduction) return false;
+  const CSurveyFileRecord* source = m_records.Find(reduction->m_horizontalSource);
+
+  IncomingPoint point{.name = metaData.m_pointName,
+                      .description = metaData.m_pointDescription,
+                      .grid = CLocation(reduction),
+                      .layer = LayerFor(*reduction),
+                      .classification = ClassificationOf(source),
+                      .isControl = m_controlPoints.contains(metaData.GetId())};
+  if (source && IsGeodeticPositionSource(*source)) point.geodetic.SetGeodeticFromPointData(reduction);
+
+  CDbId jobPoint;
+  const int skipped = m_intake.GetCounts().skipped;
+  if (!m_intake.Take(point, &jobPoint)) return false;
+  if (!jobPoint) return true;
+  m_pointMap[metaData.GetId()] = jobPoint;
+  if (point.isControl && m_intake.GetCounts().skipped > skipped) m_existingControlPoints.insert(metaData.GetId());
+  return true;
+}
+
+bool JobMerge::IsRoadNameUsed(const QString& name) const {
+  // TODO(roads): look in the record database, once roads are built from their records.
+  for (const CSurveyFileRecordLnxRoad* road : m_document.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>()) {
+    if (!road->IsDeleted() && road->m_Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+bool JobMerge::MergeRoadRecord(const CSurveyFileRecordLnxRoad& road) {
+  auto copy = std::make_unique<CSurveyFileRecordLnxRoad>(road);
+  copy->SetId({});
+  copy->SetFilePosition(0);
+  copy->SetTimeStamp(0);
+  copy->SetPreviousVersion(nullptr);
+  copy->SetRecordFlags({});
+  for (int number = 1; IsRoadNameUsed(copy->m_Name); ++number) {
+    copy->m_Name = Format(kNumberedRoadName.toString(), road.m_Name, number);
+  }
+  return m_document.StoreRecord(std::move(copy));
+}
+
+bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerSystem, bool report,
+                               const QString& displayName) {
+  CSurveyFile other;
+  if (!other.Open(path, JobFileMode::Read)) return false;
+
+  SurveyFileDatabase records;
+  BeginProgress(displayName, ProgressModeOf(mode));
+  SurveyFileReader reader(other, records, [this](const ReadProgress& read) { return OnJobReadProgress(read); });
+  m_nLoadBytesTotal = other.GetSize();
+  m_nLoadBytesDone = 0;
+  if (other.GetVersion() >= kFirstCountableVersion) {
+    RecordCounts counts = reader.PreScan();
+    if (mode != ImportMode::Merge) counts = {.records = counts.points, .points = counts.points};
+    m_progressTotal = counts;
+    ShowProgressReadPhase();
+  } else {
+    ResetLoadProgress();
+  }
+  const LoadResult loaded = reader.Load();
+  EndProgress();
+  if (loaded != LoadResult::Complete) return false;
+
+  const auto* units = records.Find<CSurveyFileRecordUnits>(reader.GetLastUnitsRecordId());
+  if (!units || !records.Find(reader.GetLastProjectionRecordId())) return false;
+  if (report && units->m_distanceUnit != GetUnits().distance) {
+    const QString ours = GetDistanceUnitNameFor(GetUnits().distance);
+    MessageBoxText(FormatResourceStringValue(kUnitsDiffer, ours, GetDistanceUnitNameFor(units->m_distanceUnit), ours));
+  }
+  // TODO(coordsys): TakeOverJobFileProjection, which offers the other job's coordinate system (with offerSystem) or
+  // refuses a merge of jobs whose systems differ; it offers nothing without `report`. Until then the open job keeps
+  // its own.
+  std::ignore = offerSystem;
+
+  const bool keepsNotes = mode != ImportMode::Reference;
+  CSurveyFileDelayWriteHelper writes;
+  QStringList summary;
+  bool isMerged = false;
+  {
+    const CSurveyFileDelayCalculationHelper calculation;
+    isMerged = (!keepsNotes || AddNote(NoteType::Program, LoadResourceString(kMergeStartedNote))) &&
+               MergeJobRecords(records, mode, displayName, summary);
+  }
+  if (isMerged && report && keepsNotes) {
+    isMerged = AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(displayName)));
+  }
+  isMerged = writes.Finish() && isMerged;
+  if (report && !summary.isEmpty()) {
+    GetScreens().ShowResults(keepsNotes ? kImportResultsTitle : kReferenceResultsTitle, summary);
+  }
+  records.DeleteAllRecords();
+  std::ignore = other.Close();
+  if (!isMerged) return false;
+  CompactAndRecalculate();
+  return true;
+}
+
+bool CCorvaneDoc::MergeJobRecords(const SurveyFileDatabase& records, ImportMode mode, const QString& displayName,
+                                  QStringList& summary) {
+  JobMerge merge(*this, records, mode);
+  BeginProgress(displayName, ProgressModeOf(mode));
+  const bool isMerged = merge.Run();
+  EndProgress();
+  if (isMerged) summary = merge.Describe(GetFileNameFromPath(displayName)) + summary;
+  return isMerged;
+}
+
+}  // namespace corvane

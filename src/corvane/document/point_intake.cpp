@@ -1,0 +1,109 @@
+#include "corvane/document/point_intake.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+
+namespace corvane {
+namespace {
+
+constexpr QStringView kReferenceSuffix = u"_REF";
+
+std::unique_ptr<CTemporaryPointRecord> MakePointRecord(const IncomingPoint& point, ImportMode mode) {
+  std::unique_ptr<CTemporaryPointRecord> record = mode == ImportMode::Reference
+                                                      ? std::make_unique<CExtRefPointRecord>()
+                                                      : std::make_unique<CTemporaryPointRecord>();
+  record->SetName(point.name);
+  record->SetDescription(point.description);
+  record->SetLocation(point.grid, false);
+  if (point.IsGeodetic()) record->SetGeodeticPosition(point.geodetic);
+  record->SetPositionGeodetic(point.IsGeodetic());
+  record->SetLayerId(point.layer);
+  return record;
+}
+
+}  // namespace
+
+PointIntake::PointIntake(CCorvaneDoc& document, ImportMode mode)
+    : m_document(document),
+      m_mode(mode),
+      m_answers([&document](const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced,
+                            const QString& proposedName) {
+        return document.GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposedName);
+      }) {}
+
+bool PointIntake::Take(const IncomingPoint& point, CDbId* jobPoint) {
+  const CPointRecord* existing = m_document.GetPointDatabase().FindPointByName(point.name);
+  if (m_mode == ImportMode::Reference) return TakeAsReference(point, existing);
+  if (!existing) return Store(point, point.name, jobPoint);
+
+  if (!point.isControl && CJobFileDoc::IsSamePoint(*existing, *MakePointRecord(point, m_mode))) {
+    if (jobPoint) *jobPoint = existing->GetMetaDataId();
+    ++m_counts.identical;
+    return true;
+  }
+  const ImportedPoint imported{point.name, point.description, point.IsGeodetic() ? point.geodetic : point.grid,
+                               point.IsGeodetic() ? CoordinateKind::Geodetic : CoordinateKind::Grid};
+  QString base = m_renameBase;
+  QString name = point.name;
+  switch (m_answers.Decide(*existing, imported, base, m_renameBase)) {
+    case ExistingPointAnswer::Overwrite:
+      ++m_counts.overwritten;
+      break;
+    case ExistingPointAnswer::Skip:
+      // The job's point stands for the file's from here on.
+      if (jobPoint) *jobPoint = existing->GetMetaDataId();
+      ++m_counts.skipped;
+      return true;
+    case ExistingPointAnswer::Rename:
+      name = m_renameBase = GetNextFreePointName(base);
+      ++m_counts.renamed;
+      break;
+    case ExistingPointAnswer::Cancel:
+      return false;
+  }
+  return Store(point, name, jobPoint);
+}
+
+bool PointIntake::TakeAsReference(const IncomingPoint& point, const CPointRecord* existing) {
+  std::unique_ptr<CTemporaryPointRecord> record = MakePointRecord(point, m_mode);
+  if (existing && CJobFileDoc::IsSamePoint(*existing, *record)) {
+    ++m_counts.identical;
+    return true;
+  }
+  if (existing) {
+    record->SetName(m_document.GetNextPointName(existing->GetName() + kReferenceSuffix.toString()));
+    ++m_counts.renamed;
+  }
+  if (!m_document.GetPointDatabase().AddPoint(std::move(record))) return false;
+  ++m_counts.stored;
+  return true;
+}
+
+bool PointIntake::Store(const IncomingPoint& point, const QString& name, CDbId* jobPoint) {
+  const bool isControlLayer = point.layer == m_document.GetLayerDatabase().GetControlLayerId();
+  bool isStored = false;
+  if (point.classification) {
+    CNewKeyinPoint data(name, point.description, point.IsGeodetic() ? point.geodetic : point.grid,
+                        point.IsGeodetic() ? CoordinateKind::Geodetic : CoordinateKind::Grid);
+    data.m_layerId = point.layer;
+    data.m_classification = isControlLayer ? PointClassification::Control : *point.classification;
+    isStored = m_document.ReplacePoint(data);
+  } else {
+    CNewVerticalKeyinPoint data(name, point.description, point.grid.z);
+    data.m_layerId = point.layer;
+    if (isControlLayer) data.m_classification = PointClassification::Control;
+    isStored = m_document.ReplaceVerticalPoint(data);
+  }
+  const CPointRecord* stored = isStored ? m_document.GetPointDatabase().FindPointByName(name) : nullptr;
+  if (!stored) return false;
+  if (jobPoint) *jobPoint = stored->GetMetaDataId();
+  ++m_counts.stored;
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,166 @@
+#include <QDir>
+
+#include "corvane/document/job_screens.h"
+#include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/jobdata/layer_database.h"
+#include "framework/files/path_names.h"
+#include "jobfile/records/job_records.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct SummaryScreens : JobScreens {
+  void ShowResults(TextId, const QStringList& lines) override { results.push_back(lines); }
+  std::vector<QStringList> results;
+};
+
+/// A DC file of key-in records: name, northing, easting, elevation.
+QString WriteDcFile(const QString& name, const std::vector<std::tuple<QString, double, double, double>>& points) {
+  QByteArray contents;
+  for (const auto& [point, north, east, elevation] : points) {
+    contents += QString("69KI%1%2%3%4\r\n")
+                    .arg(point, -16)
+                    .arg(north, 16, 'f', 3)
+                    .arg(east, 16, 'f', 3)
+                    .arg(elevation, 16, 'f', 3)
+                    .toLatin1();
+  }
+  return test::WriteFile(name, contents);
+}
+
+class JobImports : public testing::Test {
+ protected:
+  JobImports() { job.SetScreens(&screens); }
+
+  void MakeOtherJob(auto fill) {
+    job.StartJob("Other");
+    fill();
+    job.StartJob("Test");
+  }
+
+  /// The job remembers the reference file as the new-job code leaves it.
+  void LinkOtherJob(const QString& storedName) {
+    ASSERT_TRUE(job.LinkReferenceFile(JobBuilder::PathOf("Other"), true, false));
+    ASSERT_TRUE(job.AddExternalFileRecord(storedName, ExternalFileType::ReferenceLink));
+  }
+
+  int ReferencePoints() const { return job.GetPointDatabase().CountExternalReferencePoints(); }
+  bool IsLoaded() const { return job.GetReferenceLinkRecord()->m_fileFlags.testFlag(ExternalFileFlag::InUse); }
+
+  JobBuilder job;
+  SummaryScreens screens;
+};
+
+TEST_F(JobImports, AReferenceFileIsLinkedAgainByItsNameAloneWhenTheJobIsOpened) {
+  MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
+  LinkOtherJob(JobBuilder::PathOf("Other"));
+  ASSERT_EQ(ReferencePoints(), 1);
+
+  job.Reopen();
+
+  EXPECT_EQ(ReferencePoints(), 1);
+  EXPECT_EQ(job.GetReferenceLinkRecord()->m_fileName, "Other.survey");
+  EXPECT_TRUE(job.Notes().contains("Linked to reference file Other.survey"));
+  const qsizetype notes = job.Notes().size();
+  job.Reopen();
+  EXPECT_EQ(job.Notes().size(), notes + 1);  // Only the note of the opening.
+  EXPECT_EQ(ReferencePoints(), 1);
+}
+
+TEST_F(JobImports, UnloadedReferencePointsStayUnloadedUntilTheyAreReloaded) {
+  MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
+  LinkOtherJob("Other.survey");
+
+  job.UnloadReferencePoints();
+  EXPECT_EQ(ReferencePoints(), 0);
+  EXPECT_FALSE(IsLoaded());
+  job.Reopen();
+  EXPECT_EQ(ReferencePoints(), 0);
+
+  ASSERT_TRUE(job.ReloadReferenceFile());
+  EXPECT_EQ(ReferencePoints(), 1);
+  EXPECT_FALSE(job.ReloadReferenceFile());
+  EXPECT_EQ(ReferencePoints(), 1);
+  job.Reopen();
+  EXPECT_TRUE(IsLoaded());
+  EXPECT_EQ(ReferencePoints(), 1);
+}
+
+TEST_F(JobImports, TheLastOfTwoLinksCountsAndUnlinkingForgetsBoth) {
+  MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
+  ASSERT_TRUE(job.AddExternalFileRecord("First.survey", ExternalFileType::ReferenceLink));
+  LinkOtherJob("Other.survey");
+  EXPECT_EQ(job.GetReferenceLinkRecord()->m_fileName, "Other.survey");
+
+  EXPECT_TRUE(job.UnlinkReferenceFile());
+
+  EXPECT_EQ(job.GetReferenceLinkRecord(), nullptr);
+  EXPECT_EQ(ReferencePoints(), 0);
+  job.Reopen();
+  EXPECT_EQ(job.GetReferenceLinkRecord(), nullptr);
+  EXPECT_FALSE(job.RelinkReferenceFile());
+}
+
+TEST_F(JobImports, OnlyFilesOfTheKindsThatCanBeLinkedAreLinked) {
+  test::WriteFile("Other.xml", "<x/>");
+  EXPECT_FALSE(job.LinkReferenceFile(GetProgramFolder() + "Other.xml", false, true));
+  EXPECT_FALSE(job.LinkReferenceFile(GetProgramFolder() + "Missing.SURVEY", true, false));
+  EXPECT_THAT(screens.results, IsEmpty());
+}
+
+TEST_F(JobImports, ADcFileLinkedAsReferenceWritesNothingToTheJob) {
+  const QString path = WriteDcFile("control.dc", {{"10", 100, 200, 5}, {"11", 110, 210, 6}});
+  job.AddPoint("10", {1, 1, 1});
+  const qsizetype notes = job.Notes().size();
+
+  ASSERT_TRUE(job.LinkReferenceFile(path, false, false));
+
+  EXPECT_EQ(job.PointNames(), "10 10_REF 11");
+  EXPECT_THAT(job.Point("10_REF").GetGridLocation(), IsAt({200, 100, 5}));
+  EXPECT_EQ(job.Notes().size(), notes);
+  ASSERT_EQ(screens.results.size(), 1U);
+  EXPECT_THAT(screens.results[0],
+              ElementsAre("Reference file: control.dc", "Points linked: 2", "Points stored under a new name: 1"));
+}
+
+TEST_F(JobImports, ADcFileStartsANewJobWithControlPoints) {
+  const QString path = WriteDcFile("control.dc", {{"10", 100, 200, 5}});
+
+  ASSERT_TRUE(job.ImportDcFile(ImportMode::NewJob, {}, true, true, path));
+  job.Reopen();
+
+  EXPECT_EQ(job.Point("10").GetLayerId(), job.GetLayerDatabase().GetControlLayerId());
+  EXPECT_TRUE(job.Notes().contains("Imported from control.dc"));
+}
+
+TEST_F(JobImports, AnExchangeXmlJobIsMergedThroughTheConverterAndLeavesNoTemporaryFile) {
+  const QString exchange = GetProgramFolder() + "Other.qwf";
+  MakeOtherJob([&] {
+    job.AddPoint("X1", {500, 600, 70}, "PEG");
+    ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
+  });
+  const QStringList before = QDir::temp().entryList({"temp*"});
+
+  ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Other.qwf"));
+  job.Reopen();
+
+  EXPECT_THAT(job.Point("X1").GetGridLocation(), IsAt({500, 600, 70}));
+  EXPECT_EQ(job.Point("X1").GetDescription(), "PEG");
+  EXPECT_EQ(QDir::temp().entryList({"temp*"}), before);
+  EXPECT_TRUE(job.Notes().contains("Imported from Other.qwf"));
+}
+
+TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
+  const QString path = test::WriteFile("broken.qwf", "<not");
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1887});
+  EXPECT_FALSE(job.ImportQwfJob(path, ImportMode::Merge, false, true, "broken.qwf"));
+}
+
+}  // namespace
+}  // namespace corvane
