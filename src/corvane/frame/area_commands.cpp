@@ -1,3 +1,4 @@
+#include "corvane/controls/controls_commands.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/ui/exchange_commands.h"
@@ -14,7 +15,7 @@ namespace corvane {
 void RegisterAreaCommands(CommandTable& commands) {
   // Each area replaces its line by the call of its function.
 
-  // TODO(controls): RegisterControlCommands, for the calculator and the instrument's hot keys.
+  RegisterControlCommands(commands);
 
   RegisterCoordinateSystemCommands(commands);
 

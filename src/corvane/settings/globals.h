@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "corvane/jobdata/notes/note_records.h"
 #include "corvane/settings/globals_groups.h"
 #include "corvane/setup/rep_set.h"
@@ -63,7 +65,8 @@ class CGlobals {
   QString m_currentPointName;  ///< Offered for the next stored point, or the first free name after it.
   QString m_lastStakedPointName;
   QString m_lastDescription;
-  BacksightSets m_backsightSets;  ///< Emptied whenever the setup changes.
+  BacksightSets m_backsightSets;   ///< Emptied whenever the setup changes.
+  std::deque<double> m_calcStack;  ///< The calculator's, from the bottom up.
 
  private:
   FeatureCollectionValues m_featureCollection;

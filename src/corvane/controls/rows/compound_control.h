@@ -180,6 +180,7 @@ class CCompoundControl : public CDialogCE {
   bool ReadAngleOrZero();
   void AddToAngle(std::optional<double> addend);
   void TurnDirection(std::optional<double> clockwise);
+  void EnterWithCalculator();
   void EnterPastResult();
   void CorrectInstrumentOffset();
   void ShowCompletionList();

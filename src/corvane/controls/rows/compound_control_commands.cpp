@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/controls/calculator/calculator.h"
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/map/point_pickers.h"
@@ -55,8 +56,6 @@ constexpr ControlId kUnavailableCommands[] = {
     kMeasureGnssPoint,
     // TODO(format): open CArchUnitConv on ReadNumberForEntryAid(), and hand its result to SetText.
     kFeetAndInches,
-    // TODO(controls): open CCalculator on ReadNumberForEntryAid(), and hand its result to SetText.
-    kCalculator,
     // TODO(coordsys): scale the distance from ground to grid.
     kGroundToGrid,
 };
@@ -195,6 +194,7 @@ void CCompoundControl::BindMenuCommands() {
     CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
+  OnClick(kCalculator, &CCompoundControl::EnterWithCalculator);
   OnClick(kPointFromMap, &CCompoundControl::PickPointFromMap);
   OnClick(kRowMapButton, [this] {
     if (GetMapButtonCommand() == kLocationFromMap) return FillFromMap(kLocationFromMap);
@@ -320,6 +320,13 @@ void CCompoundControl::TurnDirection(std::optional<double> clockwise) {
   if (!UpdateData()) return;
   if (!clockwise) clockwise = AskForAngle();
   if (clockwise) ShowValue(m_dValue - *clockwise);
+}
+
+void CCompoundControl::EnterWithCalculator() {
+  const std::optional<double> number = ReadNumberForEntryAid();
+  if (!number) return;
+  CCalculator calculator(*number, this);
+  if (calculator.DoModal() == DialogResult::Ok) SetText(calculator.GetResultText());
 }
 
 void CCompoundControl::EnterPastResult() {
