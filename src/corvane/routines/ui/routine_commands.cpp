@@ -11,6 +11,7 @@
 #include "corvane/routines/ui/sets/both_ends.h"
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
 #include "corvane/routines/ui/sets/radial_sideshots_run.h"
+#include "corvane/routines/ui/sets/repetition_shots.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
@@ -32,6 +33,7 @@ constexpr ControlId kHorizontalAngleOffset{32833};
 constexpr ControlId kVerticalAngleOffset{32834};
 constexpr ControlId kDualPrismOffset{33387};
 constexpr ControlId kRadialSideshots{33166};
+constexpr ControlId kRepetitionShots{32815};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -71,6 +73,10 @@ void RegisterRoutineCommands(CommandTable& commands) {
            [] { RunSolutionPage(new CDualPrismOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
   commands.Add(kRadialSideshots, RunRadialSideshots).ChecksMode();
+  commands
+      .Add(kRepetitionShots,
+           [] { RunSolutionPage(new CRepetitionShots(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

@@ -1,0 +1,158 @@
+#include "corvane/routines/ui/sets/repetition_shots.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "corvane/jobdata/point_database.h"
+#include "corvane/routines/sets/set_routine_fixture.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "framework/angles.h"
+#include "jobfile/records/observation_records.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kShotPrompt{1872};
+constexpr ControlId kPromptMeasure{606};
+constexpr ControlId kMeasureAll{715};
+constexpr ControlId kDropDistance{416};
+constexpr ControlId kStore{606};
+constexpr ControlId kSetCount{463};
+constexpr ControlId kMeanHorizontal{564};
+constexpr TextId kNotBackOnFace1{2836};
+constexpr TextId kDropSet{2993};
+constexpr TextId kTargetChanged{2213};
+constexpr TextId kSetupChanged{7009};
+constexpr TextId kAddOneSet{1733};
+
+constexpr double kSecond = std::numbers::pi / (180 * 3600);
+
+CRepSet SetOf(double horizontal, double zenith, double distance,
+              RepetitionFlags used = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles |
+                                     RepetitionFlag::Distances) {
+  CRepSet set;
+  set.m_status = RepSetStatus::Accepted;
+  set.m_measureMask = used;
+  set.m_meanHorizontal = horizontal;
+  set.m_meanZenith = zenith;
+  set.m_meanDistance = distance;
+  return set;
+}
+
+TEST(RepetitionStatistics, DirectionsEitherSideOfNorthAverageToNorth) {
+  CRepSetList sets;
+  sets.push_back(SetOf(2 * std::numbers::pi - kSecond, 1.5, 10));
+  sets.push_back(SetOf(kSecond, 1.5, 10));
+  const RepetitionStatistics statistics = RepetitionStatistics::Of(sets);
+  EXPECT_NEAR(std::remainder(statistics.horizontal.mean, 2 * std::numbers::pi), 0, 1e-12);
+  EXPECT_EQ(statistics.horizontal.count, 2);
+  // Two sets give a mean but no residual.
+  EXPECT_FALSE(statistics.horizontal.worst);
+}
+
+TEST(RepetitionStatistics, TheWorstSetIsTheFirstOfEqualResidualsAndNoneWhenAllAgree) {
+  CRepSetList sets;
+  for (const double distance : {10.0, 10.002, 9.998, 10.0}) sets.push_back(SetOf(1, 1.5, distance));
+  RepetitionStatistics statistics = RepetitionStatistics::Of(sets);
+  ASSERT_TRUE(statistics.distance.worst);
+  EXPECT_EQ(*statistics.distance.worst, 1u);
+  EXPECT_NEAR(statistics.distance.worstResidual, 0.002, 1e-9);
+  EXPECT_FALSE(statistics.horizontal.worst);
+
+  // A set that measured angles only counts for them alone, and one not accepted counts nowhere.
+  sets.push_back(SetOf(1, 1.5, 50, RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles));
+  sets.push_back(SetOf(1, 1.5, 50));
+  sets.back().m_status = RepSetStatus::Rejected;
+  statistics = RepetitionStatistics::Of(sets);
+  EXPECT_EQ(statistics.horizontal.count, 5);
+  EXPECT_EQ(statistics.distance.count, 4);
+  EXPECT_NEAR(statistics.distance.mean, 10, 1e-9);
+}
+
+/// The page over the routine fixture's station, its sets answered as an instrument with a collimation error reads them.
+class RepetitionShots : public SetRoutineFixture {
+ protected:
+  RepetitionShots() { GetSettings().m_repetition.mode = 0; }
+
+  /// Every pointing of `sets` sets to the backsight and the mark; `distanceError` is added to the foresight's face-1
+  /// distance of the set numbered `badSet` (from 0).
+  void AnswerSets(const CLocation& target, int sets, int badSet = -1, double distanceError = 0) {
+    for (int set = 0; set < sets; ++set) {
+      CShotData foresight = job.Sight(target);
+      if (set == badSet) foresight.m_slopeDistance += distanceError;
+      for (const CShotData& pointing : {Read(job.Sight(kBacksight), 0), Read(foresight, 0), Read(job.Sight(target), 1),
+                                        Read(job.Sight(kBacksight), 1)}) {
+        surveyor.Expect(kShotPrompt, [this, pointing] {
+          instrument.AimAt({pointing.m_horizontalAngle, pointing.m_zenithAngle, pointing.m_slopeDistance});
+          surveyor.Click(kPromptMeasure);
+        });
+      }
+    }
+    surveyor.ExpectMessage(kNotBackOnFace1);
+  }
+
+  static CShotData Read(const CShotData& face1, int face) {
+    CShotData reading = face == 0 ? face1 : StationJob::OnFace2(face1);
+    reading.m_horizontalAngle = mod2PI(reading.m_horizontalAngle + (face == 0 ? 10 : -10) * kSecond);
+    return reading;
+  }
+
+  template <class Record>
+  [[nodiscard]] std::vector<Record*> All() const {
+    return job.GetRecordIndex().FindAll<Record>();
+  }
+
+  const CLocation kBacksight{5000, 5100, 100};
+  const CLocation mark{5030, 5040, 101};
+};
+
+TEST_F(RepetitionShots, ABadDistanceIsDroppedAndThePointStoredFromTheRest) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kStore));
+    surveyor.Type(kSetCount, "3");
+    AnswerSets(mark, 3, 1, 0.05);
+    surveyor.Click(kMeasureAll);
+    EXPECT_TRUE(surveyor.IsEnabled(kDropDistance));
+    EXPECT_THAT(surveyor.Text(kMeanHorizontal).toStdString(), testing::EndsWith("(3)"));
+    surveyor.Picture("repetition_shots");
+    // Only the distance of the bad set goes.
+    surveyor.ExpectMessage(kDropSet, DialogResult::No);
+    surveyor.Click(kDropDistance);
+    EXPECT_FALSE(surveyor.IsEnabled(kDropDistance));
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CRepetitionShots("3"));
+
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
+  const auto stores = All<CSurveyFileRecordRepetitionStore>();
+  ASSERT_EQ(stores.size(), 1u);
+  EXPECT_EQ(stores[0]->m_setList.size(), 3u);
+  const auto radials = All<CSurveyFileRecordRepetitionRadial>();
+  ASSERT_EQ(radials.size(), 1u);
+  EXPECT_EQ(radials[0]->m_storeList, DbIdList{stores[0]->GetId()});
+  EXPECT_EQ(GetGlobals().m_setup.repetitionSets, 3);
+}
+
+TEST_F(RepetitionShots, SetsStartedAgainForANewTargetStillSeeAChangedSetup) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kSetCount, "1");
+    AnswerSets(mark, 1);
+    surveyor.Click(kMeasureAll);
+    job.GetCurrentSetup().GetCurrentTarget()->m_dPrismConstant += 10;
+    surveyor.ExpectMessage(kAddOneSet, DialogResult::Yes);
+    surveyor.ExpectMessage(kTargetChanged, DialogResult::Yes);
+    AnswerSets(mark, 1);
+    surveyor.Click(kMeasureAll);
+    job.Occupy("1", "2");
+    surveyor.ExpectMessage(kSetupChanged);
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CRepetitionShots("3"));
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
