@@ -1,0 +1,262 @@
+#include "imaging/image.h"
+
+#include <array>
+#include <cmath>
+
+#include <QFileInfo>
+
+#include "framework/text/string_tokenizer.h"
+#include "imaging/jpeg/jpeg_file.h"
+#include "imaging/tiff/tiff_image.h"
+#include "platform/files/file.h"
+#include "platform/files/paths.h"
+#include "platform/text/format.h"
+
+namespace imaging {
+namespace {
+
+constexpr int kWorldFileNumbers = 6;
+constexpr qsizetype kExtensionLength = 3;
+constexpr std::array kWorldFileExtensions{u"tfw", u"jgw", u"jpw"};
+
+// International foot, statute mile, international nautical mile and yard are exact by definition; the US survey foot
+// is 1200/3937 m.
+double MetersPerUnit(LINEAR_UNITS units) {
+  switch (units) {
+    case LINEAR_UNITS::USSurveyFeet:
+      return 1200.0 / 3937.0;
+    case LINEAR_UNITS::Feet:
+      return 0.3048;
+    case LINEAR_UNITS::Miles:
+      return 1609.344;
+    case LINEAR_UNITS::NauticalMiles:
+      return 1852.0;
+    case LINEAR_UNITS::Millimeters:
+      return 0.001;
+    case LINEAR_UNITS::Yards:
+      return 0.9144;
+    case LINEAR_UNITS::Meters:
+      break;
+  }
+  return 1.0;
+}
+
+/// Every number of every line, in file order; a piece that is not a number ends its line.
+std::vector<double> ReadWorldFileNumbers(const QByteArray& contents) {
+  std::vector<double> numbers;
+  for (const QByteArray& line : contents.split('\n')) {
+    framework::CStringTokenizer pieces(QString::fromLatin1(line).trimmed(), QStringLiteral(","));
+    while (!pieces.AtEnd()) {
+      const std::optional<double> number = pieces.GetNextTokenDouble();
+      if (!number) break;
+      numbers.push_back(*number);
+    }
+  }
+  return numbers;
+}
+
+std::optional<CPoint2D> Forward(const CAffine& affine, double column, double row) {
+  return affine.ForwardTransform(CPoint2D(column, row));
+}
+
+}  // namespace
+
+CPixel& CPixel::operator=(const CPixel& other) {
+  m_value = other.m_value;
+  m_set = other.m_set;
+  m_red = m_green = m_blue = 0;
+  return *this;
+}
+
+bool CWorldFileTransformation::GetImageToMapAffine(CAffine& affine) const {
+  return m_set && affine.SetScaleAndOffset(m_scaleX, m_scaleY, m_upperLeftX, m_upperLeftY);
+}
+
+CImage::CImage() {
+  SetDefaultParameters();
+}
+
+CImage::~CImage() = default;
+
+std::unique_ptr<CImage> CImage::OpenImage(const QString& path) {
+  std::unique_ptr<CImage> image;
+  const QStringView extension = QStringView(path).right(kExtensionLength + 1);
+  if (extension.compare(u".TIF", Qt::CaseInsensitive) == 0) {
+    image = std::make_unique<TIFFImage>();
+  } else if (extension.compare(u".JPG", Qt::CaseInsensitive) == 0) {
+    image = std::make_unique<CJpegFile>();
+  } else {
+    return nullptr;
+  }
+  if (!image->Open(path, true) || !image->IsSupportedFormat()) return nullptr;
+  return image;
+}
+
+bool CImage::IsImageExtension(QStringView extension) {
+  return extension.compare(u"TIF", Qt::CaseInsensitive) == 0 || extension.compare(u"JPG", Qt::CaseInsensitive) == 0;
+}
+
+std::size_t CImage::GetLineSizeInBytes() const {
+  return std::size_t{GetNumColumns()} * GetBitsPerPixel();
+}
+
+bool CImage::ReadLine(unsigned row, unsigned firstColumn, unsigned count, double /*step*/, int& factor,
+                      std::span<std::uint8_t> buffer) {
+  factor = 1;
+  return ReadLine(row, firstColumn, count, buffer);
+}
+
+bool CImage::GetMapRect(CRect2D& box) const {
+  double minX = 0;
+  double minY = 0;
+  double maxX = 0;
+  double maxY = 0;
+  if (!GetMapRect(minX, minY, maxX, maxY)) return false;
+  box = CRect2D(minX, maxX, minY, maxY);
+  return true;
+}
+
+bool CImage::GetMapRect(double& minX, double& minY, double& maxX, double& maxY) const {
+  const double columns = GetNumColumns();
+  const double rows = GetNumRows();
+  CAffine affine;
+  if (!GetImageToMapAffine(affine)) {
+    minX = minY = 0;
+    maxX = columns;
+    maxY = rows;
+    return false;
+  }
+  minX = minY = HUGE_VAL;
+  maxX = maxY = -HUGE_VAL;
+  for (const auto& [column, row] : {std::pair{0.0, 0.0}, {columns, 0.0}, {columns, rows}, {0.0, rows}}) {
+    const std::optional<CPoint2D> corner = Forward(affine, column, row);
+    if (!corner) return false;
+    minX = std::min(minX, corner->x());
+    maxX = std::max(maxX, corner->x());
+    minY = std::min(minY, corner->y());
+    maxY = std::max(maxY, corner->y());
+  }
+  return true;
+}
+
+double CImage::GetScaleX() const {
+  CAffine affine;
+  if (!GetImageToMapAffine(affine)) return 1;
+  const double column = GetNumColumns() / 2;
+  const double row = GetNumRows() / 2;
+  return std::abs(Forward(affine, column + 1, row + 1)->x() - Forward(affine, column, row)->x());
+}
+
+double CImage::GetScaleY() const {
+  CAffine affine;
+  if (!GetImageToMapAffine(affine)) return 1;
+  const double column = GetNumColumns() / 2;
+  const double row = GetNumRows() / 2;
+  return std::abs(Forward(affine, column + 1, row + 1)->y() - Forward(affine, column, row)->y());
+}
+
+double CImage::GetScale() const {
+  CAffine affine;
+  if (!GetImageToMapAffine(affine)) return 1;
+  const double column = GetNumColumns() / 2;
+  const double row = GetNumRows() / 2;
+  return Forward(affine, column, row)->GetDistance(*Forward(affine, column + 1, row + 1)) / std::sqrt(2.0);
+}
+
+QString CImage::GetFilePathOnly() const {
+  const QString path = GetFilePath();
+  const QString name = GetFileName();
+  const qsizetype at = name.isEmpty() ? -1 : path.lastIndexOf(name);
+  return at > 0 ? path.left(at) : QString();
+}
+
+bool CImage::OpenFrom(const CImage& other) {
+  SetDefaultParameters();
+  if (!other.IsOpen()) return false;
+  (void)Open(other.GetFilePath(), false);
+  m_histogram = other.m_histogram;
+  m_contrast = other.m_contrast;
+  m_brightness = other.m_brightness;
+  m_maxPixelValue = other.m_maxPixelValue;
+  m_histogramStep = other.m_histogramStep;
+  m_displayType = other.m_displayType;
+  m_contrastTable = other.m_contrastTable;
+  return true;
+}
+
+void CImage::SetDefaultParameters() {
+  m_contrastTable.reset();
+  m_contrast = 50;
+  m_brightness = 50;
+  m_maxPixelValue = 255;
+  m_displayType = DISPLAY_TYPE::Linear;
+  m_histogramStep = 2;
+  m_shown = true;
+  m_linearUnits = LINEAR_UNITS::Meters;
+}
+
+double CImage::GetConversionToMeters() const {
+  return MetersPerUnit(m_linearUnits);
+}
+
+void CImage::SetProgressCallback(ProgressCallback callback, int value) {
+  m_progressCallback = std::move(callback);
+  m_progressValue = value;
+}
+
+bool CImage::UpdateProgress(const QString& text, int value) const {
+  return m_progressCallback ? m_progressCallback(text, value) : true;
+}
+
+bool CImage::ReadWorldFile(CAffine& affine) const {
+  const QString path = GetFilePath();
+  if (path.size() < kExtensionLength + 1) return false;
+  const QString stem = path.chopped(kExtensionLength);
+  std::optional<QByteArray> contents;
+  for (const auto extension : kWorldFileExtensions) {
+    contents = platform::ReadWholeFile(platform::ResolvePath(stem + QString::fromUtf16(extension)));
+    if (contents) break;
+  }
+  if (!contents) return false;
+
+  const std::vector<double> numbers = ReadWorldFileNumbers(*contents);
+  if (numbers.size() != kWorldFileNumbers) return false;
+  CWorldFileTransformation world;
+  world.m_scaleX = numbers[0];
+  world.m_rotationD = numbers[1];
+  world.m_rotationB = numbers[2];
+  world.m_scaleY = numbers[3];
+  world.m_upperLeftX = numbers[4];
+  world.m_upperLeftY = numbers[5];
+  world.m_set = true;
+  return world.GetImageToMapAffine(affine);
+}
+
+bool CImage::WriteWorldFile(const QString& path, const CAffine& affine) {
+  if (path.isEmpty()) return false;
+  QByteArray text;
+  for (const double value :
+       {affine.GetScaleX(), 0.0, 0.0, -affine.GetScaleY(), affine.GetOffsetX(), affine.GetOffsetY()}) {
+    text += QString::asprintf("%f\r\n", value).toLatin1();
+  }
+  return platform::ReplaceFile(path, text);
+}
+
+void CImage::ApplyUnitConversion(CAffine& affine) const {
+  if (m_linearUnits == LINEAR_UNITS::Meters || !affine.IsSet()) return;
+  const double factor = GetConversionToMeters();
+  CAffine converted;
+  if (converted.SetScaleAndOffset(affine.GetScaleX() * factor, affine.GetScaleY() * factor,
+                                  affine.GetOffsetX() * factor, affine.GetOffsetY() * factor)) {
+    affine = converted;
+  }
+}
+
+bool CImage::IsDrawableLayout(unsigned bitsPerSample, unsigned samplesPerPixel) {
+  constexpr unsigned kByte = 8;
+  constexpr unsigned kColourSamples = 3;
+  if (samplesPerPixel == 1) return bitsPerSample == 1 || bitsPerSample == 4 || bitsPerSample == kByte;
+  return samplesPerPixel == kColourSamples && bitsPerSample == kByte;
+}
+
+}  // namespace imaging

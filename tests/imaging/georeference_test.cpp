@@ -1,0 +1,239 @@
+#include <QFileInfo>
+
+#include "image_fixtures.h"
+#include "imaging/tiff/tiff_image.h"
+#include "support/test_kit.h"
+
+namespace {
+
+using imaging::FFHandle;
+using imaging::FFImageError;
+using imaging::LINEAR_UNITS;
+using test::ImagingPlugin;
+
+constexpr double kSameCoordinate = 1e-6;
+
+struct MapPoint {
+  double x;
+  double y;
+};
+
+/// Image positions in, map coordinates out, as GDAL's own transformer computes them for the file.
+std::vector<MapPoint> GdalTransform(const QString& path, const std::vector<MapPoint>& pixels) {
+  QByteArray input;
+  for (const MapPoint& pixel : pixels)
+    input += QByteArray::number(pixel.x, 'g', 17) + " " + QByteArray::number(pixel.y, 'g', 17) + "\n";
+  std::vector<MapPoint> points;
+  for (const QByteArray& line : test::Run("gdaltransform", {path}, input).split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() >= 2) points.push_back({fields[0].toDouble(), fields[1].toDouble()});
+  }
+  return points;
+}
+
+const std::vector<MapPoint> kPixels = {{0, 0}, {10, 4}, {39.5, 0.25}, {40, 30}, {7.75, 29}};
+
+void ExpectPluginAgreesWithGdal(const QString& path, double shift = 0) {
+  const ImagingPlugin plugin;
+  const FFHandle handle = plugin.Open(path);
+  ASSERT_GE(handle, 0) << "error " << plugin.ff.getLastError();
+  std::vector<MapPoint> shifted;
+  for (const MapPoint& pixel : kPixels) shifted.push_back({pixel.x + shift, pixel.y + shift});
+  const std::vector<MapPoint> expected = GdalTransform(path, shifted);
+  ASSERT_EQ(expected.size(), kPixels.size());
+  for (std::size_t i = 0; i < kPixels.size(); ++i) {
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(plugin.ff.imageToMap(handle, kPixels[i].x, kPixels[i].y, &x, &y));
+    EXPECT_NEAR(x, expected[i].x, kSameCoordinate) << i;
+    EXPECT_NEAR(y, expected[i].y, kSameCoordinate) << i;
+    double column = 0;
+    double row = 0;
+    ASSERT_TRUE(plugin.ff.mapToImage(handle, x, y, &column, &row));
+    EXPECT_NEAR(column, kPixels[i].x, kSameCoordinate);
+    EXPECT_NEAR(row, kPixels[i].y, kSameCoordinate);
+  }
+}
+
+QString PlainTiff(const QString& name = "plain.tif") {
+  return test::TiffBuilder(48, 32).Write(name);
+}
+
+class GdalReference : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::IsInstalled("gdal_translate") || !test::IsInstalled("gdaltransform")) GTEST_SKIP() << "no GDAL";
+  }
+  static QString Translate(const QStringList& options, const QString& name) {
+    const QString target = QFileInfo(PlainTiff()).absolutePath() + "/" + name;
+    test::Run("gdal_translate", QStringList{"-q"} + options + QStringList{PlainTiff(), target});
+    return target;
+  }
+};
+
+TEST_F(GdalReference, ATiePointWithPixelScaleMapsAsGdalDoes) {
+  ExpectPluginAgreesWithGdal(
+      Translate({"-a_srs", "EPSG:32633", "-a_ullr", "500000", "6000048", "500096", "6000000"}, "tie_point.tif"));
+}
+
+TEST_F(GdalReference, ThreeTiePointsAreFittedAsGdalFitsThem) {
+  ExpectPluginAgreesWithGdal(Translate({"-a_srs", "EPSG:32633", "-gcp", "0", "0", "500000", "6000000", "-gcp", "48",
+                                        "0", "500100", "6000010", "-gcp", "0", "32", "499990", "5999930"},
+                                       "three_ties.tif"));
+}
+
+TEST_F(GdalReference, ATransformationMatrixMapsAsGdalDoes) {
+  // Rotated by about 11 degrees and scaled differently along each axis.
+  const QString path = test::TiffBuilder(48, 32)
+                           .Doubles(34264, {1.96, 0.39, 0, 500000, 0.2, -0.98, 0, 6000000, 0, 0, 0, 0, 0, 0, 0, 1})
+                           .Integers(34735, test::TiffBuilder::Short, {1, 1, 0, 1, 1024, 0, 1, 1})
+                           .Write("matrix.tif");
+  ExpectPluginAgreesWithGdal(path);
+}
+
+// A world file names the centre of the upper-left pixel; the plug-in puts column 0, row 0 there, GDAL at the corner.
+TEST_F(GdalReference, AWorldFileMapsColumnZeroToThePixelsCentre) {
+  const QString path = PlainTiff("world.tif");
+  test::WriteWorldFileBeside(path, "tfw", "0.5\n0\n0\n-0.5\n1000.25\n1999.75\n");
+  ExpectPluginAgreesWithGdal(path, 0.5);
+}
+
+struct WorldFile {
+  const char* name;
+  QString extension;
+  QByteArray contents;
+  bool georeferenced;
+};
+
+class WorldFiles : public testing::TestWithParam<WorldFile> {};
+
+TEST_P(WorldFiles, AreReadAsTheSurveyorWroteThem) {
+  const WorldFile& world = GetParam();
+  const QString path = PlainTiff("map.tif");
+  test::WriteWorldFileBeside(path, world.extension, world.contents);
+  const ImagingPlugin plugin;
+  const FFHandle handle = plugin.Open(path);
+  if (!world.georeferenced) {
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(plugin.ff.getLastError(), int(FFImageError::NoGeoreference));
+    return;
+  }
+  ASSERT_GE(handle, 0);
+  double x = 0;
+  double y = 0;
+  ASSERT_TRUE(plugin.ff.imageToMap(handle, 10, 4, &x, &y));
+  EXPECT_DOUBLE_EQ(x, 1005);
+  EXPECT_DOUBLE_EQ(y, 1998);
+}
+
+const WorldFile kWorldFiles[] = {
+    {"six_lines", "tfw", "0.5\n0\n0\n-0.5\n1000\n2000\n", true},
+    {"one_line_with_commas", "tfw", "0.5,0,0,-0.5,1000,2000\r\n", true},
+    {"rotation_terms_ignored", "tfw", "0.5\n0.1\n0.2\n-0.5\n1000\n2000\n", true},
+    {"upper_case_extension", "TFW", "0.5\n0\n0\n-0.5\n1000\n2000\n", true},
+    {"jpeg_extension", "jgw", "0.5\n0\n0\n-0.5\n1000\n2000\n", true},
+    {"five_numbers", "tfw", "0.5\n0\n0\n-0.5\n1000\n", false},
+    {"letters_in_the_fourth_line", "tfw", "0.5\n0\n0\nminus a half\n1000\n2000\n", false},
+    {"zero_scale", "tfw", "0\n0\n0\n-0.5\n1000\n2000\n", false},
+    {"none", "txt", "0.5\n0\n0\n-0.5\n1000\n2000\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Georeference, WorldFiles, testing::ValuesIn(kWorldFiles),
+                         [](const testing::TestParamInfo<WorldFile>& info) { return std::string(info.param.name); });
+
+TEST(Georeference, TheTiffWorldFileWinsOverTheJpegOne) {
+  const QString path = PlainTiff("photo.tif");
+  test::WriteWorldFileBeside(path, "jgw", "2\n0\n0\n-2\n0\n0\n");
+  test::WriteWorldFileBeside(path, "tfw", "0.5\n0\n0\n-0.5\n1000\n2000\n");
+  imaging::TIFFImage image;
+  ASSERT_TRUE(image.Open(path, false));
+  imaging::CAffine affine;
+  ASSERT_TRUE(image.GetImageToMapAffine(affine));
+  EXPECT_DOUBLE_EQ(affine.GetScaleX(), 0.5);
+}
+
+TEST(Georeference, MapRectangleScaleAndFolderOfAWorldFileImage) {
+  const QString path = test::TiffBuilder(200, 100).Write("maps/map.tif");
+  test::WriteWorldFileBeside(path, "tfw", "0.5\n0\n0\n-0.5\n1000\n2000\n");
+  imaging::TIFFImage image;
+  ASSERT_TRUE(image.Open(path, false));
+  double minX = 0;
+  double minY = 0;
+  double maxX = 0;
+  double maxY = 0;
+  ASSERT_TRUE(image.GetMapRect(minX, minY, maxX, maxY));
+  EXPECT_DOUBLE_EQ(minX, 1000);
+  EXPECT_DOUBLE_EQ(maxX, 1100);
+  EXPECT_DOUBLE_EQ(minY, 1950);
+  EXPECT_DOUBLE_EQ(maxY, 2000);
+  EXPECT_DOUBLE_EQ(image.GetScale(), 0.5);
+  EXPECT_EQ(image.GetFilePathOnly(), QFileInfo(path).absolutePath() + "/");
+
+  const QString bare = test::TiffBuilder(200, 100).Write("bare.tif");
+  imaging::TIFFImage unplaced;
+  ASSERT_TRUE(unplaced.Open(bare, false));
+  EXPECT_FALSE(unplaced.GetMapRect(minX, minY, maxX, maxY));
+  EXPECT_EQ(maxX, 200);
+  EXPECT_EQ(maxY, 100);
+  EXPECT_EQ(unplaced.GetScale(), 1);
+}
+
+TEST(Georeference, ATiePointWithPixelScaleMapsColumnsAndRows) {
+  const QString path =
+      test::TiffBuilder(48, 32).Doubles(33922, {10, 20, 0, 7000, 4000, 0}).Doubles(33550, {2, 2, 0}).Write("tie.tif");
+  imaging::TIFFImage image;
+  ASSERT_TRUE(image.Open(path, false));
+  imaging::CAffine affine;
+  ASSERT_TRUE(image.GetImageToMapAffine(affine));
+  EXPECT_EQ(*affine.ForwardTransform(imaging::CPoint2D(10, 20)), imaging::CPoint2D(7000, 4000));
+  EXPECT_EQ(*affine.ForwardTransform(imaging::CPoint2D(11, 21)), imaging::CPoint2D(7002, 3998));
+
+  // Two tie points are too few for a fit, and the world file beside it is not asked.
+  const QString two =
+      test::TiffBuilder(48, 32).Doubles(33922, {0, 0, 0, 7000, 4000, 0, 10, 0, 0, 7020, 4000, 0}).Write("two.tif");
+  test::WriteWorldFileBeside(two, "tfw", "1\n0\n0\n-1\n0\n0\n");
+  imaging::TIFFImage twoTies;
+  ASSERT_TRUE(twoTies.Open(two, false));
+  EXPECT_FALSE(twoTies.GetImageToMapAffine(affine));
+}
+
+struct Unit {
+  LINEAR_UNITS units;
+  double metres;
+};
+
+class MapUnits : public testing::TestWithParam<Unit> {};
+
+// International foot, statute mile, nautical mile and yard as defined; the survey foot as 1200/3937 m.
+TEST_P(MapUnits, ConvertTheGeoreferenceToMetres) {
+  const QString path = test::TiffBuilder(48, 32).Write("units.tif");
+  test::WriteWorldFileBeside(path, "tfw", "2\n0\n0\n-2\n100\n200\n");
+  imaging::TIFFImage image;
+  ASSERT_TRUE(image.Open(path, false));
+  image.SetLinearUnits(GetParam().units);
+  EXPECT_DOUBLE_EQ(image.GetConversionToMeters(), GetParam().metres);
+  imaging::CAffine affine;
+  ASSERT_TRUE(image.GetImageToMapAffine(affine));
+  EXPECT_DOUBLE_EQ(affine.GetScaleX(), 2 * GetParam().metres);
+  EXPECT_DOUBLE_EQ(affine.GetOffsetX(), 100 * GetParam().metres);
+  EXPECT_DOUBLE_EQ(affine.GetOffsetY(), 200 * GetParam().metres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Georeference, MapUnits,
+                         testing::Values(Unit{LINEAR_UNITS::Meters, 1},
+                                         Unit{LINEAR_UNITS::USSurveyFeet, 0.30480060960121924},
+                                         Unit{LINEAR_UNITS::Feet, 0.3048}, Unit{LINEAR_UNITS::Miles, 1609.344},
+                                         Unit{LINEAR_UNITS::NauticalMiles, 1852},
+                                         Unit{LINEAR_UNITS::Millimeters, 0.001}, Unit{LINEAR_UNITS::Yards, 0.9144}));
+
+TEST(Georeference, AWorldFileWrittenIsReadBack) {
+  imaging::CAffine affine;
+  ASSERT_TRUE(affine.SetScaleAndOffset(0.25, 0.5, 1234.5, 6789.25));
+  const QString image = test::TiffBuilder(8, 8).Write("written.tif");
+  ASSERT_TRUE(imaging::CImage::WriteWorldFile(QFileInfo(image).absolutePath() + "/written.tfw", affine));
+  EXPECT_EQ(test::ReadFile("written.tfw"),
+            "0.250000\r\n0.000000\r\n0.000000\r\n-0.500000\r\n1234.500000\r\n6789.250000\r\n");
+  EXPECT_FALSE(imaging::CImage::WriteWorldFile({}, affine));
+}
+
+}  // namespace
