@@ -5,12 +5,18 @@
 #include "corvane/frame/main_frame.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/compass_page.h"
+#include "corvane/settings/ui/date_time_page.h"
+#include "corvane/settings/ui/file_pages.h"
 #include "corvane/settings/ui/format_page.h"
 #include "corvane/settings/ui/general_page.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
+#include "corvane/settings/ui/level_page.h"
+#include "corvane/settings/ui/point_naming_page.h"
 #include "corvane/settings/ui/repetition_page.h"
 #include "corvane/settings/ui/simple_shot_page.h"
+#include "corvane/settings/ui/stakeout_pages.h"
 #include "corvane/settings/ui/surveying_page.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -23,11 +29,20 @@ constexpr DialogId kLayout{158};
 constexpr ControlId kTabs{489};
 constexpr TextId kInstrumentsTitle{1967};
 constexpr TextId kFormatTitle{3549};
+constexpr TextId kFilesTitle{3386};
+constexpr TextId kDescriptionsTitle{4976};
+constexpr TextId kPointNamingTitle{6450};
 constexpr TextId kSurveyingTitle{2978};
+constexpr TextId kStakeoutTitle{6499};
 constexpr TextId kRepetitionTitle{2709};
 constexpr TextId kRepetitionShotsTitle{5358};
+constexpr TextId kLevelTitle{4336};
+constexpr TextId kDateTimeTitle{2122};
 constexpr TextId kGeneralTitle{2159};
 constexpr TextId kCompassTitle{7516};
+
+/// What the stakeout screens open, on their own page.
+constexpr std::uint32_t kStakeoutScreenPages = kStakeout | kPointNaming | kCompass;
 
 constexpr std::uint32_t kGnssModePages = 0xF73EDE;
 constexpr std::uint32_t kConventionalModePages = 0xF73EFF;
@@ -58,8 +73,16 @@ CProgramSettings::CProgramSettings(std::uint32_t pages)
     : CDialogCE(kLayout),
       m_instruments(std::make_unique<CProgramSettingsInstrumentSelection>()),
       m_format(std::make_unique<CProgramSettingsFormat>()),
+      m_files(std::make_unique<CProgramSettingsFiles>()),
+      m_descriptions(std::make_unique<CProgramSettingsDescriptions>()),
+      m_pointNaming(std::make_unique<CProgramSettingsPointNaming>()),
       m_surveying(std::make_unique<CProgramSettingsSurveying>()),
+      m_stakeout(std::make_unique<CProgramSettingsStakeout>()),
+      m_stakeoutGps(std::make_unique<CProgramSettingsStakeoutGps>()),
+      m_stakeoutLevel(std::make_unique<CProgramSettingsStakeoutLevel>()),
       m_repetition(std::make_unique<CProgramSettingsRepetition>()),
+      m_level(std::make_unique<CProgramSettingsLevel>()),
+      m_dateTime(std::make_unique<CProgramSettingsDateTime>()),
       m_general(std::make_unique<CProgramSettingsGeneral>()),
       m_simpleShot(std::make_unique<CProgramSettingsSimpleShot>()),
       m_compass(std::make_unique<CProgramSettingsCompass>()),
@@ -82,6 +105,20 @@ void CProgramSettings::OnInitDialog() {
   AddPages();
   UpdateData(false);
   if (m_wholeSet) m_tabs.SetActivePage(g_rememberedPage);
+  if (m_pages == kStakeoutScreenPages) m_tabs.SelectPage(*StakeoutPageOfMode());
+}
+
+CProgramSettingsPage* CProgramSettings::StakeoutPageOfMode() const {
+  switch (GetSettings().m_general.operatingMode) {
+    case OperatingMode::Gnss:
+      return m_stakeoutGps.get();
+    case OperatingMode::Levelling:
+      return m_stakeoutLevel.get();
+    case OperatingMode::Conventional:
+    case OperatingMode::ConventionalOnly:
+      break;
+  }
+  return m_stakeout.get();
 }
 
 std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() const {
@@ -90,9 +127,15 @@ std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() con
   return {
       {kInstruments, m_instruments.get(), title(kInstrumentsTitle)},
       {kFormat, m_format.get(), title(kFormatTitle)},
+      {kFiles, m_files.get(), title(kFilesTitle)},
+      {kDescriptions, m_descriptions.get(), title(kDescriptionsTitle)},
+      {kPointNaming, m_pointNaming.get(), title(kPointNamingTitle)},
       {kSurveying, m_surveying.get(), title(kSurveyingTitle)},
+      {kStakeout, StakeoutPageOfMode(), title(kStakeoutTitle)},
       {kRepetition | kRepetitionShots, m_repetition.get(),
        title(Shows(kRepetitionShots) ? kRepetitionShotsTitle : kRepetitionTitle)},
+      {kLevel, m_level.get(), title(kLevelTitle)},
+      {kDateTime, m_dateTime.get(), title(kDateTimeTitle)},
       {kGeneral, m_general.get(), title(kGeneralTitle)},
       {kQuickShot, m_simpleShot.get(), kSimpleShotTitle},
       {kCompass, m_compass.get(), title(kCompassTitle)},
@@ -101,9 +144,17 @@ std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() con
 
 std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInApplyOrder() const {
   return {
-      {kInstruments, m_instruments.get()}, {kFormat, m_format.get()},
-      {kSurveying, m_surveying.get()},     {kRepetition | kRepetitionShots, m_repetition.get()},
-      {kGeneral, m_general.get()},         {kQuickShot, m_simpleShot.get()},
+      {kInstruments, m_instruments.get()},
+      {kFormat, m_format.get()},
+      {kFiles, m_files.get()},
+      {kDescriptions, m_descriptions.get()},
+      {kPointNaming, m_pointNaming.get()},
+      {kSurveying, m_surveying.get()},
+      {kStakeout, StakeoutPageOfMode()},
+      {kLevel, m_level.get()},
+      {kRepetition | kRepetitionShots, m_repetition.get()},
+      {kGeneral, m_general.get()},
+      {kQuickShot, m_simpleShot.get()},
       {kCompass, m_compass.get()},
   };
 }
@@ -160,8 +211,34 @@ bool CProgramSettings::StationFormatChanged() const {
 }
 
 void CProgramSettings::FollowAppliedPages() {
+  if (m_descriptions->DescriptionFilesChanged()) ReloadDescriptionFiles();
+  HandFeatureLibraryToJob();
   // TODO(roads): read the job's roads again when StationFormatChanged(), so that their stations take it.
   if (CCorvaneApp* app = GetApp()) app->GetMainFrame().OnDevicesChanged();
+}
+
+void CProgramSettings::ReloadDescriptionFiles() {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return;
+  document->RebuildDescriptionDatabase();
+  // A file that cannot be read is forgotten, so that the next job does not stumble over it again.
+  DescriptionSettings& descriptions = GetSettings().m_descriptions;
+  if (!descriptions.codeFile.isEmpty() && !document->LoadCodedDescriptions(descriptions.codeFile))
+    descriptions.codeFile.clear();
+  if (!descriptions.listFile.isEmpty() && !document->LoadDescriptionList(descriptions.listFile))
+    descriptions.listFile.clear();
+}
+
+void CProgramSettings::HandFeatureLibraryToJob() {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document || (!m_files->FeatureLibraryChanged() && !m_files->JobHadNoFeatureLibrary())) return;
+  FeatureSettings& features = GetSettings().m_features;
+  if (!m_files->FeatureLibraryChanged()) features.resultingShowAutoLinework = features.alwaysShowAutoLineworkByDefault;
+  // TODO(features): SetFeatureLibrary, which also loads the library and writes the job's library record, and then
+  // RefreshFeatureCodes and RefreshLinework.
+  document->m_featureLibraryFileName = GetFileNameFromPath(m_files->GetLibraryPath());
+  if (m_files->FeatureLibraryChanged())
+    features.resultingShowAutoLinework = document->HasFeatureLibrary() || features.alwaysShowAutoLineworkByDefault;
 }
 
 }  // namespace corvane

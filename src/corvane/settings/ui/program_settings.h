@@ -49,11 +49,19 @@ class CProgramSettingsPage : public CEasyTabPage {
 };
 
 class CProgramSettingsCompass;
+class CProgramSettingsDateTime;
+class CProgramSettingsDescriptions;
+class CProgramSettingsFiles;
 class CProgramSettingsFormat;
 class CProgramSettingsGeneral;
 class CProgramSettingsInstrumentSelection;
+class CProgramSettingsLevel;
+class CProgramSettingsPointNaming;
 class CProgramSettingsRepetition;
 class CProgramSettingsSimpleShot;
+class CProgramSettingsStakeout;
+class CProgramSettingsStakeoutGps;
+class CProgramSettingsStakeoutLevel;
 class CProgramSettingsSurveying;
 
 /// The one dialog in which the surveyor edits the program settings, on the pages that the caller asks for. OK
@@ -93,12 +101,23 @@ class CProgramSettings : public CDialogCE {
   void ApplyPages();
   void StoreAndSave();
   void FollowAppliedPages();
+  void ReloadDescriptionFiles();
+  void HandFeatureLibraryToJob();
+  [[nodiscard]] CProgramSettingsPage* StakeoutPageOfMode() const;
 
   CEasyTab m_tabs;
   std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
   std::unique_ptr<CProgramSettingsFormat> m_format;
+  std::unique_ptr<CProgramSettingsFiles> m_files;
+  std::unique_ptr<CProgramSettingsDescriptions> m_descriptions;
+  std::unique_ptr<CProgramSettingsPointNaming> m_pointNaming;
   std::unique_ptr<CProgramSettingsSurveying> m_surveying;
+  std::unique_ptr<CProgramSettingsStakeout> m_stakeout;
+  std::unique_ptr<CProgramSettingsStakeoutGps> m_stakeoutGps;
+  std::unique_ptr<CProgramSettingsStakeoutLevel> m_stakeoutLevel;
   std::unique_ptr<CProgramSettingsRepetition> m_repetition;
+  std::unique_ptr<CProgramSettingsLevel> m_level;
+  std::unique_ptr<CProgramSettingsDateTime> m_dateTime;
   std::unique_ptr<CProgramSettingsGeneral> m_general;
   std::unique_ptr<CProgramSettingsSimpleShot> m_simpleShot;
   std::unique_ptr<CProgramSettingsCompass> m_compass;
