@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
+#include "corvane/features/feature_state.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
@@ -71,7 +72,7 @@ std::optional<QString> FindDeletedSupport(const CCorvaneDoc& document, const CSu
 
 }  // namespace
 
-bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool /*refreshLinework*/) {
+bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework) {
   CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
   if (!metaData || point->IsTemporary()) return false;
   if (metaData->IsDeleted()) return true;
@@ -83,7 +84,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool /*refreshLinework*/) {
   // TODO(gnss): RemoveCalibrationPoint for the point's name.
   GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
-  // TODO(features): if asked to and the linework uses the point, ClearLineworkGraphics and rebuild the linework.
+  if (refreshLinework && GetOngoingFeatures().LineworkPointListContains(id)) RefreshLinework();
   // TODO(surfaces): mark the surfaces of the point's layer as out of date.
   AddNote(NoteType::Program, ChangeNote("deleted"), id);
   if (IsAnythingComputedFrom(m_RecordIndex, id)) Recalculate(m_RecordIndex.GetFirstPosition());
@@ -101,7 +102,7 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
     GetPointDatabase().AddPoint(std::move(deleted.mapped()));
   AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
   Recalculate(m_RecordIndex.GetFirstPosition());
-  // TODO(features): ClearLineworkGraphics, and rebuild the linework.
+  RefreshLinework();
   return true;
 }
 

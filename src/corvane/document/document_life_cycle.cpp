@@ -242,7 +242,7 @@ void CCorvaneDoc::SetUpJob() {
   ProposeNextPointNames(*this);
   // TODO(gnss): outside GNSS mode, reset the GNSS assist.
   // TODO(levelling): ResetLevelLoops, then RebuildLevelLoops.
-  // TODO(features): load the job's feature library, or give it the one in use, and rebuild the linework.
+  LoadJobFeatureLibrary();
   // TODO(features): LoadPictureDatabase.
   NotifyDataOutputOfJob();
   SetModifiedFlag(false);

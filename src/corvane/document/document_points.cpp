@@ -131,13 +131,21 @@ NewPointRecords CCorvaneDoc::AddPointRecords(const CNewRecordData& data) {
   return {reduction, metaData};
 }
 
-void CCorvaneDoc::StorePointAttachments(CNewRecordData& /*data*/, const CDbId& /*metaDataId*/) {
-  // TODO(features): StoreFeatureRecords and StorePointPictures.
+void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId) {
+  TakeCodesOfDescription(data);
+  if (!data.m_attributes.empty()) {
+    StoreFeatureRecords(metaDataId, data.m_attributes);
+    QStringList codes;
+    for (const CFeatureCodeInfoItem& item : data.m_attributes) codes.append(item.userCode);
+    AddRecentCodes(codes);
+  }
+  // TODO(pictures): StorePointPictures.
 }
 
 bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {
-  // TODO(features): pass the stored point's feature codes to the automatic linework.
-  return StoreKeyedPoint<Keyin>(*this, data, &Reduction::m_horizontalSource);
+  if (!StoreKeyedPoint<Keyin>(*this, data, &Reduction::m_horizontalSource)) return false;
+  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  return true;
 }
 
 bool CCorvaneDoc::StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data) {

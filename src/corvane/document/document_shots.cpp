@@ -114,7 +114,7 @@ void AcknowledgeNewPoint(const CNewTrssPoint& data, bool withSound = true) {
   AcknowledgeShot(data, withSound);
   const CPointRecord* point = data.FindNamedPoint();
   if (point && point->HasHorizontal()) GetCurrentTraverse().AddMeasuredPoint(*point);
-  // TODO(features): pass the point's feature codes to the automatic linework.
+  GetJobDocument()->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
 }
 
 /// The measurements that the point rests on; nothing for a point that was keyed in.
@@ -301,7 +301,7 @@ bool CCorvaneDoc::StorePointInDirection(CNewPointInDirection& data) {
 
   if (!StorePointOf(*this, data, record, &Record::m_PointMetaData, reduce)) return false;
   PlayFeedbackSound(FeedbackSound::PointStored);
-  // TODO(features): pass the point's feature codes to the automatic linework.
+  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
 }
 

@@ -18,6 +18,7 @@ struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
+struct CSurveyFileRecordFeature;
 struct CSurveyFileRecordLevelingObservation;
 struct CSurveyFileRecordLevelingReduced;
 struct CSurveyFileRecordLeveling_LP_LevelPegTest;
@@ -32,6 +33,7 @@ struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
 enum class AdjustmentType : std::int32_t;
+enum class AttributeType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
 enum class RepetitionShotType : std::int32_t;
@@ -46,7 +48,10 @@ struct CShotData;
 namespace corvane {
 
 class CBasemapDatabase;
+class CKdlAttributeBuffer;
 class CLayerRecord;
+class FeatureCodeBar;
+class OngoingFeaturesList;
 class CNewDualPrismOffsetPoint;
 class CNewGpsStakeoutPoint;
 class CNewOffsetAnglePoint;
@@ -468,6 +473,85 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] PictureNotes GetPictureNotes(const QString& pointName, const QString& fileName) const override;
   /// Enters a picture of the job file into the picture index.
   void LoadPictureRecord(const CSurveyFileRecordExternalFile& record);
+
+  // Feature records and the feature library (document_feature_records.cpp, document_feature_library.cpp,
+  // document_feature_codes.cpp). Codes that the loaded library lacks are stored and read too, without attributes.
+
+  /// Neither added nor written.
+  [[nodiscard]] static std::unique_ptr<CSurveyFileRecordFeature> MakeFeatureRecord(const CDbId& pointMetadata,
+                                                                                   const QString& definedName,
+                                                                                   const QString& userCode,
+                                                                                   const QString& lineworkCode);
+  static bool AddFeatureAttribute(CSurveyFileRecordFeature& record, AttributeType type, const QString& name,
+                                  const QString& value);
+  /// Under `id` unless that is none. A failure changes nothing.
+  [[nodiscard]] bool StoreRecordWithId(std::unique_ptr<CSurveyFileRecord> record, const CDbId& id);
+  [[nodiscard]] bool StoreFeatureRecordVersion(const CSurveyFileRecordFeature& record);
+  /// Not in use; `flag` gives it ExternalFileFlag::ViewerOption.
+  CDbId AddExternalFileRecordWithFlag(const QString& fileName, ExternalFileType type, const CDbId& linkedRecord,
+                                      bool flag);
+  /// Marks the first live record of the name as in use or not; none when there is none or the mark failed.
+  [[nodiscard]] CDbId FindExternalFileRecord(const QString& fileName, bool inUse);
+  void ReleaseExternalFilesOfType(ExternalFileType type);
+  void DeleteOtherFeatureLibraryRecords(const QString& fileName);
+  /// Leaves one record of each library name, and only the named one in use.
+  void TidyFeatureLibraryRecords(const QString& fileName);
+  /// Loads the library of that name in the job folder, showing what is wrong with it; an empty name unloads it.
+  [[nodiscard]] bool ReadFeatureLibraryFile(const QString& fileName);
+  /// Makes the named library the job's, and the program's loaded one. Gives its record, or none.
+  CDbId LoadFeatureLibrary(const QString& fileName);
+  [[nodiscard]] QString GetFeatureLibraryFileName();
+  [[nodiscard]] QString FindFeatureLibraryFile();
+  /// Feeds the codes of every point, in the order the points were stored, to the list's feature lines, without
+  /// drawing; brings records whose library names have moved in line with the library.
+  bool RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features);
+  /// Draws the whole job's linework again into the program's open feature lines.
+  void RefreshLinework();
+  /// Draws the linework that the stored point's codes ask for.
+  void ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& items, const QString& pointName);
+  void RegisterLineworkPoint(const CDbId& pointId) override;
+
+  /// Loads the library that the job names, or else the one for new jobs when it lies in the job's folder, and draws
+  /// the linework. Without either the program has an empty library, which still knows the standard control codes.
+  void LoadJobFeatureLibrary();
+  /// While descriptions take feature codes, a builder that brings no codes of its own takes those of its
+  /// description.
+  void TakeCodesOfDescription(CNewRecordData& data);
+  bool StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items);
+  /// False when the point does not exist or has no feature records.
+  bool GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
+                            CFeatureRecordDbIdArrayObj* ids = nullptr);
+  bool GetStoredFeatureCodes(const QuickAccessMap& links, const CPointRecord* point,
+                             CUserCodeAndLineworkCommandStringsPair& pairs,
+                             CFeatureRecordDbIdArrayObj* ids = nullptr) const;
+  bool LoadFeatureAttributesOfItems(const QString& pointName, KdlFeatureCodeInfoList& items,
+                                    const CFeatureRecordDbIdArrayObj* ids) const;
+  /// 1 when done, also for a code the library lacks; 0 when the point or its feature records are missing.
+  int LoadFeatureAttributes(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
+                            QString* command = nullptr) const;
+  /// The values as texts, each with the label of its kind. Gives their count; -1 for a code the library lacks.
+  int LoadFeatureAttributesForDisplay(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
+                                      std::vector<std::pair<QString, QString>>* texts = nullptr) const;
+  bool LoadLastAttributesOfCode(const QString& userCode, CKdlAttributeBuffer& buffer) const;
+
+  /// `caption` names the point; `noDefaults` goes to the attribute screen. True when the code was added and its
+  /// attributes taken; a refusal is shown to the surveyor.
+  bool AddCodeToPoint(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
+                      CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items,
+                      const QString& text);
+  bool PickFeatureCode(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
+                       CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items);
+  /// False only when the surveyor cancelled the attribute screen.
+  bool ApplyPendingCode(const QString& caption, KdlFeatureCodeInfoList& items);
+  /// True when the attribute screen must be shown for the code.
+  bool ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& items);
+  /// False when the surveyor cancelled.
+  bool PromptForCodeAttributes(const QString& caption, bool noDefaults, KdlFeatureCodeInfoList& items);
+  static CFeatureCodeInfoItem& GetOrAddCodeItem(KdlFeatureCodeInfoList& items, const QString& userCode);
+  [[nodiscard]] static bool IsLineFeatureOpen(const OngoingFeaturesList& features, const QString& code);
+  /// False only for the entry that offers more codes.
+  static bool AddRecentCode(const QString& code);
+  static void AddRecentCodes(const QStringList& codes);
 
   // Units and the projection record (document_units.cpp).
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/existing_points.h"
@@ -13,8 +14,11 @@
 
 namespace corvane {
 
+class CKdlAttributeBuffer;
+class CKdlData;
 class CNewTrssPoint;
 class CPolyRecord;
+struct CKdlFeatureDefinition;
 
 /// The window that shows how far a long operation on the job has come, for as long as it lives. This base shows
 /// nothing.
@@ -50,6 +54,16 @@ class JobScreens {
   }
   /// A list of lines under a title, such as the summary of an import.
   virtual void ShowResults(TextId /*title*/, const QStringList& /*lines*/) {}
+  /// The attribute screen for one code of a point: `codeText` is what the values are entered for, `pointName` the
+  /// point's; `values` holds what the surveyor accepted. False when cancelled.
+  [[nodiscard]] virtual bool EditFeatureAttributes(const QString& /*codeText*/, const QString& /*pointName*/,
+                                                   const CKdlData& /*library*/, bool /*noDefaults*/,
+                                                   CKdlAttributeBuffer& /*values*/,
+                                                   const CKdlFeatureDefinition& /*definition*/) {
+    return false;
+  }
+  /// The feature-code picker, which leaves the code it picked as the pending code. False when cancelled.
+  [[nodiscard]] virtual bool PickFeatureCode(const CKdlData& /*library*/) { return false; }
   virtual void RunBackup() {}
   /// Starts on a known point, proposing the next free name for it.
   virtual void RunStationSetupWizard() {}

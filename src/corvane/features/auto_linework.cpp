@@ -166,6 +166,23 @@ void CAutoLinework::CreateJoinToPointLines() {
   }
 }
 
+void CAutoLinework::ClearFeatureGraphics(CKdlFeatureOnMap& feature) {
+  for (const auto& node : feature.Nodes()) {
+    if (node->start) DeletePolyline(node->polyline);
+    node->polyline = nullptr;
+    RemoveTemporaryPoint(*node);
+  }
+  for (CJoinPointsPair& join : feature.Joins()) {
+    DeletePolyline(join.polyline);
+    join.polyline = nullptr;
+  }
+}
+
+void CAutoLinework::ClearAllLinework() {
+  for (const auto& feature : m_features.Features()) ClearFeatureGraphics(*feature);
+  m_features.Clear();
+}
+
 Node* CAutoLinework::FindChainStart(Node& node) {
   Node* start = &node;
   while (start->predecessor) start = start->predecessor;

@@ -40,6 +40,10 @@ class CAutoLinework {
   /// Draws every feature from its recorded points, after a job-wide collection of deferred points.
   bool RebuildAllLinework();
   void CreateJoinToPointLines();
+  /// Takes the feature's drawn lines, and the tangent points and centres it made, out of the job.
+  void ClearFeatureGraphics(CKdlFeatureOnMap& feature);
+  /// The same for every feature of the list, which is then emptied.
+  void ClearAllLinework();
 
   /// The first node of the node's chain, whose polyline every later node of the chain is given.
   static Node* FindChainStart(Node& node);

@@ -30,6 +30,24 @@ struct CFeatureCodeInfoItem {
 
 using KdlFeatureCodeInfoList = std::vector<CFeatureCodeInfoItem>;
 
+/// A code of a point as the surveyor entered it, and the linework command that came with it.
+struct UserCodeAndCommand {
+  QString code;
+  QString command;
+  bool operator==(const UserCodeAndCommand&) const = default;
+};
+
+/// The codes of one point, in the order entered.
+using CUserCodeAndLineworkCommandStringsPair = std::vector<UserCodeAndCommand>;
+
+/// A feature record of a point, by the code it stores.
+struct CFeatureRecordDbId {
+  QString userCode;
+  CDbId recordId;
+};
+
+using CFeatureRecordDbIdArrayObj = std::vector<CFeatureRecordDbId>;
+
 /// Replaces the target's codes and values by those of the source.
 void CopyKdlAttributes(KdlFeatureCodeInfoList& target, const KdlFeatureCodeInfoList& source);
 /// Copies the source's codes and attribute names with every value blanked, as the next point of those codes starts.

@@ -1,0 +1,208 @@
+// The feature codes of a point being stored: adding, picking and checking them, and asking for their attributes.
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/features/feature_code_bar.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCodeAlreadyGiven{6468};
+constexpr TextId kCodeIsControlCode{6538};
+constexpr QStringView kStartCommand = u"st";
+/// The entry of the recent codes that offers more of them.
+constexpr QStringView kMoreCodes = u"+\u2026";
+
+bool EqualsIgnoringCase(const QString& first, const QString& second) {
+  return first.trimmed().compare(second.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+/// The code and the command of a typed text; without a library the whole text is the code.
+std::pair<QString, QString> SplitTypedCode(const CKdlData* library, const QString& text) {
+  QString code = text.trimmed();
+  QString command;
+  if (library && !CKdlData::SplitCode(text, code, command)) code = text.trimmed();
+  return {code, command};
+}
+
+void RefuseCode(TextId message, const QString& text) {
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(framework::FormatResourceStringValue(message, text), MessageStyle::Error);
+}
+
+bool IsControlCode(const CKdlData& library, const QString& code) {
+  return std::ranges::any_of(library.ControlCodes(), [&code](const CKdlControlCode& controlCode) {
+    return !controlCode.code.trimmed().isEmpty() && EqualsIgnoringCase(controlCode.code, code);
+  });
+}
+
+/// Whether a code that the library lacks, given without a command, begins a line of its own.
+bool StartsLineByItself(const CKdlData* library, const QString& code, const QString& command) {
+  return library && !library->FindFeatureDefinition(code) && command.isEmpty() &&
+         !CCorvaneDoc::IsLineFeatureOpen(GetOngoingFeatures(), code);
+}
+
+/// Offers the item the values last entered for its code, unless the attribute screen has just changed them. Gives
+/// whether there were any.
+bool OfferRememberedValues(CFeatureCodeInfoItem& item) {
+  FeatureCodeState& state = GetFeatureCodeState();
+  const CKdlAttributeBuffer* remembered = FindRememberedAttributes(item.userCode);
+  if (!remembered) return false;
+  if (!state.attributesEdited) item.attributes = *remembered;
+  state.attributesEdited = false;
+  return true;
+}
+
+}  // namespace
+
+bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
+                                 CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items,
+                                 const QString& text) {
+  const CKdlData* library = GetFeatureLibrary();
+  auto [code, command] = SplitTypedCode(library, text);
+  if (std::ranges::any_of(pairs, [&](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, code); })) {
+    RefuseCode(kCodeAlreadyGiven, text);
+    return false;
+  }
+  if (code.isEmpty()) return false;
+  if (library && IsControlCode(*library, code)) {
+    RefuseCode(kCodeIsControlCode, code);
+    return false;
+  }
+  if (StartsLineByItself(library, code, command)) {
+    command = kStartCommand.toString();
+    GetFeatureCodeState().recentCodes.picked += u' ' + command;
+  }
+  pairs.push_back({code, command});
+  if (bar) bar->SelectCode(static_cast<int>(pairs.size()) - 1);
+
+  // The code's own item, last in the list, takes the values that the surveyor enters now.
+  const auto existing = std::ranges::find_if(
+      items, [&code](const CFeatureCodeInfoItem& item) { return EqualsIgnoringCase(item.userCode, code); });
+  if (existing != items.end()) items.erase(existing);
+  CFeatureCodeInfoItem& item = GetOrAddCodeItem(items, code);
+  ParsedFeatureCode parsed;
+  item.definedName = library && library->ParseCode(code, parsed) ? parsed.definedName : code;
+  item.lineworkCommand = command;
+  if (PromptForCodeAttributes(caption, noDefaults, items)) return true;
+
+  items.pop_back();
+  if (bar) bar->RemoveCode(code);
+  std::erase_if(pairs, [&code](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, code); });
+  return false;
+}
+
+bool CCorvaneDoc::PickFeatureCode(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
+                                  CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items) {
+  const CKdlData* library = GetFeatureLibrary();
+  if (!library) return false;
+  const bool isPicked = GetScreens().PickFeatureCode(*library);
+  QString& pending = GetFeatureCodeState().recentCodes.picked;
+  QString text = pending.trimmed();
+  pending.clear();
+  if (!isPicked || text.isEmpty()) return false;
+
+  if (QString code, command; CKdlData::SplitCode(text, code, command)) {
+    const CKdlFeatureDefinition* definition = library->FindFeatureDefinition(code);
+    if (definition && definition->type == FeatureType::Point) {
+      text = code;
+    } else if (StartsLineByItself(library, code, command)) {
+      text += u' ' + kStartCommand.toString();
+    }
+  }
+  if (!AddCodeToPoint(caption, noDefaults, bar, pairs, items, text)) return false;
+  if (bar) bar->MarkChanged();
+  return true;
+}
+
+bool CCorvaneDoc::ApplyPendingCode(const QString& caption, KdlFeatureCodeInfoList& items) {
+  const QString text = GetFeatureCodeState().recentCodes.picked.trimmed();
+  if (text.isEmpty() || text == kMoreCodes) return true;
+  return !ApplyCodeToItems(text, items) || PromptForCodeAttributes(caption, false, items);
+}
+
+bool CCorvaneDoc::ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& items) {
+  const CKdlData* library = GetFeatureLibrary();
+  if (text.trimmed().isEmpty() || !library) return false;
+  ParsedFeatureCode parsed;
+  if (!library->ParseCode(text, parsed)) {
+    CFeatureCodeInfoItem& item = GetOrAddCodeItem(items, text);
+    item.userCode = item.definedName = text;
+    item.lineworkCommand.clear();
+    return false;
+  }
+  CFeatureCodeInfoItem& item = GetOrAddCodeItem(items, parsed.userCode);
+  item.lineworkCommand = parsed.lineworkCommand;
+  item.definedName = parsed.definedName;
+  item.userCode = parsed.userCode;
+  bool needsScreen = false;
+  const CKdlFeatureDefinition* definition = library->FindFeatureByName(parsed.definedName);
+  if (definition && !definition->attributes.empty())
+    needsScreen = !OfferRememberedValues(item) || HasRequiredAttribute(library, items);
+  if (StartsLineByItself(library, parsed.userCode, parsed.lineworkCommand))
+    item.lineworkCommand = kStartCommand.toString();
+  return needsScreen;
+}
+
+bool CCorvaneDoc::PromptForCodeAttributes(const QString& caption, bool noDefaults, KdlFeatureCodeInfoList& items) {
+  const CKdlData* library = GetFeatureLibrary();
+  if (!library || items.empty()) return true;
+  CFeatureCodeInfoItem& item = items.back();
+  const CKdlFeatureDefinition* definition = library->FindFeatureDefinition(item.userCode);
+  if (!definition || definition->attributes.empty()) return true;
+
+  const QString title = item.definedName.isEmpty() ? item.userCode : item.userCode + u' ' + item.definedName;
+  const bool hasRemembered = OfferRememberedValues(item);
+  if (hasRemembered && !HasRequiredAttribute(library, items)) return true;
+  CKdlAttributeBuffer values = item.attributes;
+  if (!GetScreens().EditFeatureAttributes(title, caption, *library, noDefaults, values, *definition)) return false;
+  item.attributes = values;
+  return true;
+}
+
+void CCorvaneDoc::TakeCodesOfDescription(CNewRecordData& data) {
+  if (!data.m_attributes.empty() || !GetSettings().m_features.useKdlInsteadOfDesc) return;
+  if (data.m_description.trimmed().isEmpty()) return;
+  std::ignore = ApplyCodeToItems(data.m_description, data.m_attributes);
+}
+
+CFeatureCodeInfoItem& CCorvaneDoc::GetOrAddCodeItem(KdlFeatureCodeInfoList& items, const QString& userCode) {
+  const auto found = std::ranges::find_if(
+      items, [&userCode](const CFeatureCodeInfoItem& item) { return EqualsIgnoringCase(item.userCode, userCode); });
+  if (found != items.end()) return *found;
+  return items.emplace_back(CFeatureCodeInfoItem{.userCode = userCode.trimmed()});
+}
+
+bool CCorvaneDoc::IsLineFeatureOpen(const OngoingFeaturesList& features, const QString& code) {
+  return std::ranges::any_of(features.Features(), [&code](const auto& feature) {
+    const LineworkAction last = feature->GetLastControlCode();
+    return EqualsIgnoringCase(feature->GetKey(), code) && last != LineworkAction::End && last != LineworkAction::Close;
+  });
+}
+
+bool CCorvaneDoc::AddRecentCode(const QString& code) {
+  const QString trimmed = code.trimmed();
+  if (trimmed.isEmpty()) return true;
+  if (trimmed.compare(kMoreCodes, Qt::CaseInsensitive) == 0) return false;
+  FeatureCodeState& state = GetFeatureCodeState();
+  state.recentCodes.Use(trimmed);
+  state.usage.Count(trimmed);
+  return true;
+}
+
+void CCorvaneDoc::AddRecentCodes(const QStringList& codes) {
+  if (!GetFeatureLibrary()) return;
+  for (const QString& code : codes) AddRecentCode(code);
+  GetFeatureCodeState().usage.Sort();
+}
+
+}  // namespace corvane

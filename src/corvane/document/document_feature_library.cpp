@@ -1,0 +1,249 @@
+// The job's feature library, named by an external-file record, and the linework drawn from the points' codes.
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/features/auto_linework.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/parse_kdl.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+using ExternalFile = CSurveyFileRecordExternalFile;
+using Feature = CSurveyFileRecordFeature;
+using MetaData = CSurveyFileRecordPointMetaData;
+
+constexpr TextId kLibraryFaults{7068};
+constexpr QStringView kLibraryExtension = u"kdl";
+constexpr QStringView kStartCommand = u"st";
+
+bool EqualsIgnoringCase(const QString& first, const QString& second) {
+  return first.compare(second, Qt::CaseInsensitive) == 0;
+}
+
+bool IsLiveLibraryRecord(const ExternalFile& file) {
+  return file.m_type == ExternalFileType::FeatureLibrary && !file.IsDeleted();
+}
+
+/// Whether the record names the job's feature library.
+bool QualifiesAsLibrary(const ExternalFile& file) {
+  return IsLiveLibraryRecord(file) && file.m_fileFlags.testFlag(ExternalFileFlag::InUse) &&
+         !file.m_fileName.isEmpty() &&
+         QFileInfo(file.m_fileName).suffix().compare(kLibraryExtension, Qt::CaseInsensitive) == 0;
+}
+
+/// The codes of one point, as the rebuild hands them to the linework.
+struct CodedPointEntry {
+  CDbId metaDataId;
+  QString definedName;
+  QString userCode;
+  QString command;
+};
+
+/// Brings a record whose library names have moved in line with the library; true when it changed.
+bool FollowLibrary(Feature& record, const ParsedFeatureCode& parsed) {
+  if (record.m_featureNameDefined == parsed.definedName && record.m_userCodeName == parsed.userCode &&
+      record.m_autolineCode == parsed.lineworkCommand)
+    return false;
+  bool isRenamed = false;
+  if (!parsed.definedName.isEmpty() && parsed.definedName.size() < record.m_featureNameDefined.size()) {
+    record.m_featureNameDefined = parsed.definedName;
+    record.m_userCodeName = parsed.userCode;
+    isRenamed = true;
+  }
+  if (!parsed.lineworkCommand.isEmpty()) {
+    const bool isNew = record.m_autolineCode != parsed.lineworkCommand;
+    record.m_autolineCode = parsed.lineworkCommand;
+    return isRenamed || isNew;
+  }
+  if (isRenamed && record.m_autolineCode.compare(kStartCommand, Qt::CaseInsensitive) == 0)
+    record.m_autolineCode.clear();
+  return isRenamed;
+}
+
+}  // namespace
+
+CDbId CCorvaneDoc::AddExternalFileRecordWithFlag(const QString& fileName, ExternalFileType type,
+                                                 const CDbId& linkedRecord, bool flag) {
+  auto& file = AddNewRecord(ExternalFile(type, fileName, linkedRecord));
+  file.m_fileFlags.setFlag(ExternalFileFlag::ViewerOption, flag);
+  return WriteRecords({&file}) ? file.GetId() : CDbId();
+}
+
+CDbId CCorvaneDoc::FindExternalFileRecord(const QString& fileName, bool inUse) {
+  for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+    if (file->IsDeleted() || !EqualsIgnoringCase(file->m_fileName, fileName)) continue;
+    const bool isMarked =
+        file->m_fileFlags.testFlag(ExternalFileFlag::InUse) == inUse || m_JobFile.MarkExternalFileInUse(*file, inUse);
+    return isMarked ? file->GetId() : CDbId();
+  }
+  return {};
+}
+
+void CCorvaneDoc::ReleaseExternalFilesOfType(ExternalFileType type) {
+  for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+    if (file->IsDeleted() || file->m_type != type || !file->m_fileFlags.testFlag(ExternalFileFlag::InUse)) continue;
+    std::ignore = m_JobFile.MarkExternalFileInUse(*file, false);
+  }
+}
+
+void CCorvaneDoc::DeleteOtherFeatureLibraryRecords(const QString& fileName) {
+  for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+    if (IsLiveLibraryRecord(*file) && !EqualsIgnoringCase(file->m_fileName, fileName))
+      std::ignore = m_JobFile.DeleteRecord(*file);
+  }
+}
+
+void CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
+  std::vector<ExternalFile*> libraries = m_RecordIndex.FindAll<ExternalFile>();
+  std::erase_if(libraries, [](const ExternalFile* file) { return !IsLiveLibraryRecord(*file); });
+  std::ranges::stable_sort(libraries, [](const ExternalFile* first, const ExternalFile* second) {
+    return first->m_fileName.compare(second->m_fileName, Qt::CaseInsensitive) < 0;
+  });
+  // One record of each name stays: the one written last.
+  std::vector<ExternalFile*> kept;
+  for (auto file = libraries.rbegin(); file != libraries.rend(); ++file) {
+    if (!kept.empty() && EqualsIgnoringCase(kept.back()->m_fileName, (*file)->m_fileName)) {
+      std::ignore = m_JobFile.DeleteRecord(**file);
+    } else {
+      kept.push_back(*file);
+    }
+  }
+  bool isUseKept = false;
+  for (ExternalFile* file : kept) {
+    if (!file->m_fileFlags.testFlag(ExternalFileFlag::InUse)) continue;
+    if (!isUseKept && EqualsIgnoringCase(file->m_fileName, fileName)) {
+      isUseKept = true;
+    } else {
+      std::ignore = m_JobFile.MarkExternalFileInUse(*file, false);
+    }
+  }
+}
+
+bool CCorvaneDoc::ReadFeatureLibraryFile(const QString& fileName) {
+  SetFeatureLibrary(nullptr);
+  m_featureLibraryFileName.clear();
+  if (fileName.isEmpty()) return true;
+  const QFileInfo file(QFileInfo(GetJobFilePath()).dir(), fileName);
+  if (!file.isFile()) return false;
+
+  SetFeatureLibrary(std::make_unique<CKdlData>());
+  QStringList messages;
+  if (!CParseKDL(*GetFeatureLibrary()).Parse(file.filePath(), messages)) {
+    GetScreens().ShowResults(kLibraryFaults, messages);
+    return false;
+  }
+  m_featureLibraryFileName = fileName;
+  return true;
+}
+
+CDbId CCorvaneDoc::LoadFeatureLibrary(const QString& fileName) {
+  TidyFeatureLibraryRecords(fileName);
+  if (HasFeatureLibrary()) {
+    ReleaseExternalFilesOfType(ExternalFileType::FeatureLibrary);
+    m_FeatureLibraryRecordId = CDbId();
+  }
+  if (fileName.isEmpty()) {
+    std::ignore = ReadFeatureLibraryFile({});
+    return {};
+  }
+  if (ReadFeatureLibraryFile(fileName)) {
+    m_FeatureLibraryRecordId = FindExternalFileRecord(fileName, true);
+    if (!m_FeatureLibraryRecordId)
+      m_FeatureLibraryRecordId = AddExternalFileRecord(fileName, ExternalFileType::FeatureLibrary);
+  }
+  if (m_FeatureLibraryRecordId && GetFeatureLibrary()) {
+    GetFeatureLibrary()->SetFileName(fileName);
+    DeleteOtherFeatureLibraryRecords(fileName);
+    return m_FeatureLibraryRecordId;
+  }
+  const CDbId released = FindExternalFileRecord(fileName, false);
+  if (!GetFeatureLibrary()) SetFeatureLibrary(std::make_unique<CKdlData>());
+  return released;
+}
+
+QString CCorvaneDoc::GetFeatureLibraryFileName() {
+  if (!m_FeatureLibraryRecordId) return FindFeatureLibraryFile();
+  const auto* file = FindRecord<ExternalFile>(m_FeatureLibraryRecordId);
+  if (!file) return FindFeatureLibraryFile();
+  return QualifiesAsLibrary(*file) ? file->m_fileName : QString();
+}
+
+QString CCorvaneDoc::FindFeatureLibraryFile() {
+  for (const ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+    if (!QualifiesAsLibrary(*file)) continue;
+    m_FeatureLibraryRecordId = file->GetId();
+    return file->m_fileName;
+  }
+  return {};
+}
+
+bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features) {
+  const CKdlData* library = GetFeatureLibrary();
+  std::vector<CodedPointEntry> entries;
+  for (Feature* record : m_RecordIndex.FindAll<Feature>()) {
+    const MetaData* metaData = FindRecord<MetaData>(record->m_pointMetadata);
+    if (record->IsDeleted() || !metaData || metaData->IsDeleted()) continue;
+    ParsedFeatureCode parsed;
+    if (!library || library->ParseCode(record->m_userCodeName, parsed)) {
+      if (library && FollowLibrary(*record, parsed)) std::ignore = StoreFeatureRecordVersion(*record);
+      entries.push_back(
+          {record->m_pointMetadata, record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode});
+    }
+    AddRecentCode(record->m_userCodeName);
+  }
+  GetFeatureCodeState().usage.Sort();
+  // In the order the points were stored; a point's codes keep theirs.
+  std::ranges::stable_sort(entries, std::less(), [](const CodedPointEntry& entry) { return entry.metaDataId; });
+
+  CAutoLinework linework(*this, library, features);
+  for (const CodedPointEntry& entry : entries) {
+    linework.AddPointToOngoingFeature(true, entry.definedName, entry.userCode, entry.command, entry.metaDataId);
+  }
+  return true;
+}
+
+void CCorvaneDoc::RefreshLinework() {
+  OngoingFeaturesList& features = GetOngoingFeatures();
+  CAutoLinework linework(*this, GetFeatureLibrary(), features);
+  linework.ClearAllLinework();
+  if (!HasJob()) return;
+  RebuildLineworkFromFeatureRecords(features);
+  linework.RebuildAllLinework();
+}
+
+void CCorvaneDoc::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& items, const QString& pointName) {
+  std::vector<UserCodeAndLineworkCommandPair> entries;
+  for (const CFeatureCodeInfoItem& item : items) {
+    const QString& code = item.definedName.isEmpty() ? item.userCode : item.definedName;
+    entries.push_back({code, item.userCode, item.lineworkCommand});
+  }
+  if (entries.empty()) return;
+  CAutoLinework(*this, GetFeatureLibrary(), GetOngoingFeatures()).ProcessPointLinework(entries, pointName);
+}
+
+void CCorvaneDoc::LoadJobFeatureLibrary() {
+  QString name = GetFeatureLibraryFileName();
+  if (name.isEmpty()) {
+    const QString forNewJobs = QFileInfo(GetSettings().m_features.kdlFile).fileName();
+    if (!forNewJobs.isEmpty() && QFileInfo(QFileInfo(GetJobFilePath()).dir(), forNewJobs).isFile()) name = forNewJobs;
+  }
+  std::ignore = LoadFeatureLibrary(name);
+  if (!GetFeatureLibrary()) SetFeatureLibrary(std::make_unique<CKdlData>());
+  RefreshLinework();
+}
+
+void CCorvaneDoc::RegisterLineworkPoint(const CDbId& pointId) {
+  GetOngoingFeatures().AddUsedPoint(pointId);
+}
+
+}  // namespace corvane

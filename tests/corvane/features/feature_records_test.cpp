@@ -1,0 +1,416 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/features/feature_code_bar.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/settings.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+using testing::SizeIs;
+
+constexpr TextId kCodeAlreadyGiven{6468};
+constexpr TextId kCodeIsControlCode{6538};
+constexpr TextId kLibraryFaults{7068};
+
+constexpr char kLibrary[] = R"(<FeatureLibrary>
+  <Features>
+    <Feature code="FENCE" type="Line">
+      <Attribute name="Posts" kind="Integer" entry="Optional"/>
+      <Attribute name="Height" kind="Real" decimals="2"/>
+      <Attribute name="Note" kind="Text" entry="Required"/>
+      <Attribute name="Built" kind="Date" format="d"/>
+      <Attribute name="At" kind="Time" format="t"/>
+      <Attribute name="Kind" kind="List"><Item>Wood</Item><Item>Wire</Item></Attribute>
+      <Attribute name="Plan" kind="File"/>
+      <Attribute name="Picture" kind="Photo"/>
+    </Feature>
+    <Feature code="WALL" type="Line">
+      <Attribute name="Courses" kind="Integer" entry="AutoGenerate"/>
+      <Attribute name="Depth" kind="Real" entry="Required"/>
+      <Attribute name="Stone" kind="Text"/>
+    </Feature>
+    <Feature code="EOP" type="Line"/>
+    <Feature code="TREE" type="Point">
+      <Attribute name="Girth" kind="Real" decimals="1"/>
+    </Feature>
+  </Features>
+</FeatureLibrary>)";
+
+using Feature = CSurveyFileRecordFeature;
+using ExternalFile = CSurveyFileRecordExternalFile;
+
+/// Answers the attribute screen and the code picker from a script, and keeps what it was shown.
+struct ScriptedFeatureScreens : JobScreens {
+  void ShowResults(TextId title, const QStringList& messages) override { shown.push_back({title, messages}); }
+  bool EditFeatureAttributes(const QString& codeText, const QString&, const CKdlData&, bool,
+                             CKdlAttributeBuffer& values, const CKdlFeatureDefinition&) override {
+    edited.push_back(codeText);
+    if (!answer) return false;
+    values = *answer;
+    return true;
+  }
+  bool PickFeatureCode(const CKdlData&) override {
+    GetFeatureCodeState().recentCodes.picked = picked;
+    return !picked.isEmpty();
+  }
+
+  std::vector<std::pair<TextId, QStringList>> shown;
+  QStringList edited;
+  std::optional<CKdlAttributeBuffer> answer;
+  QString picked;
+};
+
+struct RecordingBar : FeatureCodeBar {
+  void SelectCode(int index) override { selected.push_back(index); }
+  void RemoveCode(const QString& code) override { removed.append(code); }
+  void MarkChanged() override { changed = true; }
+
+  std::vector<int> selected;
+  QStringList removed;
+  bool changed = false;
+};
+
+class FeatureRecords : public testing::Test {
+ protected:
+  FeatureRecords() {
+    m_job.SetScreens(&m_screens);
+    WriteLibrary("codes.kdl", kLibrary);
+    EXPECT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+  }
+  ~FeatureRecords() override { m_job.SetScreens(nullptr); }
+
+  void WriteLibrary(const QString& name, const QByteArray& contents) const {
+    QFile file(QFileInfo(m_job.GetJobFilePath()).dir().filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+  }
+
+  /// Stores a point with codes, each given as its code text and its values.
+  void StorePoint(const QString& name, const CLocation& location, KdlFeatureCodeInfoList items) {
+    CNewKeyinPoint point(name, {}, location);
+    point.m_attributes = std::move(items);
+    ASSERT_TRUE(point.Store()) << name.toStdString();
+  }
+
+  static CFeatureCodeInfoItem Item(const QString& code, const QString& command = {}) {
+    ParsedFeatureCode parsed;
+    EXPECT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
+    CFeatureCodeInfoItem item{
+        .definedName = parsed.definedName, .userCode = parsed.userCode, .lineworkCommand = command};
+    item.attributes.SetCode(code);
+    return item;
+  }
+
+  std::vector<const Feature*> Records() const {
+    std::vector<const Feature*> records;
+    for (const Feature* record : m_job.GetRecordIndex().FindAll<Feature>()) records.push_back(record);
+    return records;
+  }
+
+  std::vector<std::string> Drawn() const {
+    std::vector<std::string> drawn;
+    for (CRecord* record : m_job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      const auto* polyline = static_cast<const CPolyRecord*>(record);
+      QString text = polyline->GetName() + u':';
+      int position = 0;
+      while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
+      drawn.push_back(text.toStdString());
+    }
+    std::ranges::sort(drawn);
+    return drawn;
+  }
+
+  ScriptedFeatureScreens m_screens;
+  JobBuilder m_job;
+};
+
+TEST_F(FeatureRecords, AllEightKindsSurviveReopeningWithAnEmptyNumberFirst) {
+  CFeatureCodeInfoItem fence = Item("FENCE2", "st");
+  fence.attributes.AddEmptyInteger("Posts");
+  fence.attributes.AddReal("Height", 1.25, 2);
+  fence.attributes.AddText("Note", QString::fromUtf8("Zaun am Bach, \u6771\u5074"));
+  fence.attributes.AddDate("Built", "12/28/2026");
+  fence.attributes.AddTime("At", "10:15");
+  fence.attributes.AddListItem("Kind", "Wire");
+  fence.attributes.AddFileName("Plan", "plan.pdf");
+  fence.attributes.AddPhoto("Picture", "IMG1.JPG");
+  const CKdlAttributeBuffer entered = fence.attributes;
+  StorePoint("1", {0, 0, 0}, {fence, Item("EOP")});
+
+  m_job.Reopen();
+  ASSERT_THAT(Records(), SizeIs(2));
+  EXPECT_EQ(Records()[0]->m_autolineCode, "st");
+  EXPECT_EQ(Records()[0]->m_featureNameDefined, "FENCE");
+  EXPECT_EQ(Records()[0]->m_pointMetadata, m_job.Point("1").GetMetaDataId());
+  CKdlAttributeBuffer loaded;
+  QString command;
+  EXPECT_EQ(m_job.LoadFeatureAttributes("1", "fence2", loaded, &command), 1);
+  EXPECT_EQ(loaded, entered);
+  EXPECT_EQ(command, "st");
+
+  std::vector<std::pair<QString, QString>> texts;
+  EXPECT_EQ(m_job.LoadFeatureAttributesForDisplay("1", "FENCE2", loaded, &texts), 8);
+  EXPECT_THAT(texts[0], Pair("", "Whole number"));
+  EXPECT_THAT(texts[1], Pair("1.25", "Number"));
+  EXPECT_THAT(texts[7], Pair("IMG1.JPG", "Photo"));
+}
+
+TEST_F(FeatureRecords, EmptyNumbersAreKeptUnlessRequiredAndLaterValuesStayInPlace) {
+  CFeatureCodeInfoItem wall = Item("WALL");
+  wall.attributes.AddEmptyInteger("Courses");  // AutoGenerate: neither optional nor required
+  wall.attributes.AddEmptyReal("Depth");       // required
+  wall.attributes.AddText("Stone", "Granite");
+  StorePoint("1", {0, 0, 0}, {wall});
+
+  ASSERT_THAT(Records(), SizeIs(1));
+  const auto& stored = Records()[0]->m_attributes;
+  ASSERT_THAT(stored, SizeIs(2));
+  EXPECT_EQ(stored[0].m_attributeName, "Courses");
+  EXPECT_EQ(stored[0].m_attributeValue, "");
+  EXPECT_EQ(stored[1].m_attributeName, "Stone") << "a refused value moves no later one";
+  EXPECT_EQ(stored[1].m_attributeValue, "Granite");
+}
+
+TEST_F(FeatureRecords, RealsAreWrittenWithSixDecimalsLessTrailingZeros) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {{12.5, 3, "12.5"},
+               {2.0, 0, "2.0"},
+               {-0.0001, 2, "-0.0001"},
+               {-0.0000001, 2, "0.0"},
+               {1.123456789, 8, "1.12345679"},
+               {100, 6, "100.0"}};
+  for (const auto& [value, decimals, text] : cases) {
+    CFeatureCodeInfoItem tree = Item("TREE");
+    tree.attributes.AddReal("Girth", value, decimals);
+    StorePoint(QString::number(m_job.GetPointDatabase().Points().size() + 1), {0, 0, 0}, {tree});
+    EXPECT_EQ(Records().back()->m_attributes.at(0).m_attributeValue, text) << value;
+  }
+}
+
+TEST_F(FeatureRecords, CodeListsCountEachCodeOnceAndEachRecord) {
+  StorePoint("1", {0, 0, 0}, {Item("EOP", "st"), Item("eop"), Item("POLE")});
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  CFeatureRecordDbIdArrayObj ids;
+  ASSERT_TRUE(m_job.GetPointFeatureCodes("1", pairs, &ids));
+  EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"EOP", "st"}, UserCodeAndCommand{"POLE", ""}));
+  EXPECT_THAT(ids, SizeIs(3));
+  EXPECT_FALSE(m_job.GetPointFeatureCodes("2", pairs, &ids));
+
+  CKdlAttributeBuffer buffer;
+  buffer.SetCode("left over");
+  EXPECT_EQ(m_job.LoadFeatureAttributesForDisplay("1", "POLE", buffer), -1) << "POLE is not in the library";
+  EXPECT_FALSE(buffer.HasData());
+}
+
+TEST_F(FeatureRecords, CopyingTheLastValuesTakesThoseEnteredLast) {
+  for (const char* girth : {"1.5", "2.5"}) {
+    CFeatureCodeInfoItem tree = Item("TREE");
+    tree.attributes.AddReal("Girth", QString(girth).toDouble(), 1);
+    StorePoint(QString::fromLatin1(girth), {0, 0, 0}, {tree});
+  }
+  CKdlAttributeBuffer last;
+  ASSERT_TRUE(m_job.LoadLastAttributesOfCode("tree", last));
+  EXPECT_EQ(std::get<KdlAttributeValue::Real>(last.Values().at(0).value).value, 2.5);
+  EXPECT_FALSE(m_job.LoadLastAttributesOfCode("FENCE", last)) << "no point has it";
+}
+
+// ---- The job's feature library ----
+
+TEST_F(FeatureRecords, LoadingLibrariesKeepsOneRecordInUse) {
+  m_job.Add(ExternalFile(ExternalFileType::FeatureLibrary, "CODES.KDL", {}));
+  WriteLibrary("other.kdl", kLibrary);
+  const CDbId codes = m_job.LoadFeatureLibrary("codes.kdl");
+  const auto live = [&] {
+    std::vector<std::pair<std::string, int>> files;
+    for (const ExternalFile* file : m_job.GetRecordIndex().FindAll<ExternalFile>()) {
+      if (!file->IsDeleted()) files.emplace_back(file->m_fileName.toStdString(), int(file->m_fileFlags));
+    }
+    return files;
+  };
+  EXPECT_THAT(live(), ElementsAre(Pair("CODES.KDL", 1)));
+  EXPECT_EQ(m_job.GetFeatureLibraryFileName().toLower(), "codes.kdl");
+
+  const CDbId other = m_job.LoadFeatureLibrary("other.kdl");
+  EXPECT_NE(other, codes);
+  EXPECT_THAT(live(), ElementsAre(Pair("other.kdl", 1)));
+  m_job.Reopen();
+  EXPECT_EQ(m_job.GetFeatureLibraryFileName(), "other.kdl");
+  ASSERT_TRUE(GetFeatureLibrary());
+  EXPECT_TRUE(GetFeatureLibrary()->LookupFeature("TREE")) << "the job's library is loaded as it opens";
+
+  const CDbId viewer = m_job.AddExternalFileRecordWithFlag("notes.txt", ExternalFileType::TextResults, {}, true);
+  EXPECT_EQ(int(m_job.FindRecord<ExternalFile>(viewer)->m_fileFlags), 2);
+}
+
+TEST_F(FeatureRecords, DamagedLibraryIsReportedAndLeavesAnEmptyOne) {
+  WriteLibrary("bad.kdl", "<FeatureLibrary><Features><Feature type=\"Line\"/>");
+  const std::size_t records = m_job.GetRecordIndex().GetCount();
+  EXPECT_FALSE(m_job.LoadFeatureLibrary("bad.kdl"));
+  ASSERT_THAT(m_screens.shown, SizeIs(1));
+  EXPECT_EQ(m_screens.shown[0].first, kLibraryFaults);
+  EXPECT_THAT(m_screens.shown[0].second, testing::Not(IsEmpty()));
+  EXPECT_EQ(m_job.GetRecordIndex().GetCount(), records);
+  ASSERT_TRUE(GetFeatureLibrary());
+  EXPECT_TRUE(GetFeatureLibrary()->Features().empty());
+  EXPECT_EQ(GetFeatureLibrary()->GetCommandText(LineworkAction::Start), "st");
+}
+
+TEST_F(FeatureRecords, RebuildFollowsLibraryNamesThatHaveMoved) {
+  // Stored by a library that had a code FENCE12 of its own; the library in use knows it as FENCE with a string number.
+  m_job.AddPoint("1", {0, 0, 0});
+  m_job.Add(Feature{});
+  Feature& record = *m_job.GetRecordIndex().FindAll<Feature>().back();
+  record.m_pointMetadata = m_job.Point("1").GetMetaDataId();
+  record.m_featureNameDefined = "FENCE12";
+  record.m_userCodeName = "FENCE12";
+  record.m_autolineCode = "st";
+  OngoingFeaturesList features;
+  EXPECT_TRUE(m_job.RebuildLineworkFromFeatureRecords(features));
+  const Feature& rewritten = *Records().back();
+  EXPECT_EQ(rewritten.m_featureNameDefined, "FENCE");
+  EXPECT_EQ(rewritten.m_userCodeName, "FENCE12");
+  EXPECT_EQ(rewritten.m_autolineCode, "") << "the start is implied again";
+  ASSERT_THAT(features.Features(), SizeIs(1));
+  EXPECT_EQ(features.Features()[0]->GetKey(), "FENCE12");
+  EXPECT_EQ(GetFeatureCodeState().usage.Entries().at(0).code, "FENCE12");
+}
+
+// ---- Linework from stored codes ----
+
+TEST_F(FeatureRecords, CodedPointsDrawTheSameLinesAfterReopeningAndDeleting) {
+  const struct {
+    const char* name;
+    double x;
+    double y;
+    const char* code;
+    const char* command;
+  } points[] = {{"1", 0, 0, "FENCE1", "st"},  {"2", 0, 10, "EOP", "st"},  {"3", 10, 0, "FENCE1", ""},
+                {"4", 10, 10, "EOP", ""},     {"5", 20, 0, "FENCE1", ""}, {"6", 20, 10, "EOP", ""},
+                {"7", 30, 0, "FENCE1", "end"}};
+  for (const auto& [name, x, y, code, command] : points) StorePoint(name, {x, y, 0}, {Item(code, command)});
+  const std::vector<std::string> drawn = Drawn();
+  EXPECT_THAT(drawn, ElementsAre("EOP: 2 4 6", "FENCE1: 1 3 5 7"));
+  m_job.Reopen();
+  EXPECT_EQ(Drawn(), drawn);
+
+  ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("5")));
+  EXPECT_THAT(Drawn(), ElementsAre("EOP: 2 4 6", "FENCE1: 1 3 7"));
+  EXPECT_TRUE(m_job.UndeletePoint(m_job.GetDeletedPoints().at(0)));
+  EXPECT_EQ(Drawn(), drawn);
+}
+
+TEST_F(FeatureRecords, TypedCodesOfADescriptionReachTheJob) {
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  for (const auto& [name, description] : {std::pair{"1", "eop st"}, std::pair{"2", "eop"}}) {
+    CNewKeyinPoint point(name, description, {std::atof(name) * 10, 0, 0});
+    ASSERT_TRUE(point.Store());
+  }
+  ASSERT_THAT(Records(), SizeIs(2));
+  EXPECT_THAT(Drawn(), ElementsAre("eop: 1 2"));
+}
+
+// ---- Codes of a point being stored ----
+
+TEST_F(FeatureRecords, DuplicateAndControlCodesAreRefused) {
+  test::Surveyor surveyor;
+  RecordingBar bar;
+  CUserCodeAndLineworkCommandStringsPair pairs{{"EOP", ""}};
+  KdlFeatureCodeInfoList items;
+  surveyor.ExpectMessage(kCodeAlreadyGiven);
+  EXPECT_FALSE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "  eop st"));
+  surveyor.ExpectMessage(kCodeIsControlCode);
+  EXPECT_FALSE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "ST"));
+  EXPECT_THAT(pairs, SizeIs(1));
+  EXPECT_THAT(bar.selected, IsEmpty());
+}
+
+TEST_F(FeatureRecords, UnknownCodesStartLinesOfTheirOwn) {
+  RecordingBar bar;
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  KdlFeatureCodeInfoList items;
+  EXPECT_TRUE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "KERB"));
+  EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"KERB", "st"}));
+  EXPECT_THAT(bar.selected, ElementsAre(0));
+
+  StorePoint("1", {0, 0, 0}, {Item("KERB", "st")});
+  pairs.clear();
+  items.clear();
+  EXPECT_TRUE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "kerb"));
+  EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"kerb", ""})) << "its line is open";
+}
+
+TEST_F(FeatureRecords, AttributeScreenOpensUnlessRememberedValuesWillDo) {
+  RecordingBar bar;
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  KdlFeatureCodeInfoList items;
+  CKdlAttributeBuffer girth;
+  girth.SetCode("TREE");
+  girth.AddReal("Girth", 0.8, 1);
+  m_screens.answer = girth;
+  EXPECT_TRUE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "TREE"));
+  EXPECT_THAT(m_screens.edited, ElementsAre("TREE TREE"));
+  ASSERT_THAT(items, SizeIs(1));
+  EXPECT_EQ(items[0].attributes, girth);
+
+  StorePoint("9", {0, 0, 0}, items);
+  pairs.clear();
+  items.clear();
+  EXPECT_TRUE(m_job.AddCodeToPoint("10", false, &bar, pairs, items, "TREE"));
+  EXPECT_THAT(m_screens.edited, SizeIs(1)) << "the last values are taken without asking";
+  EXPECT_EQ(items.at(0).attributes, girth);
+
+  m_screens.answer.reset();
+  pairs.clear();
+  items.clear();
+  EXPECT_FALSE(m_job.AddCodeToPoint("11", false, &bar, pairs, items, "FENCE")) << "cancelled";
+  EXPECT_THAT(bar.removed, ElementsAre("FENCE"));
+  EXPECT_THAT(pairs, IsEmpty());
+  EXPECT_THAT(items, IsEmpty());
+}
+
+TEST_F(FeatureRecords, PickedPointFeaturesDropTheirCommand) {
+  RecordingBar bar;
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  KdlFeatureCodeInfoList items;
+  m_screens.picked = "EOP nj";
+  EXPECT_TRUE(m_job.PickFeatureCode("9", false, &bar, pairs, items));
+  m_screens.picked = "TREE st";
+  m_screens.answer = CKdlAttributeBuffer();
+  EXPECT_TRUE(m_job.PickFeatureCode("9", false, &bar, pairs, items));
+  EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"EOP", "nj"}, UserCodeAndCommand{"TREE", ""}));
+  EXPECT_TRUE(bar.changed);
+  EXPECT_TRUE(GetFeatureCodeState().recentCodes.picked.isEmpty());
+}
+
+TEST_F(FeatureRecords, RecentCodesMoveToTheFrontAndAreCounted) {
+  for (const char* code : {"A", "B", "a", "C"}) EXPECT_TRUE(CCorvaneDoc::AddRecentCode(code));
+  EXPECT_FALSE(CCorvaneDoc::AddRecentCode(QString::fromUtf8("+\u2026")));
+  const FeatureCodeState& state = GetFeatureCodeState();
+  EXPECT_THAT(state.recentCodes.latest, ElementsAre("C", "a", "B"));
+  CCorvaneDoc::AddRecentCodes({});
+  ASSERT_THAT(state.usage.Entries(), SizeIs(3));
+  EXPECT_EQ(state.usage.Entries()[0].code, "A");
+  EXPECT_EQ(state.usage.Entries()[0].useCount, 2);
+}
+
+}  // namespace
+}  // namespace corvane
