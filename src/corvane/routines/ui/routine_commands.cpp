@@ -6,6 +6,7 @@
 #include "corvane/routines/ui/offsets/angle_offset.h"
 #include "corvane/routines/ui/offsets/distance_offset.h"
 #include "corvane/routines/ui/offsets/dual_prism_offset.h"
+#include "corvane/routines/ui/offsets/plane_offset.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/both_ends.h"
@@ -34,6 +35,7 @@ constexpr ControlId kVerticalAngleOffset{32834};
 constexpr ControlId kDualPrismOffset{33387};
 constexpr ControlId kRadialSideshots{33166};
 constexpr ControlId kRepetitionShots{32815};
+constexpr ControlId kPlaneOffset{32828};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -76,6 +78,10 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands
       .Add(kRepetitionShots,
            [] { RunSolutionPage(new CRepetitionShots(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .ChecksMode();
+  commands
+      .Add(kPlaneOffset,
+           [] { RunSolutionPage(new CPlaneAndVertAngleOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }

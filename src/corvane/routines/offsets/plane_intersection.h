@@ -1,0 +1,47 @@
+#pragma once
+
+#include "corvane/core/location.h"
+#include "instruments/shot_data.h"
+
+namespace corvane {
+
+/// A vector in metres: x east, y north, z up.
+struct PlaneVector {
+  double east = 0;
+  double north = 0;
+  double up = 0;
+};
+
+/// The sight of length `distance` along `azimuth` (radians clockwise from north) at `elevation` above the horizon.
+[[nodiscard]] PlaneVector RayVector(double azimuth, double elevation, double distance);
+
+/// Whether the two point the same way or opposite ways, within 0.001 in each normalised component. A vector of no
+/// length is parallel to any.
+[[nodiscard]] bool AreParallel(const PlaneVector& first, const PlaneVector& second);
+
+enum class PlaneIntersection {
+  Found,
+  NoPlane,        ///< the three points lie on one line
+  NoConvergence,  ///< the sight meets the plane too obliquely for the search
+};
+
+/// Where a sight from the instrument meets the plane through three points given relative to the instrument. The
+/// search walks the sight's length from `distance` in steps of the signed distance from the plane, and gives up
+/// after 100 steps, or on a step longer than 2,000 m and then, searching backwards, 5,000 m; that refuses sights more
+/// than about 75 to 80 degrees off the plane's normal. On success `distance` holds the slope distance, within 1e-6 m
+/// of the plane.
+[[nodiscard]] PlaneIntersection IntersectRayWithPlane(const PlaneVector& p1, const PlaneVector& p2,
+                                                      const PlaneVector& p3, double azimuth, double elevation,
+                                                      double& distance);
+
+/// Where a reduced shot puts its target: the station moved along `direction` (radians counter-clockwise from east) by
+/// the shot's horizontal distance, at the station's elevation plus the instrument height plus the vertical distance
+/// less the target height. Without elevations when `horizontalOnly`.
+[[nodiscard]] CLocation ShotLocation(const CShotData& shot, const CLocation& station, double instrumentHeight,
+                                     double targetHeight, double direction, bool horizontalOnly);
+
+/// The location relative to the instrument's centre.
+[[nodiscard]] PlaneVector RelativeToInstrument(const CLocation& location, const CLocation& station,
+                                               double instrumentHeight);
+
+}  // namespace corvane
