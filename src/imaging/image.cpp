@@ -55,6 +55,16 @@ std::vector<double> ReadWorldFileNumbers(const QByteArray& contents) {
   return numbers;
 }
 
+/// The first world file beside the image, whatever the case of its extension; `stem` is the path up to the dot.
+std::optional<QByteArray> OpenWorldFile(const QString& stem) {
+  for (const auto extension : kWorldFileExtensions) {
+    if (auto contents = platform::ReadWholeFile(platform::ResolvePath(stem + QString::fromUtf16(extension)))) {
+      return contents;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<CPoint2D> Forward(const CAffine& affine, double column, double row) {
   return affine.ForwardTransform(CPoint2D(column, row));
 }
@@ -211,12 +221,7 @@ bool CImage::UpdateProgress(const QString& text, int value) const {
 bool CImage::ReadWorldFile(CAffine& affine) const {
   const QString path = GetFilePath();
   if (path.size() < kExtensionLength + 1) return false;
-  const QString stem = path.chopped(kExtensionLength);
-  std::optional<QByteArray> contents;
-  for (const auto extension : kWorldFileExtensions) {
-    contents = platform::ReadWholeFile(platform::ResolvePath(stem + QString::fromUtf16(extension)));
-    if (contents) break;
-  }
+  const std::optional<QByteArray> contents = OpenWorldFile(path.chopped(kExtensionLength));
   if (!contents) return false;
 
   const std::vector<double> numbers = ReadWorldFileNumbers(*contents);

@@ -9,7 +9,7 @@ namespace imaging {
 namespace {
 
 struct Entry {
-  std::shared_ptr<ImageTable::Slot> slot;
+  std::shared_ptr<ImageSlot> slot;
   std::shared_ptr<const ImageFacts> facts;
 };
 
@@ -58,13 +58,13 @@ void SetLastImageError(FFImageError error) {
   g_lastError = int(error);
 }
 
-FFHandle ImageTable::Open(const QString& path) {
+FFHandle OpenImageHandle(const QString& path) {
   SetLastImageError(FFImageError::None);
   CAffine georeference;
   std::unique_ptr<CImage> image = OpenGeoreferenced(path, georeference);
   if (!image) return kNoFile;
   auto facts = FactsOf(*image, georeference);
-  auto slot = std::make_shared<Slot>();
+  auto slot = std::make_shared<ImageSlot>();
   slot->image = std::move(image);
   Table& table = TheTable();
   const std::lock_guard lock(table.mutex);
@@ -72,8 +72,8 @@ FFHandle ImageTable::Open(const QString& path) {
   return FFHandle(table.entries.size() - 1);
 }
 
-bool ImageTable::Close(FFHandle handle) {
-  std::shared_ptr<Slot> closed;
+bool CloseImageHandle(FFHandle handle) {
+  std::shared_ptr<ImageSlot> closed;
   {
     Table& table = TheTable();
     const std::lock_guard lock(table.mutex);
@@ -86,7 +86,7 @@ bool ImageTable::Close(FFHandle handle) {
   return true;
 }
 
-std::optional<ImageFacts> ImageTable::Facts(FFHandle handle) {
+std::optional<ImageFacts> ImageFactsOfHandle(FFHandle handle) {
   Table& table = TheTable();
   const std::lock_guard lock(table.mutex);
   const Entry* entry = EntryOf(table, handle);
@@ -94,14 +94,14 @@ std::optional<ImageFacts> ImageTable::Facts(FFHandle handle) {
   return *entry->facts;
 }
 
-std::shared_ptr<ImageTable::Slot> ImageTable::Find(FFHandle handle) {
+std::shared_ptr<ImageSlot> ImageFromHandle(FFHandle handle) {
   Table& table = TheTable();
   const std::lock_guard lock(table.mutex);
   const Entry* entry = EntryOf(table, handle);
   return entry ? entry->slot : nullptr;
 }
 
-bool ImageTable::Reopen(FFHandle handle, Slot& slot) {
+bool ReopenImageHandle(FFHandle handle, ImageSlot& slot) {
   if (!slot.image) return false;
   CAffine georeference;
   std::unique_ptr<CImage> image = OpenGeoreferenced(slot.image->GetFilePath(), georeference);

@@ -13,7 +13,7 @@ using imaging::FFBitmap;
 using imaging::FFDeviceContext;
 using imaging::FFHandle;
 using imaging::FFVariant;
-using imaging::ImageTable;
+using imaging::ImageSlot;
 
 namespace {
 
@@ -31,14 +31,14 @@ const QString& FileFilter() {
 template <typename Read>
 int ReadWithOneReopen(FFHandle handle, Read read) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const std::shared_ptr<ImageTable::Slot> slot = ImageTable::Find(handle);
+    const std::shared_ptr<ImageSlot> slot = imaging::ImageFromHandle(handle);
     if (!slot) return kReadFailed;
     const std::lock_guard lock(slot->mutex);
     if (!slot->image) return kReadFailed;
     try {
       return read(*slot->image) ? 1 : 0;
     } catch (const std::exception&) {
-      if (attempt > 0 || !ImageTable::Reopen(handle, *slot)) return kReadFailed;
+      if (attempt > 0 || !imaging::ReopenImageHandle(handle, *slot)) return kReadFailed;
     }
   }
   return kReadFailed;
@@ -52,14 +52,14 @@ FFHandle FF_FileOpen(FFVariant path) {
   if (!path.HoldsString()) return imaging::kNoFile;
   if (!imaging::CImage::IsImageExtension(QStringView(path.text).right(kExtensionLength))) return imaging::kNoFile;
   try {
-    return ImageTable::Open(path.text);
+    return imaging::OpenImageHandle(path.text);
   } catch (const std::exception&) {
     return imaging::kNoFile;
   }
 }
 
 bool FF_FileClose(FFHandle handle) {
-  return ImageTable::Close(handle);
+  return imaging::CloseImageHandle(handle);
 }
 
 int FF_GetLastError() {
@@ -71,27 +71,27 @@ FFVariant FF_FileFilter() {
 }
 
 unsigned FF_GetNumColumns(FFHandle handle) {
-  const auto facts = ImageTable::Facts(handle);
+  const auto facts = imaging::ImageFactsOfHandle(handle);
   return facts ? facts->columns : 0;
 }
 
 unsigned FF_GetNumRows(FFHandle handle) {
-  const auto facts = ImageTable::Facts(handle);
+  const auto facts = imaging::ImageFactsOfHandle(handle);
   return facts ? facts->rows : 0;
 }
 
 unsigned FF_GetBitsPerPixel(FFHandle handle) {
-  const auto facts = ImageTable::Facts(handle);
+  const auto facts = imaging::ImageFactsOfHandle(handle);
   return facts ? facts->bitsPerPixel : 0;
 }
 
 unsigned FF_GetNumComponents(FFHandle handle) {
-  const auto facts = ImageTable::Facts(handle);
+  const auto facts = imaging::ImageFactsOfHandle(handle);
   return facts ? facts->components : 0;
 }
 
 bool FF_ImageToMap(FFHandle handle, double column, double row, double* x, double* y) {
-  const auto facts = ImageTable::Facts(handle);
+  const auto facts = imaging::ImageFactsOfHandle(handle);
   if (!facts || !x || !y) return false;
   const auto point = facts->georeference.ForwardTransform(imaging::CPoint2D(column, row));
   if (!point) return false;
@@ -101,7 +101,7 @@ bool FF_ImageToMap(FFHandle handle, double column, double row, double* x, double
 }
 
 bool FF_MapToImage(FFHandle handle, double x, double y, double* column, double* row) {
-  const auto facts = ImageTable::Facts(handle);
+  const auto facts = imaging::ImageFactsOfHandle(handle);
   if (!facts || !column || !row) return false;
   const auto point = facts->georeference.ReverseTransform(imaging::CPoint2D(x, y));
   if (!point) return false;
@@ -111,7 +111,7 @@ bool FF_MapToImage(FFHandle handle, double x, double y, double* column, double* 
 }
 
 FFBitmap* FF_CreateDIB(FFHandle handle, FFDeviceContext surface, unsigned rows, unsigned columns, bool align) {
-  const std::shared_ptr<ImageTable::Slot> slot = ImageTable::Find(handle);
+  const std::shared_ptr<ImageSlot> slot = imaging::ImageFromHandle(handle);
   if (!slot) return nullptr;
   try {
     const std::lock_guard lock(slot->mutex);
@@ -124,7 +124,7 @@ FFBitmap* FF_CreateDIB(FFHandle handle, FFDeviceContext surface, unsigned rows, 
 int FF_ReadRectToDIBDouble(FFHandle handle, FFBitmap* bitmap, unsigned row, unsigned column, unsigned rows,
                            unsigned columns, double sourceRow, double sourceColumn, double sourceRows,
                            double sourceColumns, double columnStep, double rowStep, void* context) {
-  if (!bitmap) return ImageTable::Find(handle) ? 0 : kReadFailed;
+  if (!bitmap) return imaging::ImageFromHandle(handle) ? 0 : kReadFailed;
   return ReadWithOneReopen(handle, [&](imaging::CImage& image) {
     return image.ReadRectToDIB(*bitmap, row, column, rows, columns, sourceRow, sourceColumn, sourceRows, sourceColumns,
                                columnStep, rowStep, context);
