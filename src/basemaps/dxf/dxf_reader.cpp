@@ -25,7 +25,8 @@ using platform::ColorRef;
 
 constexpr int kMostNestedInserts = 8;
 constexpr double kFullCircle = 360;
-const QString kDefaultLayer = QStringLiteral("0");
+// Made on the heap, not kept in the module, since elements outlive what the plug-in holds.
+const QString kDefaultLayer = QString::fromLatin1("0");
 
 enum Code : int {
   kEntityType = 0,

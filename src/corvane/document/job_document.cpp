@@ -10,6 +10,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -92,7 +93,8 @@ CCorvaneDoc* GetJobDocument() {
 CCorvaneDoc::CCorvaneDoc()
     : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
       m_derivations(std::make_unique<DerivationIndex>(*this)),
-      m_basemaps(std::make_unique<CBasemapDatabase>(*this)) {
+      m_basemaps(std::make_unique<CBasemapDatabase>(*this)),
+      m_basemapSet(std::make_unique<CBasemapSet>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
   GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine());
@@ -104,6 +106,7 @@ CCorvaneDoc::~CCorvaneDoc() {
   m_PendingPolylines.clear();
   GetCurrentTraverse().RemoveAllStations();
   m_basemaps->Clear();
+  m_basemapSet->UnloadAll();
   CJobFileDoc::DeleteContents();
   CloseJobFile();
   if (g_jobDocument == this) g_jobDocument = nullptr;
@@ -115,6 +118,7 @@ void CCorvaneDoc::DeleteContents() {
   GetCurrentTraverse().RemoveAllStations();
   m_derivations->Invalidate();
   m_basemaps->Clear();
+  m_basemapSet->UnloadAll();
   CJobFileDoc::DeleteContents();
   m_PendingPolylines.clear();
   m_DeletedPoints.clear();

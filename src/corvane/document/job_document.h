@@ -48,6 +48,7 @@ struct CShotData;
 namespace corvane {
 
 class CBasemapDatabase;
+class CBasemapSet;
 class CKdlAttributeBuffer;
 class CLayerRecord;
 class FeatureCodeBar;
@@ -153,6 +154,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
   /// The job's base maps in drawing order.
   [[nodiscard]] CBasemapDatabase& GetBasemapDatabase() const { return *m_basemaps; }
+  /// The base maps loaded from the job's files, in the same order.
+  [[nodiscard]] CBasemapSet& GetBasemapSet() const { return *m_basemapSet; }
 
   // Creating and opening jobs (document_life_cycle.cpp). Each of these reports its own failure.
 
@@ -625,6 +628,7 @@ class CCorvaneDoc : public CJobFileDoc {
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   std::unique_ptr<DerivationIndex> m_derivations;
   std::unique_ptr<CBasemapDatabase> m_basemaps;
+  std::unique_ptr<CBasemapSet> m_basemapSet;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
   CDbId m_FeatureLibraryRecordId;

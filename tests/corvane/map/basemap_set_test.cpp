@@ -1,0 +1,212 @@
+#include "corvane/map/basemaps/basemap_set.h"
+
+#include <QFile>
+
+#include "geometry/elements/block.h"
+#include "geometry/elements/shapes.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kMetresPerFoot = 0.3048;
+
+QByteArray Dxf(const QByteArray& entities) {
+  return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+QByteArray Line(double x1, double y1, double x2, double y2, const char* layer = "ROADS") {
+  return QString("0\nLINE\n8\n%1\n10\n%2\n20\n%3\n11\n%4\n21\n%5\n")
+      .arg(layer)
+      .arg(x1)
+      .arg(y1)
+      .arg(x2)
+      .arg(y2)
+      .toLatin1();
+}
+QByteArray Point(double x, double y, const char* layer = "TREES") {
+  return QString("0\nPOINT\n8\n%1\n10\n%2\n20\n%3\n").arg(layer).arg(x).arg(y).toLatin1();
+}
+
+/// A drawing of a road from (0, 50) to (100, 50) and a tree at (20, 80).
+QString WriteSite(const QString& name = "site.dxf") {
+  return test::WriteFile(name, Dxf(Line(0, 50, 100, 50) + Point(20, 80)));
+}
+
+/// Whether anything is drawn on the pixel or the one above or below it.
+bool IsInked(const QImage& image, int x, int y) {
+  for (const int row : {y - 1, y, y + 1}) {
+    if (qAlpha(image.pixel(x, row)) != 0) return true;
+  }
+  return false;
+}
+
+QImage Drawn(CBasemapSet& set, const geometry::CRect2D& world = {0, 100, 0, 100}) {
+  int told = 0;
+  const int serial = set.Draw({101, 101}, world, [&](int drawn) { told = drawn; });
+  EXPECT_TRUE(set.WaitDrawn(10s));
+  const BasemapPicture picture = set.GetPicture();
+  EXPECT_EQ(picture.serial, serial);
+  EXPECT_TRUE(picture.complete);
+  EXPECT_EQ(told, serial);
+  return picture.image;
+}
+
+TEST(BasemapSet, LoadsADrawingInMetres) {
+  CBasemapSet set;
+  EXPECT_TRUE(CBasemapSet::GetFileFilter().contains("|*.dxf|"));
+  BasemapStatus status = BasemapStatus::Failed;
+  const std::int32_t id = set.LoadBasemap(WriteSite().toUpper(), kMetresPerFoot, status);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(status, BasemapStatus::Loaded);
+  CBasemap& map = *set.Find(id);
+  EXPECT_EQ(map.GetElementCount(), 2);
+  EXPECT_FALSE(map.IsRaster());
+  EXPECT_TRUE(map.IsVisible());
+  geometry::CRect2D extents;
+  ASSERT_TRUE(map.GetExtents(extents));
+  EXPECT_DOUBLE_EQ(extents.maxX, 100 * kMetresPerFoot);
+  EXPECT_DOUBLE_EQ(extents.maxY, 80 * kMetresPerFoot);
+
+  ASSERT_NE(map.FindLayer("ROADS"), nullptr);
+  EXPECT_EQ(map.FindLayer("ROADS")->GetLineCount(), 1);
+  EXPECT_EQ(map.FindLayer("TREES")->GetPointCount(), 1);
+  EXPECT_EQ(set.CountLineElements(), 1);
+
+  // Back to file units, then on to US survey feet.
+  map.SetScale(1 / kMetresPerFoot);
+  map.ApplyScale();
+  map.SetScale(1200.0 / 3937);
+  map.ApplyScale();
+  ASSERT_TRUE(map.GetExtents(extents));
+  EXPECT_NEAR(extents.maxX, 100 * 1200.0 / 3937, 1e-9);
+}
+
+TEST(BasemapSet, SaysWhyAFileCannotBeLoaded) {
+  CBasemapSet set;
+  struct Case {
+    QString path;
+    BasemapStatus status;
+  };
+  const Case cases[] = {
+      {test::WriteFile("notes.txt", "0\nEOF\n"), BasemapStatus::Failed},
+      {test::WriteFile("none.dxf", {}) + ".gone.dxf", BasemapStatus::CannotOpen},
+      {test::WriteFile("cut.dxf", Dxf(Line(0, 0, 1, 1)).left(30)), BasemapStatus::NotUnderstood},
+      {test::WriteFile("empty.dxf", Dxf({})), BasemapStatus::NotUnderstood},
+      {{}, BasemapStatus::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    BasemapStatus status = BasemapStatus::Loaded;
+    EXPECT_EQ(set.LoadBasemap(c.path, 1, status), 0);
+    EXPECT_EQ(status, c.status);
+  }
+  EXPECT_EQ(set.GetCount(), 0);
+  EXPECT_EQ(BasemapLoadErrorText(BasemapStatus::NotUnderstood, "A.DXF").left(19), "A.DXF is damaged, c");
+  EXPECT_TRUE(BasemapLoadErrorText(BasemapStatus::CannotOpen, "A.DXF").startsWith("A.DXF cannot be loaded"));
+}
+
+TEST(BasemapSet, ACancelledLoadLoadsNothingAndReportsNothing) {
+  QByteArray many;
+  for (int i = 0; i < 250; ++i) many += Point(i, i);
+  CBasemapSet set;
+  int asked = 0;
+  set.SetProgressCallback([&](int percent) {
+    EXPECT_EQ(percent, 40);
+    return ++asked < 1;
+  });
+  BasemapStatus status = BasemapStatus::Failed;
+  EXPECT_EQ(set.LoadBasemap(test::WriteFile("many.dxf", Dxf(many)), 1, status), 0);
+  EXPECT_EQ(status, BasemapStatus::Loaded);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(set.GetCount(), 0);
+}
+
+TEST(BasemapSet, KeepsItsOrderAndMovesByNeighbours) {
+  CBasemapSet set;
+  BasemapStatus status;
+  const std::int32_t a = set.LoadBasemap(WriteSite("a.dxf"), 1, status);
+  const std::int32_t b = set.LoadBasemap(WriteSite("b.dxf"), 1, status);
+  const std::int32_t c = set.LoadBasemap(WriteSite("c.dxf"), 1, status);
+  EXPECT_EQ(set.GetIds(), (std::vector{a, b, c}));
+  EXPECT_FALSE(set.MoveUp(c));
+  EXPECT_FALSE(set.MoveDown(a));
+  EXPECT_TRUE(set.MoveUp(a));
+  EXPECT_EQ(set.GetIds(), (std::vector{b, a, c}));
+  EXPECT_TRUE(set.MoveDown(c));
+  EXPECT_EQ(set.GetIds(), (std::vector{b, c, a}));
+  EXPECT_TRUE(set.Unload(c));
+  EXPECT_FALSE(set.Unload(c));
+  EXPECT_EQ(set.GetIds(), (std::vector{b, a}));
+  // Each base map has its own colours, so that two laid one on the other can be told apart.
+  EXPECT_NE(set.Find(a)->GetDisplaySettings().lineColor, set.Find(b)->GetDisplaySettings().lineColor);
+}
+
+TEST(BasemapSet, DrawsItsVisibleBaseMapsWherePlaced) {
+  CBasemapSet set;
+  BasemapStatus status;
+  const std::int32_t id = set.LoadBasemap(WriteSite(), 1, status);
+  ASSERT_NE(id, 0);
+  QImage image = Drawn(set);
+  EXPECT_TRUE(IsInked(image, 50, 50));
+  EXPECT_FALSE(IsInked(image, 50, 44));
+
+  // Placed 10 m further north, the road moves up 10 pixels.
+  geometry::CAffine north;
+  north.SetToIdentity();
+  north.SetForward({{1, 0, 0, 0, 1, 10, 0, 0, 1}});
+  north.SetReverse({{1, 0, 0, 0, 1, -10, 0, 0, 1}});
+  set.Find(id)->SetTransformation(north);
+  image = Drawn(set);
+  EXPECT_FALSE(IsInked(image, 50, 50));
+  EXPECT_TRUE(IsInked(image, 50, 41));
+  geometry::CRect2D extents;
+  ASSERT_TRUE(set.GetExtents(extents, true));
+  EXPECT_EQ(extents.maxY, 90);
+
+  set.Find(id)->SetVisible(false);
+  EXPECT_FALSE(set.GetExtents(extents, true));
+  image = Drawn(set);
+  EXPECT_FALSE(IsInked(image, 50, 41));
+}
+
+TEST(BasemapSet, AChangeStopsTheDrawingFirst) {
+  QByteArray many;
+  for (int i = 0; i < 20000; ++i) many += Line(0, i % 100, 100, 100 - i % 100);
+  CBasemapSet set;
+  BasemapStatus status;
+  const std::int32_t id = set.LoadBasemap(test::WriteFile("many.dxf", Dxf(many)), 1, status);
+  ASSERT_NE(id, 0);
+  bool told = false;
+  set.Draw({400, 400}, {0, 100, 0, 100}, [&](int) { told = true; });
+  set.Find(id)->SetVisible(false);  // waits for the pass to stop
+  EXPECT_FALSE(set.IsDrawing());
+  if (!told) EXPECT_FALSE(set.GetPicture().complete);
+}
+
+TEST(BasemapSet, PicksOnlyWhatItsLayersLetBePicked) {
+  CBasemapSet set;
+  BasemapStatus status;
+  const std::int32_t id = set.LoadBasemap(WriteSite(), 1, status);
+  CBasemap& map = *set.Find(id);
+  const geometry::CRect2D aroundRoad(49, 51, 49, 51);
+  ASSERT_EQ(set.CollectElementsInRect(aroundRoad).size(), 1u);
+  EXPECT_EQ(set.CollectElementsInRect(aroundRoad)[0].basemap, &map);
+
+  map.FindLayer("ROADS")->SetSelectable(false);
+  EXPECT_TRUE(set.CollectElementsInRect(aroundRoad).empty());
+  EXPECT_EQ(set.CountLineElements(), 0);
+  map.FindLayer("ROADS")->SetSelectable(true);
+  map.FindLayer("ROADS")->SetVisible(false);
+  map.RebuildIndex();
+  EXPECT_FALSE(map.FindLayer("ROADS")->IsSelectable());
+  EXPECT_TRUE(set.CollectElementsInRect(aroundRoad).empty());
+  EXPECT_EQ(set.CollectElementsInRect({19, 21, 79, 81}).size(), 1u);
+  geometry::CRect2D extents;
+  ASSERT_TRUE(map.GetExtents(extents));
+  EXPECT_EQ(extents.minY, 80);  // the hidden road no longer counts
+}
+
+}  // namespace
+}  // namespace corvane
