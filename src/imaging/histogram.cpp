@@ -56,28 +56,26 @@ bool CHistogram::EnsureStatistics() {
   return m_valid && (m_statisticsComputed || ComputeStatistics());
 }
 
-bool CHistogram::GetMin(int& value) {
+bool CHistogram::GetStatistic(int CHistogram::*statistic, int& value) {
   if (!EnsureStatistics()) return false;
-  value = m_min;
+  value = this->*statistic;
   return true;
+}
+
+bool CHistogram::GetMin(int& value) {
+  return GetStatistic(&CHistogram::m_min, value);
 }
 
 bool CHistogram::GetMax(int& value) {
-  if (!EnsureStatistics()) return false;
-  value = m_max;
-  return true;
+  return GetStatistic(&CHistogram::m_max, value);
 }
 
 bool CHistogram::GetMode(int& value) {
-  if (!EnsureStatistics()) return false;
-  value = m_mode;
-  return true;
+  return GetStatistic(&CHistogram::m_mode, value);
 }
 
 bool CHistogram::GetMaxCount(int& value) {
-  if (!EnsureStatistics()) return false;
-  value = m_maxCount;
-  return true;
+  return GetStatistic(&CHistogram::m_maxCount, value);
 }
 
 }  // namespace imaging

@@ -36,6 +36,7 @@ class CHistogram {
   /// The bin of a value, or -1.
   int BinOf(int value) const;
   bool EnsureStatistics();
+  bool GetStatistic(int CHistogram::*statistic, int& value);
 
   std::vector<std::uint32_t> m_counts;
   int m_rangeMin = 0;

@@ -149,28 +149,31 @@ bool CImage::GetMapRect(double& minX, double& minY, double& maxX, double& maxY) 
   return true;
 }
 
-double CImage::GetScaleX() const {
+// The map positions of the middle pixel and of its diagonal neighbour, or none without a georeference.
+std::optional<std::pair<CPoint2D, CPoint2D>> CImage::MiddlePixelOnMap() const {
   CAffine affine;
-  if (!GetImageToMapAffine(affine)) return 1;
+  if (!GetImageToMapAffine(affine)) return std::nullopt;
   const double column = GetNumColumns() / 2;
   const double row = GetNumRows() / 2;
-  return std::abs(Forward(affine, column + 1, row + 1)->x() - Forward(affine, column, row)->x());
+  const auto middle = Forward(affine, column, row);
+  const auto next = Forward(affine, column + 1, row + 1);
+  if (!middle || !next) return std::nullopt;
+  return std::pair{*middle, *next};
+}
+
+double CImage::GetScaleX() const {
+  const auto pixel = MiddlePixelOnMap();
+  return pixel ? std::abs(pixel->second.x() - pixel->first.x()) : 1;
 }
 
 double CImage::GetScaleY() const {
-  CAffine affine;
-  if (!GetImageToMapAffine(affine)) return 1;
-  const double column = GetNumColumns() / 2;
-  const double row = GetNumRows() / 2;
-  return std::abs(Forward(affine, column + 1, row + 1)->y() - Forward(affine, column, row)->y());
+  const auto pixel = MiddlePixelOnMap();
+  return pixel ? std::abs(pixel->second.y() - pixel->first.y()) : 1;
 }
 
 double CImage::GetScale() const {
-  CAffine affine;
-  if (!GetImageToMapAffine(affine)) return 1;
-  const double column = GetNumColumns() / 2;
-  const double row = GetNumRows() / 2;
-  return Forward(affine, column, row)->GetDistance(*Forward(affine, column + 1, row + 1)) / std::sqrt(2.0);
+  const auto pixel = MiddlePixelOnMap();
+  return pixel ? pixel->first.GetDistance(pixel->second) / std::sqrt(2.0) : 1;
 }
 
 QString CImage::GetFilePathOnly() const {

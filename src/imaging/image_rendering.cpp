@@ -120,7 +120,13 @@ std::unique_ptr<QImage> CImage::CreateDIB(QPainter* /*surface*/, unsigned rows, 
   if (!header) return nullptr;
   auto bitmap = std::make_unique<QImage>(int(columns), int(rows), header->first);
   if (bitmap->isNull()) return nullptr;
-  if (!header->second.empty()) bitmap->setColorTable(ToQtColors(header->second));
+  if (!header->second.empty()) {
+    // A palette shorter than the depth's values is filled up with black, so that every index has a colour.
+    QList<QRgb> colors = ToQtColors(header->second);
+    const qsizetype values = qsizetype{1} << std::min(bits, kBitsPerByte);
+    while (colors.size() < values) colors.append(qRgb(0, 0, 0));
+    bitmap->setColorTable(colors);
+  }
   bitmap->fill(0);
   return bitmap;
 }

@@ -44,6 +44,12 @@ int ReadWithOneReopen(FFHandle handle, Read read) {
   return kReadFailed;
 }
 
+/// One size of an open image, or 0 for a handle that is not open.
+unsigned FactOf(FFHandle handle, unsigned imaging::ImageFacts::*fact) {
+  const auto facts = imaging::ImageFactsOfHandle(handle);
+  return facts ? (*facts).*fact : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,23 +77,19 @@ FFVariant FF_FileFilter() {
 }
 
 unsigned FF_GetNumColumns(FFHandle handle) {
-  const auto facts = imaging::ImageFactsOfHandle(handle);
-  return facts ? facts->columns : 0;
+  return FactOf(handle, &imaging::ImageFacts::columns);
 }
 
 unsigned FF_GetNumRows(FFHandle handle) {
-  const auto facts = imaging::ImageFactsOfHandle(handle);
-  return facts ? facts->rows : 0;
+  return FactOf(handle, &imaging::ImageFacts::rows);
 }
 
 unsigned FF_GetBitsPerPixel(FFHandle handle) {
-  const auto facts = imaging::ImageFactsOfHandle(handle);
-  return facts ? facts->bitsPerPixel : 0;
+  return FactOf(handle, &imaging::ImageFacts::bitsPerPixel);
 }
 
 unsigned FF_GetNumComponents(FFHandle handle) {
-  const auto facts = imaging::ImageFactsOfHandle(handle);
-  return facts ? facts->components : 0;
+  return FactOf(handle, &imaging::ImageFacts::components);
 }
 
 bool FF_ImageToMap(FFHandle handle, double column, double row, double* x, double* y) {

@@ -178,6 +178,20 @@ TEST(Georeference, MapRectangleScaleAndFolderOfAWorldFileImage) {
   EXPECT_EQ(unplaced.GetScale(), 1);
 }
 
+TEST(Georeference, ATransformationMatrixWinsOverTiePointsAndWorldFiles) {
+  const QString path = test::TiffBuilder(48, 32)
+                           .Doubles(34264, {2, 0, 0, 100, 0, -2, 0, 200, 0, 0, 0, 0, 0, 0, 0, 1})
+                           .Doubles(33922, {0, 0, 0, 7000, 4000, 0})
+                           .Doubles(33550, {1, 1, 0})
+                           .Write("matrix_first.tif");
+  test::WriteWorldFileBeside(path, "tfw", "1\n0\n0\n-1\n0\n0\n");
+  imaging::TIFFImage image;
+  ASSERT_TRUE(image.Open(path, false));
+  imaging::CAffine affine;
+  ASSERT_TRUE(image.GetImageToMapAffine(affine));
+  EXPECT_EQ(*affine.ForwardTransform(imaging::CPoint2D(1, 1)), imaging::CPoint2D(102, 198));
+}
+
 TEST(Georeference, ATiePointWithPixelScaleMapsColumnsAndRows) {
   const QString path =
       test::TiffBuilder(48, 32).Doubles(33922, {10, 20, 0, 7000, 4000, 0}).Doubles(33550, {2, 2, 0}).Write("tie.tif");
