@@ -1,0 +1,319 @@
+#include "corvane/controls/points/point_list_control.h"
+
+#include <QContextMenuEvent>
+#include <QScrollBar>
+
+#include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/editors/point_uses.h"
+#include "corvane/editors/ui/point_details_dialog.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/selection.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+constexpr IconId kPointIcon{1745};
+
+constexpr TextId kNameHeading{3561};
+constexpr TextId kDescriptionHeading{1361};
+constexpr TextId kLayerHeading{1979};
+constexpr TextId kControlHeading{1250};
+constexpr TextId kElevationHeading{5838};
+constexpr TextId kYes{4012};
+constexpr TextId kNo{4015};
+
+constexpr TextId kCannotDelete{1842};
+constexpr TextId kDerivedFrom{4194};
+constexpr TextId kDeleteAnyway{4277};
+constexpr TextId kConfirmDelete{1314};
+constexpr TextId kDeleting{2560};
+constexpr TextId kRestoreAs{7308};
+constexpr TextId kRestoreTitle{7309};
+
+constexpr TextId kDeleteEntry{7281};
+constexpr TextId kRestoreEntry{7298};
+constexpr TextId kDetailsEntry{7340};
+constexpr TextId kRawDataEntry{7283};
+constexpr TextId kMapEntry{2131};
+
+enum class Command { Delete = 1, DeleteRange = 2, RawData = 3, Map = 4, Restore = 5, Details = 6 };
+
+enum Column { kName, kDescription, kFirstCoordinate, kSecondCoordinate, kElevation, kLayer, kControl, kColumns };
+
+/// What the surveyor made of the columns, for the next point list of the run.
+std::vector<int>& RememberedWidths() {
+  static std::vector<int> widths;
+  return widths;
+}
+
+// The uses of a point that forbid deleting it, and those from which other data was derived.
+constexpr PointUses kProtectingUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::GnssBase;
+constexpr PointUses kDerivingUses = PointUse::ControlLayer | PointUse::CalibrationHorizontal |
+                                    PointUse::CalibrationVertical | PointUse::CalibrationPoint;
+
+/// Listed in the whole-job mode: every point but a temporary one, unless it comes from a reference file.
+bool IsListed(const CPointRecord& point) {
+  return !point.IsTemporary() || point.IsExternalReference();
+}
+
+CCorvaneDoc* Job() {
+  return GetJobDocument();
+}
+
+ControlId CommandId(Command command) {
+  return ControlId{static_cast<int>(command)};
+}
+
+}  // namespace
+
+CPointListControl::CPointListControl(int options) : m_options(options) {}
+
+CPointListControl::~CPointListControl() = default;
+
+void CPointListControl::Setup(CSelection* selection, const std::vector<CPointRecord*>* points) {
+  m_selection = selection;
+  m_points = selection ? nullptr : points;
+  m_pointImage = AddIcon(kPointIcon);
+  AddColumns();
+  UpdateItemCount();
+}
+
+void CPointListControl::AddColumns() {
+  DeleteAllColumns();
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  m_eastFirst = order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+  const bool byAxis =
+      order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
+  const QString north = byAxis ? GetFirstCoordinateName() : GetNorthingLabel();
+  const QString east = byAxis ? GetSecondCoordinateName() : GetEastingLabel();
+  const auto withUnit = [](const QString& heading) { return heading + " (" + GetDistanceUnitName() + ')'; };
+
+  InsertColumn(kName, LoadResourceString(kNameHeading));
+  InsertColumn(kDescription, LoadResourceString(kDescriptionHeading));
+  InsertColumn(kFirstCoordinate, withUnit(m_eastFirst ? east : north));
+  InsertColumn(kSecondCoordinate, withUnit(m_eastFirst ? north : east));
+  InsertColumn(kElevation, withUnit(LoadResourceString(kElevationHeading)));
+  InsertColumn(kLayer, LoadResourceString(kLayerHeading));
+  InsertColumn(kControl, LoadResourceString(kControlHeading));
+
+  const std::vector<int>& remembered = RememberedWidths();
+  const int share = (viewport()->width() - verticalScrollBar()->sizeHint().width()) / 3;
+  for (int column = 0; column < kColumns; ++column) {
+    SetColumnWidth(column, std::ssize(remembered) == kColumns ? remembered[column] : std::max(share, 1));
+  }
+}
+
+void CPointListControl::UpdateItemCount() {
+  m_rows.clear();
+  if (m_selection) {
+    m_rows = m_selection->GetRecords();
+  } else if (m_points) {
+    m_rows.assign(m_points->begin(), m_points->end());
+  } else if (const CCorvaneDoc* job = Job()) {
+    for (CPointRecord* point : job->GetPointDatabase().Points()) {
+      if (IsListed(*point)) m_rows.push_back(point);
+    }
+  }
+  SetItemCount(static_cast<int>(m_rows.size()));
+}
+
+CPointRecord* CPointListControl::GetItem(int row) const {
+  if (row < 0 || row >= std::ssize(m_rows)) return nullptr;
+  return AsPoint(m_rows[static_cast<std::size_t>(row)]);
+}
+
+QString CPointListControl::CoordinateText(const CPointRecord& point, int column) const {
+  const bool easting = (column == kFirstCoordinate) == m_eastFirst;
+  return FormatCoordinate(easting ? point.GetEasting() : point.GetNorthing());
+}
+
+QString CPointListControl::GetItemText(int row, int column) const {
+  const CPointRecord* point = GetItem(row);
+  if (!point) return {};
+  switch (column) {
+    case kName:
+      return point->GetName();
+    case kDescription:
+      return point->GetDescription();
+    case kFirstCoordinate:
+    case kSecondCoordinate:
+      return CoordinateText(*point, column);
+    case kElevation:
+      return FormatElevation(point->GetElevation());
+    case kLayer: {
+      const CCorvaneDoc* job = Job();
+      const CLayerRecord* layer = job ? job->GetLayerDatabase().FindLayerById(point->GetLayerId()) : nullptr;
+      return layer ? layer->GetName() : QString();
+    }
+    case kControl:
+      return LoadResourceString(point->IsOnControlLayer() ? kYes : kNo);
+    default:
+      return {};
+  }
+}
+
+int CPointListControl::GetItemImage(int row) const {
+  // TODO(editors): the icon of how the point was obtained, once GetPointIconId tells it.
+  return GetItem(row) ? m_pointImage : -1;
+}
+
+void CPointListControl::OnDestroy() {
+  std::vector<int>& remembered = RememberedWidths();
+  remembered.clear();
+  for (int column = 0; column < GetColumnCount(); ++column) remembered.push_back(columnWidth(column));
+  CEasyListCtrl::OnDestroy();
+}
+
+void CPointListControl::contextMenuEvent(QContextMenuEvent* event) {
+  const int row = indexAt(event->pos()).row();
+  if (row < 0) return;
+  SelectItem(row);
+  CPointRecord* point = GetItem(row);
+  if (!point) return;
+
+  Menu menu;
+  const auto add = [&](Command command, const QString& text) { menu.AppendItem(CommandId(command), text); };
+  if ((m_options & kAllowDeleting) && !point->IsTemporary()) {
+    if (point->IsDeleted()) {
+      add(Command::Restore, LoadResourceString(kRestoreEntry));
+    } else {
+      add(Command::Delete, LoadResourceString(kDeleteEntry));
+      // TODO(controls): Command::DeleteRange, with CSelectPointRange.
+    }
+    menu.addSeparator();
+  }
+  add(Command::Details, LoadResourceString(kDetailsEntry));
+  add(Command::RawData, LoadResourceString(kRawDataEntry));
+  if (!point->IsDeleted()) add(Command::Map, LoadResourceString(kMapEntry) + "...");
+
+  const std::optional<ControlId> chosen = menu.Choose(event->globalPos());
+  if (!chosen) return;
+  switch (static_cast<Command>(static_cast<int>(*chosen))) {
+    case Command::Delete:
+      DeletePoint(*point, row);
+      break;
+    case Command::Restore:
+      RestorePoint(*point, row);
+      break;
+    case Command::Details:
+      CPointDetails(point, this).DoModal();
+      break;
+    case Command::RawData:
+      ShowRawData(*point);
+      break;
+    case Command::Map:
+      ShowOnMap(*point);
+      break;
+    case Command::DeleteRange:
+      break;
+  }
+}
+
+void CPointListControl::DeletePoint(CPointRecord& point, int row) {
+  const PointUses uses = GetPointDisplayFlags(point);
+  const QString use = GetPointUsageText(point.GetName(), uses);
+  if (uses & kProtectingUses) {
+    MessageBoxText(FormatResourceToString(kCannotDelete, use));
+    return;
+  }
+  if (uses & kDerivingUses) {
+    const QString question = FormatResourceToString(kDerivedFrom, use);
+    if (MessageBoxTextWithLabels(question, MessageStyle::YesNo, LoadResourceString(kDeleteAnyway), {}) !=
+        DialogResult::Yes)
+      return;
+  } else if (point.IsTemporary()) {
+    return;
+  }
+  const QString confirm = FormatResourceToString(kConfirmDelete, point.GetName());
+  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
+  if (MessageBoxTextType(confirm, style) != DialogResult::Yes) return;
+  DeletePoints({&point}, row);
+}
+
+void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, int focusRow) {
+  CCorvaneDoc* job = Job();
+  if (!job || points.empty()) return;
+  {
+    const CWaitDialog wait(LoadResourceString(kDeleting));
+    CSurveyFileDelayWriteHelper delayWrites;
+    const CSurveyFileDelayCalculationHelper delayCalculation;
+    for (CPointRecord* point : points) {
+      job->DeletePoint(point);
+      NotifyChanged(-1, point);
+    }
+  }
+  UpdateItemCount();
+  ClearSelection();
+  if (const int last = GetItemCount() - 1; last >= 0) SelectItem(std::min(focusRow, last));
+  RedrawItems();
+}
+
+void CPointListControl::RestorePoint(CPointRecord& point, int row) {
+  CCorvaneDoc* job = Job();
+  if (!job) return;
+  // TODO(document): ask CanUndeletePoint first, once the document says when a point may not come back.
+  CPointRecord* namesake = job->GetPointDatabase().FindPointByName(point.GetName());
+  if (!namesake || namesake == &point) {
+    if (job->UndeletePoint(&point)) NotifyChanged(-1, &point);
+    UpdateItemCount();
+    RedrawItems();
+    return;
+  }
+
+  CStorePointPrompter prompter(this, GetNextFreePointName(point.GetName()),
+                               FormatResourceToString(kRestoreAs, point.GetName()), LoadResourceString(kRestoreTitle));
+  if (prompter.DoModal() != DialogResult::Ok) return;
+  const QString name = prompter.m_strPointName;
+  const bool sameName = name.compare(point.GetName(), Qt::CaseInsensitive) == 0;
+  CPointRecord* holder = job->GetPointDatabase().FindPointByName(name);
+  if (sameName && holder) job->DeletePoint(holder);
+  if (!sameName) {
+    CNewRecordData renamed(name, point.GetDescription());
+    renamed.m_layerId = point.GetLayerId();
+    if (!job->ChangePointProperties(point, renamed)) return;
+  }
+  job->UndeletePoint(&point);
+  if (!sameName) NotifyChanged(row, &point);
+  if (holder) {
+    NotifyChanged(-1, &point);
+    NotifyChanged(-1, holder);
+  }
+  UpdateItemCount();
+  RedrawItems();
+}
+
+void CPointListControl::ShowRawData(const CPointRecord& point) {
+  CRawDataViewer viewer;
+  viewer.SetAllowEditing(false);
+  // TODO(settings): remember the point's name as the raw-data search text.
+  viewer.SetStartRecord(point.GetMetaDataId());
+  viewer.DoModal();
+}
+
+void CPointListControl::ShowOnMap(const CPointRecord& point) {
+  CChooseFromMap map(choose_mode::kShowOnly, /*withOkCancel=*/false);
+  map.SetRecordToShow(point);
+  map.DoModal();
+}
+
+void CPointListControl::NotifyChanged(int row, CPointRecord* point) {
+  SendToParent(kMsgPointChanged, row, point);
+}
+
+}  // namespace corvane

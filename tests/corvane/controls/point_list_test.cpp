@@ -1,0 +1,164 @@
+#include <QApplication>
+#include <QContextMenuEvent>
+
+#include "corvane/controls/points/point_list_control.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/selection.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "framework/ui/dialog.h"
+#include "platform/resources.h"
+#include "platform/ui/menu.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{60002};
+constexpr ControlId kList{1187};
+constexpr TextId kConfirmDelete{1314};
+
+enum class Source { Job, Selection, Owner };
+
+/// A screen with a point list, which notes what the list tells it.
+class PointListScreen : public CDialogCE {
+ public:
+  explicit PointListScreen(Source source, CSelection* selection = nullptr, std::vector<CPointRecord*>* points = nullptr)
+      : CDialogCE(kLayout),
+        m_list(CPointListControl::kAllowDeleting),
+        m_source(source),
+        m_selectionSource(selection),
+        m_pointsSource(points) {
+    DefineResource(kLayout, R"(<dialog id="60002" title="Points"><list id="1187"/></dialog>)");
+    OnMessage(CPointListControl::kMsgPointChanged, [this](Param row, Param point) {
+      told.emplace_back(row.As<int>(), point.As<CPointRecord*>());
+      return 0;
+    });
+  }
+
+  CPointListControl m_list;
+  std::vector<std::pair<int, CPointRecord*>> told;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, kList, m_list); }
+  void OnInitDialog() override {
+    CDialogCE::OnInitDialog();
+    m_list.Setup(m_source == Source::Selection ? m_selectionSource : nullptr,
+                 m_source == Source::Owner ? m_pointsSource : nullptr);
+  }
+
+ private:
+  Source m_source;
+  CSelection* m_selectionSource;
+  std::vector<CPointRecord*>* m_pointsSource;
+};
+
+class PointList : public testing::Test {
+ protected:
+  PointList() {
+    job.AddPoint("10", {100, 200, 3});
+    job.AddPoint("2", {5, 6, 7}, "fence");
+    job.GetPointDatabase().AddPoint(std::make_unique<CTemporaryPointRecord>("1", "", CLocation{1, 1, 1}));
+    job.AddPoint("A", {0, 0, 0});
+  }
+
+  static QStringList Column(const CPointListControl& list, int column) {
+    QStringList cells;
+    for (int row = 0; row < list.GetItemCount(); ++row) cells << list.GetItemText(row, column);
+    return cells;
+  }
+  void RightClick(CPointListControl& list, int row) {
+    RightClickAt(list, list.visualRect(list.model()->index(row, 0)).center());
+  }
+  void RightClickAt(CPointListControl& list, QPoint at) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &event);
+    surveyor.Settle();
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(PointList, ListsTheJobsPointsInNameOrderWithoutTemporaryOnes) {
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
+  PointListScreen screen(Source::Job);
+  surveyor.Run(screen, [&] {
+    surveyor.Picture("point_list_control");
+    EXPECT_EQ(Column(screen.m_list, 0), QStringList({"2", "10", "A"}));
+    EXPECT_EQ(Column(screen.m_list, 1), QStringList({"fence", "", ""}));
+    EXPECT_EQ(screen.m_list.GetItemText(1, 2), "100.000") << "the easting first, as the surveyor has it";
+    EXPECT_EQ(screen.m_list.GetItemText(1, 3), "200.000");
+    EXPECT_EQ(screen.m_list.GetItemText(1, 4), "3.000");
+    EXPECT_EQ(screen.m_list.GetItemText(7, 0), "") << "no such row";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointList, ShowsASelectionInTheJobsOrderOrTheOwnersList) {
+  CSelection selection(&job.GetRecordDatabase());
+  selection.SetSelected(job.Point("A"), true);
+  selection.SetSelected(*job.GetPointDatabase().FindPointByName("1"), true);
+  PointListScreen bySelection(Source::Selection, &selection);
+  surveyor.Run(bySelection, [&] {
+    EXPECT_EQ(Column(bySelection.m_list, 0), QStringList({"1", "A"})) << "temporary points of a selection are rows";
+    std::vector<std::vector<int>> offered;
+    SetMenuDriver([&](Menu& menu) -> std::optional<ControlId> {
+      offered.emplace_back();
+      for (const QAction* item : menu.Items()) offered.back().push_back(static_cast<int>(Menu::CommandOf(*item)));
+      return std::nullopt;
+    });
+    RightClick(bySelection.m_list, 0);
+    RightClick(bySelection.m_list, 1);
+    RightClickAt(bySelection.m_list, {10, bySelection.m_list.viewport()->height() - 2});
+    EXPECT_EQ(offered, (std::vector<std::vector<int>>{{6, 3, 4}, {1, 6, 3, 4}}))
+        << "no delete for a temporary point, and no menu below the rows";
+    surveyor.Cancel();
+  });
+
+  std::vector<CPointRecord*> points{&job.Point("A"), &job.Point("10")};
+  PointListScreen byOwner(Source::Owner, nullptr, &points);
+  surveyor.Run(byOwner, [&] {
+    EXPECT_EQ(Column(byOwner.m_list, 0), QStringList({"A", "10"}));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointList, DeletesAndRestoresAPointFromItsMenu) {
+  std::vector<CPointRecord*> points{&job.Point("A"), &job.Point("10")};
+  CPointRecord& ten = job.Point("10");
+  PointListScreen screen(Source::Owner, nullptr, &points);
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMenu(ControlId{1});
+    surveyor.ExpectMessage(kConfirmDelete, DialogResult::No);
+    RightClick(screen.m_list, 1);
+    EXPECT_FALSE(ten.IsDeleted());
+
+    surveyor.ExpectMenu(ControlId{1});
+    surveyor.ExpectMessage(kConfirmDelete, DialogResult::Yes);
+    RightClick(screen.m_list, 1);
+    EXPECT_TRUE(ten.IsDeleted());
+    EXPECT_FALSE(job.GetPointDatabase().FindPointByName("10"));
+    ASSERT_EQ(screen.told.size(), 1U);
+    EXPECT_EQ(screen.told[0], std::make_pair(-1, &ten));
+    EXPECT_EQ(screen.m_list.GetSelectedItem(), 1);
+
+    // Another point has taken the name meanwhile, so the deleted one comes back under a new name.
+    job.AddPoint("10", {1, 2, 3});
+    surveyor.ExpectMenu(ControlId{5});
+    surveyor.Expect(DialogId{21107}, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{538}), "11");
+      surveyor.Ok();
+    });
+    RightClick(screen.m_list, 1);
+    EXPECT_FALSE(ten.IsDeleted());
+    EXPECT_EQ(ten.GetName(), "11");
+    EXPECT_EQ(screen.m_list.GetItemText(1, 0), "11");
+    EXPECT_EQ(screen.told.back(), std::make_pair(1, &ten)) << "the row of the renamed point";
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
