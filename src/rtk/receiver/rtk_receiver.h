@@ -23,8 +23,12 @@ namespace rtk {
 /// The questions a receiver answers about what it can do. Each answer is a number, 0 for "no".
 enum class rtkReceiverCaps : std::uint32_t {
   NeedsNoPort = 0,
+  /// Logs raw observations for post-processing.
+  PostProcessing = 24,
   /// Resetting to defaults lets a rover detect the correction format.
   DetectsCorrectionFormat = 50,
+  /// Has an electronic bubble level, whose tilt a measurement can check.
+  BubbleLevel = 63,
   HasBackupLink = 66,
 };
 

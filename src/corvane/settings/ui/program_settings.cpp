@@ -5,10 +5,12 @@
 #include "corvane/frame/main_frame.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/compass_page.h"
+#include "corvane/settings/ui/data_out_page.h"
 #include "corvane/settings/ui/date_time_page.h"
 #include "corvane/settings/ui/file_pages.h"
 #include "corvane/settings/ui/format_page.h"
 #include "corvane/settings/ui/general_page.h"
+#include "corvane/settings/ui/gnss_criteria_pages.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/level_page.h"
 #include "corvane/settings/ui/point_naming_page.h"
@@ -19,6 +21,8 @@
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "platform/ui/wait_cursor.h"
+#include "rtk/receiver/rtk_receiver.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -28,6 +32,8 @@ using namespace settings_pages;
 constexpr DialogId kLayout{158};
 constexpr ControlId kTabs{489};
 constexpr TextId kInstrumentsTitle{1967};
+constexpr TextId kGpsModeTitle{3020};
+constexpr TextId kPostProcessTitle{1298};
 constexpr TextId kFormatTitle{3549};
 constexpr TextId kFilesTitle{3386};
 constexpr TextId kDescriptionsTitle{4976};
@@ -38,6 +44,7 @@ constexpr TextId kRepetitionTitle{2709};
 constexpr TextId kRepetitionShotsTitle{5358};
 constexpr TextId kLevelTitle{4336};
 constexpr TextId kDateTimeTitle{2122};
+constexpr TextId kDataOutTitle{6420};
 constexpr TextId kGeneralTitle{2159};
 constexpr TextId kCompassTitle{7516};
 
@@ -47,6 +54,15 @@ constexpr std::uint32_t kStakeoutScreenPages = kStakeout | kPointNaming | kCompa
 constexpr std::uint32_t kGnssModePages = 0xF73EDE;
 constexpr std::uint32_t kConventionalModePages = 0xF73EFF;
 constexpr std::uint32_t kLevellingModePages = 0xF66A5F;
+
+constexpr std::uint32_t kGnssMeasuringPages = kGpsMode | kCompass;
+
+/// Whether the receiver in use logs for post-processing.
+bool IsPostProcessingAvailable() {
+  const ReceiverHandle receiver = rtkGetInstrument(QString());
+  // TODO(gnss): or when the post-processing logging interval is set.
+  return receiver && rtkGetCaps(receiver, rtkReceiverCaps::PostProcessing) != 0;
+}
 
 /// The tab of a whole-set dialog that was active when OK last passed. It lasts as long as the program runs.
 int g_rememberedPage = 0;
@@ -69,9 +85,21 @@ std::uint32_t WholeSetOfPages() {
   return kConventionalModePages;
 }
 
+std::uint32_t WidenPageMask(std::uint32_t pages) {
+  if ((pages == kGpsMode || pages == kGnssMeasuringPages) && IsPostProcessingAvailable()) pages |= kPostProcessing;
+  if ((pages & kStakeout) && GetSettings().m_general.operatingMode == OperatingMode::Gnss) {
+    pages |= kGpsMode;
+    if (IsPostProcessingAvailable()) pages |= kPostProcessing;
+  }
+  if (pages & kGnssReceivers) pages |= kPostProcessing;
+  return pages;
+}
+
 CProgramSettings::CProgramSettings(std::uint32_t pages)
     : CDialogCE(kLayout),
       m_instruments(std::make_unique<CProgramSettingsInstrumentSelection>()),
+      m_gpsMode(std::make_unique<CProgramSettingsGpsMode>()),
+      m_postProcess(std::make_unique<CProgramSettingsPostProcess>()),
       m_format(std::make_unique<CProgramSettingsFormat>()),
       m_files(std::make_unique<CProgramSettingsFiles>()),
       m_descriptions(std::make_unique<CProgramSettingsDescriptions>()),
@@ -83,13 +111,13 @@ CProgramSettings::CProgramSettings(std::uint32_t pages)
       m_repetition(std::make_unique<CProgramSettingsRepetition>()),
       m_level(std::make_unique<CProgramSettingsLevel>()),
       m_dateTime(std::make_unique<CProgramSettingsDateTime>()),
+      m_dataOut(std::make_unique<CProgramSettingsDataOut>()),
       m_general(std::make_unique<CProgramSettingsGeneral>()),
       m_simpleShot(std::make_unique<CProgramSettingsSimpleShot>()),
       m_compass(std::make_unique<CProgramSettingsCompass>()),
-      m_pages(pages == kWholeSet ? WholeSetOfPages() : pages),
+      m_pages(pages == kWholeSet ? WholeSetOfPages() : WidenPageMask(pages)),
       m_wholeSet(pages == kWholeSet) {
   ShowOkCancelButtons();
-  // TODO(gnss): the post-processing and GPS-mode pages that go with the receivers and stakeout pages.
 }
 
 CProgramSettings::~CProgramSettings() = default;
@@ -123,9 +151,11 @@ CProgramSettingsPage* CProgramSettings::StakeoutPageOfMode() const {
 
 std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() const {
   const auto title = [](TextId text) { return LoadResourceString(text); };
-  // TODO(gnss): the receivers, networks, GNSS criteria and post-processing pages come between instruments and units.
+  // TODO(gnss): the receivers and networks pages come between instruments and the GNSS criteria.
   return {
       {kInstruments, m_instruments.get(), title(kInstrumentsTitle)},
+      {kGpsMode, m_gpsMode.get(), title(kGpsModeTitle)},
+      {kPostProcessing, m_postProcess.get(), title(kPostProcessTitle)},
       {kFormat, m_format.get(), title(kFormatTitle)},
       {kFiles, m_files.get(), title(kFilesTitle)},
       {kDescriptions, m_descriptions.get(), title(kDescriptionsTitle)},
@@ -136,6 +166,7 @@ std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() con
        title(Shows(kRepetitionShots) ? kRepetitionShotsTitle : kRepetitionTitle)},
       {kLevel, m_level.get(), title(kLevelTitle)},
       {kDateTime, m_dateTime.get(), title(kDateTimeTitle)},
+      {kDataOutput, m_dataOut.get(), title(kDataOutTitle)},
       {kGeneral, m_general.get(), title(kGeneralTitle)},
       {kQuickShot, m_simpleShot.get(), kSimpleShotTitle},
       {kCompass, m_compass.get(), title(kCompassTitle)},
@@ -145,8 +176,10 @@ std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() con
 std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInApplyOrder() const {
   return {
       {kInstruments, m_instruments.get()},
+      {kPostProcessing, m_postProcess.get()},
       {kFormat, m_format.get()},
       {kFiles, m_files.get()},
+      {kDataOutput, m_dataOut.get()},
       {kDescriptions, m_descriptions.get()},
       {kPointNaming, m_pointNaming.get()},
       {kSurveying, m_surveying.get()},
@@ -154,6 +187,7 @@ std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInApplyOrder() c
       {kLevel, m_level.get()},
       {kRepetition | kRepetitionShots, m_repetition.get()},
       {kGeneral, m_general.get()},
+      {kGpsMode, m_gpsMode.get()},
       {kQuickShot, m_simpleShot.get()},
       {kCompass, m_compass.get()},
   };

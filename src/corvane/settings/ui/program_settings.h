@@ -49,14 +49,17 @@ class CProgramSettingsPage : public CEasyTabPage {
 };
 
 class CProgramSettingsCompass;
+class CProgramSettingsDataOut;
 class CProgramSettingsDateTime;
 class CProgramSettingsDescriptions;
 class CProgramSettingsFiles;
 class CProgramSettingsFormat;
 class CProgramSettingsGeneral;
+class CProgramSettingsGpsMode;
 class CProgramSettingsInstrumentSelection;
 class CProgramSettingsLevel;
 class CProgramSettingsPointNaming;
+class CProgramSettingsPostProcess;
 class CProgramSettingsRepetition;
 class CProgramSettingsSimpleShot;
 class CProgramSettingsStakeout;
@@ -107,6 +110,8 @@ class CProgramSettings : public CDialogCE {
 
   CEasyTab m_tabs;
   std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
+  std::unique_ptr<CProgramSettingsGpsMode> m_gpsMode;
+  std::unique_ptr<CProgramSettingsPostProcess> m_postProcess;
   std::unique_ptr<CProgramSettingsFormat> m_format;
   std::unique_ptr<CProgramSettingsFiles> m_files;
   std::unique_ptr<CProgramSettingsDescriptions> m_descriptions;
@@ -118,6 +123,7 @@ class CProgramSettings : public CDialogCE {
   std::unique_ptr<CProgramSettingsRepetition> m_repetition;
   std::unique_ptr<CProgramSettingsLevel> m_level;
   std::unique_ptr<CProgramSettingsDateTime> m_dateTime;
+  std::unique_ptr<CProgramSettingsDataOut> m_dataOut;
   std::unique_ptr<CProgramSettingsGeneral> m_general;
   std::unique_ptr<CProgramSettingsSimpleShot> m_simpleShot;
   std::unique_ptr<CProgramSettingsCompass> m_compass;
@@ -127,5 +133,8 @@ class CProgramSettings : public CDialogCE {
 
 /// The mask of the whole set in the current operating mode.
 [[nodiscard]] std::uint32_t WholeSetOfPages();
+/// A caller's mask with the pages that go with those it asks for: the GNSS criteria with GNSS stakeout, and
+/// post-processing with the receivers, and with the criteria when the receiver can log for it.
+[[nodiscard]] std::uint32_t WidenPageMask(std::uint32_t pages);
 
 }  // namespace corvane

@@ -1,0 +1,105 @@
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "framework/ui/easy_tab.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using namespace settings_pages;
+
+constexpr ControlId kKinds{3851};
+constexpr ControlId kUseHrms{3854};
+constexpr ControlId kHrms{3838};
+constexpr ControlId kUseMinSv{3857};
+constexpr ControlId kMinSv{3865};
+constexpr ControlId kUseDuration{3853};
+constexpr ControlId kDuration{3842};
+constexpr ControlId kAutoAccept{3858};
+constexpr int kDataTab = 0;
+constexpr int kTopoTab = 1;
+constexpr int kCheckTab = 2;
+
+class GnssCriteriaPages : public testing::Test {
+ protected:
+  GnssCriteriaPages() {
+    job.InitCurrentSetup();
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  }
+
+  void ShowKind(int tab) {
+    dynamic_cast<CEasyTab&>(*surveyor.Find(kKinds)).SetActivePage(tab);
+    test::Surveyor::Settle();
+  }
+
+  test::Surveyor surveyor;
+  JobBuilder job;
+};
+
+TEST_F(GnssCriteriaPages, AnUntickedCriterionIsNeitherCheckedNorStored) {
+  GnssCriteriaSettings& criteria = GetSettings().m_gnssCriteria;
+  criteria.data.useMinSv = true;
+  criteria.check.useDuration = true;
+  criteria.check.autoAccept = true;
+  CProgramSettings dialog(kGpsMode);
+  surveyor.Run(dialog, [&] {
+    ShowKind(kDataTab);
+    surveyor.Check(kUseHrms, false);
+    EXPECT_FALSE(surveyor.IsEnabled(kHrms));
+    surveyor.Type(kMinSv, "120");
+    surveyor.ExpectMessage("99");
+    surveyor.Ok();
+    surveyor.Check(kUseMinSv, false);
+    surveyor.Picture("settings-gnss-criteria");
+
+    // Without an occupation time nothing is accepted by itself.
+    ShowKind(kCheckTab);
+    EXPECT_TRUE(surveyor.IsChecked(kAutoAccept));
+    surveyor.Check(kUseDuration, false);
+    EXPECT_FALSE(surveyor.IsChecked(kAutoAccept));
+    EXPECT_FALSE(surveyor.IsEnabled(kAutoAccept));
+
+    // Topographic points are never timed.
+    ShowKind(kTopoTab);
+    EXPECT_FALSE(surveyor.IsVisible(kDuration));
+    surveyor.Ok();
+  });
+  EXPECT_FALSE(criteria.data.useHrms);
+  EXPECT_EQ(criteria.data.hrms, GnssCriteria{}.hrms);
+  EXPECT_FALSE(criteria.data.useMinSv);
+  EXPECT_EQ(criteria.data.minSv, GnssCriteria{}.minSv);
+  EXPECT_FALSE(criteria.check.useDuration);
+  EXPECT_FALSE(criteria.check.autoAccept);
+  EXPECT_EQ(criteria.topo.duration, 0);
+}
+
+TEST_F(GnssCriteriaPages, PostProcessingThresholdsHaveTheirRanges) {
+  constexpr ControlId kSatellites{939};
+  constexpr ControlId kHdop{940};
+  CProgramSettings dialog(kPostProcessing);
+  surveyor.Run(dialog, [&] {
+    surveyor.Type(kSatellites, "3");
+    surveyor.ExpectMessage("99");
+    surveyor.Ok();
+    surveyor.Type(kSatellites, "4");
+    surveyor.Type(kHdop, "12.5");
+    surveyor.ExpectMessage("12");
+    surveyor.Ok();
+    surveyor.Type(kHdop, "12");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetSettings().m_postProcess.satelliteThreshold, 4);
+  EXPECT_EQ(GetSettings().m_postProcess.hdopThreshold, 12.0);
+}
+
+TEST_F(GnssCriteriaPages, ScreensGetThePagesThatGoWithThoseTheyAskFor) {
+  EXPECT_EQ(WidenPageMask(kStakeout), kStakeout | kGpsMode);
+  EXPECT_EQ(WidenPageMask(kGnssReceivers), kGnssReceivers | kPostProcessing);
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  EXPECT_EQ(WidenPageMask(kStakeout), kStakeout);
+  EXPECT_EQ(WidenPageMask(kGpsMode), kGpsMode);
+}
+
+}  // namespace
+}  // namespace corvane
