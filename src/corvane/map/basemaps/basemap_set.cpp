@@ -152,6 +152,7 @@ int CBasemapSet::Draw(QSize size, const geometry::CRect2D& world, DrawnCallback 
   m_next = Pass{size, world, std::move(drawn), serial};
   m_cancel = false;
   m_drawing = true;
+  m_runningSerial = serial;
   if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
   lock.unlock();
   m_wake.notify_all();
@@ -182,6 +183,19 @@ void CBasemapSet::CancelDrawAndWait() {
   m_idle.wait(lock, [this] { return !m_drawing; });
 }
 
+bool CBasemapSet::IsDrawingPass(int serial) const {
+  const std::scoped_lock lock(m_mutex);
+  return m_drawing && m_runningSerial == serial;
+}
+
+void CBasemapSet::CancelPass(int serial) {
+  {
+    const std::scoped_lock lock(m_mutex);
+    if (!m_drawing || m_runningSerial != serial) return;
+  }
+  CancelDrawAndWait();
+}
+
 BasemapPicture CBasemapSet::GetPicture() const {
   const std::scoped_lock lock(m_mutex);
   return m_picture;
@@ -199,6 +213,7 @@ void CBasemapSet::Run() {
     if (m_quit) break;
     if (!m_next) {  // cancelled before it began
       m_drawing = false;
+      m_runningSerial = 0;
       m_idle.notify_all();
       continue;
     }
@@ -208,6 +223,7 @@ void CBasemapSet::Run() {
     DrawPass(pass);
     lock.lock();
     m_drawing = false;
+    m_runningSerial = 0;
     m_idle.notify_all();
   }
   m_drawing = false;

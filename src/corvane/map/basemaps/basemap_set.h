@@ -79,6 +79,10 @@ class CBasemapSet {
   bool WaitDrawn(std::chrono::milliseconds time) const;
   void CancelDraw();
   void CancelDrawAndWait();
+  /// Whether the pass of that serial waits or runs; one that a later pass displaced does neither.
+  [[nodiscard]] bool IsDrawingPass(int serial) const;
+  /// Stops the pass of that serial, if it is the one running or waiting, and waits for it.
+  void CancelPass(int serial);
   /// The picture of the latest pass, as far as it got.
   [[nodiscard]] BasemapPicture GetPicture() const;
 
@@ -107,6 +111,7 @@ class CBasemapSet {
   std::optional<Pass> m_next;
   BasemapPicture m_picture;
   int m_serial = 0;
+  int m_runningSerial = 0;  ///< of the pass that is waiting or running, 0 for none
   bool m_drawing = false;
   bool m_cancel = false;
   bool m_quit = false;

@@ -41,6 +41,8 @@ CMapCtrl::CMapCtrl(Window* owner)
     m_options = MapDisplayOptions::FromJob(job->m_mapSwitches);
     m_selection.Attach(job->GetRecordDatabase());
   }
+  if (CCorvaneDoc* document = GetJobDocument()) m_pBasemaps = &document->GetBasemapSet();
+  ListenForBasemaps();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(framework::GetReferenceScreenSize() / 2);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -52,6 +54,7 @@ CMapCtrl::CMapCtrl(Window* owner)
 }
 
 CMapCtrl::~CMapCtrl() {
+  StopBasemapPass();
   m_worker.reset();
   // Destroying the window releases its buttons from the tool strip, which then no longer deletes them.
   for (const ToolButton& tool : std::exchange(m_tools, {})) delete tool.button;
@@ -68,6 +71,7 @@ bool CMapCtrl::IsRendering() const {
 }
 
 void CMapCtrl::StopRender() {
+  StopBasemapPass();
   if (!m_worker->IsRendering()) return;
   m_worker->Cancel();
   const RenderedLayers layers = m_worker->Snapshot();
@@ -179,7 +183,6 @@ void CMapCtrl::OnRenderFinished() {
   if (layers.recordsDone) m_bRedrawRecords = false;
   if (layers.previewDone) m_bRedrawPreview = false;
   if (!m_bShowJobData) m_bRedrawRecords = false;
-  m_bRedrawBasemaps = false;  // TODO(basemaps): only once the base-map pass has drawn them all.
   update();
 }
 

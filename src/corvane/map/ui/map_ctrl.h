@@ -29,6 +29,7 @@ namespace corvane {
 class CJobFileDoc;
 class CPointRecord;
 class CPolyRecord;
+class CBasemapSet;
 class CRecord;
 class CSegment;
 class CSmallBusyIndicator;
@@ -55,7 +56,9 @@ class CMapCtrl : public QWidget, public Window {
   // Redrawing.
   [[nodiscard]] bool IsRendering() const;
   /// Whether every layer has been drawn for the view and the data as they are.
-  [[nodiscard]] bool IsUpToDate() const { return !m_bRedrawRecords && !m_bRedrawPreview && !IsRendering(); }
+  [[nodiscard]] bool IsUpToDate() const {
+    return !m_bRedrawRecords && !m_bRedrawPreview && !m_bRedrawBasemaps && !IsRendering();
+  }
   /// Returns once a running render has stopped; what it drew so far stays.
   void StopRender();
   void RedrawAll();
@@ -293,6 +296,21 @@ class CMapCtrl : public QWidget, public Window {
 
   [[nodiscard]] CJobFileDoc* GetJob() const;
 
+ public:
+  // Base maps (map_ctrl_basemaps.cpp), drawn under everything else by the set's own thread.
+
+  /// The base maps that this map draws, by default the job's; none for a map without base maps.
+  void SetBasemapSet(CBasemapSet* basemaps);
+  [[nodiscard]] CBasemapSet* GetBasemapSet() const { return m_pBasemaps; }
+  [[nodiscard]] bool ShowsBasemaps() const;
+
+ protected:
+  void ListenForBasemaps();
+  void StartBasemapPassIfDirty();
+  void StopBasemapPass();
+  void OnBasemapsDrawn();
+  void AddBasemapExtents(PlanExtents& extents) const;
+
   Window* m_pOwner;
   MapDisplayOptions m_options;
   PreviewItems m_previews;
@@ -403,6 +421,9 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] bool IsViewUnchangedSinceHold() const;
 
   std::unique_ptr<RenderWorker> m_worker;
+  CBasemapSet* m_pBasemaps = nullptr;
+  QImage m_basemapLayer;
+  int m_basemapSerial = 0;  ///< of this map's base-map pass, 0 when none runs
   QImage m_recordsLayer;
   QImage m_previewLayer;
   bool m_bRedrawRecords = true;

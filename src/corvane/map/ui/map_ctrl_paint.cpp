@@ -59,7 +59,10 @@ void CMapCtrl::paintEvent(QPaintEvent* /*event*/) {
   if (!m_bLaidOut) UpdateLayout();
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  if (!m_bButtonDown) StartRenderIfDirty();
+  if (!m_bButtonDown) {
+    StartBasemapPassIfDirty();
+    StartRenderIfDirty();
+  }
   painter.setClipRect(m_mapRect.adjusted(1, 1, -1, -1));
   ComposeLayers(painter, m_bDragging ? m_dragOffset : QPoint());
   if (!m_bDragging) {
@@ -83,7 +86,7 @@ void CMapCtrl::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void CMapCtrl::ComposeLayers(QPainter& painter, QPoint offset) {
-  // TODO(basemaps): the base-map layer first, under the wash.
+  if (ShowsBasemaps() && !m_basemapLayer.isNull()) painter.drawImage(offset, m_basemapLayer);
   const auto wash = [&] { painter.fillRect(m_mapRect.translated(offset), QColor(255, 255, 255, kWashAlpha)); };
   if (!HasPreviewItems()) wash();
   if (!m_recordsLayer.isNull()) painter.drawImage(offset, m_recordsLayer);

@@ -123,7 +123,7 @@ void CMapCtrl::GetDataExtents(PlanExtents& extents) const {
     }
   }
   // TODO(surfaces): the extents of the map's surfaces.
-  // TODO(basemaps): the extents of the base maps shown.
+  AddBasemapExtents(extents);
   if (extents.IsEmpty()) extents = {.maxNorthing = 0, .minNorthing = 0, .minEasting = 0, .maxEasting = 0};
 }
 

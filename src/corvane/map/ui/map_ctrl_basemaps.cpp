@@ -1,0 +1,75 @@
+#include "corvane/core/plan_extents.h"
+#include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/ui/map_ctrl.h"
+
+namespace corvane {
+namespace {
+
+/// Posted by the base-map set's thread when this map's pass has drawn everything.
+constexpr MessageId kMsgBasemapsDrawn{1124};
+
+}  // namespace
+
+void CMapCtrl::ListenForBasemaps() {
+  OnMessage(kMsgBasemapsDrawn, [this](platform::Param serial, platform::Param) {
+    if (serial.As<int>() == m_basemapSerial) OnBasemapsDrawn();
+    return 0;
+  });
+}
+
+void CMapCtrl::SetBasemapSet(CBasemapSet* basemaps) {
+  StopBasemapPass();
+  m_pBasemaps = basemaps;
+  m_basemapLayer = {};
+  m_bRedrawBasemaps = true;
+  update();
+}
+
+bool CMapCtrl::ShowsBasemaps() const {
+  return m_pBasemaps && m_options.showBasemaps && !m_bProfileView;
+}
+
+void CMapCtrl::StartBasemapPassIfDirty() {
+  if (!m_bRedrawBasemaps || m_mapRect.isEmpty() || !m_view.IsSet()) return;
+  if (m_basemapSerial != 0 && m_pBasemaps && m_pBasemaps->IsDrawingPass(m_basemapSerial)) return;
+  m_basemapSerial = 0;
+  geometry::CRect2D extents;
+  if (!ShowsBasemaps() || !m_pBasemaps->GetExtents(extents, true)) {
+    m_basemapLayer = {};
+    m_bRedrawBasemaps = false;
+    return;
+  }
+  // The picture covers the whole control, as the other layers do.
+  const auto [west, north] = m_view.DeviceToWorld(0, 0);
+  const auto [east, south] = m_view.DeviceToWorld(width(), height());
+  const WindowHandle handle = GetHandle();
+  m_basemapSerial = m_pBasemaps->Draw(size(), {west, east, south, north}, [handle](int serial) {
+    platform::PostMessage(handle, kMsgBasemapsDrawn, platform::Param(serial));
+  });
+}
+
+void CMapCtrl::OnBasemapsDrawn() {
+  const BasemapPicture picture = m_pBasemaps ? m_pBasemaps->GetPicture() : BasemapPicture();
+  if (picture.serial != m_basemapSerial) return;
+  m_basemapSerial = 0;
+  m_basemapLayer = picture.image;
+  if (picture.complete) m_bRedrawBasemaps = false;
+  update();
+}
+
+void CMapCtrl::StopBasemapPass() {
+  // A pass that another map has displaced leaves this one to be drawn again.
+  if (m_pBasemaps && m_basemapSerial != 0) m_pBasemaps->CancelPass(m_basemapSerial);
+  m_basemapSerial = 0;
+}
+
+void CMapCtrl::AddBasemapExtents(PlanExtents& extents) const {
+  geometry::CRect2D basemaps;
+  if (!ShowsBasemaps() || !m_pBasemaps->GetExtents(basemaps, true)) return;
+  extents.minEasting = std::min(extents.minEasting, basemaps.minX);
+  extents.maxEasting = std::max(extents.maxEasting, basemaps.maxX);
+  extents.minNorthing = std::min(extents.minNorthing, basemaps.minY);
+  extents.maxNorthing = std::max(extents.maxNorthing, basemaps.maxY);
+}
+
+}  // namespace corvane

@@ -1,0 +1,58 @@
+#include "corvane/map/basemaps/basemap_set.h"
+#include "map_fixture.h"
+
+namespace corvane::test_map {
+namespace {
+
+// A road across the drawing from (1000, 2050) to (1100, 2050), in black.
+const QByteArray kRoad =
+    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nROADS\n62\n7\n10\n1000\n20\n2050\n11\n1100\n21\n2050\n0\nENDSEC\n0\nEOF\n";
+
+class BasemapDrawing : public MapTest {
+ protected:
+  std::int32_t LoadRoad() {
+    BasemapStatus status;
+    const std::int32_t id = m_job.GetBasemapSet().LoadBasemap(test::WriteFile("road.dxf", kRoad), 1, status);
+    EXPECT_NE(id, 0);
+    return id;
+  }
+};
+
+TEST_F(BasemapDrawing, LiesUnderTheJobAndCountsInItsExtents) {
+  m_job.AddPoint("1", {1050, 2000, 0});
+  LoadRoad();
+  CMapCtrl map;
+  Show(map);
+  map.ResetView();
+  WaitUntilDrawn(map);
+  // The default view takes in the road as well as the point.
+  EXPECT_GE(map.GetViewExtents().north, 2050);
+  const QImage picture = PictureOf(map, "basemap-under-job");
+  const QPoint road = map.GetView().WorldToDevice(1050, 2050);
+  EXPECT_TRUE(HasInk(picture, QRect(road - QPoint(2, 2), QSize(5, 5))));
+  EXPECT_FALSE(HasInk(picture, QRect(road + QPoint(-2, 20), QSize(5, 5))));
+}
+
+TEST_F(BasemapDrawing, IsLeftOutWhenTheMapShowsNoBaseMaps) {
+  const std::int32_t id = LoadRoad();
+  CMapCtrl map;
+  Show(map);
+  map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(map);
+  const QPoint road = map.GetView().WorldToDevice(1050, 2050);
+  const QRect around(road - QPoint(2, 2), QSize(5, 5));
+  EXPECT_TRUE(HasInk(PictureOf(map, "basemap-shown"), around));
+
+  m_job.GetBasemapSet().Find(id)->SetVisible(false);
+  map.RedrawAll();
+  WaitUntilDrawn(map);
+  EXPECT_FALSE(HasInk(PictureOf(map, "basemap-hidden"), around));
+
+  m_job.GetBasemapSet().Find(id)->SetVisible(true);
+  map.SetBasemapSet(nullptr);
+  WaitUntilDrawn(map);
+  EXPECT_FALSE(HasInk(PictureOf(map, "basemap-none"), around));
+}
+
+}  // namespace
+}  // namespace corvane::test_map
