@@ -8,6 +8,7 @@
 #include "corvane/routines/ui/offsets/dual_prism_offset.h"
 #include "corvane/routines/ui/offsets/plane_offset.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/routines/ui/remote_elevation.h"
 #include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/both_ends.h"
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
@@ -36,6 +37,7 @@ constexpr ControlId kDualPrismOffset{33387};
 constexpr ControlId kRadialSideshots{33166};
 constexpr ControlId kRepetitionShots{32815};
 constexpr ControlId kPlaneOffset{32828};
+constexpr ControlId kRemoteElevation{32793};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -83,6 +85,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
       .Add(kPlaneOffset,
            [] { RunSolutionPage(new CPlaneAndVertAngleOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
+  commands.Add(kRemoteElevation, RunRemoteElevation).ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 
