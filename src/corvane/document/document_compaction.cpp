@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_screens.h"
@@ -57,7 +58,16 @@ bool CCorvaneDoc::WriteJobInto(JobFileCopy& copy) {
     if (!StepProgress() || !copy.WriteRecordWithHistory(record)) return false;
     ++m_progressDone.records;
   }
-  // TODO(lines): write the record database's polylines and alignments that are not temporary.
+  for (CRecord* record : GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto& line = static_cast<const CPolyRecord&>(*record);
+    // A road's centre line belongs to its road's record.
+    if (line.IsTemporaryRecord() || line.GetOwnerKind() == PolyOwnerKind::Road) continue;
+    if (!StepProgress()) return false;
+    const std::optional<FilePosition> written = WriteLineRecord(copy.GetFile(), line);
+    if (!written) return false;
+    copy.OnAdoption([&line, position = *written] { const_cast<CPolyRecord&>(line).SetFilePosition(position); });
+    ++m_progressDone.polylines;
+  }
   // TODO(map): write the base maps, once their records leave the index.
   // TODO(surfaces): write the surfaces, once their records leave the index.
   return true;

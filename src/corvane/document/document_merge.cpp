@@ -17,6 +17,7 @@
 #include "jobfile/record_index.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/line_records.h"
 #include "jobfile/records/road_records.h"
 #include "jobfile/survey_file_reader.h"
 
@@ -77,6 +78,10 @@ class JobMerge {
   [[nodiscard]] bool MergeLines();
   [[nodiscard]] bool MergePointRecord(const CSurveyFileRecordPointMetaData& metaData);
   [[nodiscard]] bool MergeRoadRecord(const CSurveyFileRecordLnxRoad& road);
+  [[nodiscard]] bool MergePolylineRecord(const CSurveyFileRecordPolyline& polyline);
+  [[nodiscard]] bool MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment);
+  /// Nothing when the other job's record has no counterpart in the open job.
+  [[nodiscard]] static std::optional<CDbId> Mapped(const std::unordered_map<CDbId, CDbId>& map, const CDbId& id);
 
   [[nodiscard]] std::optional<PointClassification> ClassificationOf(const CSurveyFileRecord* source) const;
   [[nodiscard]] CDbId LayerFor(const CSurveyFileRecordPointReduction& reduction) const;
@@ -143,7 +148,14 @@ bool JobMerge::MergeLines() {
       if (!MergeRoadRecord(*road)) return false;
       ++m_others.roads;
     }
-    // TODO(lines): merge polylines and alignments, once the document can load their records.
+    if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) {
+      if (!MergePolylineRecord(*polyline)) return false;
+      ++m_others.polylines;
+    }
+    if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
+      if (!MergeAlignmentRecord(*alignment)) return false;
+      ++m_others.alignments;
+    }
   }
   return true;
 }
@@ -189,6 +201,48 @@ bool JobMerge::MergePointRecord(const CSurveyFileRecordPointMetaData& metaData) 
   m_pointMap[metaData.GetId()] = jobPoint;
   if (point.isControl && m_intake.GetCounts().skipped > skipped) m_existingControlPoints.insert(metaData.GetId());
   return true;
+}
+
+std::optional<CDbId> JobMerge::Mapped(const std::unordered_map<CDbId, CDbId>& map, const CDbId& id) {
+  const auto found = map.find(id);
+  if (found == map.end() || found->second.IsNone()) return std::nullopt;
+  return found->second;
+}
+
+/// A copy with a number of the open job, which a compaction writes once the merge is done.
+template <class Record>
+Record AsNewRecord(const Record& record) {
+  Record copy = record;
+  copy.SetFilePosition(0);
+  copy.SetPreviousVersion(nullptr);
+  CDbId id;
+  id.AssignNew();
+  copy.SetId(id);
+  return copy;
+}
+
+bool JobMerge::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {
+  CSurveyFileRecordPolyline copy = AsNewRecord(polyline);
+  const std::optional start = Mapped(m_pointMap, copy.m_StartPoint);
+  const std::optional layer = Mapped(m_layerMap, copy.m_Layer);
+  if (!start || !layer) return false;
+  copy.m_StartPoint = *start;
+  copy.m_Layer = *layer;
+  for (CSurveyFilePolylineSegment& segment : copy.m_segments) {
+    const std::optional point = Mapped(m_pointMap, segment.m_Point);
+    if (!point) return false;
+    segment.m_Point = *point;
+  }
+  return m_document.LoadPolylineRecord(copy);
+}
+
+bool JobMerge::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment) {
+  CSurveyFileRecordAlignment copy = AsNewRecord(alignment);
+  const std::optional layer = Mapped(m_layerMap, copy.m_Layer);
+  if (!layer) return false;
+  copy.m_Layer = *layer;
+  if (copy.m_StartPoint) copy.m_StartPoint = Mapped(m_pointMap, copy.m_StartPoint).value_or(CDbId());
+  return m_document.LoadAlignmentRecord(copy, true);
 }
 
 bool JobMerge::IsRoadNameUsed(const QString& name) const {

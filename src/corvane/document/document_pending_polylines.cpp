@@ -1,6 +1,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/record_database.h"
 #include "framework/ui/wait_cursor.h"
 
 namespace corvane {
@@ -26,8 +27,8 @@ void CCorvaneDoc::FlushPendingPolylines(bool recomputeStations) {
       CPolyRecord& polyline = *pending.second;
       // TODO(surfaces): update the surfaces that use a polyline as a breakline or a boundary.
       if (recomputeStations) polyline.RecomputeStations();
-      // TODO(lines): write a line that is still stored in the job, and keep it queued if that fails.
-      return true;
+      // One that is no longer in the job is dropped; one that failed stays queued, to be written at the next flush.
+      return !GetRecordDatabase().FindPolylineById(polyline.GetRecordDbId()) || SavePolylineToFile(m_JobFile, polyline);
     });
   }
   SetModifiedFlag(!m_PendingPolylines.empty());

@@ -5,10 +5,12 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/line_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -74,7 +76,10 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   // TODO(coordsys): warn with text 6985 when a point of the calibration in force has moved.
   m_bCalculationWarning = false;
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
-  // TODO(lines): last of all, a pass of DropMapRecordFromIndex.
+  // The record database holds the lines from now on; a record that could not be built stays, so as not to be lost.
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+    if (GetRecordDatabase().FindPolylineById(record.GetId())) DropMapRecordFromIndex(record);
+  }
   // TODO(gnss): RebuildGnssBases, which hands the base records from the start on to the list of reference stations.
   // TODO(coordsys): for the whole job, RecomputeReferencePoints.
 }
@@ -89,7 +94,12 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
     m_pCurrentSetup->SetCalibrationPair(gnss->m_pointName, pair->GetId());
   }
   if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record)) LoadPictureRecord(*file);
-  // TODO(lines): rebuild a polyline or an alignment.
+  if (!GetRecordDatabase().FindPolylineById(record.GetId())) {
+    if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) LoadPolylineRecord(*polyline);
+    if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
+      LoadAlignmentRecord(*alignment, false);
+    }
+  }
   // TODO(map): load a base map.
   // TODO(surfaces): load a surface.
   // TODO(roads): load a road that the record database does not hold yet.

@@ -25,7 +25,9 @@ struct CSurveyFileRecordLeveling_LP_LevelPegTest;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordPointMetaData;
+struct CSurveyFileRecordAlignment;
 struct CSurveyFileRecordPointReduction;
+struct CSurveyFileRecordPolyline;
 struct CSurveyFileRecordRemoteElevation;
 struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordResidual;
@@ -591,6 +593,24 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Fills in a reduction's geodetic position from its grid position, unless it has one.
   void ComputeGeodeticPosition(CSurveyFileRecordPointReduction& reduction) const;
 
+  // Polylines and alignments (document_polylines.cpp), which the record database holds. Each is one record of the job
+  // file; a new copy is appended before the one before it is purged. One without segments is not written, and that
+  // is no failure. A temporary one is never written.
+
+  /// Writes it to the job, and files it in the record database unless it is there.
+  [[nodiscard]] bool SavePolyline(CPolyRecord& line);
+  [[nodiscard]] bool SavePolylineToFile(CSurveyFile& file, const CPolyRecord& line);
+  [[nodiscard]] bool WritePolylineRecord(CSurveyFile& file, const CPolyRecord& polyline);
+  [[nodiscard]] bool WriteAlignmentRecord(CSurveyFile& file, const CPolyRecord& alignment);
+  /// Takes it out of the job and out of the record database, which destroys it if it owns it.
+  [[nodiscard]] bool DeletePolyline(CPolyRecord& line);
+  /// Of polylines and alignments, roads' centre lines aside, whatever the case.
+  [[nodiscard]] bool IsPolylineNameUsed(const QString& name) const;
+  /// These file the line that the record describes in the record database; false when a point it needs is missing
+  /// or an item cannot be read. `isLoading` is set for a record that comes from another job.
+  bool LoadPolylineRecord(const CSurveyFileRecordPolyline& record);
+  bool LoadAlignmentRecord(const CSurveyFileRecordAlignment& record, bool isLoading);
+
   // Changed polylines, which are written in one go (document_pending_polylines.cpp).
 
   void OnPolylineChanged(const CPolyRecord& polyline) override;
@@ -617,6 +637,9 @@ class CCorvaneDoc : public CJobFileDoc {
   void FillUnitsRecord(CSurveyFileRecordUnits& record) const;
   [[nodiscard]] bool CopyJobToFile(const QString& path, TimeStamp headerTime);
   [[nodiscard]] bool WriteJobInto(JobFileCopy& copy);
+  /// Where the record went: 0 for a line without segments, which is not written; nothing when the write failed.
+  [[nodiscard]] std::optional<FilePosition> WriteLineRecord(CSurveyFile& file, const CPolyRecord& line);
+  bool FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record);
   void RunRecalculationPasses(RecordPosition start);
   void OnPointPositionChanged(const CPointRecord& point, const PositionChange& change);
 
