@@ -4,7 +4,7 @@
 namespace {
 
 basemaps::VectorPlugin& Plugin() {
-  static basemaps::VectorPlugin plugin(QStringLiteral("Drawing Exchange Files (*.dxf)|*.dxf|"), false,
+  static basemaps::VectorPlugin plugin(QString::fromLatin1("Drawing Exchange Files (*.dxf)|*.dxf|"), false,
                                        basemaps::ReadDxfFile);
   return plugin;
 }

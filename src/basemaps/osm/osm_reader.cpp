@@ -1,0 +1,98 @@
+#include "basemaps/osm/osm_reader.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+#include <QFile>
+
+#include "geometry/elements/shapes.h"
+#include "platform/text/numbers.h"
+
+namespace basemaps {
+namespace {
+
+using geometry::CPoint3D;
+
+constexpr double kMostLatitude = 90;
+constexpr double kMostLongitude = 180;
+
+/// The keys that say what a feature is, most telling first. A feature with none of them goes on the layer of its first
+/// key, and one without tags on the layer of untagged features.
+constexpr const char* kMainKeys[] = {"building", "highway", "railway",  "waterway", "natural",  "landuse",
+                                     "amenity",  "leisure", "boundary", "barrier",  "power",    "place",
+                                     "man_made", "aeroway", "shop",     "tourism",  "historic", "military"};
+constexpr const char* kUntagged = "untagged";
+
+std::optional<QString> MainTag(const pugi::xml_node& feature) {
+  const pugi::xml_node first = feature.child("tag");
+  if (!first) return std::nullopt;
+  for (const char* key : kMainKeys) {
+    if (feature.find_child_by_attribute("tag", "k", key)) return QString::fromLatin1(key);
+  }
+  return QString::fromUtf8(first.attribute("k").value());
+}
+
+std::optional<double> Coordinate(const pugi::xml_node& node, const char* name, double limit) {
+  const std::optional<double> value = platform::ReadWholeDouble(QString::fromUtf8(node.attribute(name).value()));
+  if (!value || std::abs(*value) > limit) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error) {
+  error = VectorError::NotUnderstood;
+  pugi::xml_document document;
+  if (!document.load_buffer(text.constData(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return false;
+  const pugi::xml_node root = document.child("osm");
+  if (!root) return false;
+
+  std::unordered_map<std::string, CPoint3D> positions;
+  Drawing read;
+  for (const pugi::xml_node node : root.children("node")) {
+    const std::optional<double> latitude = Coordinate(node, "lat", kMostLatitude);
+    const std::optional<double> longitude = Coordinate(node, "lon", kMostLongitude);
+    if (!latitude || !longitude) return false;
+    const CPoint3D position(*longitude, *latitude);
+    positions.emplace(node.attribute("id").value(), position);
+    if (const std::optional<QString> layer = MainTag(node)) {
+      auto point = std::make_unique<geometry::CCADPoint>(position);
+      point->SetLayerName(*layer);
+      read.push_back(std::move(point));
+    }
+  }
+  for (const pugi::xml_node way : root.children("way")) {
+    auto polyline = std::make_unique<geometry::CCADPolyline>();
+    for (const pugi::xml_node reference : way.children("nd")) {
+      const auto position = positions.find(reference.attribute("ref").value());
+      if (position != positions.end()) polyline->AddPoint(position->second);
+    }
+    if (polyline->GetNumPoints() < 2) continue;
+    polyline->SetLayerName(MainTag(way).value_or(QString::fromLatin1(kUntagged)));
+    read.push_back(std::move(polyline));
+  }
+  // A map with places but not one feature to draw is no map.
+  if (read.empty() && !positions.empty()) return false;
+  drawing = std::move(read);
+  error = VectorError::None;
+  return true;
+}
+
+bool ReadOsmFile(const QString& path, Drawing& drawing, VectorError& error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = VectorError::CannotOpen;
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFile::NoError) {
+    error = VectorError::CannotOpen;
+    return false;
+  }
+  return ReadOsmDrawing(bytes, drawing, error);
+}
+
+}  // namespace basemaps

@@ -1,0 +1,110 @@
+#include "basemaps/shp/shp_reader.h"
+
+#include <shapefil.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <QFileInfo>
+
+#include "geometry/elements/shapes.h"
+#include "platform/files/paths.h"
+
+namespace basemaps {
+namespace {
+
+using geometry::CPoint3D;
+
+/// Opens the file that the name means, in whatever case it lies on disk.
+SAFile OpenAnyCase(const char* name, const char* access) {
+  const QString found = platform::ResolvePath(QString::fromUtf8(name));
+  return reinterpret_cast<SAFile>(std::fopen(found.toUtf8().constData(), access));
+}
+
+/// The library's complaints are not for the surveyor; the damage is told by the error code.
+void Ignore(const char*) {}
+
+struct ShapeFileCloser {
+  void operator()(SHPInfo* file) const { SHPClose(file); }
+};
+struct ObjectDestroyer {
+  void operator()(SHPObject* object) const { SHPDestroyObject(object); }
+};
+
+bool HasZ(int type) {
+  return type == SHPT_POINTZ || type == SHPT_ARCZ || type == SHPT_POLYGONZ || type == SHPT_MULTIPOINTZ;
+}
+
+CPoint3D Vertex(const SHPObject& shape, int i) {
+  return {shape.padfX[i], shape.padfY[i], HasZ(shape.nSHPType) ? shape.padfZ[i] : geometry::kUnset};
+}
+
+void AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
+  const auto add = [&](std::unique_ptr<geometry::CCADElement> element) {
+    element->SetLayerName(layer);
+    drawing.push_back(std::move(element));
+  };
+  switch (shape.nSHPType) {
+    case SHPT_POINT:
+    case SHPT_POINTZ:
+    case SHPT_POINTM:
+    case SHPT_MULTIPOINT:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_MULTIPOINTM:
+      for (int i = 0; i < shape.nVertices; ++i) add(std::make_unique<geometry::CCADPoint>(Vertex(shape, i)));
+      break;
+    case SHPT_ARC:
+    case SHPT_ARCZ:
+    case SHPT_ARCM:
+    case SHPT_POLYGON:
+    case SHPT_POLYGONZ:
+    case SHPT_POLYGONM:
+      for (int part = 0; part < std::max(shape.nParts, 1); ++part) {
+        const int first = shape.nParts > 0 ? shape.panPartStart[part] : 0;
+        const int end = part + 1 < shape.nParts ? shape.panPartStart[part + 1] : shape.nVertices;
+        auto polyline = std::make_unique<geometry::CCADPolyline>();
+        for (int i = std::max(first, 0); i < std::min(end, shape.nVertices); ++i) polyline->AddPoint(Vertex(shape, i));
+        if (polyline->GetNumPoints() > 0) add(std::move(polyline));
+      }
+      break;
+    default:
+      break;  // null shapes and multipatches
+  }
+}
+
+}  // namespace
+
+bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.FOpen = OpenAnyCase;
+  hooks.Error = Ignore;
+
+  const QFileInfo file(path);
+  const QString base = file.dir().filePath(file.completeBaseName());
+  const bool hasIndex = platform::FileExists(platform::ResolvePath(base + ".shx"));
+  const std::unique_ptr<SHPInfo, ShapeFileCloser> shapes(SHPOpenLL(path.toUtf8().constData(), "rb", &hooks));
+  if (!shapes) {
+    error = hasIndex ? VectorError::NotUnderstood : VectorError::CannotOpen;
+    return false;
+  }
+
+  int count = 0;
+  int type = 0;
+  SHPGetInfo(shapes.get(), &count, &type, nullptr, nullptr);
+  const QString layer = file.completeBaseName();
+  Drawing read;
+  for (int i = 0; i < count; ++i) {
+    const std::unique_ptr<SHPObject, ObjectDestroyer> shape(SHPReadObject(shapes.get(), i));
+    if (!shape) {
+      error = VectorError::NotUnderstood;
+      return false;
+    }
+    AddShape(*shape, layer, read);
+  }
+  drawing = std::move(read);
+  error = VectorError::None;
+  return true;
+}
+
+}  // namespace basemaps

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "basemaps/plugin/vector_plugin.h"
+
+namespace basemaps {
+
+/// Reads a shape file with its index beside it, finding both whatever the case of their names: points, multipoints
+/// (as single points, which can be picked), lines and polygon rings, one polyline a part, on a layer named after the
+/// file. A record that cannot be read makes the whole file damaged.
+[[nodiscard]] bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error);
+
+}  // namespace basemaps

@@ -1,0 +1,106 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "geometry/elements/shapes.h"
+#include "plugin_module.h"
+
+namespace basemaps {
+namespace {
+
+using geometry::CAD_TYPE;
+
+constexpr int kCannotOpen = 1;
+constexpr int kNotUnderstood = 8;
+
+/// Has the system's converter write a shape file from the features, and gives its path; empty when it cannot.
+QString MakeShapeFile(const QString& name, const QByteArray& features) {
+  const QString source =
+      ::test::WriteFile(name + ".geojson", R"({"type":"FeatureCollection","features":[)" + features + "]}");
+  const QString target = QFileInfo(source).dir().filePath(name + ".shp");
+  const QString converter = QStandardPaths::findExecutable("ogr2ogr");
+  if (converter.isEmpty()) return {};
+  QProcess process;
+  process.start(converter, {target, source});
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+  return target;
+}
+
+QByteArray Feature(const char* geometry) {
+  return QByteArray(R"({"type":"Feature","properties":{"name":"x"},"geometry":)") + geometry + "}";
+}
+
+class ShpReader : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_lines = MakeShapeFile("Kerbs", Feature(R"({"type":"LineString","coordinates":[[0,0],[10,0],[10,10]]})") + "," +
+                                         Feature(R"({"type":"MultiLineString","coordinates":[[[0,20],[5,25]],)"
+                                                 R"([[6,26],[7,27],[8,28]]]})"));
+    if (m_lines.isEmpty()) GTEST_SKIP() << "ogr2ogr is not installed";
+  }
+
+  test::PluginModule m_plugin{"HvnShp"};
+  QString m_lines;
+};
+
+TEST_F(ShpReader, OffersItsFiles) {
+  EXPECT_TRUE(m_plugin.FF().fileFilter().text.contains("|*.shp|"));
+  EXPECT_FALSE(m_plugin.FF().isGeodetic(imaging::kNoFile));
+}
+
+TEST_F(ShpReader, ReadsEachPartAsAPolylineOnTheFilesLayer) {
+  const test::PluginModule::Read read = m_plugin.ReadAll(QString(m_lines).toUpper());
+  ASSERT_GE(read.handle, 0) << read.error;
+  ASSERT_EQ(read.elements.size(), 3u);
+  for (const auto& element : read.elements) {
+    EXPECT_EQ(element->GetType(), CAD_TYPE::CAD_POLYLINE);
+    EXPECT_EQ(element->GetLayerName(), "Kerbs");
+  }
+  EXPECT_EQ(read.elements[0]->GetPoints()->GetPoint(2), geometry::CPoint3D(10, 10));
+  EXPECT_EQ(read.elements[1]->GetNumPoints(), 2);
+  EXPECT_EQ(read.elements[2]->GetPoints()->GetPoint(0), geometry::CPoint3D(6, 26));
+}
+
+TEST_F(ShpReader, GivesSinglePointsAndPolygonRings) {
+  const QString points = MakeShapeFile("trees", Feature(R"({"type":"MultiPoint","coordinates":[[1,2,3],[4,5,6]]})") +
+                                                    "," + Feature(R"({"type":"MultiPoint","coordinates":[[7,8,9]]})"));
+  const test::PluginModule::Read trees = m_plugin.ReadAll(points);
+  ASSERT_EQ(trees.elements.size(), 3u);
+  EXPECT_EQ(trees.elements[0]->GetType(), CAD_TYPE::CAD_POINT);
+  EXPECT_EQ(dynamic_cast<const geometry::CCADPoint&>(*trees.elements[2]).m_Point, geometry::CPoint3D(7, 8, 9));
+
+  const QString parcels =
+      MakeShapeFile("parcels", Feature(R"({"type":"Polygon","coordinates":[[[0,0],[0,10],[10,10],[10,0],[0,0]],)"
+                                       R"([[2,2],[4,2],[4,4],[2,4],[2,2]]]})"));
+  const test::PluginModule::Read rings = m_plugin.ReadAll(parcels);
+  ASSERT_EQ(rings.elements.size(), 2u);
+  EXPECT_EQ(rings.elements[0]->GetNumPoints(), 5);
+  EXPECT_EQ(rings.elements[1]->GetExtents(), geometry::CRect2D(2, 4, 2, 4));
+}
+
+TEST_F(ShpReader, RefusesAMissingIndexAndADamagedFile) {
+  const QString base = m_lines.chopped(4);
+  const QByteArray shapes = ::test::ReadFile(m_lines);
+  const QByteArray index = ::test::ReadFile(base + ".shx");
+
+  ASSERT_TRUE(QFile::remove(base + ".shx"));
+  EXPECT_EQ(m_plugin.ReadAll(m_lines).error, kCannotOpen);
+  EXPECT_EQ(m_plugin.ReadAll(base + "-gone.shp").error, kCannotOpen);
+
+  ::test::WriteFile(QFileInfo(base).fileName() + ".shx", index);
+  for (qsizetype length = 0; length < shapes.size(); length += 20) {
+    ::test::WriteFile(QFileInfo(m_lines).fileName(), shapes.left(length));
+    const test::PluginModule::Read read = m_plugin.ReadAll(m_lines);
+    EXPECT_EQ(read.handle, imaging::kNoFile) << length;
+    EXPECT_EQ(read.error, kNotUnderstood) << length;
+  }
+  QByteArray wrongCount = shapes;
+  wrongCount[100 + 8 + 36 + 3] = '\x7f';  // after the file's and the record's heads: the first line has 2 billion parts
+  ::test::WriteFile(QFileInfo(m_lines).fileName(), wrongCount);
+  EXPECT_EQ(m_plugin.ReadAll(m_lines).error, kNotUnderstood);
+}
+
+}  // namespace
+}  // namespace basemaps
