@@ -142,6 +142,11 @@ TiffBuilder& TiffBuilder::Text(std::uint16_t tag, const QByteArray& text) {
   return *this;
 }
 
+TiffBuilder& TiffBuilder::StripsLast() {
+  m_stripsLast = true;
+  return *this;
+}
+
 TiffBuilder& TiffBuilder::Count(std::uint16_t tag, std::uint32_t count) {
   Find(tag).writtenCount = count;
   return *this;
@@ -153,10 +158,13 @@ TiffBuilder& TiffBuilder::Remove(std::uint16_t tag) {
 }
 
 // Layout: header, strips, the values that do not fit in their entries, then the directory.
+// Layout: header, strips, the values that do not fit in their entries, then the directory; or, with the strips last,
+// header, values, directory and strips, so that a file cut short loses pixels rather than its directory.
 QByteArray TiffBuilder::Bytes() const {
   const auto order = m_bigEndian ? std::endian::big : std::endian::little;
   std::vector<Entry> entries = m_entries;
   const bool byteCounts = m_byteCounts && std::ranges::find(entries, 279, &Entry::tag) == entries.end();
+  const bool ownOffsets = std::ranges::find(entries, 273, &Entry::tag) == entries.end();
   platform::ByteWriter file(order);
   file.WriteBytes(m_bigEndian ? "MM" : "II");
   file.Write<std::uint16_t>(42);
@@ -164,18 +172,21 @@ QByteArray TiffBuilder::Bytes() const {
 
   std::vector<std::uint32_t> offsets;
   std::vector<std::uint32_t> counts;
-  for (const QByteArray& strip : m_strips) {
-    offsets.push_back(std::uint32_t(file.Size()));
-    counts.push_back(std::uint32_t(strip.size()));
-    file.WriteBytes(strip);
-  }
+  const auto writeStrips = [&] {
+    for (const QByteArray& strip : m_strips) {
+      offsets.push_back(std::uint32_t(file.Size()));
+      file.WriteBytes(strip);
+    }
+  };
+  for (const QByteArray& strip : m_strips) counts.push_back(std::uint32_t(strip.size()));
+  if (!m_stripsLast) writeStrips();
   const auto setArray = [&](std::uint16_t tag, const std::vector<std::uint32_t>& values) {
     Entry entry{tag, Long, std::uint32_t(values.size()), {}, {}};
     for (const std::uint32_t value : values) entry.values += Field(Long, value, m_bigEndian);
     std::erase_if(entries, [tag](const Entry& old) { return old.tag == tag; });
     entries.push_back(entry);
   };
-  if (std::ranges::find(entries, 273, &Entry::tag) == entries.end()) setArray(273, offsets);
+  if (ownOffsets) setArray(273, m_stripsLast ? std::vector<std::uint32_t>(m_strips.size()) : offsets);
   if (byteCounts) setArray(279, counts);
   std::ranges::sort(entries, {}, &Entry::tag);
 
@@ -188,12 +199,14 @@ QByteArray TiffBuilder::Bytes() const {
     }
   }
   const auto directory = std::uint32_t(file.Size());
+  std::optional<qsizetype> offsetsAt;
   file.Write<std::uint16_t>(std::uint16_t(entries.size()));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& entry = entries[i];
     file.Write<std::uint16_t>(entry.tag);
     file.Write<std::uint16_t>(entry.type);
     file.Write<std::uint32_t>(entry.writtenCount.value_or(entry.count));
+    if (entry.tag == 273 && ownOffsets) offsetsAt = entry.values.size() > 4 ? valueOffsets[i] : file.Size();
     if (entry.values.size() > 4) {
       file.Write<std::uint32_t>(valueOffsets[i]);
     } else {
@@ -201,9 +214,14 @@ QByteArray TiffBuilder::Bytes() const {
     }
   }
   file.Write<std::uint32_t>(0);
+  if (m_stripsLast) writeStrips();
   QByteArray bytes = file.Bytes();
-  const QByteArray at = Field(Long, directory, m_bigEndian);
-  std::copy(at.begin(), at.end(), bytes.begin() + 4);
+  const auto patch = [&](qsizetype at, std::uint32_t value) {
+    const QByteArray field = Field(Long, value, m_bigEndian);
+    std::copy(field.begin(), field.end(), bytes.begin() + at);
+  };
+  patch(4, directory);
+  for (std::size_t i = 0; offsetsAt && i < offsets.size(); ++i) patch(*offsetsAt + qsizetype(4 * i), offsets[i]);
   return bytes;
 }
 
@@ -296,6 +314,20 @@ std::vector<QByteArray> DecodeWithTiffLibrary(const QString& path) {
   }
   TIFFClose(tiff);
   return rows;
+}
+
+std::vector<QByteArray> RawStrips(const QString& path) {
+  std::vector<QByteArray> strips;
+  TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "r");
+  EXPECT_NE(tiff, nullptr);
+  if (!tiff) return strips;
+  for (tstrip_t strip = 0; strip < TIFFNumberOfStrips(tiff); ++strip) {
+    QByteArray bytes(qsizetype(TIFFRawStripSize(tiff, strip)), '\0');
+    EXPECT_EQ(TIFFReadRawStrip(tiff, strip, bytes.data(), bytes.size()), bytes.size());
+    strips.push_back(bytes);
+  }
+  TIFFClose(tiff);
+  return strips;
 }
 
 void WriteWorldFileBeside(const QString& imagePath, const QString& extension, const QByteArray& contents) {

@@ -50,6 +50,8 @@ class TiffBuilder {
   TiffBuilder& Doubles(std::uint16_t tag, std::vector<double> values);
   TiffBuilder& Text(std::uint16_t tag, const QByteArray& text);
   TiffBuilder& Remove(std::uint16_t tag);
+  /// Puts the pixels after the directory.
+  TiffBuilder& StripsLast();
   /// Writes another count than the entry's values, as a damaged file does.
   TiffBuilder& Count(std::uint16_t tag, std::uint32_t count);
 
@@ -71,6 +73,7 @@ class TiffBuilder {
   std::vector<Entry> m_entries;
   std::vector<QByteArray> m_strips;
   bool m_byteCounts = true;
+  bool m_stripsLast = false;
 };
 
 /// Rows of pixels that change in both directions, so that a shifted or repeated row shows.
@@ -89,6 +92,9 @@ QString Tiffcp(const QString& source, const QString& name, const QStringList& op
 
 /// Each row of the image as the TIFF library decodes it, packed.
 std::vector<QByteArray> DecodeWithTiffLibrary(const QString& path);
+
+/// The strips of a TIFF as they lie in the file, still compressed.
+std::vector<QByteArray> RawStrips(const QString& path);
 
 /// A world file beside the image: the image's path with the extension replaced.
 void WriteWorldFileBeside(const QString& imagePath, const QString& extension, const QByteArray& contents);

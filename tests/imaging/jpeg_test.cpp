@@ -108,6 +108,22 @@ TEST_F(JpegImages, ACutOffFileFailsItsReadAndAJpegWithoutWorldFileIsRefused) {
   EXPECT_EQ(plugin.ff.getLastError(), int(FFImageError::NoGeoreference));
 }
 
+TEST_F(JpegImages, EveryCutOfAFileFailsItsOpenOrItsReadOrShowsTheWholeImage) {
+  const ImagingPlugin plugin;
+  const QString path = MakeJpeg("whole", 3);
+  const QByteArray whole = test::ReadFile(path);
+  const std::unique_ptr<QImage> expected = plugin.ReadWhole(plugin.Open(path));
+  ASSERT_TRUE(expected);
+  for (qsizetype size = 0; size < whole.size(); ++size) {
+    const imaging::FFHandle handle = plugin.Open(test::WriteFile(path, whole.left(size)));
+    if (handle < 0) continue;
+    if (const std::unique_ptr<QImage> bitmap = plugin.ReadWhole(handle)) {
+      ASSERT_EQ(*bitmap, *expected) << "cut at " << size;
+    }
+    EXPECT_TRUE(plugin.ff.fileClose(handle));
+  }
+}
+
 /// A four-component JPEG, written with the library, as scanners write CMYK.
 QString CmykJpeg() {
   jpeg_compress_struct info{};

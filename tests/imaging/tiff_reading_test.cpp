@@ -323,6 +323,40 @@ const Damage kDamage[] = {
 INSTANTIATE_TEST_SUITE_P(Tiff, DamagedFile, testing::ValuesIn(kDamage),
                          [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+// Strips lie after the directory, so that most cuts leave a file that opens and lacks pixels. Whatever is left, the
+// image fails its open or its read, or shows exactly the pixels of the whole file.
+TEST(DamagedFile, EveryCutOfAFileFailsItsOpenOrItsReadOrShowsTheWholeImage) {
+  if (!test::IsInstalled("tiffcp")) GTEST_SKIP() << "tiffcp is not installed";
+  constexpr std::uint32_t kSide = 24;
+  for (const char* compression : {"none", "packbits", "g4"}) {
+    const bool bilevel = QByteArray(compression) == "g4";
+    const std::uint16_t bits = bilevel ? 1 : 8;
+    const QString base = test::WriteLibraryTiff("base.tif", kSide, kSide, bits, 1, PHOTOMETRIC_MINISBLACK, 8);
+    const QString source = test::Tiffcp(base, "source.tif", {"-c", compression, "-r", "8"});
+    const QByteArray whole = test::TiffBuilder(kSide, kSide, bits, 1, PHOTOMETRIC_MINISBLACK)
+                                 .Integers(259, test::TiffBuilder::Short,
+                                           {bilevel                                 ? 4u
+                                            : QByteArray(compression) == "packbits" ? 32773u
+                                                                                    : 1u})
+                                 .Strips(8, test::RawStrips(source))
+                                 .StripsLast()
+                                 .Bytes();
+    const std::vector<QByteArray> expected =
+        test::DecodeWithTiffLibrary(WithWorldFile(test::WriteFile("whole.tif", whole)));
+    const ImagingPlugin plugin;
+    WithWorldFile(test::WriteFile("cut.tif", {}));
+    for (qsizetype size = 0; size < whole.size(); ++size) {
+      const FFHandle handle = plugin.Open(test::WriteFile("cut.tif", whole.left(size)));
+      if (handle < 0) continue;
+      if (const std::unique_ptr<QImage> bitmap = plugin.ReadWhole(handle)) {
+        ExpectSamePixels(*bitmap, expected, bits, kSide);
+        ASSERT_FALSE(HasFailure()) << compression << " cut at " << size;
+      }
+      EXPECT_TRUE(plugin.ff.fileClose(handle));
+    }
+  }
+}
+
 TEST(DamagedFile, AnUncompressedStripCutShortFailsItsReadInsteadOfShowingStaleMemory) {
   const QString whole = test::WriteLibraryTiff("whole.tif", 64, 64, 8, 1, PHOTOMETRIC_MINISBLACK, 64);
   QByteArray bytes = test::ReadFile(whole);

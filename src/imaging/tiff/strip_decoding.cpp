@@ -117,8 +117,10 @@ int NoMapping(thandle_t, void**, toff_t*) {
 
 void NoUnmapping(thandle_t, void*, toff_t) {}
 
-/// A damaged strip is a failed read, not a message on the console.
-int Quietly(TIFF*, void*, const char*, const char*, va_list) {
+/// A damaged strip is a failed read, not a message on the console. The library only warns about a strip that ends
+/// too early and fills it up with white, so a warning fails the strip too.
+int NoteTrouble(TIFF*, void* trouble, const char*, const char*, va_list) {
+  *static_cast<bool*>(trouble) = true;
   return 1;
 }
 
@@ -153,9 +155,10 @@ bool DecodeGroup4(std::span<const std::uint8_t> input, std::uint32_t columns, st
   const QByteArray wrapped = WrapStrip(input, columns, lines, order);
   MemoryTiff memory{wrapped};
 
+  bool trouble = false;
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetErrorHandlerExtR(options, Quietly, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, Quietly, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, NoteTrouble, &trouble);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, NoteTrouble, &trouble);
   TIFF* tiff = TIFFClientOpenExt("strip", "rm", &memory, ReadMemory, RefuseWrite, SeekMemory, CloseMemory, SizeOfMemory,
                                  NoMapping, NoUnmapping, options);
   TIFFOpenOptionsFree(options);
@@ -163,7 +166,7 @@ bool DecodeGroup4(std::span<const std::uint8_t> input, std::uint32_t columns, st
   const auto size = tmsize_t(lineBytes * lines);
   const tmsize_t decoded = TIFFReadEncodedStrip(tiff, 0, output.data(), size);
   TIFFClose(tiff);
-  return decoded == size;
+  return decoded == size && !trouble;
 }
 
 }  // namespace imaging
