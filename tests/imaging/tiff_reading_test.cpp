@@ -357,6 +357,35 @@ TEST(DamagedFile, EveryCutOfAFileFailsItsOpenOrItsReadOrShowsTheWholeImage) {
   }
 }
 
+// Any byte of the header, the directory or its values altered: the open or the read may fail or show other pixels,
+// but nothing is read outside the file or the bitmap, which the sanitizer build checks.
+TEST(DamagedFile, AnAlteredHeaderNeverLeadsOutsideTheFileOrTheBitmap) {
+  const QByteArray whole =
+      test::TiffBuilder(20, 12, 4, 1, PHOTOMETRIC_PALETTE)
+          .Integers(259, test::TiffBuilder::Short, {32773})
+          .Integers(320, test::TiffBuilder::Short, std::vector<std::uint32_t>(3 * 16, 40000))
+          .Strips(4, {QByteArray("\xD9\x12", 2), QByteArray("\xD9\x34", 2), QByteArray("\xD9\x56", 2)})
+          .Doubles(33922, {0, 0, 0, 1000, 2000, 0})
+          .Doubles(33550, {1, 1, 0})
+          .StripsLast()
+          .Bytes();
+  const ImagingPlugin plugin;
+  const FFHandle original = plugin.Open(test::WriteFile("whole.tif", whole));
+  ASSERT_GE(original, 0) << plugin.ff.getLastError();
+  ASSERT_TRUE(plugin.ReadWhole(original));
+  const qsizetype pixels = 6;
+  for (qsizetype at = 0; at < whole.size() - pixels; ++at) {
+    for (const char value : {char(0x00), char(0xFF), char(whole[at] ^ 0x81)}) {
+      QByteArray altered = whole;
+      altered[at] = value;
+      const FFHandle handle = plugin.Open(test::WriteFile("altered.tif", altered));
+      if (handle < 0) continue;
+      (void)plugin.ReadWhole(handle);
+      EXPECT_TRUE(plugin.ff.fileClose(handle));
+    }
+  }
+}
+
 TEST(DamagedFile, AnUncompressedStripCutShortFailsItsReadInsteadOfShowingStaleMemory) {
   const QString whole = test::WriteLibraryTiff("whole.tif", 64, 64, 8, 1, PHOTOMETRIC_MINISBLACK, 64);
   QByteArray bytes = test::ReadFile(whole);
