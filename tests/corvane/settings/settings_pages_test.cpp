@@ -7,6 +7,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "framework/system/profile.h"
 #include "jobfile/records/level_records.h"
+#include "platform/system/registry.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -57,6 +58,55 @@ class SettingsPages : public testing::Test {
   test::Surveyor surveyor;
   StationJob job;
 };
+
+/// Every value of the profile, as the next start would find it.
+std::map<QString, RegistryValue> SavedProfile() {
+  GetSettings().LoadSave(true);
+  GetGlobals().Save();
+  GetFormatSettings().LoadSave(true);
+  Registry& registry = Registry::User();
+  std::map<QString, RegistryValue> profile;
+  for (const QString& section : registry.SubKeys(GetProfileKey())) {
+    for (const QString& key : registry.ValueNames(GetProfileKey(section))) {
+      profile[section + '/' + key] = *registry.Get(GetProfileKey(section), key);
+    }
+  }
+  return profile;
+}
+
+TEST_F(SettingsPages, TheLevellingModeShowsItsPagesInTheirOrder) {
+  SetMode(OperatingMode::Levelling);
+  CProgramSettings dialog(kWholeSet);
+  surveyor.Run(dialog, [&] {
+    EXPECT_EQ(
+        surveyor.Entries(ControlId{489}),
+        QStringList({"Instruments", "Units", "Format", "Feature library", "Descriptions", "Point names", "Surveying",
+                     "Scale factor", "Stakeout", "Levelling", "Date and time", "Data output", "General", "Compass"}));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SettingsPages, ConfirmingTheWholeSetUntouchedChangesNoSetting) {
+  // Values that no page would choose by itself, in units that a page converts.
+  GetSettings().SetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  GetSettings().m_repetition.distanceTolerance = 0.123456789;
+  GetSettings().m_stake.tolerance = 0.0123456;
+  GetSettings().m_level.maxSightLength = 61.23456;
+  GetSettings().m_compass.magneticDeclination = 0.0123456789;
+  GetSettings().m_gnssCriteria.data.hrms = 0.0123456;
+  GetGlobals().m_sunShot.dut = -0.123456;
+  for (const OperatingMode mode :
+       {OperatingMode::Conventional, OperatingMode::Gnss, OperatingMode::Levelling, OperatingMode::ConventionalOnly}) {
+    SetMode(mode);
+    const auto before = SavedProfile();
+    CProgramSettings dialog(kWholeSet);
+    EXPECT_EQ(surveyor.Run(dialog, [&] { surveyor.Ok(); }), DialogResult::Ok);
+    const auto after = SavedProfile();
+    for (const auto& [key, value] : before) {
+      EXPECT_TRUE(after.contains(key) && after.at(key) == value) << key.toStdString() << static_cast<int>(mode);
+    }
+  }
+}
 
 TEST_F(SettingsPages, TheFormatSamplesFollowTheDigitGroupsAtOnceAndAStationFormChangeIsNoted) {
   constexpr ControlId kDistances{518};

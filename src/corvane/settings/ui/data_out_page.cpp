@@ -216,7 +216,8 @@ void CProgramSettingsDataOut::ShowAndEnable() {
 
 void CProgramSettingsDataOut::Apply() {
   const DataOutSettings before = GetSettings().m_dataOut;
-  m_dataOut.fileName = m_folder + m_fileName;
+  // Without a name there is no file, and the job's folder alone is none either.
+  m_dataOut.fileName = m_fileName.isEmpty() ? QString() : m_folder + m_fileName;
   GetSettings().m_dataOut = m_dataOut;
   FollowNewSettings(before);
 }

@@ -15,11 +15,14 @@
 #include "corvane/settings/ui/level_page.h"
 #include "corvane/settings/ui/point_naming_page.h"
 #include "corvane/settings/ui/repetition_page.h"
+#include "corvane/settings/ui/scale_factor_page.h"
 #include "corvane/settings/ui/simple_shot_page.h"
 #include "corvane/settings/ui/stakeout_pages.h"
 #include "corvane/settings/ui/surveying_page.h"
+#include "corvane/settings/ui/units_page.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/rtk.h"
@@ -34,12 +37,15 @@ constexpr ControlId kTabs{489};
 constexpr TextId kInstrumentsTitle{1967};
 constexpr TextId kGpsModeTitle{3020};
 constexpr TextId kPostProcessTitle{1298};
+constexpr TextId kUnitsTitle{1618};
 constexpr TextId kFormatTitle{3549};
 constexpr TextId kFilesTitle{3386};
 constexpr TextId kDescriptionsTitle{4976};
 constexpr TextId kPointNamingTitle{6450};
 constexpr TextId kSurveyingTitle{2978};
+constexpr TextId kScaleFactorTitle{5112};
 constexpr TextId kStakeoutTitle{6499};
+constexpr TextId kGroundNeedsProjectionScale{5108};
 constexpr TextId kRepetitionTitle{2709};
 constexpr TextId kRepetitionShotsTitle{5358};
 constexpr TextId kLevelTitle{4336};
@@ -100,11 +106,13 @@ CProgramSettings::CProgramSettings(std::uint32_t pages)
       m_instruments(std::make_unique<CProgramSettingsInstrumentSelection>()),
       m_gpsMode(std::make_unique<CProgramSettingsGpsMode>()),
       m_postProcess(std::make_unique<CProgramSettingsPostProcess>()),
+      m_units(std::make_unique<CProgramSettingsUnits>()),
       m_format(std::make_unique<CProgramSettingsFormat>()),
       m_files(std::make_unique<CProgramSettingsFiles>()),
       m_descriptions(std::make_unique<CProgramSettingsDescriptions>()),
       m_pointNaming(std::make_unique<CProgramSettingsPointNaming>()),
       m_surveying(std::make_unique<CProgramSettingsSurveying>()),
+      m_scaleFactor(std::make_unique<CProgramSettingsScaleFactor>()),
       m_stakeout(std::make_unique<CProgramSettingsStakeout>()),
       m_stakeoutGps(std::make_unique<CProgramSettingsStakeoutGps>()),
       m_stakeoutLevel(std::make_unique<CProgramSettingsStakeoutLevel>()),
@@ -156,11 +164,13 @@ std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() con
       {kInstruments, m_instruments.get(), title(kInstrumentsTitle)},
       {kGpsMode, m_gpsMode.get(), title(kGpsModeTitle)},
       {kPostProcessing, m_postProcess.get(), title(kPostProcessTitle)},
+      {kUnits, m_units.get(), title(kUnitsTitle)},
       {kFormat, m_format.get(), title(kFormatTitle)},
       {kFiles, m_files.get(), title(kFilesTitle)},
       {kDescriptions, m_descriptions.get(), title(kDescriptionsTitle)},
       {kPointNaming, m_pointNaming.get(), title(kPointNamingTitle)},
       {kSurveying, m_surveying.get(), title(kSurveyingTitle)},
+      {kScaleFactor, m_scaleFactor.get(), title(kScaleFactorTitle)},
       {kStakeout, StakeoutPageOfMode(), title(kStakeoutTitle)},
       {kRepetition | kRepetitionShots, m_repetition.get(),
        title(Shows(kRepetitionShots) ? kRepetitionShotsTitle : kRepetitionTitle)},
@@ -177,12 +187,14 @@ std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInApplyOrder() c
   return {
       {kInstruments, m_instruments.get()},
       {kPostProcessing, m_postProcess.get()},
+      {kUnits, m_units.get()},
       {kFormat, m_format.get()},
       {kFiles, m_files.get()},
       {kDataOutput, m_dataOut.get()},
       {kDescriptions, m_descriptions.get()},
       {kPointNaming, m_pointNaming.get()},
       {kSurveying, m_surveying.get()},
+      {kScaleFactor, m_scaleFactor.get()},
       {kStakeout, StakeoutPageOfMode()},
       {kLevel, m_level.get()},
       {kRepetition | kRepetitionShots, m_repetition.get()},
@@ -223,9 +235,21 @@ void CProgramSettings::OnOK() {
   const CWaitCursor wait;
   if (m_wholeSet) g_rememberedPage = m_tabs.GetCurSel();
   ApplyPages();
+  if (ScaleContradictsGround()) return;
   StoreAndSave();
   FollowAppliedPages();
   CloseDialog(DialogResult::Ok);
+}
+
+bool CProgramSettings::QueryCancel() {
+  return !ScaleContradictsGround();
+}
+
+bool CProgramSettings::ScaleContradictsGround() const {
+  // Only a dialog that shows the scale can have it mended, so only such a dialog is held open for it.
+  if (!Shows(kScaleFactor) || !m_scaleFactor->ContradictsGroundCoordinates()) return false;
+  MessageBoxByIdType(kGroundNeedsProjectionScale, MessageStyle::Error);
+  return true;
 }
 
 void CProgramSettings::ApplyPages() {

@@ -61,11 +61,13 @@ class CProgramSettingsLevel;
 class CProgramSettingsPointNaming;
 class CProgramSettingsPostProcess;
 class CProgramSettingsRepetition;
+class CProgramSettingsScaleFactor;
 class CProgramSettingsSimpleShot;
 class CProgramSettingsStakeout;
 class CProgramSettingsStakeoutGps;
 class CProgramSettingsStakeoutLevel;
 class CProgramSettingsSurveying;
+class CProgramSettingsUnits;
 
 /// The one dialog in which the surveyor edits the program settings, on the pages that the caller asks for. OK
 /// validates every shown page, applies them, stores the job's units record and saves the settings to the profile.
@@ -86,6 +88,7 @@ class CProgramSettings : public CDialogCE {
   void OnDialogShown() override;
   void OnActivateDialog(bool active) override;
   void OnOK() override;
+  bool QueryCancel() override;
   [[nodiscard]] unsigned GetHelpId() const override;
   bool CanCloseAll(bool opening) override;
 
@@ -104,6 +107,8 @@ class CProgramSettings : public CDialogCE {
   void ApplyPages();
   void StoreAndSave();
   void FollowAppliedPages();
+  /// Shows why when the scale-factor page contradicts the job's ground coordinates.
+  [[nodiscard]] bool ScaleContradictsGround() const;
   void ReloadDescriptionFiles();
   void HandFeatureLibraryToJob();
   [[nodiscard]] CProgramSettingsPage* StakeoutPageOfMode() const;
@@ -112,11 +117,13 @@ class CProgramSettings : public CDialogCE {
   std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
   std::unique_ptr<CProgramSettingsGpsMode> m_gpsMode;
   std::unique_ptr<CProgramSettingsPostProcess> m_postProcess;
+  std::unique_ptr<CProgramSettingsUnits> m_units;
   std::unique_ptr<CProgramSettingsFormat> m_format;
   std::unique_ptr<CProgramSettingsFiles> m_files;
   std::unique_ptr<CProgramSettingsDescriptions> m_descriptions;
   std::unique_ptr<CProgramSettingsPointNaming> m_pointNaming;
   std::unique_ptr<CProgramSettingsSurveying> m_surveying;
+  std::unique_ptr<CProgramSettingsScaleFactor> m_scaleFactor;
   std::unique_ptr<CProgramSettingsStakeout> m_stakeout;
   std::unique_ptr<CProgramSettingsStakeoutGps> m_stakeoutGps;
   std::unique_ptr<CProgramSettingsStakeoutLevel> m_stakeoutLevel;
