@@ -127,6 +127,12 @@ bool CProjectionEngine::SetGridOrientation(bool southAzimuth, bool southGrid, bo
   return ClearError();
 }
 
+void CProjectionEngine::StoreOrientation(const OrientationFlags& flags) {
+  m_bSouthAzimuth = flags.southAzimuth;
+  m_bSouthGrid = flags.southGrid;
+  m_bWestGrid = flags.westGrid;
+}
+
 std::optional<OrientationFlags> CProjectionEngine::GetGridOrientation() {
   if (!m_primary.HasRecord()) {
     ClearError();

@@ -107,6 +107,9 @@ class CProjectionEngine {
 
   /// Refused, with nothing stored, when it contradicts the record's own orientation.
   bool SetGridOrientation(bool southAzimuth, bool southGrid, bool westGrid);
+  /// The orientation that holds while no record is held, whatever the record says.
+  [[nodiscard]] OrientationFlags GetStoredOrientation() const { return {m_bSouthAzimuth, m_bSouthGrid, m_bWestGrid}; }
+  void StoreOrientation(const OrientationFlags& flags);
   [[nodiscard]] std::optional<OrientationFlags> GetGridOrientation();
   [[nodiscard]] bool IsSouthWestGrid();
   /// Whether azimuths count from south on this grid.
@@ -185,6 +188,9 @@ class CProjectionEngine {
   bool FailFrom(const CProjectionTransformer& transformer);
   bool ResultFrom(ResultCode result);
   CProjectionTransformer& GetPrimaryTransformer() { return m_primaryTransformer; }
+  CProjectionTransformer& GetSecondaryTransformer() { return m_secondaryTransformer; }
+  /// The record in force, to be changed in place.
+  CMorwickProjectionRecord& PrimaryRecord() { return m_primary; }
 
  private:
   [[nodiscard]] std::optional<geodesy::LatLon> GetGroundReferencePlace() const;

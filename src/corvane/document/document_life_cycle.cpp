@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_screens.h"
@@ -12,6 +13,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/file_operations.h"
 #include "framework/system/profile.h"
 #include "framework/text/resource_strings.h"
@@ -104,13 +106,31 @@ bool TakeControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
   return false;
 }
 
+/// The remembered coordinate system, whose failure leaves the job without one, or else none.
+bool GiveCoordinateSystem(CCorvaneDoc& document, bool selectProjection) {
+  CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
+  if (selectProjection) {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
+    engine.LoadCoordinateSystemSettings();
+    if (document.ApplyNewJobCoordinateSystem()) {
+      return document.SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true);
+    }
+  }
+  if (!document.SetScaleFactor(ScaleMode::None, 1.0, kUnset, kUnset, kUnset, true)) return false;
+  if (!selectProjection) {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+    engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
+  }
+  return true;
+}
+
 bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options) {
   if (!document.CreateJobFile(options.jobPath)) {
     MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
     return false;
   }
-  // TODO(coordsys): with selectProjection, the remembered coordinate system and scale mode Projection.
-  if (!document.StoreScaleFactor(ScaleMode::None, 1.0, kUnset, kUnset, kUnset, true)) {
+  if (!GiveCoordinateSystem(document, options.selectProjection)) {
     MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
     return false;
   }

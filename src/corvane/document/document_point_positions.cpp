@@ -1,5 +1,6 @@
 #include <tuple>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_document.h"
@@ -155,7 +156,16 @@ CSurveyFileRecordPointMetaData* CCorvaneDoc::GetSourcePointMetaData(const CSurve
 void CCorvaneDoc::ComputeGeodeticPosition(Reduction& reduction) const {
   if (reduction.m_pointFlags.testAnyFlags(kPositionFlags)) return;
   CopyGeodeticPosition(Reduction(), reduction);
-  // TODO(coordsys): convert a complete grid position when the job has a projection, and set PointFlag::HasGeodetic.
+  const CLocation grid(&reduction);
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  if (!grid.HasPosition3D() || !(engine.IsTransformerReady() || engine.HasActiveTransformer())) return;
+  const auto geodetic =
+      engine.Convert(components::CoordinateKind::Grid, {grid.y, grid.x, grid.z}, components::CoordinateKind::Wgs84);
+  if (!geodetic) return;
+  reduction.m_currentLatitude = geodetic->first;
+  reduction.m_currentLongitude = geodetic->second;
+  reduction.m_currentHeight = geodetic->third;
+  reduction.m_pointFlags |= PointFlag::HasGeodetic;
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <QScopedValueRollback>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
@@ -22,8 +23,20 @@ using Reduction = CSurveyFileRecordPointReduction;
 constexpr TextId kRecalculating{7008};
 constexpr std::size_t kMostRecordsWithoutWait = 1000;
 
-void ReduceKeyin(const CCorvaneDoc& /*document*/, const CSurveyFileRecordKeyinPoint& keyin, Reduction& result) {
+/// The grid position of a geodetic key-in, through the job's coordinate system.
+void TakeGridPosition(CHvnProjection& engine, components::CoordinateKind from, const CSurveyFileRecordKeyinPoint& keyin,
+                      Reduction& result) {
+  const auto grid =
+      engine.Convert(from, {keyin.m_sourceA, keyin.m_sourceB, keyin.m_sourceC}, components::CoordinateKind::Grid);
+  if (!grid) return;
+  result.m_currentNorth = grid->first;
+  result.m_currentEast = grid->second;
+  result.m_currentElevation = grid->third;
+}
+
+void ReduceKeyin(const CCorvaneDoc& document, const CSurveyFileRecordKeyinPoint& keyin, Reduction& result) {
   result.m_horizontalSource = keyin.GetId();
+  CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
   if (keyin.IsGrid()) {
     CLocation(keyin.GetEast(), keyin.GetNorth(), keyin.GetElevation()).StoreToPointData(&result);
   } else if (keyin.m_sourceType == KeyinSourceType::Wgs84) {
@@ -31,8 +44,13 @@ void ReduceKeyin(const CCorvaneDoc& /*document*/, const CSurveyFileRecordKeyinPo
     result.m_currentLatitude = keyin.GetLatitude();
     result.m_currentLongitude = keyin.GetLongitude();
     result.m_currentHeight = keyin.GetHeight();
+    if (engine.IsTransformerReady() || engine.HasActiveTransformer()) {
+      TakeGridPosition(engine, components::CoordinateKind::Wgs84, keyin, result);
+    }
+  } else if (keyin.m_sourceType == KeyinSourceType::LocalGeodetic && engine.IsTransformerReady()) {
+    TakeGridPosition(engine, components::CoordinateKind::LocalGeodetic, keyin, result);
+    document.ComputeGeodeticPosition(result);
   }
-  // TODO(coordsys): convert a WGS 84 or a local geodetic key-in to the grid.
 }
 
 }  // namespace
@@ -52,7 +70,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   std::optional<CWaitDialog> wait;
   if (isWholeJob) {
     if (m_RecordIndex.GetCount() > kMostRecordsWithoutWait) wait.emplace(kRecalculating);
-    // TODO(coordsys): RebuildSiteCalibration, then ApplyProjectionRecord with the newest live projection record.
+    // TODO(coordsys): RebuildSiteCalibration, which gives the projection the job's calibration.
+    ApplyProjectionRecord();
     m_pCurrentSetup->ClearCalibrationPairs();
   }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -44,15 +45,21 @@ std::optional<AtmosphereUnits> CCorvaneDoc::GetTemperatureAndPressureUnits() con
 bool CCorvaneDoc::StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
                                    bool scaleFlag) {
   if (!m_JobFile.IsOpen()) return false;
-  // Without a projection engine the job's newest projection record is the one in force; a job without one gets a record
-  // with no projection and the grid running north and east.
-  const std::vector projections = m_RecordIndex.FindAll<CSurveyFileRecordProjection>();
+  // The record that the projection was set from, or else the newest; a job without one gets one from the projection.
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const CSurveyFileRecordProjection* held = FindRecord<CSurveyFileRecordProjection>(engine.GetRecordId());
+  if (!held) {
+    for (const CSurveyFileRecordProjection* record : m_RecordIndex.FindAll<CSurveyFileRecordProjection>()) {
+      if (!record->IsDeleted()) held = record;
+    }
+  }
   std::unique_ptr<CSurveyFileRecordProjection> record;
-  if (projections.empty()) {
+  if (held) {
+    record = MakeNewVersion(*held);
+  } else {
     record = std::make_unique<CSurveyFileRecordProjection>();
     record->NumberIfNew();
-  } else {
-    record = MakeNewVersion(*projections.back());
+    if (!engine.StoreToProjectionRecord(*record)) return false;
   }
   record->m_surveyScaleFactor = mode == ScaleMode::None ? 1.0 : mode == ScaleMode::Projection ? kUnset : factor;
   record->SetScaleMode(mode);
@@ -60,7 +67,9 @@ bool CCorvaneDoc::StoreScaleFactor(ScaleMode mode, double factor, double latitud
   record->m_groundProjectLatitude = latitude;
   record->m_groundProjectLongitude = longitude;
   record->m_groundProjectHeight = height;
+  const CDbId id = record->GetId();
   if (!StoreRecord(std::move(record))) return false;
+  engine.SetRecordId(id);
   m_pCurrentSetup->SetScaleMode(mode, factor, latitude, longitude, height);
   return true;
 }

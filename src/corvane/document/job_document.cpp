@@ -126,6 +126,7 @@ void CCorvaneDoc::DeleteContents() {
   m_pCurrentSetup->GetTargetStore().ClearRecordIds();
   m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
   m_pCurrentSetup->GetProjectionEngine().ResetForNewJob();
+  m_refusedProjection = nullptr;
   CloseJobFile();
   m_bNoJob = true;
 }

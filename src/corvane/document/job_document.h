@@ -28,6 +28,7 @@ struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordAlignment;
 struct CSurveyFileRecordPointReduction;
 struct CSurveyFileRecordPolyline;
+struct CSurveyFileRecordProjection;
 struct CSurveyFileRecordRemoteElevation;
 struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordResidual;
@@ -53,6 +54,7 @@ class CBasemapDatabase;
 class CBasemapSet;
 class CKdlAttributeBuffer;
 class CLayerRecord;
+class CMorwickProjectionRecord;
 class FeatureCodeBar;
 class OngoingFeaturesList;
 class CNewDualPrismOffsetPoint;
@@ -571,6 +573,25 @@ class CCorvaneDoc : public CJobFileDoc {
   // TODO(coordsys): hand the scale settings to the engine, SetScaleFactor, Store- and SetProjectionOptions, and the
   // projection record's writers.
 
+  // The job's coordinate system (document_coordinate_system.cpp).
+
+  /// Makes the record the job's coordinate system: writes it as the newest projection record, with the notes, and
+  /// recalculates. A record that the projection refuses changes nothing.
+  [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes);
+  /// Gives a new job the coordinate system that the new-job wizard remembered; reports its own failure.
+  [[nodiscard]] bool ApplyNewJobCoordinateSystem();
+  /// Fills the record from the projection and stores it as the job's newest.
+  [[nodiscard]] bool WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record);
+  [[nodiscard]] bool WriteFreshProjectionRecord();
+  /// `StoreScaleFactor`, and then a recalculation of the whole job.
+  [[nodiscard]] bool SetScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
+                                    bool scaleFlag);
+  /// Puts the job's newest projection record in force. One that cannot be had leaves the job without a coordinate
+  /// system until it is opened again, and the record as it is.
+  void ApplyProjectionRecord();
+  /// While a store keeps the horizontal calibration as it was, in effect.
+  [[nodiscard]] bool IsStoringEquivalentCalibration() const { return m_bEquivalentCalibration; }
+
   // Recalculation (document_recalculation.cpp).
 
   /// Derives coordinates from the raw records, from a position of the index on or else for the whole job.
@@ -661,6 +682,9 @@ class CCorvaneDoc : public CJobFileDoc {
   bool m_bCalculationDeferred = false;
   bool m_bCalculating = false;
   bool m_bCalculationWarning = false;  ///< A point of the site calibration has moved.
+  bool m_bEquivalentCalibration = false;
+  /// The projection record that could not be put in force; compared, never read.
+  const CSurveyFileRecordProjection* m_refusedProjection = nullptr;
 
   std::unique_ptr<JobProgressDisplay> m_progress;
   std::int64_t m_nLoadBytesTotal = 0;

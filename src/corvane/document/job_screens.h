@@ -65,6 +65,8 @@ class JobScreens {
   /// The feature-code picker, which leaves the code it picked as the pending code. False when cancelled.
   [[nodiscard]] virtual bool PickFeatureCode(const CKdlData& /*library*/) { return false; }
   virtual void RunBackup() {}
+  /// Whether a geoid grid that is given on the local datum is to be used as a global one.
+  [[nodiscard]] virtual bool AskToUseLocalGeoidGlobally() { return false; }
   /// Starts on a known point, proposing the next free name for it.
   virtual void RunStationSetupWizard() {}
 

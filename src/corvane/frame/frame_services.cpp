@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "corvane/controls/prompters/local_geoid_prompter.h"
 #include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
@@ -57,6 +58,7 @@ class FrameJobScreens : public JobScreens {
   }
 
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }
+  bool AskToUseLocalGeoidGlobally() override { return CPromptLocalGeoid().DoModal() == DialogResult::Ok; }
   void RunStationSetupWizard() override { corvane::RunStationSetupWizard(); }
   void RequestJobChoice() override { m_app.RequestJobChoice(); }
   void OnJobCreated() override { ActivateSavedDevices(); }

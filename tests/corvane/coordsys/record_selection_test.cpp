@@ -1,7 +1,10 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
+#include "corvane/setup/current_setup.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
@@ -61,6 +64,7 @@ class RecordSelection : public testing::Test {
     return dynamic_cast<const CProjectionRecordSelection&>(*Wizard().FindPage(kProjectionPage));
   }
   CWizardCE& Wizard() const { return dynamic_cast<CWizardCE&>(program.Front()); }
+  static CHvnProjection& Engine() { return GetJobDocument()->GetCurrentSetup().GetProjectionEngine(); }
 
   test::RunningProgram program;
   CCoordinateSystemSelect& m_database = CCoordinateSystemSelect::Instance();
@@ -92,6 +96,14 @@ TEST_F(RecordSelection, AZoneComesWithItsOwnDatumAndTheExactRememberedName) {
   EXPECT_EQ(remembered.zoneName, "GK 3");
   EXPECT_EQ(remembered.datumName, "Potsdam");
   EXPECT_EQ(remembered.mode, SelectionMode::ZoneWithDatum);
+
+  // The new job is on that zone, and reduces distances with its scale.
+  CHvnProjection& engine = Engine();
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_EQ(engine.GetZoneName(), "GK 3");
+  EXPECT_EQ(engine.GetDatumName(), "Potsdam");
+  EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Projection));
+  EXPECT_TRUE(GetJobDocument()->GetTitle().startsWith("Second"));
 }
 
 TEST_F(RecordSelection, AnotherDatumOfTheDatabaseReplacesTheZonesOwn) {
@@ -124,6 +136,9 @@ TEST_F(RecordSelection, AZoneWithoutDatumWaitsForTheDatumOfTheBase) {
   });
   EXPECT_EQ(CProjectionRecordSelection::GetRememberedSelection().mode, SelectionMode::ZoneWithoutDatum);
   EXPECT_TRUE(CProjectionRecordSelection::GetRememberedSelection().noDatumRow);
+  EXPECT_EQ(Engine().GetZoneName(), "GK 3");
+  EXPECT_TRUE(Engine().UsesRtdDatum());
+  EXPECT_FALSE(Engine().HasRtdFileName());
 }
 
 TEST_F(RecordSelection, AnEmptyDatabaseOffersNothingAndRefusesToGoOn) {

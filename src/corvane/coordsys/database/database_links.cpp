@@ -5,8 +5,9 @@
 namespace corvane {
 
 ResultCode AttachExistingDatumAndEllipsoid(CCoordinateSystemSelect& database, CMorwickProjectionRecord& record) {
+  // A geoid is its grid: compared without its file, any geoid would stand for any other.
   if (record.IsZoneOrSite() && record.HasGeoid() &&
-      Succeeded(database.FindMatchingGeoid(record.GetRecord(), false, false))) {
+      Succeeded(database.FindMatchingGeoid(record.GetRecord(), false, true))) {
     if (const ResultCode attached = record.AttachGeoidRecord(database.GetAddRefInterface()); Failed(attached))
       return attached;
   }

@@ -1,12 +1,36 @@
 #include "corvane/frame/new_job/new_job_wizard.h"
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kTitle{2714};
+
+/// The new job takes its coordinate system from the choices that the projection remembers.
+void RememberCoordinateSystem(const NewJobAnswers& answers) {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return;
+  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  engine.StoreOrientation({answers.southAzimuth, answers.southWestGrid, answers.southWestGrid});
+  if (answers.UseSelectedProjection()) {
+    const RememberedSelection& selection = CProjectionRecordSelection::GetRememberedSelection();
+    const bool awaitsDatum = selection.mode == SelectionMode::ZoneWithoutDatum;
+    CoordinateSystemChoices& choices = GetCoordinateSystemChoices();
+    choices.zoneGroupName = selection.zoneGroupName;
+    choices.zoneName = selection.zoneName;
+    choices.datumName = selection.datumName;
+    choices.geoidModelName = selection.geoidName;
+    choices.zoneSelection = static_cast<int>(awaitsDatum ? CoordinateSystemChoices::ZoneSelection::BySitesWithRtd
+                                                         : CoordinateSystemChoices::ZoneSelection::ByGroupAndName);
+    choices.rtdOption = awaitsDatum ? 1 : 0;
+  }
+  engine.WriteCoordinateSystemSettings();
+}
 
 }  // namespace
 
@@ -24,7 +48,7 @@ CNewProjectWizard::CNewProjectWizard() {
 
 void CNewProjectWizard::ApplyAnswers() {
   m_projectionPage.StoreOrRestoreSelection(true);
-  // TODO(coordsys): give the projection engine southAzimuth and southWestGrid, and have it save its selection.
+  RememberCoordinateSystem(m_answers);
   CSettings& settings = GetSettings();
   settings.SetSurveyUnits(m_answers.units.distance);
   settings.SetAngleUnits(m_answers.units.angle);

@@ -1,0 +1,213 @@
+#include <cmath>
+
+#include <QScopeGuard>
+
+#include "corvane/coordsys/coordinate_system_error.h"
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/database/database_links.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/system_tolerances.h"
+#include "corvane/document/job_document.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/projection_record.h"
+
+namespace corvane {
+namespace {
+
+using Choices = CoordinateSystemChoices;
+
+constexpr TextId kNewJobSystemNotMade{4739};
+constexpr TextId kNewJobSystemNotStored{7311};
+constexpr TextId kZoneChosenByName{3356};
+constexpr TextId kZoneAwaitingBroadcastDatum{7299};
+constexpr TextId kNoDatabaseZone{3143};
+
+constexpr auto kRtdExtension = ".RTD";
+
+CCoordinateSystemSelect& Database() {
+  return CCoordinateSystemSelect::Instance();
+}
+
+bool Within(double first, double second, double tolerance) {
+  return std::abs(first - second) <= tolerance;
+}
+
+/// Whether the new record keeps the horizontal calibration of the old one, within the tolerances of coordinate systems.
+bool IsEquivalentCalibration(const CMorwickProjectionRecord& before, const CMorwickProjectionRecord& after) {
+  const auto old = before.GetHorizontalAdjustment();
+  const auto kept = after.GetHorizontalAdjustment();
+  if (!old || !kept) return false;
+  return Within(old->origin.northing, kept->origin.northing, kLengthTolerance) &&
+         Within(old->origin.easting, kept->origin.easting, kLengthTolerance) &&
+         Within(old->translation.northing, kept->translation.northing, kLengthTolerance) &&
+         Within(old->translation.easting, kept->translation.easting, kLengthTolerance) &&
+         Within(old->rotation, kept->rotation, kSystemAngleTolerance) &&
+         Within(old->scale, kept->scale, kScaleFactorTolerance);
+}
+
+TextId ZoneSelectionText(int selection) {
+  switch (static_cast<Choices::ZoneSelection>(selection)) {
+    case Choices::ZoneSelection::ByGroupAndName:
+      return kZoneChosenByName;
+    case Choices::ZoneSelection::BySitesWithRtd:
+      return kZoneAwaitingBroadcastDatum;
+    default:
+      return kNoDatabaseZone;
+  }
+}
+
+/// The zone that the choices name, with their datum and geoid. Empty, after a message, when it cannot be made.
+CMorwickProjectionRecord BuildChosenZone(const Choices& choices, bool ellipsoidHeights, bool& reset) {
+  reset = true;
+  if (Failed(Database().FindZoneInGroup(choices.zoneGroupName, choices.zoneName))) {
+    reset = false;
+    MessageBoxTextType(FormatCoordinateSystemError(ProjectionErrorKind::RecordNotFound, ResultCode::Fail),
+                       MessageStyle::Error);
+    return {};
+  }
+  CMorwickProjectionRecord record = CMorwickProjectionRecord(Database().GetAddRefInterface()).GetZoneRecord();
+  if (!record.HasRecord()) return {};
+
+  ResultCode result = ResultCode::Ok;
+  if (choices.zoneSelection == static_cast<int>(Choices::ZoneSelection::BySitesWithRtd)) {
+    // A database without WGS 1984 leaves the zone's own datum, which waits for nothing.
+    if (Succeeded(Database().FindWgs84Datum())) {
+      result = record.AttachDatumRecord(Database().GetAddRefInterface());
+      if (Succeeded(result)) result = record.SetRtdFile(nullptr);
+    }
+  } else if (!record.GetDatum() || record.GetDatumName() != choices.datumName) {
+    if (Succeeded(Database().FindDatum(choices.datumName))) {
+      result = record.AttachDatumRecord(Database().GetAddRefInterface());
+    } else {
+      // A datum that the database does not know is one that a reference network sends as an RTD file.
+      result = record.AttachWgs84Datum();
+      if (Succeeded(result)) result = record.SetRtdReference(choices.datumName + kRtdExtension);
+    }
+  }
+  if (Failed(result)) return {};
+
+  if (!ellipsoidHeights) {
+    if (Succeeded(Database().FindGeoid(choices.geoidModelName))) {
+      const CMorwickProjectionRecord geoid(Database().GetAddRefInterface());
+      result = record.SetGeoid(geoid.GetName(), geoid.GetGeoidFileName());
+    } else if (choices.geoidModelName.isEmpty() && record.HasGeoid()) {
+      result = record.SetGeoidObject(nullptr);
+    }
+  } else if (record.HasGeoid()) {
+    result = record.SetGeoidObject(nullptr);
+  }
+  if (Failed(result)) return {};
+  reset = false;
+  return record;
+}
+
+}  // namespace
+
+bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStringList notes) {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const CMorwickProjectionRecord previous = engine.GetProjectionRecord(false);
+  m_bEquivalentCalibration = previous.HasRecord() && IsEquivalentCalibration(previous, record);
+  const auto clearFlag = qScopeGuard([this] { m_bEquivalentCalibration = false; });
+  const CWaitCursor wait;
+  // TODO(basemaps): release the base-map images that are placed through the job's projection.
+
+  // The projection must take the record before anything is written, so that a refusal leaves the job as it was.
+  if (!engine.AcceptRecord(record)) {
+    if (previous.HasRecord()) (void)engine.AcceptRecord(previous);
+    return false;
+  }
+  // TODO(coordsys): ReprojectJob, which re-expresses the keyed-in points under the new system and adds its summary.
+  auto projection = std::make_unique<CSurveyFileRecordProjection>();
+  projection->NumberIfNew();
+  const CDbId projectionId = projection->GetId();
+  if (!WriteProjectionRecord(std::move(projection))) return false;
+
+  ProjectionValues& modes = GetGlobals().m_projection;
+  modes.horizontalMode = engine.GetHorizontalMode();
+  modes.verticalMode = engine.GetVerticalMode();
+  GetGlobals().Save();
+  engine.SaveCoordinateSystemSettings();
+  for (const QString& note : notes) AddNote(NoteType::Program, note, projectionId);
+  Recalculate();
+  return true;
+}
+
+bool CCorvaneDoc::WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record) {
+  if (!m_JobFile.IsOpen()) return false;
+  record->NumberIfNew();
+  if (!m_pCurrentSetup->GetProjectionEngine().WriteToJobFileRecord(*record)) return false;
+  m_refusedProjection = nullptr;
+  return StoreRecord(std::move(record));
+}
+
+bool CCorvaneDoc::WriteFreshProjectionRecord() {
+  return WriteProjectionRecord(std::make_unique<CSurveyFileRecordProjection>());
+}
+
+bool CCorvaneDoc::SetScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
+                                 bool scaleFlag) {
+  if (!StoreScaleFactor(mode, factor, latitude, longitude, height, scaleFlag)) return false;
+  Recalculate();
+  return true;
+}
+
+bool CCorvaneDoc::ApplyNewJobCoordinateSystem() {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const Choices& choices = GetCoordinateSystemChoices();
+  const auto giveUp = [&engine](bool reset) {
+    if (!reset) return false;
+    MessageBoxByIdType(kNewJobSystemNotMade, MessageStyle::Error);
+    engine.ResetForNewJob();
+    return false;
+  };
+  const auto selection = static_cast<Choices::ZoneSelection>(choices.zoneSelection);
+  if (selection == Choices::ZoneSelection::BySitesWithRtd && choices.rtdOption != 1) return giveUp(true);
+
+  if (selection == Choices::ZoneSelection::ByGroupAndName || selection == Choices::ZoneSelection::BySitesWithRtd) {
+    const bool ellipsoidHeights =
+        engine.GetVerticalMode() == static_cast<int>(VerticalProjectionMode::EllipsoidHeights);
+    bool reset = false;
+    CMorwickProjectionRecord record = BuildChosenZone(choices, ellipsoidHeights, reset);
+    if (!record.HasRecord()) return giveUp(reset);
+    (void)AttachExistingDatumAndEllipsoid(Database(), record);
+    if (!StoreProjection(record, {LoadResourceString(ZoneSelectionText(choices.zoneSelection))})) {
+      MessageBoxByIdType(kNewJobSystemNotStored, MessageStyle::Error);
+      return false;
+    }
+  }
+  m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
+  return true;
+}
+
+void CCorvaneDoc::ApplyProjectionRecord() {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const CSurveyFileRecordProjection* newest = nullptr;
+  for (const CSurveyFileRecordProjection* record : m_RecordIndex.FindAll<CSurveyFileRecordProjection>()) {
+    if (!record->IsDeleted()) newest = record;
+  }
+  engine.ResetRecords();
+  if (!newest) return;
+  CSurveyFileRecordProjection copy = *newest;
+  if (newest != m_refusedProjection && engine.SetFromJobFileRecord(copy) && engine.ReapplyCurrentRecord()) return;
+
+  // The surveyor is told once; the record stays for a computer that has its files.
+  if (newest != m_refusedProjection) {
+    MessageBoxTextType(engine.GetErrorText() + ' ' + LoadResourceString(kNewJobSystemNotMade), MessageStyle::Error);
+  }
+  m_refusedProjection = newest;
+  engine.Reset();
+  const ScaleMode scale = newest->GetScaleMode();
+  if (scale == ScaleMode::Fixed || scale == ScaleMode::FixedWithElevation) {
+    engine.SetScaleMode(static_cast<int>(scale), newest->m_surveyScaleFactor,
+                        {newest->m_groundProjectLatitude, newest->m_groundProjectLongitude,
+                         IsSet(newest->m_groundProjectHeight) ? newest->m_groundProjectHeight : 0});
+  }
+}
+
+}  // namespace corvane

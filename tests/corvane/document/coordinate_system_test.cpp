@@ -1,0 +1,118 @@
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+#include "platform/files/paths.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using geodesy::ToRadians;
+using testing::Contains;
+
+constexpr double kMillimetre = 0.001;
+/// 50 N 10 E in UTM zone 32, from `proj -V`.
+constexpr double kNorthing = 5539109.8153;
+constexpr double kEasting = 571666.4475;
+constexpr float kSeparation = 47;
+constexpr TextId kGeoidFileMissing{4718};
+constexpr TextId kCannotBeUsed{4739};
+
+class JobCoordinateSystem : public testing::Test {
+ protected:
+  JobCoordinateSystem() {
+    test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, kSeparation);
+  }
+
+  /// UTM zone 32 with the level geoid.
+  static CMorwickProjectionRecord ZoneWithGeoid() {
+    CMorwickProjectionRecord record = test::RecordsOf(test::Utm32());
+    EXPECT_EQ(record.SetGeoid("Level", "level.ggf"), ResultCode::Ok);
+    return record;
+  }
+
+  void StoreZone() {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    ASSERT_TRUE(job.StoreProjection(ZoneWithGeoid(), {"From the test"}));
+  }
+
+  void ExpectPositionsOnTheZone() {
+    const CPointRecord& geodetic = job.Point("G");
+    EXPECT_NEAR(geodetic.GetGridLocation().y, kNorthing, kMillimetre);
+    EXPECT_NEAR(geodetic.GetGridLocation().x, kEasting, kMillimetre);
+    EXPECT_NEAR(geodetic.GetGridLocation().z, 400 - kSeparation, kMillimetre);
+    const CPointRecord& grid = job.Point("N");
+    ASSERT_TRUE(grid.HasGeodeticPosition());
+    EXPECT_NEAR(grid.GetLatitude(), ToRadians(50), 1e-9);
+    EXPECT_NEAR(grid.GetLongitude(), ToRadians(10), 1e-9);
+    EXPECT_NEAR(grid.GetGeodeticHeight(), 400, kMillimetre);
+  }
+
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+};
+
+TEST_F(JobCoordinateSystem, PointsConvertBothWaysThroughTheZoneAlsoAfterReopening) {
+  StoreZone();
+  EXPECT_TRUE(engine.IsTransformerReady());
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
+  ExpectPositionsOnTheZone();
+  EXPECT_THAT(job.Notes(), Contains("From the test"));
+
+  job.Reopen();
+  EXPECT_TRUE(engine.HasMapProjection());
+  EXPECT_EQ(engine.GetGeoidFileName(), "level.ggf");
+  ExpectPositionsOnTheZone();
+}
+
+TEST_F(JobCoordinateSystem, TheNewestProjectionRecordIsInForce) {
+  StoreZone();
+  CMorwickProjectionRecord bessel = test::RecordsOf(test::Utm32OnBessel());
+  ASSERT_TRUE(job.StoreProjection(bessel, {}));
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size(), 3);
+  job.Reopen();
+  EXPECT_EQ(engine.GetDatumName(), "Potsdam");
+  EXPECT_FALSE(engine.HasGeoid());
+}
+
+TEST_F(JobCoordinateSystem, AJobWhoseGeoidIsMissingIsOpenedWithoutAndKeepsItsRecord) {
+  StoreZone();
+  job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
+  const auto records = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+  ASSERT_TRUE(RemoveFile(GetGeodataFolder() + "level.ggf"));
+
+  surveyor.ExpectMessage(kGeoidFileMissing);
+  surveyor.ExpectMessage(LoadResourceString(kCannotBeUsed));
+  job.Reopen();
+  EXPECT_FALSE(engine.HasProjection());
+  EXPECT_FALSE(job.Point("N").HasGeodeticPosition());
+  // Neither a record without a projection nor another message, also at a further recalculation.
+  job.ReduceAllRecords();
+  const auto after = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+  ASSERT_EQ(after.size(), records.size());
+  EXPECT_EQ(after.back()->m_geoidName, "Level");
+  EXPECT_EQ(after.back()->m_zoneType, ZoneType::TransverseMercator);
+}
+
+TEST_F(JobCoordinateSystem, ARecordThatTheProjectionRefusesChangesNothing) {
+  StoreZone();
+  const std::size_t before = job.GetRecordIndex().GetCount();
+  CMorwickProjectionRecord record = ZoneWithGeoid();
+  ASSERT_EQ(record.SetGeoid("Nowhere", "nowhere.ggf"), ResultCode::Ok);
+  surveyor.ExpectMessage(TextId{3615}, DialogResult::Cancel);
+  surveyor.ExpectMessage(TextId{17091});
+  EXPECT_FALSE(job.StoreProjection(record, {"Not stored"}));
+  EXPECT_EQ(job.GetRecordIndex().GetCount(), before);
+  EXPECT_TRUE(engine.IsTransformerReady()) << engine.GetErrorText().toStdString() << engine.HasRecord();
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+}
+
+}  // namespace
+}  // namespace corvane
