@@ -20,6 +20,7 @@ class CSelection {
   void Attach(CRecordDatabase& database);
   void Detach();
 
+  [[nodiscard]] bool IsAttached() const { return m_database != nullptr; }
   [[nodiscard]] bool Contains(const CRecord& record) const { return record.TestFlags(m_mask); }
   [[nodiscard]] int GetCount() const { return static_cast<int>(GetRecords().size()); }
   /// The records in the database's order. The list is a snapshot, so the job may change while it is walked.

@@ -112,7 +112,7 @@ TEST_F(PointList, ShowsASelectionInTheJobsOrderOrTheOwnersList) {
     RightClick(bySelection.m_list, 0);
     RightClick(bySelection.m_list, 1);
     RightClickAt(bySelection.m_list, {10, bySelection.m_list.viewport()->height() - 2});
-    EXPECT_EQ(offered, (std::vector<std::vector<int>>{{6, 3, 4}, {1, 6, 3, 4}}))
+    EXPECT_EQ(offered, (std::vector<std::vector<int>>{{6, 3, 4}, {1, 2, 6, 3, 4}}))
         << "no delete for a temporary point, and no menu below the rows";
     surveyor.Cancel();
   });
@@ -156,6 +156,26 @@ TEST_F(PointList, DeletesAndRestoresAPointFromItsMenu) {
     EXPECT_EQ(ten.GetName(), "11");
     EXPECT_EQ(screen.m_list.GetItemText(1, 0), "11");
     EXPECT_EQ(screen.told.back(), std::make_pair(1, &ten)) << "the row of the renamed point";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointList, DeletesARangeOfPointsAfterAskingOnce) {
+  PointListScreen screen(Source::Job);
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMenu(ControlId{2});
+    surveyor.Expect(DialogId{21357}, [&] {
+      surveyor.Expect(DialogId{1896}, [&] {
+        surveyor.Type(ControlId{539}, "1-10");
+        surveyor.Ok();
+      });
+      surveyor.Click({ControlId{488}, ControlId{721}});
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage("Delete these 2 points?", DialogResult::Yes);
+    RightClick(screen.m_list, 0);
+    EXPECT_EQ(Column(screen.m_list, 0), QStringList({"A"})) << "the temporary point 1 was left alone";
+    EXPECT_EQ(screen.told.size(), 2U);
     surveyor.Cancel();
   });
 }

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -32,6 +35,13 @@ std::vector<CPointRecord*> PickedPoints(CChooseFromMap& picker, int count) {
   return {chosen.begin(), chosen.begin() + count};
 }
 
+/// Names the point, and fails, when an elevation is needed and the point has none.
+bool HasElevationIfNeeded(const CPointRecord& point, bool needElevation) {
+  if (!needElevation || point.Has3DPosition()) return true;
+  MessageBoxText(FormatResourceToString(kNeedsElevation, point.GetName()));
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::vector<CLocation>> PickPointsFromMap(int count, bool needElevation) {
@@ -54,6 +64,23 @@ std::optional<std::vector<CLocation>> PickPointsFromMap(int count, bool needElev
   }
   std::vector<CLocation> locations;
   for (const CPointRecord* point : points) locations.push_back(point->GetGridLocation());
+  return locations;
+}
+
+std::optional<std::vector<CLocation>> PickPointsByDescription(int count, bool needElevation) {
+  static constexpr std::array kPrompts = {TextId{3235}, TextId{2319}, TextId{1334}};
+  if (count < 1 || count > std::ssize(kPrompts)) return std::nullopt;
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  if (!job) return std::nullopt;
+  std::vector<CLocation> locations;
+  for (int turn = 0; turn < count; ++turn) {
+    CSelectPointByDescription chooser;
+    chooser.m_title = LoadResourceString(kPrompts[static_cast<std::size_t>(turn)]);
+    if (chooser.DoModal() != DialogResult::Ok) return std::nullopt;
+    const CPointRecord* point = job->GetPointDatabase().FindPointByName(chooser.m_chosenName);
+    if (!point || !HasElevationIfNeeded(*point, needElevation)) return std::nullopt;
+    locations.push_back(point->GetGridLocation());
+  }
   return locations;
 }
 

@@ -10,5 +10,7 @@
 namespace corvane {
 
 [[nodiscard]] std::optional<std::vector<CLocation>> PickPointsFromMap(int count, bool needElevation);
+/// Each point in turn from the list of the job's points with their descriptions.
+[[nodiscard]] std::optional<std::vector<CLocation>> PickPointsByDescription(int count, bool needElevation);
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
@@ -47,6 +48,9 @@ constexpr TextId kRestoreAs{7308};
 constexpr TextId kRestoreTitle{7309};
 
 constexpr TextId kDeleteEntry{7281};
+constexpr TextId kDeleteRangeEntry{7282};
+constexpr TextId kRangeHoldsProtected{7520};
+constexpr TextId kConfirmDeleteMany{2158};
 constexpr TextId kRestoreEntry{7298};
 constexpr TextId kDetailsEntry{7340};
 constexpr TextId kRawDataEntry{7283};
@@ -194,7 +198,7 @@ void CPointListControl::contextMenuEvent(QContextMenuEvent* event) {
       add(Command::Restore, LoadResourceString(kRestoreEntry));
     } else {
       add(Command::Delete, LoadResourceString(kDeleteEntry));
-      // TODO(controls): Command::DeleteRange, with CSelectPointRange.
+      add(Command::DeleteRange, LoadResourceString(kDeleteRangeEntry));
     }
     menu.addSeparator();
   }
@@ -221,6 +225,7 @@ void CPointListControl::contextMenuEvent(QContextMenuEvent* event) {
       ShowOnMap(*point);
       break;
     case Command::DeleteRange:
+      DeleteRange(row);
       break;
   }
 }
@@ -244,6 +249,36 @@ void CPointListControl::DeletePoint(CPointRecord& point, int row) {
   const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
   if (MessageBoxTextType(confirm, style) != DialogResult::Yes) return;
   DeletePoints({&point}, row);
+}
+
+void CPointListControl::DeleteRange(int row) {
+  CSelectPointRange range;
+  if (range.DoModal() != DialogResult::Ok) return;
+  std::vector<CPointRecord*> doomed;
+  for (CRecord* record : range.m_selection.GetRecords(RecordKind::Point)) {
+    CPointRecord* point = AsPoint(record);
+    if (!point) continue;
+    const PointUses uses = GetPointDisplayFlags(*point);
+    if (uses & kProtectingUses) {
+      MessageBoxText(FormatResourceToString(kRangeHoldsProtected, GetPointUsageText(point->GetName(), uses)));
+      return;
+    }
+    if (uses & kDerivingUses) {
+      const QString question = FormatResourceToString(kDerivedFrom, GetPointUsageText(point->GetName(), uses));
+      const DialogResult answer =
+          MessageBoxTextWithLabels(question, MessageStyle::YesNoCancel, LoadResourceString(kDeleteAnyway), {});
+      if (answer == DialogResult::Cancel) return;
+      if (answer == DialogResult::No) continue;
+    } else if (point->IsTemporary() || point->IsDeleted()) {
+      continue;
+    }
+    doomed.push_back(point);
+  }
+  if (doomed.empty()) return;
+  const QString confirm = doomed.size() == 1 ? FormatResourceToString(kConfirmDelete, doomed.front()->GetName())
+                                             : FormatResourceToString(kConfirmDeleteMany, std::ssize(doomed));
+  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
+  if (MessageBoxTextType(confirm, style) == DialogResult::Yes) DeletePoints(doomed, row);
 }
 
 void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, int focusRow) {

@@ -45,6 +45,7 @@ class CPointListControl : public CEasyListCtrl {
   void AddColumns();
   [[nodiscard]] QString CoordinateText(const CPointRecord& point, int column) const;
   void DeletePoint(CPointRecord& point, int row);
+  void DeleteRange(int row);
   void DeletePoints(const std::vector<CPointRecord*>& points, int focusRow);
   void RestorePoint(CPointRecord& point, int row);
   void ShowRawData(const CPointRecord& point);

@@ -185,8 +185,9 @@ class CCompoundControl : public CDialogCE {
   void CorrectInstrumentOffset();
   void ShowCompletionList();
   void PickPointFromMap();
-  /// Picks the points that a menu command takes on the map, and works out its value.
-  void FillFromMap(ControlId command);
+  /// Picks the points that a menu command takes, on the map or by description, and works out its value.
+  void FillFromPicked(ControlId command);
+  void PickPointByDescription();
   void ShowPointOnMap();
   void PreviewLocation();
 

@@ -6,6 +6,7 @@
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/map/point_pickers.h"
+#include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/instrument_offset.h"
@@ -50,8 +51,6 @@ constexpr TextId kNegativeHeightTooSmall{5594};
 
 /// Commands whose screens the program does not have yet. They are greyed.
 constexpr ControlId kUnavailableCommands[] = {
-    // TODO(controls): pick with CSelectPointByDescription, and hand the point to TakePickedPoint.
-    kPointByDescription,
     // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
     kMeasureGnssPoint,
     // TODO(format): open CArchUnitConv on ReadNumberForEntryAid(), and hand its result to SetText.
@@ -197,26 +196,40 @@ void CCompoundControl::BindMenuCommands() {
   OnClick(kCalculator, &CCompoundControl::EnterWithCalculator);
   OnClick(kPointFromMap, &CCompoundControl::PickPointFromMap);
   OnClick(kRowMapButton, [this] {
-    if (GetMapButtonCommand() == kLocationFromMap) return FillFromMap(kLocationFromMap);
+    if (GetMapButtonCommand() == kLocationFromMap) return FillFromPicked(kLocationFromMap);
     PickPointFromMap();
   });
   OnClick(kShowPointOnMap, &CCompoundControl::ShowPointOnMap);
   OnClick(kPreviewLocation, &CCompoundControl::PreviewLocation);
+  OnClick(kPointByDescription, &CCompoundControl::PickPointByDescription);
   for (const PointCommand& command : kPointCommands) {
-    OnClick(command.fromMap, [this, id = command.fromMap] { FillFromMap(id); });
+    OnClick(command.fromMap, [this, id = command.fromMap] { FillFromPicked(id); });
+    if (command.byDescription != ControlId{})
+      OnClick(command.byDescription, [this, id = command.byDescription] { FillFromPicked(id); });
   }
-  // TODO(controls): bind each byDescription command to PickPointsByDescription, then to FillFromPoints.
 }
 
 ControlId CCompoundControl::GetMapButtonCommand() const {
   return kPointFromMap;
 }
 
-void CCompoundControl::FillFromMap(ControlId command) {
-  const auto known = std::ranges::find(kPointCommands, command, &PointCommand::fromMap);
+void CCompoundControl::FillFromPicked(ControlId command) {
+  const auto known = std::ranges::find_if(kPointCommands, [&](const PointCommand& entry) {
+    return entry.fromMap == command || entry.byDescription == command;
+  });
   if (known == std::end(kPointCommands)) return;
-  if (const auto points = PickPointsFromMap(known->count, known->needs == Needs::Elevation)) {
-    FillFromPoints(command, *points);
+  const bool needElevation = known->needs == Needs::Elevation;
+  const auto points = command == known->fromMap ? PickPointsFromMap(known->count, needElevation)
+                                                : PickPointsByDescription(known->count, needElevation);
+  if (points) FillFromPoints(command, *points);
+}
+
+void CCompoundControl::PickPointByDescription() {
+  CSelectPointByDescription chooser;
+  if (chooser.DoModal() != DialogResult::Ok) return;
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  if (CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(chooser.m_chosenName) : nullptr) {
+    TakePickedPoint(*point);
   }
 }
 
@@ -266,8 +279,7 @@ void CCompoundControl::PrepareMenu(Menu& menu) {
     if (!menu.FindItem(command.fromMap)) continue;
     const bool possible = JobHasPoints(command.count, command.needs);
     menu.EnableItem(command.fromMap, possible);
-    // TODO(controls): offer the byDescription commands with CSelectPointByDescription.
-    menu.EnableItem(command.byDescription, false);
+    menu.EnableItem(command.byDescription, possible);
   }
   for (const ControlId command : {kPointFromList, kPointFromMap, kPointByDescription}) {
     menu.EnableItem(command, JobHasPoints(1));

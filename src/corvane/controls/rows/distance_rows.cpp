@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/rows/instrument_offset.h"
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -85,7 +88,14 @@ CCompoundGeodecticHeightControl::CCompoundGeodecticHeightControl() {
     // TODO(basemaps): a picked base-map point gives the height above the ellipsoid of its grid position.
     if (picker.DoModal() == DialogResult::Ok && picker.m_pPickedPoint) TakeHeightOf(*picker.m_pPickedPoint);
   });
-  // TODO(controls): bind kElevationByDescription to CSelectPointByDescription and TakeHeightOf.
+  OnClick(row_command::kElevationByDescription, [this] {
+    CSelectPointByDescription chooser;
+    if (chooser.DoModal() != DialogResult::Ok) return;
+    const CJobFileDoc* job = GetJobDocumentSettings();
+    if (const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(chooser.m_chosenName) : nullptr) {
+      TakeHeightOf(*point);
+    }
+  });
 }
 
 void CCompoundGeodecticHeightControl::TakeHeightOf(const CPointRecord& point) {

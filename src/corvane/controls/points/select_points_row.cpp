@@ -1,0 +1,374 @@
+#include "corvane/controls/points/select_points_row.h"
+
+#include <QStringList>
+
+#include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
+#include "corvane/editors/point_uses.h"
+#include "corvane/exchange/ui/import_method_chooser.h"
+#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_list_iterator.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/quick_access_map.h"
+#include "corvane/map/scene_builder.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1913};
+constexpr MenuId kPointsMenu{1814};
+constexpr MenuId kPointsAndLinesMenu{21068};
+constexpr ControlId kSummary{722};
+constexpr ControlId kPreview{578};
+constexpr ControlId kMapButton{720};
+constexpr ControlId kListButton{721};
+
+constexpr ControlId kClear{32887};
+constexpr ControlId kAllPoints{32840};
+constexpr ControlId kAllLines{33258};
+constexpr ControlId kOnControlLayer{32841};
+constexpr ControlId kOffControlLayer{32839};
+constexpr ControlId kByDescription{32842};
+constexpr ControlId kByCode{33280};
+constexpr ControlId kByLayer{33168};
+constexpr ControlId kByDistance{33176};
+constexpr ControlId kShowPoints{33065};
+
+constexpr TextId kPickTitle{1179};
+constexpr TextId kClearFirst{1178};
+constexpr TextId kNoneFound{1513};
+constexpr TextId kOneChosen{3075};
+constexpr TextId kPointsChosen{1600};
+constexpr TextId kLinesAndPointsChosen{6659};
+constexpr TextId kConfirmClear{1671};
+constexpr TextId kNoneOnLayer{1793};
+constexpr TextId kNoneChosen{2028};
+constexpr TextId kNoDescriptionMatch{2323};
+constexpr TextId kDescriptionPrompt{2604};
+constexpr TextId kShowPointsTitle{3838};
+constexpr TextId kCodePrompt{5064};
+constexpr TextId kNoCodeMatch{6374};
+constexpr TextId kLayerTitle{7364};
+constexpr TextId kDerivedAndLocked{6680};
+constexpr TextId kDerived{6681};
+constexpr TextId kLocked{6682};
+constexpr TextId kWithoutPosition{7471};
+
+constexpr std::uint32_t kPickPoints = choose_mode::kChooseMany | choose_mode::kBasemapPoints | choose_mode::kPoints;
+constexpr std::uint32_t kPickPointsAndLines = kPickPoints | choose_mode::kPolylines | choose_mode::kAlignments;
+
+constexpr ColorRef kPreviewLine = platform::MakeColor(255, 0, 0);
+constexpr int kPreviewLineWidth = 2;
+
+constexpr PointUses kDerivingUses = PointUse::ControlLayer | PointUse::CalibrationHorizontal |
+                                    PointUse::CalibrationVertical | PointUse::CalibrationPoint;
+
+CJobFileDoc* Job() {
+  return GetJobDocumentSettings();
+}
+
+/// The names of a check, the first five and then an ellipsis.
+class NameList {
+ public:
+  static constexpr int kShown = 5;
+
+  void Add(const QString& name) {
+    if (++m_count <= kShown) m_names << name;
+  }
+  [[nodiscard]] bool IsEmpty() const { return m_count == 0; }
+  [[nodiscard]] QString Text() const { return m_names.join(", ") + (m_count > kShown ? "..." : ""); }
+
+ private:
+  QStringList m_names;
+  int m_count = 0;
+};
+
+}  // namespace
+
+CCompoundSelectPointsControl::CCompoundSelectPointsControl() : CCompoundControl(kLayout, kPointsMenu) {
+  if (CJobFileDoc* job = Job()) m_selection.Attach(job->GetRecordDatabase());
+  m_map.SetDisplayFlags(false, true);
+  OnClick(kMapButton, &CCompoundSelectPointsControl::PickOnMap);
+  OnClick(kListButton, &CCompoundSelectPointsControl::TypeList);
+  OnClick(kClear, &CCompoundSelectPointsControl::ClearAfterAsking);
+  OnClick(kAllPoints, [this] {
+    m_selection.SelectAllOfKind(RecordKind::Point);
+    RefreshSelection();
+  });
+  OnClick(kAllLines, [this] {
+    m_selection.SelectAllOfKind(RecordKind::Polyline);
+    RefreshSelection();
+  });
+  OnClick(kOnControlLayer, [this] {
+    OfferToClear();
+    AddWhere([](const CPointRecord& point) { return point.IsOnControlLayer(); }, /*temporaryToo=*/true);
+  });
+  OnClick(kOffControlLayer, [this] {
+    OfferToClear();
+    AddWhere([](const CPointRecord& point) { return !point.IsOnControlLayer(); }, /*temporaryToo=*/false);
+  });
+  OnClick(kByDescription, &CCompoundSelectPointsControl::SelectByDescription);
+  OnClick(kByCode, &CCompoundSelectPointsControl::SelectByCode);
+  OnClick(kByLayer, &CCompoundSelectPointsControl::SelectByLayer);
+  OnClick(kByDistance, &CCompoundSelectPointsControl::SelectByDistance);
+  OnClick(kShowPoints, [this] {
+    CDescribePoints points(this);
+    points.m_selection = &m_selection;
+    points.m_title = LoadResourceString(kShowPointsTitle);
+    points.DoModal();
+  });
+}
+
+void CCompoundSelectPointsControl::SetIncludeLines(bool include) {
+  m_bIncludeLines = include;
+  SetMenu(include ? kPointsAndLinesMenu : kPointsMenu);
+}
+
+void CCompoundSelectPointsControl::DoDataExchange(CDataExchange& dx) {
+  CCompoundControl::DoDataExchange(dx);
+  DDX_Control(dx, kPreview, m_map);
+}
+
+void CCompoundSelectPointsControl::OnInitDialog() {
+  CCompoundControl::OnInitDialog();
+  SetDlgItemText(kSummary, LoadResourceString(kNoneChosen));
+}
+
+void CCompoundSelectPointsControl::PrepareMenu(Menu& menu) {
+  CCompoundControl::PrepareMenu(menu);
+  const CJobFileDoc* job = Job();
+  const auto anyPoint = [&](bool onControlLayer) {
+    if (!job) return false;
+    for (const CPointRecord* point : job->GetPointDatabase().Points()) {
+      if (point->IsOnControlLayer() == onControlLayer) return true;
+    }
+    return false;
+  };
+  menu.EnableItem(kAllPoints, job && job->GetRecordDatabase().GetRecordCount(RecordKind::Point) > 0);
+  menu.EnableItem(kAllLines, job && job->GetRecordDatabase().GetRecordCount(RecordKind::Polyline) > 0);
+  menu.EnableItem(kOnControlLayer, anyPoint(true));
+  menu.EnableItem(kOffControlLayer, anyPoint(false));
+  menu.EnableItem(kClear, m_selection.GetCount() > 0);
+  menu.EnableItem(kShowPoints, m_selection.GetCount() > 0);
+}
+
+void CCompoundSelectPointsControl::PickOnMap() {
+  CChooseFromMap picker(m_bIncludeLines ? kPickPointsAndLines : kPickPoints, /*withOkCancel=*/false);
+  picker.m_strTitle = LoadResourceString(kPickTitle);
+  // The picker shares the set's selection bit, so that each pick changes the set itself.
+  picker.m_selection = m_selection;
+  picker.DoModal();
+  RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::TypeList() {
+  CPointList list(this);
+  if (list.DoModal() != DialogResult::Ok) return;
+  m_selection.Clear();
+  if (const CJobFileDoc* job = Job()) {
+    CPointListIterator points(job->GetPointDatabase(), list.m_strText);
+    while (CPointRecord* point = points.NextPoint()) {
+      if (!point->IsTemporary()) m_selection.SetSelected(*point, true);
+    }
+  }
+  RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::ClearAfterAsking() {
+  if (MessageBoxByIdType(kConfirmClear, MessageStyle::YesNo) == DialogResult::No) return;
+  m_selection.Clear();
+  RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::OfferToClear() {
+  if (m_selection.GetCount() > 0 && MessageBoxByIdType(kClearFirst, MessageStyle::YesNo) == DialogResult::Yes) {
+    m_selection.Clear();
+  }
+}
+
+void CCompoundSelectPointsControl::AddWhere(const std::function<bool(const CPointRecord&)>& test, bool temporaryToo) {
+  int added = 0;
+  if (const CJobFileDoc* job = Job()) {
+    for (CPointRecord* point : job->GetPointDatabase().Points()) {
+      if ((temporaryToo || !point->IsTemporary()) && test(*point)) {
+        m_selection.SetSelected(*point, true);
+        ++added;
+      }
+    }
+  }
+  if (added == 0) MessageBoxById(kNoneFound);
+  RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::SelectByDescription() {
+  CPrompter prompter(PromptKind::Description);
+  prompter.m_strPrompt = LoadResourceString(kDescriptionPrompt);
+  if (prompter.DoModal() != DialogResult::Ok) return;
+  const QString description = prompter.m_strValue;
+  OfferToClear();
+  int added = 0;
+  if (const CJobFileDoc* job = Job()) {
+    for (CPointRecord* point : job->GetPointDatabase().Points()) {
+      if (point->IsTemporary() || point->GetDescription().compare(description, Qt::CaseInsensitive) != 0) continue;
+      m_selection.SetSelected(*point, true);
+      ++added;
+    }
+  }
+  if (added == 0) MessageBoxText(FormatResourceToString(kNoDescriptionMatch, description));
+  RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::SelectByCode() {
+  CPrompter prompter(PromptKind::Text);
+  prompter.m_strPrompt = LoadResourceString(kCodePrompt);
+  if (prompter.DoModal() != DialogResult::Ok) return;
+  const QString code = prompter.m_strValue;
+  OfferToClear();
+  int added = 0;
+  if (CCorvaneDoc* job = GetJobDocument()) {
+    const QuickAccessMap links = job->CollectLinkedRecords(RecordType::Feature);
+    for (CPointRecord* point : job->GetPointDatabase().Points()) {
+      CUserCodeAndLineworkCommandStringsPair codes;
+      if (point->IsTemporary() || !job->GetStoredFeatureCodes(links, point, codes)) continue;
+      const auto matches = [&](const UserCodeAndCommand& item) {
+        return item.code.compare(code, Qt::CaseInsensitive) == 0;
+      };
+      if (std::ranges::none_of(codes, matches)) continue;
+      m_selection.SetSelected(*point, true);
+      ++added;
+    }
+  }
+  if (added == 0) MessageBoxText(FormatResourceToString(kNoCodeMatch, code));
+  RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::SelectByLayer() {
+  if (SelectPointsOfLayer(/*reportNone=*/true, m_selection, /*offerReservedLayer=*/false)) RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::SelectByDistance() {
+  CSelectByDistanceDlg dialog(this);
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  OfferToClear();
+  const CJobFileDoc* job = Job();
+  const CPointRecord* centre = job ? job->GetPointDatabase().FindPointByName(dialog.m_centre) : nullptr;
+  // Only points with a horizontal position have a distance from a centre that has one.
+  if (centre && centre->HasHorizontal()) {
+    const CLocation from = centre->GetGridLocation();
+    const double reach = std::abs(dialog.m_distance);
+    for (CPointRecord* point : job->GetPointDatabase().Points()) {
+      if (point->IsTemporary() || !point->HasHorizontal()) continue;
+      if (from.HorizontalDistanceTo(point->GetGridLocation()) <= reach) m_selection.SetSelected(*point, true);
+    }
+  }
+  RefreshSelection();
+}
+
+void CCompoundSelectPointsControl::AddPointsOfLines() {
+  const CJobFileDoc* job = Job();
+  for (CRecord* record : m_selection.GetRecords(RecordKind::Polyline)) {
+    const auto* line = dynamic_cast<const CPolyRecord*>(record);
+    if (!line) continue;
+    if (line->IsPolylineRecord()) {
+      int position = 0;
+      while (CPointRecord* point = line->GetNextPoint(position)) m_selection.SetSelected(*point, true);
+    } else if (CPointRecord* start =
+                   job ? job->GetPointDatabase().FindPointByName(line->GetStartPointName()) : nullptr) {
+      m_selection.SetSelected(*start, true);
+    }
+  }
+}
+
+void CCompoundSelectPointsControl::RefreshSelection() {
+  if (m_bIncludeLines) AddPointsOfLines();
+  const int count = m_selection.GetCount();
+  const TextId summary = m_bIncludeLines ? kLinesAndPointsChosen : kPointsChosen;
+  const QString text = count == 0   ? LoadResourceString(kNoneChosen)
+                       : count == 1 ? LoadResourceString(kOneChosen)
+                                    : FormatResourceToString(summary, count);
+  SetDlgItemText(kSummary, text);
+
+  m_map.ClearPreviewAndRedraw(true);
+  for (CRecord* record : m_selection.GetRecords()) {
+    if (CPointRecord* point = AsPoint(record)) {
+      m_map.AddPreviewPoint(*point);
+    } else if (const auto* line = dynamic_cast<const CPolyRecord*>(record)) {
+      m_map.AddPreviewSet(*line, kPreviewLine, kPreviewLineWidth);
+    }
+  }
+  m_map.ZoomToPreviewExtents(false);
+}
+
+bool SelectPointsOfLayer(bool reportNone, CSelection& set, bool offerReservedLayer) {
+  // TODO(jobdata): offer the reference layer too when `offerReservedLayer`, once the layer row can list it.
+  (void)offerReservedLayer;
+  CImportChooseLayer chooser(kLayerTitle);
+  if (chooser.DoModal() != DialogResult::Ok) return false;
+  int added = 0;
+  if (const CJobFileDoc* job = Job()) {
+    for (CPointRecord* point : job->GetPointDatabase().Points()) {
+      if (point->IsTemporary() || point->GetLayerId() != chooser.m_layerId) continue;
+      set.SetSelected(*point, true);
+      ++added;
+    }
+  }
+  if (added > 0) return true;
+  if (reportNone) MessageBoxById(kNoneOnLayer);
+  return false;
+}
+
+bool CheckTransformPointSet(CSelection& set, const QString& referencePointName) {
+  NameList derived;
+  NameList locked;
+  NameList withoutPosition;
+  for (CRecord* record : set.GetRecords(RecordKind::Point)) {
+    const CPointRecord* point = AsPoint(record);
+    if (!point) continue;
+    const bool isReference = point->GetName().compare(referencePointName, Qt::CaseInsensitive) == 0;
+    if (!isReference && (GetPointDisplayFlags(*point) & kDerivingUses)) derived.Add(point->GetName());
+    // TODO(jobdata): points whose source record is locked go to `locked`, once records can be locked.
+    if (!point->HasHorizontal()) withoutPosition.Add(point->GetName());
+  }
+  if (!derived.IsEmpty() || !locked.IsEmpty()) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    const QString text = !derived.IsEmpty() && !locked.IsEmpty()
+                             ? FormatResourceToString(kDerivedAndLocked, derived.Text(), locked.Text())
+                         : !derived.IsEmpty() ? FormatResourceToString(kDerived, derived.Text())
+                                              : FormatResourceToString(kLocked, locked.Text());
+    MessageBoxTextType(text, MessageStyle::Error);
+    return false;
+  }
+  if (!withoutPosition.IsEmpty()) {
+    PlayFeedbackSound(FeedbackSound::Warning);
+    MessageBoxTextType(FormatResourceToString(kWithoutPosition, withoutPosition.Text()), MessageStyle::Information);
+    for (CRecord* record : set.GetRecords(RecordKind::Point)) {
+      if (const CPointRecord* point = AsPoint(record); point && !point->HasHorizontal())
+        set.SetSelected(*record, false);
+    }
+  }
+  return true;
+}
+
+void DDX_CompoundSelection(CDataExchange& dx, ControlId id, CCompoundSelectPointsControl& row, CSelection& selection) {
+  AttachCompoundControl(dx, id, row);
+  if (dx.IsSaving()) {
+    selection = row.GetSelection();
+    // TODO(editors): with m_bCheckCriticalPoints, ConfirmCriticalPointsChange on the selection.
+  } else {
+    // A screen that keeps no selection of its own leaves the row its set.
+    if (selection.IsAttached()) row.GetSelection() = selection;
+    row.RefreshSelection();
+  }
+  row.ExchangeWithin(dx);
+}
+
+}  // namespace corvane

@@ -1,0 +1,145 @@
+#include <QTest>
+
+#include "corvane/controls/points/select_points_row.h"
+#include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/controls/rows/angle_rows.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "row_screen.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSummary{722};
+constexpr ControlId kMapButton{720};
+constexpr ControlId kByDistance{33176};
+constexpr ControlId kByDescription{32842};
+constexpr DialogId kDistanceDialog{20834};
+constexpr DialogId kPrompter{20702};
+constexpr DialogId kPicker{1861};
+constexpr DialogId kChooseByDescription{20563};
+constexpr TextId kClearFirst{1178};
+constexpr TextId kWithoutPosition{7471};
+
+class SelectPoints : public testing::Test {
+ protected:
+  SelectPoints() {
+    GetMapViewState() = {};
+    job.AddPoint("1", {0, 0, 10}, "fence");
+    job.AddPoint("2", {0, 100, 10}, "FENCE");
+    job.AddPoint("3", {30, 40, 0}, "tree");
+    job.AddPoint("NoPlace", {kUnset, kUnset, 5});
+    job.GetPointDatabase().AddPoint(std::make_unique<CTemporaryPointRecord>("T", "fence", CLocation{10, 10, 1}));
+  }
+  ~SelectPoints() override { GetMapViewState() = {}; }
+
+  void Choose(ControlId command) {
+    surveyor.ExpectMenu(command);
+    surveyor.Click({kRow, kRowMenuButton});
+  }
+  QString Summary() const { return surveyor.Find({kRow, kSummary})->GetWindowText(); }
+  QString Chosen(CSelection& selection) const { return NamesOf(selection.GetRecords()); }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(SelectPoints, ByDistanceTakesOnlyPointsWithAPositionWithinReach) {
+  CCompoundSelectPointsControl row;
+  CSelection chosen(&job.GetRecordDatabase());
+  RowScreen screen({"Points"}, [&](CDataExchange& dx) { DDX_CompoundSelection(dx, kRow, row, chosen); });
+  surveyor.Run(screen, [&] {
+    EXPECT_EQ(Summary(), "No points chosen");
+    surveyor.Expect(kDistanceDialog, [&] {
+      surveyor.Type(ControlId{591}, "1");
+      surveyor.Type(ControlId{3341}, "50");
+      surveyor.Ok();
+    });
+    Choose(kByDistance);
+    EXPECT_EQ(Chosen(row.GetSelection()), "1 3") << "neither the temporary point nor one without a position";
+    EXPECT_EQ(Summary(), "2 points chosen");
+
+    surveyor.Expect(kDistanceDialog, [&] {
+      surveyor.Type(ControlId{591}, "NoPlace");
+      surveyor.Type(ControlId{3341}, "1000");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kClearFirst, DialogResult::Yes);
+    Choose(kByDistance);
+    EXPECT_EQ(row.GetSelection().GetCount(), 0) << "a centre without a position selects nothing";
+
+    surveyor.Expect(kPrompter, [&] {
+      surveyor.Type(ControlId{3394}, "Fence");
+      surveyor.Ok();
+    });
+    Choose(kByDescription);
+    EXPECT_EQ(Chosen(row.GetSelection()), "1 2");
+
+    surveyor.Expect(kPrompter, [&] {
+      surveyor.Type(ControlId{3394}, "tree");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kClearFirst, DialogResult::No);
+    Choose(kByDescription);
+    EXPECT_EQ(Chosen(row.GetSelection()), "1 2 3") << "No adds to the set";
+    surveyor.Ok();
+  });
+  EXPECT_EQ(chosen.GetCount(), 3) << "the screen's selection holds what the row chose";
+}
+
+TEST_F(SelectPoints, PointsPickedOnTheMapAreChosenAndTappedAgainLetGo) {
+  CCompoundSelectPointsControl row;
+  CSelection chosen;
+  RowScreen screen({"Points"}, [&](CDataExchange& dx) { DDX_CompoundSelection(dx, kRow, row, chosen); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] {
+      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{469}));
+      ASSERT_TRUE(map && surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
+      for (const char* name : {"1", "2", "1"}) {
+        const CPointRecord& point = job.Point(name);
+        QTest::mouseClick(map, Qt::LeftButton, {},
+                          map->GetView().WorldToDevice(point.GetEasting(), point.GetNorthing()));
+        surveyor.Settle();
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Click({kRow, kMapButton});
+    EXPECT_EQ(Chosen(row.GetSelection()), "2");
+    EXPECT_EQ(Summary(), "1 chosen");
+    surveyor.Picture("select_points_row");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SelectPoints, ATransformRefusesDerivedPointsAndLeavesOutThoseWithoutAPosition) {
+  CSelection set(&job.GetRecordDatabase());
+  set.SelectAllOfKind(RecordKind::Point);
+  EXPECT_EQ(Chosen(set), "1 2 3 NoPlace") << "all points, without the temporary one";
+  surveyor.ExpectMessage(kWithoutPosition);
+  EXPECT_TRUE(CheckTransformPointSet(set, "1"));
+  EXPECT_EQ(Chosen(set), "1 2 3");
+  EXPECT_TRUE(surveyor.Messages().back().contains("NoPlace"));
+}
+
+TEST_F(SelectPoints, AMenuCommandTakesItsPointsByDescription) {
+  CCompoundDirectionControl direction;
+  double value = 1;
+  RowScreen screen({"Direction"}, [&](CDataExchange& dx) { DDX_CompoundDouble(dx, kRow, direction, value); });
+  surveyor.Run(screen, [&] {
+    for (const char* name : {"1", "3"}) {
+      surveyor.Expect(kChooseByDescription, [&, name] {
+        surveyor.Choose(ControlId{1187}, name);
+        surveyor.Ok();
+      });
+    }
+    Choose(ControlId{32872});
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(value, std::atan2(40.0, 30.0), 1e-6);
+}
+
+}  // namespace
+}  // namespace corvane
