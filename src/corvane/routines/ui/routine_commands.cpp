@@ -3,6 +3,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/check_point.h"
+#include "corvane/routines/ui/fix_station_setup_wizard.h"
 #include "corvane/routines/ui/offsets/angle_offset.h"
 #include "corvane/routines/ui/offsets/distance_offset.h"
 #include "corvane/routines/ui/offsets/dual_prism_offset.h"
@@ -38,6 +39,7 @@ constexpr ControlId kRadialSideshots{33166};
 constexpr ControlId kRepetitionShots{32815};
 constexpr ControlId kPlaneOffset{32828};
 constexpr ControlId kRemoteElevation{32793};
+constexpr ControlId kFixStationSetup{33389};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -86,6 +88,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
            [] { RunSolutionPage(new CPlaneAndVertAngleOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
   commands.Add(kRemoteElevation, RunRemoteElevation).ChecksMode();
+  commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
   // TODO(routines): the other measuring routines and the computations.
 }
 
