@@ -3,8 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include <QFileInfo>
-
 #include "framework/text/string_tokenizer.h"
 #include "imaging/jpeg/jpeg_file.h"
 #include "imaging/tiff/tiff_image.h"
@@ -258,6 +256,10 @@ void CImage::ApplyUnitConversion(CAffine& affine) const {
                                   affine.GetOffsetX() * factor, affine.GetOffsetY() * factor)) {
     affine = converted;
   }
+}
+
+QString CImage::FileNameOf(const QString& path) {
+  return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
 }
 
 bool CImage::IsDrawableLayout(unsigned bitsPerSample, unsigned samplesPerPixel) {

@@ -219,6 +219,8 @@ class CImage {
   /// The georeference in the image's map unit, converted to metres when the unit is not metres.
   void ApplyUnitConversion(CAffine& affine) const;
   std::optional<std::pair<CPoint2D, CPoint2D>> MiddlePixelOnMap() const;
+  /// The name after the last separator, of either kind, since paths from a job may hold backslashes.
+  static QString FileNameOf(const QString& path);
   /// The sample layout that the rendering draws: 1, 4 or 8 bits of one sample, or three samples of 8 bits.
   static bool IsDrawableLayout(unsigned bitsPerSample, unsigned samplesPerPixel);
 

@@ -168,6 +168,11 @@ TEST(Georeference, MapRectangleScaleAndFolderOfAWorldFileImage) {
   EXPECT_DOUBLE_EQ(maxY, 2000);
   EXPECT_DOUBLE_EQ(image.GetScale(), 0.5);
   EXPECT_EQ(image.GetFilePathOnly(), QFileInfo(path).absolutePath() + "/");
+  EXPECT_EQ(image.GetFileName(), "map.tif");
+  imaging::TIFFImage written;
+  ASSERT_TRUE(written.Open(QString(path).replace(u'/', u'\\'), false));
+  const QString folder = QFileInfo(path).absolutePath() + "/";
+  EXPECT_EQ(written.GetFilePathOnly(), QString(folder).replace(u'/', u'\\'));
 
   const QString bare = test::TiffBuilder(200, 100).Write("bare.tif");
   imaging::TIFFImage unplaced;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include <QFileInfo>
-
 #include "imaging/image_errors.h"
 #include "imaging/jpeg/jpeg_library.h"
 
@@ -144,7 +142,7 @@ unsigned CJpegFile::GetNumComponents() const {
 }
 
 QString CJpegFile::GetFileName() const {
-  return QFileInfo(m_path).fileName();
+  return FileNameOf(m_path);
 }
 
 bool CJpegFile::IsSupportedFormat() const {

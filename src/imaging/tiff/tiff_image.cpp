@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QFileInfo>
-
 #include "imaging/image_errors.h"
 #include "imaging/tiff/strip_decoding.h"
 #include "platform/files/bytes.h"
@@ -93,7 +91,7 @@ TIFFImage::~TIFFImage() {
 }
 
 QString TIFFImage::GetFileName() const {
-  return QFileInfo(m_path).fileName();
+  return FileNameOf(m_path);
 }
 
 void TIFFImage::Reset() {
