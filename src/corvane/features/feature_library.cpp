@@ -193,3 +193,25 @@ std::optional<CodeAndCommand> SplitCodeAndCommand(const CKdlData* library, const
 }
 
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// The code of a text without its string number and command.
+QString BareCode(const QString& text) {
+  QString code;
+  QString command;
+  if (!CKdlData::SplitCode(text, code, command)) return {};
+  while (!code.isEmpty() && code.back().isDigit()) code.chop(1);
+  return code;
+}
+
+}  // namespace
+
+bool IsSameFeatureCode(const QString& first, const QString& second) {
+  if (first.trimmed().compare(second.trimmed(), Qt::CaseInsensitive) == 0) return true;
+  const QString bare = BareCode(first);
+  return !bare.isEmpty() && bare.compare(BareCode(second), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace corvane

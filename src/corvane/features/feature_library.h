@@ -157,6 +157,10 @@ struct CodeAndCommand {
 };
 
 /// Whether `text` is `code`, optionally followed by a string number and a linework command, and if so its parts.
+/// Whether two code texts name one feature code: equal ignoring case, or so once their string numbers and linework
+/// commands are set aside.
+[[nodiscard]] bool IsSameFeatureCode(const QString& first, const QString& second);
+
 [[nodiscard]] std::optional<CodeAndCommand> SplitCodeAndCommand(const CKdlData* library, const QString& code,
                                                                 const QString& text);
 

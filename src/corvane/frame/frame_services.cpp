@@ -7,6 +7,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
+#include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/loading_job.h"
@@ -55,6 +56,15 @@ class FrameJobScreens : public JobScreens {
     results.SetWindowText(LoadResourceString(title));
     for (const QString& line : lines) results.GetList().AddLine(line);
     results.DoModal();
+  }
+
+  bool EditFeatureAttributes(const QString& codeText, const QString& pointName, const CKdlData& library,
+                             bool noDefaults, CKdlAttributeBuffer& values,
+                             const CKdlFeatureDefinition& definition) override {
+    CKdlFeatureAttributes screen(codeText, pointName, &library, noDefaults, values, &definition);
+    if (screen.DoModal() != DialogResult::Ok) return false;
+    values = screen.GetValues();
+    return true;
   }
 
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }

@@ -1,0 +1,200 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/parse_kdl.h"
+#include "corvane/features/ui/feature_attributes_dialog.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+constexpr ControlId kListPlace{1472};
+constexpr ControlId kSummary{539};
+constexpr ControlId kCopyLast{3737};
+constexpr ControlId kRequiredLegend{3738};
+
+constexpr TextId kNotAWholeNumber{6493};
+constexpr TextId kBelowMinimum{6486};
+constexpr TextId kOutsideRange{2196};
+constexpr TextId kNoText{4994};
+constexpr TextId kNoListItem{2922};
+constexpr TextId kValuesOfAnotherFeature{1615};
+constexpr TextId kDiscardChanges{2042};
+
+constexpr char kLibrary[] = R"(<FeatureLibrary>
+  <Features>
+    <Feature code="FENCE" type="Line" layer="Boundaries" description="Fence">
+      <Attribute name="Posts" kind="Integer" minimum="2" default="4"/>
+      <Attribute name="Height" kind="Real" decimals="2" minimum="0.5" maximum="3" default="1.2"/>
+      <Attribute name="Owner" kind="Text" entry="Required" maxLength="40"/>
+      <Attribute name="Built" kind="Date" format="d" entry="AutoGenerate"/>
+      <Attribute name="At" kind="Time" format="t"/>
+      <Attribute name="Kind" kind="List" entry="Required"><Item>Wood</Item><Item>Wire</Item></Attribute>
+      <Attribute name="Plan" kind="File"/>
+      <Attribute name="Picture" kind="Photo"/>
+      <Attribute name="Cost" kind="Real" entry="OfficeUseOnly"/>
+    </Feature>
+    <Feature code="TREE" type="Point">
+      <Attribute name="Girth" kind="Real" decimals="1"/>
+    </Feature>
+  </Features>
+</FeatureLibrary>)";
+
+/// A field of the attribute form, by its place among the rows.
+test::ControlPath Field(int row) {
+  return {kListPlace, ControlId{20000 + row}};
+}
+
+class AttributesScreen : public testing::Test {
+ protected:
+  AttributesScreen() {
+    QFile file(QFileInfo(m_job.GetJobFilePath()).dir().filePath("codes.kdl"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kLibrary);
+    file.close();
+    EXPECT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+  }
+
+  const CKdlFeatureDefinition& Fence() const { return *GetFeatureLibrary()->LookupFeature("FENCE"); }
+
+  JobBuilder m_job;
+  test::Surveyor m_surveyor;
+};
+
+TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
+  CKdlFeatureAttributes screen("FENCE2", "7", GetFeatureLibrary(), false, {}, &Fence());
+  const auto result = m_surveyor.Run(screen, [&] {
+    EXPECT_EQ(m_surveyor.Text(Field(0)), "4") << "defaults fill the empty form";
+    EXPECT_EQ(m_surveyor.Text(Field(1)), "1.20");
+    EXPECT_FALSE(m_surveyor.Text(Field(3)).isEmpty()) << "today's date is generated";
+    EXPECT_TRUE(m_surveyor.IsVisible(kRequiredLegend));
+    m_surveyor.Picture("feature_attributes");
+    m_surveyor.Type(Field(0), "");
+    m_surveyor.Type(Field(2), QString::fromUtf8("J\u00f8rgensen \u4f50\u85e4"));
+    m_surveyor.Type(Field(4), "10:15");
+    m_surveyor.Choose(Field(5), "Wire");
+    m_surveyor.Type(Field(6), "plan.pdf");
+    m_surveyor.Type(Field(7), "IMG1");
+    m_surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(GetFeatureCodeState().attributesEdited);
+
+  CNewKeyinPoint point("7", {}, {0, 0, 0});
+  CFeatureCodeInfoItem item{.definedName = "FENCE", .userCode = "FENCE2"};
+  item.attributes = screen.GetValues();
+  point.m_attributes = {item};
+  ASSERT_TRUE(point.Store());
+  m_job.Reopen();
+  CKdlAttributeBuffer loaded;
+  std::vector<std::pair<QString, QString>> texts;
+  EXPECT_EQ(m_job.LoadFeatureAttributesForDisplay("7", "FENCE2", loaded, &texts), 8);
+  EXPECT_THAT(texts[0], Pair("", "Whole number")) << "an empty number keeps its place";
+  EXPECT_THAT(texts[1], Pair("1.20", "Number"));
+  EXPECT_THAT(texts[2], Pair(QString::fromUtf8("J\u00f8rgensen \u4f50\u85e4"), "Text"));
+  EXPECT_THAT(texts[4], Pair("10:15", "Time"));
+  EXPECT_THAT(texts[5], Pair("Wire", "List item"));
+  EXPECT_THAT(texts[6], Pair("plan.pdf", "File"));
+  EXPECT_THAT(texts[7], Pair("IMG1.JPG", "Photo"));
+}
+
+TEST_F(AttributesScreen, RefusedValuesKeepTheScreenOpen) {
+  CKdlFeatureAttributes screen("FENCE", {}, GetFeatureLibrary(), false, {}, &Fence());
+  m_surveyor.Run(screen, [&] {
+    m_surveyor.Type(Field(0), "1x");
+    m_surveyor.ExpectMessage(kNotAWholeNumber);
+    m_surveyor.Ok();
+    m_surveyor.Type(Field(0), "1");
+    m_surveyor.ExpectMessage(kBelowMinimum);
+    m_surveyor.Ok();
+    m_surveyor.Type(Field(0), "2");
+    m_surveyor.Type(Field(1), "3.01");
+    m_surveyor.ExpectMessage(kOutsideRange);
+    m_surveyor.Ok();
+    m_surveyor.Type(Field(1), "3");
+    m_surveyor.ExpectMessage(kNoText);
+    m_surveyor.Ok();
+    EXPECT_TRUE(m_surveyor.HasFocus(Field(2)));
+    m_surveyor.Type(Field(2), "Council");
+    m_surveyor.ExpectMessage(kNoListItem);
+    m_surveyor.Ok();
+    m_surveyor.Choose(Field(5), "Wood");
+    m_surveyor.Ok();
+  });
+  const std::vector<KdlAttributeValue>& values = screen.GetValues().Values();
+  ASSERT_EQ(values.size(), 8u) << "the office's attribute is not asked for";
+  EXPECT_EQ(std::get<std::int32_t>(values[0].value), 2);
+}
+
+TEST_F(AttributesScreen, CancelAsksBeforeDroppingWhatWasEntered) {
+  CKdlFeatureAttributes screen("TREE", {}, GetFeatureLibrary(), true, {}, GetFeatureLibrary()->LookupFeature("TREE"));
+  const auto result = m_surveyor.Run(screen, [&] {
+    EXPECT_FALSE(m_surveyor.IsVisible(kCopyLast));
+    m_surveyor.ExpectMessage(kDiscardChanges, DialogResult::No);
+    m_surveyor.Cancel();
+    m_surveyor.ExpectMessage(kDiscardChanges, DialogResult::Yes);
+    m_surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+}
+
+TEST_F(AttributesScreen, UnchangedValuesClearTheEditedFlag) {
+  CKdlAttributeBuffer girth;
+  girth.SetCode("TREE");
+  girth.AddReal("Girth", 1.5, 1);
+  GetFeatureCodeState().attributesEdited = true;
+  CKdlFeatureAttributes screen("TREE", {}, GetFeatureLibrary(), false, girth,
+                               GetFeatureLibrary()->LookupFeature("TREE"));
+  m_surveyor.Run(screen, [&] {
+    EXPECT_EQ(m_surveyor.Text(Field(0)), "1.5");
+    EXPECT_FALSE(m_surveyor.IsVisible(kRequiredLegend));
+    m_surveyor.Ok();
+  });
+  EXPECT_FALSE(GetFeatureCodeState().attributesEdited);
+  EXPECT_EQ(screen.GetValues(), girth);
+}
+
+TEST_F(AttributesScreen, ValuesOfAnotherFeatureAreOnlyShown) {
+  CKdlAttributeBuffer girth;
+  girth.SetCode("TREE");
+  girth.AddReal("Girth", 1.5, 1);
+  CKdlFeatureAttributes screen("FENCE", {}, GetFeatureLibrary(), false, girth, &Fence());
+  m_surveyor.ExpectMessage(kValuesOfAnotherFeature);
+  m_surveyor.Run(screen, [&] {
+    EXPECT_TRUE(m_surveyor.IsVisible(kSummary));
+    EXPECT_FALSE(m_surveyor.IsVisible(kCopyLast));
+    m_surveyor.Ok();
+  });
+  EXPECT_TRUE(screen.IsMismatch());
+  EXPECT_EQ(screen.GetValues(), girth);
+}
+
+TEST_F(AttributesScreen, CopyLastTakesTheValuesStoredLastForTheCode) {
+  for (const double value : {0.9, 1.7}) {
+    CNewKeyinPoint point(QString::number(value), {}, {0, 0, 0});
+    CFeatureCodeInfoItem item{.definedName = "TREE", .userCode = "TREE"};
+    item.attributes.SetCode("TREE");
+    item.attributes.AddReal("Girth", value, 1);
+    point.m_attributes = {item};
+    ASSERT_TRUE(point.Store());
+  }
+  CKdlFeatureAttributes screen("TREE", {}, GetFeatureLibrary(), false, {}, GetFeatureLibrary()->LookupFeature("TREE"));
+  m_surveyor.Run(screen, [&] {
+    EXPECT_EQ(m_surveyor.Text(Field(0)), "");
+    m_surveyor.Click(kCopyLast);
+    EXPECT_EQ(m_surveyor.Text(Field(0)), "1.7");
+    m_surveyor.Ok();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
