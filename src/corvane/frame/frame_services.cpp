@@ -8,6 +8,7 @@
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
+#include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/loading_job.h"
@@ -65,6 +66,11 @@ class FrameJobScreens : public JobScreens {
     if (screen.DoModal() != DialogResult::Ok) return false;
     values = screen.GetValues();
     return true;
+  }
+
+  bool PickFeatureCode(const CKdlData& library) override {
+    CPickFeatureCodeDlg picker(library);
+    return picker.DoModal() == DialogResult::Ok;
   }
 
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }

@@ -8,6 +8,8 @@
 #include "corvane/controls/rows/row_layouts.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/description_list_dialog.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/settings/settings.h"
 #include "platform/ui/menu.h"
@@ -16,7 +18,11 @@ namespace corvane {
 namespace {
 
 constexpr MenuId kDescriptionMenu{20836};
+constexpr MenuId kFeatureCodeMenu{20837};
 constexpr ControlId kEditDescriptionList{33178};
+constexpr ControlId kPickFeatureCode{3727};
+/// The menu's entries for the codes used last, the latest first.
+constexpr ControlId kRecentCodes[] = {ControlId{3728}, ControlId{3729}, ControlId{3730}};
 
 /// The rows that exist, so that a change of mode in one reaches the others.
 std::vector<CCompoundSmartDescCtrl*>& LiveRows() {
@@ -73,6 +79,57 @@ void CCompoundSmartDescCtrl::OnInitDialog() {
 
 void CCompoundSmartDescCtrl::ShowMode(ScrollItemType mode) {
   m_edit.m_bFeatureCodes = mode == ScrollItemType::FeatureCode;
+  SetMenu(mode == ScrollItemType::FeatureCode ? kFeatureCodeMenu : MenuId{});
+}
+
+void CCompoundSmartDescCtrl::RebuildMenuInFeatureMode() {
+  SetMenu(IsFeatureCodeMode() ? kFeatureCodeMenu : MenuId{});
+}
+
+void CCompoundSmartDescCtrl::PrepareMenu(Menu& menu) {
+  CCompoundControl::PrepareMenu(menu);
+  if (!IsFeatureCodeMode()) return;
+  menu.EnableItem(kPickFeatureCode, GetFeatureLibrary() != nullptr);
+  const auto& latest = GetFeatureCodeState().recentCodes.latest;
+  for (std::size_t i = 0; i < latest.size(); ++i) {
+    if (!latest[i].trimmed().isEmpty()) menu.AppendItem(kRecentCodes[i], latest[i].trimmed());
+  }
+}
+
+bool CCompoundSmartDescCtrl::OnCommand(const Command& command) {
+  if (command.id == kPickFeatureCode && IsFeatureCodeMode()) {
+    if (const CKdlData* library = GetFeatureLibrary()) {
+      CPickFeatureCodeDlg picker(*library, this);
+      if (picker.DoModal() == DialogResult::Ok) TakeCode(std::exchange(GetFeatureCodeState().recentCodes.picked, {}));
+    }
+    return true;
+  }
+  const auto recent = std::ranges::find(kRecentCodes, command.id);
+  if (recent != std::end(kRecentCodes) && IsFeatureCodeMode()) {
+    TakeCode(GetFeatureCodeState().recentCodes.latest[recent - std::begin(kRecentCodes)]);
+    return true;
+  }
+  return CCompoundControl::OnCommand(command);
+}
+
+void CCompoundSmartDescCtrl::TakeCode(const QString& code) {
+  if (code.trimmed().isEmpty()) return;
+  SetDescriptionText(code.trimmed());
+  m_edit.SetFocus();
+}
+
+bool CCompoundSmartDescCtrl::ApplyCodeToLinework() {
+  m_featureCodeInfos.clear();
+  CCorvaneDoc* job = GetJobDocument();
+  if (!IsFeatureCodeMode() || !job || (IsWindow() && !UpdateDataWithMode(false))) return false;
+  const QString text = m_strText.trimmed();
+  if (text.isEmpty()) return false;
+  if (job->ApplyCodeToItems(text, m_featureCodeInfos) &&
+      !job->PromptForCodeAttributes(GetPointName(), false, m_featureCodeInfos)) {
+    m_featureCodeInfos.clear();
+    return false;
+  }
+  return !m_featureCodeInfos.empty();
 }
 
 void CCompoundSmartDescCtrl::OnOptionChanged(ScrollItemType option) {

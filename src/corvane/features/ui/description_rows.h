@@ -48,6 +48,12 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   [[nodiscard]] bool IsFeatureCodeMode() const { return GetValueKind() == ScrollItemType::FeatureCode; }
   /// Shows the text and takes it as the row's value.
   void SetDescriptionText(const QString& text);
+  /// Readies the codes of the row's text, with their attributes, for the point: the surveyor is asked for the
+  /// attributes where they must be entered. True when the point gets codes, false in description mode and when the
+  /// surveyor cancels.
+  bool ApplyCodeToLinework();
+  /// Gives the menu the entries of feature-code mode: the codes used last, and the library's list of codes.
+  void RebuildMenuInFeatureMode();
 
   /// The codes of the description with the values entered for them; empty while the row takes a plain description.
   KdlFeatureCodeInfoList m_featureCodeInfos;
@@ -60,9 +66,12 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   void DoDataExchange(CDataExchange& dx) override;
   void OnOptionChanged(ScrollItemType option) override;
   void ExchangeState(RowState& state) override { state.Exchange(m_strText); }
+  void PrepareMenu(Menu& menu) override;
+  bool OnCommand(const Command& command) override;
 
  private:
   static ScrollItemType ProgramMode();
+  void TakeCode(const QString& code);
   void ShowMode(ScrollItemType mode);
 
   CFeatureOrCodeScroll m_btnFeatureOrCode;
