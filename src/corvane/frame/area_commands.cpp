@@ -2,6 +2,7 @@
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/ui/exchange_commands.h"
+#include "corvane/features/ui/features_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/map/ui/map_commands.h"
@@ -27,7 +28,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   RegisterExchangeCommands(commands);
 
-  // TODO(features): RegisterFeatureCommands, with the quick-pick editor and the taking of a picture.
+  RegisterFeatureCommands(commands);
 
   // TODO(format): RegisterFormatCommands, for the feet-and-inches converter.
 

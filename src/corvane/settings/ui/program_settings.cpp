@@ -292,9 +292,8 @@ void CProgramSettings::HandFeatureLibraryToJob() {
   if (!document || (!m_files->FeatureLibraryChanged() && !m_files->JobHadNoFeatureLibrary())) return;
   FeatureSettings& features = GetSettings().m_features;
   if (!m_files->FeatureLibraryChanged()) features.resultingShowAutoLinework = features.alwaysShowAutoLineworkByDefault;
-  // TODO(features): SetFeatureLibrary, which also loads the library and writes the job's library record, and then
-  // RefreshFeatureCodes and RefreshLinework.
-  document->m_featureLibraryFileName = GetFileNameFromPath(m_files->GetLibraryPath());
+  std::ignore = document->LoadFeatureLibrary(GetFileNameFromPath(m_files->GetLibraryPath()));
+  document->RefreshLinework();
   if (m_files->FeatureLibraryChanged())
     features.resultingShowAutoLinework = document->HasFeatureLibrary() || features.alwaysShowAutoLineworkByDefault;
 }

@@ -1,0 +1,180 @@
+#include "corvane/features/ui/linework_manager.h"
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/ui/feature_icons.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/dialog_messages.h"
+
+namespace corvane {
+namespace {
+
+using Node = CEachOngoingFeature_Processed;
+using enum LineworkAction;
+
+constexpr DialogId kLayout{21082};
+constexpr ControlId kLines{539};
+constexpr ControlId kView{3769};
+
+constexpr TextId kArcFromTangentOpen{6578};
+constexpr TextId kArcThroughPointsOpen{6579};
+constexpr TextId kEnd{6580};
+constexpr TextId kStart{6581};
+constexpr TextId kNewArc{6583};
+constexpr TextId kLineOpen{6587};
+constexpr QStringView kUnknown = u"---";
+
+/// The images of the list, in the order they are added.
+enum Image { kPointImage = 0, kLineImage = 1, kPolygonImage = 2, kUnknownImage = 3 };
+
+const CPointRecord* PointOf(const Node& node) {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job ? job->GetPointDatabase().FindPointById(node.pointId) : nullptr;
+}
+
+const CKdlFeatureDefinition* DefinitionOf(const CKdlFeatureOnMap& feature) {
+  const CKdlData* library = GetFeatureLibrary();
+  return library ? library->LookupFeature(feature.GetCode()) : nullptr;
+}
+
+int ImageOf(const CKdlFeatureDefinition* definition) {
+  switch (definition ? definition->type : FeatureType::NotInLibrary) {
+    case FeatureType::Point:
+      return kPointImage;
+    case FeatureType::Line:
+      return kLineImage;
+    case FeatureType::Polygon:
+      return kPolygonImage;
+    default:
+      return kUnknownImage;
+  }
+}
+
+/// Where a drawn line stands: the status of its last point, else the arc that is open.
+QString LineState(const Node& start) {
+  const Node* last = &start;
+  while (last->successor) last = last->successor;
+  if (last->status != TextId{0}) return LoadResourceString(last->status);
+  for (const Node* node = last->predecessor; node; node = node->predecessor) {
+    if (node->code == NewArc) return LoadResourceString(kArcThroughPointsOpen);
+    if (node->code == StartArc) return LoadResourceString(kArcFromTangentOpen);
+    if (node->code == EndOnArc || node->code == EndArc) break;
+  }
+  return LoadResourceString(kLineOpen);
+}
+
+QString UndrawnState(const Node& start, const CKdlFeatureDefinition* definition) {
+  switch (start.code) {
+    case Start:
+      return LoadResourceString(kStart);
+    case NewArc:
+      return LoadResourceString(kNewArc);
+    case JoinToPoint:
+      return LoadResourceString(kEnd);
+    case None:
+      if (!definition) return LoadResourceString(kLineOpen);
+      if (definition->IsLine()) return LoadResourceString(kStart);
+      break;
+    default:
+      break;
+  }
+  return kUnknown.toString();
+}
+
+}  // namespace
+
+CKdlAutoLineworkMgr::CKdlAutoLineworkMgr(Window* parent) : CDialogCE(kLayout, parent) {
+  ShowSettingsButton();
+  OnNotify(kLines, Notification::Select, [this] { UpdateViewButton(); });
+  OnNotify(kLines, Notification::DoubleClick, [this] { OnView(); });
+  OnClick(kView, [this] { OnView(); });
+  OnClick(kIdSettings, [this] { OnSettings(); });
+}
+
+void CKdlAutoLineworkMgr::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  const CCorvaneDoc* job = GetJobDocument();
+  m_hasLibraryFile = job && job->HasFeatureLibrary();
+  auto& list = Item<CEasyListCtrl>(kLines);
+  if (m_hasLibraryFile) {
+    list.AddIcon(GetFeatureKindIcon(nullptr));
+    for (const FeatureType type : {FeatureType::Point, FeatureType::Line, FeatureType::Polygon}) {
+      CKdlFeatureDefinition kind;
+      kind.type = type;
+      list.AddIcon(GetFeatureKindIcon(&kind));
+    }
+  }
+  FillList();
+  UpdateViewButton();
+}
+
+void CKdlAutoLineworkMgr::FillList() {
+  Item<CEasyListCtrl>(kLines).DeleteAllItems();
+  for (const auto& feature : GetOngoingFeatures().Features()) {
+    for (const auto& node : feature->Nodes()) {
+      if (!node->start || !PointOf(*node)) continue;
+      if (node->polyline && !node->predecessor) AddLineRow(*feature, *node);
+      if (!node->polyline) AddStartRow(*feature, *node);
+    }
+  }
+  Item<CEasyListCtrl>(kLines).AutoSizeColumns();
+  if (!m_hasLibraryFile) Item<CEasyListCtrl>(kLines).SetColumnWidth(0, 0);
+}
+
+void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node& start) {
+  const CKdlFeatureDefinition* definition = DefinitionOf(feature);
+  QString points = PointOf(start)->GetName();
+  for (const Node* node = start.successor; node; node = node->successor) {
+    const CPointRecord* point = PointOf(*node);
+    if (!point) continue;
+    points += u',' + point->GetName();
+    if (node->code == JoinToPoint) points += u'-' + node->target;
+  }
+  auto& list = Item<CEasyListCtrl>(kLines);
+  const int row = list.InsertItem(0, definition ? definition->code : kUnknown.toString(),
+                                  m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
+  list.SetItemText(row, 1, feature.GetKey());
+  list.SetItemText(row, 2, LineState(start));
+  list.SetItemText(row, 3, points);
+  list.SetItemData(row, Param(start.polyline));
+}
+
+void CKdlAutoLineworkMgr::AddStartRow(const CKdlFeatureOnMap& feature, const Node& start) {
+  const CKdlFeatureDefinition* definition = DefinitionOf(feature);
+  auto& list = Item<CEasyListCtrl>(kLines);
+  const int row = list.InsertItem(0, definition ? definition->code : kUnknown.toString(),
+                                  m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
+  list.SetItemText(row, 1, feature.GetKey());
+  list.SetItemText(row, 2, UndrawnState(start, definition));
+  list.SetItemText(row, 3, PointOf(start)->GetName());
+}
+
+CPolyRecord* CKdlAutoLineworkMgr::GetSelectedLine() const {
+  const auto& list = Item<CEasyListCtrl>(kLines);
+  const int row = list.GetSelectedItem();
+  return row >= 0 ? list.GetItemData(row).As<CPolyRecord*>() : nullptr;
+}
+
+void CKdlAutoLineworkMgr::UpdateViewButton() {
+  // TODO(editors): enable View for a drawn line once the polyline editor can show one.
+  EnableDlgItem(kView, false);
+}
+
+void CKdlAutoLineworkMgr::OnView() {
+  if (!GetSelectedLine()) return;
+  // TODO(editors): open the polyline editor, read-only, on the selected line.
+}
+
+void CKdlAutoLineworkMgr::OnSettings() {
+  CProgramSettings(settings_pages::kFiles).DoModal();
+  // Accepted settings may have drawn the linework anew, which leaves the rows' lines behind.
+  FillList();
+  UpdateViewButton();
+}
+
+}  // namespace corvane

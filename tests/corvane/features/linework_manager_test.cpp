@@ -1,0 +1,93 @@
+#include "corvane/features/ui/linework_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr ControlId kLines{539};
+constexpr ControlId kView{3769};
+
+constexpr char kLibrary[] = R"(<FeatureLibrary>
+  <Features>
+    <Feature code="FENCE" type="Line"/>
+    <Feature code="EOP" type="Line"/>
+  </Features>
+</FeatureLibrary>)";
+
+class LineworkManager : public testing::Test {
+ protected:
+  void LoadLibrary() {
+    QFile file(QFileInfo(m_job.GetJobFilePath()).dir().filePath("codes.kdl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kLibrary);
+    file.close();
+    ASSERT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+  }
+
+  void Store(const QString& name, double x, const QString& code, const QString& command) {
+    ParsedFeatureCode parsed;
+    ASSERT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
+    CNewKeyinPoint point(name, {}, {x, x * x, 0});
+    point.m_attributes = {{.definedName = parsed.definedName, .userCode = code, .lineworkCommand = command}};
+    ASSERT_TRUE(point.Store());
+  }
+
+  /// The rows as the surveyor reads them: each row's four cells joined by "|".
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    CKdlAutoLineworkMgr manager;
+    m_surveyor.Run(manager, [&] {
+      const auto& list = dynamic_cast<CEasyListCtrl&>(*m_surveyor.Find(kLines));
+      for (int row = 0; row < list.GetItemCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column) cells.append(list.GetItemText(row, column));
+        rows.push_back(cells.join(u'|').toStdString());
+      }
+      if (list.GetItemCount() > 0) m_surveyor.Choose(kLines, 0);
+      EXPECT_FALSE(m_surveyor.IsEnabled(kView)) << "the polyline editor is not there yet";
+      m_surveyor.Picture("linework_manager");
+      m_surveyor.Cancel();
+    });
+    return rows;
+  }
+
+  JobBuilder m_job;
+  test::Surveyor m_surveyor;
+};
+
+TEST_F(LineworkManager, ListsEachLineWithItsPointsTheLatestFeatureFirst) {
+  EXPECT_THAT(Rows(), IsEmpty());
+  LoadLibrary();
+  m_job.AddPoint("X", {50, 50, 0});
+  Store("A", 0, "FENCE1", "st");
+  Store("B", 1, "FENCE1", "jpt X");
+  Store("C", 2, "FENCE1", "");
+  Store("D", 3, "EOP", "st");
+  EXPECT_THAT(Rows(), ElementsAre("EOP|EOP|Start|D", "FENCE|FENCE1|Line open|A,B-X,C"));
+}
+
+TEST_F(LineworkManager, CodesOutsideALibraryShowNoFeature) {
+  SetFeatureLibrary(std::make_unique<CKdlData>());
+  Store("A", 0, "KERB", "st");
+  Store("B", 1, "KERB", "");
+  Store("C", 2, "KERB", "");
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0], "---|KERB|Line open|A,B,C");
+}
+
+}  // namespace
+}  // namespace corvane
