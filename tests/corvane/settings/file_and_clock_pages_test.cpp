@@ -169,7 +169,7 @@ TEST_F(FileAndClockPages, AFeatureLibraryIsHandedToTheJobOnlyWhenItChanged) {
   constexpr ControlId kChoose{3190};
   constexpr ControlId kNone{3191};
   constexpr ControlId kShowLinework{3841};
-  WriteFile("roads.kdl", "");
+  WriteFile("roads.kdl", "<FeatureLibrary/>");
   FeatureSettings& features = GetSettings().m_features;
   features.alwaysShowAutoLineworkByDefault = false;
   features.resultingShowAutoLinework = true;
