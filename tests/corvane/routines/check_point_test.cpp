@@ -77,3 +77,22 @@ TEST_F(CheckPoint, AShotThatIsNotStoredLeavesNoCheck) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(CheckPoint, TheSettingsButtonOpensTheSurveyingSettings) {
+  constexpr DialogId kProgramSettings{158};
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kProgramSettings, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{489}), QStringList({"Surveying"}));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kIdSettings);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCheckPoint);
+}
+
+}  // namespace
+}  // namespace corvane

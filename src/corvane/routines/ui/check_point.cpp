@@ -17,6 +17,7 @@
 #include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -64,7 +65,7 @@ CCheckPoint::CCheckPoint() : CSolutionInput(kLayout), m_results(std::make_unique
   ShowSettingsButton();
   OnClick(kMeasure, &CCheckPoint::OnMeasure);
   OnClick(kStationSetup, &CCheckPoint::OnStationSetup);
-  // TODO(settings): the tool bar's settings button opens the program settings on their survey page (mask 16).
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kSurveying); });
 }
 
 CCheckPoint::~CCheckPoint() = default;

@@ -20,6 +20,7 @@
 #include "corvane/routines/ui/traverse_now.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -109,7 +110,7 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
     UpdateInstrumentStatus();
     return true;
   });
-  // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kSurveying | settings_pages::kRepetition); });
 }
 
 CTraverseSideshot::~CTraverseSideshot() {

@@ -91,6 +91,10 @@ std::uint32_t WholeSetOfPages() {
   return kConventionalModePages;
 }
 
+void OpenProgramSettings(std::uint32_t pages) {
+  CProgramSettings(pages).DoModal();
+}
+
 std::uint32_t WidenPageMask(std::uint32_t pages) {
   if ((pages == kGpsMode || pages == kGnssMeasuringPages) && IsPostProcessingAvailable()) pages |= kPostProcessing;
   if ((pages & kStakeout) && GetSettings().m_general.operatingMode == OperatingMode::Gnss) {

@@ -138,6 +138,9 @@ class CProgramSettings : public CDialogCE {
   bool m_wholeSet;
 };
 
+/// Runs the settings on the pages of `pages`, as a screen's settings button does.
+void OpenProgramSettings(std::uint32_t pages);
+
 /// The mask of the whole set in the current operating mode.
 [[nodiscard]] std::uint32_t WholeSetOfPages();
 /// A caller's mask with the pages that go with those it asks for: the GNSS criteria with GNSS stakeout, and

@@ -24,6 +24,7 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -94,7 +95,7 @@ COffsetShotAngle::COffsetShotAngle(const QString& pointName, bool vertical)
   OnClick(kFirstButton, &COffsetShotAngle::OnFirstButton);
   OnClick(kSecondButton, &COffsetShotAngle::OnSecondButton);
   OnClick(kStationSetup, &COffsetShotAngle::OnStationSetup);
-  // TODO(settings): the tool bar's settings button opens the program settings on their survey page (mask 16).
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kSurveying); });
 }
 
 COffsetShotAngle::~COffsetShotAngle() = default;

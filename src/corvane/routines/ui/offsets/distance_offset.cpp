@@ -22,6 +22,7 @@
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -80,7 +81,7 @@ COffsetShotDistance::COffsetShotDistance(const QString& pointName)
   ShowSettingsButton();
   OnClick(kMeasure, &COffsetShotDistance::OnMeasure);
   OnClick(kStationSetup, &COffsetShotDistance::OnStationSetup);
-  // TODO(settings): the tool bar's settings button opens the program settings on their survey page (mask 16).
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kSurveying); });
 }
 
 QString COffsetShotDistance::GetTitle() const {

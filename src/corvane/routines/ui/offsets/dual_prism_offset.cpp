@@ -21,6 +21,7 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
@@ -82,7 +83,7 @@ CDualPrismOffset::CDualPrismOffset(const QString& pointName)
   OnClick(kPrismAButton, [this] { MeasurePrism(Prism::A); });
   OnClick(kPrismBButton, [this] { MeasurePrism(Prism::B); });
   OnClick(kStationSetup, &CDualPrismOffset::OnStationSetup);
-  // TODO(settings): the tool bar's settings button opens the program settings on their survey page (mask 16).
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kSurveying); });
 }
 
 CDualPrismOffset::~CDualPrismOffset() = default;

@@ -22,6 +22,7 @@
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/ui/repetition_measure.h"
@@ -98,7 +99,7 @@ CShootFromBothEnds::CShootFromBothEnds(const QString& pointName)
   ShowSettingsButton();
   OnClick(kMeasure, &CShootFromBothEnds::OnMeasure);
   OnClick(kStationSetup, &CShootFromBothEnds::OnStationSetup);
-  // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kSurveying | settings_pages::kRepetition); });
 }
 
 CShootFromBothEnds::~CShootFromBothEnds() = default;

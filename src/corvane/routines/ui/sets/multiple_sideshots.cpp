@@ -17,6 +17,7 @@
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/ui/backsight_add_set.h"
@@ -78,7 +79,7 @@ CMultipleSideshots::CMultipleSideshots(DialogId layout, const QString& pointName
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kStationSetup, &CMultipleSideshots::OnStationSetup);
   OnClick(kAddBacksightSet, [this] { OnAddBacksightSet(); });
-  // TODO(settings): the tool bar's settings button opens the program settings on their survey pages (mask 48).
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kSurveying | settings_pages::kRepetition); });
 }
 
 CMultipleSideshots::~CMultipleSideshots() = default;
