@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/coordsys/projection_engine.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -156,6 +157,25 @@ CoordinateFields CoordinateFields::Of(const CPointRecord& point, CoordinateKind 
   }
   const CLocation geodetic = point.GetGeodeticPosition();
   return {geodetic.x, geodetic.y, geodetic.z};
+}
+
+CoordinateFields ConvertCoordinateFields(CProjectionEngine& engine, const CoordinateFields& fields, CoordinateKind from,
+                                         CoordinateKind to) {
+  if (from == to) return fields;
+  const auto kindOf = [](CoordinateKind kind) {
+    switch (kind) {
+      case CoordinateKind::Grid:
+        return components::CoordinateKind::Grid;
+      case CoordinateKind::LocalGeodetic:
+        return components::CoordinateKind::LocalGeodetic;
+      default:
+        return components::CoordinateKind::Wgs84;
+    }
+  };
+  if (!engine.HasProjection() || !fields.AllSet()) return {};
+  const auto converted = engine.Convert(kindOf(from), {fields.first, fields.second, fields.third}, kindOf(to));
+  if (!converted) return {};
+  return {converted->first, converted->second, converted->third};
 }
 
 bool IsElevationFromLevelReduction(const CPointRecord& point) {

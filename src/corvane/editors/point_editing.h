@@ -42,6 +42,13 @@ struct CoordinateFields {
   [[nodiscard]] bool AllSet() const { return IsSet(first) && IsSet(second) && IsSet(third); }
 };
 
+class CProjectionEngine;
+
+/// The same position in another kind of coordinates, through the job's coordinate system; all unset when it has none,
+/// a value is missing or the conversion fails.
+[[nodiscard]] CoordinateFields ConvertCoordinateFields(CProjectionEngine& engine, const CoordinateFields& fields,
+                                                       CoordinateKind from, CoordinateKind to);
+
 /// What the editor's pages hold when OK is pressed.
 struct EditedPoint {
   QString name;

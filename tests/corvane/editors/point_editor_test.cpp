@@ -1,3 +1,4 @@
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -6,6 +7,7 @@
 #include "framework/ui/dialog_messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -82,6 +84,39 @@ TEST_F(PointEditor, NewCoordinatesOfAKeyedInPointOutliveReopening) {
   ASSERT_EQ(stored, &job.Point("7"));
   job.Reopen();
   EXPECT_THAT(job.Point("7").GetGridLocation(), IsAt({2000, 5010, 101.5}));
+}
+
+TEST_F(PointEditor, ChangingTheKindConvertsThroughTheJobsZone) {
+  constexpr ControlId kKind{3723};
+  constexpr TextId kNeedsCoordinateSystem{1269};
+  job.AddPoint("7", {2000, 5000, 100});
+  Edit(job.Point("7"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.ExpectMessage(kNeedsCoordinateSystem);
+    surveyor.Choose(kKind, "Local geodetic");
+    EXPECT_EQ(surveyor.Text(kKind), "Grid");
+    // Without a coordinate system nothing converts, so the fields are emptied.
+    surveyor.Choose(kKind, "Geodetic");
+    EXPECT_EQ(surveyor.Text(kNorthing), "");
+    surveyor.Cancel();
+  });
+
+  // 50 N 10 E on UTM zone 32, from `proj -V`.
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("8", {571666.4475, 5539109.8153, 400});
+  Edit(job.Point("8"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Choose(kKind, "Geodetic");
+    EXPECT_NE(surveyor.Text(kNorthing), "");
+    surveyor.Ok();
+  });
+  const CPointRecord& point = job.Point("8");
+  EXPECT_NEAR(point.GetLatitude(), geodesy::ToRadians(50), 1e-9);
+  EXPECT_NEAR(point.GetLongitude(), geodesy::ToRadians(10), 1e-9);
+  EXPECT_THAT(point.GetGridLocation(), IsAt({571666.4475, 5539109.8153, 400}, 0.003));
+  EXPECT_EQ(point.GetHorizontalSourceType(), RecordType::KeyinPoint);
 }
 
 TEST_F(PointEditor, CancelLeavesTheJobFileAsItWas) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/editors/ui/control_point_flags_dialog.h"
@@ -17,6 +18,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -169,16 +171,21 @@ void CEditPointLocation::FillKinds() {
   if (!onlyGeodetic) kinds.AddStringWithData(kLocalGeodeticKind, static_cast<int>(CoordinateKind::LocalGeodetic));
 }
 
+void CEditPointLocation::ExchangeFields(CDataExchange& dx, CoordinateKind kind, CoordinateFields& fields) {
+  if (kind == CoordinateKind::Grid) {
+    DDX_NorthingEasting(dx, kFirstField, kSecondField, fields.first, fields.second);
+  } else {
+    DDX_Latitude(dx, kFirstField, fields.first, kGeodeticDecimals);
+    DDX_Longitude(dx, kSecondField, fields.second, kGeodeticDecimals);
+  }
+  DDX_Elevation(dx, kThirdField, fields.third);
+}
+
 void CEditPointLocation::DoDataExchange(CDataExchange& dx) {
   DDX_ComboItemData(dx, kKind, m_kind);
-  if (m_kind == CoordinateKind::Grid) {
-    DDX_NorthingEasting(dx, kFirstField, kSecondField, m_fields.first, m_fields.second);
-    DDX_Elevation(dx, kThirdField, m_fields.third);
-    if (dx.IsSaving() && !IsSet(m_fields.first) && !IsSet(m_fields.third)) FailDataExchange(dx, kNoPosition);
-  } else {
-    DDX_Latitude(dx, kFirstField, m_fields.first, kGeodeticDecimals);
-    DDX_Longitude(dx, kSecondField, m_fields.second, kGeodeticDecimals);
-    DDX_Elevation(dx, kThirdField, m_fields.third);
+  ExchangeFields(dx, m_kind, m_fields);
+  if (dx.IsSaving() && m_kind == CoordinateKind::Grid && !IsSet(m_fields.first) && !IsSet(m_fields.third)) {
+    FailDataExchange(dx, kNoPosition);
   }
   if (dx.IsSaving()) return;
   SetDlgItemText(kFirstValue, GetDlgItemText(kFirstField));
@@ -226,14 +233,21 @@ void CEditPointLocation::OnKindChosen() {
     if (chosen == CoordinateKind::Grid) MessageBoxById(kCalibrationStaysGeodetic);
     return keep();
   }
-  // TODO(coordsys): convert the values with the projection engine, and allow local geodetic where one is in force.
+  CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
   const bool involvesLocal = chosen == CoordinateKind::LocalGeodetic || current == CoordinateKind::LocalGeodetic;
-  if (involvesLocal) {
+  if (involvesLocal && !engine.HasProjection() && !engine.HasActiveTransformer()) {
     MessageBoxByIdType(kNoCoordinateSystem, MessageStyle::Error);
     return keep();
   }
+  CoordinateFields shown;
+  try {
+    CDataExchange read(*this, /*saving=*/true);
+    ExchangeFields(read, current, shown);
+  } catch (const DataExchangeFailure&) {
+    return keep();
+  }
+  m_fields = ConvertCoordinateFields(engine, shown, current, chosen);
   m_kind = chosen;
-  m_fields = {};
   LoadControls();
   Arrange();
 }

@@ -47,6 +47,7 @@ class CEditPointLocation : public CEasyTabPage {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  void ExchangeFields(CDataExchange& dx, CoordinateKind kind, CoordinateFields& fields);
   void OnKindChosen();
   void OnChangeLocation();
   void OnCalibration();
