@@ -86,6 +86,23 @@ TEST_F(SettingsPages, TheLevellingModeShowsItsPagesInTheirOrder) {
   });
 }
 
+TEST_F(SettingsPages, TheWholeSetReopensOnTheTabLastConfirmed) {
+  const auto runOnTab = [&](int tab, bool confirm) {
+    CProgramSettings dialog(kWholeSet);
+    surveyor.Run(dialog, [&] {
+      dialog.GetTabs().SetActivePage(tab);
+      confirm ? surveyor.Ok() : surveyor.Cancel();
+    });
+  };
+  runOnTab(4, true);
+  runOnTab(2, false);
+  CProgramSettings reopened(kWholeSet);
+  surveyor.Run(reopened, [&] {
+    EXPECT_EQ(reopened.GetTabs().GetCurSel(), 4);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SettingsPages, ConfirmingTheWholeSetUntouchedChangesNoSetting) {
   // Values that no page would choose by itself, in units that a page converts.
   GetSettings().SetSurveyUnits(DistanceUnit::UsSurveyFeet);
