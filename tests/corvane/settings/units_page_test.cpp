@@ -1,5 +1,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/axis_labels.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
@@ -117,6 +118,15 @@ TEST_F(UnitsPage, GivingUpSouthAzimuthsForgetsTheStationSetup) {
   });
   EXPECT_FALSE(GetJobDocument()->GetCurrentSetup().HasOccupiedPoint());
   EXPECT_FALSE(GetJobOrientation().southAzimuth);
+}
+
+TEST_F(UnitsPage, TheJobKeepsANewOrientationOfItsGrid) {
+  Run([&] {
+    surveyor.Choose(kGridDirection, "South and west");
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_TRUE(IsGridReversed());
 }
 
 }  // namespace

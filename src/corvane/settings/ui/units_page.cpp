@@ -44,11 +44,6 @@ bool ConfirmWithLevelLoops(TextId question) {
   return !JobHasLevelLoops() || MessageBoxByIdType(question, MessageStyle::OkCancel) == DialogResult::Ok;
 }
 
-CHvnProjection* JobProjection() {
-  CCorvaneDoc* document = GetJobDocument();
-  return document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
-}
-
 }  // namespace
 
 CProgramSettingsUnits::CProgramSettingsUnits()
@@ -181,15 +176,17 @@ void CProgramSettingsUnits::Apply() {
 }
 
 void CProgramSettingsUnits::ChangeOrientation() {
-  CHvnProjection* projection = JobProjection();
+  CCorvaneDoc* document = GetJobDocument();
   const GridOrientation held = GetJobOrientation();
   const bool heldSouthWest = held.growsSouth && held.growsWest;
-  if (!projection || (m_southAzimuth == held.southAzimuth && m_southWestGrid == heldSouthWest)) return;
-  // TODO(coordsys): store the orientation in the job's projection record and recalculate the job, as the document's
-  // SetProjectionOrientation will.
-  if (!projection->SetGridOrientation(m_southAzimuth, m_southWestGrid, m_southWestGrid)) {
-    MessageBoxTextType(LoadResourceString(kOrientationRefused) + projection->GetRecordName(), MessageStyle::Error);
+  if (!document || (m_southAzimuth == held.southAzimuth && m_southWestGrid == heldSouthWest)) return;
+  CHvnProjection& projection = document->GetCurrentSetup().GetProjectionEngine();
+  if (!projection.SetGridOrientation(m_southAzimuth, m_southWestGrid, m_southWestGrid)) {
+    MessageBoxTextType(LoadResourceString(kOrientationRefused) + projection.GetRecordName(), MessageStyle::Error);
+    return;
   }
+  // The job keeps the orientation in its projection record, and its coordinates follow; a failed write says why.
+  if (document->WriteFreshProjectionRecord()) document->Recalculate();
 }
 
 }  // namespace corvane
