@@ -1,17 +1,27 @@
 #include "corvane/features/ui/features_commands.h"
 
 #include "corvane/features/ui/linework_manager.h"
+#include "corvane/features/ui/quick_codes.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/globals.h"
 
 namespace corvane {
 namespace {
 
 constexpr ControlId kAutomaticLinework{32901};
+constexpr ControlId kQuickCodes{33192};
 
 }  // namespace
 
 void RegisterFeatureCommands(CommandTable& commands) {
   commands.AddScreen<CKdlAutoLineworkMgr>(kAutomaticLinework);
+  commands
+      .Add(kQuickCodes, [] { RunSolutionPage(new CQuickCodes(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .ChecksMode()
+      .Needs([] { return EnsureStationSetup(false); });
 }
 
 }  // namespace corvane

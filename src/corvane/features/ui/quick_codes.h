@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/routines/ui/solution_input.h"
+
+namespace corvane {
+
+class CNewTrssPoint;
+
+/// A keypad of ten codes, in pages of the surveyor's own: one tap measures a point with the instrument and stores it
+/// with the code as its description or, in feature-code mode, as its feature code, and the point name moves on.
+class CQuickCodes : public CSolutionInput {
+ public:
+  explicit CQuickCodes(QString pointName, Window* owner = nullptr);
+
+  [[nodiscard]] QString GetTitle() const override;
+  [[nodiscard]] const QStringList& GetCodes() const { return m_codes; }
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  [[nodiscard]] static bool IsFeatureMode();
+  void ShowMode();
+  void ShowPage();
+  void OnCodeButton(int index);
+  void EditCode(int index);
+  void MeasureCode(const QString& code);
+  /// Fills the point's feature codes from the code; false when the surveyor cancels its attributes.
+  [[nodiscard]] bool TakeFeatureCode(const QString& code, CNewTrssPoint& point);
+
+  CCompoundForesightControl m_pointRow;
+  QString m_pointName;
+  ExistingPointAction m_entryMode = ExistingPointAction::None;
+  QStringList m_codes;
+};
+
+}  // namespace corvane

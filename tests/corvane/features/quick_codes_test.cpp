@@ -1,0 +1,109 @@
+#include "corvane/features/ui/quick_codes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/quick_code_pages.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
+#include "framework/settings/ini_file.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr ControlId kPointName{538};
+constexpr ControlId kMode{3636};
+constexpr ControlId kFirstCode{3477};
+constexpr ControlId kSecondCode{3478};
+constexpr ControlId kEdit{3487};
+
+class QuickCodes : public RoutineFixture {
+ protected:
+  QuickCodes() {
+    QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<FeatureLibrary><Features><Feature code="EOP" type="Line"/></Features></FeatureLibrary>)");
+    file.close();
+    EXPECT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  }
+  ~QuickCodes() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
+};
+
+TEST(QuickCodePages, AnEmptyFileGetsTheStandardPageAndOlderCodesBecomePages) {
+  EXPECT_THAT(QuickCodePageNames(false), ElementsAre("Codes"));
+  EnsureCurrentQuickCodePage(false);
+  EXPECT_EQ(LoadQuickCodePage(false).first(), "SS");
+  EXPECT_EQ(LoadQuickCodePage(false).last(), "FENCE");
+
+  CIniFile file(QStringLiteral("QuickCodes.ini"));
+  ASSERT_TRUE(file.Open());
+  for (int index = 0; index < 12; ++index)
+    file.WriteString("Features", QString("Feature%1").arg(index), QString("F%1").arg(index));
+  file.Close();
+  MigrateQuickCodePages();
+  EXPECT_THAT(QuickCodePageNames(true), ElementsAre("Features 1", "Features 2"));
+  SetCurrentQuickCodePage(true, "Features 2");
+  EXPECT_THAT(LoadQuickCodePage(true).mid(0, 3), ElementsAre("F10", "F11", ""));
+}
+
+TEST_F(QuickCodes, OneTapStoresAFeatureCodedPointAndDrawsItsLine) {
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  ASSERT_TRUE(SaveQuickCodePage(true, "Road", {"EOP st", "EOP"}));
+  SetCurrentQuickCodePage(true, "Road");
+  Sight({5010, 5020, 100});
+  Sight({5020, 5020, 100});
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kFirstCode), "EOP st");
+    surveyor.Click(kFirstCode);
+    EXPECT_EQ(surveyor.Text(kPointName), "11");
+    surveyor.Click(kSecondCode);
+    surveyor.Picture("quick_codes");
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CQuickCodes("10"));
+
+  EXPECT_EQ(job.Point("10").GetDescription(), "") << "the code travels as a feature code";
+  EXPECT_EQ(job.Point("11").GetCodesText(), "EOP");
+  std::vector<std::string> drawn;
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* polyline = static_cast<const CPolyRecord*>(record);
+    QString text = polyline->GetName() + u':';
+    int position = 0;
+    while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
+    drawn.push_back(text.toStdString());
+  }
+  EXPECT_THAT(drawn, ElementsAre("EOP: 10 11"));
+}
+
+TEST_F(QuickCodes, DescriptionCodesAreTheirPointsDescriptionsAndKeysCanBeChanged) {
+  Sight({5010, 5020, 100});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kMode, "Descriptions");
+    surveyor.Click(kFirstCode);
+    surveyor.Click(kEdit);
+    surveyor.Expect(CPrompter::kLayout, [&] {
+      surveyor.Type(CPrompter::kValue, "KERB");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSecondCode);
+    EXPECT_EQ(surveyor.Text(kSecondCode), "KERB");
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CQuickCodes("10"));
+  EXPECT_EQ(job.Point("10").GetDescription(), "SS");
+  EXPECT_EQ(LoadQuickCodePage(false).at(1), "KERB");
+}
+
+}  // namespace
+}  // namespace corvane
