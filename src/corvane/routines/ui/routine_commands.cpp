@@ -15,6 +15,7 @@
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
 #include "corvane/routines/ui/sets/radial_sideshots_run.h"
 #include "corvane/routines/ui/sets/repetition_shots.h"
+#include "corvane/routines/ui/solar_observation.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
@@ -40,6 +41,7 @@ constexpr ControlId kRepetitionShots{32815};
 constexpr ControlId kPlaneOffset{32828};
 constexpr ControlId kRemoteElevation{32793};
 constexpr ControlId kFixStationSetup{33389};
+constexpr ControlId kSolarObservation{32845};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -89,6 +91,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
       .ChecksMode();
   commands.Add(kRemoteElevation, RunRemoteElevation).ChecksMode();
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
+  commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

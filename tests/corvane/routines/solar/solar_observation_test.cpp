@@ -1,0 +1,88 @@
+#include "corvane/routines/ui/solar_observation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "framework/angles.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTabs{597};
+constexpr DialogId kShotDialog{1925};
+constexpr ControlId kMeasure{753};
+constexpr ControlId kShotMeasure{606};
+constexpr ControlId kMonth{863};
+constexpr ControlId kDay{864};
+constexpr ControlId kYear{865};
+constexpr ControlId kHour{860};
+constexpr ControlId kMinute{861};
+constexpr ControlId kSecond{862};
+constexpr ControlId kMillisecond{868};
+constexpr ControlId kShots{751};
+constexpr double kArcSecond = 4.84813681109536e-6;
+
+/// Zurich on the morning of 10 March 2026 at 07:30 universal time, where an ephemeris (PyEphem 4.1) puts the sun's
+/// centre at an azimuth of 1.996797084808 rad.
+class SolarObservationRoutine : public RoutineFixture {
+ protected:
+  SolarObservationRoutine() {
+    SolarObservation& observation = run.observation;
+    observation.latitude = DegreesToRadians(47.5);
+    observation.longitude = DegreesToRadians(8.5);
+    observation.almanac = {3.096421460080, 3.097547420710, -0.073107411589, -0.066261834721, 0.004685015531};
+    observation.edge = SunEdge::Centre;
+    observation.corrections.declinationCurvature = true;
+  }
+
+  /// The shot dialog of the next line, measured with the reading and, for a sun line, timed.
+  void MeasureLine(double reading, bool timed) {
+    surveyor.Expect(kShotDialog, [this, reading, timed] {
+      if (timed) {
+        for (const auto& [field, text] :
+             {std::pair{kMonth, "3"}, std::pair{kDay, "10"}, std::pair{kYear, "2026"}, std::pair{kHour, "7"},
+              std::pair{kMinute, "30"}, std::pair{kSecond, "0"}, std::pair{kMillisecond, "0"}}) {
+          surveyor.Type(field, text);
+        }
+      }
+      instrument.QueueShot({reading, std::numbers::pi / 2, kUnset});
+      surveyor.Click(kShotMeasure);
+      if (timed) surveyor.Picture("solar_shot");
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasure);
+  }
+
+  SolarObservationRun run;
+};
+
+TEST_F(SolarObservationRoutine, TheBacksightAzimuthFollowsFromATimedSunShotAndIsNoted) {
+  const double sunAzimuth = 1.996797084808;
+  const double backsightAzimuth = DegreesToRadians(30);
+  const double backsightReading = DegreesToRadians(10);
+  const std::size_t notesBefore = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size();
+  CSolarObservationInput input(run);
+  CSolarObservationShots shots(run);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kTabs, "Shots");
+    EXPECT_EQ(surveyor.Entries(kShots).size(), 2u);
+    MeasureLine(backsightReading, false);
+    // The circle turned from the backsight to the sun by the difference of their azimuths.
+    MeasureLine(mod2PI(backsightReading + sunAzimuth - backsightAzimuth), true);
+    EXPECT_FALSE(surveyor.IsEnabled(kMeasure));
+    surveyor.Picture("solar_observation");
+    surveyor.Cancel();
+  });
+  RunSolutionShotsPages(input, shots);
+  ASSERT_TRUE(IsSet(run.results.meanAzimuth));
+  EXPECT_LT(std::abs(std::remainder(run.results.meanAzimuth - backsightAzimuth, 2 * std::numbers::pi)), 5 * kArcSecond);
+  // Almanac, site, date, the backsight's angle, the sun's time and angle, its azimuth and the mean.
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size(), notesBefore + 8);
+}
+
+}  // namespace
+}  // namespace corvane
