@@ -8,6 +8,7 @@
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/basemaps/basemap_database.h"
 #include "framework/files/path_names.h"
 
 namespace corvane {
@@ -68,7 +69,12 @@ bool CCorvaneDoc::WriteJobInto(JobFileCopy& copy) {
     copy.OnAdoption([&line, position = *written] { const_cast<CPolyRecord&>(line).SetFilePosition(position); });
     ++m_progressDone.polylines;
   }
-  // TODO(map): write the base maps, once their records leave the index.
+  for (CBasemapRecord* basemap : GetBasemapDatabase().Records()) {
+    if (!StepProgress()) return false;
+    const std::optional<FilePosition> written = WriteBasemapRecord(copy.GetFile(), *basemap);
+    if (!written) return false;
+    copy.OnAdoption([basemap, position = *written] { basemap->SetStoredPosition(position); });
+  }
   // TODO(surfaces): write the surfaces, once their records leave the index.
   return true;
 }

@@ -7,11 +7,13 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/line_records.h"
+#include "jobfile/records/map_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -97,7 +99,9 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
   // The record database holds the lines from now on; a record that could not be built stays, so as not to be lost.
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-    if (GetRecordDatabase().FindPolylineById(record.GetId())) DropMapRecordFromIndex(record);
+    if (GetRecordDatabase().FindPolylineById(record.GetId()) || GetBasemapDatabase().FindByRecordId(record.GetId())) {
+      DropMapRecordFromIndex(record);
+    }
   }
   // TODO(gnss): RebuildGnssBases, which hands the base records from the start on to the list of reference stations.
   // TODO(coordsys): for the whole job, RecomputeReferencePoints.
@@ -119,7 +123,10 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
       LoadAlignmentRecord(*alignment, false);
     }
   }
-  // TODO(map): load a base map.
+  if (const auto* basemap = RecordCast<CSurveyFileRecordBasemap>(&record);
+      basemap && !GetBasemapDatabase().FindByRecordId(record.GetId())) {
+    LoadBasemapRecord(*basemap);
+  }
   // TODO(surfaces): load a surface.
   // TODO(roads): load a road that the record database does not hold yet.
 }

@@ -51,10 +51,9 @@ CDbId CCorvaneDoc::StoreCopyOf(const CSurveyFileRecord& record) {
 }
 
 void CCorvaneDoc::DropMapRecordFromIndex(const CSurveyFileRecord& record) {
-  // TODO(map): drop base maps too, once the base-map database holds them.
   // TODO(surfaces): drop surfaces too, once the surface database holds them.
   const RecordType type = record.GetTypeId();
-  if (type == RecordType::Polyline || type == RecordType::Alignment) {
+  if (type == RecordType::Polyline || type == RecordType::Alignment || type == RecordType::Basemap) {
     m_RecordIndex.RemoveNode(m_RecordIndex.FindNode(record.GetId()));
   }
 }

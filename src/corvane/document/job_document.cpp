@@ -93,7 +93,8 @@ CCorvaneDoc* GetJobDocument() {
 CCorvaneDoc::CCorvaneDoc()
     : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
       m_derivations(std::make_unique<DerivationIndex>(*this)),
-      m_basemaps(std::make_unique<CBasemapDatabase>(*this)),
+      m_basemaps(
+          std::make_unique<CBasemapDatabase>(*this, [this](CBasemapRecord& record) { return WriteBasemap(record); })),
       m_basemapSet(std::make_unique<CBasemapSet>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.

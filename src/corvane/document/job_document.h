@@ -14,6 +14,7 @@
 #include "jobfile/survey_file.h"
 
 namespace jobfile {
+struct CSurveyFileRecordBasemap;
 struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalOffsetAngle;
@@ -51,6 +52,7 @@ struct CShotData;
 namespace corvane {
 
 class CBasemapDatabase;
+class CBasemapRecord;
 class CBasemapSet;
 class CKdlAttributeBuffer;
 class CLayerRecord;
@@ -631,6 +633,21 @@ class CCorvaneDoc : public CJobFileDoc {
   /// or an item cannot be read. `isLoading` is set for a record that comes from another job.
   bool LoadPolylineRecord(const CSurveyFileRecordPolyline& record);
   bool LoadAlignmentRecord(const CSurveyFileRecordAlignment& record, bool isLoading);
+
+  // Base maps (document_basemaps.cpp), which the base-map database holds. Each is a base-map record of the job file
+  // beside the external-file record that names its file; a new copy is appended before the one before it is purged.
+
+  /// Writes it to the job and files it in the base-map database; null, and nothing filed, when either fails.
+  CBasemapRecord* AddBasemap(std::unique_ptr<CBasemapRecord> record);
+  /// Writes a new copy of a base map that the database holds, and clears its changed flag.
+  [[nodiscard]] bool WriteBasemap(CBasemapRecord& record);
+  /// Writes the record into the file, without its external-file record; the position of the copy, or none.
+  [[nodiscard]] std::optional<FilePosition> WriteBasemapRecord(CSurveyFile& file, CBasemapRecord& record);
+  /// Takes it out of the job and out of the database, which renumbers the rest; the record, or null when the database
+  /// did not hold it.
+  std::unique_ptr<CBasemapRecord> DeleteBasemap(CBasemapRecord& record);
+  /// Files the base map that a job-file record describes; false when its external-file record is missing.
+  bool LoadBasemapRecord(const CSurveyFileRecordBasemap& record);
 
   // Changed polylines, which are written in one go (document_pending_polylines.cpp).
 

@@ -70,4 +70,12 @@ CBasemapRecord* CBasemapDatabase::Find(std::int32_t sortOrder) const {
   return found == m_records.end() ? nullptr : found->second;
 }
 
+CBasemapRecord* CBasemapDatabase::FindByRecordId(const jobfile::CDbId& id) const {
+  if (id.IsNone()) return nullptr;
+  for (CBasemapRecord* record : Records()) {
+    if (record->GetRecordId() == id) return record;
+  }
+  return nullptr;
+}
+
 }  // namespace corvane

@@ -46,6 +46,8 @@ class CBasemapDatabase {
   bool SaveChanged();
 
   [[nodiscard]] CBasemapRecord* Find(std::int32_t sortOrder) const;
+  /// Null for none, and for no id.
+  [[nodiscard]] CBasemapRecord* FindByRecordId(const jobfile::CDbId& id) const;
   [[nodiscard]] int GetCount() const { return static_cast<int>(m_records.size()); }
   [[nodiscard]] bool IsEmpty() const { return m_records.empty(); }
   /// The records in drawing order.
