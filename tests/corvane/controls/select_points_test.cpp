@@ -1,8 +1,10 @@
 #include <QTest>
 
+#include "corvane/controls/points/select_design_points_row.h"
 #include "corvane/controls/points/select_points_row.h"
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/rows/angle_rows.h"
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
@@ -139,6 +141,65 @@ TEST_F(SelectPoints, AMenuCommandTakesItsPointsByDescription) {
     surveyor.Ok();
   });
   EXPECT_NEAR(value, std::atan2(40.0, 30.0), 1e-6);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// A screen that takes the design row's points into its own list and clears the row, as the staking list does.
+class DesignPointsScreen : public RowScreen {
+ public:
+  explicit DesignPointsScreen(CCompoundSelectDesignPointsControl& row)
+      : RowScreen({"Design points"}, [&row](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); }) {
+    OnMessage(kMsgRowPointChosen, [this, &row](Param, Param point) {
+      if (point.As<CPointRecord*>()) return 0;
+      for (CRecord* record : row.GetSelection().GetRecords()) taken.push_back(AsPoint(record)->GetName());
+      row.GetSelection().Clear();
+      return 0;
+    });
+    OnMessage(kMsgRowLinePicked, [this](Param, Param line) {
+      lines.push_back(line.As<CPolyRecord*>()->GetPointCount());
+      return 0;
+    });
+  }
+
+  QStringList taken;
+  std::vector<int> lines;
+};
+
+TEST_F(SelectPoints, TheDesignRowHandsEachAdditionToItsScreen) {
+  CPolyRecord& fence = *job.GetRecordDatabase().AddRecord([&] {
+    auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+    line->AppendPoint(job.Point("1"));
+    line->AppendPoint(job.Point("2"));
+    line->AppendPoint(job.Point("3"));
+    return line;
+  }());
+  CCompoundSelectDesignPointsControl row;
+  DesignPointsScreen screen(row);
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kDistanceDialog, [&] {
+      surveyor.Type(ControlId{591}, "3");
+      surveyor.Type(ControlId{3341}, "50");
+      surveyor.Ok();
+    });
+    Choose(kByDistance);
+    EXPECT_EQ(screen.taken, QStringList({"1", "3"}));
+    EXPECT_EQ(row.GetSelection().GetCount(), 0);
+
+    surveyor.Expect(kPicker, [&] {
+      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{469}));
+      ASSERT_TRUE(map && surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
+      QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(0, 50));
+      surveyor.Settle();
+    });
+    Choose(ControlId{32923});
+    EXPECT_EQ(screen.lines, std::vector<int>{fence.GetPointCount()});
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

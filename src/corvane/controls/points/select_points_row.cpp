@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/points/point_set_commands.h"
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/prompters/prompter.h"
@@ -43,20 +44,13 @@ constexpr ControlId kByLayer{33168};
 constexpr ControlId kByDistance{33176};
 constexpr ControlId kShowPoints{33065};
 
-constexpr TextId kPickTitle{1179};
-constexpr TextId kClearFirst{1178};
-constexpr TextId kNoneFound{1513};
 constexpr TextId kOneChosen{3075};
 constexpr TextId kPointsChosen{1600};
 constexpr TextId kLinesAndPointsChosen{6659};
 constexpr TextId kConfirmClear{1671};
 constexpr TextId kNoneOnLayer{1793};
 constexpr TextId kNoneChosen{2028};
-constexpr TextId kNoDescriptionMatch{2323};
-constexpr TextId kDescriptionPrompt{2604};
 constexpr TextId kShowPointsTitle{3838};
-constexpr TextId kCodePrompt{5064};
-constexpr TextId kNoCodeMatch{6374};
 constexpr TextId kLayerTitle{7364};
 constexpr TextId kDerivedAndLocked{6680};
 constexpr TextId kDerived{6681};
@@ -97,8 +91,13 @@ class NameList {
 CCompoundSelectPointsControl::CCompoundSelectPointsControl() : CCompoundControl(kLayout, kPointsMenu) {
   if (CJobFileDoc* job = Job()) m_selection.Attach(job->GetRecordDatabase());
   m_map.SetDisplayFlags(false, true);
-  OnClick(kMapButton, &CCompoundSelectPointsControl::PickOnMap);
-  OnClick(kListButton, &CCompoundSelectPointsControl::TypeList);
+  OnClick(kMapButton, [this] {
+    point_set::PickOnMap(m_selection, m_bIncludeLines ? kPickPointsAndLines : kPickPoints);
+    RefreshSelection();
+  });
+  OnClick(kListButton, [this] {
+    if (point_set::ReplaceByList(m_selection, this)) RefreshSelection();
+  });
   OnClick(kClear, &CCompoundSelectPointsControl::ClearAfterAsking);
   OnClick(kAllPoints, [this] {
     m_selection.SelectAllOfKind(RecordKind::Point);
@@ -109,17 +108,25 @@ CCompoundSelectPointsControl::CCompoundSelectPointsControl() : CCompoundControl(
     RefreshSelection();
   });
   OnClick(kOnControlLayer, [this] {
-    OfferToClear();
-    AddWhere([](const CPointRecord& point) { return point.IsOnControlLayer(); }, /*temporaryToo=*/true);
+    point_set::AddByControlLayer(m_selection, true);
+    RefreshSelection();
   });
   OnClick(kOffControlLayer, [this] {
-    OfferToClear();
-    AddWhere([](const CPointRecord& point) { return !point.IsOnControlLayer(); }, /*temporaryToo=*/false);
+    point_set::AddByControlLayer(m_selection, false);
+    RefreshSelection();
   });
-  OnClick(kByDescription, &CCompoundSelectPointsControl::SelectByDescription);
-  OnClick(kByCode, &CCompoundSelectPointsControl::SelectByCode);
+  OnClick(kByDescription, [this] {
+    if (point_set::AddByDescription(m_selection)) RefreshSelection();
+  });
+  OnClick(kByCode, [this] {
+    if (point_set::AddByCode(m_selection)) RefreshSelection();
+  });
   OnClick(kByLayer, &CCompoundSelectPointsControl::SelectByLayer);
-  OnClick(kByDistance, &CCompoundSelectPointsControl::SelectByDistance);
+  // A centre that is not in the job adds nothing, and the set is shown as the clear question left it.
+  OnClick(kByDistance, [this] {
+    point_set::AddByDistance(m_selection, this);
+    RefreshSelection();
+  });
   OnClick(kShowPoints, [this] {
     CDescribePoints points(this);
     points.m_selection = &m_selection;
@@ -161,116 +168,14 @@ void CCompoundSelectPointsControl::PrepareMenu(Menu& menu) {
   menu.EnableItem(kShowPoints, m_selection.GetCount() > 0);
 }
 
-void CCompoundSelectPointsControl::PickOnMap() {
-  CChooseFromMap picker(m_bIncludeLines ? kPickPointsAndLines : kPickPoints, /*withOkCancel=*/false);
-  picker.m_strTitle = LoadResourceString(kPickTitle);
-  // The picker shares the set's selection bit, so that each pick changes the set itself.
-  picker.m_selection = m_selection;
-  picker.DoModal();
-  RefreshSelection();
-}
-
-void CCompoundSelectPointsControl::TypeList() {
-  CPointList list(this);
-  if (list.DoModal() != DialogResult::Ok) return;
-  m_selection.Clear();
-  if (const CJobFileDoc* job = Job()) {
-    CPointListIterator points(job->GetPointDatabase(), list.m_strText);
-    while (CPointRecord* point = points.NextPoint()) {
-      if (!point->IsTemporary()) m_selection.SetSelected(*point, true);
-    }
-  }
-  RefreshSelection();
-}
-
 void CCompoundSelectPointsControl::ClearAfterAsking() {
   if (MessageBoxByIdType(kConfirmClear, MessageStyle::YesNo) == DialogResult::No) return;
   m_selection.Clear();
   RefreshSelection();
 }
 
-void CCompoundSelectPointsControl::OfferToClear() {
-  if (m_selection.GetCount() > 0 && MessageBoxByIdType(kClearFirst, MessageStyle::YesNo) == DialogResult::Yes) {
-    m_selection.Clear();
-  }
-}
-
-void CCompoundSelectPointsControl::AddWhere(const std::function<bool(const CPointRecord&)>& test, bool temporaryToo) {
-  int added = 0;
-  if (const CJobFileDoc* job = Job()) {
-    for (CPointRecord* point : job->GetPointDatabase().Points()) {
-      if ((temporaryToo || !point->IsTemporary()) && test(*point)) {
-        m_selection.SetSelected(*point, true);
-        ++added;
-      }
-    }
-  }
-  if (added == 0) MessageBoxById(kNoneFound);
-  RefreshSelection();
-}
-
-void CCompoundSelectPointsControl::SelectByDescription() {
-  CPrompter prompter(PromptKind::Description);
-  prompter.m_strPrompt = LoadResourceString(kDescriptionPrompt);
-  if (prompter.DoModal() != DialogResult::Ok) return;
-  const QString description = prompter.m_strValue;
-  OfferToClear();
-  int added = 0;
-  if (const CJobFileDoc* job = Job()) {
-    for (CPointRecord* point : job->GetPointDatabase().Points()) {
-      if (point->IsTemporary() || point->GetDescription().compare(description, Qt::CaseInsensitive) != 0) continue;
-      m_selection.SetSelected(*point, true);
-      ++added;
-    }
-  }
-  if (added == 0) MessageBoxText(FormatResourceToString(kNoDescriptionMatch, description));
-  RefreshSelection();
-}
-
-void CCompoundSelectPointsControl::SelectByCode() {
-  CPrompter prompter(PromptKind::Text);
-  prompter.m_strPrompt = LoadResourceString(kCodePrompt);
-  if (prompter.DoModal() != DialogResult::Ok) return;
-  const QString code = prompter.m_strValue;
-  OfferToClear();
-  int added = 0;
-  if (CCorvaneDoc* job = GetJobDocument()) {
-    const QuickAccessMap links = job->CollectLinkedRecords(RecordType::Feature);
-    for (CPointRecord* point : job->GetPointDatabase().Points()) {
-      CUserCodeAndLineworkCommandStringsPair codes;
-      if (point->IsTemporary() || !job->GetStoredFeatureCodes(links, point, codes)) continue;
-      const auto matches = [&](const UserCodeAndCommand& item) {
-        return item.code.compare(code, Qt::CaseInsensitive) == 0;
-      };
-      if (std::ranges::none_of(codes, matches)) continue;
-      m_selection.SetSelected(*point, true);
-      ++added;
-    }
-  }
-  if (added == 0) MessageBoxText(FormatResourceToString(kNoCodeMatch, code));
-  RefreshSelection();
-}
-
 void CCompoundSelectPointsControl::SelectByLayer() {
   if (SelectPointsOfLayer(/*reportNone=*/true, m_selection, /*offerReservedLayer=*/false)) RefreshSelection();
-}
-
-void CCompoundSelectPointsControl::SelectByDistance() {
-  CSelectByDistanceDlg dialog(this);
-  if (dialog.DoModal() != DialogResult::Ok) return;
-  OfferToClear();
-  const CJobFileDoc* job = Job();
-  const CPointRecord* centre = job ? job->GetPointDatabase().FindPointByName(dialog.m_centre) : nullptr;
-  // Only points with a horizontal position have a distance from a centre that has one.
-  if (centre && centre->HasHorizontal()) {
-    const CLocation from = centre->GetGridLocation();
-    const double reach = std::abs(dialog.m_distance);
-    for (CPointRecord* point : job->GetPointDatabase().Points()) {
-      if (point->IsTemporary() || !point->HasHorizontal()) continue;
-      if (from.HorizontalDistanceTo(point->GetGridLocation()) <= reach) m_selection.SetSelected(*point, true);
-    }
-  }
-  RefreshSelection();
 }
 
 void CCompoundSelectPointsControl::AddPointsOfLines() {

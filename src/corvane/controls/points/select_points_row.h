@@ -28,16 +28,8 @@ class CCompoundSelectPointsControl : public CCompoundControl {
   void PrepareMenu(Menu& menu) override;
 
  private:
-  void PickOnMap();
-  void TypeList();
   void ClearAfterAsking();
-  /// Asks whether a set that is not empty is to be emptied first.
-  void OfferToClear();
-  void AddWhere(const std::function<bool(const CPointRecord&)>& test, bool temporaryToo);
-  void SelectByDescription();
-  void SelectByCode();
   void SelectByLayer();
-  void SelectByDistance();
   void AddPointsOfLines();
 
   CSelection m_selection;

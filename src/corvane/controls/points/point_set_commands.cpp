@@ -1,0 +1,146 @@
+#include "corvane/controls/points/point_set_commands.h"
+
+#include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/document/job_document.h"
+#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_list_iterator.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/quick_access_map.h"
+#include "corvane/jobdata/selection.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane::point_set {
+namespace {
+
+constexpr TextId kClearFirst{1178};
+constexpr TextId kPickTitle{1179};
+constexpr TextId kNoneFound{1513};
+constexpr TextId kNoDescriptionMatch{2323};
+constexpr TextId kDescriptionPrompt{2604};
+constexpr TextId kCodePrompt{5064};
+constexpr TextId kNoCodeMatch{6374};
+
+CJobFileDoc* Job() {
+  return GetJobDocumentSettings();
+}
+
+bool IsStored(const CPointRecord& point) {
+  return !point.IsTemporary();
+}
+
+/// What the surveyor types into a prompter of that kind; nothing on Cancel.
+std::optional<QString> Ask(PromptKind kind, TextId prompt) {
+  CPrompter prompter(kind);
+  prompter.m_strPrompt = LoadResourceString(prompt);
+  if (prompter.DoModal() != DialogResult::Ok) return std::nullopt;
+  return prompter.m_strValue;
+}
+
+}  // namespace
+
+void OfferToClear(CSelection& set) {
+  if (set.GetCount() > 0 && MessageBoxByIdType(kClearFirst, MessageStyle::YesNo) == DialogResult::Yes) set.Clear();
+}
+
+int AddWhere(CSelection& set, const std::function<bool(const CPointRecord&)>& test, bool temporaryToo) {
+  int added = 0;
+  if (const CJobFileDoc* job = Job()) {
+    for (CPointRecord* point : job->GetPointDatabase().Points()) {
+      if ((!temporaryToo && !IsStored(*point)) || !test(*point)) continue;
+      set.SetSelected(*point, true);
+      ++added;
+    }
+  }
+  return added;
+}
+
+void AddByControlLayer(CSelection& set, bool onIt) {
+  OfferToClear(set);
+  const auto test = [onIt](const CPointRecord& point) { return point.IsOnControlLayer() == onIt; };
+  if (AddWhere(set, test, /*temporaryToo=*/onIt) == 0) MessageBoxById(kNoneFound);
+}
+
+bool ReplaceByList(CSelection& set, platform::Window* parent) {
+  CPointList list(parent);
+  if (list.DoModal() != DialogResult::Ok) return false;
+  set.Clear();
+  if (const CJobFileDoc* job = Job()) {
+    CPointListIterator points(job->GetPointDatabase(), list.m_strText);
+    while (CPointRecord* point = points.NextPoint()) {
+      if (IsStored(*point)) set.SetSelected(*point, true);
+    }
+  }
+  return true;
+}
+
+bool AddByDescription(CSelection& set) {
+  const std::optional<QString> description = Ask(PromptKind::Description, kDescriptionPrompt);
+  if (!description) return false;
+  OfferToClear(set);
+  const auto matches = [&](const CPointRecord& point) {
+    return point.GetDescription().compare(*description, Qt::CaseInsensitive) == 0;
+  };
+  if (AddWhere(set, matches, /*temporaryToo=*/false) == 0) {
+    MessageBoxText(FormatResourceToString(kNoDescriptionMatch, *description));
+  }
+  return true;
+}
+
+bool AddByCode(CSelection& set) {
+  const std::optional<QString> code = Ask(PromptKind::Text, kCodePrompt);
+  if (!code) return false;
+  OfferToClear(set);
+  CCorvaneDoc* job = GetJobDocument();
+  int added = 0;
+  if (job) {
+    const QuickAccessMap links = job->CollectLinkedRecords(RecordType::Feature);
+    added = AddWhere(
+        set,
+        [&](const CPointRecord& point) {
+          CUserCodeAndLineworkCommandStringsPair codes;
+          if (!job->GetStoredFeatureCodes(links, &point, codes)) return false;
+          return std::ranges::any_of(codes, [&](const UserCodeAndCommand& item) {
+            return item.code.compare(*code, Qt::CaseInsensitive) == 0;
+          });
+        },
+        /*temporaryToo=*/false);
+  }
+  if (added == 0) MessageBoxText(FormatResourceToString(kNoCodeMatch, *code));
+  return true;
+}
+
+bool AddByDistance(CSelection& set, platform::Window* parent) {
+  CSelectByDistanceDlg dialog(parent);
+  if (dialog.DoModal() != DialogResult::Ok) return false;
+  OfferToClear(set);
+  const CJobFileDoc* job = Job();
+  const CPointRecord* centre = job ? job->GetPointDatabase().FindPointByName(dialog.m_centre) : nullptr;
+  if (!centre) return false;
+  // A point without a horizontal position has no distance from the centre, nor has any point from a centre without
+  // one: such points are never taken.
+  if (!centre->HasHorizontal()) return true;
+  const CLocation from = centre->GetGridLocation();
+  const double reach = std::abs(dialog.m_distance);
+  AddWhere(
+      set,
+      [&](const CPointRecord& point) {
+        return point.HasHorizontal() && from.HorizontalDistanceTo(point.GetGridLocation()) <= reach;
+      },
+      /*temporaryToo=*/false);
+  return true;
+}
+
+void PickOnMap(CSelection& set, std::uint32_t mode) {
+  CChooseFromMap picker(mode, /*withOkCancel=*/false);
+  picker.m_strTitle = LoadResourceString(kPickTitle);
+  // The picker shares the set's selection bit, so that each pick changes the set itself.
+  picker.m_selection = set;
+  picker.DoModal();
+}
+
+}  // namespace corvane::point_set
