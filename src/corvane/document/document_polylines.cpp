@@ -7,6 +7,7 @@
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/line_record_conversion.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "jobfile/records/line_records.h"
@@ -34,7 +35,7 @@ std::optional<SpiralKind> SpiralKindOf(StoredSegmentKind stored) {
   return std::nullopt;
 }
 
-bool IsNear(double first, double second) {
+bool IsWithinTolerance(double first, double second) {
   return std::abs(first - second) < kStationTolerance;
 }
 
@@ -141,49 +142,6 @@ CSurveyFileAlignmentSegment VerticalItemOf(const CSegment& segment, bool keepsNo
   return item;
 }
 
-/// Nothing for a polyline without segments, which is not written.
-std::optional<CSurveyFileRecordPolyline> PolylineRecordOf(const CPolyRecord& polyline) {
-  if (polyline.HasNoHorizontalSegments()) return std::nullopt;
-  CSurveyFileRecordPolyline record;
-  record.SetId(BindRecordId(polyline));
-  record.m_Description = polyline.GetName();
-  record.m_StartStation = polyline.GetStartStation();
-  record.m_Layer = polyline.GetLayerId();
-  record.m_StartPoint = MetaDataIdOf(polyline.GetFirstSegment()->GetStartPoint());
-  for (const auto& segment : polyline.HorizontalSegments()) {
-    if (const std::optional item = PolylineItemOf(*segment)) record.m_segments.push_back(*item);
-  }
-  return record;
-}
-
-std::optional<CSurveyFileRecordAlignment> AlignmentRecordOf(const CPolyRecord& alignment) {
-  if (alignment.HasNoHorizontalSegments()) return std::nullopt;
-  CSurveyFileRecordAlignment record;
-  record.SetId(BindRecordId(alignment));
-  record.m_Description = alignment.GetName();
-  record.m_StartStation = alignment.GetStartStation();
-  record.m_Layer = alignment.GetLayerId();
-  if (const CPointRecord* startPoint = alignment.GetStartPoint()) {
-    record.m_StartPoint = startPoint->GetMetaDataId();
-  } else {
-    const CLocation start = alignment.GetStartPointLocation();
-    record.m_StartEasting = start.x;
-    record.m_StartNorthing = start.y;
-    record.m_StartElevation = start.z;
-  }
-  for (const auto& segment : alignment.HorizontalSegments()) {
-    if (segment->IsHorizontal() && segment->GetKind() != SegmentKind::Point) {
-      record.m_segments.push_back(HorizontalItemOf(*segment));
-    }
-  }
-  const CSegment* first = alignment.GetFirstVerticalSegment();
-  const bool keepsNorthing = first && IsNear(first->GetStartStation(), record.m_StartStation);
-  for (const auto& segment : alignment.VerticalSegments()) {
-    record.m_segments.push_back(VerticalItemOf(*segment, keepsNorthing));
-  }
-  return record;
-}
-
 /// Builds an alignment from its record, item by item.
 class AlignmentBuilder {
  public:
@@ -232,7 +190,7 @@ class AlignmentBuilder {
   /// The first vertical item says where the profile starts.
   [[nodiscard]] bool StartProfile(const CSurveyFileAlignmentSegment& item) {
     if (IsSet(item.m_ParamA) && IsSet(item.m_ParamB)) {
-      if (!IsNear(item.m_ParamA, m_record.m_StartStation)) return false;
+      if (!IsWithinTolerance(item.m_ParamA, m_record.m_StartStation)) return false;
       m_record.m_StartElevation = item.m_ParamB;
       m_profileEnd = CLocation(m_record.m_StartEasting, IsSet(m_record.m_StartNorthing) ? m_record.m_StartNorthing : 0,
                                item.m_ParamB);
@@ -251,8 +209,9 @@ class AlignmentBuilder {
     const CLocation start = m_profileEnd;
     const CLocation end(item.m_Easting, item.m_Northing, item.m_Elevation);
     m_profileEnd = end;
-    const bool isEmpty = IsNear(start.x, end.x) && IsNear(start.z, end.z);
-    if (m_isLoading && (isEmpty || (IsSet(item.m_ParamA) && IsNear(item.m_ParamA, item.m_Easting)))) return true;
+    const bool isEmpty = IsWithinTolerance(start.x, end.x) && IsWithinTolerance(start.z, end.z);
+    if (m_isLoading && (isEmpty || (IsSet(item.m_ParamA) && IsWithinTolerance(item.m_ParamA, item.m_Easting))))
+      return true;
 
     std::unique_ptr<CSegment> segment;
     switch (item.m_Flags.GetKind()) {
@@ -279,6 +238,48 @@ class AlignmentBuilder {
 };
 
 }  // namespace
+
+std::optional<CSurveyFileRecordPolyline> MakePolylineRecord(const CPolyRecord& polyline) {
+  if (polyline.HasNoHorizontalSegments()) return std::nullopt;
+  CSurveyFileRecordPolyline record;
+  record.SetId(BindRecordId(polyline));
+  record.m_Description = polyline.GetName();
+  record.m_StartStation = polyline.GetStartStation();
+  record.m_Layer = polyline.GetLayerId();
+  record.m_StartPoint = MetaDataIdOf(polyline.GetFirstSegment()->GetStartPoint());
+  for (const auto& segment : polyline.HorizontalSegments()) {
+    if (const std::optional item = PolylineItemOf(*segment)) record.m_segments.push_back(*item);
+  }
+  return record;
+}
+
+std::optional<CSurveyFileRecordAlignment> MakeAlignmentRecord(const CPolyRecord& alignment) {
+  if (alignment.HasNoHorizontalSegments()) return std::nullopt;
+  CSurveyFileRecordAlignment record;
+  record.SetId(BindRecordId(alignment));
+  record.m_Description = alignment.GetName();
+  record.m_StartStation = alignment.GetStartStation();
+  record.m_Layer = alignment.GetLayerId();
+  if (const CPointRecord* startPoint = alignment.GetStartPoint()) {
+    record.m_StartPoint = startPoint->GetMetaDataId();
+  } else {
+    const CLocation start = alignment.GetStartPointLocation();
+    record.m_StartEasting = start.x;
+    record.m_StartNorthing = start.y;
+    record.m_StartElevation = start.z;
+  }
+  for (const auto& segment : alignment.HorizontalSegments()) {
+    if (segment->IsHorizontal() && segment->GetKind() != SegmentKind::Point) {
+      record.m_segments.push_back(HorizontalItemOf(*segment));
+    }
+  }
+  const CSegment* first = alignment.GetFirstVerticalSegment();
+  const bool keepsNorthing = first && IsWithinTolerance(first->GetStartStation(), record.m_StartStation);
+  for (const auto& segment : alignment.VerticalSegments()) {
+    record.m_segments.push_back(VerticalItemOf(*segment, keepsNorthing));
+  }
+  return record;
+}
 
 bool CCorvaneDoc::SavePolyline(CPolyRecord& line) {
   if (line.IsTemporaryRecord() || !SavePolylineToFile(m_JobFile, line)) return false;
@@ -315,9 +316,9 @@ bool CCorvaneDoc::WriteAlignmentRecord(CSurveyFile& file, const CPolyRecord& ali
 std::optional<FilePosition> CCorvaneDoc::WriteLineRecord(CSurveyFile& file, const CPolyRecord& line) {
   std::unique_ptr<CSurveyFileRecord> record;
   if (line.IsPolylineRecord()) {
-    if (std::optional polyline = PolylineRecordOf(line))
+    if (std::optional polyline = MakePolylineRecord(line))
       record = std::make_unique<CSurveyFileRecordPolyline>(*polyline);
-  } else if (std::optional alignment = AlignmentRecordOf(line)) {
+  } else if (std::optional alignment = MakeAlignmentRecord(line)) {
     record = std::make_unique<CSurveyFileRecordAlignment>(*alignment);
   }
   // Without segments there is nothing to keep, and nothing went wrong.

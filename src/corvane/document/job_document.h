@@ -216,6 +216,16 @@ class CCorvaneDoc : public CJobFileDoc {
   /// beside the job. False, without a word, for a kind of file that cannot be linked.
   [[nodiscard]] bool LinkReferenceFile(const QString& path, bool quiet, bool checkSystem);
 
+  // Exports of a selection (document_exports.cpp). A file at the path is replaced only by a complete one; a failure
+  // is reported and leaves it as it was.
+
+  /// A new job of the selected points, as key-ins of where they are now, and lines, with the job's coordinate system
+  /// and units. False without a word when no file can be made beside the path.
+  [[nodiscard]] bool ExportJobFile(const QString& path, const CSelection& selection);
+  /// Into a job file that is open, with progress that the surveyor may cancel.
+  [[nodiscard]] bool WriteSelectionToJobFile(CSurveyFile& file, const CSelection& selection);
+  [[nodiscard]] bool ExportLegacyJob(const QString& path, const CSelection& selection) const;
+
   // The job's reference file (document_reference_file.cpp), which an external-file record names.
 
   /// The last live one, if there are several; null when there is none.

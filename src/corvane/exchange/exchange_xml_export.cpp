@@ -11,6 +11,7 @@
 namespace corvane {
 namespace {
 
+constexpr TextId kWritingRaw{1394};
 constexpr TextId kExportingXml{2522};
 constexpr int kReadingPhase = 1;
 
@@ -33,20 +34,17 @@ std::wstring WideOf(const QString& text) {
   return text.toStdWString();
 }
 
-}  // namespace
-
-ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& outputPath, const QString& caption) {
+/// Runs one call of the converter with progress that the surveyor may cancel, and hands back what it allocated.
+ConverterRun RunConverter(const QString& caption, const auto& convert) {
   ProgressScope progress;
   g_progress = &progress;
   g_started = false;
   g_caption = caption;
   wchar_t** written = nullptr;
   wchar_t** messages = nullptr;
-  const std::wstring input = WideOf(inputPath);
-  const std::wstring output = WideOf(outputPath);
   ConverterRun run;
-  run.converted =
-      cvqwfConvertFilesWithoutLinework(input.c_str(), output.c_str(), &written, &messages, OnConverterProgress);
+  run.converted = convert(&written, &messages);
+  for (wchar_t** file = written; file && *file; ++file) run.writtenFiles.append(QString::fromWCharArray(*file));
   for (wchar_t** message = messages; message && *message; ++message) {
     run.messages.append(QString::fromWCharArray(*message));
   }
@@ -55,6 +53,25 @@ ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& output
   g_progress = nullptr;
   progress.End();
   return run;
+}
+
+}  // namespace
+
+ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& outputPath, const QString& caption) {
+  const std::wstring input = WideOf(inputPath);
+  const std::wstring output = WideOf(outputPath);
+  return RunConverter(caption, [&](wchar_t*** written, wchar_t*** messages) {
+    return cvqwfConvertFilesWithoutLinework(input.c_str(), output.c_str(), written, messages, OnConverterProgress);
+  });
+}
+
+ConverterRun ConvertJobToRawFile(const QString& rawPath, bool featureRecords) {
+  const std::wstring input = WideOf(GetJobDocument()->GetJobFilePath());
+  const std::wstring output = WideOf(rawPath);
+  return RunConverter(LoadResourceString(kWritingRaw), [&](wchar_t*** written, wchar_t*** messages) {
+    return cvqwfConvertSurveyToRawFile(input.c_str(), output.c_str(), featureRecords, written, messages,
+                                       OnConverterProgress);
+  });
 }
 
 ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* reasons) {

@@ -10,6 +10,7 @@ enum class ConverterExportResult { Written, Cancelled, Failed };
 struct ConverterRun {
   bool converted = false;
   bool cancelled = false;
+  QStringList writtenFiles;
   QStringList messages;
 };
 
@@ -17,6 +18,10 @@ struct ConverterRun {
 /// lines, with progress that the surveyor may cancel. `caption` is shown once the converter starts reading.
 [[nodiscard]] ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& outputPath,
                                                const QString& caption);
+
+/// Writes the open job, as it is on the disk, as a RAW data file. With `featureRecords` a point's codes go on lines of
+/// their own after it; otherwise they are its comment.
+[[nodiscard]] ConverterRun ConvertJobToRawFile(const QString& rawPath, bool featureRecords);
 
 /// Writes the open job, as it is on the disk, as an exchange-XML job file through the converter library, with
 /// progress that the surveyor may cancel. A cancelled or failed file is removed. The converter's messages go to

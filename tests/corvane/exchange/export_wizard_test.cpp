@@ -3,7 +3,10 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "framework/files/path_names.h"
+#include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
+#include "jobfile/survey_file.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -146,6 +149,57 @@ TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
   });
   program.RunCommand(kExport);
   EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.QWF"));
+}
+
+TEST_F(ExportWizard, WritesTheChosenPointsAsANewJob) {
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Job file");
+    program.Type(kPoints, "2");
+    SaveAs("part");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  CSurveyFile exported;
+  ASSERT_TRUE(exported.Open(JobFolder() + "part.survey", JobFileMode::Read));
+  QStringList names;
+  while (const std::unique_ptr<CSurveyFileRecord> record = exported.ReadRecord()) {
+    if (const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(record.get())) names.append(point->m_pointName);
+  }
+  EXPECT_THAT(names, testing::ElementsAre("2"));
+}
+
+TEST_F(ExportWizard, WritesTheWholeJobAsRawBesideALegacyJob) {
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "RAW data file");
+    EXPECT_FALSE(program.IsVisible(kPoints));
+    SaveAs("site");
+    program.Next();
+  });
+  program.RunCommand(kExport);
+  EXPECT_TRUE(test::ReadFile(JobFolder() + "site.RAW").contains("Pin"));
+  EXPECT_TRUE(QFileInfo::exists(JobFolder() + "site.job"));
+}
+
+TEST_F(ExportWizard, ARawFileThatFailsLeavesTheLegacyJobAlone) {
+  const QString legacy = test::WriteFile(JobFolder().mid(GetProgramFolder().size()) + "none.job", "old");
+  for (CSurveyFileRecordProjection* projection :
+       GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordProjection>()) {
+    ASSERT_TRUE(GetJobDocument()->PurgeRecord(projection));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "RAW data file");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "none");
+      program.ExpectMessage(TextId{15021}, DialogResult::Yes);
+      program.Ok();
+    });
+    program.ExpectMessage(TextId{3884});
+    program.Next();
+    program.Cancel();
+  });
+  program.RunCommand(kExport);
+  EXPECT_EQ(test::ReadFile(legacy), "old");
+  EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.RAW"));
 }
 
 }  // namespace

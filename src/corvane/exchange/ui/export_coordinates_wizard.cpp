@@ -7,11 +7,13 @@
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
+#include "corvane/features/linework_state.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
+#include "corvane/jobdata/selection.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/locale_settings.h"
@@ -19,6 +21,7 @@
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
+#include "platform/files/file.h"
 
 namespace corvane {
 namespace {
@@ -27,6 +30,7 @@ constexpr DialogId kFormatPage{1970};
 constexpr DialogId kAsciiSettingsPage{217};
 constexpr DialogId kAsciiColumnsPage{218};
 constexpr DialogId kCr5Page{1983};
+constexpr DialogId kRawPage{21138};
 
 constexpr ControlId kFormat{3989};
 constexpr ControlId kDescription{33377};
@@ -46,6 +50,10 @@ constexpr ControlId kNumberingNote{990};
 constexpr ControlId kNextNumberLabel{991};
 constexpr ControlId kNextNumber{993};
 
+constexpr ControlId kCodesOnOwnLines{3827};
+constexpr ControlId kCodesAsComment{3828};
+constexpr ControlId kCodesExplained{3829};
+
 constexpr TextId kTitle{1741};
 constexpr TextId kNoPointsChosen{2150};
 constexpr TextId kAsciiHeading{1973};
@@ -57,6 +65,11 @@ constexpr TextId kExportFailed{2491};
 constexpr TextId kExchangeXmlFilter{3878};
 constexpr TextId kExportCancelled{6117};
 constexpr TextId kConversionFailed{3884};
+constexpr TextId kJobFilter{6576};
+constexpr TextId kLegacyJobFilter{3664};
+constexpr TextId kReplaceRawFile{15021};
+constexpr TextId kCodesOnOwnLinesText{6126};
+constexpr TextId kCodesAsCommentText{6987};
 
 constexpr QStringView kTurkish = u"tr-TR";
 
@@ -68,11 +81,13 @@ struct FormatTexts {
   TextId turkishDescription;
 };
 
-// In the order of the list. TODO(converter): the RAW export, once the converter writes it.
-// TODO(document): the job-file and legacy-job exports of the chosen records.
+// In the order of the list. TODO(exchange): the legacy-job export, once legacy records can be written.
+// TODO(landxml): XML data files. TODO(basemaps): DXF drawings.
 constexpr FormatTexts kFormats[] = {
+    {ExportFormat::JobFile, TextId{7398}, TextId{7407}, TextId{7398}, TextId{7407}},
     {ExportFormat::ExchangeXml, TextId{7404}, TextId{7413}, TextId{7404}, TextId{7413}},
     {ExportFormat::AsciiText, TextId{7401}, TextId{7410}, TextId{7699}, TextId{7701}},
+    {ExportFormat::RawWithLegacyJob, TextId{7400}, TextId{7409}, TextId{7400}, TextId{7409}},
     {ExportFormat::AsciiCsv, TextId{7402}, TextId{7411}, TextId{7402}, TextId{7411}},
     {ExportFormat::LegacyCoordinates, TextId{7405}, TextId{7414}, TextId{7405}, TextId{7414}},
 };
@@ -91,9 +106,52 @@ const FormatTexts* FindFormat(ExportFormat format) {
   return found == std::end(kFormats) ? nullptr : found;
 }
 
-/// The formats whose whole job is written from the first page, without points to choose.
+/// The formats whose whole job is written, without points to choose.
 bool IsWholeJob(ExportFormat format) {
-  return format == ExportFormat::ExchangeXml;
+  return format == ExportFormat::ExchangeXml || format == ExportFormat::RawWithLegacyJob;
+}
+
+/// The formats that are written from the first page.
+bool EndsOnFirstPage(ExportFormat format) {
+  return format == ExportFormat::ExchangeXml || format == ExportFormat::JobFile;
+}
+
+/// Whether feature lines that are still open would be written into the RAW file.
+bool HasOpenLineFeatures() {
+  OngoingFeaturesList features;
+  if (!GetJobDocument()->RebuildLineworkFromFeatureRecords(features)) return false;
+  return std::ranges::any_of(features.Features(), [](const auto& feature) { return feature->IsLineOpen(); });
+}
+
+void DeleteFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    if (QFileInfo::exists(path)) std::ignore = RemoveFile(path);
+  }
+}
+
+/// The RAW file beside a legacy job of the same name, which keeps the job's settings. False, with the wizard left
+/// open, unless both were written.
+bool ExportRawWithLegacyJob(bool featureRecords) {
+  const QString jobPath = ChooseExportFile(LoadResourceString(kLegacyJobFilter), "JOB", /*withJobName=*/true);
+  if (jobPath.isEmpty()) return false;
+  const QFileInfo chosen(jobPath);
+  const QString rawPath = chosen.dir().filePath(chosen.completeBaseName() + ".RAW");
+  if (QFileInfo::exists(rawPath)) {
+    const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
+    if (MessageBoxTextType(FormatResourceStringValue(kReplaceRawFile, rawPath), style) != DialogResult::Yes) {
+      return false;
+    }
+  }
+  const ConverterRun run = ConvertJobToRawFile(rawPath, featureRecords);
+  if (run.cancelled) {
+    MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
+  } else if (!run.converted) {
+    MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
+  }
+  // The legacy job goes with a complete RAW file only, so that a failed export leaves the old one as it was.
+  const bool isWritten = run.converted && !run.cancelled && GetJobDocument()->ExportLegacyJob(jobPath, CSelection());
+  if (!isWritten) DeleteFiles(run.writtenFiles);
+  return isWritten;
 }
 
 bool IsAscii(ExportFormat format) {
@@ -168,13 +226,29 @@ void CExportCoordinates::UpdatePage() {
   SetDlgItemText(kPointsLabel, LoadResourceString(kPointsLabelText));
   const bool wholeJob = IsWholeJob(m_wizard.m_format);
   ShowDlgItem(kPoints, !wholeJob);
-  ShowDlgItem(kIdWizardNext, !wholeJob);
-  ShowDlgItem(kIdWizardFinish, wholeJob);
+  ShowDlgItem(kPointsLabel, !wholeJob);
+  const bool endsHere = EndsOnFirstPage(m_wizard.m_format);
+  ShowDlgItem(kIdWizardNext, !endsHere);
+  ShowDlgItem(kIdWizardFinish, endsHere);
 }
 
 bool CExportCoordinates::OnWizardFinish() {
   if (!UpdateData()) return false;
-  return m_wizard.m_format == ExportFormat::ExchangeXml && ExportExchangeXmlFile();
+  switch (m_wizard.m_format) {
+    case ExportFormat::JobFile:
+      return ExportJobFile();
+    case ExportFormat::ExchangeXml:
+      return ExportExchangeXmlFile();
+    case ExportFormat::RawWithLegacyJob:
+      return ExportRawWithLegacyJob(/*featureRecords=*/false);
+    default:
+      return false;
+  }
+}
+
+bool CExportCoordinates::ExportJobFile() {
+  const QString path = ChooseExportFile(LoadResourceString(kJobFilter), "survey", /*withJobName=*/false);
+  return !path.isEmpty() && GetJobDocument()->ExportJobFile(path, m_wizard.GetSelection());
 }
 
 bool CExportCoordinates::ExportExchangeXmlFile() {
@@ -206,7 +280,41 @@ PageChoice CExportCoordinates::OnWizardNext() {
     return kAsciiSettingsPage;
   }
   if (m_wizard.m_format == ExportFormat::LegacyCoordinates) return kCr5Page;
+  if (m_wizard.m_format == ExportFormat::RawWithLegacyJob) {
+    if (HasOpenLineFeatures()) return kRawPage;
+    m_wizard.Finish();
+  }
   return kStayOnPage;
+}
+
+// How a RAW file carries the codes of feature lines.
+
+CExportCoordinatesJobRawSettings::CExportCoordinatesJobRawSettings() : CWizardCEPage(kRawPage) {
+  OnClick(kCodesOnOwnLines, [this] { ShowExplanation(); });
+  OnClick(kCodesAsComment, [this] { ShowExplanation(); });
+}
+
+void CExportCoordinatesJobRawSettings::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  ShowExplanation();
+}
+
+void CExportCoordinatesJobRawSettings::DoDataExchange(CDataExchange& dx) {
+  DDX_Radio(dx, kCodesOnOwnLines, m_choice);
+}
+
+bool CExportCoordinatesJobRawSettings::IsPageAvailable(bool) {
+  ShowExplanation();
+  return true;
+}
+
+void CExportCoordinatesJobRawSettings::ShowExplanation() {
+  if (!UpdateDataWithMode(false)) return;
+  SetDlgItemText(kCodesExplained, LoadResourceString(m_choice == 0 ? kCodesOnOwnLinesText : kCodesAsCommentText));
+}
+
+bool CExportCoordinatesJobRawSettings::OnWizardFinish() {
+  return UpdateData() && ExportRawWithLegacyJob(/*featureRecords=*/m_choice == 0);
 }
 
 // The ASCII pages.
@@ -332,6 +440,7 @@ CExportCoordinatesWizard::CExportCoordinatesWizard()
   AddPage(m_asciiSettings);
   AddPage(m_asciiColumns);
   AddPage(m_cr5Page);
+  AddPage(m_rawPage);
 }
 
 CExportCoordinatesWizard::~CExportCoordinatesWizard() {

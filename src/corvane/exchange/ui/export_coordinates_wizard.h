@@ -36,6 +36,7 @@ class CExportCoordinates : public CWizardCEPage {
 
  private:
   void UpdatePage();
+  [[nodiscard]] bool ExportJobFile();
   [[nodiscard]] bool ExportExchangeXmlFile();
 
   CExportCoordinatesWizard& m_wizard;
@@ -93,6 +94,24 @@ class CExportCoordinatesCr5 : public CWizardCEPage {
   int m_layout = 0;  ///< 0 each point at the place of its number, 1 one after the other
 };
 
+/// Whether a RAW file gives feature codes lines of their own, and Finish, which writes it.
+class CExportCoordinatesJobRawSettings : public CWizardCEPage {
+ public:
+  CExportCoordinatesJobRawSettings();
+
+  bool IsPageAvailable(bool forward) override;
+  bool OnWizardFinish() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void ShowExplanation();
+
+  int m_choice = 0;  ///< 0 codes on lines of their own, 1 codes as the point's comment
+};
+
 /// Exports the open job's points, or all of its data, to another kind of file.
 class CExportCoordinatesWizard : public CWizardCE {
  public:
@@ -112,6 +131,7 @@ class CExportCoordinatesWizard : public CWizardCE {
   CAsciiExportSetting m_asciiSettings{*this};
   CAsciiExportColumnSetting m_asciiColumns{*this};
   CExportCoordinatesCr5 m_cr5Page{*this};
+  CExportCoordinatesJobRawSettings m_rawPage;
 };
 
 /// Chooses the file to export to, from files of the filter's pairs ("Text files|*.txt|"), starting in the last export

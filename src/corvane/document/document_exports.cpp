@@ -1,0 +1,182 @@
+#include <set>
+
+#include <QFileInfo>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_file_copy.h"
+#include "corvane/document/line_record_conversion.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/selection.h"
+#include "framework/files/file_operations.h"
+#include "framework/files/legacy_job_file.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
+
+// A selection of the job written as a job file of its own: each point reduced to a key-in of where it is now, with
+// the job's coordinate system and units, and every record keeping its id.
+
+namespace corvane {
+namespace {
+
+constexpr TextId kExportFailed{2491};
+
+/// Writes a copy of a record, as a new record of the file.
+bool WriteCopy(CSurveyFile& file, const CSurveyFileRecord& record) {
+  const std::unique_ptr<CSurveyFileRecord> copy = record.Clone();
+  copy->SetFilePosition(0);
+  copy->SetPreviousVersion(nullptr);
+  return file.WriteRecord(*copy);
+}
+
+void ReportFailedExport() {
+  MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
+}
+
+}  // namespace
+
+/// Copies what a selection needs into another job file, each point and layer once.
+class SelectionExport {
+ public:
+  SelectionExport(const CCorvaneDoc& document, CSurveyFile& file) : m_document(document), m_file(file) {}
+
+  [[nodiscard]] bool CopyPointToJobFile(const CDbId& metaDataId);
+  [[nodiscard]] bool CopyPolylineToJobFile(const CPolyRecord& polyline);
+  [[nodiscard]] bool CopyAlignmentToJobFile(const CPolyRecord& alignment);
+  [[nodiscard]] bool CopyLayerToJobFile(const CDbId& layerId);
+
+ private:
+  [[nodiscard]] bool CopyLinePoints(const CPolyRecord& polyline);
+
+  const CCorvaneDoc& m_document;
+  CSurveyFile& m_file;
+  std::set<CDbId> m_copiedPoints;
+  std::set<CDbId> m_copiedLayers;
+};
+
+bool SelectionExport::CopyPointToJobFile(const CDbId& metaDataId) {
+  if (m_copiedPoints.contains(metaDataId)) return true;
+  const auto* metaData = m_document.FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
+  if (!metaData || metaData->IsDeleted()) return false;
+  const auto* current = m_document.FindRecord<CSurveyFileRecordPointReduction>(metaData->m_reduction);
+  if (!current || !CopyLayerToJobFile(current->m_layer)) return false;
+
+  CSurveyFileRecordKeyinPoint keyin;
+  keyin.SetId(current->m_horizontalSource);
+  keyin.NumberIfNew();
+  keyin.m_sourceType = KeyinSourceType::Grid;
+  keyin.m_classification = PointClassification::Normal;
+  keyin.m_metaData = metaDataId;
+  keyin.SetGridPosition(current->m_currentNorth, current->m_currentEast, current->m_currentElevation);
+
+  CSurveyFileRecordPointReduction reduction = *current;
+  reduction.SetFilePosition(0);
+  reduction.SetPreviousVersion(nullptr);
+  reduction.m_horizontalSource = keyin.GetId();
+  reduction.m_verticalSource = {};
+  reduction.m_currentLatitude = reduction.m_currentLongitude = reduction.m_currentHeight = kUnset;
+  reduction.m_pointFlags &= ~PointFlags(PointFlag::HasGeodetic | PointFlag::GeodeticSource);
+  if (!m_file.WriteRecord(reduction) || !WriteCopy(m_file, *metaData) || !m_file.WriteRecord(keyin)) return false;
+  m_copiedPoints.insert(metaDataId);
+  return true;
+}
+
+bool SelectionExport::CopyLayerToJobFile(const CDbId& layerId) {
+  if (m_copiedLayers.contains(layerId)) return true;
+  const auto* layer = m_document.FindRecord<CSurveyFileRecordLayer>(layerId);
+  // A point on no layer of the job's own goes on the file's default layer.
+  if (!layer) return true;
+  if (!WriteCopy(m_file, *layer)) return false;
+  m_copiedLayers.insert(layerId);
+  return true;
+}
+
+bool SelectionExport::CopyLinePoints(const CPolyRecord& polyline) {
+  for (const auto& segment : polyline.HorizontalSegments()) {
+    for (const CPointRecord* point : {segment->GetStartPoint(), segment->GetEndPoint()}) {
+      if (!point || !CopyPointToJobFile(point->GetMetaDataId())) return false;
+    }
+  }
+  return true;
+}
+
+bool SelectionExport::CopyPolylineToJobFile(const CPolyRecord& polyline) {
+  if (!polyline.IsPolylineRecord() || !CopyLayerToJobFile(polyline.GetLayerId())) return false;
+  std::optional<CSurveyFileRecordPolyline> record = MakePolylineRecord(polyline);
+  if (!record || !CopyLinePoints(polyline)) return false;
+  return m_file.WriteRecord(*record);
+}
+
+bool SelectionExport::CopyAlignmentToJobFile(const CPolyRecord& alignment) {
+  if (alignment.IsPolylineRecord() || !CopyLayerToJobFile(alignment.GetLayerId())) return false;
+  std::optional<CSurveyFileRecordAlignment> record = MakeAlignmentRecord(alignment);
+  if (!record) return false;
+  if (const CPointRecord* start = alignment.GetStartPoint()) {
+    const CPointRecord* named = m_document.GetPointDatabase().FindPointByName(start->GetName());
+    if (!named || !CopyPointToJobFile(named->GetMetaDataId())) return false;
+  }
+  return m_file.WriteRecord(*record);
+}
+
+bool CCorvaneDoc::ExportJobFile(const QString& path, const CSelection& selection) {
+  JobFileCopy copy(path);
+  if (!copy.Create()) return false;
+  // The file at the path is replaced only by a complete one.
+  if (!WriteSelectionToJobFile(copy.GetFile(), selection) || !copy.Commit()) {
+    ReportFailedExport();
+    return false;
+  }
+  return true;
+}
+
+bool CCorvaneDoc::WriteSelectionToJobFile(CSurveyFile& file, const CSelection& selection) {
+  const std::vector<CRecord*> records = selection.GetRecords(RecordKind::Point | RecordKind::Polyline);
+  m_progressDone = {};
+  m_progressTotal = {.records = static_cast<int>(records.size()) + 2};
+  BeginProgress(file.GetFileName(), ProgressMode::Open, true);
+
+  const auto isLive = [](const CSurveyFileRecord* record) { return !record->IsDeleted(); };
+  const std::vector projections = m_RecordIndex.FindAll<CSurveyFileRecordProjection>();
+  const auto projection = std::ranges::find_if(projections.rbegin(), projections.rend(), isLive);
+  const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId);
+  bool isWritten =
+      projection != projections.rend() && units && WriteCopy(file, **projection) && WriteCopy(file, *units);
+  m_progressDone.records = 2;
+
+  SelectionExport exported(*this, file);
+  for (const CRecord* record : records) {
+    if (!isWritten) break;
+    if (!StepProgress()) {
+      isWritten = false;
+      break;
+    }
+    if (const auto* point = dynamic_cast<const CPointRecord*>(record)) {
+      // Reference points and other points that are not stored in the job have nothing to copy.
+      if (point->GetMetaDataId()) isWritten = exported.CopyPointToJobFile(point->GetMetaDataId());
+    } else if (const auto* line = dynamic_cast<const CPolyRecord*>(record)) {
+      isWritten =
+          line->IsPolylineRecord() ? exported.CopyPolylineToJobFile(*line) : exported.CopyAlignmentToJobFile(*line);
+    }
+    ++m_progressDone.records;
+  }
+  EndProgress();
+  return isWritten;
+}
+
+bool CCorvaneDoc::ExportLegacyJob(const QString& path, const CSelection& selection) const {
+  const QString temporary = MakeTempFileName(QFileInfo(ResolvePath(path)).absolutePath());
+  CJobFile file;
+  if (!file.Create(temporary)) return false;
+  const bool isWritten = ExportToLegacyJob(file, selection);
+  if (file.Close() && isWritten && MoveFileOver(temporary, path)) return true;
+  std::ignore = RemoveFile(temporary);
+  ReportFailedExport();
+  return false;
+}
+
+}  // namespace corvane
