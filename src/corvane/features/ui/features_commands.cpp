@@ -2,8 +2,10 @@
 
 #include "corvane/features/ui/linework_manager.h"
 #include "corvane/features/ui/quick_codes.h"
+#include "corvane/features/ui/quick_pick_editor.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr ControlId kAutomaticLinework{32901};
 constexpr ControlId kQuickCodes{33192};
+constexpr ControlId kQuickPickEditor{33102};
 
 }  // namespace
 
@@ -22,6 +25,9 @@ void RegisterFeatureCommands(CommandTable& commands) {
       .Add(kQuickCodes, [] { RunSolutionPage(new CQuickCodes(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode()
       .Needs([] { return EnsureStationSetup(false); });
+  commands.Add(kQuickPickEditor, [] {
+    if (CCorvaneApp* app = GetApp()) CQuickPickEditorDlg(app->GetQuickPicks()).DoModal();
+  });
 }
 
 }  // namespace corvane
