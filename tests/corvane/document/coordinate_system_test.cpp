@@ -114,5 +114,71 @@ TEST_F(JobCoordinateSystem, ARecordThatTheProjectionRefusesChangesNothing) {
   EXPECT_EQ(engine.GetGeoidName(), "Level");
 }
 
+class NewJobCoordinateSystem : public JobCoordinateSystem {
+ protected:
+  NewJobCoordinateSystem() {
+    EXPECT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+    EXPECT_EQ(database.AddRecordToDatabase(ZoneWithGeoid().GetRecord()), ResultCode::Ok);
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    choices = {.zoneName = "Zone 32", .zoneGroupName = "UTM", .datumName = "WGS 1984"};
+  }
+
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  CoordinateSystemChoices& choices = GetCoordinateSystemChoices();
+};
+
+TEST_F(NewJobCoordinateSystem, TakesTheRememberedZoneDatumAndGeoid) {
+  choices.geoidModelName = "Level";
+  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_EQ(engine.GetZoneName(), "Zone 32");
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  EXPECT_THAT(job.Notes(), Contains("Coordinate system: a zone with its datum."));
+
+  // Without a geoid name the zone's own geoid goes; an unknown one leaves it.
+  choices.geoidModelName = "Unknown";
+  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  choices.geoidModelName.clear();
+  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_FALSE(engine.HasGeoid());
+}
+
+TEST_F(NewJobCoordinateSystem, ADatumThatTheDatabaseLacksComesFromTheReferenceNetwork) {
+  choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::BySitesWithRtd);
+  choices.rtdOption = 1;
+  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_TRUE(engine.UsesRtdDatum());
+  EXPECT_FALSE(engine.HasRtdFileName());
+  EXPECT_EQ(engine.DescribeCoordinateSystem(), "Map projection, waiting for the datum from the reference network");
+
+  // A datum that is named must have its file.
+  choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::ByGroupAndName);
+  choices.datumName = "Net 5";
+  surveyor.ExpectMessage("Net 5.RTD");
+  surveyor.ExpectMessage(TextId{7311});
+  EXPECT_FALSE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_TRUE(engine.UsesRtdDatum());
+  EXPECT_FALSE(engine.HasRtdFileName());
+}
+
+TEST_F(NewJobCoordinateSystem, WhatCannotBeMadeLeavesTheJobWithout) {
+  const std::size_t before = job.GetRecordIndex().GetCount();
+  choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::BySitesWithRtd);
+  surveyor.ExpectMessage(kCannotBeUsed);
+  EXPECT_FALSE(job.ApplyNewJobCoordinateSystem());
+
+  choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::ByGroupAndName);
+  choices.zoneName = "Zone 99";
+  surveyor.ExpectMessage(TextId{17012});
+  EXPECT_FALSE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_FALSE(engine.HasProjection());
+  EXPECT_EQ(job.GetRecordIndex().GetCount(), before);
+
+  choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::NoZone);
+  EXPECT_TRUE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_EQ(job.GetRecordIndex().GetCount(), before);
+}
+
 }  // namespace
 }  // namespace corvane
