@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+class CPointRecord;
+
 /// The program's remembered coordinate-system choices, which the screens start from and a new job takes its
 /// coordinate system from. The job projection reads and writes them in the program profile.
 struct CoordinateSystemChoices {
@@ -111,6 +113,26 @@ class CHvnProjection : public CProjectionEngine {
   /// 0 while heights are ellipsoidal, 1 with a geoid, 3 without one.
   [[nodiscard]] int GetVerticalHint() const;
 
+  // Quantities at a point of the job (job_projection_point.cpp), through the given transformer, which need not be in
+  // force, or else through the job's own. A point is taken by its geodetic position where it has one. A failure leaves
+  // its reason in GetError(), and shows it when asked.
+
+  [[nodiscard]] std::optional<ScaleAndConvergence> GetPointGridScaleAndConvergence(
+      const CPointRecord& point, bool showErrors, CProjectionTransformer* transformer = nullptr);
+  [[nodiscard]] std::optional<double> GetPointGridScaleFactor(const CPointRecord& point, bool showErrors,
+                                                              CProjectionTransformer* transformer = nullptr);
+  /// Radians.
+  [[nodiscard]] std::optional<double> GetPointConvergence(const CPointRecord& point, bool showErrors,
+                                                          CProjectionTransformer* transformer = nullptr);
+  /// At the given height, or where that is unset at the point's own.
+  [[nodiscard]] std::optional<double> GetPointElevationFactor(const CPointRecord& point, double height, bool showErrors,
+                                                              CProjectionTransformer* transformer = nullptr);
+  [[nodiscard]] std::optional<double> GetPointCombinedScaleFactor(const CPointRecord& point, bool showErrors,
+                                                                  CProjectionTransformer* transformer = nullptr);
+  /// Only on a map projection.
+  [[nodiscard]] std::optional<components::Inverse3D> ComputeInverseBetweenPoints(const CPointRecord& from,
+                                                                                 const CPointRecord& to);
+
   // Support files and acceptance of a record (job_projection_files.cpp).
 
   /// Finds the geoid's file in the geodata folder, or another grid of the same model. Unless `strict`, the surveyor
@@ -154,6 +176,11 @@ class CHvnProjection : public CProjectionEngine {
   [[nodiscard]] bool SyncOrientationFlags();
 
  private:
+  /// The point on the local datum, through the transformer or else the engine.
+  [[nodiscard]] std::optional<Coordinates> LocalPlaceOf(const CPointRecord& point, CProjectionTransformer* transformer);
+  template <class Value, class Computation>
+  [[nodiscard]] std::optional<Value> AtPoint(const CPointRecord& point, bool showErrors,
+                                             CProjectionTransformer* transformer, Computation computation);
   [[nodiscard]] bool ResolveZoneGridFiles(ZoneType kind, bool hasShiftGrid, QString& fileOne, QString& fileTwo);
   [[nodiscard]] bool FailAndReset(ProjectionErrorKind kind);
   [[nodiscard]] bool SetLocalizationFromProjectionRecord(const CCvanProjectionRecord& record);

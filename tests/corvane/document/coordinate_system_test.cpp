@@ -1,6 +1,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/projection_transformer.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -70,6 +71,38 @@ TEST_F(JobCoordinateSystem, PointsConvertBothWaysThroughTheZoneAlsoAfterReopenin
   EXPECT_TRUE(engine.HasMapProjection());
   EXPECT_EQ(engine.GetGeoidFileName(), "level.ggf");
   ExpectPositionsOnTheZone();
+}
+
+TEST_F(JobCoordinateSystem, GivesTheProjectionsFactorsAtAPointOfEitherKind) {
+  constexpr double kScale = 0.99966308;        // `proj -V`
+  constexpr double kConvergence = 0.76607685;  // degrees
+  job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
+  surveyor.ExpectMessage(TextId{1153});
+  EXPECT_FALSE(engine.GetPointGridScaleFactor(job.Point("N"), false));
+
+  // Another system answers without being in force.
+  CProjectionTransformer other;
+  ASSERT_EQ(other.Initialize(ZoneWithGeoid()), ResultCode::Ok);
+  EXPECT_NEAR(engine.GetPointGridScaleFactor(job.Point("N"), false, &other).value(), kScale, 1e-8);
+
+  StoreZone();
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  for (const char* name : {"G", "N"}) {
+    const CPointRecord& point = job.Point(name);
+    const auto factors = engine.GetPointGridScaleAndConvergence(point, false).value();
+    EXPECT_NEAR(factors.scale, kScale, 1e-8) << name;
+    EXPECT_NEAR(geodesy::ToDegrees(factors.convergence), kConvergence, 0.01 / 3600) << name;
+    EXPECT_NEAR(geodesy::ToDegrees(engine.GetPointConvergence(point, false).value()), kConvergence, 0.01 / 3600);
+    EXPECT_NEAR(engine.GetPointElevationFactor(point, 0, false).value(), 1, 1e-12);
+    const double elevation = engine.GetPointElevationFactor(point, kUnset, false).value();
+    EXPECT_LT(elevation, 1);
+    EXPECT_NEAR(engine.GetPointCombinedScaleFactor(point, false).value(), kScale * elevation, 1e-9);
+  }
+  const auto inverse = engine.ComputeInverseBetweenPoints(job.Point("G"), job.Point("N")).value();
+  EXPECT_LT(inverse.slopeDistance, kMillimetre);
+
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  EXPECT_FALSE(engine.ComputeInverseBetweenPoints(job.Point("G"), job.Point("N")));
 }
 
 TEST_F(JobCoordinateSystem, TheNewestProjectionRecordIsInForce) {

@@ -1,10 +1,55 @@
 #include "corvane/setup/results/ground_values.h"
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+
 namespace corvane {
+namespace {
+
+/// The open job's projection, quietly.
+class JobGroundValues final : public GroundValues {
+ public:
+  [[nodiscard]] ScaleMode GetScaleMode() const override {
+    CHvnProjection* engine = Engine();
+    return engine ? static_cast<ScaleMode>(engine->GetScaleMode()) : ScaleMode::None;
+  }
+
+  [[nodiscard]] std::optional<double> GridToGroundDistance(double distance, const CLocation& start,
+                                                           double heightDifference) const override {
+    CHvnProjection* engine = Engine();
+    if (!engine || !engine->GridToGroundDistance(distance, start, heightDifference)) return std::nullopt;
+    return distance;
+  }
+
+  [[nodiscard]] bool UsesGroundCoordinates() const override {
+    CHvnProjection* engine = Engine();
+    return engine && engine->UsesGroundCoordinates();
+  }
+
+  [[nodiscard]] std::optional<CLocation> GridToGround(const CLocation& grid) const override {
+    CHvnProjection* engine = Engine();
+    if (!engine || !engine->UsesGroundCoordinates()) return std::nullopt;
+    return engine->GridToGround(grid);
+  }
+
+  [[nodiscard]] std::optional<components::Inverse3D> Inverse(const CPointRecord& from,
+                                                             const CPointRecord& to) const override {
+    CHvnProjection* engine = Engine();
+    return engine ? engine->ComputeInverseBetweenPoints(from, to) : std::nullopt;
+  }
+
+ private:
+  [[nodiscard]] static CHvnProjection* Engine() {
+    CCorvaneDoc* document = GetJobDocument();
+    return document && document->HasJob() ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
+  }
+};
+
+}  // namespace
 
 const GroundValues& GetJobGroundValues() {
-  // TODO(coordsys): answer from the open job's projection engine, quietly; Inverse is its ComputeInverseBetweenPoints.
-  static const GroundValues values;
+  static const JobGroundValues values;
   return values;
 }
 
