@@ -55,6 +55,7 @@ class CProgramSettingsDescriptions;
 class CProgramSettingsFiles;
 class CProgramSettingsFormat;
 class CProgramSettingsGeneral;
+class CProgramSettingsGnssReceivers;
 class CProgramSettingsGpsMode;
 class CProgramSettingsInstrumentSelection;
 class CProgramSettingsLevel;
@@ -115,6 +116,7 @@ class CProgramSettings : public CDialogCE {
 
   CEasyTab m_tabs;
   std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
+  std::unique_ptr<CProgramSettingsGnssReceivers> m_receivers;
   std::unique_ptr<CProgramSettingsGpsMode> m_gpsMode;
   std::unique_ptr<CProgramSettingsPostProcess> m_postProcess;
   std::unique_ptr<CProgramSettingsUnits> m_units;

@@ -11,9 +11,9 @@ namespace {
 constexpr ControlId kProgramSettings{32775};
 
 void OpenDeviceSettings() {
-  // TODO(gnss): the receivers and networks pages (0x10080) in GNSS mode.
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) return;
-  CProgramSettings(settings_pages::kInstruments).DoModal();
+  const bool gnss = GetSettings().m_general.operatingMode == OperatingMode::Gnss;
+  OpenProgramSettings(gnss ? settings_pages::kGnssReceivers | settings_pages::kGnssNetworks
+                           : settings_pages::kInstruments);
 }
 
 }  // namespace

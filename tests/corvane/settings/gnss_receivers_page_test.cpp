@@ -1,0 +1,127 @@
+#include <QFileInfo>
+
+#include "corvane/controls/prompters/check_list_prompt.h"
+#include "corvane/document/job_document.h"
+#include "corvane/settings/receiver_import_names.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "rtk/rtk.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kCheckList{21330};
+constexpr ControlId kCheckAll{3895};
+constexpr ControlId kAccept{3894};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr DialogId kPrompter{20702};
+constexpr ControlId kPromptedName{3394};
+constexpr ControlId kImport{3876};
+constexpr ControlId kExport{3906};
+
+TEST(ReceiverImportNames, ATakenNameIsAskedAgainUntilItIsFree) {
+  const QStringList registered = {"Base", "Rover"};
+  const auto isFree = [&](const QString& name) { return !registered.contains(name, Qt::CaseInsensitive); };
+  QStringList answers = {"rover", "Rover 2", "ROVER 2", "Rover 3"};
+  QStringList asked;
+  const auto askAgain = [&](const QString& taken) -> std::optional<QString> {
+    asked.append(taken);
+    if (answers.isEmpty()) return std::nullopt;
+    return answers.takeFirst();
+  };
+  // Both profiles want a new name; the second may not take the first's.
+  EXPECT_EQ(ChooseImportNames({"Rover", "Rover"}, isFree, askAgain), QStringList({"Rover 2", "Rover 3"}));
+  EXPECT_EQ(asked, QStringList({"Rover", "rover", "Rover", "ROVER 2"}));
+  EXPECT_EQ(ChooseImportNames({"Other", "Base"}, isFree, askAgain), std::nullopt);
+}
+
+TEST(CheckListPrompt, AcceptsOnlyWithSomethingTicked) {
+  constexpr TextId kNothingTicked{7167};
+  ::test::Surveyor surveyor;
+  CCheckListPrompt prompt("Profiles", "Take");
+  prompt.SetItems({"Base", "Rover"});
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    surveyor.ExpectMessage(kNothingTicked);
+    surveyor.Click(kAccept);
+    dynamic_cast<COptionListCtrl&>(*surveyor.Find(ControlId{1126})).SetCheck(1);
+    surveyor.Click(kAccept);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  QStringList checked;
+  prompt.GetCheckedItems(checked);
+  EXPECT_EQ(checked, QStringList({"Rover"}));
+}
+
+class ReceiversPage : public rtk::test::ReceiverLibraryTest {
+ protected:
+  ReceiversPage() {
+    job.InitCurrentSetup();
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  }
+
+  /// Ticks every profile of the check list and accepts them.
+  void ExpectAllProfiles() {
+    surveyor.Expect(kCheckList, [&] {
+      surveyor.Click(kCheckAll);
+      surveyor.Click(kAccept);
+    });
+  }
+
+  void ExpectFile(const QString& name) {
+    surveyor.Expect(kFileChooser, [&, name] {
+      surveyor.Type(kFileName, name);
+      surveyor.Ok();
+    });
+  }
+
+  ::test::Surveyor surveyor;
+  JobBuilder job;
+};
+
+TEST_F(ReceiversPage, ProfilesGoToAFileAndComeBackUnderNamesThatAreFree) {
+  ASSERT_TRUE(Add("Base") && Add("Rover"));
+  CProgramSettings dialog(settings_pages::kGnssReceivers);
+  surveyor.Run(dialog, [&] {
+    ExpectAllProfiles();
+    ExpectFile("receivers");
+    surveyor.Click(kExport);
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/receivers.cvr"));
+
+    ASSERT_TRUE(rtkDeleteRegisteredInstrument("Base"));
+    ExpectFile("receivers.cvr");
+    ExpectAllProfiles();
+    surveyor.Expect(kPrompter, [&] {
+      surveyor.Type(kPromptedName, "Rover 2");
+      surveyor.Ok();
+    });
+    surveyor.Click(kImport);
+    surveyor.Picture("settings-receivers");
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(rtkGetRegisteredInstrumentHeader("Base"));
+  EXPECT_TRUE(rtkGetRegisteredInstrumentHeader("Rover 2"));
+  EXPECT_EQ(GetSettings().m_files.importDirectory, QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/");
+}
+
+TEST_F(ReceiversPage, CancellingARenameImportsNothing) {
+  ASSERT_TRUE(Add("Rover"));
+  CProgramSettings dialog(settings_pages::kGnssReceivers);
+  surveyor.Run(dialog, [&] {
+    ExpectAllProfiles();
+    ExpectFile("receivers");
+    surveyor.Click(kExport);
+    ExpectFile("receivers.cvr");
+    ExpectAllProfiles();
+    surveyor.Expect(kPrompter, [&] { surveyor.Cancel(); });
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(rtkGetNumberOfRegisteredInstruments(), 2);
+}
+
+}  // namespace
+}  // namespace corvane
