@@ -1,5 +1,6 @@
 #include "corvane/controls/controls_commands.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/document/ui/document_commands.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/features/ui/features_commands.h"
@@ -22,7 +23,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   // TODO(curves): RegisterCurveCommands.
 
-  // TODO(document): RegisterDocumentCommands, for Save As.
+  RegisterDocumentCommands(commands);
 
   RegisterEditorCommands(commands);
 

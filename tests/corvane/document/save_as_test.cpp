@@ -1,0 +1,109 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/ui/save_job_as.h"
+#include "corvane/map/basemaps/basemap_database.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+#include "support/program/running_program.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSaveAs{57604};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr TextId kCopyOverBasemap{1282};
+
+class JobSaveAs : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Site");
+    oldFolder = GetFolderFromPath(Document().GetJobFilePath());
+    ASSERT_TRUE(QDir().mkpath(GetProgramFolder() + "Moved"));
+  }
+
+  static CCorvaneDoc& Document() { return *GetJobDocument(); }
+
+  void AddBasemap(const QString& name, int order) {
+    test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + name, "image " + name.toLatin1());
+    ASSERT_TRUE(Document().AddBasemap(std::make_unique<CBasemapRecord>(order, order, name, true, platform::ColorRef{},
+                                                                       false, platform::ColorRef{}, 0)));
+  }
+
+  static void SaveAs(const QString& path) { corvane::SaveJobAs(path); }
+
+  static QByteArray Moved(const QString& name) { return test::ReadFile(GetProgramFolder() + "Moved/" + name); }
+
+  test::RunningProgram program;
+  QString oldFolder;
+};
+
+TEST_F(JobSaveAs, TakesTheBasemapsWithTheirWorldFilesToAnotherFolder) {
+  AddBasemap("aerial.tif", 0);
+  test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "aerial.TFW", "world");
+  AddBasemap("photo.JPG", 1);
+  test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "photo.JGW", "jgw");
+  test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "photo.JPW", "jpw");
+  AddBasemap("scan.tiff", 2);
+  test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "scan.tfw", "unused");
+
+  SaveAs(GetProgramFolder() + "Moved/Copy.survey");
+
+  EXPECT_EQ(QFileInfo(Document().GetJobFilePath()).fileName(), "Copy.survey");
+  EXPECT_EQ(Moved("aerial.tif"), "image aerial.tif");
+  EXPECT_EQ(Moved("aerial.TFW"), "world");
+  EXPECT_EQ(Moved("photo.JGW"), "jgw");
+  EXPECT_FALSE(QFileInfo::exists(GetProgramFolder() + "Moved/photo.JPW"));
+  EXPECT_EQ(Moved("scan.tiff"), "image scan.tiff");
+  EXPECT_FALSE(QFileInfo::exists(GetProgramFolder() + "Moved/scan.tfw"));
+}
+
+TEST_F(JobSaveAs, AnImageThatTheFolderHasIsCopiedOnlyWhenTheSurveyorSaysSo) {
+  for (int order = 0; order < 3; ++order) AddBasemap(QString("map%1.png").arg(order), order);
+  test::WriteFile("Moved/map1.png", "kept");
+
+  program.ExpectMessage(FormatResourceStringValue(kCopyOverBasemap, "map1.png"), DialogResult::No);
+  SaveAs(GetProgramFolder() + "Moved/Copy.survey");
+
+  EXPECT_EQ(Moved("map0.png"), "image map0.png");
+  EXPECT_EQ(Moved("map1.png"), "kept");
+  EXPECT_EQ(Moved("map2.png"), "image map2.png");
+}
+
+TEST_F(JobSaveAs, CopiesNothingIntoTheSameFolderAndNothingFromOutsideIt) {
+  AddBasemap("inside.png", 0);
+  ASSERT_TRUE(QDir().mkpath(GetProgramFolder() + "Moved/Deep"));
+  QFile outside(oldFolder + "../outside.png");
+  ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+  outside.write("elsewhere");
+  outside.close();
+  ASSERT_TRUE(Document().AddBasemap(std::make_unique<CBasemapRecord>(1, 1, "../outside.png", true, platform::ColorRef{},
+                                                                     false, platform::ColorRef{}, 0)));
+
+  program.Expect(kFileChooser, [&] {
+    program.Type(kFileName, "Second");
+    program.Ok();
+  });
+  program.RunCommand(kSaveAs);
+  EXPECT_EQ(QFileInfo(Document().GetJobFilePath()).fileName(), "Second.survey");
+  EXPECT_EQ(QDir(oldFolder).entryList({"*.png"}).join(" "), "inside.png");
+
+  SaveAs(GetProgramFolder() + "Moved/Deep/Copy.survey");
+  EXPECT_EQ(Moved("Deep/inside.png"), "image inside.png");
+  EXPECT_THAT(QDir(GetProgramFolder() + "Moved").entryList(QDir::Files), testing::IsEmpty());
+}
+
+TEST_F(JobSaveAs, AJpegTakesEitherOfItsWorldFiles) {
+  test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "a.jpg", "a");
+  test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "a.jpw", "w");
+  EXPECT_EQ(FindWorldFile(oldFolder, "a.jpg").toLower(), "a.jpw");
+  EXPECT_EQ(FindWorldFile(oldFolder, "a.png"), "");
+  EXPECT_EQ(FindWorldFile(oldFolder, "b.jpg"), "");
+}
+
+}  // namespace
+}  // namespace corvane
