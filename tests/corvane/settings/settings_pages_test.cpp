@@ -5,6 +5,8 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/map/controller_compass.h"
+#include "framework/system/compass.h"
 #include "framework/system/profile.h"
 #include "jobfile/records/level_records.h"
 #include "platform/system/registry.h"
@@ -295,6 +297,49 @@ TEST_F(SettingsPages, TheCompassSwitchEnablesItsFieldsAndHiddenQuickShotChoicesA
   EXPECT_FALSE(GetSettings().m_compass.enabled);
   EXPECT_DOUBLE_EQ(GetSettings().m_compass.magneticDeclination, 0.1);
   EXPECT_EQ(GetSettings().m_simpleShot.secondMeasureKey, 0);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// A compass that keeps the corrections it is given.
+class RecordingCompass final : public framework::CDataCollectorCompass {
+ public:
+  void Reset() override {}
+  bool Open() override { return m_open = true; }
+  bool Read() override { return true; }
+  bool SetMode(std::int32_t) override { return true; }
+  bool SetCorrection(double angle) override {
+    corrections.push_back(angle);
+    return true;
+  }
+
+  std::vector<double> corrections;
+};
+
+TEST_F(SettingsPages, TheCompassViewShowsAKeyedDeclinationThatOnlyOkKeeps) {
+  constexpr DialogId kCompassView{21385};
+  constexpr ControlId kDeclination{3838};
+  RecordingCompass compass;
+  SetControllerCompass(&compass);
+  GetSettings().m_compass = {.enabled = true, .magneticDeclination = 0.0};
+  RunOn(kCompass, "Compass", [&] {
+    surveyor.Type(kDeclination, "10");
+    surveyor.Expect(kCompassView, [&] {
+      ASSERT_EQ(compass.corrections.size(), 1u);
+      EXPECT_NEAR(compass.corrections.back(), 10 * std::numbers::pi / 180, 1e-9);
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(ControlId{3993});
+    surveyor.Cancel();
+  });
+  SetControllerCompass(nullptr);
+  ASSERT_EQ(compass.corrections.size(), 2u);
+  EXPECT_EQ(compass.corrections.back(), 0.0);
+  EXPECT_EQ(GetSettings().m_compass.magneticDeclination, 0.0);
 }
 
 }  // namespace
