@@ -1,11 +1,13 @@
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "corvane/controls/small_controls.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/map/controller_compass.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
-#include "corvane/map/controller_compass.h"
 #include "framework/system/compass.h"
 #include "framework/system/profile.h"
 #include "jobfile/records/level_records.h"
@@ -340,6 +342,30 @@ TEST_F(SettingsPages, TheCompassViewShowsAKeyedDeclinationThatOnlyOkKeeps) {
   ASSERT_EQ(compass.corrections.size(), 2u);
   EXPECT_EQ(compass.corrections.back(), 0.0);
   EXPECT_EQ(GetSettings().m_compass.magneticDeclination, 0.0);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(SettingsPages, CtrlAndAnArrowScrollAPageTallerThanTheTabs) {
+  CProgramSettings dialog(kLevel);
+  surveyor.Run(dialog, [&] {
+    CEasyTabPage& page = *dialog.GetTabs().GetPage(0);
+    auto* scroller = page.Widget().findChild<QScrollArea*>();
+    ASSERT_TRUE(scroller);
+    ASSERT_GT(scroller->verticalScrollBar()->maximum(), 40);
+    page.FocusDlgItem(ControlId{2776});
+    test::Surveyor::Settle();
+    const int top = scroller->verticalScrollBar()->value();
+    surveyor.Press(Qt::Key_Down, Qt::ControlModifier);
+    surveyor.Press(Qt::Key_Down, Qt::ControlModifier);
+    surveyor.Press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(scroller->verticalScrollBar()->value(), top + 20);
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

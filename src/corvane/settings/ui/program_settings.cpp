@@ -1,5 +1,8 @@
 #include "corvane/settings/ui/program_settings.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "corvane/document/job_document.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
@@ -75,10 +78,24 @@ bool IsPostProcessingAvailable() {
 /// The tab of a whole-set dialog that was active when OK last passed. It lasts as long as the program runs.
 int g_rememberedPage = 0;
 
+constexpr int kScrollStep = 20;  // pixels
+
 /// The quick shot page has a title of its own, in no text table.
 const QString kSimpleShotTitle = "Quick Shot";
 
 }  // namespace
+
+bool CProgramSettingsPage::PreTranslateMessage(const KeyEvent& key) {
+  const bool up = key.IsPress(VirtualKey::Up);
+  if (key.control && (up || key.IsPress(VirtualKey::Down))) {
+    if (auto* scroller = Widget().findChild<QScrollArea*>(); scroller && scroller->verticalScrollBar()->maximum() > 0) {
+      QScrollBar* bar = scroller->verticalScrollBar();
+      bar->setValue(bar->value() + (up ? -kScrollStep : kScrollStep));
+      return true;
+    }
+  }
+  return CEasyTabPage::PreTranslateMessage(key);
+}
 
 std::uint32_t WholeSetOfPages() {
   switch (GetSettings().m_general.operatingMode) {

@@ -38,11 +38,14 @@ inline constexpr std::uint32_t kWholeSet = 0xFFFFFFFF;
 }  // namespace settings_pages
 
 /// The base of the program-settings pages. Enter and Escape on a page act on the dialog round it, and the framework
-/// scrolls a page that is taller than the tabs.
+/// scrolls a page that is taller than the tabs, also to the field that takes the focus.
 class CProgramSettingsPage : public CEasyTabPage {
  public:
   using CEasyTabPage::CEasyTabPage;
   using CEasyTabPage::OnActivateDialog;
+
+  /// Ctrl with the up or down arrow scrolls a page that is taller than the tabs.
+  bool PreTranslateMessage(const KeyEvent& key) override;
 
   /// Copies the page's members into the settings; called by the dialog's OK, after every page has been validated.
   virtual void Apply() = 0;
