@@ -3,6 +3,7 @@
 #include "corvane/exchange/ui/backup_restore_wizard.h"
 #include "corvane/exchange/ui/export_coordinates_wizard.h"
 #include "corvane/exchange/ui/import_method_chooser.h"
+#include "corvane/exchange/ui/reference_file_dialog.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr ControlId kImport{32851};
 constexpr ControlId kExport{32855};
+constexpr ControlId kReferenceFile{33441};
 
 void RunBackupRestore() {
   CBackupRestore wizard;
@@ -23,6 +25,7 @@ void RegisterExchangeCommands(CommandTable& commands) {
   commands.Add(commands::kBackup, RunBackupRestore);
   commands.AddScreen<CImportMethodChooser>(kImport);
   commands.AddScreen<CExportCoordinatesWizard>(kExport);
+  commands.AddScreen<CExtReferenceFileDlg>(kReferenceFile);
 }
 
 }  // namespace corvane
