@@ -30,8 +30,9 @@ enum class InstCaps {
   AcceptsNoHorizontalAngle = 28,  ///< A shot without a horizontal angle is good.
   AcceptsNoZenithAngle = 29,
   AcceptsNoDistance = 30,
-  ExplainsShotErrors = 31,  ///< Its error code tells why a shot failed.
-  PreparesRecordMode = 33,  ///< StartRecordMode is called before record mode begins.
+  ExplainsShotErrors = 31,           ///< Its error code tells why a shot failed.
+  RecordModeThirdInstructions = 32,  ///< The record-mode screen gives the third of its instructions.
+  PreparesRecordMode = 33,           ///< StartRecordMode is called before record mode begins.
   TrackLight = 37,
   SearchesAsynchronously = 38,
   RemoteLink = 39,  ///< With CanTurn: the link is checked before settings are sent.

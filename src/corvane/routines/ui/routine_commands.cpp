@@ -9,6 +9,7 @@
 #include "corvane/routines/ui/offsets/dual_prism_offset.h"
 #include "corvane/routines/ui/offsets/plane_offset.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/routines/ui/record_mode.h"
 #include "corvane/routines/ui/remote_elevation.h"
 #include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/both_ends.h"
@@ -42,6 +43,7 @@ constexpr ControlId kPlaneOffset{32828};
 constexpr ControlId kRemoteElevation{32793};
 constexpr ControlId kFixStationSetup{33389};
 constexpr ControlId kSolarObservation{32845};
+constexpr ControlId kRecordMode{32835};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -92,6 +94,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kRemoteElevation, RunRemoteElevation).ChecksMode();
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
+  commands.Add(kRecordMode, RunRecordMode).ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

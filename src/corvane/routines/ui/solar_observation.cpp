@@ -109,8 +109,6 @@ constexpr TextId kShotAzimuth{3470};
 constexpr TextId kMeanAzimuth{2659};
 constexpr TextId kCorrectedMean{2979};
 
-/// The settings page of the solar observation.
-constexpr std::uint32_t kSettingsPage = 512;
 constexpr int kMostSets = 6;
 constexpr int kZoneEntries = 25;
 constexpr int kZoneOfUniversalTime = 12;
@@ -173,10 +171,7 @@ double& BacksightOf(SolarObservation& observation, int face) {
 
 CSolarObservation::CSolarObservation(DialogId layout, SolarObservationRun& run) : CSolutionInput(layout), m_run(run) {
   ShowSettingsButton();
-  OnClick(kIdSettings, [] {
-    CProgramSettings settings(kSettingsPage);
-    settings.DoModal();
-  });
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kDateTime); });
 }
 
 QString CSolarObservation::GetTitle() const {

@@ -71,8 +71,6 @@ constexpr TextId kCodes{4987};
 constexpr TextId kCoordinates{1859};
 
 constexpr int kTargetChanged = 18;
-/// The settings page of the survey options.
-constexpr std::uint32_t kSurveyPage = 16;
 constexpr double kClosestPlanePoints = 0.01;
 constexpr double kAuxiliaryRise = 100;
 constexpr double kOneArcSecond = std::numbers::pi / (180 * 3600);
@@ -405,8 +403,7 @@ void CPlaneAndVertAngleOffset::OnStationSetup() {
 }
 
 void CPlaneAndVertAngleOffset::OnSettings() {
-  CProgramSettings settings(kSurveyPage);
-  settings.DoModal();
+  OpenProgramSettings(settings_pages::kSurveying);
 }
 
 }  // namespace corvane

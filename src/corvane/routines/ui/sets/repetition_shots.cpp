@@ -80,8 +80,6 @@ constexpr TextId kTraverseStation{3599};
 
 constexpr int kMostSets = 99;
 constexpr int kTargetChanged = 18;
-/// The settings pages of the survey options.
-constexpr std::uint32_t kSurveyPages = 48;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -491,8 +489,7 @@ void CRepetitionShots::OnStationSetup() {
 }
 
 void CRepetitionShots::OnSettings() {
-  CProgramSettings settings(kSurveyPages);
-  settings.DoModal();
+  OpenProgramSettings(settings_pages::kSurveying | settings_pages::kRepetition);
   RefreshStatistics();
 }
 
