@@ -38,6 +38,8 @@ inline constexpr MessageId kMsgRowCommand{0xA72D};
 inline constexpr MessageId kMsgRowSwitched{0xA72B};
 /// lParam is the CPointRecord that the row now names, or null.
 inline constexpr MessageId kMsgRowPointChosen{0xFD02};
+/// lParam is the row's CPolyRecord, which the surveyor has just given it, reversed or cleared.
+inline constexpr MessageId kMsgRowLineChanged{0xFD03};
 /// lParam is a CPolyRecord that the surveyor picked for the row, good only while the message is handled.
 inline constexpr MessageId kMsgRowLinePicked{0xFD04};
 /// lParam is the CPointRecord that was just keyed in or measured for the row.

@@ -1,0 +1,399 @@
+#include "corvane/controls/lines/line_rows.h"
+
+#include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
+#include "corvane/map/map_view_state.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLineLayout{2065};
+constexpr DialogId kPolylineLayout{1756};
+constexpr MenuId kLineMenu{1846};
+constexpr MenuId kPolylineMenu{1798};
+constexpr ControlId kPreviewFit{578};
+constexpr ControlId kPreviewProfile{579};
+constexpr ControlId kStoredIcon{1258};
+constexpr IconId kStoredLineIcon{1749};
+
+constexpr ControlId kPickOnMap{433};
+constexpr ControlId kFromList{649};
+constexpr ControlId kPickPoints{32905};
+constexpr ControlId kStoreOrDelete{32770};
+constexpr ControlId kClear{32838};
+constexpr ControlId kReverse{32827};
+constexpr ControlId kEditAsSet{32906};
+constexpr ControlId kEditAlignment{32907};
+constexpr ControlId kChoosePolyline{32910};
+constexpr ControlId kChooseAlignment{32911};
+
+constexpr TextId kDeleteLine{1902};
+constexpr TextId kStoreLine{2458};
+constexpr TextId kDeletePolyline{1512};
+constexpr TextId kStorePolyline{2026};
+constexpr TextId kNothingToPick{2457};
+constexpr TextId kNoPolyline{2025};
+constexpr TextId kPickLineTitle{2322};
+constexpr TextId kPickPolylineTitle{2456};
+constexpr TextId kPickPointsTitle{3291};
+constexpr TextId kTooFewPoints{1177};
+constexpr TextId kTooFewPolylinePoints{3431};
+constexpr TextId kUsesReferencePoints{7753};
+constexpr TextId kCannotReverse{7215};
+constexpr TextId kConfirmClear{1901};
+constexpr TextId kNoPolylineGiven{2179};
+constexpr TextId kNoLineGiven{2023};
+
+constexpr DialogId kSavePromptLayout{195};
+constexpr ControlId kLineName{336};
+constexpr TextId kNoName{2776};
+
+constexpr ColorRef kPreviewColour = platform::MakeColor(0, 0, 255);
+constexpr std::uint32_t kPickOneLine =
+    choose_mode::kChooseOne | choose_mode::kBasemapLines | choose_mode::kAlignments | choose_mode::kPolylines;
+constexpr std::uint32_t kPickOnePolyline = choose_mode::kChooseOne | choose_mode::kPolylines;
+
+CCorvaneDoc* Job() {
+  return GetJobDocument();
+}
+
+bool JobHasLine(PolyKind kind) {
+  const CCorvaneDoc* job = Job();
+  if (!job) return false;
+  for (const CRecord* record : job->GetRecordDatabase().Records(RecordKind::Polyline)) {
+    if (const CPolyRecord* line = AsPolyline(record); line && line->GetKind() == kind) return true;
+  }
+  return false;
+}
+
+/// A segment rebuilt from its end to its start, on points where it was linked to them; null for one that cannot be.
+std::unique_ptr<CSegment> Reversed(const CSegment& segment, bool onLocations) {
+  CPointRecord* start = onLocations ? nullptr : segment.GetStartPoint();
+  CPointRecord* end = onLocations ? nullptr : segment.GetEndPoint();
+  const bool linked = start && end;
+  switch (segment.GetKind()) {
+    case SegmentKind::Line:
+      if (linked) return std::make_unique<CLineSegment>(*end, *start);
+      return std::make_unique<CLineSegment>(segment.GetEndLocation(), segment.GetStartLocation());
+    case SegmentKind::Arc: {
+      const auto& arc = static_cast<const CArcSegment&>(segment);
+      const Turn turn = arc.TurnsLeft() ? Turn::Right : Turn::Left;
+      if (linked) return std::make_unique<CArcSegment>(*end, arc.GetCenter(), *start, turn);
+      return std::make_unique<CArcSegment>(arc.GetEndLocation(), arc.GetCenter(), arc.GetStartLocation(), turn);
+    }
+    case SegmentKind::VerticalLine:
+      if (linked) return std::make_unique<CVerticalLineSegment>(*end, *start);
+      return std::make_unique<CVerticalLineSegment>(segment.GetEndLocation(), segment.GetStartLocation());
+    case SegmentKind::VerticalParabola: {
+      const auto& curve = static_cast<const CVerticalArcSegment&>(segment);
+      return std::make_unique<CVerticalArcSegment>(curve.GetEndLocation(), curve.GetStartLocation(),
+                                                   -curve.GetEndGrade(), -curve.GetStartGrade());
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool CanReverse(const CSegment& segment) {
+  switch (segment.GetKind()) {
+    case SegmentKind::Line:
+    case SegmentKind::Arc:
+    case SegmentKind::VerticalLine:
+    case SegmentKind::VerticalParabola:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+CCompoundLineControl::CCompoundLineControl() : CCompoundLineControl(kLineLayout, kLineMenu) {}
+
+CCompoundLineControl::CCompoundLineControl(DialogId layout, MenuId menu) : CCompoundControl(layout, menu) {
+  m_line.SetDirectionMarkers(true);
+  m_previewFit.SetDisplayFlags(false, true);
+  m_previewProfile.SetFixedScale(GetMapViewState().profileExaggeration);
+  OnClick(kPickOnMap, &CCompoundLineControl::PickOnMap);
+  OnClick(kFromList, &CCompoundLineControl::BuildFromList);
+  OnClick(kPickPoints, &CCompoundLineControl::PickPoints);
+  OnClick(kStoreOrDelete, [this] { StoreOrDelete(IsPolylineRow()); });
+  OnClick(kReverse, [this] { std::ignore = Reverse(); });
+  OnClick(kClear, &CCompoundLineControl::Clear);
+}
+
+CCompoundLineControl::~CCompoundLineControl() = default;
+
+void CCompoundLineControl::DoDataExchange(CDataExchange& dx) {
+  CCompoundControl::DoDataExchange(dx);
+  DDX_Control(dx, kPreviewFit, m_previewFit);
+  DDX_Control(dx, kPreviewProfile, m_previewProfile);
+  DDX_Control(dx, kStoredIcon, m_iconStored);
+}
+
+void CCompoundLineControl::OnInitDialog() {
+  CCompoundControl::OnInitDialog();
+  m_iconStored.LoadCachedIcon(kStoredLineIcon);
+  RefreshLine();
+}
+
+void CCompoundLineControl::OnDestroy() {
+  if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
+  CCompoundControl::OnDestroy();
+}
+
+bool CCompoundLineControl::IsStored() const {
+  return static_cast<bool>(m_line.GetRecordDbId());
+}
+
+void CCompoundLineControl::SetLine(const CPolyRecord& line) {
+  m_line.ShareData(line);
+  RefreshLine();
+}
+
+void CCompoundLineControl::TakeLine(const CPolyRecord& line, bool clearReversed) {
+  m_line.ShareData(line);
+  if (clearReversed) m_line.SetReversed(false);
+  NotifyLineChanged();
+}
+
+void CCompoundLineControl::NotifyLineChanged() {
+  SendToParent(kMsgRowLineChanged, GetDlgCtrlID(), &m_line);
+}
+
+void CCompoundLineControl::RefreshLine() {
+  m_line.SetHighlightedSegment(-1);
+  for (CMiniPreviewMapCtrl* preview : {&m_previewFit, &m_previewProfile}) {
+    preview->ClearPreviewAndRedraw(false);
+    if (!m_line.IsEmpty()) preview->AddPreviewSet(m_line, kPreviewColour, 1);
+    preview->ZoomToPreviewExtents(false);
+  }
+  // TODO(roads): the road icon, when the line is the alignment of the bound road.
+  m_iconStored.ShowWindow(IsStored());
+}
+
+void CCompoundLineControl::PrepareMenu(Menu& menu) {
+  CCompoundControl::PrepareMenu(menu);
+  const bool stored = IsStored();
+  const bool hasLine = !m_line.IsEmpty() && m_line.GetKind() != PolyKind::Empty;
+  const bool polyline = IsPolylineRow();
+  menu.SetItemText(kStoreOrDelete, LoadResourceString(stored ? (polyline ? kDeletePolyline : kDeleteLine)
+                                                             : (polyline ? kStorePolyline : kStoreLine)));
+  menu.EnableItem(kStoreOrDelete, hasLine || stored);
+  menu.EnableItem(kReverse, hasLine);
+  menu.EnableItem(kClear, hasLine);
+  // TODO(editors): the set editor (CSetEditor) for 32906.
+  menu.EnableItem(kEditAsSet, false);
+  // TODO(curves): the alignment editor and the polyline and alignment choosers of 32907, 32910 and 32911.
+  menu.EnableItem(kEditAlignment, false);
+  menu.EnableItem(kChoosePolyline, false);
+  menu.EnableItem(kChooseAlignment, false);
+}
+
+void CCompoundLineControl::PickOnMap() {
+  // TODO(basemaps): count and offer the line features of the loaded vector base maps too.
+  if (!JobHasLine(PolyKind::Polyline) && !JobHasLine(PolyKind::Alignment)) {
+    MessageBoxById(kNothingToPick);
+    return;
+  }
+  CChooseFromMap picker(kPickOneLine);
+  picker.m_strTitle = LoadResourceString(kPickLineTitle);
+  if (picker.DoModal() == DialogResult::Ok && !picker.m_polyline.IsEmpty()) TakeLine(picker.m_polyline, true);
+  RefreshLine();
+}
+
+void CCompoundLineControl::BuildFromList() {
+  CPointList list(this);
+  list.m_bShowHints = true;
+  if (list.DoModal() == DialogResult::Ok) {
+    CPolyRecord built(PolyKind::Polyline);
+    if (built.BuildFromText(list.m_strText) == PointListResult::Built) TakeLine(built, true);
+  }
+  RefreshLine();
+}
+
+void CCompoundLineControl::PickPoints() {
+  CChooseFromMap picker(choose_mode::kPolylineOfPoints);
+  picker.m_strTitle = LoadResourceString(kPickPointsTitle);
+  if (picker.DoModal() == DialogResult::Ok) TakeLine(picker.m_polyline, false);
+  RefreshLine();
+}
+
+void CCompoundLineControl::StoreOrDelete(bool isPolylineRow) {
+  CCorvaneDoc* job = Job();
+  if (!job) return;
+  if (IsStored()) {
+    DeleteStoredLine();
+    RefreshLine();
+    return;
+  }
+  if (!UpdateData()) return;
+  const TextId tooFew = isPolylineRow ? kTooFewPolylinePoints : kTooFewPoints;
+  if (m_line.GetPointCount() < 2) {
+    MessageBoxById(tooFew);
+    return;
+  }
+  if (m_line.UsesExternalReferencePoint() &&
+      MessageBoxByIdType(kUsesReferencePoints, MessageStyle::YesNo) != DialogResult::Yes)
+    return;
+  CSaveLinePrompt prompt;
+  if (prompt.DoModal() != DialogResult::Ok) return;
+
+  // A line of the row's own making is stored as a copy, and stays the row's; any other becomes the stored one.
+  const bool copy = !isPolylineRow && m_line.IsTemporaryRecord();
+  CPolyRecord stored(PolyKind::Polyline);
+  if (copy) {
+    stored.CopySegmentsFrom(m_line, true);
+  } else {
+    stored.ShareData(m_line);
+  }
+  if (!isPolylineRow) stored.SetDirectionMarkers(true);
+  stored.SetTemporary(false);
+  stored.SetName(prompt.m_strName);
+  if (stored.HasNoHorizontalSegments()) {
+    MessageBoxById(tooFew);
+    return;
+  }
+  if (!job->SavePolyline(stored)) return;
+  RefreshLine();
+}
+
+void CCompoundLineControl::DeleteStoredLine() {
+  CCorvaneDoc* job = Job();
+  if (!job) return;
+  for (CRecord* record : job->GetRecordDatabase().Records(RecordKind::Polyline)) {
+    CPolyRecord* line = AsPolyline(record);
+    if (!line || line->GetRecordKey() != m_line.GetRecordKey()) continue;
+    std::ignore = job->DeletePolyline(*line);
+    // TODO(roads): write again the roads that used an alignment, with ResaveRoadsOfAlignment.
+    break;
+  }
+  m_line.CreateNewData();
+}
+
+bool CCompoundLineControl::Reverse() {
+  if (m_line.IsEmpty()) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  const auto horizontals = m_line.HorizontalSegments();
+  const auto verticals = m_line.VerticalSegments();
+  const bool supported = std::ranges::all_of(horizontals, [](const auto& s) { return CanReverse(*s); }) &&
+                         std::ranges::all_of(verticals, [](const auto& s) { return CanReverse(*s); });
+  // A profile is a chain of its own: reversed segment by segment it would only fit where it runs in step.
+  const bool paired = verticals.empty() || m_line.HasElevations();
+  if (!supported || !paired) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kCannotReverse, MessageStyle::Error);
+    return false;
+  }
+
+  const bool alignment = m_line.IsAlignmentRecord();
+  CPolyRecord reversed(PolyKind::Polyline);
+  reversed.SetLayerId(m_line.GetLayerId());
+  reversed.SetName(m_line.GetName());
+  reversed.SetDeferRecompute(true);
+  const CSegment& last = *horizontals.back();
+  if (!alignment && last.GetEndPoint()) {
+    reversed.SetStartPoint(*last.GetEndPoint());
+  } else {
+    reversed.SetStartLocation(last.GetEndLocation());
+  }
+  for (std::size_t i = horizontals.size(); i-- > 0;) {
+    std::unique_ptr<CSegment> vertical =
+        i < verticals.size() ? Reversed(*verticals[i], alignment) : std::unique_ptr<CSegment>();
+    reversed.AppendSegment(Reversed(*horizontals[i], alignment), std::move(vertical));
+  }
+  reversed.SetDeferRecompute(false);
+
+  m_line.ShareData(reversed);
+  m_line.SetReversed(!m_line.IsReversed());
+  RememberedLine().ShareData(m_line);
+  PlayFeedbackSound(FeedbackSound::Success);
+  NotifyLineChanged();
+  RefreshLine();
+  return true;
+}
+
+void CCompoundLineControl::Clear() {
+  if (m_line.IsEmpty()) return;
+  if (MessageBoxByIdType(kConfirmClear, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
+  m_line.CreateNewData();
+  NotifyLineChanged();
+  RefreshLine();
+}
+
+CCompoundPolyLineControl::CCompoundPolyLineControl() : CCompoundLineControl(kPolylineLayout, kPolylineMenu) {
+  OnClick(kPickOnMap, &CCompoundPolyLineControl::PickPolyline);
+}
+
+void CCompoundPolyLineControl::PickPolyline() {
+  if (!JobHasLine(PolyKind::Polyline)) {
+    MessageBoxById(kNoPolyline);
+    return;
+  }
+  CChooseFromMap picker(kPickOnePolyline);
+  picker.m_strTitle = LoadResourceString(kPickPolylineTitle);
+  if (picker.DoModal() == DialogResult::Ok && !picker.m_polyline.IsEmpty()) {
+    m_line.ShareData(picker.m_polyline);
+    NotifyLineChanged();
+  }
+  RefreshLine();
+}
+
+void DDX_CompoundLine(CDataExchange& dx, ControlId id, CCompoundLineControl& row, CPolyRecord& line) {
+  AttachCompoundControl(dx, id, row);
+  if (dx.IsLoading()) {
+    row.SetLine(line);
+  } else if (row.IsWindowEnabled()) {
+    const CPolyRecord& held = row.GetLine();
+    // TODO(editors): with m_bCheckLinePoints, ConfirmPolylinePointsChange on the polyline's points.
+    if (held.HasNoHorizontalSegments() || !held.IsGeometryValid()) {
+      const bool polylineRow = dynamic_cast<const CCompoundPolyLineControl*>(&row) != nullptr;
+      MessageBoxById(polylineRow ? kNoPolylineGiven : kNoLineGiven);
+      dx.PrepareCtrl(id);
+      dx.Fail();
+    }
+    line.ShareData(held);
+  }
+  row.ExchangeWithin(dx);
+}
+
+CSaveLinePrompt::CSaveLinePrompt() : CDialogCE(kSavePromptLayout) {
+  ShowOkCancelButtons();
+  ShowCancelButton();
+  static QString lastName;
+  m_strName = lastName;
+  OnClick(kIdOk, [this] {
+    if (!UpdateData()) return;
+    lastName = m_strName;
+    EndDialog(DialogResult::Ok);
+  });
+}
+
+void CSaveLinePrompt::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kLineName, m_name);
+  DDX_DescriptionText(dx, kLineName, m_strName, [this] { m_name.ExpandDescriptionCodes(); });
+  if (dx.IsSaving() && m_strName.trimmed().isEmpty()) {
+    MessageBoxById(kNoName);
+    dx.PrepareCtrl(kLineName);
+    dx.Fail();
+  }
+}
+
+void CSaveLinePrompt::OnOK() {
+  SendCommand(kIdOk);
+}
+
+}  // namespace corvane

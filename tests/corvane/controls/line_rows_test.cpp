@@ -1,0 +1,133 @@
+#include "corvane/controls/lines/line_rows.h"
+
+#include <numbers>
+
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/map/map_view_state.h"
+#include "row_screen.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotReverse{7215};
+constexpr TextId kNoLineGiven{2023};
+
+class LineRows : public testing::Test {
+ protected:
+  LineRows() {
+    GetMapViewState() = {};
+    job.AddPoint("1", {0, 0, 10});
+    job.AddPoint("2", {0, 100, 10});
+    job.AddPoint("10", {100, 0, 15});
+  }
+  ~LineRows() override { GetMapViewState() = {}; }
+
+  void Choose(ControlId command) {
+    surveyor.ExpectMenu(command);
+    surveyor.Click({kRow, kRowMenuButton});
+  }
+  static QString Vertices(const CPolyRecord& line) {
+    QStringList names;
+    for (int i = 0; i < line.GetPointCount(); ++i) {
+      const CLocation at = line.GetVertexLocation(i);
+      names << QString("%1,%2").arg(at.x).arg(at.y);
+    }
+    return names.join(' ');
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+/// A half circle from (0, 0) to (10, 0) about (5, 0), to the left, on locations.
+CPolyRecord HalfCircle() {
+  CPolyRecord alignment(PolyKind::Alignment);
+  alignment.SetStartLocation({0, 0, 0});
+  alignment.AppendAlignmentSegment(
+      std::make_unique<CArcSegment>(CLocation{0, 0, 0}, CLocation{5, 0, 0}, CLocation{10, 0, 0}, Turn::Left));
+  return alignment;
+}
+
+TEST_F(LineRows, ReversingTurnsTheLineRoundAndTwiceGivesItBack) {
+  CCompoundLineControl row;
+  CPolyRecord through(PolyKind::Polyline);
+  ASSERT_EQ(through.BuildFromText("1,2,10"), PointListResult::Built);
+  row.SetLine(through);
+  ASSERT_TRUE(row.Reverse());
+  EXPECT_EQ(Vertices(row.GetLine()), "100,0 0,100 0,0");
+  EXPECT_EQ(row.GetLine().GetFirstPoint(), &job.Point("10")) << "still linked to the points";
+  EXPECT_TRUE(row.GetLine().IsReversed());
+  ASSERT_TRUE(row.Reverse());
+  EXPECT_EQ(Vertices(row.GetLine()), "0,0 0,100 100,0");
+  EXPECT_FALSE(row.GetLine().IsReversed());
+
+  CPolyRecord half = HalfCircle();
+  row.SetLine(half);
+  ASSERT_TRUE(row.Reverse());
+  const CPolyRecord& reversed = row.GetLine();
+  EXPECT_EQ(reversed.GetFirstSegment()->GetStartPoint(), nullptr) << "an alignment reversed stays on locations";
+  EXPECT_EQ(Vertices(reversed), "10,0 0,0");
+  const auto& arc = dynamic_cast<const CArcSegment&>(*reversed.GetFirstSegment());
+  EXPECT_FALSE(arc.TurnsLeft());
+  EXPECT_NEAR(reversed.GetLength(), std::numbers::pi * 10 / 2, 1e-9) << "pi times the chord over two";
+  ASSERT_TRUE(row.Reverse());
+  EXPECT_EQ(Vertices(row.GetLine()), "0,0 10,0");
+  EXPECT_TRUE(dynamic_cast<const CArcSegment&>(*row.GetLine().GetFirstSegment()).TurnsLeft());
+}
+
+TEST_F(LineRows, RefusesToReverseAProfileThatDoesNotRunInStepWithThePlan) {
+  CPolyRecord alignment = HalfCircle();
+  alignment.AppendAlignmentSegment(
+      std::make_unique<CArcSegment>(CLocation{10, 0, 0}, CLocation{15, 0, 0}, CLocation{20, 0, 0}, Turn::Right));
+  alignment.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 5}, CLocation{20, 0, 7}));
+  CCompoundLineControl row;
+  row.SetLine(alignment);
+  ASSERT_EQ(row.GetLine().GetVerticalSegmentCount(), 1);
+  surveyor.ExpectMessage(kCannotReverse);
+  EXPECT_FALSE(row.Reverse());
+  EXPECT_EQ(Vertices(row.GetLine()), "0,0 10,0 20,0") << "the line is left as it was";
+}
+
+TEST_F(LineRows, ALineBuiltFromAListIsStoredAndDeletedAgain) {
+  CCompoundLineControl row;
+  CPolyRecord line;
+  RowScreen screen({"Line"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
+  QStringList told;
+  screen.OnMessage(kMsgRowLineChanged, [&](Param, Param changed) {
+    told << Vertices(*changed.As<CPolyRecord*>());
+    return 0;
+  });
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMessage(kNoLineGiven);
+    surveyor.Ok();
+
+    surveyor.Expect(DialogId{1896}, [&] {
+      surveyor.Type(ControlId{539}, "1,2,10");
+      surveyor.Ok();
+    });
+    Choose(ControlId{649});
+    EXPECT_EQ(told, QStringList({"0,0 0,100 100,0"}));
+    surveyor.Picture("line_row");
+
+    surveyor.Expect(DialogId{195}, [&] {
+      surveyor.Type(ControlId{336}, "Fence");
+      surveyor.Ok();
+    });
+    Choose(ControlId{32770});
+    EXPECT_TRUE(row.IsStored());
+    EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 1);
+    EXPECT_TRUE(surveyor.IsVisible({kRow, ControlId{1258}}));
+
+    Choose(ControlId{32770});
+    EXPECT_FALSE(row.IsStored());
+    EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 0);
+    EXPECT_TRUE(row.GetLine().IsEmpty()) << "deleting from the job empties the row";
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
