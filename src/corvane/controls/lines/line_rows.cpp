@@ -46,12 +46,12 @@ constexpr TextId kNothingToPick{2457};
 constexpr TextId kNoPolyline{2025};
 constexpr TextId kPickLineTitle{2322};
 constexpr TextId kPickPolylineTitle{2456};
-constexpr TextId kPickPointsTitle{3291};
+constexpr TextId kPickPointsTitle{3449};
 constexpr TextId kTooFewPoints{1177};
 constexpr TextId kTooFewPolylinePoints{3431};
 constexpr TextId kUsesReferencePoints{7753};
 constexpr TextId kCannotReverse{7215};
-constexpr TextId kConfirmClear{1901};
+constexpr TextId kConfirmClear{3445};
 constexpr TextId kNoPolylineGiven{2179};
 constexpr TextId kNoLineGiven{2023};
 

@@ -22,7 +22,7 @@ constexpr TextId kPickTitle{1179};
 constexpr TextId kNoneFound{1513};
 constexpr TextId kNoDescriptionMatch{2323};
 constexpr TextId kDescriptionPrompt{2604};
-constexpr TextId kCodePrompt{5064};
+constexpr TextId kCodePrompt{3444};
 constexpr TextId kNoCodeMatch{6374};
 
 CJobFileDoc* Job() {

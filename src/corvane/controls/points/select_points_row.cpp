@@ -47,7 +47,7 @@ constexpr ControlId kShowPoints{33065};
 constexpr TextId kOneChosen{3075};
 constexpr TextId kPointsChosen{1600};
 constexpr TextId kLinesAndPointsChosen{6659};
-constexpr TextId kConfirmClear{1671};
+constexpr TextId kConfirmClear{3439};
 constexpr TextId kNoneOnLayer{1793};
 constexpr TextId kNoneChosen{2028};
 constexpr TextId kShowPointsTitle{3838};
