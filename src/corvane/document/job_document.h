@@ -601,6 +601,10 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Puts the job's newest projection record in force. One that cannot be had leaves the job without a coordinate
   /// system until it is opened again, and the record as it is.
   void ApplyProjectionRecord();
+  /// Offers the other job's coordinate system to a job that has none, or warns when the two differ; `reference` and
+  /// `textChoice` choose how the other job is named. False when there is no record, or the surveyor stops.
+  [[nodiscard]] bool TakeOverJobFileProjection(const QString& path, const CSurveyFileRecordProjection* record,
+                                               bool textChoice, bool ask, bool reference);
   /// While a store keeps the horizontal calibration as it was, in effect.
   [[nodiscard]] bool IsStoringEquivalentCalibration() const { return m_bEquivalentCalibration; }
 

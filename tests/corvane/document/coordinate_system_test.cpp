@@ -3,6 +3,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "platform/files/paths.h"
@@ -145,6 +146,35 @@ TEST_F(JobCoordinateSystem, ARecordThatTheProjectionRefusesChangesNothing) {
   EXPECT_EQ(job.GetRecordIndex().GetCount(), before);
   EXPECT_TRUE(engine.IsTransformerReady()) << engine.GetErrorText().toStdString() << engine.HasRecord();
   EXPECT_EQ(engine.GetGeoidName(), "Level");
+}
+
+TEST_F(JobCoordinateSystem, AnotherJobsSystemIsOfferedToAJobWithoutOne) {
+  StoreZone();
+  const CSurveyFileRecordProjection other = *job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().back();
+  const QString otherPath = job.GetJobFilePath();
+  job.StartJob("Second");
+  ASSERT_FALSE(engine.HasProjection());
+
+  EXPECT_FALSE(job.TakeOverJobFileProjection(otherPath, nullptr, false, true, false));
+  CSurveyFileRecordProjection none;
+  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &none, false, true, false));
+
+  surveyor.ExpectMessage(TextId{4257}, DialogResult::No);
+  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &other, false, true, false));
+  EXPECT_FALSE(engine.HasProjection());
+
+  surveyor.ExpectMessage("The control file has a coordinate system", DialogResult::Yes);
+  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &other, true, true, false));
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  EXPECT_THAT(job.Notes(), Contains("Coordinate system taken over from the job " + GetFileNameFromPath(otherPath)));
+
+  // The same system needs no word; another one is only warned of.
+  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &other, false, true, true));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Cancel);
+  EXPECT_FALSE(job.TakeOverJobFileProjection(otherPath, &other, false, true, true));
+  EXPECT_EQ(engine.GetDatumName(), "Potsdam");
 }
 
 class NewJobCoordinateSystem : public JobCoordinateSystem {

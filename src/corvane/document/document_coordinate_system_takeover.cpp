@@ -1,0 +1,89 @@
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/job_record_conversion.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/projection_record.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTakeOver{4257};
+constexpr TextId kControlFile{4258};
+constexpr TextId kImportedJob{4259};
+constexpr TextId kSystemsDiffer{4260};
+constexpr TextId kReferenceFile{7777};
+constexpr TextId kNotUsable{2408};
+constexpr TextId kTakenFromJob{7771};
+constexpr TextId kTakenFromReference{7773};
+constexpr TextId kJobSystemNotUsed{7774};
+constexpr TextId kReferenceSystemNotUsed{7776};
+
+/// The program's own form of a coordinate system; without a record, none.
+CCvanProjectionRecord ToJobRecord(const CMorwickProjectionRecord& record, int horizontalMode, int verticalMode) {
+  CCvanProjectionRecord job;
+  if (record.HasRecord() && Failed(CopyToJobRecord(record, job))) job.SetDefaults();
+  job.m_wHvnProjectionH = static_cast<HorizontalProjectionMode>(horizontalMode);
+  job.m_wHvnProjectionV = static_cast<VerticalProjectionMode>(verticalMode);
+  return job;
+}
+
+CCvanProjectionRecord ToJobRecord(CSurveyFileRecordProjection record) {
+  CMorwickProjectionRecord built;
+  if (Failed(BuildFromJobFileRecord(record, built)) ||
+      Failed(built.SetZoneGroupName(record.m_recordName, record.m_zoneGroupName))) {
+    built.ReleaseRecord();
+  }
+  return ToJobRecord(built, static_cast<int>(record.m_horizontalProjectionMode),
+                     static_cast<int>(record.m_verticalProjectionMode));
+}
+
+bool HasCoordinateSystem(const CCvanProjectionRecord& record) {
+  return record.HasMapProjection() || record.HasLocalization();
+}
+
+}  // namespace
+
+bool CCorvaneDoc::TakeOverJobFileProjection(const QString& path, const CSurveyFileRecordProjection* record,
+                                            bool textChoice, bool ask, bool reference) {
+  if (!record) return false;
+  if (record->m_projectionType == CSurveyFileRecordProjection::kNoProjection) return true;
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const CCvanProjectionRecord other = ToJobRecord(*record);
+  const CCvanProjectionRecord own =
+      ToJobRecord(engine.GetProjectionRecord(false), engine.GetHorizontalMode(), engine.GetVerticalMode());
+  const QString otherJob = LoadResourceString(reference ? kReferenceFile : textChoice ? kControlFile : kImportedJob);
+  if (!HasCoordinateSystem(other)) return true;
+
+  if (HasCoordinateSystem(own)) {
+    if (other == own) return true;
+    return MessageBoxTextType(FormatResourceStringValue(kSystemsDiffer, otherJob, otherJob),
+                              MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
+  }
+
+  const MessageStyle question = MessageStyle::YesNo | MessageStyle::Question;
+  if (ask && MessageBoxTextType(FormatResourceStringValue(kTakeOver, otherJob), question) != DialogResult::Yes) {
+    return true;
+  }
+  const bool hadProjection = engine.HasProjection();
+  CSurveyFileRecordProjection copy = *record;
+  QString note;
+  if (engine.SetFromJobFileRecord(copy)) {
+    note = FormatResourceStringValue(reference ? kTakenFromReference : kTakenFromJob, GetFileNameFromPath(path));
+  } else {
+    QString text = engine.GetErrorText();
+    if (!text.isEmpty()) text += text.endsWith('.') ? " " : ". ";
+    MessageBoxTextType(text + LoadResourceString(kNotUsable), MessageStyle::Error);
+    engine.Reset();
+    note = LoadResourceString(reference ? kReferenceSystemNotUsed : kJobSystemNotUsed);
+  }
+  // Whatever came of it is recorded in the job, with its note.
+  const CMorwickProjectionRecord taken = engine.GetProjectionRecord(false);
+  if (!hadProjection) engine.ResetRecords();
+  (void)StoreProjection(taken, {note});
+  return true;
+}
+
+}  // namespace corvane
