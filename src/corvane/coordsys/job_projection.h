@@ -7,6 +7,11 @@
 #include "corvane/coordsys/projection_engine.h"
 #include "jobfile/db_id.h"
 
+namespace rtk {
+struct CDatumRTCMParameters;
+struct CDatumRTCMResGrid;
+}  // namespace rtk
+
 namespace corvane {
 
 class CPointRecord;
@@ -100,6 +105,11 @@ class CHvnProjection : public CProjectionEngine {
   /// Renames the screens' or the job file's record after a site of the database that equals it.
   static void AdoptDatabaseZoneName(CCvanProjectionRecord& record, const CMorwickProjectionRecord& site);
   static void AdoptDatabaseZoneName(CSurveyFileRecordProjection& record, const CMorwickProjectionRecord& site);
+
+  /// A transformation that a reference network sent: kept as an RTD file in the geodata folder, and put in force when
+  /// it is new or has changed. False when no file can be made or saved, or the job refuses the new system.
+  [[nodiscard]] bool ApplyRtcmTransformation(const CDatumRTCMParameters& parameters,
+                                             const CDatumRTCMResGrid& residuals);
 
   // Texts (job_projection_texts.cpp).
 

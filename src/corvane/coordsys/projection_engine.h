@@ -189,6 +189,8 @@ class CProjectionEngine {
   bool ResultFrom(ResultCode result);
   CProjectionTransformer& GetPrimaryTransformer() { return m_primaryTransformer; }
   CProjectionTransformer& GetSecondaryTransformer() { return m_secondaryTransformer; }
+  /// Puts the file in the cache under that name, in place of one held there.
+  void CacheRtdFile(const QString& name, std::shared_ptr<const CRTDFile> file) { m_rtdFiles[name] = std::move(file); }
   /// The record in force, to be changed in place.
   CMorwickProjectionRecord& PrimaryRecord() { return m_primary; }
 

@@ -7,6 +7,7 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "platform/files/paths.h"
+#include "rtk/records/datum_messages.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -175,6 +176,43 @@ TEST_F(JobCoordinateSystem, AnotherJobsSystemIsOfferedToAJobWithoutOne) {
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Cancel);
   EXPECT_FALSE(job.TakeOverJobFileProjection(otherPath, &other, false, true, true));
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
+}
+
+TEST_F(JobCoordinateSystem, ATransformationFromTheReferenceNetworkBecomesTheJobsDatum) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  CDatumRTCMParameters parameters{.m_messageNumber = 1021,
+                                  .m_sourceName = "ETRS89",
+                                  .m_targetName = "Potsdam",
+                                  .m_systemIdentification = 7,
+                                  .m_computationIndicator = 1,
+                                  .m_originLatitude = ToRadians(49),
+                                  .m_originLongitude = ToRadians(9),
+                                  .m_latitudeExtension = ToRadians(2),
+                                  .m_longitudeExtension = ToRadians(2),
+                                  .m_translation = {-590, -70, -415},
+                                  .m_scale = 1 - 7e-6,
+                                  .m_targetSemiMajorAxis = 6377397.155,
+                                  .m_targetSemiMinorAxis = 6356078.9628};
+  const auto projections = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size(); };
+
+  ASSERT_TRUE(engine.ApplyRtcmTransformation(parameters, {}));
+  const QString name = engine.GetRecord().GetRtdFileName();
+  EXPECT_TRUE(engine.UsesRtdDatum());
+  EXPECT_TRUE(FileExistsInFolder(GetGeodataFolder(), name));
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_THAT(job.Notes(), Contains("Transformation received from the reference network: " + name));
+
+  // The same again changes nothing; another translation is saved and put in force.
+  const std::size_t stored = projections();
+  ASSERT_TRUE(engine.ApplyRtcmTransformation(parameters, {}));
+  EXPECT_EQ(projections(), stored);
+  parameters.m_translation = {-591, -70, -415};
+  surveyor.ExpectMessage(TextId{7297});
+  ASSERT_TRUE(engine.ApplyRtcmTransformation(parameters, {}));
+  EXPECT_GT(projections(), stored);
+  EXPECT_EQ(engine.GetRecord().GetRtdFileName(), name);
+  EXPECT_TRUE(engine.IsTransformerReady());
 }
 
 class NewJobCoordinateSystem : public JobCoordinateSystem {
