@@ -1,5 +1,8 @@
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/ui/easy_tab.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -99,6 +102,32 @@ TEST_F(GnssCriteriaPages, ScreensGetThePagesThatGoWithThoseTheyAskFor) {
   GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   EXPECT_EQ(WidenPageMask(kStakeout), kStakeout);
   EXPECT_EQ(WidenPageMask(kGpsMode), kGpsMode);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(GnssCriteriaPages, GnssGuidanceNamesTheGridsOwnDirections) {
+  constexpr ControlId kGuidance{968};
+  CProgramSettings dialog(kStakeout);
+  surveyor.Run(dialog, [&] {
+    EXPECT_EQ(surveyor.Entries(ControlId{489}), QStringList({"GNSS criteria", "Stakeout"}));
+    dialog.GetTabs().SetActivePage(1);
+    test::Surveyor::Settle();
+    EXPECT_EQ(surveyor.Entries(kGuidance).first(), "Northings and eastings");
+    surveyor.Choose(kGuidance, 2);
+    ASSERT_TRUE(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().SetGridOrientation(false, true, true));
+    dialog.GetTabs().SetActivePage(0);
+    dialog.GetTabs().SetActivePage(1);
+    test::Surveyor::Settle();
+    EXPECT_EQ(surveyor.Entries(kGuidance).first(), "Southings and westings");
+    EXPECT_EQ(surveyor.Text(kGuidance), "A reference point");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetSettings().m_stake.gpsDirection, 2);
 }
 
 }  // namespace

@@ -115,17 +115,17 @@ void CProgramSettingsStakeoutGps::OnInitDialog() {
 
 void CProgramSettingsStakeoutGps::OnActivate(bool active) {
   StakeoutPage::OnActivate(active);
-  if (!active) return;
   // The units page may have turned the grid since.
-  FillDirections();
-  LoadControls();
+  if (active) FillDirections();
 }
 
 void CProgramSettingsStakeoutGps::FillDirections() {
   auto& directions = Item<CCustomComboBox>(kGnssDirection);
+  const int chosen = directions.GetCount() > 0 ? directions.GetCurSel() : m_stake.gpsDirection;
   directions.ResetContent();
   directions.AddString(IsGridReversed() ? kAlongAReversedGrid : kAlongTheGrid);
   for (const TextId direction : kOtherDirections) directions.AddString(direction);
+  directions.SetCurSel(chosen);
 }
 
 void CProgramSettingsStakeoutGps::ApplyValues(StakeSettings& stored) {

@@ -121,15 +121,16 @@ void CProgramSettingsUnits::OnInitDialog() {
 
 void CProgramSettingsUnits::OnActivate(bool active) {
   CProgramSettingsPage::OnActivate(active);
-  if (!active) return;
-  FillCoordinateOrders();
-  LoadControls();
+  if (active) FillCoordinateOrders();
 }
 
 void CProgramSettingsUnits::FillCoordinateOrders() {
+  // The names follow the grid; the order chosen stays chosen.
   auto& orders = Item<CCustomComboBox>(kCoordinateOrder);
+  const int chosen = orders.GetCount() > 0 ? orders.GetCurSel() : static_cast<int>(m_coordOrder);
   orders.ResetContent();
   for (const TextId order : m_southWestGrid ? kReversedOrders : kOrders) orders.AddString(order);
+  orders.SetCurSel(chosen);
 }
 
 void CProgramSettingsUnits::ShowFeetControls() {
@@ -146,9 +147,7 @@ void CProgramSettingsUnits::OnFeetInches() {
 }
 
 void CProgramSettingsUnits::OnGridDirection() {
-  if (!UpdateData(true)) return;
-  FillCoordinateOrders();
-  LoadControls();
+  if (UpdateData(true)) FillCoordinateOrders();
 }
 
 void CProgramSettingsUnits::Apply() {
