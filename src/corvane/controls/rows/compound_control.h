@@ -38,10 +38,12 @@ inline constexpr MessageId kMsgRowCommand{0xA72D};
 inline constexpr MessageId kMsgRowSwitched{0xA72B};
 /// lParam is the CPointRecord that the row now names, or null.
 inline constexpr MessageId kMsgRowPointChosen{0xFD02};
+/// lParam points to the ActionChange of an action picker row, good only while the message is handled.
+inline constexpr MessageId kMsgRowActionChanged{0xFD04};
 /// lParam is the row's CPolyRecord, which the surveyor has just given it, reversed or cleared.
 inline constexpr MessageId kMsgRowLineChanged{0xFD03};
 /// lParam is a CPolyRecord that the surveyor picked for the row, good only while the message is handled.
-inline constexpr MessageId kMsgRowLinePicked{0xFD04};
+inline constexpr MessageId kMsgRowLinePicked{0xFF9B};
 /// lParam is the CPointRecord that was just keyed in or measured for the row.
 inline constexpr MessageId kMsgRowPointCreated{0xFD00};
 /// Sent, with the CPointRecord as wParam: a non-zero answer means the screen showed the point on a map of its own.
