@@ -103,11 +103,8 @@ void CProgramSettingsUnits::CheckOrientation(CDataExchange& dx) {
 }
 
 void CProgramSettingsUnits::CheckUnitChanges(CDataExchange& dx) {
-  if (m_distanceUnit != GetSettings().GetSurveyUnits()) {
-    if (!ConfirmWithLevelLoops(kDistanceUnitAndLevelLoops)) dx.Fail();
-    // TODO(basemaps): drop the loaded drawing layers of the job's base maps, so that they are read again in the new
-    // unit when next drawn.
-  }
+  // Loaded base maps keep their drawing in metres, so a new unit leaves them as they are.
+  if (m_distanceUnit != GetSettings().GetSurveyUnits() && !ConfirmWithLevelLoops(kDistanceUnitAndLevelLoops)) dx.Fail();
   if (m_angleUnit != GetSettings().GetAngleUnits() && !ConfirmWithLevelLoops(kAngleUnitAndLevelLoops)) dx.Fail();
 }
 
