@@ -15,6 +15,8 @@
 
 namespace corvane {
 
+class CHvnLocalizer;
+
 /// The coordinate system in force for the open job: its database record, the transformers built from it, the job's
 /// scale setting and the grid orientation that holds while no record is held. Every operation that fails leaves the
 /// reason in GetError(); none shows a message, so callers show GetErrorText(). Radians and metres; grid triples are
@@ -49,6 +51,9 @@ class CProjectionEngine {
   /// The record that stands in while the primary one has no usable transformer. Builds its transformer.
   bool SetSecondaryRecord(const CMorwickProjectionRecord& record);
   [[nodiscard]] const CMorwickProjectionRecord& GetSecondaryRecord() const { return m_secondary; }
+  /// Hand the primary, or the secondary, record to a site calibration, which reads its calibration from it.
+  [[nodiscard]] ResultCode ReadLocalizerRecord(CHvnLocalizer& calibration) const;
+  [[nodiscard]] ResultCode ReadSecondaryLocalizerRecord(CHvnLocalizer& calibration) const;
 
   /// Builds the primary transformer. Without a record, or in a mode other than 0 and 1, there is none and that is no
   /// failure. A record that cannot be built is released with its transformer.
