@@ -4,6 +4,9 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_uses.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/format/number_format.h"
 #include "corvane/format/point_derivation.h"
 #include "corvane/format/time_format.h"
 #include "corvane/jobdata/layer_database.h"
@@ -22,6 +25,9 @@ constexpr TextId kName{3561};
 constexpr TextId kDescription{1361};
 constexpr TextId kPictures{5097};
 constexpr TextId kCodes{4987};
+constexpr TextId kFeature{6470};
+constexpr TextId kLineworkCommand{6504};
+constexpr int kAttributeIndent = 3;
 constexpr TextId kLayer{1979};
 constexpr TextId kStatus{4648};
 constexpr TextId kDeleted{6693};
@@ -168,6 +174,29 @@ QString GetPointStatusText(const CPointRecord& point) {
   return Text(uses ? kOtherStatus : kPlainStatus);
 }
 
+namespace {
+
+/// A line for each code of the point, its linework command and each value entered for it.
+void AddFeatureCodeLines(ResultLines& lines, const CPointRecord& point) {
+  CCorvaneDoc& job = *GetJobDocument();
+  CUserCodeAndLineworkCommandStringsPair codes;
+  if (!job.GetPointFeatureCodes(point.GetName(), codes)) return;
+  const CKdlData* library = GetFeatureLibrary();
+  for (const auto& [code, command] : codes) {
+    const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(code) : nullptr;
+    const bool isDescribed = feature && !feature->description.isEmpty();
+    lines.AddLine(kFeature, isDescribed ? QStringLiteral("%1(%2)").arg(feature->description, code) : code);
+    if (!command.isEmpty()) lines.AddLine(kLineworkCommand, command);
+    CKdlAttributeBuffer values;
+    std::vector<std::pair<QString, QString>> texts;
+    job.LoadFeatureAttributesForDisplay(point.GetName(), code, values, &texts);
+    for (std::size_t i = 0; i < texts.size() && i < values.Values().size(); ++i)
+      lines.AddLine(MakeIndentedLabel(values.Values()[i].name, kAttributeIndent), texts[i].first);
+  }
+}
+
+}  // namespace
+
 void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
   lines.AddLine(kName, point.GetName());
   lines.AddLine(kDescription, point.GetDescription());
@@ -175,7 +204,7 @@ void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
   if (IsJobPoint(point)) {
     const QString codes = point.GetCodesText();
     if (!codes.isEmpty()) lines.AddLine(kCodes, codes);
-    // TODO(features): a line for each code's definition, linework command and attributes.
+    if (!codes.isEmpty()) AddFeatureCodeLines(lines, point);
   }
   const CLayerDatabase& layers = GetJobDocument()->GetLayerDatabase();
   if (layers.FindLayerById(point.GetLayerId())) lines.AddLine(kLayer, layers.GetLayerName(point.GetLayerId()));

@@ -2,11 +2,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/editors/point_details.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/setup/results/result_lines.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -105,6 +107,14 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
   EXPECT_THAT(texts[5], Pair("Wire", "List item"));
   EXPECT_THAT(texts[6], Pair("plan.pdf", "File"));
   EXPECT_THAT(texts[7], Pair("IMG1.JPG", "Photo"));
+
+  ResultLines details;
+  details.SetRecordPastResults(false);
+  FillPointDetails(details, m_job.Point("7"));
+  std::vector<std::pair<QString, QString>> shown;
+  for (const auto& line : details.GetCache()) shown.emplace_back(line.label.trimmed(), line.value);
+  EXPECT_THAT(shown, testing::Contains(Pair("Owner:", QString::fromUtf8("J\u00f8rgensen \u4f50\u85e4"))));
+  EXPECT_THAT(shown, testing::Contains(Pair("Height:", "1.20")));
 }
 
 TEST_F(AttributesScreen, RefusedValuesKeepTheScreenOpen) {
