@@ -14,6 +14,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -410,6 +411,48 @@ TEST_F(FeatureRecords, RecentCodesMoveToTheFrontAndAreCounted) {
   ASSERT_THAT(state.usage.Entries(), SizeIs(3));
   EXPECT_EQ(state.usage.Entries()[0].code, "A");
   EXPECT_EQ(state.usage.Entries()[0].useCount, 2);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
+  StationJob job;
+  ScriptedFeatureScreens screens;
+  job.SetScreens(&screens);
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(kLibrary);
+  file.close();
+  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+
+  CNewTrssPoint cancelled = job.Aim("5", {5010, 2010, 100});
+  cancelled.m_description = "TREE";
+  cancelled.m_prompts = {};
+  EXPECT_FALSE(cancelled.PromptForPointData()) << "the surveyor cancels the attributes";
+  EXPECT_TRUE(cancelled.m_attributes.empty());
+
+  CKdlAttributeBuffer girth;
+  girth.SetCode("TREE");
+  girth.AddReal("Girth", 0.6, 1);
+  screens.answer = girth;
+  CNewTrssPoint point = job.Aim("5", {5010, 2010, 100});
+  point.m_description = "TREE";
+  point.m_prompts = {};
+  ASSERT_TRUE(point.PromptForPointData());
+  ASSERT_TRUE(point.StorePoint());
+  EXPECT_THAT(screens.edited, ElementsAre("TREE TREE", "TREE TREE"));
+  CKdlAttributeBuffer stored;
+  EXPECT_EQ(job.LoadFeatureAttributes("5", "TREE", stored), 1);
+  EXPECT_EQ(stored, girth);
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  job.SetScreens(nullptr);
 }
 
 }  // namespace

@@ -92,9 +92,8 @@ void CNewTrssPoint::SetDefaults() {
 
 bool CNewTrssPoint::PromptForPointData() {
   if (m_fromSetObservations) m_prompts.target = false;
-  // TODO(features): without a prompt, EnsureCodeAttributes for the current feature code; with or without, hand the
-  // attributes to m_descriptionControl and to the recent codes.
-  if (!m_prompts.NeedsPrompt()) return true;
+  // TODO(features): hand the attributes to m_descriptionControl.
+  if (!m_prompts.NeedsPrompt()) return AskForCodeAttributes();
 
   CNewTrssPoint answers = *this;
   TextId title = kNewPointTitle;
@@ -106,10 +105,22 @@ bool CNewTrssPoint::PromptForPointData() {
     return false;
 
   answers.m_prompts = m_prompts;
+  if (!answers.AskForCodeAttributes()) return false;
   *this = answers;
   m_target = FindCurrentTarget();
   GetGlobals().RememberLayer(LayerUse::Survey, m_layerId);
   return true;
+}
+
+bool CNewTrssPoint::AskForCodeAttributes() {
+  CCorvaneDoc& document = *GetJobDocument();
+  if (!m_attributes.empty() || !GetSettings().m_features.useKdlInsteadOfDesc || m_description.trimmed().isEmpty())
+    return true;
+  if (!document.ApplyCodeToItems(m_description, m_attributes) ||
+      document.PromptForCodeAttributes(m_name, false, m_attributes))
+    return true;
+  m_attributes.clear();
+  return false;
 }
 
 CPointRecord* CNewTrssPoint::StorePoint() {

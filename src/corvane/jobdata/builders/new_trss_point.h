@@ -22,6 +22,9 @@ class CNewTrssPoint : public CNewRecordData {
   virtual void SetDefaults();
   /// Lets the surveyor complete the point, if `m_prompts` asks for that. False, with nothing changed, when cancelled.
   [[nodiscard]] bool PromptForPointData();
+  /// While descriptions take feature codes, asks for the attributes of the description's code where the code needs
+  /// them. False when the surveyor cancels.
+  [[nodiscard]] bool AskForCodeAttributes();
   /// Stores the shot as the flags below say, and otherwise as a new point in the place of one that has its name. Gives
   /// the point; null after a failure, and when the surveyor takes the shot back.
   virtual CPointRecord* StorePoint();
