@@ -7,8 +7,10 @@
 #include "corvane/features/feature_code_bar.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
+#include "corvane/features/point_code_summaries.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
 #include "jobfile/records/job_records.h"
@@ -220,6 +222,16 @@ TEST_F(FeatureRecords, CodeListsCountEachCodeOnceAndEachRecord) {
   buffer.SetCode("left over");
   EXPECT_EQ(m_job.LoadFeatureAttributesForDisplay("1", "POLE", buffer), -1) << "POLE is not in the library";
   EXPECT_FALSE(buffer.HasData());
+}
+
+TEST_F(FeatureRecords, SummariesCountAndListAPointsCodes) {
+  StorePoint("1", {0, 0, 0}, {Item("EOP", "st"), Item("TREE"), Item("POLE")});
+  const PointCodeCounts counts = CountPointFeatureCodes(m_job.CollectLinkedRecords(RecordType::Feature), "1");
+  EXPECT_EQ(counts.lineCodes, 1);
+  EXPECT_EQ(counts.pointCodes, 1);
+  EXPECT_EQ(counts.otherCodes, 1);
+  EXPECT_EQ(FormatPointFeatureCodes("1"), "EOP, TREE, POLE");
+  EXPECT_EQ(FormatPointFeatureCodes("2"), "---");
 }
 
 TEST_F(FeatureRecords, CopyingTheLastValuesTakesThoseEnteredLast) {

@@ -1,0 +1,56 @@
+#include "corvane/features/point_code_summaries.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/quick_access_map.h"
+
+namespace corvane {
+namespace {
+
+constexpr QStringView kNoCodes = u"---";
+
+bool CollectCodes(const QuickAccessMap& links, const QString& pointName,
+                  CUserCodeAndLineworkCommandStringsPair& pairs) {
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job) return false;
+  return job->GetStoredFeatureCodes(links, job->GetPointDatabase().FindPointByName(pointName), pairs);
+}
+
+}  // namespace
+
+PointCodeCounts CountPointFeatureCodes(const QuickAccessMap& links, const QString& pointName) {
+  PointCodeCounts counts;
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  if (!CollectCodes(links, pointName, pairs)) return counts;
+  const CKdlData* library = GetFeatureLibrary();
+  for (const UserCodeAndCommand& pair : pairs) {
+    const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(pair.code) : nullptr;
+    if (!feature) {
+      ++counts.otherCodes;
+    } else if (feature->type == FeatureType::Point) {
+      ++counts.pointCodes;
+    } else {
+      ++counts.lineCodes;
+    }
+  }
+  return counts;
+}
+
+QString FormatPointFeatureCodes(const QString& pointName) {
+  const CCorvaneDoc* job = GetJobDocument();
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  if (!job || !CollectCodes(job->CollectLinkedRecords(RecordType::Feature), pointName, pairs) || pairs.empty())
+    return kNoCodes.toString();
+  QStringList codes;
+  for (const UserCodeAndCommand& pair : pairs) codes.append(pair.code);
+  return codes.join(QStringLiteral(", "));
+}
+
+void AddCodesToRecentCodes(const QStringList& codes) {
+  if (!GetJobDocument() || !GetFeatureLibrary()) return;
+  CCorvaneDoc::AddRecentCodes(codes);
+}
+
+}  // namespace corvane
