@@ -170,6 +170,10 @@ class CProjectionEngine {
   [[nodiscard]] static geodesy::Vector3 GeodeticToEarthCentred(double latitude, double longitude, double height);
   [[nodiscard]] static Coordinates EarthCentredToGeodetic(const geodesy::Vector3& earthCentred);
 
+  /// A diagnosis for a report: whether the transformer converts with the record in force, and which fields of the given
+  /// record differ from what that record yields. The lines are for the report; true when all agree.
+  bool CheckProjectionAgainstTransformer(CCvanProjectionRecord given, QStringList& lines);
+
   [[nodiscard]] ProjectionError GetError() const { return m_error; }
   /// For missing grid files, which files and where they belong.
   [[nodiscard]] QString GetErrorText() const;
