@@ -61,6 +61,15 @@ std::int32_t CBasemapSet::LoadBasemap(const QString& path, double scale, Basemap
   return id;
 }
 
+std::int32_t CBasemapSet::AddPlaceholder(const QString& path, double scale) {
+  const std::int32_t id = ++g_lastBasemapId;
+  std::unique_ptr<CBasemap> basemap(new CBasemap(*this, id, path, scale));
+  basemap->m_style = DefaultStyle(id);
+  CancelDrawAndWait();
+  m_basemaps.push_back(std::move(basemap));
+  return id;
+}
+
 CBasemap* CBasemapSet::Find(std::int32_t id) const {
   const int index = IndexOf(id);
   return index < 0 ? nullptr : m_basemaps[index].get();
@@ -145,11 +154,11 @@ int CBasemapSet::CountLineElements() const {
 
 // Drawing
 
-int CBasemapSet::Draw(QSize size, const geometry::CRect2D& world, DrawnCallback drawn) {
+int CBasemapSet::Draw(QSize size, const geometry::CRect2D& world, DrawnCallback drawn, std::int32_t onlyId) {
   CancelDrawAndWait();
   std::unique_lock lock(m_mutex);
   const int serial = ++m_serial;
-  m_next = Pass{size, world, std::move(drawn), serial};
+  m_next = Pass{size, world, std::move(drawn), serial, onlyId};
   m_cancel = false;
   m_drawing = true;
   m_runningSerial = serial;
@@ -240,7 +249,7 @@ void CBasemapSet::DrawPass(const Pass& pass) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const auto& basemap : m_basemaps) {
-      if (!basemap->IsVisible()) continue;
+      if (pass.onlyId != 0 ? basemap->GetId() != pass.onlyId : !basemap->IsVisible()) continue;
       if (!basemap->Draw(painter, view, [this] { return KeepGoing(); })) {
         complete = false;
         break;

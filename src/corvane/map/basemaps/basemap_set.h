@@ -45,6 +45,8 @@ class CBasemapSet {
   /// Loads the file, its units scaled by `scale` metres per unit, and appends it. The new base map's id, or 0 with the
   /// status (Loaded after a cancelled load).
   std::int32_t LoadBasemap(const QString& path, double scale, BasemapStatus& status);
+  /// An empty base map that keeps a place in the drawing order for one whose load was cancelled; its id.
+  std::int32_t AddPlaceholder(const QString& path, double scale);
   void SetProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
   /// What turns longitude and latitude into the job's grid; none while the job has no coordinate system.
   void SetGeodeticConverter(GeodeticToGrid toGrid) { m_toGrid = std::move(toGrid); }
@@ -71,9 +73,9 @@ class CBasemapSet {
   /// Line elements on the visible and selectable layers of every base map.
   [[nodiscard]] int CountLineElements() const;
 
-  /// Starts drawing the visible base maps, the world rectangle fitted into a picture of the size, and stops a pass
-  /// that runs. Returns the pass's serial.
-  int Draw(QSize size, const geometry::CRect2D& world, DrawnCallback drawn = {});
+  /// Starts drawing the visible base maps, or only the one of `onlyId`, shown or not, the world rectangle fitted into a
+  /// picture of the size, and stops a pass that runs. Returns the pass's serial.
+  int Draw(QSize size, const geometry::CRect2D& world, DrawnCallback drawn = {}, std::int32_t onlyId = 0);
   [[nodiscard]] bool IsDrawing() const;
   /// True when the pass is over within the time.
   bool WaitDrawn(std::chrono::milliseconds time) const;
@@ -94,6 +96,7 @@ class CBasemapSet {
     geometry::CRect2D world;
     DrawnCallback drawn;
     int serial = 0;
+    std::int32_t onlyId = 0;
   };
 
   void Run();

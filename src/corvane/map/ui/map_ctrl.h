@@ -303,6 +303,8 @@ class CMapCtrl : public QWidget, public Window {
   void SetBasemapSet(CBasemapSet* basemaps);
   [[nodiscard]] CBasemapSet* GetBasemapSet() const { return m_pBasemaps; }
   [[nodiscard]] bool ShowsBasemaps() const;
+  /// Opens the list of the job's base maps, unless one is open, and redraws when it closes. False when none opened.
+  virtual bool ShowBasemapList();
 
  protected:
   void ListenForBasemaps();

@@ -1,6 +1,8 @@
 #include "corvane/core/plan_extents.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/map_tools.h"
 
 namespace corvane {
 namespace {
@@ -11,10 +13,22 @@ constexpr MessageId kMsgBasemapsDrawn{1124};
 }  // namespace
 
 void CMapCtrl::ListenForBasemaps() {
+  OnClick(map_tools::kBasemapList, [this] { ShowBasemapList(); });
   OnMessage(kMsgBasemapsDrawn, [this](platform::Param serial, platform::Param) {
     if (serial.As<int>() == m_basemapSerial) OnBasemapsDrawn();
     return 0;
   });
+}
+
+bool CMapCtrl::ShowBasemapList() {
+  if (!m_pBasemaps || CBaseMapListDlg::GetOpenCount() > 0 || !GetJob()) return false;
+  StopRender();
+  {
+    CBaseMapListDlg list(*m_pBasemaps, this);
+    (void)list.DoModal();
+  }
+  RedrawAll();
+  return true;
 }
 
 void CMapCtrl::SetBasemapSet(CBasemapSet* basemaps) {

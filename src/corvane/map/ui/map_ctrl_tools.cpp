@@ -82,7 +82,7 @@ void CMapCtrl::AddToolbarButtons() {
     }
   }
   AddToolbarButton(kMapOptions, kMapOptionsIcon, kMapOptionsTip);
-  // TODO(basemaps): the base-map list button, 33106.
+  if (m_pBasemaps) AddToolbarButton(kBasemapList, kBasemapListIcon, kBasemapListTip);
   if (m_bSnapTool) ShowSnapTypeButtons();
 }
 

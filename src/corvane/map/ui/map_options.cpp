@@ -20,6 +20,7 @@ constexpr ControlId kLayer{1480};
 constexpr ControlId kShowBasemaps{518};
 constexpr ControlId kLabelBoxes{2833};
 constexpr ControlId kMakeDefault{524};
+constexpr ControlId kBasemaps{2816};
 
 }  // namespace
 
@@ -29,7 +30,9 @@ CMapOptions::CMapOptions(CMapCtrl& map) : CDialogCE(kLayout), m_options(map.GetD
     OnClick(rule, [this] { ApplyEnablingRules(); });
   }
   // TODO(editors): the layers button (1502), which opens CLayerManager and then refills the layers.
-  // TODO(basemaps): the base-maps button (2816), and show base maps only for a map that has a base-map list.
+  OnClick(kBasemaps, [this] {
+    if (m_map.ShowBasemapList()) ApplyEnablingRules();
+  });
 }
 
 void CMapOptions::OnInitDialog() {
@@ -37,6 +40,9 @@ void CMapOptions::OnInitDialog() {
   CDialogCE::OnInitDialog();
   ApplyEnablingRules();
   EnableDlgItem(kMakeDefault, m_map.AllowsDefaultOptions());
+  // Base maps are a matter only for a map that draws them.
+  ShowDlgItem(kShowBasemaps, m_map.GetBasemapSet() != nullptr);
+  ShowDlgItem(kBasemaps, m_map.GetBasemapSet() != nullptr);
 }
 
 void CMapOptions::DoDataExchange(CDataExchange& dx) {

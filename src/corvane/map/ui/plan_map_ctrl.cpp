@@ -54,7 +54,7 @@ void CPlanMapCtrl::AddToolbarButtons() {
   AddToolbarButton(kZoomOut, kZoomOutIcon, kZoomOutTip);
   AddToolbarButton(kZoomWindow, kZoomWindowIcon, kZoomWindowTip);
   AddToolbarButton(kMapOptionsCommand, kMapOptionsIcon, kMapOptionsTip);
-  // TODO(basemaps): the base-map list button, unless the last tool button is hidden.
+  if (GetBasemapSet() && !HidesLastToolButton()) AddToolbarButton(kBasemapList, kBasemapListIcon, kBasemapListTip);
 }
 
 void CPlanMapCtrl::RestoreSelection(const CPlanSelectionList& items) {

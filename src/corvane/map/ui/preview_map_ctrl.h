@@ -29,6 +29,7 @@ class CPreviewMapCtrl : public CMapCtrl {
   /// The map's own test, without leaving out the points that its previews show.
   [[nodiscard]] bool IsRecordInFilter(const CRecord& record) const { return CMapCtrl::IsRecordShown(record); }
   void SetResetRatherThanZoom(bool reset) { m_bResetRatherThanZoom = reset; }
+  [[nodiscard]] bool HidesLastToolButton() const { return m_bHideLastToolButton; }
 
  protected:
   void AddToolbarButtons() override;

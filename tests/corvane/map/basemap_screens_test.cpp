@@ -1,0 +1,216 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/map/basemaps/basemap_loading.h"
+#include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/ui/basemap_edit_dialog.h"
+#include "corvane/map/basemaps/ui/basemap_list_dialog.h"
+#include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kList{539};
+constexpr ControlId kAdd{654};
+constexpr ControlId kDelete{1316};
+constexpr ControlId kMoveUp{2482};
+constexpr ControlId kMoveDown{2483};
+constexpr ControlId kTabs{489};
+constexpr ControlId kUnits{552};
+constexpr ControlId kLayerList{3757};
+constexpr ControlId kAllSelectable{3762};
+constexpr ControlId kFileName{15003};
+constexpr DialogId kFileDialog{15000};
+constexpr DialogId kEditDialog{20612};
+constexpr TextId kAlreadyABasemap{4359};
+constexpr TextId kCopyIntoJobFolder{4204};
+
+const QByteArray kDrawing =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\nROADS\n10\n0\n20\n0\n11\n100\n21\n0\n"
+    "0\nPOINT\n8\nTREES\n10\n50\n20\n50\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+class BasemapScreens : public testing::Test {
+ protected:
+  QString JobFolder() const { return QFileInfo(m_job.GetJobFilePath()).absolutePath() + '/'; }
+
+  /// A drawing in the job's folder and its record, not yet loaded.
+  void AddToJob(const QString& name, bool present = true) {
+    if (present) ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name, kDrawing));
+    const int order = m_job.GetBasemapDatabase().GetCount();
+    ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, order, name, true, 0, false, 0, 0)), nullptr);
+  }
+
+  QStringList Names() const {
+    QStringList names;
+    for (const CBasemapRecord* record : m_job.GetBasemapDatabase().Records()) names << record->GetFileName();
+    return names;
+  }
+
+  JobBuilder m_job;
+  test::Surveyor m_surveyor;
+};
+
+TEST_F(BasemapScreens, AFileThatCannotBeLoadedIsReportedAndTheRestGoOnWhenAsked) {
+  AddToJob("A.DXF", false);
+  AddToJob("B.DXF");
+  AddToJob("C.DXF");
+  m_surveyor.ExpectMessage("Load the other base maps", DialogResult::Yes);
+  LoadJobBasemaps(m_job);
+  EXPECT_EQ(Names(), (QStringList{"B.DXF", "C.DXF"}));
+  EXPECT_EQ(m_job.GetBasemapSet().GetCount(), 2);
+  for (const CBasemapRecord* record : m_job.GetBasemapDatabase().Records()) {
+    EXPECT_NE(record->GetLoadedId(), 0);
+    EXPECT_TRUE(record->HasUnits());  // given the job's, and written
+    EXPECT_FALSE(record->IsChanged());
+    EXPECT_TRUE(record->IsLayerSelectable("ROADS"));
+  }
+  m_job.Reopen();
+  EXPECT_EQ(Names(), (QStringList{"B.DXF", "C.DXF"}));
+}
+
+TEST_F(BasemapScreens, StoppingAfterAFailureTakesOutThoseNotTried) {
+  AddToJob("A.DXF", false);
+  AddToJob("B.DXF");
+  AddToJob("C.DXF");
+  m_surveyor.ExpectMessage("Load the other base maps", DialogResult::No);
+  LoadJobBasemaps(m_job);
+  EXPECT_TRUE(Names().isEmpty());
+  m_job.Reopen();
+  EXPECT_TRUE(Names().isEmpty());
+}
+
+TEST_F(BasemapScreens, TheListShowsTheTopmostFirstAndMovesRows) {
+  for (const char* name : {"A.DXF", "B.DXF", "C.DXF"}) AddToJob(name);
+  CBaseMapListDlg list(m_job.GetBasemapSet());
+  m_surveyor.Run(list, [&] {
+    EXPECT_EQ(m_surveyor.Entries(kList), (QStringList{"C.DXF", "B.DXF", "A.DXF"}));
+    m_surveyor.Picture("basemap_list");
+    // A tap adds a row to the selection or takes it out; the top row is selected to begin with.
+    m_surveyor.Choose(kList, "C.DXF");
+    m_surveyor.Choose(kList, "B.DXF");
+    m_surveyor.Click(kMoveUp);
+    EXPECT_EQ(m_surveyor.Entries(kList), (QStringList{"B.DXF", "C.DXF", "A.DXF"}));
+    EXPECT_FALSE(m_surveyor.IsEnabled(kMoveUp));
+    m_surveyor.Choose(kList, "B.DXF");
+    m_surveyor.Choose(kList, "A.DXF");
+    EXPECT_FALSE(m_surveyor.IsEnabled(kMoveDown));
+    m_surveyor.Click(kDelete);
+    EXPECT_EQ(m_surveyor.Entries(kList), (QStringList{"B.DXF", "C.DXF"}));
+    m_surveyor.Cancel();
+  });
+  EXPECT_EQ(Names(), (QStringList{"C.DXF", "B.DXF"}));
+  m_job.Reopen();
+  EXPECT_EQ(Names(), (QStringList{"C.DXF", "B.DXF"}));
+  EXPECT_EQ(m_job.GetBasemapDatabase().Find(0)->GetSortOrder(), 0);
+}
+
+TEST_F(BasemapScreens, TappingTheShownColumnShowsOrHides) {
+  AddToJob("A.DXF");
+  CBaseMapListDlg list(m_job.GetBasemapSet());
+  m_surveyor.Run(list, [&] {
+    m_surveyor.Choose(kList, "A.DXF");
+    auto& rows = m_surveyor.Front().Item<framework::CEasyListCtrl>(kList);
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualRect(rows.model()->index(0, 1)).center());
+    test::Surveyor::Settle();
+    EXPECT_EQ(rows.GetItemText(0, 1), "No");
+    m_surveyor.Cancel();
+  });
+  m_job.Reopen();
+  EXPECT_FALSE(m_job.GetBasemapDatabase().Find(0)->IsVisible());
+}
+
+TEST_F(BasemapScreens, AddingCopiesTheFileIntoTheJobFolder) {
+  AddToJob("A.DXF");
+  const QString elsewhere = test::WriteFile("Drawings/Site.dxf", kDrawing);
+  const QString typed = QDir(JobFolder()).relativeFilePath(elsewhere);
+  CBaseMapListDlg list(m_job.GetBasemapSet());
+  m_surveyor.Run(list, [&] {
+    m_surveyor.Expect(kFileDialog, [&] {
+      m_surveyor.Type(kFileName, typed);
+      m_surveyor.Ok();
+    });
+    m_surveyor.ExpectMessage(kCopyIntoJobFolder, DialogResult::Yes);
+    m_surveyor.Expect(kEditDialog, [&] {
+      EXPECT_EQ(m_surveyor.Entries(kTabs), (QStringList{"Layers", "General", "Preview", "Placement"}));
+      m_surveyor.Choose(kTabs, "General");
+      m_surveyor.Choose(kUnits, "International feet");
+      m_surveyor.Picture("basemap_edit_general");
+      m_surveyor.Ok();
+    });
+    m_surveyor.Click(kAdd);
+    EXPECT_EQ(m_surveyor.Entries(kList), (QStringList{"Site.dxf", "A.DXF"}));
+
+    // The same name again, in any case, is refused.
+    m_surveyor.Expect(kFileDialog, [&] {
+      m_surveyor.Type(kFileName, QString(typed).replace("Site", "SITE"));
+      m_surveyor.Ok();
+    });
+    m_surveyor.ExpectMessage(kAlreadyABasemap);
+    m_surveyor.Click(kAdd);
+    m_surveyor.Cancel();
+  });
+  EXPECT_TRUE(QFileInfo::exists(JobFolder() + "Site.dxf"));
+  const CBasemapRecord& added = *m_job.GetBasemapDatabase().Find(1);
+  EXPECT_EQ(added.GetFileName(), "Site.dxf");
+  EXPECT_EQ(added.GetUnits(), DistanceUnit::InternationalFeet);
+  geometry::CRect2D extents;
+  ASSERT_TRUE(m_job.GetBasemapSet().Find(added.GetLoadedId())->GetExtents(extents));
+  EXPECT_DOUBLE_EQ(extents.maxX, 100 * 0.3048);
+  m_job.Reopen();
+  EXPECT_EQ(Names(), (QStringList{"A.DXF", "Site.dxf"}));
+}
+
+TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
+  AddToJob("A.DXF");
+  LoadJobBasemaps(m_job);
+  CBasemapRecord& record = *m_job.GetBasemapDatabase().Find(0);
+  CBasemap& basemap = *m_job.GetBasemapSet().Find(record.GetLoadedId());
+  basemap.FindLayer("ROADS")->SetVisible(false);
+  CBaseMapEditDlg edit(m_job.GetBasemapSet(), &record, basemap.GetId(), false);
+  m_surveyor.Run(edit, [&] {
+    EXPECT_EQ(m_surveyor.Entries(kLayerList), (QStringList{"ROADS", "TREES"}));
+    m_surveyor.Picture("basemap_edit_layers");
+    m_surveyor.Click(kAllSelectable);
+    m_surveyor.Choose(kTabs, "Preview");
+    // Leaving the page has applied it, before the preview is drawn.
+    EXPECT_TRUE(basemap.FindLayer("ROADS")->IsSelectable());
+    m_surveyor.Picture("basemap_edit_preview");
+    m_surveyor.Choose(kTabs, "General");
+    m_surveyor.Ok();
+  });
+  EXPECT_TRUE(basemap.FindLayer("ROADS")->IsVisible());
+}
+
+TEST(BasemapPlacement, TurnsAndMovesWithoutScaling) {
+  // Job points due north, places on the base map due east.
+  const std::optional<geometry::CAffine> placement =
+      ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {10, 10}, {110, 10});
+  ASSERT_TRUE(placement);
+  const auto near = [](std::optional<geometry::CPoint2D> at, double x, double y) {
+    return at && std::abs(at->x() - x) < 1e-9 && std::abs(at->y() - y) < 1e-9;
+  };
+  EXPECT_TRUE(near(placement->ReverseTransform({1000, 2000}), 10, 10));
+  EXPECT_TRUE(near(placement->ReverseTransform({1000, 2100}), 110, 10));
+  EXPECT_TRUE(near(placement->ForwardTransform({10, 10}), 1000, 2000));
+  EXPECT_TRUE(near(placement->ForwardTransform({20, 10}), 1000, 2010));
+
+  // Places 500 apart give the same placement as places 100 apart.
+  const std::optional<geometry::CAffine> farther =
+      ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {10, 10}, {510, 10});
+  ASSERT_TRUE(farther);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(farther->GetForward().elements[i], placement->GetForward().elements[i], 1e-9);
+
+  EXPECT_FALSE(ComputeBasemapPlacement({1000, 2000}, {1000, 2000.0005}, {10, 10}, {110, 10}));
+  EXPECT_FALSE(ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {10, 10}, {10, 10}));
+}
+
+}  // namespace
+}  // namespace corvane
