@@ -8,6 +8,7 @@
 #include "corvane/map/basemaps/ui/basemap_edit_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
+#include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"

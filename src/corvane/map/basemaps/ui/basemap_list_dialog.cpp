@@ -9,6 +9,7 @@
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/basemaps/ui/basemap_edit_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
+#include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
