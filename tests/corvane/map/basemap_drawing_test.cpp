@@ -1,5 +1,9 @@
+#include <QFileInfo>
+
+#include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "map_fixture.h"
+#include "platform/files/file.h"
 
 namespace corvane::test_map {
 namespace {
@@ -52,6 +56,22 @@ TEST_F(BasemapDrawing, IsLeftOutWhenTheMapShowsNoBaseMaps) {
   map.SetBasemapSet(nullptr);
   WaitUntilDrawn(map);
   EXPECT_FALSE(HasInk(PictureOf(map, "basemap-none"), around));
+}
+
+TEST_F(BasemapDrawing, TheJobsBaseMapsAreLoadedWhenAMapFirstShowsThem) {
+  const QString folder = QFileInfo(m_job.GetJobFilePath()).absolutePath() + '/';
+  ASSERT_TRUE(platform::ReplaceFile(folder + "ROAD.DXF", kRoad));
+  ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, 0, "ROAD.DXF", true, 0, false, 0, 0)), nullptr);
+  m_job.Reopen();
+  EXPECT_EQ(m_job.GetBasemapSet().GetCount(), 0);
+
+  CMapCtrl map;
+  Show(map);
+  map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(map);
+  EXPECT_EQ(m_job.GetBasemapSet().GetCount(), 1);
+  const QPoint road = map.GetView().WorldToDevice(1050, 2050);
+  EXPECT_TRUE(HasInk(PictureOf(map, "basemap-loaded"), QRect(road - QPoint(2, 2), QSize(5, 5))));
 }
 
 }  // namespace

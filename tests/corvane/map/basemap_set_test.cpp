@@ -1,6 +1,10 @@
 #include "corvane/map/basemaps/basemap_set.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
@@ -206,6 +210,35 @@ TEST(BasemapSet, PicksOnlyWhatItsLayersLetBePicked) {
   geometry::CRect2D extents;
   ASSERT_TRUE(map.GetExtents(extents));
   EXPECT_EQ(extents.minY, 80);  // the hidden road no longer counts
+}
+
+TEST(BasemapSet, DrawsAnImageWhereItsGeoreferencePutsIt) {
+  const QString converter = QStandardPaths::findExecutable("gdal_translate");
+  if (converter.isEmpty()) GTEST_SKIP() << "gdal_translate is not installed";
+  QImage red(50, 50, QImage::Format_RGB888);
+  red.fill(Qt::red);
+  const QString source = test::WriteFile("red.png", {});
+  ASSERT_TRUE(red.save(source));
+  const QString image = QFileInfo(source).absolutePath() + "/red.tif";
+  QProcess process;
+  process.start(converter, {"-q", "-a_ullr", "20", "80", "70", "30", source, image});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+  CBasemapSet set;
+  EXPECT_TRUE(CBasemapSet::GetFileFilter().contains("|*.tif|"));
+  BasemapStatus status = BasemapStatus::Failed;
+  const std::int32_t id = set.LoadBasemap(image, 1, status);
+  ASSERT_NE(id, 0) << static_cast<int>(status);
+  EXPECT_TRUE(set.Find(id)->IsRaster());
+  geometry::CRect2D extents;
+  ASSERT_TRUE(set.Find(id)->GetExtents(extents));
+  EXPECT_NEAR(extents.minX, 20.5, 0.6);
+  EXPECT_NEAR(extents.maxY, 79.5, 0.6);
+
+  const QImage drawn = Drawn(set);
+  EXPECT_EQ(QColor(drawn.pixel(45, 55)), QColor(Qt::red));
+  EXPECT_EQ(qAlpha(drawn.pixel(10, 10)), 0);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
+#include <algorithm>
+
 #include "corvane/core/plan_extents.h"
+#include "corvane/document/job_document.h"
+#include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
+#include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_tools.h"
 
@@ -9,10 +14,29 @@ namespace {
 
 /// Posted by the base-map set's thread when this map's pass has drawn everything.
 constexpr MessageId kMsgBasemapsDrawn{1124};
+/// Posted to itself by a map that found base maps of the job not loaded yet, so that loading, with its progress boxes
+/// and questions, happens outside painting.
+constexpr MessageId kMsgLoadBasemaps{1126};
+
+bool g_loadingBasemaps = false;
+
+bool HasUnloadedBasemaps(const CCorvaneDoc& document) {
+  return std::ranges::any_of(document.GetBasemapDatabase().Records(),
+                             [](const CBasemapRecord* record) { return record->GetLoadedId() == 0; });
+}
 
 }  // namespace
 
 void CMapCtrl::ListenForBasemaps() {
+  OnMessage(kMsgLoadBasemaps, [this] {
+    CCorvaneDoc* document = GetJobDocument();
+    if (g_loadingBasemaps || !document || !HasUnloadedBasemaps(*document)) return 0;
+    g_loadingBasemaps = true;
+    LoadJobBasemaps(*document);
+    g_loadingBasemaps = false;
+    RedrawAll();
+    return 0;
+  });
   OnClick(map_tools::kBasemapList, [this] { ShowBasemapList(); });
   OnMessage(kMsgBasemapsDrawn, [this](platform::Param serial, platform::Param) {
     if (serial.As<int>() == m_basemapSerial) OnBasemapsDrawn();
@@ -47,6 +71,11 @@ void CMapCtrl::StartBasemapPassIfDirty() {
   if (!m_bRedrawBasemaps || m_mapRect.isEmpty() || !m_view.IsSet()) return;
   if (m_basemapSerial != 0 && m_pBasemaps && m_pBasemaps->IsDrawingPass(m_basemapSerial)) return;
   m_basemapSerial = 0;
+  const CCorvaneDoc* document = GetJobDocument();
+  if (document && ShowsBasemaps() && m_pBasemaps == &document->GetBasemapSet() && !g_loadingBasemaps &&
+      HasUnloadedBasemaps(*document)) {
+    PostMessage(kMsgLoadBasemaps);
+  }
   geometry::CRect2D extents;
   if (!ShowsBasemaps() || !m_pBasemaps->GetExtents(extents, true)) {
     m_basemapLayer = {};
