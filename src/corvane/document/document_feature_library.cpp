@@ -217,6 +217,8 @@ void CCorvaneDoc::RefreshLinework() {
   CAutoLinework linework(*this, GetFeatureLibrary(), features);
   linework.ClearAllLinework();
   if (!HasJob()) return;
+  // The rebuild counts the use of every stored code again.
+  GetFeatureCodeState().usage.Clear();
   RebuildLineworkFromFeatureRecords(features);
   linework.RebuildAllLinework();
 }

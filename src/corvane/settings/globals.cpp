@@ -69,7 +69,6 @@ void CGlobals::ResetForNewJob() {
 
   m_noteHistory.Load();
   Load();
-  // TODO(features): create the feature library if there is none.
 }
 
 FeatureCollectionValues CGlobals::GetFeatureCollectionSettings() const {

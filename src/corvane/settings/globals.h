@@ -40,7 +40,6 @@ class CGlobals {
   /// mistake. Asks only when the settings want it, and never without a station.
   [[nodiscard]] bool IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint);
 
-  // TODO(features): GetFeatureLibrary, RebuildOngoingFeatures, FindFeatureCodeInfo and UpdateFeatureCodeInfos.
   // TODO(roads): SetCurrentRoad and GetValidatedRecord, with the current station and interval.
 
   SunShotValues m_sunShot;

@@ -324,8 +324,16 @@ TEST_F(FeatureRecords, CodedPointsDrawTheSameLinesAfterReopeningAndDeleting) {
   EXPECT_THAT(drawn, ElementsAre("EOP: 2 4 6", "FENCE1: 1 3 5 7"));
   m_job.Reopen();
   EXPECT_EQ(Drawn(), drawn);
+  m_job.Reopen();
+  const auto uses = [] {
+    const auto& entries = GetFeatureCodeState().usage.Entries();
+    const auto fence = std::ranges::find(entries, QString("FENCE1"), &CUserEnteredCodeString::code);
+    return fence == entries.end() ? 0 : fence->useCount;
+  };
+  EXPECT_EQ(uses(), 4) << "reopening counts each stored code once";
 
   ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("5")));
+  EXPECT_EQ(uses(), 3);
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 2 4 6", "FENCE1: 1 3 7"));
   EXPECT_TRUE(m_job.UndeletePoint(m_job.GetDeletedPoints().at(0)));
   EXPECT_EQ(Drawn(), drawn);
