@@ -59,6 +59,8 @@ enum class InstCaps {
   SecondPrismKind = 68,
   SerialPageDespiteSmartConnection = 69,
   NoticeAfterLevelling = 71,
+  LocksOnByTracking = 75,  ///< An automatic collection starts by tracking the prism, unless SearchesFirst.
+  SearchesFirst = 76,
   CanStopDistanceMeter = 77,
   SearchesAfterTurn = 78,
   MarlinConnectionPage = 79,

@@ -2,6 +2,7 @@
 
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/auto_collect.h"
 #include "corvane/routines/ui/check_point.h"
 #include "corvane/routines/ui/fix_station_setup_wizard.h"
 #include "corvane/routines/ui/offsets/angle_offset.h"
@@ -44,6 +45,7 @@ constexpr ControlId kRemoteElevation{32793};
 constexpr ControlId kFixStationSetup{33389};
 constexpr ControlId kSolarObservation{32845};
 constexpr ControlId kRecordMode{32835};
+constexpr ControlId kAutomaticCollection{2165};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -95,6 +97,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
   commands.Add(kRecordMode, RunRecordMode).ChecksMode();
+  commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection).ChecksMode();
   // TODO(routines): the other measuring routines and the computations.
 }
 

@@ -1,0 +1,85 @@
+#include "corvane/routines/ui/auto_collect.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "corvane/jobdata/point_database.h"
+#include "corvane/routines/routine_fixture.h"
+#include "corvane/settings/settings.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTrigger{531};
+constexpr ControlId kAmount{520};
+constexpr ControlId kStartStop{1715};
+constexpr TextId kNeedsElevations{7634};
+
+class AutoCollect : public RoutineFixture {
+ protected:
+  AutoCollect() { GetSettings().m_surveying.promptDesc = false; }
+  ~AutoCollect() override { GetSettings().m_surveying = m_surveying; }
+
+  /// The telescope follows the prism to the mark.
+  void WalkTo(const CLocation& mark) {
+    const CShotData shot = job.Sight(mark);
+    instrument.AimAt({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
+  }
+
+  /// Several of the page's 200 ms ticks.
+  static void LetTicksPass(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+      test::Surveyor::Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  [[nodiscard]] bool Has(const QString& name) const { return job.GetPointDatabase().FindPointByName(name) != nullptr; }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+};
+
+TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLast) {
+  CAutoCollectWizard wizard;
+  const CLocation start{5030, 5040, 101};
+  const CLocation near{5033, 5044, 101};
+  const CLocation far{5036, 5052, 101.5};
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
+    surveyor.Next();
+    WalkTo(start);
+    surveyor.Click(kStartStop);
+    EXPECT_TRUE(Has("3"));
+    // Five metres on: no point yet.
+    WalkTo(near);
+    LetTicksPass(std::chrono::milliseconds(800));
+    EXPECT_FALSE(Has("4"));
+    WalkTo(far);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Has("4"); }));
+    surveyor.Picture("auto_collect");
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(start));
+  EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(far));
+}
+
+TEST_F(AutoCollect, ACollectionByHeightNeedsASetupWithElevations) {
+  job.Occupy("1", "2", SetupFlag::HorizontalOnly);
+  CAutoCollectWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kTrigger, 2);
+    surveyor.Type(kAmount, "1");
+    surveyor.ExpectMessage(kNeedsElevations);
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
