@@ -117,20 +117,6 @@ void AcknowledgeNewPoint(const CNewTrssPoint& data, bool withSound = true) {
   GetJobDocument()->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
 }
 
-/// The measurements that the point rests on; nothing for a point that was keyed in.
-std::optional<DbIdList> GetMeasurements(const CCorvaneDoc& document, const CPointRecord& point) {
-  const CSurveyFileRecord* source = point.GetHorizontalSourceRecord();
-  if (!source) return std::nullopt;
-  const Keyin* keyin = RecordCast<Keyin>(source);
-  if (!keyin) return DbIdList{source->GetId()};
-
-  const Residual* residuals = document.FindRecord<Residual>(keyin->m_residuals);
-  if (keyin->m_classification != PointClassification::Averaged || !residuals) return std::nullopt;
-  DbIdList ids;
-  std::ranges::transform(residuals->m_residuals, std::back_inserter(ids), &CSurveyFileResidual::m_linkedRecord);
-  return ids;
-}
-
 }  // namespace
 
 std::optional<Observation> CCorvaneDoc::PrepareObservation(const CShotData& shot, const CSmartTarget* target) {
@@ -178,7 +164,7 @@ bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
 bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
   CSurveyFileDelayWriteHelper writes;
   const CPointRecord* point = data.FindNamedPoint();
-  if (!point || !GetMeasurements(*this, *point)) return false;
+  if (!point || !GetAveragedMeasurements(*point)) return false;
   const CDbId observation = WriteShotToPoint(*this, data, *point);
   if (!observation || !AveragePointOnGrid(*point, observation) || !writes.Finish()) return false;
 
@@ -187,8 +173,21 @@ bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
   return true;
 }
 
+std::optional<DbIdList> CCorvaneDoc::GetAveragedMeasurements(const CPointRecord& point) const {
+  const CSurveyFileRecord* source = point.GetHorizontalSourceRecord();
+  if (!source) return std::nullopt;
+  const Keyin* keyin = RecordCast<Keyin>(source);
+  if (!keyin) return DbIdList{source->GetId()};
+
+  const Residual* residuals = FindRecord<Residual>(keyin->m_residuals);
+  if (keyin->m_classification != PointClassification::Averaged || !residuals) return std::nullopt;
+  DbIdList ids;
+  std::ranges::transform(residuals->m_residuals, std::back_inserter(ids), &CSurveyFileResidual::m_linkedRecord);
+  return ids;
+}
+
 bool CCorvaneDoc::AveragePointOnGrid(const CPointRecord& point, const CDbId& observation) {
-  std::optional<DbIdList> measurements = GetMeasurements(*this, point);
+  std::optional<DbIdList> measurements = GetAveragedMeasurements(point);
   if (!measurements) return false;
   measurements->push_back(observation);
   Reduction mean;

@@ -89,8 +89,9 @@ GnssClassification ToStoredGnssClassification(GnssPointKind kind) {
 }
 
 std::unique_ptr<GnssObservationRecord> MakeGnssObservation(const CRtkPositionOutputData& measurement,
-                                                           GnssPointKind kind, GnssSetup& setup) {
-  const CSurveyFileRecordGpsAntenna* antenna = setup.GetGnssRoverAntennaRecord();
+                                                           GnssPointKind kind, GnssSetup& setup, bool isPostProcessed) {
+  const CSurveyFileRecordGpsAntenna* antenna =
+      isPostProcessed ? setup.GetGnssStaticAntennaRecord() : setup.GetGnssRoverAntennaRecord();
   if (!antenna && setup.IsGnssRoverSetupComplete()) return nullptr;
 
   const bool isVector = measurement.m_baseline.IsBaselineValid() && setup.IsGnssSetupComplete();

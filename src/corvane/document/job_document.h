@@ -60,6 +60,9 @@ class CMorwickProjectionRecord;
 class FeatureCodeBar;
 class OngoingFeaturesList;
 class CNewDualPrismOffsetPoint;
+class CNewGpsOffsetDistDistPoint;
+class CNewGpsOffsetPoint;
+class CNewGpsPoint;
 class CNewGpsStakeoutPoint;
 class CNewOffsetAnglePoint;
 class CNewOffsetDistancePoint;
@@ -405,6 +408,22 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CDbId StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced);
   // TODO(levelling): StoreLevelledPoint, StoreLevelledObservation and StoreStakeoutLevelPoint.
 
+  // GNSS points (document_gnss_points.cpp). Routines call the builder's own `StorePoint`.
+
+  /// Stores the measurement, and the point when the job has none of that name. Gives the observation, or null.
+  [[nodiscard]] CSurveyFileRecord* StoreGnssObservation(CNewGpsPoint& data);
+  /// These two need the point: they store the measurement, then average it with those that the point rests on.
+  [[nodiscard]] bool StoreGnssPointAveragedOnGrid(CNewGpsPoint& data);
+  [[nodiscard]] bool StoreGnssPointAveragedGeodetic(CNewGpsPoint& data);
+  /// Refused for a point that was keyed in.
+  [[nodiscard]] bool AverageGnssPointGeodetic(const CPointRecord& point, const CSurveyFileRecord& observation);
+  /// False when no measurement gives a latitude and a longitude.
+  [[nodiscard]] bool ComputeGeodeticAverage(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
+                                            CSurveyFileRecordResidual& residuals);
+  /// These two give the new point, or null when its name is taken or a reference point is missing.
+  [[nodiscard]] CPointRecord* StoreGnssOffsetPoint(CNewGpsOffsetPoint& data);
+  [[nodiscard]] CPointRecord* StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoint& data);
+
   // Stakes (document_stakes.cpp).
 
   /// For every kind of stake that is measured with a total station.
@@ -693,6 +712,10 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] std::optional<FilePosition> WriteLineRecord(CSurveyFile& file, const CPolyRecord& line);
   bool FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record);
   void RunRecalculationPasses(RecordPosition start);
+  /// The measurements that an averaged point rests on; nothing for a point that was keyed in.
+  [[nodiscard]] std::optional<DbIdList> GetAveragedMeasurements(const CPointRecord& point) const;
+  template <class Offset>
+  CPointRecord* StoreGnssOffsetRecord(CNewRecordData& data, std::unique_ptr<Offset> offset);
   void OnPointPositionChanged(const CPointRecord& point, const PositionChange& change);
 
   bool m_bNoJob = true;

@@ -24,6 +24,17 @@ double ResidualOf(double mean, double value) {
   return IsSet(mean) && IsSet(value) ? mean - value : kUnset;
 }
 
+/// Metres on the ground for a radian of latitude at the height: a sphere of the earth's mean equatorial size, which is
+/// good to a few parts in a thousand for the spread of a point's measurements.
+double MetresPerRadian(double meanHeight) {
+  constexpr double kEarthRadius = 6378000.0;
+  return kEarthRadius + (IsSet(meanHeight) ? meanHeight : 0.0);
+}
+
+double Scaled(double value, double factor) {
+  return IsSet(value) ? value * factor : kUnset;
+}
+
 }  // namespace
 
 MeanAndDeviation ComputeMeanAndDeviation(std::span<const double> values) {
@@ -60,6 +71,38 @@ void AverageReductions(std::span<const Reduction> measurements, Reduction& mean,
                                      ResidualOf(north.mean, measurement->m_currentNorth),
                                      ResidualOf(east.mean, measurement->m_currentEast),
                                      ResidualOf(elevation.mean, measurement->m_currentElevation)});
+  }
+}
+
+void AverageGeodeticReductions(std::span<const Reduction> measurements, Reduction& mean,
+                               CSurveyFileRecordResidual& residuals) {
+  std::vector<const Reduction*> positioned;
+  for (const Reduction& measurement : measurements) {
+    if (IsSet(measurement.m_currentLatitude) && IsSet(measurement.m_currentLongitude)) {
+      positioned.push_back(&measurement);
+    }
+  }
+  const MeanAndDeviation latitude = AverageOf(positioned, &Reduction::m_currentLatitude);
+  const MeanAndDeviation longitude = AverageOf(positioned, &Reduction::m_currentLongitude);
+  const MeanAndDeviation height = AverageOf(positioned, &Reduction::m_currentHeight);
+  mean.m_currentLatitude = latitude.mean;
+  mean.m_currentLongitude = longitude.mean;
+  mean.m_currentHeight = height.mean;
+  if (positioned.empty()) return;
+  mean.m_pointFlags |= PointFlag::HasGeodetic | PointFlag::GeodeticSource;
+
+  const double north = MetresPerRadian(height.mean);
+  const double east = north * std::cos(latitude.mean);
+  residuals.m_type = ResidualType::Coordinates;
+  residuals.m_finalDeltaA = Scaled(latitude.deviation, north);
+  residuals.m_finalDeltaB = Scaled(longitude.deviation, east);
+  residuals.m_finalDeltaC = height.deviation;
+  residuals.m_residuals.clear();
+  for (const Reduction& measurement : measurements) {
+    residuals.m_residuals.push_back({measurement.m_horizontalSource,
+                                     Scaled(ResidualOf(latitude.mean, measurement.m_currentLatitude), north),
+                                     Scaled(ResidualOf(longitude.mean, measurement.m_currentLongitude), east),
+                                     ResidualOf(height.mean, measurement.m_currentHeight)});
   }
 }
 

@@ -20,4 +20,9 @@ struct MeanAndDeviation {
 void AverageReductions(std::span<const CSurveyFileRecordPointReduction> measurements,
                        CSurveyFileRecordPointReduction& mean, CSurveyFileRecordResidual& residuals);
 
+/// The same on latitude, longitude and height, which are averaged over those measurements that have them. Residuals
+/// and deviations are in metres north, east and up.
+void AverageGeodeticReductions(std::span<const CSurveyFileRecordPointReduction> measurements,
+                               CSurveyFileRecordPointReduction& mean, CSurveyFileRecordResidual& residuals);
+
 }  // namespace corvane

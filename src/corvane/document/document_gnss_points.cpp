@@ -1,0 +1,199 @@
+#include "corvane/document/gnss_observation.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/position_average.h"
+#include "corvane/exchange/data_output_senders.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+
+// A GNSS measurement is kept as a vector from the base, or as the antenna's position, and gives its point a geodetic
+// position; measurements laid out by rangefinder from GNSS points give theirs through their offset records.
+
+namespace corvane {
+namespace {
+
+using Keyin = CSurveyFileRecordKeyinPoint;
+using MetaData = CSurveyFileRecordPointMetaData;
+using Reduction = CSurveyFileRecordPointReduction;
+using Residual = CSurveyFileRecordResidual;
+
+/// Names that the program gives the GNSS copies of points, which no screen proposes to number on from.
+bool IsGnssCopyName(const QString& name) {
+  return name.contains(u"_GNSS") || name.contains(u"_GPS");
+}
+
+/// The point's two records, as the job has them or as new ones in the index, not yet written. None for a point whose
+/// records are missing.
+std::optional<NewPointRecords> PointRecordsFor(CCorvaneDoc& document, const CNewRecordData& data, bool& isNew) {
+  const CPointRecord* point = document.GetPointDatabase().FindPointByName(data.m_name);
+  isNew = point == nullptr;
+  if (isNew) {
+    NewPointRecords records = document.AddPointRecords(data);
+    records.reduction.m_pointFlags |= PointFlag::GeodeticSource;
+    return records;
+  }
+  auto* metaData = document.FindRecord<MetaData>(point->GetMetaDataId());
+  auto* reduction = metaData ? document.FindRecord<Reduction>(metaData->m_reduction) : nullptr;
+  if (!reduction) return std::nullopt;
+  return NewPointRecords{*reduction, *metaData};
+}
+
+}  // namespace
+
+CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
+  if (!data.m_position || !m_JobFile.IsOpen()) return nullptr;
+  bool isNewPoint = false;
+  const std::optional<NewPointRecords> point = PointRecordsFor(*this, data, isNewPoint);
+  if (!point) return nullptr;
+
+  GnssSetup& setup = GetCurrentSetup().GetGnssSetup();
+  std::unique_ptr<GnssObservationRecord> made =
+      MakeGnssObservation(*data.m_position, data.m_kind, setup, data.m_isPostProcessed);
+  if (!made) return nullptr;
+  made->m_PointMetaData = point->metaData.GetId();
+  auto* observation = static_cast<GnssObservationRecord*>(m_RecordIndex.GetAt(AddRecord(std::move(made))));
+  data.m_storedRecordId = observation->GetId();
+  StorePointAttachments(data, point->metaData.GetId());
+
+  CSurveyFileDelayWriteHelper writes;
+  if (isNewPoint) point->reduction.m_horizontalSource = observation->GetId();
+  const bool isWritten =
+      isNewPoint ? WriteRecords({&point->reduction, &point->metaData, observation}) : WriteRecords({observation});
+  if (!isWritten) return nullptr;
+  const CDbId id = observation->GetId();
+  RecalculateFrom(id);
+
+  for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, id);
+  // TODO(rtk): the note of text 4027 that names the datum of a correction service's solution, from its datum id.
+  SendGnssPointToDataOutput(*data.m_position, data.FindNamedPoint());
+  if (!IsGnssCopyName(data.m_name)) GetGlobals().m_lastGnssPointName = data.m_name;
+  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  if (!writes.Finish()) return nullptr;
+  return FindRecord(id);
+}
+
+bool CCorvaneDoc::StoreGnssPointAveragedOnGrid(CNewGpsPoint& data) {
+  const CPointRecord* point = data.FindNamedPoint();
+  if (!point) return false;
+  const CSurveyFileRecord* observation = StoreGnssObservation(data);
+  return observation && AveragePointOnGrid(*data.FindNamedPoint(), observation->GetId());
+}
+
+bool CCorvaneDoc::StoreGnssPointAveragedGeodetic(CNewGpsPoint& data) {
+  if (!data.FindNamedPoint()) return false;
+  const CSurveyFileRecord* observation = StoreGnssObservation(data);
+  return observation && AverageGnssPointGeodetic(*data.FindNamedPoint(), *observation);
+}
+
+bool CCorvaneDoc::AverageGnssPointGeodetic(const CPointRecord& point, const CSurveyFileRecord& observation) {
+  if (!point.GetMetaDataRecord()) return false;
+  DbIdList measurements;
+  const auto* earlier = RecordCast<Keyin>(point.GetHorizontalSourceRecord());
+  if (earlier) {
+    const std::optional<DbIdList> averaged = GetAveragedMeasurements(point);
+    if (!averaged) return false;
+    measurements = *averaged;
+  } else if (const CSurveyFileRecord* source = point.GetHorizontalSourceRecord()) {
+    measurements.push_back(source->GetId());
+  }
+  measurements.push_back(observation.GetId());
+
+  Reduction mean;
+  auto residuals = std::make_unique<Residual>();
+  if (!ComputeGeodeticAverage(measurements, mean, *residuals)) return false;
+
+  auto keyin = std::make_unique<Keyin>();
+  if (earlier) {
+    keyin->SetId(earlier->GetId());
+    residuals->SetId(earlier->m_residuals);
+  }
+  residuals->NumberIfNew();
+  keyin->NumberIfNew();
+  keyin->m_sourceType = KeyinSourceType::Wgs84;
+  keyin->m_classification = PointClassification::Averaged;
+  keyin->m_metaData = point.GetMetaDataId();
+  keyin->m_residuals = residuals->GetId();
+  keyin->SetGeodeticPosition(mean.m_currentLatitude, mean.m_currentLongitude, mean.m_currentHeight);
+  const CDbId keyinId = keyin->GetId();
+
+  CSurveyFileDelayWriteHelper writes;
+  if (!StoreRecord(std::move(residuals)) || !StoreRecord(std::move(keyin))) return false;
+  // From the point on, not from its average: what rests on the point may be older than that.
+  RecalculateFrom(point.GetMetaDataId());
+  return FindRecord(keyinId) && writes.Finish();
+}
+
+bool CCorvaneDoc::ComputeGeodeticAverage(const DbIdList& records, Reduction& mean, Residual& residuals) {
+  std::vector<Reduction> measurements;
+  for (const CDbId& id : records) {
+    CSurveyFileRecord* record = FindRecord(id);
+    if (!record) continue;
+    Reduction measurement;
+    if (!ReduceObservationRecord(*record, measurement)) CLocation::InitNull().StoreToPointData(&measurement);
+    measurement.m_horizontalSource = id;
+    measurements.push_back(measurement);
+  }
+  AverageGeodeticReductions(measurements, mean, residuals);
+  return IsSet(mean.m_currentLatitude) && IsSet(mean.m_currentLongitude);
+}
+
+CPointRecord* CCorvaneDoc::StoreGnssOffsetPoint(CNewGpsOffsetPoint& data) {
+  const CPointRecord* reference = GetPointDatabase().FindPointByName(data.m_referencePointName);
+  if (data.FindNamedPoint() || !reference) return nullptr;
+  CSurveyFileRecordGpsOffset offset;
+  offset.m_ReferencePoint = reference->GetMetaDataId();
+  offset.m_Flags.setFlag(GpsOffsetFlag::MagneticBearing, data.m_isMagneticBearing);
+  offset.m_AngleRight = data.m_shot.m_horizontalAngle;
+  offset.m_ZenithAngle = data.m_shot.m_zenithAngle;
+  offset.m_SlopeDistance = data.m_shot.m_slopeDistance;
+  offset.m_HeightOfInstrument = data.m_heightOfInstrument;
+  offset.m_HeightOfRod = data.m_heightOfRod;
+  offset.m_MagneticDeclination = data.m_magneticDeclination;
+  return StoreGnssOffsetRecord(data, std::make_unique<CSurveyFileRecordGpsOffset>(offset));
+}
+
+CPointRecord* CCorvaneDoc::StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoint& data) {
+  const auto& [first, second] = data.m_sights;
+  const CPointRecord* firstReference = GetPointDatabase().FindPointByName(first.referencePointName);
+  const CPointRecord* secondReference = GetPointDatabase().FindPointByName(second.referencePointName);
+  if (data.FindNamedPoint() || !firstReference || !secondReference) return nullptr;
+  CSurveyFileRecordGpsDistDistOffset offset;
+  offset.m_ReferencePoint1 = firstReference->GetMetaDataId();
+  offset.m_ReferencePoint2 = secondReference->GetMetaDataId();
+  offset.m_SlopeDistance1 = first.slopeDistance;
+  offset.m_ZenithAngle1 = first.zenithAngle;
+  offset.m_LaserHI1 = first.laserHeight;
+  offset.m_LaserHR1 = first.targetHeight;
+  offset.m_SlopeDistance2 = second.slopeDistance;
+  offset.m_ZenithAngle2 = second.zenithAngle;
+  offset.m_LaserHI2 = second.laserHeight;
+  offset.m_LaserHR2 = second.targetHeight;
+  offset.m_SolutionIndex = static_cast<std::uint8_t>(data.m_solutionIndex);
+  return StoreGnssOffsetRecord(data, std::make_unique<CSurveyFileRecordGpsDistDistOffset>(offset));
+}
+
+template <class Offset>
+CPointRecord* CCorvaneDoc::StoreGnssOffsetRecord(CNewRecordData& data, std::unique_ptr<Offset> made) {
+  const auto [reduction, metaData] = AddPointRecords(data);
+  made->m_PointMetaData = metaData.GetId();
+  auto& offset = static_cast<Offset&>(*m_RecordIndex.GetAt(AddRecord(std::move(made))));
+  reduction.m_horizontalSource = offset.GetId();
+  StorePointAttachments(data, metaData.GetId());
+
+  CSurveyFileDelayWriteHelper writes;
+  if (!WriteRecords({&reduction, &metaData, &offset})) return nullptr;
+  data.m_storedRecordId = offset.GetId();
+  const CDbId metaDataId = metaData.GetId();
+  RecalculateFrom(offset.GetId());
+  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  GetGlobals().m_lastGnssPointName = data.m_name;
+  if (!writes.Finish()) return nullptr;
+  return GetPointDatabase().FindPointById(metaDataId);
+}
+
+}  // namespace corvane
