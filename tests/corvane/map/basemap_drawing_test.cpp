@@ -1,7 +1,10 @@
 #include <QFileInfo>
 
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/pick_mask.h"
 #include "map_fixture.h"
 #include "platform/files/file.h"
 
@@ -72,6 +75,69 @@ TEST_F(BasemapDrawing, TheJobsBaseMapsAreLoadedWhenAMapFirstShowsThem) {
   EXPECT_EQ(m_job.GetBasemapSet().GetCount(), 1);
   const QPoint road = map.GetView().WorldToDevice(1050, 2050);
   EXPECT_TRUE(HasInk(PictureOf(map, "basemap-loaded"), QRect(road - QPoint(2, 2), QSize(5, 5))));
+}
+
+}  // namespace
+}  // namespace corvane::test_map
+
+namespace corvane::test_map {
+namespace {
+
+// A tree at (1020, 2020) and a road with a bend at (1060, 2080).
+const QByteArray kSite =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nPOINT\n8\nTREES\n10\n1020\n20\n2020\n"
+    "0\nLWPOLYLINE\n8\nROADS\n90\n3\n10\n1000\n20\n2080\n10\n1060\n20\n2080\n10\n1060\n20\n2000\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+class BasemapPicking : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    BasemapStatus status;
+    ASSERT_NE(m_job.GetBasemapSet().LoadBasemap(test::WriteFile("site.dxf", kSite), 1, status), 0);
+  }
+};
+
+TEST_F(BasemapPicking, ABaseMapPointIsPickedAsATemporaryPoint) {
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  host.m_map.SetPickMask(map_pick::kPoints | map_pick::kBasemapPoints);
+  host.Tap(1021, 2021);
+  ASSERT_EQ(host.m_told.size(), 1u);
+  EXPECT_EQ(host.m_told[0].code, CMapCtrl::PickCode::Point);
+  const CPointRecord* point = AsPoint(host.m_told[0].record);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetName(), "$1");
+  EXPECT_EQ(point->GetDescription(), "DXF: \"site.dxf, TREES\"");
+  EXPECT_NEAR(point->GetEasting(), 1020, 1e-9);
+  EXPECT_EQ(m_job.GetPointDatabase().FindPointByName("$1"), point);
+
+  // A layer that may not be picked offers nothing.
+  CBasemap& basemap = *m_job.GetBasemapSet().Find(m_job.GetBasemapSet().GetIds().front());
+  basemap.FindLayer("TREES")->SetSelectable(false);
+  host.m_map.SetPickMask(map_pick::kBasemapPoints);
+  host.m_told.clear();
+  host.Tap(1021, 2021);
+  EXPECT_TRUE(host.m_told.empty() || host.m_told[0].code != CMapCtrl::PickCode::Point);
+  EXPECT_EQ(m_job.GetPointDatabase().FindPointByName("$2"), nullptr);
+}
+
+TEST_F(BasemapPicking, SnappingGivesTheNearestVertexOfALine) {
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  host.m_map.SetPickMask(map_pick::kBasemapPoints | map_pick::kBasemapLines | map_pick::kBasemapSnap);
+  host.Tap(1058, 2078);
+  ASSERT_EQ(host.m_told.size(), 1u);
+  EXPECT_EQ(host.m_told[0].code, CMapCtrl::PickCode::Location);
+  EXPECT_DOUBLE_EQ(host.m_told[0].east, 1060);
+  EXPECT_DOUBLE_EQ(host.m_told[0].north, 2080);
+
+  host.m_map.SetPickMask(map_pick::kBasemapLines | map_pick::kBasemapSnap);
+  host.Tap(1019, 2021);  // the tree is no line, the road lies far off: nothing
+  EXPECT_EQ(host.m_told.size(), 1u);
 }
 
 }  // namespace

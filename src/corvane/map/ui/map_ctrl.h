@@ -24,11 +24,16 @@ namespace framework {
 class CCustomIconButton;
 }
 
+namespace geometry {
+class CCADElement;
+}
+
 namespace corvane {
 
 class CJobFileDoc;
 class CPointRecord;
 class CPolyRecord;
+class CBasemap;
 class CBasemapSet;
 class CRecord;
 class CSegment;
@@ -185,6 +190,8 @@ class CMapCtrl : public QWidget, public Window {
     double north = 0.0;
     double toleranceEast = 0.0;
     double toleranceNorth = 0.0;
+    const geometry::CCADElement* element = nullptr;  ///< of a base-map feature, with the base map it lies in
+    CBasemap* basemap = nullptr;
   };
   static constexpr MessageId kMsgMapNotify{0x004E};
 
@@ -274,6 +281,8 @@ class CMapCtrl : public QWidget, public Window {
   virtual bool OnTapRoad(QPoint pixel);
   virtual bool OnTapVerticalSegment(QPoint pixel);
   virtual bool OnTapLocation(QPoint pixel);
+  /// Tells of the base-map feature nearest the tap, or with snapping of its nearest vertex as a location.
+  virtual bool OnTapBasemapFeature(QPoint pixel);
   virtual bool OnPickPoint(QPoint pixel);
   virtual bool OnPickSnap(QPoint pixel);
   /// A rectangle dragged with the rectangle-select tool; the plain map does nothing with it.
@@ -312,6 +321,11 @@ class CMapCtrl : public QWidget, public Window {
   void StopBasemapPass();
   void OnBasemapsDrawn();
   void AddBasemapExtents(PlanExtents& extents) const;
+  /// Offers the point features of vector base maps in the search square as temporary points, nearest first.
+  void AddBasemapPointCandidates(QPoint pixel, int pass, std::vector<CRecord*>& candidates);
+  /// Takes the temporary points made for a pick out of the job, all but the one picked.
+  void DiscardBasemapPoints(const CRecord* kept);
+  [[nodiscard]] const geometry::CCADElement* FindNearestBasemapElement(QPoint pixel, CBasemap*& owner) const;
 
   Window* m_pOwner;
   MapDisplayOptions m_options;
@@ -360,6 +374,7 @@ class CMapCtrl : public QWidget, public Window {
   SnapKind m_snapType = SnapKind::None;
   QString m_snapPointName;
   QStringList m_snapTempPoints;
+  QStringList m_basemapTempPoints;
   QStringList m_snapPoints;
 
   static constexpr int kPickRadius = 24;

@@ -100,11 +100,23 @@ CRecord* CMapCtrl::PickAnyRecord(QPoint pixel) {
 
 CPointRecord* CMapCtrl::PickPoint(QPoint pixel) {
   CJobFileDoc* job = GetJob();
-  if (!job || !HasAny(m_pickMask, map_pick::kPoints)) return nullptr;
-  // TODO(basemaps): offer the point features of vector base maps as temporary points, nearest first.
+  if (!job || !HasAny(m_pickMask, map_pick::kPoints | map_pick::kBasemapPoints)) return nullptr;
   CSelection candidates(&job->GetRecordDatabase());
-  return AsPoint(ChooseCandidate(
-      CollectCandidates(*this, candidates, RecordKind::Point, [&](int pass) { return SearchSquareAt(pixel, pass); })));
+  std::vector<CRecord*> found;
+  int pass = 1;
+  if (HasAny(m_pickMask, map_pick::kPoints)) {
+    found = CollectCandidates(*this, candidates, RecordKind::Point, [&](int tried) {
+      pass = tried;
+      return SearchSquareAt(pixel, tried);
+    });
+  }
+  if (HasAny(m_pickMask, map_pick::kBasemapPoints)) {
+    AddBasemapPointCandidates(pixel, pass, found);
+    if (found.empty() && pass < kPasses) AddBasemapPointCandidates(pixel, kPasses, found);
+  }
+  CPointRecord* chosen = AsPoint(ChooseCandidate(found));
+  DiscardBasemapPoints(chosen);
+  return chosen;
 }
 
 CPolyRecord* CMapCtrl::PickLine(QPoint pixel, std::uint32_t mask) {
@@ -142,7 +154,7 @@ void CMapCtrl::OnTap(QPoint pixel) {
     OnTapRecord(pixel);
     return;
   }
-  // TODO(basemaps): with kBasemapSnap, snap to the nearest base-map feature.
+  if (HasAny(m_pickMask, map_pick::kBasemapSnap) && ShowsBasemaps() && OnTapBasemapFeature(pixel)) return;
   if (IsSnapping()) {
     const bool picked = m_snapType == SnapKind::ExistingPoint ? OnPickPoint(pixel) : OnPickSnap(pixel);
     if (picked) ClearSnapTypeButtons();
