@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include "corvane/controls/row_screen.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/ui/description_rows.h"
@@ -10,6 +12,7 @@
 #include "corvane/features/ui/linework_command_chooser.h"
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -174,6 +177,37 @@ TEST_F(CodeEntry, DescriptionRowOffersRecentCodesAndTakesTheirAttributes) {
   ASSERT_THAT(row.m_featureCodeInfos, SizeIs(1));
   EXPECT_EQ(row.m_featureCodeInfos[0].definedName, "EOP");
   EXPECT_EQ(row.m_featureCodeInfos[0].lineworkCommand, "");
+}
+
+TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
+  CNewKeyinPoint first("1", {}, {0, 0, 0});
+  first.m_attributes = {{.definedName = "EOP", .userCode = "EOP", .lineworkCommand = "st"}};
+  ASSERT_TRUE(first.Store());
+  CNewKeyinPoint second("2", {}, {10, 0, 0});
+  second.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}};
+  ASSERT_TRUE(second.Store());
+
+  CEditPointDlg editor(m_job.Point("2"), /*existing=*/true, /*locationLocked=*/false);
+  m_surveyor.Run(editor, [&] {
+    m_surveyor.Choose(ControlId{489}, "Feature");
+    m_surveyor.Picture("point_feature_page");
+    m_surveyor.Click({ControlId{3726}, kRemoveCode});
+    m_surveyor.Type(ControlId{3740}, "eop");
+    m_surveyor.Click(ControlId{3741});
+    m_surveyor.Ok();
+  });
+  CUserCodeAndLineworkCommandStringsPair stored;
+  ASSERT_TRUE(m_job.GetPointFeatureCodes("2", stored));
+  EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"eop", ""}));
+  std::vector<std::string> drawn;
+  for (CRecord* record : m_job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* polyline = static_cast<const CPolyRecord*>(record);
+    QString text = polyline->GetName() + u':';
+    int position = 0;
+    while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
+    drawn.push_back(text.toStdString());
+  }
+  EXPECT_THAT(drawn, ElementsAre("EOP: 1 2")) << "the point's new code continues the line";
 }
 
 }  // namespace

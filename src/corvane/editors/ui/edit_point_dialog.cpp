@@ -9,6 +9,7 @@
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/features/ui/point_feature_page.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
@@ -82,6 +83,7 @@ constexpr TextId kCalibrationNotLocal{6649};
 constexpr TextId kCalibrationStaysGrid{6650};
 constexpr TextId kCalibrationStaysGeodetic{6651};
 constexpr TextId kNotStored{8931};
+constexpr TextId kFeatureTab{6470};
 constexpr TextId kNotAJobPoint{7752};
 constexpr TextId kLocalCannotPair{6563};
 constexpr TextId kPairNotStored{8991};
@@ -322,9 +324,12 @@ CEditPointDlg::CEditPointDlg(CPointRecord& point, bool existing, bool locationLo
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
   if (existing) {
     m_derivation = std::make_unique<CEditPointDerivation>(point);
+    m_features = std::make_unique<CEditPointFeatures>(point);
     m_notes = std::make_unique<CEditPointNotes>(point);
   }
 }
+
+CEditPointDlg::~CEditPointDlg() = default;
 
 void CEditPointDlg::DoDataExchange(CDataExchange& dx) {
   DDX_EasyTab(dx, kTabs, m_tabs);
@@ -351,7 +356,8 @@ void CEditPointDlg::OnInitDialog() {
   m_tabs.AddPage(Text(kGeneralTab), m_general);
   m_tabs.AddPage(Text(kLocationTab), m_location);
   if (m_derivation) m_tabs.AddPage(Text(kDerivationTab), *m_derivation);
-  // TODO(features): the feature page, with the point's codes and attributes.
+  // TODO(features): codes for a new point, which the feature page offers only for a stored one.
+  if (m_features) m_tabs.AddPage(Text(kFeatureTab), *m_features);
   if (m_notes) m_tabs.AddPage(Text(kNotesTab), *m_notes);
   m_firstFieldTexts = m_location.FieldTexts();
 }
@@ -402,6 +408,10 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
     return false;
   }
   // Only now, with every question answered and the change in the job, do the setups on the point end.
+  if (m_features && !m_features->StoreChanges(*stored)) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    return false;
+  }
   if (changed) ClearSetups(setups);
   if (changed) PlayFeedbackSound(FeedbackSound::PointStored);
   m_storedPoint = stored;

@@ -91,11 +91,14 @@ class CEditPointNotes : public CEasyTabPage {
 
 /// Keys in a new point, or shows and changes one that the job holds. After OK, `GetStoredPoint` is the point as the
 /// job now has it.
+class CEditPointFeatures;
+
 class CEditPointDlg : public CDialogCE {
  public:
   /// For a new point, `point` proposes the name, layer and location; it may be a temporary point. With
   /// `locationLocked` the coordinates are shown but cannot be changed.
   CEditPointDlg(CPointRecord& point, bool existing, bool locationLocked, Window* owner = nullptr);
+  ~CEditPointDlg() override;
 
   [[nodiscard]] CPointRecord* GetStoredPoint() const { return m_storedPoint; }
 
@@ -121,6 +124,7 @@ class CEditPointDlg : public CDialogCE {
   CEditPointGeneral m_general;
   CEditPointLocation m_location;
   std::unique_ptr<CEditPointDerivation> m_derivation;
+  std::unique_ptr<CEditPointFeatures> m_features;
   std::unique_ptr<CEditPointNotes> m_notes;
 };
 

@@ -1,0 +1,60 @@
+#include "corvane/features/ui/point_feature_page.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/jobdata/point_record.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21073};
+constexpr ControlId kCodeBar{3726};
+constexpr ControlId kCode{3740};
+constexpr ControlId kAddCode{3741};
+constexpr ControlId kPickCode{3727};
+
+}  // namespace
+
+CEditPointFeatures::CEditPointFeatures(const CPointRecord& point)
+    : CEasyTabPage(kLayout), m_pointName(point.GetName()), m_bar(m_pointName, true, this) {
+  m_bar.SetLists(m_pairs, m_changed, m_items);
+  OnClick(kAddCode, [this] { AddTypedCode(); });
+  OnClick(kPickCode, [this] { PickCode(); });
+}
+
+void CEditPointFeatures::DoDataExchange(CDataExchange& dx) {
+  DDX_Dialog(dx, kCodeBar, m_bar);
+}
+
+void CEditPointFeatures::OnInitDialog() {
+  CEasyTabPage::OnInitDialog();
+  std::ignore = m_bar.LoadPointCodes();
+  EnableDlgItem(kPickCode, GetFeatureLibrary() != nullptr);
+}
+
+void CEditPointFeatures::AddTypedCode() {
+  CCorvaneDoc* job = GetJobDocument();
+  const QString text = GetDlgItemText(kCode).trimmed();
+  if (!job || text.isEmpty()) return;
+  if (job->AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text)) {
+    m_bar.MarkChanged();
+    SetDlgItemText(kCode, QString());
+  }
+  GetDlgItem(kCode)->SetFocus();
+}
+
+void CEditPointFeatures::PickCode() {
+  if (CCorvaneDoc* job = GetJobDocument())
+    std::ignore = job->PickFeatureCode(m_pointName, false, &m_bar, m_pairs, m_items);
+}
+
+bool CEditPointFeatures::StoreChanges(const CPointRecord& stored) {
+  CCorvaneDoc* job = GetJobDocument();
+  if (!m_changed || !job) return true;
+  if (!job->StoreFeatureRecords(stored.GetMetaDataId(), m_items)) return false;
+  job->RefreshLinework();
+  m_changed = false;
+  return true;
+}
+
+}  // namespace corvane
