@@ -1,0 +1,115 @@
+#include "corvane/controls/pictures/still_picture_row.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "row_screen.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kFileDialog{15000};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kAttach{3831};
+constexpr ControlId kPictures{3358};
+constexpr TextId kRemoveNew{3454};
+
+using Picture = CCompoundStillPictureControl;
+
+QString JobFolder(const JobBuilder& job) {
+  return QFileInfo(job.GetJobFilePath()).absolutePath();
+}
+
+TEST(StillPictureRow, APictureFileNameTellsItsNameAndHowItWasMade) {
+  const struct {
+    const char* file;
+    const char* name;
+    PictureNamingKind kind;
+  } cases[] = {
+      {"survey7_pic_Door", "Door", PictureNamingKind::JobAndMarker},
+      {"Survey7_Door2", "Door2", PictureNamingKind::Job},
+      {"IMG_0001", "IMG_0001", PictureNamingKind::NameOnly},
+      {"Survey7_PIC_", "Survey7_PIC_", PictureNamingKind::JobAndMarker},
+  };
+  for (const auto& c : cases) {
+    const auto [name, kind] = Picture::SplitPictureFileName(c.file, "Survey7");
+    EXPECT_EQ(name, c.name) << c.file;
+    EXPECT_EQ(kind, c.kind) << c.file;
+  }
+  EXPECT_EQ(Picture::GetStillPictureFileName(PictureNamingKind::JobAndMarker, "Door", "Survey7"),
+            "Survey7_PIC_Door.jpg");
+  EXPECT_EQ(Picture::GetStillPictureFileName(PictureNamingKind::NameOnly, "Door", "Survey7"), "Door.jpg");
+}
+
+TEST(StillPictureRow, AFileFromElsewhereIsCopiedInAndACancelTakesAwayOnlyThatCopy) {
+  JobBuilder job("Survey7");
+  test::Surveyor surveyor;
+  const QString outside = test::WriteFile("Camera/IMG_0001.jpg", "jpeg");
+  const QString inside = QDir(JobFolder(job)).filePath("Survey7_Gate.jpg");
+  {
+    QFile file(inside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+  }
+  CCompoundStillPictureControl row;
+  CStillPictureBuffer pictures;
+  RowScreen screen({"Pictures"}, [&](CDataExchange& dx) { DDX_CompoundStillPicture(dx, kRow, row, pictures); });
+  const auto attach = [&](const QString& path) {
+    surveyor.Expect(kFileDialog, [&] {
+      surveyor.Type(kFileName, QDir(JobFolder(job)).relativeFilePath(path));
+      surveyor.Ok();
+    });
+    surveyor.Click({kRow, kAttach});
+  };
+  surveyor.Run(screen, [&] {
+    EXPECT_FALSE(row.HasPictures());
+    attach(outside);
+    attach(inside);
+    attach(inside);
+    EXPECT_EQ(surveyor.Entries({kRow, kPictures}), QStringList({"IMG_0001", "Gate"})) << "Gate only once";
+    surveyor.Type({kRow, ControlId{299}}, "north gate");
+    surveyor.Picture("still_picture_row");
+    surveyor.Ok();
+  });
+  const QString copy = QDir(JobFolder(job)).filePath("IMG_0001.jpg");
+  EXPECT_TRUE(QFile::exists(copy)) << "the job finds its pictures in its own folder";
+  EXPECT_EQ(pictures.m_entries.GetDescription("Gate", {}), "north gate");
+  EXPECT_EQ(pictures.m_entries.GetNamingKind("Gate", {}), PictureNamingKind::Job);
+
+  row.DeleteListedPictureFiles();
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_TRUE(QFile::exists(inside)) << "a file that was there before stays";
+  EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST(StillPictureRow, RemovingTheOnlyPictureLeavesThePlaceholder) {
+  JobBuilder job("Survey7");
+  test::Surveyor surveyor;
+  const QString inside = QDir(JobFolder(job)).filePath("Door.jpg");
+  {
+    QFile file(inside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  CCompoundStillPictureControl row;
+  CStillPictureBuffer pictures;
+  RowScreen screen({"Pictures"}, [&](CDataExchange& dx) { DDX_CompoundStillPicture(dx, kRow, row, pictures); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kFileDialog, [&] {
+      surveyor.Type(kFileName, "Door.jpg");
+      surveyor.Ok();
+    });
+    surveyor.Click({kRow, kAttach});
+    surveyor.ExpectMessage(kRemoveNew, DialogResult::Yes);
+    surveyor.ExpectMenu(ControlId{33183});
+    surveyor.Click({kRow, kRowMenuButton});
+    EXPECT_FALSE(row.HasPictures());
+    EXPECT_FALSE(surveyor.IsEnabled({kRow, kPictures}));
+    surveyor.Ok();
+  });
+  EXPECT_EQ(pictures.m_entries.GetState("Door", {}), PictureState::RemoveDeleteFile);
+}
+
+}  // namespace
+}  // namespace corvane
