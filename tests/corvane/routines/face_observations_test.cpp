@@ -27,6 +27,7 @@ constexpr TextId kNoOffset{3022};
 constexpr TextId kSetupChanged{7009};
 constexpr TextId kFace1First{1943};
 constexpr TextId kTooFewBacksightSets{7872};
+constexpr DialogId kAddBacksightSet{21462};
 
 /// The traverse screen, with the point prompt switched off.
 class FaceObservations : public RoutineFixture {
@@ -82,7 +83,11 @@ TEST_F(FaceObservations, RoundsNeedABacksightSetEach) {
       Queue(pointing);
       surveyor.Click(kMeasureObservation);
     }
-    surveyor.ExpectMessage(kTooFewBacksightSets);
+    surveyor.ExpectMessage(kTooFewBacksightSets, DialogResult::No);
+    surveyor.Click(kStore);
+    // Yes offers the station setup's measuring of another backsight set.
+    surveyor.ExpectMessage(kTooFewBacksightSets, DialogResult::Yes);
+    surveyor.Expect(kAddBacksightSet, [&] { surveyor.Cancel(); });
     surveyor.Click(kStore);
     surveyor.ExpectMessage("will be lost", DialogResult::Yes);
     surveyor.Cancel();

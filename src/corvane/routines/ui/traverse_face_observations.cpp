@@ -20,6 +20,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/backsight_add_set.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -365,10 +366,14 @@ bool CTraverseSideshot::CollectRounds(std::vector<const CRepSet*>& face1, std::v
   for (const CRepSet& set : GetGlobals().m_backsightSets.sets) sortBacksights(set);
   if (backsightFace1.size() != backsightFace2.size()) return false;
   if (backsightFace1.size() >= face1.size()) return true;
-  // TODO(setup): on Yes, the station setup's dialog that adds a backsight set.
-  MessageBoxTextType(FormatResourceStringValue(kTooFewBacksightSets, static_cast<int>(face1.size()),
-                                               static_cast<int>(backsightFace1.size())),
-                     MessageStyle::Ok | MessageStyle::Warning);
+  const QString question = FormatResourceStringValue(kTooFewBacksightSets, static_cast<int>(face1.size()),
+                                                     static_cast<int>(backsightFace1.size()));
+  if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes) {
+    const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+    const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr;
+    CStationSetupBacksight_AddSet addSet(backsight ? backsight->GetName() : QString(), backsight ? 1 : 0);
+    addSet.DoModal();
+  }
   return false;
 }
 
