@@ -1,0 +1,34 @@
+#pragma once
+
+#include "corvane/controls/rows/compound_exchange.h"
+
+namespace corvane {
+
+/// The row with the list of quick-code pages of one family, descriptions or feature codes, and the commands that add
+/// pages. Choosing a page makes it the family's current one; the screen hears of it as a command with the row's id
+/// and reloads its keys. Bind it with DDX_CompoundControl.
+class CCompoundPageControl : public CCompoundControl {
+ public:
+  static constexpr ControlId kPageList{1136};
+
+  explicit CCompoundPageControl(bool features);
+
+  /// Fills the list and selects the current page; gives its index.
+  int FillQuickCodePageList();
+  /// False when the current page was none of the list and had to change to the first.
+  bool EnsureCurrentPageValid();
+
+ protected:
+  void OnInitDialog() override;
+  void PrepareMenu(Menu& menu) override;
+  void ExchangeState(RowState& state) override;
+
+ private:
+  void OnPageChosen();
+  void NewPage();
+  void Notify();
+
+  bool m_features;
+};
+
+}  // namespace corvane
