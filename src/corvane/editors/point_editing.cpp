@@ -93,6 +93,7 @@ CNewKeyinPoint MakeKeyin(const CPointRecord* model, const EditedPoint& edit, boo
   CNewKeyinPoint keyin(edit.name, edit.description, CLocation::InitNull(), edit.kind);
   keyin.m_layerId = edit.layerId;
   keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
+  keyin.m_attributes = edit.attributes;
   if (edit.kind == CoordinateKind::Grid) {
     keyin.m_location = GridOf(edit.fields);
     if (!withElevation) keyin.m_location.z = kUnset;
@@ -105,6 +106,7 @@ CNewKeyinPoint MakeKeyin(const CPointRecord* model, const EditedPoint& edit, boo
 CNewVerticalKeyinPoint MakeVerticalKeyin(const CPointRecord* model, const EditedPoint& edit) {
   CNewVerticalKeyinPoint keyin(edit.name, edit.description, edit.fields.third);
   keyin.m_layerId = edit.layerId;
+  keyin.m_attributes = edit.attributes;
   keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
   return keyin;
 }

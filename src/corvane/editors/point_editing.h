@@ -6,6 +6,7 @@
 
 #include "corvane/core/location.h"
 #include "corvane/editors/point_uses.h"
+#include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/records/point_records.h"
 
@@ -59,6 +60,8 @@ struct EditedPoint {
   LocationAccess access;
   /// Whether a coordinate field no longer reads as it was first shown.
   bool fieldsEdited = false;
+  /// The feature codes of a new point.
+  KdlFeatureCodeInfoList attributes;
 };
 
 /// The setups that rest on a point whose coordinates the surveyor has agreed to change.

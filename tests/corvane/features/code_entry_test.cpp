@@ -13,6 +13,7 @@
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -208,6 +209,24 @@ TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
     drawn.push_back(text.toStdString());
   }
   EXPECT_THAT(drawn, ElementsAre("EOP: 1 2")) << "the point's new code continues the line";
+}
+
+TEST_F(CodeEntry, PointEditorGivesANewPointItsCodes) {
+  CTemporaryPointRecord proposal("20", "", CLocation::InitNull());
+  CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false);
+  m_surveyor.Run(editor, [&] {
+    m_surveyor.Choose(ControlId{489}, "Location");
+    m_surveyor.Type(ControlId{380}, "5100");
+    m_surveyor.Type(ControlId{512}, "2100");
+    m_surveyor.Choose(ControlId{489}, "Feature");
+    m_surveyor.Type(ControlId{3740}, "FENCE st");
+    m_surveyor.Click(ControlId{3741});
+    m_surveyor.Ok();
+  });
+  ASSERT_NE(editor.GetStoredPoint(), nullptr);
+  CUserCodeAndLineworkCommandStringsPair stored;
+  ASSERT_TRUE(m_job.GetPointFeatureCodes(editor.GetStoredPoint()->GetName(), stored));
+  EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"FENCE", "st"}));
 }
 
 }  // namespace

@@ -324,9 +324,9 @@ CEditPointDlg::CEditPointDlg(CPointRecord& point, bool existing, bool locationLo
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
   if (existing) {
     m_derivation = std::make_unique<CEditPointDerivation>(point);
-    m_features = std::make_unique<CEditPointFeatures>(point);
     m_notes = std::make_unique<CEditPointNotes>(point);
   }
+  m_features = std::make_unique<CEditPointFeatures>(point, existing);
 }
 
 CEditPointDlg::~CEditPointDlg() = default;
@@ -356,8 +356,7 @@ void CEditPointDlg::OnInitDialog() {
   m_tabs.AddPage(Text(kGeneralTab), m_general);
   m_tabs.AddPage(Text(kLocationTab), m_location);
   if (m_derivation) m_tabs.AddPage(Text(kDerivationTab), *m_derivation);
-  // TODO(features): codes for a new point, which the feature page offers only for a stored one.
-  if (m_features) m_tabs.AddPage(Text(kFeatureTab), *m_features);
+  m_tabs.AddPage(Text(kFeatureTab), *m_features);
   if (m_notes) m_tabs.AddPage(Text(kNotesTab), *m_notes);
   m_firstFieldTexts = m_location.FieldTexts();
 }
@@ -378,7 +377,8 @@ EditedPoint CEditPointDlg::CollectEdit() {
           .kind = m_location.m_kind,
           .fields = m_location.m_fields,
           .access = m_location.m_access,
-          .fieldsEdited = m_location.FieldTexts() != m_firstFieldTexts};
+          .fieldsEdited = m_location.FieldTexts() != m_firstFieldTexts,
+          .attributes = m_existing ? KdlFeatureCodeInfoList() : m_features->GetCodes()};
 }
 
 void CEditPointDlg::OnOK() {
@@ -408,7 +408,7 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
     return false;
   }
   // Only now, with every question answered and the change in the job, do the setups on the point end.
-  if (m_features && !m_features->StoreChanges(*stored)) {
+  if (!m_features->StoreChanges(*stored)) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return false;
   }

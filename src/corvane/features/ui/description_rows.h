@@ -91,6 +91,9 @@ class CCompoundSmartDescCtrl_Long : public CCompoundSmartDescCtrl {
   QString m_pointName;
 };
 
+// A row fits whatever width it is given, so the middle-width form needs no class of its own.
+using CCompoundSmartDescCtrl_Mid = CCompoundSmartDescCtrl_Long;
+
 /// Binds the row and exchanges its text: the description, or the feature codes as typed, trimmed.
 void DDX_SmartDescription(CDataExchange& dx, ControlId id, CCompoundSmartDescCtrl& row, QString& description);
 

@@ -15,8 +15,8 @@ constexpr ControlId kPickCode{3727};
 
 }  // namespace
 
-CEditPointFeatures::CEditPointFeatures(const CPointRecord& point)
-    : CEasyTabPage(kLayout), m_pointName(point.GetName()), m_bar(m_pointName, true, this) {
+CEditPointFeatures::CEditPointFeatures(const CPointRecord& point, bool existing)
+    : CEasyTabPage(kLayout), m_pointName(point.GetName()), m_existing(existing), m_bar(m_pointName, existing, this) {
   m_bar.SetLists(m_pairs, m_changed, m_items);
   OnClick(kAddCode, [this] { AddTypedCode(); });
   OnClick(kPickCode, [this] { PickCode(); });
@@ -28,7 +28,7 @@ void CEditPointFeatures::DoDataExchange(CDataExchange& dx) {
 
 void CEditPointFeatures::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  std::ignore = m_bar.LoadPointCodes();
+  if (m_existing) std::ignore = m_bar.LoadPointCodes();
   EnableDlgItem(kPickCode, GetFeatureLibrary() != nullptr);
 }
 
@@ -50,7 +50,7 @@ void CEditPointFeatures::PickCode() {
 
 bool CEditPointFeatures::StoreChanges(const CPointRecord& stored) {
   CCorvaneDoc* job = GetJobDocument();
-  if (!m_changed || !job) return true;
+  if (!m_existing || !m_changed || !job) return true;
   if (!job->StoreFeatureRecords(stored.GetMetaDataId(), m_items)) return false;
   job->RefreshLinework();
   m_changed = false;

@@ -10,12 +10,14 @@ namespace corvane {
 
 class CPointRecord;
 
-/// The page of the point editor with the feature codes of a stored point: codes are added, picked, given other
-/// linework commands and attribute values, or removed. `StoreChanges` writes what changed once the editor has stored
-/// the point.
+/// The page of the point editor with the feature codes of a point: codes are added, picked, given other linework
+/// commands and attribute values, or removed. A new point takes `GetCodes()` with it; for a stored one,
+/// `StoreChanges` writes what changed once the editor has stored the point.
 class CEditPointFeatures : public CEasyTabPage {
  public:
-  explicit CEditPointFeatures(const CPointRecord& point);
+  CEditPointFeatures(const CPointRecord& point, bool existing);
+
+  [[nodiscard]] const KdlFeatureCodeInfoList& GetCodes() const { return m_items; }
 
   [[nodiscard]] bool IsChanged() const { return m_changed; }
   /// Writes the point's codes again and draws its linework anew; nothing when nothing changed.
@@ -30,6 +32,7 @@ class CEditPointFeatures : public CEasyTabPage {
   void PickCode();
 
   QString m_pointName;
+  bool m_existing;
   CUserCodeAndLineworkCommandStringsPair m_pairs;
   KdlFeatureCodeInfoList m_items;
   bool m_changed = false;
