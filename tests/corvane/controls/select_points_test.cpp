@@ -204,3 +204,28 @@ TEST_F(SelectPoints, TheDesignRowHandsEachAdditionToItsScreen) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(SelectPoints, TheLineListShowsTheLastLineFirstAndGivesTheOneChosen) {
+  const auto addLine = [&](const QString& name, std::initializer_list<const char*> points) -> CPolyRecord& {
+    auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+    for (const char* point : points) line->AppendPoint(job.Point(point));
+    line->SetName(name);
+    return *job.GetRecordDatabase().AddRecord(std::move(line));
+  };
+  CPolyRecord& fence = addLine("Fence", {"1", "2"});
+  addLine("Kerb", {"2", "3"});
+  CSelectLineByDescription chooser;
+  surveyor.Run(chooser, [&] {
+    EXPECT_EQ(surveyor.Entries(ControlId{1187}), QStringList({"Kerb", "Fence"}));
+    surveyor.Choose(ControlId{1187}, "Fence");
+    surveyor.Picture("choose_line");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(chooser.m_chosen, &fence);
+}
+
+}  // namespace
+}  // namespace corvane

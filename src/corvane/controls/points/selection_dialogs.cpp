@@ -5,8 +5,10 @@
 #include "corvane/format/units.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -23,6 +25,21 @@ constexpr TextId kNothingChosen{1930};
 
 constexpr DialogId kRangeLayout{21357};
 constexpr ControlId kRangeRow{488};
+
+constexpr DialogId kLayerLayout{253};
+constexpr ControlId kLayerPrompt{367};
+constexpr ControlId kLayerRow{1467};
+constexpr ControlId kLayerCheck{458};
+constexpr TextId kLayerPromptText{1239};
+
+constexpr DialogId kLineLayout{2067};
+constexpr ControlId kLinePreview{1158};
+constexpr TextId kTypeHeading{4648};
+constexpr TextId kPolylineType{2903};
+constexpr TextId kAlignmentType{1655};
+constexpr IconId kLineIcon{1749};
+constexpr ColorRef kPreviewColour = platform::MakeColor(255, 0, 0);
+constexpr int kPreviewWidth = 4;
 
 bool IsMetreJob() {
   return GetSettings().GetSurveyUnits() == DistanceUnit::Metres;
@@ -88,6 +105,95 @@ CSelectPointRange::CSelectPointRange() : CDialogCE(kRangeLayout) {
 
 void CSelectPointRange::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundSelection(dx, kRangeRow, m_row, m_selection);
+}
+
+CSelectLayerDlg::CSelectLayerDlg(Window* parent)
+    : CDialogCE(kLayerLayout, parent), m_prompt(LoadResourceString(kLayerPromptText)) {
+  ShowOkCancelButtons();
+  ShowCancelButton();
+}
+
+void CSelectLayerDlg::DoDataExchange(CDataExchange& dx) {
+  if (dx.IsLoading()) SetDlgItemText(kLayerPrompt, m_prompt);
+  DDX_Check(dx, kLayerCheck, m_checked);
+  DDX_CompoundDbId(dx, kLayerRow, m_layerRow, m_layerId);
+}
+
+void CSelectLayerDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetDlgItemText(kLayerCheck, m_checkText);
+  ShowDlgItem(kLayerCheck, m_showCheck);
+}
+
+CSelectLineByDescription::CSelectLineByDescription(CSelection* selection, Window* parent)
+    : CDialogCE(kLineLayout, parent), m_selection(selection) {
+  ShowOkCancelButtons();
+  OnNotify(kPointList, Notification::Select, [this] { Preview(); });
+  OnNotify(kPointList, Notification::DoubleClick, [this] { OnOK(); });
+  m_map.SetDisplayFlags(true, true);
+}
+
+void CSelectLineByDescription::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kLinePreview, m_map);
+}
+
+void CSelectLineByDescription::OnInitDialog() {
+  if (!m_title.isEmpty()) SetWindowText(m_title);
+  CDialogCE::OnInitDialog();
+  Fill();
+}
+
+void CSelectLineByDescription::Fill() {
+  auto& list = Item<CEasyListCtrl>(kPointList);
+  const int icon = list.AddIcon(kLineIcon);
+  list.AddColumn(LoadResourceString(TextId{1361}));
+  list.AddColumn(LoadResourceString(kTypeHeading));
+  m_lines.clear();
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  const std::vector<CRecord*> records =
+      m_selection ? m_selection->GetRecords(RecordKind::Polyline)
+                  : (job ? std::vector<CRecord*>(job->GetRecordDatabase().Records(RecordKind::Polyline).begin(),
+                                                 job->GetRecordDatabase().Records(RecordKind::Polyline).end())
+                         : std::vector<CRecord*>());
+  // TODO(roads): the alignments of the job's roads, with the road icon.
+  // Each line goes on top, so that the last one found is the first row.
+  for (CRecord* record : records) {
+    CPolyRecord* line = AsPolyline(record);
+    if (!line) continue;
+    const QString type = line->IsAlignmentRecord()  ? LoadResourceString(kAlignmentType)
+                         : line->IsPolylineRecord() ? LoadResourceString(kPolylineType)
+                                                    : QString("???");
+    m_lines.insert(m_lines.begin(), line);
+    list.InsertItem(0, line->GetName(), icon);
+    list.SetItemText(0, 1, type);
+  }
+  if (!m_lines.empty()) list.SelectItem(0);
+  list.AutoSizeColumns();
+  Preview();
+}
+
+CPolyRecord* CSelectLineByDescription::SelectedLine() const {
+  const int row = Item<CEasyListCtrl>(kPointList).GetSelectedItem();
+  return row >= 0 && row < std::ssize(m_lines) ? m_lines[static_cast<std::size_t>(row)] : nullptr;
+}
+
+void CSelectLineByDescription::Preview() {
+  m_map.ClearPreviewAndRedraw(false);
+  if (CPolyRecord* line = SelectedLine()) {
+    line->SetHighlightedSegment(-1);
+    m_map.AddPreviewSet(*line, kPreviewColour, kPreviewWidth);
+  }
+  m_map.ZoomToPreviewExtents(false);
+  m_map.ZoomOut();
+}
+
+void CSelectLineByDescription::OnOK() {
+  m_chosen = SelectedLine();
+  if (!m_chosen) {
+    MessageBoxById(kNothingChosen);
+    return;
+  }
+  EndDialog(DialogResult::Ok);
 }
 
 }  // namespace corvane

@@ -4,8 +4,11 @@
 
 #include "corvane/controls/points/point_list_control.h"
 #include "corvane/controls/points/select_points_row.h"
+#include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/ui/dialog.h"
 
 // Small dialogs that choose points. Run one, and read its members after OK.
@@ -68,6 +71,49 @@ class CSelectPointRange : public CDialogCE {
 
  private:
   CCompoundSelectPointsControl m_row;
+};
+
+/// A layer, with a check box that the opener may name and show.
+class CSelectLayerDlg : public CDialogCE {
+ public:
+  explicit CSelectLayerDlg(Window* parent = nullptr);
+
+  CDbId m_layerId;
+  QString m_prompt;
+  QString m_checkText;
+  bool m_showCheck = false;
+  bool m_checked = false;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  CCompoundLayerControl m_layerRow;
+};
+
+/// A line of the job, chosen from a list of lines by name with a map of the one selected.
+class CSelectLineByDescription : public CDialogCE {
+ public:
+  /// Without a selection, every line of the job is listed.
+  explicit CSelectLineByDescription(CSelection* selection = nullptr, Window* parent = nullptr);
+
+  QString m_title;
+  CPolyRecord* m_chosen = nullptr;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  void Fill();
+  void Preview();
+  [[nodiscard]] CPolyRecord* SelectedLine() const;
+
+  CSelection* m_selection;
+  std::vector<CPolyRecord*> m_lines;
+  CMiniPreviewMapCtrl m_map;
 };
 
 }  // namespace corvane
