@@ -1,7 +1,10 @@
 #include <QFileInfo>
 
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/pick_mask.h"
@@ -88,6 +91,7 @@ const QByteArray kSite =
     "0\nSECTION\n2\nENTITIES\n"
     "0\nPOINT\n8\nTREES\n10\n1020\n20\n2020\n"
     "0\nLWPOLYLINE\n8\nROADS\n90\n3\n10\n1000\n20\n2080\n10\n1060\n20\n2080\n10\n1060\n20\n2000\n"
+    "0\nARC\n8\nKERBS\n10\n1030\n20\n2040\n40\n10\n50\n0\n51\n90\n"
     "0\nENDSEC\n0\nEOF\n";
 
 class BasemapPicking : public MapTest {
@@ -122,6 +126,36 @@ TEST_F(BasemapPicking, ABaseMapPointIsPickedAsATemporaryPoint) {
   host.Tap(1021, 2021);
   EXPECT_TRUE(host.m_told.empty() || host.m_told[0].code != CMapCtrl::PickCode::Point);
   EXPECT_EQ(m_job.GetPointDatabase().FindPointByName("$2"), nullptr);
+}
+
+TEST_F(BasemapPicking, ABaseMapLineIsPickedAsATemporaryAlignmentWithItsArcs) {
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  host.m_map.SetPickMask(map_pick::kBasemapLines);
+  const double reach = 10 / std::sqrt(2);  // half way round the arc from (1040, 2040) to (1030, 2050)
+  host.Tap(1030 + reach, 2040 + reach);
+  ASSERT_EQ(host.m_told.size(), 1u);
+  EXPECT_EQ(host.m_told[0].code, CMapCtrl::PickCode::Line);
+  const auto* line = dynamic_cast<const CPolyRecord*>(host.m_told[0].record);
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->IsTemporaryRecord());
+  EXPECT_EQ(line->GetOwnerKind(), PolyOwnerKind::Basemap);
+  const auto* arc = dynamic_cast<const CArcSegment*>(line->GetFirstSegment());
+  ASSERT_NE(arc, nullptr);
+  EXPECT_NEAR(arc->GetCenter().x, 1030, 0.001);
+  EXPECT_NEAR(arc->GetCenter().y, 2040, 0.001);
+  EXPECT_NEAR(line->GetEndLocation().x, 1030, 0.001);
+  EXPECT_NEAR(line->GetEndLocation().y, 2050, 0.001);
+  // Only the line picked stays in the job.
+  EXPECT_EQ(m_job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 1);
+
+  host.Tap(1059, 2040);
+  ASSERT_EQ(host.m_told.size(), 2u);
+  const auto* road = dynamic_cast<const CPolyRecord*>(host.m_told[1].record);
+  ASSERT_NE(road, nullptr);
+  EXPECT_NEAR(road->GetStartLocation().y, 2080, 0.001);
+  EXPECT_EQ(road->HorizontalSegments().size(), 2u);
 }
 
 TEST_F(BasemapPicking, SnappingGivesTheNearestVertexOfALine) {

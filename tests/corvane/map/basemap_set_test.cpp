@@ -212,6 +212,36 @@ TEST(BasemapSet, PicksOnlyWhatItsLayersLetBePicked) {
   EXPECT_EQ(extents.minY, 80);  // the hidden road no longer counts
 }
 
+TEST(BasemapSet, TurnsAStreetMapIntoTheGridOrRefusesItWithoutACoordinateSystem) {
+  const QString streets = test::WriteFile("streets.osm", R"(<osm>
+    <node id="1" lat="10" lon="20"/><node id="2" lat="11" lon="20"/>
+    <node id="3" lat="10.5" lon="20.5"><tag k="amenity" v="bench"/></node>
+    <way id="9"><nd ref="1"/><nd ref="2"/><tag k="highway" v="track"/></way>
+  </osm>)");
+  CBasemapSet set;
+  BasemapStatus status = BasemapStatus::Loaded;
+  EXPECT_EQ(set.LoadBasemap(streets, 1, status), 0);
+  EXPECT_EQ(status, BasemapStatus::NeedsProjection);
+
+  // A grid of a kilometre a degree, which the unit scale of the base map must leave alone.
+  set.SetGeodeticConverter([](const geometry::CPoint2D& degrees) -> std::optional<geometry::CPoint2D> {
+    if (degrees.x() > 20.4) return std::nullopt;
+    return geometry::CPoint2D(degrees.x() * 1000, degrees.y() * 1000);
+  });
+  const std::int32_t id = set.LoadBasemap(streets, kMetresPerFoot, status);
+  ASSERT_NE(id, 0);
+  CBasemap& map = *set.Find(id);
+  EXPECT_TRUE(map.IsGeodetic());
+  ASSERT_EQ(map.GetElementCount(), 1);  // the bench could not be converted, and is left out
+  geometry::CRect2D extents;
+  ASSERT_TRUE(map.GetExtents(extents));
+  EXPECT_EQ(extents, geometry::CRect2D(20000, 20000, 10000, 11000));
+  map.SetScale(2);
+  map.ApplyScale();
+  ASSERT_TRUE(map.GetExtents(extents));
+  EXPECT_EQ(extents.maxY, 11000);
+}
+
 TEST(BasemapSet, DrawsAnImageWhereItsGeoreferencePutsIt) {
   const QString converter = QStandardPaths::findExecutable("gdal_translate");
   if (converter.isEmpty()) GTEST_SKIP() << "gdal_translate is not installed";

@@ -325,6 +325,9 @@ class CMapCtrl : public QWidget, public Window {
   void AddBasemapPointCandidates(QPoint pixel, int pass, std::vector<CRecord*>& candidates);
   /// Takes the temporary points made for a pick out of the job, all but the one picked.
   void DiscardBasemapPoints(const CRecord* kept);
+  /// Offers the line features of vector base maps in the search square as temporary lines of the job.
+  void AddBasemapLineCandidates(QPoint pixel, int pass, std::vector<CRecord*>& candidates);
+  void DiscardBasemapLines(const CRecord* kept);
   [[nodiscard]] const geometry::CCADElement* FindNearestBasemapElement(QPoint pixel, CBasemap*& owner) const;
 
   Window* m_pOwner;
@@ -375,6 +378,7 @@ class CMapCtrl : public QWidget, public Window {
   QString m_snapPointName;
   QStringList m_snapTempPoints;
   QStringList m_basemapTempPoints;
+  std::vector<CRecord*> m_basemapTempLines;
   QStringList m_snapPoints;
 
   static constexpr int kPickRadius = 24;

@@ -2,9 +2,12 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/map/basemaps/basemap_lines.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -103,6 +106,31 @@ void CMapCtrl::DiscardBasemapPoints(const CRecord* kept) {
     }
   }
   m_basemapTempPoints.clear();
+}
+
+void CMapCtrl::AddBasemapLineCandidates(QPoint pixel, int pass, std::vector<CRecord*>& candidates) {
+  CJobFileDoc* job = GetJob();
+  if (!job || !ShowsBasemaps()) return;
+  const SearchSquare area = SearchSquareAt(pixel, pass);
+  for (const CBasemapSet::Element& pair : m_pBasemaps->CollectElementsInRect(WorldRect(area))) {
+    const CCADElement* element = pair.basemap->GetElement(pair.index);
+    if (!element || !IsLineFeature(element->GetType())) continue;
+    std::unique_ptr<CPolyRecord> line = MakeBasemapLine(*element, *pair.basemap);
+    if (!line || !line->IsInsideRect(area.left, area.top, area.right, area.bottom, true)) continue;
+    if (CPolyRecord* filed = job->GetRecordDatabase().AddRecord(std::move(line))) {
+      m_basemapTempLines.push_back(filed);
+      candidates.push_back(filed);
+    }
+  }
+}
+
+void CMapCtrl::DiscardBasemapLines(const CRecord* kept) {
+  CJobFileDoc* job = GetJob();
+  for (CRecord* line : std::exchange(m_basemapTempLines, {})) {
+    if (!job || line == kept) continue;
+    CRecordDatabase& records = job->GetRecordDatabase();
+    if (const RecordIterator filed = records.FindRecord(line); *filed) std::ignore = records.DeleteRecordAt(filed);
+  }
 }
 
 const CCADElement* CMapCtrl::FindNearestBasemapElement(QPoint pixel, CBasemap*& owner) const {

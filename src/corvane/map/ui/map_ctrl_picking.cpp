@@ -121,11 +121,23 @@ CPointRecord* CMapCtrl::PickPoint(QPoint pixel) {
 
 CPolyRecord* CMapCtrl::PickLine(QPoint pixel, std::uint32_t mask) {
   CJobFileDoc* job = GetJob();
-  if (!job || !HasAny(mask, map_pick::kPolylines | map_pick::kAlignments)) return nullptr;
-  // TODO(basemaps): offer the line features of vector base maps as temporary lines.
+  if (!job || !HasAny(mask, map_pick::kPolylines | map_pick::kAlignments | map_pick::kBasemapLines)) return nullptr;
   CSelection candidates(&job->GetRecordDatabase());
-  return dynamic_cast<CPolyRecord*>(ChooseCandidate(CollectCandidates(
-      *this, candidates, RecordKind::Polyline, [&](int pass) { return SearchSquareAt(pixel, pass); })));
+  std::vector<CRecord*> found;
+  int pass = 1;
+  if (HasAny(mask, map_pick::kPolylines | map_pick::kAlignments)) {
+    found = CollectCandidates(*this, candidates, RecordKind::Polyline, [&](int tried) {
+      pass = tried;
+      return SearchSquareAt(pixel, tried);
+    });
+  }
+  if (HasAny(mask, map_pick::kBasemapLines)) {
+    AddBasemapLineCandidates(pixel, pass, found);
+    if (found.empty() && pass < kPasses) AddBasemapLineCandidates(pixel, kPasses, found);
+  }
+  auto* chosen = dynamic_cast<CPolyRecord*>(ChooseCandidate(found));
+  DiscardBasemapLines(chosen);
+  return chosen;
 }
 
 std::pair<int, CMapCtrl::HitPart> CMapCtrl::HitTestLineSegment(QPoint pixel, const CPolyRecord& line) const {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+namespace geometry {
+class CCADElement;
+}
+
+namespace corvane {
+
+class CBasemap;
+class CPolyRecord;
+
+/// A temporary alignment of the job's grid that runs along a line feature of a base map: straights and arcs for a
+/// polyline with its bulges, one arc for an arc, two half circles for a circle. Null for any other feature, and for
+/// one without length. It is never written to the job.
+[[nodiscard]] std::unique_ptr<CPolyRecord> MakeBasemapLine(const geometry::CCADElement& element,
+                                                           const CBasemap& basemap);
+
+}  // namespace corvane
