@@ -188,6 +188,28 @@ TEST_F(AttributesScreen, ValuesOfAnotherFeatureAreOnlyShown) {
   EXPECT_EQ(screen.GetValues(), girth);
 }
 
+TEST_F(AttributesScreen, OnlyAPictureInTheJobFolderIsOpened) {
+  constexpr TextId kNoPhotoToView{7706};
+  constexpr TextId kPictureNotInFolder{5084};
+  QFile notes(QFileInfo(m_job.GetJobFilePath()).dir().filePath("notes.txt"));
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.close();
+  CKdlFeatureAttributes screen("FENCE", {}, GetFeatureLibrary(), true, {}, &Fence());
+  m_surveyor.Run(screen, [&] {
+    CKdlAttributesListCtrl& list = screen.GetAttributeList();
+    Window& photo = *list.GetField(7);
+    m_surveyor.ExpectMessage(kNoPhotoToView);
+    list.OnRowCommand(photo, AttributeRowCommand::ViewPhoto);
+    for (const char* name : {"../codes.kdl", "notes.txt", "missing.jpg"}) {
+      photo.SetWindowText(QString::fromLatin1(name));
+      m_surveyor.ExpectMessage(kPictureNotInFolder);
+      list.OnRowCommand(photo, AttributeRowCommand::ViewPhoto);
+    }
+    m_surveyor.ExpectMessage(kDiscardChanges, DialogResult::Yes);
+    m_surveyor.Cancel();
+  });
+}
+
 TEST_F(AttributesScreen, CopyLastTakesTheValuesStoredLastForTheCode) {
   for (const double value : {0.9, 1.7}) {
     CNewKeyinPoint point(QString::number(value), {}, {0, 0, 0});
