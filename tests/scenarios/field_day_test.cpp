@@ -65,13 +65,15 @@ constexpr DialogId kRoutineScreen{1898};
 constexpr DialogId kManualShot{1859};
 constexpr DialogId kPointPrompt{1858};
 constexpr ControlId kPoint{446};
-constexpr ControlId kStore{606};
+/// The routine screen's action picker: its button stores, the second entry of its menu traverses.
+constexpr ControlId kActions{4128};
+const test::ControlPath kStore{kActions, ControlId{3894}};
 constexpr ControlId kTarget{2953};
 constexpr ControlId kHorizontal{564};
 constexpr ControlId kVertical{344};
 constexpr ControlId kDistance{354};
 constexpr DialogId kTraverseNow{21090};
-constexpr ControlId kTraverse{454};
+constexpr ControlId kTraverse{57317};
 constexpr ControlId kMeasureNext{3777};
 constexpr TextId kSightBacksight{4308};
 
@@ -150,7 +152,8 @@ class FieldDay : public testing::Test {
       program.Next();
       program.Finish();
     });
-    program.Click(kTraverse);
+    program.ExpectMenu(kTraverse);
+    program.Click({kActions, ControlId{473}});
   }
 
   /// Keys points in through the job's point list, as name, northing and easting.

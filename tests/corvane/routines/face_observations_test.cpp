@@ -15,11 +15,15 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kStore{606};
-constexpr ControlId kMeasureObservation{4125};
+constexpr ControlId kModePicker{4130};
 constexpr ControlId kObservations{4136};
-constexpr ControlId kHorizontalOffset{4137};
-constexpr ControlId kMore{4128};
-constexpr ControlId kTape{4127};
+constexpr ControlId kActionPicker{4128};
+// The entries of the action picker's menu, in its order: store, traverse, tape, -, horizontal and vertical offset.
+constexpr ControlId kTape{57318};
+constexpr ControlId kHorizontalOffset{57320};
+const test::ControlPath kMeasureObservation{kModePicker, CCompoundActionPickerControl::kActionButton};
+const test::ControlPath kStoreAction{kActionPicker, CCompoundActionPickerControl::kActionButton};
+const test::ControlPath kMore{kActionPicker, kRowMenuButton};
 constexpr DialogId kTapeOffset{21450};
 constexpr ControlId kInOut{668};
 constexpr ControlId kRightLeft{453};
@@ -66,7 +70,7 @@ TEST_F(FaceObservations, RoundsOnBothFacesStoreTheMeanWithTheirSets) {
     EXPECT_TRUE(surveyor.IsVisible(kObservations));
     EXPECT_EQ(surveyor.Entries(kObservations).size(), 4);
     surveyor.Picture("face_observations");
-    surveyor.Click(kStore);
+    surveyor.Click(kStoreAction);
     EXPECT_FALSE(surveyor.IsVisible(kObservations));
     surveyor.Cancel();
   });
@@ -84,11 +88,11 @@ TEST_F(FaceObservations, RoundsNeedABacksightSetEach) {
       surveyor.Click(kMeasureObservation);
     }
     surveyor.ExpectMessage(kTooFewBacksightSets, DialogResult::No);
-    surveyor.Click(kStore);
+    surveyor.Click(kStoreAction);
     // Yes offers the station setup's measuring of another backsight set.
     surveyor.ExpectMessage(kTooFewBacksightSets, DialogResult::Yes);
     surveyor.Expect(kAddBacksightSet, [&] { surveyor.Cancel(); });
-    surveyor.Click(kStore);
+    surveyor.Click(kStoreAction);
     surveyor.ExpectMessage("will be lost", DialogResult::Yes);
     surveyor.Cancel();
   });
@@ -125,7 +129,7 @@ TEST_F(FaceObservations, PointingsFromAnEarlierSetupAreNotStored) {
     job.Occupy("2", "1");
     surveyor.ExpectMessage(kSetupChanged);
     Queue(job.Sight(mark));
-    surveyor.Click(kStore);
+    surveyor.Click(kStoreAction);
     surveyor.Cancel();
   });
   RunTraverseSideshot();

@@ -19,9 +19,10 @@ constexpr DialogId kPointPrompt{1858};
 constexpr DialogId kRoutineScreen{1898};
 constexpr DialogId kTraverseNow{21090};
 constexpr DialogId kBacksightPage{21021};
-constexpr ControlId kStore{606};
+const test::ControlPath kStore{ControlId{4128}, CCompoundActionPickerControl::kActionButton};
 constexpr ControlId kTarget{2953};
-constexpr ControlId kTraverse{454};
+/// The traverse entry of the action picker's menu.
+constexpr ControlId kTraverse{57317};
 constexpr ControlId kPoint{446};
 constexpr ControlId kPromptDescription{456};
 constexpr ControlId kMeasureNext{3777};
@@ -102,7 +103,8 @@ TEST_F(TraverseSideshot, TheTraverseStoresTheForesightAndMovesTheSetupOnToIt) {
     });
     // The setup on the new station is left to the surveyor, who gives it up here.
     surveyor.Expect(kBacksightPage, [&] { surveyor.Cancel(); });
-    surveyor.Click(kTraverse);
+    surveyor.ExpectMenu(kTraverse);
+    surveyor.Click({ControlId{4128}, kRowMenuButton});
     EXPECT_EQ(surveyor.Text(kPoint), "11");
     surveyor.Cancel();
   });

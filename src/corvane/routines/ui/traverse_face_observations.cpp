@@ -35,7 +35,6 @@ namespace {
 
 constexpr ControlId kSummary{695};
 constexpr ControlId kObservations{4136};
-constexpr ControlId kStore{606};
 
 constexpr TextId kSetupChanged{7009};
 constexpr TextId kFace1First{1943};
@@ -68,6 +67,29 @@ constexpr TextId kNotMeasured{3906};
 constexpr TextId kStoreMeasure{1781};
 constexpr TextId kStoreAnglesOnly{7875};
 constexpr TextId kStoreObservation{4798};
+constexpr TextId kStoreAnglesOnlyMenu{7876};
+constexpr TextId kStoreObservationMenu{6161};
+constexpr TextId kTraverseMenu{2071};
+constexpr TextId kTapeMenu{7827};
+constexpr TextId kHorizontalOffsetMenu{1457};
+constexpr TextId kHorizontalOffsetButton{7858};
+constexpr TextId kVerticalOffsetMenu{1571};
+constexpr TextId kVerticalOffsetButton{7859};
+constexpr TextId kClearMenu{7857};
+constexpr TextId kClearButton{7833};
+constexpr TextId kAllValuesMode{7834};
+constexpr TextId kAnglesOnlyMenu{4980};
+constexpr TextId kAnglesOnlyButton{7836};
+
+// The commands of the two action pickers.
+constexpr int kStoreCommand = 606;
+constexpr int kTraverseCommand = 454;
+constexpr int kTapeCommand = 4127;
+constexpr int kHorizontalOffsetCommand = 4137;
+constexpr int kVerticalOffsetCommand = 4138;
+constexpr int kClearCommand = 393;
+constexpr int kAllValuesCommand = 4125;
+constexpr int kAnglesOnlyCommand = 4129;
 constexpr std::array kColumnHeadings{TextId{6924}, TextId{7841}, TextId{3605}, TextId{3764},
                                      TextId{3763}, TextId{7869}, TextId{7870}, TextId{7871}};
 
@@ -160,6 +182,31 @@ CTraverseSideshot::ObservationMeans CTraverseSideshot::GetObservationMeans() con
 
 void CTraverseSideshot::OnMeasureObservation() {
   MeasureFaceObservation(m_anglesOnly ? ShotKind::AnglesOnly : ShotKind::FaceObservation);
+}
+
+void CTraverseSideshot::FillPickers() {
+  const auto action = [](TextId menu, TextId button, int command, bool runAtOnce) {
+    return CActionPickerData{LoadResourceString(menu), LoadResourceString(button), command, runAtOnce};
+  };
+  m_actionPicker.SetActions({action(kStoreMeasure, kStoreMeasure, kStoreCommand, false),
+                             action(kTraverseMenu, kTraverseMenu, kTraverseCommand, true),
+                             action(kTapeMenu, kTapeMenu, kTapeCommand, true),
+                             {},
+                             action(kHorizontalOffsetMenu, kHorizontalOffsetButton, kHorizontalOffsetCommand, true),
+                             action(kVerticalOffsetMenu, kVerticalOffsetButton, kVerticalOffsetCommand, true),
+                             {},
+                             action(kClearMenu, kClearButton, kClearCommand, true)});
+  m_modePicker.SetActions({action(kAllValuesMode, kAllValuesMode, kAllValuesCommand, false),
+                           action(kAnglesOnlyMenu, kAnglesOnlyButton, kAnglesOnlyCommand, false)});
+  m_anglesOnly = false;
+  // The store is the page's default action; the measuring mode is not.
+  m_actionPicker.SetDefaultLook(true);
+  m_modePicker.SetDefaultLook(false);
+}
+
+void CTraverseSideshot::OnPickerModeChanged(const ActionChange& change) {
+  m_anglesOnly = change.now == kAnglesOnlyCommand;
+  if (m_observations.empty() && change.now != change.before) SetStoreText();
 }
 
 void CTraverseSideshot::ForgetObservationsOfOtherSetup() {
@@ -265,9 +312,13 @@ void CTraverseSideshot::ShowAcceptedPointing(CNewTrssPoint& point, std::size_t s
 }
 
 void CTraverseSideshot::SetStoreText() {
-  TextId text = m_anglesOnly ? kStoreAnglesOnly : kStoreMeasure;
-  if (!m_observations.empty()) text = kStoreObservation;
-  SetDlgItemText(kStore, text);
+  TextId menu = m_anglesOnly ? kStoreAnglesOnlyMenu : kStoreMeasure;
+  TextId button = m_anglesOnly ? kStoreAnglesOnly : kStoreMeasure;
+  if (!m_observations.empty()) {
+    menu = kStoreObservationMenu;
+    button = kStoreObservation;
+  }
+  std::ignore = m_actionPicker.UpdateAction(kStoreCommand, LoadResourceString(menu), LoadResourceString(button));
 }
 
 void CTraverseSideshot::RefreshObservationList() {
@@ -314,6 +365,7 @@ void CTraverseSideshot::ClearObservations() {
   m_observationTarget.reset();
   m_observationSetupId = {};
   SetStoreText();
+  m_actionPicker.ResetToFirst();
 }
 
 void CTraverseSideshot::OnClear() {

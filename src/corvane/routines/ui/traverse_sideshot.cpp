@@ -42,13 +42,13 @@ constexpr ControlId kTraverse{454};
 constexpr ControlId kStore{606};
 constexpr ControlId kMeasureObservation{4125};
 constexpr ControlId kAnglesOnly{4129};
-constexpr ControlId kMore{4128};
+constexpr ControlId kActionPicker{4128};
+constexpr ControlId kModePicker{4130};
 constexpr ControlId kHorizontalOffset{4137};
 constexpr ControlId kVerticalOffset{4138};
 constexpr ControlId kClear{393};
 constexpr ControlId kTape{4127};
 constexpr ControlId kObservations{4136};
-constexpr MenuId kMoreMenu{4128};
 constexpr ControlId kSearch{4140};
 constexpr ControlId kStop{4133};
 constexpr ControlId kFlipFace{4139};
@@ -96,9 +96,10 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
   OnClick(kVerticalOffset, guarded(&CTraverseSideshot::OnVerticalAngleOffset));
   OnClick(kClear, &CTraverseSideshot::OnClear);
   OnClick(kTape, guarded(&CTraverseSideshot::OnTape));
-  OnClick(kAnglesOnly, [this] {
-    m_anglesOnly = IsDlgButtonChecked(kAnglesOnly);
-    if (m_observations.empty()) SetStoreText();
+  OnClick(kAnglesOnly, guarded(&CTraverseSideshot::OnMeasureObservation));
+  OnMessage(kMsgRowActionChanged, [this](Param row, Param change) {
+    if (row.As<ControlId>() == kModePicker) OnPickerModeChanged(*change.As<const ActionChange*>());
+    return true;
   });
   OnNotify(kObservations, Notification::ItemCheck, &CTraverseSideshot::OnObservationListClick);
   OnClick(kSearch, guarded(&CTraverseSideshot::OnSearch));
@@ -129,15 +130,15 @@ void CTraverseSideshot::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kDescription, m_descriptionText);
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
   DDX_CompoundControl(dx, kTarget, m_targetRow);
-  DDX_Check(dx, kAnglesOnly, m_anglesOnly);
-  DDX_Control(dx, kMore, m_moreButton);
+  DDX_CompoundControl(dx, kModePicker, m_modePicker);
+  DDX_CompoundControl(dx, kActionPicker, m_actionPicker);
   DDX_Control(dx, kInstrumentMenu, m_instrumentMenuButton);
 }
 
 void CTraverseSideshot::OnInitDialog() {
   SetAppWindow();
   CSolutionInput::OnInitDialog();
-  m_moreButton.LoadMenu(kMoreMenu);
+  FillPickers();
   RefreshSetupText();
   ShowTarget();
   RedrawTraverse();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/controls/actions/action_picker_row.h"
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/robotic/smart_target.h"
@@ -97,6 +98,8 @@ class CTraverseSideshot : public CSolutionInput {
   /// Pointings from another setup would be stored under this one; they are dropped, with a word to the surveyor.
   void ForgetObservationsOfOtherSetup();
   void SetStoreText();
+  void FillPickers();
+  void OnPickerModeChanged(const ActionChange& change);
   void MoveSetupTo(CPointRecord& next);
   /// The traverse ends on the station in force, and starts anew from one that is not on it.
   void KeepTraverseOnStation();
@@ -114,7 +117,8 @@ class CTraverseSideshot : public CSolutionInput {
   CCompoundForesightControl m_pointRow;
   CCompoundSmartTargetsCtrl m_targetRow;
   CCleverEditDescription m_descriptionEdit;
-  CMenuButton m_moreButton;
+  CCompoundActionPickerControl m_modePicker;
+  CCompoundActionPickerControl m_actionPicker;
   std::unique_ptr<CResultListControl> m_summary;
   CRepSetList m_observations;
   /// A copy, since the surveyor may delete the target from the store meanwhile.
