@@ -15,6 +15,7 @@
 #include "corvane/frame/main_frame.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/compass_page.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/file_operations.h"
 #include "framework/settings/ini_file.h"
@@ -165,7 +166,7 @@ void CCorvaneApp::PrepareForSurvey(const CVersionNumber& previousVersion) {
   SendFeetAndInchesToInstruments();
   if (previousVersion < kFirstVersionWithCheckSetup) m_quickPicks.Introduce(kCheckSetup);
   OpenExternalDataOutput();
-  // TODO(controls): give the compass its magnetic declination.
+  SetCompassDeclination(GetSettings().m_compass.magneticDeclination);
 }
 
 int CCorvaneApp::ExitInstance() {
