@@ -5,6 +5,7 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/ui/dialog.h"
 #include "geometry/points.h"
@@ -18,21 +19,21 @@ class CRecord;
 /// its pick mask, and these.
 namespace choose_mode {
 
-inline constexpr std::uint32_t kPoints = 0x1;
-inline constexpr std::uint32_t kPolylines = 0x2;
-inline constexpr std::uint32_t kAlignments = 0x4;
-inline constexpr std::uint32_t kRoad = 0x8;
-inline constexpr std::uint32_t kLocation = 0x10;
-inline constexpr std::uint32_t kBasemapPoints = 0x1000;
-inline constexpr std::uint32_t kBasemapLines = 0x2000;
-inline constexpr std::uint32_t kBasemapVertices = 0x4000;
+inline constexpr std::uint32_t kPoints = map_pick::kPoints;
+inline constexpr std::uint32_t kPolylines = map_pick::kPolylines;
+inline constexpr std::uint32_t kAlignments = map_pick::kAlignments;
+inline constexpr std::uint32_t kRoad = map_pick::kRoads;
+inline constexpr std::uint32_t kLocation = map_pick::kLocation;
+inline constexpr std::uint32_t kBasemapPoints = map_pick::kBasemapPoints;
+inline constexpr std::uint32_t kBasemapLines = map_pick::kBasemapLines;
+inline constexpr std::uint32_t kBasemapVertices = map_pick::kBasemapSnap;
 /// The picker ends by itself once three, or two, have been chosen.
-inline constexpr std::uint32_t kChooseThree = 0x1000'0000;
-inline constexpr std::uint32_t kChooseTwo = 0x2000'0000;
+inline constexpr std::uint32_t kChooseThree = map_pick::kAtMostThree;
+inline constexpr std::uint32_t kChooseTwo = map_pick::kAtMostTwo;
 /// Picks toggle, and OK ends the picker.
-inline constexpr std::uint32_t kChooseMany = 0x4000'0000;
+inline constexpr std::uint32_t kChooseMany = map_pick::kToggle;
 /// The first pick ends the picker; the map keeps no selection of its own.
-inline constexpr std::uint32_t kChooseOne = 0x8000'0000;
+inline constexpr std::uint32_t kChooseOne = map_pick::kNotifyOnly;
 
 /// One job point or base-map point: how an input row picks its point.
 inline constexpr std::uint32_t kOnePoint = kChooseOne | kBasemapPoints | kPoints;

@@ -10,12 +10,20 @@
 #include "corvane/jobdata/point_list_iterator.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/quick_access_map.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/ui/menu.h"
 
 namespace corvane::point_set {
 namespace {
+
+constexpr ControlId kAllPoints{32840};
+constexpr ControlId kOnControlLayer{32841};
+constexpr ControlId kOffControlLayer{32839};
+constexpr ControlId kByDescription{32842};
+constexpr ControlId kByCode{33280};
 
 constexpr TextId kClearFirst{1178};
 constexpr TextId kPickTitle{1179};
@@ -141,6 +149,37 @@ void PickOnMap(CSelection& set, std::uint32_t mode) {
   // The picker shares the set's selection bit, so that each pick changes the set itself.
   picker.m_selection = set;
   picker.DoModal();
+}
+
+void BindSharedCommands(platform::Window& row, CSelection& set, const std::function<void()>& changed) {
+  row.OnClick(kAllPoints, [&set, changed] {
+    set.SelectAllOfKind(RecordKind::Point);
+    changed();
+  });
+  for (const bool onIt : {true, false}) {
+    row.OnClick(onIt ? kOnControlLayer : kOffControlLayer, [&set, changed, onIt] {
+      AddByControlLayer(set, onIt);
+      changed();
+    });
+  }
+  row.OnClick(kByDescription, [&set, changed] {
+    if (AddByDescription(set)) changed();
+  });
+  row.OnClick(kByCode, [&set, changed] {
+    if (AddByCode(set)) changed();
+  });
+}
+
+void EnableSharedCommands(platform::Menu& menu) {
+  const CJobFileDoc* job = Job();
+  const auto anyPoint = [&](bool onControlLayer) {
+    if (!job) return false;
+    return std::ranges::any_of(job->GetPointDatabase().Points(),
+                               [&](const CPointRecord* point) { return point->IsOnControlLayer() == onControlLayer; });
+  };
+  menu.EnableItem(kAllPoints, job && job->GetRecordDatabase().GetRecordCount(RecordKind::Point) > 0);
+  menu.EnableItem(kOnControlLayer, anyPoint(true));
+  menu.EnableItem(kOffControlLayer, anyPoint(false));
 }
 
 }  // namespace corvane::point_set

@@ -6,8 +6,9 @@
 #include "corvane/namespace.h"
 
 namespace platform {
+class Menu;
 class Window;
-}
+}  // namespace platform
 
 // The ways in which the point-set rows add points to their sets. Each asks what it needs, says when nothing fits, and
 // gives whether it went ahead; a stored point is one that is not temporary.
@@ -34,6 +35,12 @@ bool AddByCode(CSelection& set);
 bool AddByDistance(CSelection& set, platform::Window* parent);
 /// Picks on the map into the set itself, with the picker's pick mode.
 void PickOnMap(CSelection& set, std::uint32_t mode);
+
+/// Binds the commands that every point-set row offers alike: all points, on and off the control layer, by description
+/// and by code. Each that changed the set is followed by `changed`.
+void BindSharedCommands(platform::Window& row, CSelection& set, const std::function<void()>& changed);
+/// Greys those of them that would find nothing.
+void EnableSharedCommands(platform::Menu& menu);
 
 }  // namespace point_set
 }  // namespace corvane

@@ -22,11 +22,6 @@ constexpr ControlId kListButton{721};
 
 constexpr ControlId kPickPoints{720};
 constexpr ControlId kPickPolyline{32923};
-constexpr ControlId kAllPoints{32840};
-constexpr ControlId kOnControlLayer{32841};
-constexpr ControlId kOffControlLayer{32839};
-constexpr ControlId kByDescription{32842};
-constexpr ControlId kByCode{33280};
 constexpr ControlId kByLayer{33168};
 constexpr ControlId kByDistance{33176};
 constexpr ControlId kShowPoints{33065};
@@ -50,10 +45,6 @@ CCompoundSelectDesignPointsControl::CCompoundSelectDesignPointsControl() : CComp
   };
   OnClick(kLayerButton, byLayer);
   OnClick(kByLayer, byLayer);
-  OnClick(kAllPoints, [this] {
-    m_selection.SelectAllOfKind(RecordKind::Point);
-    NotifyChanged();
-  });
   OnClick(kListButton, [this] {
     if (point_set::ReplaceByList(m_selection, this)) NotifyChanged();
   });
@@ -62,20 +53,7 @@ CCompoundSelectDesignPointsControl::CCompoundSelectDesignPointsControl() : CComp
     NotifyChanged();
   });
   OnClick(kPickPolyline, &CCompoundSelectDesignPointsControl::PickPolyline);
-  OnClick(kOnControlLayer, [this] {
-    point_set::AddByControlLayer(m_selection, true);
-    NotifyChanged();
-  });
-  OnClick(kOffControlLayer, [this] {
-    point_set::AddByControlLayer(m_selection, false);
-    NotifyChanged();
-  });
-  OnClick(kByDescription, [this] {
-    if (point_set::AddByDescription(m_selection)) NotifyChanged();
-  });
-  OnClick(kByCode, [this] {
-    if (point_set::AddByCode(m_selection)) NotifyChanged();
-  });
+  point_set::BindSharedCommands(*this, m_selection, [this] { NotifyChanged(); });
   OnClick(kByDistance, [this] {
     if (point_set::AddByDistance(m_selection, this)) NotifyChanged();
   });
@@ -94,21 +72,14 @@ void CCompoundSelectDesignPointsControl::OnInitDialog() {
 
 void CCompoundSelectDesignPointsControl::PrepareMenu(Menu& menu) {
   CCompoundControl::PrepareMenu(menu);
+  point_set::EnableSharedCommands(menu);
   const CJobFileDoc* job = Job();
-  const auto anyPoint = [&](bool onControlLayer) {
-    if (!job) return false;
-    return std::ranges::any_of(job->GetPointDatabase().Points(),
-                               [&](const CPointRecord* point) { return point->IsOnControlLayer() == onControlLayer; });
-  };
   const auto anyPolyline = [&] {
     if (!job) return false;
     const auto& records = job->GetRecordDatabase().Records();
     return std::ranges::any_of(records,
                                [](const CRecord* record) { return CChooseFromMap::IsPolylineRecord(*record); });
   };
-  menu.EnableItem(kAllPoints, job && job->GetRecordDatabase().GetRecordCount(RecordKind::Point) > 0);
-  menu.EnableItem(kOnControlLayer, anyPoint(true));
-  menu.EnableItem(kOffControlLayer, anyPoint(false));
   menu.EnableItem(kPickPolyline, anyPolyline());
 }
 

@@ -34,12 +34,7 @@ constexpr ControlId kMapButton{720};
 constexpr ControlId kListButton{721};
 
 constexpr ControlId kClear{32887};
-constexpr ControlId kAllPoints{32840};
 constexpr ControlId kAllLines{33258};
-constexpr ControlId kOnControlLayer{32841};
-constexpr ControlId kOffControlLayer{32839};
-constexpr ControlId kByDescription{32842};
-constexpr ControlId kByCode{33280};
 constexpr ControlId kByLayer{33168};
 constexpr ControlId kByDistance{33176};
 constexpr ControlId kShowPoints{33065};
@@ -99,28 +94,11 @@ CCompoundSelectPointsControl::CCompoundSelectPointsControl() : CCompoundControl(
     if (point_set::ReplaceByList(m_selection, this)) RefreshSelection();
   });
   OnClick(kClear, &CCompoundSelectPointsControl::ClearAfterAsking);
-  OnClick(kAllPoints, [this] {
-    m_selection.SelectAllOfKind(RecordKind::Point);
-    RefreshSelection();
-  });
   OnClick(kAllLines, [this] {
     m_selection.SelectAllOfKind(RecordKind::Polyline);
     RefreshSelection();
   });
-  OnClick(kOnControlLayer, [this] {
-    point_set::AddByControlLayer(m_selection, true);
-    RefreshSelection();
-  });
-  OnClick(kOffControlLayer, [this] {
-    point_set::AddByControlLayer(m_selection, false);
-    RefreshSelection();
-  });
-  OnClick(kByDescription, [this] {
-    if (point_set::AddByDescription(m_selection)) RefreshSelection();
-  });
-  OnClick(kByCode, [this] {
-    if (point_set::AddByCode(m_selection)) RefreshSelection();
-  });
+  point_set::BindSharedCommands(*this, m_selection, [this] { RefreshSelection(); });
   OnClick(kByLayer, &CCompoundSelectPointsControl::SelectByLayer);
   // A centre that is not in the job adds nothing, and the set is shown as the clear question left it.
   OnClick(kByDistance, [this] {
@@ -152,18 +130,9 @@ void CCompoundSelectPointsControl::OnInitDialog() {
 
 void CCompoundSelectPointsControl::PrepareMenu(Menu& menu) {
   CCompoundControl::PrepareMenu(menu);
+  point_set::EnableSharedCommands(menu);
   const CJobFileDoc* job = Job();
-  const auto anyPoint = [&](bool onControlLayer) {
-    if (!job) return false;
-    for (const CPointRecord* point : job->GetPointDatabase().Points()) {
-      if (point->IsOnControlLayer() == onControlLayer) return true;
-    }
-    return false;
-  };
-  menu.EnableItem(kAllPoints, job && job->GetRecordDatabase().GetRecordCount(RecordKind::Point) > 0);
   menu.EnableItem(kAllLines, job && job->GetRecordDatabase().GetRecordCount(RecordKind::Polyline) > 0);
-  menu.EnableItem(kOnControlLayer, anyPoint(true));
-  menu.EnableItem(kOffControlLayer, anyPoint(false));
   menu.EnableItem(kClear, m_selection.GetCount() > 0);
   menu.EnableItem(kShowPoints, m_selection.GetCount() > 0);
 }
