@@ -6,9 +6,15 @@
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/files/grid_file_search.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/records/gnss_records.h"
 #include "platform/files/home.h"
 
 namespace corvane {
@@ -59,6 +65,15 @@ QString WithConsequence(QString text, TextId consequence) {
   return text + LoadResourceString(consequence);
 }
 
+/// Whether the open job's GNSS base stands on a position that it measured alone.
+bool IsBaseOnAutonomousPosition() {
+  const CCorvaneDoc* document = GetJobDocument();
+  const CPointRecord* base = document ? document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() : nullptr;
+  if (!base) return false;
+  const auto* source = RecordCast<GnssObservationRecord>(document->FindRecord(base->GetHorizontalSourceId()));
+  return source && source->m_SurveyMethod == GnssSurveyMethod::Autonomous;
+}
+
 }  // namespace
 
 CoordinateSystemChoices& GetCoordinateSystemChoices() {
@@ -83,7 +98,7 @@ void CHvnProjection::SetHorizontalMode(int mode) {
 }
 
 void CHvnProjection::SetDatabaseFile(const QString& fileName) {
-  m_databaseFile = platform::HomePath(fileName);
+  m_databaseFile = GetFileNameFromPath(fileName) == fileName ? platform::HomePath(fileName) : fileName;
   Database().SetDatabaseFile(m_databaseFile);
 }
 
@@ -245,7 +260,7 @@ bool CHvnProjection::SetFromJobFileRecord(CSurveyFileRecordProjection& record) {
                {record.m_groundProjectLatitude, record.m_groundProjectLongitude, height});
 
   const bool southAzimuth = record.IsSouthAzimuth();
-  const bool southWest = record.GetGridOrientationCode() == GridOrientation::SouthWest;
+  const bool southWest = record.GetGridOrientationCode() == jobfile::GridOrientation::SouthWest;
   const auto setOrientation = [&] {
     if (SetGridOrientation(southAzimuth, southWest, southWest)) return true;
     const ProjectionError refused = GetError();
@@ -390,6 +405,11 @@ bool CHvnProjection::StoreToProjectionRecord(CSurveyFileRecordProjection& record
 void CHvnProjection::ReportAndClear(const QString& text) {
   MessageBoxTextType(text, MessageStyle::Error);
   Reset();
+}
+
+bool CHvnProjection::IsTransformerReady() {
+  if (GetHorizontalMode() == kMapProjection && IsBaseOnAutonomousPosition()) return HasHorizontalAdjustment();
+  return CProjectionEngine::IsTransformerReady();
 }
 
 bool CHvnProjection::HasActiveTransformer() {

@@ -69,7 +69,7 @@ class CHvnProjection : public CProjectionEngine {
 
   /// The database's lists follow the mode: a localization offers only the localizations, a map projection the rest.
   void SetHorizontalMode(int mode) override;
-  /// A plain file name, which is looked for in the program's own folder; the database client uses the same file.
+  /// A plain file name is looked for in the program's own folder. The database client uses the same file.
   void SetDatabaseFile(const QString& fileName);
   [[nodiscard]] const QString& GetDatabaseFileName() const { return m_databaseFile; }
   void SetGeoDataFolder(const QString& folder);
@@ -101,6 +101,8 @@ class CHvnProjection : public CProjectionEngine {
   void ReportAndClear(const QString& text);
   /// A projection, or a calibration that stands in for one.
   [[nodiscard]] bool HasActiveTransformer();
+  /// A base that was set up on its own autonomous position puts GNSS points on the grid only through a calibration.
+  [[nodiscard]] bool IsTransformerReady() override;
 
   /// Renames the screens' or the job file's record after a site of the database that equals it.
   static void AdoptDatabaseZoneName(CCvanProjectionRecord& record, const CMorwickProjectionRecord& site);

@@ -9,8 +9,10 @@
 #include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_document.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -146,6 +148,16 @@ bool CCorvaneDoc::WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProject
   return StoreRecord(std::move(record));
 }
 
+bool CCorvaneDoc::EnsureProjectionRecord() {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  if (const auto* own = FindRecord<CSurveyFileRecordProjection>(engine.GetRecordId())) {
+    CSurveyFileRecordProjection copy = *own;
+    if (engine.SetFromJobFileRecord(copy) && engine.ReapplyCurrentRecord()) return true;
+  }
+  (void)WriteFreshProjectionRecord();
+  return false;
+}
+
 bool CCorvaneDoc::WriteFreshProjectionRecord() {
   return WriteProjectionRecord(std::make_unique<CSurveyFileRecordProjection>());
 }
@@ -183,6 +195,17 @@ bool CCorvaneDoc::ApplyNewJobCoordinateSystem() {
   }
   m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
   return true;
+}
+
+void CCorvaneDoc::SwitchCoordinateSystemDatabase(const QString& path) {
+  GetSettings().m_files.geodeticDbFile = GetFileNameFromPath(path);
+  if (Database().IsDatabaseOpen()) Database().CloseDatabase();
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const CMorwickProjectionRecord detached = engine.GetProjectionRecord(false).GetZoneRecord();
+  engine.SetDatabaseFile(path);
+  if (detached.HasRecord() && !engine.AcceptRecord(detached)) {
+    MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+  }
 }
 
 void CCorvaneDoc::ApplyProjectionRecord() {

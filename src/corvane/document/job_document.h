@@ -611,6 +611,9 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes);
   /// Gives a new job the coordinate system that the new-job wizard remembered; reports its own failure.
   [[nodiscard]] bool ApplyNewJobCoordinateSystem();
+  /// Whether the projection takes its own projection record again; when it does not, a record of what it holds now is
+  /// written in its place.
+  [[nodiscard]] bool EnsureProjectionRecord();
   /// Fills the record from the projection and stores it as the job's newest.
   [[nodiscard]] bool WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record);
   [[nodiscard]] bool WriteFreshProjectionRecord();
@@ -624,6 +627,9 @@ class CCorvaneDoc : public CJobFileDoc {
   /// `textChoice` choose how the other job is named. False when there is no record, or the surveyor stops.
   [[nodiscard]] bool TakeOverJobFileProjection(const QString& path, const CSurveyFileRecordProjection* record,
                                                bool textChoice, bool ask, bool reference);
+  /// Another database file, which the projection and the next start of the program use; the projection keeps its
+  /// coordinate system, now apart from the database.
+  void SwitchCoordinateSystemDatabase(const QString& path);
   /// While a store keeps the horizontal calibration as it was, in effect.
   [[nodiscard]] bool IsStoringEquivalentCalibration() const { return m_bEquivalentCalibration; }
 

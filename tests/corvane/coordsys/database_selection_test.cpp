@@ -1,6 +1,9 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/database_selection_dialog.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
@@ -55,6 +58,9 @@ TEST_F(DatabaseSelection, AnotherFileBecomesCurrentAndTheJobNotesIt) {
   EXPECT_TRUE(dialog.m_bChanged);
   EXPECT_THAT(database.ListZoneGroups(), ElementsAre("UTM"));
   EXPECT_THAT(job.Notes(), testing::Contains("Coordinate system database changed to other"));
+  // The projection takes it, and the next start of the program.
+  EXPECT_EQ(job.GetCurrentSetup().GetProjectionEngine().GetDatabaseFileName(), GetGeodataFolder() + "other.zcf");
+  EXPECT_EQ(GetSettings().m_files.geodeticDbFile, "other.zcf");
 }
 
 TEST_F(DatabaseSelection, TheCurrentFileChosenAgainChangesNothing) {

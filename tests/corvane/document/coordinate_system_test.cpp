@@ -107,6 +107,18 @@ TEST_F(JobCoordinateSystem, GivesTheProjectionsFactorsAtAPointOfEitherKind) {
   EXPECT_FALSE(engine.ComputeInverseBetweenPoints(job.Point("G"), job.Point("N")));
 }
 
+TEST_F(JobCoordinateSystem, AProjectionThatLostItsRecordWritesANewOne) {
+  StoreZone();
+  EXPECT_TRUE(job.EnsureProjectionRecord());
+  const std::size_t before = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size();
+  engine.SetRecordId({});
+  EXPECT_FALSE(job.EnsureProjectionRecord());
+  const auto after = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+  ASSERT_EQ(after.size(), before + 1);
+  EXPECT_EQ(after.back()->m_zoneName, "Zone 32");
+  EXPECT_EQ(engine.GetRecordId(), after.back()->GetId());
+}
+
 TEST_F(JobCoordinateSystem, TheNewestProjectionRecordIsInForce) {
   StoreZone();
   CMorwickProjectionRecord bessel = test::RecordsOf(test::Utm32OnBessel());

@@ -26,6 +26,11 @@ CCoordinateSystemSelect& Database() {
   return CCoordinateSystemSelect::Instance();
 }
 
+/// The other databases lie beside the one in use.
+QString DatabaseFolder() {
+  return GetFolderOrPath(Database().GetDatabaseFile());
+}
+
 }  // namespace
 
 CDatabaseSelectionDialog::CDatabaseSelectionDialog(Window* owner) : CDialogCE(kLayout, owner) {
@@ -43,7 +48,7 @@ void CDatabaseSelectionDialog::DoDataExchange(CDataExchange& dx) {
 
 void CDatabaseSelectionDialog::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  const QString folder = Database().GetFolder();
+  const QString folder = DatabaseFolder();
   const QStringList files = ListFilesInFolder(folder, kDatabaseFiles);
   m_currentName = GetFileNameFromPath(Database().GetDatabaseFile());
   // With its own file gone, the only one there is current.
@@ -66,7 +71,7 @@ void CDatabaseSelectionDialog::OnInitDialog() {
 bool CDatabaseSelectionDialog::SwitchTo(const QString& fileName) {
   const QString before = Database().GetDatabaseFile();
   Database().CloseDatabase();
-  Database().SetDatabaseFile(Database().GetFolder() + fileName);
+  Database().SetDatabaseFile(PathInFolder(DatabaseFolder(), fileName));
   if (Succeeded(Database().LoadDatabase(CCoordinateSystemSelect::Messages::Shown))) return true;
   // Back to the file that worked, which the surveyor keeps.
   Database().CloseDatabase();
@@ -86,8 +91,8 @@ void CDatabaseSelectionDialog::OnOK() {
         MessageBoxByIdType(kAskToSwitch, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
       return;
     if (!SwitchTo(m_chosenName)) return;
-    // TODO(coordsys): have the projection engine remember the file for the next run.
     if (CCorvaneDoc* document = GetJobDocument()) {
+      document->SwitchCoordinateSystemDatabase(Database().GetDatabaseFile());
       const QString name = RemoveFileExtension(GetFileNameFromPath(m_chosenName));
       (void)document->AddNote(NoteType::Program, FormatResourceStringValue(kSwitchNote, name));
     }
