@@ -1,0 +1,139 @@
+#include "corvane/routines/ui/line_prompt.h"
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
+#include "corvane/features/point_code_summaries.h"
+#include "corvane/features/ui/description_rows.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{2135};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kAttributes{3741};
+constexpr ControlId kName{456};
+constexpr ControlId kNameLabel{567};
+constexpr TextId kDefaultLineName{8925};
+
+QStringList CodesOf(const KdlFeatureCodeInfoList& attributes) {
+  QStringList codes;
+  for (const CFeatureCodeInfoItem& item : attributes) codes.append(item.userCode);
+  return codes;
+}
+
+}  // namespace
+
+CNewLine::CNewLine(const CPolyRecord* line) {
+  SetDefaults();
+  if (!line) return;
+  m_description = line->GetName();
+  if (line->GetLayerId()) m_layerId = line->GetLayerId();
+  CopyKdlAttributes(m_attributes, line->GetFeatureAttributes());
+}
+
+CNewLine::CNewLine(const QString& name) {
+  SetDefaults();
+  m_description = name;
+}
+
+void CNewLine::SetDefaults() {
+  const GeneralSettings& general = GetSettings().m_general;
+  m_description = LoadResourceString(kDefaultLineName);
+  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Lines);
+  m_promptName = general.promptDesc;
+  m_promptLayer = general.promptLayer;
+  m_promptAttributes = general.promptAttr;
+  m_acceptOnClose = false;
+}
+
+bool CNewLine::PromptForLineData() {
+  if (m_promptName || m_promptLayer || m_promptAttributes) {
+    CLinePrompt prompt(m_acceptOnClose);
+    prompt.m_showName = m_promptName;
+    prompt.m_showLayer = m_promptLayer;
+    prompt.m_showAttributes = false;
+    prompt.m_name = m_description;
+    prompt.m_layerId = m_layerId;
+    prompt.m_attributes = m_attributes;
+    if (m_descriptionControl) TakeKdlAttributesFromControl(prompt.m_attributes, m_descriptionControl);
+    const DialogResult result = prompt.DoModal();
+    if (!m_acceptOnClose && result != DialogResult::Ok) return false;
+    m_description = prompt.m_name;
+    m_layerId = prompt.m_layerId;
+    m_attributes = prompt.m_attributes;
+    AddCodesToRecentCodes(CodesOf(m_attributes));
+    if (m_descriptionControl) CopyKdlAttributes(m_descriptionControl->m_featureCodeInfos, m_attributes);
+    if (GetSettings().m_general.promptLayer) GetGlobals().RememberLayer(LayerUse::Lines, m_layerId);
+    return true;
+  }
+  // TODO(features): with feature codes in the place of descriptions, the attributes of the current feature code.
+  return true;
+}
+
+bool CNewLine::StoreLine(CPolyRecord& line) const {
+  line.SetName(m_description);
+  line.SetLayerId(m_layerId);
+  CopyKdlAttributes(line.GetFeatureAttributes(), m_attributes);
+  return GetJobDocument()->SavePolyline(line);
+}
+
+CLinePrompt::CLinePrompt(bool acceptOnClose, Window* owner)
+    : CDialogCE(kLayout, owner),
+      m_layerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId()),
+      m_showName(GetSettings().m_general.promptDesc),
+      m_showLayer(GetSettings().m_general.promptLayer),
+      m_showAttributes(GetSettings().m_general.promptAttr),
+      m_acceptOnClose(acceptOnClose),
+      m_attributeRow(GetNextFreePointName({}), GetSettings().m_general.promptAttr) {
+  if (!acceptOnClose) ShowOkCancelButtons();
+}
+
+void CLinePrompt::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  // A hidden row is filled, but never read back.
+  if (m_showName || !dx.IsSaving()) DDX_LongText(dx, kName, m_name);
+  if (m_showLayer || !dx.IsSaving()) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
+  if (m_showAttributes || !dx.IsSaving()) DDX_CompoundAttributes(dx, kAttributes, m_attributeRow, m_attributes);
+}
+
+void CLinePrompt::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  ArrangeRows();
+  LoadControls();
+}
+
+void CLinePrompt::ArrangeRows() {
+  // The layout places the shown rows one below the other.
+  ShowDlgItem(kNameLabel, m_showName);
+  ShowDlgItem(kName, m_showName);
+  EnableDlgItem(kName, m_showName);
+  ShowDlgItem(kLayer, m_showLayer);
+  EnableDlgItem(kLayer, m_showLayer);
+  ShowDlgItem(kAttributes, m_showAttributes);
+  EnableDlgItem(kAttributes, m_showAttributes);
+  if (m_showName) {
+    FocusDlgItem(kName);
+  } else if (m_showLayer) {
+    FocusDlgItem(kLayer);
+  } else if (m_showAttributes) {
+    FocusDlgItem(kAttributes);
+  }
+}
+
+void CLinePrompt::OnOK() {
+  if (UpdateData()) EndDialog(DialogResult::Ok);
+}
+
+void CLinePrompt::OnCancel() {
+  // Without OK and Cancel the values count however the prompt closes, so they must be good first.
+  if (m_acceptOnClose && !UpdateData()) return;
+  EndDialog(m_acceptOnClose ? DialogResult::Ok : DialogResult::Cancel);
+}
+
+}  // namespace corvane

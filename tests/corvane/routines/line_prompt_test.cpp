@@ -1,0 +1,84 @@
+#include "corvane/routines/ui/line_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/settings.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLinePrompt{2135};
+constexpr ControlId kName{456};
+
+class LinePrompt : public testing::Test {
+ protected:
+  LinePrompt() {
+    job.AddPoint("1", {5000, 5000, 100});
+    job.AddPoint("2", {5100, 5000, 100});
+    line.SetName("Fence");
+    line.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+    EXPECT_TRUE(line.AppendPoint(job.Point("1")));
+    EXPECT_TRUE(line.AppendPoint(job.Point("2")));
+  }
+  ~LinePrompt() override { GetSettings().m_general = m_general; }
+
+  GeneralSettings m_general = GetSettings().m_general;
+  StationJob job;
+  test::Surveyor surveyor;
+  CPolyRecord line{PolyKind::Polyline};
+};
+
+TEST_F(LinePrompt, TheNameTypedInThePromptIsStoredWithTheLine) {
+  CNewLine data(&line);
+  EXPECT_EQ(data.m_description, "Fence");
+  data.m_promptName = true;
+  surveyor.Expect(kLinePrompt, [&] {
+    EXPECT_EQ(surveyor.Text(kName), "Fence");
+    surveyor.Type(kName, "Kerb");
+    surveyor.Picture("line_prompt");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(data.PromptForLineData());
+  ASSERT_TRUE(data.StoreLine(line));
+  EXPECT_EQ(line.GetName(), "Kerb");
+  QStringList stored;
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline))
+    stored.append(static_cast<CPolyRecord*>(record)->GetName());
+  EXPECT_EQ(stored, QStringList{"Kerb"});
+}
+
+TEST_F(LinePrompt, ACancelledPromptChangesNothingUnlessItsValuesCountAnyway) {
+  CNewLine data(&line);
+  data.m_promptName = true;
+  surveyor.Expect(kLinePrompt, [&] {
+    surveyor.Type(kName, "Kerb");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(data.PromptForLineData());
+  EXPECT_EQ(data.m_description, "Fence");
+
+  data.m_acceptOnClose = true;
+  surveyor.Expect(kLinePrompt, [&] {
+    surveyor.Type(kName, "Kerb");
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(data.PromptForLineData());
+  EXPECT_EQ(data.m_description, "Kerb");
+}
+
+TEST_F(LinePrompt, WithoutPromptsNothingIsAsked) {
+  GetSettings().m_general.promptDesc = false;
+  GetSettings().m_general.promptLayer = false;
+  GetSettings().m_general.promptAttr = false;
+  CNewLine data(QString("Wall"));
+  EXPECT_TRUE(data.PromptForLineData());
+  EXPECT_EQ(data.m_description, "Wall");
+}
+
+}  // namespace
+}  // namespace corvane
