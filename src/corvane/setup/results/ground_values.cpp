@@ -3,6 +3,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 
 namespace corvane {
 namespace {
@@ -37,6 +38,26 @@ class JobGroundValues final : public GroundValues {
                                                              const CPointRecord& to) const override {
     CHvnProjection* engine = Engine();
     return engine ? engine->ComputeInverseBetweenPoints(from, to) : std::nullopt;
+  }
+
+  [[nodiscard]] std::optional<CLocation> GeodeticToGrid(const rtk::LatLngHt& position) const override {
+    CHvnProjection* engine = Engine();
+    if (!engine || !position.IsValid()) return std::nullopt;
+    const auto grid = engine->ConvertWgs84ToGrid({position.latitude, position.longitude, position.height});
+    if (!grid) return std::nullopt;
+    return CLocation(grid->second, grid->first, grid->third);
+  }
+
+  [[nodiscard]] std::optional<QString> GetCoordinateKindPrefix() const override {
+    CHvnProjection* engine = Engine();
+    if (!engine) return QString();
+    if (engine->IsTransformerReady() && !engine->GetRecordFlag()) return std::nullopt;
+    return engine->GetStatusWord();
+  }
+
+  [[nodiscard]] bool HasGnssBasePoint() const override {
+    CCorvaneDoc* document = GetJobDocument();
+    return document && document->HasJob() && document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
   }
 
  private:

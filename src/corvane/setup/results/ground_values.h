@@ -5,6 +5,7 @@
 #include "components/geodetic/coordinate_transformer.h"
 #include "corvane/core/location.h"
 #include "jobfile/records/projection_record.h"
+#include "rtk/earth_centred.h"
 
 namespace corvane {
 
@@ -28,6 +29,15 @@ class GroundValues {
                                                                      const CPointRecord& /*to*/) const {
     return std::nullopt;
   }
+  /// A receiver's position on the grid.
+  [[nodiscard]] virtual std::optional<CLocation> GeodeticToGrid(const rtk::LatLngHt& /*position*/) const {
+    return std::nullopt;
+  }
+  /// What kind of grid coordinates the job's are, as the label of the line that says so; nothing where a projected
+  /// grid goes without saying.
+  [[nodiscard]] virtual std::optional<QString> GetCoordinateKindPrefix() const { return QString(); }
+  /// Whether the solutions of a receiver have a base point in the job.
+  [[nodiscard]] virtual bool HasGnssBasePoint() const { return false; }
 };
 
 /// Follows whichever job is open.

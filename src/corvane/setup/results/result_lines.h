@@ -4,9 +4,15 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/core/location.h"
 #include "corvane/routines/past_results.h"
+
+namespace rtk {
+struct CQualityControl;
+struct CRtkPositionOutputData;
+}  // namespace rtk
 
 namespace corvane {
 
@@ -47,6 +53,8 @@ class ResultLines {
   virtual void AddLine(const ResultLabel& label, const QString& value = {}, const QString& unit = {});
   virtual void AddBlankLine() { m_cache.emplace_back(); }
   virtual void DeleteAllLines() { m_cache.clear(); }
+  /// Makes the columns as wide as their texts, where there are columns.
+  virtual void AutoSizeColumns() {}
   /// The lines that were added while there was nothing to show them.
   [[nodiscard]] const CResultsCache& GetCache() const { return m_cache; }
 
@@ -110,6 +118,21 @@ class ResultLines {
   void AddPointLines(const CPointRecord& point);
   void AddSegmentKindLine(const ResultLabel& label, const CSegment* segment);
 
+  // GNSS points (result_lines_gnss.cpp). The measurement kind is the GNSS routine's: 1 checks a known point, 7
+  // averages with an existing one, and 8 measures the partner of a calibration point.
+
+  /// In the surveyor's order; the elevation line only when its difference is set.
+  void AddCoordinateDifferenceLines(double east, double north, double elevation);
+  /// Nothing for a record that is not valid.
+  void AddQualityControlLines(const rtk::CQualityControl* quality);
+  /// Neither clears the list nor fits the columns. Without `pointOnly`, the receiver's position and quality follow.
+  void AddGnssPointReport(const CPointRecord& point, const rtk::CRtkPositionOutputData& position, int kind,
+                          bool pointOnly);
+  /// Replaces the lines.
+  void AddCalibrationPointReport(const CPointRecord& point, const rtk::CRtkPositionOutputData& position, int kind);
+  /// The job's points of those names, with their descriptions and codes.
+  void AddStoredPointList(const QStringList& names);
+
  private:
   using Formatter = std::function<QString(double, TextForm)>;
 
@@ -126,6 +149,11 @@ class ResultLines {
   void AddCoordinateDifferences(const CLocation& start, const Inverse3D& line);
   void AddGeodeticInverse(const CPointRecord& from, const CPointRecord& to);
   void AddLeg(TextId label, const Inverse& leg, const CLocation& start, const CLocation& end);
+  void AddSpacerLine() { AddLine(QStringLiteral(" ")); }
+  void AddCodesLine(const CPointRecord& point);
+  void AddCoordinateKindLine();
+  void AddReceiverLines(const rtk::CRtkPositionOutputData& position);
+  void AddSolutionLines(const rtk::CRtkPositionOutputData& position);
 
   CResultsCache m_cache;
   const GroundValues* m_ground;
