@@ -9,6 +9,10 @@
 #include "corvane/core/location.h"
 #include "corvane/routines/past_results.h"
 
+namespace instruments {
+struct CShotData;
+}  // namespace instruments
+
 namespace rtk {
 struct CQualityControl;
 struct CRtkPositionOutputData;
@@ -16,6 +20,7 @@ struct CRtkPositionOutputData;
 
 namespace corvane {
 
+class CNewTrssPoint;
 class CPointRecord;
 class CSegment;
 class GroundValues;
@@ -133,6 +138,17 @@ class ResultLines {
   /// The job's points of those names, with their descriptions and codes.
   void AddStoredPointList(const QStringList& names);
 
+  // Shots of a total station, after they are stored (result_lines_traverse.cpp). A check shot is compared with the
+  // point it checks, and a shot averaged with a point with that point and with where the shot alone puts it.
+
+  /// The reduced angles, and the slope distance where one was measured.
+  void AddShotAngleLines(const instruments::CShotData* shot);
+  void AddTraversePointLines(const CPointRecord& point, const CNewTrssPoint& builder);
+  /// `compact` leaves out the blank line between the point and its shot.
+  void AddTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder, bool compact);
+  /// The angles and the slope distance as the instrument read them.
+  void AddRawTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder, bool compact);
+
  private:
   using Formatter = std::function<QString(double, TextForm)>;
 
@@ -154,6 +170,11 @@ class ResultLines {
   void AddCoordinateKindLine();
   void AddReceiverLines(const rtk::CRtkPositionOutputData& position);
   void AddSolutionLines(const rtk::CRtkPositionOutputData& position);
+  void AddShotTitleLine(const CPointRecord& point, const CNewTrssPoint& builder);
+  void AddDescriptionAndCodesLines(const CPointRecord& point);
+  void AddCheckDifferenceLines(const CPointRecord& point, const CLocation& observed);
+  void AddShotDistanceLines(const instruments::CShotData& shot, double horizontalAngle, double zenithAngle,
+                            double slopeDistance);
 
   CResultsCache m_cache;
   const GroundValues* m_ground;
