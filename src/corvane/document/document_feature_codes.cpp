@@ -39,12 +39,6 @@ void RefuseCode(TextId message, const QString& text) {
   MessageBoxTextType(framework::FormatResourceStringValue(message, text), MessageStyle::Error);
 }
 
-bool IsControlCode(const CKdlData& library, const QString& code) {
-  return std::ranges::any_of(library.ControlCodes(), [&code](const CKdlControlCode& controlCode) {
-    return !controlCode.code.trimmed().isEmpty() && EqualsIgnoringCase(controlCode.code, code);
-  });
-}
-
 /// Whether a code that the library lacks, given without a command, begins a line of its own.
 bool StartsLineByItself(const CKdlData* library, const QString& code, const QString& command) {
   return library && !library->FindFeatureDefinition(code) && command.isEmpty() &&
@@ -74,7 +68,7 @@ bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, Featur
     return false;
   }
   if (code.isEmpty()) return false;
-  if (library && IsControlCode(*library, code)) {
+  if (ClassifyControlCode(library, code) != LineworkAction::None) {
     RefuseCode(kCodeIsControlCode, code);
     return false;
   }

@@ -208,6 +208,15 @@ QString BareCode(const QString& text) {
 
 }  // namespace
 
+LineworkAction ClassifyControlCode(const CKdlData* library, const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (!library || trimmed.isEmpty()) return LineworkAction::None;
+  for (const CKdlControlCode& controlCode : library->ControlCodes()) {
+    if (controlCode.code.trimmed().compare(trimmed, Qt::CaseInsensitive) == 0) return controlCode.action;
+  }
+  return LineworkAction::None;
+}
+
 bool IsSameFeatureCode(const QString& first, const QString& second) {
   if (first.trimmed().compare(second.trimmed(), Qt::CaseInsensitive) == 0) return true;
   const QString bare = BareCode(first);

@@ -157,6 +157,10 @@ struct CodeAndCommand {
 };
 
 /// Whether `text` is `code`, optionally followed by a string number and a linework command, and if so its parts.
+/// The action of the library's control code that the text is, ignoring case and blanks; none for an empty text or
+/// one that is no control code.
+[[nodiscard]] LineworkAction ClassifyControlCode(const CKdlData* library, const QString& text);
+
 /// Whether two code texts name one feature code: equal ignoring case, or so once their string numbers and linework
 /// commands are set aside.
 [[nodiscard]] bool IsSameFeatureCode(const QString& first, const QString& second);

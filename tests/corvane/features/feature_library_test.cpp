@@ -233,3 +233,23 @@ TEST(FeatureCodeInfo, CopiesNamesWithBlankValuesAndFindsRequiredAttributes) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ControlCodes, AreKnownByTheLibrarysTextsAndCodesNamedAlikeAreOneFeature) {
+  CKdlData library;
+  library.SetControlCode({LineworkAction::Start, "Start", "B", {}});
+  EXPECT_EQ(ClassifyControlCode(&library, " b "), LineworkAction::Start);
+  EXPECT_EQ(ClassifyControlCode(&library, "st"), LineworkAction::None) << "the library's own text replaces it";
+  EXPECT_EQ(ClassifyControlCode(&library, "end"), LineworkAction::End);
+  EXPECT_EQ(ClassifyControlCode(&library, ""), LineworkAction::None);
+  EXPECT_EQ(ClassifyControlCode(nullptr, "end"), LineworkAction::None);
+
+  EXPECT_TRUE(IsSameFeatureCode("fence12 st", "FENCE"));
+  EXPECT_TRUE(IsSameFeatureCode(" Fence ", "FENCE"));
+  EXPECT_FALSE(IsSameFeatureCode("FENCEWIRE", "FENCE"));
+}
+
+}  // namespace
+}  // namespace corvane

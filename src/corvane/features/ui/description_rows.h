@@ -48,6 +48,11 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   [[nodiscard]] bool IsFeatureCodeMode() const { return GetValueKind() == ScrollItemType::FeatureCode; }
   /// Shows the text and takes it as the row's value.
   void SetDescriptionText(const QString& text);
+  /// The text as the surveyor left it, a description or feature codes, and which of the two it is.
+  [[nodiscard]] QString GetDescriptionText(ScrollItemType& mode) const {
+    mode = GetValueKind();
+    return m_strText;
+  }
   /// Readies the codes of the row's text, with their attributes, for the point: the surveyor is asked for the
   /// attributes where they must be entered. True when the point gets codes, false in description mode and when the
   /// surveyor cancels.
