@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/controls/rows/point_or_direction_row.h"
+#include "corvane/core/location.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// The staking reference last chosen, which the staking screens read; held for as long as the program runs.
+struct StakeReference {
+  QString pointName;
+  bool pointMode = true;
+  double direction = 0;  ///< Radians counter-clockwise from east.
+  bool option = false;
+};
+[[nodiscard]] const StakeReference& GetStakeReference();
+
+/// The reference that staking is measured against: a point of the job, or a direction, with one option. The choices
+/// are offered again the next time.
+class CPickReferenceDlg : public CDialogCE {
+ public:
+  /// `ownLocation` is where the staked point lies, which a reference point may not share.
+  CPickReferenceDlg(const QString& pointName, double direction, const CLocation& ownLocation, Window* owner = nullptr);
+
+  QString m_pointName;
+  bool m_pointMode;
+  double m_direction;
+  bool m_option;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  CCompoundPointOrDirectionControl m_referenceRow;
+  CLocation m_ownLocation;
+};
+
+}  // namespace corvane
