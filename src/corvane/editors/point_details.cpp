@@ -13,6 +13,7 @@
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/setup/results/derivation_report.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -217,7 +218,7 @@ void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
 }
 
 void FillPointDerivation(ResultLines& lines, const CPointRecord& point) {
-  AddSourceLines(lines, point);
+  AddPointDerivationReport(lines, &point);
   for (const CPointRecord* source : GetSourcePoints(point)) lines.AddLine(kFromPoint, source->GetName());
 }
 
