@@ -10,6 +10,7 @@
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "platform/files/file.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -211,6 +212,85 @@ TEST(BasemapPlacement, TurnsAndMovesWithoutScaling) {
 
   EXPECT_FALSE(ComputeBasemapPlacement({1000, 2000}, {1000, 2000.0005}, {10, 10}, {110, 10}));
   EXPECT_FALSE(ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {10, 10}, {10, 10}));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTapAPlace{6366};
+constexpr TextId kPickTwo{6327};
+
+// A drawing in its own coordinates: a line from (10, 10) to (110, 10).
+const QByteArray kOwnDrawing =
+    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n10\n10\n20\n10\n11\n110\n21\n10\n0\nENDSEC\n0\nEOF\n";
+
+void TapAt(CMapCtrl& map, double east, double north) {
+  QTest::mouseClick(&map, Qt::LeftButton, {}, map.GetView().WorldToDevice(east, north));
+  test::Surveyor::Settle();
+}
+
+/// The map of the page shown.
+template <class Map>
+Map& WizardMap(test::Surveyor& surveyor) {
+  Map* shown = nullptr;
+  for (Map* map : surveyor.Front().Widget().findChildren<Map*>()) {
+    if (map->isVisible() && typeid(*map) == typeid(Map)) shown = map;
+  }
+  if (!shown) throw std::logic_error("No map is shown");
+  EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return shown->IsUpToDate(); }));
+  return *shown;
+}
+
+TEST_F(BasemapScreens, TheWizardPlacesABaseMapByTwoPoints) {
+  m_job.AddPoint("1", {1000, 2000, 0});
+  m_job.AddPoint("2", {1000, 2100, 0});
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "OWN.DXF", kOwnDrawing));
+  ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, 0, "OWN.DXF", true, 0, false, 0, 0)), nullptr);
+  LoadJobBasemaps(m_job);
+  CBasemapRecord& record = *m_job.GetBasemapDatabase().Find(0);
+  CBasemap& basemap = *m_job.GetBasemapSet().Find(record.GetLoadedId());
+
+  CBasemapOrientWizard wizard(basemap, &record);
+  const DialogResult result = m_surveyor.Run(wizard, [&] {
+    auto& points = WizardMap<CPlanMapCtrl>(m_surveyor);
+    points.ZoomToExtents({900, 1100, 2150, 1950});
+    test::Surveyor::WaitUntil([&] { return points.IsUpToDate(); });
+    TapAt(points, 1000, 2000);
+    m_surveyor.ExpectMessage(kPickTwo);
+    m_surveyor.Next();
+    TapAt(points, 1000, 2100);
+    m_surveyor.Picture("basemap_orient_points");
+    m_surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), DialogId{21044});
+
+    m_surveyor.ExpectMessage(kTapAPlace);
+    m_surveyor.Next();
+    TapAt(WizardMap<CChooseMapControl>(m_surveyor), 10, 10);
+    m_surveyor.Next();
+    TapAt(WizardMap<CChooseMapControl>(m_surveyor), 110, 10);
+    m_surveyor.Picture("basemap_orient_second");
+    m_surveyor.Next();
+    WizardMap<CPreviewMapCtrl>(m_surveyor);
+    m_surveyor.Picture("basemap_orient_accept");
+    m_surveyor.Finish();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(record.IsOrientationOn());
+  const geometry::CAffine placement = record.GetPlacement();
+  const std::optional<geometry::CPoint2D> first = placement.ForwardTransform({10, 10});
+  const std::optional<geometry::CPoint2D> along = placement.ForwardTransform({20, 10});
+  ASSERT_TRUE(first && along);
+  // Taps land within a pixel of what was meant; the placement is a turn of a quarter.
+  EXPECT_NEAR(first->x(), 1000, 1);
+  EXPECT_NEAR(first->y(), 2000, 1);
+  EXPECT_NEAR(along->x() - first->x(), 0, 0.2);
+  EXPECT_NEAR(along->y() - first->y(), 10, 0.2);
+  geometry::CRect2D extents;
+  ASSERT_TRUE(basemap.GetExtents(extents));
+  EXPECT_NEAR(extents.maxY, 2100, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
 #include "support/test_kit.h"
@@ -168,6 +169,12 @@ TEST(BasemapSet, DrawsItsVisibleBaseMapsWherePlaced) {
   geometry::CRect2D extents;
   ASSERT_TRUE(set.GetExtents(extents, true));
   EXPECT_EQ(extents.maxY, 90);
+
+  // Turned a quarter about (10, 10) and moved there, the road runs north from (1000, 2000), and is drawn there.
+  set.Find(id)->SetTransformation(*ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {0, 50}, {100, 50}));
+  image = Drawn(set, {950, 1050, 2000, 2100});
+  EXPECT_TRUE(IsInked(image, 50, 30));
+  EXPECT_FALSE(IsInked(image, 40, 30));
 
   set.Find(id)->SetVisible(false);
   EXPECT_FALSE(set.GetExtents(extents, true));

@@ -344,18 +344,23 @@ bool CBasemap::BlockTouchesRect(int index, const CRect2D& grid) const {
 
 bool CBasemap::Draw(QPainter& painter, const geometry::CGeomTransformer& view,
                     const std::function<bool()>& keepGoing) const {
+  // Placed, the view maps the base map's own coordinates, so that its window and clipping are in them too.
   geometry::CGeomTransformer placed = view;
   if (m_placement.IsSet()) {
     geometry::CAffine combined = view.GetAffine();
-    if (combined.CombineWith(m_placement)) placed.SetAffine(combined);
+    const QRect area = painter.viewport();
+    if (combined.CombineWith(m_placement)) {
+      (void)placed.SetTransformation(platform::CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1),
+                                     combined);
+    }
   }
   return IsRaster() ? DrawRaster(painter, placed) : DrawVector(painter, placed, keepGoing);
 }
 
 bool CBasemap::DrawVector(QPainter& painter, const geometry::CGeomTransformer& view,
                           const std::function<bool()>& keepGoing) const {
-  const CRect2D shown =
-      m_placement.IsSet() ? m_placement.ReverseTransform(view.GetClipRect()).value_or(CRect2D()) : view.GetClipRect();
+  // The view is in the base map's own coordinates.
+  const CRect2D shown = view.GetClipRect();
   std::vector<geometry::ElementId> inView;
   {
     const std::scoped_lock lock(m_set.m_indexMutex);

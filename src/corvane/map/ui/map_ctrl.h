@@ -314,9 +314,13 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] bool ShowsBasemaps() const;
   /// Opens the list of the job's base maps, unless one is open, and redraws when it closes. False when none opened.
   virtual bool ShowBasemapList();
+  /// Shows the whole of the base map, at once or, before the map has its size, as soon as it has.
+  void ZoomToLayer(std::int32_t basemapId);
 
  protected:
   void ListenForBasemaps();
+  /// Carries out a zoom to a base map that waited for the map's size; false when none waited.
+  bool ZoomToPendingBasemap();
   void StartBasemapPassIfDirty();
   void StopBasemapPass();
   void OnBasemapsDrawn();
@@ -445,6 +449,7 @@ class CMapCtrl : public QWidget, public Window {
   CBasemapSet* m_pBasemaps = nullptr;
   QImage m_basemapLayer;
   int m_basemapSerial = 0;  ///< of this map's base-map pass, 0 when none runs
+  std::int32_t m_pendingBasemapId = 0;
   QImage m_recordsLayer;
   QImage m_previewLayer;
   bool m_bRedrawRecords = true;

@@ -55,6 +55,20 @@ bool CMapCtrl::ShowBasemapList() {
   return true;
 }
 
+void CMapCtrl::ZoomToLayer(std::int32_t basemapId) {
+  m_pendingBasemapId = basemapId;
+  if (m_bLaidOut && m_view.IsSet()) (void)ZoomToPendingBasemap();
+}
+
+bool CMapCtrl::ZoomToPendingBasemap() {
+  const std::int32_t id = std::exchange(m_pendingBasemapId, 0);
+  const CBasemap* basemap = m_pBasemaps && id != 0 ? m_pBasemaps->Find(id) : nullptr;
+  geometry::CRect2D extents;
+  if (!basemap || !basemap->GetExtents(extents)) return false;
+  ZoomToExtents({extents.minX, extents.maxX, extents.maxY, extents.minY});
+  return true;
+}
+
 void CMapCtrl::SetBasemapSet(CBasemapSet* basemaps) {
   StopBasemapPass();
   m_pBasemaps = basemaps;

@@ -128,6 +128,7 @@ void CMapCtrl::GetDataExtents(PlanExtents& extents) const {
 }
 
 void CMapCtrl::RestoreLastView() {
+  if (ZoomToPendingBasemap()) return;
   if (m_pendingCentrePoint) {
     CentreOnPoint(std::exchange(m_pendingCentrePoint, nullptr));
     return;

@@ -103,7 +103,7 @@ void CPreviewMapCtrl::LowerExaggeration() {
 }
 
 void CPreviewMapCtrl::RestoreLastView() {
-  // TODO(basemaps): zoom to a base map that waits to be zoomed to.
+  if (ZoomToPendingBasemap()) return;
   if (const MapViewState& state = GetMapViewState(); state.HasRememberedView()) {
     ZoomToExtents(state.rememberedView);
   } else if (m_bResetRatherThanZoom) {

@@ -96,12 +96,12 @@ bool CBasemapOrientChooseJobPointsPage::IsPageAvailable(bool forward) {
 
 CLocation CBasemapOrientChooseJobPointsPage::GetItemLocation(int i) const {
   const CPlanSelectionList& items = m_map.GetPlanSelection();
-  if (i < 0 || i >= items.GetCount()) return {};
+  if (i < 0 || i >= items.GetCount()) return CLocation::InitNull();
   if (const auto* point = dynamic_cast<const CPlanSelection_Point*>(&items[i])) {
     return point->GetPoint()->GetGridLocation();
   }
   if (const auto* corner = dynamic_cast<const CPlanSelection_Corner*>(&items[i])) return corner->GetLocation();
-  return {};
+  return CLocation::InitNull();
 }
 
 QString CBasemapOrientChooseJobPointsPage::GetItemText(int i) const {
@@ -232,9 +232,7 @@ bool CBasemapOrientWizard::QueryCancel() {
 }
 
 void CBasemapOrientWizard::ZoomToBasemap(CMapCtrl& map) const {
-  geometry::CRect2D extents;
-  if (!m_basemap.GetExtents(extents)) return;
-  map.ZoomToExtents({extents.minX, extents.maxX, extents.maxY, extents.minY});
+  map.ZoomToLayer(m_basemap.GetId());
 }
 
 void CBasemapOrientWizard::ComputeTransform() {

@@ -72,7 +72,7 @@ class CBasemapOrientChooseLocationPage : public CBasemapOrientPage {
 
   int m_item;
   CChooseMapControl m_map;
-  CLocation m_tapped;
+  CLocation m_tapped = CLocation::InitNull();
 };
 
 /// The base map as placed, to accept.
