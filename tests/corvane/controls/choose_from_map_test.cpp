@@ -257,3 +257,45 @@ TEST_F(ChooseFromMap, TheLocationRowsMapButtonTakesCoordinatesInCoordinateMode) 
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/controls/rows/location_row.h"
+
+namespace corvane {
+namespace {
+
+/// A screen that remembers its rows from one opening to the next.
+class RememberingScreen : public RowScreen {
+ public:
+  using RowScreen::RowScreen;
+  PersistentValueList& GetPersistentValueList() override {
+    static PersistentValueList values;
+    return values;
+  }
+};
+
+TEST_F(ChooseFromMap, ALocationRowRestoredInPointModeKeepsItsPointName) {
+  const auto run = [&](const std::function<void()>& script) {
+    CCompoundLocationControl row;
+    CLocation at;
+    QString name;
+    bool pointMode = false;
+    RememberingScreen screen({"Location"},
+                             [&](CDataExchange& dx) { DDX_CompoundLocationPoint(dx, kRow, row, at, name, pointMode); });
+    surveyor.Run(screen, script);
+    return name;
+  };
+  EXPECT_EQ(run([&] {
+              surveyor.Click({kRow, kRowOptionButton});
+              surveyor.Type(kRow, "10");
+              surveyor.Ok();
+            }),
+            "10");
+  EXPECT_EQ(run([&] {
+              EXPECT_EQ(surveyor.Text(kRow), "10") << "the restored name stays in the edit";
+              surveyor.Ok();
+            }),
+            "10");
+}
+
+}  // namespace
+}  // namespace corvane
