@@ -299,3 +299,30 @@ TEST_F(ChooseFromMap, ALocationRowRestoredInPointModeKeepsItsPointName) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/controls/rows/distance_rows.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(ChooseFromMap, GroundToGridWithoutAScaleOffersTheScaleFactorPage) {
+  CCompoundHorizontalDistanceControl row(/*groundToGrid=*/true);
+  double distance = 100;
+  RowScreen screen({"Distance"}, [&](CDataExchange& dx) { DDX_CompoundDouble(dx, kRow, row, distance); });
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMessage(TextId{3238}, DialogResult::Yes);
+    surveyor.Expect(DialogId{158}, [&] {
+      EXPECT_TRUE(surveyor.Text(ControlId{1148}).startsWith("The job uses no scale factor"))
+          << "the page where a scale factor is set";
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMessage(TextId{1180});
+    surveyor.ExpectMenu(ControlId{32893});
+    surveyor.Click({kRow, kRowMenuButton});
+    surveyor.Ok();
+  });
+  EXPECT_EQ(distance, 100) << "nothing to scale by";
+}
+
+}  // namespace
+}  // namespace corvane

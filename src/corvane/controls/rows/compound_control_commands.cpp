@@ -11,6 +11,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/instrument_offset.h"
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
@@ -24,6 +25,7 @@
 #include "corvane/map/ui/preview_dialog.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/locale_settings.h"
@@ -38,6 +40,8 @@ namespace {
 
 using namespace row_command;
 
+constexpr TextId kNoScaleInForce{1180};
+constexpr TextId kOfferScaleSettings{3238};
 constexpr TextId kPointNotInJob{1862};
 constexpr TextId kPointsCoincide{2182};
 constexpr TextId kPointOnMapTitle{2459};
@@ -55,8 +59,6 @@ constexpr ControlId kUnavailableCommands[] = {
     kMeasureGnssPoint,
     // TODO(format): open CArchUnitConv on ReadNumberForEntryAid(), and hand its result to SetText.
     kFeetAndInches,
-    // TODO(coordsys): scale the distance from ground to grid.
-    kGroundToGrid,
 };
 
 using Points = std::span<const CLocation>;
@@ -194,6 +196,7 @@ void CCompoundControl::BindMenuCommands() {
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
   OnClick(kCalculator, &CCompoundControl::EnterWithCalculator);
+  OnClick(kGroundToGrid, &CCompoundControl::ScaleGroundToGrid);
   OnClick(kPointFromMap, &CCompoundControl::PickPointFromMap);
   OnClick(kRowMapButton, [this] {
     if (GetMapButtonCommand() == kLocationFromMap) return FillFromPicked(kLocationFromMap);
@@ -332,6 +335,24 @@ void CCompoundControl::TurnDirection(std::optional<double> clockwise) {
   if (!UpdateData()) return;
   if (!clockwise) clockwise = AskForAngle();
   if (clockwise) ShowValue(m_dValue - *clockwise);
+}
+
+void CCompoundControl::ScaleGroundToGrid() {
+  CCorvaneDoc* job = GetJobDocument();
+  if (!job || !UpdateData()) return;
+  CHvnProjection& engine = job->GetCurrentSetup().GetProjectionEngine();
+  if (!engine.UsesProjection()) {
+    if (MessageBoxByIdType(kOfferScaleSettings, MessageStyle::YesNo) != DialogResult::Yes) return;
+    // The scale factor has a settings page of its own; there the surveyor can put one in force.
+    CProgramSettings(settings_pages::kScaleFactor).DoModal();
+    if (!engine.UsesProjection()) {
+      MessageBoxById(kNoScaleInForce);
+      return;
+    }
+  }
+  // TODO(coordsys): in the modes that scale by position, the place that the screen gives for the row's distance.
+  std::ignore = engine.GroundToGridDistance(m_dValue);
+  LoadControls();
 }
 
 void CCompoundControl::EnterWithCalculator() {
