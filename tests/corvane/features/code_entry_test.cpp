@@ -15,6 +15,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
+#include "drawn_lines.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -200,14 +201,7 @@ TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
   CUserCodeAndLineworkCommandStringsPair stored;
   ASSERT_TRUE(m_job.GetPointFeatureCodes("2", stored));
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"eop", ""}));
-  std::vector<std::string> drawn;
-  for (CRecord* record : m_job.GetRecordDatabase().Records(RecordKind::Polyline)) {
-    const auto* polyline = static_cast<const CPolyRecord*>(record);
-    QString text = polyline->GetName() + u':';
-    int position = 0;
-    while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
-    drawn.push_back(text.toStdString());
-  }
+  const std::vector<std::string> drawn = DrawnLines(m_job);
   EXPECT_THAT(drawn, ElementsAre("EOP: 1 2")) << "the point's new code continues the line";
 }
 

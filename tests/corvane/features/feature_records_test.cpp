@@ -13,6 +13,7 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
+#include "drawn_lines.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "support/program/job_builder.h"
@@ -126,18 +127,7 @@ class FeatureRecords : public testing::Test {
     return records;
   }
 
-  std::vector<std::string> Drawn() const {
-    std::vector<std::string> drawn;
-    for (CRecord* record : m_job.GetRecordDatabase().Records(RecordKind::Polyline)) {
-      const auto* polyline = static_cast<const CPolyRecord*>(record);
-      QString text = polyline->GetName() + u':';
-      int position = 0;
-      while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
-      drawn.push_back(text.toStdString());
-    }
-    std::ranges::sort(drawn);
-    return drawn;
-  }
+  std::vector<std::string> Drawn() const { return DrawnLines(m_job); }
 
   ScriptedFeatureScreens m_screens;
   JobBuilder m_job;

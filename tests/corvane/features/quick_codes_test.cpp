@@ -14,6 +14,7 @@
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
+#include "drawn_lines.h"
 #include "framework/settings/ini_file.h"
 #include "jobfile/records/point_records.h"
 
@@ -75,14 +76,7 @@ TEST_F(QuickCodes, OneTapStoresAFeatureCodedPointAndDrawsItsLine) {
 
   EXPECT_EQ(job.Point("10").GetDescription(), "") << "the code travels as a feature code";
   EXPECT_EQ(job.Point("11").GetCodesText(), "EOP");
-  std::vector<std::string> drawn;
-  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
-    const auto* polyline = static_cast<const CPolyRecord*>(record);
-    QString text = polyline->GetName() + u':';
-    int position = 0;
-    while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
-    drawn.push_back(text.toStdString());
-  }
+  const std::vector<std::string> drawn = DrawnLines(job);
   EXPECT_THAT(drawn, ElementsAre("EOP: 10 11"));
 }
 
