@@ -50,3 +50,80 @@ TEST(DerivationReport, APointOutsideTheJobSaysSoAndNoMore) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "support/program/station_job.h"
+
+namespace corvane {
+namespace {
+
+using testing::IsSupersetOf;
+
+class ConventionalSource : public testing::Test {
+ protected:
+  ConventionalSource() {
+    SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
+    job.AddPoint("1", {5000, 2000, 100});
+    job.Occupy("1");
+  }
+
+  const CSurveyFileRecordConventionalObservation& Observation(const QString& name) const {
+    return dynamic_cast<const CSurveyFileRecordConventionalObservation&>(*job.Point(name).GetHorizontalSourceRecord());
+  }
+
+  StationJob job;
+  ResultLines lines;
+};
+
+TEST_F(ConventionalSource, AnObservationIsShownAsTheInstrumentShowedItOnEitherFace) {
+  // The sight runs at 36°52'12" from a circle that reads 14°19'26" on north, and rises by 2.75 m over 50 m.
+  const CLocation mark{5030, 2040, 102.5};
+  job.Shoot("2", mark);
+  CNewTrssPoint reversed = job.Aim("3", mark);
+  reversed.m_shot = StationJob::OnFace2(reversed.m_shot);
+  ASSERT_TRUE(reversed.StorePoint());
+  job.Reopen();
+
+  AddPointDerivationReport(lines, &job.Point("2"));
+  const QStringList face1 = Take(lines);
+  EXPECT_THAT(face1, IsSupersetOf({"Position|Observation|", "Classification|Normal|", "Horizontal angle|51°11'38\"|",
+                                   "Zenith angle|86°51'07\"|", "Slope distance|50.076|m", "Target|Prism|", "Name|Pole|",
+                                   "Target height|1.800|m", "Occupied point|1|", "Instrument height|1.550|m"}));
+  AddPointDerivationReport(lines, &job.Point("3"));
+  EXPECT_THAT(Take(lines),
+              IsSupersetOf({"Horizontal angle|231°11'38\"|", "Zenith angle|273°08'53\"|", "Slope distance|50.076|m"}));
+}
+
+TEST_F(ConventionalSource, TapesAreNamedByTheirSides) {
+  job.Shoot("2", {5030, 2040, 102.5});
+  const auto& observation = Observation("2");
+  CSurveyFileRecordConventionalOffsetDist offset;
+  offset.m_Setup = observation.m_setupRecord;
+  offset.m_TargetRecord = observation.m_targetRecord;
+  offset.m_AngleRight = observation.m_angleRight;
+  offset.m_ZenithAngle = observation.m_zenithAngle;
+  offset.m_SlopeDistance = observation.m_slopeDistance;
+  offset.m_TapeInOut = 1.5;
+  offset.m_TapeRightLeft = 0;
+  offset.m_TapeUpDown = -0.25;
+  AddOffsetDistanceSourceLines(lines, &offset);
+  const QStringList report = Take(lines);
+  ASSERT_GE(report.size(), 8);
+  EXPECT_EQ(report.mid(0, 2), (QStringList{"Position|Distance offset|", "Classification|Normal|"}));
+  EXPECT_EQ(report.mid(5, 3), (QStringList{"Out|1.500|m", "Left|0.000|m", "Down|0.250|m"}));
+
+  // Without its setup, an offset says only what it is.
+  offset.m_Setup = CDbId();
+  AddOffsetDistanceSourceLines(lines, &offset);
+  EXPECT_EQ(Take(lines), (QStringList{"Position|Distance offset|", "Classification|Normal|"}));
+}
+
+TEST_F(ConventionalSource, ADualPrismOffsetWithoutBothPrismsShowsNothing) {
+  job.Shoot("2", {5030, 2040, 102.5});
+  CSurveyFileRecordConventionalDualPrismOffset offset;
+  offset.m_setup = Observation("2").m_setupRecord;
+  AddDualPrismOffsetSourceLines(lines, &offset);
+  EXPECT_TRUE(lines.GetCache().empty());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,11 +1,16 @@
 #include "corvane/setup/results/derivation_report.h"
 
+#include <functional>
+#include <tuple>
+
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/source_texts.h"
+#include "corvane/setup/observation_reduction.h"
 #include "corvane/setup/results/result_lines.h"
+#include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -28,6 +33,46 @@ constexpr TextId kRemoteElevation{3140};
 constexpr TextId kFinalElevation{6778};
 constexpr TextId kBenchmarkElevation{2871};
 constexpr TextId kKeyedInElevation{5928};
+
+constexpr TextId kObservation{6502};
+constexpr TextId kClassification{4288};
+constexpr TextId kNormal{6496};
+constexpr TextId kAngleOffset{6556};
+constexpr TextId kDistanceOffset{6557};
+constexpr TextId kOffsetHorizontalAngle{3523};
+constexpr TextId kOffsetZenithAngle{6775};
+constexpr TextId kDualPrismOffset{4484};
+constexpr TextId kPrismA{4485};
+constexpr TextId kPrismB{7390};
+constexpr TextId kHeightFrom{1562};
+constexpr TextId kHorizontalAngle{7242};
+constexpr TextId kZenithAngle{7240};
+constexpr TextId kSlopeDistance{7241};
+constexpr TextId kTarget{6904};
+constexpr TextId kTargetName{1445};
+constexpr TextId kPrism{6905};
+constexpr TextId kTrackingPrism{6750};
+constexpr TextId kTargetHeight{5320};
+constexpr TextId kOccupiedPoint{1148};
+constexpr TextId kInstrumentHeight{6760};
+constexpr TextId kBacksightAzimuth{1553};
+constexpr TextId kBacksightBearing{1552};
+constexpr TextId kBacksight{6072};
+constexpr TextId kCircleOnBacksight{3937};
+
+/// By the record's code, which older jobs may hold beyond the kinds the program still offers.
+constexpr std::pair<int, TextId> kTargetKinds[] = {
+    {0, TextId{2525}}, {1, TextId{2405}}, {2, TextId{2537}}, {3, TextId{2692}}};
+constexpr auto k360PrismText = "360°(2mm)";
+
+/// A tape's length with the direction that its sign gives; none counts as the second.
+struct TapeDirections {
+  TextId positive;
+  TextId otherwise;
+};
+constexpr TapeDirections kInOut{TextId{6409}, TextId{6774}};
+constexpr TapeDirections kRightLeft{TextId{3417}, TextId{1160}};
+constexpr TapeDirections kUpDown{TextId{6773}, TextId{6408}};
 
 struct KeyinKind {
   KeyinSourceType kind;
@@ -63,6 +108,31 @@ const CPointRecord* FindPoint(const CDbId& id) {
   return document && document->HasJob() ? document->GetPointDatabase().FindPointById(id) : nullptr;
 }
 
+template <class Record>
+const Record* FindJobRecord(const CDbId& id) {
+  const CCorvaneDoc* document = GetJobDocument();
+  return document && document->HasJob() ? dynamic_cast<const Record*>(document->FindRecord(id)) : nullptr;
+}
+
+void AddTape(ResultLines& lines, const TapeDirections& directions, double length) {
+  const bool positive = IsSet(length) && length > 0;
+  lines.AddDistanceLine(positive ? directions.positive : directions.otherwise,
+                        IsSet(length) ? std::abs(length) : kUnset);
+}
+
+/// What the observation tells, once its setup and target are found; false when either is missing.
+bool AddObservationLines(ResultLines& lines, const CDbId& setupId, const CDbId& targetId, double horizontalAngle,
+                         double zenithAngle, double slopeDistance, const std::function<void()>& extra = {}) {
+  const auto* setup = FindJobRecord<CSurveyFileRecordStationSetup>(setupId);
+  const auto* target = FindJobRecord<CSurveyFileRecordConventionalTarget>(targetId);
+  if (!setup || !target) return false;
+  AddReducedObservationLines(lines, setup, target, horizontalAngle, zenithAngle, slopeDistance);
+  if (extra) extra();
+  AddTargetLines(lines, target);
+  AddSetupLines(lines, setup);
+  return true;
+}
+
 }  // namespace
 
 void AddPointDerivationReport(ResultLines& lines, const CPointRecord* point) {
@@ -94,7 +164,11 @@ void AddHorizontalSourceLines(ResultLines& lines, const CSurveyFileRecord* sourc
   if (!source) return;
   lines.AddBlankLine();
   AddKeyinPointSourceLines(lines, dynamic_cast<const CSurveyFileRecordKeyinPoint*>(source));
+  AddConventionalObservationSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalObservation*>(source));
+  AddOffsetDistanceSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalOffsetDist*>(source));
+  AddOffsetAngleSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalOffsetAngle*>(source));
   AddPointInDirectionSourceLines(lines, dynamic_cast<const CSurveyFileRecordPointInDirection*>(source));
+  AddDualPrismOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalDualPrismOffset*>(source));
 }
 
 void AddVerticalSourceLines(ResultLines& lines, const CSurveyFileRecord* source) {
@@ -144,6 +218,130 @@ void AddVerticalKeyinSourceLines(ResultLines& lines, const CSurveyFileRecordVert
   if (!keyin) return;
   lines.AddLine(kElevation, LoadResourceString(kKeyedIn));
   lines.AddConvertedDistanceLine(kKeyedInElevation, keyin->m_Elevation);
+}
+
+void AddConventionalObservationSourceLines(ResultLines& lines,
+                                           const CSurveyFileRecordConventionalObservation* observation) {
+  if (!observation) return;
+  lines.AddLine(kPosition, LoadResourceString(kObservation));
+  lines.AddLine(kClassification, GetObservationClassificationText(observation));
+  AddObservationLines(lines, observation->m_setupRecord, observation->m_targetRecord, observation->m_angleRight,
+                      observation->m_zenithAngle, observation->m_slopeDistance);
+}
+
+void AddOffsetAngleSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetAngle* offset) {
+  if (!offset) return;
+  lines.AddLine(kPosition, LoadResourceString(kAngleOffset));
+  lines.AddLine(kClassification, LoadResourceString(kNormal));
+  AddObservationLines(lines, offset->m_Setup, offset->m_TargetRecord, offset->m_AngleRight, offset->m_ZenithAngle,
+                      offset->m_SlopeDistance, [&] {
+                        if (IsSet(offset->m_OffsetHorizAngle)) {
+                          lines.AddAngleLine(kOffsetHorizontalAngle, offset->m_OffsetHorizAngle);
+                        }
+                        if (IsSet(offset->m_OffsetZenithAngle)) {
+                          lines.AddAngleLine(kOffsetZenithAngle, offset->m_OffsetZenithAngle);
+                        }
+                      });
+}
+
+void AddOffsetDistanceSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetDist* offset) {
+  if (!offset) return;
+  lines.AddLine(kPosition, LoadResourceString(kDistanceOffset));
+  lines.AddLine(kClassification, LoadResourceString(kNormal));
+  AddObservationLines(lines, offset->m_Setup, offset->m_TargetRecord, offset->m_AngleRight, offset->m_ZenithAngle,
+                      offset->m_SlopeDistance, [&] {
+                        AddTape(lines, kInOut, offset->m_TapeInOut);
+                        AddTape(lines, kRightLeft, offset->m_TapeRightLeft);
+                        AddTape(lines, kUpDown, offset->m_TapeUpDown);
+                      });
+}
+
+void AddDualPrismOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalDualPrismOffset* offset) {
+  if (!offset) return;
+  const auto* setup = FindJobRecord<CSurveyFileRecordStationSetup>(offset->m_setup);
+  const auto* prismA = FindJobRecord<CSurveyFileRecordRepetitionObservation>(offset->m_PrismAObservation);
+  const auto* prismB = FindJobRecord<CSurveyFileRecordRepetitionObservation>(offset->m_PrismBObservation);
+  const auto* targetA = prismA ? FindJobRecord<CSurveyFileRecordConventionalTarget>(prismA->m_targetRecord) : nullptr;
+  const auto* targetB = prismB ? FindJobRecord<CSurveyFileRecordConventionalTarget>(prismB->m_targetRecord) : nullptr;
+  if (!setup || !targetA || !targetB) return;
+  lines.AddLine(kPosition, LoadResourceString(kDualPrismOffset));
+  lines.AddLine(kClassification, LoadResourceString(kNormal));
+  for (const auto& [heading, prism, target] : {std::tuple(kPrismA, prismA, targetA), {kPrismB, prismB, targetB}}) {
+    lines.AddLine(heading);
+    AddReducedObservationLines(lines, setup, target, prism->m_angleRight, prism->m_zenithAngle, prism->m_slopeDistance);
+    AddTargetLines(lines, target);
+  }
+  if (offset->m_DualPrismOffsetFlags.testFlag(DualPrismFlag::PrismAHeightKnown)) {
+    lines.AddLine(kHeightFrom, LoadResourceString(kPrismA));
+  } else if (offset->m_DualPrismOffsetFlags.testFlag(DualPrismFlag::PrismBHeightKnown)) {
+    lines.AddLine(kHeightFrom, LoadResourceString(kPrismB));
+  }
+  AddSetupLines(lines, setup);
+}
+
+void AddReducedObservationLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup,
+                                const CSurveyFileRecordConventionalTarget* target, double horizontalAngle,
+                                double zenithAngle, double slopeDistance) {
+  if (!setup || !target) return;
+  ObservationReduction reduction;
+  reduction.m_prismConstant = target->m_prismConstant;
+  reduction.m_prismKind = target->m_prismType;
+  if (setup->m_setupFlags.testFlag(SetupFlag::ApplyPpm)) reduction.m_ppm = setup->m_ppmFactor;
+  reduction.m_applyCurvature = setup->m_setupFlags.testFlag(SetupFlag::EarthCurvature);
+  reduction.m_refractionCoefficient = setup->m_earthRefractionCorrectionFactor;
+  CShotData shot;
+  shot.m_horizontalAngle = horizontalAngle;
+  shot.m_zenithAngle = zenithAngle;
+  shot.m_slopeDistance = slopeDistance;
+  if (!reduction.ReduceObservation(shot)) return;
+  double shownAngle = shot.m_reducedHorizontalAngle;
+  double shownZenith = shot.m_reducedZenithAngle;
+  const bool face2 = IsSet(zenithAngle) && zenithAngle > kPi;
+  if (face2 && IsSet(shownZenith) && shownZenith < kPi) {
+    shownAngle = mod2PI(shownAngle + kPi);
+    shownZenith = mod2PI(kTwoPi - shownZenith);
+  }
+  lines.AddAngleLine(kHorizontalAngle, shownAngle);
+  lines.AddAngleLine(kZenithAngle, shownZenith);
+  lines.AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
+}
+
+void AddTargetLines(ResultLines& lines, const CSurveyFileRecordConventionalTarget* target) {
+  if (!target) return;
+  for (const auto& [code, text] : kTargetKinds) {
+    if (static_cast<int>(target->m_targetType) == code) lines.AddLine(kTarget, LoadResourceString(text));
+  }
+  if (!target->m_userName.isEmpty()) lines.AddLine(kTargetName, target->m_userName);
+  switch (target->m_prismType) {
+    case PrismType::Prism360:
+      lines.AddLine(kPrism, QString::fromUtf8(k360PrismText));
+      break;
+    case PrismType::Tracking:
+    case PrismType::TrackingPassive:
+    case PrismType::TrackingActive:
+      lines.AddLine(kPrism, LoadResourceString(kTrackingPrism));
+      break;
+    default:
+      break;
+  }
+  double height = target->m_userHeightOfRod;
+  if (IsSet(height) && IsSet(target->m_userEnteredVerticalOffset)) height += target->m_userEnteredVerticalOffset;
+  if (IsSet(height)) lines.AddDistanceLine2(kTargetHeight, height);
+}
+
+void AddSetupLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup) {
+  if (!setup) return;
+  if (const CPointRecord* station = FindPoint(setup->m_occupyPoint)) lines.AddLine(kOccupiedPoint, station->GetName());
+  if (IsSet(setup->m_heightOfInstrumentMeasured)) {
+    lines.AddDistanceLine2(kInstrumentHeight, setup->m_heightOfInstrumentMeasured);
+  }
+  if (IsSet(setup->m_backsightAzimuth)) {
+    lines.AddDirectionLine(kBacksightAzimuth, kBacksightBearing, setup->m_backsightAzimuth);
+  }
+  if (const CPointRecord* backsight = setup->m_backsightPoint.IsNone() ? nullptr : FindPoint(setup->m_backsightPoint)) {
+    lines.AddLine(kBacksight, backsight->GetName());
+  }
+  lines.AddAngleLine(kCircleOnBacksight, setup->GetCorrectedInstrumentCircle());
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/setup_records.h"
 
 // How a point's coordinates were obtained, down to the values of the records that gave them. A detail adds nothing
 // without its record, and stops where a record or point that it names is missing.
@@ -22,5 +23,21 @@ void AddKeyinPointSourceLines(ResultLines& lines, const CSurveyFileRecordKeyinPo
 void AddPointInDirectionSourceLines(ResultLines& lines, const CSurveyFileRecordPointInDirection* direction);
 void AddRemoteElevationSourceLines(ResultLines& lines, const CSurveyFileRecordRemoteElevation* remote);
 void AddVerticalKeyinSourceLines(ResultLines& lines, const CSurveyFileRecordVerticalKeyinPoint* keyin);
+
+// The details of a total-station observation: reduced with its setup and target as the instrument would have shown
+// them, the target, and the setup.
+
+void AddConventionalObservationSourceLines(ResultLines& lines,
+                                           const CSurveyFileRecordConventionalObservation* observation);
+void AddOffsetAngleSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetAngle* offset);
+void AddOffsetDistanceSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetDist* offset);
+/// Nothing at all unless the setup, both observations and both targets are in the job.
+void AddDualPrismOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalDualPrismOffset* offset);
+/// Nothing when the reduction fails. A face-2 observation is shown as read on face 2.
+void AddReducedObservationLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup,
+                                const CSurveyFileRecordConventionalTarget* target, double horizontalAngle,
+                                double zenithAngle, double slopeDistance);
+void AddTargetLines(ResultLines& lines, const CSurveyFileRecordConventionalTarget* target);
+void AddSetupLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup);
 
 }  // namespace corvane
