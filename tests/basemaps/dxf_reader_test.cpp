@@ -167,7 +167,7 @@ TEST_F(DxfReader, RefusesAMissingOrDamagedFile) {
       {"a group code that is no number", badCode},
       {"vertices without their end", noSeqend},
       {"no entities", Dxf({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "EOF"}})},
-      {"binary", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(200, '\x07')},
+      {"binary", QByteArray("Binary DXF\r\n\x1a\0", 14) + QByteArray(200, '\x07')},
       {"empty", {}},
   };
   for (const auto& [what, bytes] : damaged) {

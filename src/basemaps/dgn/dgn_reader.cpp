@@ -4,8 +4,6 @@
 #include <numbers>
 #include <optional>
 
-#include <QFile>
-
 #include "geometry/elements/shapes.h"
 #include "geometry/elements/texts.h"
 
@@ -273,17 +271,7 @@ bool ReadDgnDrawing(const QByteArray& bytes, Drawing& drawing, VectorError& erro
 }
 
 bool ReadDgnFile(const QString& path, Drawing& drawing, VectorError& error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = VectorError::CannotOpen;
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFile::NoError) {
-    error = VectorError::CannotOpen;
-    return false;
-  }
-  return ReadDgnDrawing(bytes, drawing, error);
+  return ReadDrawingFile(path, ReadDgnDrawing, drawing, error);
 }
 
 }  // namespace basemaps

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -402,17 +401,7 @@ bool ReadDxfDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
 }
 
 bool ReadDxfFile(const QString& path, Drawing& drawing, VectorError& error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = VectorError::CannotOpen;
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFile::NoError) {
-    error = VectorError::CannotOpen;
-    return false;
-  }
-  return ReadDxfDrawing(bytes, drawing, error);
+  return ReadDrawingFile(path, ReadDxfDrawing, drawing, error);
 }
 
 }  // namespace basemaps

@@ -6,8 +6,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include <QFile>
-
 #include "geometry/elements/shapes.h"
 #include "platform/text/numbers.h"
 
@@ -82,17 +80,7 @@ bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
 }
 
 bool ReadOsmFile(const QString& path, Drawing& drawing, VectorError& error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = VectorError::CannotOpen;
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFile::NoError) {
-    error = VectorError::CannotOpen;
-    return false;
-  }
-  return ReadOsmDrawing(bytes, drawing, error);
+  return ReadDrawingFile(path, ReadOsmDrawing, drawing, error);
 }
 
 }  // namespace basemaps

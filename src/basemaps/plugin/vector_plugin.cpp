@@ -1,10 +1,26 @@
 #include "basemaps/plugin/vector_plugin.h"
 
+#include <QFile>
+
 #include "platform/files/paths.h"
 
 namespace basemaps {
 
 using imaging::FFHandle;
+
+bool ReadDrawingFile(const QString& path, BytesReader read, Drawing& drawing, VectorError& error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = VectorError::CannotOpen;
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFile::NoError) {
+    error = VectorError::CannotOpen;
+    return false;
+  }
+  return read(bytes, drawing, error);
+}
 
 FFHandle VectorPlugin::Open(const imaging::FFVariant& path) {
   Drawing drawing;

@@ -25,6 +25,11 @@ enum class VectorError : int {
 /// file. Elements are in the file's own units.
 using Drawing = std::vector<std::unique_ptr<geometry::CCADElement>>;
 
+/// Reads a drawing from the bytes of its file. On failure it says why.
+using BytesReader = bool (*)(const QByteArray& bytes, Drawing& drawing, VectorError& error);
+/// Reads the file whole and hands its bytes on; CannotOpen when it cannot be read.
+[[nodiscard]] bool ReadDrawingFile(const QString& path, BytesReader read, Drawing& drawing, VectorError& error);
+
 /// Reads the file at the path, which the plug-in has already found on disk. On failure it says why.
 using DrawingReader = std::function<bool(const QString& path, Drawing& drawing, VectorError& error)>;
 
