@@ -16,6 +16,7 @@
 namespace corvane {
 
 class CHvnLocalizer;
+class CPointRecord;
 
 /// The coordinate system in force for the open job: its database record, the transformers built from it, the job's
 /// scale setting and the grid orientation that holds while no record is held. Every operation that fails leaves the
@@ -54,6 +55,22 @@ class CProjectionEngine {
   /// Hand the primary, or the secondary, record to a site calibration, which reads its calibration from it.
   [[nodiscard]] ResultCode ReadLocalizerRecord(CHvnLocalizer& calibration) const;
   [[nodiscard]] ResultCode ReadSecondaryLocalizerRecord(CHvnLocalizer& calibration) const;
+
+  // Sites and calibrations from measured points (projection_engine_sites.cpp). What is stored goes into the open job
+  // that holds this engine, and a store that fails is shown.
+  [[nodiscard]] bool HasNoProjection() const;
+  /// A local zone at the base, with the engine's geoid, becomes the primary record.
+  bool CreateSiteRecord(const LocalizationBase& base, const geodesy::GridPoint& grid, const OrientationFlags& flags,
+                        const QString& name);
+  bool CreateLocalSiteAt(const LocalizationBase& base, const QString& name);
+  /// Stores a local site at the position as the job's coordinate system; with `prefix` its name is marked as made here.
+  bool CreateSiteFromPosition(const LocalizationBase& base, const geodesy::GridPoint& grid, const QString& name,
+                              bool prefix);
+  /// Solves the adjustments asked for on the point and its calibration partner alone, and stores them in the job.
+  bool CalibrateOnPoint(const CPointRecord* point, bool horizontal, bool vertical);
+  /// A localization of the calibration's horizontal pairs, as the secondary record; the job file is not written.
+  bool SetBestFitLocalization(CHvnLocalizer& calibration);
+  bool SetCalibrationRecord(const CMorwickProjectionRecord& record);
 
   /// Builds the primary transformer. Without a record, or in a mode other than 0 and 1, there is none and that is no
   /// failure. A record that cannot be built is released with its transformer.
@@ -204,6 +221,7 @@ class CProjectionEngine {
   CMorwickProjectionRecord& PrimaryRecord() { return m_primary; }
 
  private:
+  bool CreateSiteAtPoint(const CPointRecord& point);
   [[nodiscard]] std::optional<geodesy::LatLon> GetGroundReferencePlace() const;
   [[nodiscard]] std::optional<Coordinates> ConvertThrough(CProjectionTransformer& transformer,
                                                           components::CoordinateKind from, const Coordinates& position,

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/coordsys/calibration/job_calibration_pairs.h"
+#include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
@@ -233,12 +235,21 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
     return false;
   }
   GetLayerDatabase().CreateDefaultLayers();
-  // TODO(coordsys): offer an engine that has no projection the job's calibration, and recalculate if it takes it.
   SendUnitsToInstruments();
   m_bNoJob = false;
   RestoreReferenceFile(*this);
   SetUpJob();
+  // The calibration pairs are known only now; the points follow the localization made of them.
+  if (RebuildSiteCalibration()) Recalculate();
   return true;
+}
+
+bool CCorvaneDoc::RebuildSiteCalibration() {
+  CHvnProjection& engine = GetCurrentSetup().GetProjectionEngine();
+  if (!engine.HasNoProjection()) return false;
+  CHvnLocalizer calibration;
+  FillCalibrationPairs(*this, calibration);
+  return !calibration.GetPairs().empty() && engine.SetBestFitLocalization(calibration);
 }
 
 bool CCorvaneDoc::ConvertLegacyJobFile(const QString& legacyPath, const QString& targetPath) {

@@ -72,8 +72,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   std::optional<CWaitDialog> wait;
   if (isWholeJob) {
     if (m_RecordIndex.GetCount() > kMostRecordsWithoutWait) wait.emplace(kRecalculating);
-    // TODO(coordsys): RebuildSiteCalibration, which gives the projection the job's calibration.
     ApplyProjectionRecord();
+    (void)RebuildSiteCalibration();
     m_pCurrentSetup->ClearCalibrationPairs();
   }
 

@@ -705,6 +705,9 @@ class CCorvaneDoc : public CJobFileDoc {
   // TODO(roads): StoreRoadRecord, which stores a road record and loads the road.
 
  private:
+  /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
+  /// projection took one.
+  bool RebuildSiteCalibration();
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();

@@ -1,0 +1,176 @@
+// Sites and calibrations that the engine makes from measured points, without a choice from the database.
+
+#include "branding/branding_info.h"
+#include "corvane/coordsys/calibration/job_calibration_pairs.h"
+#include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/database/database_links.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/projection_engine.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kSiteMadeAtPoint{2866};
+constexpr TextId kCalibratedOnPoint{4818};
+/// Marks the name of a site that was made at a measured point.
+constexpr auto kMadeHerePrefix = "CV_";
+constexpr int kRecordNameLength = 32;
+constexpr auto kMapSiteGroup = "Site";
+constexpr auto kBestFitSiteName = "BestFitSite";
+constexpr auto kBestFitGroupName = "BestFitGroup";
+/// A local site made at a position, when no grid coordinates are given.
+constexpr geodesy::GridPoint kDefaultLocalOrigin{100'000, 100'000};
+
+/// The open job, when the engine is its own.
+CCorvaneDoc* JobHolding(const CProjectionEngine& engine) {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document || !document->HasJob()) return nullptr;
+  const CProjectionEngine& held = document->GetCurrentSetup().GetProjectionEngine();
+  return &held == &engine ? document : nullptr;
+}
+
+/// A site's name from the job file's name, as a record name can hold it.
+QString JobSiteName(const CCorvaneDoc* document) {
+  if (!document) return {};
+  return GetFileNameFromPath(document->GetJobFilePath()).section('.', 0, 0).left(kRecordNameLength);
+}
+
+}  // namespace
+
+bool CProjectionEngine::HasNoProjection() const {
+  return m_horizontalMode == 0 && !HasProjection();
+}
+
+bool CProjectionEngine::CreateSiteRecord(const LocalizationBase& base, const geodesy::GridPoint& grid,
+                                         const OrientationFlags& flags, const QString& name) {
+  CMorwickProjectionRecord record;
+  const bool withGeoid = HasGeoidName();
+  if (!record.CreateLocalizationZone(base, grid, flags, name, withGeoid ? m_adoptedGeoidName : QString(),
+                                     withGeoid ? m_adoptedGeoidFileName : QString())) {
+    return Fail(ProjectionErrorKind::RecordNotBuilt);
+  }
+  m_primary = record;
+  return ClearError();
+}
+
+bool CProjectionEngine::CreateLocalSiteAt(const LocalizationBase& base, const QString& name) {
+  return CreateSiteRecord(base, kDefaultLocalOrigin, {}, name);
+}
+
+bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, const geodesy::GridPoint& grid,
+                                               const QString& name, bool prefix) {
+  const QString siteName = prefix ? kMadeHerePrefix + name : name;
+  if (!CreateSiteRecord(base, grid, GetStoredOrientation(), siteName)) {
+    MessageBoxTextType(GetErrorText(), MessageStyle::Error);
+    return false;
+  }
+  (void)AttachExistingDatumAndEllipsoid(CCoordinateSystemSelect::Instance(), m_primary);
+  const QString note = FormatResourceStringValue(kSiteMadeAtPoint, m_primary.GetName());
+  CCorvaneDoc* document = JobHolding(*this);
+  if (!document || !document->StoreProjection(m_primary.GetZoneRecord(), {note})) {
+    if (!document) Fail(ProjectionErrorKind::NoCoordinateSystem);
+    MessageBoxTextType(GetErrorText(), MessageStyle::Error);
+    return false;
+  }
+  return true;
+}
+
+bool CProjectionEngine::CalibrateOnPoint(const CPointRecord* point, bool horizontal, bool vertical) {
+  if (!point || (!horizontal && !vertical)) return false;
+  if (HasNoProjection() && !CreateSiteAtPoint(*point)) return false;
+
+  CMorwickProjectionRecord first;
+  CMorwickProjectionRecord second;
+  if (!GetZoneRecords(first, second)) return false;
+  QString name = first.GetName();
+  QString group = first.GetZoneGroupName();
+  CCorvaneDoc* document = JobHolding(*this);
+  if (!first.IsZoneBasedSite()) {
+    name = JobSiteName(document);
+    group = HasMapProjection() ? QString(kMapSiteGroup)
+                               : branding::CHvnBrandingInfo::Instance()->GetHvnLocalizationModeZoneGroupName();
+  }
+
+  CHvnLocalizer calibration;
+  (void)ReadLocalizerRecord(calibration);
+  calibration.SetHorizontalEnabled(horizontal);
+  calibration.SetVerticalEnabled(vertical);
+  (void)SetSinglePointPair(calibration, *point, horizontal, vertical);
+  // A local site without its adjustment yet is what a calibration on it needs, so the test is for a usable system
+  // rather than for a defined one, which in a localization asks for the adjustment that is to be solved here.
+  bool solved = HasUsableCoordinateSystem();
+  if (horizontal) solved = solved && calibration.SolveHorizontal();
+  if (vertical && solved) solved = calibration.SolveVertical();
+  if (!solved) {
+    m_error = calibration.GetError();
+    return false;
+  }
+
+  if (horizontal && !ResultFrom(second.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()))) return false;
+  if (vertical && !ResultFrom(second.SetVerticalAdjustment(*calibration.GetVerticalAdjustment()))) return false;
+  (void)second.SetZoneGroupName(name, group);
+  second.m_bRecordFlag = false;
+  const QString note = FormatResourceStringValue(kCalibratedOnPoint, FormatElevation(point->GetGeodeticHeight()));
+  // A calibration that the job did not keep is no calibration: the surveyor is told, and the caller too.
+  if (!document || !document->StoreProjection(second, {note})) {
+    if (!document) Fail(ProjectionErrorKind::NoCoordinateSystem);
+    MessageBoxTextType(GetErrorText(), MessageStyle::Error);
+    return false;
+  }
+  return true;
+}
+
+bool CProjectionEngine::CreateSiteAtPoint(const CPointRecord& point) {
+  // Without a coordinate system a grid point has no geodetic position, nor a GNSS point grid coordinates: each takes
+  // what it lacks from its calibration partner.
+  const CPointRecord* partner = nullptr;
+  if (const CJobFileDoc* document = point.GetOwnerDocument()) {
+    partner = document->GetPointDatabase().FindPointByName(point.GetCalibrationPartnerText());
+  }
+  const CPointRecord& measured = point.HasGeodeticPosition() || !partner ? point : *partner;
+  const CPointRecord& known = point.HasHorizontal() || !partner ? point : *partner;
+  const LocalizationBase base{measured.GetLatitude(), measured.GetLongitude(), measured.GetGeodeticHeight()};
+  return CreateSiteFromPosition(base, {known.GetNorthing(), known.GetEasting()}, point.GetName(), true);
+}
+
+bool CProjectionEngine::SetBestFitLocalization(CHvnLocalizer& calibration) {
+  if (calibration.GetPairs().empty()) return false;
+  const CCalibrationPoint& first = calibration.GetPairs().front();
+  CMorwickProjectionRecord record;
+  if (!record.CreateLocalizationZone({first.latitude, first.longitude, first.height}, {first.northing, first.easting},
+                                     {}, first.name, {}, {})) {
+    return Fail(ProjectionErrorKind::RecordNotBuilt);
+  }
+  if (Failed(calibration.LoadFromRecord(record))) {
+    m_error = calibration.GetError();
+    return false;
+  }
+  calibration.SetHorizontalEnabled(calibration.CountHorizontalPairs() > 0);
+  calibration.SetVerticalEnabled(false);
+  if (!calibration.IsHorizontalEnabled()) return Fail(ProjectionErrorKind::NoHorizontalPairs);
+  if (!calibration.SolveHorizontal()) {
+    m_error = calibration.GetError();
+    return false;
+  }
+  if (!ResultFrom(record.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment())) ||
+      !ResultFrom(record.SetZoneGroupName(kBestFitSiteName, kBestFitGroupName))) {
+    return false;
+  }
+  return SetCalibrationRecord(record);
+}
+
+bool CProjectionEngine::SetCalibrationRecord(const CMorwickProjectionRecord& record) {
+  if (!record.HasRecord()) return Fail(ProjectionErrorKind::TransformerNotSetUp);
+  return SetSecondaryRecord(record.GetZoneRecord());
+}
+
+}  // namespace corvane

@@ -1,0 +1,149 @@
+#include <cmath>
+
+#include "corvane/coordsys/calibration/job_calibration_pairs.h"
+#include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/editors/calibration_pairs.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using enum components::CoordinateKind;
+using geodesy::ToRadians;
+using testing::Contains;
+
+constexpr double kMillimetre = 0.001;
+constexpr double kEarthRadius = 6371000;
+
+/// A place so many metres north and east of 50 N 10 E, at an ellipsoidal height.
+CLocation GnssPlace(double north, double east, double height) {
+  return {ToRadians(50) + north / kEarthRadius, ToRadians(10) + east / (kEarthRadius * std::cos(ToRadians(50))),
+          height};
+}
+
+class MeasuredSites : public testing::Test {
+ protected:
+  void StoreZone() {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  }
+
+  /// A keyed-in grid point paired with a GNSS point measured at the place.
+  CPointRecord& AddPair(const QString& name, const CLocation& grid, const CLocation& gnss, bool horizontal = true,
+                        bool vertical = true) {
+    CPointRecord& point = job.AddPoint(name, grid);
+    job.AddGeodeticPoint(name + "_GNSS", gnss);
+    EXPECT_TRUE(SetCalibrationPair(job, name, name + "_GNSS", horizontal, vertical));
+    return point;
+  }
+
+  /// Where the job's coordinate system puts a GNSS place.
+  CLocation GridOf(const CLocation& gnss) {
+    const auto grid = engine.Convert(Wgs84, {gnss.x, gnss.y, gnss.z}, Grid).value();
+    return {grid.second, grid.first, grid.third};
+  }
+
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+};
+
+TEST_F(MeasuredSites, CalibratesTheJobOnOnePointAndKeepsIt) {
+  StoreZone();
+  const CLocation gnss = GnssPlace(300, -200, 640);
+  const CLocation given{571500.25, 5539400.5, 612.75};
+  CPointRecord& point = AddPair("1", given, gnss);
+  const double height = point.GetGeodeticHeight();
+
+  ASSERT_TRUE(engine.CalibrateOnPoint(&point, true, true)) << engine.GetErrorText().toStdString();
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
+  EXPECT_TRUE(engine.HasVerticalAdjustment());
+  EXPECT_EQ(engine.GetZoneGroupName(), "Site");
+  EXPECT_EQ(engine.GetRecordName(), "Test");
+  EXPECT_THAT(GridOf(gnss), IsAt(given, kMillimetre));
+  EXPECT_THAT(job.Notes(), Contains(FormatResourceStringValue(TextId{4818}, FormatElevation(height))));
+
+  job.Reopen();
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
+  EXPECT_THAT(GridOf(gnss), IsAt(given, kMillimetre));
+}
+
+TEST_F(MeasuredSites, AJobWithoutACoordinateSystemGetsASiteAtThePointFirst) {
+  const CLocation gnss = GnssPlace(0, 0, 250);
+  CPointRecord& point = AddPair("100", {2000, 3000, 120}, gnss, true, false);
+  ASSERT_TRUE(engine.HasNoProjection());
+
+  ASSERT_TRUE(engine.CalibrateOnPoint(&point, true, false)) << engine.GetErrorText().toStdString();
+  EXPECT_TRUE(engine.HasLocalization());
+  EXPECT_THAT(job.Notes(), Contains(FormatResourceStringValue(TextId{2866}, QString("CV_100"))));
+  const CLocation grid = GridOf(gnss);
+  EXPECT_NEAR(grid.x, 2000, kMillimetre);
+  EXPECT_NEAR(grid.y, 3000, kMillimetre);
+}
+
+TEST_F(MeasuredSites, RefusesWhatCannotBeSolved) {
+  StoreZone();
+  CPointRecord& point = AddPair("1", {571500, 5539400, 600}, GnssPlace(0, 0, 600));
+  EXPECT_FALSE(engine.CalibrateOnPoint(nullptr, true, true));
+  EXPECT_FALSE(engine.CalibrateOnPoint(&point, false, false));
+
+  // A point without a partner gives no pair to solve from.
+  CPointRecord& alone = job.AddPoint("2", {571600, 5539500, 600});
+  EXPECT_FALSE(engine.CalibrateOnPoint(&alone, true, false));
+  EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::NoHorizontalPairs);
+  EXPECT_FALSE(engine.HasHorizontalAdjustment());
+}
+
+TEST_F(MeasuredSites, ACalibrationThatNoJobKeepsIsAFailure) {
+  StoreZone();
+  CPointRecord& point = AddPair("1", {571500, 5539400, 600}, GnssPlace(0, 0, 600));
+  // An engine that is not the job's solves, but nothing stores what it solved.
+  CProjectionEngine alone;
+  alone.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  alone.SetRecord(test::RecordsOf(test::Utm32OnBessel()));
+  ASSERT_TRUE(alone.InitTransformer());
+  surveyor.ExpectMessage(FormatCoordinateSystemError(ProjectionErrorKind::NoCoordinateSystem, ResultCode::Fail));
+  EXPECT_FALSE(alone.CalibrateOnPoint(&point, true, false));
+  EXPECT_FALSE(alone.HasHorizontalAdjustment());
+}
+
+TEST_F(MeasuredSites, ABestFitLocalizationStandsInForAMissingProjection) {
+  CHvnLocalizer empty;
+  EXPECT_FALSE(engine.SetBestFitLocalization(empty));
+  EXPECT_FALSE(engine.GetSecondaryRecord().HasRecord());
+
+  AddPair("A", {1000, 1000, 10}, GnssPlace(0, 0, 100));
+  AddPair("B", {1000, 1500, 10}, GnssPlace(500, 0, 100));
+  AddPair("C", {1400, 1200, 10}, GnssPlace(200, 400, 100));
+  CHvnLocalizer calibration;
+  FillCalibrationPairs(job, calibration);
+  ASSERT_EQ(calibration.GetPairs().size(), 3U);
+  EXPECT_EQ(calibration.GetPairs()[1].name, "B");
+  EXPECT_NEAR(calibration.GetPairs()[1].northing, 1500, 1e-9);
+
+  ASSERT_TRUE(engine.SetBestFitLocalization(calibration)) << engine.GetErrorText().toStdString();
+  EXPECT_EQ(engine.GetSecondaryRecord().GetName(), "BestFitSite");
+  EXPECT_TRUE(engine.HasActiveTransformer());
+  EXPECT_FALSE(engine.HasRecord());
+  // B lands where the solution put it: its known coordinates and its residual.
+  const CCalibrationPoint& b = calibration.GetPairs()[1];
+  ASSERT_TRUE(b.HasHorizontalResidual());
+  const auto grid = engine.Convert(Wgs84, {b.latitude, b.longitude, b.height}, Grid).value();
+  EXPECT_NEAR(grid.first, b.northing + b.residualNorth, kMillimetre);
+  EXPECT_NEAR(grid.second, b.easting + b.residualEast, kMillimetre);
+
+  // The job opened again takes the same stand-in, and its GNSS points get grid coordinates through it.
+  engine.Reset();
+  job.Reopen();
+  EXPECT_EQ(engine.GetSecondaryRecord().GetName(), "BestFitSite");
+  EXPECT_NEAR(job.Point("B_GNSS").GetNorthing(), b.northing + b.residualNorth, kMillimetre);
+}
+
+}  // namespace
+}  // namespace corvane
