@@ -51,8 +51,6 @@ constexpr TextId kInstructionsThen{2683};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kVerticalDistance{2805};
 constexpr TextId kDescriptionLabel{1783};
-constexpr TextId kCodes{4987};
-constexpr TextId kCoordinates{1859};
 constexpr int kTargetChanged = 18;
 
 CurrentSetup& Setup() {
@@ -250,11 +248,7 @@ void CRecordMode::ShowStoredPoint(const CPointRecord& point, const CShotData& sh
   results->AddDistanceLine(kHorizontalDistance, shot.m_horizontalDistance);
   results->AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
   results->AddBlankLine();
-  results->AddNamedObjectLine(kPointLabel, &point);
-  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
-  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
-    results->AddLine(LoadResourceString(kCodes) + u':', codes);
-  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  AddStoredPointLines(*results, point, kDescriptionLabel);
   results->AutoSizeColumns();
 }
 

@@ -2,11 +2,13 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/result_lines.h"
 #include "instruments/capabilities.h"
 #include "instruments/codes.h"
 #include "instruments/instruments.h"
@@ -28,6 +30,16 @@ void RedrawCurrentTraverse(CPreviewMapCtrl* map) {
 
 bool IsOperatedFromTarget() {
   return iGetCaps(iGetInstrument(), InstCaps::OperatedFromRod) != 0;
+}
+
+void AddStoredPointLines(ResultLines& lines, const CPointRecord& point, TextId descriptionLabel) {
+  constexpr TextId kCodes{4987};
+  constexpr TextId kCoordinates{1859};
+  lines.AddNamedObjectLine(shot_labels::kPointLabel, &point);
+  if (!point.GetDescription().isEmpty()) lines.AddLine(descriptionLabel, point.GetDescription());
+  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
+    lines.AddLine(LoadResourceString(kCodes) + u':', codes);
+  lines.AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
 }
 
 }  // namespace corvane

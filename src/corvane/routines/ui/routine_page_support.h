@@ -8,7 +8,9 @@
 
 namespace corvane {
 
+class CPointRecord;
 class CPreviewMapCtrl;
+class ResultLines;
 
 /// The labels that the measuring routines give a shot's rows in their result lists.
 namespace shot_labels {
@@ -24,6 +26,10 @@ inline constexpr TextId kSlopeDistance{2063};
 
 /// The current target's name and height, as a routine shows it beside its measure button; empty without a target.
 [[nodiscard]] QString CurrentTargetText();
+
+/// The lines of a stored point in a routine's results: its name, its description and codes when it has them, and
+/// its coordinates.
+void AddStoredPointLines(ResultLines& lines, const CPointRecord& point, TextId descriptionLabel);
 
 /// Draws the current traverse on the routine's map, when it has one.
 void RedrawCurrentTraverse(CPreviewMapCtrl* map);

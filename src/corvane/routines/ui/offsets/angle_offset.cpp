@@ -60,8 +60,6 @@ constexpr TextId kFirstStepHeading{1621};
 constexpr TextId kVerticalStepHeading{3524};
 constexpr TextId kHorizontalStepHeading{1781};
 constexpr TextId kDescriptionLabel{1783};
-constexpr TextId kCodes{4987};
-constexpr TextId kCoordinates{1859};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kGround{2383};
 constexpr TextId kVerticalDistance{2805};
@@ -267,11 +265,7 @@ void COffsetShotAngle::ShowResults(const CPointRecord& point, const CNewOffsetAn
 
   CResultListControl* results = GetResultList();
   if (!results) return;
-  results->AddNamedObjectLine(kPointLabel, &point);
-  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
-  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
-    results->AddLine(LoadResourceString(kCodes) + u':', codes);
-  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  AddStoredPointLines(*results, point, kDescriptionLabel);
   results->AddBlankLine();
   const CShotData& shot = builder.m_offsetShot;
   results->AddAngleLine(AngleLabel(), shot.m_reducedHorizontalAngle);

@@ -54,8 +54,6 @@ constexpr TextId kLeftRightFromTarget{1564};
 constexpr TextId kLeftRightFromInstrument{1456};
 constexpr TextId kNoOffset{3022};
 constexpr TextId kDescriptionLabel{1783};
-constexpr TextId kCodes{4987};
-constexpr TextId kCoordinates{1859};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kVerticalDistance{2805};
 
@@ -190,11 +188,7 @@ void COffsetShotDistance::ShowResults(const CPointRecord& point, const CNewOffse
                                       const CLocation& station) {
   CResultListControl* results = GetResultList();
   if (!results) return;
-  results->AddNamedObjectLine(kPointLabel, &point);
-  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
-  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
-    results->AddLine(LoadResourceString(kCodes) + u':', codes);
-  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  AddStoredPointLines(*results, point, kDescriptionLabel);
   results->AddBlankLine();
   const CShotData& shot = builder.m_offsetShot;
   results->AddAngleLine(GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle, shot.m_reducedHorizontalAngle);

@@ -54,8 +54,6 @@ constexpr TextId kNowPrismA{7394};
 constexpr TextId kTipToPrismA{7514};
 constexpr TextId kTipToPrismB{7396};
 constexpr TextId kDescriptionLabel{1783};
-constexpr TextId kCodes{4987};
-constexpr TextId kCoordinates{1859};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kGround{2383};
 constexpr TextId kVerticalDistance{2805};
@@ -226,11 +224,7 @@ void CDualPrismOffset::ShowPreview(const CPointRecord& point, const CNewDualPris
 void CDualPrismOffset::ShowResults(const CPointRecord& point, const CNewDualPrismOffsetPoint& builder) {
   CResultListControl* results = GetResultList();
   if (!results) return;
-  results->AddNamedObjectLine(kPointLabel, &point);
-  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
-  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
-    results->AddLine(LoadResourceString(kCodes) + u':', codes);
-  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  AddStoredPointLines(*results, point, kDescriptionLabel);
   const auto addPrism = [&](TextId label, const CShotData& shot) {
     results->AddBlankLine();
     results->AddLine(label);

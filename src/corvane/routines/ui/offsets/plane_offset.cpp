@@ -67,8 +67,6 @@ constexpr TextId kTargetHeight{4379};
 constexpr TextId kZenithLabel{6539};
 constexpr TextId kSlopeLabel{1375};
 constexpr TextId kDescriptionLabel{2065};
-constexpr TextId kCodes{4987};
-constexpr TextId kCoordinates{1859};
 
 constexpr int kTargetChanged = 18;
 constexpr double kClosestPlanePoints = 0.01;
@@ -367,10 +365,7 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
 void CPlaneAndVertAngleOffset::ShowStoredPoint(const CPointRecord& point) {
   if (CResultListControl* results = GetResultList()) {
     results->DeleteAllLines();
-    results->AddNamedObjectLine(kPointLabel, &point);
-    if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
-    if (const QString codes = point.GetCodesText(); !codes.isEmpty()) results->AddLine(Text(kCodes) + u':', codes);
-    results->AddCoordinatesLines(Text(kCoordinates), point.GetGridLocation());
+    AddStoredPointLines(*results, point, kDescriptionLabel);
     results->AddBlankLine();
     results->AddAngleLine(AngleLabel(), m_angleShot.m_reducedHorizontalAngle);
     results->AddAngleLine(kZenithAngle, m_angleShot.m_reducedZenithAngle);

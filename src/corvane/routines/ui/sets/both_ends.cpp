@@ -17,6 +17,7 @@
 #include "corvane/robotic/smart_target_store.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
@@ -60,8 +61,6 @@ constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kGround{2383};
 constexpr TextId kVerticalDistance{2805};
 constexpr TextId kDescriptionLabel{1783};
-constexpr TextId kCodes{4987};
-constexpr TextId kCoordinates{1859};
 
 constexpr int kTargetChanged = 18;
 constexpr int kMostSets = 99;
@@ -72,11 +71,6 @@ constexpr RepetitionFlags kZenithAndDistance = RepetitionFlag::ZenithAngles | Re
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
-}
-
-QString CurrentTargetText() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
 }
 
 /// Measures the sets of one end and writes their records; false when none was kept.
@@ -230,11 +224,7 @@ void CShootFromBothEnds::ShowResults(const CPointRecord& point, const CShotData&
   }
   results->AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
   results->AddBlankLine();
-  results->AddNamedObjectLine(kPointLabel, &point);
-  if (!point.GetDescription().isEmpty()) results->AddLine(kDescriptionLabel, point.GetDescription());
-  if (const QString codes = point.GetCodesText(); !codes.isEmpty())
-    results->AddLine(LoadResourceString(kCodes) + u':', codes);
-  results->AddCoordinatesLines(LoadResourceString(kCoordinates), point.GetGridLocation());
+  AddStoredPointLines(*results, point, kDescriptionLabel);
   results->AutoSizeColumns();
 }
 
