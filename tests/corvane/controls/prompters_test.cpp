@@ -114,3 +114,35 @@ TEST_F(Prompters, TheSmallOnesHandBackTheirAnswers) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/controls/prompters/two_choice_prompt.h"
+
+namespace corvane {
+namespace {
+
+TEST(TwoChoicePrompt, EachButtonGivesItsAnswer) {
+  test::Surveyor surveyor;
+  for (const auto& [button, answer] : {std::pair{CGenericYesNoPromptDialog::kFirstButton, DialogResult::Yes},
+                                       std::pair{CGenericYesNoPromptDialog::kSecondButton, DialogResult::No}}) {
+    CGenericYesNoPromptDialog prompt;
+    prompt.m_firstCaption = "Keep";
+    prompt.m_firstDescription = "The stored point stays as it is.";
+    prompt.m_firstButton = "Keep the point";
+    prompt.m_secondCaption = "Replace";
+    prompt.m_secondDescription = "The new measurement takes the point's place.";
+    prompt.m_secondButton = "Replace the point";
+    EXPECT_EQ(surveyor.Run(prompt,
+                           [&, button = button] {
+                             EXPECT_EQ(surveyor.Find(CGenericYesNoPromptDialog::kSecondButton)->GetWindowText(),
+                                       "Replace the point");
+                             surveyor.Picture("two_choice_prompt");
+                             surveyor.Click(button);
+                           }),
+              answer);
+  }
+  CGenericYesNoPromptDialog cancelled;
+  EXPECT_EQ(surveyor.Run(cancelled, [&] { surveyor.Cancel(); }), DialogResult::Cancel);
+}
+
+}  // namespace
+}  // namespace corvane
