@@ -7,14 +7,17 @@
 #include "corvane/document/point_intake.h"
 #include "corvane/exchange/dc_file.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/format/unit_names.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/files/file_operations.h"
+#include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
@@ -27,7 +30,11 @@ constexpr TextId kImportResultsTitle{4266};
 constexpr TextId kCannotOpenDcFile{5481};
 constexpr TextId kCannotConvertXml{1887};
 
+constexpr TextId kImportStartedNote{1792};
+constexpr TextId kUnitsDiffer{3551};
+
 constexpr QStringView kExchangeFormatWord = u"QwfJob";
+constexpr QStringView kLegacyExtension = u"job";
 constexpr QStringView kDcExtension = u"dc";
 constexpr QStringView kExchangeExtension = u"qwf";
 
@@ -41,6 +48,39 @@ QString JobExtension() {
 
 TextId ResultsTitle(ImportMode mode) {
   return mode == ImportMode::Reference ? kReferenceResultsTitle : kImportResultsTitle;
+}
+
+/// The settings flags of a legacy job's header.
+constexpr std::uint32_t kScaleFactorApplied = 0x1;
+constexpr std::uint32_t kCurvatureCorrected = 0x4;
+constexpr std::uint32_t kScaleModeBits = 0x38;
+constexpr int kScaleModeShift = 3;
+
+std::optional<DistanceUnit> DistanceUnitOf(std::uint16_t code) {
+  if (code > static_cast<std::uint16_t>(DistanceUnit::UsSurveyFeet)) return std::nullopt;
+  return static_cast<DistanceUnit>(code);
+}
+
+/// Information only: what is imported keeps the job's unit.
+void ReportDifferentUnits(const CCorvaneDoc& document, const LegacyJobInfo& info) {
+  const std::optional<DistanceUnit> theirs = DistanceUnitOf(info.distanceUnit);
+  if (!theirs || *theirs == document.GetUnits().distance) return;
+  const QString ours = GetDistanceUnitNameFor(document.GetUnits().distance);
+  MessageBoxText(FormatResourceStringValue(kUnitsDiffer, ours, GetDistanceUnitNameFor(*theirs), ours));
+}
+
+ScaleMode ScaleModeOf(std::uint32_t flags) {
+  if (flags & kScaleFactorApplied) return ScaleMode::Fixed;
+  switch ((flags & kScaleModeBits) >> kScaleModeShift) {
+    case 1:
+      return ScaleMode::Fixed;
+    case 2:
+      return ScaleMode::FixedWithElevation;
+    case 3:
+      return ScaleMode::Projection;
+    default:
+      return ScaleMode::None;
+  }
 }
 
 bool CanOpen(const QString& path) {
@@ -122,6 +162,51 @@ bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSy
   return true;
 }
 
+bool CCorvaneDoc::TakeOverLegacyJobSettings(const LegacyJobInfo& info) {
+  JobUnits units = GetUnits();
+  units.distance = DistanceUnitOf(info.distanceUnit).value_or(units.distance);
+  units.angle = info.angleUnit == static_cast<std::uint16_t>(AngleUnit::Gons) ? AngleUnit::Gons : AngleUnit::Degrees;
+  units.curvature = info.flags & kCurvatureCorrected ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::None;
+  SetUnits(units);
+  // TODO(coordsys): the engine's use-projection switch from flag 0x2, with SetProjectionSwitches.
+  return UpdateUnitsRecord() && StoreScaleFactor(ScaleModeOf(info.flags), info.scaleFactor, kUnset, kUnset, kUnset,
+                                                 /*scaleFlag=*/true);
+}
+
+bool CCorvaneDoc::ConvertLegacyRecords(CJobFile& file, const QString& sourcePath) {
+  CSurveyFileDelayWriteHelper writes;
+  if (!AddNote(NoteType::Program, LoadResourceString(kImportStartedNote))) return false;
+  if (!ConvertLegacyJob(file)) return false;
+  if (!AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(sourcePath))))
+    return false;
+  if (!writes.Finish()) return false;
+  CompactAndRecalculate();
+  return true;
+}
+
+bool CCorvaneDoc::NewJobFromLegacyJob(const QString& path, bool fullCheck, bool takeOver, const QString& sourcePath) {
+  CJobFile file;
+  if (!file.Open(path, /*readOnly=*/true)) return false;
+  ReportDifferentUnits(*this, file.GetInfoBlock());
+  // TODO(coordsys): TakeOverLegacyJobProjection (fullCheck, with takeOver) or ConfirmLegacyJobProjection, which
+  // compare the legacy job's coordinate system with the job's and may refuse it.
+  std::ignore = fullCheck;
+  std::ignore = takeOver;
+  return ConvertLegacyRecords(file, sourcePath);
+}
+
+bool CCorvaneDoc::ImportLegacyJob(const QString& path, bool intoOpenJob, const QString& sourcePath) {
+  CJobFile file;
+  if (!file.Open(path, /*readOnly=*/true)) return false;
+  if (intoOpenJob) {
+    ReportDifferentUnits(*this, file.GetInfoBlock());
+  } else if (!TakeOverLegacyJobSettings(file.GetInfoBlock())) {
+    return false;
+  }
+  // TODO(coordsys): TakeOverLegacyJobProjection, which may refuse the legacy job's coordinate system.
+  return ConvertLegacyRecords(file, sourcePath);
+}
+
 bool CCorvaneDoc::LinkReferenceFile(const QString& path, bool quiet, bool checkSystem) {
   const bool report = !quiet;
   // A name without a folder is the job's own reference file, beside it.
@@ -135,9 +220,17 @@ bool CCorvaneDoc::LinkReferenceFile(const QString& path, bool quiet, bool checkS
   if (HasExtension(located, kExchangeExtension)) {
     return ImportQwfJob(located, ImportMode::Reference, report, report, GetFileNameFromPath(located));
   }
-  // TODO(coordsys): a legacy job (".job"), with LinkLegacyJob, once the checks of its coordinate system are built;
-  // checkSystem chooses the full one.
-  std::ignore = checkSystem;
+  if (HasExtension(located, kLegacyExtension)) {
+    CJobFile file;
+    if (!file.Open(located, /*readOnly=*/true)) return false;
+    if (report) ReportDifferentUnits(*this, file.GetInfoBlock());
+    // TODO(coordsys): TakeOverLegacyJobProjection with checkSystem, or else ConfirmLegacyJobProjection when reporting.
+    std::ignore = checkSystem;
+    CSurveyFileDelayWriteHelper writes;
+    if (!LinkLegacyJob(file) || !writes.Finish()) return false;
+    CompactAndRecalculate();
+    return true;
+  }
   return false;
 }
 

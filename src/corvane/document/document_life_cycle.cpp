@@ -67,17 +67,15 @@ bool StoreFirstPoint(CCorvaneDoc& document, const NewJobOptions& options) {
   return document.StoreVerticalKeyinPoint(benchmark);
 }
 
-bool TakeOverLegacyJob(CCorvaneDoc& /*document*/, const QString& /*path*/) {
-  // TODO(exchange): ImportLegacyJob, taking the legacy job's settings over.
-  return false;
+bool TakeOverLegacyJob(CCorvaneDoc& document, const QString& path) {
+  return document.ImportLegacyJob(path, /*intoOpenJob=*/false, path);
 }
 
 /// A file of a kind that is not known is passed over.
 bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
   const QString& path = options.controlFile;
   const QString name = GetFileNameFromPath(path);
-  // TODO(exchange): NewJobFromLegacyJob, once the coordinate system of a legacy job can be checked.
-  if (HasExtension(path, kLegacyExtension)) return false;
+  if (HasExtension(path, kLegacyExtension)) return document.NewJobFromLegacyJob(path, true, true, path);
   if (HasExtension(path, GetJobExtension())) return document.MergeJobFile(path, ImportMode::NewJob, true, true, name);
   if (HasExtension(path, kDcExtension)) return document.ImportDcFile(ImportMode::NewJob, {}, true, true, path);
   if (HasExtension(path, kExchangeExtension)) return document.ImportQwfJob(path, ImportMode::NewJob, true, true, name);

@@ -49,6 +49,10 @@ namespace instruments {
 struct CShotData;
 }
 
+namespace framework {
+struct LegacyJobInfo;
+}
+
 namespace corvane {
 
 class CBasemapDatabase;
@@ -215,8 +219,12 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The points of a DC data file; `layer` serves a merge.
   [[nodiscard]] bool ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSystem, bool report,
                                   const QString& path);
-  /// Shows the points of a job, DC or exchange-XML file as reference points. A name without a folder is looked for
-  /// beside the job. False, without a word, for a kind of file that cannot be linked.
+  /// A legacy job as the start of the new job that is open.
+  [[nodiscard]] bool NewJobFromLegacyJob(const QString& path, bool fullCheck, bool takeOver, const QString& sourcePath);
+  /// A legacy job into the open job, or, without `intoOpenJob`, into a new one that takes its units and scale.
+  [[nodiscard]] bool ImportLegacyJob(const QString& path, bool intoOpenJob, const QString& sourcePath);
+  /// Shows the points of a job, legacy job, DC or exchange-XML file as reference points. A name without a folder is
+  /// looked for beside the job. False, without a word, for a kind of file that cannot be linked.
   [[nodiscard]] bool LinkReferenceFile(const QString& path, bool quiet, bool checkSystem);
 
   // Exports of a selection (document_exports.cpp). A file at the path is replaced only by a complete one; a failure
@@ -721,6 +729,9 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] std::optional<FilePosition> WriteLineRecord(CSurveyFile& file, const CPolyRecord& line);
   bool FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record);
   void RunRecalculationPasses(RecordPosition start);
+  [[nodiscard]] bool TakeOverLegacyJobSettings(const LegacyJobInfo& info);
+  /// With the notes of an import around them, then compacts and recalculates the job.
+  [[nodiscard]] bool ConvertLegacyRecords(CJobFile& file, const QString& sourcePath);
   /// The measurements that an averaged point rests on; nothing for a point that was keyed in.
   [[nodiscard]] std::optional<DbIdList> GetAveragedMeasurements(const CPointRecord& point) const;
   template <class Offset>

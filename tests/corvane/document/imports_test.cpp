@@ -3,8 +3,10 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/layer_database.h"
+#include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/projection_record.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -160,6 +162,45 @@ TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1887});
   EXPECT_FALSE(job.ImportQwfJob(path, ImportMode::Merge, false, true, "broken.qwf"));
+}
+
+/// A legacy job of no records in international feet, whose header asks for a fixed scale factor.
+QString WriteLegacyJob(const QString& name) {
+  const QString path = GetProgramFolder() + name;
+  CJobFile file;
+  EXPECT_TRUE(file.Create(path));
+  LegacyJobInfo info = file.GetInfoBlock();
+  info.distanceUnit = 1;
+  info.angleUnit = 1;
+  info.flags = 0x18 | 0x1 | 0x4;
+  info.scaleFactor = 0.9996;
+  EXPECT_TRUE(file.WriteInfoBlock(info));
+  EXPECT_TRUE(file.Close());
+  return path;
+}
+
+TEST_F(JobImports, ANewJobTakesTheUnitsAndTheScaleOfALegacyJob) {
+  const QString legacy = WriteLegacyJob("old.job");
+  ASSERT_TRUE(job.ImportLegacyJob(legacy, false, legacy));
+  job.Reopen();
+
+  EXPECT_EQ(job.GetUnits().distance, DistanceUnit::InternationalFeet);
+  EXPECT_EQ(job.GetUnits().angle, AngleUnit::Gons);
+  const auto projections = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+  ASSERT_FALSE(projections.empty());
+  EXPECT_EQ(projections.back()->GetScaleMode(), ScaleMode::Fixed);
+  EXPECT_DOUBLE_EQ(projections.back()->m_surveyScaleFactor, 0.9996);
+  EXPECT_TRUE(job.Notes().contains("Imported from old.job"));
+}
+
+TEST_F(JobImports, ALegacyJobInOtherUnitsIsReportedAndTheJobKeepsItsOwn) {
+  const QString legacy = WriteLegacyJob("old.job");
+  job.SetUnits({DistanceUnit::Metres, AngleUnit::Degrees});
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage("The job is in Metres and the file is in International feet");
+  ASSERT_TRUE(job.ImportLegacyJob(legacy, true, legacy));
+  EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
+  EXPECT_FALSE(job.ImportLegacyJob(GetProgramFolder() + "missing.job", true, "missing.job"));
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ struct ImportMethod {
   TextId filter;
 };
 
-// TODO(exchange): legacy jobs, once their coordinate systems can be checked. TODO(landxml): XML point files.
+// TODO(landxml): XML point files.
 constexpr ImportMethod kMethods[] = {
-    {TextId{7483}, TextId{6576}}, {TextId{7485}, TextId{2246}}, {TextId{7486}, TextId{3536}},
-    {TextId{7487}, TextId{3865}}, {TextId{7489}, TextId{3878}}, {TextId{7781}, TextId{7755}},
-    {TextId{7490}, TextId{1264}},
+    {TextId{7483}, TextId{6576}}, {TextId{7484}, TextId{3664}}, {TextId{7485}, TextId{2246}},
+    {TextId{7486}, TextId{3536}}, {TextId{7487}, TextId{3865}}, {TextId{7489}, TextId{3878}},
+    {TextId{7781}, TextId{7755}}, {TextId{7490}, TextId{1264}},
 };
 
 // Kept for the next import of this run.
@@ -78,10 +78,7 @@ QString DefinitionFilter(const CIXLCustomImporter& definition) {
 
 /// The kinds of file whose import is not built yet, which must not be read as text.
 bool IsOtherKindOfFile(const QString& extension) {
-  for (const QString& other : {QStringLiteral("job"), QStringLiteral("xml")}) {
-    if (extension.compare(other, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
+  return extension.compare(u"xml", Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QString> ChooseImportFile(const QString& filter) {
@@ -215,12 +212,13 @@ void CImportMethodChooser::OnImportByMethod() {
     return;
   }
   if (HasExtension(*path, branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension()) ||
-      HasExtension(*path, u"qwf")) {
+      HasExtension(*path, u"qwf") || HasExtension(*path, u"job")) {
     RememberImportFolder(*path);
     CCorvaneDoc& document = *GetJobDocument();
-    const bool isJob = !HasExtension(*path, u"qwf");
-    const bool isImported = isJob ? document.MergeJobFile(*path, ImportMode::Merge, true, true, *path)
-                                  : document.ImportQwfJob(*path, ImportMode::Merge, true, true, *path);
+    const bool isImported =
+        HasExtension(*path, u"qwf")   ? document.ImportQwfJob(*path, ImportMode::Merge, true, true, *path)
+        : HasExtension(*path, u"job") ? document.ImportLegacyJob(*path, true, *path)
+                                      : document.MergeJobFile(*path, ImportMode::Merge, true, true, *path);
     if (!isImported) MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
     EndDialog(DialogResult::Cancel);
     return;
