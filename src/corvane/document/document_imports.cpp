@@ -2,6 +2,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_intake.h"
@@ -34,13 +35,6 @@ constexpr TextId kImportStartedNote{1792};
 constexpr TextId kUnitsDiffer{3551};
 
 constexpr QStringView kExchangeFormatWord = u"QwfJob";
-constexpr QStringView kLegacyExtension = u"job";
-constexpr QStringView kDcExtension = u"dc";
-constexpr QStringView kExchangeExtension = u"qwf";
-
-bool HasExtension(const QString& path, QStringView extension) {
-  return GetFileExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
-}
 
 QString JobExtension() {
   return branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
@@ -90,6 +84,18 @@ bool CanOpen(const QString& path) {
 
 }  // namespace
 
+JobFileKind GetJobFileKind(const QString& path) {
+  const QString extension = GetFileExtension(path);
+  const std::pair<QString, JobFileKind> kKinds[] = {{JobExtension(), JobFileKind::Job},
+                                                    {QStringLiteral("job"), JobFileKind::LegacyJob},
+                                                    {QStringLiteral("dc"), JobFileKind::DcFile},
+                                                    {QStringLiteral("qwf"), JobFileKind::ExchangeXml}};
+  for (const auto& [known, kind] : kKinds) {
+    if (extension.compare(known, Qt::CaseInsensitive) == 0) return kind;
+  }
+  return JobFileKind::Other;
+}
+
 bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
                                const QString& displayName) {
   QString temporary = MakeTempFileName();
@@ -124,9 +130,10 @@ bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSy
     if (report && !messages.isEmpty()) GetScreens().ShowResults(ResultsTitle(mode), messages);
     return false;
   }
-  // TODO(coordsys): TakeOverJobFileProjection with the file's projection record, which may offer its coordinate
-  // system (with offerSystem) or refuse the import. Until then the job keeps its own.
-  std::ignore = offerSystem;
+  if (!TakeOverJobFileProjection(GetFileNameFromPath(path), &projection, mode != ImportMode::Merge, offerSystem,
+                                 mode == ImportMode::Reference)) {
+    return false;
+  }
 
   const CLayerDatabase& layers = GetLayerDatabase();
   const CDbId target = mode == ImportMode::Reference ? layers.GetReferenceLayerId()
@@ -211,27 +218,32 @@ bool CCorvaneDoc::LinkReferenceFile(const QString& path, bool quiet, bool checkS
   const bool report = !quiet;
   // A name without a folder is the job's own reference file, beside it.
   const QString located = GetFolderFromPath(path).isEmpty() ? GetFolderFromPath(GetJobFilePath()) + path : path;
-  if (HasExtension(located, JobExtension())) {
-    return MergeJobFile(located, ImportMode::Reference, report, report, GetFileNameFromPath(located));
-  }
-  if (HasExtension(located, kDcExtension)) {
-    return ImportDcFile(ImportMode::Reference, GetLayerDatabase().GetReferenceLayerId(), report, report, located);
-  }
-  if (HasExtension(located, kExchangeExtension)) {
-    return ImportQwfJob(located, ImportMode::Reference, report, report, GetFileNameFromPath(located));
-  }
-  if (HasExtension(located, kLegacyExtension)) {
-    CJobFile file;
-    if (!file.Open(located, /*readOnly=*/true)) return false;
-    if (report) ReportDifferentUnits(*this, file.GetInfoBlock());
-    // TODO(coordsys): TakeOverLegacyJobProjection with checkSystem, or else ConfirmLegacyJobProjection when reporting.
-    std::ignore = checkSystem;
-    CSurveyFileDelayWriteHelper writes;
-    if (!LinkLegacyJob(file) || !writes.Finish()) return false;
-    CompactAndRecalculate();
-    return true;
+  const QString name = GetFileNameFromPath(located);
+  switch (GetJobFileKind(located)) {
+    case JobFileKind::Job:
+      return MergeJobFile(located, ImportMode::Reference, report, report, name);
+    case JobFileKind::DcFile:
+      return ImportDcFile(ImportMode::Reference, GetLayerDatabase().GetReferenceLayerId(), report, report, located);
+    case JobFileKind::ExchangeXml:
+      return ImportQwfJob(located, ImportMode::Reference, report, report, name);
+    case JobFileKind::LegacyJob:
+      return LinkLegacyJobFile(located, report, checkSystem);
+    case JobFileKind::Other:
+      break;
   }
   return false;
+}
+
+bool CCorvaneDoc::LinkLegacyJobFile(const QString& path, bool report, bool checkSystem) {
+  CJobFile file;
+  if (!file.Open(path, /*readOnly=*/true)) return false;
+  if (report) ReportDifferentUnits(*this, file.GetInfoBlock());
+  // TODO(coordsys): TakeOverLegacyJobProjection with checkSystem, or else ConfirmLegacyJobProjection when reporting.
+  std::ignore = checkSystem;
+  CSurveyFileDelayWriteHelper writes;
+  if (!LinkLegacyJob(file) || !writes.Finish()) return false;
+  CompactAndRecalculate();
+  return true;
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
+#include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -39,14 +40,7 @@ constexpr TextId kLegacyJobIsConverted{7007};
 
 constexpr TextId kReferenceFileLinked{7768};
 
-constexpr QStringView kLegacyExtension = u"job";
-constexpr QStringView kDcExtension = u"dc";
-constexpr QStringView kExchangeExtension = u"qwf";
 constexpr QStringView kFirstPointName = u"1";
-
-bool HasExtension(const QString& path, QStringView extension) {
-  return GetFileExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
-}
 
 QString GetJobExtension() {
   return branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
@@ -75,10 +69,18 @@ bool TakeOverLegacyJob(CCorvaneDoc& document, const QString& path) {
 bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
   const QString& path = options.controlFile;
   const QString name = GetFileNameFromPath(path);
-  if (HasExtension(path, kLegacyExtension)) return document.NewJobFromLegacyJob(path, true, true, path);
-  if (HasExtension(path, GetJobExtension())) return document.MergeJobFile(path, ImportMode::NewJob, true, true, name);
-  if (HasExtension(path, kDcExtension)) return document.ImportDcFile(ImportMode::NewJob, {}, true, true, path);
-  if (HasExtension(path, kExchangeExtension)) return document.ImportQwfJob(path, ImportMode::NewJob, true, true, name);
+  switch (GetJobFileKind(path)) {
+    case JobFileKind::LegacyJob:
+      return document.NewJobFromLegacyJob(path, true, true, path);
+    case JobFileKind::Job:
+      return document.MergeJobFile(path, ImportMode::NewJob, true, true, name);
+    case JobFileKind::DcFile:
+      return document.ImportDcFile(ImportMode::NewJob, {}, true, true, path);
+    case JobFileKind::ExchangeXml:
+      return document.ImportQwfJob(path, ImportMode::NewJob, true, true, name);
+    case JobFileKind::Other:
+      break;
+  }
   return true;
 }
 
@@ -213,7 +215,7 @@ bool CCorvaneDoc::OnOpenDocument(const QString& path) {
 
 bool CCorvaneDoc::OpenJob(const QString& path) {
   QString jobPath = WithJobExtension(path);
-  if (HasExtension(path, kLegacyExtension)) {
+  if (GetJobFileKind(path) == JobFileKind::LegacyJob) {
     const std::optional<QString> target = ChooseConversionTarget(path, GetScreens());
     if (!target) return false;
     if (!ConvertLegacyJobFile(path, *target)) {

@@ -18,6 +18,7 @@
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/line_records.h"
+#include "jobfile/records/projection_record.h"
 #include "jobfile/records/road_records.h"
 #include "jobfile/survey_file_reader.h"
 
@@ -289,15 +290,16 @@ bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerS
   if (loaded != LoadResult::Complete) return false;
 
   const auto* units = records.Find<CSurveyFileRecordUnits>(reader.GetLastUnitsRecordId());
-  if (!units || !records.Find(reader.GetLastProjectionRecordId())) return false;
+  const auto* projection = records.Find<CSurveyFileRecordProjection>(reader.GetLastProjectionRecordId());
+  if (!units || !projection) return false;
   if (report && units->m_distanceUnit != GetUnits().distance) {
     const QString ours = GetDistanceUnitNameFor(GetUnits().distance);
     MessageBoxText(FormatResourceStringValue(kUnitsDiffer, ours, GetDistanceUnitNameFor(units->m_distanceUnit), ours));
   }
-  // TODO(coordsys): TakeOverJobFileProjection, which offers the other job's coordinate system (with offerSystem) or
-  // refuses a merge of jobs whose systems differ; it offers nothing without `report`. Until then the open job keeps
-  // its own.
-  std::ignore = offerSystem;
+  if (!TakeOverJobFileProjection(displayName, projection, mode != ImportMode::Merge, report && offerSystem,
+                                 mode == ImportMode::Reference)) {
+    return false;
+  }
 
   const bool keepsNotes = mode != ImportMode::Reference;
   CSurveyFileDelayWriteHelper writes;

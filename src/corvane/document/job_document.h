@@ -730,6 +730,7 @@ class CCorvaneDoc : public CJobFileDoc {
   bool FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record);
   void RunRecalculationPasses(RecordPosition start);
   [[nodiscard]] bool TakeOverLegacyJobSettings(const LegacyJobInfo& info);
+  [[nodiscard]] bool LinkLegacyJobFile(const QString& path, bool report, bool checkSystem);
   /// With the notes of an import around them, then compacts and recalculates the job.
   [[nodiscard]] bool ConvertLegacyRecords(CJobFile& file, const QString& sourcePath);
   /// The measurements that an averaged point rests on; nothing for a point that was keyed in.
