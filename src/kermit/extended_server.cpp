@@ -1,7 +1,6 @@
 // The serving machine of the extended variant, and the client side of its get and folder-command exchanges.
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "kermit/extended_kermit.h"
 #include "kermit/extended_packet.h"
@@ -17,7 +16,6 @@ using platform::Clock;
 
 constexpr auto kAfterFile = 500ms;
 constexpr QByteArrayView kFileExists = "File exists";
-constexpr QLatin1StringView kServerReplyName("$ktm$.tmp");
 
 }  // namespace
 
@@ -223,14 +221,13 @@ std::optional<TransferCode> ExtendedKermit::ServeRequest() {
 std::optional<TransferCode> ExtendedKermit::ServeCommand() {
   m_sending = true;
   const auto reply = m_remoteFolder ? m_remoteFolder->Run(m_receivedData) : std::nullopt;
-  const QString replyPath = QDir(QDir::tempPath()).absoluteFilePath(kServerReplyName);
-  QSaveFile file(replyPath);
-  if (!reply || !file.open(QIODevice::WriteOnly) || file.write(reply->text) != reply->text.size() || !file.commit()) {
+  const auto replyPath = reply ? WriteServerReply(reply->text) : std::nullopt;
+  if (!replyPath) {
     ErrorPacket(TransferCode::RemoteCommandFailed);
     return Finish(TransferCode::RemoteCommandFailed);
   }
-  m_localPath = replyPath;
-  m_remoteName = FilePartOf(replyPath);
+  m_localPath = *replyPath;
+  m_remoteName = FilePartOf(*replyPath);
   SendPacket('S');
   m_state = State::ReplyReady;
   return std::nullopt;

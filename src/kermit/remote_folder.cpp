@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "platform/resources.h"
 #include "platform/text/format.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr TextId kFileDeleted{1059};
 constexpr qsizetype kLongestArgument = 92;
 constexpr QByteArrayView kLineEnd = "\r\n";
+constexpr QLatin1StringView kServerReplyName("$ktm$.tmp");
 
 /// The argument after the letter: blanks before the length character are skipped, and the length character with them.
 QString ArgumentOf(QByteArrayView command, bool trimTrailing) {
@@ -51,6 +53,13 @@ std::optional<QByteArray> BuildRemoteCommand(char letter, const QString& argumen
   command.append(argument.toLatin1());
   command.append('\0');
   return command;
+}
+
+std::optional<QString> WriteServerReply(const QByteArray& text) {
+  const QString path = QDir(QDir::tempPath()).absoluteFilePath(kServerReplyName);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) return std::nullopt;
+  return path;
 }
 
 RemoteFolder::RemoteFolder(const QString& root)

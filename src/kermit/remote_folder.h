@@ -15,6 +15,10 @@ namespace kermit {
 /// the argument is too long for one length character.
 [[nodiscard]] std::optional<QByteArray> BuildRemoteCommand(char letter, const QString& argument);
 
+/// Writes a server's reply anew into the reply file in the temporary folder, which stays there afterwards; its path, or
+/// nothing when it cannot be written.
+[[nodiscard]] std::optional<QString> WriteServerReply(const QByteArray& text);
+
 /// The server's folder, which starts at the transfer folder.
 class RemoteFolder {
  public:

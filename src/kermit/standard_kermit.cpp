@@ -63,6 +63,7 @@ void StandardKermit::Reset() {
   m_held.clear();
   m_receivedValid = false;
   m_carry.clear();
+  m_textReply = false;
 }
 
 TransferCode StandardKermit::Run(char startLetter) {
@@ -121,6 +122,8 @@ StandardKermit::Ending StandardKermit::Handle(char event) {
       return Ending::Yes;
     case 'Y':
       return HandleAck();
+    case 'G':
+      return ServeCommand();
     case 'E':
       if (m_state == State::AwaitInitAck) {
         // Our own step after the acknowledgement of 'I', or a server that does not know 'I'.
@@ -157,7 +160,8 @@ StandardKermit::Ending StandardKermit::HandleAck() {
         m_run.bytesTotal = m_source.Size();
         m_maxData = m_peer.maxLength - 4;
         NextSeq();
-        SendPacket('F', EncodeText(m_remoteName.toLatin1(), m_peer.maxLength));
+        SendPacket(std::exchange(m_textReply, false) ? 'X' : 'F',
+                   EncodeText(m_remoteName.toLatin1(), m_peer.maxLength));
         m_state = State::AwaitDataAck;
         return Ending::No;
       }
@@ -193,6 +197,24 @@ StandardKermit::Ending StandardKermit::HandleAck() {
     default:
       return Ending::No;
   }
+}
+
+StandardKermit::Ending StandardKermit::ServeCommand() {
+  // A peer that sends a folder command is served in the middle of a send: the reply takes the place of the file.
+  const QByteArray command = DecodeData(m_received.data, m_peer.quote);
+  m_seq = m_received.seq;
+  SendPacket('S', OwnParams());
+  if (!m_remoteFolder) m_remoteFolder.emplace(m_run.folder);
+  const auto reply = m_remoteFolder->Run(command);
+  const auto replyPath = reply ? WriteServerReply(reply->text) : std::nullopt;
+  if (!replyPath) return Fail(TransferCode::RemoteCommandFailed);
+  m_localPath = *replyPath;
+  m_remoteName = reply->remoteName.toUpper();
+  m_fileToSend = true;
+  m_textReply = true;
+  m_paramsTaken = false;
+  m_state = State::AwaitSendInitAck;
+  return Ending::No;
 }
 
 StandardKermit::Ending StandardKermit::HandleHeader() {

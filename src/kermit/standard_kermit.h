@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "kermit/line_conversion.h"
+#include "kermit/remote_folder.h"
 #include "kermit/standard_packet.h"
 #include "kermit/transfer_run.h"
 
@@ -58,6 +59,7 @@ class StandardKermit {
   [[nodiscard]] Ending HandleData();
   [[nodiscard]] Ending HandleEof();
   [[nodiscard]] Ending HandlePeerError();
+  [[nodiscard]] Ending ServeCommand();
   [[nodiscard]] Ending Fail(TransferCode code);
 
   void Reset();
@@ -96,6 +98,8 @@ class StandardKermit {
   QString m_localPath;
   QString m_remoteName;
   bool m_fileToSend = false;
+  bool m_textReply = false;  // the file to send is a server reply, announced with 'X'
+  std::optional<RemoteFolder> m_remoteFolder;
   QString m_storeAs;
   QString m_storedPath;
   FileSource m_source;

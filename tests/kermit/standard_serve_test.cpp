@@ -1,0 +1,64 @@
+// A standard sender whose peer, instead of taking the file, asks it to carry out a folder command.
+#include <QDir>
+
+#include "kermit/standard_kermit.h"
+#include "kermit/standard_packet.h"
+#include "protocol_end.h"
+#include "support/fake_device.h"
+#include "support/test_kit.h"
+
+namespace kermit {
+namespace {
+
+constexpr int kPort = 10;
+const QByteArray kPeerParams = "~* @-#";
+
+QByteArray Packet(char type, int seq, QByteArrayView data = {}) {
+  return BuildPacket(type, seq, data, '\r');
+}
+
+class StandardServeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = QDir(qEnvironmentVariable("CORVANE_HOME")).absolutePath();
+    m_toSend = test::WriteFile("SITE.TXT", "the file that was to go\n");
+    test::WriteFile("OLD.TXT", "to be deleted");
+  }
+
+  /// The peer answers our Send-Init with a command to delete a file; the rest of the exchange is the reply's.
+  void PlayPeer(test::FakeDevice& peer, QByteArrayView command) {
+    peer.Once(Packet('S', 0, OwnParams()), Packet('G', 0, command));
+    peer.Once(Packet('S', 0, OwnParams()), Packet('Y', 0, kPeerParams));
+  }
+
+  QString m_folder;
+  QString m_toSend;
+};
+
+TEST_F(StandardServeTest, AnswersAFolderCommandWithItsReplyInPlaceOfTheFile) {
+  test::FakeDevice peer(kPort);
+  PlayPeer(peer, "E'OLD.TXT");
+  peer.Once(Packet('X', 1, "ERASE"), Packet('Y', 1));
+  peer.Once(Packet('D', 2, "OLD.TXT was deleted."), Packet('Y', 2));
+  peer.Once(Packet('Z', 3), Packet('Y', 3));
+  peer.Once(Packet('B', 4), Packet('Y', 4));
+
+  End end(kPort, m_folder);
+  EXPECT_EQ(StandardKermit(end.run).SendFile(m_toSend, {}), TransferCode::Success);
+  EXPECT_FALSE(QFile::exists(m_folder + "/OLD.TXT"));
+  EXPECT_TRUE(peer.WaitFor(Packet('B', 4)));
+  EXPECT_FALSE(peer.Received().contains("SITE.TXT")) << "the reply takes the place of the file";
+}
+
+TEST_F(StandardServeTest, RefusesACommandThatFailsWithAnErrorPacket) {
+  test::FakeDevice peer(kPort);
+  PlayPeer(peer, "E'NONE.TXT");
+
+  End end(kPort, m_folder);
+  EXPECT_EQ(StandardKermit(end.run).SendFile(m_toSend, {}), TransferCode::RemoteCommandFailed);
+  EXPECT_TRUE(peer.WaitFor(Packet('E', 1, ErrorPacketText(TransferCode::RemoteCommandFailed))));
+  EXPECT_TRUE(QFile::exists(m_folder + "/OLD.TXT"));
+}
+
+}  // namespace
+}  // namespace kermit
