@@ -7,6 +7,7 @@
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
 
@@ -24,6 +25,9 @@ constexpr ControlId kPoint{446};
 constexpr TextId kEndWithoutPoint{5039};
 constexpr TextId kStopWithCompleteSets{5018};
 constexpr TextId kStopRoutine{5042};
+constexpr TextId kStopOrDropPoint{5040};
+constexpr TextId kLastPointFace2{5036};
+constexpr TextId kNextPointFace2{5038};
 
 /// Runs the angle-set routine from the fixture's station with a collimation error, as a surveyor would.
 class AngleSetRun : public SetRoutineFixture {
@@ -147,6 +151,45 @@ TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {
   // The second set had no set record, and is left out of the mean.
   EXPECT_EQ(stores[0]->m_setList.size(), 1u);
   EXPECT_EQ(All<CSurveyFileRecordRepetitionSet>().size(), 1u);
+}
+
+TEST_F(AngleSetRun, WithTheFace2OrderReversedAPointDroppedInALaterSetLeavesTheOthers) {
+  GetSettings().m_repetition.rssMode = true;
+  GetGlobals().m_setup.repetitionSets = 2;
+  // Set 1: face 2 comes back from the last point to the first.
+  Backsight(0);
+  Sideshot(first, 0);
+  Sideshot(second, 0);
+  NoMorePoints();
+  surveyor.Expect(kSolutionDialog, [this] {
+    EXPECT_EQ(surveyor.Text(kNext), LoadResourceString(kNextPointFace2));
+    Point(Reading(second, 1));
+    surveyor.Click(kSideshotMeasure);
+    surveyor.Click(kNext);
+  });
+  surveyor.Expect(kSolutionDialog, [this] {
+    EXPECT_EQ(surveyor.Text(kNext), LoadResourceString(kLastPointFace2));
+    Point(Reading(first, 1));
+    surveyor.Click(kSideshotMeasure);
+    surveyor.Click(kNext);
+  });
+  Backsight(1);
+  // Set 2: the first point is left out of every set.
+  Backsight(0);
+  surveyor.Expect(kSolutionDialog, [this] {
+    surveyor.ExpectMessage(kStopOrDropPoint, DialogResult::No);
+    surveyor.Cancel();
+  });
+  Sideshot(second, 0);
+  Sideshot(second, 1);
+  Backsight(1);
+  RunRadialSideshots();
+
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
+  EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));
+  const auto stores = All<CSurveyFileRecordRepetitionStore>();
+  ASSERT_EQ(stores.size(), 1u);
+  EXPECT_EQ(stores[0]->m_setList.size(), 2u);
 }
 
 }  // namespace
