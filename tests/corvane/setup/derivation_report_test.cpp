@@ -127,3 +127,30 @@ TEST_F(ConventionalSource, ADualPrismOffsetWithoutBothPrismsShowsNothing) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(GnssSource, ADistanceDistanceOffsetNamesBothPointsAndItsIntersection) {
+  JobBuilder job;
+  CSurveyFileRecordGpsDistDistOffset offset;
+  offset.m_ReferencePoint1 = job.AddPoint("A", {0, 0, 0}).GetMetaDataId();
+  offset.m_SlopeDistance1 = 12.5;
+  offset.m_LaserHI1 = 1.2;
+  ResultLines lines;
+  AddGpsDistDistOffsetSourceLines(lines, &offset);
+  EXPECT_EQ(Take(lines), QStringList{"Position:|GNSS offset|"});
+
+  offset.m_ReferencePoint2 = job.AddPoint("B", {10, 0, 0}).GetMetaDataId();
+  AddGpsDistDistOffsetSourceLines(lines, &offset);
+  const QStringList report = Take(lines);
+  ASSERT_EQ(report.size(), 14);
+  EXPECT_EQ(report.mid(0, 5), (QStringList{"Position:|GNSS offset|", "Point 1:|A|", "Measurement 1:||",
+                                           "  Slope distance:|12.500|m", "  Zenith angle:|---|"}));
+  EXPECT_EQ(report[5], "  Laser height:|1.200|m");
+  EXPECT_EQ(report[7], "Point 2:|B|");
+  EXPECT_EQ(report.back(), "Solution:|Intersection 1|");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_details.h"
+#include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/source_texts.h"
@@ -12,6 +13,7 @@
 #include "corvane/setup/results/result_lines.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -59,6 +61,37 @@ constexpr TextId kBacksightAzimuth{1553};
 constexpr TextId kBacksightBearing{1552};
 constexpr TextId kBacksight{6072};
 constexpr TextId kCircleOnBacksight{3937};
+
+constexpr TextId kGnssOffset{1925};
+constexpr TextId kZenithAngleRead{6722};
+constexpr TextId kSlopeDistanceRead{1418};
+constexpr TextId kHeightOfInstrument{4041};
+constexpr TextId kRodHeight{5171};
+constexpr TextId kMagneticDeclination{6723};
+constexpr TextId kGnssObservation{6608};
+constexpr TextId kGnssCoordinates{6607};
+constexpr TextId kRoverAntenna{6744};
+constexpr TextId kAntenna{2284};
+constexpr TextId kVector{4586};
+constexpr TextId kAntennaPosition{7269};
+constexpr TextId kDeltaX{6817};
+constexpr TextId kDeltaY{6818};
+constexpr TextId kDeltaZ{6819};
+constexpr TextId kHorizontalPrecision{6729};
+constexpr TextId kVerticalPrecision{6730};
+constexpr TextId kAntennaType{6706};
+constexpr TextId kMeasuredTo{6747};
+constexpr TextId kMeasuredHeight{6707};
+constexpr TextId kBasePoint{6711};
+constexpr TextId kPointNumbered{7848};
+constexpr TextId kMeasurementNumbered{7844};
+constexpr TextId kLaserSlopeDistance{2063};
+constexpr TextId kLaserZenithAngle{1214};
+constexpr TextId kLaserHeight{7792};
+constexpr TextId kLaserTargetHeight{7793};
+constexpr TextId kSolution{6794};
+constexpr TextId kIntersectionNumbered{7849};
+constexpr int kMeasurementIndent = 2;
 
 /// By the record's code, which older jobs may hold beyond the kinds the program still offers.
 constexpr std::pair<int, TextId> kTargetKinds[] = {
@@ -169,6 +202,10 @@ void AddHorizontalSourceLines(ResultLines& lines, const CSurveyFileRecord* sourc
   AddOffsetAngleSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalOffsetAngle*>(source));
   AddPointInDirectionSourceLines(lines, dynamic_cast<const CSurveyFileRecordPointInDirection*>(source));
   AddDualPrismOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalDualPrismOffset*>(source));
+  AddGpsOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsOffset*>(source));
+  AddGpsObservationSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsObservation*>(source));
+  AddGpsCoordinateSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsObservationCoordinate*>(source));
+  AddGpsDistDistOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsDistDistOffset*>(source));
 }
 
 void AddVerticalSourceLines(ResultLines& lines, const CSurveyFileRecord* source) {
@@ -342,6 +379,88 @@ void AddSetupLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setu
     lines.AddLine(kBacksight, backsight->GetName());
   }
   lines.AddAngleLine(kCircleOnBacksight, setup->GetCorrectedInstrumentCircle());
+}
+
+void AddGpsOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsOffset* offset) {
+  if (!offset) return;
+  lines.AddLine(kPosition, LoadResourceString(kGnssOffset));
+  const CPointRecord* from = FindPoint(offset->m_ReferencePoint);
+  if (!from) return;
+  lines.AddLine(kFromPoint, from->GetName());
+  lines.AddAzimuthBearingLines(offset->m_AngleRight);
+  lines.AddAngleLine(kZenithAngleRead, offset->m_ZenithAngle);
+  lines.AddDistanceLine3(kSlopeDistanceRead, offset->m_SlopeDistance);
+  lines.AddDistanceLine2(kHeightOfInstrument, offset->m_HeightOfInstrument);
+  lines.AddDistanceLine2(kRodHeight, offset->m_HeightOfRod);
+  if (IsSet(offset->m_MagneticDeclination)) lines.AddAngleLine(kMagneticDeclination, offset->m_MagneticDeclination);
+}
+
+void AddGpsObservationSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservation* observation) {
+  if (!observation) return;
+  lines.AddLine(kPosition, LoadResourceString(kGnssObservation));
+  AddBasePointLine(lines, FindJobRecord<CSurveyFileRecordGpsBase>(observation->m_GpsBase));
+  AddAntennaLines(lines, LoadResourceString(kRoverAntenna),
+                  FindJobRecord<CSurveyFileRecordGpsAntenna>(observation->m_RoverAntenna));
+  lines.AddLine(Heading(kVector));
+  lines.AddDistanceLine(kDeltaX, observation->m_DeltaX);
+  lines.AddDistanceLine(kDeltaY, observation->m_DeltaY);
+  lines.AddDistanceLine(kDeltaZ, observation->m_DeltaZ);
+  lines.AddLine(kMethod, GetSurveyMethodText(observation->m_SurveyMethod));
+  lines.AddDistanceLine(kHorizontalPrecision, observation->m_HorizontalPrecision);
+  lines.AddDistanceLine2(kVerticalPrecision, observation->m_VerticalPrecision);
+}
+
+void AddGpsCoordinateSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservationCoordinate* observation) {
+  if (!observation) return;
+  lines.AddLine(kPosition, LoadResourceString(kGnssCoordinates));
+  AddAntennaLines(lines, LoadResourceString(kAntenna),
+                  FindJobRecord<CSurveyFileRecordGpsAntenna>(observation->m_RoverAntenna));
+  lines.AddLine(Heading(kAntennaPosition));
+  lines.AddGeodeticPositionLines({},
+                                 CLocation(observation->m_Latitude, observation->m_Longitude, observation->m_Height));
+  lines.AddLine(kMethod, GetSurveyMethodText(observation->m_SurveyMethod));
+  lines.AddDistanceLine(kHorizontalPrecision, observation->m_HorizontalPrecision);
+  lines.AddDistanceLine2(kVerticalPrecision, observation->m_VerticalPrecision);
+}
+
+void AddGpsDistDistOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsDistDistOffset* offset) {
+  if (!offset) return;
+  lines.AddLine(LoadIndentedLabel(kPosition, 0), LoadResourceString(kGnssOffset));
+  const CPointRecord* first = FindPoint(offset->m_ReferencePoint1);
+  const CPointRecord* second = FindPoint(offset->m_ReferencePoint2);
+  if (!first || !second) return;
+  const struct {
+    const CPointRecord* point;
+    double slopeDistance, zenithAngle, laserHeight, targetHeight;
+  } measurements[] = {
+      {first, offset->m_SlopeDistance1, offset->m_ZenithAngle1, offset->m_LaserHI1, offset->m_LaserHR1},
+      {second, offset->m_SlopeDistance2, offset->m_ZenithAngle2, offset->m_LaserHI2, offset->m_LaserHR2},
+  };
+  int number = 1;
+  for (const auto& [point, slopeDistance, zenithAngle, laserHeight, targetHeight] : measurements) {
+    const QString numbered = QString::number(number++);
+    lines.AddLine(MakeIndentedLabel(FormatResourceStringValue(kPointNumbered, numbered), 0), point->GetName());
+    lines.AddLine(MakeIndentedLabel(FormatResourceStringValue(kMeasurementNumbered, numbered), 0));
+    lines.AddDistanceLine3(LoadIndentedLabel(kLaserSlopeDistance, kMeasurementIndent), slopeDistance);
+    lines.AddAngleLine(LoadIndentedLabel(kLaserZenithAngle, kMeasurementIndent), zenithAngle);
+    lines.AddDistanceLine2(LoadIndentedLabel(kLaserHeight, kMeasurementIndent), laserHeight);
+    lines.AddDistanceLine2(LoadIndentedLabel(kLaserTargetHeight, kMeasurementIndent), targetHeight);
+  }
+  lines.AddLine(LoadIndentedLabel(kSolution, 0),
+                FormatResourceStringValue(kIntersectionNumbered, QString::number(offset->m_SolutionIndex + 1)));
+}
+
+void AddAntennaLines(ResultLines& lines, const QString& title, const CSurveyFileRecordGpsAntenna* antenna) {
+  if (!antenna) return;
+  lines.AddLine(title + ':');
+  lines.AddLine(kAntennaType, antenna->m_IniType);
+  lines.AddLine(kMeasuredTo, rtkGetAntennaMeasureMarkName(antenna->m_IniType, antenna->m_MeasureMethod));
+  lines.AddDistanceLine2(kMeasuredHeight, antenna->m_Measured);
+}
+
+void AddBasePointLine(ResultLines& lines, const CSurveyFileRecordGpsBase* base) {
+  if (!base) return;
+  if (const CPointRecord* point = FindPoint(base->m_BasePoint)) lines.AddLine(kBasePoint, point->GetName());
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/namespace.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
@@ -23,6 +24,15 @@ void AddKeyinPointSourceLines(ResultLines& lines, const CSurveyFileRecordKeyinPo
 void AddPointInDirectionSourceLines(ResultLines& lines, const CSurveyFileRecordPointInDirection* direction);
 void AddRemoteElevationSourceLines(ResultLines& lines, const CSurveyFileRecordRemoteElevation* remote);
 void AddVerticalKeyinSourceLines(ResultLines& lines, const CSurveyFileRecordVerticalKeyinPoint* keyin);
+
+// Positions that a GNSS receiver gave.
+
+void AddGpsOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsOffset* offset);
+void AddGpsObservationSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservation* observation);
+void AddGpsCoordinateSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservationCoordinate* observation);
+void AddGpsDistDistOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsDistDistOffset* offset);
+void AddAntennaLines(ResultLines& lines, const QString& title, const CSurveyFileRecordGpsAntenna* antenna);
+void AddBasePointLine(ResultLines& lines, const CSurveyFileRecordGpsBase* base);
 
 // The details of a total-station observation: reduced with its setup and target as the instrument would have shown
 // them, the target, and the setup.
