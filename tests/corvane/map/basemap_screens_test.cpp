@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "corvane/map/basemaps/basemap_database.h"
@@ -291,6 +294,78 @@ TEST_F(BasemapScreens, TheWizardPlacesABaseMapByTwoPoints) {
   geometry::CRect2D extents;
   ASSERT_TRUE(basemap.GetExtents(extents));
   EXPECT_NEAR(extents.maxY, 2100, 2);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kPageTabs{489};
+constexpr ControlId kPageUnits{552};
+constexpr TextId kOnlyDrawingsHaveUnits{6369};
+
+const QByteArray kStreets = R"(<osm><node id="1" lat="0.001" lon="0.001"/><node id="2" lat="0.002" lon="0.002"/>
+  <way id="3"><nd ref="1"/><nd ref="2"/><tag k="highway" v="path"/></way></osm>)";
+
+class BasemapPages : public testing::Test {
+ protected:
+  /// The page titles of the edit dialog for a base map loaded from the file.
+  QStringList PagesOf(const QString& path, const std::function<void()>& more = {}) {
+    BasemapStatus status;
+    CBasemapSet& set = m_job.GetBasemapSet();
+    set.SetGeodeticConverter([](const geometry::CPoint2D& at) { return std::optional<geometry::CPoint2D>(at); });
+    const std::int32_t id = set.LoadBasemap(path, 1, status);
+    EXPECT_NE(id, 0);
+    QStringList pages;
+    CBaseMapEditDlg edit(set, nullptr, id, true);
+    m_surveyor.Run(edit, [&] {
+      pages = m_surveyor.Entries(kPageTabs);
+      if (more) more();
+      m_surveyor.Cancel();
+    });
+    EXPECT_EQ(set.Find(id), nullptr);  // cancelled while adding: unloaded
+    return pages;
+  }
+
+  JobBuilder m_job;
+  test::Surveyor m_surveyor;
+};
+
+TEST_F(BasemapPages, AreChosenByTheKindOfFile) {
+  EXPECT_EQ(PagesOf(test::WriteFile("city.osm", kStreets),
+                    [&] {
+                      m_surveyor.Choose(kPageTabs, "General");
+                      EXPECT_FALSE(m_surveyor.IsVisible(kPageUnits));
+                    }),
+            (QStringList{"Layers", "General", "Preview"}));
+
+  const QString converter = QStandardPaths::findExecutable("ogr2ogr");
+  if (converter.isEmpty()) return;
+  const QString source =
+      test::WriteFile("plan.geojson", R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+                                      R"("geometry":{"type":"LineString","coordinates":[[0,0],[10,0]]}}]})");
+  const QString design = QFileInfo(source).absolutePath() + "/plan.dgn";
+  QProcess process;
+  process.start(converter, {design, source});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(PagesOf(design,
+                    [&] {
+                      m_surveyor.ExpectMessage(kOnlyDrawingsHaveUnits);
+                      m_surveyor.Choose(kPageUnits, "US survey feet");
+                      EXPECT_EQ(m_surveyor.Text(kPageUnits), "Metres");
+                    }),
+            (QStringList{"General", "Preview"}));
+
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(128);
+  const QString png = test::WriteFile("grey.png", {});
+  ASSERT_TRUE(grey.save(png));
+  const QString image = QFileInfo(png).absolutePath() + "/grey.tif";
+  process.start(QStandardPaths::findExecutable("gdal_translate"), {"-q", "-a_ullr", "0", "8", "8", "0", png, image});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(PagesOf(image), QStringList{"Preview"});
 }
 
 }  // namespace
