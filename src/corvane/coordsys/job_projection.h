@@ -125,6 +125,18 @@ class CHvnProjection : public CProjectionEngine {
   /// 0 while heights are ellipsoidal, 1 with a geoid, 3 without one.
   [[nodiscard]] int GetVerticalHint() const;
 
+  // Questions of the GNSS screens about the job's points (job_projection_point.cpp).
+
+  /// 1 where a calibration can start from the job as it is, 2 where a job of two points needs one measured first.
+  [[nodiscard]] int GetCalibrationStartHint();
+  struct CalibrationCounts {
+    int points = 0;
+    int horizontal = 0;
+    int vertical = 0;
+  };
+  /// The points that take part in the calibration, and how.
+  [[nodiscard]] static CalibrationCounts CountCalibrationPoints();
+
   // Quantities at a point of the job (job_projection_point.cpp), through the given transformer, which need not be in
   // force, or else through the job's own. A point is taken by its geodetic position where it has one. A failure leaves
   // its reason in GetError(), and shows it when asked.

@@ -1,6 +1,9 @@
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/records/gnss_records.h"
 
 namespace corvane {
 namespace {
@@ -18,7 +21,39 @@ Coordinates GridOf(const CPointRecord& point) {
   return {grid.y, grid.x, grid.z};
 }
 
+/// A point whose position a receiver measured alone.
+bool IsAutonomousGnssPoint(const CCorvaneDoc& document, const CPointRecord& point) {
+  const auto* source = RecordCast<GnssObservationRecord>(document.FindRecord(point.GetHorizontalSourceId()));
+  return source && source->m_SurveyMethod == GnssSurveyMethod::Autonomous;
+}
+
 }  // namespace
+
+int CHvnProjection::GetCalibrationStartHint() {
+  constexpr int kCanStart = 1;
+  constexpr int kMeasureFirst = 2;
+  if (GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::Localization)) return kCanStart;
+  const CCorvaneDoc* document = GetJobDocument();
+  if (!document || document->GetPointDatabase().GetCount() != 2) return kMeasureFirst;
+  // Of the two points, those that have a position decide.
+  for (const CPointRecord* point : document->GetPointDatabase().Points()) {
+    if (!point->GetHorizontalSourceId().IsNone() && IsAutonomousGnssPoint(*document, *point)) return kCanStart;
+  }
+  return kMeasureFirst;
+}
+
+CHvnProjection::CalibrationCounts CHvnProjection::CountCalibrationPoints() {
+  CalibrationCounts counts;
+  const CCorvaneDoc* document = GetJobDocument();
+  if (!document) return counts;
+  for (const CPointRecord* point : document->GetPointDatabase().Points()) {
+    if (!point->IsCalibrationPoint()) continue;
+    ++counts.points;
+    if (point->IsCalibrationHorizontal()) ++counts.horizontal;
+    if (point->IsCalibrationVertical()) ++counts.vertical;
+  }
+  return counts;
+}
 
 std::optional<Coordinates> CHvnProjection::LocalPlaceOf(const CPointRecord& point,
                                                         CProjectionTransformer* transformer) {

@@ -119,6 +119,17 @@ TEST_F(JobCoordinateSystem, AProjectionThatLostItsRecordWritesANewOne) {
   EXPECT_EQ(engine.GetRecordId(), after.back()->GetId());
 }
 
+TEST_F(JobCoordinateSystem, ACalibrationStartsAtOnceOnlyFromAMeasuredPosition) {
+  job.AddPoint("A", {1000, 2000, 10});
+  EXPECT_EQ(engine.GetCalibrationStartHint(), 2);
+  job.AddPoint("B", {1100, 2000, 10});
+  EXPECT_EQ(engine.GetCalibrationStartHint(), 2);
+  EXPECT_EQ(CHvnProjection::CountCalibrationPoints().points, 0);
+  StoreZone();
+  EXPECT_EQ(engine.GetCalibrationStartHint(), 1);
+  EXPECT_EQ(engine.GetVerticalHint(), 1);
+}
+
 TEST_F(JobCoordinateSystem, TheNewestProjectionRecordIsInForce) {
   StoreZone();
   CMorwickProjectionRecord bessel = test::RecordsOf(test::Utm32OnBessel());
