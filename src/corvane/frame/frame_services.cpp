@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/prompters/local_geoid_prompter.h"
 #include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_document.h"
@@ -41,7 +42,15 @@ class FrameJobScreens : public JobScreens {
     return ChooseNewJobFile(proposal, Replacing::AskNow);
   }
 
-  // TODO(controls): PickPointName and PickLine.
+  std::optional<QString> PickPointName(int /*filter*/) override {
+    CSelectPointByDescription chooser;
+    return chooser.DoModal() == DialogResult::Ok ? std::optional(chooser.m_chosenName) : std::nullopt;
+  }
+
+  CPolyRecord* PickLine(int /*filter*/) override {
+    CSelectLineByDescription chooser;
+    return chooser.DoModal() == DialogResult::Ok ? chooser.m_chosen : nullptr;
+  }
 
   bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
     return corvane::AskForShotDetails(point, title);
