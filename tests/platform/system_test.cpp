@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include <QFileInfo>
 
 #include "platform/files/home.h"
@@ -6,6 +11,7 @@
 #include "platform/system/components.h"
 #include "platform/system/registry.h"
 #include "platform/system/secrets.h"
+#include "platform/system/thread_priority.h"
 #include "support/test_kit.h"
 
 namespace platform {
@@ -66,6 +72,18 @@ TEST(Clock, RunsFastForATestAndNeverBackwards) {
     Clock::Sleep(10min + 1ms);
   }
   EXPECT_TRUE(deadline.HasPassed());
+}
+
+TEST(ThreadPriority, IsLoweredForTheCallingThreadAlone) {
+  const auto niceness = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+  const int before = niceness();
+  int lowered = before;
+  std::thread([&] {
+    LowerCurrentThreadPriority();
+    lowered = niceness();
+  }).join();
+  EXPECT_EQ(lowered, 19);
+  EXPECT_EQ(niceness(), before);
 }
 
 TEST(Components, AreCreatedOnlyUnderTheirOwnInterface) {

@@ -6,6 +6,7 @@
 
 #include "corvane/map/basemaps/basemap_plugins.h"
 #include "geometry/view_transformer.h"
+#include "platform/system/thread_priority.h"
 
 namespace corvane {
 namespace {
@@ -216,6 +217,7 @@ bool CBasemapSet::KeepGoing() const {
 }
 
 void CBasemapSet::Run() {
+  platform::LowerCurrentThreadPriority();
   std::unique_lock lock(m_mutex);
   while (true) {
     m_wake.wait(lock, [this] { return m_quit || m_next.has_value() || (m_drawing && m_cancel); });
