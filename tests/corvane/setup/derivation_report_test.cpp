@@ -3,21 +3,15 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/result_lines.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 
 namespace corvane {
 namespace {
 
 using testing::ElementsAre;
-
-/// Each line as "label|value|unit".
-QStringList Take(ResultLines& lines) {
-  QStringList texts;
-  for (const auto& [label, value, unit] : lines.GetCache()) texts << label + '|' + value + '|' + unit;
-  lines.DeleteAllLines();
-  return texts;
-}
 
 TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
   SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
@@ -50,8 +44,6 @@ TEST(DerivationReport, APointOutsideTheJobSaysSoAndNoMore) {
 
 }  // namespace
 }  // namespace corvane
-
-#include "support/program/station_job.h"
 
 namespace corvane {
 namespace {

@@ -1,6 +1,7 @@
 #include "corvane/editors/calibration_pairs.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/angles.h"
@@ -18,14 +19,6 @@ using testing::Not;
 constexpr int kCheckKind = 1;
 constexpr int kAverageKind = 7;
 constexpr int kPartnerKind = 8;
-
-/// Each line as "label|value|unit".
-QStringList Take(ResultLines& lines) {
-  QStringList texts;
-  for (const auto& [label, value, unit] : lines.GetCache()) texts << label + '|' + value + '|' + unit;
-  lines.DeleteAllLines();
-  return texts;
-}
 
 /// A grid on which a receiver's position lands where it is told to, or nowhere.
 struct FixedGrid : GroundValues {

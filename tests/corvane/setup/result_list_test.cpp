@@ -3,6 +3,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/solution_type_text.h"
 #include "corvane/setup/results/ui/view_results.h"
@@ -24,14 +25,6 @@ using testing::IsSupersetOf;
 constexpr ControlId kList{1187};
 constexpr ControlId kExport{33254};
 constexpr DialogId kFileChooser{15000};
-
-/// Each line as "label|value|unit".
-QStringList Take(ResultLines& lines) {
-  QStringList texts;
-  for (const auto& [label, value, unit] : lines.GetCache()) texts << label + '|' + value + '|' + unit;
-  lines.DeleteAllLines();
-  return texts;
-}
 
 /// A grid that is half the size of the ground.
 struct HalfScale : GroundValues {

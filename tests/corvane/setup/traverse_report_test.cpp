@@ -1,5 +1,6 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/angles.h"
 #include "support/program/station_job.h"
@@ -13,14 +14,6 @@ using testing::ElementsAreArray;
 constexpr CLocation kStation{5000, 2000, 100};
 /// 50 m from the station, due north-east of it by 0.6 and 0.8, and 2.5 m higher.
 constexpr CLocation kMark{5030, 2040, 102.5};
-
-/// Each line as "label|value|unit".
-QStringList Take(ResultLines& lines) {
-  QStringList texts;
-  for (const auto& [label, value, unit] : lines.GetCache()) texts << label + '|' + value + '|' + unit;
-  lines.DeleteAllLines();
-  return texts;
-}
 
 class TraverseReport : public testing::Test {
  protected:
