@@ -178,6 +178,12 @@ QString CSolarObservation::GetTitle() const {
   return Text(kTitle);
 }
 
+void CSolarObservation::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  if (CSolutionDialog* dialog = GetSolutionDialog())
+    dialog->GetTabs().SetValidateOnPageChange(TabValidation::OnPageChange);
+}
+
 // The input page.
 
 CSolarObservationInput::CSolarObservationInput(SolarObservationRun& run) : CSolarObservation(kInputLayout, run) {

@@ -27,6 +27,9 @@ class CSolarObservation : public CSolutionInput {
   [[nodiscard]] PagePlace<CPreviewMapCtrl> GetOwnMapCtrl() override { return PagePlace<CPreviewMapCtrl>::None(); }
 
  protected:
+  /// The page being left keeps what was typed on it, which the other page computes with.
+  void OnInitDialog() override;
+
   SolarObservationRun& m_run;
 };
 

@@ -24,6 +24,7 @@ constexpr ControlId kMinute{861};
 constexpr ControlId kSecond{862};
 constexpr ControlId kMillisecond{868};
 constexpr ControlId kShots{751};
+constexpr ControlId kLatitude{744};
 constexpr double kArcSecond = 4.84813681109536e-6;
 
 /// Zurich on the morning of 10 March 2026 at 07:30 universal time, where an ephemeris (PyEphem 4.1) puts the sun's
@@ -32,7 +33,8 @@ class SolarObservationRoutine : public RoutineFixture {
  protected:
   SolarObservationRoutine() {
     SolarObservation& observation = run.observation;
-    observation.latitude = DegreesToRadians(47.5);
+    // The latitude is typed on the input page.
+    observation.latitude = 0;
     observation.longitude = DegreesToRadians(8.5);
     observation.almanac = {3.096421460080, 3.097547420710, -0.073107411589, -0.066261834721, 0.004685015531};
     observation.edge = SunEdge::Centre;
@@ -68,6 +70,7 @@ TEST_F(SolarObservationRoutine, TheBacksightAzimuthFollowsFromATimedSunShotAndIs
   CSolarObservationInput input(run);
   CSolarObservationShots shots(run);
   surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kLatitude, "47 30 00");
     surveyor.Choose(kTabs, "Shots");
     EXPECT_EQ(surveyor.Entries(kShots).size(), 2u);
     MeasureLine(backsightReading, false);
