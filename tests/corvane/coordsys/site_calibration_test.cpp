@@ -108,13 +108,19 @@ struct KnownSite {
 TEST(SiteCalibration, RecoversAKnownSimilarityAndPlaneOnAShiftedDatum) {
   // The reference is a site on a seven-parameter datum with a rotation of 1e-4, a scale of 1.00002 and slopes of
   // 1e-5 north and -2e-5 east, with and without a ground setup about a project point.
+  auto southWest = test::WithSite(test::Utm32OnBessel());
+  southWest.m_bSouthGrid = southWest.m_bWestGrid = southWest.m_bSouthAzimuth = true;
   const KnownSite sites[] = {
       {"with a ground setup", RecordsOf(test::WithSite(test::Utm32OnBessel()))},
+      {"on a south-west grid", RecordsOf(southWest)},
       {"without a ground setup", WithoutGround(RecordsOf(test::WithSite(test::Utm32OnBessel())))},
   };
   for (const auto& [description, reference] : sites) {
     SCOPED_TRACE(description);
-    CHvnLocalizer calibration = CalibrationOn(WithoutAdjustments(reference), PairsThrough(reference));
+    const auto pairs = PairsThrough(reference);
+    // A south-west grid counts northings to the south of the equator's false origin.
+    EXPECT_EQ(pairs.front().northing < 0, reference.GetOrientationFlags()->southGrid);
+    CHvnLocalizer calibration = CalibrationOn(WithoutAdjustments(reference), pairs);
     ASSERT_TRUE(calibration.SolveHorizontal()) << calibration.GetErrorText().toStdString();
     ASSERT_TRUE(calibration.SolveVertical()) << calibration.GetErrorText().toStdString();
 
