@@ -22,6 +22,8 @@ constexpr ControlId kHeight{397};
 constexpr ControlId kGridFactor{1057};
 constexpr ControlId kCombinedFactor{1074};
 constexpr ControlId kInverseFactor{1059};
+constexpr ControlId kLabel{1062};
+constexpr TextId kGoWithoutFactor{2961};
 
 constexpr double kK0 = 0.9996;
 constexpr double kA = 6378137;
@@ -101,6 +103,54 @@ TEST_F(ProjectionCalculator, TheRotationIsTheConvergenceAtThePoint) {
     EXPECT_NEAR(std::abs(wizard.m_rotation), 0.01865, 2e-4);
     surveyor.Cancel();
   });
+}
+
+TEST_F(ProjectionCalculator, TheGridFactorAloneEndsTheWizardAtOnce) {
+  job.AddPoint("P", {600'000, 5'540'000, 400});
+  wizard.m_kind = CProjectionCalculatorWizard::Kind::GridFactor;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsVisible(kRotation));
+    EXPECT_EQ(surveyor.Text(kScale), "Grid scale factor");
+    surveyor.Type(kPoint, "P");
+    surveyor.Click(kScale);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  const double footLatitude = 5'540'000 / kK0 / 111'229.0 * M_PI / 180;
+  EXPECT_NEAR(wizard.m_factors.combined, TransverseMercatorScale(100'000, footLatitude), 1e-7);
+  EXPECT_EQ(wizard.m_factors.combined, wizard.m_factors.grid);
+}
+
+TEST_F(ProjectionCalculator, TheCombinedFactorIsAskedForWithTheCallersLabel) {
+  job.AddPoint("P", {600'000, 5'540'000, 400});
+  wizard.m_kind = CProjectionCalculatorWizard::Kind::CombinedFactor;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsVisible(kRotation));
+    EXPECT_EQ(surveyor.Text(kLabel), "Choose the point at which to work out the scale factor.");
+    surveyor.Type(kPoint, "P");
+    surveyor.Click(kScale);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kFinishPage));
+    surveyor.Finish();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_NEAR(wizard.m_factors.combined, wizard.m_factors.grid * wizard.m_factors.elevation, 1e-12);
+  EXPECT_LT(wizard.m_factors.combined, wizard.m_factors.grid);
+}
+
+TEST_F(ProjectionCalculator, ACallerWaitingForAFactorIsAskedBeforeItGoesWithout) {
+  job.AddPoint("P", {600'000, 5'540'000, 400});
+  wizard.m_kind = CProjectionCalculatorWizard::Kind::CombinedFactor;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    surveyor.ExpectMessage(kGoWithoutFactor, DialogResult::No);
+    surveyor.Cancel();
+    ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
+    surveyor.ExpectMessage(kGoWithoutFactor, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
 }
 
 }  // namespace

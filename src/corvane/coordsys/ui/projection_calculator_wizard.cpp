@@ -38,7 +38,10 @@ constexpr ControlId kSecondResult{1059};
 constexpr TextId kTitle{2404};
 constexpr TextId kSystemText{2257};
 constexpr TextId kComputeScale{2403};
+constexpr TextId kComputeGridFactor{5076};
 constexpr TextId kComputeRotation{2960};
+constexpr TextId kChoosePointForFactor{1776};
+constexpr TextId kGoWithoutFactor{2961};
 constexpr TextId kChoosePoint{2114};
 constexpr TextId kCannotSetUp{2544};
 constexpr TextId kNoPosition{3372};
@@ -128,6 +131,7 @@ void CProjectionCalculatorSelectZonePage::StoreOrRestoreSelection(bool store) {
 
 CProjectionCalculatorFirstPage::CProjectionCalculatorFirstPage(CProjectionCalculatorWizard& wizard)
     : CWizardCEPage(kFirstLayout), m_wizard(wizard) {
+  m_labelText = LoadResourceString(kChoosePointForFactor);
   OnClick(kScaleButton, &CProjectionCalculatorFirstPage::OnComputeScale);
   OnClick(kRotationButton, &CProjectionCalculatorFirstPage::OnComputeRotation);
 }
@@ -135,10 +139,21 @@ CProjectionCalculatorFirstPage::CProjectionCalculatorFirstPage(CProjectionCalcul
 void CProjectionCalculatorFirstPage::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
-  if (dx.IsSaving()) return;
-  SetDlgItemText(kScaleButton, kComputeScale);
-  SetDlgItemText(kRotationButton, kComputeRotation);
-  SetDlgItemText(kLabel, kChoosePoint);
+}
+
+void CProjectionCalculatorFirstPage::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  using Kind = CProjectionCalculatorWizard::Kind;
+  const Kind kind = m_wizard.m_kind;
+  if (kind == Kind::Show) {
+    SetDlgItemText(kScaleButton, kComputeScale);
+    SetDlgItemText(kRotationButton, kComputeRotation);
+    SetDlgItemText(kLabel, kChoosePoint);
+    return;
+  }
+  SetDlgItemText(kScaleButton, kind == Kind::GridFactor ? kComputeGridFactor : kComputeScale);
+  ShowDlgItem(kRotationButton, false);
+  SetDlgItemText(kLabel, m_labelText);
 }
 
 bool CProjectionCalculatorFirstPage::IsPageAvailable(bool) {
@@ -176,6 +191,14 @@ void CProjectionCalculatorFirstPage::OnComputeScale() {
     return;
   }
   m_wizard.m_factors.grid = *grid;
+  if (m_wizard.m_kind == CProjectionCalculatorWizard::Kind::GridFactor) {
+    // The sea-level reduction is the caller's: the grid factor is all it wants, and it is the result.
+    m_wizard.m_factors.elevation = 1;
+    m_wizard.m_factors.combined = *grid;
+    m_wizard.m_inverseCombined = 1 / *grid;
+    m_wizard.Finish();
+    return;
+  }
   m_wizard.m_result = CProjectionCalculatorWizard::Result::Scale;
   m_nextPage = PageChoice(kHeightLayout);
   m_wizard.m_heightPage.m_refresh = true;
@@ -261,6 +284,11 @@ bool CProjectionCalculatorFinish::IsPageAvailable(bool) {
   return true;
 }
 
+bool CProjectionCalculatorFinish::OnWizardFinish() {
+  m_wizard.m_finished = true;
+  return true;
+}
+
 void CProjectionCalculatorFinish::ShowScaleFactors() {
   ShowDlgItems({kGridFactorLabel, kElevationFactorLabel, kGridFactor, kElevationFactor});
   SetDlgItemText(kHeading, kScaleHeading);
@@ -306,9 +334,15 @@ CProjectionCalculatorWizard::CProjectionCalculatorWizard() {
 DialogResult CProjectionCalculatorWizard::DoModal() {
   CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
   database.SetLocalizationMode(false);
+  m_finished = false;
   const DialogResult result = CWizardCE::DoModal();
   m_transformer.Reset();
   return result;
+}
+
+bool CProjectionCalculatorWizard::QueryCancel() {
+  if (m_kind == Kind::Show || m_finished) return CWizardCE::QueryCancel();
+  return MessageBoxByIdType(kGoWithoutFactor, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
 }
 
 }  // namespace corvane

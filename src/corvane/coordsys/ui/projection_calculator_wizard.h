@@ -33,8 +33,12 @@ class CProjectionCalculatorFirstPage : public CWizardCEPage {
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override { return m_nextPage; }
 
+  /// What the label above the point says; the callers that want a factor back say what it is for.
+  QString m_labelText;
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
 
  private:
   [[nodiscard]] bool FindChosenPoint();
@@ -70,6 +74,7 @@ class CProjectionCalculatorFinish : public CWizardCEPage {
   explicit CProjectionCalculatorFinish(CProjectionCalculatorWizard& wizard);
 
   bool IsPageAvailable(bool forward) override;
+  bool OnWizardFinish() override;
 
  private:
   void ShowScaleFactors();
@@ -83,10 +88,17 @@ class CProjectionCalculatorFinish : public CWizardCEPage {
 class CProjectionCalculatorWizard : public CWizardCE {
  public:
   enum class Result { None, Scale, Rotation };
+  /// What the caller wants: the factors or the rotation shown, the combined factor, or the grid factor alone.
+  enum class Kind { Show = 0, CombinedFactor = 1, GridFactor = 3 };
 
   CProjectionCalculatorWizard();
 
   DialogResult DoModal() override;
+  /// A caller that waits for a factor is asked whether it really goes without one.
+  bool QueryCancel() override;
+
+  /// Set by the caller before the wizard runs, with the title and the first page's label if it likes.
+  Kind m_kind = Kind::Show;
 
   std::optional<PointPlaces> m_point;
   PointScaleFactors m_factors;
@@ -102,8 +114,10 @@ class CProjectionCalculatorWizard : public CWizardCE {
   CProjectionCalculatorFirstPage m_firstPage{*this};
   CProjectionCalculatorScaleOne m_heightPage{*this};
   CProjectionCalculatorFinish m_finishPage{*this};
+  bool m_finished = false;
 
   friend class CProjectionCalculatorFirstPage;
+  friend class CProjectionCalculatorFinish;
 };
 
 }  // namespace corvane
