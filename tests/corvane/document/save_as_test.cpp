@@ -8,6 +8,7 @@
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/survey_file.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -95,6 +96,17 @@ TEST_F(JobSaveAs, CopiesNothingIntoTheSameFolderAndNothingFromOutsideIt) {
   SaveAs(GetProgramFolder() + "Moved/Deep/Copy.survey");
   EXPECT_EQ(Moved("Deep/inside.png"), "image inside.png");
   EXPECT_THAT(QDir(GetProgramFolder() + "Moved").entryList(QDir::Files), testing::IsEmpty());
+}
+
+TEST_F(JobSaveAs, AFailedSaveTakesNothingAlong) {
+  AddBasemap("aerial.png", 0);
+  const QString target = GetProgramFolder() + "Moved/Copy.survey";
+  CSurveyFile elsewhere;
+  ASSERT_TRUE(elsewhere.Create(target));  // Open, and so locked, as if another program had it.
+  program.ExpectMessage(TextId{2217});
+  SaveAs(target);
+  EXPECT_FALSE(QFileInfo::exists(GetProgramFolder() + "Moved/aerial.png"));
+  EXPECT_EQ(QFileInfo(Document().GetJobFilePath()).fileName(), "Site.survey");
 }
 
 TEST_F(JobSaveAs, AJpegTakesEitherOfItsWorldFiles) {
