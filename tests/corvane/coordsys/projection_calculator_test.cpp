@@ -2,8 +2,10 @@
 
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_calculator_wizard.h"
 #include "corvane/routines/past_results.h"
+#include "corvane/setup/current_setup.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -103,6 +105,23 @@ TEST_F(ProjectionCalculator, TheRotationIsTheConvergenceAtThePoint) {
     EXPECT_NEAR(std::abs(wizard.m_rotation), 0.01865, 2e-4);
     surveyor.Cancel();
   });
+}
+
+TEST_F(ProjectionCalculator, AJobInItsOwnZoneChoosesNone) {
+  job.AddPoint("P", {600'000, 5'540'000, 0});
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
+    EXPECT_FALSE(surveyor.IsVisible(framework::kIdWizardBack));
+    surveyor.Type(kPoint, "P");
+    surveyor.Click(kScale);
+    ASSERT_TRUE(surveyor.IsOpen(kHeightPage));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(wizard.m_record.GetName(), test::RecordsOf(test::Utm32()).GetName());
+  EXPECT_NEAR(wizard.m_factors.grid, TransverseMercatorScale(100'000, 5'540'000 / kK0 / 111'229.0 * M_PI / 180), 1e-7);
 }
 
 TEST_F(ProjectionCalculator, TheGridFactorAloneEndsTheWizardAtOnce) {

@@ -2,13 +2,17 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/routines/past_results.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
@@ -96,7 +100,7 @@ void CProjectionCalculatorSelectZonePage::OnInitDialog() {
 }
 
 bool CProjectionCalculatorSelectZonePage::IsPageAvailable(bool) {
-  return ApplySelection();
+  return !m_wizard.m_inJobSystem && ApplySelection();
 }
 
 PageChoice CProjectionCalculatorSelectZonePage::OnWizardNext() {
@@ -143,6 +147,8 @@ void CProjectionCalculatorFirstPage::DoDataExchange(CDataExchange& dx) {
 
 void CProjectionCalculatorFirstPage::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
+  // In the job's own zone there is nothing before this page.
+  ShowDlgItem(kIdWizardBack, !m_wizard.m_inJobSystem);
   using Kind = CProjectionCalculatorWizard::Kind;
   const Kind kind = m_wizard.m_kind;
   if (kind == Kind::Show) {
@@ -159,7 +165,6 @@ void CProjectionCalculatorFirstPage::OnInitDialog() {
 bool CProjectionCalculatorFirstPage::IsPageAvailable(bool) {
   const CMorwickProjectionRecord& record = m_wizard.m_record;
   SetDlgItemText(kSystem, FormatResourceStringValue(kSystemText, record.GetZoneGroupName(), record.GetName()));
-  // TODO(coordsys): keep the transformer of a job that has a coordinate system of its own.
   if (Failed(m_wizard.m_transformer.Initialize(record)) || !m_wizard.m_transformer.HasTransformer()) {
     MessageBoxByIdType(kCannotSetUp, MessageStyle::Error);
     m_nextPage = kStayOnPage;
@@ -324,7 +329,6 @@ void CProjectionCalculatorFinish::ShowRotation() {
 
 CProjectionCalculatorWizard::CProjectionCalculatorWizard() {
   SetTitle(LoadResourceString(kTitle));
-  // TODO(coordsys): leave the zone page out when the job has a coordinate system of its own.
   AddPage(m_zonePage);
   AddPage(m_firstPage);
   AddPage(m_heightPage);
@@ -332,12 +336,29 @@ CProjectionCalculatorWizard::CProjectionCalculatorWizard() {
 }
 
 DialogResult CProjectionCalculatorWizard::DoModal() {
-  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
-  database.SetLocalizationMode(false);
+  TakeJobProjection();
+  if (m_inJobSystem) {
+    SetStartPage(m_firstPage);
+  } else {
+    CCoordinateSystemSelect::Instance().SetLocalizationMode(false);
+  }
   m_finished = false;
   const DialogResult result = CWizardCE::DoModal();
   m_transformer.Reset();
   return result;
+}
+
+void CProjectionCalculatorWizard::TakeJobProjection() {
+  m_inJobSystem = false;
+  CCorvaneDoc* const document = GetJobDocument();
+  if (!document) return;
+  const CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::MapProjection)) return;
+  CMorwickProjectionRecord record = engine.GetProjectionRecord(false);
+  // A job in projection mode that has yet no zone works in one chosen from the database.
+  if (!record.HasRecord()) return;
+  m_record = record;
+  m_inJobSystem = true;
 }
 
 bool CProjectionCalculatorWizard::QueryCancel() {

@@ -115,9 +115,15 @@ class CProjectionCalculatorWizard : public CWizardCE {
   CProjectionCalculatorScaleOne m_heightPage{*this};
   CProjectionCalculatorFinish m_finishPage{*this};
   bool m_finished = false;
+  /// The job's own projection is used, and no zone is chosen.
+  bool m_inJobSystem = false;
+
+  /// A job in projection mode works in its own zone.
+  void TakeJobProjection();
 
   friend class CProjectionCalculatorFirstPage;
   friend class CProjectionCalculatorFinish;
+  friend class CProjectionCalculatorSelectZonePage;
 };
 
 }  // namespace corvane
