@@ -4,11 +4,14 @@
 #include "rtk/datalink/rtcm2_codec.h"
 #include "rtk/decoders/correction_decoders.h"
 #include "rtk/decoders/message_decoder.h"
+#include "support/rtk/correction_frames.h"
 #include "support/test_kit.h"
 
 namespace rtk {
 namespace {
 
+using test::KpatPacket;
+using test::Rtcm3Frame;
 using testing::ElementsAre;
 
 /// Takes every message the decoder gives now.
@@ -41,19 +44,6 @@ QByteArray Noise(int size, unsigned seed) {
 }
 
 // ---- RTCM 3 ---------------------------------------------------------------------------------------------------
-
-QByteArray Rtcm3Frame(const QByteArray& message) {
-  QByteArray frame;
-  frame.append(static_cast<char>(0xD3));
-  frame.append(static_cast<char>(message.size() >> 8 & 0x03));
-  frame.append(static_cast<char>(message.size() & 0xFF));
-  frame.append(message);
-  const std::uint32_t crc = ComputeCrc24q(frame);
-  frame.append(static_cast<char>(crc >> 16 & 0xFF));
-  frame.append(static_cast<char>(crc >> 8 & 0xFF));
-  frame.append(static_cast<char>(crc & 0xFF));
-  return frame;
-}
 
 TEST(Rtcm3Decoder, TheCrcIsCrc24q) {
   EXPECT_EQ(ComputeCrc24q("123456789"), 0xCDE703U);
@@ -113,21 +103,6 @@ TEST(Rtcm3Decoder, AFullRingOfNoiseIsEmptiedSoThatLaterFramesGetThrough) {
 
 // ---- KPAT -----------------------------------------------------------------------------------------------------
 
-QByteArray KpatPacket(std::uint8_t type, const QByteArray& data, std::uint8_t status = 0x20) {
-  QByteArray packet;
-  packet.append(static_cast<char>(CKpatDecoder::kStx));
-  packet.append(static_cast<char>(status));
-  packet.append(static_cast<char>(type));
-  if (type == CKpatDecoder::kLongPacketType) packet.append(static_cast<char>(data.size() >> 8));
-  packet.append(static_cast<char>(data.size() & 0xFF));
-  packet.append(data);
-  std::uint8_t sum = 0;
-  for (qsizetype i = 1; i < packet.size(); ++i) sum = static_cast<std::uint8_t>(sum + packet[i]);
-  packet.append(static_cast<char>(sum));
-  packet.append(static_cast<char>(CKpatDecoder::kEtx));
-  return packet;
-}
-
 TEST(KpatDecoder, PacketsAndAcknowledgementsComeOutInOrder) {
   const QByteArray shortPacket = KpatPacket(0x40, "abcdef");
   const QByteArray longPacket = KpatPacket(CKpatDecoder::kLongPacketType, Noise(300, 5));
@@ -149,7 +124,7 @@ TEST(KpatDecoder, APacketThatCannotFitIsDroppedAndTheStreamResynchronises) {
 }
 
 TEST(KpatDecoder, AnIncompletePacketIsAbandonedAfterHalfASecond) {
-  const test::FastClock fast;
+  const ::test::FastClock fast;
   const QByteArray good = KpatPacket(0x41, "ok");
   CKpatDecoder decoder(1044);
   // The head of a packet of 200 bytes, whose rest never comes.

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "framework/system/tick_count.h"
+#include "platform/system/computer_clock.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/decoders/correction_decoders.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/receiver/correction_detection.h"
 
 namespace rtk {
 namespace {
@@ -54,21 +57,6 @@ constexpr auto kAntennaIniIndex = "AntennaIniIndex";
 constexpr auto kAntennaSerialNumber = "AntennaSerialNumber";
 }  // namespace key
 
-/// Formats that carry the base's antenna, so that a rover reduces to the phase centre itself.
-bool FormatCarriesAntenna(CorrectionFormat format) {
-  switch (format) {
-    case CorrectionFormat::Rtcm23:
-    case CorrectionFormat::Rtcm2Fkp:
-    case CorrectionFormat::Rtcm30:
-    case CorrectionFormat::Rtcm31Network:
-    case CorrectionFormat::Rtcm31:
-    case CorrectionFormat::Rtcm32:
-      return true;
-    default:
-      return false;
-  }
-}
-
 double AddIfSet(double value, double addend) {
   return IsSet(addend) ? value + addend : value;
 }
@@ -93,6 +81,16 @@ CRtkReceiver::CRtkReceiver(const QString& name) {
   SetUserAssignedName(name);
   SetType(InstType::GnssReceiver);
 }
+
+/// While a rover looks for the format of its corrections: decoders that keep what they have been given.
+struct CRtkReceiver::CorrectionDetection {
+  static constexpr qsizetype kBufferSize = 2048;
+
+  framework::CCircularBuffer buffer{kBufferSize, framework::CCircularBuffer::WhenFull::OverwriteOldest};
+  CKpatDecoder kpat{1044};
+  CRtcm2Decoder rtcm2{660};
+  CRtcm3Decoder rtcm3{4116};
+};
 
 CRtkReceiver::~CRtkReceiver() {
   // Never destroyed under its own thread.
@@ -359,7 +357,7 @@ rtkReceiverError CRtkReceiver::SetReceiverAntenna(const CAntenna& antenna) {
 }
 
 bool CRtkReceiver::CarriesAntennaInformation() const {
-  return FormatCarriesAntenna(m_settings.m_correctionFormat);
+  return FormatCarriesAntennaInfo(m_settings.m_correctionFormat);
 }
 
 double CRtkReceiver::AntennaHeightApc(const CAntenna& antenna) const {
@@ -510,6 +508,46 @@ rtkReceiverError CRtkReceiver::ReadCachedPosition(CRtkPositionOutputData& positi
 
 rtkReceiverError CRtkReceiver::ReadCachedStatus(CRtkStatusOutputData& status) {
   return ReadCached(status, m_cachedStatus);
+}
+
+rtkReceiverError CRtkReceiver::BuildGgaSentence(QString& sentence) {
+  CRtkPositionOutputData position;
+  if (Has(GetUpdateMask(), UpdateMask::Position)) {
+    const std::scoped_lock lock(m_cacheLock);
+    position = m_cachedPosition;
+  } else if (const rtkReceiverError result = ReturnGpsPosition(position); result != rtkReceiverError::Ok) {
+    return result;
+  }
+  return FormatGgaSentence(position, platform::GetComputerClock().Now().toUTC().time(), sentence);
+}
+
+rtkReceiverError CRtkReceiver::StartCorrectionDetection() {
+  if (m_detection) return rtkReceiverError::Failed;
+  if (const rtkReceiverError result = EnableDaisyChain(); result != rtkReceiverError::Ok) return result;
+  m_detection = std::make_unique<CorrectionDetection>();
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CRtkReceiver::StopCorrectionDetection() {
+  if (!m_detection) return rtkReceiverError::Ok;
+  m_detection.reset();
+  return DisableDaisyChain();
+}
+
+rtkReceiverError CRtkReceiver::DetectCorrectionFormatInBuffer(const framework::CCircularBuffer& buffer,
+                                                              CorrectionFormat& format) {
+  format = CorrectionFormat::Unset;
+  if (!m_detection) return rtkReceiverError::NotSupported;
+  QByteArray bytes(buffer.GetCount(), Qt::Uninitialized);
+  bytes.truncate(buffer.Peek(std::span(bytes.data(), static_cast<std::size_t>(bytes.size()))).value_or(0));
+  const auto holds = [&](CMessageDecoder& decoder) { return FindsFrame(decoder, bytes); };
+  if (holds(m_detection->kpat))
+    format = CorrectionFormat::Qtr;
+  else if (holds(m_detection->rtcm3))
+    format = CorrectionFormat::Rtcm30;
+  else if (holds(m_detection->rtcm2))
+    format = CorrectionFormat::Rtcm21;
+  return format == CorrectionFormat::Unset ? rtkReceiverError::NotSupported : rtkReceiverError::Ok;
 }
 
 }  // namespace rtk

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "devices/inst_header.h"
+#include "framework/containers/circular_buffer.h"
 #include "rtk/antennas/antenna.h"
 #include "rtk/correction_format.h"
 #include "rtk/receiver_error.h"
@@ -141,6 +142,18 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] virtual CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat format) const { return format; }
   /// In milliseconds.
   [[nodiscard]] virtual unsigned GetBaseAntennaDelay() const;
+  /// The rover's position for a caster, from the cache when the update thread keeps the position fresh.
+  rtkReceiverError BuildGgaSentence(QString& sentence);
+  /// The receiver passes the corrections it gets on to the data collector, which looks at them.
+  virtual rtkReceiverError EnableDaisyChain() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError DisableDaisyChain() { return rtkReceiverError::NotSupported; }
+  /// Failed when it already runs; otherwise the receiver's answer to passing the corrections on.
+  virtual rtkReceiverError StartCorrectionDetection();
+  virtual rtkReceiverError StopCorrectionDetection();
+  [[nodiscard]] bool IsDetectingCorrections() const { return m_detection != nullptr; }
+  /// Tries the maker's packets first, then RTCM 3 and RTCM 2, on the decoders kept while detection runs.
+  virtual rtkReceiverError DetectCorrectionFormatInBuffer(const framework::CCircularBuffer& buffer,
+                                                          CorrectionFormat& format);
 
   // The update thread and its cache.
   rtkReceiverError StartAsyncUpdate(UpdateMask mask);
@@ -169,8 +182,11 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   template <class Record>
   rtkReceiverError ReadCached(Record& out, Record& cached);
 
+  struct CorrectionDetection;
+
   ReceiverSettings m_settings;
   std::unique_ptr<CRtkDataModem> m_dataModem;
+  std::unique_ptr<CorrectionDetection> m_detection;
   CSurveySettingsBlock m_backupSettings;
   /// The caster's user name and password, where the link keeps none.
   QString m_casterUser;

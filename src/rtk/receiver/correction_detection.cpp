@@ -1,0 +1,132 @@
+#include "rtk/receiver/correction_detection.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "platform/text/format.h"
+#include "rtk/decoders/correction_decoders.h"
+#include "rtk/wire_text.h"
+
+namespace rtk {
+
+namespace {
+
+constexpr std::array kModemAnswers{"ERROR",   "OK",  "NO DIALTONE",    "BUSY",        "NO ANSWER",       "NO CARRIER",
+                                   "CONNECT", "CON", "ENDSOURCETABLE", "SOURCETABLE", "HTTP/1.1 200 OK", "ICY 200 OK"};
+constexpr auto kDialCommand = "DT";
+constexpr auto kSourceTableRequest = "GET / HTTP/1.1";
+constexpr auto kSourceTableEnd = "ENDSOURCETABLE";
+
+constexpr int kFewestSatellites = 4;
+/// GGA has room for two digits of satellites, and receivers report at most 12 there.
+constexpr int kMostSatellites = 12;
+constexpr auto kGgaLayout = "$GPGGA,%02i%02i%02i.00,%013.8f,%c,%014.8f,%c,%i,%i,%.1f,%.3f,%c,%.3f,%c,,*";
+
+enum class GgaQuality { Gps = 1, Fixed = 4, Float = 5 };
+
+GgaQuality QualityOf(SolutionType type) {
+  switch (type) {
+    case SolutionType::Fixed:
+    case SolutionType::NetworkFixed:
+      return GgaQuality::Fixed;
+    case SolutionType::Float:
+    case SolutionType::NetworkFloat:
+      return GgaQuality::Float;
+    default:
+      return GgaQuality::Gps;
+  }
+}
+
+template <class Decoder>
+bool HoldsFrame(QByteArrayView bytes) {
+  Decoder decoder(bytes.size());
+  return FindsFrame(decoder, bytes);
+}
+
+}  // namespace
+
+bool FindsFrame(CMessageDecoder& decoder, QByteArrayView bytes) {
+  decoder.Reset();
+  // A decoder smaller than the bytes takes them as they fit; what it has not used of a piece stays for the next.
+  while (!bytes.isEmpty()) {
+    const qsizetype piece = std::min(bytes.size(), decoder.GetFreeSpace());
+    if (piece == 0 || !decoder.AddBytes(bytes.first(piece))) return false;
+    bytes = bytes.sliced(piece);
+    if (decoder.ContainsMessage()) return true;
+  }
+  return false;
+}
+
+rtkReceiverError CheckModemReply(const QString& reply) {
+  for (const char* answer : kModemAnswers) {
+    if (reply.contains(QLatin1String(answer))) return rtkReceiverError::Ok;
+  }
+  return rtkReceiverError::ModemReplyNotRecognised;
+}
+
+bool ParseModemReply(const QString& command, QString& reply) {
+  if (!reply.contains(QLatin1String("OK"))) return false;
+  const QString upper = command.toUpper();
+  if (upper.contains(QLatin1String(kDialCommand))) {
+    reply.clear();
+    return true;
+  }
+  return upper.contains(QLatin1String(kSourceTableRequest)) && !reply.contains(QLatin1String(kSourceTableEnd));
+}
+
+double RadiansToNmeaDegreesMinutes(double radians) {
+  const double degrees = std::abs(radians) * 180.0 / std::numbers::pi;
+  const double whole = std::floor(degrees);
+  return whole * 100.0 + (degrees - whole) * 60.0;
+}
+
+rtkReceiverError FormatGgaSentence(const CRtkPositionOutputData& position, const QTime& utc, QString& sentence) {
+  if (position.m_satellitesUsed < kFewestSatellites || !position.HasValidPosition())
+    return rtkReceiverError::NotEnoughData;
+  const LatLngHt& at = position.m_position;
+  const QString body = platform::Format(
+      kGgaLayout, utc.hour(), utc.minute(), utc.second(), RadiansToNmeaDegreesMinutes(at.latitude),
+      QChar(at.latitude < 0 ? 'S' : 'N'), RadiansToNmeaDegreesMinutes(at.longitude),
+      QChar(at.longitude < 0 ? 'W' : 'E'), static_cast<int>(QualityOf(position.m_solutionType)),
+      std::min(position.m_satellitesUsed, kMostSatellites), position.m_hdop, at.height, QChar('M'), 0.0, QChar('M'));
+  const auto checksum = ComputeNmeaChecksum(body);
+  if (!checksum) return rtkReceiverError::NotEnoughData;
+  sentence = (body + BytesToHex(QByteArray(1, static_cast<char>(*checksum)))).toUpper();
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError DetectCorrectionFormat(QByteArrayView bytes, CorrectionFormat& format) {
+  format = CorrectionFormat::Unset;
+  if (bytes.isEmpty()) return rtkReceiverError::NotSupported;
+  if (HoldsFrame<CRtcm3Decoder>(bytes))
+    format = CorrectionFormat::Rtcm30;
+  else if (HoldsFrame<CKpatDecoder>(bytes))
+    format = CorrectionFormat::Qtr;
+  else if (HoldsFrame<CRtcm2Decoder>(bytes))
+    format = CorrectionFormat::Rtcm21;
+  return format == CorrectionFormat::Unset ? rtkReceiverError::NotSupported : rtkReceiverError::Ok;
+}
+
+bool IsRtcmCorrections(CorrectionFormat format) {
+  const int code = static_cast<int>(format);
+  return (code >= 7 && code <= 14) || code == 16 || code == 20;
+}
+
+bool FormatCarriesAntennaInfo(CorrectionFormat format) {
+  const int code = static_cast<int>(format);
+  return (code >= 9 && code <= 13) || code == 20;
+}
+
+bool IsRtcm3Format(CorrectionFormat format) {
+  const int code = static_cast<int>(format);
+  return (code >= 11 && code <= 13) || code == 20;
+}
+
+bool IsQtrFamilyFormat(CorrectionFormat format) {
+  const int code = static_cast<int>(format);
+  return code >= 3 && code <= 6;
+}
+
+}  // namespace rtk
