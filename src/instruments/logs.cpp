@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 
+#include "devices/comm_trace.h"
 #include "instruments/guarded.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
@@ -45,30 +46,16 @@ struct TrafficLog {
 Guarded<LogFile> g_commLog;
 Guarded<TrafficLog> g_trafficLog;
 
-QString SpellOut(const QString& text) {
-  static const std::map<char16_t, QString> kControlNames = {{0, "[NUL]"},  {2, "[STX]"},  {3, "[ETX]"},  {4, "[EOT]"},
-                                                            {6, "[ACK]"},  {10, "[LF]"},  {13, "[CR]"},  {17, "[DC1]"},
-                                                            {18, "[DC2]"}, {21, "[NAK]"}, {24, "[CAN]"}, {25, "[EM]"}};
-
-  QString spelled;
-  for (const QChar character : text) {
-    if (character >= ' ' && character <= '~') {
-      spelled += character;
-    } else if (const auto name = kControlNames.find(character.unicode()); name != kControlNames.end()) {
-      spelled += name->second;
-    } else {
-      spelled += Format("[%dd]", static_cast<int>(character.unicode()));
-    }
-  }
-  return spelled;
-}
-
 QString CommLine(const QString& text, LogKind kind) {
-  constexpr int kTickPeriod = 10000;
-  const QString stamp = Format("%s \t%04ld \t", QDateTime::currentDateTime().toString("M-d-yyyy \tHH:mm:ss"),
-                               Clock::now().time_since_epoch().count() % kTickPeriod);
-  if (kind == LogKind::Note) return stamp + "    \t       >>> \t" + text;
-  return stamp + (kind == LogKind::In ? "IN " : "OUT") + " : \t" + SpellOut(text);
+  switch (kind) {
+    case LogKind::In:
+      return FormatTraceLine(text, TraceDirection::Received);
+    case LogKind::Out:
+      return FormatTraceLine(text, TraceDirection::Sent);
+    case LogKind::Note:
+      break;
+  }
+  return FormatTraceLine(text, TraceDirection::Comment);
 }
 
 /// Two digits that tell the threads apart.

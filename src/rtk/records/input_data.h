@@ -34,4 +34,13 @@ struct CRtkInputData {
   bool m_useRtcmTransformation = false;
 };
 
+/// What a receiver hands back when a data collection stops, mirroring what it was given to start it.
+struct CRtkRawOutputData {
+  int m_measureMode = 1;
+  int m_flags = 0;
+  QString m_pointName;
+  QString m_description;
+  QString m_fileName;
+};
+
 }  // namespace rtk
