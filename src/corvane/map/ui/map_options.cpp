@@ -2,6 +2,7 @@
 
 #include "corvane/controls/small_controls.h"
 #include "corvane/document/job_document.h"
+#include "corvane/jobdata/ui/layer_dialogs.h"
 #include "corvane/map/ui/map_ctrl.h"
 
 namespace corvane {
@@ -17,6 +18,7 @@ constexpr ControlId kPointElevations{515};
 constexpr ControlId kShowLines{517};
 constexpr ControlId kOneLayerOnly{521};
 constexpr ControlId kLayer{1480};
+constexpr ControlId kManageLayers{1502};
 constexpr ControlId kShowBasemaps{518};
 constexpr ControlId kLabelBoxes{2833};
 constexpr ControlId kMakeDefault{524};
@@ -29,7 +31,7 @@ CMapOptions::CMapOptions(CMapCtrl& map) : CDialogCE(kLayout), m_options(map.GetD
   for (const ControlId rule : {kOneLayerOnly, kShowPoints, kShowBasemaps}) {
     OnClick(rule, [this] { ApplyEnablingRules(); });
   }
-  // TODO(editors): the layers button (1502), which opens CLayerManager and then refills the layers.
+  OnClick(kManageLayers, [this] { ManageLayers(); });
   OnClick(kBasemaps, [this] {
     if (m_map.ShowBasemapList()) ApplyEnablingRules();
   });
@@ -59,6 +61,13 @@ void CMapOptions::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kShowBasemaps, m_options.showBasemaps);
   DDX_Check(dx, kLabelBoxes, m_options.smartPointLabels);
   DDX_Check(dx, kMakeDefault, m_makeDefault);
+}
+
+void CMapOptions::ManageLayers() {
+  CLayerManager manager(this);
+  std::ignore = manager.DoModal();
+  m_layers.Refill();
+  ApplyEnablingRules();
 }
 
 void CMapOptions::ApplyEnablingRules() {

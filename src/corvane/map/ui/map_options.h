@@ -23,6 +23,8 @@ class CMapOptions : public CDialogCE {
 
  private:
   void ApplyEnablingRules();
+  /// Opens the job's layer manager, then lists the layers as they are now.
+  void ManageLayers();
 
   CMapCtrl& m_map;
   CLayerComboBox m_layers;
