@@ -79,14 +79,7 @@ bool CRtcm3Decoder::Attempt(std::span<char> destination, qsizetype& length, bool
   const QByteArrayView frame(destination.data(), total);
   const std::uint32_t sent = static_cast<std::uint32_t>(ByteAt(total - 3)) << 16 |
                              static_cast<std::uint32_t>(ByteAt(total - 2)) << 8 | ByteAt(total - 1);
-  if (ComputeCrc24q(frame.first(total - kCrcLength)) != sent) {
-    Discard(1);
-    retry = true;
-    return false;
-  }
-  Discard(total);
-  length = total;
-  return true;
+  return AcceptCheckedFrame(ComputeCrc24q(frame.first(total - kCrcLength)) == sent, total, length, retry);
 }
 
 // ----------------------------------------------------------------------------------------------------------------
@@ -150,14 +143,7 @@ bool CKpatDecoder::Attempt(std::span<char> destination, qsizetype& length, bool&
   Copy(destination, total);
   std::uint8_t sum = 0;
   for (qsizetype i = 1; i <= total - 3; ++i) sum = static_cast<std::uint8_t>(sum + ByteAt(i));
-  if (ByteAt(total - 1) != kEtx || ByteAt(total - 2) != sum) {
-    Discard(1);
-    retry = true;
-    return false;
-  }
-  Discard(total);
-  length = total;
-  return true;
+  return AcceptCheckedFrame(ByteAt(total - 1) == kEtx && ByteAt(total - 2) == sum, total, length, retry);
 }
 
 // ----------------------------------------------------------------------------------------------------------------

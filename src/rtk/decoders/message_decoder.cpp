@@ -93,6 +93,17 @@ bool CMessageDecoder::ExtractWithRetries(std::span<char> destination, qsizetype&
   return false;
 }
 
+bool CMessageDecoder::AcceptCheckedFrame(bool passed, qsizetype total, qsizetype& length, bool& retry) {
+  if (!passed) {
+    Discard(1);
+    retry = true;
+    return false;
+  }
+  Discard(total);
+  length = total;
+  return true;
+}
+
 std::uint8_t CMessageDecoder::ByteAt(qsizetype index) const {
   return m_buffer.PeekAt(index).value_or(0);
 }

@@ -45,6 +45,10 @@ class CMessageDecoder {
   /// Repeats attempts while they ask to, and empties a full ring that gives nothing, so that noise cannot block it.
   bool ExtractWithRetries(std::span<char> destination, qsizetype& length);
 
+  /// Ends an attempt on a frame of `total` bytes that has been copied out: a frame that passed its check is taken
+  /// out of the ring; otherwise one byte is dropped, to look for the next frame from there.
+  bool AcceptCheckedFrame(bool passed, qsizetype total, qsizetype& length, bool& retry);
+
   [[nodiscard]] std::uint8_t ByteAt(qsizetype index) const;
   /// The place of the first byte equal to `value` from `from` on, or -1.
   [[nodiscard]] qsizetype Find(std::uint8_t value, qsizetype from = 0) const;
