@@ -1,8 +1,11 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 
+#include "corvane/editors/picture_list.h"
 #include "corvane/editors/ui/pictures_dialog.h"
 #include "corvane/jobdata/pictures/picture_database.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -79,6 +82,87 @@ TEST_F(Pictures, DeletingAPictureDeletesItsFileUnlessAnotherPointHasIt) {
   ASSERT_EQ(job.GetPictureDatabase().Pictures().size(), 1U);
   EXPECT_EQ(job.GetPictureDatabase().Pictures().front().pointName, "2");
   EXPECT_THAT(job.Notes(), testing::Contains("Picture Site_PIC_Gate.jpg of point 1 removed"));
+}
+
+TEST_F(Pictures, TappingAHeadingSortsTheListAndKeepsTheChosenPicture) {
+  job.AddPoint("10", {1, 2, 3});
+  job.AddPoint("2", {1, 2, 3});
+  AddPicture("Kerb.jpg", "2");
+  AddPicture("Gate.jpg", "10");
+  AddPicture("Fence.jpg", "10");
+  job.Reopen();
+
+  CStillPicturesManageDlg dialog;
+  surveyor.Run(dialog, [&] {
+    auto* list = dynamic_cast<CEasyListCtrl*>(surveyor.Find(kList));
+    ASSERT_NE(list, nullptr);
+    const auto tapHeading = [&](int column) { emit list->horizontalHeader()->sectionClicked(column); };
+    surveyor.Choose(kList, "Gate");
+    tapHeading(0);
+    EXPECT_EQ(surveyor.Entries(kList), (QStringList{"Fence", "Gate", "Kerb"}));
+    EXPECT_EQ(list->GetSelectedItem(), 1) << "the chosen picture stays chosen";
+    tapHeading(0);
+    EXPECT_EQ(surveyor.Entries(kList), (QStringList{"Kerb", "Gate", "Fence"}));
+    surveyor.ExpectMessage(kRemoveFileOfPoint, DialogResult::Yes);
+    surveyor.Choose(kList, "Kerb");
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kList), (QStringList{"Gate", "Fence"})) << "the order stays after a removal";
+    surveyor.Cancel();
+  });
+}
+
+/// Sorts by columns tapped one after another, each tap given as its column.
+QStringList NamesAfterTaps(std::vector<StillPictureRow> rows, std::initializer_list<int> taps) {
+  PictureSortState state = 0;
+  for (const int column : taps) state = SortPictureRows(rows, column, state);
+  QStringList names;
+  for (const StillPictureRow& row : rows) names.append(row.picture.pictureName);
+  return names;
+}
+
+TEST(PictureSorting, FirstTapsSortTextUpAndDatesAndSizesDownAndFurtherTapsReverse) {
+  const QDateTime monday(QDate(2026, 3, 2), QTime(9, 0));
+  const auto row = [&](QString name, QString point, int day, std::uint64_t size, QString note) {
+    return StillPictureRow{{PictureNamingKind::NameOnly, std::move(name), std::move(point)},
+                           {},
+                           monday.addDays(day),
+                           size,
+                           std::move(note),
+                           {}};
+  };
+  // Points in natural order are 2, 10, A; notes are compared with case, so "Z" comes before "a".
+  const std::vector<StillPictureRow> rows{row("gate", "10", 1, 300, "a"), row("Fence", "2", 0, 1000, "Z"),
+                                          row("kerb", "A", 2, 20, "b")};
+  const struct {
+    std::initializer_list<int> taps;
+    QStringList names;
+  } cases[] = {
+      {{0}, {"Fence", "gate", "kerb"}},       {{0, 0}, {"kerb", "gate", "Fence"}},
+      {{0, 0, 0}, {"Fence", "gate", "kerb"}}, {{1}, {"Fence", "gate", "kerb"}},
+      {{1, 1}, {"kerb", "gate", "Fence"}},    {{2}, {"kerb", "gate", "Fence"}},
+      {{2, 2}, {"Fence", "gate", "kerb"}},    {{2, 0, 2}, {"kerb", "gate", "Fence"}},
+      {{3}, {"Fence", "gate", "kerb"}},       {{3, 3}, {"kerb", "gate", "Fence"}},
+      {{4}, {"Fence", "gate", "kerb"}},       {{6}, {"gate", "Fence", "kerb"}},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(NamesAfterTaps(rows, test.taps), test.names) << test.taps.size() << " taps, first " << *test.taps.begin();
+  }
+}
+
+TEST(PictureSorting, RowsCollectedAgainKeepTheOrderShown) {
+  const auto row = [](QString name, std::uint64_t size) {
+    return StillPictureRow{{PictureNamingKind::NameOnly, std::move(name), {}}, {}, {}, size, {}, {}};
+  };
+  const std::vector<StillPictureRow> collected{row("a", 1), row("b", 3), row("c", 2)};
+  for (const int taps : {1, 2}) {
+    std::vector<StillPictureRow> shown = collected;
+    PictureSortState state = 0;
+    for (int tap = 0; tap < taps; ++tap) state = SortPictureRows(shown, 3, state);
+    std::vector<StillPictureRow> again = collected;
+    ReapplyPictureSort(again, state);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(again[i].picture.pictureName, shown[i].picture.pictureName);
+  }
 }
 
 }  // namespace

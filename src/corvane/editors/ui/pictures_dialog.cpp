@@ -63,6 +63,7 @@ CStillPicturesManageDlg::CStillPicturesManageDlg(Window* owner) : CDialogCE(kLay
   ShowCloseButton();
   OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
   OnNotify(kList, Notification::DoubleClick, [this] { OnView(); });
+  OnNotify(kList, Notification::ColumnClick, [this](const Command& tap) { OnColumnClick(tap.column); });
   OnClick(kView, [this] { OnView(); });
   OnClick(kDelete, [this] { OnDelete(); });
 }
@@ -71,6 +72,7 @@ void CStillPicturesManageDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
   const int scheme = GetSettings().m_stillPictures.suffixType;
   Item<CCustomComboBox>(kNaming).SetCurSel(scheme >= 0 && scheme < kNamingSchemes ? scheme : 1);
+  m_sortState = 0;
   Fill();
   auto& list = Item<CEasyListCtrl>(kList);
   if (list.GetItemCount() > 0) list.EnsureVisible(list.GetItemCount() - 1);
@@ -93,6 +95,11 @@ bool CStillPicturesManageDlg::PreTranslateMessage(const KeyEvent& key) {
 
 void CStillPicturesManageDlg::Fill() {
   m_rows = CollectPictureRows(Document());
+  ReapplyPictureSort(m_rows, m_sortState);
+  ShowRows();
+}
+
+void CStillPicturesManageDlg::ShowRows() {
   auto& list = Item<CEasyListCtrl>(kList);
   list.DeleteAllItems();
   const QLocale locale;
@@ -100,6 +107,23 @@ void CStillPicturesManageDlg::Fill() {
     list.AddRow({row.picture.pictureName, row.picture.pointName, locale.toString(row.created, QLocale::ShortFormat),
                  FormatPictureFileSize(row.size), row.note, row.description});
   }
+}
+
+void CStillPicturesManageDlg::OnColumnClick(int column) {
+  auto& list = Item<CEasyListCtrl>(kList);
+  const int selected = list.GetSelectedItem();
+  const std::optional<CPictureRecord> keep = selected >= 0 && selected < static_cast<int>(m_rows.size())
+                                                 ? std::optional(m_rows[selected].picture)
+                                                 : std::nullopt;
+  m_sortState = SortPictureRows(m_rows, column, m_sortState);
+  ShowRows();
+  if (keep) {
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const StillPictureRow& row) {
+      return row.picture.pictureName == keep->pictureName && row.picture.pointName == keep->pointName;
+    });
+    if (found != m_rows.end()) list.SelectItem(static_cast<int>(found - m_rows.begin()));
+  }
+  UpdateButtons();
 }
 
 void CStillPicturesManageDlg::UpdateButtons() {

@@ -25,8 +25,11 @@ class CStillPicturesManageDlg : public CDialogCE {
   void ShowFreeSpace();
   void OnView();
   void OnDelete();
+  void OnColumnClick(int column);
+  void ShowRows();
 
   std::vector<StillPictureRow> m_rows;
+  PictureSortState m_sortState = 0;
 };
 
 }  // namespace corvane
