@@ -4,6 +4,7 @@
 #include "framework/ui/controls/list_box.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/sample_screens.h"
+#include "framework/ui/window_helpers.h"
 
 namespace framework::sample {
 namespace {
@@ -130,6 +131,23 @@ TEST_F(ControlTest, MenusComeFromFilesAndPostTheChoice) {
   described.adjustSize();
   EXPECT_GT(described.actionGeometry(described.FindItem(kSecond)).height(),
             described.actionGeometry(described.FindItem(kControl)).height());
+}
+
+TEST_F(ControlTest, AMemoCountsTheLinesItShowsAndTheWindowAroundItIsFound) {
+  auto& memo = Open<MultiLineEdit>(R"(<memo id="1000"/>)");
+  memo.SetWindowText("Station 1\nStation 2\n\nBacksight");
+  surveyor.Settle();
+  EXPECT_EQ(GetEditLineCount(memo), 4);
+  memo.SetWindowText(QString("Long note ").repeated(40));
+  surveyor.Settle();
+  EXPECT_GT(GetEditLineCount(memo), 1);
+
+  EXPECT_EQ(FindPopupAncestor(&memo), &mainWindow);
+  EXPECT_EQ(FindPopupAncestor(&mainWindow), &mainWindow);
+  EXPECT_EQ(FindPopupAncestor(nullptr), nullptr);
+  mainWindow.activateWindow();
+  surveyor.WaitUntil([] { return QApplication::activeWindow(); });
+  EXPECT_EQ(GetForegroundWindowObject(), &mainWindow);
 }
 
 }  // namespace
