@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
+#include "geometry/view_transformer.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -217,6 +219,93 @@ TEST(BasemapSet, PicksOnlyWhatItsLayersLetBePicked) {
   geometry::CRect2D extents;
   ASSERT_TRUE(map.GetExtents(extents));
   EXPECT_EQ(extents.minY, 80);  // the hidden road no longer counts
+}
+
+/// The element drawn alone on a clear 101 by 101 picture of the world (0, 100, 0, 100); whether the set drew it.
+bool DrawnAlone(const CBasemapSet& set, const geometry::CCADElement& element, bool highlighted, QImage& image) {
+  image = QImage(101, 101, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  geometry::CGeomTransformer view;
+  view.Reset(platform::CRect(0, 0, 101, 101), {0, 100, 0, 100});
+  QPainter painter(&image);
+  return set.DrawElement(painter, view, element, highlighted);
+}
+
+/// Whether anything is drawn within the pixels of the rectangle: a point's symbol may leave its centre clear.
+bool IsInkedWithin(const QImage& image, const QRect& area) {
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (qAlpha(image.pixel(x, y)) != 0) return true;
+    }
+  }
+  return false;
+}
+
+QRect Around(int x, int y) {
+  return {x - 8, y - 8, 17, 17};
+}
+
+TEST(BasemapSet, DrawsAPickedElementAloneWherePlacedAndOnlyIfItHoldsIt) {
+  CBasemapSet set;
+  BasemapStatus status;
+  const std::int32_t id = set.LoadBasemap(WriteSite(), 1, status);
+  ASSERT_NE(id, 0);
+  CBasemap& map = *set.Find(id);
+  const geometry::CCADElement& road = *map.GetElement(set.CollectElementsInRect({49, 51, 49, 51})[0].index);
+  const geometry::CCADElement& tree = *map.GetElement(set.CollectElementsInRect({19, 21, 79, 81})[0].index);
+
+  QImage plain;
+  ASSERT_TRUE(DrawnAlone(set, road, false, plain));
+  EXPECT_TRUE(IsInked(plain, 50, 50));
+  EXPECT_FALSE(IsInkedWithin(plain, Around(20, 20)));  // the tree is not drawn with it
+  QImage highlighted;
+  ASSERT_TRUE(DrawnAlone(set, tree, true, highlighted));
+  EXPECT_TRUE(IsInkedWithin(highlighted, Around(20, 20)));
+  EXPECT_FALSE(IsInked(highlighted, 50, 50));
+  QImage plainTree;
+  ASSERT_TRUE(DrawnAlone(set, tree, false, plainTree));
+  EXPECT_NE(highlighted, plainTree);
+
+  // Placed 10 m further north, the road is marked 10 pixels higher, where the set draws it.
+  geometry::CAffine north;
+  north.SetToIdentity();
+  north.SetForward({{1, 0, 0, 0, 1, 10, 0, 0, 1}});
+  north.SetReverse({{1, 0, 0, 0, 1, -10, 0, 0, 1}});
+  map.SetTransformation(north);
+  ASSERT_TRUE(DrawnAlone(set, road, true, highlighted));
+  EXPECT_TRUE(IsInked(highlighted, 50, 41));
+  EXPECT_FALSE(IsInked(highlighted, 50, 50));
+
+  // An element of no base map of the set, and one of a base map that was unloaded, draw nothing.
+  const geometry::CCADPoint stray({50, 50, 0});
+  EXPECT_FALSE(DrawnAlone(set, stray, true, highlighted));
+  EXPECT_FALSE(IsInkedWithin(highlighted, highlighted.rect()));
+  CBasemapSet other;
+  const std::int32_t otherId = other.LoadBasemap(WriteSite("other.dxf"), 1, status);
+  ASSERT_NE(otherId, 0);
+  EXPECT_FALSE(DrawnAlone(set, *other.Find(otherId)->GetElement(0), true, highlighted));
+}
+
+TEST(BasemapSet, DrawsAPointOfABlockOnItsOwn) {
+  const QByteArray blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMANHOLE\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n0\n20\n0\n"
+      "0\nPOINT\n8\n0\n10\n30\n20\n0\n0\nENDBLK\n0\nENDSEC\n";
+  const QByteArray insert = "0\nINSERT\n8\nDRAINS\n2\nMANHOLE\n10\n20\n20\n20\n";
+  CBasemapSet set;
+  BasemapStatus status;
+  const std::int32_t id = set.LoadBasemap(test::WriteFile("blocks.dxf", blocks + Dxf(insert)), 1, status);
+  ASSERT_NE(id, 0) << static_cast<int>(status);
+  CBasemap& map = *set.Find(id);
+  const auto* block = dynamic_cast<const geometry::CCADBlock*>(map.GetElement(0));
+  ASSERT_NE(block, nullptr);
+  int at = 0;
+  const geometry::CCADElement* first = block->FindElement(at, geometry::CAD_TYPE::CAD_POINT);
+  ASSERT_NE(first, nullptr);
+  QImage image;
+  ASSERT_TRUE(DrawnAlone(set, *first, true, image));
+  EXPECT_TRUE(IsInkedWithin(image, Around(20, 80)));
+  EXPECT_FALSE(IsInkedWithin(image, Around(50, 80)));  // the block's other point is not marked
 }
 
 TEST(BasemapSet, TurnsAStreetMapIntoTheGridOrRefusesItWithoutACoordinateSystem) {

@@ -342,8 +342,7 @@ bool CBasemap::BlockTouchesRect(int index, const CRect2D& grid) const {
 
 // Drawing, on the set's drawing thread
 
-bool CBasemap::Draw(QPainter& painter, const geometry::CGeomTransformer& view,
-                    const std::function<bool()>& keepGoing) const {
+geometry::CGeomTransformer CBasemap::PlacedView(const QPainter& painter, const geometry::CGeomTransformer& view) const {
   // Placed, the view maps the base map's own coordinates, so that its window and clipping are in them too.
   geometry::CGeomTransformer placed = view;
   if (m_placement.IsSet()) {
@@ -354,7 +353,33 @@ bool CBasemap::Draw(QPainter& painter, const geometry::CGeomTransformer& view,
                                      combined);
     }
   }
+  return placed;
+}
+
+bool CBasemap::Draw(QPainter& painter, const geometry::CGeomTransformer& view,
+                    const std::function<bool()>& keepGoing) const {
+  const geometry::CGeomTransformer placed = PlacedView(painter, view);
   return IsRaster() ? DrawRaster(painter, placed) : DrawVector(painter, placed, keepGoing);
+}
+
+bool CBasemap::Holds(const CCADElement& element) const {
+  for (const auto& own : m_elements) {
+    if (own.get() == &element) return true;
+    const auto* block = dynamic_cast<const geometry::CCADBlock*>(own.get());
+    if (!block) continue;
+    int at = 0;
+    while (const CCADElement* point = block->FindElement(at, CAD_TYPE::CAD_POINT)) {
+      if (point == &element) return true;
+    }
+  }
+  return false;
+}
+
+bool CBasemap::DrawElementHighlighted(QPainter& painter, const geometry::CGeomTransformer& view,
+                                      const CCADElement& element, bool highlighted) const {
+  if (!Holds(element)) return false;
+  element.Draw(PlacedView(painter, view), painter, highlighted);
+  return true;
 }
 
 bool CBasemap::DrawVector(QPainter& painter, const geometry::CGeomTransformer& view,

@@ -131,6 +131,12 @@ class CBasemap {
   [[nodiscard]] bool FindElementsInRect(const geometry::CRect2D& grid, std::vector<int>& indices) const;
   /// Whether the element is a block with one of its points inside the grid rectangle.
   [[nodiscard]] bool BlockTouchesRect(int index, const geometry::CRect2D& grid) const;
+  /// Whether the element is one of its own, or a point of one of its blocks.
+  [[nodiscard]] bool Holds(const geometry::CCADElement& element) const;
+  /// Draws one of its elements, through its placement, on a painter whose view is of the grid: highlighted, or plain.
+  /// False when it does not hold the element.
+  bool DrawElementHighlighted(QPainter& painter, const geometry::CGeomTransformer& view,
+                              const geometry::CCADElement& element, bool highlighted) const;
 
  private:
   friend class CBasemapSet;
@@ -149,6 +155,9 @@ class CBasemap {
   bool DrawVector(QPainter& painter, const geometry::CGeomTransformer& view,
                   const std::function<bool()>& keepGoing) const;
   bool DrawRaster(QPainter& painter, const geometry::CGeomTransformer& view) const;
+  /// The grid view turned into one of the base map's own coordinates, for the painter's viewport.
+  [[nodiscard]] geometry::CGeomTransformer PlacedView(const QPainter& painter,
+                                                      const geometry::CGeomTransformer& view) const;
   [[nodiscard]] std::optional<geometry::CRect2D> ImageExtents() const;
 
   CBasemapSet& m_set;

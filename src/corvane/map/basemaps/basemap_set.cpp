@@ -1,5 +1,6 @@
 #include "corvane/map/basemaps/basemap_set.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QPainter>
@@ -141,6 +142,13 @@ std::vector<CBasemapSet::Element> CBasemapSet::CollectElementsInRect(const geome
     }
   }
   return found;
+}
+
+bool CBasemapSet::DrawElement(QPainter& painter, const geometry::CGeomTransformer& view,
+                              const geometry::CCADElement& element, bool highlighted) const {
+  return std::ranges::any_of(m_basemaps, [&](const std::unique_ptr<CBasemap>& basemap) {
+    return basemap->DrawElementHighlighted(painter, view, element, highlighted);
+  });
 }
 
 int CBasemapSet::CountLineElements() const {

@@ -70,6 +70,10 @@ class CBasemapSet {
     int index;
   };
   [[nodiscard]] std::vector<Element> CollectElementsInRect(const geometry::CRect2D& grid) const;
+  /// Draws the element, highlighted or plain, by the base map that holds it, on a painter whose view is of the grid.
+  /// For marking what was picked over the set's picture; false when no base map holds it.
+  bool DrawElement(QPainter& painter, const geometry::CGeomTransformer& view, const geometry::CCADElement& element,
+                   bool highlighted) const;
   /// Line elements on the visible and selectable layers of every base map.
   [[nodiscard]] int CountLineElements() const;
 
