@@ -1,8 +1,10 @@
 #include "corvane/editors/raw_data/antenna_record_edit.h"
 #include "corvane/editors/ui/gnss_antenna_record_dialog.h"
 #include "jobfile/records/gnss_records.h"
+#include "rtk/rtk.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -78,6 +80,44 @@ TEST_F(AntennaRecord, ForAllRecordsTheAntennaGetsANewVersion) {
   job.Reopen();
   EXPECT_EQ(Antenna().m_Measured, 1.95);
   EXPECT_EQ(RoverAntennaOf(m_second), m_antenna);
+}
+
+TEST_F(AntennaRecord, AnotherMarkOfTheTypeTakesItsRadiusAndOffsetFromTheAntennaFile) {
+  test::WriteFile("Antenna.ini", R"([AntennaGroup]
+Group1=Morwick
+
+[Morwick]
+Ant1=Zephyr,default=1
+
+[Zephyr]
+Manufacturer=MORWICK
+CharCode=GS
+Type=86
+MeasMethod0=0.1,0.05,0,"Bumper"
+MeasMethod1=0.0,0.085,0,"Own mark"
+)");
+  rtk::rtkInitializeDLL();
+  const std::vector<AntennaMark> marks = AntennaMarksOf("Zephyr");
+  ASSERT_EQ(marks.size(), 3U);
+  EXPECT_EQ(marks.front().method, -1);
+  EXPECT_EQ(marks[2].name, "Own mark");
+  EXPECT_TRUE(AntennaMarksOf("Nothing like it").empty());
+
+  CRecordSelectionList users = CollectRecordUsers(job, m_antenna, m_antenna);
+  CEditGpsAntennaRecordDlg editor(Antenna(), users);
+  surveyor.Run(editor, [&] {
+    EXPECT_EQ(surveyor.Text(ControlId{3232}), "Bumper") << "the record's mark, 0";
+    surveyor.Choose(ControlId{3232}, "Own mark");
+    surveyor.Picture("gnss_antenna_marks");
+    surveyor.ExpectMessage(TextId{8935}, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  rtk::rtkShutdownRtkDll();
+  job.Reopen();
+  EXPECT_EQ(Antenna().m_MeasureMethod, 1);
+  EXPECT_EQ(Antenna().m_PhaseCenterOffset, 0.085);
+  EXPECT_EQ(Antenna().m_SlantRadius, kUnset) << "a mark without a radius is measured vertically";
+  EXPECT_EQ(Antenna().m_Measured, 1.8) << "the height stays";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "rtk/antennas/antenna.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -37,16 +39,41 @@ int Repoint(CCorvaneDoc& document, const CSurveyFileRecord& record, const CDbId&
   return 0;
 }
 
+/// Takes the slant radius and the offset of the chosen mark from the antenna file; a type that the file lacks keeps
+/// those stored.
+void CompleteFromAntennaFile(CSurveyFileRecordGpsAntenna& record) {
+  rtk::CAntenna antenna;
+  antenna.m_name = record.m_IniType;
+  antenna.m_measureToIndex = record.m_MeasureMethod;
+  antenna.m_slantRadius = record.m_SlantRadius;
+  antenna.m_verticalOffset = record.m_PhaseCenterOffset;
+  rtk::rtkGetAntennaParameters(antenna);
+  record.m_SlantRadius = antenna.m_slantRadius;
+  record.m_PhaseCenterOffset = antenna.m_verticalOffset;
+}
+
 }  // namespace
 
+std::vector<AntennaMark> AntennaMarksOf(const QString& antennaType) {
+  std::vector<AntennaMark> marks;
+  for (int method = rtk::CAntenna::kPhaseCentre;; ++method) {
+    QString name = rtk::rtkGetAntennaMeasureMarkName(antennaType, method);
+    if (name.isEmpty()) break;
+    marks.push_back({method, std::move(name)});
+  }
+  return marks;
+}
+
 AntennaValues ReadAntennaValues(const CSurveyFileRecordGpsAntenna& record) {
-  return {.measured = record.m_Measured, .serialNumber = record.m_SerialNumber};
+  return {
+      .measured = record.m_Measured, .serialNumber = record.m_SerialNumber, .measureMethod = record.m_MeasureMethod};
 }
 
 bool AntennaValuesDiffer(const CSurveyFileRecordGpsAntenna& record, const AntennaValues& values) {
   const bool heightDiffers = IsSet(record.m_Measured) != IsSet(values.measured) ||
                              (IsSet(values.measured) && std::abs(record.m_Measured - values.measured) >= kSameHeight);
-  return heightDiffers || record.m_SerialNumber.compare(values.serialNumber, Qt::CaseInsensitive) != 0;
+  return heightDiffers || record.m_MeasureMethod != values.measureMethod ||
+         record.m_SerialNumber.compare(values.serialNumber, Qt::CaseInsensitive) != 0;
 }
 
 bool IsBaseAntennaChange(const CCorvaneDoc& document, const CRecordSelectionList& selection) {
@@ -64,6 +91,10 @@ AntennaChangeResult StoreAntennaChange(CCorvaneDoc& document, const CSurveyFileR
   auto changed = NewVersionOf(record);
   changed->m_Measured = values.measured;
   changed->m_SerialNumber = values.serialNumber;
+  if (changed->m_MeasureMethod != values.measureMethod) {
+    changed->m_MeasureMethod = values.measureMethod;
+    CompleteFromAntennaFile(*changed);
+  }
   CSurveyFileDelayWriteHelper writes;
   const bool everyUser = checked == static_cast<std::ptrdiff_t>(selection.size());
   if (!everyUser) changed->SetId({});

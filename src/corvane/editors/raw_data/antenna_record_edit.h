@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "corvane/editors/raw_data/record_selection.h"
@@ -11,7 +13,18 @@ namespace corvane {
 struct AntennaValues {
   double measured = kUnset;  ///< metres, as the antenna's measuring method takes it
   QString serialNumber;
+  /// The mark the height was measured to, as the antenna file numbers them; -1 is the phase centre.
+  int measureMethod = -1;
 };
+
+/// A mark of an antenna type to which a height can be measured.
+struct AntennaMark {
+  int method = -1;
+  QString name;
+};
+
+/// The marks that the antenna file gives the type, phase centre first; none for a type that the file lacks.
+[[nodiscard]] std::vector<AntennaMark> AntennaMarksOf(const QString& antennaType);
 
 [[nodiscard]] AntennaValues ReadAntennaValues(const CSurveyFileRecordGpsAntenna& record);
 /// A serial number that differs only in its capitals is the same.

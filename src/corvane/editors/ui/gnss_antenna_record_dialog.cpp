@@ -9,6 +9,7 @@
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr DialogId kLayout{21122};
 constexpr ControlId kAntennaName{3823};
+constexpr ControlId kMeasuredTo{3232};
 constexpr ControlId kHeight{3194};
 constexpr ControlId kSerialNumber{3199};
 constexpr ControlId kUsers{3811};
@@ -39,9 +41,21 @@ CEditGpsAntennaRecordDlg::CEditGpsAntennaRecordDlg(const CSurveyFileRecordGpsAnt
 }
 
 void CEditGpsAntennaRecordDlg::OnInitDialog() {
+  FillMarks();
   CDialogCE::OnInitDialog();
-  // TODO(gnss): the antenna's measuring marks, from the antenna table, to measure the height to another one.
   SetDlgItemText(kAntennaName, m_record.m_IniType);
+}
+
+void CEditGpsAntennaRecordDlg::FillMarks() {
+  auto& marks = Item<CCustomComboBox>(kMeasuredTo);
+  const std::vector<AntennaMark> known = AntennaMarksOf(m_record.m_IniType);
+  // A type that the antenna file lacks, or whose mark it no longer has, keeps the mark it was measured to.
+  const bool hasMark =
+      std::ranges::any_of(known, [&](const AntennaMark& mark) { return mark.method == m_values.measureMethod; });
+  if (hasMark) {
+    for (const AntennaMark& mark : known) marks.AddStringWithData(mark.name, mark.method);
+  }
+  EnableDlgItem(kMeasuredTo, hasMark);
 }
 
 void CEditGpsAntennaRecordDlg::DoDataExchange(CDataExchange& dx) {
@@ -50,6 +64,7 @@ void CEditGpsAntennaRecordDlg::DoDataExchange(CDataExchange& dx) {
     for (CRecordSelection& user : m_selection) m_list.AddOption(user.label, Param(&user.m_checked));
   }
   DDX_OptionList(dx, kUsers, m_list);
+  DDX_Choice(dx, kMeasuredTo, m_values.measureMethod);
   DDX_Height(dx, kHeight, m_values.measured);
   DDX_Text(dx, kSerialNumber, m_values.serialNumber);
 }

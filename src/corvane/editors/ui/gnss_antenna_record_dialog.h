@@ -6,8 +6,8 @@
 
 namespace corvane {
 
-/// Corrects the height and serial number of a stored GNSS antenna, for the observations and bases that the surveyor
-/// ticks.
+/// Corrects the mark measured to, the height and serial number of a stored GNSS antenna, for the observations and bases
+/// that the surveyor ticks.
 class CEditGpsAntennaRecordDlg : public CDialogCE {
  public:
   CEditGpsAntennaRecordDlg(const CSurveyFileRecordGpsAntenna& record, CRecordSelectionList& selection,
@@ -20,6 +20,7 @@ class CEditGpsAntennaRecordDlg : public CDialogCE {
 
  private:
   void CheckAll(bool checked);
+  void FillMarks();
 
   CSurveyFileRecordGpsAntenna m_record;
   CRecordSelectionList& m_selection;
