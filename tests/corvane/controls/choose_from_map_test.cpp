@@ -9,9 +9,11 @@
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/core/segments/segment.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/map_view_state.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
+#include "platform/files/file.h"
 #include "row_screen.h"
 #include "support/program/job_builder.h"
 
@@ -159,6 +161,71 @@ TEST_F(ChooseFromMap, TwoLocationsEndThePickerAndATapOnAChosenOneTakesItBack) {
   EXPECT_NEAR(chosen[0].y(), 60, 1.0);
   EXPECT_NEAR(picker.m_ptPicked.x(), 70, 1.0);
   EXPECT_NEAR(picker.m_ptPicked.y(), 20, 1.0);
+}
+
+/// The map's pixels, once it has drawn everything.
+QImage Grabbed(CMapCtrl& map) {
+  map.repaint();
+  return map.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ChooseFromMap, BaseMapFeaturesToggleAreDrawnHighlightedAndTwoEndThePicker) {
+  // A road from (0, 50) to (100, 50) and a kerb from (0, 20) to (100, 20), on one base map of the job.
+  const QByteArray drawing =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nROADS\n62\n7\n10\n0\n20\n50\n11\n100\n21\n50\n"
+      "0\nLINE\n8\nKERBS\n62\n7\n10\n0\n20\n20\n11\n100\n21\n20\n0\nENDSEC\n0\nEOF\n";
+  BasemapStatus status;
+  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("site.dxf", drawing), 1, status);
+  ASSERT_NE(id, 0);
+  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+  const geometry::CCADElement& road = *basemap.GetElement(0);
+  const geometry::CCADElement& kerb = *basemap.GetElement(1);
+
+  CChooseFromMap picker(kChooseTwo | kBasemapLines);
+  const auto tapped = [&](const geometry::CCADElement& element) {
+    CMapCtrl::MapNotify notify{.code = CMapCtrl::PickCode::BasemapFeature, .element = &element, .basemap = &basemap};
+    picker.SendMessage(CMapCtrl::kMsgMapNotify, &notify);
+    surveyor.Settle();
+  };
+  const DialogResult result = surveyor.Run(picker, [&] {
+    CMapCtrl& map = Map();
+    ASSERT_TRUE(surveyor.WaitUntil([&] { return map.IsUpToDate(); }));
+    const QImage before = Grabbed(map);
+    const QPoint onRoad = map.GetView().WorldToDevice(60, 50);
+    tapped(road);
+    EXPECT_EQ(picker.m_pPickedElement, &road);
+    EXPECT_EQ(picker.m_pPickedElementLayer, &basemap);
+    const QImage chosen = Grabbed(map);
+    EXPECT_NE(chosen, before) << "the chosen road is drawn highlighted";
+    const QRect nearRoad(onRoad - QPoint(4, 4), QSize(9, 9));
+    EXPECT_NE(chosen.copy(nearRoad), before.copy(nearRoad));
+    tapped(road);
+    EXPECT_TRUE(picker.GetMap().m_chosenElements.empty()) << "the second tap took it back";
+    EXPECT_EQ(Grabbed(map), before);
+    tapped(road);
+    tapped(kerb);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  const std::vector<const geometry::CCADElement*> both{&road, &kerb};
+  EXPECT_EQ(picker.GetMap().m_chosenElements, both);
+  EXPECT_EQ(picker.m_pPickedElement, &kerb);
+}
+
+TEST_F(ChooseFromMap, OneBaseMapFeatureEndsAPickerThatChoosesOne) {
+  const QByteArray drawing = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n20\n20\n80\n0\nENDSEC\n0\nEOF\n";
+  BasemapStatus status;
+  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("trees.dxf", drawing), 1, status);
+  ASSERT_NE(id, 0);
+  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+  CChooseFromMap picker(kChooseOne | kBasemapPoints);
+  const DialogResult result = surveyor.Run(picker, [&] {
+    CMapCtrl::MapNotify notify{
+        .code = CMapCtrl::PickCode::BasemapFeature, .element = basemap.GetElement(0), .basemap = &basemap};
+    picker.SendMessage(CMapCtrl::kMsgMapNotify, &notify);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(picker.m_pPickedElement, basemap.GetElement(0));
+  ASSERT_EQ(picker.GetMap().m_chosenElements.size(), 1U);
 }
 
 TEST_F(ChooseFromMap, MenuCommandsWorkOutTheirValuesFromPointsPickedOnTheMap) {

@@ -10,6 +10,7 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/map_scene.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/scene_builder.h"
@@ -17,6 +18,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/screen_metrics.h"
+#include "geometry/view_transformer.h"
 
 namespace corvane {
 namespace {
@@ -116,7 +118,7 @@ void CChooseMapControl::DrawMap(QPainter& painter) {
 
   // Locations have no mark of their own on the map, so those chosen are marked whatever chose them.
   if (Has(kLocation | kBasemapVertices)) DrawChosenLocations(painter);
-  // TODO(basemaps): draw the chosen base-map features highlighted by their layers.
+  if (Has(kBasemapPoints | kBasemapLines)) DrawChosenElements(painter);
   CPreviewMapCtrl::DrawMap(painter);
 }
 
@@ -146,6 +148,21 @@ void CChooseMapControl::DrawChosenLocations(QPainter& painter) const {
   painter.restore();
 }
 
+void CChooseMapControl::DrawChosenElements(QPainter& painter) const {
+  const CBasemapSet* basemaps = GetBasemapSet();
+  if (!ShowsBasemaps() || !basemaps || m_chosenElements.empty()) return;
+  // The view of the whole control, as the base maps' own picture is drawn.
+  const auto [west, north] = m_view.DeviceToWorld(0, 0);
+  const auto [east, south] = m_view.DeviceToWorld(width(), height());
+  geometry::CGeomTransformer view;
+  view.Reset(platform::CRect(0, 0, width(), height()), {west, east, south, north});
+  painter.save();
+  for (const geometry::CCADElement* element : m_chosenElements) {
+    std::ignore = basemaps->DrawElement(painter, view, *element, true);
+  }
+  painter.restore();
+}
+
 CChooseFromMap::CChooseFromMap(std::uint32_t mode, bool withOkCancel, Window* parent)
     : CDialogCE(kLayout, parent), m_map(mode), m_nMode(mode) {
   if (withOkCancel) {
@@ -170,8 +187,10 @@ CChooseFromMap::CChooseFromMap(std::uint32_t mode, bool withOkCancel, Window* pa
         m_locationTolerance = {pick.toleranceEast, pick.toleranceNorth};
         OnLocationTapped({pick.east, pick.north});
         break;
+      case CMapCtrl::PickCode::BasemapFeature:
+        if (pick.element && pick.basemap) OnBasemapFeatureTapped(*pick.element, *pick.basemap);
+        break;
       default:
-        // TODO(basemaps): a base-map feature: pick it, toggle it, or end with it, as a location is.
         break;
     }
     return 0;
@@ -281,6 +300,24 @@ void CChooseFromMap::OnLocationTapped(const CPoint2D& location) {
     chosen.erase(same);
   } else {
     chosen.push_back(location);
+    EndWhenEnoughChosen(chosen.size());
+  }
+  m_map.update();
+}
+
+void CChooseFromMap::OnBasemapFeatureTapped(const geometry::CCADElement& element, CBasemap& basemap) {
+  m_pPickedElement = &element;
+  m_pPickedElementLayer = &basemap;
+  auto& chosen = m_map.m_chosenElements;
+  if (Has(kChooseOne)) {
+    chosen = {&element};
+    EndDialog(DialogResult::Ok);
+    return;
+  }
+  if (const auto same = std::ranges::find(chosen, &element); same != chosen.end()) {
+    chosen.erase(same);
+  } else {
+    chosen.push_back(&element);
     EndWhenEnoughChosen(chosen.size());
   }
   m_map.update();

@@ -10,8 +10,13 @@
 #include "framework/ui/dialog.h"
 #include "geometry/points.h"
 
+namespace geometry {
+class CCADElement;
+}
+
 namespace corvane {
 
+class CBasemap;
 class CPointRecord;
 class CRecord;
 
@@ -57,6 +62,8 @@ class CChooseMapControl : public CPreviewMapCtrl {
   /// Shares the data of the line that was tapped.
   CPolyRecord m_chosenPolyline;
   CRecord* m_highlightedRecord = nullptr;
+  /// Base-map points and lines, each drawn highlighted by the base map that holds it.
+  std::vector<const geometry::CCADElement*> m_chosenElements;
 
   void GetPreviewExtents(PlanExtents& extents) const override;
   /// Opens on the pending centre point, if there is one, else on the whole job.
@@ -68,6 +75,7 @@ class CChooseMapControl : public CPreviewMapCtrl {
  private:
   void DrawChosenPoints(QPainter& painter) const;
   void DrawChosenLocations(QPainter& painter) const;
+  void DrawChosenElements(QPainter& painter) const;
   [[nodiscard]] bool Has(std::uint32_t bits) const { return (m_mode & bits) != 0; }
 
   std::uint32_t m_mode;
@@ -97,7 +105,9 @@ class CChooseFromMap : public CDialogCE {
   CRecord* m_pPickedRecord = nullptr;
   /// The last map location picked, east and north.
   CPoint2D m_ptPicked;
-  // TODO(basemaps): the picked base-map element and its layer, once the map offers base-map features.
+  /// The last base-map feature picked, and the base map that holds it, whose placement gives its grid position.
+  const geometry::CCADElement* m_pPickedElement = nullptr;
+  CBasemap* m_pPickedElementLayer = nullptr;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -110,6 +120,7 @@ class CChooseFromMap : public CDialogCE {
   void OnLineTapped(CPolyRecord& line);
   void OnRecordTapped(CRecord& record);
   void OnLocationTapped(const CPoint2D& location);
+  void OnBasemapFeatureTapped(const geometry::CCADElement& element, CBasemap& basemap);
   /// Whether the point is a point of a selected line and was itself selected; it is then taken out.
   bool DeselectLinePoint(CPointRecord& point);
   void SelectPointsOf(const CPolyRecord& line);
