@@ -35,4 +35,11 @@ bool CommandTable::Run(ControlId command) const {
   return true;
 }
 
+std::vector<ControlId> CommandTable::Ids() const {
+  std::vector<ControlId> ids;
+  ids.reserve(m_entries.size());
+  for (const auto& entry : m_entries) ids.push_back(entry.first);
+  return ids;
+}
+
 }  // namespace corvane

@@ -58,6 +58,8 @@ class CommandTable {
   [[nodiscard]] bool Has(ControlId command) const { return m_entries.contains(command); }
   /// False only when there is no such command; one that is refused counts as handled.
   bool Run(ControlId command) const;
+  /// Every command registered, in the order of their ids.
+  [[nodiscard]] std::vector<ControlId> Ids() const;
 
  private:
   std::map<ControlId, CommandEntry> m_entries;

@@ -1,0 +1,218 @@
+#include <array>
+#include <chrono>
+#include <set>
+#include <vector>
+
+#include <QElapsedTimer>
+
+#include "corvane/document/job_document.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/ui/dialog_shared.h"
+#include "framework/ui/easy_tab.h"
+#include "framework/ui/message_box_dialog.h"
+#include "framework/ui/wizard.h"
+#include "platform/text/format.h"
+#include "platform/ui/menu.h"
+#include "support/program/running_program.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+using framework::CDialogCEShared;
+using framework::CMessageBoxCE;
+
+// Keying points in through the job's point list.
+constexpr ControlId kPoints{32821};
+constexpr DialogId kPointList{1883};
+constexpr DialogId kPointEditor{1857};
+constexpr ControlId kNewPoint{654};
+constexpr ControlId kEditorTabs{489};
+constexpr ControlId kName{559};
+constexpr ControlId kNorthing{380};
+constexpr ControlId kEasting{512};
+constexpr TextId kHowToUse{7339};
+
+/// Commands that end the program or change how it runs, which the walk leaves to their own tests.
+const std::set<ControlId> kNotWalked{commands::kExit, commands::kGnssMode, commands::kLevellingMode,
+                                     commands::kConventionalMode, commands::kConventionalOnlyMode};
+
+/// Longer than any screen takes to open and close here; a command that takes longer waits on something that never
+/// comes.
+constexpr auto kSlowest = std::chrono::seconds(20);
+/// A screen that opens a screen that opens a screen... deeper than this loops.
+constexpr int kDeepest = 8;
+/// The smallest screen that the program is made for.
+constexpr QSize kSmallScreen{480, 560};
+
+std::string Describe(CDialogCEShared& dialog) {
+  if (const auto* box = dynamic_cast<CMessageBoxCE*>(&dialog))
+    return "the message \"" + box->GetText().toStdString() + '"';
+  const auto* wizard = dynamic_cast<const framework::CWizardCE*>(&dialog);
+  const DialogId page = wizard ? wizard->GetCurrentPageId() : dialog.GetLayoutId();
+  return Format("dialog %1 (%2)", page.number, dialog.GetWindowText()).toStdString();
+}
+
+/// The surveyor who opens every command and leaves whatever it shows the plain way: Cancel, Close or Escape, and No or
+/// Cancel to a question. Asked to confirm leaving, they leave.
+class Walker {
+ public:
+  explicit Walker(test::RunningProgram& program) : m_program(program) {
+    CDialogCEShared::SetModalDriver([this](CDialogCEShared& dialog) { Leave(dialog); });
+    platform::SetMenuDriver([](platform::Menu&) { return std::optional<ControlId>{}; });
+  }
+  ~Walker() { test::RefuseUnexpectedDialogs(); }
+
+  /// The layouts of every screen and message shown so far.
+  [[nodiscard]] const std::set<DialogId>& Seen() const { return m_seen; }
+
+  /// Runs the command and leaves what it opens, failing the test when it does not come back in time.
+  void Walk(ControlId command) {
+    m_command = command;
+    QElapsedTimer clock;
+    clock.start();
+    m_program.RunCommand(command);
+    EXPECT_LT(std::chrono::milliseconds(clock.elapsed()), kSlowest) << "Command " << Number() << " took too long";
+  }
+
+ private:
+  [[nodiscard]] int Number() const { return static_cast<int>(m_command); }
+
+  void Leave(CDialogCEShared& dialog) {
+    ++m_depth;
+    m_seen.insert(dialog.GetLayoutId());
+    test::Surveyor::Settle();
+    if (m_depth > kDeepest) {
+      ADD_FAILURE() << "Command " << Number() << " opens screens without end: " << Describe(dialog);
+      dialog.EndDialog(DialogResult::Cancel);
+    } else if (auto* box = dynamic_cast<CMessageBoxCE*>(&dialog)) {
+      Answer(*box);
+    } else {
+      Close(dialog);
+    }
+    --m_depth;
+  }
+
+  /// A question met while leaving a screen is answered so as to leave it; any other is declined.
+  void Answer(CMessageBoxCE& box) {
+    const std::array declining{DialogResult::Cancel, DialogResult::No, DialogResult::Ok};
+    const std::array leaving{DialogResult::Yes, DialogResult::Ok, DialogResult::Cancel};
+    for (const DialogResult answer : m_isLeaving ? leaving : declining) {
+      if (box.GetButtonFor(answer)) return m_program.Answer(answer);
+    }
+    ADD_FAILURE() << "Command " << Number() << " shows " << Describe(box) << " with no way to answer it";
+    box.EndDialog(DialogResult::Cancel);
+  }
+
+  /// Turns to every tab of the screen and back to the first.
+  void TurnTabs(CDialogCEShared& dialog) {
+    for (platform::Window* window : dialog.Descendants()) {
+      auto* tabs = dynamic_cast<framework::CEasyTab*>(window);
+      if (!tabs || !tabs->IsWindowVisible() || dialog.HasEnded()) continue;
+      for (int tab = 0; tab < tabs->GetItemCount() && !dialog.HasEnded(); ++tab) {
+        tabs->TurnTo(tab);
+        test::Surveyor::Settle();
+        Look(dialog);
+      }
+      if (!dialog.HasEnded()) tabs->TurnTo(0);
+    }
+  }
+
+  void Look(CDialogCEShared& dialog) {
+    const QStringList cut = m_program.CutTexts();
+    EXPECT_TRUE(cut.isEmpty()) << "Command " << Number() << " shows " << Describe(dialog) << " with texts cut: \""
+                               << cut.join("\", \"").toStdString() << '"';
+  }
+
+  void Close(CDialogCEShared& dialog) {
+    const std::string shown = Describe(dialog);
+    Look(dialog);
+    TurnTabs(dialog);
+    if (dialog.HasEnded()) return;
+    const bool wasLeaving = std::exchange(m_isLeaving, true);
+    const platform::Window* cancel = m_program.Find(platform::kIdCancel);
+    if (cancel && cancel->IsWindowVisible() && cancel->IsWindowEnabled())
+      m_program.Cancel();
+    else
+      m_program.Press(Qt::Key_Escape);
+    m_isLeaving = wasLeaving;
+    if (dialog.HasEnded()) return;
+    ADD_FAILURE() << "Command " << Number() << " shows " << shown << ", which neither Cancel nor Escape closes";
+    dialog.EndDialog(DialogResult::Cancel);
+  }
+
+  test::RunningProgram& m_program;
+  ControlId m_command{};
+  std::set<DialogId> m_seen;
+  int m_depth = 0;
+  bool m_isLeaving = false;
+};
+
+struct Walk {
+  const char* name;
+  ControlId mode;
+  bool isFilled;
+  bool isSmall = false;
+};
+
+class EveryCommand : public testing::TestWithParam<Walk> {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Every command");
+    if (GetParam().isFilled) KeyInPoints({{"2", "5100", "5000"}, {"3", "5100", "5100"}, {"CP1", "4900", "5050"}});
+    program.RunCommand(GetParam().mode);
+    if (GetParam().isSmall) program.Resize(kSmallScreen);
+  }
+
+  void KeyInPoints(const std::vector<std::array<QString, 3>>& points) {
+    program.ExpectMessage(kHowToUse);
+    program.Expect(kPointList, [&] {
+      for (const auto& [name, north, east] : points) {
+        program.Expect(kPointEditor, [&] {
+          program.Type(kName, name);
+          program.Choose(kEditorTabs, "Location");
+          program.Type(kNorthing, north);
+          program.Type(kEasting, east);
+          program.Ok();
+        });
+        program.Click(kNewPoint);
+      }
+      program.Cancel();
+    });
+    program.RunCommand(kPoints);
+  }
+
+  [[nodiscard]] static int PointCount() { return GetJobDocument()->GetPointDatabase().GetCount(); }
+
+  test::RunningProgram program;
+};
+
+TEST_P(EveryCommand, OpensAndCloses) {
+  const std::vector<ControlId> commands = program.Frame().GetCommands().Ids();
+  ASSERT_FALSE(commands.empty());
+  const int points = PointCount();
+  {
+    Walker walker(program);
+    for (const ControlId command : commands) {
+      if (kNotWalked.contains(command)) continue;
+      walker.Walk(command);
+      ASSERT_NE(GetJobDocument(), nullptr) << "Command " << static_cast<int>(command) << " left no job open";
+      EXPECT_EQ(PointCount(), points) << "Command " << static_cast<int>(command) << " changed the job's points";
+    }
+    // The walk reached the screens, rather than being refused at the door.
+    EXPECT_TRUE(walker.Seen().contains(kPointList));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryCommand,
+                         testing::Values(Walk{"ConventionalNewJob", commands::kConventionalMode, false},
+                                         Walk{"ConventionalFilledJob", commands::kConventionalMode, true},
+                                         Walk{"GnssFilledJob", commands::kGnssMode, true},
+                                         Walk{"LevellingFilledJob", commands::kLevellingMode, true},
+                                         Walk{"ConventionalOnlyFilledJob", commands::kConventionalOnlyMode, true},
+                                         Walk{"SmallScreen", commands::kConventionalMode, true, true}),
+                         [](const testing::TestParamInfo<Walk>& walk) { return std::string(walk.param.name); });
+
+}  // namespace
+}  // namespace corvane
