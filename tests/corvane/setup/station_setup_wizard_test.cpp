@@ -2,10 +2,13 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/resection_engine.h"
+#include "jobfile/records/job_records.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -41,7 +44,18 @@ constexpr ControlId kOwnTarget{57330};
 constexpr ControlId kRowMenuButton{473};
 constexpr TextId kNotBackOnFace1{2836};
 constexpr ControlId kCheckPoint{57328};
+constexpr ControlId kStationAction{3631};
+constexpr ControlId kHorizontalOnlyBox{3630};
+constexpr DialogId kRemoteElevationDialog{1986};
+constexpr ControlId kBenchmark{385};
+constexpr ControlId kRemoteMeasure{606};
+constexpr DialogId kPointEditor{1857};
+constexpr ControlId kEditorTabs{489};
+constexpr ControlId kEditorNorthing{380};
+constexpr ControlId kEditorEasting{512};
+constexpr ControlId kEditorElevation{385};
 
+constexpr TextId kReferencePointTaken{3031};
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
 constexpr TextId kTurnBack{6814};
 constexpr TextId kSightBacksight{4308};
@@ -135,6 +149,68 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
   EXPECT_THAT(Sideshot("C", "100"), IsAt(job.Point("C").GetGridLocation(), 0.001));
   job.Reopen();
   EXPECT_THAT(job.Point("100").GetGridLocation(), IsAt(job.Point("C").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFromABenchmark) {
+  const double stationElevation = station.mark.z;
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    EXPECT_EQ(surveyor.Text(kStationAction), "Remote elevation");
+    surveyor.Expect(kRemoteElevationDialog, [&] {
+      // The benchmark is a metre above the mark that the shot sees, and the instrument is 0.1 m higher than sighted.
+      surveyor.Type(kBenchmark, QString::number(job.Point("A").GetGridLocation().z + 1, 'f', 4));
+      surveyor.Type(kHeight, "1.6");
+      AimAt("A");
+      surveyor.Click(kRemoteMeasure);
+      surveyor.Ok();
+    });
+    surveyor.Click(kStationAction);
+    EXPECT_NEAR(wizard.m_instrumentHeight, 1.6, 1e-9);
+    surveyor.Check(kHorizontalOnlyBox);
+    EXPECT_FALSE(surveyor.IsVisible(kStationAction));
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(job.Point("S").GetGridLocation().z, stationElevation + 0.9, 1e-4);
+}
+
+TEST_P(StationSetupWizardTest, WithoutAJobPointTheKnownPointButtonKeysTheStationIn) {
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "T");
+    EXPECT_EQ(surveyor.Text(kStationAction), "Key in point");
+    surveyor.Expect(kPointEditor, [&] {
+      surveyor.Choose(kEditorTabs, "Location");
+      surveyor.Type(kEditorNorthing, "5010");
+      surveyor.Type(kEditorEasting, "2020");
+      surveyor.Type(kEditorElevation, "101");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStationAction);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "T");
+    EXPECT_EQ(surveyor.Text(kStationAction), "Remote elevation");
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("T").GetGridLocation(), IsAt({2020, 5010, 101}));
+}
+
+TEST_P(StationSetupWizardTest, AStationOfTheReferenceFileIsTakenIntoTheJobOnNext) {
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
+  ASSERT_NE(job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R1", "Pin", station.mark)), nullptr);
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "R1");
+    surveyor.Type(kHeight, "1.5");
+    // A point of the reference file can take a remote elevation as it stands.
+    EXPECT_EQ(surveyor.Text(kStationAction), "Remote elevation");
+    surveyor.ExpectMessage(kReferencePointTaken);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsVisible(kBacksight));
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(job.Point("R1").IsTemporary());
+  EXPECT_THAT(job.Point("R1").GetGridLocation(), IsAt(station.mark));
 }
 
 TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {

@@ -1,8 +1,12 @@
+#include "corvane/controls/rows/row_commands.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/routines/ui/remote_elevation.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/ui/station_setup_type.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/text/resource_strings.h"
@@ -22,11 +26,14 @@ constexpr ControlId kFirstLabel{3632};
 constexpr ControlId kSecondLabel{3633};
 constexpr ControlId kElevationLabel{2872};
 constexpr ControlId kMissingPoint{3634};
+constexpr ControlId kAction{3631};
 
 constexpr TextId kNoValue{3906};
 constexpr TextId kNoHorizontalPosition{4773};
 constexpr TextId kElevationLabelText{5842};
 constexpr TextId kZLabelText{5799};
+constexpr TextId kKeyInText{6301};
+constexpr TextId kRemoteElevationText{3140};
 
 struct CoordinateLine {
   QString label;
@@ -48,6 +55,11 @@ std::array<CoordinateLine, 2> CoordinatesInOrder(const CLocation& location) {
   return {{{GetNorthingLabel(true), location.y}, {GetEastingLabel(true), location.x}}};
 }
 
+/// A point that the job does not hold, unless the reference file offers it.
+bool NeedsKeyIn(const CPointRecord* point) {
+  return !point || (point->IsTemporary() && !point->IsExternalReference());
+}
+
 bool UsesAxisNames() {
   const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
   return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
@@ -59,7 +71,9 @@ CKnownPointTab::CKnownPointTab(CStationSetupWizard& wizard, DialogId layout) : S
   OnClick(kHorizontalOnly, [this] {
     UpdateDataWithMode(false);
     ShowHeightRow();
+    ShowPoint();
   });
+  OnClick(kAction, [this] { OnAction(); });
   OnMessage(kMsgRowPointChosen, [this] { ShowPoint(); });
   OnMessage(kMsgRowEdited, [this] { ShowPoint(); });
 }
@@ -85,11 +99,59 @@ void CKnownPointTab::Refresh() {
 }
 
 bool CKnownPointTab::Validate() {
-  if (!UpdateData()) return false;
-  // TODO(editors): a temporary station is first stored in the job through KeyInPointWithDialog.
+  if (!UpdateData() || !StoreTemporaryStation()) return false;
   if (!m_wizard.CheckOccupiedPoint()) return false;
   Refresh();
   return true;
+}
+
+bool CKnownPointTab::StoreTemporaryStation() {
+  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
+  if (!point || !(point->IsTemporary() || point->IsExternalReference())) return true;
+  QString name = m_wizard.m_occupiedName;
+  if (!KeyInPointWithDialog(point, name)) return false;
+  m_wizard.m_occupiedName = name;
+  m_stationRow.SetPointName(name);
+  return true;
+}
+
+void CKnownPointTab::OnAction() {
+  if (m_keyInMode)
+    KeyInStation();
+  else
+    ComputeStationElevation();
+}
+
+void CKnownPointTab::KeyInStation() {
+  const QString name = m_stationRow.GetPointName();
+  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  if (!point) {
+    m_stationRow.SendCommand(row_command::kNewPoint);
+  } else if (!point->HasHorizontal()) {
+    MessageBoxByIdType(kNoHorizontalPosition, MessageStyle::Error);
+    return;
+  } else {
+    QString stored = name;
+    if (!KeyInPointWithDialog(point, stored)) return;
+    m_stationRow.SetPointName(stored);
+  }
+  ShowPoint();
+}
+
+void CKnownPointTab::ComputeStationElevation() {
+  if (!UpdateData()) return;
+  StationSetupParameterBlock block;
+  block.m_occupiedPointName = m_wizard.m_occupiedName;
+  block.m_instrumentHeight = HeightOfInstrument(m_wizard.m_instrumentHeight);
+  block.m_refractionCoefficient = m_wizard.MakeParameterBlock().m_refractionCoefficient;
+  if (GetSettings().m_surveying.promptForPpmInStationSetupWizard &&
+      m_wizard.m_ppmValues.m_state == PpmState::AppliedByProgram)
+    block.m_ppm.SetPpm(m_wizard.m_ppmValues.m_ppm, true);
+  CRemoteElevationForStationSetup dialog(block, this);
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  m_wizard.m_instrumentHeight = dialog.m_engine.m_setup.m_instrumentHeight.GetHeight();
+  if (dialog.m_storedId) m_remoteElevationId = dialog.m_storedId;
+  Refresh();
 }
 
 void CKnownPointTab::ShowHeightRow() {
@@ -99,8 +161,9 @@ void CKnownPointTab::ShowHeightRow() {
 void CKnownPointTab::ShowPoint() {
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_stationRow.GetPointName());
   ShowDlgItem(kMissingPoint, !point);
-  // TODO(routines): the action button computes a job point's station elevation by CRemoteElevationForStationSetup.
-  // TODO(controls): without a job point, the action button keys one in through the point row's key-in of a new point.
+  m_keyInMode = NeedsKeyIn(point);
+  SetDlgItemText(kAction, LoadResourceString(m_keyInMode ? kKeyInText : kRemoteElevationText));
+  ShowDlgItem(kAction, m_keyInMode || !IsDlgButtonChecked(kHorizontalOnly));
 
   const CLocation location = point ? point->GetGridLocation() : CLocation::InitNull();
   const auto lines = CoordinatesInOrder(location);

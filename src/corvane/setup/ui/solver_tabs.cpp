@@ -1,5 +1,6 @@
 // The tabs of the setup types that observe several known points: resection and multiple backsights.
 
+#include "corvane/controls/rows/row_commands.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -95,11 +96,14 @@ void CMultiBsTab::DoDataExchange(CDataExchange& dx) {
   ExchangeSets(dx, m_wizard);
 }
 
+void CMultiBsTab::KeyInStation() {
+  m_stationRow.SendCommand(row_command::kNewPoint);
+}
+
 bool CMultiBsTab::Validate() {
   if (!UpdateData()) return false;
   // TODO(coordsys): EnsureScaleReference, which asks for the reference elevation of a ground scale.
-  // TODO(editors): a temporary station is first stored in the job through KeyInPointWithDialog.
-  if (!m_wizard.CheckOccupiedPoint()) return false;
+  if (!StoreTemporaryStation() || !m_wizard.CheckOccupiedPoint()) return false;
   CurrentSetup& setup = Setup();
   if (!setup.GetMultiBacksightEngine()) setup.EnsureMultiBacksightEngine();
   CMultiBacksightEngine& solver = *setup.GetMultiBacksightEngine();

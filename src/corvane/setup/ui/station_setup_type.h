@@ -41,12 +41,23 @@ class CKnownPointTab : public SetupTypeTab {
   static constexpr DialogId kLayout{21008};
 
   void DoDataExchange(CDataExchange& dx) override;
+  /// A station that is not yet a point of the job, one held in memory or of the reference file, is stored in it
+  /// through the point editor first. False when the surveyor cancelled.
+  [[nodiscard]] bool StoreTemporaryStation();
+  /// The action button in key-in mode: gives the station a point of the job.
+  virtual void KeyInStation();
+
+  CCompoundExistingPointControl m_stationRow;
 
  private:
   void ShowPoint();
   void ShowHeightRow();
+  void OnAction();
+  /// Measures to a benchmark for the station's elevation, and takes the instrument height that gives.
+  void ComputeStationElevation();
 
-  CCompoundExistingPointControl m_stationRow;
+  bool m_keyInMode = false;
+  CDbId m_remoteElevationId;  ///< Of the station's elevation measured here, or none.
   CCompound_HI_Control m_heightRow;
 };
 
@@ -59,6 +70,7 @@ class CMultiBsTab : public CKnownPointTab {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void KeyInStation() override;
 };
 
 /// A new station whose position is solved from known points: its name, instrument height and the sets to measure.
