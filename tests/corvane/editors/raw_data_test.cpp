@@ -241,6 +241,28 @@ TEST_F(RawDataViewer, ShowsAResultsFileAndRemembersItsResults) {
   EXPECT_EQ(past.front().label, "Closure");
 }
 
+TEST_F(RawDataViewer, ShowsATextResultsFileInTheTextViewer) {
+  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
+  QFile results(folder + "/Resection.txt");
+  ASSERT_TRUE(results.open(QIODevice::WriteOnly));
+  results.write("Resection of 7\r\nResidual E\t0.004\r\n");
+  results.close();
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::TextResults, "Resection.txt", {}));
+  GetPastResults().RemoveAll();
+  CRawDataViewer viewer;
+  surveyor.Run(viewer, [&] {
+    CRawDataTreeCtrl& tree = viewer.GetTree();
+    RawDataNode& file = *tree.GetModel().TopNodes().back();
+    surveyor.Expect(DialogId{21329}, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{3892}), (QStringList{"Resection of 7", "Residual E\t0.004"}));
+      surveyor.Cancel();
+    });
+    tree.RunCommand(file, ControlId{108});
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(GetPastResults().GetResults().empty()) << "a text file holds no results to remember";
+}
+
 }  // namespace
 }  // namespace corvane
 

@@ -4,8 +4,10 @@
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QUrl>
 
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
@@ -18,6 +20,8 @@
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/station_setup_record_dialog.h"
 #include "corvane/editors/ui/target_record_dialog.h"
+#include "corvane/exchange/text_file_reader.h"
+#include "corvane/exchange/ui/text_file_view_dialog.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
@@ -388,12 +392,12 @@ void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
 void CRawDataTreeCtrl::ShowResultsFile(const CSurveyFileRecordExternalFile& record) {
   const QString path = ResultsFilePath(Document().GetJobFilePath(), record);
   if (!FileExists(path)) return static_cast<void>(MessageBoxByIdType(kResultsFileMissing, MessageStyle::Error));
+  if (record.m_type == ExternalFileType::TextResults) return ShowTextResultsFile(path);
   const auto lines = ReadResultsFile(path);
   if (!lines) {
     MessageBoxTextType(FormatResourceStringValue(kFileUnreadable, QFileInfo(path).fileName()), MessageStyle::Error);
     return;
   }
-  // TODO(format): a text file viewer for text results, and the system's viewer for map and web pages.
   CPastResults& past = GetPastResults();
   past.SetCapacity(lines->size() + past.GetResults().size());
   CGenericResultsDlg dialog(this);
@@ -404,6 +408,21 @@ void CRawDataTreeCtrl::ShowResultsFile(const CSurveyFileRecordExternalFile& reco
   }
   dialog.DoModal();
   past.ResetCapacity();
+}
+
+void CRawDataTreeCtrl::ShowTextResultsFile(const QString& path) {
+  // Map and web pages are the desktop's to show.
+  const QString suffix = QFileInfo(path).suffix();
+  if (suffix.endsWith(u"kml", Qt::CaseInsensitive) || suffix.endsWith(u"htm", Qt::CaseInsensitive)) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return;
+  }
+  CTextFileReader reader;
+  if (!reader.ReadFile(path)) {
+    MessageBoxTextType(FormatResourceStringValue(kFileUnreadable, QFileInfo(path).fileName()), MessageStyle::Error);
+    return;
+  }
+  std::ignore = CTextFileViewDlg(reader, this).DoModal();
 }
 
 void CRawDataTreeCtrl::AddNoteToRecord(const CDbId& record) {

@@ -65,6 +65,8 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   void EditAntenna(const RawDataNode& node);
   void EditLevelNote(const RawDataNode& node);
   void ShowResultsFile(const CSurveyFileRecordExternalFile& record);
+  /// A text file in the text viewer; a map or web page by the desktop.
+  void ShowTextResultsFile(const QString& path);
 
   RawDataTree m_tree;
   std::unique_ptr<Model> m_model;
