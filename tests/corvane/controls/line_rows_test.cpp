@@ -2,10 +2,14 @@
 
 #include <numbers>
 
+#include <QTest>
+
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "row_screen.h"
 #include "support/program/job_builder.h"
 
@@ -14,6 +18,10 @@ namespace {
 
 constexpr TextId kCannotReverse{7215};
 constexpr TextId kNoLineGiven{2023};
+constexpr TextId kNothingToPick{2457};
+constexpr ControlId kMapButton{433};
+constexpr DialogId kPicker{1861};
+constexpr ControlId kPickerMap{469};
 
 class LineRows : public testing::Test {
  protected:
@@ -89,6 +97,34 @@ TEST_F(LineRows, RefusesToReverseAProfileThatDoesNotRunInStepWithThePlan) {
   surveyor.ExpectMessage(kCannotReverse);
   EXPECT_FALSE(row.Reverse());
   EXPECT_EQ(Vertices(row.GetLine()), "0,0 10,0 20,0") << "the line is left as it was";
+}
+
+TEST_F(LineRows, TheMapButtonOffersTheLinesOfABaseMapWhenTheJobHasNone) {
+  CCompoundLineControl row;
+  CPolyRecord line;
+  RowScreen screen({"Line"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMessage(kNothingToPick);
+    surveyor.Click({kRow, kMapButton});
+    EXPECT_TRUE(row.GetLine().IsEmpty());
+
+    // A road from (0, 50) to (100, 50) on a base map of the job.
+    const QByteArray road =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nROADS\n10\n0\n20\n50\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
+    BasemapStatus status;
+    ASSERT_NE(job.GetBasemapSet().LoadBasemap(test::WriteFile("road.dxf", road), 1, status), 0);
+    surveyor.Expect(kPicker, [&] {
+      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kPickerMap));
+      ASSERT_NE(map, nullptr);
+      ASSERT_TRUE(surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
+      QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(60, 50));
+      surveyor.Settle();
+    });
+    surveyor.Click({kRow, kMapButton});
+    EXPECT_EQ(Vertices(row.GetLine()), "0,50 100,50");
+    EXPECT_TRUE(row.GetLine().GetName().startsWith("ROADS")) << row.GetLine().GetName().toStdString();
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(LineRows, ALineBuiltFromAListIsStoredAndDeletedAgain) {

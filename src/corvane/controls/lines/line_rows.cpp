@@ -9,6 +9,8 @@
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/remembered_line.h"
+#include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/map/map_view_state.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -75,6 +77,14 @@ bool JobHasLine(PolyKind kind) {
     if (const CPolyRecord* line = AsPolyline(record); line && line->GetKind() == kind) return true;
   }
   return false;
+}
+
+/// Whether a loaded base map offers a line that the map picker may pick, once the job's base maps are loaded.
+bool BasemapsHaveLines() {
+  CCorvaneDoc* job = Job();
+  if (!job) return false;
+  LoadJobBasemaps(*job);
+  return job->GetBasemapSet().CountLineElements() > 0;
 }
 
 /// A segment rebuilt from its end to its start, on points where it was linked to them; null for one that cannot be.
@@ -202,8 +212,7 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
 }
 
 void CCompoundLineControl::PickOnMap() {
-  // TODO(basemaps): count and offer the line features of the loaded vector base maps too.
-  if (!JobHasLine(PolyKind::Polyline) && !JobHasLine(PolyKind::Alignment)) {
+  if (!JobHasLine(PolyKind::Polyline) && !JobHasLine(PolyKind::Alignment) && !BasemapsHaveLines()) {
     MessageBoxById(kNothingToPick);
     return;
   }
