@@ -17,10 +17,10 @@ void SetControllerCompass(framework::CDataCollectorCompass* compass) {
   g_compass = compass;
 }
 
-std::optional<double> ReadControllerHeading() {
+std::optional<double> ReadControllerHeading(bool smooth) {
   if (!g_compass) return std::nullopt;
   if (!g_compass->IsOpen() && !g_compass->Open()) return std::nullopt;
-  return g_compass->GetHeading(/*smooth=*/true);
+  return g_compass->GetHeading(smooth);
 }
 
 }  // namespace corvane

@@ -13,7 +13,7 @@ namespace corvane {
 [[nodiscard]] framework::CDataCollectorCompass* GetControllerCompass();
 /// Borrowed; null for none.
 void SetControllerCompass(framework::CDataCollectorCompass* compass);
-/// A smoothed heading in radians clockwise from north; nothing without a compass or a reading.
-[[nodiscard]] std::optional<double> ReadControllerHeading();
+/// A heading in radians clockwise from north, smoothed unless asked not to; nothing without a compass or a reading.
+[[nodiscard]] std::optional<double> ReadControllerHeading(bool smooth = true);
 
 }  // namespace corvane
