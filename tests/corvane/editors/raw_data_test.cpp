@@ -113,6 +113,24 @@ class RawDataViewer : public RawData {
     return node ? node->label : QString();
   }
 
+  /// A file beside the job, with its record, that command 108 opens from the viewer's last entry.
+  void ShowFile(ExternalFileType type, const QString& fileName, const QString& storedName, const QByteArray& bytes,
+                DialogId shown, const std::function<void()>& answer) {
+    QFile file(QFileInfo(job.GetJobFilePath()).absolutePath() + u'/' + fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    job.Add(CSurveyFileRecordExternalFile(type, storedName, {}));
+    GetPastResults().RemoveAll();
+    CRawDataViewer viewer;
+    surveyor.Run(viewer, [&] {
+      CRawDataTreeCtrl& tree = viewer.GetTree();
+      surveyor.Expect(shown, answer);
+      tree.RunCommand(*tree.GetModel().TopNodes().back(), ControlId{108});
+      surveyor.Cancel();
+    });
+  }
+
   test::Surveyor surveyor;
 };
 
@@ -217,49 +235,23 @@ TEST(ResultsFile, IsLookedForInTheJobsFolderOnly) {
 }
 
 TEST_F(RawDataViewer, ShowsAResultsFileAndRemembersItsResults) {
-  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
-  QFile results(folder + "/Traverse.txt");
-  ASSERT_TRUE(results.open(QIODevice::WriteOnly));
-  results.write("Results\tValue\tUnit\nClosure\t0.012\tm\nAngle only\n");
-  results.close();
-  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::Results, "C:\\old\\Traverse.txt", {}));
-  GetPastResults().RemoveAll();
-  CRawDataViewer viewer;
-  surveyor.Run(viewer, [&] {
-    CRawDataTreeCtrl& tree = viewer.GetTree();
-    RawDataNode& file = *tree.GetModel().TopNodes().back();
-    surveyor.Expect(DialogId{21110}, [&] {
-      surveyor.Picture("results_file");
-      EXPECT_EQ(surveyor.Entries(ControlId{1187}), (QStringList{"Results", "Closure", "Angle only"}));
-      surveyor.Cancel();
-    });
-    tree.RunCommand(file, ControlId{108});
-    surveyor.Cancel();
-  });
+  ShowFile(ExternalFileType::Results, "Traverse.txt", "C:\\old\\Traverse.txt",
+           "Results\tValue\tUnit\nClosure\t0.012\tm\nAngle only\n", DialogId{21110}, [&] {
+             surveyor.Picture("results_file");
+             EXPECT_EQ(surveyor.Entries(ControlId{1187}), (QStringList{"Results", "Closure", "Angle only"}));
+             surveyor.Cancel();
+           });
   const auto& past = GetPastResults().GetResults();
   ASSERT_EQ(past.size(), 2U);
   EXPECT_EQ(past.front().label, "Closure");
 }
 
 TEST_F(RawDataViewer, ShowsATextResultsFileInTheTextViewer) {
-  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
-  QFile results(folder + "/Resection.txt");
-  ASSERT_TRUE(results.open(QIODevice::WriteOnly));
-  results.write("Resection of 7\r\nResidual E\t0.004\r\n");
-  results.close();
-  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::TextResults, "Resection.txt", {}));
-  GetPastResults().RemoveAll();
-  CRawDataViewer viewer;
-  surveyor.Run(viewer, [&] {
-    CRawDataTreeCtrl& tree = viewer.GetTree();
-    RawDataNode& file = *tree.GetModel().TopNodes().back();
-    surveyor.Expect(DialogId{21329}, [&] {
-      EXPECT_EQ(surveyor.Entries(ControlId{3892}), (QStringList{"Resection of 7", "Residual E\t0.004"}));
-      surveyor.Cancel();
-    });
-    tree.RunCommand(file, ControlId{108});
-    surveyor.Cancel();
-  });
+  ShowFile(ExternalFileType::TextResults, "Resection.txt", "Resection.txt", "Resection of 7\r\nResidual E\t0.004\r\n",
+           DialogId{21329}, [&] {
+             EXPECT_EQ(surveyor.Entries(ControlId{3892}), (QStringList{"Resection of 7", "Residual E\t0.004"}));
+             surveyor.Cancel();
+           });
   EXPECT_TRUE(GetPastResults().GetResults().empty()) << "a text file holds no results to remember";
 }
 
