@@ -1,5 +1,7 @@
 #include "corvane/routines/ui/traverse_sideshot.h"
 
+#include <QRegularExpression>
+
 #include "corvane/document/job_screens.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
@@ -7,6 +9,7 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -27,9 +30,21 @@ constexpr ControlId kPoint{446};
 constexpr ControlId kPromptDescription{456};
 constexpr ControlId kMeasureNext{3777};
 constexpr ControlId kMoveToListed{3778};
+constexpr ControlId kSummary{695};
+constexpr ControlId kReport{1187};
 
 class TraverseSideshot : public RoutineFixture {
  protected:
+  /// Each line of a result list, its label and its value.
+  [[nodiscard]] QStringList Lines(ControlId list) const {
+    const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(list));
+    QStringList lines;
+    if (!results) return lines;
+    for (int row = 0; row < results->GetItemCount(); ++row)
+      lines << QStringList{results->GetItemText(row, 0), results->GetItemText(row, 1)}.join(' ').trimmed();
+    return lines;
+  }
+
   void AnswerPrompt(const QString& description) {
     surveyor.Expect(kPointPrompt, [&, description] {
       surveyor.Type(kPromptDescription, description);
@@ -62,6 +77,27 @@ TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
   EXPECT_EQ(job.Point("3").GetDescription(), "Fence");
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({4990, 4980, 99.5}));
   EXPECT_EQ(job.Point("4").GetDescription(), "Tree");
+}
+
+TEST_F(TraverseSideshot, AStoredSideshotIsReportedWithItsCoordinatesAndReducedShot) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    Sight({5030, 5040, 101});
+    AnswerPrompt("Fence");
+    surveyor.Click(kStore);
+    // The page shows the shot and what the point became; the report gives its coordinates, then the reduced shot.
+    EXPECT_THAT(Lines(kSummary),
+                testing::IsSupersetOf({"Slope distance 50.016", "Elevation 101.000", "Point 3", "Description Fence"}));
+    const QStringList report = Lines(kReport);
+    EXPECT_THAT(report, testing::IsSupersetOf({"Point 3", "Northing: 5,040.000", "Easting: 5,030.000",
+                                               "Elevation: 101.000", "Description Fence"}));
+    const auto reportLine = [&](const QString& label) {
+      return report.indexOf(QRegularExpression(QRegularExpression::escape(label) + "( .*)?"));
+    };
+    EXPECT_LT(reportLine("Elevation:"), reportLine("Slope distance"));
+    EXPECT_NE(reportLine("Vertical distance"), -1);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
 }
 
 TEST_F(TraverseSideshot, TheTargetRowSetsTheHeightOfTheCurrentTarget) {

@@ -62,11 +62,6 @@ constexpr TextId kLoseObservations{7854};
 constexpr TextId kTitle{2345};
 constexpr TextId kForesightDescription{3599};
 constexpr TextId kCloseOtherScreens{2053};
-constexpr TextId kPointLabel{2950};
-constexpr TextId kHorizontalAngle{1376};
-constexpr TextId kZenithAngle{1214};
-constexpr TextId kSlopeDistance{2063};
-constexpr TextId kHorizontalDistance{2664};
 constexpr int kTargetChanged = 18;
 
 CurrentSetup& Setup() {
@@ -255,14 +250,10 @@ CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
 
 void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrssPoint& builder) {
   m_summary->DeleteAllLines();
-  m_summary->AddLine(kPointLabel, point.GetName());
-  m_summary->AddAngleLine(kHorizontalAngle, builder.m_shot.m_reducedHorizontalAngle);
-  m_summary->AddAngleLine(kZenithAngle, builder.m_shot.m_reducedZenithAngle);
-  m_summary->AddDistanceLine(kSlopeDistance, builder.m_shot.m_reducedSlopeDistance);
-  m_summary->AddDistanceLine(kHorizontalDistance, builder.m_shot.m_horizontalDistance);
+  m_summary->AddTraversePointLines(point, builder);
   if (CResultListControl* results = GetResultList()) {
     results->AddBlankLine();
-    results->AddPointLines(point);
+    results->AddTraverseObservationReport(point, builder, /*compact=*/false);
   }
 }
 
