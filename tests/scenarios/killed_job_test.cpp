@@ -1,0 +1,109 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <random>
+#include <set>
+#include <thread>
+
+#include <QDir>
+
+#include "corvane/document/job_file_copy.h"
+#include "jobfile/record_index.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/survey_file.h"
+#include "jobfile/survey_file_reader.h"
+#include "platform/files/home.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+using jobfile::CSurveyFile;
+using jobfile::CSurveyFileRecordNote;
+
+constexpr int kKills = 200;
+/// The job is compacted after every so many records, as the program does when much of it is dead.
+constexpr int kRecordsBetweenCompactions = 15;
+/// Long enough for the writer to store a few dozen records and compact several times.
+constexpr auto kLongestRun = std::chrono::microseconds(40'000);
+constexpr int kMostRecords = 1'000'000;
+
+/// Stores records one after another, compacting now and then, and tells the pipe the number of each one that the job
+/// reported as stored. Runs in a process of its own until it is killed.
+[[noreturn]] void StoreUntilKilled(const QString& path, int reports) {
+  CSurveyFile file;
+  if (!file.Open(path, jobfile::JobFileMode::ReadWrite)) _exit(1);
+  std::deque<CSurveyFileRecordNote> stored;
+  for (int number = 1; number <= kMostRecords; ++number) {
+    CSurveyFileRecordNote& note =
+        stored.emplace_back(jobfile::NoteType::User, jobfile::CDbId(), QString::number(number));
+    if (!file.WriteRecord(note) || write(reports, &number, sizeof number) != sizeof number) _exit(1);
+    if (number % kRecordsBetweenCompactions != 0) continue;
+
+    JobFileCopy copy(path);
+    if (!copy.Create()) _exit(1);
+    for (CSurveyFileRecordNote& kept : stored) {
+      if (!copy.WriteRecordWithHistory(kept)) _exit(1);
+    }
+    if (!copy.Commit() || !file.Close() || !file.Open(path, jobfile::JobFileMode::ReadWrite)) _exit(1);
+    copy.AdoptPositions();
+  }
+  _exit(0);
+}
+
+/// The numbers of the records that a new run of the program finds in the job.
+std::set<int> NumbersInJob(const QString& path) {
+  jobfile::CDbId::ResetHighestNumber();
+  CSurveyFile file;
+  jobfile::SurveyFileDatabase index;
+  EXPECT_TRUE(file.Open(path, jobfile::JobFileMode::ReadWrite));
+  const jobfile::LoadResult loaded = jobfile::SurveyFileReader(file, index).Load();
+  EXPECT_TRUE(loaded == jobfile::LoadResult::Complete || loaded == jobfile::LoadResult::GotPastDamage);
+  std::set<int> numbers;
+  for (const auto* note : index.FindAll<CSurveyFileRecordNote>()) numbers.insert(note->m_text.toInt());
+  return numbers;
+}
+
+TEST(KilledJob, KeepsEveryRecordThatWasReportedAsStored) {
+  const QString path = QDir(platform::HomeFolder()).filePath("Killed.survey");
+  std::mt19937 random(33);
+  std::uniform_int_distribution<std::int64_t> moment(0, kLongestRun.count());
+  int compactedRuns = 0;
+
+  for (int run = 0; run < kKills; ++run) {
+    CSurveyFile created;
+    ASSERT_TRUE(created.Create(path) && created.Close());
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      close(pipeEnds[0]);
+      StoreUntilKilled(path, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(writer, SIGKILL);
+
+    // What was reported before the kill counts, however late it is read.
+    int lastReported = 0;
+    for (int number = 0; read(pipeEnds[0], &number, sizeof number) == sizeof number;) lastReported = number;
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "The writer failed by itself, after record " << lastReported;
+    if (lastReported >= kRecordsBetweenCompactions) ++compactedRuns;
+
+    const std::set<int> found = NumbersInJob(path);
+    for (int number = 1; number <= lastReported; ++number)
+      ASSERT_TRUE(found.contains(number)) << "Killed after record " << lastReported << ", the job lost " << number;
+  }
+  // Most kills came after the first compaction, so some struck during one.
+  EXPECT_GT(compactedRuns, kKills / 2);
+}
+
+}  // namespace
+}  // namespace corvane
