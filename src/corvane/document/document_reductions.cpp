@@ -6,6 +6,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
+#include "jobfile/records/gnss_records.h"
 
 namespace corvane {
 namespace {
@@ -81,7 +82,16 @@ bool CCorvaneDoc::ReduceObservationRecord(const CSurveyFileRecord& record, Reduc
     const bool isResection = setup->m_setupFlags.testFlag(SetupFlag::Resection);
     return isResection ? SolveResectionSetup(*setup, result) : SolveMultipleBacksightSetup(*setup, result);
   }
-  // TODO(gnss): reduce vectors, positions and both kinds of GNSS offset; until then a GNSS stake gives no point.
+  if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&record)) {
+    return ReduceGpsObservation(*vector, result);
+  }
+  if (const auto* position = RecordCast<CSurveyFileRecordGpsObservationCoordinate>(&record)) {
+    return ReduceGpsObservationCoordinate(*position, result);
+  }
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) return ReduceGpsOffset(*offset, result);
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
+    return ReduceGpsDistDistOffset(*offset, result);
+  }
   return false;
 }
 

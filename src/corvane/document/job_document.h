@@ -20,6 +20,10 @@ struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
 struct CSurveyFileRecordFeature;
+struct CSurveyFileRecordGpsDistDistOffset;
+struct CSurveyFileRecordGpsObservation;
+struct CSurveyFileRecordGpsObservationCoordinate;
+struct CSurveyFileRecordGpsOffset;
 struct CSurveyFileRecordLevelingObservation;
 struct CSurveyFileRecordLevelingReduced;
 struct CSurveyFileRecordLeveling_LP_LevelPegTest;
@@ -495,6 +499,15 @@ class CCorvaneDoc : public CJobFileDoc {
                                            CNewDualPrismOffsetPoint* details = nullptr) const;
   [[nodiscard]] bool ReducePointInDirection(const CSurveyFileRecordPointInDirection& record,
                                             CSurveyFileRecordPointReduction& result) const;
+  // GNSS reductions (document_gnss_reductions.cpp). False when a linked record or a measured value is missing.
+  [[nodiscard]] bool ReduceGpsObservation(const CSurveyFileRecordGpsObservation& vector,
+                                          CSurveyFileRecordPointReduction& result) const;
+  [[nodiscard]] bool ReduceGpsObservationCoordinate(const CSurveyFileRecordGpsObservationCoordinate& position,
+                                                    CSurveyFileRecordPointReduction& result) const;
+  [[nodiscard]] bool ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset,
+                                     CSurveyFileRecordPointReduction& result) const;
+  [[nodiscard]] bool ReduceGpsDistDistOffset(const CSurveyFileRecordGpsDistDistOffset& offset,
+                                             CSurveyFileRecordPointReduction& result) const;
   /// Of those records that give a position.
   void AveragePositions(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
                         CSurveyFileRecordResidual& residuals);

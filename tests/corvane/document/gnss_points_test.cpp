@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/settings/globals.h"
@@ -7,7 +8,9 @@
 #include "corvane/setup/gnss_setup.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
+#include "rtk/earth_centred.h"
 #include "rtk/records/output_data.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -15,6 +18,13 @@ namespace corvane {
 namespace {
 
 using Reduction = CSurveyFileRecordPointReduction;
+
+constexpr double kMillimetre = 0.001;
+/// Radians of latitude or longitude that come to well under a millimetre.
+constexpr double kSubMillimetreAngle = 1e-10;
+/// 50 N 10 E in UTM zone 32, from `proj -V`.
+constexpr double kNorthing = 5539109.8153;
+constexpr double kEasting = 571666.4475;
 
 class GnssPoints : public testing::Test {
  protected:
@@ -161,8 +171,8 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   offset.m_shot.m_slopeDistance = 12.5;
   offset.m_isMagneticBearing = true;
   offset.m_magneticDeclination = 0.1;
-  // TODO(gnss): the point itself, once offsets are reduced.
-  std::ignore = job.StoreGnssOffsetPoint(offset);
+  // Without a projection there is no convergence to turn the bearing with: the record is kept, but gives no point.
+  EXPECT_FALSE(job.StoreGnssOffsetPoint(offset));
   const auto* stored = All<CSurveyFileRecordGpsOffset>().at(0);
   EXPECT_EQ(offset.m_storedRecordId, stored->GetId());
   EXPECT_TRUE(stored->m_Flags.testFlag(GpsOffsetFlag::MagneticBearing));
@@ -180,7 +190,8 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   ranges.m_sights[0] = {"R1", 10, M_PI / 2, 1.5, 1.5};
   ranges.m_sights[1] = {"R2", 11, M_PI / 2, 1.5, 1.5};
   ranges.m_solutionIndex = 1;
-  std::ignore = job.StoreGnssDistDistOffsetPoint(ranges);
+  // Nor do references that have no grid position.
+  EXPECT_FALSE(job.StoreGnssDistDistOffsetPoint(ranges));
   const auto* distances = All<CSurveyFileRecordGpsDistDistOffset>().at(0);
   EXPECT_EQ(distances->m_SolutionIndex, 1);
   EXPECT_EQ(distances->m_SlopeDistance2, 11);
@@ -188,6 +199,131 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   EXPECT_EQ(GetGlobals().m_lastGnssPointName, "O1_GNSS");
   job.Reopen();
   EXPECT_EQ(All<CSurveyFileRecordGpsDistDistOffset>().size(), 1U);
+}
+
+TEST_F(GnssPoints, APositionOnAZoneGetsTheZonesGridAlsoAfterReopening) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  CNewGpsPoint point = Point("G1");
+  auto measurement = Measurement();
+  measurement->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), 400};
+  point.m_position = measurement;
+  ASSERT_TRUE(job.StoreGnssObservation(point));
+  const auto expectOnTheZone = [&] {
+    const CPointRecord& stored = job.Point("G1");
+    EXPECT_NEAR(stored.GetNorthing(), kNorthing, kMillimetre);
+    EXPECT_NEAR(stored.GetEasting(), kEasting, kMillimetre);
+    EXPECT_NEAR(stored.GetElevation(), 400, kMillimetre);
+    EXPECT_NEAR(stored.GetLatitude(), geodesy::ToRadians(50), kSubMillimetreAngle);
+    EXPECT_NEAR(stored.GetGeodeticHeight(), 400, kMillimetre);
+  };
+  expectOnTheZone();
+  job.Reopen();
+  expectOnTheZone();
+}
+
+TEST_F(GnssPoints, AVectorFromTheBaseGivesTheRoversMarkLessBothAntennas) {
+  constexpr double kAntenna = 1.5;
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(kAntenna);
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
+  gnss.m_roverAntenna = antenna;
+  const rtk::LatLngHt base{0.8, 0.2, 290};
+  const rtk::LatLngHt rover{0.8001, 0.2002, 305};
+  job.AddGeodeticPoint("Base", {base.latitude, base.longitude, base.height});
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false));
+
+  const auto from = rtk::GeodeticToEcef({base.latitude, base.longitude, base.height + kAntenna});
+  const auto to = rtk::GeodeticToEcef({rover.latitude, rover.longitude, rover.height + kAntenna});
+  CNewGpsPoint point = Point("R");
+  auto measurement = Measurement();
+  measurement->m_baseline.m_delta = {to.x - from.x, to.y - from.y, to.z - from.z};
+  point.m_position = measurement;
+  ASSERT_TRUE(job.StoreGnssObservation(point));
+  ASSERT_EQ(All<CSurveyFileRecordGpsObservation>().size(), 1U);
+  for (int pass = 0; pass < 2; ++pass) {
+    const CPointRecord& stored = job.Point("R");
+    ASSERT_TRUE(stored.HasGeodeticPosition());
+    EXPECT_NEAR(stored.GetLatitude(), rover.latitude, kSubMillimetreAngle);
+    EXPECT_NEAR(stored.GetLongitude(), rover.longitude, kSubMillimetreAngle);
+    EXPECT_NEAR(stored.GetGeodeticHeight(), rover.height, kMillimetre);
+    // No projection: the vector gives no grid.
+    EXPECT_FALSE(stored.GetGridLocation().HasPosition());
+    job.Reopen();
+  }
+}
+
+TEST_F(GnssPoints, TwoObservationsOfOnePointAverage) {
+  constexpr double kApart = 2e-7;
+  CNewGpsPoint first = Point("A");
+  ASSERT_TRUE(job.StoreGnssObservation(first));
+  CNewGpsPoint second = Point("A");
+  auto measurement = Measurement();
+  measurement->m_position = {0.8 + kApart, 0.2 - kApart, 302};
+  second.m_position = measurement;
+  ASSERT_TRUE(job.StoreGnssPointAveragedGeodetic(second));
+  const CPointRecord& averaged = job.Point("A");
+  EXPECT_NEAR(averaged.GetLatitude(), 0.8 + kApart / 2, 1e-12);
+  EXPECT_NEAR(averaged.GetLongitude(), 0.2 - kApart / 2, 1e-12);
+  EXPECT_NEAR(averaged.GetGeodeticHeight(), 301, kMillimetre);
+}
+
+TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
+  job.AddPoint("R1", {1000, 2000, 100});
+  job.AddPoint("R2", {1010, 2000, 100});
+  CNewGpsOffsetPoint offset("O1");
+  offset.m_referencePointName = "R1";
+  offset.m_shot.m_horizontalAngle = 0;  // towards the east
+  offset.m_shot.m_zenithAngle = M_PI / 2;
+  offset.m_shot.m_slopeDistance = 12.5;
+  offset.m_heightOfInstrument = 1.5;
+  offset.m_heightOfRod = 2.0;
+  const CPointRecord* stored = job.StoreGnssOffsetPoint(offset);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->GetName(), "O1");
+  EXPECT_NEAR(stored->GetEasting(), 1012.5, kMillimetre);
+  EXPECT_NEAR(stored->GetNorthing(), 2000, kMillimetre);
+  EXPECT_NEAR(stored->GetElevation(), 99.5, kMillimetre);
+
+  // A magnetic bearing cannot be turned to the grid without its declination.
+  CNewGpsOffsetPoint magnetic("O2");
+  magnetic.m_referencePointName = "R1";
+  magnetic.m_shot = offset.m_shot;
+  magnetic.m_isMagneticBearing = true;
+  EXPECT_FALSE(job.StoreGnssOffsetPoint(magnetic));
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("O2"));
+
+  // Ranges of 6 and 8 m from references 10 m apart: either side of the line between them.
+  struct Case {
+    int solution;
+    double distance2;
+    CLocation expected;
+  };
+  const std::vector<Case> cases{{0, 8, {1003.6, 1995.2}},
+                                {1, 8, {1003.6, 2004.8}},
+                                {1, 4, {1006, 2000}},                 // the circles touch
+                                {0, 3.9998, CLocation::InitNull()}};  // they fall 0.2 mm short
+  int index = 0;
+  for (const Case& range : cases) {
+    CNewGpsOffsetDistDistPoint ranges(QString("D%1").arg(++index));
+    ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
+    ranges.m_sights[1] = {"R2", range.distance2, M_PI / 2, 1.5, 1.0};
+    ranges.m_solutionIndex = range.solution;
+    const CPointRecord* point = job.StoreGnssDistDistOffsetPoint(ranges);
+    ASSERT_TRUE(point);
+    const CLocation location = point->GetGridLocation();
+    SCOPED_TRACE(ranges.m_name.toStdString());
+    if (!range.expected.HasPosition()) {
+      EXPECT_FALSE(location.HasPosition());
+      continue;
+    }
+    EXPECT_NEAR(location.x, range.expected.x, kMillimetre);
+    EXPECT_NEAR(location.y, range.expected.y, kMillimetre);
+    EXPECT_NEAR(location.z, 100.25, kMillimetre);
+  }
 }
 
 }  // namespace

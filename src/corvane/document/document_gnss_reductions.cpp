@@ -1,0 +1,219 @@
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/observation_reduction.h"
+#include "corvane/setup/setup_values.h"
+#include "framework/angles.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/point_records.h"
+
+// GNSS measurements give their points a position: a vector from the base point, the antenna's own position, or a
+// rangefinder sight from one or two known points. Geodetic positions are on WGS 1984; the grid follows from them
+// through the job's coordinate system.
+
+namespace corvane {
+namespace {
+
+using components::CoordinateKind;
+using MetaData = CSurveyFileRecordPointMetaData;
+using Reduction = CSurveyFileRecordPointReduction;
+
+/// Reference points closer than this in plan give no intersection.
+constexpr double kCoincidentReferences = 0.001;
+/// How far two laser circles may fall short of touching and still be taken to touch.
+constexpr double kCircleGapTolerance = 0.0001;
+constexpr double kCosineTolerance = 1e-9;
+
+/// The vertical height of the antenna's phase centre above its mark, unset when the record or its height is missing.
+double AntennaHeight(const CSurveyFileRecordGpsAntenna* antenna) {
+  if (!antenna) return kUnset;
+  return HeightOfTarget(antenna->m_Measured, antenna->m_PhaseCenterOffset, antenna->m_SlantRadius).GetHeight();
+}
+
+/// The record's geodetic position, and its grid position when the coordinate system can give one.
+void StoreGeodetic(CHvnProjection& engine, bool canConvert, const Coordinates& geodetic, Reduction& result) {
+  CLocation::InitNull().StoreToPointData(&result);
+  result.m_pointFlags |= PointFlag::HasGeodetic;
+  result.m_currentLatitude = geodetic.first;
+  result.m_currentLongitude = geodetic.second;
+  result.m_currentHeight = geodetic.third;
+  if (!canConvert) return;
+  const std::optional<Coordinates> grid = engine.Convert(CoordinateKind::Wgs84, geodetic, CoordinateKind::Grid);
+  if (!grid) return;
+  result.m_currentNorth = grid->first;
+  result.m_currentEast = grid->second;
+  result.m_currentElevation = grid->third;
+}
+
+/// A level sight of the rangefinder: no prism, no curvature, the grid's scale.
+std::optional<CShotData> ReduceLaserSight(const CCorvaneDoc& document, const CLocation& station, double direction,
+                                          double zenith, double slopeDistance, bool applyCurvature) {
+  ObservationReduction reduction;
+  reduction.m_prismKind = PrismType::Custom;
+  reduction.m_prismConstant = 0;
+  reduction.m_applyCurvature = applyCurvature;
+  reduction.m_scaling = document.GetCurrentSetup().GetGridScaling();
+  reduction.m_station = station;
+  CShotData shot;
+  shot.m_horizontalAngle = direction;
+  shot.m_zenithAngle = zenith;
+  shot.m_slopeDistance = slopeDistance;
+  if (!reduction.ReduceObservation(shot) || !IsSet(shot.m_horizontalDistance)) return std::nullopt;
+  return shot;
+}
+
+/// The meridian convergence at a point's reduction, through its geodetic position or else its grid one.
+std::optional<double> ConvergenceAt(CHvnProjection& engine, const Reduction& reference) {
+  Coordinates geodetic{reference.m_currentLatitude, reference.m_currentLongitude, reference.m_currentHeight};
+  if (!reference.m_pointFlags.testFlag(PointFlag::HasGeodetic)) {
+    const std::optional<Coordinates> converted = engine.Convert(
+        CoordinateKind::Grid, {reference.m_currentNorth, reference.m_currentEast, reference.m_currentElevation},
+        CoordinateKind::Wgs84);
+    if (!converted) return std::nullopt;
+    geodetic = *converted;
+  }
+  const std::optional<ScaleAndConvergence> factors = engine.GetGridScaleFactorAt(geodetic.first, geodetic.second);
+  if (!factors) return std::nullopt;
+  return factors->convergence;
+}
+
+bool AllSet(std::initializer_list<double> values) {
+  return std::ranges::all_of(values, [](double value) { return IsSet(value); });
+}
+
+/// The elevation with the heights added and taken off; unset when any part is.
+double ElevationFrom(double elevation, double up, double down) {
+  return AllSet({elevation, up, down}) ? elevation + up - down : kUnset;
+}
+
+}  // namespace
+
+bool CCorvaneDoc::ReduceGpsObservation(const CSurveyFileRecordGpsObservation& vector, Reduction& result) const {
+  const auto* roverAntenna = FindRecord<CSurveyFileRecordGpsAntenna>(vector.m_RoverAntenna);
+  const auto* base = FindRecord<CSurveyFileRecordGpsBase>(vector.m_GpsBase);
+  if (!roverAntenna || !base) return false;
+  const auto* basePoint = FindRecord<MetaData>(base->m_BasePoint);
+  const Reduction* baseReduction = basePoint ? FindRecord<Reduction>(basePoint->m_reduction) : nullptr;
+  if (!baseReduction || !baseReduction->m_pointFlags.testFlag(PointFlag::HasGeodetic)) return false;
+  if (!AllSet({vector.m_DeltaX, vector.m_DeltaY, vector.m_DeltaZ, baseReduction->m_currentLatitude,
+               baseReduction->m_currentLongitude, baseReduction->m_currentHeight})) {
+    return false;
+  }
+
+  const double baseAntennaHeight = AntennaHeight(FindRecord<CSurveyFileRecordGpsAntenna>(base->m_BaseAntenna));
+  const double baseHeight = baseReduction->m_currentHeight + (IsSet(baseAntennaHeight) ? baseAntennaHeight : 0.0);
+  geodesy::Vector3 rover = CProjectionEngine::GeodeticToEarthCentred(baseReduction->m_currentLatitude,
+                                                                     baseReduction->m_currentLongitude, baseHeight);
+  rover.x += vector.m_DeltaX;
+  rover.y += vector.m_DeltaY;
+  rover.z += vector.m_DeltaZ;
+  Coordinates mark = CProjectionEngine::EarthCentredToGeodetic(rover);
+  if (!AllSet({mark.first, mark.second, mark.third})) return false;
+  if (const double roverHeight = AntennaHeight(roverAntenna); IsSet(roverHeight)) mark.third -= roverHeight;
+
+  CHvnProjection& engine = GetCurrentSetup().GetProjectionEngine();
+  StoreGeodetic(engine, engine.IsTransformerReady(), mark, result);
+  result.m_horizontalSource = vector.GetId();
+  return true;
+}
+
+bool CCorvaneDoc::ReduceGpsObservationCoordinate(const CSurveyFileRecordGpsObservationCoordinate& position,
+                                                 Reduction& result) const {
+  if (!FindRecord<MetaData>(position.m_PointMetaData)) return false;
+  const double antennaHeight = AntennaHeight(FindRecord<CSurveyFileRecordGpsAntenna>(position.m_RoverAntenna));
+  const double height = position.m_Height - (IsSet(antennaHeight) ? antennaHeight : 0.0);
+  CHvnProjection& engine = GetCurrentSetup().GetProjectionEngine();
+  const bool canConvert = engine.IsTransformerReady() || engine.HasActiveTransformer();
+  StoreGeodetic(engine, canConvert, {position.m_Latitude, position.m_Longitude, height}, result);
+  result.m_horizontalSource = position.GetId();
+  return true;
+}
+
+bool CCorvaneDoc::ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset, Reduction& result) const {
+  const auto* reference = FindRecord<MetaData>(offset.m_ReferencePoint);
+  const Reduction* referenceReduction = reference ? FindRecord<Reduction>(reference->m_reduction) : nullptr;
+  if (!FindRecord<MetaData>(offset.m_PointMetaData) || !referenceReduction) return false;
+
+  double direction = offset.m_AngleRight;
+  if (offset.m_Flags.testFlag(GpsOffsetFlag::MagneticBearing)) {
+    if (!IsSet(offset.m_MagneticDeclination)) return false;
+    const std::optional<double> convergence =
+        ConvergenceAt(GetCurrentSetup().GetProjectionEngine(), *referenceReduction);
+    if (!convergence) return false;
+    direction = mod2PI(offset.m_AngleRight - offset.m_MagneticDeclination + *convergence);
+  }
+
+  const CLocation referenceLocation(referenceReduction);
+  const CLocation laser =
+      referenceLocation.WithElevation(ElevationFrom(referenceLocation.z, offset.m_HeightOfInstrument, 0));
+  const std::optional<CShotData> sight =
+      ReduceLaserSight(*this, laser, direction, offset.m_ZenithAngle, offset.m_SlopeDistance, false);
+  result = {};
+  result.m_horizontalSource = offset.GetId();
+  if (!sight) {
+    CLocation::InitNull().StoreToPointData(&result);
+    return true;
+  }
+  const CLocation point = laser.PointAtDirectionDistance(direction, sight->m_horizontalDistance);
+  point.WithElevation(ElevationFrom(laser.z, sight->m_verticalDistance, offset.m_HeightOfRod))
+      .StoreToPointData(&result);
+  result.m_horizontalSource = offset.GetId();
+  result.m_verticalSource = {};
+  return true;
+}
+
+bool CCorvaneDoc::ReduceGpsDistDistOffset(const CSurveyFileRecordGpsDistDistOffset& offset, Reduction& result) const {
+  if (!AllSet({offset.m_SlopeDistance1, offset.m_ZenithAngle1, offset.m_LaserHI1, offset.m_LaserHR1,
+               offset.m_SlopeDistance2, offset.m_ZenithAngle2, offset.m_LaserHI2, offset.m_LaserHR2}) ||
+      !FindRecord<MetaData>(offset.m_PointMetaData)) {
+    return false;
+  }
+  const auto referenceAt = [this](const CDbId& id) -> std::optional<CLocation> {
+    const auto* metaData = FindRecord<MetaData>(id);
+    const Reduction* reduction = metaData ? FindRecord<Reduction>(metaData->m_reduction) : nullptr;
+    if (!reduction) return std::nullopt;
+    const CLocation location(reduction);
+    if (!location.HasPosition()) return std::nullopt;
+    return location;
+  };
+  const std::optional<CLocation> first = referenceAt(offset.m_ReferencePoint1);
+  const std::optional<CLocation> second = referenceAt(offset.m_ReferencePoint2);
+  if (!first || !second) return false;
+
+  const std::optional<CShotData> sight1 =
+      ReduceLaserSight(*this, *first, kHalfPi, offset.m_ZenithAngle1, offset.m_SlopeDistance1, false);
+  const std::optional<CShotData> sight2 =
+      ReduceLaserSight(*this, *second, kHalfPi, offset.m_ZenithAngle2, offset.m_SlopeDistance2, false);
+  if (!sight1 || !sight2) return false;
+
+  result = {};
+  CLocation::InitNull().StoreToPointData(&result);
+  result.m_horizontalSource = offset.GetId();
+  const double distance = first->HorizontalDistanceTo(*second);
+  if (distance < kCoincidentReferences) return true;
+  const double h1 = sight1->m_horizontalDistance;
+  const double h2 = sight2->m_horizontalDistance;
+  if (distance - (h1 + h2) > kCircleGapTolerance) return true;
+  const double cosine = (distance * distance + h1 * h1 - h2 * h2) / (2 * distance * h1);
+  if (std::abs(cosine) > 1 + kCosineTolerance) return true;
+  const double spread = std::acos(std::clamp(cosine, -1.0, 1.0));
+
+  const double towardsSecond = first->InverseTo(*second).direction;
+  if (offset.m_SolutionIndex > 1) return true;
+  const double side = offset.m_SolutionIndex == 0 ? -1.0 : 1.0;
+  const double elevation1 = ElevationFrom(first->z, offset.m_LaserHI1 + sight1->m_verticalDistance, offset.m_LaserHR1);
+  const double elevation2 = ElevationFrom(second->z, offset.m_LaserHI2 + sight2->m_verticalDistance, offset.m_LaserHR2);
+  const CLocation point = first->PointAtDirectionDistance(mod2PI(towardsSecond + side * spread), h1);
+  if (!point.HasPosition()) return true;
+  const double elevation = AllSet({elevation1, elevation2}) ? (elevation1 + elevation2) / 2 : kUnset;
+  point.WithElevation(elevation).StoreToPointData(&result);
+  result.m_horizontalSource = offset.GetId();
+  return true;
+}
+
+}  // namespace corvane
