@@ -1,0 +1,64 @@
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "support/program/running_program.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kPoints{32821};
+constexpr DialogId kPointList{1883};
+constexpr DialogId kPointEditor{1857};
+constexpr ControlId kNewPoint{654};
+constexpr ControlId kEditorTabs{489};
+constexpr ControlId kName{559};
+constexpr ControlId kNorthing{380};
+constexpr ControlId kEasting{512};
+constexpr TextId kHowToUse{7339};
+constexpr TextId kPointNotStored{8931};
+
+bool HasPoint(const QString& name) {
+  return GetJobDocument()->GetPointDatabase().FindPointByName(name) != nullptr;
+}
+
+TEST(FullDisk, APointThatCannotBeStoredIsToldAndTheJobStaysWhole) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Full disk");
+  const QString job = GetJobDocument()->GetJobFilePath();
+
+  const auto keyIn = [&program](const QString& name, bool isDiskFull) {
+    program.Expect(kPointEditor, [&program, name, isDiskFull] {
+      program.Type(kName, name);
+      program.Choose(kEditorTabs, "Location");
+      program.Type(kNorthing, "5100");
+      program.Type(kEasting, "5100");
+      if (!isDiskFull) return program.Ok();
+      program.ExpectMessage(kPointNotStored);
+      const test::FullDisk disk(0);
+      program.Ok();
+      program.Cancel();
+    });
+    program.Click(kNewPoint);
+  };
+  QByteArray before;
+  program.ExpectMessage(kHowToUse);
+  program.Expect(kPointList, [&] {
+    keyIn("2", false);
+    before = test::ReadFile(job);
+    keyIn("3", true);
+    program.Cancel();
+  });
+  program.RunCommand(kPoints);
+
+  EXPECT_TRUE(test::ReadFile(job).startsWith(before)) << "The failed store damaged what the job held";
+  EXPECT_FALSE(HasPoint("3"));
+
+  program.Exit();
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_TRUE(HasPoint("1"));
+  EXPECT_TRUE(HasPoint("2"));
+  EXPECT_FALSE(HasPoint("3"));
+}
+
+}  // namespace
+}  // namespace corvane
