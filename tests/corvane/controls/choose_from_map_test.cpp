@@ -7,14 +7,17 @@
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/core/segments/segment.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/map_view_state.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/file.h"
 #include "row_screen.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {
@@ -28,6 +31,7 @@ constexpr ControlId kMap{469};
 constexpr TextId kPickTwo{1520};
 constexpr TextId kPickSomePoints{1867};
 constexpr TextId kNeedsElevation{2918};
+constexpr TextId kNoGeodeticHeight{1295};
 
 /// A job (the map draws the program's document) with a right-angled corner at point 1: 1 (0,0,10), 2 (0,100,10)
 /// and 10 (100,0,15); the views as at the program's start.
@@ -99,6 +103,96 @@ TEST_F(ChooseFromMap, TheMapButtonOfARowPicksAJobPointAndMovesOn) {
     EXPECT_EQ(surveyor.Text(kSecondRow), "");
     surveyor.Cancel();
   });
+}
+
+TEST_F(ChooseFromMap, ABaseMapPointPickedForARowBecomesATemporaryPointNamedByItsKind) {
+  // A tree at (20, 80) of a drawing placed 10 m further north.
+  const QByteArray drawing = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n20\n20\n80\n30\n7\n0\nENDSEC\n0\nEOF\n";
+  BasemapStatus status;
+  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("trees.dxf", drawing), 1, status);
+  ASSERT_NE(id, 0);
+  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+  geometry::CAffine north;
+  north.SetToIdentity();
+  north.SetForward({{1, 0, 0, 0, 1, 10, 0, 0, 1}});
+  north.SetReverse({{1, 0, 0, 0, 1, -10, 0, 0, 1}});
+  basemap.SetTransformation(north);
+
+  CCompoundExistingPointControl row;
+  QString name;
+  RowScreen screen({"From"}, [&](CDataExchange& dx) { DDX_CompoundText(dx, kRow, row, name); });
+  const auto pickTree = [&] {
+    surveyor.Expect(kPicker, [&] {
+      CMapCtrl::MapNotify notify{
+          .code = CMapCtrl::PickCode::BasemapFeature, .element = basemap.GetElement(0), .basemap = &basemap};
+      Map().GetParent()->SendMessage(CMapCtrl::kMsgMapNotify, &notify);
+    });
+    surveyor.Click({kRow, kRowMapButton});
+  };
+  surveyor.Run(screen, [&] {
+    pickTree();
+    EXPECT_EQ(surveyor.Text(kRow), "$DXF");
+    const CPointRecord* tree = job.GetPointDatabase().FindPointByName("$DXF");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetDescription(), "DXF: \"trees.dxf\"");
+    EXPECT_DOUBLE_EQ(tree->GetEasting(), 20);
+    EXPECT_DOUBLE_EQ(tree->GetNorthing(), 90);
+    EXPECT_DOUBLE_EQ(tree->GetElevation(), 7);
+    ASSERT_EQ(screen.chosenPoints.size(), 1U);
+    EXPECT_EQ(screen.chosenPoints[0], tree);
+
+    pickTree();  // a second pick takes the next free name
+    EXPECT_NE(surveyor.Text(kRow), "$DXF");
+    EXPECT_TRUE(surveyor.Text(kRow).startsWith("$")) << surveyor.Text(kRow).toStdString();
+    EXPECT_NE(job.GetPointDatabase().FindPointByName(surveyor.Text(kRow)), nullptr);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ChooseFromMap, ABaseMapPointGivesAHeightRowTheEllipsoidHeightOfItsGridPosition) {
+  // 50 N 10 E on UTM zone 32, 400 m up: the tree of a drawing, and a job point at the same place.
+  const geometry::CPoint3D at(571666.4475, 5539109.8153, 400);
+  const QByteArray drawing =
+      QString("0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n%1\n20\n%2\n30\n%3\n0\nENDSEC\n0\nEOF\n")
+          .arg(at.x(), 0, 'f', 4)
+          .arg(at.y(), 0, 'f', 4)
+          .arg(at.z(), 0, 'f', 4)
+          .toLatin1();
+  BasemapStatus status;
+  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("tree.dxf", drawing), 1, status);
+  ASSERT_NE(id, 0);
+  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+
+  CCompoundGeodecticHeightControl row;
+  double height = platform::kUnset;
+  RowScreen screen({"Height"}, [&](CDataExchange& dx) { DDX_CompoundDouble(dx, kRow, row, height); });
+  const auto pickTree = [&](bool told) {
+    surveyor.Expect(kPicker, [&] {
+      CMapCtrl::MapNotify notify{
+          .code = CMapCtrl::PickCode::BasemapFeature, .element = basemap.GetElement(0), .basemap = &basemap};
+      Map().GetParent()->SendMessage(CMapCtrl::kMsgMapNotify, &notify);
+    });
+    if (told) surveyor.ExpectMessage(kNoGeodeticHeight);
+    ChooseFromMenu(kRow, row_command::kElevationFromMap);
+  };
+  surveyor.Run(screen, [&] {
+    // Without a coordinate system there is no height above the ellipsoid.
+    pickTree(true);
+    EXPECT_EQ(surveyor.Text(kRow), "");
+    surveyor.Cancel();
+  });
+
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("8", {at.x(), at.y(), at.z()});
+  const double expected = job.Point("8").GetGeodeticHeight();
+  ASSERT_TRUE(IsSet(expected));
+  surveyor.Run(screen, [&] {
+    pickTree(false);
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(height, expected, 0.001);
 }
 
 TEST_F(ChooseFromMap, PointsPickedInTurnMakeAPolylineThroughThem) {

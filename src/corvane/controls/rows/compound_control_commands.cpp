@@ -21,16 +21,19 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/map/basemaps/basemap.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/preview_dialog.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "geometry/elements/shapes.h"
 #include "jobfile/records/job_records.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/menu.h"
@@ -62,6 +65,30 @@ constexpr ControlId kUnavailableCommands[] = {
 };
 
 using Points = std::span<const CLocation>;
+
+/// A point of a base map as a temporary point of the job at its grid position, named and described by the kind of
+/// the base map's file: "$SHP", "$OSM" or "$DXF", or the next free name after it. Null for any other element.
+CPointRecord* AddBasemapPoint(const geometry::CCADElement& element, const CBasemap& basemap) {
+  const auto* point = dynamic_cast<const geometry::CCADPoint*>(&element);
+  CJobFileDoc* job = GetJobDocumentSettings();
+  if (!point || !job) return nullptr;
+  QString kind = "DXF";
+  switch (GetBasemapFileKind(basemap.GetFilePath())) {
+    case BasemapFileKind::Shp:
+      kind = "SHP";
+      break;
+    case BasemapFileKind::Osm:
+      kind = "OSM";
+      break;
+    default:
+      break;
+  }
+  const geometry::CPoint2D grid = basemap.ToGround(point->m_Point);
+  const QString name = job->GetNextControlPointName('$' + kind);
+  const QString description = QString("%1: \"%2\"").arg(kind, framework::GetFileNameFromPath(basemap.GetFilePath()));
+  return job->GetPointDatabase().AddPoint(
+      std::make_unique<CTemporaryPointRecord>(name, description, CLocation(grid.x(), grid.y(), point->m_Point.z())));
+}
 
 void FillAngle(CCompoundControl& row, Points points, double CornerAngles::*side) {
   if (const auto angles = ComputeAnglesBetweenLines(points[0], points[1], points[2])) {
@@ -240,8 +267,11 @@ void CCompoundControl::PickPointFromMap() {
   CChooseFromMap picker(choose_mode::kOnePoint, /*withOkCancel=*/false);
   // TODO(map): with m_bMapPickBaseMaps, the map's extra tool button (33098) that offers its further pick tools.
   if (picker.DoModal() != DialogResult::Ok) return;
-  // TODO(basemaps): a picked base-map point becomes a temporary point named by the base map's kind.
-  if (picker.m_pPickedPoint) TakePickedPoint(*picker.m_pPickedPoint);
+  CPointRecord* point = picker.m_pPickedPoint;
+  if (!point && picker.m_pPickedElement && picker.m_pPickedElementLayer) {
+    point = AddBasemapPoint(*picker.m_pPickedElement, *picker.m_pPickedElementLayer);
+  }
+  if (point) TakePickedPoint(*point);
 }
 
 void CCompoundControl::ShowPointOnMap() {

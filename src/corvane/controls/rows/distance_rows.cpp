@@ -7,13 +7,18 @@
 #include "corvane/controls/rows/instrument_offset.h"
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/basemaps/basemap.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "geometry/elements/shapes.h"
 
 namespace corvane {
 namespace {
@@ -85,8 +90,12 @@ CCompoundGeodecticHeightControl::CCompoundGeodecticHeightControl() {
   m_bShowLiveButton = false;
   OnClick(row_command::kElevationFromMap, [this] {
     CChooseFromMap picker(choose_mode::kOnePoint, /*withOkCancel=*/false);
-    // TODO(basemaps): a picked base-map point gives the height above the ellipsoid of its grid position.
-    if (picker.DoModal() == DialogResult::Ok && picker.m_pPickedPoint) TakeHeightOf(*picker.m_pPickedPoint);
+    if (picker.DoModal() != DialogResult::Ok) return;
+    if (picker.m_pPickedPoint) {
+      TakeHeightOf(*picker.m_pPickedPoint);
+    } else if (picker.m_pPickedElement && picker.m_pPickedElementLayer) {
+      TakeHeightOf(*picker.m_pPickedElement, *picker.m_pPickedElementLayer);
+    }
   });
   OnClick(row_command::kElevationByDescription, [this] {
     CSelectPointByDescription chooser;
@@ -103,6 +112,24 @@ void CCompoundGeodecticHeightControl::TakeHeightOf(const CPointRecord& point) {
   if (!IsSet(height))
     MessageBoxTextType(FormatResourceToString(kNoGeodeticHeight, point.GetName()), MessageStyle::Error);
   SetElevation(height);
+}
+
+void CCompoundGeodecticHeightControl::TakeHeightOf(const geometry::CCADElement& element, const CBasemap& basemap) {
+  const auto* point = dynamic_cast<const geometry::CCADPoint*>(&element);
+  CCorvaneDoc* job = GetJobDocument();
+  if (point && job) {
+    const geometry::CPoint2D grid = basemap.ToGround(point->m_Point);
+    CHvnProjection& engine = job->GetCurrentSetup().GetProjectionEngine();
+    if (engine.IsTransformerReady() || engine.HasActiveTransformer()) {
+      const auto geodetic = engine.Convert(components::CoordinateKind::Grid, {grid.y(), grid.x(), point->m_Point.z()},
+                                           components::CoordinateKind::Wgs84);
+      if (geodetic) {
+        SetElevation(geodetic->third);
+        return;
+      }
+    }
+  }
+  MessageBoxTextType(FormatResourceToString(kNoGeodeticHeight, QString()), MessageStyle::Error);
 }
 
 CCompoundVerticalDistanceElevationControl::CCompoundVerticalDistanceElevationControl()

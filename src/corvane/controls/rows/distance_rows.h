@@ -4,7 +4,13 @@
 #include "corvane/controls/rows/switched_row.h"
 
 // Rows for lengths, heights, grades and plain numbers. Exchange them with DDX_CompoundDouble.
+namespace geometry {
+class CCADElement;
+}
+
 namespace corvane {
+
+class CBasemap;
 
 class CCompoundHorizontalDistanceControl : public CCompoundControl {
  public:
@@ -83,6 +89,9 @@ class CCompoundGeodecticHeightControl : public CCompoundElevationControl {
 
   /// Says so when the point has none.
   void TakeHeightOf(const CPointRecord& point);
+  /// The height above the ellipsoid of a base-map point's grid position, through the job's projection; says so when
+  /// there is none.
+  void TakeHeightOf(const geometry::CCADElement& element, const CBasemap& basemap);
 };
 
 class CCompoundVerticalDistanceElevationControl : public CCompoundControl {
