@@ -9,6 +9,7 @@
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/resection_engine.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -56,6 +57,7 @@ constexpr ControlId kEditorEasting{512};
 constexpr ControlId kEditorElevation{385};
 
 constexpr TextId kReferencePointTaken{3031};
+constexpr TextId kRemoteElevationOfOtherPoint{6811};
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
 constexpr TextId kTurnBack{6814};
 constexpr TextId kSightBacksight{4308};
@@ -168,11 +170,23 @@ TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFrom
     });
     surveyor.Click(kStationAction);
     EXPECT_NEAR(wizard.m_instrumentHeight, 1.6, 1e-9);
+    EXPECT_NEAR(job.Point("S").GetGridLocation().z, stationElevation + 0.9, 1e-4);
     surveyor.Check(kHorizontalOnlyBox);
     EXPECT_FALSE(surveyor.IsVisible(kStationAction));
+    surveyor.Check(kHorizontalOnlyBox, false);
+
+    // Another station leaves that elevation behind only with consent.
+    surveyor.Type(kStation, "B");
+    surveyor.ExpectMessage(kRemoteElevationOfOtherPoint, DialogResult::No);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsVisible(kStationAction));
+    EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>().size(), 1u);
+    surveyor.ExpectMessage(kRemoteElevationOfOtherPoint, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsVisible(kBacksight));
+    EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>().empty());
     surveyor.Cancel();
   });
-  EXPECT_NEAR(job.Point("S").GetGridLocation().z, stationElevation + 0.9, 1e-4);
 }
 
 TEST_P(StationSetupWizardTest, WithoutAJobPointTheKnownPointButtonKeysTheStationIn) {

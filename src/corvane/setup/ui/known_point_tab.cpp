@@ -34,6 +34,8 @@ constexpr TextId kElevationLabelText{5842};
 constexpr TextId kZLabelText{5799};
 constexpr TextId kKeyInText{6301};
 constexpr TextId kRemoteElevationText{3140};
+constexpr TextId kDeleteRemoteElevation{2845};
+constexpr TextId kRemoteElevationOfOtherPoint{6811};
 
 struct CoordinateLine {
   QString label;
@@ -99,7 +101,7 @@ void CKnownPointTab::Refresh() {
 }
 
 bool CKnownPointTab::Validate() {
-  if (!UpdateData() || !StoreTemporaryStation()) return false;
+  if (!UpdateData() || !ReleaseRemoteElevation(false) || !StoreTemporaryStation()) return false;
   if (!m_wizard.CheckOccupiedPoint()) return false;
   Refresh();
   return true;
@@ -138,8 +140,33 @@ void CKnownPointTab::KeyInStation() {
   ShowPoint();
 }
 
+bool CKnownPointTab::ReleaseRemoteElevation(bool asking) {
+  if (!m_remoteElevationId) return true;
+  const auto agrees = [](const QString& question) {
+    return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
+  };
+  if (asking) {
+    if (!agrees(FormatResourceStringValue(kDeleteRemoteElevation, m_remoteElevationPoint))) return false;
+    DeleteRemoteElevation();
+  }
+  if (!UpdateData()) return false;
+  if (m_remoteElevationId && m_wizard.m_occupiedName != m_remoteElevationPoint) {
+    if (!agrees(FormatResourceStringValue(kRemoteElevationOfOtherPoint, m_remoteElevationPoint, m_wizard.m_occupiedName,
+                                          m_remoteElevationPoint)))
+      return false;
+    DeleteRemoteElevation();
+  }
+  return true;
+}
+
+void CKnownPointTab::DeleteRemoteElevation() {
+  std::ignore = GetJobDocument()->DeleteRemoteElevation(m_remoteElevationId);
+  m_remoteElevationId = {};
+  m_remoteElevationPoint.clear();
+}
+
 void CKnownPointTab::ComputeStationElevation() {
-  if (!UpdateData()) return;
+  if (!UpdateData() || !ReleaseRemoteElevation(true)) return;
   StationSetupParameterBlock block;
   block.m_occupiedPointName = m_wizard.m_occupiedName;
   block.m_instrumentHeight = HeightOfInstrument(m_wizard.m_instrumentHeight);
@@ -150,7 +177,10 @@ void CKnownPointTab::ComputeStationElevation() {
   CRemoteElevationForStationSetup dialog(block, this);
   if (dialog.DoModal() != DialogResult::Ok) return;
   m_wizard.m_instrumentHeight = dialog.m_engine.m_setup.m_instrumentHeight.GetHeight();
-  if (dialog.m_storedId) m_remoteElevationId = dialog.m_storedId;
+  if (dialog.m_storedId) {
+    m_remoteElevationId = dialog.m_storedId;
+    m_remoteElevationPoint = m_wizard.m_occupiedName;
+  }
   Refresh();
 }
 

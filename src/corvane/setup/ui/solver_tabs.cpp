@@ -101,7 +101,7 @@ void CMultiBsTab::KeyInStation() {
 }
 
 bool CMultiBsTab::Validate() {
-  if (!UpdateData()) return false;
+  if (!UpdateData() || !ReleaseRemoteElevation(false)) return false;
   // TODO(coordsys): EnsureScaleReference, which asks for the reference elevation of a ground scale.
   if (!StoreTemporaryStation() || !m_wizard.CheckOccupiedPoint()) return false;
   CurrentSetup& setup = Setup();

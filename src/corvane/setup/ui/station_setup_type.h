@@ -46,6 +46,9 @@ class CKnownPointTab : public SetupTypeTab {
   [[nodiscard]] bool StoreTemporaryStation();
   /// The action button in key-in mode: gives the station a point of the job.
   virtual void KeyInStation();
+  /// Deletes the remote elevation measured here when the surveyor agrees (`asking`) or when the station has changed
+  /// since and the surveyor agrees to that. False keeps the page.
+  [[nodiscard]] bool ReleaseRemoteElevation(bool asking);
 
   CCompoundExistingPointControl m_stationRow;
 
@@ -55,9 +58,11 @@ class CKnownPointTab : public SetupTypeTab {
   void OnAction();
   /// Measures to a benchmark for the station's elevation, and takes the instrument height that gives.
   void ComputeStationElevation();
+  void DeleteRemoteElevation();
 
   bool m_keyInMode = false;
   CDbId m_remoteElevationId;  ///< Of the station's elevation measured here, or none.
+  QString m_remoteElevationPoint;
   CCompound_HI_Control m_heightRow;
 };
 
