@@ -326,5 +326,56 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
   }
 }
 
+TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
+  CNewGpsPoint first = Point("P");
+  ASSERT_TRUE(first.Store());
+  auto moved = Measurement();
+  moved->m_position = {0.8 + 2e-7, 0.2, 304};
+
+  CNewGpsPoint averaged = Point("P");
+  averaged.m_position = moved;
+  averaged.m_existingPointAction = ExistingPointAction::AverageGeodetic;
+  const CPointRecord* mean = averaged.Store();
+  ASSERT_TRUE(mean);
+  EXPECT_NEAR(mean->GetLatitude(), 0.8 + 1e-7, 1e-12);
+  EXPECT_NEAR(mean->GetGeodeticHeight(), 302, kMillimetre);
+
+  CNewGpsPoint check = Point("P");
+  check.m_position = moved;
+  check.m_existingPointAction = ExistingPointAction::CheckShot;
+  ASSERT_TRUE(check.Store());
+  EXPECT_NEAR(job.Point("P").GetGeodeticHeight(), 302, kMillimetre);
+
+  CNewGpsPoint replacing = Point("P");
+  replacing.m_position = moved;
+  replacing.m_existingPointAction = ExistingPointAction::Overwrite;
+  const CPointRecord* replaced = replacing.Store();
+  ASSERT_TRUE(replaced);
+  EXPECT_NEAR(replaced->GetGeodeticHeight(), 304, kMillimetre);
+
+  job.AddPoint("R1", {1000, 2000, 100});
+  job.AddPoint("Taken", {0, 0, 0});
+  CNewGpsOffsetPoint offset("Taken");
+  offset.m_referencePointName = "R1";
+  offset.m_shot.m_horizontalAngle = M_PI / 2;  // towards the north
+  offset.m_shot.m_zenithAngle = M_PI / 2;
+  offset.m_shot.m_slopeDistance = 5;
+  offset.m_heightOfInstrument = offset.m_heightOfRod = 1.2;
+  const CPointRecord* stored = offset.Store();
+  ASSERT_TRUE(stored);
+  EXPECT_NEAR(stored->GetNorthing(), 2005, kMillimetre);
+  offset.m_referencePointName = "Nowhere";
+  EXPECT_FALSE(offset.Store());
+  EXPECT_NEAR(job.Point("Taken").GetNorthing(), 2005, kMillimetre);
+
+  job.AddPoint("R2", {1010, 2000, 100});
+  CNewGpsOffsetDistDistPoint ranges("Taken");
+  ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
+  ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
+  const CPointRecord* fixed = ranges.Store();
+  ASSERT_TRUE(fixed);
+  EXPECT_NEAR(fixed->GetNorthing(), 1995.2, kMillimetre);
+}
+
 }  // namespace
 }  // namespace corvane

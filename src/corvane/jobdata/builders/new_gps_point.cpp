@@ -1,5 +1,9 @@
 #include "corvane/jobdata/builders/new_gps_point.h"
 
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 
 namespace corvane {
@@ -29,6 +33,37 @@ CNewGpsOffsetDistDistPoint::CNewGpsOffsetDistDistPoint(QString name, QString des
     : CNewRecordData(std::move(name), std::move(description)) {
   StartAsGnssPoint(*this);
   m_attributes = std::move(attributes);
+}
+
+CPointRecord* CNewGpsPoint::Store() {
+  CCorvaneDoc& document = *GetJobDocument();
+  switch (m_existingPointAction) {
+    case ExistingPointAction::CheckShot:
+    case ExistingPointAction::StoreToExisting:
+    case ExistingPointAction::AddDifferenceNotes:
+      return FindNamedPoint() && document.StoreGnssObservation(*this) ? FindNamedPoint() : nullptr;
+    case ExistingPointAction::AverageOnGrid:
+      return document.StoreGnssPointAveragedOnGrid(*this) ? FindNamedPoint() : nullptr;
+    case ExistingPointAction::AverageGeodetic:
+      return document.StoreGnssPointAveragedGeodetic(*this) ? FindNamedPoint() : nullptr;
+    default:
+      return StoreOverNamesake([&] { return document.StoreGnssObservation(*this) != nullptr; });
+  }
+}
+
+CPointRecord* CNewGpsOffsetPoint::Store() {
+  CCorvaneDoc& document = *GetJobDocument();
+  if (!document.GetPointDatabase().FindPointByName(m_referencePointName)) return nullptr;
+  return StoreOverNamesake([&] { return document.StoreGnssOffsetPoint(*this) != nullptr; });
+}
+
+CPointRecord* CNewGpsOffsetDistDistPoint::Store() {
+  CCorvaneDoc& document = *GetJobDocument();
+  const bool hasReferences = std::ranges::all_of(m_sights, [&](const Sight& sight) {
+    return document.GetPointDatabase().FindPointByName(sight.referencePointName);
+  });
+  if (!hasReferences) return nullptr;
+  return StoreOverNamesake([&] { return document.StoreGnssDistDistOffsetPoint(*this) != nullptr; });
 }
 
 }  // namespace corvane

@@ -21,7 +21,10 @@ class CNewGpsPoint : public CNewRecordData {
  public:
   explicit CNewGpsPoint(QString name = {}, QString description = {}, GnssPointKind kind = GnssPointKind::Data);
 
-  // TODO(gnss): Store, which observes, replaces or averages as m_existingPointAction says.
+  /// Stores the measurement as m_existingPointAction says: beside a point of its name as a check or another
+  /// observation, averaged with it on the grid or geodetically, or otherwise as a new point in its place. Gives the
+  /// point; null when nothing could be stored.
+  CPointRecord* Store();
   // TODO(gnss): SetGnssPosition, which takes a position from the receiver, prompts and stores.
 
   GnssPointKind m_kind;
@@ -39,7 +42,9 @@ class CNewGpsOffsetPoint : public CNewRecordData {
  public:
   explicit CNewGpsOffsetPoint(QString name = {}, QString description = {}, KdlFeatureCodeInfoList attributes = {});
 
-  // TODO(gnss): Store, through StoreGnssOffsetPoint.
+  /// Stores the point in the place of one that has its name. Null when the reference point is missing or the point
+  /// cannot be placed.
+  CPointRecord* Store();
 
   QString m_referencePointName;
   CShotData m_shot;
@@ -63,7 +68,8 @@ class CNewGpsOffsetDistDistPoint : public CNewRecordData {
   explicit CNewGpsOffsetDistDistPoint(QString name = {}, QString description = {},
                                       KdlFeatureCodeInfoList attributes = {});
 
-  // TODO(gnss): Store, through StoreGnssDistDistOffsetPoint.
+  /// As CNewGpsOffsetPoint::Store.
+  CPointRecord* Store();
 
   std::array<Sight, 2> m_sights;
   int m_solutionIndex = 0;  ///< which of the two intersections was chosen, from 0
