@@ -377,5 +377,31 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   EXPECT_NEAR(fixed->GetNorthing(), 1995.2, kMillimetre);
 }
 
+TEST_F(GnssPoints, AMagneticBearingTurnsByTheDeclinationAndTheConvergenceAtTheReference) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  const double latitude = geodesy::ToRadians(50);
+  const double longitude = geodesy::ToRadians(10);
+  job.AddGeodeticPoint("R", {latitude, longitude, 400});
+  const std::optional<ScaleAndConvergence> factors = engine.GetGridScaleFactorAt(latitude, longitude);
+  ASSERT_TRUE(factors);
+  ASSERT_GT(std::abs(factors->convergence), 0.01);  // a degree off the zone's meridian
+
+  constexpr double kBearing = 0.5;
+  constexpr double kDeclination = 0.1;
+  CNewGpsOffsetPoint offset("M");
+  offset.m_referencePointName = "R";
+  offset.m_shot.m_horizontalAngle = kBearing;
+  offset.m_shot.m_zenithAngle = M_PI / 2;
+  offset.m_shot.m_slopeDistance = 20;
+  offset.m_isMagneticBearing = true;
+  offset.m_magneticDeclination = kDeclination;
+  const CPointRecord* stored = job.StoreGnssOffsetPoint(offset);
+  ASSERT_TRUE(stored);
+  const double direction = job.Point("R").GetGridLocation().InverseTo(stored->GetGridLocation()).direction;
+  EXPECT_NEAR(direction, kBearing - kDeclination + factors->convergence, 1e-9);
+}
+
 }  // namespace
 }  // namespace corvane
