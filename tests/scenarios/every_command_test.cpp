@@ -14,6 +14,7 @@
 #include "framework/ui/wizard.h"
 #include "platform/text/format.h"
 #include "platform/ui/menu.h"
+#include "point_list_ids.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
 
@@ -24,15 +25,7 @@ using framework::CDialogCEShared;
 using framework::CMessageBoxCE;
 
 // Keying points in through the job's point list.
-constexpr ControlId kPoints{32821};
-constexpr DialogId kPointList{1883};
-constexpr DialogId kPointEditor{1857};
-constexpr ControlId kNewPoint{654};
-constexpr ControlId kEditorTabs{489};
-constexpr ControlId kName{559};
-constexpr ControlId kNorthing{380};
-constexpr ControlId kEasting{512};
-constexpr TextId kHowToUse{7339};
+using namespace point_list;
 
 /// Commands that end the program or change how it runs, which the walk leaves to their own tests.
 const std::set<ControlId> kNotWalked{commands::kExit, commands::kGnssMode, commands::kLevellingMode,

@@ -8,6 +8,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "jobfile/records/job_records.h"
+#include "point_list_ids.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
@@ -51,14 +52,7 @@ constexpr ControlId kMeasurePoint{606};
 constexpr DialogId kShotPrompt{1872};
 
 // The point list and editor.
-constexpr DialogId kPointList{1883};
-constexpr DialogId kPointEditor{1857};
-constexpr ControlId kNewPoint{654};
-constexpr ControlId kEditorTabs{489};
-constexpr ControlId kName{559};
-constexpr ControlId kNorthing{380};
-constexpr ControlId kEasting{512};
-constexpr TextId kHowToUse{7339};
+using namespace point_list;
 
 // Sideshot and traverse, and the manual instrument.
 constexpr DialogId kRoutineScreen{1898};

@@ -1,20 +1,13 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
+#include "point_list_ids.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
 
 namespace corvane {
 namespace {
 
-constexpr ControlId kPoints{32821};
-constexpr DialogId kPointList{1883};
-constexpr DialogId kPointEditor{1857};
-constexpr ControlId kNewPoint{654};
-constexpr ControlId kEditorTabs{489};
-constexpr ControlId kName{559};
-constexpr ControlId kNorthing{380};
-constexpr ControlId kEasting{512};
-constexpr TextId kHowToUse{7339};
+using namespace point_list;
 constexpr TextId kPointNotStored{8931};
 
 bool HasPoint(const QString& name) {
