@@ -8,6 +8,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_document.h"
+#include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -117,7 +118,7 @@ bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStrin
   m_bEquivalentCalibration = previous.HasRecord() && IsEquivalentCalibration(previous, record);
   const auto clearFlag = qScopeGuard([this] { m_bEquivalentCalibration = false; });
   const CWaitCursor wait;
-  // TODO(basemaps): release the base-map images that are placed through the job's projection.
+  ReleaseProjectedBasemaps(*this);
 
   // The projection must take the record before anything is written, so that a refusal leaves the job as it was.
   if (!engine.AcceptRecord(record)) {

@@ -86,7 +86,6 @@ void CMainFrame::BindMessages() {
   OnMessage(kMsgNoJob, [this] {
     if (!m_app.WelcomeLoop(/*force=*/false)) close();
   });
-  // TODO(basemaps): answer a map's request for the list of its base maps (0xA748).
 }
 
 void CMainFrame::RegisterFrameCommands() {

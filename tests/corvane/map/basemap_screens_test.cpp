@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/map/basemaps/basemap_set.h"
@@ -12,8 +13,10 @@
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "platform/files/file.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -366,6 +369,48 @@ TEST_F(BasemapPages, AreChosenByTheKindOfFile) {
   process.start(QStandardPaths::findExecutable("gdal_translate"), {"-q", "-a_ullr", "0", "8", "8", "0", png, image});
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(PagesOf(image), QStringList{"Preview"});
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(BasemapProjection, ANewCoordinateSystemUnloadsTheStreetMapsItPlacedAndKeepsTheDrawings) {
+  JobBuilder job;
+  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath() + '/';
+  ASSERT_TRUE(platform::ReplaceFile(folder + "site.dxf",
+                                    "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n1\n20\n2\n"
+                                    "0\nENDSEC\n0\nEOF\n"));
+  ASSERT_TRUE(platform::ReplaceFile(folder + "city.osm", R"(<osm><node id="1" lat="0.001" lon="0.001"/>
+    <node id="2" lat="0.002" lon="0.002"/><way id="3"><nd ref="1"/><nd ref="2"/><tag k="highway" v="path"/></way></osm>)"));
+  CBasemapSet& set = job.GetBasemapSet();
+  set.SetGeodeticConverter([](const geometry::CPoint2D& at) { return std::optional<geometry::CPoint2D>(at); });
+  std::map<QString, std::int32_t> loaded;
+  for (const QString name : {"site.dxf", "city.osm"}) {
+    BasemapStatus status;
+    loaded[name] = set.LoadBasemap(folder + name, 1, status);
+    ASSERT_NE(loaded[name], 0) << name.toStdString();
+    CBasemapRecord* record = job.AddBasemap(
+        std::make_unique<CBasemapRecord>(0, job.GetBasemapDatabase().GetCount(), name, true, 0, false, 0, 0));
+    ASSERT_NE(record, nullptr);
+    record->SetLoadedId(loaded[name]);
+  }
+  ASSERT_TRUE(set.Find(loaded["city.osm"])->IsGeodetic());
+
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+
+  EXPECT_EQ(set.Find(loaded["city.osm"]), nullptr);
+  EXPECT_NE(set.Find(loaded["site.dxf"]), nullptr);
+  std::map<QString, std::int32_t> after;
+  for (const CBasemapRecord* record : job.GetBasemapDatabase().Records())
+    after[record->GetFileName()] = record->GetLoadedId();
+  EXPECT_EQ(after["city.osm"], 0) << "loaded again through the new coordinate system when next shown";
+  EXPECT_EQ(after["site.dxf"], loaded["site.dxf"]);
+  EXPECT_EQ(job.GetBasemapDatabase().GetCount(), 2) << "both stay in the job";
 }
 
 }  // namespace

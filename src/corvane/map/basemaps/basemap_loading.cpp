@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
@@ -30,6 +31,16 @@ GeodeticToGrid JobGeodeticConverter(CCorvaneDoc& document) {
     if (!grid) return std::nullopt;
     return geometry::CPoint2D(grid->second, grid->first);  // northing first
   };
+}
+
+void ReleaseProjectedBasemaps(CCorvaneDoc& document) {
+  CBasemapSet& set = document.GetBasemapSet();
+  for (CBasemapRecord* record : document.GetBasemapDatabase().Records()) {
+    const CBasemap* basemap = record->GetLoadedId() != 0 ? set.Find(record->GetLoadedId()) : nullptr;
+    if (!basemap || !basemap->IsGeodetic()) continue;
+    (void)set.Unload(record->GetLoadedId());
+    record->SetLoadedId(0);
+  }
 }
 
 void ApplyRecordToBasemap(CBasemapRecord& record, CBasemap& basemap) {

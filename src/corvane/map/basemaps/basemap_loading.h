@@ -20,6 +20,11 @@ bool SyncLayersFromBasemap(CBasemapRecord& record, CBasemapSet& set);
 /// Where a base map's file lies: in the job's folder.
 [[nodiscard]] QString JobBasemapPath(const CCorvaneDoc& document, const QString& fileName);
 
+/// Unloads every base map whose file gave longitude and latitude, which the job's old coordinate system turned into
+/// grid coordinates, so that the next map to show base maps loads them again through the new one. For a change of the
+/// job's coordinate system, before it takes effect.
+void ReleaseProjectedBasemaps(CCorvaneDoc& document);
+
 /// Longitude and latitude to the job's grid through its coordinate system; none while it has none.
 [[nodiscard]] GeodeticToGrid JobGeodeticConverter(CCorvaneDoc& document);
 
