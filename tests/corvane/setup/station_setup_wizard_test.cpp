@@ -58,6 +58,7 @@ constexpr ControlId kEditorElevation{385};
 
 constexpr TextId kReferencePointTaken{3031};
 constexpr TextId kRemoteElevationOfOtherPoint{6811};
+constexpr TextId kDeleteRemoteElevation{2845};
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
 constexpr TextId kTurnBack{6814};
 constexpr TextId kSightBacksight{4308};
@@ -89,6 +90,19 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     surveyor.Type(kShotsPerSet, "1");
     surveyor.Choose(kFaces, faces);
     surveyor.Next();
+  }
+
+  /// On the known-point page: the station elevation from a benchmark a metre above A, with the instrument 0.1 m higher
+  /// than sighted.
+  void MeasureRemoteElevation() {
+    surveyor.Expect(kRemoteElevationDialog, [&] {
+      surveyor.Type(kBenchmark, QString::number(job.Point("A").GetGridLocation().z + 1, 'f', 4));
+      surveyor.Type(kHeight, "1.6");
+      AimAt("A");
+      surveyor.Click(kRemoteMeasure);
+      surveyor.Ok();
+    });
+    surveyor.Click(kStationAction);
   }
 
   /// Remembers by how much setting the circle on the backsight has turned every reading.
@@ -160,20 +174,15 @@ TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFrom
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     EXPECT_EQ(surveyor.Text(kStationAction), "Remote elevation");
-    surveyor.Expect(kRemoteElevationDialog, [&] {
-      // The benchmark is a metre above the mark that the shot sees, and the instrument is 0.1 m higher than sighted.
-      surveyor.Type(kBenchmark, QString::number(job.Point("A").GetGridLocation().z + 1, 'f', 4));
-      surveyor.Type(kHeight, "1.6");
-      AimAt("A");
-      surveyor.Click(kRemoteMeasure);
-      surveyor.Ok();
-    });
-    surveyor.Click(kStationAction);
+    MeasureRemoteElevation();
     EXPECT_NEAR(wizard.m_instrumentHeight, 1.6, 1e-9);
     EXPECT_NEAR(job.Point("S").GetGridLocation().z, stationElevation + 0.9, 1e-4);
     surveyor.Check(kHorizontalOnlyBox);
     EXPECT_FALSE(surveyor.IsVisible(kStationAction));
     surveyor.Check(kHorizontalOnlyBox, false);
+    surveyor.ExpectMessage(kDeleteRemoteElevation, DialogResult::No);
+    surveyor.Cancel();
+    EXPECT_TRUE(surveyor.IsVisible(kStationAction));
 
     // Another station leaves that elevation behind only with consent.
     surveyor.Type(kStation, "B");
@@ -184,6 +193,22 @@ TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFrom
     surveyor.ExpectMessage(kRemoteElevationOfOtherPoint, DialogResult::Yes);
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsVisible(kBacksight));
+    EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>().empty());
+    surveyor.Cancel();
+  });
+}
+
+TEST_P(StationSetupWizardTest, ARemoteElevationOfTheKnownPointPageIsDroppedForAResectionOnConsent) {
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    MeasureRemoteElevation();
+    surveyor.ExpectMessage(kDeleteRemoteElevation, DialogResult::No);
+    ChooseResection(0);
+    EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>().size(), 1u);
+    surveyor.ExpectMessage(kDeleteRemoteElevation, DialogResult::Yes);
+    surveyor.Next();
     EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>().empty());
     surveyor.Cancel();
   });

@@ -1,5 +1,8 @@
 #include "corvane/setup/ui/station_setup_type.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/menu_choices.h"
 #include "corvane/frame/command_table.h"
@@ -136,10 +139,18 @@ void CStationSetupType::ReleaseStationName() {
   m_wizard.m_reservedName.clear();
 }
 
+bool CStationSetupType::ReleaseRemoteElevations(std::optional<SetupType> kept) {
+  const std::pair<SetupType, CKnownPointTab*> tabs[] = {{SetupType::KnownPoint, &m_knownPointTab},
+                                                        {SetupType::MultipleBacksights, &m_multiBsTab}};
+  return std::ranges::all_of(tabs, [kept](const auto& tab) {
+    return tab.first == kept || tab.second->ReleaseRemoteElevation(/*asking=*/true);
+  });
+}
+
 PageChoice CStationSetupType::OnWizardNext() {
   const SetupType type = m_wizard.m_setupType;
   if (!TabOf(type).Validate()) return kStayOnPage;
-  // TODO(routines): the tabs release a remote elevation that was computed for another station.
+  if (type != SetupType::LastUsed && !ReleaseRemoteElevations(type)) return kStayOnPage;
   CurrentSetup& setup = Setup();
   BacksightType& backsight = m_wizard.m_backsightType;
   m_wizard.m_typeChosen = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -36,6 +38,9 @@ class CKnownPointTab : public SetupTypeTab {
 
   [[nodiscard]] bool Validate() override;
   void Refresh() override;
+  /// Deletes the remote elevation measured here when the surveyor agrees (`asking`) or when the station has changed
+  /// since and the surveyor agrees to that. False keeps the page.
+  [[nodiscard]] bool ReleaseRemoteElevation(bool asking);
 
  protected:
   static constexpr DialogId kLayout{21008};
@@ -46,9 +51,6 @@ class CKnownPointTab : public SetupTypeTab {
   [[nodiscard]] bool StoreTemporaryStation();
   /// The action button in key-in mode: gives the station a point of the job.
   virtual void KeyInStation();
-  /// Deletes the remote elevation measured here when the surveyor agrees (`asking`) or when the station has changed
-  /// since and the surveyor agrees to that. False keeps the page.
-  [[nodiscard]] bool ReleaseRemoteElevation(bool asking);
 
   CCompoundExistingPointControl m_stationRow;
 
@@ -124,6 +126,8 @@ class CStationSetupType : public CWizardCEPage {
   PageChoice OnWizardNext() override;
   /// Drops the point that a resection stored, with a note, and the resection.
   void DropResectionWork();
+  /// Asks to delete the remote elevations measured on the tabs other than `kept`'s; false keeps the wizard.
+  [[nodiscard]] bool ReleaseRemoteElevations(std::optional<SetupType> kept);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

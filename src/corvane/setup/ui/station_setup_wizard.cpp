@@ -160,6 +160,8 @@ void CStationSetupWizard::OnInitDialog() {
 bool CStationSetupWizard::QueryCancel() {
   if (m_mode == StationSetupMode::OnGivenPoint) return true;
   if (m_setupStored && m_backsightDone) return true;
+  // A setup never stored leaves no station elevation measured for it behind: No keeps the wizard open.
+  if (!m_setupStored && !m_typePage.ReleaseRemoteElevations(std::nullopt)) return false;
   CurrentSetup& setup = Setup();
   if (setup.HasResectionObservations()) {
     if (MessageBoxByIdType(kAbandonObservations, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
