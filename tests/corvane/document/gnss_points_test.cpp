@@ -88,6 +88,8 @@ TEST_F(GnssPoints, ABaselineIsStoredAsAVectorOnlyUnderACompleteSetup) {
   CNewGpsPoint position = Point("G1");
   ASSERT_TRUE(job.StoreGnssObservation(position));
   EXPECT_DOUBLE_EQ(All<CSurveyFileRecordGpsObservationCoordinate>().at(0)->m_Height, 301.5);
+  // The point is at the mark, below the antenna.
+  EXPECT_NEAR(job.Point("G1").GetGeodeticHeight(), 300, kMillimetre);
 
   job.AddGeodeticPoint("Base", {0.8, 0.2, 290});
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
