@@ -27,8 +27,10 @@ using jobfile::CSurveyFileRecordNote;
 constexpr int kKills = 200;
 /// The job is compacted after every so many records, as the program does when much of it is dead.
 constexpr int kRecordsBetweenCompactions = 15;
-/// Long enough for the writer to store a few dozen records and compact several times.
-constexpr auto kLongestRun = std::chrono::microseconds(40'000);
+/// The writer is killed once it has reported up to so many records, at a moment of the next few milliseconds: counting
+/// records rather than time makes most kills come after the first compaction on a machine of any speed.
+constexpr int kMostRecordsBeforeKill = 60;
+constexpr auto kLongestDelay = std::chrono::microseconds(3'000);
 constexpr int kMostRecords = 1'000'000;
 
 /// Stores records one after another, compacting now and then, and tells the pipe the number of each one that the job
@@ -70,7 +72,8 @@ std::set<int> NumbersInJob(const QString& path) {
 TEST(KilledJob, KeepsEveryRecordThatWasReportedAsStored) {
   const QString path = QDir(platform::HomeFolder()).filePath("Killed.survey");
   std::mt19937 random(33);
-  std::uniform_int_distribution<std::int64_t> moment(0, kLongestRun.count());
+  std::uniform_int_distribution<int> recordsBeforeKill(0, kMostRecordsBeforeKill);
+  std::uniform_int_distribution<std::int64_t> moment(0, kLongestDelay.count());
   int compactedRuns = 0;
 
   for (int run = 0; run < kKills; ++run) {
@@ -85,11 +88,14 @@ TEST(KilledJob, KeepsEveryRecordThatWasReportedAsStored) {
       StoreUntilKilled(path, pipeEnds[1]);
     }
     close(pipeEnds[1]);
+    int lastReported = 0;
+    const int target = recordsBeforeKill(random);
+    for (int number = 0; lastReported < target && read(pipeEnds[0], &number, sizeof number) == sizeof number;)
+      lastReported = number;
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(writer, SIGKILL);
 
     // What was reported before the kill counts, however late it is read.
-    int lastReported = 0;
     for (int number = 0; read(pipeEnds[0], &number, sizeof number) == sizeof number;) lastReported = number;
     close(pipeEnds[0]);
     int status = 0;
