@@ -193,6 +193,15 @@ TEST_F(ChooseFromMap, ABaseMapPointGivesAHeightRowTheEllipsoidHeightOfItsGridPos
     surveyor.Ok();
   });
   EXPECT_NEAR(height, expected, 0.001);
+
+  height = platform::kUnset;
+  job.GetPointDatabase().RemovePoint(job.Point("8"));
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] { Tap(at.x(), at.y()); });
+    ChooseFromMenu(kRow, row_command::kElevationFromMap);
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(height, expected, 0.001) << "tapped";
 }
 
 TEST_F(ChooseFromMap, PointsPickedInTurnMakeAPolylineThroughThem) {

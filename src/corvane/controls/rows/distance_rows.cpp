@@ -1,6 +1,7 @@
 #include "corvane/controls/rows/distance_rows.h"
 
 #include <cmath>
+#include <optional>
 
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/points/selection_dialogs.h"
@@ -14,6 +15,7 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/basemaps/basemap.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -108,6 +110,11 @@ CCompoundGeodecticHeightControl::CCompoundGeodecticHeightControl() {
 }
 
 void CCompoundGeodecticHeightControl::TakeHeightOf(const CPointRecord& point) {
+  // A point that the map made of a base map's point holds only its grid position.
+  if (dynamic_cast<const CTemporaryPointRecord*>(&point) && !IsSet(point.GetGeodeticHeight()) &&
+      point.HasHorizontal()) {
+    return TakeHeightAt(point.GetGridLocation());
+  }
   const double height = point.GetGeodeticHeight();
   if (!IsSet(height))
     MessageBoxTextType(FormatResourceToString(kNoGeodeticHeight, point.GetName()), MessageStyle::Error);
@@ -116,12 +123,17 @@ void CCompoundGeodecticHeightControl::TakeHeightOf(const CPointRecord& point) {
 
 void CCompoundGeodecticHeightControl::TakeHeightOf(const geometry::CCADElement& element, const CBasemap& basemap) {
   const auto* point = dynamic_cast<const geometry::CCADPoint*>(&element);
+  if (!point) return TakeHeightAt(std::nullopt);
+  const geometry::CPoint2D grid = basemap.ToGround(point->m_Point);
+  TakeHeightAt(CLocation(grid.x(), grid.y(), point->m_Point.z()));
+}
+
+void CCompoundGeodecticHeightControl::TakeHeightAt(const std::optional<CLocation>& grid) {
   CCorvaneDoc* job = GetJobDocument();
-  if (point && job) {
-    const geometry::CPoint2D grid = basemap.ToGround(point->m_Point);
+  if (grid && job) {
     CHvnProjection& engine = job->GetCurrentSetup().GetProjectionEngine();
     if (engine.IsTransformerReady() || engine.HasActiveTransformer()) {
-      const auto geodetic = engine.Convert(components::CoordinateKind::Grid, {grid.y(), grid.x(), point->m_Point.z()},
+      const auto geodetic = engine.Convert(components::CoordinateKind::Grid, {grid->y, grid->x, grid->z},
                                            components::CoordinateKind::Wgs84);
       if (geodetic) {
         SetElevation(geodetic->third);

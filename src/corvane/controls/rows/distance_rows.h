@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/option_buttons.h"
 #include "corvane/controls/rows/switched_row.h"
+#include "corvane/core/location.h"
 
 // Rows for lengths, heights, grades and plain numbers. Exchange them with DDX_CompoundDouble.
 namespace geometry {
@@ -92,6 +95,8 @@ class CCompoundGeodecticHeightControl : public CCompoundElevationControl {
   /// The height above the ellipsoid of a base-map point's grid position, through the job's projection; says so when
   /// there is none.
   void TakeHeightOf(const geometry::CCADElement& element, const CBasemap& basemap);
+  /// Through the job's projection; none, or no projection, says there is no height.
+  void TakeHeightAt(const std::optional<CLocation>& grid);
 };
 
 class CCompoundVerticalDistanceElevationControl : public CCompoundControl {
