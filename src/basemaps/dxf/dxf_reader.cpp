@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include "basemaps/dxf/dxf_colors.h"
+#include "basemaps/dxf/dxf_group_codes.h"
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
 #include "geometry/elements/texts.h"
@@ -26,26 +27,6 @@ constexpr int kMostNestedInserts = 8;
 constexpr double kFullCircle = 360;
 // Made on the heap, not kept in the module, since elements outlive what the plug-in holds.
 const QString kDefaultLayer = QString::fromLatin1("0");
-
-enum Code : int {
-  kEntityType = 0,
-  kText = 1,
-  kName = 2,
-  kLayer = 8,
-  kX = 10,
-  kY = 20,
-  kZ = 30,
-  kElevation = 38,
-  kRadius = 40,
-  kScaleX = 41,
-  kBulge = 42,
-  kStartAngle = 50,
-  kEndAngle = 51,
-  kColor = 62,
-  kAttributesFollow = 66,
-  kFlags = 70,
-  kTrueColor = 420,
-};
 
 enum PolylineFlag : int { kClosed = 1, k3dPolyline = 8, kPolygonMesh = 16, kPolyfaceMesh = 64 };
 enum VertexFlag : int { kSplineFrame = 16, kPolyfaceFace = 128 };

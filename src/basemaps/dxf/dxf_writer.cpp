@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "basemaps/dxf/dxf_colors.h"
+#include "basemaps/dxf/dxf_group_codes.h"
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/unset.h"
@@ -42,37 +43,21 @@ class DxfText {
 
 namespace {
 
-enum Code : int {
-  kType = 0,
-  kText = 1,
-  kName = 2,
-  kSecondName = 3,
-  kLineType = 6,
-  kLayer = 8,
-  kVariable = 9,
-  kPosition = 10,
-  kHeight = 40,
-  kBulge = 42,
-  kColor = 62,
-  kFollows = 66,
-  kFlags = 70,
-};
-
 constexpr int kPolyline3d = 8;
 constexpr int kVertex3d = 32;
 constexpr double kSameElevation = 1e-9;
 
 void Section(DxfText& text, const char* name) {
-  text.Group(kType, "SECTION");
+  text.Group(kEntityType, "SECTION");
   text.Group(kName, name);
 }
 
 void EndSection(DxfText& text) {
-  text.Group(kType, "ENDSEC");
+  text.Group(kEntityType, "ENDSEC");
 }
 
 void Table(DxfText& text, const char* name, int count) {
-  text.Group(kType, "TABLE");
+  text.Group(kEntityType, "TABLE");
   text.Group(kName, name);
   text.Integer(kFlags, count);
 }
@@ -86,27 +71,27 @@ int CDxfEntity::GetNearestColorIndex(platform::ColorRef color) {
 }
 
 void CDxfEntity::WriteCommon(DxfText& text, const char* type) const {
-  text.Group(kType, type);
+  text.Group(kEntityType, type);
   text.Group(kLayer, CDxfFile::CleanLayerName(m_layer));
   if (m_color != kColorByLayer) text.Integer(kColor, m_color);
 }
 
 void CDxfPoint::WriteTo(DxfText& text) const {
   WriteCommon(text, "POINT");
-  text.Point(kPosition, m_position);
+  text.Point(kX, m_position);
 }
 
 void CDxfInsert::WriteTo(DxfText& text) const {
   WriteCommon(text, "INSERT");
-  if (m_attributesFollow) text.Integer(kFollows, 1);
+  if (m_attributesFollow) text.Integer(kAttributesFollow, 1);
   text.Group(kName, m_block);
-  text.Point(kPosition, m_position);
+  text.Point(kX, m_position);
 }
 
 void CDxfAttrib::WriteTo(DxfText& text) const {
   WriteCommon(text, "ATTRIB");
-  text.Point(kPosition, m_position);
-  text.Real(kHeight, m_height);
+  text.Point(kX, m_position);
+  text.Real(kTextHeight, m_height);
   text.Group(kText, m_value);
   text.Group(kName, m_tag);
   text.Integer(kFlags, 0);
@@ -114,7 +99,7 @@ void CDxfAttrib::WriteTo(DxfText& text) const {
 
 void CDxfVertex::WriteTo(DxfText& text) const {
   WriteCommon(text, "VERTEX");
-  text.Point(kPosition, m_position);
+  text.Point(kX, m_position);
   if (m_bulge != 0) text.Real(kBulge, m_bulge);
 }
 
@@ -131,15 +116,15 @@ bool CDxfPolyline::IsFlat() const {
 void CDxfPolyline::WriteTo(DxfText& text) const {
   const bool flat = m_vertices.empty() || IsFlat();
   WriteCommon(text, "POLYLINE");
-  text.Integer(kFollows, 1);
+  text.Integer(kAttributesFollow, 1);
   const double elevation = m_vertices.empty() ? 0 : m_vertices.front()->GetPosition().z();
-  text.Point(kPosition, {0, 0, flat ? elevation : 0});
+  text.Point(kX, {0, 0, flat ? elevation : 0});
   text.Integer(kFlags, flat ? 0 : kPolyline3d);
 
   const auto vertex = [&](const geometry::CPoint3D& at, double bulge) {
-    text.Group(kType, "VERTEX");
+    text.Group(kEntityType, "VERTEX");
     text.Group(kLayer, CDxfFile::CleanLayerName(GetLayer()));
-    text.Point(kPosition, flat ? geometry::CPoint3D(at.x(), at.y(), elevation) : at);
+    text.Point(kX, flat ? geometry::CPoint3D(at.x(), at.y(), elevation) : at);
     if (bulge != 0) text.Real(kBulge, bulge);
     if (!flat) text.Integer(kFlags, kVertex3d);
   };
@@ -171,7 +156,7 @@ void CDxfPolyline::WriteTo(DxfText& text) const {
              0);
     }
   }
-  text.Group(kType, "SEQEND");
+  text.Group(kEntityType, "SEQEND");
   text.Group(kLayer, CDxfFile::CleanLayerName(GetLayer()));
 }
 
@@ -243,7 +228,7 @@ bool CDxfFile::WriteDefaultLayer() {
 
 bool CDxfFile::WriteLayer(const CDxfLayer& layer) {
   if (!At(Place::Layers)) return false;
-  m_layers->Group(kType, "LAYER");
+  m_layers->Group(kEntityType, "LAYER");
   m_layers->Group(kName, CleanLayerName(layer.m_name));
   m_layers->Integer(kFlags, 0);
   m_layers->Integer(kColor, layer.m_colour);
@@ -257,29 +242,29 @@ bool CDxfFile::WriteEndLayerSection() {
   DxfText& text = *m_text;
   Section(text, "TABLES");
   Table(text, "LTYPE", 1);
-  text.Group(kType, "LTYPE");
+  text.Group(kEntityType, "LTYPE");
   text.Group(kName, "CONTINUOUS");
   text.Integer(kFlags, 0);
   text.Group(kSecondName, "Solid line");
   text.Integer(72, 65);
   text.Integer(73, 0);
-  text.Real(kHeight, 0);
-  text.Group(kType, "ENDTAB");
+  text.Real(kTextHeight, 0);
+  text.Group(kEntityType, "ENDTAB");
   Table(text, "LAYER", m_layerCount);
   text.Append(*m_layers);
-  text.Group(kType, "ENDTAB");
+  text.Group(kEntityType, "ENDTAB");
   Table(text, "STYLE", 1);
-  text.Group(kType, "STYLE");
+  text.Group(kEntityType, "STYLE");
   text.Group(kName, "STANDARD");
   text.Integer(kFlags, 0);
-  text.Real(kHeight, 0);
+  text.Real(kTextHeight, 0);
   text.Real(41, 1);
   text.Real(50, 0);
   text.Integer(71, 0);
   text.Real(42, 2.5);
   text.Group(kSecondName, "txt");
   text.Group(4, "");
-  text.Group(kType, "ENDTAB");
+  text.Group(kEntityType, "ENDTAB");
   EndSection(text);
   m_layers.reset();
   return true;
@@ -293,11 +278,11 @@ bool CDxfFile::WriteBeginBlocksSection() {
 
 bool CDxfFile::WriteBeginBlock(const CDxfBlock& block) {
   if (!Step(Place::Blocks, Place::Block)) return false;
-  m_text->Group(kType, "BLOCK");
+  m_text->Group(kEntityType, "BLOCK");
   m_text->Group(kLayer, "0");
   m_text->Group(kName, block.m_name);
   m_text->Integer(kFlags, block.m_attributesFollow);
-  m_text->Point(kPosition, block.m_base);
+  m_text->Point(kX, block.m_base);
   m_text->Group(kSecondName, block.m_name2);
   return true;
 }
@@ -310,10 +295,10 @@ bool CDxfFile::WriteBlockEntity(const CDxfEntity& entity) {
 
 bool CDxfFile::WriteBlockAttribDef(const CDxfAttdef& definition) {
   if (!At(Place::Block)) return false;
-  m_text->Group(kType, "ATTDEF");
+  m_text->Group(kEntityType, "ATTDEF");
   m_text->Group(kLayer, "0");
-  m_text->Point(kPosition, definition.m_position);
-  m_text->Real(kHeight, definition.m_height);
+  m_text->Point(kX, definition.m_position);
+  m_text->Real(kTextHeight, definition.m_height);
   m_text->Group(kText, definition.m_default);
   m_text->Group(kSecondName, definition.m_prompt);
   m_text->Group(kName, definition.m_tag);
@@ -323,7 +308,7 @@ bool CDxfFile::WriteBlockAttribDef(const CDxfAttdef& definition) {
 
 bool CDxfFile::WriteEndBlock() {
   if (!Step(Place::Block, Place::Blocks)) return false;
-  m_text->Group(kType, "ENDBLK");
+  m_text->Group(kEntityType, "ENDBLK");
   m_text->Group(kLayer, "0");
   return true;
 }
@@ -360,7 +345,7 @@ bool CDxfFile::WriteInsertAttrib(const CDxfAttrib& attribute) {
 
 bool CDxfFile::WriteEndInsert(const QString& layer) {
   if (!Step(Place::Insert, Place::Entities)) return false;
-  m_text->Group(kType, "SEQEND");
+  m_text->Group(kEntityType, "SEQEND");
   m_text->Group(kLayer, CleanLayerName(layer));
   return true;
 }
@@ -373,7 +358,7 @@ bool CDxfFile::WriteEndEntities() {
 
 bool CDxfFile::WriteEndFile() {
   if (!Step(Place::AfterEntities, Place::End)) return false;
-  m_text->Group(kType, "EOF");
+  m_text->Group(kEntityType, "EOF");
   return true;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace basemaps {
+
+/// The group codes of a drawing exchange file that the reader and the writer use: every value in the file follows the
+/// code that says what it is. A coordinate's second and third axes follow at kY and kZ, 10 and 20 above the first.
+enum DxfGroupCode : int {
+  kEntityType = 0,
+  kText = 1,
+  kName = 2,
+  kSecondName = 3,
+  kLineType = 6,
+  kLayer = 8,
+  kVariable = 9,
+  kX = 10,
+  kY = 20,
+  kZ = 30,
+  kElevation = 38,
+  kRadius = 40,
+  kTextHeight = 40,  // the same first real value, named for a text
+  kScaleX = 41,
+  kBulge = 42,
+  kStartAngle = 50,
+  kEndAngle = 51,
+  kColor = 62,
+  kAttributesFollow = 66,
+  kFlags = 70,
+  kTrueColor = 420,
+};
+
+}  // namespace basemaps
