@@ -33,23 +33,8 @@ constexpr TextId kPickSomePoints{1867};
 constexpr TextId kNeedsElevation{2918};
 constexpr TextId kNoGeodeticHeight{1295};
 
-/// A job (the map draws the program's document) with a right-angled corner at point 1: 1 (0,0,10), 2 (0,100,10)
-/// and 10 (100,0,15); the views as at the program's start.
-class ChooseFromMap : public testing::Test {
+class ChooseFromMap : public MapRowTest {
  protected:
-  ChooseFromMap() {
-    GetMapViewState() = {};
-    job.AddPoint("1", {0, 0, 10});
-    job.AddPoint("2", {0, 100, 10});
-    job.AddPoint("10", {100, 0, 15});
-  }
-  ~ChooseFromMap() override { GetMapViewState() = {}; }
-
-  void ChooseFromMenu(ControlId row, ControlId command) {
-    surveyor.ExpectMenu(command);
-    surveyor.Click({row, kRowMenuButton});
-  }
-
   CMapCtrl& Map() {
     auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
     EXPECT_TRUE(map);
@@ -72,9 +57,6 @@ class ChooseFromMap : public testing::Test {
     }
     return ends.join(' ');
   }
-
-  JobBuilder job;
-  test::Surveyor surveyor;
 };
 
 TEST_F(ChooseFromMap, TheMapButtonOfARowPicksAJobPointAndMovesOn) {
@@ -425,14 +407,6 @@ TEST_F(ChooseFromMap, TheLocationRowsMapButtonTakesCoordinatesInCoordinateMode) 
   EXPECT_NEAR(at.z, 15, 1e-9);
 }
 
-}  // namespace
-}  // namespace corvane
-
-#include "corvane/controls/rows/location_row.h"
-
-namespace corvane {
-namespace {
-
 /// A screen that remembers its rows from one opening to the next.
 class RememberingScreen : public RowScreen {
  public:
@@ -466,14 +440,6 @@ TEST_F(ChooseFromMap, ALocationRowRestoredInPointModeKeepsItsPointName) {
             }),
             "10");
 }
-
-}  // namespace
-}  // namespace corvane
-
-#include "corvane/controls/rows/distance_rows.h"
-
-namespace corvane {
-namespace {
 
 TEST_F(ChooseFromMap, GroundToGridWithoutAScaleOffersTheScaleFactorPage) {
   CCompoundHorizontalDistanceControl row(/*groundToGrid=*/true);

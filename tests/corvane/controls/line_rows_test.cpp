@@ -23,20 +23,9 @@ constexpr ControlId kMapButton{433};
 constexpr DialogId kPicker{1861};
 constexpr ControlId kPickerMap{469};
 
-class LineRows : public testing::Test {
+class LineRows : public MapRowTest {
  protected:
-  LineRows() {
-    GetMapViewState() = {};
-    job.AddPoint("1", {0, 0, 10});
-    job.AddPoint("2", {0, 100, 10});
-    job.AddPoint("10", {100, 0, 15});
-  }
-  ~LineRows() override { GetMapViewState() = {}; }
-
-  void Choose(ControlId command) {
-    surveyor.ExpectMenu(command);
-    surveyor.Click({kRow, kRowMenuButton});
-  }
+  void Choose(ControlId command) { ChooseFromMenu(kRow, command); }
   static QString Vertices(const CPolyRecord& line) {
     QStringList names;
     for (int i = 0; i < line.GetPointCount(); ++i) {
@@ -45,9 +34,6 @@ class LineRows : public testing::Test {
     }
     return names.join(' ');
   }
-
-  JobBuilder job;
-  test::Surveyor surveyor;
 };
 
 /// A half circle from (0, 0) to (10, 0) about (5, 0), to the left, on locations.

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/map/map_view_state.h"
 #include "platform/resources.h"
+#include "support/program/job_builder.h"
 #include "support/program/memory_job.h"
 #include "support/surveyor.h"
 
@@ -48,14 +50,19 @@ class RowScreen : public CDialogCE {
   Exchange m_exchange;
 };
 
-/// A surveyor in a job with a right-angled corner at point 1.
-class RowTest : public testing::Test {
+/// A right-angled corner at point 1: 1 (0,0,10), 2 (0,100,10) and 10 (100,0,15).
+template <class Job>
+void AddCorner(Job& job) {
+  job.AddPoint("1", {0, 0, 10});
+  job.AddPoint("2", {0, 100, 10});
+  job.AddPoint("10", {100, 0, 15});
+}
+
+/// A surveyor in a job with the corner; `Job` is the program's document where a map must draw it.
+template <class Job>
+class CornerTest : public testing::Test {
  protected:
-  RowTest() {
-    job.AddPoint("1", {0, 0, 10});
-    job.AddPoint("2", {0, 100, 10});
-    job.AddPoint("10", {100, 0, 15});
-  }
+  CornerTest() { AddCorner(job); }
 
   void ChooseFromMenu(ControlId row, ControlId command) {
     surveyor.ExpectMenu(command);
@@ -63,8 +70,17 @@ class RowTest : public testing::Test {
   }
   void StepOption(ControlId row) { surveyor.Click({row, kRowOptionButton}); }
 
-  MemoryJob job;
+  Job job;
   test::Surveyor surveyor;
+};
+
+using RowTest = CornerTest<MemoryJob>;
+
+/// The corner in the program's document, which the map draws, with the map's views as at the program's start.
+class MapRowTest : public CornerTest<JobBuilder> {
+ protected:
+  MapRowTest() { GetMapViewState() = {}; }
+  ~MapRowTest() override { GetMapViewState() = {}; }
 };
 
 }  // namespace corvane
