@@ -88,8 +88,9 @@ class CProjectionCalculatorFinish : public CWizardCEPage {
 class CProjectionCalculatorWizard : public CWizardCE {
  public:
   enum class Result { None, Scale, Rotation };
-  /// What the caller wants: the factors or the rotation shown, the combined factor, or the grid factor alone.
-  enum class Kind { Show = 0, CombinedFactor = 1, GridFactor = 3 };
+  /// What the caller wants: the factors or the rotation shown, the combined factor, the rotation of the grid (which a
+  /// calibration by hand takes from m_rotation after OK), or the grid factor alone.
+  enum class Kind { Show = 0, CombinedFactor = 1, Rotation = 2, GridFactor = 3 };
 
   CProjectionCalculatorWizard();
 
