@@ -1,5 +1,6 @@
 #include "corvane/coordsys/record_report.h"
 
+#include "corvane/coordsys/datum_scale.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -339,11 +340,6 @@ void AddGeoidSection(const CMorwickProjectionRecord& record, ResultLines& lines)
 }
 
 }  // namespace
-
-double ScaleFactorToPpm(double factor) {
-  if (factor == 0 || !IsSet(factor)) return 0;
-  return (factor - 1) * kPartsPerMillion;
-}
 
 void ReportProjectionRecord(const CMorwickProjectionRecord& record, ResultLines& lines) {
   lines.DeleteAllLines();

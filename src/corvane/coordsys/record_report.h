@@ -11,7 +11,4 @@ class ResultLines;
 /// first. Names of grid files are those in their headers, and a file that is not in the geodata folder is left out.
 void ReportProjectionRecord(const CMorwickProjectionRecord& record, ResultLines& lines);
 
-/// A datum's scale, held as the factor 1 + ppm / 10^6, in parts per million. 0 or unset reads as a factor of 1.
-[[nodiscard]] double ScaleFactorToPpm(double factor);
-
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_document.h"
 #include "corvane/map/basemaps/basemap_loading.h"
@@ -30,6 +31,7 @@ constexpr TextId kNewJobSystemNotStored{7311};
 constexpr TextId kZoneChosenByName{3356};
 constexpr TextId kZoneAwaitingBroadcastDatum{7299};
 constexpr TextId kNoDatabaseZone{3143};
+constexpr TextId kNotApplied{1391};
 
 constexpr auto kRtdExtension = ".RTD";
 
@@ -196,6 +198,18 @@ bool CCorvaneDoc::ApplyNewJobCoordinateSystem() {
   }
   m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
   return true;
+}
+
+bool CCorvaneDoc::ApplyProjection(QByteArrayView block) {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  CCvanProjectionRecord record;
+  const bool applied = BlockToProjectionRecord(block, record) ? engine.ApplyScreenData(record) : false;
+  if (!applied && block.size() != kProjectionBlockSize) MessageBoxByIdType(kNotApplied, MessageStyle::Error);
+  ProjectionValues& modes = GetGlobals().m_projection;
+  modes.horizontalMode = engine.GetHorizontalMode();
+  modes.verticalMode = engine.GetVerticalMode();
+  GetGlobals().Save();
+  return applied;
 }
 
 void CCorvaneDoc::SwitchCoordinateSystemDatabase(const QString& path) {

@@ -1,7 +1,9 @@
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -20,6 +22,10 @@ constexpr TextId kTakenFromJob{7771};
 constexpr TextId kTakenFromReference{7773};
 constexpr TextId kJobSystemNotUsed{7774};
 constexpr TextId kReferenceSystemNotUsed{7776};
+constexpr TextId kTakenFromLegacyJob{5973};
+constexpr TextId kTakenFromLegacyReference{7772};
+constexpr TextId kLegacyJobSystemNotUsed{5972};
+constexpr TextId kLegacyReferenceSystemNotUsed{7775};
 
 /// The program's own form of a coordinate system; without a record, none.
 CCvanProjectionRecord ToJobRecord(const CMorwickProjectionRecord& record, int horizontalMode, int verticalMode) {
@@ -44,6 +50,27 @@ bool HasCoordinateSystem(const CCvanProjectionRecord& record) {
   return record.HasMapProjection() || record.HasLocalization();
 }
 
+/// The legacy job's coordinate system, with the modes its block holds; none when the block cannot hold one.
+CCvanProjectionRecord ToJobRecord(QByteArrayView block) {
+  CCvanProjectionRecord record;
+  if (!BlockToProjectionRecord(block, record)) record.SetDefaults();
+  return record;
+}
+
+CCvanProjectionRecord CurrentJobRecord(const CHvnProjection& engine) {
+  return ToJobRecord(engine.GetProjectionRecord(false), engine.GetHorizontalMode(), engine.GetVerticalMode());
+}
+
+bool ConfirmDifferentSystems(const QString& otherJob) {
+  return MessageBoxTextType(FormatResourceStringValue(kSystemsDiffer, otherJob, otherJob),
+                            MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
+}
+
+bool AskToTakeOver(const QString& otherJob) {
+  return MessageBoxTextType(FormatResourceStringValue(kTakeOver, otherJob),
+                            MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+}
+
 }  // namespace
 
 bool CCorvaneDoc::TakeOverJobFileProjection(const QString& path, const CSurveyFileRecordProjection* record,
@@ -52,21 +79,12 @@ bool CCorvaneDoc::TakeOverJobFileProjection(const QString& path, const CSurveyFi
   if (record->m_projectionType == CSurveyFileRecordProjection::kNoProjection) return true;
   CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
   const CCvanProjectionRecord other = ToJobRecord(*record);
-  const CCvanProjectionRecord own =
-      ToJobRecord(engine.GetProjectionRecord(false), engine.GetHorizontalMode(), engine.GetVerticalMode());
+  const CCvanProjectionRecord own = CurrentJobRecord(engine);
   const QString otherJob = LoadResourceString(reference ? kReferenceFile : textChoice ? kControlFile : kImportedJob);
   if (!HasCoordinateSystem(other)) return true;
 
-  if (HasCoordinateSystem(own)) {
-    if (other == own) return true;
-    return MessageBoxTextType(FormatResourceStringValue(kSystemsDiffer, otherJob, otherJob),
-                              MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
-  }
-
-  const MessageStyle question = MessageStyle::YesNo | MessageStyle::Question;
-  if (ask && MessageBoxTextType(FormatResourceStringValue(kTakeOver, otherJob), question) != DialogResult::Yes) {
-    return true;
-  }
+  if (HasCoordinateSystem(own)) return other == own || ConfirmDifferentSystems(otherJob);
+  if (ask && !AskToTakeOver(otherJob)) return true;
   const bool hadProjection = engine.HasProjection();
   CSurveyFileRecordProjection copy = *record;
   QString note;
@@ -84,6 +102,41 @@ bool CCorvaneDoc::TakeOverJobFileProjection(const QString& path, const CSurveyFi
   if (!hadProjection) engine.ResetRecords();
   (void)StoreProjection(taken, {note});
   return true;
+}
+
+bool CCorvaneDoc::TakeOverLegacyJobProjection(const CJobFile& file, bool textChoice, bool ask, bool reference) {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const QByteArray& block = file.GetCoordinateSystemBlock();
+  const CCvanProjectionRecord other = ToJobRecord(block);
+  if (!HasCoordinateSystem(other)) return true;
+  // Unlike the question, the warning names a reference file as such.
+  const QString otherJob = LoadResourceString(textChoice ? kControlFile : kImportedJob);
+  if (const CCvanProjectionRecord own = CurrentJobRecord(engine); HasCoordinateSystem(own)) {
+    return other == own || ConfirmDifferentSystems(reference ? LoadResourceString(kReferenceFile) : otherJob);
+  }
+  if (ask && !AskToTakeOver(otherJob)) return true;
+
+  const bool hadProjection = engine.HasProjection();
+  QString note;
+  if (ApplyProjection(block)) {
+    note = FormatResourceStringValue(reference ? kTakenFromLegacyReference : kTakenFromLegacyJob,
+                                     GetFileNameFromPath(file.GetFilePath()));
+  } else {
+    // The projection has shown why it refused the block.
+    MessageBoxByIdType(kNotUsable, MessageStyle::Error);
+    engine.Reset();
+    note = LoadResourceString(reference ? kLegacyReferenceSystemNotUsed : kLegacyJobSystemNotUsed);
+  }
+  const CMorwickProjectionRecord taken = engine.GetProjectionRecord(false);
+  if (!hadProjection) engine.ResetRecords();
+  (void)StoreProjection(taken, {note});
+  return true;
+}
+
+bool CCorvaneDoc::ConfirmLegacyJobProjection(const CJobFile& file) {
+  const CCvanProjectionRecord other = ToJobRecord(file.GetCoordinateSystemBlock());
+  if (!HasCoordinateSystem(other) || other == CurrentJobRecord(m_pCurrentSetup->GetProjectionEngine())) return true;
+  return ConfirmDifferentSystems(LoadResourceString(kControlFile));
 }
 
 }  // namespace corvane

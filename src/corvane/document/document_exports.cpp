@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/segment.h"
 #include "corvane/document/job_document.h"
@@ -9,6 +11,7 @@
 #include "corvane/document/line_record_conversion.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/file_operations.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
@@ -36,6 +39,17 @@ bool WriteCopy(CSurveyFile& file, const CSurveyFileRecord& record) {
 
 void ReportFailedExport() {
   MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
+}
+
+/// The block of a job without a coordinate system stays as a new file has it.
+bool WriteLegacyCoordinateSystem(CJobFile& file, CHvnProjection& engine) {
+  // The projection lets go of a record that the job's own form cannot hold, which an export must not do.
+  const CMorwickProjectionRecord& held = engine.GetRecord();
+  if (!held.IsZoneOrSite() || held.HasRtdReference()) return true;
+  CCvanProjectionRecord record;
+  if (!engine.FillJobProjectionRecord(record)) return true;
+  QByteArray block(kProjectionBlockSize, '\0');
+  return ProjectionRecordToBlock(record, block) && file.WriteCoordinateSystemBlock(block);
 }
 
 }  // namespace
@@ -172,7 +186,8 @@ bool CCorvaneDoc::ExportLegacyJob(const QString& path, const CSelection& selecti
   const QString temporary = MakeTempFileName(QFileInfo(ResolvePath(path)).absolutePath());
   CJobFile file;
   if (!file.Create(temporary)) return false;
-  const bool isWritten = ExportToLegacyJob(file, selection);
+  const bool isWritten =
+      ExportToLegacyJob(file, selection) && WriteLegacyCoordinateSystem(file, m_pCurrentSetup->GetProjectionEngine());
   if (file.Close() && isWritten && MoveFileOver(temporary, path)) return true;
   std::ignore = RemoveFile(temporary);
   ReportFailedExport();

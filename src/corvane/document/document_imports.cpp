@@ -195,11 +195,10 @@ bool CCorvaneDoc::NewJobFromLegacyJob(const QString& path, bool fullCheck, bool 
   CJobFile file;
   if (!file.Open(path, /*readOnly=*/true)) return false;
   ReportDifferentUnits(*this, file.GetInfoBlock());
-  // TODO(coordsys): TakeOverLegacyJobProjection (fullCheck, with takeOver) or ConfirmLegacyJobProjection, which
-  // compare the legacy job's coordinate system with the job's and may refuse it.
-  std::ignore = fullCheck;
-  std::ignore = takeOver;
-  return ConvertLegacyRecords(file, sourcePath);
+  const bool accepted = fullCheck ? TakeOverLegacyJobProjection(file, /*textChoice=*/true, takeOver,
+                                                                /*reference=*/false)
+                                  : ConfirmLegacyJobProjection(file);
+  return accepted && ConvertLegacyRecords(file, sourcePath);
 }
 
 bool CCorvaneDoc::ImportLegacyJob(const QString& path, bool intoOpenJob, const QString& sourcePath) {
@@ -210,7 +209,7 @@ bool CCorvaneDoc::ImportLegacyJob(const QString& path, bool intoOpenJob, const Q
   } else if (!TakeOverLegacyJobSettings(file.GetInfoBlock())) {
     return false;
   }
-  // TODO(coordsys): TakeOverLegacyJobProjection, which may refuse the legacy job's coordinate system.
+  if (!TakeOverLegacyJobProjection(file, /*textChoice=*/false, intoOpenJob, /*reference=*/false)) return false;
   return ConvertLegacyRecords(file, sourcePath);
 }
 
@@ -238,8 +237,10 @@ bool CCorvaneDoc::LinkLegacyJobFile(const QString& path, bool report, bool check
   CJobFile file;
   if (!file.Open(path, /*readOnly=*/true)) return false;
   if (report) ReportDifferentUnits(*this, file.GetInfoBlock());
-  // TODO(coordsys): TakeOverLegacyJobProjection with checkSystem, or else ConfirmLegacyJobProjection when reporting.
-  std::ignore = checkSystem;
+  if (checkSystem ? !TakeOverLegacyJobProjection(file, /*textChoice=*/true, report, /*reference=*/true)
+                  : report && !ConfirmLegacyJobProjection(file)) {
+    return false;
+  }
   CSurveyFileDelayWriteHelper writes;
   if (!LinkLegacyJob(file) || !writes.Finish()) return false;
   CompactAndRecalculate();

@@ -648,6 +648,12 @@ class CCorvaneDoc : public CJobFileDoc {
   /// `textChoice` choose how the other job is named. False when there is no record, or the surveyor stops.
   [[nodiscard]] bool TakeOverJobFileProjection(const QString& path, const CSurveyFileRecordProjection* record,
                                                bool textChoice, bool ask, bool reference);
+  /// The same for the coordinate-system block of a legacy job.
+  [[nodiscard]] bool TakeOverLegacyJobProjection(const CJobFile& file, bool textChoice, bool ask, bool reference);
+  /// Only warns when the legacy job has a coordinate system that differs from the job's; false when the surveyor stops.
+  [[nodiscard]] bool ConfirmLegacyJobProjection(const CJobFile& file);
+  /// Puts the coordinate system of a legacy job's block in force, and remembers its modes. Reports its own failure.
+  [[nodiscard]] bool ApplyProjection(QByteArrayView block);
   /// Another database file, which the projection and the next start of the program use; the projection keeps its
   /// coordinate system, now apart from the database.
   void SwitchCoordinateSystemDatabase(const QString& path);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/coordsys/datum_scale.h"
+
 namespace corvane {
 namespace {
 

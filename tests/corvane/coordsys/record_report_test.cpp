@@ -1,6 +1,7 @@
 #include "corvane/coordsys/record_report.h"
 
 #include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/datum_scale.h"
 #include "corvane/coordsys/ui/projection_show_details.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/results/result_lines.h"

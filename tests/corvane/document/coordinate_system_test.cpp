@@ -1,8 +1,11 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/projection_transformer.h"
+#include "corvane/jobdata/selection.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -199,6 +202,56 @@ TEST_F(JobCoordinateSystem, AnotherJobsSystemIsOfferedToAJobWithoutOne) {
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Cancel);
   EXPECT_FALSE(job.TakeOverJobFileProjection(otherPath, &other, false, true, true));
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
+}
+
+TEST_F(JobCoordinateSystem, ALegacyJobCarriesTheSystemToAJobWithoutOne) {
+  StoreZone();
+  const QString legacy = GetProgramFolder() + "old.job";
+  ASSERT_TRUE(job.ExportLegacyJob(legacy, CSelection()));
+  job.StartJob("Second");
+  ASSERT_FALSE(engine.HasProjection());
+
+  surveyor.ExpectMessage("The imported job has a coordinate system", DialogResult::No);
+  ASSERT_TRUE(job.ImportLegacyJob(legacy, true, legacy));
+  EXPECT_FALSE(engine.HasProjection());
+
+  // A new job from it takes the system without a question.
+  ASSERT_TRUE(job.NewJobFromLegacyJob(legacy, /*fullCheck=*/true, /*takeOver=*/false, legacy));
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_EQ(engine.GetZoneName(), "Zone 32");
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  EXPECT_THAT(job.Notes(), Contains("Coordinate system taken over from the legacy job old.job"));
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
+  ExpectPositionsOnTheZone();
+
+  // The same system again passes; another is warned of, and the surveyor may stop.
+  ASSERT_TRUE(job.LinkReferenceFile(legacy, /*quiet=*/false, /*checkSystem=*/true));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  surveyor.ExpectMessage("The coordinate system of the control file differs", DialogResult::Cancel);
+  EXPECT_FALSE(job.NewJobFromLegacyJob(legacy, /*fullCheck=*/false, /*takeOver=*/false, legacy));
+  surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Ok);
+  EXPECT_TRUE(job.LinkReferenceFile(legacy, /*quiet=*/false, /*checkSystem=*/true));
+  EXPECT_EQ(engine.GetDatumName(), "Potsdam");
+}
+
+TEST_F(JobCoordinateSystem, ALegacySystemThatCannotBeUsedLeavesTheJobWithoutOneAndANote) {
+  CCvanProjectionRecord broken = test::Utm32();
+  broken.m_wHvnProjectionH = HorizontalProjectionMode::MapProjection;
+  broken.m_wProjectionRecordType = static_cast<std::uint16_t>(ZoneType::TransverseMercator);
+  // A grid that increases to the south and the east.
+  broken.m_bSouthGrid = true;
+  QByteArray block(kProjectionBlockSize, '\0');
+  ASSERT_TRUE(ProjectionRecordToBlock(broken, block));
+  const QString legacy = GetProgramFolder() + "broken.job";
+  CJobFile file;
+  ASSERT_TRUE(file.Create(legacy) && file.WriteCoordinateSystemBlock(block) && file.Close());
+
+  surveyor.ExpectMessage(TextId{1444});
+  surveyor.ExpectMessage(TextId{2408});
+  ASSERT_TRUE(job.ImportLegacyJob(legacy, /*intoOpenJob=*/false, legacy));
+  EXPECT_FALSE(engine.HasProjection());
+  EXPECT_THAT(job.Notes(), Contains("The coordinate system of the legacy job could not be used."));
 }
 
 TEST_F(JobCoordinateSystem, ATransformationFromTheReferenceNetworkBecomesTheJobsDatum) {

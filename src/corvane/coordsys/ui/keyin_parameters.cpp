@@ -24,7 +24,6 @@ constexpr std::array kEllipsoidParameterTexts{TextId{3367}, TextId{1960}, TextId
 /// How close to its bounds a keyed second parameter may come.
 constexpr double kMargin = 0.001;
 constexpr double kSecondsPerDegree = 3600;
-constexpr double kPerMillion = 1e-6;
 
 constexpr TextId kNorthing{5950};
 constexpr TextId kEasting{5951};
@@ -108,10 +107,6 @@ double RadiansToArcSeconds(double radians) {
 
 double ArcSecondsToRadians(double seconds) {
   return seconds / kSecondsPerDegree * std::numbers::pi / 180;
-}
-
-double PpmToScaleFactor(double ppm) {
-  return ppm == 0 ? 1.0 : 1 + ppm * kPerMillion;
 }
 
 FalseOriginLabels FalseOriginLabelsFor(CoordinateDisplayOrder order, bool southWestGrid, bool southAzimuth) {

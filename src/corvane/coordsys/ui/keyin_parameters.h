@@ -54,9 +54,6 @@ struct EllipsoidParameterBounds {
 [[nodiscard]] double RadiansToArcSeconds(double radians);
 [[nodiscard]] double ArcSecondsToRadians(double seconds);
 
-/// A datum scale keyed in parts per million as the factor it is held as; 0 ppm is exactly 1.
-[[nodiscard]] double PpmToScaleFactor(double ppm);
-
 /// The labels of the two false-origin rows, top row first, for the coordinate display order and the grid's
 /// orientation. The edits change places with the display order; the labels stay and change their texts.
 struct FalseOriginLabels {
