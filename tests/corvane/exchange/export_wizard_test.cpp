@@ -202,5 +202,61 @@ TEST_F(ExportWizard, ARawFileThatFailsLeavesTheLegacyJobAlone) {
   EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.RAW"));
 }
 
+TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
+  constexpr ControlId kNameBlocks{3833};
+  constexpr ControlId kDescriptions{3834};
+  constexpr ControlId kTextHeight{3835};
+  constexpr ControlId kLineSpacing{3008};
+  // Plain points need no sizes, though they start at zero.
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "DXF drawing");
+    program.Next();
+    EXPECT_FALSE(program.IsEnabled(kTextHeight));
+    EXPECT_FALSE(program.IsEnabled(kDescriptions));
+    program.Picture("export_dxf");
+    SaveAs("plain");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray plain = test::ReadFile(JobFolder() + "plain.dxf");
+  EXPECT_TRUE(plain.contains("\r\nPOINT\r\n"));
+  EXPECT_FALSE(plain.contains("POINTNAMEBLOCK"));
+
+  program.Expect(kFormatPage, [&] {
+    EXPECT_EQ(program.Text(kFormat), "DXF drawing");
+    program.Next();
+    program.Check(kNameBlocks);
+    EXPECT_TRUE(program.IsEnabled(kTextHeight));
+    program.ExpectMessage("0.01");
+    program.Finish();
+    program.Type(kTextHeight, "2.5");
+    program.Type(kLineSpacing, "1");
+    SaveAs("named");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  EXPECT_TRUE(test::ReadFile(JobFolder() + "named.dxf").contains("POINTNAMEBLOCK"));
+
+  // A drawing that cannot be written is told of, leaves the old file and keeps the wizard open.
+  test::WriteFile(JobFolder().mid(GetProgramFolder().size()) + "full.dxf", "old");
+  program.Expect(kFormatPage, [&] {
+    program.Next();
+    EXPECT_TRUE(program.IsChecked(kNameBlocks));
+    EXPECT_EQ(program.Text(kTextHeight), "2.5");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "full");
+      program.ExpectMessage("already exists", DialogResult::Yes);
+      program.Ok();
+    });
+    program.ExpectMessage(TextId{2491});
+    const test::FullDisk disk(100);
+    program.Finish();
+    EXPECT_TRUE(program.IsVisible(kTextHeight));
+    program.Cancel();
+  });
+  program.RunCommand(kExport);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "full.dxf"), "old");
+}
+
 }  // namespace
 }  // namespace corvane

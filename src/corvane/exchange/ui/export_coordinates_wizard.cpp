@@ -9,6 +9,7 @@
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
@@ -31,6 +32,7 @@ constexpr DialogId kAsciiSettingsPage{217};
 constexpr DialogId kAsciiColumnsPage{218};
 constexpr DialogId kCr5Page{1983};
 constexpr DialogId kRawPage{21138};
+constexpr DialogId kDxfPage{21316};
 
 constexpr ControlId kFormat{3989};
 constexpr ControlId kDescription{33377};
@@ -54,6 +56,11 @@ constexpr ControlId kCodesOnOwnLines{3827};
 constexpr ControlId kCodesAsComment{3828};
 constexpr ControlId kCodesExplained{3829};
 
+constexpr ControlId kNameBlocks{3833};
+constexpr ControlId kDescriptions{3834};
+constexpr ControlId kTextHeight{3835};
+constexpr ControlId kLineSpacing{3008};
+
 constexpr TextId kTitle{1741};
 constexpr TextId kNoPointsChosen{2150};
 constexpr TextId kAsciiHeading{1973};
@@ -70,6 +77,11 @@ constexpr TextId kLegacyJobFilter{3664};
 constexpr TextId kReplaceRawFile{15021};
 constexpr TextId kCodesOnOwnLinesText{6126};
 constexpr TextId kCodesAsCommentText{6987};
+constexpr TextId kDxfFilter{3292};
+constexpr TextId kCannotCreateFile{3447};
+
+constexpr double kSmallestTextSize = 0.01;
+constexpr double kLargestTextSize = 10000;
 
 constexpr QStringView kTurkish = u"tr-TR";
 
@@ -82,7 +94,7 @@ struct FormatTexts {
 };
 
 // In the order of the list. TODO(exchange): the legacy-job export, once legacy records can be written.
-// TODO(landxml): XML data files. TODO(basemaps): DXF drawings.
+// TODO(landxml): XML data files.
 constexpr FormatTexts kFormats[] = {
     {ExportFormat::JobFile, TextId{7398}, TextId{7407}, TextId{7398}, TextId{7407}},
     {ExportFormat::ExchangeXml, TextId{7404}, TextId{7413}, TextId{7404}, TextId{7413}},
@@ -90,12 +102,14 @@ constexpr FormatTexts kFormats[] = {
     {ExportFormat::RawWithLegacyJob, TextId{7400}, TextId{7409}, TextId{7400}, TextId{7409}},
     {ExportFormat::AsciiCsv, TextId{7402}, TextId{7411}, TextId{7402}, TextId{7411}},
     {ExportFormat::LegacyCoordinates, TextId{7405}, TextId{7414}, TextId{7405}, TextId{7414}},
+    {ExportFormat::Drawing, TextId{7406}, TextId{7415}, TextId{7406}, TextId{7415}},
 };
 
 constexpr TextId kPointsLabelText{6663};
 
 // Kept for the next export of this run.
 ExportFormat g_lastFormat = ExportFormat::AsciiText;
+DrawingExportOptions g_lastDrawing;
 
 bool IsTurkish() {
   return GetCurrentLanguage().compare(kTurkish, Qt::CaseInsensitive) == 0;
@@ -211,7 +225,9 @@ void CExportCoordinates::DoDataExchange(CDataExchange& dx) {
   CSelection& selection = m_wizard.GetSelection();
   selection.Clear();
   if (m_wizard.m_points.isEmpty()) {
-    selection.SelectAllOfKind(RecordKind::Point);
+    // A drawing has the job's lines as well.
+    selection.SelectAllOfKind(m_wizard.m_format == ExportFormat::Drawing ? RecordKind::Point | RecordKind::Polyline
+                                                                         : RecordKind::Point);
   } else {
     CPointListIterator points(GetJobDocument()->GetPointDatabase(), m_wizard.m_points);
     while (CPointRecord* point = points.NextPoint()) selection.SetSelected(*point, true);
@@ -280,6 +296,7 @@ PageChoice CExportCoordinates::OnWizardNext() {
     return kAsciiSettingsPage;
   }
   if (m_wizard.m_format == ExportFormat::LegacyCoordinates) return kCr5Page;
+  if (m_wizard.m_format == ExportFormat::Drawing) return kDxfPage;
   if (m_wizard.m_format == ExportFormat::RawWithLegacyJob) {
     if (HasOpenLineFeatures()) return kRawPage;
     m_wizard.Finish();
@@ -429,6 +446,58 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
   return false;
 }
 
+// The DXF drawing.
+
+CExportCoordinatesDxf::CExportCoordinatesDxf(CExportCoordinatesWizard& wizard)
+    : CWizardCEPage(kDxfPage), m_wizard(wizard), m_options(g_lastDrawing) {
+  OnClick(kNameBlocks, [this] {
+    // Only the option: the sizes are checked at Finish, once they can be typed.
+    m_options.nameBlocks = IsDlgButtonChecked(kNameBlocks);
+    EnableLabelControls();
+  });
+}
+
+void CExportCoordinatesDxf::DoDataExchange(CDataExchange& dx) {
+  DDX_Check(dx, kNameBlocks, m_options.nameBlocks);
+  DDX_Check(dx, kDescriptions, m_options.descriptions);
+  DDX_TextDouble(dx, kTextHeight, m_options.textHeight);
+  // The sizes matter only to labelled points, so a plain drawing needs none.
+  if (m_options.nameBlocks) DDV_MinMaxDouble(dx, m_options.textHeight, kSmallestTextSize, kLargestTextSize);
+  DDX_TextDouble(dx, kLineSpacing, m_options.lineSpacing);
+  if (m_options.nameBlocks) DDV_MinMaxDouble(dx, m_options.lineSpacing, kSmallestTextSize, kLargestTextSize);
+}
+
+bool CExportCoordinatesDxf::IsPageAvailable(bool) {
+  LoadControls();
+  EnableLabelControls();
+  return true;
+}
+
+void CExportCoordinatesDxf::EnableLabelControls() {
+  EnableDlgItems({kDescriptions, kTextHeight, kLineSpacing}, m_options.nameBlocks);
+}
+
+bool CExportCoordinatesDxf::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  g_lastDrawing = m_options;
+  const QString path = ChooseExportFile(LoadResourceString(kDxfFilter), "dxf", /*withJobName=*/true);
+  if (path.isEmpty()) return false;
+  switch (WriteDrawingFile(path, m_wizard.GetSelection(), m_options)) {
+    case DrawingExportResult::Written:
+      return true;
+    case DrawingExportResult::Cancelled:
+      MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
+      return true;
+    case DrawingExportResult::CannotOpen:
+      MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
+      return false;
+    case DrawingExportResult::Failed:
+      MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
+      return false;
+  }
+  return false;
+}
+
 // The wizard.
 
 CExportCoordinatesWizard::CExportCoordinatesWizard()
@@ -441,6 +510,7 @@ CExportCoordinatesWizard::CExportCoordinatesWizard()
   AddPage(m_asciiColumns);
   AddPage(m_cr5Page);
   AddPage(m_rawPage);
+  AddPage(m_dxfPage);
 }
 
 CExportCoordinatesWizard::~CExportCoordinatesWizard() {

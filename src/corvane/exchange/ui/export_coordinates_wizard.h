@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/exchange/ascii_export.h"
+#include "corvane/exchange/drawing_export.h"
 #include "corvane/exchange/ui/ascii_file_setting.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/ui/wizard.h"
@@ -112,6 +113,24 @@ class CExportCoordinatesJobRawSettings : public CWizardCEPage {
   int m_choice = 0;  ///< 0 codes on lines of their own, 1 codes as the point's comment
 };
 
+/// How points are drawn in a DXF drawing, and Finish, which asks for the file and writes the chosen points and lines.
+class CExportCoordinatesDxf : public CWizardCEPage {
+ public:
+  explicit CExportCoordinatesDxf(CExportCoordinatesWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  bool OnWizardFinish() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  void EnableLabelControls();
+
+  CExportCoordinatesWizard& m_wizard;
+  DrawingExportOptions m_options;
+};
+
 /// Exports the open job's points, or all of its data, to another kind of file.
 class CExportCoordinatesWizard : public CWizardCE {
  public:
@@ -132,6 +151,7 @@ class CExportCoordinatesWizard : public CWizardCE {
   CAsciiExportColumnSetting m_asciiColumns{*this};
   CExportCoordinatesCr5 m_cr5Page{*this};
   CExportCoordinatesJobRawSettings m_rawPage;
+  CExportCoordinatesDxf m_dxfPage{*this};
 };
 
 /// Chooses the file to export to, from files of the filter's pairs ("Text files|*.txt|"), starting in the last export
