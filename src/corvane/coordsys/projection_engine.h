@@ -71,6 +71,9 @@ class CProjectionEngine {
   /// A localization of the calibration's horizontal pairs, as the secondary record; the job file is not written.
   bool SetBestFitLocalization(CHvnLocalizer& calibration);
   bool SetCalibrationRecord(const CMorwickProjectionRecord& record);
+  /// Offers to store a site of the job that the database does not hold. False when the surveyor cancels, or the store
+  /// that was agreed to does not happen.
+  [[nodiscard]] bool OfferZoneToDatabase();
 
   /// Builds the primary transformer. Without a record, or in a mode other than 0 and 1, there is none and that is no
   /// failure. A record that cannot be built is released with its transformer.

@@ -8,6 +8,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_engine.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr TextId kSiteMadeAtPoint{2866};
 constexpr TextId kCalibratedOnPoint{4818};
+constexpr TextId kOfferSiteToDatabase{4003};
+constexpr TextId kStoreSite{4009};
+constexpr TextId kDoNotStoreSite{4010};
 /// Marks the name of a site that was made at a measured point.
 constexpr auto kMadeHerePrefix = "CV_";
 constexpr int kRecordNameLength = 32;
@@ -171,6 +175,24 @@ bool CProjectionEngine::SetBestFitLocalization(CHvnLocalizer& calibration) {
 bool CProjectionEngine::SetCalibrationRecord(const CMorwickProjectionRecord& record) {
   if (!record.HasRecord()) return Fail(ProjectionErrorKind::TransformerNotSetUp);
   return SetSecondaryRecord(record.GetZoneRecord());
+}
+
+bool CProjectionEngine::OfferZoneToDatabase() {
+  if (!m_primary.IsZoneBasedSite() ||
+      Succeeded(CCoordinateSystemSelect::Instance().FindMatchingSite(m_primary.GetRecord(), {.geoid = true}))) {
+    return true;
+  }
+  switch (MessageBoxByIds(kOfferSiteToDatabase, MessageStyle::YesNoCancel | MessageStyle::Question, kStoreSite,
+                          kDoNotStoreSite)) {
+    case DialogResult::Yes: {
+      CCorvaneDoc* document = JobHolding(*this);
+      return document && document->GetScreens().SaveJobCoordinateSystem();
+    }
+    case DialogResult::No:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace corvane

@@ -69,6 +69,9 @@ class JobScreens {
   [[nodiscard]] virtual bool AskToUseLocalGeoidGlobally() { return false; }
   /// Starts on a known point, proposing the next free name for it.
   virtual void RunStationSetupWizard() {}
+  /// Stores the job's coordinate system in the coordinate-system database, with the surveyor's names and consent. True
+  /// once the job uses the stored record.
+  [[nodiscard]] virtual bool SaveJobCoordinateSystem() { return false; }
 
   /// The document has been left without a job: offer the choice of one soon, unless that is being offered now.
   virtual void RequestJobChoice() {}

@@ -11,6 +11,7 @@
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/coordinate_system_store.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/loading_job.h"
 #include "corvane/frame/job_files.h"
@@ -85,6 +86,7 @@ class FrameJobScreens : public JobScreens {
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }
   bool AskToUseLocalGeoidGlobally() override { return CPromptLocalGeoid().DoModal() == DialogResult::Ok; }
   void RunStationSetupWizard() override { corvane::RunStationSetupWizard(); }
+  bool SaveJobCoordinateSystem() override { return corvane::SaveJobCoordinateSystem(); }
   void RequestJobChoice() override { m_app.RequestJobChoice(); }
   void OnJobCreated() override { ActivateSavedDevices(); }
   void OnJobChanged() override { m_app.OnJobChanged(); }

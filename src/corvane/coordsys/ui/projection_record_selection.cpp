@@ -522,6 +522,8 @@ void CProjectionRecordSelection::OnGeoidSwitched() {
 void CProjectionRecordSelection::OnDetails() {
   if (!BuildAndCheckRecord()) return;
   CProjectionShowDetails details(m_record, this);
+  // The report shows the chosen record, but the store button would store the job's.
+  details.HideStoreButton();
   details.DoModal();
 }
 
