@@ -21,6 +21,7 @@ namespace {
 
 constexpr TextId kUnknown{3585};
 constexpr TextId kRestsOnDeletedPoint{7310};
+constexpr TextId kRestoreWithoutPosition{8947};
 
 QString ChangeNote(const QString& change) {
   const QDateTime now = QDateTime::currentDateTime();
@@ -104,6 +105,19 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   Recalculate(m_RecordIndex.GetFirstPosition());
   RefreshLinework();
   return true;
+}
+
+bool CCorvaneDoc::CanUndeletePoint(const CPointRecord* point) const {
+  const CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
+  if (!metaData || !metaData->IsDeleted() || metaData->IsSuperseded()) return false;
+  const CSurveyFileRecord* source = point->GetHorizontalSourceRecord();
+  if (!source) source = point->GetVerticalSourceRecord();
+  if (!source) return true;
+  const std::optional<QString> deleted = FindDeletedSupport(*this, *source, point->GetMetaDataId());
+  if (!deleted) return true;
+  const QString question = FormatResourceStringValue(kRestoreWithoutPosition, point->GetName(), *deleted);
+  return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault) ==
+         DialogResult::Yes;
 }
 
 CPointRecord* CCorvaneDoc::FindDeletedPoint(const CDbId& metaDataId) const {

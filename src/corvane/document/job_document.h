@@ -313,6 +313,8 @@ class CCorvaneDoc : public CJobFileDoc {
   bool DeletePoint(CPointRecord* point, bool refreshLinework = true);
   /// False also while another point has the name.
   bool UndeletePoint(CPointRecord* point);
+  /// Whether the deleted point may come back. When what its position rests on is gone too, the surveyor decides.
+  [[nodiscard]] bool CanUndeletePoint(const CPointRecord* point) const;
   [[nodiscard]] CPointRecord* FindDeletedPoint(const CDbId& metaDataId) const;
   [[nodiscard]] std::vector<CPointRecord*> GetDeletedPoints() const;
   /// Whether all that the point's position rests on still exists; tells the surveyor what does not.

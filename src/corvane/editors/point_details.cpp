@@ -74,27 +74,6 @@ constexpr KindWord kKindWords[] = {
     {KeyinSourceType::LocalGeodetic, TextId{3515}},
 };
 
-struct StatusText {
-  PointUses uses;
-  TextId text;
-};
-
-/// First match wins.
-const StatusText kStatusTexts[] = {
-    {PointUse::OccupiedStation, TextId{1148}},
-    {PointUse::Backsight, TextId{3196}},
-    {PointUse::GnssBase, TextId{2745}},
-    {PointUse::ReferenceFile, kReferencePoint},
-    {PointUse::NotInJob, kTemporaryPoint},
-    {PointUse::CalibrationHorizontal | PointUse::CalibrationVertical, TextId{1478}},
-    {PointUse::CalibrationHorizontal, TextId{1822}},
-    {PointUse::CalibrationVertical, TextId{2437}},
-    {PointUse::CalibrationPoint, TextId{3757}},
-    {PointUse::ControlLayer, TextId{2744}},
-};
-constexpr TextId kOtherStatus{2436};
-constexpr TextId kPlainStatus{1147};
-
 QString Text(TextId id) {
   return LoadResourceString(id);
 }
@@ -168,11 +147,7 @@ QString GetPointStatusText(const CPointRecord& point) {
   if (point.IsDeleted()) return Text(kDeleted);
   if (point.IsExternalReference()) return Text(kReferencePoint);
   if (point.IsTemporary()) return Text(kTemporaryPoint);
-  const PointUses uses = GetPointDisplayFlags(point) & ~PointUses(PointUse::Shown);
-  for (const auto& [wanted, text] : kStatusTexts) {
-    if ((uses & wanted) == wanted) return Text(text);
-  }
-  return Text(uses ? kOtherStatus : kPlainStatus);
+  return Text(GetPointStateNameId(GetPointDisplayFlags(point)));
 }
 
 namespace {

@@ -3,7 +3,11 @@
 #include <QStringList>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/point_derivation.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
@@ -19,11 +23,92 @@ struct UseText {
 constexpr UseText kUseTexts[] = {
     {PointUse::OccupiedStation, TextId{8940}},  {PointUse::Backsight, TextId{8941}},
     {PointUse::GnssBase, TextId{8942}},         {PointUse::ControlLayer, TextId{8943}},
-    {PointUse::CalibrationPoint, TextId{8944}},
+    {PointUse::CalibrationPoint, TextId{8944}}, {PointUse::HasDependents, TextId{8946}},
 };
+
+/// A role of a point with the texts that name it: the state name and the message about a point of that name.
+struct StateText {
+  PointUses uses;
+  TextId name;
+  TextId message;
+};
+
+// The first row whose every flag is set wins. The control layer and calibration point come in opposite orders for
+// the name and the message, so each has a row of its own that the other skips.
+constexpr TextId kNone{0};
+const StateText kStateTexts[] = {
+    {PointUse::OccupiedStation, TextId{1148}, TextId{2746}},
+    {PointUse::Backsight, TextId{3196}, TextId{1149}},
+    {PointUse::GnssBase, TextId{2745}, TextId{3242}},
+    {PointUse::HasDependents, TextId{6575}, TextId{4287}},
+    {PointUse::ReferenceFile, TextId{7751}, TextId{5275}},
+    {PointUse::NotInJob, TextId{4296}, TextId{4295}},
+    {PointUse::LevelLoopPoint, TextId{4275}, TextId{4274}},
+    {PointUse::ElevationFromLevelBenchmark, TextId{7330}, TextId{7329}},
+    {PointUse::ElevationFromLevelSideshot, TextId{4322}, TextId{7287}},
+    {PointUse::ElevationFromLevelShotType4, TextId{4323}, TextId{7288}},
+    {PointUse::CalibrationHorizontal | PointUse::CalibrationVertical, TextId{1478}, TextId{1691}},
+    {PointUse::CalibrationHorizontal, TextId{1822}, TextId{8945}},
+    {PointUse::CalibrationVertical, TextId{2437}, TextId{1823}},
+    {PointUse::ControlLayer, kNone, TextId{1996}},
+    {PointUse::CalibrationPoint, TextId{3757}, TextId{3197}},
+    {PointUse::ControlLayer, TextId{2744}, kNone},
+    {PointUse::LastGnssPoint, TextId{3882}, TextId{3612}},
+};
+constexpr TextId kOtherStateName{2436};
+constexpr TextId kOtherStateMessage{2566};
+constexpr TextId kPlainStateName{1147};
+constexpr TextId kPlainStateMessage{2146};
+
+/// The flags that say how a point was obtained; a role is anything else but Shown.
+constexpr PointUses kSourceUses = PointUse::FromKeyin | PointUse::FromOtherSource | PointUse::AveragedKeyin |
+                                  PointUse::ObservationWithoutDistance | PointUse::ElevationKeyedIn;
+constexpr PointUses kRoleStateUses = ~(kSourceUses | PointUse::Shown);
 
 bool IsSamePoint(const CPointRecord* first, const CPointRecord& second) {
   return first && first->GetMetaDataId() == second.GetMetaDataId();
+}
+
+PointUses GetSourceUses(const CPointRecord& point) {
+  PointUses uses;
+  if (point.IsKeyedIn()) {
+    uses |= PointUse::FromKeyin;
+    uses.setFlag(PointUse::AveragedKeyin, point.IsKeyinClass1());
+  } else {
+    uses |= PointUse::FromOtherSource;
+  }
+  uses.setFlag(PointUse::ObservationWithoutDistance, point.IsFromObservationWithoutDistance());
+  uses.setFlag(PointUse::ElevationFromLevelShotType4, point.IsLevelShotType4());
+  uses.setFlag(PointUse::ElevationFromLevelSideshot, point.IsLevelShotType2());
+  uses.setFlag(PointUse::ElevationFromLevelBenchmark, point.IsLevelShotType1Or5());
+  uses.setFlag(PointUse::ElevationKeyedIn, point.IsFromVerticalKeyin());
+  return uses;
+}
+
+const StateText* FindStateText(PointUses uses, TextId StateText::*text) {
+  uses &= kRoleStateUses;
+  for (const StateText& row : kStateTexts) {
+    if ((uses & row.uses) == row.uses && row.*text != kNone) return &row;
+  }
+  return nullptr;
+}
+
+OperatingMode GetOperatingMode() {
+  return GetSettings().m_general.operatingMode;
+}
+
+/// The icon of an occupied or backsight point, which in the GNSS and levelling modes may show another role first.
+IconId SetupPointIcon(PointUses uses, IconId own) {
+  switch (GetOperatingMode()) {
+    case OperatingMode::Conventional:
+    case OperatingMode::ConventionalOnly:
+      return own;
+    case OperatingMode::Gnss:
+      return uses.testFlag(PointUse::GnssBase) ? IconId{15065} : own;
+    case OperatingMode::Levelling:
+      return uses.testFlag(PointUse::LevelLoopPoint) ? IconId{20660} : own;
+  }
+  return IconId{0};
 }
 
 }  // namespace
@@ -43,7 +128,64 @@ PointUses GetPointDisplayFlags(const CPointRecord& point) {
     uses.setFlag(PointUse::CalibrationHorizontal, point.IsCalibrationHorizontal());
     uses.setFlag(PointUse::CalibrationVertical, point.IsCalibrationVertical());
   }
-  return uses;
+  const QString& lastGnssPoint = GetGlobals().m_lastGnssPointName;
+  if (!lastGnssPoint.isEmpty() && point.GetName().compare(lastGnssPoint, Qt::CaseInsensitive) == 0)
+    uses |= PointUse::LastGnssPoint;
+  // TODO(levelling): LevelLoopPoint for the points of the levelling session's loops.
+  if (HasDependentPoints(point)) uses |= PointUse::HasDependents;
+  return uses | GetSourceUses(point);
+}
+
+PointUses GetPointDisplayFlagsByName(const QString& name) {
+  const CCorvaneDoc* job = GetJobDocument();
+  const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+  return point ? GetPointDisplayFlags(*point) : PointUses();
+}
+
+bool IsSetupCriticalPoint(const QString& name) {
+  return IsSetupCriticalFlag(GetPointDisplayFlagsByName(name));
+}
+
+bool IsCalibrationCriticalPoint(const QString& name) {
+  return IsCalibrationCriticalFlag(GetPointDisplayFlagsByName(name));
+}
+
+bool IsCriticalPoint(const QString& name) {
+  return IsPointReferenced(GetPointDisplayFlagsByName(name));
+}
+
+IconId GetPointIconId(const CPointRecord& point) {
+  if (point.IsDeleted()) return IconId{20828};
+  const PointUses uses = GetPointDisplayFlags(point);
+  if (uses.testFlag(PointUse::OccupiedStation)) return SetupPointIcon(uses, IconId{151});
+  if (uses.testFlag(PointUse::Backsight)) return SetupPointIcon(uses, IconId{1758});
+  if (uses.testFlag(PointUse::LevelLoopPoint)) {
+    const bool gnssBase = GetOperatingMode() == OperatingMode::Gnss && uses.testFlag(PointUse::GnssBase);
+    return gnssBase ? IconId{15065} : IconId{20660};
+  }
+  if (uses.testFlag(PointUse::GnssBase)) return IconId{15065};
+  const bool horizontal = uses.testFlag(PointUse::CalibrationHorizontal);
+  const bool vertical = uses.testFlag(PointUse::CalibrationVertical);
+  if (horizontal && vertical) return IconId{1769};
+  if (horizontal) return IconId{1768};
+  if (vertical) return IconId{1771};
+  if (uses.testFlag(PointUse::CalibrationPoint)) return IconId{1770};
+  if (uses.testFlag(PointUse::ControlLayer)) return IconId{1790};
+  if (point.IsStaked()) return IconId{239};
+  if (point.IsDesignPoint()) return IconId{237};
+  if (point.IsExternalReference()) return IconId{21441};
+  return IconId{0};
+}
+
+TextId GetPointStateNameId(PointUses uses) {
+  if (const StateText* row = FindStateText(uses, &StateText::name)) return row->name;
+  return uses & kRoleStateUses ? kOtherStateName : kPlainStateName;
+}
+
+QString FormatPointStateMessage(const QString& name, PointUses uses) {
+  const StateText* row = FindStateText(uses, &StateText::message);
+  const TextId text = row ? row->message : uses & kRoleStateUses ? kOtherStateMessage : kPlainStateMessage;
+  return FormatResourceStringValue(text, name);
 }
 
 QString GetPointUsageText(const QString& name, PointUses uses) {

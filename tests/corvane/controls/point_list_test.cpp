@@ -9,7 +9,7 @@
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
 #include "platform/ui/menu.h"
-#include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -54,6 +54,16 @@ class PointListScreen : public CDialogCE {
   std::vector<CPointRecord*>* m_pointsSource;
 };
 
+void RightClickPlace(test::Surveyor& surveyor, CPointListControl& list, QPoint at) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list.viewport(), &event);
+  surveyor.Settle();
+}
+
+void RightClickRow(test::Surveyor& surveyor, CPointListControl& list, int row) {
+  RightClickPlace(surveyor, list, list.visualRect(list.model()->index(row, 0)).center());
+}
+
 class PointList : public testing::Test {
  protected:
   PointList() {
@@ -68,14 +78,8 @@ class PointList : public testing::Test {
     for (int row = 0; row < list.GetItemCount(); ++row) cells << list.GetItemText(row, column);
     return cells;
   }
-  void RightClick(CPointListControl& list, int row) {
-    RightClickAt(list, list.visualRect(list.model()->index(row, 0)).center());
-  }
-  void RightClickAt(CPointListControl& list, QPoint at) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list.viewport(), &event);
-    surveyor.Settle();
-  }
+  void RightClick(CPointListControl& list, int row) { RightClickRow(surveyor, list, row); }
+  void RightClickAt(CPointListControl& list, QPoint at) { RightClickPlace(surveyor, list, at); }
 
   JobBuilder job;
   test::Surveyor surveyor;
@@ -176,6 +180,43 @@ TEST_F(PointList, DeletesARangeOfPointsAfterAskingOnce) {
     RightClick(screen.m_list, 0);
     EXPECT_EQ(Column(screen.m_list, 0), QStringList({"A"})) << "the temporary point 1 was left alone";
     EXPECT_EQ(screen.told.size(), 2U);
+    surveyor.Cancel();
+  });
+}
+
+TEST(PointListOfAStation, ShowsEachPointsRoleAndAsksBeforeRestoringAShotWithoutItsStation) {
+  StationJob job;
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 101});
+  job.Occupy("1", "2");
+  CPointRecord& shot = job.Shoot("3", {5030, 2040, 101});
+  job.Shoot("4", {5040, 2040, 101});
+  CPointRecord& station = job.Point("1");
+  std::vector<CPointRecord*> points{&station, &job.Point("2"), &shot, &job.Point("4")};
+
+  test::Surveyor surveyor;
+  PointListScreen screen(Source::Owner, nullptr, &points);
+  surveyor.Run(screen, [&] {
+    const CPointListControl& list = screen.m_list;
+    surveyor.Picture("point_list_roles");
+    EXPECT_NE(list.GetItemImage(0), list.GetItemImage(3)) << "the occupied point has its own icon";
+    EXPECT_NE(list.GetItemImage(1), list.GetItemImage(0)) << "and so has the backsight";
+    EXPECT_EQ(list.GetItemImage(2), list.GetItemImage(3));
+
+    ASSERT_TRUE(job.DeletePoint(&shot));
+    job.InitCurrentSetup();
+    ASSERT_TRUE(job.DeletePoint(&station));
+    EXPECT_NE(list.GetItemImage(2), list.GetItemImage(3)) << "a deleted point shows as deleted";
+
+    surveyor.ExpectMenu(ControlId{5});
+    surveyor.ExpectMessage(TextId{8947}, DialogResult::No);
+    RightClickRow(surveyor, screen.m_list, 2);
+    EXPECT_TRUE(shot.IsDeleted()) << "its station is deleted too, and the surveyor kept it so";
+
+    surveyor.ExpectMenu(ControlId{5});
+    surveyor.ExpectMessage(TextId{8947}, DialogResult::Yes);
+    RightClickRow(surveyor, screen.m_list, 2);
+    EXPECT_FALSE(shot.IsDeleted());
     surveyor.Cancel();
   });
 }

@@ -11,6 +11,7 @@
 #include "corvane/editors/point_uses.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/features/feature_state.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -28,8 +29,6 @@
 
 namespace corvane {
 namespace {
-
-constexpr IconId kPointIcon{1745};
 
 constexpr TextId kNameHeading{3561};
 constexpr TextId kDescriptionHeading{1361};
@@ -93,7 +92,7 @@ CPointListControl::~CPointListControl() = default;
 void CPointListControl::Setup(CSelection* selection, const std::vector<CPointRecord*>* points) {
   m_selection = selection;
   m_points = selection ? nullptr : points;
-  m_pointImage = AddIcon(kPointIcon);
+  m_icons.AddTo(*this);
   AddColumns();
   UpdateItemCount();
 }
@@ -173,8 +172,8 @@ QString CPointListControl::GetItemText(int row, int column) const {
 }
 
 int CPointListControl::GetItemImage(int row) const {
-  // TODO(editors): the icon of how the point was obtained, once GetPointIconId tells it.
-  return GetItem(row) ? m_pointImage : -1;
+  const CPointRecord* point = GetItem(row);
+  return point ? m_icons.ImageOf(*point) : -1;
 }
 
 void CPointListControl::OnDestroy() {
@@ -286,12 +285,19 @@ void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, i
   if (!job || points.empty()) return;
   {
     const CWaitDialog wait(LoadResourceString(kDeleting));
-    CSurveyFileDelayWriteHelper delayWrites;
-    const CSurveyFileDelayCalculationHelper delayCalculation;
-    for (CPointRecord* point : points) {
-      job->DeletePoint(point);
-      NotifyChanged(-1, point);
+    // The linework is drawn again once for the whole group, from the positions worked out after it.
+    bool lineworkTouched = false;
+    {
+      CSurveyFileDelayWriteHelper delayWrites;
+      const CSurveyFileDelayCalculationHelper delayCalculation;
+      const OngoingFeaturesList& linework = GetOngoingFeatures();
+      for (CPointRecord* point : points) {
+        lineworkTouched = lineworkTouched || linework.LineworkPointListContains(point->GetMetaDataId());
+        job->DeletePoint(point, /*refreshLinework=*/false);
+        NotifyChanged(-1, point);
+      }
     }
+    if (lineworkTouched) job->RefreshLinework();
   }
   UpdateItemCount();
   ClearSelection();
@@ -302,7 +308,7 @@ void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, i
 void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   CCorvaneDoc* job = Job();
   if (!job) return;
-  // TODO(document): ask CanUndeletePoint first, once the document says when a point may not come back.
+  if (!job->CanUndeletePoint(&point)) return;
   CPointRecord* namesake = job->GetPointDatabase().FindPointByName(point.GetName());
   if (!namesake || namesake == &point) {
     if (job->UndeletePoint(&point)) NotifyChanged(-1, &point);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "corvane/controls/points/point_icons.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
 
@@ -56,7 +57,7 @@ class CPointListControl : public CEasyListCtrl {
   CSelection* m_selection = nullptr;
   const std::vector<CPointRecord*>* m_points = nullptr;
   std::vector<CRecord*> m_rows;
-  int m_pointImage = -1;
+  PointIconImages m_icons;
   bool m_eastFirst = false;
 };
 

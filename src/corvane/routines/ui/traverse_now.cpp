@@ -43,10 +43,10 @@ void CTraverseNow::OnInitDialog() {
 void CTraverseNow::FillList() {
   auto& list = Item<CEasyListCtrl>(kPoints);
   list.DeleteAllItems();
-  // TODO(format): the icon of each point's kind, once GetPointIconId exists.
+  m_icons.AddTo(list);
   for (const COccupyPoint& station : GetCurrentTraverse().Stations()) {
     for (const CPointRecord* point : station.m_measuredPoints) {
-      const int row = list.AddRow({point->GetName(), point->GetDescription()});
+      const int row = list.AddRow({point->GetName(), point->GetDescription()}, {}, m_icons.ImageOf(*point));
       if (point->GetName() == m_callerName && list.GetSelectedItem() < 0) list.SelectItem(row);
     }
   }

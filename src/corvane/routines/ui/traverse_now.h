@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/points/point_icons.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "framework/ui/dialog.h"
 
@@ -30,6 +31,7 @@ class CTraverseNow : public CDialogCE {
   QString m_pointName;
   ExistingPointAction m_entryMode;
   CCompoundForesightControl m_pointRow;
+  PointIconImages m_icons;
 };
 
 }  // namespace corvane
