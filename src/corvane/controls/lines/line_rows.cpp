@@ -6,6 +6,7 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/remembered_line.h"
@@ -367,10 +368,13 @@ void DDX_CompoundLine(CDataExchange& dx, ControlId id, CCompoundLineControl& row
     row.SetLine(line);
   } else if (row.IsWindowEnabled()) {
     const CPolyRecord& held = row.GetLine();
-    // TODO(editors): with m_bCheckLinePoints, ConfirmPolylinePointsChange on the polyline's points.
     if (held.HasNoHorizontalSegments() || !held.IsGeometryValid()) {
       const bool polylineRow = dynamic_cast<const CCompoundPolyLineControl*>(&row) != nullptr;
       MessageBoxById(polylineRow ? kNoPolylineGiven : kNoLineGiven);
+      dx.PrepareCtrl(id);
+      dx.Fail();
+    }
+    if (!ConfirmPolylinePointsChange(held, row.m_bCheckLinePoints)) {
       dx.PrepareCtrl(id);
       dx.Fail();
     }

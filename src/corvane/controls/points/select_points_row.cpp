@@ -10,6 +10,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_uses.h"
+#include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/exchange/ui/import_method_chooser.h"
 #include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/point_database.h"
@@ -183,9 +184,8 @@ void CCompoundSelectPointsControl::RefreshSelection() {
 }
 
 bool SelectPointsOfLayer(bool reportNone, CSelection& set, bool offerReservedLayer) {
-  // TODO(jobdata): offer the reference layer too when `offerReservedLayer`, once the layer row can list it.
-  (void)offerReservedLayer;
   CImportChooseLayer chooser(kLayerTitle);
+  chooser.OfferReferenceLayer(offerReservedLayer);
   if (chooser.DoModal() != DialogResult::Ok) return false;
   int added = 0;
   if (const CJobFileDoc* job = Job()) {
@@ -236,7 +236,10 @@ void DDX_CompoundSelection(CDataExchange& dx, ControlId id, CCompoundSelectPoint
   AttachCompoundControl(dx, id, row);
   if (dx.IsSaving()) {
     selection = row.GetSelection();
-    // TODO(editors): with m_bCheckCriticalPoints, ConfirmCriticalPointsChange on the selection.
+    if (!ConfirmCriticalPointsChange(selection, row.m_bCheckCriticalPoints)) {
+      dx.PrepareCtrl(id);
+      dx.Fail();
+    }
   } else {
     // A screen that keeps no selection of its own leaves the row its set.
     if (selection.IsAttached()) row.GetSelection() = selection;

@@ -29,6 +29,8 @@ class CImportMethodChooser : public CDialogCE {
 class CImportChooseLayer : public CDialogCE {
  public:
   explicit CImportChooseLayer(TextId prompt = {}, Window* owner = nullptr);
+  /// Lists the job's reference-file layer too, before the dialog opens.
+  void OfferReferenceLayer(bool offer) { m_layerRow.m_cboLayer.m_listReferenceLayer = offer; }
 
   CDbId m_layerId;
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+
+#include "corvane/namespace.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+class CPolyRecord;
+class CSelection;
+
+/// Which kind of point the critical-points dialog lists, and so what it asks.
+enum class CriticalPointsKind {
+  SetupCritical = 0,        ///< the station or GNSS setup, or other points, rest on them: go on?
+  CalibrationCritical = 1,  ///< control and calibration points: go on?
+  Temporary = 2,            ///< not stored, so they cannot be changed: the surveyor is only told
+};
+
+/// Lists points that a change would reach further than themselves, with what each is, before the change is made.
+class CCriticalPointsDlg : public CDialogCE {
+ public:
+  CCriticalPointsDlg(QStringList messages, CriticalPointsKind kind, Window* owner = nullptr);
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  QStringList m_messages;
+  CriticalPointsKind m_kind;
+};
+
+/// Asks, with the critical-points dialog, before the points of the selection are changed or deleted; other records
+/// are passed by. A temporary point refuses the change. Consent for the setup's points ends the setups they are in.
+/// True to go on; always without `ask`.
+[[nodiscard]] bool ConfirmCriticalPointsChange(const CSelection& selection, bool ask);
+/// The same for every point of the polyline's plan and profile.
+[[nodiscard]] bool ConfirmPolylinePointsChange(const CPolyRecord& polyline, bool ask);
+
+}  // namespace corvane
