@@ -146,3 +146,83 @@ TEST(GnssSource, ADistanceDistanceOffsetNamesBothPointsAndItsIntersection) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+class SetupSource : public testing::Test {
+ protected:
+  /// A resection point record for the point, or for a point that is not in the job.
+  CDbId Known(const CPointRecord* point, ResectionPointFlags use) {
+    CSurveyFileRecordResectionPoint known;
+    known.m_Point = point ? point->GetMetaDataId() : CDbId(900000);
+    known.m_PointFlags = use;
+    return job.Add(std::move(known)).GetId();
+  }
+
+  JobBuilder job;
+  ResultLines lines;
+};
+
+TEST_F(SetupSource, AResectionListsItsKnownPointsAndWhatEachGave) {
+  CSurveyFileRecordStationSetup setup;
+  setup.m_setupFlags = SetupFlag::Resection;
+  setup.m_resectionPoints = {Known(&job.AddPoint("A", {0, 0, 0}), ResectionPointFlag::UseBoth), CDbId(900001),
+                             Known(&job.AddPoint("B", {10, 0, 0}), ResectionPointFlag::UseHorizontally),
+                             Known(&job.AddPoint("C", {0, 10, 0}), ResectionPointFlag::UseVertically),
+                             Known(&job.AddPoint("D", {10, 10, 0}), {})};
+  AddHorizontalSourceLines(lines, &setup);
+  EXPECT_EQ(Take(lines),
+            (QStringList{"||", "Position|Resection|", "Classification|Normal|", "Known points|5|",
+                         "A|Horizontal used, vertical used|", "B|Horizontal used, vertical not used|",
+                         "C|Horizontal not used, vertical used|", "D|Horizontal not used, vertical not used|"}));
+
+  // A point whose name cannot be found ends the list.
+  setup.m_resectionPoints.insert(setup.m_resectionPoints.begin() + 2, Known(nullptr, ResectionPointFlag::UseBoth));
+  AddResectionSourceLines(lines, &setup);
+  EXPECT_EQ(Take(lines).mid(3), QStringList{"A|Horizontal used, vertical used|"});
+
+  // A setup on a known point is no source of its own.
+  setup.m_setupFlags = SetupFlag::MultipleBacksights;
+  AddHorizontalSourceLines(lines, &setup);
+  EXPECT_EQ(Take(lines), QStringList{"||"});
+}
+
+TEST_F(SetupSource, ALevelledElevationShowsItsLoopMethodAndSight) {
+  CSurveyFileRecordLeveling_LL_LevelOpenLoop loop;
+  loop.m_NA_LoopName = "North loop";
+  CSurveyFileRecordLevelingObservation reading;
+  reading.m_eMethod = LevelMethod::ElectronicLevel;
+  CSurveyFileRecordLevelingReduced backsight;
+  backsight.m_LoopIdObserved = job.Add(std::move(loop)).GetId();
+  backsight.m_ObservationList = {job.Add(std::move(reading)).GetId()};
+  backsight.m_eBacksightOrForesight = LevelSight::Backsight;
+  backsight.m_eShotType = LevelShotType::BenchMark;
+  backsight.m_BSEL = 100;
+  backsight.m_ComputedHeightOfInstrument = 101.234;
+  backsight.m_HD_BS = 30;
+  AddVerticalSourceLines(lines, &backsight);
+  // The backsight's elevation is the benchmark's, not its height of instrument; an unset reading still shows.
+  EXPECT_EQ(Take(lines), (QStringList{"||", "Elevation|Levelled|", "Level loop|North loop|", "Method|Electronic|",
+                                      "Type|Benchmark|", "Elevation|100.000|m", "Backsight reading|---|m",
+                                      "Instrument height|101.234|m", "Backsight distance|30.000|m"}));
+
+  CSurveyFileRecordLevelingReduced foresight = backsight;
+  foresight.m_eBacksightOrForesight = LevelSight::Foresight;
+  foresight.m_eShotType = LevelShotType::TurningPoint;
+  foresight.m_VD = 1.5;
+  foresight.m_FSEL = 99.734;
+  foresight.m_ComputedHeightOfInstrument = kUnset;
+  foresight.m_HD_BS = kUnset;
+  AddLevelingSourceLines(lines, &foresight);
+  EXPECT_EQ(Take(lines).mid(3),
+            (QStringList{"Type|Turning point|", "Foresight reading|1.500|m", "Elevation|99.734|m"}));
+
+  // Without its loop, the sight says only what it is.
+  foresight.m_LoopIdObserved = CDbId(900000);
+  AddLevelingSourceLines(lines, &foresight);
+  EXPECT_EQ(Take(lines), QStringList{"Elevation|Levelled|"});
+}
+
+}  // namespace
+}  // namespace corvane

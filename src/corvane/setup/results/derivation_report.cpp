@@ -93,6 +93,42 @@ constexpr TextId kSolution{6794};
 constexpr TextId kIntersectionNumbered{7849};
 constexpr int kMeasurementIndent = 2;
 
+constexpr TextId kLevelled{5423};
+constexpr TextId kLevelLoop{7270};
+constexpr TextId kBacksightReading{4039};
+constexpr TextId kForesightReading{4043};
+constexpr TextId kBacksightDistance{7261};
+constexpr TextId kForesightDistance{7262};
+
+constexpr TextId kResection{1329};
+constexpr TextId kKnownPoints{31801};  // Not 6928, which names the two points of a fixed station.
+constexpr TextId kHorizontalUse{1299};
+constexpr TextId kVerticalUse{2882};
+constexpr TextId kUsed{31802};  // Not 6924, which heads the lists' columns of check boxes.
+constexpr TextId kNotUsed{6925};
+
+constexpr std::pair<LevelMethod, TextId> kLevelMethods[] = {
+    {LevelMethod::ThreeWire, TextId{4331}},
+    {LevelMethod::SingleWire, TextId{4332}},
+    {LevelMethod::ElectronicLevel, TextId{4333}},
+    {LevelMethod::Trigonometric, TextId{4334}},
+    {LevelMethod::TrigonometricAlternating, TextId{4334}},
+};
+constexpr std::pair<LevelShotType, TextId> kLevelShotTypes[] = {
+    {LevelShotType::TurningPoint, TextId{4324}}, {LevelShotType::BenchMark, TextId{4321}},
+    {LevelShotType::SideShot, TextId{4322}},     {LevelShotType::PegTest, TextId{7247}},
+    {LevelShotType::Stakeout, TextId{4323}},     {LevelShotType::ControlBenchMark, TextId{4320}},
+};
+
+/// The text of a code, or an empty one for a code that the table lacks.
+template <class Code, std::size_t N>
+QString TextOf(const std::pair<Code, TextId> (&table)[N], Code code) {
+  for (const auto& [entry, text] : table) {
+    if (entry == code) return LoadResourceString(text);
+  }
+  return {};
+}
+
 /// By the record's code, which older jobs may hold beyond the kinds the program still offers.
 constexpr std::pair<int, TextId> kTargetKinds[] = {
     {0, TextId{2525}}, {1, TextId{2405}}, {2, TextId{2537}}, {3, TextId{2692}}};
@@ -206,6 +242,7 @@ void AddHorizontalSourceLines(ResultLines& lines, const CSurveyFileRecord* sourc
   AddGpsObservationSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsObservation*>(source));
   AddGpsCoordinateSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsObservationCoordinate*>(source));
   AddGpsDistDistOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsDistDistOffset*>(source));
+  AddResectionSourceLines(lines, dynamic_cast<const CSurveyFileRecordStationSetup*>(source));
 }
 
 void AddVerticalSourceLines(ResultLines& lines, const CSurveyFileRecord* source) {
@@ -213,6 +250,7 @@ void AddVerticalSourceLines(ResultLines& lines, const CSurveyFileRecord* source)
   lines.AddBlankLine();
   AddRemoteElevationSourceLines(lines, dynamic_cast<const CSurveyFileRecordRemoteElevation*>(source));
   AddVerticalKeyinSourceLines(lines, dynamic_cast<const CSurveyFileRecordVerticalKeyinPoint*>(source));
+  AddLevelingSourceLines(lines, dynamic_cast<const CSurveyFileRecordLevelingReduced*>(source));
 }
 
 void AddKeyinPointSourceLines(ResultLines& lines, const CSurveyFileRecordKeyinPoint* keyin) {
@@ -255,6 +293,42 @@ void AddVerticalKeyinSourceLines(ResultLines& lines, const CSurveyFileRecordVert
   if (!keyin) return;
   lines.AddLine(kElevation, LoadResourceString(kKeyedIn));
   lines.AddConvertedDistanceLine(kKeyedInElevation, keyin->m_Elevation);
+}
+
+void AddLevelingSourceLines(ResultLines& lines, const CSurveyFileRecordLevelingReduced* observation) {
+  if (!observation) return;
+  lines.AddLine(kElevation, LoadResourceString(kLevelled));
+  const auto* loop = FindJobRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(observation->m_LoopIdObserved);
+  if (!loop) return;
+  lines.AddLine(kLevelLoop, loop->m_NA_LoopName);
+  const auto* reading =
+      observation->m_ObservationList.empty()
+          ? nullptr
+          : FindJobRecord<CSurveyFileRecordLevelingObservation>(observation->m_ObservationList.front());
+  if (!reading) return;
+  lines.AddLine(kMethod, TextOf(kLevelMethods, reading->m_eMethod));
+  lines.AddLine(kType, TextOf(kLevelShotTypes, observation->m_eShotType));
+  switch (observation->m_eBacksightOrForesight) {
+    case LevelSight::Backsight:
+      // The elevation that the backsight was read on. Showing the height of instrument here, as well as on its own
+      // line, would give the surveyor a wrong elevation.
+      lines.AddConvertedDistanceLine(kNewElevation, observation->m_BSEL);
+      lines.AddConvertedDistanceLine(kBacksightReading, observation->m_VD);
+      lines.AddConvertedDistanceLine(kHeightOfInstrument, observation->m_ComputedHeightOfInstrument);
+      if (IsSet(observation->m_FSEL)) lines.AddConvertedDistanceLine(kForesightReading, observation->m_FSEL);
+      if (IsSet(observation->m_HD_BS)) lines.AddDistanceLine(kBacksightDistance, observation->m_HD_BS);
+      break;
+    case LevelSight::Foresight:
+      if (IsSet(observation->m_ComputedHeightOfInstrument)) {
+        lines.AddConvertedDistanceLine(kHeightOfInstrument, observation->m_ComputedHeightOfInstrument);
+      }
+      if (IsSet(observation->m_VD)) lines.AddConvertedDistanceLine(kForesightReading, observation->m_VD);
+      if (IsSet(observation->m_FSEL)) lines.AddConvertedDistanceLine(kNewElevation, observation->m_FSEL);
+      if (IsSet(observation->m_HD_FS)) lines.AddDistanceLine(kForesightDistance, observation->m_HD_FS);
+      break;
+    default:
+      break;
+  }
 }
 
 void AddConventionalObservationSourceLines(ResultLines& lines,
@@ -379,6 +453,27 @@ void AddSetupLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setu
     lines.AddLine(kBacksight, backsight->GetName());
   }
   lines.AddAngleLine(kCircleOnBacksight, setup->GetCorrectedInstrumentCircle());
+}
+
+void AddResectionSourceLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup) {
+  if (!setup || !setup->m_setupFlags.testFlag(SetupFlag::Resection)) return;
+  lines.AddLine(kPosition, LoadResourceString(kResection));
+  lines.AddLine(kClassification, LoadResourceString(kNormal));
+  lines.AddLine(kKnownPoints, QString::number(setup->m_resectionPoints.size()));
+  const auto useText = [](TextId format, bool used) {
+    return FormatResourceStringValue(format, LoadResourceString(used ? kUsed : kNotUsed));
+  };
+  for (const CDbId& id : setup->m_resectionPoints) {
+    const auto* known = FindJobRecord<CSurveyFileRecordResectionPoint>(id);
+    if (!known) continue;
+    const ResectionPointFlags use = known->m_PointFlags;
+    const bool horizontal = use & (ResectionPointFlag::UseBoth | ResectionPointFlag::UseHorizontally);
+    const bool vertical = use & (ResectionPointFlag::UseBoth | ResectionPointFlag::UseVertically);
+    const auto* name = FindJobRecord<CSurveyFileRecordPointMetaData>(known->m_Point);
+    if (!name) return;
+    lines.AddLine(name->m_pointName,
+                  useText(kHorizontalUse, horizontal) + QStringLiteral(", ") + useText(kVerticalUse, vertical));
+  }
 }
 
 void AddGpsOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsOffset* offset) {

@@ -3,6 +3,7 @@
 #include "corvane/namespace.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
@@ -24,6 +25,9 @@ void AddKeyinPointSourceLines(ResultLines& lines, const CSurveyFileRecordKeyinPo
 void AddPointInDirectionSourceLines(ResultLines& lines, const CSurveyFileRecordPointInDirection* direction);
 void AddRemoteElevationSourceLines(ResultLines& lines, const CSurveyFileRecordRemoteElevation* remote);
 void AddVerticalKeyinSourceLines(ResultLines& lines, const CSurveyFileRecordVerticalKeyinPoint* keyin);
+/// The loop, method and kind of sight, and the heights it gave: a backsight always shows its reading, a foresight
+/// only what it has.
+void AddLevelingSourceLines(ResultLines& lines, const CSurveyFileRecordLevelingReduced* observation);
 
 // Positions that a GNSS receiver gave.
 
@@ -49,5 +53,7 @@ void AddReducedObservationLines(ResultLines& lines, const CSurveyFileRecordStati
                                 double zenithAngle, double slopeDistance);
 void AddTargetLines(ResultLines& lines, const CSurveyFileRecordConventionalTarget* target);
 void AddSetupLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup);
+/// Only for a resection: its known points, each with whether it was used for the position and for the elevation.
+void AddResectionSourceLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup);
 
 }  // namespace corvane
