@@ -1,0 +1,483 @@
+#include "corvane/coordsys/ui/projection_wizard.h"
+
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/database_selection_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPlaneLayout{20576};
+constexpr DialogId kGeoidLayout{1944};
+constexpr DialogId kEllipsoidLayout{1945};
+
+constexpr ControlId kDelete{349};
+constexpr ControlId kKeyIn{580};
+constexpr ControlId kDatabase{3287};
+
+constexpr ControlId kModels{1599};
+constexpr ControlId kFiles{1604};
+constexpr ControlId kGridName{1601};
+constexpr ControlId kSingleFile{1603};
+constexpr ControlId kGeoidSwitch{3702};
+
+constexpr TextId kTitle{1540};
+constexpr TextId kVerticalTitle{2390};
+constexpr TextId kNoVerticalChoice{2944};
+constexpr TextId kDeleteSite{3011};
+constexpr TextId kDeleteZone{3508};
+constexpr TextId kNoZoneChosen{3010};
+constexpr TextId kConfirmZoneDeletion{1605};
+constexpr TextId kNoSiteChosen{1437};
+constexpr TextId kConfirmSiteDeletion{2694};
+constexpr TextId kSiteNotDeleted{3510};
+constexpr TextId kZoneNotDeleted{3509};
+constexpr TextId kZoneLocked{1275};
+constexpr TextId kDatabaseEmpty{4174};
+constexpr TextId kNoGridFile{3643};
+constexpr TextId kNoModelChosen{1427};
+constexpr TextId kNoGridFileChosen{2842};
+constexpr TextId kDropsVerticalAdjustment{3646};
+constexpr TextId kAdjustmentDroppedNote{4029};
+constexpr TextId kGeoidChanged{4030};
+constexpr TextId kCalibrationTerm{1681};
+
+constexpr int kLocalization = static_cast<int>(HorizontalProjectionMode::Localization);
+constexpr int kMapProjection = static_cast<int>(HorizontalProjectionMode::MapProjection);
+
+CCoordinateSystemSelect& Database() {
+  return CCoordinateSystemSelect::Instance();
+}
+
+CHvnProjection& Engine() {
+  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+}
+
+QString SelectedText(const CCustomComboBox& list) {
+  return list.GetCurSel() < 0 ? QString() : list.GetLBText(list.GetCurSel());
+}
+
+/// The note that says how the coordinate system was chosen.
+TextId SelectionKindText(SelectionMode mode) {
+  switch (mode) {
+    case SelectionMode::ZoneWithDatum:
+      return TextId{3356};
+    case SelectionMode::ZoneWithoutDatum:
+      return TextId{7299};
+    case SelectionMode::Site:
+      return TextId{3143};
+  }
+  return TextId{3356};
+}
+
+/// Both wizards leave the job without a transformer while they run, and put its projection in force again when the
+/// surveyor cancels.
+template <class Run>
+DialogResult RunReleasingTransformer(Run run) {
+  CHvnProjection& engine = Engine();
+  engine.ReleaseTransformer();
+  const DialogResult result = run();
+  if (result != DialogResult::Cancel) return result;
+  if (engine.IsCoordinateSystemDefined() && !GetJobDocument()->EnsureProjectionRecord()) {
+    MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+  }
+  return DialogResult::Cancel;
+}
+
+}  // namespace
+
+// The plane page.
+
+CProjectionWizardPlaneSelection::CProjectionWizardPlaneSelection() : CProjectionRecordSelection(kPlaneLayout) {
+  OnClick(kDelete, &CProjectionWizardPlaneSelection::OnDelete);
+  OnClick(kDatabase, &CProjectionWizardPlaneSelection::OnDatabase);
+}
+
+void CProjectionWizardPlaneSelection::OnInitDialog() {
+  CProjectionRecordSelection::OnInitDialog();
+  const bool mapProjection = Engine().GetHorizontalMode() == kMapProjection;
+  if (mapProjection) StoreOrRestoreSelection(false);
+  m_mode = GetRememberedSelection().mode;
+  // TODO(coordsys): button 580 keys a new zone in once the key-in wizard exists.
+  ShowDlgItem(kKeyIn, false);
+  ReloadLists();
+}
+
+void CProjectionWizardPlaneSelection::StoreOrRestoreSelection(bool store) {
+  if (store) return;
+  const RememberedSelection& remembered = GetRememberedSelection();
+  m_strGeoidName = remembered.geoidName;
+  m_useGeoid = !remembered.geoidName.isEmpty();
+  m_strZoneName = remembered.zoneName;
+  m_strZoneGroupName = remembered.zoneGroupName;
+  m_strSiteName = remembered.siteName;
+  m_strDatumName = remembered.datumName;
+  m_mode = remembered.mode;
+  m_noDatumRow = remembered.noDatumRow;
+  if (m_mode == SelectionMode::Site && Database().GetSiteCount() <= 0) m_mode = SelectionMode::ZoneWithDatum;
+}
+
+void CProjectionWizardPlaneSelection::ShowSiteLayout() {
+  SetDlgItemText(kDelete, kDeleteSite);
+  ShowDlgItem(kDelete);
+  CProjectionRecordSelection::ShowSiteLayout();
+}
+
+void CProjectionWizardPlaneSelection::ShowZoneLayout() {
+  SetDlgItemText(kDelete, kDeleteZone);
+  ShowDlgItem(kDelete);
+  CProjectionRecordSelection::ShowZoneLayout();
+}
+
+void CProjectionWizardPlaneSelection::ShowZoneNoDatumLayout() {
+  ShowDlgItem(kDelete, false);
+  CProjectionRecordSelection::ShowZoneNoDatumLayout();
+}
+
+bool CProjectionWizardPlaneSelection::IsSameAsJobSystem() const {
+  const CMorwickProjectionRecord current = Engine().GetProjectionRecord(false);
+  // Another site on the same zone is another system, so the adjustments and the geoid count; the names do not.
+  return current.HasRecord() &&
+         m_record.IsEquivalent(current, {.names = false, .geoid = true, .horizontal = true, .vertical = true});
+}
+
+bool CProjectionWizardPlaneSelection::StoreAsJobSystem() {
+  CCorvaneDoc& document = *GetJobDocument();
+  CHvnProjection& engine = Engine();
+  engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
+  // The scale follows the projection, about the ground's project point where the new system has one.
+  Coordinates reference{kUnset, kUnset, kUnset};
+  if (const auto point = m_record.HasGroundSetup() ? m_record.GetGroundProjectPoint() : std::nullopt) {
+    reference = {point->latitude, point->longitude, point->height.value_or(m_record.GetGroundSetup().projectHeight)};
+  }
+  document.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, reference.first, reference.second,
+                                          reference.third);
+  if (document.StoreProjection(m_record, {LoadResourceString(SelectionKindText(m_mode))})) return true;
+  MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+  return false;
+}
+
+bool CProjectionWizardPlaneSelection::OnWizardFinish() {
+  if (!BuildAndCheckRecord()) return false;
+  if (IsSameAsJobSystem()) {
+    (void)GetJobDocument()->EnsureProjectionRecord();
+  } else if (!StoreAsJobSystem()) {
+    return false;
+  }
+  GetRememberedSelection().mode = m_mode;
+  return true;
+}
+
+// Deleting from the database.
+
+bool CProjectionWizardPlaneSelection::ConfirmDeletion() {
+  const bool site = m_mode == SelectionMode::Site;
+  if (ZoneList().GetCount() == 0 || ZoneList().GetCurSel() < 0) {
+    MessageBoxById(site ? kNoSiteChosen : kNoZoneChosen);
+    FocusDlgItem(ZoneList().GetDlgCtrlID());
+    return false;
+  }
+  return MessageBoxByIdType(site ? kConfirmSiteDeletion : kConfirmZoneDeletion, MessageStyle::OkCancel) ==
+         DialogResult::Ok;
+}
+
+void CProjectionWizardPlaneSelection::OnDelete() {
+  if (!ConfirmDeletion()) return;
+  if (m_mode == SelectionMode::Site) {
+    DeleteSite();
+  } else {
+    DeleteZone();
+  }
+}
+
+void CProjectionWizardPlaneSelection::ReportEmptyDatabase() {
+  MessageBoxById(kDatabaseEmpty);
+  // A localisation has nothing to work from without a zone or site of the database.
+  if (Engine().GetHorizontalMode() == kLocalization) {
+    GetWizard()->CloseDialog(DialogResult::Cancel);
+  } else {
+    ShowEmptyDatabaseLayout();
+  }
+}
+
+void CProjectionWizardPlaneSelection::DeleteSite() {
+  if (Failed(Database().DeleteSite(SelectedText(ZoneList())))) {
+    MessageBoxByIdType(kSiteNotDeleted, MessageStyle::Error);
+    return;
+  }
+  m_record.ReleaseRecord();
+  Database().FillSiteCombo(ZoneList());
+  if (ZoneList().GetCount() > 0) {
+    ZoneList().SetCurSel(0);
+    m_strSiteName = ZoneList().GetLBText(0);
+    RefreshRecordDetails();
+    return;
+  }
+  ReloadAfterLastSiteDeleted();
+}
+
+void CProjectionWizardPlaneSelection::ReloadAfterLastSiteDeleted() {
+  if (Engine().GetHorizontalMode() == kLocalization) {
+    if (Database().GetLocalizationZoneCount() == 0) {
+      ReportEmptyDatabase();
+      return;
+    }
+  } else {
+    Database().FillZoneGroupCombo(ZoneGroupList());
+    if (ZoneGroupList().GetCount() == 0) {
+      ReportEmptyDatabase();
+      return;
+    }
+  }
+  m_mode = SelectionMode::ZoneWithDatum;
+  LoadControls();
+  ShowZoneLayout();
+}
+
+void CProjectionWizardPlaneSelection::DeleteZone() {
+  if (ZoneGroupList().GetCount() == 0 || ZoneGroupList().GetCurSel() < 0) return;
+  const QString group = SelectedText(ZoneGroupList());
+  const QString zone = SelectedText(ZoneList());
+  if (Failed(Database().FindZoneInGroup(group, zone))) return;
+  if (CMorwickProjectionRecord(Database().GetAddRefInterface()).IsRecordLocked()) {
+    MessageBoxByIdType(kZoneLocked, MessageStyle::Error);
+    return;
+  }
+  if (Failed(Database().DeleteZone(group, zone))) {
+    MessageBoxByIdType(kZoneNotDeleted, MessageStyle::Error);
+    return;
+  }
+  m_record.ReleaseRecord();
+  ReloadAfterZoneDeleted();
+}
+
+void CProjectionWizardPlaneSelection::ReloadAfterZoneDeleted() {
+  Database().FillZoneGroupCombo(ZoneGroupList());
+  if (ZoneGroupList().GetCount() == 0) {
+    if (m_mode == SelectionMode::ZoneWithDatum && Database().GetSiteCount() > 0) {
+      m_mode = SelectionMode::Site;
+      ShowSiteLayout();
+      LoadControls();
+      return;
+    }
+    if (m_mode == SelectionMode::ZoneWithDatum) {
+      ReportEmptyDatabase();
+      return;
+    }
+    m_noDatumRow = true;
+    ShowZoneNoDatumLayout();
+  }
+  // The group stays chosen while it has zones left; the zone is the group's first.
+  const int group = ZoneGroupList().FindStringExact(-1, m_strZoneGroupName);
+  if (ZoneGroupList().GetCount() > 0) ZoneGroupList().SetCurSel(group < 0 ? 0 : group);
+  m_strZoneGroupName = SelectedText(ZoneGroupList());
+  Database().FillZoneCombo(ZoneList(), m_strZoneGroupName);
+  if (ZoneList().GetCount() > 0) ZoneList().SetCurSel(0);
+  m_strZoneName = SelectedText(ZoneList());
+  RefreshRecordDetails(true);
+}
+
+void CProjectionWizardPlaneSelection::OnKeyIn() {}
+
+void CProjectionWizardPlaneSelection::OnDatabase() {
+  CDatabaseSelectionDialog dialog;
+  dialog.DoModal();
+  if (dialog.m_bChanged) ReloadLists();
+}
+
+// The wizard.
+
+CProjectionWizard::CProjectionWizard() {
+  SetTitle(LoadResourceString(kTitle));
+  ShowCancelButton();
+  AddPage(m_planePage);
+}
+
+DialogResult CProjectionWizard::DoModal() {
+  // The database lists what the job's mode can use.
+  Database().SetLocalizationMode(Engine().GetHorizontalMode() == kLocalization);
+  return RunReleasingTransformer([this] { return CWizardCE::DoModal(); });
+}
+
+// The geoid page.
+
+CProjectionWizardGeoid::CProjectionWizardGeoid() : CWizardCEPage(kGeoidLayout) {
+  OnSelect(kModels, &CProjectionWizardGeoid::OnModelChosen);
+  OnSelect(kFiles, &CProjectionWizardGeoid::OnFileChosen);
+  OnClick(kGeoidSwitch, &CProjectionWizardGeoid::OnGeoidSwitched);
+}
+
+void CProjectionWizardGeoid::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_ComboIndex(dx, kModels, m_modelIndex);
+  DDX_ComboIndex(dx, kFiles, m_fileIndex);
+  DDX_Check(dx, kGeoidSwitch, m_useGeoid);
+}
+
+void CProjectionWizardGeoid::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  CCustomComboBox& models = Item<CCustomComboBox>(kModels);
+  Database().FillGeoidCombo(models);
+  const CHvnProjection& engine = Engine();
+  if (engine.HasGeoidName()) {
+    m_useGeoid = true;
+    const int found = models.FindStringExact(-1, engine.GetAdoptedGeoidName());
+    m_modelIndex = found < 0 ? 0 : found;
+    m_modelName = models.GetCount() > 0 ? models.GetLBText(m_modelIndex) : QString();
+    ListGeoidFiles(m_modelName, found < 0 ? QString() : engine.GetAdoptedGeoidFileName());
+  } else {
+    m_useGeoid = false;
+    m_modelName.clear();
+    if (models.GetCount() > 0) {
+      m_modelIndex = 0;
+      m_modelName = models.GetLBText(0);
+    }
+    ListGeoidFiles(m_modelName, {});
+  }
+  UpdateGeoidControls();
+  LoadControls();
+}
+
+void CProjectionWizardGeoid::ListGeoidFiles(const QString& modelName, QString fileName) {
+  if (fileName.isEmpty() && Succeeded(Database().FindGeoid(modelName))) {
+    fileName = CMorwickProjectionRecord(Database().GetAddRefInterface()).GetGeoidFileName();
+  }
+  const std::vector<GeoidFile> files = CCoordinateSystemSelect::FindGeoidFiles(GetGeodataFolder(), modelName);
+  EnableDlgItem(kIdWizardFinish);
+  CCustomComboBox& list = Item<CCustomComboBox>(kFiles);
+  list.ResetContent();
+  m_gridNames.clear();
+  if (files.size() <= 1) {
+    ShowDlgItem(kFiles, false);
+    EnableDlgItem(kFiles, false);
+    ShowDlgItem(kSingleFile);
+    if (files.empty()) {
+      SetDlgItemText(kSingleFile, kNoGridFile);
+      SetDlgItemText(kGridName, QString());
+      m_fileName.clear();
+    } else {
+      SetDlgItemText(kSingleFile, files.front().fileName);
+      SetDlgItemText(kGridName, files.front().modelName);
+      m_fileName = files.front().fileName;
+    }
+    m_fileIndex = 0;
+    return;
+  }
+  ShowDlgItem(kFiles);
+  EnableDlgItem(kFiles);
+  ShowDlgItem(kSingleFile, false);
+  for (const GeoidFile& file : files) {
+    list.AddString(file.fileName);
+    m_gridNames.append(file.modelName);
+  }
+  const int found = list.FindStringExact(-1, fileName);
+  m_fileIndex = found < 0 ? 0 : found;
+  m_fileName = files[m_fileIndex].fileName;
+  SetDlgItemText(kGridName, m_gridNames[m_fileIndex]);
+}
+
+void CProjectionWizardGeoid::UpdateGeoidControls() {
+  const int files = Item<CCustomComboBox>(kFiles).GetCount();
+  EnableDlgItem(kModels, m_useGeoid);
+  ShowDlgItem(kGridName, m_useGeoid);
+  ShowDlgItem(kFiles, m_useGeoid && files > 1);
+  ShowDlgItem(kSingleFile, m_useGeoid && files <= 1);
+}
+
+void CProjectionWizardGeoid::OnModelChosen() {
+  if (!UpdateData()) return;
+  const CCustomComboBox& models = Item<CCustomComboBox>(kModels);
+  if (models.GetCurSel() >= 0) {
+    m_modelName = SelectedText(models);
+    ListGeoidFiles(m_modelName, {});
+  }
+  LoadControls();
+}
+
+void CProjectionWizardGeoid::OnFileChosen() {
+  if (!UpdateData()) return;
+  const CCustomComboBox& models = Item<CCustomComboBox>(kModels);
+  const CCustomComboBox& files = Item<CCustomComboBox>(kFiles);
+  if (models.GetCurSel() >= 0 && files.GetCurSel() >= 0) ListGeoidFiles(SelectedText(models), SelectedText(files));
+  LoadControls();
+}
+
+void CProjectionWizardGeoid::OnGeoidSwitched() {
+  m_useGeoid = !m_useGeoid;
+  UpdateGeoidControls();
+}
+
+bool CProjectionWizardGeoid::ConfirmDroppingVerticalAdjustment(CHvnProjection& engine) {
+  const QString question = FormatResourceStringValue(kDropsVerticalAdjustment, LoadResourceString(kCalibrationTerm));
+  if (MessageBoxTextType(question, MessageStyle::OkCancel) != DialogResult::Ok) return false;
+  GetJobDocument()->AddNote(NoteType::Program,
+                            FormatResourceStringValue(kAdjustmentDroppedNote, LoadResourceString(kGeoidChanged)),
+                            engine.GetRecordId());
+  if (!engine.DropVerticalAdjustment()) MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+  return true;
+}
+
+bool CProjectionWizardGeoid::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  if (m_useGeoid) {
+    const CCustomComboBox& models = Item<CCustomComboBox>(kModels);
+    const CCustomComboBox& files = Item<CCustomComboBox>(kFiles);
+    if (files.GetCount() > 0) m_fileName = SelectedText(files);
+    if (models.GetCurSel() < 0) {
+      MessageBoxById(kNoModelChosen);
+      FocusDlgItem(kModels);
+      return false;
+    }
+    m_modelName = SelectedText(models);
+    if (m_fileName.isEmpty()) {
+      MessageBoxById(kNoGridFileChosen);
+      return false;
+    }
+  } else {
+    m_modelName.clear();
+    m_fileName.clear();
+  }
+  CHvnProjection& engine = Engine();
+  const bool dropsAdjustment = engine.IsSiteRecord() && engine.HasVerticalAdjustment() &&
+                               engine.GetGeoidName().compare(m_modelName, Qt::CaseInsensitive) != 0;
+  if (dropsAdjustment && !ConfirmDroppingVerticalAdjustment(engine)) return false;
+  (void)engine.SetGeoid(m_modelName, m_fileName);
+  return true;
+}
+
+// The ellipsoid page and the vertical wizard.
+
+CProjectionWizardEllipsoid::CProjectionWizardEllipsoid() : CWizardCEPage(kEllipsoidLayout) {}
+
+CVerticalProjectionWizard::CVerticalProjectionWizard() {
+  ShowCancelButton();
+  switch (static_cast<VerticalProjectionMode>(Engine().GetVerticalMode())) {
+    case VerticalProjectionMode::GeoidOrCalibration:
+      AddPage(m_geoidPage);
+      AddPage(m_ellipsoidPage);
+      break;
+    case VerticalProjectionMode::EllipsoidHeights:
+      AddPage(m_ellipsoidPage);
+      break;
+    default:
+      SetTitle(LoadResourceString(kNoVerticalChoice));
+      return;
+  }
+  m_hasPages = true;
+  SetTitle(LoadResourceString(kVerticalTitle));
+}
+
+DialogResult CVerticalProjectionWizard::DoModal() {
+  if (!m_hasPages) return DialogResult::Cancel;
+  return RunReleasingTransformer([this] { return CWizardCE::DoModal(); });
+}
+
+}  // namespace corvane

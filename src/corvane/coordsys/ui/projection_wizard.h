@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/coordsys/ui/projection_record_selection.h"
+
+namespace corvane {
+
+class CHvnProjection;
+
+/// The page of the projection wizard on which the job's zone or site, with its datum and geoid, is chosen from the
+/// database. It also deletes zones and sites from the database, keys a new zone in and changes the database file.
+class CProjectionWizardPlaneSelection : public CProjectionRecordSelection {
+ public:
+  CProjectionWizardPlaneSelection();
+
+  bool OnWizardFinish() override;
+  void StoreOrRestoreSelection(bool store) override;
+
+ protected:
+  void OnInitDialog() override;
+  void ShowSiteLayout() override;
+  void ShowZoneLayout() override;
+  void ShowZoneNoDatumLayout() override;
+
+ private:
+  [[nodiscard]] bool IsSameAsJobSystem() const;
+  [[nodiscard]] bool StoreAsJobSystem();
+  [[nodiscard]] bool ConfirmDeletion();
+  void ReloadAfterLastSiteDeleted();
+  void ReloadAfterZoneDeleted();
+  void ReportEmptyDatabase();
+
+  void OnDelete();
+  void DeleteSite();
+  void DeleteZone();
+  void OnKeyIn();
+  void OnDatabase();
+};
+
+/// Sets the job's horizontal coordinate system from the database. The job's projection is put in force again when the
+/// surveyor cancels.
+class CProjectionWizard : public CWizardCE {
+ public:
+  CProjectionWizard();
+
+  DialogResult DoModal() override;
+  bool QueryCancel() override { return true; }
+
+ private:
+  CProjectionWizardPlaneSelection m_planePage;
+};
+
+class CVerticalProjectionWizard;
+
+/// Chooses the geoid model and, where it has several, its grid file.
+class CProjectionWizardGeoid : public CWizardCEPage {
+ public:
+  CProjectionWizardGeoid();
+
+  bool OnWizardFinish() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  /// The grid files of the model; a file that is not named is the one of the model's database geoid.
+  void ListGeoidFiles(const QString& modelName, QString fileName);
+  void UpdateGeoidControls();
+  [[nodiscard]] bool ConfirmDroppingVerticalAdjustment(CHvnProjection& engine);
+
+  void OnModelChosen();
+  void OnFileChosen();
+  void OnGeoidSwitched();
+
+  int m_modelIndex = 0;
+  QString m_modelName;
+  int m_fileIndex = 0;
+  QString m_fileName;
+  bool m_useGeoid = false;
+  /// The grid names of the listed files, in the order of the file list.
+  QStringList m_gridNames;
+};
+
+/// Only explains that heights are taken on the ellipsoid.
+class CProjectionWizardEllipsoid : public CWizardCEPage {
+ public:
+  CProjectionWizardEllipsoid();
+};
+
+/// Sets only the vertical part of the coordinate system of a job that works without a projection. Its pages follow
+/// the projection's vertical mode; in a mode that has none it ends at once.
+class CVerticalProjectionWizard : public CWizardCE {
+ public:
+  CVerticalProjectionWizard();
+
+  DialogResult DoModal() override;
+  bool QueryCancel() override { return true; }
+
+ private:
+  CProjectionWizardGeoid m_geoidPage;
+  CProjectionWizardEllipsoid m_ellipsoidPage;
+  bool m_hasPages = false;
+};
+
+}  // namespace corvane

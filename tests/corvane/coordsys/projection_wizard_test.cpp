@@ -1,0 +1,238 @@
+#include "corvane/coordsys/ui/projection_wizard.h"
+
+#include "branding/branding_info.h"
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/record_objects.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/job_records.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using geodesy::ToRadians;
+using testing::Contains;
+using testing::ElementsAre;
+
+constexpr ControlId kSiteMode{2555};
+constexpr ControlId kZoneGroups{1579};
+constexpr ControlId kZones{2513};
+constexpr ControlId kDatums{752};
+constexpr ControlId kGeoidSwitch{2515};
+constexpr ControlId kGeoids{2517};
+constexpr ControlId kDelete{349};
+
+constexpr ControlId kModels{1599};
+constexpr ControlId kFiles{1604};
+constexpr ControlId kSingleFile{1603};
+constexpr ControlId kUseGeoid{3702};
+constexpr DialogId kGeoidPage{1944};
+constexpr DialogId kEllipsoidPage{1945};
+
+constexpr TextId kConfirmZoneDeletion{1605};
+constexpr TextId kConfirmSiteDeletion{2694};
+constexpr TextId kDatabaseEmpty{4174};
+constexpr TextId kNoGridFileChosen{2842};
+constexpr TextId kDropsVerticalAdjustment{3646};
+
+/// 50 N 10 E in UTM zone 32, from `proj -V`.
+constexpr double kNorthing = 5539109.8153;
+constexpr double kEasting = 571666.4475;
+constexpr float kSeparation = 47;
+
+class ProjectionWizard : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+    CProjectionRecordSelection::GetRememberedSelection() = {};
+    test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, kSeparation);
+    ASSERT_EQ(m_database.RefreshLists(), ResultCode::Ok);
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  }
+
+  void StoreZone(CCvanProjectionRecord system, const QString& group, const QString& name) {
+    CMorwickProjectionRecord zone = test::RecordsOf(std::move(system));
+    ASSERT_EQ(zone.SetZoneGroupName(name, group), ResultCode::Ok);
+    Store(zone);
+  }
+
+  void Store(const CMorwickProjectionRecord& record) {
+    ASSERT_EQ(m_database.AddRecordToDatabase(record.GetRecord()), ResultCode::Ok);
+    ASSERT_EQ(m_database.SaveDatabase(), ResultCode::Ok);
+  }
+
+  [[nodiscard]] std::size_t ProjectionRecords() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size();
+  }
+
+  DialogResult RunWizard(const test::Surveyor::Script& script) {
+    CProjectionWizard wizard;
+    return surveyor.Run(wizard, script);
+  }
+
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  CCoordinateSystemSelect& m_database = CCoordinateSystemSelect::Instance();
+};
+
+TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainChangesNothing) {
+  StoreZone(test::Utm32(), "UTM", "Zone 32");
+  StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
+  ASSERT_EQ(RunWizard([&] {
+              surveyor.Choose(kZoneGroups, "UTM");
+              EXPECT_EQ(surveyor.Text(kDatums), "WGS 1984");
+              surveyor.Check(kGeoidSwitch);
+              surveyor.Choose(kGeoids, "Level");
+              surveyor.Picture("projection_wizard");
+              surveyor.Finish();
+            }),
+            DialogResult::Ok);
+
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_EQ(engine.GetZoneName(), "Zone 32");
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Projection));
+  EXPECT_THAT(job.Notes(), Contains("Coordinate system: a zone with its datum."));
+  EXPECT_EQ(CProjectionRecordSelection::GetRememberedSelection().mode, SelectionMode::ZoneWithDatum);
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  EXPECT_NEAR(job.Point("G").GetGridLocation().y, kNorthing, 1e-3);
+  EXPECT_NEAR(job.Point("G").GetGridLocation().x, kEasting, 1e-3);
+  EXPECT_NEAR(job.Point("G").GetGridLocation().z, 400 - kSeparation, 1e-3);
+
+  // The same zone, datum and geoid store nothing new and keep the scale as the surveyor set it.
+  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, false));
+  const std::size_t stored = ProjectionRecords();
+  CProjectionRecordSelection::GetRememberedSelection() = {
+      .geoidName = "Level", .zoneName = "Zone 32", .zoneGroupName = "UTM", .datumName = "WGS 1984"};
+  ASSERT_EQ(RunWizard([&] {
+              EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+              EXPECT_TRUE(surveyor.IsChecked(kGeoidSwitch));
+              surveyor.Finish();
+            }),
+            DialogResult::Ok);
+  EXPECT_EQ(ProjectionRecords(), stored);
+  EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
+  EXPECT_TRUE(engine.IsTransformerReady());
+}
+
+TEST_F(ProjectionWizard, CancelPutsTheJobsProjectionInForceAgain) {
+  StoreZone(test::Utm32(), "UTM", "Zone 32");
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  EXPECT_EQ(RunWizard([&] {
+              EXPECT_FALSE(engine.IsTransformerReady());
+              surveyor.Cancel();
+            }),
+            DialogResult::Cancel);
+  EXPECT_TRUE(engine.IsTransformerReady());
+}
+
+TEST_F(ProjectionWizard, DeletingTheOnlyZoneOfAGroupTakesTheGroupFromTheList) {
+  StoreZone(test::Utm32(), "UTM", "Zone 32");
+  StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
+  RunWizard([&] {
+    surveyor.Choose(kZoneGroups, "Germany");
+    surveyor.ExpectMessage(kConfirmZoneDeletion, DialogResult::Cancel);
+    surveyor.Click(kDelete);
+    EXPECT_THAT(surveyor.Entries(kZoneGroups), ElementsAre("UTM", "Germany"));
+    surveyor.ExpectMessage(kConfirmZoneDeletion, DialogResult::Ok);
+    surveyor.Click(kDelete);
+    EXPECT_THAT(surveyor.Entries(kZoneGroups), ElementsAre("UTM"));
+    EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(m_database.ZoneInGroupExists("Germany", "GK 3"));
+  EXPECT_TRUE(m_database.ZoneInGroupExists("UTM", "Zone 32"));
+}
+
+TEST_F(ProjectionWizard, InALocalisationTheLastSiteLeavesItsZoneAndTheLastZoneEndsTheWizard) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  CCvanProjectionRecord site = test::WithSite(test::Utm32());
+  site.m_strZoneGroupName = branding::CHvnBrandingInfo::Instance()->GetHvnLocalizationModeZoneGroupName();
+  Store(test::RecordsOf(site));
+  CProjectionRecordSelection::GetRememberedSelection().mode = SelectionMode::Site;
+  EXPECT_EQ(RunWizard([&] {
+              EXPECT_THAT(surveyor.Entries(kZones), ElementsAre("Quarry"));
+              EXPECT_TRUE(surveyor.IsChecked(kSiteMode));
+              surveyor.ExpectMessage(kConfirmSiteDeletion, DialogResult::Ok);
+              surveyor.Click(kDelete);
+              EXPECT_FALSE(surveyor.IsChecked(kSiteMode));
+              EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+              surveyor.ExpectMessage(kConfirmZoneDeletion, DialogResult::Ok);
+              surveyor.ExpectMessage(kDatabaseEmpty);
+              surveyor.Click(kDelete);
+            }),
+            DialogResult::Cancel);
+  EXPECT_FALSE(m_database.SiteExists("Quarry"));
+  EXPECT_EQ(m_database.GetLocalizationZoneCount(), 0);
+}
+
+class VerticalProjectionWizard : public ProjectionWizard {
+ protected:
+  DialogResult RunVerticalWizard(const test::Surveyor::Script& script) {
+    CVerticalProjectionWizard wizard;
+    return surveyor.Run(wizard, script);
+  }
+};
+
+TEST_F(VerticalProjectionWizard, TheGeoidPageNeedsAGridFileAndGivesTheProjectionTheGeoid) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  // A geoid of the database whose grid file is not in the geodata folder.
+  ASSERT_EQ(m_database.AddRecordToDatabase(MakeGridGeoid("Lost", "lost.ggf")), ResultCode::Ok);
+  ASSERT_EQ(m_database.SaveDatabase(), ResultCode::Ok);
+  ASSERT_EQ(RunVerticalWizard([&] {
+              ASSERT_TRUE(surveyor.IsOpen(kGeoidPage));
+              surveyor.Check(kUseGeoid);
+              surveyor.Choose(kModels, "Lost");
+              EXPECT_EQ(surveyor.Text(kSingleFile), "No grid file found");
+              EXPECT_FALSE(surveyor.IsVisible(kFiles));
+              surveyor.ExpectMessage(kNoGridFileChosen);
+              surveyor.Finish();
+              surveyor.Choose(kModels, "Level");
+              EXPECT_EQ(surveyor.Text(kSingleFile), "level.ggf");
+              surveyor.Picture("vertical_projection_wizard");
+              surveyor.Finish();
+            }),
+            DialogResult::Ok);
+  EXPECT_EQ(engine.GetAdoptedGeoidName(), "Level");
+  EXPECT_EQ(engine.GetAdoptedGeoidFileName(), "level.ggf");
+}
+
+TEST_F(VerticalProjectionWizard, AnotherGeoidDropsASitesVerticalAdjustmentOnlyWithConsent) {
+  surveyor.ExpectMessage("The site has ground coordinates");
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
+  ASSERT_TRUE(engine.HasVerticalAdjustment());
+  ASSERT_EQ(RunVerticalWizard([&] {
+              surveyor.Check(kUseGeoid);
+              surveyor.Choose(kModels, "Level");
+              surveyor.ExpectMessage(kDropsVerticalAdjustment, DialogResult::Cancel);
+              surveyor.Finish();
+              ASSERT_TRUE(surveyor.IsOpen(kGeoidPage));
+              EXPECT_TRUE(engine.HasVerticalAdjustment());
+              surveyor.ExpectMessage(kDropsVerticalAdjustment, DialogResult::Ok);
+              surveyor.Finish();
+            }),
+            DialogResult::Ok);
+  EXPECT_FALSE(engine.HasVerticalAdjustment());
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  EXPECT_THAT(job.Notes(), Contains("Vertical adjustment removed: the geoid model was changed"));
+}
+
+TEST_F(VerticalProjectionWizard, EllipsoidHeightsShowOnlyTheirPageAndOtherModesNone) {
+  engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::EllipsoidHeights));
+  EXPECT_EQ(RunVerticalWizard([&] {
+              EXPECT_TRUE(surveyor.IsOpen(kEllipsoidPage));
+              EXPECT_FALSE(surveyor.IsVisible(kIdWizardBack));
+              surveyor.Finish();
+            }),
+            DialogResult::Ok);
+  engine.SetVerticalMode(2);
+  CVerticalProjectionWizard none;
+  EXPECT_EQ(none.DoModal(), DialogResult::Cancel);
+}
+
+}  // namespace
+}  // namespace corvane
