@@ -81,6 +81,31 @@ TEST_F(ExternalDataOut, RefusesObservationsBeforeAStation) {
                     "<LA>0.50000000000</LA>\r\n<LN>-1.25000000000</LN>\r\n<HT>12.5000</HT>\r\n</EP>\r\n"));
 }
 
+TEST_F(ExternalDataOut, SendsGnssBasesAndTheBaselinesThatReferToThem) {
+  const QString path = test::WriteFile("gnss.xml", {});
+  QFile::remove(path);
+  CExternalDataOut& output = CExternalDataOut::GetInstance();
+  ASSERT_TRUE(output.OpenFile(path));
+  const QDateTime time(QDate(2026, 5, 6), QTime(7, 8, 9));
+  ASSERT_TRUE(output.SendBaseline(time, "SS", "R1", "before", 1, 2, 3, 1.8));
+  ASSERT_TRUE(output.SendBasePoint(time, "Base", 1.5, 0.9, -0.1, 250.25));
+  ASSERT_TRUE(output.SendBaseline(time, "SK", "R2", "a < b", -10.5, 20.25, 0.125, 2));
+  output.Close();
+  const QString text = QString::fromUtf8(test::ReadFile(path));
+  // A new file owes the job's settings, which go before the base but not before a baseline.
+  EXPECT_TRUE(text.contains("<BL ID=\"00000001\" time=\"2026-05-06T07:08:09\">\r\n<BPID>00000000</BPID>\r\n"));
+  EXPECT_TRUE(text.contains("</BL>\r\n<MO ID=\"00000002\""));
+  EXPECT_TRUE(
+      text.contains("<BP ID=\"00000003\" time=\"2026-05-06T07:08:09\">\r\n<PN>Base</PN>\r\n<HI>1.5000</HI>\r\n"
+                    "<LA>0.90000000000</LA>\r\n<LN>-0.10000000000</LN>\r\n<HT>250.2500</HT>\r\n</BP>\r\n"));
+  EXPECT_TRUE(
+      text.contains("<BL ID=\"00000004\" time=\"2026-05-06T07:08:09\">\r\n<BPID>00000003</BPID>\r\n<TY>SK</TY>\r\n"
+                    "<PN>R2</PN>\r\n<DE>a &lt; b</DE>\r\n<HR>2.0000</HR>\r\n<DX>-10.5000</DX>\r\n"
+                    "<DY>20.2500</DY>\r\n<DZ>0.1250</DZ>\r\n</BL>\r\n"))
+      << text.toStdString();
+  EXPECT_TRUE(PassesXmllint(path));
+}
+
 TEST_F(ExternalDataOut, AnswersTimeRequestsOnAPort) {
   test::FakeDevice device(3);
   DataOutSettings& settings = GetSettings().m_dataOut;
