@@ -8,6 +8,7 @@
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/features/linework_state.h"
+#include "corvane/format/job_context.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/ui/point_name_fields.h"
@@ -33,6 +34,7 @@ constexpr DialogId kAsciiColumnsPage{218};
 constexpr DialogId kCr5Page{1983};
 constexpr DialogId kRawPage{21138};
 constexpr DialogId kDxfPage{21316};
+constexpr DialogId kXmlPage{20547};
 
 constexpr ControlId kFormat{3989};
 constexpr ControlId kDescription{33377};
@@ -56,6 +58,11 @@ constexpr ControlId kCodesOnOwnLines{3827};
 constexpr ControlId kCodesAsComment{3828};
 constexpr ControlId kCodesExplained{3829};
 
+constexpr ControlId kFilterSwitch{2492};
+constexpr ControlId kOneLayer{2493};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kXmlDescription{2490};
+
 constexpr ControlId kNameBlocks{3833};
 constexpr ControlId kDescriptions{3834};
 constexpr ControlId kTextHeight{3835};
@@ -78,6 +85,8 @@ constexpr TextId kReplaceRawFile{15021};
 constexpr TextId kCodesOnOwnLinesText{6126};
 constexpr TextId kCodesAsCommentText{6987};
 constexpr TextId kDxfFilter{3292};
+constexpr TextId kXmlFilter{3625};
+constexpr TextId kAllFiles{1264};
 constexpr TextId kCannotCreateFile{3447};
 
 constexpr double kSmallestTextSize = 0.01;
@@ -446,6 +455,42 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
   return false;
 }
 
+// The LandXML file.
+
+CXMLExportSetting::CXMLExportSetting() : CWizardCEPage(kXmlPage) {
+  OnClick(kFilterSwitch, [this] { EnableFilter(); });
+  OnClick(kOneLayer, [this] { EnableFilter(); });
+}
+
+void CXMLExportSetting::DoDataExchange(CDataExchange& dx) {
+  DDX_Check(dx, kFilterSwitch, m_filterSwitch);
+  DDX_Check(dx, kOneLayer, m_choices.onlyOneLayer);
+  DDX_CompoundDbId(dx, kLayer, m_layerRow, m_choices.layerId);
+  DDX_Choice(dx, kXmlDescription, m_choices.description);
+}
+
+bool CXMLExportSetting::IsPageAvailable(bool) {
+  LoadControls();
+  EnableFilter();
+  return true;
+}
+
+void CXMLExportSetting::EnableFilter() {
+  const bool filter = IsDlgButtonChecked(kFilterSwitch);
+  EnableDlgItem(kOneLayer, filter);
+  EnableDlgItem(kLayer, filter && IsDlgButtonChecked(kOneLayer));
+}
+
+bool CXMLExportSetting::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  const QString path =
+      ChooseExportFile(LoadResourceString(kXmlFilter) + LoadResourceString(kAllFiles), "xml", /*withJobName=*/true);
+  if (path.isEmpty()) return false;
+  [[maybe_unused]] const LandXmlWriterOptions options = MakeLandXmlWriterOptions(m_choices, GetJobUnits().distance);
+  // TODO(landxml): write the job to the path through the LandXML writer with these options.
+  return false;
+}
+
 // The DXF drawing.
 
 CExportCoordinatesDxf::CExportCoordinatesDxf(CExportCoordinatesWizard& wizard)
@@ -506,6 +551,7 @@ CExportCoordinatesWizard::CExportCoordinatesWizard()
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
   AddPage(m_formatPage);
+  AddPage(m_xmlPage);
   AddPage(m_asciiSettings);
   AddPage(m_asciiColumns);
   AddPage(m_cr5Page);

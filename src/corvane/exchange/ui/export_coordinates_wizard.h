@@ -1,7 +1,9 @@
 #pragma once
 
+#include "corvane/controls/rows/layer_row.h"
 #include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/drawing_export.h"
+#include "corvane/exchange/landxml_options.h"
 #include "corvane/exchange/ui/ascii_file_setting.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/ui/wizard.h"
@@ -113,6 +115,26 @@ class CExportCoordinatesJobRawSettings : public CWizardCEPage {
   int m_choice = 0;  ///< 0 codes on lines of their own, 1 codes as the point's comment
 };
 
+/// Which points a LandXML file holds, and where their descriptions go.
+class CXMLExportSetting : public CWizardCEPage {
+ public:
+  CXMLExportSetting();
+
+  bool IsPageAvailable(bool forward) override;
+  bool OnWizardFinish() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  void EnableFilter();
+
+  /// Only lets the surveyor tick the layer filter; the export reads the filter alone.
+  bool m_filterSwitch = true;
+  XmlExportChoices m_choices;
+  CCompoundLayerControl m_layerRow;
+};
+
 /// How points are drawn in a DXF drawing, and Finish, which asks for the file and writes the chosen points and lines.
 class CExportCoordinatesDxf : public CWizardCEPage {
  public:
@@ -147,6 +169,7 @@ class CExportCoordinatesWizard : public CWizardCE {
  private:
   CSelection m_selection;
   CExportCoordinates m_formatPage{*this};
+  CXMLExportSetting m_xmlPage;
   CAsciiExportSetting m_asciiSettings{*this};
   CAsciiExportColumnSetting m_asciiColumns{*this};
   CExportCoordinatesCr5 m_cr5Page{*this};

@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/dc_file.h"
 #include "corvane/exchange/exchange_folders.h"
+#include "corvane/exchange/landxml_options.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
 #include "corvane/format/unit_names.h"
@@ -213,6 +214,8 @@ void CImportMethodChooser::OnImportByMethod() {
   }
   if (HasExtension(*path, branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension()) ||
       HasExtension(*path, u"qwf") || HasExtension(*path, u"job")) {
+    // The chooser stays open when exchange XML cannot be read here; the check says why.
+    if (HasExtension(*path, u"qwf") && !IsXmlDomAvailable()) return;
     RememberImportFolder(*path);
     CCorvaneDoc& document = *GetJobDocument();
     const bool isImported =

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+
+#include <QString>
+
+#include "corvane/namespace.h"
+#include "jobfile/db_id.h"
+#include "jobfile/units.h"
+
+// The choices of the LandXML screens, and how they become the options of the LandXML reader and writer.
+// TODO(landxml): the reader and writer that take these options.
+
+namespace corvane {
+
+using jobfile::DistanceUnit;
+
+/// The point attribute that holds a point's name or description.
+enum class XmlNameAttribute { Name = 0, Description = 1 };
+enum class XmlDescriptionAttribute { Code = 0, Description = 1 };
+
+/// What the two pages of the LandXML import choose.
+struct XmlImportChoices {
+  CDbId pointLayerId;
+  /// Otherwise each point goes on the layer that the file gives it.
+  bool allPointsOnOneLayer = false;
+  /// Reads the file's section of surfaces and lines.
+  bool readSection = true;
+  bool sectionOnOwnLayer = false;
+  CDbId sectionLayerId;
+  XmlNameAttribute name = XmlNameAttribute::Name;
+  XmlDescriptionAttribute description = XmlDescriptionAttribute::Description;
+};
+
+/// The reader's options, in the order it takes them.
+struct LandXmlReaderOptions {
+  bool allPointsOnOneLayer = false;
+  QString pointLayer;
+  /// The reader's five section switches, its options 3 to 7; each skips its section when set. The import reads only
+  /// the first two sections, the second at the surveyor's choice.
+  std::array<bool, 5> skipSections = {false, false, true, true, true};
+  bool sectionOnOwnLayer = false;
+  QString sectionLayer;
+  QString nameAttribute;
+  QString descriptionAttribute;
+};
+
+/// What the LandXML export page chooses.
+struct XmlExportChoices {
+  bool onlyOneLayer = false;
+  CDbId layerId;
+  XmlDescriptionAttribute description = XmlDescriptionAttribute::Description;
+};
+
+struct LandXmlWriterOptions {
+  bool layerFilter = false;
+  QString layer;
+  QString descriptionAttribute;
+  /// 0 metres, 1 US survey feet, 2 international feet.
+  int unit = 0;
+};
+
+[[nodiscard]] LandXmlReaderOptions MakeLandXmlReaderOptions(const XmlImportChoices& choices);
+[[nodiscard]] LandXmlWriterOptions MakeLandXmlWriterOptions(const XmlExportChoices& choices, DistanceUnit unit);
+
+/// Whether XML files can be read here; tells the surveyor when not. Run before any XML file is read.
+[[nodiscard]] bool IsXmlDomAvailable();
+
+}  // namespace corvane

@@ -1,0 +1,99 @@
+#include "corvane/exchange/ui/landxml_import_wizard.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/layer_database.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayersPage{20543};
+constexpr DialogId kContentsPage{20544};
+
+constexpr ControlId kOneLayer{2490};
+constexpr ControlId kFileLayers{2491};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kReadSection{2487};
+constexpr ControlId kSectionOnOwnLayer{2488};
+constexpr ControlId kNameAttribute{2489};
+constexpr ControlId kDescriptionAttribute{2490};
+
+constexpr TextId kTitle{3626};
+constexpr TextId kLayerIsGone{3629};
+
+}  // namespace
+
+CXMLImportSetting::CXMLImportSetting(CXMLImportWizard& wizard)
+    : CWizardCEPage(kLayersPage), m_choices(wizard.GetChoices()) {
+  OnClick(kOneLayer, [this] { EnableLayer(); });
+  OnClick(kFileLayers, [this] { EnableLayer(); });
+}
+
+void CXMLImportSetting::DoDataExchange(CDataExchange& dx) {
+  DDX_Choice(dx, kOneLayer, m_choices.allPointsOnOneLayer);
+  DDX_CompoundDbId(dx, kLayer, m_layerRow, m_choices.pointLayerId);
+}
+
+bool CXMLImportSetting::IsPageAvailable(bool) {
+  LoadControls();
+  EnableLayer();
+  return true;
+}
+
+void CXMLImportSetting::EnableLayer() {
+  EnableDlgItem(kLayer, IsDlgButtonChecked(kOneLayer));
+}
+
+CXMLImportSetting1::CXMLImportSetting1(CXMLImportWizard& wizard)
+    : CWizardCEPage(kContentsPage), m_wizard(wizard), m_choices(wizard.GetChoices()) {
+  OnClick(kReadSection, [this] { EnableLayer(); });
+  OnClick(kSectionOnOwnLayer, [this] { EnableLayer(); });
+}
+
+void CXMLImportSetting1::DoDataExchange(CDataExchange& dx) {
+  DDX_Check(dx, kReadSection, m_choices.readSection);
+  DDX_Check(dx, kSectionOnOwnLayer, m_choices.sectionOnOwnLayer);
+  DDX_CompoundDbId(dx, kLayer, m_layerRow, m_choices.sectionLayerId);
+  DDX_Choice(dx, kNameAttribute, m_choices.name);
+  DDX_Choice(dx, kDescriptionAttribute, m_choices.description);
+}
+
+bool CXMLImportSetting1::IsPageAvailable(bool) {
+  LoadControls();
+  EnableLayer();
+  return true;
+}
+
+void CXMLImportSetting1::EnableLayer() {
+  const bool readSection = IsDlgButtonChecked(kReadSection);
+  EnableDlgItem(kSectionOnOwnLayer, readSection);
+  EnableDlgItem(kLayer, readSection && IsDlgButtonChecked(kSectionOnOwnLayer));
+}
+
+bool CXMLImportSetting1::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  // The layer chosen on the first page may have been deleted since, from its row's menu.
+  if (m_choices.allPointsOnOneLayer && !GetJobDocument()->GetLayerDatabase().FindLayerById(m_choices.pointLayerId)) {
+    MessageBoxTextType(LoadResourceString(kLayerIsGone), MessageStyle::Error);
+    m_wizard.OnBack();
+    return false;
+  }
+  return m_wizard.ImportFile();
+}
+
+CXMLImportWizard::CXMLImportWizard(QString path, QString readerName)
+    : m_path(std::move(path)), m_readerName(std::move(readerName)) {
+  m_choices.pointLayerId = GetJobDocument()->GetLayerDatabase().GetDefaultLayerId();
+  SetTitle(LoadResourceString(kTitle));
+  AddPage(m_layersPage);
+  AddPage(m_contentsPage);
+}
+
+bool CXMLImportWizard::ImportFile() {
+  [[maybe_unused]] const LandXmlReaderOptions options = MakeLandXmlReaderOptions(m_choices);
+  // TODO(landxml): read m_path into the job through the LandXML reader with these options.
+  return false;
+}
+
+}  // namespace corvane
