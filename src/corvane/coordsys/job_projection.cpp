@@ -398,6 +398,8 @@ bool CHvnProjection::StoreToProjectionRecord(CSurveyFileRecordProjection& record
     record.m_groundProjectLatitude = origin.first;
     record.m_groundProjectLongitude = origin.second;
     record.m_groundProjectHeight = origin.third;
+    // Read back, the fields would otherwise give a site without ground a ground about the scale's project point.
+    record.m_flags.setFlag(ProjectionFlag::GroundWithoutProjectPoint, true);
   }
   return true;
 }

@@ -1,0 +1,136 @@
+#include "corvane/coordsys/ground_settings.h"
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kGroundSetUp{1946};
+constexpr TextId kGroundRemoved{2523};
+
+/// A ground site made from a plain zone is named after the job and kept in this group.
+constexpr auto kSiteGroupName = "Site";
+constexpr int kRecordNameLength = 32;
+/// The names of the copy on the plain grid, which lives only as long as the screens that convert through it.
+constexpr auto kGridRecordName = "LoadGroundRecord";
+constexpr auto kGridGroupName = "LoadGroundGroup";
+
+QString JobSiteName(const CCorvaneDoc& document) {
+  return GetFileNameFromPath(document.GetJobFilePath()).section('.', 0, 0).left(kRecordNameLength);
+}
+
+bool HasAdjustment(const CMorwickProjectionRecord& record) {
+  return record.HasHorizontalAdjustment() || record.HasVerticalAdjustment();
+}
+
+bool ShowEngineError(const CHvnProjection& engine) {
+  MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+  return false;
+}
+
+/// Stores the working copy as the job's system with the job's scale on the projection at the reference; a refusal
+/// puts the scale back.
+bool StoreWithProjectionScale(CCorvaneDoc& document, const CMorwickProjectionRecord& record,
+                              const Coordinates& reference, const QString& note) {
+  CurrentSetup& setup = document.GetCurrentSetup();
+  CHvnProjection& engine = setup.GetProjectionEngine();
+  const int previousMode = engine.GetScaleMode();
+  const std::optional<double> previousFactor = engine.GetFixedScaleFactor();
+  const Coordinates previousOrigin = engine.GetScaleOrigin();
+  setup.SetScaleMode(ScaleMode::Projection, kUnset, reference.first, reference.second, reference.third);
+  if (document.StoreProjection(record, {note})) return true;
+  setup.SetScaleMode(static_cast<ScaleMode>(previousMode), previousFactor.value_or(kUnset), previousOrigin.first,
+                     previousOrigin.second, previousOrigin.third);
+  return ShowEngineError(engine);
+}
+
+}  // namespace
+
+GroundDefinition LoadGroundDefinition(CHvnProjection& engine) {
+  GroundDefinition ground;
+  if (const auto parameters = engine.GetGroundParameters(); parameters && engine.UsesGroundCoordinates()) {
+    const geodesy::GroundSetup& setup = parameters->setup;
+    ground.enabled = true;
+    ground.computedScale = setup.scaleIsComputed;
+    ground.originSet = setup.projectPoint.has_value();
+    if (setup.projectPoint) {
+      ground.latitude = setup.projectPoint->latitude;
+      ground.longitude = setup.projectPoint->longitude;
+      ground.height = setup.projectHeight;
+    }
+    ground.falseNorth = setup.offset.northing;
+    ground.falseEast = setup.offset.easting;
+    ground.scale = setup.scale;
+    return ground;
+  }
+  const RememberedGround remembered = CHvnProjection::LoadGroundSettings();
+  ground.computedScale = remembered.computedScale;
+  ground.latitude = remembered.latitude;
+  ground.longitude = remembered.longitude;
+  ground.height = IsSet(remembered.height) ? remembered.height : 0;
+  ground.originSet = IsSet(remembered.latitude) && IsSet(remembered.longitude);
+  if (IsSet(remembered.scale)) {
+    ground.scale = remembered.scale;
+    ground.falseNorth = IsSet(remembered.falseNorth) ? remembered.falseNorth : 0;
+    ground.falseEast = IsSet(remembered.falseEast) ? remembered.falseEast : 0;
+  }
+  return ground;
+}
+
+bool GroundTransformers::SetUp(const CHvnProjection& engine) {
+  const CMorwickProjectionRecord record = engine.GetProjectionRecord(false);
+  if (!record.HasRecord()) return false;
+  CMorwickProjectionRecord copy = record.GetZoneRecord();
+  if (!copy.HasRecord()) return false;
+  if (Failed(m_job.Initialize(copy))) return false;
+  if (Failed(copy.ClearGroundSetup()) || Failed(copy.SetZoneGroupName(kGridRecordName, kGridGroupName))) return false;
+  return Succeeded(m_grid.Initialize(copy));
+}
+
+bool ApplyGroundSettings(const GroundDefinition& ground) {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return false;
+  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  CMorwickProjectionRecord current;
+  CMorwickProjectionRecord working;
+  if (!engine.GetZoneRecords(current, working)) return ShowEngineError(engine);
+
+  geodesy::GroundSetup setup{
+      .scale = ground.scale, .offset = {ground.falseNorth, ground.falseEast}, .scaleIsComputed = ground.computedScale};
+  if (IsSet(ground.latitude) && IsSet(ground.longitude)) {
+    setup.projectPoint = geodesy::LatLon{ground.latitude, ground.longitude};
+    setup.projectHeight = IsSet(ground.height) ? ground.height : 0;
+  }
+  const bool wasSite = current.IsZoneBasedSite();
+  const QString name = wasSite ? current.GetName() : JobSiteName(*document);
+  const QString group = wasSite ? current.GetZoneGroupName() : QString(kSiteGroupName);
+  if (Failed(working.SetGroundSetup(setup))) return false;
+  // A calibration was solved on the old ground, so it moves with the scale.
+  if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
+  if (Failed(working.SetZoneGroupName(name, group))) return false;
+  return StoreWithProjectionScale(*document, working, {ground.latitude, ground.longitude, ground.height},
+                                  LoadResourceString(kGroundSetUp));
+}
+
+bool RemoveGroundSettings() {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return false;
+  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  if (!engine.IsSiteRecord()) return true;
+  CMorwickProjectionRecord current;
+  CMorwickProjectionRecord working;
+  if (!engine.GetZoneRecords(current, working)) return ShowEngineError(engine);
+  const QString name = current.GetName();
+  const QString group = current.GetZoneGroupName();
+  if (Failed(working.ClearGroundSetup())) return false;
+  if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
+  if (Failed(working.SetZoneGroupName(name, group))) return false;
+  return StoreWithProjectionScale(*document, working, engine.GetScaleOrigin(), LoadResourceString(kGroundRemoved));
+}
+
+}  // namespace corvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "corvane/coordsys/projection_transformer.h"
+#include "platform/unset.h"
+
+namespace corvane {
+
+class CHvnProjection;
+
+/// A ground definition of the job's zone as the ground screens edit it: an origin on the local datum, a scale applied
+/// about it, and offsets that are the origin's grid coordinates less the ground coordinates wanted for it. Radians and
+/// metres.
+struct GroundDefinition {
+  bool enabled = false;
+  /// The scale is the reciprocal of the combined factor at the origin, rather than keyed.
+  bool computedScale = true;
+  bool originSet = false;
+  double latitude = kUnset;
+  double longitude = kUnset;
+  double height = kUnset;
+  double falseNorth = 0;
+  double falseEast = 0;
+  double scale = 1;
+};
+
+/// The job's own definition while it uses ground coordinates; otherwise the one that the program remembers, switched
+/// off, with an unset scale read as 1 without offsets and an unset height as 0.
+[[nodiscard]] GroundDefinition LoadGroundDefinition(CHvnProjection& engine);
+
+/// The two systems in which the ground screens convert: the job's as it stands, ground included, and its zone on the
+/// plain grid. Both are copies, so nothing reaches the job through them.
+class GroundTransformers {
+ public:
+  /// False without a coordinate-system record, or when its zone cannot be copied.
+  [[nodiscard]] bool SetUp(const CHvnProjection& engine);
+
+  [[nodiscard]] CProjectionTransformer& Job() { return m_job; }
+  [[nodiscard]] CProjectionTransformer& Grid() { return m_grid; }
+
+ private:
+  CProjectionTransformer m_job;
+  CProjectionTransformer m_grid;
+};
+
+/// Makes the definition the ground of the job's zone, which becomes a site named after the job unless it is one, with
+/// a calibration carried to the new scale, and puts the job's scale on its projection with the origin as reference.
+/// Shows its own failure, and then leaves the job's system and scale as they were.
+[[nodiscard]] bool ApplyGroundSettings(const GroundDefinition& ground);
+/// Removes the ground from a site; true at once for a record that is no site. Shows its own failure.
+[[nodiscard]] bool RemoveGroundSettings();
+
+}  // namespace corvane
