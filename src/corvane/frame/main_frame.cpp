@@ -10,6 +10,7 @@
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/about_dialog.h"
 #include "corvane/frame/job_files.h"
+#include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
@@ -137,6 +138,7 @@ void CMainFrame::SetWindowText(const QString& text) {
 }
 
 void CMainFrame::OnJobChanged() {
+  GetStakeHandover().Clear();
   const QString job = RemoveFileExtension(GetFileNameFromPath(GetJobDocument()->GetJobFilePath()));
   SetWindowText(job.isEmpty() ? m_app.GetAppName() : job + " - " + m_app.GetAppName());
   m_view.UpdateForOperatingMode();

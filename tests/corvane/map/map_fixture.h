@@ -7,6 +7,7 @@
 
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "platform/ui/menu.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -67,6 +68,32 @@ class MapHost : public QWidget, public platform::Window {
 
   Map m_map;
   std::vector<CMapCtrl::MapNotify> m_told;
+};
+
+/// Chooses an entry of every menu that opens, and keeps the entries each offered and those of them that were greyed.
+class MenuChooser {
+ public:
+  explicit MenuChooser(int entry) : m_entry(entry) {
+    platform::SetMenuDriver([this](platform::Menu& menu) -> std::optional<platform::ControlId> {
+      std::vector<int> entries;
+      std::vector<int> greyed;
+      for (const QAction* item : menu.Items()) {
+        const int entry = static_cast<int>(platform::Menu::CommandOf(*item));
+        entries.push_back(entry);
+        if (!item->isEnabled()) greyed.push_back(entry);
+      }
+      m_offered.push_back(entries);
+      m_greyed.push_back(greyed);
+      return m_entry ? std::optional(platform::ControlId{m_entry}) : std::nullopt;
+    });
+  }
+  ~MenuChooser() { platform::SetMenuDriver({}); }
+
+  std::vector<std::vector<int>> m_offered;
+  std::vector<std::vector<int>> m_greyed;
+
+ private:
+  int m_entry;
 };
 
 /// The map as it looks; with $CORVANE_PICTURES set to a folder, saved there too.

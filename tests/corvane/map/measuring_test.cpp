@@ -2,31 +2,13 @@
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "map_fixture.h"
-#include "platform/ui/menu.h"
 
 namespace corvane {
 namespace {
 
 using Command = CMapCtrl::MapCommand;
 
-/// Chooses an entry of every menu that opens, and keeps the entries each offered.
-class MenuChooser {
- public:
-  explicit MenuChooser(int entry) : m_entry(entry) {
-    platform::SetMenuDriver([this](platform::Menu& menu) -> std::optional<platform::ControlId> {
-      std::vector<int> entries;
-      for (const QAction* item : menu.Items()) entries.push_back(static_cast<int>(platform::Menu::CommandOf(*item)));
-      m_offered.push_back(entries);
-      return m_entry ? std::optional(platform::ControlId{m_entry}) : std::nullopt;
-    });
-  }
-  ~MenuChooser() { platform::SetMenuDriver({}); }
-
-  std::vector<std::vector<int>> m_offered;
-
- private:
-  int m_entry;
-};
+using test_map::MenuChooser;
 
 class MapMeasuring : public test_map::MapTest {
  protected:
@@ -56,8 +38,10 @@ TEST_F(MapMeasuring, OffersWhatLiesUnderThePointer) {
   m_map.ShowContextMenu(PixelOf(300, 300));
   m_map.ShowContextMenu(PixelOf(100, 100));
   ASSERT_EQ(chooser.m_offered.size(), 2U);
-  EXPECT_THAT(chooser.m_offered[0], testing::ElementsAre(11, 3, 4, 6, 16, 12)) << "nothing there";
-  EXPECT_THAT(chooser.m_offered[1], testing::ElementsAre(11, 14, 15, 2, 3, 5, 7, 16, 12)) << "one point";
+  EXPECT_THAT(chooser.m_offered[0], testing::ElementsAre(11, 3, 4, 6, 10, 16, 12)) << "nothing there";
+  EXPECT_THAT(chooser.m_offered[1], testing::ElementsAre(11, 14, 15, 2, 3, 5, 7, 8, 9, 16, 12)) << "one point";
+  // Staking waits for the main window's stake-out commands.
+  EXPECT_THAT(chooser.m_greyed, testing::ElementsAre(testing::ElementsAre(10), testing::ElementsAre(8, 9)));
 }
 
 TEST_F(MapMeasuring, InversesBetweenTwoTappedPoints) {

@@ -242,6 +242,7 @@ class CMapCtrl : public QWidget, public Window {
     PointToLine = 5,
     LocationToLine = 6,
     Angle = 7,
+    StakeLine = 9,  ///< Waits for the second point of a line to stake.
   };
   void SetContextMenu(bool offer) { m_bContextMenu = offer; }
   /// The menu offers to show and hide the survey buttons; the parent hears of it as kMsgSurveyButtonsShown.
@@ -435,6 +436,11 @@ class CMapCtrl : public QWidget, public Window {
   void OnTapPointToLine(QPoint pixel);
   void OnTapLocationToLine(QPoint pixel);
   void OnTapAngle(QPoint pixel);
+  void OnTapStakeLineSecondPoint(QPoint pixel);
+  // Staking from the menu hands the object over and posts the stake-out command to the main window.
+  void StakePoint(const CPointRecord& point);
+  void StakeLine(QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount, int lineCount);
+  void StakeLocation(const CLocation& here);
   void AddPointHere(QPoint pixel, CPointRecord* point);
   void EditPoint(CPointRecord& point);
   void AddNoteTo(CPointRecord& point);

@@ -105,6 +105,9 @@ bool CMapCtrl::RunMapCommandTap(QPoint pixel) {
     case MapCommand::Angle:
       OnTapAngle(pixel);
       return true;
+    case MapCommand::StakeLine:
+      OnTapStakeLineSecondPoint(pixel);
+      return true;
     case MapCommand::None:
       break;
   }

@@ -5,14 +5,19 @@
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/frame/main_frame.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/pick_mask.h"
+#include "corvane/map/stake_handover.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/text/format.h"
@@ -21,7 +26,7 @@
 namespace corvane {
 namespace {
 
-// The entries of the menu. Staking out from the map waits for the stake-out routines.
+// The entries of the menu.
 enum MenuEntry {
   kSurveyButtons = 1,
   kInverseFromPoint = 2,
@@ -30,6 +35,9 @@ enum MenuEntry {
   kPointToLine = 5,
   kLocationToLine = 6,
   kAngle = 7,
+  kStakePoint = 8,
+  kStakeLine = 9,
+  kStakeLocation = 10,
   kAddPoint = 11,
   kShowResults = 12,
   kClearMarks = 13,
@@ -54,6 +62,9 @@ constexpr TextId kPointToLineText{4130};
 constexpr TextId kLocationToThisLineText{6937};
 constexpr TextId kLocationToLineText{6933};
 constexpr TextId kAngleText{2030};
+constexpr TextId kStakePointText{6931};
+constexpr TextId kStakeLineText{1910};
+constexpr TextId kStakeLocationText{6938};
 constexpr TextId kAddPointText{6934};
 constexpr TextId kShowResultsText{6932};
 constexpr TextId kClearMarksText{6395};
@@ -74,6 +85,20 @@ constexpr TextId kNewPointDescription{5631};
 constexpr TextId kNotForExternalPoint{5275};
 constexpr TextId kNotForTemporaryPoint{4295};
 constexpr TextId kCannotEditPoint{1841};
+constexpr TextId kTapSecondLinePoint{6945};
+constexpr TextId kOccupiedPointRefused{2222};
+constexpr TextId kOnTheOccupiedPoint{2586};
+constexpr TextId kNoHorizontalPosition{2113};
+constexpr TextId kStakedBefore{7591};
+
+// The main window's stake-out commands, which take what the menu leaves in the stake handover.
+constexpr ControlId kStakePointsCommand{32816};
+constexpr ControlId kStakeToLineCommand{32817};
+constexpr ControlId kDefineLocationCommand{32929};
+
+constexpr TextId kLinePointsCoincide{1141};
+/// Two points closer than this make no line to stake.
+constexpr double kCoincidentLinePoints = 0.001;
 
 /// Where a menu's frame of the remembered view lies inside the map's edges.
 constexpr int kViewFrameInset = 5;
@@ -95,6 +120,49 @@ bool FollowFitsMode(TrackSource source) {
     default:
       return false;
   }
+}
+
+/// The stake-out routines register their commands with the main window; until they are there, the entries are greyed.
+bool MainWindowRuns(ControlId command) {
+  const CCorvaneApp* app = GetApp();
+  return app && app->GetMainFrame().GetCommands().Has(command);
+}
+
+/// The command comes to the main window as the program's own, marked as a hardware key's.
+void PostStakeCommand(ControlId command) {
+  if (Window* main = Window::FromHandle(framework::GetMainWindow())) {
+    main->PostCommand({command, Notification::HardwareKey});
+  }
+}
+
+/// Before staking from the map, the instrument must be ready: a total station needs its station set up, which the
+/// surveyor may do on the spot.
+bool InstrumentReadyToStake() {
+  switch (GetSettings().m_general.operatingMode) {
+    case OperatingMode::Conventional:
+    case OperatingMode::ConventionalOnly:
+      return EnsureStationSetup(false);
+    case OperatingMode::Gnss:
+      // TODO(gnss): start the GNSS survey when the rover is not ready, unless its wizard is running already.
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool IsConventionalMode() {
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+/// Why the point cannot be staked, or no text when it can. A total station cannot stake the point it stands on.
+TextId StakePointRefusal(const CPointRecord& point) {
+  if (IsConventionalMode()) {
+    const CPointRecord* station = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+    if (station == &point) return kOccupiedPointRefused;
+    if (station && station->GetGridLocation().HorizontalEquals(point.GetGridLocation())) return kOnTheOccupiedPoint;
+  }
+  return point.HasHorizontal() ? TextId{} : kNoHorizontalPosition;
 }
 
 /// Tells the surveyor that a point of a reference file, or a temporary one, cannot be edited; true when it cannot.
@@ -187,6 +255,10 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
 
   Menu menu;
   const auto add = [&](int entry, TextId text) { menu.AppendItem(ControlId{entry}, Text(text)); };
+  const auto addStake = [&](int entry, TextId text, ControlId command) {
+    add(entry, text);
+    menu.EnableItem(ControlId{entry}, MainWindowRuns(command));
+  };
   if (m_bMapCommands && GetSettings().m_general.operatingMode != OperatingMode::Levelling) {
     add(kSurveyButtons, m_bSurveyButtons ? kHideSurveyButtonsText : kShowSurveyButtonsText);
     menu.addSeparator();
@@ -200,19 +272,23 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
     add(kInversePointLocation, kInversePointToLocationText);
     add(kPointToLine, kPointToLineText);
     add(kAngle, kAngleText);
-    // TODO(stakeout): stake out this point, and a line from it.
+    menu.addSeparator();
+    addStake(kStakePoint, kStakePointText, kStakePointsCommand);
+    addStake(kStakeLine, kStakeLineText, kStakeToLineCommand);
   } else if (line || (lines.size() > 1 && points.empty())) {
     add(kAddPoint, kAddPointText);
     add(kPointToLine, kPointToLineText);
     add(kLocationToLine, kLocationToThisLineText);
-    // TODO(stakeout): stake out this line.
+    menu.addSeparator();
+    addStake(kStakeLine, kStakeLineText, kStakeToLineCommand);
   } else if (points.empty() || lines.empty()) {
     add(kAddPoint, kAddPointText);
     menu.addSeparator();
     add(kInversePointLocation, kInverseLocationToPointText);
     add(kInverseLocations, kInverseLocationsText);
     add(kLocationToLine, kLocationToLineText);
-    // TODO(stakeout): stake out this location.
+    menu.addSeparator();
+    addStake(kStakeLocation, kStakeLocationText, kDefineLocationCommand);
   } else {
     add(kAddPoint, kAddPointText);
     add(kEditPoint, kEditPointText);
@@ -223,6 +299,9 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
     add(kPointToLine, kPointToLineText);
     add(kAngle, kAngleText);
     add(kLocationToLine, kLocationToThisLineText);
+    menu.addSeparator();
+    addStake(kStakePoint, kStakePointText, kStakePointsCommand);
+    addStake(kStakeLine, kStakeLineText, kStakeToLineCommand);
   }
   menu.addSeparator();
   add(kDefaultView, GetMapViewState().hasFixedDefaultView ? kForgetViewText : kRememberViewText);
@@ -310,6 +389,17 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const 
     case kAngle:
       startWithPoint(MapCommand::Angle, kTapVertex, kPointMask);
       break;
+    case kStakePoint:
+      if (MainWindowRuns(kStakePointsCommand)) {
+        if (CPointRecord* chosen = resolvePoint()) StakePoint(*chosen);
+      }
+      break;
+    case kStakeLine:
+      if (MainWindowRuns(kStakeToLineCommand)) StakeLine(pixel, point, line, pointCount, lineCount);
+      break;
+    case kStakeLocation:
+      if (MainWindowRuns(kDefineLocationCommand)) StakeLocation(here);
+      break;
     case kAddPoint:
       AddPointHere(pixel, point ? point : (pointCount > 0 ? PickPoint(pixel) : nullptr));
       break;
@@ -341,6 +431,63 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const 
     default:
       break;
   }
+}
+
+void CMapCtrl::StakePoint(const CPointRecord& point) {
+  if (!InstrumentReadyToStake()) return RedrawRecordsAndPreview();
+  ResetMapCommand(MapCommand::None, true);
+  if (const TextId refusal = StakePointRefusal(point); refusal != TextId{}) {
+    MessageBoxById(refusal);
+    return;
+  }
+  const CPointRecord* inJob = FindNamedPoint(point.GetName());
+  if (GetSettings().m_stake.remindPointAlreadyStaked && inJob && inJob->IsStaked()) {
+    MessageBoxByIdType(kStakedBefore, MessageStyle::Information);
+  }
+  GetStakeHandover().point = point.GetName();
+  PostStakeCommand(kStakePointsCommand);
+}
+
+void CMapCtrl::StakeLine(QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount, int lineCount) {
+  if (!line && lineCount > 0) line = PickLine(pixel, m_pickMask);
+  if (!line && !point) point = pointCount > 0 ? PickPoint(pixel) : nullptr;
+  if (!line && !point) return;
+  if (!InstrumentReadyToStake()) return RedrawRecordsAndPreview();
+  ResetMapCommand(MapCommand::None, true);
+  if (line) {
+    GetStakeHandover().polyline = std::make_unique<CPolyRecord>(*line);
+    PostStakeCommand(kStakeToLineCommand);
+    return;
+  }
+  // The line runs to the point tapped next.
+  m_mapCommand = MapCommand::StakeLine;
+  m_messageLines.append(Text(kTapSecondLinePoint));
+  m_selection.SetSelected(*point, true);
+  m_firstPoint = point->GetName();
+  m_pickMask = map_pick::kPoints | map_pick::kBasemapPoints;
+  update();
+}
+
+void CMapCtrl::StakeLocation(const CLocation& here) {
+  if (!InstrumentReadyToStake()) return RedrawRecordsAndPreview();
+  ResetMapCommand(MapCommand::None, true);
+  GetStakeHandover().location = CLocation(here.x, here.y);
+  PostStakeCommand(kDefineLocationCommand);
+}
+
+void CMapCtrl::OnTapStakeLineSecondPoint(QPoint pixel) {
+  const CPointRecord* second = PickPointWithSnapping(pixel);
+  const CPointRecord* first = FindNamedPoint(m_firstPoint);
+  if (!second || !first) return;
+  if (first->GetGridLocation().HorizontalDistanceTo(second->GetGridLocation()) < kCoincidentLinePoints) {
+    MessageBoxById(kLinePointsCoincide);
+    return;
+  }
+  StakeHandover& handover = GetStakeHandover();
+  handover.lineStart = first->GetName();
+  handover.lineEnd = second->GetName();
+  ResetMapCommand(MapCommand::None, true);
+  PostStakeCommand(kStakeToLineCommand);
 }
 
 void CMapCtrl::ToggleFollowing() {
