@@ -228,6 +228,23 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
   const QByteArray xml = Export("Exchange XML job", 0, "field-day.QWF");
   EXPECT_TRUE(xml.startsWith("<?xml")) << xml.left(200).toStdString();
   EXPECT_THAT(xml.toStdString(), testing::HasSubstr("5012.511"));
+  // A drawing holds the point where it lies, easting first.
+  const QByteArray dxf = Export("DXF drawing", 1, "field-day.dxf");
+  EXPECT_THAT(dxf.toStdString(), testing::HasSubstr("\r\n10\r\n5048.377"));
+  EXPECT_THAT(dxf.toStdString(), testing::HasSubstr("\r\n20\r\n5012.511"));
+  // The RAW file has the shot as it was taken, beside a legacy job of the same name.
+  program.Expect(kExportFormatPage, [&] {
+    program.Choose(kExportFormat, "RAW data file");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "field-day");
+      program.Ok();
+    });
+    program.Next();
+  });
+  program.RunCommand(kExport);
+  const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/";
+  EXPECT_THAT(test::ReadFile(folder + "field-day.RAW").toStdString(), testing::HasSubstr("50.000"));
+  EXPECT_TRUE(QFileInfo::exists(folder + "field-day.job"));
 
   // Tomorrow the job is as it was left.
   const QString job = GetJobDocument()->GetJobFilePath();
