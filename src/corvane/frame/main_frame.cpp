@@ -9,6 +9,7 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/about_dialog.h"
+#include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
@@ -24,6 +25,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kWhereIsNextPoint{32870};
 constexpr ControlId kQuickPickHotKey{33032};
 constexpr ControlId kFileTransfer{33191};
 constexpr ControlId kPendingNotice{33276};
@@ -98,6 +100,7 @@ void CMainFrame::RegisterFrameCommands() {
     if (ConfirmExit()) close();
   });
   m_commands.AddScreen<CAboutDlg>(commands::kAbout);
+  m_commands.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint).ChecksMode();
   m_commands.AddScreen<CTestLayoutDialog>(kLayoutTest);
   m_commands.Add(kFileTransfer, [] { MessageBoxByIdType(kAboutFileTransfer, MessageStyle::Warning); });
   m_commands.Add(kPendingNotice, [this] { m_app.ShowPendingNotice(); });

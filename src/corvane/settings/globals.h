@@ -63,7 +63,8 @@ class CGlobals {
   // For this run only.
   QString m_currentPointName;  ///< Offered for the next stored point, or the first free name after it.
   QString m_lastStakedPointName;
-  QString m_lastGnssPointName;  ///< From which GNSS screens number on.
+  QString m_nextStakePointName;  ///< The point that staking, or the search for the next point, goes to next.
+  QString m_lastGnssPointName;   ///< From which GNSS screens number on.
   QString m_lastDescription;
   BacksightSets m_backsightSets;   ///< Emptied whenever the setup changes.
   std::deque<double> m_calcStack;  ///< The calculator's, from the bottom up.
