@@ -122,6 +122,8 @@ class CHvnProjection : public CProjectionEngine {
   [[nodiscard]] static QString GetHeadingText();
   [[nodiscard]] static QString GetLocalizationWord(bool capitalised);
   [[nodiscard]] static QString GetProjectionWord(bool capitalised);
+  /// The horizontal and vertical modes in words, for the note of a change of mode.
+  [[nodiscard]] static QString DescribeCoordinateSetting(int horizontalMode, int verticalMode);
   /// 0 while heights are ellipsoidal, 1 with a geoid, 3 without one.
   [[nodiscard]] int GetVerticalHint() const;
 

@@ -10,6 +10,12 @@ constexpr TextId kHeading{2253};
 constexpr TextId kLocalizationWord{1681};
 constexpr TextId kProjectionWord{4764};
 
+constexpr TextId kLocalizationMode{3761};
+constexpr TextId kMapProjectionMode{2548};
+constexpr TextId kGeoidOrCalibrationMode{1472};
+constexpr TextId kEllipsoidHeightsMode{1274};
+constexpr TextId kBothModes{3490};
+
 // The coordinate system in force, as the screens describe it.
 constexpr TextId kNoMapProjection{17035};
 constexpr TextId kGroundSiteCalibrated{17024};
@@ -75,6 +81,22 @@ QString CHvnProjection::DescribeCoordinateSystem() {
   if (!GetRecord().IsZoneOrSite()) return {};
   if (!UsesRtdDatum()) return LoadResourceString(kZoneWithoutCalibration);
   return LoadResourceString(HasRtdFileName() ? kBroadcastDatumReceived : kBroadcastDatumAwaited);
+}
+
+QString CHvnProjection::DescribeCoordinateSetting(int horizontalMode, int verticalMode) {
+  QString horizontal;
+  if (horizontalMode == static_cast<int>(HorizontalProjectionMode::Localization)) {
+    horizontal = LoadResourceString(kLocalizationMode);
+  } else if (horizontalMode == static_cast<int>(HorizontalProjectionMode::MapProjection)) {
+    horizontal = LoadResourceString(kMapProjectionMode);
+  }
+  QString vertical;
+  if (verticalMode == static_cast<int>(VerticalProjectionMode::GeoidOrCalibration)) {
+    vertical = FormatResourceStringValue(kGeoidOrCalibrationMode, GetLocalizationWord(true));
+  } else if (verticalMode == static_cast<int>(VerticalProjectionMode::EllipsoidHeights)) {
+    vertical = LoadResourceString(kEllipsoidHeightsMode);
+  }
+  return FormatResourceStringValue(kBothModes, horizontal, vertical);
 }
 
 int CHvnProjection::GetVerticalHint() const {

@@ -1,0 +1,245 @@
+#include "corvane/coordsys/ui/projection_dialog.h"
+
+#include <cmath>
+
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/localization_setup_dialog.h"
+#include "corvane/coordsys/ui/projection_show_details.h"
+#include "corvane/coordsys/ui/projection_wizard.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/number_format.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/format/units.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1921};
+constexpr DialogId kLocalizationLayout{20801};
+constexpr DialogId kPlaneLayout{20800};
+constexpr ControlId kLocalizationPlace{469};
+constexpr ControlId kPlanePlace{470};
+
+constexpr ControlId kState{662};
+constexpr ControlId kDetails{1577};
+constexpr ControlId kSetup{714};
+constexpr ControlId kHeights{356};
+constexpr ControlId kGroundHeight{1661};
+constexpr ControlId kLocalizationVertical{1663};
+constexpr ControlId kUseMapProjection{3294};
+
+constexpr ControlId kCalibrate{356};
+constexpr ControlId kGround{1573};
+constexpr ControlId kChooseSystem{714};
+constexpr ControlId kUseLocalization{3293};
+constexpr ControlId kFirstLine{1570};
+constexpr ControlId kSecondLine{1571};
+constexpr ControlId kPlaneVertical{1572};
+
+constexpr TextId kNoLocalization{5975};
+constexpr TextId kNoMapProjection{4769};
+constexpr TextId kChooseHeights{1768};
+constexpr TextId kGroundAtHeight{4767};
+constexpr TextId kNoLocalizationToShow{3370};
+constexpr TextId kNoZoneToShow{2539};
+constexpr TextId kConfirmModeSwitch{6535};
+constexpr TextId kSystemGivenUp{6534};
+constexpr TextId kDatabaseNotOpened{1998};
+constexpr TextId kEllipsoidHeights{2964};
+constexpr TextId kVertical{2254};
+
+constexpr int kLocalization = static_cast<int>(HorizontalProjectionMode::Localization);
+constexpr int kMapProjection = static_cast<int>(HorizontalProjectionMode::MapProjection);
+
+CHvnProjection& Engine() {
+  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+}
+
+/// Where heights come from: the ellipsoid, the geoid, a vertical adjustment, or both.
+QString DescribeHeights(const CHvnProjection& engine) {
+  if (engine.GetVerticalMode() == static_cast<int>(VerticalProjectionMode::EllipsoidHeights)) {
+    return LoadResourceString(kEllipsoidHeights);
+  }
+  const QString geoid = engine.HasGeoid() ? engine.GetGeoidName() : QString();
+  if (engine.HasVerticalAdjustment()) {
+    const QString term = CHvnProjection::GetLocalizationWord(true);
+    return geoid.isEmpty() ? LoadResourceString(kVertical) + ' ' + term : geoid + " + " + term;
+  }
+  return geoid.isEmpty() ? LoadResourceString(kEllipsoidHeights) : geoid;
+}
+
+void ShowDetailsOf(const CMorwickProjectionRecord& record) {
+  CProjectionShowDetails details(record);
+  details.DoModal();
+}
+
+}  // namespace
+
+// The localisation page.
+
+CProjectionDlgLocalization::CProjectionDlgLocalization(CProjectionDlg& owner)
+    : CDialogCE(kLocalizationLayout), m_owner(owner) {
+  OnClick(kDetails, &CProjectionDlgLocalization::OnDetails);
+  OnClick(kSetup, &CProjectionDlgLocalization::OnSetup);
+  OnClick(kHeights, &CProjectionDlgLocalization::OnHeights);
+  OnClick(kUseMapProjection, [this] { m_owner.SwitchMode(kMapProjection); });
+}
+
+void CProjectionDlgLocalization::Refresh() {
+  CHvnProjection& engine = Engine();
+  SetDlgItemText(kState, engine.DescribeCoordinateSystem());
+  if (engine.HasLocalization()) {
+    // TODO(gnss): button 356 calibrates the localisation through the GNSS quick-start wizard.
+    ShowDlgItem(kHeights, false);
+    const std::optional<Coordinates> origin = engine.GetLocalizationOrigin();
+    const double height = origin ? std::trunc(MetersToDisplayDistance(origin->third)) : 0;
+    SetDlgItemText(kGroundHeight,
+                   origin ? FormatResourceStringValue(kGroundAtHeight, FormatNumber(height, 0), GetDistanceUnitName())
+                          : QString());
+    SetDlgItemText(kLocalizationVertical, DescribeHeights(engine));
+    return;
+  }
+  ShowDlgItem(kHeights);
+  SetDlgItemText(kHeights, LoadResourceString(kChooseHeights) + "...");
+  SetDlgItemText(kGroundHeight, QString());
+  SetDlgItemText(kState, kNoLocalization);
+  SetDlgItemText(kLocalizationVertical, engine.HasGeoidName() ? engine.GetAdoptedGeoidName() : QString());
+}
+
+void CProjectionDlgLocalization::OnDetails() {
+  CHvnProjection& engine = Engine();
+  if (!engine.HasProjection()) {
+    MessageBoxById(kNoLocalizationToShow);
+    return;
+  }
+  ShowDetailsOf(engine.GetProjectionRecord(false));
+}
+
+void CProjectionDlgLocalization::OnSetup() {
+  CProjectionLocalizationSetup setup;
+  setup.DoModal();
+  Refresh();
+}
+
+void CProjectionDlgLocalization::OnHeights() {
+  // With a localisation in force the button waits for the receiver's calibration, and is hidden.
+  CVerticalProjectionWizard wizard;
+  wizard.DoModal();
+  Refresh();
+}
+
+// The plane page.
+
+CProjectionDlgPlane::CProjectionDlgPlane(CProjectionDlg& owner) : CDialogCE(kPlaneLayout), m_owner(owner) {
+  OnClick(kDetails, &CProjectionDlgPlane::OnDetails);
+  OnClick(kChooseSystem, &CProjectionDlgPlane::OnChooseSystem);
+  OnClick(kUseLocalization, [this] { m_owner.SwitchMode(kLocalization); });
+  // TODO(gnss): button 356 calibrates the projection through the GNSS quick-start wizard.
+  // TODO(coordsys): button 1573 runs the ground setup wizard, with a projection in force, and else says 2539.
+}
+
+void CProjectionDlgPlane::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  ShowDlgItems({kCalibrate, kGround}, false);
+}
+
+void CProjectionDlgPlane::Refresh() {
+  CHvnProjection& engine = Engine();
+  SetDlgItemText(kState, engine.DescribeCoordinateSystem());
+  if (!engine.HasProjection()) {
+    SetDlgItemText(kState, kNoMapProjection);
+    for (const ControlId line : {kFirstLine, kSecondLine, kPlaneVertical}) SetDlgItemText(line, QString());
+    return;
+  }
+  if (engine.UsesGroundCoordinates()) {
+    SetDlgItemText(kFirstLine, engine.GetZoneName());
+    SetDlgItemText(kSecondLine, engine.DescribeGroundScale().text);
+  } else if (engine.HasSiteAdjustment()) {
+    SetDlgItemText(kFirstLine, engine.GetRecordName());
+    SetDlgItemText(kSecondLine, engine.GetZoneName());
+  } else {
+    SetDlgItemText(kFirstLine, engine.GetZoneGroupName());
+    SetDlgItemText(kSecondLine, engine.GetZoneName());
+  }
+  SetDlgItemText(kPlaneVertical, DescribeHeights(engine));
+}
+
+void CProjectionDlgPlane::OnDetails() {
+  CHvnProjection& engine = Engine();
+  if (!engine.HasMapProjection()) {
+    MessageBoxById(kNoZoneToShow);
+    return;
+  }
+  ShowDetailsOf(engine.GetProjectionRecord(false));
+  Refresh();
+}
+
+void CProjectionDlgPlane::OnChooseSystem() {
+  m_owner.RunCalibrationWizard();
+  Refresh();
+}
+
+// The dialog.
+
+CProjectionDlg::CProjectionDlg(Window* owner) : CDialogCE(kLayout, owner) {}
+
+void CProjectionDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  if (!m_localizationPage.IsWindow()) std::ignore = m_localizationPage.CreateInPlace(kLocalizationPlace, *this);
+  if (!m_planePage.IsWindow()) std::ignore = m_planePage.CreateInPlace(kPlanePlace, *this);
+  m_currentMode = m_requestedMode = Engine().GetHorizontalMode();
+  ShowPage();
+}
+
+void CProjectionDlg::ShowPage() {
+  if (!IsWindow()) return;
+  ShowDlgItem(kLocalizationPlace, m_requestedMode == kLocalization);
+  ShowDlgItem(kPlanePlace, m_requestedMode == kMapProjection);
+  if (m_currentMode == kLocalization) m_localizationPage.Refresh();
+  if (m_currentMode == kMapProjection) m_planePage.Refresh();
+  LoadControls();
+}
+
+bool CProjectionDlg::SwitchMode(int mode) {
+  m_requestedMode = mode;
+  CHvnProjection& engine = Engine();
+  QStringList notes;
+  if (mode != m_currentMode && engine.HasProjection()) {
+    if (MessageBoxByIdType(kConfirmModeSwitch, MessageStyle::OkCancel) != DialogResult::Ok) return false;
+    notes << LoadResourceString(kSystemGivenUp);
+    engine.ResetRecords();
+  }
+  CCorvaneDoc& document = *GetJobDocument();
+  {
+    const CWaitCursor wait;
+    engine.SetHorizontalMode(mode);
+    m_currentMode = mode;
+    notes << CHvnProjection::DescribeCoordinateSetting(mode, engine.GetVerticalMode());
+    const CMorwickProjectionRecord record = engine.GetProjectionRecord(false);
+    if (mode == kLocalization) document.GetCurrentSetup().SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
+    if (!document.StoreProjection(record, notes) && !engine.GetErrorText().isEmpty()) {
+      MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+    }
+  }
+  ShowPage();
+  return true;
+}
+
+void CProjectionDlg::RunCalibrationWizard() {
+  if (!CCoordinateSystemSelect::Instance().GetDatabase()) {
+    MessageBoxById(kDatabaseNotOpened);
+    return;
+  }
+  // TODO(gnss): in a localisation the GNSS quick-start wizard calibrates from its first page.
+  if (Engine().GetHorizontalMode() != kMapProjection) return;
+  const CWaitCursor wait;
+  CProjectionWizard wizard;
+  wizard.DoModal();
+}
+
+}  // namespace corvane
