@@ -231,6 +231,24 @@ TEST_F(ValueRows, ADegreeOfCurveIsMeasuredOnAHundredOfTheJobsUnits) {
   EXPECT_NEAR(curve.value, 1524.1524, 1e-6);
 }
 
+TEST_F(ValueRows, ADistanceTakesItsLengthFromTheFeetAndInchesConverter) {
+  job.SetUnits({.distance = DistanceUnit::UsSurveyFeet});
+  OneRow<CCompoundHorizontalDistanceControl> distance;
+  surveyor.Run(distance.screen, [&] {
+    surveyor.Type(kRow, "10.5");
+    surveyor.Expect(DialogId{20720}, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{2967}), "10");
+      EXPECT_EQ(surveyor.Text(ControlId{2968}), "6");
+      surveyor.Type(ControlId{2968}, "9");
+      surveyor.Click(ControlId{2966});
+    });
+    surveyor.ExpectMenu(kFeetAndInches);
+    surveyor.Click({kRow, kRowMenuButton});
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(distance.value, 10.75 * 1200 / 3937, 1e-6);
+}
+
 TEST_F(ValueRows, TheFirstChoiceIsALeftTurnButASmallArc) {
   CCompoundTurnControl turnRow;
   CCompoundLargeControl largeRow;

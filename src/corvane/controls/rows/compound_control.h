@@ -187,6 +187,7 @@ class CCompoundControl : public CDialogCE {
   void AddToAngle(std::optional<double> addend);
   void TurnDirection(std::optional<double> clockwise);
   void EnterWithCalculator();
+  void EnterFeetAndInches();
   /// Multiplies the row's distance by the job's scale factor.
   void ScaleGroundToGrid();
   void EnterPastResult();

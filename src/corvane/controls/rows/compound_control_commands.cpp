@@ -17,6 +17,7 @@
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/ui/arch_unit_conv.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
@@ -60,8 +61,6 @@ constexpr TextId kNegativeHeightTooSmall{5594};
 constexpr ControlId kUnavailableCommands[] = {
     // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
     kMeasureGnssPoint,
-    // TODO(format): open CArchUnitConv on ReadNumberForEntryAid(), and hand its result to SetText.
-    kFeetAndInches,
 };
 
 using Points = std::span<const CLocation>;
@@ -223,6 +222,7 @@ void CCompoundControl::BindMenuCommands() {
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
   OnClick(kCalculator, &CCompoundControl::EnterWithCalculator);
+  OnClick(kFeetAndInches, &CCompoundControl::EnterFeetAndInches);
   OnClick(kGroundToGrid, &CCompoundControl::ScaleGroundToGrid);
   OnClick(kPointFromMap, &CCompoundControl::PickPointFromMap);
   OnClick(kRowMapButton, [this] {
@@ -390,6 +390,12 @@ void CCompoundControl::EnterWithCalculator() {
   if (!number) return;
   CCalculator calculator(*number, this);
   if (calculator.DoModal() == DialogResult::Ok) SetText(calculator.GetResultText());
+}
+
+void CCompoundControl::EnterFeetAndInches() {
+  if (!GetEdit() || !UpdateData()) return;
+  CArchUnitConv converter(CArchUnitConv::ReadFieldLength(GetEdit()->GetWindowText()), this);
+  if (converter.DoModal() == DialogResult::Ok) SetText(CArchUnitConv::GetResultText());
 }
 
 void CCompoundControl::EnterPastResult() {
