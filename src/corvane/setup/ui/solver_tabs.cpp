@@ -1,6 +1,7 @@
 // The tabs of the setup types that observe several known points: resection and multiple backsights.
 
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -76,8 +77,7 @@ void CResectionTab::Refresh() {
 }
 
 bool CResectionTab::Validate() {
-  if (!UpdateData()) return false;
-  // TODO(coordsys): EnsureScaleReference, which asks for the reference elevation of a ground scale.
+  if (!UpdateData() || !EnsureScaleReference()) return false;
   CurrentSetup& setup = Setup();
   if (!setup.GetResectionEngine()) setup.EnsureResectionEngine();
   ResectionEngineV2& solver = *setup.GetResectionEngine();
@@ -101,8 +101,7 @@ void CMultiBsTab::KeyInStation() {
 }
 
 bool CMultiBsTab::Validate() {
-  if (!UpdateData() || !ReleaseRemoteElevation(false)) return false;
-  // TODO(coordsys): EnsureScaleReference, which asks for the reference elevation of a ground scale.
+  if (!UpdateData() || !ReleaseRemoteElevation(false) || !EnsureScaleReference()) return false;
   if (!StoreTemporaryStation() || !m_wizard.CheckOccupiedPoint()) return false;
   CurrentSetup& setup = Setup();
   if (!setup.GetMultiBacksightEngine()) setup.EnsureMultiBacksightEngine();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/units.h"
@@ -185,10 +186,8 @@ bool CStationSetupWizard::ReadCircleAndStore() {
 bool CStationSetupWizard::CheckOccupiedPoint() {
   const CPointRecord* station = FindPoint(m_occupiedName);
   if (!station) return false;
-  if (m_horizontalOnly) {
-    // TODO(coordsys): EnsureScaleReference, which asks for the reference elevation of a ground scale.
-    return true;
-  }
+  // Without an elevation of its own the station's distances are reduced at the scale's reference.
+  if (m_horizontalOnly) return EnsureScaleReference();
   if (station->Has3DPosition()) return true;
   if (MessageBoxByIdType(kStationLacksElevation, MessageStyle::YesNo) != DialogResult::Yes) return false;
   m_horizontalOnly = true;

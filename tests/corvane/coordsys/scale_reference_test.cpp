@@ -1,0 +1,139 @@
+#include <cmath>
+#include <numbers>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/scale_reference_dialog.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/projection_record.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kKindMenu{4038};
+constexpr ControlId kFirstValue{875};
+constexpr ControlId kSecondValue{876};
+constexpr ControlId kThirdValue{1423};
+constexpr ControlId kFirstLabel{4039};
+constexpr ControlId kGridEntry{57330};
+constexpr ControlId kLocalEntry{57328};
+constexpr TextId kNeedsCoordinateSystem{1269};
+constexpr TextId kEnterValue{1321};
+
+constexpr double kLatitude = 50 * std::numbers::pi / 180;
+constexpr double kLongitude = 10 * std::numbers::pi / 180;
+
+double Number(const QString& text) {
+  return text.split(' ').front().remove(',').toDouble();
+}
+
+class ScaleReference : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
+    GetGlobals().m_projection = {};
+  }
+  void TearDown() override { SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast); }
+
+  void UseProjection() {
+    Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  }
+
+  CHvnProjection& Engine() { return job.GetCurrentSetup().GetProjectionEngine(); }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(ScaleReference, TheLastReferenceConvertsToTheGridAndBack) {
+  UseProjection();
+  GetGlobals().m_projection = {
+      .scaleReferenceLatitude = kLatitude, .scaleReferenceLongitude = kLongitude, .scaleReferenceHeight = 300};
+  CScaleReferenceDlg dialog;
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    EXPECT_NEAR(Number(surveyor.Text(kThirdValue)), 300, 1e-3);
+    surveyor.ExpectMenu(kGridEntry);
+    surveyor.Click(kKindMenu);
+    // 10° east lies a degree east of zone 32's central meridian, some 72 km at 50° north.
+    EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 5'540'000, 2'000);
+    EXPECT_NEAR(Number(surveyor.Text(kSecondValue)), 571'000, 1'000);
+    surveyor.ExpectMenu(kLocalEntry);
+    surveyor.Click(kKindMenu);
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_NEAR(dialog.m_latitude, kLatitude, 1e-9);
+  EXPECT_NEAR(dialog.m_longitude, kLongitude, 1e-9);
+  EXPECT_NEAR(dialog.m_height, 300, 1e-3);
+}
+
+TEST_F(ScaleReference, EastFirstPutsTheEastingInTheFirstField) {
+  UseProjection();
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
+  CScaleReferenceDlg dialog;
+  dialog.m_latitude = kLatitude;
+  dialog.m_longitude = kLongitude;
+  dialog.m_height = 0;
+  surveyor.Run(dialog, [&] {
+    surveyor.ExpectMenu(kGridEntry);
+    surveyor.Click(kKindMenu);
+    surveyor.Picture("scale_reference");
+    EXPECT_TRUE(surveyor.Text(kFirstLabel).startsWith("East"));
+    EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 571'000, 1'000);
+    surveyor.Type(kFirstValue, "600000");
+    surveyor.Type(kSecondValue, "5540000");
+    surveyor.Ok();
+  });
+  // Back on the local datum: 100 km east of the central meridian at about 50° north.
+  EXPECT_NEAR(dialog.m_longitude * 180 / std::numbers::pi, 9 + 100.0 / 71.7, 0.01);
+}
+
+TEST_F(ScaleReference, WithoutACoordinateSystemOnlyTheLocalKindWorks) {
+  CScaleReferenceDlg dialog;
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(surveyor.Text(kFirstValue).isEmpty());
+    surveyor.ExpectMessage(kNeedsCoordinateSystem);
+    surveyor.ExpectMenu(kGridEntry);
+    surveyor.Click(kKindMenu);
+    EXPECT_EQ(surveyor.Text(kKindMenu), "Local geodetic");
+    surveyor.Type(kFirstValue, "50");
+    surveyor.Type(kSecondValue, "10");
+    surveyor.Type(kThirdValue, "");
+    surveyor.ExpectMessage(kEnterValue);
+    surveyor.Ok();
+    surveyor.Type(kThirdValue, "120");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_NEAR(dialog.m_latitude, kLatitude, 1e-9);
+  EXPECT_NEAR(dialog.m_height, 120, 1e-9);
+}
+
+TEST_F(ScaleReference, TheProjectHeightIsAskedForWhenTheSeaLevelScaleHasNone) {
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::FixedWithElevation, 0.9996, kUnset, kUnset, kUnset);
+  surveyor.Expect(DialogId{21405}, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kFirstValue));
+    surveyor.Type(kThirdValue, "250");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(EnsureScaleReference());
+  EXPECT_NEAR(Engine().GetScaleOrigin().third, 250, 1e-9);
+  EXPECT_NEAR(Engine().GetFixedScaleFactor().value_or(0), 0.9996, 1e-12);
+  // Once there is one, nothing is asked.
+  EXPECT_TRUE(EnsureScaleReference());
+}
+
+TEST_F(ScaleReference, CancellingTheReferenceOfTheAutomaticScaleStopsTheComputation) {
+  UseProjection();
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
+  surveyor.Expect(DialogId{21405}, [&] { surveyor.Cancel(); });
+  EXPECT_FALSE(EnsureScaleReference());
+}
+
+}  // namespace
+}  // namespace corvane
