@@ -26,10 +26,12 @@ constexpr ControlId kFirstLine{1570};
 constexpr ControlId kSecondLine{1571};
 constexpr ControlId kPlaneVertical{1572};
 constexpr ControlId kZoneGroups{1579};
+constexpr ControlId kGround{1573};
 
 constexpr DialogId kDetailsReport{2153};
 constexpr DialogId kProjectionWizard{20576};
 constexpr DialogId kGeoidPage{1944};
+constexpr DialogId kGroundSetup{2155};
 constexpr TextId kConfirmModeSwitch{6535};
 constexpr TextId kNoLocalizationToShow{3370};
 
@@ -118,6 +120,11 @@ TEST_F(ProjectionDialog, ThePlanePageLeadsToTheDetailsAndTheProjectionWizard) {
     });
     surveyor.Click({kPlanePage, kChooseSystem});
     EXPECT_TRUE(engine.IsTransformerReady());
+    surveyor.Expect(kGroundSetup, [&] {
+      surveyor.ExpectMessage("Leave the ground setup?", DialogResult::Ok);
+      surveyor.Cancel();
+    });
+    surveyor.Click({kPlanePage, kGround});
     surveyor.Cancel();
   });
 }

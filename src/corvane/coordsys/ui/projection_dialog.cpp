@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/ground_setup_wizard.h"
 #include "corvane/coordsys/ui/localization_setup_dialog.h"
 #include "corvane/coordsys/ui/projection_show_details.h"
 #include "corvane/coordsys/ui/projection_wizard.h"
@@ -140,12 +141,12 @@ CProjectionDlgPlane::CProjectionDlgPlane(CProjectionDlg& owner) : CDialogCE(kPla
   OnClick(kChooseSystem, &CProjectionDlgPlane::OnChooseSystem);
   OnClick(kUseLocalization, [this] { m_owner.SwitchMode(kLocalization); });
   // TODO(gnss): button 356 calibrates the projection through the GNSS quick-start wizard.
-  // TODO(coordsys): button 1573 runs the ground setup wizard, with a projection in force, and else says 2539.
+  OnClick(kGround, &CProjectionDlgPlane::OnGround);
 }
 
 void CProjectionDlgPlane::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  ShowDlgItems({kCalibrate, kGround}, false);
+  ShowDlgItem(kCalibrate, false);
 }
 
 void CProjectionDlgPlane::Refresh() {
@@ -176,6 +177,16 @@ void CProjectionDlgPlane::OnDetails() {
     return;
   }
   ShowDetailsOf(engine.GetProjectionRecord(false));
+  Refresh();
+}
+
+void CProjectionDlgPlane::OnGround() {
+  if (!Engine().HasProjection()) {
+    MessageBoxByIdType(kNoZoneToShow, MessageStyle::Error);
+    return;
+  }
+  CProjectionGroundSetupWizard wizard;
+  wizard.DoModal();
   Refresh();
 }
 

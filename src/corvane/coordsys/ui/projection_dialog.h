@@ -34,6 +34,7 @@ class CProjectionDlgPlane : public CDialogCE {
 
  private:
   void OnDetails();
+  void OnGround();
   void OnChooseSystem();
 
   CProjectionDlg& m_owner;
