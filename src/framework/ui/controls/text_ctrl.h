@@ -28,6 +28,7 @@ class CTextCtrl : public QWidget, public Window {
   void SetVertical(bool vertical, bool topToBottom = false);
   void SetWordWrap(bool wrap);
   void SetAlignment(Qt::Alignment horizontal);
+  [[nodiscard]] Qt::Alignment GetAlignment() const { return m_alignment; }
   /// Without one, the dialog shows through.
   void SetFillColor(const QColor& color);
   void SetTextColor(const QColor& color);
