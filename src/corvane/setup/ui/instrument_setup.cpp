@@ -248,11 +248,13 @@ void CInstrumentSetup::OnBrandChanged() {
   if (brands.GetCurSel() >= 0) m_brand = brands.GetItemData(brands.GetCurSel()).As<int>();
   auto& models = Item<CCustomComboBox>(kModel);
   iFillModelCombo(models, m_brand);
-  const int count = iGetNumModels(m_brand);
-  if (m_model < 0 || m_model >= count) m_model = models.GetCount() > 0 ? models.GetItemData(0).As<int>() : 0;
+  // The model of the brand before stays chosen when the new brand lists it; otherwise its first listed model. A
+  // number that the brand has but does not list, such as a retired model, would leave the list empty.
+  models.SetCurSel(0);
   for (int index = 0; index < models.GetCount(); ++index) {
     if (models.GetItemData(index).As<int>() == m_model) models.SetCurSel(index);
   }
+  m_model = models.GetCurSel() >= 0 ? models.GetItemData(models.GetCurSel()).As<int>() : 0;
   OnModelChanged();
 }
 
