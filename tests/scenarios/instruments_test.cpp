@@ -2,8 +2,12 @@
 
 #include <QTest>
 
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "support/fake_device.h"
+#include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -13,6 +17,24 @@ constexpr ControlId kProgramSettings{32775};
 constexpr DialogId kSettings{158};
 constexpr DialogId kInstrumentSetup{2174};
 constexpr ControlId kName{559};
+constexpr ControlId kBrand{493};
+constexpr ControlId kPort{1227};
+constexpr ControlId kModel{497};
+
+constexpr ControlId kStationSetup{33233};
+constexpr DialogId kSetupTypePage{21006};
+constexpr ControlId kStation{427};
+constexpr ControlId kInstrumentHeight{2954};
+constexpr ControlId kBacksight{334};
+constexpr ControlId kRowOptionButton{361};
+constexpr ControlId kChooseAzimuth{57327};
+
+constexpr ControlId kSideshot{32769};
+constexpr DialogId kRoutineScreen{1898};
+constexpr DialogId kPointPrompt{1858};
+constexpr ControlId kPoint{446};
+constexpr ControlId kTarget{2953};
+const test::ControlPath kStore{ControlId{4128}, ControlId{3894}};
 
 // As the instruments guide leads a newcomer: from the home screen's settings to a registered, active instrument.
 TEST(Instruments, AnInstrumentIsRegisteredFromTheSettingsAndBecomesTheActiveOne) {
@@ -38,6 +60,79 @@ TEST(Instruments, AnInstrumentIsRegisteredFromTheSettingsAndBecomesTheActiveOne)
   program.RunCommand(kProgramSettings);
   EXPECT_NE(iGetRegisteredInstrumentHeader("Station 1"), nullptr);
   EXPECT_EQ(iGetActiveInstrumentName(), "Station 1");
+}
+
+/// A total station of the GSI kind on COM1, which measures angle right 45°30'00", zenith 88°00'00" and 50.000 m.
+void PlayTotalStation(test::FakeDevice& device) {
+  for (const char* command : {"c\r\n", "SET/161/0\r\n", "SET/40/0\r\n", "SET/40/2\r\n", "SET/41/0\r\n", "SET/41/1\r\n",
+                              "SET/160/0\r\n", "BEEP/0\r\n"}) {
+    device.On(command, "?\r\n");
+  }
+  device.On("GET//WI13\r\n", "13....+00000000 \r\n");
+  device.On("PUT/21...4+00000000 \r\n", "?\r\n");
+  device.On("GET/M/WI21/WI22\r\n", "21.324+04530000 22.324+08800000 \r\n");
+  device.On("GET/M/WI21/WI22/WI31\r\n", "21.324+04530000 22.324+08800000 31..00+00050000 \r\n");
+}
+
+// A day's first shot, from a total station on its cable: registered in the settings, set up on point 1, measured in
+// the sideshot screen and stored where the textbook puts it.
+TEST(Instruments, AShotFromTheInstrumentOnItsLineIsStoredWhereTheTextbookPutsIt) {
+  test::RunningProgram program;
+  program.StartWithNewJob("On the cable");
+  test::FakeDevice device(1);
+  PlayTotalStation(device);
+  program.Press(Qt::Key_Escape);
+  program.Expect(kSettings, [&] {
+    program.Expect(kInstrumentSetup, [&] {
+      program.Type(kName, "Leica on COM1");
+      program.Choose(kBrand, "Leica");
+      // Its first model, the total station, is offered at once.
+      EXPECT_EQ(program.Text(kModel), "Total station");
+      program.Choose(kPort, "COM 1");
+      program.Picture("instrument_setup_wired");
+      program.Ok();
+    });
+    auto& settings = static_cast<CProgramSettings&>(program.Front());
+    auto& page = static_cast<CProgramSettingsInstrumentSelection&>(*settings.GetTabs().GetPage(0));
+    const auto add = page.GetList().FindBarByText("Add Instrument...");
+    ASSERT_TRUE(add);
+    QTest::mouseClick(page.GetList().GetBarAt(add), Qt::LeftButton);
+    test::Surveyor::Settle();
+    program.Ok();
+  });
+  program.RunCommand(kProgramSettings);
+  ASSERT_EQ(iGetActiveInstrumentName(), "Leica on COM1");
+
+  program.Expect(kSetupTypePage, [&] {
+    program.Type(kStation, "1");
+    program.Type(kInstrumentHeight, "1.500");
+    program.Next();
+    program.ExpectMenu(kChooseAzimuth);
+    program.Click({kBacksight, kRowOptionButton});
+    program.Type(kBacksight, "30");
+    program.Picture("wired_backsight");
+    program.Next();
+    program.Picture("wired_after_backsight");
+    program.Finish();
+  });
+  program.RunCommand(kStationSetup);
+
+  program.Expect(kRoutineScreen, [&] {
+    program.Type(kPoint, "10");
+    program.Type(kTarget, "1.800");
+    program.Expect(kPointPrompt, [&] {
+      program.Picture("instrument_point_prompt");
+      program.Ok();
+    });
+    program.Click(kStore);
+    program.Cancel();
+  });
+  program.RunCommand(kSideshot);
+
+  EXPECT_TRUE(device.Received().contains("GET/M/WI21/WI22/WI31\r\n")) << device.Received().toStdString();
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName("10");
+  ASSERT_TRUE(point);
+  EXPECT_THAT(point->GetGridLocation(), IsAt({5048.3779, 5012.5114, 101.4450}, 0.0001));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
@@ -15,6 +16,7 @@
 #include "corvane/jobdata/selection.h"
 #include "jobfile/records/point_records.h"
 #include "support/program/job_builder.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -196,6 +198,15 @@ TEST_F(DrawingExport, AFailedOrRefusedWriteLeavesTheOldFile) {
   EXPECT_EQ(test::ReadFile(path), "old");
   path = test::WriteFile("folder/none", {}) + "/drawing.dxf";
   EXPECT_EQ(Export({}), DrawingExportResult::CannotOpen);
+}
+
+TEST_F(DrawingExport, ACancelledDrawingLeavesNoFile) {
+  QFile::remove(path);
+  test::Surveyor surveyor;
+  // The progress box is pumped between points, so the tap lands while the drawing is being written.
+  QTimer::singleShot(0, [&] { surveyor.Cancel(); });
+  EXPECT_EQ(Export({}), DrawingExportResult::Cancelled);
+  EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 }  // namespace
