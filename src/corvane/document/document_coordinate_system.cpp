@@ -123,11 +123,18 @@ bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStrin
   ReleaseProjectedBasemaps(*this);
 
   // The projection must take the record before anything is written, so that a refusal leaves the job as it was.
-  if (!engine.AcceptRecord(record)) {
+  const bool hadUsableProjection = engine.HasUsableCoordinateSystem();
+  const auto restorePrevious = [&engine, &previous] {
     if (previous.HasRecord()) (void)engine.AcceptRecord(previous);
+  };
+  if (!engine.AcceptRecord(record)) {
+    restorePrevious();
     return false;
   }
-  // TODO(coordsys): ReprojectJob, which re-expresses the keyed-in points under the new system and adds its summary.
+  if (!ReprojectJob(previous, hadUsableProjection, engine.GetProjectionRecord(false), notes)) {
+    restorePrevious();
+    return false;
+  }
   auto projection = std::make_unique<CSurveyFileRecordProjection>();
   projection->NumberIfNew();
   const CDbId projectionId = projection->GetId();

@@ -126,6 +126,7 @@ enum class ImportMode { NewJob = 0, Reference = 1, Merge = 2 };
 /// Each group of operations below is defined in the source file that its heading names.
 class CCorvaneDoc : public CJobFileDoc {
   friend class JobMerge;
+  friend class JobReprojection;
 
  public:
   CCorvaneDoc();
@@ -632,6 +633,11 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Makes the record the job's coordinate system: writes it as the newest projection record, with the notes, and
   /// recalculates. A record that the projection refuses changes nothing.
   [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes);
+  /// Re-expresses the keyed-in points, the points in a direction and the linked reference points, which the job gives
+  /// under `current`, under `next`, and adds the summary to the notes (document_reprojection.cpp). Points that cannot
+  /// be re-expressed are noted, and offered in a list; false only when nothing can be re-expressed at all.
+  [[nodiscard]] bool ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
+                                  const CMorwickProjectionRecord& next, QStringList& notes);
   /// Gives a new job the coordinate system that the new-job wizard remembered; reports its own failure.
   [[nodiscard]] bool ApplyNewJobCoordinateSystem();
   /// Whether the projection takes its own projection record again; when it does not, a record of what it holds now is
@@ -737,6 +743,10 @@ class CCorvaneDoc : public CJobFileDoc {
   /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
   /// projection took one.
   bool RebuildSiteCalibration();
+  /// Without a projection before the change, the grid key-ins stay as they were, written again.
+  void RewriteUnchangedGridKeyins();
+  /// A base set up on its own autonomous position counts as fixed once a calibration of the same zone is in force.
+  void MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next);
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();

@@ -1,0 +1,328 @@
+#include <memory>
+#include <vector>
+
+#include "corvane/coordsys/calibration/readjust_transformer.h"
+#include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+using Point = CGeoCalcConvertPoint;
+
+constexpr TextId kChangedFromTo{6541};
+constexpr TextId kPlacesUnchanged{6542};
+constexpr TextId kPointNotReexpressed{6543};
+constexpr TextId kPointReexpressed{6544};
+constexpr TextId kPointKeptUnderNewSystem{6545};
+constexpr TextId kDirectionKept{7052};
+constexpr TextId kDirectionTurnedAndScaled{7053};
+constexpr TextId kShowFailures{5439};
+constexpr TextId kFailuresTitle{6540};
+
+/// How a point of the job took part.
+struct Item {
+  Point* point = nullptr;
+  /// None for a reference point of a linked file.
+  CDbId record;
+};
+
+/// The five flags that the rules read of a job point.
+ReadjustFlags FlagsOf(const CPointRecord* point, const CDbId& defaultLayer) {
+  ReadjustFlags flags;
+  if (!point) return flags;
+  flags.setFlag(ReadjustFlag::OnCurrentLayer, point->GetLayerId() == defaultLayer);
+  flags.setFlag(ReadjustFlag::Calibration, point->IsCalibrationPoint());
+  flags.setFlag(ReadjustFlag::CalibrationHorizontal, point->IsCalibrationHorizontal());
+  flags.setFlag(ReadjustFlag::CalibrationVertical, point->IsCalibrationVertical());
+  return flags;
+}
+
+/// Whether the new system keeps the zone, the ground mode and the kind of calibration of the old one.
+bool KeepsProjection(const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next) {
+  return current.HasRecord() && next.HasRecord() && next.HasSameZoneAndGroundMode(current) &&
+         next.HasHorizontalAdjustment() == current.HasHorizontalAdjustment();
+}
+
+}  // namespace
+
+/// Collects the positions that follow a change of coordinate system, readjusts them and writes the records anew.
+class JobReprojection {
+ public:
+  JobReprojection(CCorvaneDoc& document, const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next)
+      : m_document(document),
+        m_current(current),
+        m_next(next),
+        m_defaultLayer(document.GetLayerDatabase().GetDefaultLayerId()) {}
+
+  [[nodiscard]] bool Prepare();
+  void CollectRecords();
+  void CollectReferencePoints();
+  [[nodiscard]] bool Readjust();
+  [[nodiscard]] QString Summary() const;
+  void WriteResults();
+  void OfferFailures() const;
+
+ private:
+  [[nodiscard]] const CPointRecord* PointOfMetadata(const CDbId& metadata) const;
+  void AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record);
+  void CollectKeyin(const CSurveyFileRecordKeyinPoint& keyin);
+  void CollectPointInDirection(const CSurveyFileRecordPointInDirection& computed);
+  void NoteFailure(const Item& item);
+  void ApplyToReferencePoint(const Point& point) const;
+  void RewriteKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point);
+  void RewritePointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point);
+  [[nodiscard]] QString NoteText(TextId text, const Point& point) const;
+
+  CCorvaneDoc& m_document;
+  const CMorwickProjectionRecord& m_current;
+  const CMorwickProjectionRecord& m_next;
+  CDbId m_defaultLayer;
+  CProjectionReadjustTransformer m_readjust;
+  std::vector<Item> m_items;
+  /// Key-in records that pass through unchanged; written after the pass over the index.
+  std::vector<const CSurveyFileRecordKeyinPoint*> m_unchanged;
+  QStringList m_failures;
+  bool m_sameProjection = false;
+};
+
+bool JobReprojection::Prepare() {
+  if (!m_readjust.Setup(m_current, m_next)) return false;
+  m_readjust.SetComputeFactors(true);
+  m_sameProjection = KeepsProjection(m_current, m_next);
+  return true;
+}
+
+const CPointRecord* JobReprojection::PointOfMetadata(const CDbId& metadata) const {
+  const auto* record = m_document.FindRecord<CSurveyFileRecordPointMetaData>(metadata);
+  if (!record || record->IsDeleted()) return nullptr;
+  return m_document.GetPointDatabase().FindPointByName(record->m_pointName);
+}
+
+void JobReprojection::AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record) {
+  point->m_strName = name;
+  Point& added = m_readjust.AddPoint(std::move(point));
+  m_items.push_back({&added, record});
+}
+
+void JobReprojection::CollectKeyin(const CSurveyFileRecordKeyinPoint& keyin) {
+  const auto* metadata = m_document.FindRecord<CSurveyFileRecordPointMetaData>(keyin.m_metaData);
+  if (!metadata || metadata->IsDeleted()) return;
+  const CPointRecord* point = m_document.GetPointDatabase().FindPointByName(metadata->m_pointName);
+  const ReadjustFlags flags = FlagsOf(point, m_defaultLayer);
+  switch (keyin.m_sourceType) {
+    case KeyinSourceType::Grid:
+      AddItem(std::make_unique<Point>(keyin.GetId(), keyin.m_sourceB, keyin.m_sourceA, keyin.m_sourceC, Point::kGrid,
+                                      Point::kGrid, flags),
+              metadata->m_pointName, keyin.GetId());
+      break;
+    case KeyinSourceType::LocalGeodetic:
+      // A change of the ground scale alone leaves a place on the earth where it is.
+      if (m_readjust.IsGroundScaleOnly()) {
+        m_unchanged.push_back(&keyin);
+        break;
+      }
+      AddItem(std::make_unique<Point>(keyin.GetId(), keyin.m_sourceA, keyin.m_sourceB, keyin.m_sourceC,
+                                      Point::kLocalGeodetic, Point::kLocalGeodetic, flags),
+              metadata->m_pointName, keyin.GetId());
+      break;
+    default:
+      // WGS 1984 positions mean the same in every coordinate system.
+      break;
+  }
+}
+
+void JobReprojection::CollectPointInDirection(const CSurveyFileRecordPointInDirection& computed) {
+  const CPointDatabase& points = m_document.GetPointDatabase();
+  const CPointRecord* point = points.FindPointById(computed.m_PointMetaData);
+  const CPointRecord* source = points.FindPointById(computed.m_Source);
+  if (!point || !source) return;
+  const CLocation from = source->GetGridLocation();
+  AddItem(std::make_unique<Point>(computed.GetId(), from.x, from.y, from.z, Point::kGrid, Point::kGrid,
+                                  FlagsOf(point, m_defaultLayer)),
+          point->GetName(), computed.GetId());
+}
+
+void JobReprojection::CollectRecords() {
+  for (const CSurveyFileRecord& record : m_document.GetRecordIndex()) {
+    if (record.IsDeleted()) continue;
+    if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
+      CollectKeyin(*keyin);
+    } else if (const auto* computed = RecordCast<CSurveyFileRecordPointInDirection>(&record)) {
+      CollectPointInDirection(*computed);
+    }
+  }
+}
+
+void JobReprojection::CollectReferencePoints() {
+  for (const CPointRecord* point : m_document.GetPointDatabase().Points()) {
+    if (!point->IsExternalReference() || point->GetReductionRecord()) continue;
+    if (point->HasElevation() && !point->HasHorizontal()) continue;
+    const CLocation location = point->GetGridLocation();
+    AddItem(std::make_unique<Point>(CDbId{}, location.x, location.y, location.z, Point::kGrid, Point::kGrid,
+                                    ReadjustFlags{}),
+            point->GetName(), CDbId{});
+  }
+}
+
+bool JobReprojection::Readjust() {
+  for (const CSurveyFileRecordKeyinPoint* keyin : m_unchanged) (void)m_document.StoreCopyOf(*keyin);
+  if (!m_readjust.Evaluate(ReadjustEvaluation::Standard)) return false;
+  // A point that fails is noted; only a readjust that cannot start fails the change.
+  if (m_readjust.IsNotEvaluated()) return false;
+  (void)m_readjust.ReadjustPoints();
+  return true;
+}
+
+QString JobReprojection::Summary() const {
+  return FormatResourceStringValue(m_readjust.IsUnchanged() ? kPlacesUnchanged : kChangedFromTo, m_current.GetName(),
+                                   m_next.GetName());
+}
+
+QString JobReprojection::NoteText(TextId text, const Point& point) const {
+  return FormatResourceStringValue(text, m_current.GetName(), m_next.GetName(), point.m_strName,
+                                   point.GetMessagesText());
+}
+
+void JobReprojection::NoteFailure(const Item& item) {
+  const Point& point = *item.point;
+  if (!item.record.IsNone())
+    (void)m_document.AddNote(NoteType::Program, NoteText(kPointNotReexpressed, point), item.record);
+  m_failures.append(point.m_strName + ": " + point.GetMessagesText());
+}
+
+void JobReprojection::ApplyToReferencePoint(const Point& point) const {
+  auto* reference =
+      dynamic_cast<CTemporaryPointRecord*>(m_document.GetPointDatabase().FindPointByName(point.m_strName));
+  if (!reference || !reference->IsExternalReference() || !point.Changed()) return;
+  CLocation location = reference->GetGridLocation();
+  if (point.HorizontalChanged()) {
+    location.x = point.m_dNewX;
+    location.y = point.m_dNewY;
+  }
+  if (point.VerticalChanged()) location.z = point.m_dNewZ;
+  reference->SetLocation(location);
+}
+
+void JobReprojection::RewriteKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point) {
+  CSurveyFileRecordKeyinPoint copy = keyin;
+  if (point.Changed()) {
+    if (keyin.m_sourceType == KeyinSourceType::Grid) {
+      if (point.HorizontalChanged()) {
+        copy.m_sourceA = point.m_dNewY;
+        copy.m_sourceB = point.m_dNewX;
+      }
+      if (point.VerticalChanged()) copy.m_sourceC = point.m_dNewZ;
+    } else {
+      copy.m_sourceA = point.GetResultX();
+      copy.m_sourceB = point.GetResultY();
+      copy.m_sourceC = point.GetResultZ();
+    }
+    (void)m_document.AddNote(NoteType::Program, NoteText(kPointReexpressed, point), keyin.GetId());
+  } else if (!m_sameProjection) {
+    (void)m_document.AddNote(NoteType::Program, NoteText(kPointKeptUnderNewSystem, point), keyin.GetId());
+  }
+  (void)m_document.StoreCopyOf(copy);
+}
+
+void JobReprojection::RewritePointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point) {
+  if (m_sameProjection) return;
+  CSurveyFileRecordPointInDirection copy = computed;
+  double ratio = 1;
+  double rotation = 0;
+  TextId note = kDirectionKept;
+  if (point.GetScaleAndRotationChange(ratio, rotation) && IsSet(copy.m_Hd) && IsSet(copy.m_Azimuth)) {
+    // The grid distance follows the scale, and the grid azimuth the turn of the grid, so that the line keeps its length
+    // and direction on the ground.
+    copy.m_Hd *= ratio;
+    copy.m_Azimuth += rotation;
+    note = kDirectionTurnedAndScaled;
+  }
+  (void)m_document.AddNote(NoteType::Program, NoteText(note, point), computed.GetId());
+  (void)m_document.StoreCopyOf(copy);
+}
+
+void JobReprojection::WriteResults() {
+  for (const Item& item : m_items) {
+    const Point& point = *item.point;
+    if (point.m_bError) {
+      NoteFailure(item);
+      continue;
+    }
+    if (item.record.IsNone()) {
+      ApplyToReferencePoint(point);
+    } else if (const auto* keyin = m_document.FindRecord<CSurveyFileRecordKeyinPoint>(item.record)) {
+      RewriteKeyin(*keyin, point);
+    } else if (const auto* computed = m_document.FindRecord<CSurveyFileRecordPointInDirection>(item.record)) {
+      RewritePointInDirection(*computed, point);
+    }
+  }
+}
+
+void JobReprojection::OfferFailures() const {
+  if (m_failures.isEmpty()) return;
+  const QString text = FormatResourceStringValue(kChangedFromTo, m_current.GetName(), m_next.GetName());
+  if (MessageBoxTextWithLabels(text, MessageStyle::YesNo | MessageStyle::Error, LoadResourceString(kShowFailures),
+                               {}) == DialogResult::Yes) {
+    m_document.GetScreens().ShowResults(kFailuresTitle, m_failures);
+  }
+}
+
+void CCorvaneDoc::RewriteUnchangedGridKeyins() {
+  std::vector<const CSurveyFileRecordKeyinPoint*> grid;
+  for (const CSurveyFileRecordKeyinPoint* keyin : m_RecordIndex.FindAll<CSurveyFileRecordKeyinPoint>()) {
+    const auto* metadata = FindRecord<CSurveyFileRecordPointMetaData>(keyin->m_metaData);
+    if (!keyin->IsDeleted() && metadata && keyin->IsGrid()) grid.push_back(keyin);
+  }
+  for (const CSurveyFileRecordKeyinPoint* keyin : grid) (void)StoreCopyOf(*keyin);
+}
+
+void CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
+                                                   const CMorwickProjectionRecord& next) {
+  if (!next.IsComplete() || !next.DiffersOnlyInAdjustment(current)) return;
+  std::vector<const GnssObservationRecord*> autonomous;
+  for (const CSurveyFileRecordGpsBase* base : m_RecordIndex.FindAll<CSurveyFileRecordGpsBase>()) {
+    const CPointRecord* point = GetPointDatabase().FindPointById(base->m_BasePoint);
+    const auto* source = point ? RecordCast<GnssObservationRecord>(point->GetHorizontalSourceRecord()) : nullptr;
+    if (source && source->m_SurveyMethod == GnssSurveyMethod::Autonomous) autonomous.push_back(source);
+  }
+  for (const GnssObservationRecord* source : autonomous) {
+    std::unique_ptr<CSurveyFileRecord> copy = source->Clone();
+    static_cast<GnssObservationRecord&>(*copy).m_SurveyMethod = GnssSurveyMethod::AutonomousBase;
+    (void)StoreRecord(std::move(copy));
+  }
+}
+
+bool CCorvaneDoc::ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
+                               const CMorwickProjectionRecord& next, QStringList& notes) {
+  // Without a system before, or after, there is nothing to carry a position from or into.
+  if (!hadUsableProjection || !next.HasRecord()) {
+    if (!hadUsableProjection) RewriteUnchangedGridKeyins();
+    MarkAutonomousBasesOfChangedSite(current, next);
+    return true;
+  }
+  CSurveyFileDelayWriteHelper delayedWrite;
+  JobReprojection reprojection(*this, current, next);
+  if (!reprojection.Prepare()) return false;
+  reprojection.CollectRecords();
+  reprojection.CollectReferencePoints();
+  if (!reprojection.Readjust()) return false;
+  notes.append(reprojection.Summary());
+  reprojection.WriteResults();
+  MarkAutonomousBasesOfChangedSite(current, next);
+  if (!delayedWrite.Finish()) return false;
+  reprojection.OfferFailures();
+  return true;
+}
+
+}  // namespace corvane

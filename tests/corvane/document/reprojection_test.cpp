@@ -1,0 +1,113 @@
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/projection_transformer.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using components::CoordinateKind;
+using geodesy::ToRadians;
+using testing::Contains;
+using testing::Not;
+
+constexpr double kMillimetre = 0.001;
+constexpr TextId kChangedFromTo{6541};
+constexpr TextId kPointReexpressed{6544};
+
+CCvanProjectionRecord Utm33() {
+  CCvanProjectionRecord job = test::Utm32();
+  job.m_strRecordName = job.m_strZoneName = "Zone 33";
+  job.m_dOriginLng = ToRadians(15);
+  return job;
+}
+
+/// Where a system puts a grid position of another.
+CLocation Regridded(const CCvanProjectionRecord& from, const CCvanProjectionRecord& to, const CLocation& grid) {
+  CProjectionTransformer old;
+  CProjectionTransformer next;
+  EXPECT_EQ(old.Initialize(test::RecordsOf(from)), ResultCode::Ok);
+  EXPECT_EQ(next.Initialize(test::RecordsOf(to)), ResultCode::Ok);
+  const auto wgs84 = old.Convert(CoordinateKind::Grid, {grid.y, grid.x, grid.z}, CoordinateKind::Wgs84).value();
+  const auto moved = next.Convert(CoordinateKind::Wgs84, wgs84, CoordinateKind::Grid).value();
+  return {moved.second, moved.first, grid.z};
+}
+
+class Reprojection : public testing::Test {
+ protected:
+  void Store(const CCvanProjectionRecord& system) {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(system), {}));
+  }
+
+  void AddPointInDirection(const QString& name, const QString& from, double azimuth, double distance) {
+    CNewPointInDirection data(name);
+    data.m_sourcePoint = &job.Point(from);
+    data.m_azimuth = azimuth;
+    data.m_horizontalDistance = distance;
+    data.m_vdElevation = 0;
+    ASSERT_TRUE(data.Store());
+  }
+
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+};
+
+TEST_F(Reprojection, KeyedInPointsFollowTheNextZone) {
+  Store(test::Utm32());
+  const CLocation grid{570000, 5540000, 300};
+  job.AddPoint("1", grid);
+  const CLocation local{ToRadians(50.1), ToRadians(10.2), 350};
+  ASSERT_TRUE(CNewKeyinPoint("2", {}, local, corvane::CoordinateKind::LocalGeodetic).Store());
+  const CLocation wgs84{ToRadians(50.2), ToRadians(10.1), 360};
+  job.AddGeodeticPoint("3", wgs84);
+  const CLocation geodeticOfOne = job.Point("1").GetGeodeticPosition();
+
+  Store(Utm33());
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt(Regridded(test::Utm32(), Utm33(), grid), kMillimetre));
+  // The same place on the earth, now in the other zone.
+  EXPECT_THAT(job.Point("1").GetGeodeticPosition(), IsAt(geodeticOfOne, 1e-10));
+  EXPECT_THAT(job.Point("2").GetGeodeticPosition(), IsAt(local, 1e-10));
+  EXPECT_THAT(job.Point("3").GetGeodeticPosition(), IsAt(wgs84, 1e-10));
+  EXPECT_THAT(job.Notes(), Contains(FormatResourceStringValue(kChangedFromTo, QString("Zone 32"), QString("Zone 33"))));
+  EXPECT_TRUE(std::ranges::any_of(job.Notes(), [](const QString& note) {
+    return note.startsWith(
+        FormatResourceStringValue(kPointReexpressed, QString("Zone 32"), QString("Zone 33"), QString("1"), QString()));
+  }));
+
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt(Regridded(test::Utm32(), Utm33(), grid), kMillimetre));
+}
+
+TEST_F(Reprojection, APointInADirectionKeepsItsPlaceOnTheEarth) {
+  Store(test::Utm32());
+  job.AddPoint("1", {570000, 5540000, 300});
+  AddPointInDirection("2", "1", ToRadians(40), 250);
+  const CLocation before = job.Point("2").GetGeodeticPosition();
+
+  Store(Utm33());
+  // Zone 33's grid is turned and scaled against zone 32's here, and the line with it.
+  const CLocation after = job.Point("2").GetGeodeticPosition();
+  EXPECT_NEAR(after.x, before.x, 2e-9);
+  EXPECT_NEAR(after.y, before.y, 2e-9);
+}
+
+TEST_F(Reprojection, WithoutAProjectionBeforeNothingIsConverted) {
+  const CLocation grid{2000, 3000, 100};
+  job.AddPoint("1", grid);
+  const int notes = static_cast<int>(job.Notes().size());
+  Store(test::Utm32());
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt(grid, kMillimetre));
+  // Only the store's own note: no summary of a readjust.
+  EXPECT_THAT(job.Notes(), Not(Contains(FormatResourceStringValue(kChangedFromTo, QString(), QString("Zone 32")))));
+  EXPECT_LE(static_cast<int>(job.Notes().size()), notes + 1);
+}
+
+}  // namespace
+}  // namespace corvane
