@@ -69,9 +69,6 @@ void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle receiver, unsigned mask);
 rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle receiver, unsigned& mask);
 
 // Description and survey set-up.
-/// Which of a receiver's links a call is about.
-enum class RTKMODEM_SELECTION { Primary = 0, Backup = 1 };
-
 [[nodiscard]] QString rtkGetBrandName(ReceiverHandle receiver);
 [[nodiscard]] QString rtkGetModelName(ReceiverHandle receiver);
 [[nodiscard]] QString rtkGetSerialNumber(ReceiverHandle receiver);
@@ -118,5 +115,83 @@ void rtkGetAntennaParameters(CAntenna& antenna);
 [[nodiscard]] CorrectionFormat rtkGetCompatibleCorrectionFormat(ReceiverHandle receiver, CorrectionFormat format);
 /// In milliseconds; 60 for a null handle.
 [[nodiscard]] unsigned rtkGetBaseAntennaDelay(ReceiverHandle receiver);
+rtkReceiverError rtkGetIsRtcmCorrections(ReceiverHandle receiver, bool& isRtcm);
+/// Empty for a code without a name.
+[[nodiscard]] QString rtkGetCorrectionFormatString(CorrectionFormat format);
+
+// Data links and casters.
+rtkReceiverError rtkDialCurrentModem(ReceiverHandle receiver, RTKMODEM_SELECTION link);
+rtkReceiverError rtkHangUpCurrentModem(ReceiverHandle receiver, RTKMODEM_SELECTION link);
+[[nodiscard]] bool rtkIsACellModem(ReceiverHandle receiver, RTKMODEM_SELECTION link);
+[[nodiscard]] bool rtkIsCellModemOnline(ReceiverHandle receiver, RTKMODEM_SELECTION link);
+[[nodiscard]] bool rtkModemSupportsCorrectionPiping(ReceiverHandle receiver, RTKMODEM_SELECTION link);
+/// True for a null handle.
+[[nodiscard]] bool rtkIsABluetoothModem(ReceiverHandle receiver, RTKMODEM_SELECTION link);
+rtkReceiverError rtkGetBluetoothModemState(ReceiverHandle receiver, RTKMODEM_SELECTION link, bool& connected,
+                                           QString& device);
+rtkReceiverError rtkGetNTRIPServices(ReceiverHandle receiver, CNTRIPServiceList& services, RTKMODEM_SELECTION link);
+rtkReceiverError rtkSetNTRIPService(ReceiverHandle receiver, const CNTRIPServiceData* service, RTKMODEM_SELECTION link);
+rtkReceiverError rtkDecodeNetworkConnection(ReceiverHandle receiver, rtkNetworkType& type, RTKMODEM_SELECTION link);
+rtkReceiverError rtkSetDecodedNetworkCorrectionType(ReceiverHandle receiver, CorrectionFormat format);
+/// The current link is a network link whose corrections the library can make out.
+[[nodiscard]] bool rtkSupportsNetworkConnectionDecoding(ReceiverHandle receiver);
+/// 60 for a null handle.
+[[nodiscard]] unsigned rtkGetCurrentModemCaps(ReceiverHandle receiver);
+[[nodiscard]] QString rtkGetCurrentModemName(ReceiverHandle receiver);
+[[nodiscard]] bool rtkSupportsModemSettings(ReceiverHandle receiver);
+/// False, with the options untouched, unless the link has settings to show.
+[[nodiscard]] bool rtkGetCurrentModemOptions(ReceiverHandle receiver, CRtkRadioOptions& options);
+rtkReceiverError rtkShowInternalRadioSettings(ReceiverHandle receiver);
+
+// Files in the receiver.
+[[nodiscard]] bool rtkReceiverSupportsFileUndelete(ReceiverHandle receiver);
+rtkReceiverError rtkGetListOfRxFiles(ReceiverHandle receiver, std::vector<CRxFileInfo>& files);
+rtkReceiverError rtkDownloadFile(ReceiverHandle receiver, const QString& name);
+rtkReceiverError rtkDeleteFile(ReceiverHandle receiver, const QString& name);
+rtkReceiverError rtkUndeleteFile(ReceiverHandle receiver, const QString& name);
+rtkReceiverError rtkCopyFileFromInternalToExternal(ReceiverHandle receiver, const QString& name);
+rtkReceiverError rtkGetFileStoreLocation(ReceiverHandle receiver, RtkFileStoreLocation& location);
+rtkReceiverError rtkSetFileStoreLocation(ReceiverHandle receiver, RtkFileStoreLocation location);
+rtkReceiverError rtkGetListOfStoreLocations(ReceiverHandle receiver, std::vector<RtkFileStoreLocation>& locations);
+
+// The terminal window. These open the port when it is closed, and do nothing when it cannot be opened.
+[[nodiscard]] bool rtkTerminalWindow_IsInTerminalWindowMode(ReceiverHandle receiver);
+void rtkTerminalWindow_ToggleMode(ReceiverHandle receiver, bool on);
+void rtkTerminalWindow_SendString(ReceiverHandle receiver, const QString& text);
+/// The error is set only when the port had to be opened.
+[[nodiscard]] QString rtkTerminalWindow_Receive(ReceiverHandle receiver, std::chrono::milliseconds timeout,
+                                                rtkReceiverError& error);
+
+// The electronic level bubble.
+/// Opens the port when it is closed; false when it cannot be opened.
+bool rtkToggleElectronLevelBubble(ReceiverHandle receiver, bool on);
+[[nodiscard]] bool rtkElectronicLevelBubbleGetInfo(ReceiverHandle receiver, int& first, int& second, int& third,
+                                                   int& fourth);
+[[nodiscard]] bool rtkElectronicLevelBubbleCalibStatus(ReceiverHandle receiver, RxLevelBubbleCalibStatus& status);
+[[nodiscard]] int rtkGetElectronicLevelBubbleCalibStatus(ReceiverHandle receiver);
+bool rtkElectronicLevelBubbleSetAgeLimit(ReceiverHandle receiver, int limit);
+bool rtkElectronicLevelBubbleAutoNullCalib(ReceiverHandle receiver);
+bool rtkElectronicLevelBubbleRotateCalib_Start(ReceiverHandle receiver);
+[[nodiscard]] bool rtkElectronicLevelBubbleRotateCalib_GetStatus(ReceiverHandle receiver, QString& progress,
+                                                                 RotateCalibStatus& status);
+bool rtkElectronicLevelBubbleRotateCalib_Abort(ReceiverHandle receiver);
+
+// The correction service, the receiver's protection and the backup link. A null handle gives Failed here.
+rtkReceiverError rtkStartNvqQuickStart(ReceiverHandle receiver, double latitude, double longitude, double height,
+                                       const CAntenna& antenna);
+rtkReceiverError rtkStopNvqQuickStart(ReceiverHandle receiver);
+rtkReceiverError rtkCancelNvqQuickStart(ReceiverHandle receiver);
+rtkReceiverError rtkNvqSubscriptionDaysLeft(ReceiverHandle receiver, int& days);
+rtkReceiverError rtkGetAntiTheftStatus(ReceiverHandle receiver, bool& on);
+rtkReceiverError GetPasswordProtectionState(ReceiverHandle receiver, RTK_PASSWORD_PROTECTION_STATE& state);
+rtkReceiverError GetPasswordProtectionPassword(ReceiverHandle receiver, QString& password);
+/// True for a null handle.
+[[nodiscard]] bool rtkBackupRtkEnabled(ReceiverHandle receiver);
+rtkReceiverError rtkSetBackupRtkSettings(ReceiverHandle receiver, const CSurveySettingsBlock& block);
+rtkReceiverError rtkGetBackupRtkSettings(ReceiverHandle receiver, CSurveySettingsBlock& block);
+[[nodiscard]] bool rtkRtkBridgeEnabled(ReceiverHandle receiver);
+/// "---" for a datum that the table lacks.
+[[nodiscard]] QString rtkGetNvqDatumString(NVQ_DATUM datum);
+[[nodiscard]] QString rtkGetShortNvqDatumString(NVQ_DATUM datum);
 
 }  // namespace rtk

@@ -6,9 +6,18 @@
 
 #include <QString>
 
+#include "rtk/correction_format.h"
 #include "rtk/receiver_error.h"
 
+namespace framework {
+class CIniFile;
+}
+
 namespace rtk {
+
+class CRtkReceiver;
+class CNTRIPServiceData;
+class CNTRIPServiceList;
 
 /// The options of a data link, by id, in the order the settings screens show them.
 enum class enumRtkDataModemFeature {
@@ -19,9 +28,18 @@ enum class enumRtkDataModemFeature {
   DialUpConnection = 6,
   ServerAddress = 7,
   ServerPort = 8,
+  Frequency = 10,
+  AccessPointName = 11,
+  PhoneNumber = 12,
+  Login = 13,
+  Password = 14,
+  SimPin = 15,
   CasterUser = 33,
   CasterPassword = 34,
 };
+
+/// Which of a receiver's links a call is about.
+enum class RTKMODEM_SELECTION { Primary = 0, Backup = 1 };
 
 /// The values of a link's options: a number and a text for each.
 class CRtkDataModemParams {
@@ -34,49 +52,139 @@ class CRtkDataModemParams {
   [[nodiscard]] bool Has(enumRtkDataModemFeature feature) const { return m_values.contains(feature); }
   [[nodiscard]] Value Get(enumRtkDataModemFeature feature) const;
   void Set(enumRtkDataModemFeature feature, const Value& value) { m_values[feature] = value; }
+  void SetValue(enumRtkDataModemFeature feature, int number) { m_values[feature].number = number; }
+  void SetText(enumRtkDataModemFeature feature, const QString& text) { m_values[feature].text = text; }
+  [[nodiscard]] QString GetText(enumRtkDataModemFeature feature) const { return Get(feature).text; }
 
  private:
   std::map<enumRtkDataModemFeature, Value> m_values;
 };
 
-/// The device over which a receiver sends or receives corrections. Each type of link derives from it; the receiver
-/// owns its current one.
+/// The device over which a receiver sends or receives corrections: a radio, a cell modem, a network connection or a
+/// caster client. Each type of link derives from it and answers what it can do; the rest answers as a link that cannot.
+/// The receiver that owns it is borrowed, and may be none. Used under the receiver's lock.
 class CRtkDataModem {
  public:
+  explicit CRtkDataModem(CRtkReceiver* receiver = nullptr) : m_receiver(receiver) {}
   virtual ~CRtkDataModem() = default;
+  CRtkDataModem(const CRtkDataModem&) = delete;
+  CRtkDataModem& operator=(const CRtkDataModem&) = delete;
 
   [[nodiscard]] virtual int GetModemType() const = 0;
+  /// Links that the surveyor defines are named after their section in the data-link file.
+  [[nodiscard]] const QString& GetName() const { return m_name; }
+  void SetName(const QString& name) { m_name = name; }
+  [[nodiscard]] CRtkReceiver* GetReceiver() const { return m_receiver; }
+
+  // A definition kept in the data-link file.
+  [[nodiscard]] virtual bool LoadFromFile(const framework::CIniFile& /*file*/) { return true; }
+  [[nodiscard]] virtual bool SaveToFile(framework::CIniFile& /*file*/) const { return true; }
+
+  // The option values kept in the receiver's settings section.
+  virtual bool LoadSettings(CRtkDataModemParams& /*params*/) { return true; }
+  virtual bool SaveSettings(const CRtkDataModemParams& /*params*/) { return true; }
+  /// Reloads the link's own options from the settings section.
+  bool LoadOwnSettings() { return LoadSettings(m_params); }
+  /// Stores the link's own options.
+  bool SaveOwnSettings() { return SaveSettings(m_params); }
+  /// Programs the device with the link's options. The base stores them.
+  virtual rtkReceiverError ApplySettings();
+
+  // The connection.
+  virtual rtkReceiverError Configure() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError Connect() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError Disconnect() { return rtkReceiverError::NotSupported; }
+  [[nodiscard]] virtual bool IsConnected() const { return false; }
+  virtual rtkReceiverError PowerOn() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError PowerOff() { return rtkReceiverError::NotSupported; }
+  void SetOnline(bool online) { m_online = online; }
+  [[nodiscard]] bool IsOnline() const { return m_online; }
+  /// Whether it serves the receiver's primary or backup link.
+  void SetLinkSelection(RTKMODEM_SELECTION link) { m_link = link; }
+  [[nodiscard]] RTKMODEM_SELECTION GetLinkSelection() const { return m_link; }
+
+  // Serial settings of the device; -1 in both when any will do.
+  [[nodiscard]] virtual bool CanReadPortSettings() const { return false; }
+  virtual rtkReceiverError ReadPortSettings(int& /*baudRate*/, int& /*parity*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual void GetDefaultPortSettings(int& baudRate, int& parity) const;
+
+  // Setting up a radio.
+  virtual rtkReceiverError BeginRadioSession() { return rtkReceiverError::NotSupported; }
+  virtual bool EndRadioSession() { return false; }
+  [[nodiscard]] virtual bool HasModemSettings() const { return false; }
+  [[nodiscard]] virtual bool SupportsRadioOption() const { return false; }
+  virtual rtkReceiverError SetRadioOption(int /*option*/, int /*value*/) { return rtkReceiverError::NotSupported; }
+
+  // Options.
   [[nodiscard]] virtual bool SupportsFeature(enumRtkDataModemFeature feature) const;
+  /// The options in the order the settings screens show them.
   [[nodiscard]] const std::vector<enumRtkDataModemFeature>& Features() const { return m_features; }
+  [[nodiscard]] virtual QString GetFeatureName(enumRtkDataModemFeature feature) const;
   [[nodiscard]] virtual QString GetFeatureText(enumRtkDataModemFeature feature) const;
   virtual rtkReceiverError SetFeatureText(enumRtkDataModemFeature feature, const QString& text);
   [[nodiscard]] virtual int GetFeatureChoice(enumRtkDataModemFeature feature) const;
   virtual rtkReceiverError SetFeatureChoice(enumRtkDataModemFeature feature, int value);
-  /// Baud rate and parity; -1 in both when any will do.
-  virtual void GetDefaultPortSettings(int& baudRate, int& parity) const;
-  [[nodiscard]] virtual bool IsCellModem() const { return false; }
+  [[nodiscard]] const CRtkDataModemParams& GetParams() const { return m_params; }
+
+  // Casters and corrections.
+  /// Ok when the link can talk to a caster.
+  [[nodiscard]] virtual rtkReceiverError CheckNtripSupport() const { return rtkReceiverError::NotSupported; }
+  /// Ok when the link can pass corrections through to the receiver itself.
+  [[nodiscard]] virtual rtkReceiverError CheckCorrectionPiping() const { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError GetNTRIPServices(CNTRIPServiceList& /*services*/) { return rtkReceiverError::NoModemAnswer; }
+  /// Chooses a caster's mount point and connects to it.
+  virtual rtkReceiverError SetNTRIPService(const CNTRIPServiceData& /*service*/) {
+    return rtkReceiverError::NoModemAnswer;
+  }
+  /// Starts passing the corrections that arrive on to the receiver.
+  virtual rtkReceiverError StartDataStream() { return rtkReceiverError::NoModemAnswer; }
+  /// NotSupported while nothing can be told yet.
+  virtual rtkReceiverError DetectCorrectionType(CorrectionFormat& /*format*/) { return rtkReceiverError::NotSupported; }
+
+  // What kind of link it is.
+  /// True for the types that reach the corrections over a cell network.
+  [[nodiscard]] virtual bool IsCellModem() const;
   [[nodiscard]] virtual bool IsNetworkLink() const { return false; }
-  [[nodiscard]] virtual bool HasModemSettings() const { return false; }
+  [[nodiscard]] virtual bool IsBluetoothModem() const { return false; }
+  virtual rtkReceiverError GetBluetoothState(bool& /*connected*/, QString& /*device*/) {
+    return rtkReceiverError::NotSupported;
+  }
 
  protected:
   std::vector<enumRtkDataModemFeature> m_features;
   CRtkDataModemParams m_params;
+
+ private:
+  CRtkReceiver* m_receiver;
+  QString m_name;
+  bool m_online = false;
+  RTKMODEM_SELECTION m_link = RTKMODEM_SELECTION::Primary;
 };
 
-/// A device that the library does not control, such as a radio set up by hand: it has no options, and any serial
-/// settings do.
+/// A device that the library does not control, such as a radio set up by hand: it has no options, any serial
+/// settings do, and there is nothing to connect.
 class CGenericModem : public CRtkDataModem {
  public:
   static constexpr int kType = 0;
+
+  using CRtkDataModem::CRtkDataModem;
 
   [[nodiscard]] int GetModemType() const override { return kType; }
   [[nodiscard]] bool SupportsFeature(enumRtkDataModemFeature /*feature*/) const override { return false; }
   rtkReceiverError SetFeatureText(enumRtkDataModemFeature /*feature*/, const QString& /*text*/) override {
     return rtkReceiverError::Ok;
   }
+  rtkReceiverError Configure() override { return rtkReceiverError::Ok; }
+  rtkReceiverError Connect() override { return rtkReceiverError::Ok; }
+  rtkReceiverError Disconnect() override { return rtkReceiverError::Ok; }
 };
 
-/// The link of a type; none for a type that is not built.
-[[nodiscard]] std::unique_ptr<CRtkDataModem> CreateDataModem(int type);
+/// The link of a type, owned by the receiver given; none for a type that names no link, or one not built.
+[[nodiscard]] std::unique_ptr<CRtkDataModem> CreateDataModem(int type, CRtkReceiver* receiver = nullptr);
+
+/// Types 14 and 29, which the surveyor defines in the data-link file.
+[[nodiscard]] bool IsExternalIpModemType(int type);
 
 }  // namespace rtk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
@@ -80,7 +81,7 @@ std::map<int, ReceiverFactory>& Brands() {
 
 }  // namespace
 
-CHVNRTKApp::CHVNRTKApp() = default;
+CHVNRTKApp::CHVNRTKApp() : m_port(std::make_unique<framework::CComProvider>()) {}
 
 CHVNRTKApp::~CHVNRTKApp() {
   ShutdownLibrary();
@@ -88,6 +89,7 @@ CHVNRTKApp::~CHVNRTKApp() {
 
 void CHVNRTKApp::StartLibrary() {
   ShutdownLibrary();
+  m_debugOptions = DebugOptions::Read();
   CIniFile misspelt(kMisspeltRegistrationFileName);
   m_registrationFile.SetFileNextToProgram(kRegistrationFileName);
   if (FileExists(misspelt.GetPath()) && !FileExists(m_registrationFile.GetPath())) {
@@ -106,11 +108,26 @@ void CHVNRTKApp::ShutdownLibrary() {
   if (m_active) DeactivateReceiverObject(m_active);
   DetachAllReceivers();
   m_registered.clear();
+  std::ignore = m_port->Close();
+  m_externalIpModems.Unload();
+  if (m_debugOptions.m_modemLogFile) std::ignore = m_debugOptions.m_modemLogFile->Close();
+  m_debugOptions = {};
   m_prototypes.clear();
   for (CIniFile* file : {static_cast<CIniFile*>(&m_registrationFile), static_cast<CIniFile*>(&m_antennaFile),
                          static_cast<CIniFile*>(&m_baseTypeFile)}) {
     while (file->IsOpen()) file->Close();
   }
+}
+
+IconId CHVNRTKApp::GetModemIcon(unsigned flags) {
+  constexpr unsigned kNetworkBits = 0x4 | 0x8 | 0x40;
+  constexpr unsigned kSending = 0x1;
+  constexpr unsigned kReceiving = 0x2;
+  if ((flags & kNetworkBits) != 0) return IconId{15047};
+  if ((flags & kSending) != 0 && (flags & kReceiving) != 0) return IconId{15053};
+  if ((flags & kSending) != 0) return IconId{15052};
+  if ((flags & kReceiving) != 0) return IconId{15051};
+  return IconId{15050};
 }
 
 bool CHVNRTKApp::SaveRegistrationFile() {

@@ -12,7 +12,13 @@
 #include "framework/settings/ini_file.h"
 #include "rtk/antennas/antenna_ini_file.h"
 #include "rtk/base_parameters_file.h"
+#include "rtk/datalink/external_ip_modem_list.h"
+#include "rtk/library/debug_options.h"
 #include "rtk/records/receiver_info.h"
+
+namespace framework {
+class CComProvider;
+}
 
 namespace rtk {
 
@@ -70,6 +76,13 @@ class CHVNRTKApp {
   [[nodiscard]] CAntennaIniFile& AntennaFile() { return m_antennaFile; }
   /// Serialises every exchange over the library's port.
   [[nodiscard]] std::recursive_mutex& LibraryLock() { return m_libraryLock; }
+  [[nodiscard]] const DebugOptions& GetDebugOptions() const { return m_debugOptions; }
+  /// The icon of a link in a state; the bits are the settings screens'.
+  [[nodiscard]] static IconId GetModemIcon(unsigned flags);
+  /// The links that the surveyor has defined.
+  [[nodiscard]] CExternalIpModemList& ExternalIpModems() { return m_externalIpModems; }
+  /// The one port through which every receiver talks.
+  [[nodiscard]] framework::CComProvider& ReceiverPort() { return *m_port; }
 
  private:
   void CreatePrototypes();
@@ -90,6 +103,9 @@ class CHVNRTKApp {
   CAntennaIniFile m_antennaFile;
   CMarkonBaseParametersFile m_baseTypeFile;
   std::recursive_mutex m_libraryLock;
+  std::unique_ptr<framework::CComProvider> m_port;
+  CExternalIpModemList m_externalIpModems;
+  DebugOptions m_debugOptions;
 };
 
 /// The library's object, made on first use.

@@ -82,14 +82,19 @@ double RadiansToNmeaDegreesMinutes(double radians) {
   return whole * 100.0 + (degrees - whole) * 60.0;
 }
 
-rtkReceiverError FormatGgaSentence(const CRtkPositionOutputData& position, const QTime& utc, QString& sentence) {
+rtkReceiverError FormatGgaSentence(const CRtkPositionOutputData& position, const QTime& utc, QString& sentence,
+                                   const std::optional<GgaPositionOverride>& place) {
   if (position.m_satellitesUsed < kFewestSatellites || !position.HasValidPosition())
     return rtkReceiverError::NotEnoughData;
   const LatLngHt& at = position.m_position;
+  // The override is given as NMEA writes it already.
+  const double latitude = place ? place->latitude : at.latitude;
+  const double longitude = place ? place->longitude : at.longitude;
+  const double nmeaLatitude = place ? std::abs(latitude) : RadiansToNmeaDegreesMinutes(latitude);
+  const double nmeaLongitude = place ? std::abs(longitude) : RadiansToNmeaDegreesMinutes(longitude);
   const QString body = platform::Format(
-      kGgaLayout, utc.hour(), utc.minute(), utc.second(), RadiansToNmeaDegreesMinutes(at.latitude),
-      QChar(at.latitude < 0 ? 'S' : 'N'), RadiansToNmeaDegreesMinutes(at.longitude),
-      QChar(at.longitude < 0 ? 'W' : 'E'), static_cast<int>(QualityOf(position.m_solutionType)),
+      kGgaLayout, utc.hour(), utc.minute(), utc.second(), nmeaLatitude, QChar(latitude < 0 ? 'S' : 'N'), nmeaLongitude,
+      QChar(longitude < 0 ? 'W' : 'E'), static_cast<int>(QualityOf(position.m_solutionType)),
       std::min(position.m_satellitesUsed, kMostSatellites), position.m_hdop, at.height, QChar('M'), 0.0, QChar('M'));
   const auto checksum = ComputeNmeaChecksum(body);
   if (!checksum) return rtkReceiverError::NotEnoughData;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "framework/containers/circular_buffer.h"
@@ -18,10 +20,18 @@ namespace rtk {
 /// emptied and the connection is still to come; a source table is awaited to its end.
 [[nodiscard]] bool ParseModemReply(const QString& command, QString& reply);
 
+/// A place that a GGA sentence reports in place of the receiver's: signed NMEA degrees and minutes (degrees times 100
+/// plus minutes, negative to the south and west).
+struct GgaPositionOverride {
+  double latitude = 0;
+  double longitude = 0;
+};
+
 /// A GGA sentence for a position at a time of day in UTC, with its checksum. NotEnoughData, with no sentence, when
 /// the position is unusable or rests on fewer than four satellites.
 [[nodiscard]] rtkReceiverError FormatGgaSentence(const CRtkPositionOutputData& position, const QTime& utc,
-                                                 QString& sentence);
+                                                 QString& sentence,
+                                                 const std::optional<GgaPositionOverride>& place = std::nullopt);
 /// Degrees and minutes as NMEA writes them: whole degrees times 100 plus minutes, of the absolute value.
 [[nodiscard]] double RadiansToNmeaDegreesMinutes(double radians);
 

@@ -22,6 +22,11 @@ constexpr auto kReceiverLockWait = 100ms;
 constexpr auto kReceiverLockRetry = 1ms;
 constexpr unsigned kRtcmBaseAntennaDelayMs = 12000;
 constexpr int kBaseMode = 1;
+constexpr int kNetworkRoverSetup = 2;
+constexpr int kBackupRoverSetup = 4;
+constexpr int kNoModem = -1;
+/// Links whose options are read again once the settings are loaded.
+constexpr int kReloadedLinks[] = {13, 19, 28, 34};
 constexpr auto kManualAntenna = "Manual";
 
 namespace key {
@@ -39,6 +44,10 @@ constexpr auto kBaseNetworkMode = "BaseNetworkMode";
 constexpr auto kCasterBaseMountPoint = "NTRIPBaseMountpoint";
 constexpr auto kCurrentDataModem = "Current Data Modem";
 constexpr auto kBackupSetupType = "BrtkSetupType";
+constexpr auto kBackupModemType = "BrtkModemType";
+constexpr auto kBaudSuffix = "Baud";
+constexpr auto kParitySuffix = "Parity";
+constexpr auto kPortSuffix = "Port";
 
 constexpr auto kAntennaBrand = "AntennaBrand";
 constexpr auto kAntennaName = "AntennaName";
@@ -95,6 +104,16 @@ struct CRtkReceiver::CorrectionDetection {
 CRtkReceiver::~CRtkReceiver() {
   // Never destroyed under its own thread.
   std::ignore = StopAsyncUpdate();
+  for (CRtkDataModem* modem : {m_dataModem.get(), m_backupModem.get()}) {
+    if (!modem) continue;
+    if (modem->IsConnected()) std::ignore = modem->Disconnect();
+    modem->SetOnline(false);
+  }
+}
+
+bool CRtkReceiver::BackupRtkEnabled() const {
+  const int setup = m_backupSettings.m_setupType;
+  return GetCaps(rtkReceiverCaps::HasBackupLink) != 0 && (setup == kNetworkRoverSetup || setup == kBackupRoverSetup);
 }
 
 void CRtkReceiver::SetSetupType(int setupType) {
@@ -104,17 +123,6 @@ void CRtkReceiver::SetSetupType(int setupType) {
 
 int CRtkReceiver::GetDefaultModem(int /*setupType*/) const {
   return 1;
-}
-
-bool CRtkReceiver::ChangeCurrentModem(int type) {
-  m_dataModem = CreateDataModem(type);
-  m_settings.m_currentDataModem = type;
-  return m_dataModem != nullptr;
-}
-
-void CRtkReceiver::ResetModemToDefault(int type) {
-  ChangeCurrentModem(type);
-  if (CIniFile* file = GetHeaderIni()) file->WriteInt(Section(), key::kCurrentDataModem, type);
 }
 
 bool CRtkReceiver::SupportsStationIndex(int /*setupType*/, CorrectionFormat /*format*/) const {
@@ -146,7 +154,8 @@ void CRtkReceiver::GetSurveySettings(CSurveySettingsBlock& block) {
   block.m_casterBaseMountPoint = s.m_casterBaseMountPoint;
   block.m_casterUser = m_casterUser;
   block.m_casterPassword = m_casterPassword;
-  if (!m_dataModem && !ChangeCurrentModem(s.m_currentDataModem)) return;
+  if (!m_dataModem) std::ignore = ChangeCurrentModem(s.m_currentDataModem);
+  if (!m_dataModem) return;
   const auto take = [this](enumRtkDataModemFeature feature, QString& text) {
     if (m_dataModem->SupportsFeature(feature)) text = m_dataModem->GetFeatureText(feature);
   };
@@ -177,7 +186,8 @@ rtkReceiverError CRtkReceiver::SetSurveySettings(const CSurveySettingsBlock& blo
   s.m_casterBaseMountPoint = block.m_casterBaseMountPoint;
   m_casterUser = block.m_casterUser;
   m_casterPassword = block.m_casterPassword;
-  if (!m_dataModem && !ChangeCurrentModem(s.m_currentDataModem)) return rtkReceiverError::NoModemSelected;
+  if (!m_dataModem) std::ignore = ChangeCurrentModem(s.m_currentDataModem);
+  if (!m_dataModem) return rtkReceiverError::NoModemSelected;
   const auto give = [this](enumRtkDataModemFeature feature, const QString& text) {
     if (m_dataModem->SupportsFeature(feature)) std::ignore = m_dataModem->SetFeatureText(feature, text);
   };
@@ -188,12 +198,22 @@ rtkReceiverError CRtkReceiver::SetSurveySettings(const CSurveySettingsBlock& blo
   give(enumRtkDataModemFeature::CasterUser, block.m_casterUser);
   give(enumRtkDataModemFeature::CasterPassword, block.m_casterPassword);
   std::ignore = SaveSettings();
+  std::ignore = m_dataModem->SaveOwnSettings();
   if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
   return rtkReceiverError::Ok;
 }
 
 rtkReceiverError CRtkReceiver::SetBackupRtkSettings(const CSurveySettingsBlock& block) {
   m_backupSettings = block;
+  if (m_backupModem) {
+    if (m_backupModem->SupportsFeature(enumRtkDataModemFeature::ServerAddress)) {
+      std::ignore = m_backupModem->SetFeatureText(enumRtkDataModemFeature::ServerAddress, block.m_linkText);
+    }
+    if (m_backupModem->SupportsFeature(enumRtkDataModemFeature::ServerPort)) {
+      std::ignore = m_backupModem->SetFeatureChoice(enumRtkDataModemFeature::ServerPort, block.m_linkValue);
+    }
+    std::ignore = m_backupModem->SaveOwnSettings();
+  }
   std::ignore = SaveSettings();
   if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
   return rtkReceiverError::Ok;
@@ -216,8 +236,11 @@ void CRtkReceiver::LoadSettings() {
   const ReceiverSettings defaults;
   ReceiverSettings& s = m_settings;
   s.m_setupType = file->GetInt(section, key::kSetupType, defaults.m_setupType);
-  s.m_currentDataModem = file->GetInt(section, key::kCurrentDataModem, defaults.m_currentDataModem);
-  if (s.m_currentDataModem == defaults.m_currentDataModem) s.m_currentDataModem = GetDefaultModem(s.m_setupType);
+  s.m_currentDataModem = file->GetInt(section, key::kCurrentDataModem, kNoModem);
+  if (s.m_currentDataModem == kNoModem || !IsModemTypeAllowed(s.m_currentDataModem, s.m_setupType)) {
+    s.m_currentDataModem = GetDefaultModem(s.m_setupType);
+  }
+  LoadModemSettings(*file, s.m_currentDataModem);
   m_storedCapabilities = file->GetInt(section, key::kCapabilities, m_storedCapabilities);
   m_serialNumber = file->GetString(section, key::kSerialNumber, m_serialNumber);
   s.m_correctionFormat = static_cast<CorrectionFormat>(
@@ -232,9 +255,45 @@ void CRtkReceiver::LoadSettings() {
   s.m_baseNetworkMode = file->GetInt(section, key::kBaseNetworkMode, defaults.m_baseNetworkMode);
   s.m_casterBaseMountPoint = file->GetString(section, key::kCasterBaseMountPoint, {});
   LoadDriverSettings();
+  std::ignore = ReceiverLibrary().ExternalIpModems().Load();
   std::ignore = LoadGpsAntennaFromRegistry();
-  ChangeCurrentModem(s.m_currentDataModem);
+  std::ignore = ChangeCurrentModem(s.m_currentDataModem);
+  if (m_dataModem && std::ranges::find(kReloadedLinks, s.m_currentDataModem) != std::end(kReloadedLinks)) {
+    CRtkDataModemParams fresh;
+    std::ignore = m_dataModem->LoadSettings(fresh);
+    std::ignore = m_dataModem->LoadOwnSettings();
+  }
   m_backupSettings.m_setupType = file->GetInt(section, key::kBackupSetupType, -1);
+  m_backupModemType = file->GetInt(section, key::kBackupModemType, kNoModem);
+  m_backupPort = {};
+  m_backupModem.reset();
+  if (m_backupModemType != kNoModem) {
+    BackupModemPort backupDefaults;
+    GetModemCommDefaults(m_backupModemType, backupDefaults.m_port, backupDefaults.m_baudRate, backupDefaults.m_parity);
+    const QString k2 = GetModemKey(m_backupModemType);
+    m_backupPort.m_port = file->GetInt(section, k2 + key::kPortSuffix, backupDefaults.m_port);
+    m_backupPort.m_baudRate = file->GetInt(section, k2 + key::kBaudSuffix, backupDefaults.m_baudRate);
+    m_backupPort.m_parity = file->GetInt(section, k2 + key::kParitySuffix, backupDefaults.m_parity);
+    std::ignore = GetBackupModem();
+  }
+}
+
+void CRtkReceiver::LoadModemSettings(const CIniFile& file, int type) {
+  const QString section = Section();
+  const QString k = GetModemKey(type);
+  ModemSettings defaults;
+  GetModemCommDefaults(type, defaults.m_port, defaults.m_baudRate, defaults.m_parity);
+  ModemSettings& m = m_modem;
+  m.m_baudRate = file.GetInt(section, k + key::kBaudSuffix, defaults.m_baudRate);
+  m.m_parity = file.GetInt(section, k + key::kParitySuffix, defaults.m_parity);
+  m.m_port = file.GetInt(section, k + key::kPortSuffix, defaults.m_port);
+  m.m_radioChannel = file.GetInt(section, k + "Channel", defaults.m_radioChannel);
+  m.m_radioMode = file.GetInt(section, k + "RadioMode", defaults.m_radioMode);
+  m.m_radioProtocol = file.GetInt(section, k + "RadioProtocol", defaults.m_radioProtocol);
+  m.m_radioSensitivity = file.GetInt(section, k + "Sens", defaults.m_radioSensitivity);
+  m.m_cellPhoneNumber = file.GetString(section, k + "Cell phone", {});
+  m.m_cellPhoneName = file.GetString(section, k + "Cell phone Name", {});
+  m.m_ipModemName = file.GetString(section, k + "IP Modem Name", {});
 }
 
 rtkReceiverError CRtkReceiver::SaveSettings() {
@@ -255,9 +314,19 @@ rtkReceiverError CRtkReceiver::SaveSettings() {
   file->WriteInt(section, key::kBaseNetworkMode, s.m_baseNetworkMode);
   file->WriteString(section, key::kCasterBaseMountPoint, s.m_casterBaseMountPoint);
   file->WriteInt(section, key::kCurrentDataModem, s.m_currentDataModem);
+  const QString k = GetModemKey(s.m_currentDataModem);
+  file->WriteString(section, k + "Cell phone", m_modem.m_cellPhoneNumber);
+  file->WriteInt(section, k + key::kBaudSuffix, m_modem.m_baudRate);
+  file->WriteInt(section, k + key::kParitySuffix, m_modem.m_parity);
+  file->WriteInt(section, k + key::kPortSuffix, m_modem.m_port);
   SaveDriverSettings();
   std::ignore = WriteGpsAntennaToRegistry();
   file->WriteInt(section, key::kBackupSetupType, m_backupSettings.m_setupType);
+  file->WriteInt(section, key::kBackupModemType, m_backupModemType);
+  const QString k2 = GetModemKey(m_backupModemType);
+  file->WriteInt(section, k2 + key::kPortSuffix, m_backupPort.m_port);
+  file->WriteInt(section, k2 + key::kBaudSuffix, m_backupPort.m_baudRate);
+  file->WriteInt(section, k2 + key::kParitySuffix, m_backupPort.m_parity);
   return rtkReceiverError::Ok;
 }
 
@@ -518,7 +587,11 @@ rtkReceiverError CRtkReceiver::BuildGgaSentence(QString& sentence) {
   } else if (const rtkReceiverError result = ReturnGpsPosition(position); result != rtkReceiverError::Ok) {
     return result;
   }
-  return FormatGgaSentence(position, platform::GetComputerClock().Now().toUTC().time(), sentence);
+  std::optional<GgaPositionOverride> place;
+  if (const DebugOptions& debug = ReceiverLibrary().GetDebugOptions(); debug.m_spoofGga) {
+    place = GgaPositionOverride{debug.m_spoofedLatitude, debug.m_spoofedLongitude};
+  }
+  return FormatGgaSentence(position, platform::GetComputerClock().Now().toUTC().time(), sentence, place);
 }
 
 rtkReceiverError CRtkReceiver::StartCorrectionDetection() {

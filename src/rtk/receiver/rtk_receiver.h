@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <QString>
 
@@ -14,7 +15,9 @@
 #include "framework/containers/circular_buffer.h"
 #include "rtk/antennas/antenna.h"
 #include "rtk/correction_format.h"
+#include "rtk/datalink/data_modem.h"
 #include "rtk/receiver_error.h"
+#include "rtk/records/ntrip_service.h"
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
 #include "rtk/records/survey_settings.h"
@@ -24,6 +27,10 @@ namespace rtk {
 /// The questions a receiver answers about what it can do. Each answer is a number, 0 for "no".
 enum class rtkReceiverCaps : std::uint32_t {
   NeedsNoPort = 0,
+  /// Auto-detection tries every parity at each baud rate, not only the one set.
+  DetectsParity = 7,
+  /// Has no settings of its data modem that the library shows.
+  NoModemSettings = 41,
   /// Logs raw observations for post-processing.
   PostProcessing = 24,
   /// Resetting to defaults lets a rover detect the correction format.
@@ -31,6 +38,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   /// Has an electronic bubble level, whose tilt a measurement can check.
   BubbleLevel = 63,
   HasBackupLink = 66,
+  /// A base on a network link can also work in the third network mode.
+  ThirdBaseNetworkMode = 69,
 };
 
 /// What the update thread keeps fresh: bits of the update mask.
@@ -41,6 +50,18 @@ enum class UpdateMask : std::uint32_t {
   Satellites = 4,
   PostProcessingStatus = 8,
 };
+
+/// How far a network link's corrections have been made out.
+enum class rtkNetworkType { NotYetKnown = 0, Streaming = 1 };
+
+// Numbered as each receiver's driver numbers them.
+enum class RtkFileStoreLocation : std::int32_t {};
+enum class RotateCalibStatus : std::int32_t {};
+enum class RxLevelBubbleCalibStatus : std::int32_t {};
+enum class RTK_PASSWORD_PROTECTION_STATE : std::int32_t {};
+
+/// The reference frame of the correction service's positions; -1 and values beyond the table are unknown.
+enum class NVQ_DATUM : std::int32_t { Unknown = -1 };
 
 /// The survey settings of a receiver, as the settings screens see them.
 struct ReceiverSettings {
@@ -58,6 +79,36 @@ struct ReceiverSettings {
   int m_baseNetworkMode = 0;
   QString m_casterBaseMountPoint;
   int m_currentDataModem = -1;
+};
+
+/// How the current data modem is wired and set up: the receiver port it hangs on, the line, and the radio's values.
+struct ModemSettings {
+  bool operator==(const ModemSettings&) const = default;
+
+  int m_baudRate = 9600;
+  int m_parity = 0;
+  /// Index of the receiver port, A to F.
+  int m_port = 0;
+  int m_radioChannel = 0;
+  /// 0 to 4; readers take any other value as 2.
+  int m_radioSensitivity = 1;
+  int m_radioMode = 0;
+  int m_radioProtocol = 0;
+  /// As read from an internal radio.
+  int m_radioLinkRate = 9600;
+  int m_radioLinkMode = 0;
+  QString m_ipModemName;
+  QString m_cellPhoneName;
+  QString m_cellPhoneNumber;
+};
+
+/// A serial line of the backup link's modem.
+struct BackupModemPort {
+  bool operator==(const BackupModemPort&) const = default;
+
+  int m_port = 0;
+  int m_baudRate = 0;
+  int m_parity = 0;
 };
 
 /// One GNSS receiver that the library has registered, with its settings section and its cached results. Drivers
@@ -87,11 +138,44 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void SetSerialNumber(const QString& serial) { m_serialNumber = serial; }
   [[nodiscard]] QString GetSerialNumber() const { return m_serialNumber; }
 
-  // The port.
-  virtual rtkReceiverError OpenPort(bool quiet) = 0;
-  virtual rtkReceiverError CloseCom() = 0;
-  [[nodiscard]] virtual bool PortIsOpen() const = 0;
-  virtual bool CloseAllLinks() { return true; }
+  // The port. Every receiver talks through the library's one port.
+  void SetBaudRate(int baudRate) override;
+  /// With a parity, eight data bits when the receiver uses them, else the line's default of seven.
+  void SetParity(Parity parity) override;
+  [[nodiscard]] virtual bool PortIsOpen() const;
+  /// Failed when Bluetooth is not available; PortNotOpened, after telling the surveyor unless quiet.
+  virtual rtkReceiverError OpenDataCollectorPort(bool quiet);
+  /// Opens the port unless it is open, and loads the settings.
+  virtual rtkReceiverError OpenPort(bool quiet);
+  virtual rtkReceiverError PrepareOpenedPort() { return rtkReceiverError::Ok; }
+  /// PortNotClosed only when closing the port itself fails.
+  virtual rtkReceiverError CloseCom();
+  virtual rtkReceiverError PrepareClosePort() { return rtkReceiverError::Ok; }
+  virtual bool CloseAllLinks();
+  virtual void ResetConnectionState() {}
+  /// Tries the baud rates from the highest the receiver takes down to its lowest, with a progress box; Ok with the
+  /// line found kept, or NotDetected with the old line restored.
+  virtual rtkReceiverError AutoDetect(int dataCollectorPortIndex, int unused = 0);
+  /// Writes a command and reads what has come after a pause. Failed without a command or reply buffer.
+  virtual rtkReceiverError SendAndReceive(QByteArrayView command, QByteArray& reply, int flags = 0);
+  [[nodiscard]] virtual int GetMaxBaudRate() const { return -1; }
+  [[nodiscard]] virtual int GetMinBaudRate() const { return -1; }
+  [[nodiscard]] virtual bool UsesParityDataBits() const { return false; }
+  virtual void WakeUpReceiver() {}
+  /// Ok when the receiver answers with the mode it is in.
+  virtual rtkReceiverError GetReceiverMode(ReceiverMode& mode);
+  virtual rtkReceiverError SetReceiverMode(ReceiverMode mode);
+  /// The receiver port, A to F as 0 to 5, on which the data collector is.
+  virtual rtkReceiverError GetPort(int& port);
+  virtual rtkReceiverError SetPortBaudRate(int receiverPort, int baudRate, int parity);
+  [[nodiscard]] virtual int GetReceiverPortCount() const { return kReceiverPortCount; }
+  /// "A" to "F"; empty for an index outside them.
+  [[nodiscard]] virtual QString GetReceiverPortName(int index) const;
+  /// The name of a port of the data collector: "COM1", "COM2", "", "Bluetooth", else "COM" and the number.
+  [[nodiscard]] static QString DataCollectorPortName(int index);
+  [[nodiscard]] int GetDataCollectorPortIndex() const { return m_dataCollectorPortIndex; }
+  /// Writes the time of this opening into the settings section.
+  void SaveLastUsedTime();
 
   // Results.
   virtual rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) = 0;
@@ -103,6 +187,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   rtkReceiverError SaveSettings();
   bool SaveReceiverHeader() const;
   [[nodiscard]] const ReceiverSettings& GetSettings() const { return m_settings; }
+  [[nodiscard]] const ModemSettings& GetModemSettings() const { return m_modem; }
+  void SetModemSettings(const ModemSettings& settings) { m_modem = settings; }
   void SetSettings(const ReceiverSettings& settings) { m_settings = settings; }
   [[nodiscard]] int GetSetupType() const { return m_settings.m_setupType; }
   void SetSetupType(int setupType);
@@ -111,18 +197,62 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void GetSurveySettings(CSurveySettingsBlock& block);
   /// StationIndexOutOfRange changes nothing; NoModemSelected keeps the settings in memory only.
   rtkReceiverError SetSurveySettings(const CSurveySettingsBlock& block);
+  [[nodiscard]] CSurveySettingsBlock GetBackupRtkSettings() const { return m_backupSettings; }
+  rtkReceiverError SetBackupRtkSettings(const CSurveySettingsBlock& block);
+  /// Whether the receiver has a backup link, and it is set up for a rover or network rover.
+  [[nodiscard]] bool BackupRtkEnabled() const;
+  [[nodiscard]] virtual bool SupportsStationIndex(int setupType, CorrectionFormat format) const;
+  /// NotSupported, with an empty range, for a format that has no station index.
+  static rtkReceiverError GetStationIndexRange(CorrectionFormat format, int& low, int& high);
+
+  // The data links: the primary link, which is the current data modem, and the backup link.
   /// The link type that a setup type starts with.
   [[nodiscard]] virtual int GetDefaultModem(int setupType) const;
   [[nodiscard]] int GetCurrentModemType() const { return m_settings.m_currentDataModem; }
   [[nodiscard]] CRtkDataModem* GetDataModem() const { return m_dataModem.get(); }
-  /// Makes the link of that type the current one; false when there is none of that type.
-  bool ChangeCurrentModem(int type);
+  /// A link of a type, owned by this receiver; none for a type that names no link.
+  [[nodiscard]] virtual std::unique_ptr<CRtkDataModem> CreateDataModem(int type);
+  /// Makes the link of that type the current one. Failed when the type has no link, Cancelled when the surveyor
+  /// keeps a link that receives corrections, ModemUnavailable when a defined modem is missing from the data-link file.
+  rtkReceiverError ChangeCurrentModem(int type);
+  /// Stores the type and writes it at once.
+  void SaveCurrentDataModem(int type);
   void ResetModemToDefault(int type);
-  [[nodiscard]] CSurveySettingsBlock GetBackupRtkSettings() const { return m_backupSettings; }
-  rtkReceiverError SetBackupRtkSettings(const CSurveySettingsBlock& block);
-  [[nodiscard]] virtual bool SupportsStationIndex(int setupType, CorrectionFormat format) const;
-  /// NotSupported, with an empty range, for a format that has no station index.
-  static rtkReceiverError GetStationIndexRange(CorrectionFormat format, int& low, int& high);
+  /// "Data Modem" and the type: the start of the keys of that type's settings.
+  [[nodiscard]] static QString GetModemKey(int type);
+  /// Bits of what a type of link may be used for: 1 base, 2 rover, 4 network rover, 8 network base, 64 as 4.
+  [[nodiscard]] virtual unsigned GetModemCaps(int /*type*/) const { return 0; }
+  [[nodiscard]] unsigned GetCurrentModemCaps() const { return GetModemCaps(GetCurrentModemType()); }
+  [[nodiscard]] bool IsNetworkModem() const;
+  [[nodiscard]] bool IsModemTypeAllowed(int type, int setupType) const;
+  /// The receiver port, line and baud rate that a type of link starts with. The base leaves them.
+  virtual void GetModemCommDefaults(int /*type*/, int& /*port*/, int& /*baudRate*/, int& /*parity*/) const {}
+  virtual void ApplyModemCommDefaults(int /*type*/) {}
+  virtual void GetBackupModemCommDefaults(int /*type*/, int& /*port*/, int& /*baudRate*/, int& /*parity*/) const {}
+  [[nodiscard]] virtual CRtkDataModem* GetLinkModem(RTKMODEM_SELECTION link);
+  /// Made on demand for the backup type; one of another type is hung up and replaced.
+  [[nodiscard]] virtual CRtkDataModem* GetBackupModem();
+  void SetBackupModemType(int type);
+  [[nodiscard]] int GetBackupModemType() const { return m_backupModemType; }
+  [[nodiscard]] const BackupModemPort& GetBackupModemPort() const { return m_backupPort; }
+  [[nodiscard]] virtual bool IsACellModem(RTKMODEM_SELECTION link);
+  [[nodiscard]] virtual bool IsCellModemOnline(RTKMODEM_SELECTION link);
+  [[nodiscard]] virtual bool ModemSupportsCorrectionPiping(RTKMODEM_SELECTION link);
+  [[nodiscard]] virtual bool IsABluetoothModem(RTKMODEM_SELECTION link);
+  virtual rtkReceiverError GetBluetoothModemState(RTKMODEM_SELECTION link, bool& connected, QString& device);
+  /// The link is connected, and the receiver says that corrections arrive on it.
+  [[nodiscard]] bool IsModemConnectedWithCorrections(RTKMODEM_SELECTION link);
+  /// False while corrections arrive; the base cannot tell and answers true.
+  [[nodiscard]] virtual bool IsCorrectionInputIdle() const { return true; }
+  /// Into the link's phone number feature, or kept by the receiver when there is no link.
+  void SetCellPhoneNumber(const QString& number);
+  [[nodiscard]] QString GetCellPhoneNumber();
+  /// Ok when the current link can serve a base in that network mode.
+  [[nodiscard]] virtual rtkReceiverError VerifyBaseNetworkMode(int mode) const;
+  [[nodiscard]] bool UsesNetworkRoverMode(RTKMODEM_SELECTION link) const;
+  virtual rtkReceiverError DialCurrentModem(RTKMODEM_SELECTION /*link*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError HangUpCurrentModem(RTKMODEM_SELECTION /*link*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError PowerOnInternalModem() { return rtkReceiverError::Ok; }
 
   // Antennas.
   [[nodiscard]] CAntenna GetReceiverAntenna() const { return m_antenna; }
@@ -155,6 +285,105 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError DetectCorrectionFormatInBuffer(const framework::CCircularBuffer& buffer,
                                                           CorrectionFormat& format);
 
+  // Casters and network links.
+  /// Ok when the text holds an answer that modems and casters give.
+  [[nodiscard]] virtual rtkReceiverError CheckModemReply(const QString& reply) const;
+  /// The caster's mount points, fetched through the link.
+  virtual rtkReceiverError GetNTRIPServices(CNTRIPServiceList& services, RTKMODEM_SELECTION link);
+  /// Chooses a mount point, takes its format and network mode for the link, and connects to it.
+  virtual rtkReceiverError SetNTRIPService(const CNTRIPServiceData* service, RTKMODEM_SELECTION link);
+  /// Whether the receiver takes a format in a rover network mode.
+  [[nodiscard]] virtual bool SupportsCorrectionFormat(CorrectionFormat /*format*/, int /*networkMode*/) const {
+    return false;
+  }
+  /// Finds which corrections arrive on a network link and starts passing them on. Ok with type 0 while nothing can
+  /// be told yet, and 1 once the stream runs.
+  virtual rtkReceiverError DecodeNetworkConnection(rtkNetworkType& networkType, RTKMODEM_SELECTION link);
+  virtual rtkReceiverError DecodeBackupNetworkConnection(rtkNetworkType& networkType);
+  [[nodiscard]] const CNTRIPServiceData& GetLastCasterService() const { return m_lastCasterService; }
+  [[nodiscard]] CorrectionFormat GetNetworkCorrectionFormat() const { return m_networkCorrectionFormat; }
+  void SetNetworkCorrectionFormat(CorrectionFormat format) { m_networkCorrectionFormat = format; }
+
+  // An internal radio, set up through the receiver's port with small checksummed frames.
+  /// SendFailed when a byte could not be written, BadChecksum for a damaged reply. An empty reply is Ok.
+  virtual rtkReceiverError SendRadioCommand(QByteArrayView command, std::chrono::milliseconds timeout,
+                                            QByteArray& reply, int flags = 0);
+  /// Milliseconds to wait before a command.
+  [[nodiscard]] virtual int GetRadioCommandDelay(int /*command*/) const { return 0; }
+  /// Reads sensitivity, channel, link rate and mode; each flag says whether its value came. The last command's result.
+  virtual rtkReceiverError QueryRadioSettings(bool& sensitivityRead, bool& channelRead, bool& rateRead, bool& modeRead);
+  /// Sets the channel and the sensitivity and stores them in the radio, telling the surveyor what fails.
+  virtual rtkReceiverError ProgramRadio(bool& channelSet, bool& sensitivitySet);
+  virtual rtkReceiverError SetRadioParameters(int first, int second);
+  virtual rtkReceiverError BeginRadioConfiguration(bool ask);
+  virtual rtkReceiverError EndRadioConfiguration();
+  virtual rtkReceiverError SetRadioOption(int option, int value);
+  /// The options of the current link as label and value, for display.
+  void FillRadioOptions(CRtkRadioOptions& options) const;
+  /// Asks whether the receiver keeps its mode while the radio is set up; "No" puts it into its idle mode.
+  void AskRadioModeChange(bool inRoverMode);
+
+  // Files in the receiver.
+  [[nodiscard]] virtual bool ReceiverSupportsFileUndelete() const { return false; }
+  virtual rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& /*files*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError DownloadFile(const QString& /*name*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError DeleteFile(const QString& /*name*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError UndeleteFile(const QString& /*name*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError CopyFileFromInternalToExternal(const QString& /*name*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError GetFileStoreLocation(RtkFileStoreLocation& /*location*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError SetFileStoreLocation(RtkFileStoreLocation /*location*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError GetListOfStoreLocations(std::vector<RtkFileStoreLocation>& /*locations*/) {
+    return rtkReceiverError::NotSupported;
+  }
+
+  // The terminal window, in which the surveyor talks to the receiver directly.
+  virtual void TerminalWindow_ToggleMode(bool /*on*/) {}
+  virtual void TerminalWindow_SendString(const QString& /*text*/) {}
+  [[nodiscard]] virtual QString TerminalWindow_Receive(std::chrono::milliseconds /*timeout*/) { return {}; }
+  [[nodiscard]] virtual bool TerminalWindow_IsInTerminalWindowMode() const { return false; }
+
+  // The electronic level bubble; the values and states are the driver's.
+  virtual bool ToggleElectronLevelBubble(bool /*on*/) { return false; }
+  virtual bool ElectronicLevelBubbleGetInfo(int& /*first*/, int& /*second*/, int& /*third*/, int& /*fourth*/) {
+    return false;
+  }
+  virtual bool ElectronicLevelBubbleCalibStatus(RxLevelBubbleCalibStatus& /*status*/) { return false; }
+  [[nodiscard]] virtual int GetElectronicLevelBubbleCalibStatus() { return 0; }
+  virtual bool ElectronicLevelBubbleSetAgeLimit(int /*limit*/) { return false; }
+  virtual bool ElectronicLevelBubbleAutoNullCalib() { return false; }
+  virtual bool ElectronicLevelBubbleRotateCalib_Start() { return false; }
+  virtual bool ElectronicLevelBubbleRotateCalib_GetStatus(QString& /*progress*/, RotateCalibStatus& /*status*/) {
+    return false;
+  }
+  virtual bool ElectronicLevelBubbleRotateCalib_Abort() { return false; }
+
+  // The correction service delivered by satellite, and the receiver's protection.
+  virtual rtkReceiverError StartNvqQuickStart(double /*latitude*/, double /*longitude*/, double /*height*/,
+                                              const CAntenna& /*antenna*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError StopNvqQuickStart() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError CancelNvqQuickStart() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError NvqSubscriptionDaysLeft(int& days);
+  virtual rtkReceiverError GetAntiTheftStatus(bool& /*on*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError GetPasswordProtectionState(RTK_PASSWORD_PROTECTION_STATE& /*state*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError GetPasswordProtectionPassword(QString& /*password*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  [[nodiscard]] virtual bool RtkBridgeEnabled() const { return false; }
+  virtual rtkReceiverError ShowInternalRadioSettings() { return rtkReceiverError::NotSupported; }
+  [[nodiscard]] virtual QString GetCurrentModemName() const { return {}; }
+
   // The update thread and its cache.
   rtkReceiverError StartAsyncUpdate(UpdateMask mask);
   rtkReceiverError StopAsyncUpdate();
@@ -167,8 +396,14 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   rtkReceiverError ReadCachedStatus(CRtkStatusOutputData& status);
   [[nodiscard]] std::mutex& ReceiverLock() { return m_receiverLock; }
 
+  static constexpr int kReceiverPortCount = 4;
+
  protected:
+  /// For drivers whose receiver streams on its own.
+  void SetStreamingLink(bool streaming) { m_streamingLink = streaming; }
   virtual void LoadDriverSettings() {}
+  /// The keys of a type of link: its receiver port and line, the radio's values and the phone.
+  void LoadModemSettings(const CIniFile& file, int type);
   virtual void SaveDriverSettings() {}
   [[nodiscard]] QString Section() const { return SectionName(GetUserAssignedName()); }
 
@@ -183,11 +418,22 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   rtkReceiverError ReadCached(Record& out, Record& cached);
 
   struct CorrectionDetection;
+  struct NetworkLinkFields;
+  rtkReceiverError DecodeArrivingCorrections(CRtkDataModem& modem, const NetworkLinkFields& fields,
+                                             rtkNetworkType& networkType);
 
   ReceiverSettings m_settings;
+  ModemSettings m_modem;
+  int m_dataCollectorPortIndex = 1;
+  int m_openingCounter = 0;
+  bool m_streamingLink = false;
   std::unique_ptr<CRtkDataModem> m_dataModem;
   std::unique_ptr<CorrectionDetection> m_detection;
   CSurveySettingsBlock m_backupSettings;
+  int m_backupModemType = -1;
+  BackupModemPort m_backupPort;
+  std::unique_ptr<CRtkDataModem> m_backupModem;
+  CNTRIPServiceData m_lastCasterService;
   /// The caster's user name and password, where the link keeps none.
   QString m_casterUser;
   QString m_casterPassword;

@@ -1,0 +1,147 @@
+// The exported functions on a receiver's data links, its casters and its correction formats.
+
+#include <mutex>
+
+#include "framework/text/resource_strings.h"
+#include "rtk/library/receiver_library.h"
+#include "rtk/receiver/correction_detection.h"
+#include "rtk/receiver/rtk_receiver.h"
+#include "rtk/rtk.h"
+
+namespace rtk {
+namespace {
+
+constexpr TextId kNoModemName{1569};
+constexpr unsigned kNoModemCaps = 60;
+constexpr unsigned kNetworkLinkBit = 0x4;
+constexpr unsigned kNoDecodingBit = 0x10;
+
+constexpr const char* kCorrectionFormatNames[] = {"",
+                                                  "",
+                                                  "Automatic",
+                                                  "QTR",
+                                                  "QTR +plus",
+                                                  "QTRx",
+                                                  "sQTRx",
+                                                  "RTCM 2.1",
+                                                  "RTCM 2.2",
+                                                  "RTCM 2.3",
+                                                  "RTCM 2.x FKP",
+                                                  "RTCM 3.0",
+                                                  "RTCM 3.1 Network",
+                                                  "RTCM 3.1",
+                                                  "RTCA",
+                                                  "KRUV",
+                                                  "RTCM",
+                                                  "VELM",
+                                                  "VELM Compact",
+                                                  "VELM Super Compact",
+                                                  "RTCM 3.2",
+                                                  "NVQ"};
+
+CRtkReceiver* Receiver(ReceiverHandle handle) {
+  return const_cast<CRtkReceiver*>(static_cast<const CRtkReceiver*>(handle));
+}
+
+/// Calls the receiver under its own lock and the library's.
+template <class Call>
+rtkReceiverError Locked(ReceiverHandle handle, Call call) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  const std::scoped_lock locks(receiver->ReceiverLock(), ReceiverLibrary().LibraryLock());
+  return call(*receiver);
+}
+
+}  // namespace
+
+rtkReceiverError rtkDialCurrentModem(ReceiverHandle handle, RTKMODEM_SELECTION link) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.DialCurrentModem(link); });
+}
+
+rtkReceiverError rtkHangUpCurrentModem(ReceiverHandle handle, RTKMODEM_SELECTION link) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.HangUpCurrentModem(link); });
+}
+
+bool rtkIsACellModem(ReceiverHandle handle, RTKMODEM_SELECTION link) {
+  return handle && Receiver(handle)->IsACellModem(link);
+}
+
+bool rtkIsCellModemOnline(ReceiverHandle handle, RTKMODEM_SELECTION link) {
+  return handle && Receiver(handle)->IsCellModemOnline(link);
+}
+
+bool rtkModemSupportsCorrectionPiping(ReceiverHandle handle, RTKMODEM_SELECTION link) {
+  return handle && Receiver(handle)->ModemSupportsCorrectionPiping(link);
+}
+
+bool rtkIsABluetoothModem(ReceiverHandle handle, RTKMODEM_SELECTION link) {
+  return !handle || Receiver(handle)->IsABluetoothModem(link);
+}
+
+rtkReceiverError rtkGetBluetoothModemState(ReceiverHandle handle, RTKMODEM_SELECTION link, bool& connected,
+                                           QString& device) {
+  if (!handle) return rtkReceiverError::Failed;
+  return Receiver(handle)->GetBluetoothModemState(link, connected, device);
+}
+
+rtkReceiverError rtkGetNTRIPServices(ReceiverHandle handle, CNTRIPServiceList& services, RTKMODEM_SELECTION link) {
+  return handle ? Receiver(handle)->GetNTRIPServices(services, link) : rtkReceiverError::NoReceiver;
+}
+
+rtkReceiverError rtkSetNTRIPService(ReceiverHandle handle, const CNTRIPServiceData* service, RTKMODEM_SELECTION link) {
+  return handle ? Receiver(handle)->SetNTRIPService(service, link) : rtkReceiverError::NoReceiver;
+}
+
+rtkReceiverError rtkDecodeNetworkConnection(ReceiverHandle handle, rtkNetworkType& type, RTKMODEM_SELECTION link) {
+  return handle ? Receiver(handle)->DecodeNetworkConnection(type, link) : rtkReceiverError::NoReceiver;
+}
+
+rtkReceiverError rtkSetDecodedNetworkCorrectionType(ReceiverHandle handle, CorrectionFormat format) {
+  if (!handle) return rtkReceiverError::NoReceiver;
+  Receiver(handle)->SetNetworkCorrectionFormat(format);
+  return rtkReceiverError::Ok;
+}
+
+bool rtkSupportsNetworkConnectionDecoding(ReceiverHandle handle) {
+  if (!handle) return false;
+  const unsigned caps = Receiver(handle)->GetCurrentModemCaps();
+  return (caps & kNetworkLinkBit) != 0 && (caps & kNoDecodingBit) == 0;
+}
+
+unsigned rtkGetCurrentModemCaps(ReceiverHandle handle) {
+  return handle ? Receiver(handle)->GetCurrentModemCaps() : kNoModemCaps;
+}
+
+QString rtkGetCurrentModemName(ReceiverHandle handle) {
+  return handle ? Receiver(handle)->GetCurrentModemName() : LoadResourceString(kNoModemName);
+}
+
+bool rtkSupportsModemSettings(ReceiverHandle handle) {
+  if (!handle) return false;
+  const CRtkReceiver& receiver = *Receiver(handle);
+  return receiver.GetCaps(rtkReceiverCaps::NoModemSettings) == 0 && receiver.GetDataModem() &&
+         receiver.GetDataModem()->HasModemSettings();
+}
+
+bool rtkGetCurrentModemOptions(ReceiverHandle handle, CRtkRadioOptions& options) {
+  if (!rtkSupportsModemSettings(handle)) return false;
+  Receiver(handle)->FillRadioOptions(options);
+  return !options.GetOptions().empty();
+}
+
+rtkReceiverError rtkShowInternalRadioSettings(ReceiverHandle handle) {
+  return handle ? Receiver(handle)->ShowInternalRadioSettings() : rtkReceiverError::Failed;
+}
+
+rtkReceiverError rtkGetIsRtcmCorrections(ReceiverHandle handle, bool& isRtcm) {
+  if (!handle) return rtkReceiverError::NoReceiver;
+  isRtcm = IsRtcmCorrections(Receiver(handle)->GetCorrectionFormat());
+  return rtkReceiverError::Ok;
+}
+
+QString rtkGetCorrectionFormatString(CorrectionFormat format) {
+  const auto code = static_cast<std::size_t>(format);
+  return code < std::size(kCorrectionFormatNames) ? kCorrectionFormatNames[code] : QString();
+}
+
+}  // namespace rtk
