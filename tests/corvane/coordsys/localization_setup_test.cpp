@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
 #include "corvane/coordsys/ui/localization_setup_dialog.h"
@@ -31,6 +32,7 @@ constexpr ControlId kUseGeoid{2515};
 constexpr ControlId kRecordName{1610};
 constexpr ControlId kPromptName{1596};
 constexpr ControlId kAccept{398};
+constexpr ControlId kNewProjection{411};
 constexpr ControlId kRemoveProjection{412};
 
 constexpr TextId kDiscardCalibration{1957};
@@ -189,6 +191,18 @@ TEST_F(LocalizationSetup, RemovesTheProjectionOnlyWhenThereIsOne) {
   EXPECT_THAT(job.Notes(), Contains(LoadResourceString(kProjectionRemoved)));
   job.Reopen();
   EXPECT_FALSE(engine.HasProjection());
+}
+
+TEST_F(LocalizationSetup, AMapProjectionNeedsSomethingInTheDatabaseToChoose) {
+  ASSERT_EQ(CCoordinateSystemSelect::Instance().GetListedSiteCount(), 0);
+  ASSERT_EQ(CCoordinateSystemSelect::Instance().GetLocalizationZoneCount(), 0);
+  CProjectionLocalizationSetup dialog;
+  surveyor.Run(dialog, [&] {
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{3511}, LoadResourceString(TextId{3761})));
+    surveyor.Click(kNewProjection);
+    EXPECT_TRUE(surveyor.IsOpen(kLayout));
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "branding/branding_info.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_wizard.h"
 #include "corvane/coordsys/ui/record_name_prompts.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
@@ -36,8 +37,8 @@ constexpr ControlId kGeoid{2517};
 constexpr ControlId kRecordName{1610};
 constexpr ControlId kUseBase{404};
 constexpr ControlId kAccept{398};
+constexpr ControlId kNewProjection{411};
 constexpr ControlId kRemoveProjection{412};
-// TODO(coordsys): button 411 runs the projection wizard instead, when the database holds a site or a localisation zone.
 
 constexpr TextId kHeightEntered{3013};
 constexpr TextId kScaleEntered{2695};
@@ -47,6 +48,8 @@ constexpr TextId kNoGnssBase{3513};
 constexpr TextId kNoProjectionToRemove{6670};
 constexpr TextId kAskToRemoveProjection{6671};
 constexpr TextId kProjectionRemoved{6672};
+constexpr TextId kNothingToChooseInMode{3511};
+constexpr TextId kLocalisationMode{3761};
 
 constexpr int kAngleDecimals = 5;
 constexpr int kScaleDecimals = 9;
@@ -74,6 +77,7 @@ CProjectionLocalizationSetup::CProjectionLocalizationSetup(Window* owner) : CDia
   OnClick(kUseGeoid, [this] { EnableDlgItem(kGeoid, IsDlgButtonChecked(kUseGeoid)); });
   OnClick(kUseBase, &CProjectionLocalizationSetup::OnUseBase);
   OnClick(kAccept, &CProjectionLocalizationSetup::OnAccept);
+  OnClick(kNewProjection, &CProjectionLocalizationSetup::OnNewProjection);
   OnClick(kRemoveProjection, &CProjectionLocalizationSetup::OnRemoveProjection);
 }
 
@@ -249,6 +253,15 @@ void CProjectionLocalizationSetup::StoreLocalisation() {
   } else {
     EndDialog(DialogResult::Cancel);
   }
+}
+
+void CProjectionLocalizationSetup::OnNewProjection() {
+  if (Database().GetListedSiteCount() < 1 && Database().GetLocalizationZoneCount() < 1) {
+    MessageBoxText(FormatResourceStringValue(kNothingToChooseInMode, LoadResourceString(kLocalisationMode)));
+    return;
+  }
+  CProjectionWizard wizard;
+  if (wizard.DoModal() == DialogResult::Ok) EndDialog(DialogResult::Ok);
 }
 
 void CProjectionLocalizationSetup::OnRemoveProjection() {

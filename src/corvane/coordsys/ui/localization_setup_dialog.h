@@ -53,6 +53,7 @@ class CProjectionLocalizationSetup : public CDialogCE {
   void OnAccept();
   void AcceptUnchanged();
   void StoreLocalisation();
+  void OnNewProjection();
   void OnRemoveProjection();
 
   Origin m_origin;
