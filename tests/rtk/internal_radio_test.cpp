@@ -1,0 +1,182 @@
+#include "support/fake_device.h"
+#include "support/rtk/test_receiver.h"
+#include "support/rtk/wired_receiver.h"
+#include "support/surveyor.h"
+
+namespace rtk::test {
+namespace {
+
+using Radio = ReceiverLibraryTest;
+
+constexpr int kPort = 3;
+
+/// A radio on the receiver's port that answers each command byte with the reply given for it.
+class RadioOnPort {
+ public:
+  RadioOnPort() {
+    m_device.SetResponder([this](QByteArray& input) -> QByteArray {
+      // A frame is 0x01, the command and its values, and the check byte; the command decides its length.
+      if (input.size() < 3) return {};
+      const auto command = static_cast<std::uint8_t>(input.at(1));
+      const qsizetype length = command == 3 || command == 41 ? 4 : 3;
+      if (input.size() < length) return {};
+      input.remove(0, length);
+      const auto found = m_replies.find(command);
+      return found == m_replies.end() ? QByteArray() : found->second;
+    });
+  }
+
+  ::test::FakeDevice m_device{kPort};
+  std::map<std::uint8_t, QByteArray> m_replies;
+};
+
+std::unique_ptr<WiredReceiver> ReceiverWithRadio() {
+  auto receiver = std::make_unique<WiredReceiver>("Wired");
+  receiver->SetComPort(kPort);
+  // Long enough for the radio on the pseudo-terminal to have answered.
+  receiver->m_radioDelay = 200;
+  EXPECT_EQ(receiver->OpenPort(true), rtkReceiverError::Ok);
+  return receiver;
+}
+
+TEST_F(Radio, QueriesKeepTheValuesThatTheRadioGivesWithinTheirRanges) {
+  RadioOnPort radio;
+  // Sensitivity 3 (the check byte is 255 - 0xAA - 3), two bytes only for the channel, link rate code 3 and mode 1.
+  radio.m_replies = {{42, QByteArray::fromHex("02aa0352")},
+                     {4, QByteArray::fromHex("0284")},
+                     {2, QByteArray::fromHex("0282037a")},
+                     {23, QByteArray::fromHex("02970167")}};
+  const auto receiver = ReceiverWithRadio();
+  ModemSettings before;
+  before.m_radioChannel = 9;
+  receiver->SetModemSettings(before);
+  ::test::FastClock fast(2);
+
+  bool sensitivity = false, channel = true, rate = false, mode = false;
+  EXPECT_EQ(receiver->QueryRadioSettings(sensitivity, channel, rate, mode), rtkReceiverError::Ok);
+  EXPECT_TRUE(sensitivity);
+  EXPECT_FALSE(channel);
+  EXPECT_TRUE(rate);
+  EXPECT_TRUE(mode);
+  const ModemSettings& after = receiver->GetModemSettings();
+  EXPECT_EQ(after.m_radioSensitivity, 3);
+  EXPECT_EQ(after.m_radioChannel, 9) << "a reply of two bytes changes nothing";
+  EXPECT_EQ(after.m_radioLinkRate, 2400);
+  EXPECT_EQ(after.m_radioLinkMode, 2);
+
+  radio.m_replies[2] = QByteArray::fromHex("02820974");   // code 9 is no rate
+  radio.m_replies[23] = QByteArray::fromHex("029701ff");  // a damaged reply
+  EXPECT_EQ(receiver->QueryRadioSettings(sensitivity, channel, rate, mode), rtkReceiverError::BadChecksum);
+  EXPECT_FALSE(rate);
+  EXPECT_FALSE(mode);
+  EXPECT_EQ(receiver->GetModemSettings().m_radioLinkRate, 2400);
+}
+
+TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
+  RadioOnPort radio;
+  radio.m_replies = {{3, QByteArray::fromHex("0283017b")},
+                     {41, QByteArray::fromHex("02a90056")},
+                     {30, QByteArray::fromHex("029e0061")}};
+  const auto receiver = ReceiverWithRadio();
+  ModemSettings settings;
+  settings.m_radioChannel = 5;
+  settings.m_radioSensitivity = 2;
+  receiver->SetModemSettings(settings);
+  ::test::FastClock fast(2);
+
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("The radio is being programmed");
+  surveyor.ExpectMessage("does not offer that channel");
+  bool channel = true, sensitivity = false;
+  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::Ok);
+  EXPECT_FALSE(channel);
+  EXPECT_TRUE(sensitivity);
+  EXPECT_TRUE(radio.m_device.Received().contains(QByteArray::fromHex("010305f7")));
+  EXPECT_TRUE(radio.m_device.Received().contains(QByteArray::fromHex("012902d4")));
+  EXPECT_TRUE(radio.m_device.Received().contains(QByteArray::fromHex("011ee1")));
+
+  radio.m_replies[3] = QByteArray::fromHex("0283007c");
+  surveyor.ExpectMessage("The radio is being programmed");
+  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::Ok);
+  EXPECT_TRUE(channel);
+  EXPECT_TRUE(sensitivity);
+}
+
+TEST_F(Radio, ASilentRadioIsNotReportedAsProgrammed) {
+  RadioOnPort radio;
+  const auto receiver = ReceiverWithRadio();
+  ::test::FastClock fast(2);
+
+  bool sensitivity = true, channel = true, rate = true, mode = true;
+  EXPECT_EQ(receiver->QueryRadioSettings(sensitivity, channel, rate, mode), rtkReceiverError::Ok)
+      << "an empty reply is no failure of the command";
+  EXPECT_FALSE(sensitivity || channel || rate || mode);
+
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("The radio is being programmed");
+  surveyor.ExpectMessage("channel could not be set");
+  surveyor.ExpectMessage("sensitivity could not be set");
+  surveyor.ExpectMessage("could not store its settings");
+  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::NoIdentity);
+  EXPECT_FALSE(channel || sensitivity);
+}
+
+TEST_F(Radio, ConfigurationNeedsALinkAndPutsItsLineOnTheReceiverPort) {
+  const auto receiver = std::make_unique<WiredReceiver>("Wired");
+  std::ignore = receiver->ChangeCurrentModem(-1);
+  EXPECT_EQ(receiver->BeginRadioConfiguration(false), rtkReceiverError::NoModemSelected);
+  EXPECT_EQ(receiver->EndRadioConfiguration(), rtkReceiverError::NoModemSelected);
+  EXPECT_EQ(receiver->SetRadioOption(1, 2), rtkReceiverError::NoModemSelected);
+  EXPECT_EQ(receiver->SetRadioParameters(1, 2), rtkReceiverError::NoModemSelected);
+
+  ASSERT_EQ(receiver->ChangeCurrentModem(0), rtkReceiverError::Ok);
+  TestLink& link = *receiver->Link();
+  ModemSettings line;
+  line.m_port = 1;
+  line.m_baudRate = 19200;
+  line.m_parity = 2;
+  receiver->SetModemSettings(line);
+  receiver->m_portLineAnswer = rtkReceiverError::Failed;
+  EXPECT_EQ(receiver->BeginRadioConfiguration(false), rtkReceiverError::BaudRateNotChanged);
+  receiver->m_portLineAnswer = rtkReceiverError::Ok;
+  link.m_beginAnswer = rtkReceiverError::AlreadyReported;
+  EXPECT_EQ(receiver->BeginRadioConfiguration(false), rtkReceiverError::AlreadyReported);
+  EXPECT_EQ(receiver->m_portLines.back(), std::tuple(1, 19200, 2));
+  link.m_endAnswer = false;
+  EXPECT_EQ(receiver->EndRadioConfiguration(), rtkReceiverError::ModemNotConfigured);
+  EXPECT_EQ(receiver->SetRadioOption(4, 7), rtkReceiverError::Ok);
+  EXPECT_EQ(link.m_radioOptions.back(), std::pair(4, 7));
+
+  link.AddFeature(enumRtkDataModemFeature::Channel, "Channel");
+  link.AddFeature(enumRtkDataModemFeature::Sensitivity, "Sensitivity");
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("The radio is being programmed");
+  EXPECT_EQ(receiver->SetRadioParameters(6, 3), rtkReceiverError::Ok);
+  EXPECT_EQ(link.GetFeatureChoice(enumRtkDataModemFeature::Channel), 6);
+  EXPECT_EQ(link.GetFeatureChoice(enumRtkDataModemFeature::Sensitivity), 3);
+  EXPECT_EQ(link.m_stores, 1);
+
+  std::ignore = link.SetFeatureText(enumRtkDataModemFeature::Channel, "6 (450.125 MHz)");
+  CRtkRadioOptions options;
+  receiver->FillRadioOptions(options);
+  const std::vector<CRtkOptionPair> pairs = options.GetOptions();
+  ASSERT_EQ(pairs.size(), 2U);
+  EXPECT_EQ(pairs[0].m_name, "Channel");
+  EXPECT_EQ(pairs[0].m_value, "6 (450.125 MHz)");
+  EXPECT_EQ(pairs[1].m_value, "Not set");
+}
+
+TEST_F(Radio, AnsweringNoToTheModeQuestionPutsTheReceiverInItsIdleMode) {
+  const auto receiver = std::make_unique<WiredReceiver>("Wired");
+  std::ignore = receiver->ChangeCurrentModem(0);
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("working as a rover", framework::DialogResult::Yes);
+  receiver->AskRadioModeChange(true);
+  EXPECT_FALSE(receiver->m_modeSet.has_value());
+  surveyor.ExpectMessage("Keep the receiver in its present mode", framework::DialogResult::No);
+  receiver->AskRadioModeChange(false);
+  EXPECT_EQ(receiver->m_modeSet, static_cast<ReceiverMode>(3));
+}
+
+}  // namespace
+}  // namespace rtk::test
