@@ -4,7 +4,10 @@
 
 #include <QTest>
 
+#include "corvane/controls/lines/alignment_elements.h"
 #include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
@@ -149,6 +152,40 @@ TEST_F(LineRows, ALineBuiltFromAListIsStoredAndDeletedAgain) {
     EXPECT_TRUE(row.GetLine().IsEmpty()) << "deleting from the job empties the row";
     surveyor.Cancel();
   });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+std::unique_ptr<CSegment> Spiral(SpiralKind kind) {
+  return std::make_unique<CCvSpiralSegment>(kind, CLocation(), 0.0, 100.0, 200.0, SpiralSense::Entry, Turn::Right,
+                                            true);
+}
+
+TEST(AlignmentElements, OnlyOtherSpiralsAndCircularVerticalCurvesAreViewOnly) {
+  const auto alignment = [](std::vector<std::unique_ptr<CSegment>> segments) {
+    CPolyRecord line;
+    line.SetStartLocation(CLocation(0, 0, 0));
+    for (auto& segment : segments) line.AppendAlignmentSegment(std::move(segment));
+    line.RechainSegments(Chain::Horizontal, 0);
+    return line;
+  };
+  const auto build = [&](auto... segments) {
+    std::vector<std::unique_ptr<CSegment>> list;
+    (list.push_back(std::move(segments)), ...);
+    return alignment(std::move(list));
+  };
+  EXPECT_FALSE(AlignmentHasViewOnlyElements(CPolyRecord()));
+  EXPECT_FALSE(AlignmentHasViewOnlyElements(
+      build(std::make_unique<CLineSegment>(CLocation(), 0.0, 100.0), Spiral(SpiralKind::Clothoid),
+            std::make_unique<CVerticalLineSegment>(CLocation(0, 0, 0), CLocation(100, 0, 1)))));
+  EXPECT_TRUE(AlignmentHasViewOnlyElements(build(Spiral(SpiralKind::Cubic))));
+  EXPECT_TRUE(AlignmentHasViewOnlyElements(build(
+      std::make_unique<CLineSegment>(CLocation(), 0.0, 560.0),
+      std::make_unique<CVerticalCircCurveSegment>(CLocation(0, 0, 0), CLocation(560, 0, 0), -0.28, 0.28, 1000.0))));
 }
 
 }  // namespace

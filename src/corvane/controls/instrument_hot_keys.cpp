@@ -1,0 +1,92 @@
+#include "corvane/controls/instrument_hot_keys.h"
+
+#include "corvane/frame/application.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kSendingSettings{1829};
+constexpr TextId kSettingsNotSent{1308};
+constexpr InstCaps kTracksWithoutLock{76};
+
+bool Can(InstrumentHandle instrument, InstCaps capability) {
+  return iGetCaps(instrument, capability) != 0;
+}
+
+/// An instrument that connects by itself is connected first; false when that fails.
+bool EnsureConnected(InstrumentHandle instrument) {
+  if (!Can(instrument, InstCaps::SmartConnection) || iSmartDetect(instrument)) return true;
+  return iSmartConnect(instrument, /*showProgress=*/true);
+}
+
+void ChangeSettings(InstrumentHandle instrument) {
+  if (!EnsureConnected(instrument) || !iShowUserSettings(instrument, true, true)) return;
+  {
+    const CWaitDialog wait(kSendingSettings);
+    iSendSettingsToInstrument(instrument);
+  }
+  const InstError error = iGetLastError(instrument);
+  if (error == InstError::SettingsNotSent) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kSettingsNotSent, MessageStyle::Error);
+  } else if (error == InstError::None) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  }
+}
+
+/// Only an instrument that has found its link, or one that needs none, may search.
+void SearchWhenIdle(InstrumentHandle instrument) {
+  const bool smart = Can(instrument, InstCaps::SmartConnection);
+  if (smart && Can(instrument, InstCaps::AutoLock) && Can(instrument, kTracksWithoutLock)) {
+    if (iSmartDetect(instrument) && !iWaitingForAsyncOp(instrument)) return CCorvaneApp::SearchTarget();
+  } else if (Can(instrument, InstCaps::AutoLock)) {
+    if (!iWaitingForAsyncOp(instrument)) return CCorvaneApp::SearchTarget();
+  }
+  PlayFeedbackSound(FeedbackSound::Error);
+}
+
+void StopInstrument(InstrumentHandle instrument) {
+  if (!Can(instrument, InstCaps::AutoLock) && !Can(instrument, kTracksWithoutLock)) return;
+  std::ignore = iStop(instrument);
+  PlayFeedbackSound(FeedbackSound::Success);
+}
+
+void Stop(InstrumentHandle instrument) {
+  const bool smart = Can(instrument, InstCaps::SmartConnection);
+  if (smart && Can(instrument, InstCaps::AutoLock)) {
+    if (iSmartDetect(instrument)) return StopInstrument(instrument);
+  } else if (Can(instrument, InstCaps::AutoLock)) {
+    return StopInstrument(instrument);
+  }
+  PlayFeedbackSound(FeedbackSound::Error);
+}
+
+}  // namespace
+
+void RunHotKeyAction(HotKeyAction action) {
+  const InstrumentHandle instrument = iGetInstrument();
+  switch (action) {
+    case HotKeyAction::InstrumentSettings:
+      if (instrument) ChangeSettings(instrument);
+      return;
+    case HotKeyAction::Compensator:
+      if (instrument && EnsureConnected(instrument)) std::ignore = iStartCompensator(instrument);
+      return;
+    case HotKeyAction::Search:
+      return CCorvaneApp::SearchTarget();
+    case HotKeyAction::SearchWhenIdle:
+      return SearchWhenIdle(instrument);
+    case HotKeyAction::Stop:
+      return Stop(instrument);
+    case HotKeyAction::TrackLightOn:
+    case HotKeyAction::TrackLightOff:
+      if (instrument) std::ignore = iTrackLight(instrument, action == HotKeyAction::TrackLightOn);
+      return;
+  }
+}
+
+}  // namespace corvane
