@@ -5,6 +5,9 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/features/drawn_lines.h"
+#include "framework/files/path_names.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "jobfile/records/job_records.h"
@@ -63,6 +66,7 @@ constexpr ControlId kPoint{446};
 constexpr ControlId kActions{4128};
 const test::ControlPath kStore{kActions, ControlId{3894}};
 constexpr ControlId kTarget{2953};
+constexpr ControlId kDescription{456};
 constexpr ControlId kHorizontal{564};
 constexpr ControlId kVertical{344};
 constexpr ControlId kDistance{354};
@@ -251,6 +255,42 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
   program.Exit();
   ASSERT_TRUE(program.Start({job}));
   EXPECT_THAT(Position("10"), IsAt({5048.3779, 5012.5114, 101.4450}, kMillimetre / 10));
+}
+
+TEST_F(FieldDay, CodedSideshotsDrawTheirLineWhichTheDrawingKeeps) {
+  const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/";
+  test::WriteFile(folder.mid(GetProgramFolder().size()) + "road.kdl",
+                  R"(<FeatureLibrary><Features><Feature code="EOP" type="Line"/></Features></FeatureLibrary>)");
+  ASSERT_TRUE(static_cast<bool>(GetJobDocument()->LoadFeatureLibrary("road.kdl")));
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  SetUpOn("1", "1.500", "30");
+
+  // The edge of the road, begun at 20 and carried on through 21 and 22.
+  program.Expect(kRoutineScreen, [&] {
+    program.Type(kTarget, "1.500");
+    for (const auto& [name, code, angle] : {std::array<QString, 3>{"20", "EOP st", "0"}, {"21", "EOP", "10"},
+                                            {"22", "EOP", "20"}}) {
+      program.Type(kPoint, name);
+      program.Type(kDescription, code);
+      KeyInShot(angle, "90", "40");
+      AcceptPrompt();
+      program.Click(kStore);
+    }
+    program.Picture("coded_sideshots");
+    program.Cancel();
+  });
+  program.RunCommand(kSideshot);
+  EXPECT_THAT(DrawnLines(*GetJobDocument()), testing::ElementsAre("EOP: 20 21 22"));
+
+  // The drawing has the line through the three points, on their own elevations.
+  const QByteArray dxf = Export("DXF drawing", 1, "road.dxf");
+  EXPECT_EQ(dxf.count("\r\nVERTEX\r\n"), 3);
+  EXPECT_THAT(dxf.toStdString(), testing::HasSubstr("\r\n10\r\n" + QByteArray::number(Position("22").x, 'g', 15).toStdString()));
+
+  const QString job = GetJobDocument()->GetJobFilePath();
+  program.Exit();
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_THAT(DrawnLines(*GetJobDocument()), testing::ElementsAre("EOP: 20 21 22"));
 }
 
 TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
