@@ -4,12 +4,12 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
-#include "corvane/jobdata/point_database.h"
 #include "corvane/features/drawn_lines.h"
-#include "framework/files/path_names.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
 #include "point_list_ids.h"
 #include "support/program/job_builder.h"
@@ -268,8 +268,8 @@ TEST_F(FieldDay, CodedSideshotsDrawTheirLineWhichTheDrawingKeeps) {
   // The edge of the road, begun at 20 and carried on through 21 and 22.
   program.Expect(kRoutineScreen, [&] {
     program.Type(kTarget, "1.500");
-    for (const auto& [name, code, angle] : {std::array<QString, 3>{"20", "EOP st", "0"}, {"21", "EOP", "10"},
-                                            {"22", "EOP", "20"}}) {
+    for (const auto& [name, code, angle] :
+         {std::array<QString, 3>{"20", "EOP st", "0"}, {"21", "EOP", "10"}, {"22", "EOP", "20"}}) {
       program.Type(kPoint, name);
       program.Type(kDescription, code);
       KeyInShot(angle, "90", "40");
@@ -285,7 +285,8 @@ TEST_F(FieldDay, CodedSideshotsDrawTheirLineWhichTheDrawingKeeps) {
   // The drawing has the line through the three points, on their own elevations.
   const QByteArray dxf = Export("DXF drawing", 1, "road.dxf");
   EXPECT_EQ(dxf.count("\r\nVERTEX\r\n"), 3);
-  EXPECT_THAT(dxf.toStdString(), testing::HasSubstr("\r\n10\r\n" + QByteArray::number(Position("22").x, 'g', 15).toStdString()));
+  EXPECT_THAT(dxf.toStdString(),
+              testing::HasSubstr("\r\n10\r\n" + QByteArray::number(Position("22").x, 'g', 15).toStdString()));
 
   const QString job = GetJobDocument()->GetJobFilePath();
   program.Exit();
