@@ -26,6 +26,7 @@ constexpr ControlId kCombinedFactor{1074};
 constexpr ControlId kInverseFactor{1059};
 constexpr ControlId kLabel{1062};
 constexpr TextId kGoWithoutFactor{2961};
+constexpr TextId kDefineProjection{2291};
 
 constexpr double kK0 = 0.9996;
 constexpr double kA = 6378137;
@@ -170,6 +171,34 @@ TEST_F(ProjectionCalculator, ACallerWaitingForAFactorIsAskedBeforeItGoesWithout)
     surveyor.Cancel();
   });
   EXPECT_EQ(result, DialogResult::Cancel);
+}
+
+TEST_F(ProjectionCalculator, TheRotationForACalibrationIsThatAtTheOriginOfTheLocalisation) {
+  constexpr double kLatitude = 50 * M_PI / 180;
+  constexpr double kLongitude = 10 * M_PI / 180;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  ASSERT_TRUE(engine.CreateSiteFromPosition({kLatitude, kLongitude, 200}, {5000, 2000}, "Site", false));
+  wizard.m_kind = CProjectionCalculatorWizard::Kind::Rotation;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
+    EXPECT_FALSE(surveyor.IsVisible(kPoint));
+    EXPECT_FALSE(surveyor.IsVisible(kScale));
+    surveyor.Click(kRotation);
+    ASSERT_TRUE(surveyor.IsOpen(kFinishPage));
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  // A degree east of zone 32's central meridian: about the longitude difference times the sine of the latitude.
+  EXPECT_NEAR(std::abs(wizard.m_rotation), M_PI / 180 * std::sin(kLatitude), 1e-4);
+}
+
+TEST_F(ProjectionCalculator, AJobInProjectionModeWithoutAZoneIsAskedForOne) {
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  surveyor.ExpectMessage(kDefineProjection, DialogResult::No);
+  EXPECT_EQ(wizard.DoModal(), DialogResult::Cancel);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_prompts.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/number_format.h"
@@ -46,6 +47,8 @@ constexpr TextId kComputeGridFactor{5076};
 constexpr TextId kComputeRotation{2960};
 constexpr TextId kChoosePointForFactor{1776};
 constexpr TextId kGoWithoutFactor{2961};
+constexpr TextId kGoWithoutRotation{2545};
+constexpr TextId kRotationAtOrigin{3159};
 constexpr TextId kChoosePoint{2114};
 constexpr TextId kCannotSetUp{2544};
 constexpr TextId kNoPosition{3372};
@@ -64,6 +67,8 @@ constexpr TextId kInverseFactorResult{3158};
 constexpr TextId kRotationResult{2701};
 constexpr TextId kNegatedRotationResult{1441};
 
+/// For the callers that want a factor back.
+constexpr unsigned kFactorHelpId = 33355;
 constexpr int kFactorDecimals = 7;
 constexpr int kShownRotationDecimals = 3;
 constexpr int kRecordedRotationDecimals = 5;
@@ -157,6 +162,15 @@ void CProjectionCalculatorFirstPage::OnInitDialog() {
     SetDlgItemText(kLabel, kChoosePoint);
     return;
   }
+  if (kind == Kind::Rotation) {
+    // The rotation is that at the origin of the job's localisation, so there is no point to choose.
+    ShowDlgItem(kScaleButton, false);
+    SetDlgItemText(kRotationButton, kComputeRotation);
+    ShowDlgItem(kPoint, false);
+    EnableDlgItem(kPoint, false);
+    SetDlgItemText(kLabel, kRotationAtOrigin);
+    return;
+  }
   SetDlgItemText(kScaleButton, kind == Kind::GridFactor ? kComputeGridFactor : kComputeScale);
   ShowDlgItem(kRotationButton, false);
   SetDlgItemText(kLabel, m_labelText);
@@ -210,7 +224,34 @@ void CProjectionCalculatorFirstPage::OnComputeScale() {
   m_wizard.OnNext();
 }
 
+void CProjectionCalculatorFirstPage::ComputeRotationAtOrigin() {
+  CCorvaneDoc* document = GetJobDocument();
+  CHvnProjection* engine = document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
+  const std::optional<Coordinates> origin = engine ? engine->GetLocalizationOrigin() : std::nullopt;
+  if (!origin) {
+    // Only a localisation of the job's own has an origin.
+    if (engine) MessageBoxTextType(engine->GetErrorText(), MessageStyle::Error);
+    m_nextPage = kStayOnPage;
+    return;
+  }
+  const std::optional<double> rotation = m_wizard.m_transformer.GetConvergence(origin->first, origin->second);
+  if (rotation) {
+    m_wizard.m_rotation = *rotation;
+    m_wizard.m_result = CProjectionCalculatorWizard::Result::Rotation;
+    m_nextPage = PageChoice(kFinishLayout);
+  } else {
+    ShowTransformerError(m_wizard.m_transformer);
+    m_wizard.m_rotation = 0;
+    m_nextPage = kStayOnPage;
+  }
+  m_wizard.OnNext();
+}
+
 void CProjectionCalculatorFirstPage::OnComputeRotation() {
+  if (m_wizard.m_kind == CProjectionCalculatorWizard::Kind::Rotation) {
+    ComputeRotationAtOrigin();
+    return;
+  }
   if (!UpdateData()) return;
   if (!FindChosenPoint()) {
     MessageBoxByIdType(kNoPointForRotation, MessageStyle::Error);
@@ -335,7 +376,20 @@ CProjectionCalculatorWizard::CProjectionCalculatorWizard() {
   AddPage(m_finishPage);
 }
 
+unsigned CProjectionCalculatorWizard::GetHelpId() const {
+  if (m_kind == Kind::CombinedFactor || m_kind == Kind::GridFactor) return kFactorHelpId;
+  return CWizardCE::GetHelpId();
+}
+
 DialogResult CProjectionCalculatorWizard::DoModal() {
+  // A job in projection mode works in its own zone, which it must have first.
+  const CCorvaneDoc* document = GetJobDocument();
+  if (document && document->HasJob() &&
+      document->GetCurrentSetup().GetProjectionEngine().GetHorizontalMode() ==
+          static_cast<int>(HorizontalProjectionMode::MapProjection) &&
+      !EnsureProjectionDefined()) {
+    return DialogResult::Cancel;
+  }
   TakeJobProjection();
   if (m_inJobSystem) {
     SetStartPage(m_firstPage);
@@ -363,7 +417,11 @@ void CProjectionCalculatorWizard::TakeJobProjection() {
 
 bool CProjectionCalculatorWizard::QueryCancel() {
   if (m_kind == Kind::Show || m_finished) return CWizardCE::QueryCancel();
-  return MessageBoxByIdType(kGoWithoutFactor, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
+  const QString question =
+      m_kind == Kind::Rotation
+          ? FormatResourceStringValue(kGoWithoutRotation, CHvnProjection::GetLocalizationWord(false))
+          : LoadResourceString(kGoWithoutFactor);
+  return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
 }
 
 }  // namespace corvane

@@ -44,6 +44,8 @@ class CProjectionCalculatorFirstPage : public CWizardCEPage {
   [[nodiscard]] bool FindChosenPoint();
   void OnComputeScale();
   void OnComputeRotation();
+  /// For the calibration by hand: the rotation of the chosen grid at the origin of the job's localisation.
+  void ComputeRotationAtOrigin();
 
   CProjectionCalculatorWizard& m_wizard;
   CCompoundExistingPointControl m_pointRow;
@@ -97,6 +99,7 @@ class CProjectionCalculatorWizard : public CWizardCE {
   DialogResult DoModal() override;
   /// A caller that waits for a factor is asked whether it really goes without one.
   bool QueryCancel() override;
+  [[nodiscard]] unsigned GetHelpId() const override;
 
   /// Set by the caller before the wizard runs, with the title and the first page's label if it likes.
   Kind m_kind = Kind::Show;

@@ -1,11 +1,13 @@
 #include "corvane/settings/ui/scale_factor_page.h"
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/scale_settings_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/projection_record.h"
 #include "platform/text/format.h"
 
@@ -24,6 +26,8 @@ constexpr TextId kProjectionScale{5080};
 constexpr TextId kElevationLabel{7517};
 constexpr TextId kLatitudeLabel{7518};
 constexpr TextId kLongitudeLabel{7519};
+constexpr TextId kNotApplied{5081};
+constexpr TextId kCalibrationOnly{1362};
 
 constexpr int kFactorDecimals = 6;
 constexpr int kPositionDecimals = 5;
@@ -52,12 +56,52 @@ ScaleSetting GetJobScaleSetting() {
 }
 
 CProgramSettingsScaleFactor::CProgramSettingsScaleFactor()
-    : CProgramSettingsPage(kLayout), m_scale(GetJobScaleSetting()) {}
+    : CProgramSettingsPage(kLayout), m_scale(GetJobScaleSetting()) {
+  OnClick(kEdit, &CProgramSettingsScaleFactor::OnEdit);
+}
 
 void CProgramSettingsScaleFactor::OnInitDialog() {
   CProgramSettingsPage::OnInitDialog();
-  // TODO(coordsys): the scale-settings dialog, which edits the working copy; until it comes the page only shows it.
-  EnableDlgItem(kEdit, false);
+  EnableDlgItem(kEdit, JobProjection() != nullptr);
+  ShowSummary();
+}
+
+bool CProgramSettingsScaleFactor::DiffersFromJob() const {
+  const CCorvaneDoc* document = GetJobDocument();
+  return document && document->HasJob() && document->GetCurrentSetup().ScaleSettingsDiffer(m_scale);
+}
+
+void CProgramSettingsScaleFactor::OnEdit() {
+  CHvnProjection* projection = JobProjection();
+  if (!projection) return;
+  // A calibration alone has no scale of its own.
+  if (projection->GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization) &&
+      projection->HasRecord()) {
+    MessageBoxById(kCalibrationOnly);
+    return;
+  }
+  CScaleSettingsDlg dialog(this);
+  dialog.m_mode = static_cast<int>(m_scale.mode);
+  dialog.m_factor = m_scale.factor;
+  dialog.m_reference = {m_scale.latitude, m_scale.longitude, m_scale.height};
+  if (dialog.DoModal() == DialogResult::Ok) {
+    m_scale.mode = static_cast<ScaleMode>(dialog.m_mode);
+    m_scale.factor = dialog.m_factor;
+    m_scale.latitude = dialog.m_reference[0];
+    m_scale.longitude = dialog.m_reference[1];
+    m_scale.height = dialog.m_reference[2];
+  } else {
+    const ScaleSetting job = GetJobScaleSetting();
+    m_scale.mode = job.mode;
+    m_scale.factor = job.factor;
+    if (projection->UsesGroundCoordinates()) {
+      m_scale.latitude = job.latitude;
+      m_scale.longitude = job.longitude;
+      m_scale.height = job.height;
+    }
+  }
+  // The dialog sets up or removes the ground in the job at once.
+  m_scale.withoutGround = !projection->UsesGroundCoordinates();
   ShowSummary();
 }
 
@@ -84,6 +128,7 @@ void CProgramSettingsScaleFactor::ShowSummary() {
       break;
     }
   }
+  if (DiffersFromJob()) summary += LoadResourceString(kNotApplied);
   SetDlgItemText(kSummary, summary);
 }
 
@@ -93,8 +138,9 @@ bool CProgramSettingsScaleFactor::ContradictsGroundCoordinates() const {
 }
 
 void CProgramSettingsScaleFactor::Apply() {
-  // TODO(coordsys): hand an edited working copy that differs from the job's (CurrentSetup::ScaleSettingsDiffer) to
-  // the document's SetScaleSettings, which makes the job's records follow; and mark the summary until then.
+  if (!DiffersFromJob()) return;
+  (void)GetJobDocument()->SetScaleFactor(m_scale.mode, m_scale.factor, m_scale.latitude, m_scale.longitude,
+                                         m_scale.height, m_scale.withoutGround);
 }
 
 }  // namespace corvane

@@ -20,6 +20,8 @@ class CProgramSettingsScaleFactor : public CProgramSettingsPage {
 
  private:
   void ShowSummary();
+  void OnEdit();
+  [[nodiscard]] bool DiffersFromJob() const;
 
   ScaleSetting m_scale;
 };

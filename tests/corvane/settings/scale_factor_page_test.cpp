@@ -1,0 +1,67 @@
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/projection_record.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kEdit{1039};
+constexpr ControlId kSummary{1148};
+constexpr DialogId kScaleSettings{21393};
+constexpr ControlId kModeMenu{4027};
+constexpr ControlId kCombined{57329};
+constexpr ControlId kFactor{345};
+
+class ScaleFactorPage : public testing::Test {
+ protected:
+  CHvnProjection& Projection() { return job.GetCurrentSetup().GetProjectionEngine(); }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(ScaleFactorPage, AnEditedScaleIsMarkedUntilTheSettingsAreConfirmed) {
+  CProgramSettings settings(settings_pages::kScaleFactor);
+  const DialogResult result = surveyor.Run(settings, [&] {
+    EXPECT_TRUE(surveyor.Text(kSummary).startsWith("The job uses no scale factor"));
+    surveyor.Expect(kScaleSettings, [&] {
+      surveyor.ExpectMenu(kCombined);
+      surveyor.Click(kModeMenu);
+      surveyor.Type(kFactor, "0.9998");
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_TRUE(surveyor.Text(kSummary).contains("0.999800"));
+    EXPECT_TRUE(surveyor.Text(kSummary).contains("Not yet applied"));
+    // Nothing reaches the job before the settings are confirmed.
+    EXPECT_EQ(Projection().GetScaleMode(), static_cast<int>(ScaleMode::None));
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(Projection().GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
+  EXPECT_NEAR(Projection().GetFixedScaleFactor().value_or(0), 0.9998, 1e-12);
+}
+
+TEST_F(ScaleFactorPage, CancellingTheScaleDialogShowsTheJobsScaleAgain) {
+  Projection().SetScaleMode(static_cast<int>(ScaleMode::Fixed), 0.9995, {kUnset, kUnset, kUnset});
+  CProgramSettings settings(settings_pages::kScaleFactor);
+  surveyor.Run(settings, [&] {
+    surveyor.Expect(kScaleSettings, [&] {
+      surveyor.Type(kFactor, "0.9991");
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_TRUE(surveyor.Text(kSummary).contains("0.999100"));
+    surveyor.Expect(kScaleSettings, [&] { surveyor.Cancel(); });
+    surveyor.Click(kEdit);
+    EXPECT_TRUE(surveyor.Text(kSummary).contains("0.999500"));
+    EXPECT_FALSE(surveyor.Text(kSummary).contains("Not yet applied"));
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
