@@ -3,7 +3,9 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/job_record_conversion.h"
 #include "corvane/coordsys/ui/database_selection_dialog.h"
+#include "corvane/coordsys/ui/keyin_wizard.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -49,6 +51,7 @@ constexpr TextId kDropsVerticalAdjustment{3646};
 constexpr TextId kAdjustmentDroppedNote{4029};
 constexpr TextId kGeoidChanged{4030};
 constexpr TextId kCalibrationTerm{1681};
+constexpr TextId kDefaultZoneName{3727};
 
 constexpr int kLocalization = static_cast<int>(HorizontalProjectionMode::Localization);
 constexpr int kMapProjection = static_cast<int>(HorizontalProjectionMode::MapProjection);
@@ -98,6 +101,7 @@ DialogResult RunReleasingTransformer(Run run) {
 
 CProjectionWizardPlaneSelection::CProjectionWizardPlaneSelection() : CProjectionRecordSelection(kPlaneLayout) {
   OnClick(kDelete, &CProjectionWizardPlaneSelection::OnDelete);
+  OnClick(kKeyIn, &CProjectionWizardPlaneSelection::OnKeyIn);
   OnClick(kDatabase, &CProjectionWizardPlaneSelection::OnDatabase);
 }
 
@@ -106,8 +110,7 @@ void CProjectionWizardPlaneSelection::OnInitDialog() {
   const bool mapProjection = Engine().GetHorizontalMode() == kMapProjection;
   if (mapProjection) StoreOrRestoreSelection(false);
   m_mode = GetRememberedSelection().mode;
-  // TODO(coordsys): button 580 keys a new zone in once the key-in wizard exists.
-  ShowDlgItem(kKeyIn, false);
+  ShowDlgItem(kKeyIn, mapProjection);
   ReloadLists();
 }
 
@@ -285,7 +288,37 @@ void CProjectionWizardPlaneSelection::ReloadAfterZoneDeleted() {
   RefreshRecordDetails(true);
 }
 
-void CProjectionWizardPlaneSelection::OnKeyIn() {}
+void CProjectionWizardPlaneSelection::StartKeyInFromSelection(CCvanProjectionRecord& keyed) {
+  if (BuildAndCheckRecord()) {
+    // A zone keyed in names its own datum; one that waits for a broadcast datum starts on WGS 1984.
+    if (m_record.HasRtdReference()) (void)m_record.SetRtdReference({});
+    if (Succeeded(CopyToJobRecord(m_record, keyed))) return;
+  }
+  keyed.m_strZoneName = LoadResourceString(kDefaultZoneName);
+  keyed.m_wZoneType = ZoneType::TransverseMercator;
+  keyed.m_wDatumType = DatumType::NoDatum;
+  keyed.m_dOriginLat = keyed.m_dOriginLng = keyed.m_dOriginNorth = keyed.m_dOriginEast = 0;
+  keyed.m_dScaleFactor = 1.0;
+}
+
+void CProjectionWizardPlaneSelection::OnKeyIn() {
+  if (!UpdateData()) return;
+  CProjectionKeyInWizard wizard;
+  CCvanProjectionRecord& keyed = wizard.m_record;
+  StartKeyInFromSelection(keyed);
+  keyed.ClearSiteParameters();
+  keyed.m_wProjectionRecordType = static_cast<std::uint16_t>(keyed.m_wZoneType);
+  if (wizard.DoModal() != DialogResult::Ok) return;
+  m_record.ReleaseRecord();
+  m_mode = SelectionMode::ZoneWithDatum;
+  m_strZoneGroupName = keyed.m_strZoneGroupName;
+  m_strZoneName = keyed.m_strRecordName;
+  m_strDatumName = keyed.m_strDatumName;
+  Database().FillDatumCombo(DatumList(), nullptr);
+  Database().FillZoneGroupCombo(ZoneGroupList());
+  ApplySelection();
+  LoadControls();
+}
 
 void CProjectionWizardPlaneSelection::OnDatabase() {
   CDatabaseSelectionDialog dialog;

@@ -6,6 +6,7 @@
 
 namespace corvane {
 
+class CCvanProjectionRecord;
 class CHvnProjection;
 
 /// The page of the projection wizard on which the job's zone or site, with its datum and geoid, is chosen from the
@@ -34,6 +35,8 @@ class CProjectionWizardPlaneSelection : public CProjectionRecordSelection {
   void OnDelete();
   void DeleteSite();
   void DeleteZone();
+  /// The key-in wizard starts from the system chosen on the page, or else from a plain transverse Mercator zone.
+  void StartKeyInFromSelection(CCvanProjectionRecord& keyed);
   void OnKeyIn();
   void OnDatabase();
 };
