@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include <QDateTime>
 
@@ -82,7 +83,8 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework) {
 
   const CSurveyFileDelayWriteHelper writes;
   const CDbId id = metaData->GetId();
-  // TODO(gnss): RemoveCalibrationPoint for the point's name.
+  // A pair that lost a point is no pair; the deletion stands even when its mark cannot be written.
+  std::ignore = RemoveCalibrationPoint(point->GetName());
   GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
   if (refreshLinework && GetOngoingFeatures().LineworkPointListContains(id)) RefreshLinework();

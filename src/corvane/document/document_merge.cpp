@@ -11,6 +11,7 @@
 #include "corvane/exchange/existing_points.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -75,6 +76,10 @@ class JobMerge {
 
  private:
   [[nodiscard]] bool MapLayersAndControls();
+  /// The other job's control pairs whose two points both came in as new points.
+  [[nodiscard]] bool MergeControlPairs();
+  /// The open job's point for a point of the other job that it took in as a new point.
+  [[nodiscard]] const CPointRecord* NewPointOf(const CDbId& otherMetadata) const;
   [[nodiscard]] bool MergePoints();
   [[nodiscard]] bool MergeLines();
   [[nodiscard]] bool MergePointRecord(const CSurveyFileRecordPointMetaData& metaData);
@@ -107,9 +112,32 @@ bool JobMerge::Run() {
   if (!MapLayersAndControls()) return false;
   m_document.ShowProgressPointPhase();
   if (!MergePoints()) return false;
-  // TODO(gnss): set up the other job's control pairs again, with AddCalibrationPair, SetCalibrationHorizontal and
-  // SetCalibrationVertical, for the pairs whose two points both came in as new points.
+  if (m_mode != ImportMode::Reference && !MergeControlPairs()) return false;
   return !IsFullMerge() || MergeLines();
+}
+
+bool JobMerge::MergeControlPairs() {
+  for (const CSurveyFileRecord& record : m_records) {
+    const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record);
+    if (!pair || pair->IsDeleted()) continue;
+    const CPointRecord* grid = NewPointOf(pair->m_GridPoint);
+    const CPointRecord* gnss = NewPointOf(pair->m_GpsPoint);
+    if (!grid || !gnss) continue;
+    const QString gridName = grid->GetName();
+    if (!m_document.AddCalibrationPair(gridName, gnss->GetName(), false) ||
+        !m_document.SetCalibrationHorizontal(gridName,
+                                             pair->m_ControlFlags.testFlag(GpsControlFlag::UseHorizontally)) ||
+        !m_document.SetCalibrationVertical(gridName, pair->m_ControlFlags.testFlag(GpsControlFlag::UseVertically))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const CPointRecord* JobMerge::NewPointOf(const CDbId& otherMetadata) const {
+  if (m_existingControlPoints.contains(otherMetadata)) return nullptr;
+  const std::optional mapped = Mapped(m_pointMap, otherMetadata);
+  return mapped ? m_document.GetPointDatabase().FindPointById(*mapped) : nullptr;
 }
 
 bool JobMerge::MapLayersAndControls() {

@@ -15,11 +15,13 @@
 
 namespace jobfile {
 struct CSurveyFileRecordBasemap;
+enum class GpsControlFlag : std::uint32_t;
 struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
 struct CSurveyFileRecordFeature;
+struct CSurveyFileRecordGpsControl;
 struct CSurveyFileRecordGpsDistDistOffset;
 struct CSurveyFileRecordGpsObservation;
 struct CSurveyFileRecordGpsObservationCoordinate;
@@ -368,6 +370,18 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Once, at the start of the program: loads the targets.
   void InitCurrentSetup();
   [[nodiscard]] CDbId FindCalibrationControl(const QString& pointName) const override;
+
+  // Site calibration pairs (document_calibration_pairs.cpp). A name without a pair changes nothing.
+
+  /// Pairs two points of the job, in the place of the pairs that either has with another point; a pair of the two
+  /// that is already kept, or not, as asked stays as it is. False when a point is missing or a write failed.
+  [[nodiscard]] bool AddCalibrationPair(const QString& gridName, const QString& gnssName, bool notUsed);
+  /// Marks the point's pair deleted in the job file, and forgets it for both its points.
+  [[nodiscard]] bool RemoveCalibrationPoint(const QString& pointName);
+  /// These write the pair of the point again with its use flag set or cleared.
+  [[nodiscard]] bool SetCalibrationHorizontal(const QString& pointName, bool on);
+  [[nodiscard]] bool SetCalibrationVertical(const QString& pointName, bool on);
+  [[nodiscard]] bool SetCalibrationControlBit8(const QString& pointName, bool on);
   /// Routines go through CurrentSetup::ApplyStationSetup, which also puts the setup in force.
   [[nodiscard]] CDbId StoreStationSetup(const StationSetupParameterBlock& block);
   /// Writes nothing while the target agrees with the record last written for it.
@@ -743,6 +757,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
   /// projection took one.
   bool RebuildSiteCalibration();
+  [[nodiscard]] CSurveyFileRecordGpsControl* FindCalibrationPairRecord(const QString& pointName) const;
+  [[nodiscard]] bool SetCalibrationControlFlag(const QString& pointName, GpsControlFlag flag, bool on);
   /// Without a projection before the change, the grid key-ins stay as they were, written again.
   void RewriteUnchangedGridKeyins();
   /// A base set up on its own autonomous position counts as fixed once a calibration of the same zone is in force.

@@ -146,9 +146,30 @@ TEST_F(JobMergeTest, AControlPointIsNeverTakenAsTheSame) {
   ASSERT_TRUE(Merge(ImportMode::Merge));
 
   EXPECT_THAT(screens.asked, ElementsAre("C1", "C2"));
+  // The pair of a point that was skipped is not made again.
+  EXPECT_FALSE(job.Point("C1").IsCalibrationPoint());
   EXPECT_THAT(screens.results.at(0).second,
               ElementsAre("File: Other.survey", "Points stored: 1", "Points already in the job: 1",
                           "Points overwritten: 1", "Points skipped: 1"));
+}
+
+TEST_F(JobMergeTest, ControlPairsOfNewPointsArePairedAgainWithTheirUse) {
+  MakeOtherJob([&] {
+    CSurveyFileRecordGpsControl pair;
+    pair.m_GridPoint = job.AddPoint("P1", {10, 20, 30}).GetMetaDataId();
+    pair.m_GpsPoint = job.AddPoint("P1_GNSS", {10.01, 20.01, 30.02}).GetMetaDataId();
+    pair.m_ControlFlags = GpsControlFlag::UseHorizontally;
+    job.Add(pair);
+  });
+
+  ASSERT_TRUE(Merge(ImportMode::Merge));
+  const CPointRecord& grid = job.Point("P1");
+  ASSERT_TRUE(grid.IsCalibrationPoint());
+  EXPECT_EQ(grid.GetCalibrationPartnerText(), "P1_GNSS");
+  EXPECT_TRUE(grid.IsCalibrationHorizontal());
+  EXPECT_FALSE(grid.IsCalibrationVertical());
+  job.Reopen();
+  EXPECT_TRUE(job.Point("P1").IsCalibrationHorizontal());
 }
 
 TEST_F(JobMergeTest, ACancelledClashStopsTheMergeAndKeepsWhatWasStored) {
