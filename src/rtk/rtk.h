@@ -50,6 +50,11 @@ bool rtkChangeRegisteredInstrumentName(const QString& oldName, const QString& ne
 [[nodiscard]] bool rtkImportInstruments(const QString& path, const QStringList& sources, const QStringList& targets);
 bool rtkGetInstrumentListForExport(QStringList& names);
 [[nodiscard]] bool rtkExportInstruments(const QString& path, const QStringList& names);
+/// Registers the generic NMEA receiver, unless it is registered already.
+[[nodiscard]] bool rtkCreateNMEADriver(int model, int port, int baudRate, Parity parity);
+/// Makes the generic NMEA receiver forget what its sentences said; NoReceiver when it is not registered.
+rtkReceiverError rtkResetPindrelReciever();
+[[nodiscard]] bool rtkIsNmeaThreadRunning();
 /// Receivers on Bluetooth whose address has the same part in parentheses, in any case.
 void rtkGetInstrumentsUsingBluetoothAddress(const QString& address, QList<ReceiverHandle>& receivers);
 

@@ -1,6 +1,8 @@
 // The exported functions that concern the library as a whole and its registry.
 
+#include "rtk/drivers/nmea/nmea_receiver.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/library/receiver_messages.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/rtk.h"
 
@@ -21,8 +23,9 @@ QString AddressKey(const QString& address) {
 
 }  // namespace
 
-void rtkInitializeDLL(WindowHandle /*mainWindow*/) {
+void rtkInitializeDLL(WindowHandle mainWindow) {
   Library().StartLibrary();
+  SetReceiverEventTarget(mainWindow);
 }
 
 void rtkShutdownRtkDll() {
@@ -136,6 +139,36 @@ void rtkGetInstrumentsUsingBluetoothAddress(const QString& address, QList<Receiv
       receivers << receiver;
     }
   }
+}
+
+bool rtkCreateNMEADriver(int model, int port, int baudRate, Parity parity) {
+  if (Library().FindRegisteredReceiver(CNMEA::kGenericReceiverName)) return true;
+  return Library().RegisterReceiver({.m_name = CNMEA::kGenericReceiverName,
+                                     .m_brand = CNMEA::kBrand,
+                                     .m_model = model,
+                                     .m_type = InstType::GnssReceiver,
+                                     .m_port = port,
+                                     .m_baudRate = baudRate,
+                                     .m_parity = parity});
+}
+
+namespace {
+
+CNMEA* GenericNmeaReceiver() {
+  return dynamic_cast<CNMEA*>(Library().FindRegisteredReceiver(CNMEA::kGenericReceiverName));
+}
+
+}  // namespace
+
+rtkReceiverError rtkResetPindrelReciever() {
+  CNMEA* receiver = GenericNmeaReceiver();
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  return static_cast<rtkReceiverError>(receiver->ResetParsedData());
+}
+
+bool rtkIsNmeaThreadRunning() {
+  const CNMEA* receiver = GenericNmeaReceiver();
+  return receiver && receiver->IsReaderThreadRunning();
 }
 
 }  // namespace rtk

@@ -7,6 +7,7 @@
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/drivers/nmea/nmea_receiver.h"
 
 namespace rtk {
 namespace {
@@ -72,10 +73,10 @@ const QString kSectionPrefix = CInstHeader::SectionName({});
 
 /// The drivers by brand, the simulated receiver first.
 std::map<int, ReceiverFactory>& Brands() {
-  // TODO(rtk): the drivers of brands 8 and 9; brands 1, 2, 3 and 6 have none.
-  static std::map<int, ReceiverFactory> brands{{CDemoReceiver::kBrand, [](int /*model*/, const QString& name) {
-                                                  return std::make_unique<CDemoReceiver>(name);
-                                                }}};
+  // TODO(rtk): the driver of brand 9; brands 1, 2, 3 and 6 have none.
+  static std::map<int, ReceiverFactory> brands{
+      {CDemoReceiver::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CDemoReceiver>(name); }},
+      {CNMEA::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CNMEA>(name); }}};
   return brands;
 }
 
@@ -146,7 +147,9 @@ void LeaveReceiverBrand(int brand) {
 void CHVNRTKApp::CreatePrototypes() {
   m_prototypes.clear();
   for (const auto& [brand, factory] : Brands()) {
-    if (auto prototype = factory(0, QString())) m_prototypes[brand] = std::move(prototype);
+    // The NMEA prototype bears the generic receiver's name.
+    const QString name = brand == CNMEA::kBrand ? CNMEA::kGenericReceiverName : QString();
+    if (auto prototype = factory(0, name)) m_prototypes[brand] = std::move(prototype);
   }
 }
 

@@ -1,0 +1,220 @@
+#include "rtk/drivers/nmea/nmea_receiver.h"
+
+#include <algorithm>
+#include <array>
+
+#include "framework/comm/com_provider.h"
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
+#include "platform/system/clock.h"
+#include "rtk/datalink/data_modem.h"
+#include "rtk/decoders/message_decoder.h"
+#include "rtk/library/receiver_library.h"
+#include "rtk/library/receiver_messages.h"
+
+namespace rtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TextId kBrandName{1116};
+constexpr qsizetype kReadSize = 1024;
+constexpr auto kReadTimeout = 10ms;
+constexpr auto kReaderPause = 1ms;
+/// How long a receiver may be silent before it counts as gone, and how long a line is given to show a sentence.
+constexpr std::uint32_t kSilenceLimitMs = 3000;
+constexpr auto kSentenceWait = 1500ms;
+constexpr auto kPollPause = 10ms;
+/// The capability of a receiver that gives positions only.
+constexpr auto kPositionsOnly = static_cast<rtkReceiverCaps>(72);
+
+}  // namespace
+
+CNMEA::CNMEA(const QString& name) : CRtkReceiver(name) {
+  SetInstBrand(kBrand);
+  ResetParsedData();
+}
+
+CNMEA::~CNMEA() {
+  StopReader();
+}
+
+QString CNMEA::GetInstBrandName() const {
+  return LoadResourceString(kBrandName);
+}
+
+QString CNMEA::GetInstModelName() const {
+  return GetInstBrandName();
+}
+
+std::uint32_t CNMEA::GetCaps(rtkReceiverCaps query) const {
+  return query == kPositionsOnly ? 1 : 0;
+}
+
+int CNMEA::GetDefaultModem(int /*setupType*/) const {
+  return CGenericModem::kType;
+}
+
+bool CNMEA::HasFreshSentence() const {
+  return m_validSentenceSeen && GetTickCountNoWrap() - m_lastValidSentence <= kSilenceLimitMs;
+}
+
+rtkReceiverError CNMEA::GetReceiverInfo(CRtkReceiverInfo& info) {
+  info.InitData();
+  const Deadline deadline(kSentenceWait);
+  while (!HasFreshSentence() && !deadline.HasPassed()) Clock::Sleep(kPollPause);
+  if (!HasFreshSentence()) return rtkReceiverError::NoIdentity;
+  info.m_serialNumber = GetSerialNumber();
+  info.m_capabilities = GetStoredCapabilities();
+  info.m_filled = true;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CNMEA::GetReceiverMode(ReceiverMode& mode) {
+  // Only a sentence that comes after the line was set tells that the line is right.
+  m_validSentenceSeen = false;
+  const Deadline deadline(kSentenceWait);
+  while (!m_validSentenceSeen && !deadline.HasPassed()) Clock::Sleep(kPollPause);
+  if (!m_validSentenceSeen) return rtkReceiverError::NoIdentity;
+  mode = ReceiverMode::Rover;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CNMEA::PrepareOpenedPort() {
+  StopReader();
+  m_readerRunning = true;
+  try {
+    m_reader = std::jthread([this](const std::stop_token& stop) { NmeaReaderThread(stop); });
+  } catch (const std::system_error&) {
+    m_readerRunning = false;
+    return rtkReceiverError::ThreadNotStarted;
+  }
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CNMEA::PrepareClosePort() {
+  StopReader();
+  return rtkReceiverError::Ok;
+}
+
+void CNMEA::StopReader() {
+  if (m_reader.joinable()) {
+    m_reader.request_stop();
+    m_reader.join();
+  }
+  m_readerRunning = false;
+}
+
+void CNMEA::NmeaReaderThread(const std::stop_token& stop) {
+  m_lastValidSentence = GetTickCountNoWrap();
+  CPvtxDecoder decoder(kReadSize);
+  std::array<char, kReadSize> bytes{};
+  std::array<char, kReadSize> message{};
+  framework::CComProvider& port = ReceiverLibrary().ReceiverPort();
+  port.SetTimeout(kReadTimeout);
+  while (!stop.stop_requested()) {
+    qsizetype got = 0;
+    std::ignore = port.Read(bytes, got);
+    if (got > 0) {
+      std::ignore = decoder.AddBytes(QByteArrayView(bytes.data(), got));
+      m_dataSeen = true;
+      qsizetype length = 0;
+      while (decoder.GetMessage(message, length)) {
+        const std::uint32_t now = GetTickCountNoWrap();
+        NmeaSentenceKind kind{};
+        const std::optional<NmeaSentence> parsed = ParseSentence(QString::fromLatin1(message.data(), length), kind);
+        if (!parsed) continue;
+        m_validSentenceSeen = true;
+        m_lastValidSentence = now;
+        ParseGsvSentence(*parsed, kind, now);
+      }
+    }
+    Clock::Sleep(kReaderPause);
+  }
+  m_readerRunning = false;
+}
+
+std::optional<NmeaSentence> CNMEA::ParseSentence(const QString& sentence, NmeaSentenceKind& kind) const {
+  std::optional<NmeaSentence> parsed = RecogniseNmeaSentence(sentence);
+  if (parsed) kind = parsed->kind;
+  return parsed;
+}
+
+void CNMEA::ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind, std::uint32_t tick) {
+  const std::scoped_lock lock(m_parsedLock);
+  switch (kind) {
+    case NmeaSentenceKind::Gga:
+      std::ignore = ReadGga(sentence, m_position);
+      m_position.m_timeStamp = m_positionTick = tick;
+      break;
+    case NmeaSentenceKind::Gsa:
+      ReadGsa(sentence, m_position, m_usedSatellites);
+      break;
+    case NmeaSentenceKind::Gst:
+      ReadGst(sentence, m_position);
+      break;
+    case NmeaSentenceKind::Rmc:
+    case NmeaSentenceKind::Vtg:
+      ReadMotion(sentence, m_position);
+      break;
+    case NmeaSentenceKind::Gsv: {
+      int message = 0;
+      std::vector<CSvInfo> satellites = ReadGsv(sentence, message);
+      std::vector<CSvInfo>& incoming = m_incomingSatellites[sentence.talker];
+      if (message == 1) incoming.clear();
+      incoming.insert(incoming.end(), satellites.begin(), satellites.end());
+      // The set is whole with its last message.
+      if (message == sentence.fields.value(0).toInt()) m_satellites[sentence.talker] = std::exchange(incoming, {});
+      break;
+    }
+  }
+}
+
+int CNMEA::ResetParsedData() {
+  const std::scoped_lock lock(m_parsedLock);
+  m_position.InitData();
+  m_position.m_error = rtkReceiverError::NotEnoughData;
+  m_positionTick = 0;
+  m_usedSatellites.clear();
+  m_satellites.clear();
+  m_incomingSatellites.clear();
+  return 0;
+}
+
+rtkReceiverError CNMEA::ReturnGpsPosition(CRtkPositionOutputData& position) {
+  const std::scoped_lock lock(m_parsedLock);
+  position = m_position;
+  if (m_positionTick == 0) return position.m_error = rtkReceiverError::NotEnoughData;
+  if (GetTickCountNoWrap() - m_positionTick > kSilenceLimitMs) {
+    return position.m_error = rtkReceiverError::NoResponseCheckConnection;
+  }
+  NotifySolutionState(static_cast<int>(position.m_solutionType));
+  return position.m_error;
+}
+
+rtkReceiverError CNMEA::ReturnReceiverStatus(CRtkStatusOutputData& status) {
+  status.InitData();
+  const rtkReceiverError result = ReturnGpsPosition(status);
+  status.m_receiverMode = ReceiverMode::Rover;
+  return result;
+}
+
+rtkReceiverError CNMEA::ReturnSatInfo(CRtkSvOutputData& satellites) {
+  const std::scoped_lock lock(m_parsedLock);
+  satellites = {};
+  for (const auto& [talker, inView] : m_satellites) {
+    for (CSvInfo satellite : inView) {
+      // GSA names the satellites it uses by number, without their constellation.
+      satellite.m_used = std::ranges::count(m_usedSatellites, satellite.m_number) != 0;
+      satellites.AddSatellite(satellite);
+    }
+  }
+  satellites.m_satelliteCount = static_cast<int>(satellites.m_satellites.size());
+  satellites.m_satellitesUsed = static_cast<int>(
+      std::ranges::count_if(satellites.m_satellites, [](const CSvInfo& satellite) { return satellite.m_used; }));
+  satellites.m_error =
+      m_positionTick == 0 && m_satellites.empty() ? rtkReceiverError::NotEnoughData : rtkReceiverError::Ok;
+  return satellites.m_error;
+}
+
+}  // namespace rtk

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "rtk/drivers/nmea/nmea_sentences.h"
+#include "rtk/receiver/rtk_receiver.h"
+
+namespace rtk {
+
+/// A receiver of any make that streams NMEA 0183 sentences: it gives positions, their precision and the satellites
+/// in view, and takes no commands. A reader thread of its own runs while the port is open and keeps what the
+/// sentences said; the library's threads read that under the driver's lock.
+class CNMEA : public CRtkReceiver {
+ public:
+  static constexpr int kBrand = 8;
+  /// The receiver that the program sets up through rtkCreateNMEADriver.
+  static inline const QString kGenericReceiverName = "The NMEA Receiver";
+
+  explicit CNMEA(const QString& name);
+  ~CNMEA() override;
+
+  [[nodiscard]] QString GetInstBrandName() const override;
+  [[nodiscard]] QString GetInstModelName() const override;
+  [[nodiscard]] bool IsValidModel(int model) const override { return model >= 0 && model <= kLastModel; }
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override;
+  /// Ok once a sentence has come, for a receiver gives no identity of its own.
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
+  /// A rover, once a whole sentence comes at the line set now.
+  rtkReceiverError GetReceiverMode(ReceiverMode& mode) override;
+  [[nodiscard]] int GetMaxBaudRate() const override { return kMaxBaudRate; }
+  [[nodiscard]] int GetMinBaudRate() const override { return kMinBaudRate; }
+  /// It takes no corrections from the library, so no link is controlled.
+  [[nodiscard]] int GetDefaultModem(int setupType) const override;
+
+  rtkReceiverError PrepareOpenedPort() override;
+  rtkReceiverError PrepareClosePort() override;
+
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override;
+  rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override;
+  rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) override;
+
+  /// The sentence, when it is one that the driver reads.
+  [[nodiscard]] std::optional<NmeaSentence> ParseSentence(const QString& sentence, NmeaSentenceKind& kind) const;
+  /// Keeps what a sentence says, taken at a tick.
+  void ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind, std::uint32_t tick);
+  /// Forgets everything the sentences said.
+  int ResetParsedData();
+  [[nodiscard]] bool IsReaderThreadRunning() const { return m_readerRunning; }
+
+ private:
+  static constexpr int kLastModel = 2;
+  static constexpr int kMaxBaudRate = 115200;
+  static constexpr int kMinBaudRate = 4800;
+
+  void NmeaReaderThread(const std::stop_token& stop);
+  void StopReader();
+  [[nodiscard]] bool HasFreshSentence() const;
+
+  std::jthread m_reader;
+  std::atomic<bool> m_readerRunning = false;
+  std::atomic<bool> m_dataSeen = false;
+  std::atomic<bool> m_validSentenceSeen = false;
+  std::atomic<std::uint32_t> m_lastValidSentence = 0;
+
+  mutable std::mutex m_parsedLock;
+  CRtkPositionOutputData m_position;
+  std::uint32_t m_positionTick = 0;
+  std::vector<int> m_usedSatellites;
+  /// The satellites in view by talker, each set complete when its last sentence has come.
+  std::map<QString, std::vector<CSvInfo>> m_satellites;
+  std::map<QString, std::vector<CSvInfo>> m_incomingSatellites;
+};
+
+}  // namespace rtk
