@@ -48,6 +48,26 @@ CPolyRecord HalfCircle() {
   return alignment;
 }
 
+TEST_F(LineRows, TheSetEditorChangesTheRowsLineOnlyOnOk) {
+  CCompoundPolyLineControl row;
+  CPolyRecord line(PolyKind::Polyline);
+  ASSERT_EQ(line.BuildFromText("1,2,10"), PointListResult::Built);
+  RowScreen screen({"Polyline"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
+  surveyor.Run(screen, [&] {
+    for (const bool keep : {false, true}) {
+      surveyor.Expect(DialogId{21890}, [&] {
+        surveyor.Choose(ControlId{539}, 1);
+        surveyor.Click(ControlId{1003});
+        keep ? surveyor.Ok() : surveyor.Cancel();
+      });
+      Choose(ControlId{32906});
+      EXPECT_EQ(row.GetLine().GetPointCount(), keep ? 2 : 3);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(line.GetPointCount(), 3) << "the screen's line is a copy until the screen reads its rows";
+}
+
 TEST_F(LineRows, ReversingTurnsTheLineRoundAndTwiceGivesItBack) {
   CCompoundLineControl row;
   CPolyRecord through(PolyKind::Polyline);

@@ -7,6 +7,7 @@
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
+#include "corvane/features/ui/set_editor.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/remembered_line.h"
@@ -142,6 +143,7 @@ CCompoundLineControl::CCompoundLineControl(DialogId layout, MenuId menu) : CComp
   OnClick(kStoreOrDelete, [this] { StoreOrDelete(IsPolylineRow()); });
   OnClick(kReverse, [this] { std::ignore = Reverse(); });
   OnClick(kClear, &CCompoundLineControl::Clear);
+  OnClick(kEditAsSet, &CCompoundLineControl::EditAsSet);
 }
 
 CCompoundLineControl::~CCompoundLineControl() = default;
@@ -204,12 +206,22 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
   menu.EnableItem(kStoreOrDelete, hasLine || stored);
   menu.EnableItem(kReverse, hasLine);
   menu.EnableItem(kClear, hasLine);
-  // TODO(editors): the set editor (CSetEditor) for 32906.
-  menu.EnableItem(kEditAsSet, false);
+  menu.EnableItem(kEditAsSet, m_line.GetKind() != PolyKind::Alignment);
   // TODO(curves): the alignment editor and the polyline and alignment choosers of 32907, 32910 and 32911.
   menu.EnableItem(kEditAlignment, false);
   menu.EnableItem(kChoosePolyline, false);
   menu.EnableItem(kChooseAlignment, false);
+}
+
+void CCompoundLineControl::EditAsSet() {
+  CSetEditor editor(CSetEditor::Mode::Edit);
+  editor.m_polyline.CopySegmentsFrom(m_line, /*copyIdentity=*/true);
+  if (editor.DoModal() == DialogResult::Ok) {
+    m_line.ShareData(editor.m_polyline);
+    if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
+    NotifyLineChanged();
+  }
+  RefreshLine();
 }
 
 void CCompoundLineControl::PickOnMap() {

@@ -47,6 +47,7 @@ class CCompoundLineControl : public CCompoundControl {
   CPolyRecord m_line;
 
  private:
+  void EditAsSet();
   void PickOnMap();
   void BuildFromList();
   void PickPoints();

@@ -1,0 +1,90 @@
+#include "corvane/features/ui/set_editor.h"
+
+#include <cmath>
+
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/map/map_view_state.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kRadiusTooShort{8904};
+constexpr TextId kChooseALeg{8905};
+
+class SetEditor : public testing::Test {
+ protected:
+  SetEditor() {
+    GetMapViewState() = {};
+    job.AddPoint("1", {0, 0, 10});
+    job.AddPoint("2", {100, 0, 10});
+    job.AddPoint("3", {100, 100, 10});
+    job.AddPoint("4", {50, -10, 10});
+  }
+  ~SetEditor() override { GetMapViewState() = {}; }
+
+  void Add(const QString& name, ControlId how = CSetEditor::kAdd) {
+    surveyor.Type(CSetEditor::kPoint, name);
+    surveyor.Click(how);
+  }
+  static QString Names(const CPolyRecord& line) {
+    QStringList names;
+    int position = 0;
+    for (int vertex = 0; vertex < line.GetPointCount(); ++vertex) names << line.GetNextPoint(position)->GetName();
+    return names.join(' ');
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(SetEditor, BuildsAPolylineOfPointsWithAnArcBetweenTwo) {
+  CSetEditor editor;
+  const DialogResult result = surveyor.Run(editor, [&] {
+    Add("1");
+    Add("2");
+    Add("3");
+    surveyor.Choose(CSetEditor::kPoints, 1);
+    Add("4", CSetEditor::kInsert);
+    EXPECT_EQ(Names(editor.m_polyline), "1 4 2 3");
+    surveyor.Choose(CSetEditor::kPoints, 1);
+    surveyor.Click(CSetEditor::kRemove);
+
+    surveyor.Choose(CSetEditor::kPoints, 0);
+    surveyor.Type(CSetEditor::kRadius, "40");
+    surveyor.ExpectMessage(kRadiusTooShort);
+    surveyor.Click(CSetEditor::kArc);
+    surveyor.Type(CSetEditor::kRadius, "60");
+    surveyor.Click(CSetEditor::kTurnsLeft);
+    surveyor.Click(CSetEditor::kArc);
+    surveyor.Picture("set_editor");
+
+    surveyor.Choose(CSetEditor::kPoints, 2);
+    surveyor.ExpectMessage(kChooseALeg);
+    surveyor.Click(CSetEditor::kArc);
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  const CPolyRecord& line = editor.m_polyline;
+  EXPECT_EQ(Names(line), "1 2 3");
+  const auto* arc = dynamic_cast<const CArcSegment*>(line.GetHorizontalSegment(0));
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->GetTurn(), Turn::Left);
+  EXPECT_NEAR(arc->GetLength(), 60 * 2 * std::asin(50.0 / 60), 1e-6) << "the smaller arc";
+  EXPECT_NEAR(line.GetHorizontalSegment(1)->GetLength(), 100, 1e-9);
+}
+
+TEST_F(SetEditor, ViewingChangesNothing) {
+  CSetEditor viewer(CSetEditor::Mode::View);
+  ASSERT_EQ(viewer.m_polyline.BuildFromText("1,2,3"), PointListResult::Built);
+  surveyor.Run(viewer, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(CSetEditor::kAdd));
+    EXPECT_FALSE(surveyor.IsVisible(CSetEditor::kArc));
+    EXPECT_FALSE(surveyor.IsVisible(platform::kIdOk));
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
