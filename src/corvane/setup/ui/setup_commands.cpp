@@ -3,6 +3,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/setup/ui/simple_shot.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr ControlId kStationSetup{33233};
 constexpr ControlId kStationCheck{33240};
+constexpr ControlId kSimpleShot{33268};
 
 }  // namespace
 
@@ -21,6 +23,8 @@ void RunStationSetupWizard() {
 void RegisterSetupCommands(CommandTable& commands) {
   commands.Add(kStationSetup, RunStationSetupWizard);
   commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs([] { return EnsureStationSetup(false); });
+  // TODO(frame): connect the instrument first (EnsureInstrumentConnected).
+  commands.Add(kSimpleShot, RunSimpleShot);
 }
 
 }  // namespace corvane

@@ -1,0 +1,325 @@
+#include "corvane/setup/ui/simple_instrument_screen.h"
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/frame/application.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "platform/ui/controls.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::array kCommandButtons{ControlId{285}, ControlId{308}, ControlId{286}, ControlId{309}};
+constexpr std::array kFlyoutButtons{ControlId{3506}, ControlId{3507}, ControlId{3508}, ControlId{3509}};
+constexpr ControlId kEdmMode{1224};
+constexpr ControlId kLaserIcon{3504};
+constexpr ControlId kTrackLightIcon{664};
+constexpr ControlId kStatusIcon{3505};
+
+constexpr IconId kLaserOn{20935};
+constexpr IconId kLaserOff{20960};
+constexpr IconId kTrackLightBlink1{20962};
+constexpr IconId kTrackLightBlink2{20963};
+constexpr IconId kTrackLightOff{20961};
+constexpr IconId kLocked{20927};
+constexpr IconId kNotLocked{20926};
+constexpr IconId kLockUnknown{20924};
+constexpr QSize kButtonIcon{32, 32};
+
+constexpr TextId kFaceChangeRefused{4922};
+constexpr TextId kStopping{5276};
+constexpr TextId kSearchFailed{1254};
+constexpr TextId kSearch{31803};
+constexpr TextId kSearchLeft{31804};
+constexpr TextId kSearchRight{31805};
+constexpr TextId kTrack{31806};
+constexpr TextId kStop{1122};
+constexpr IconId kSearchIcon{20925};
+constexpr IconId kSearchLeftIcon{20955};
+constexpr IconId kSearchRightIcon{20955};
+constexpr IconId kTrackIcon{20927};
+constexpr IconId kStopIcon{20926};
+
+constexpr auto kLiveTick = std::chrono::milliseconds(250);
+constexpr auto kBlinkPeriod = std::chrono::milliseconds(1500);
+/// The periods of the angles' quick update that the settings offer, in their order.
+constexpr std::array kAngleUpdatePeriods{5000U, 10000U, 30000U, 60000U};
+/// The continuous measurement asks for angles, and for distances when the mode measures them continuously.
+constexpr std::uint32_t kContinuousAngles = kShotAngles | kShotDistanceOptional;
+
+}  // namespace
+
+CSimpleInstrumentScreen::PauseScope::PauseScope(CSimpleInstrumentScreen& screen) : m_screen(screen) {
+  if (m_screen.m_pauseDepth++ > 0) return;
+  m_screen.StopLiveUpdates();
+  m_screen.StopContinuousMeasuring();
+}
+
+CSimpleInstrumentScreen::PauseScope::~PauseScope() {
+  if (--m_screen.m_pauseDepth > 0) return;
+  m_screen.StartContinuousMeasuring();
+  m_screen.StartLiveUpdates();
+}
+
+CSimpleInstrumentScreen::CSimpleInstrumentScreen(DialogId layout) : CDialogCE(layout) {
+  ShowSettingsButton();
+  for (int button = 0; button < static_cast<int>(kCommandButtons.size()); ++button) {
+    OnClick(kCommandButtons[button], [this, button] { OnCommandButton(button); });
+  }
+  OnMessage(CEdmModeButton::kMsgEdmModeChanged, [this](Param, Param mode) {
+    OnEdmModeChosen(*mode.As<const CEdmMode*>());
+    return true;
+  });
+  OnMessage(kMsgPreciseTick, [this] {
+    OnTick();
+    return true;
+  });
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+}
+
+void CSimpleInstrumentScreen::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  for (std::size_t button = 0; button < m_flyouts.size(); ++button)
+    DDX_Control(dx, kFlyoutButtons[button], m_flyouts[button]);
+  DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
+}
+
+void CSimpleInstrumentScreen::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  for (CFlyoutButton& flyout : m_flyouts) {
+    for (CFlyoutButton& other : m_flyouts) {
+      if (&other != &flyout) flyout.AddLinkedButton(&other);
+    }
+  }
+  SetAppWindow();
+  ShowDlgItem(kTrackLightIcon, Can(InstCaps::GuideLightOnShots));
+  ShowDlgItem(kLaserIcon, Can(InstCaps::LaserPointer));
+  RefreshStatusIcons();
+  StartLiveUpdates();
+  StartContinuousMeasuring();
+}
+
+void CSimpleInstrumentScreen::OnDestroy() {
+  StopLiveUpdates();
+  StopContinuousMeasuring();
+  CDialogCE::OnDestroy();
+}
+
+bool CSimpleInstrumentScreen::CanCloseAll(bool opening) {
+  if (opening) {
+    StopLiveUpdates();
+    StopContinuousMeasuring();
+  } else {
+    ReadEdmMode();
+    StartLiveUpdates();
+    StartContinuousMeasuring();
+  }
+  return CDialogCE::CanCloseAll(opening);
+}
+
+bool CSimpleInstrumentScreen::QueryCancel() {
+  StopContinuousMeasuring();
+  return true;
+}
+
+bool CSimpleInstrumentScreen::OnInstrumentMessage(Param code, Param /*value*/) {
+  switch (static_cast<InstrumentEvent>(code.As<int>())) {
+    case InstrumentEvent::TargetLost: {
+      const PauseScope pause(*this);
+      CCorvaneApp::SearchTarget();
+      return true;
+    }
+    case InstrumentEvent::ShotDelivered:
+      OnDeliveredShot(iGetShotMsgData(iGetInstrument()));
+      return true;
+    case InstrumentEvent::StatusChanged:
+      RefreshStatusIcons();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CSimpleInstrumentScreen::PlaceCommandGroups(const std::vector<CommandGroup>& groups) {
+  for (std::size_t button = 0; button < kCommandButtons.size(); ++button) {
+    const bool used = button < groups.size() && !groups[button].empty();
+    CFlyoutButton& flyout = m_flyouts[button];
+    flyout.RemoveAllEntries();
+    m_buttonCommands[button] = used ? groups[button].front().command : ControlId{};
+    ShowDlgItem(kCommandButtons[button], used);
+    ShowDlgItem(kFlyoutButtons[button], used && groups[button].size() > 1);
+    if (!used) continue;
+    for (const CommandItem& item : groups[button]) {
+      flyout.AddEntry(item.command, LoadResourceString(item.text), item.icon);
+    }
+    auto& face = Item<CCustomIconButton>(kCommandButtons[button]);
+    face.SetIconIdAndSize(groups[button].front().icon, kButtonIcon);
+    face.setToolTip(LoadResourceString(groups[button].front().text));
+  }
+}
+
+CSimpleInstrumentScreen::CommandGroup CSimpleInstrumentScreen::SearchGroup(ControlId searchLeft, ControlId searchRight,
+                                                                           ControlId search, ControlId track,
+                                                                           ControlId stop) const {
+  const CommandItem trackItem{track, kTrack, kTrackIcon};
+  const CommandItem stopItem{stop, kStop, kStopIcon};
+  if (Can(InstCaps::PowerSearch)) {
+    return {
+        {searchLeft, kSearchLeft, kSearchLeftIcon}, {searchRight, kSearchRight, kSearchRightIcon}, trackItem, stopItem};
+  }
+  if (!Can(InstCaps::RemoteLink) && Can(InstCaps::LocksOnByTracking) && !Can(InstCaps::SearchesFirst)) {
+    return {trackItem, stopItem};
+  }
+  return {{search, kSearch, kSearchIcon}, trackItem, stopItem};
+}
+
+void CSimpleInstrumentScreen::StartLiveUpdates() {
+  if (m_liveTimer.IsRunning() || IsPaused()) return;
+  if (!IsManualInstrument()) {
+    const int choice = std::clamp(GetSettings().m_simpleShot.anglesUpdate, 0, int{kAngleUpdatePeriods.size()} - 1);
+    iSetQuickUpdateRate(iGetInstrument(), Can(InstCaps::RemoteControl) ? 0 : kAngleUpdatePeriods[choice]);
+  }
+  m_liveTimer.Start(this, kLiveTick);
+}
+
+void CSimpleInstrumentScreen::StopLiveUpdates() {
+  if (!m_liveTimer.IsRunning()) return;
+  iSetQuickUpdateRate(iGetInstrument(), 0);
+  m_liveTimer.Stop();
+}
+
+void CSimpleInstrumentScreen::StartContinuousMeasuring() {
+  if (IsManualInstrument() || IsPaused()) return;
+  std::uint32_t flags = m_edmMode.m_fast ? kShotEverything | kShotDistanceOptional : kContinuousAngles;
+  if (!Can(InstCaps::RemoteControl)) flags &= ~kShotDistances;
+  std::ignore = iTakeAsyncShotContinuous(iGetInstrument(), flags);
+}
+
+void CSimpleInstrumentScreen::StopContinuousMeasuring() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iWaitingForAsyncOp(instrument)) return;
+  iCancelWait(instrument);
+  while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
+  iAsyncOpStopped(instrument);
+}
+
+void CSimpleInstrumentScreen::OnTick() {
+  RefreshStatusIcons();
+  CShotData shot;
+  if (!IsPaused() && iGetShotDataContinuous(iGetInstrument(), shot)) OnDeliveredShot(shot);
+}
+
+void CSimpleInstrumentScreen::RefreshStatusIcons() {
+  const CStatusData status = iGetStatusMsgData(iGetInstrument());
+  if (auto* laser = dynamic_cast<StaticIcon*>(GetDlgItem(kLaserIcon))) {
+    laser->SetIcon(status.m_laserPointer == SwitchState::On ? kLaserOn : kLaserOff);
+  }
+  if (auto* light = dynamic_cast<StaticIcon*>(GetDlgItem(kTrackLightIcon))) {
+    if (status.m_trackLight == SwitchState::On) {
+      if (Clock::now() - m_lastBlink >= kBlinkPeriod) {
+        m_blinkPhase = !m_blinkPhase;
+        m_lastBlink = Clock::now();
+      }
+      light->SetIcon(m_blinkPhase ? kTrackLightBlink2 : kTrackLightBlink1);
+    } else {
+      light->SetIcon(kTrackLightOff);
+    }
+  }
+  const bool showsLock = Can(InstCaps::RemoteControl);
+  ShowDlgItem(kStatusIcon, showsLock);
+  if (auto* lock = dynamic_cast<StaticIcon*>(GetDlgItem(kStatusIcon)); lock && showsLock) {
+    lock->SetIcon(status.m_lockState == LockState::Locked
+                      ? kLocked
+                      : (status.m_lockState == LockState::NotLocked ? kNotLocked : kLockUnknown));
+  }
+}
+
+void CSimpleInstrumentScreen::OnCommandButton(int button) {
+  if (const ControlId command = m_buttonCommands.at(button); command != ControlId{}) PostCommand(command);
+}
+
+void CSimpleInstrumentScreen::OnEdmModeChosen(const CEdmMode& mode) {
+  if (iSetEdmMode(iGetInstrument(), mode)) {
+    m_edmMode = mode;
+    return;
+  }
+  PlayFeedbackSound(FeedbackSound::Error);
+  m_edmButton.SetMode(m_edmMode);
+}
+
+void CSimpleInstrumentScreen::ReadEdmMode() {
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+  m_edmButton.RefreshModes();
+  m_edmButton.SetMode(m_edmMode);
+}
+
+void CSimpleInstrumentScreen::ChangeFace() {
+  const PauseScope pause(*this);
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+  if (iFlipScope(iGetInstrument())) return;
+  progress.Close();
+  PlayFeedbackSound(FeedbackSound::Error);
+  if (iGetLastError(iGetInstrument()) == InstError::TooCloseToZenith) MessageBoxById(kFaceChangeRefused);
+}
+
+void CSimpleInstrumentScreen::UsePrismForSearch() {
+  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  if (setup.GetCurrentTargetType() != TargetTypes::Prism) std::ignore = setup.SelectStoredTarget(TargetTypes::Prism);
+}
+
+void CSimpleInstrumentScreen::Search() {
+  const PauseScope pause(*this);
+  UsePrismForSearch();
+  CCorvaneApp::SearchTarget();
+}
+
+void CSimpleInstrumentScreen::SearchInMode(int mode) {
+  const PauseScope pause(*this);
+  UsePrismForSearch();
+  const InstrumentHandle instrument = iGetInstrument();
+  if (iSearch(instrument, mode)) {
+    while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
+  }
+  if (iGetLastError(instrument) == InstError::None) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  } else {
+    MessageBoxByIdType(kSearchFailed, MessageStyle::Error);
+  }
+}
+
+void CSimpleInstrumentScreen::Track() {
+  const PauseScope pause(*this);
+  UsePrismForSearch();
+  if (!iTrack(iGetInstrument())) PlayFeedbackSound(FeedbackSound::Error);
+}
+
+void CSimpleInstrumentScreen::Stop() {
+  const PauseScope pause(*this);
+  const CWaitDialog wait(kStopping);
+  if (!iStop(iGetInstrument())) PlayFeedbackSound(FeedbackSound::Error);
+}
+
+void CSimpleInstrumentScreen::OpenInstrumentSettings() {
+  const PauseScope pause(*this);
+  if (!iShowUserSettings(iGetInstrument(), true, true)) return;
+  ReadEdmMode();
+  LoadControls();
+  RefreshStatusIcons();
+}
+
+bool CSimpleInstrumentScreen::IsManualInstrument() const {
+  return Can(InstCaps::KeyedIn);
+}
+
+bool CSimpleInstrumentScreen::Can(InstCaps capability) const {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,474 @@
+#include "corvane/setup/ui/simple_shot.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/traverse_now.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/station_check_wizard.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/text_ctrl.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20907};
+constexpr DialogId kResultsLayout{20911};
+
+constexpr ControlId kDescription{456};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kPoint{446};
+constexpr ControlId kMeasure{2569};
+constexpr ControlId kResults{3510};
+
+constexpr ControlId kModeButton{2991};
+constexpr ControlId kHorizontalAngle{564};
+constexpr ControlId kZenith{711};
+constexpr ControlId kHorizontalDistance{401};
+constexpr ControlId kSecondDistance{556};
+constexpr ControlId kSecondLabel{2986};
+constexpr ControlId kThirdLabel{2987};
+constexpr TextId kZenithAndSlope{6118};
+constexpr TextId kHorizontalAndVertical{6119};
+constexpr TextId kZenithLabel{2381};
+constexpr TextId kSlopeLabel{2814};
+constexpr TextId kHorizontalLabel{1738};
+constexpr TextId kVerticalLabel{1256};
+
+// The screen's commands. Those from 57300 up come from the buttons' fly-outs.
+constexpr ControlId kMeasureKey{57311};
+constexpr ControlId kChangeFace{57328};
+constexpr ControlId kSearch{57327};
+constexpr ControlId kTrack{57326};
+constexpr ControlId kStop{57325};
+constexpr ControlId kStationSetup{57323};
+constexpr ControlId kStationCheck{57322};
+constexpr ControlId kMeasureAndStore{57320};
+constexpr ControlId kTraverse{57319};
+constexpr ControlId kSearchLeft{57318};
+constexpr ControlId kSearchRight{57317};
+constexpr ControlId kInstrumentSettings{57334};
+constexpr ControlId kErrorSound{57335};
+constexpr ControlId kMainMenu{57340};
+constexpr ControlId kPendingNotice{33276};
+
+constexpr TextId kStationSetupText{6156};
+constexpr TextId kStationCheckText{6157};
+constexpr TextId kChangeFaceText{3765};
+constexpr TextId kMeasureAndStoreText{1781};
+constexpr TextId kTraverseText{2071};
+constexpr IconId kStationSetupIcon{20942};
+constexpr IconId kStationCheckIcon{20956};
+constexpr IconId kChangeFaceIcon{20934};
+constexpr IconId kMeasureAndStoreIcon{20940};
+constexpr IconId kTraverseIcon{20944};
+
+constexpr TextId kTraverseWhileModal{2053};
+constexpr TextId kNoCurrentDistance{6183};
+constexpr TextId kForesightDescription{3599};
+
+/// A distance that has not come again for this long may no longer be stored in a continuous mode.
+constexpr auto kDistanceLifetime = std::chrono::milliseconds(3000);
+constexpr auto kSecondTargetMark = "*";
+
+/// Only one simple shot screen is open at a time.
+bool g_isOpen = false;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+QString Marked(const QString& value, bool secondTarget, double distance) {
+  return secondTarget && IsSet(distance) && distance > 0 ? kSecondTargetMark + value : value;
+}
+
+}  // namespace
+
+// The results panel.
+
+CSimpleShotResults::CSimpleShotResults() : CDialogCE(kResultsLayout) {
+  m_modeButton.AddItem(LoadResourceString(kHorizontalAndVertical),
+                       static_cast<int>(DisplayMode::HorizontalAndVertical));
+  m_modeButton.AddItem(LoadResourceString(kZenithAndSlope), static_cast<int>(DisplayMode::ZenithAndSlope));
+}
+
+void CSimpleShotResults::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_SimpleScrollButton(dx, kModeButton, m_modeButton);
+}
+
+void CSimpleShotResults::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  for (const ControlId value : {kHorizontalAngle, kZenith, kHorizontalDistance, kSecondDistance}) {
+    SetDlgItemText(value, FormatAngle(kUnset, 0));
+  }
+  SetDisplayMode(m_mode);
+}
+
+CSimpleShotResults::DisplayMode CSimpleShotResults::GetChosenMode() const {
+  const int chosen = m_modeButton.GetCurrentItemId();
+  return chosen == CSimpleScrollButton::kNoItem ? m_mode : static_cast<DisplayMode>(chosen);
+}
+
+void CSimpleShotResults::SetDisplayMode(DisplayMode mode) {
+  m_mode = mode;
+  m_modeButton.SetSelectedId(static_cast<int>(mode));
+  if (!m_modeButton.IsWindow()) return;
+  m_modeButton.SelectItem(static_cast<int>(mode), true);
+  const bool zenith = mode == DisplayMode::ZenithAndSlope;
+  SetDlgItemText(kSecondLabel, zenith ? kZenithLabel : kHorizontalLabel);
+  SetDlgItemText(kThirdLabel, zenith ? kSlopeLabel : kVerticalLabel);
+  ShowDlgItem(kZenith, zenith);
+  ShowDlgItem(kHorizontalDistance, !zenith);
+}
+
+void CSimpleShotResults::ShowShot(const CShotData& shot, bool current, bool secondTarget) {
+  SetDlgItemText(kHorizontalAngle, FormatAngleDefault(shot.m_horizontalAngle));
+  const auto bold = [&](ControlId id) {
+    if (auto* value = dynamic_cast<CTextCtrl*>(GetDlgItem(id))) value->SetBold(current);
+  };
+  if (m_mode == DisplayMode::ZenithAndSlope) {
+    SetDlgItemText(kZenith, FormatAngleDefault(shot.m_zenithAngle));
+    SetDlgItemText(kSecondDistance, Marked(FormatOffsetDistance(shot.m_reducedSlopeDistance), secondTarget,
+                                           shot.m_reducedSlopeDistance));
+  } else {
+    SetDlgItemText(kHorizontalDistance,
+                   Marked(FormatDistance(shot.m_horizontalDistance), secondTarget, shot.m_reducedSlopeDistance));
+    SetDlgItemText(kSecondDistance,
+                   Marked(FormatVerticalDistance(shot.m_verticalDistance), secondTarget, shot.m_reducedSlopeDistance));
+    bold(kHorizontalDistance);
+  }
+  bold(kSecondDistance);
+}
+
+// The screen.
+
+CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
+    : CSimpleInstrumentScreen(kLayout),
+      m_pointName(pointName),
+      m_description(GetGlobals().m_lastDescription),
+      m_pointRow(pointName),
+      m_descriptionRow(pointName),
+      m_lastTargetType(Setup().GetCurrentTargetType()) {
+  OnClick(kMeasure, [this] { OnMeasure(); });
+  OnClick(kMeasureKey, [this] { OnMeasureKey(); });
+  OnClick(kChangeFace, [this] { ChangeFace(); });
+  OnClick(kSearch, [this] { Search(); });
+  OnClick(kSearchLeft, [this] { SearchInMode(1); });
+  OnClick(kSearchRight, [this] { SearchInMode(2); });
+  OnClick(kTrack, [this] { Track(); });
+  OnClick(kStop, [this] { Stop(); });
+  OnClick(kStationSetup, [this] { OnStationSetup(); });
+  OnClick(kStationCheck, [this] { OnStationCheck(); });
+  OnClick(kMeasureAndStore, [this] { OnMeasureAndStore(); });
+  OnClick(kTraverse, [this] { OnTraverse(); });
+  OnClick(kInstrumentSettings, [this] { OpenInstrumentSettings(); });
+  OnClick(kErrorSound, [] { PlayFeedbackSound(FeedbackSound::Error); });
+  OnClick(kMainMenu, [] {
+    if (Window* main = Window::FromHandle(GetMainWindow())) main->PostCommand(kMainMenu);
+  });
+  OnClick(kIdSettings, [this] { OnSettings(); });
+  OnMessage(kMsgOptionChanged, [this](Param, Param control) {
+    if (control.As<ControlId>() == kModeButton) OnDisplayModeChosen();
+    return true;
+  });
+}
+
+DialogResult CSimpleShotDlg::DoModal() {
+  if (g_isOpen) return DialogResult::Cancel;
+  g_isOpen = true;
+  const DialogResult result = CSimpleInstrumentScreen::DoModal();
+  g_isOpen = false;
+  return result;
+}
+
+void CSimpleShotDlg::DoDataExchange(CDataExchange& dx) {
+  CSimpleInstrumentScreen::DoDataExchange(dx);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+  DDX_Dialog(dx, kResults, m_results);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_CompoundControl(dx, kTarget, m_targetRow);
+}
+
+void CSimpleShotDlg::OnInitDialog() {
+  CSimpleInstrumentScreen::OnInitDialog();
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasureKey, MeasureKey::First | MeasureKey::SecondTarget);
+  ShowDlgItem(kMeasure);
+  BuildCommandButtons();
+  ApplyDisplayMode();
+  RefreshSetupText();
+}
+
+void CSimpleShotDlg::OnDestroy() {
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  CSimpleInstrumentScreen::OnDestroy();
+}
+
+void CSimpleShotDlg::OnCancel() {
+  CSimpleInstrumentScreen::OnCancel();
+  if (Window* main = Window::FromHandle(GetMainWindow()))
+    main->PostCommand({kPendingNotice, Notification::HardwareKey});
+}
+
+void CSimpleShotDlg::BuildCommandButtons() {
+  // TODO(stakeout): the switch to the simple stake screen (57321), once it is there.
+  const CommandGroup setup{{kStationSetup, kStationSetupText, kStationSetupIcon},
+                           {kStationCheck, kStationCheckText, kStationCheckIcon}};
+  const CommandGroup store{{kMeasureAndStore, kMeasureAndStoreText, kMeasureAndStoreIcon},
+                           {kTraverse, kTraverseText, kTraverseIcon}};
+  // TODO(robotic): the turn to the last shot (57329) with the remote control's turn dialog.
+  const CommandGroup face{{kChangeFace, kChangeFaceText, kChangeFaceIcon}};
+  // The store commands take the first free button after the setup's.
+  std::vector<CommandGroup> groups{setup, Can(InstCaps::CanTurn) ? face : store};
+  if (Can(InstCaps::AutoLock)) groups.push_back(SearchGroup(kSearchLeft, kSearchRight, kSearch, kTrack, kStop));
+  if (Can(InstCaps::CanTurn)) groups.push_back(store);
+  PlaceCommandGroups(groups);
+}
+
+void CSimpleShotDlg::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(true);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void CSimpleShotDlg::ApplyDisplayMode() {
+  const auto mode = static_cast<CSimpleShotResults::DisplayMode>(GetSettings().m_simpleShot.displayMode);
+  m_results.SetDisplayMode(mode);
+  iSetDisplayMode(static_cast<int>(mode));
+  const std::scoped_lock lock(m_shotLock);
+  m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
+}
+
+void CSimpleShotDlg::OnDisplayModeChosen() {
+  GetSettings().m_simpleShot.displayMode = static_cast<int>(m_results.GetChosenMode());
+  ApplyDisplayMode();
+}
+
+CShotData CSimpleShotDlg::GetHeldShot() {
+  const std::scoped_lock lock(m_shotLock);
+  return m_held;
+}
+
+void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
+  const std::scoped_lock lock(m_shotLock);
+  CShotData kept = m_held;
+  if (IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance >= 0) {
+    if (m_edmMode.m_fast) m_distanceCurrent = true;
+    kept = shot;
+    m_lastDistance = Clock::now();
+  } else if (m_edmMode.m_fast && Clock::now() - m_lastDistance > kDistanceLifetime) {
+    m_distanceCurrent = false;
+  }
+  const double rawDistance = m_held.m_slopeDistance;
+  m_held = shot;
+  m_held.m_reducedSlopeDistance = kept.m_reducedSlopeDistance;
+  m_held.m_horizontalDistance = kept.m_horizontalDistance;
+  m_held.m_verticalDistance = kept.m_verticalDistance;
+  m_held.m_groundHorizontalDistance = kept.m_groundHorizontalDistance;
+  // A shot of angles keeps the distance measured before it.
+  if (!IsSet(shot.m_slopeDistance))
+    m_held.m_slopeDistance = IsSet(kept.m_slopeDistance) ? kept.m_slopeDistance : rawDistance;
+  m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
+}
+
+void CSimpleShotDlg::OnDeliveredShot(const CShotData& delivered) {
+  CShotData shot = delivered;
+  if (!IsSet(shot.m_horizontalAngle) || !IsSet(shot.m_zenithAngle)) return;
+  if (IsSet(shot.m_slopeDistance)) std::ignore = Setup().ReduceShot(shot, Setup().GetCurrentTarget());
+  OnNewShot(shot);
+}
+
+void CSimpleShotDlg::ForgetHeldDistance() {
+  const std::scoped_lock lock(m_shotLock);
+  m_held.m_slopeDistance = kUnset;
+  m_distanceCurrent = false;
+}
+
+bool CSimpleShotDlg::MeasureAndHold() {
+  CShotData shot(kShotEverything);
+  if (!CCorvaneApp::TakeShot(shot, false, true, true, true, m_pointName)) {
+    ForgetHeldDistance();
+    return false;
+  }
+  m_secondTarget = false;
+  m_distanceCurrent = true;
+  OnNewShot(shot);
+  return true;
+}
+
+void CSimpleShotDlg::OnMeasure() {
+  const PauseScope pause(*this);
+  if (MeasureAndHold() && GetSettings().m_simpleShot.measureKey == 1) SendCommand(kMeasureAndStore);
+}
+
+void CSimpleShotDlg::OnMeasureKey() {
+  const PauseScope pause(*this);
+  const bool secondKey = GetMeasureKeyHandler().IsSecondKeyActive();
+  if (!secondKey) m_targetRow.UpdateData();
+  if (!MeasureAndHold()) return;
+  m_secondTarget = secondKey;
+  if (secondKey || GetSettings().m_simpleShot.measureKey == 1) SendCommand(kMeasureAndStore);
+}
+
+void CSimpleShotDlg::OnMeasureAndStore() {
+  const PauseScope pause(*this);
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  RefreshSetupText();
+  m_pointRow.m_takenName = TakenName::OfferOverwrite;
+  if (!UpdateData()) return;
+  if (!m_distanceCurrent && !MeasureAndHold()) return;
+  if (StoreHeldShot(false)) m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
+}
+
+void CSimpleShotDlg::OnTraverse() {
+  const PauseScope pause(*this);
+  if (IsAnyDialogModal()) {
+    MessageBoxById(kTraverseWhileModal);
+    return;
+  }
+  if (!EnsureStationSetup(true)) return RefreshSetupText();
+  RefreshSetupText();
+  m_pointRow.m_takenName = TakenName::Accept;
+  const bool isRead = UpdateData();
+  m_pointRow.m_takenName = TakenName::OfferOverwrite;
+  if (!isRead) return;
+  ExistingPointAction entry = ExistingPointAction::None;
+  CTraverseNow where(m_pointName, entry);
+  const DialogResult chosen = where.DoModal();
+  if (chosen == DialogResult::Ok) {
+    m_pointRow.SetPointName(m_pointName);
+    if (!MeasureAndHold()) return;
+    if (!StoreHeldShot(true)) return;
+  } else if (chosen != CTraverseNow::kTraverseToListedPoint) {
+    return;
+  }
+  CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  if (!next) return;
+  auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, next->GetName());
+  wizard->SetAutoDelete();
+  std::ignore = wizard->DoModal();
+  RefreshSetupText();
+  LoadControls();
+  m_pointRow.ProposeNextFreeName();
+  m_pointName = m_pointRow.GetPointName();
+}
+
+bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
+  CShotData shot = GetHeldShot();
+  shot.m_flags = kShotEverything;
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  // The shot is reduced again, as the target or the setup may have changed since it was measured.
+  if (IsSet(shot.m_horizontalAngle) && IsSet(shot.m_zenithAngle) && IsSet(shot.m_slopeDistance)) {
+    std::ignore = Setup().ReduceShot(shot, target);
+  }
+  const bool complete = IsSet(shot.m_reducedSlopeDistance) && IsSet(shot.m_slopeDistance) &&
+                        IsSet(shot.m_horizontalDistance) && IsSet(shot.m_verticalDistance);
+  if (!m_distanceCurrent || !complete) {
+    PlayFeedbackSound(FeedbackSound::Warning);
+    MessageBoxById(kNoCurrentDistance);
+    return false;
+  }
+  if (!CCorvaneApp::CheckShotForMode(shot)) return false;
+
+  CNewTrssPoint point(m_pointName, m_description, shot);
+  point.m_target = target;
+  point.m_isSideshot = !traverse;
+  point.m_isTraverseForesight = traverse;
+  point.m_prompts.description = traverse || GetSettings().m_surveying.promptDesc;
+  if (traverse) {
+    point.m_description = LoadResourceString(kForesightDescription);
+    point.m_rememberDescription = false;
+  }
+  // TODO(features): the attributes of the description's code, and the attribute prompt when the code draws lines.
+  if (!point.PromptForPointData()) return false;
+  const CPointRecord* stored = point.StorePoint();
+  if (!stored) return false;
+  if (!traverse) {
+    m_description = stored->GetDescription();
+    GetGlobals().m_lastDescription = m_description;
+  }
+  if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
+    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  }
+  m_distanceCurrent = false;
+  const std::scoped_lock lock(m_shotLock);
+  m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
+  return true;
+}
+
+void CSimpleShotDlg::OnStationSetup() {
+  const PauseScope pause(*this);
+  auto* wizard = new CStationSetupWizard(
+      GetNextFreePointName({}), Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
+  wizard->SetAutoDelete();
+  std::ignore = wizard->DoModal();
+  RefreshSetupText();
+}
+
+void CSimpleShotDlg::OnStationCheck() {
+  const PauseScope pause(*this);
+  if (!Setup().IsBacksightKnown() || !EnsureStationSetup(false)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return;
+  }
+  CStationCheckWizard check;
+  std::ignore = check.DoModal();
+  RefreshSetupText();
+}
+
+void CSimpleShotDlg::OnSettings() {
+  const PauseScope pause(*this);
+  if (!UpdateDataWithMode(true)) return;
+  OpenProgramSettings(settings_pages::kSurveying | settings_pages::kQuickShot);
+  ApplyDisplayMode();
+  LoadControls();
+}
+
+bool CSimpleShotDlg::OnInstrumentMessage(Param code, Param value) {
+  if (static_cast<InstrumentEvent>(code.As<int>()) == InstrumentEvent::TargetChanged) {
+    OnTargetChanged(static_cast<TargetTypes>(value.As<int>()));
+    return false;
+  }
+  return CSimpleInstrumentScreen::OnInstrumentMessage(code, value);
+}
+
+void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
+  {
+    const std::scoped_lock lock(m_shotLock);
+    if (Clock::now() - m_lastDistance > kDistanceLifetime) {
+      m_held.m_reducedSlopeDistance = m_held.m_horizontalDistance = m_held.m_verticalDistance = kUnset;
+      m_held.m_slopeDistance = kUnset;
+      m_distanceCurrent = false;
+    }
+  }
+  m_targetRow.UpdateData(false);
+  ReadEdmMode();
+  if (Can(InstCaps::ExchangesSettings) && type != m_lastTargetType) iSendSettingsToInstrument(iGetInstrument());
+  m_lastTargetType = type;
+}
+
+void RunSimpleShot() {
+  auto* screen = new CSimpleShotDlg(GetNextFreePointName({}));
+  screen->SetAutoDelete();
+  std::ignore = screen->DoModal();
+}
+
+}  // namespace corvane

@@ -1,0 +1,77 @@
+#include "corvane/setup/ui/simple_shot.h"
+
+#include "corvane/format/angle_format.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMeasure{2569};
+constexpr ControlId kStoreButton{308};  // A total station that cannot turn has the store commands there.
+constexpr ControlId kSlopeDistance{556};
+constexpr ControlId kResults{3510};
+constexpr ControlId kMeasureAndStore{57320};
+constexpr ControlId kStationSetup{57323};
+
+/// A station on point 1 with the job's pole as the current target, and an instrument that reads what the job's sights
+/// give.
+class SimpleShot : public testing::Test {
+ protected:
+  SimpleShot() {
+    job.AddPoint("1", {1000, 1000, 10});
+    job.Occupy("1");
+    CurrentSetup& setup = job.GetCurrentSetup();
+    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
+    GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  }
+
+  /// The surveyor points the telescope at the prism; every shot from then on reads it.
+  void AimAt(const CShotData& shot) {
+    instrument.AimAt(
+        {.m_circle = shot.m_horizontalAngle, .m_zenith = shot.m_zenithAngle, .m_distance = shot.m_slopeDistance});
+  }
+
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) {
+  const CLocation first{1030, 1040, 12.5};
+  const CLocation second{975, 1010, 8.25};
+  AimAt(job.Sight(first));
+  CSimpleShotDlg screen("10");
+  surveyor.Run(screen, [&] {
+    EXPECT_EQ(screen.GetButtonCommand(0), kStationSetup);
+    EXPECT_EQ(screen.GetButtonCommand(1), kMeasureAndStore);
+    surveyor.Click(kMeasure);
+    EXPECT_TRUE(screen.IsDistanceCurrent()) << "held until stored";
+    EXPECT_EQ(surveyor.Text({kResults, ControlId{564}}), FormatAngleDefault(job.Sight(first).m_horizontalAngle));
+    EXPECT_EQ(surveyor.Text({kResults, kSlopeDistance}), "50.076") << "reduced with the prism constant";
+    surveyor.Picture("simple_shot");
+    surveyor.Click(kStoreButton);
+    EXPECT_FALSE(screen.IsDistanceCurrent()) << "a stored distance is not stored twice";
+    // Measure and store measures afresh when nothing is held.
+    AimAt(StationJob::OnFace2(job.Sight(second)));
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt(first, 0.001));
+  EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt(second, 0.001));
+}
+
+TEST_F(SimpleShot, OnlyOneIsOpenAtATime) {
+  CSimpleShotDlg screen("10");
+  surveyor.Run(screen, [&] {
+    CSimpleShotDlg second("20");
+    EXPECT_EQ(second.DoModal(), DialogResult::Cancel);
+    surveyor.CloseWindow();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
