@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
@@ -19,10 +20,6 @@ constexpr int kRecordNameLength = 32;
 /// The names of the copy on the plain grid, which lives only as long as the screens that convert through it.
 constexpr auto kGridRecordName = "LoadGroundRecord";
 constexpr auto kGridGroupName = "LoadGroundGroup";
-
-QString JobSiteName(const CCorvaneDoc& document) {
-  return GetFileNameFromPath(document.GetJobFilePath()).section('.', 0, 0).left(kRecordNameLength);
-}
 
 bool HasAdjustment(const CMorwickProjectionRecord& record) {
   return record.HasHorizontalAdjustment() || record.HasVerticalAdjustment();
@@ -92,6 +89,48 @@ bool GroundTransformers::SetUp(const CHvnProjection& engine) {
   return Succeeded(m_grid.Initialize(copy));
 }
 
+GroundTransformers::PointOrigin GroundTransformers::Fail(const CProjectionTransformer& transformer) {
+  m_failed = &transformer;
+  return PointOrigin::Failed;
+}
+
+GroundTransformers::PointOrigin GroundTransformers::TakeOriginAt(const CPointRecord* point, GroundDefinition& ground) {
+  m_failed = nullptr;
+  std::optional<Coordinates> local;
+  if (point && point->HasGeodeticPosition()) {
+    const CLocation wgs84 = point->GetGeodeticPosition();
+    local = m_grid.Convert(components::CoordinateKind::Wgs84, {wgs84.x, wgs84.y, wgs84.z},
+                           components::CoordinateKind::LocalGeodetic);
+    if (!local) return Fail(m_grid);
+  } else if (point && point->Has3DPosition()) {
+    const CLocation grid = point->GetGridLocation();
+    local = m_job.Convert(components::CoordinateKind::Grid, {grid.y, grid.x, grid.z},
+                          components::CoordinateKind::LocalGeodetic);
+    if (!local) return Fail(m_job);
+  } else {
+    return PointOrigin::NoPosition;
+  }
+  ground.latitude = local->first;
+  ground.longitude = local->second;
+  ground.height = local->third;
+  ground.originSet = true;
+  return PointOrigin::Taken;
+}
+
+std::optional<Coordinates> GroundTransformers::OriginOnGrid(const GroundDefinition& ground) {
+  m_failed = nullptr;
+  const auto grid = m_grid.Convert(components::CoordinateKind::LocalGeodetic,
+                                   {ground.latitude, ground.longitude, IsSet(ground.height) ? ground.height : 0},
+                                   components::CoordinateKind::Grid);
+  if (!grid) m_failed = &m_grid;
+  return grid;
+}
+
+QString GetGroundJobName() {
+  const CCorvaneDoc* document = GetJobDocument();
+  return document ? GetFileNameFromPath(document->GetJobFilePath()).section('.', 0, 0) : QString();
+}
+
 bool ApplyGroundSettings(const GroundDefinition& ground) {
   CCorvaneDoc* document = GetJobDocument();
   if (!document) return false;
@@ -107,7 +146,7 @@ bool ApplyGroundSettings(const GroundDefinition& ground) {
     setup.projectHeight = IsSet(ground.height) ? ground.height : 0;
   }
   const bool wasSite = current.IsZoneBasedSite();
-  const QString name = wasSite ? current.GetName() : JobSiteName(*document);
+  const QString name = wasSite ? current.GetName() : GetGroundJobName().left(kRecordNameLength);
   const QString group = wasSite ? current.GetZoneGroupName() : QString(kSiteGroupName);
   if (Failed(working.SetGroundSetup(setup))) return false;
   // A calibration was solved on the old ground, so it moves with the scale.

@@ -6,6 +6,7 @@
 namespace corvane {
 
 class CHvnProjection;
+class CPointRecord;
 
 /// A ground definition of the job's zone as the ground screens edit it: an origin on the local datum, a scale applied
 /// about it, and offsets that are the origin's grid coordinates less the ground coordinates wanted for it. Radians and
@@ -37,7 +38,18 @@ class GroundTransformers {
   [[nodiscard]] CProjectionTransformer& Job() { return m_job; }
   [[nodiscard]] CProjectionTransformer& Grid() { return m_grid; }
 
+  enum class PointOrigin { Taken, NoPosition, Failed };
+  /// Puts the origin at the point: at its WGS 84 position through the plain grid, or else at its grid coordinates,
+  /// which are those of the job's system as it stands. After a failure GetErrorText() says why.
+  [[nodiscard]] PointOrigin TakeOriginAt(const CPointRecord* point, GroundDefinition& ground);
+  /// The origin's northing and easting on the plain grid.
+  [[nodiscard]] std::optional<Coordinates> OriginOnGrid(const GroundDefinition& ground);
+  [[nodiscard]] QString GetErrorText() const { return m_failed ? m_failed->GetErrorText() : QString(); }
+
  private:
+  [[nodiscard]] PointOrigin Fail(const CProjectionTransformer& transformer);
+
+  const CProjectionTransformer* m_failed = nullptr;
   CProjectionTransformer m_job;
   CProjectionTransformer m_grid;
 };
@@ -46,6 +58,9 @@ class GroundTransformers {
 /// a calibration carried to the new scale, and puts the job's scale on its projection with the origin as reference.
 /// Shows its own failure, and then leaves the job's system and scale as they were.
 [[nodiscard]] bool ApplyGroundSettings(const GroundDefinition& ground);
+/// The job file's name without its folder and extension, after which a ground site is named.
+[[nodiscard]] QString GetGroundJobName();
+
 /// Removes the ground from a site; true at once for a record that is no site. Shows its own failure.
 [[nodiscard]] bool RemoveGroundSettings();
 

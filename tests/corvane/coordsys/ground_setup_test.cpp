@@ -42,19 +42,6 @@ constexpr TextId kUseRememberedGround{2252};
 constexpr TextId kAskCancel{2399};
 
 constexpr double kK0 = 0.9996;
-constexpr double kA = 6378137;
-constexpr double kE2 = 0.00669437999014;
-
-/// The point scale factor of a transverse Mercator grid at a distance from its central meridian, by the series of
-/// Redfearn (1948), here to better than 1e-9.
-double TransverseMercatorScale(double easting, double footLatitude) {
-  const double w = 1 - kE2 * std::sin(footLatitude) * std::sin(footLatitude);
-  const double rho = kA * (1 - kE2) / std::pow(w, 1.5);
-  const double nu = kA / std::sqrt(w);
-  const double x = easting / kK0;
-  const double r2 = rho * nu;
-  return kK0 * (1 + x * x / (2 * r2) + std::pow(x, 4) / (24 * r2 * r2));
-}
 
 class GroundSetup : public testing::Test {
  protected:
@@ -104,7 +91,7 @@ TEST_F(GroundSetup, AnOriginAtAPointGetsTheWantedGroundCoordinatesAndTheReciproc
   EXPECT_NEAR(ground.offset.easting, 598'000, 1e-3);
   // A height of 400 m and 100 km from the central meridian: the combined factor of the grid and the elevation.
   const double footLatitude = 5'540'000 / kK0 / 111'229.0 * M_PI / 180;
-  const double combined = TransverseMercatorScale(100'000, footLatitude) * 6'371'000.0 / (6'371'000 + 400);
+  const double combined = test::UtmPointScale(100'000, footLatitude) * 6'371'000.0 / (6'371'000 + 400);
   EXPECT_NEAR(ground.scale, 1 / combined, 3e-7);
   EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Projection));
   EXPECT_TRUE(job.Notes().contains("Ground coordinates in use"));

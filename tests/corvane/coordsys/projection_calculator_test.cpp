@@ -29,19 +29,6 @@ constexpr TextId kGoWithoutFactor{2961};
 constexpr TextId kDefineProjection{2291};
 
 constexpr double kK0 = 0.9996;
-constexpr double kA = 6378137;
-constexpr double kE2 = 0.00669437999014;
-
-/// The point scale factor of a transverse Mercator grid at a distance from its central meridian, by the series of
-/// Redfearn (1948), here to better than 1e-9.
-double TransverseMercatorScale(double easting, double footLatitude) {
-  const double w = 1 - kE2 * std::sin(footLatitude) * std::sin(footLatitude);
-  const double rho = kA * (1 - kE2) / std::pow(w, 1.5);
-  const double nu = kA / std::sqrt(w);
-  const double x = easting / kK0;
-  const double r2 = rho * nu;
-  return kK0 * (1 + x * x / (2 * r2) + std::pow(x, 4) / (24 * r2 * r2));
-}
 
 class ProjectionCalculator : public testing::Test {
  protected:
@@ -78,7 +65,7 @@ TEST_F(ProjectionCalculator, GivesTheFactorsOfTheChosenZoneAtAPoint) {
     ASSERT_TRUE(surveyor.IsOpen(kFinishPage));
     surveyor.Picture("projection_calculator");
     const double footLatitude = 5'540'000 / kK0 / 111'229.0 * M_PI / 180;
-    EXPECT_NEAR(Number(kGridFactor), TransverseMercatorScale(100'000, footLatitude), 1e-7);
+    EXPECT_NEAR(Number(kGridFactor), test::UtmPointScale(100'000, footLatitude), 1e-7);
     EXPECT_NEAR(Number(kCombinedFactor) * Number(kInverseFactor), 1, 1e-6);
     inverse = surveyor.Text(kInverseFactor);
     surveyor.Finish();
@@ -122,7 +109,7 @@ TEST_F(ProjectionCalculator, AJobInItsOwnZoneChoosesNone) {
     surveyor.Cancel();
   });
   EXPECT_EQ(wizard.m_record.GetName(), test::RecordsOf(test::Utm32()).GetName());
-  EXPECT_NEAR(wizard.m_factors.grid, TransverseMercatorScale(100'000, 5'540'000 / kK0 / 111'229.0 * M_PI / 180), 1e-7);
+  EXPECT_NEAR(wizard.m_factors.grid, test::UtmPointScale(100'000, 5'540'000 / kK0 / 111'229.0 * M_PI / 180), 1e-7);
 }
 
 TEST_F(ProjectionCalculator, TheGridFactorAloneEndsTheWizardAtOnce) {
@@ -137,7 +124,7 @@ TEST_F(ProjectionCalculator, TheGridFactorAloneEndsTheWizardAtOnce) {
   });
   EXPECT_EQ(result, DialogResult::Ok);
   const double footLatitude = 5'540'000 / kK0 / 111'229.0 * M_PI / 180;
-  EXPECT_NEAR(wizard.m_factors.combined, TransverseMercatorScale(100'000, footLatitude), 1e-7);
+  EXPECT_NEAR(wizard.m_factors.combined, test::UtmPointScale(100'000, footLatitude), 1e-7);
   EXPECT_EQ(wizard.m_factors.combined, wizard.m_factors.grid);
 }
 

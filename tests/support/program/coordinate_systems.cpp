@@ -1,5 +1,7 @@
 #include "support/program/coordinate_systems.h"
 
+#include <cmath>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "geodesy/grid_header.h"
@@ -95,6 +97,18 @@ ResultCode OpenCurrentDatabase() {
   database.SetFolder(GetGeodataFolder());
   database.SetDatabaseFile(GetGeodataFolder() + "current.zcf");
   return database.LoadDatabase(CCoordinateSystemSelect::Messages::Quiet);
+}
+
+double UtmPointScale(double eastingFromMeridian, double footLatitude) {
+  constexpr double kK0 = 0.9996;
+  constexpr double kA = 6378137;
+  constexpr double kE2 = 0.00669437999014;
+  const double w = 1 - kE2 * std::sin(footLatitude) * std::sin(footLatitude);
+  const double rho = kA * (1 - kE2) / std::pow(w, 1.5);
+  const double nu = kA / std::sqrt(w);
+  const double x = eastingFromMeridian / kK0;
+  const double r2 = rho * nu;
+  return kK0 * (1 + x * x / (2 * r2) + std::pow(x, 4) / (24 * r2 * r2));
 }
 
 }  // namespace test

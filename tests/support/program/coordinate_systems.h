@@ -22,4 +22,8 @@ corvane::ResultCode OpenCurrentDatabase();
 /// Writes a level geoid over an area, given in degrees, into the geodata folder, and gives its path.
 QString WriteGeoidFile(const QString& fileName, const char* modelName, const geodesy::Extent& area, float separation);
 
+/// The point scale factor of a UTM grid (k0 0.9996 on WGS 84) at an easting from its central meridian and a foot
+/// latitude in radians, by the series of Redfearn (1948), here to better than 1e-9.
+double UtmPointScale(double eastingFromMeridian, double footLatitude);
+
 }  // namespace test

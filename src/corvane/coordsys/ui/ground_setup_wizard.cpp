@@ -15,7 +15,6 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
-#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -100,10 +99,9 @@ bool ShowTransformerError(const CProjectionTransformer& transformer) {
 }
 
 /// The grid position of the origin, or nothing after the transformer's error was shown.
-std::optional<Coordinates> OriginOnGrid(CProjectionTransformer& grid, const GroundDefinition& ground) {
-  const auto converted = grid.Convert(
-      Kind::LocalGeodetic, {ground.latitude, ground.longitude, IsSet(ground.height) ? ground.height : 0}, Kind::Grid);
-  if (!converted) ShowTransformerError(grid);
+std::optional<Coordinates> OriginOnGrid(GroundTransformers& transformers, const GroundDefinition& ground) {
+  const auto converted = transformers.OriginOnGrid(ground);
+  if (!converted) MessageBoxTextType(transformers.GetErrorText(), MessageStyle::Error);
   return converted;
 }
 
@@ -130,11 +128,18 @@ void LabelOffsets(CDialogCE& page) {
   page.SetDlgItemText(kSecondOffsetLabel, second);
 }
 
-QString JobNameWithoutExtension() {
-  return GetFileNameFromPath(GetJobDocument()->GetJobFilePath()).section('.', 0, 0);
+}  // namespace
+
+double DefaultWantedGroundCoordinate() {
+  return DisplayDistanceToMeters(kDefaultWantedCoordinate);
 }
 
-}  // namespace
+bool AskToUseRememberedGround() {
+  const CHvnProjection& engine = Engine();
+  return engine.GroundSettingsMatchJob() &&
+         AskYesNo(FormatResourceStringValue(kUseRememberedGround, engine.GetRecordName(), GetGroundJobName()),
+                  LoadResourceString(kUseRemembered), LoadResourceString(kSetUpAgain));
+}
 
 std::optional<double> ComputeGroundScale(CProjectionTransformer& transformer, double latitude, double longitude,
                                          double height) {
@@ -178,10 +183,7 @@ PageChoice CProjectionGroundFirstPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (!m_ground) return SwitchGroundOff();
 
-  CHvnProjection& engine = Engine();
-  if (engine.GroundSettingsMatchJob() &&
-      AskYesNo(FormatResourceStringValue(kUseRememberedGround, engine.GetRecordName(), JobNameWithoutExtension()),
-               LoadResourceString(kUseRemembered), LoadResourceString(kSetUpAgain))) {
+  if (AskToUseRememberedGround()) {
     const RememberedGround remembered = CHvnProjection::LoadGroundSettings();
     GroundDefinition& ground = m_wizard.m_ground;
     ground.computedScale = remembered.computedScale;
@@ -221,21 +223,20 @@ PageChoice CProjectionGroundFirstPage::SwitchGroundOff() {
 }
 
 PageChoice CProjectionGroundFirstPage::TakeOriginFromPoint() {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
-  bool converted = false;
-  if (point && point->HasGeodeticPosition()) {
-    const CLocation wgs84 = point->GetGeodeticPosition();
-    converted = m_wizard.SetOrigin(m_wizard.m_transformers.Grid(), Kind::Wgs84, {wgs84.x, wgs84.y, wgs84.z});
-  } else if (point && point->Has3DPosition()) {
-    // The point's grid coordinates are those of the job's system as it stands, ground and all.
-    const CLocation grid = point->GetGridLocation();
-    converted = m_wizard.SetOrigin(m_wizard.m_transformers.Job(), Kind::Grid, {grid.y, grid.x, grid.z});
-  } else {
-    MessageBoxByIdType(kNoPointPosition, MessageStyle::Error);
-    FocusDlgItem(kPoint);
-    return kStayOnPage;
+  GroundTransformers& transformers = m_wizard.m_transformers;
+  switch (
+      transformers.TakeOriginAt(GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName), m_wizard.m_ground)) {
+    case GroundTransformers::PointOrigin::Taken:
+      return PageChoice(kScaleLayout);
+    case GroundTransformers::PointOrigin::Failed:
+      MessageBoxTextType(transformers.GetErrorText(), MessageStyle::Error);
+      return kStayOnPage;
+    case GroundTransformers::PointOrigin::NoPosition:
+      break;
   }
-  return converted ? PageChoice(kScaleLayout) : kStayOnPage;
+  MessageBoxByIdType(kNoPointPosition, MessageStyle::Error);
+  FocusDlgItem(kPoint);
+  return kStayOnPage;
 }
 
 // The keyed-in origin.
@@ -363,8 +364,8 @@ PageChoice CProjectionGroundSecondPage::OnWizardNext() {
 
 CProjectionGroundThirdPage::CProjectionGroundThirdPage(CProjectionGroundSetupWizard& wizard)
     : CWizardCEPage(kOffsetsLayout),
-      m_wantedNorth(DisplayDistanceToMeters(kDefaultWantedCoordinate)),
-      m_wantedEast(DisplayDistanceToMeters(kDefaultWantedCoordinate)),
+      m_wantedNorth(DefaultWantedGroundCoordinate()),
+      m_wantedEast(DefaultWantedGroundCoordinate()),
       m_wizard(wizard) {}
 
 void CProjectionGroundThirdPage::OnInitDialog() {
@@ -381,7 +382,7 @@ void CProjectionGroundThirdPage::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CProjectionGroundThirdPage::IsPageAvailable(bool) {
-  const auto grid = OriginOnGrid(m_wizard.m_transformers.Grid(), m_wizard.m_ground);
+  const auto grid = OriginOnGrid(m_wizard.m_transformers, m_wizard.m_ground);
   if (!grid) return false;
   m_gridNorth = grid->first;
   m_gridEast = grid->second;
@@ -468,9 +469,7 @@ DialogResult CProjectionGroundSetupWizard::DoModal() {
   }
   if (!m_transformers.SetUp(engine)) return DialogResult::Cancel;
   if (m_ground.originSet) {
-    const auto grid = m_transformers.Grid().Convert(
-        Kind::LocalGeodetic, {m_ground.latitude, m_ground.longitude, m_ground.height}, Kind::Grid);
-    if (grid) {
+    if (const auto grid = m_transformers.OriginOnGrid(m_ground)) {
       m_offsetsPage.m_wantedNorth = grid->first - m_ground.falseNorth;
       m_offsetsPage.m_wantedEast = grid->second - m_ground.falseEast;
     }

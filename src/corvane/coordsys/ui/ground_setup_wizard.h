@@ -151,6 +151,13 @@ class CProjectionGroundSetupWizard : public CWizardCE {
   CProjectionGroundSetupFinish m_finishPage{*this};
 };
 
+/// The ground coordinates first offered for the origin, in metres: a round figure in the display unit, far enough
+/// from zero that no coordinate of the site turns negative.
+[[nodiscard]] double DefaultWantedGroundCoordinate();
+
+/// Whether the program remembers a ground definition for this job and zone, and the surveyor wants it again.
+[[nodiscard]] bool AskToUseRememberedGround();
+
 /// The scale worked out at an origin: the reciprocal of the combined factor there. An unset height is taken as 0.
 [[nodiscard]] std::optional<double> ComputeGroundScale(CProjectionTransformer& transformer, double latitude,
                                                        double longitude, double height);

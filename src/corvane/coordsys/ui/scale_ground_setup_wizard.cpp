@@ -7,11 +7,9 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/distance_fields.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
-#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -31,9 +29,6 @@ constexpr ControlId kFirstOffsetLabel{3404};
 constexpr ControlId kSecondOffsetLabel{3405};
 
 constexpr TextId kTitle{1495};
-constexpr TextId kUseRememberedGround{2252};
-constexpr TextId kUseRemembered{2699};
-constexpr TextId kSetUpAgain{2855};
 constexpr TextId kNoPointPosition{1608};
 constexpr TextId kAskCancel{2399};
 constexpr TextId kGroundScaleLine{5357};
@@ -45,8 +40,6 @@ constexpr TextId kElevationFactorLine{5252};
 constexpr TextId kCombinedFactorLine{5495};
 
 constexpr int kFactorDecimals = 6;
-/// In the display unit: a ground origin far enough from zero that no coordinate of the site turns negative.
-constexpr double kDefaultWantedCoordinate = 5000;
 
 CHvnProjection& Engine() {
   return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
@@ -75,41 +68,28 @@ void CProjectionScaleGroundFirstPage::DoDataExchange(CDataExchange& dx) {
 
 PageChoice CProjectionScaleGroundFirstPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
-  CProjectionTransformer* transformer = nullptr;
-  std::optional<Coordinates> local;
-  if (point && point->HasGeodeticPosition()) {
-    const CLocation wgs84 = point->GetGeodeticPosition();
-    transformer = &m_wizard.m_transformers.Grid();
-    local = transformer->Convert(Kind::Wgs84, {wgs84.x, wgs84.y, wgs84.z}, Kind::LocalGeodetic);
-  } else if (point && point->Has3DPosition()) {
-    // The point's grid coordinates are those of the job's system as it stands, ground and all.
-    const CLocation grid = point->GetGridLocation();
-    transformer = &m_wizard.m_transformers.Job();
-    local = transformer->Convert(Kind::Grid, {grid.y, grid.x, grid.z}, Kind::LocalGeodetic);
-  } else {
-    MessageBoxByIdType(kNoPointPosition, MessageStyle::Error);
-    FocusDlgItem(kPoint);
-    return kStayOnPage;
+  GroundTransformers& transformers = m_wizard.m_transformers;
+  switch (
+      transformers.TakeOriginAt(GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName), m_wizard.m_ground)) {
+    case GroundTransformers::PointOrigin::Taken:
+      return kAdjacentPage;
+    case GroundTransformers::PointOrigin::Failed:
+      MessageBoxTextType(transformers.GetErrorText(), MessageStyle::Error);
+      return kStayOnPage;
+    case GroundTransformers::PointOrigin::NoPosition:
+      break;
   }
-  if (!local) {
-    ShowTransformerError(*transformer);
-    return kStayOnPage;
-  }
-  GroundDefinition& ground = m_wizard.m_ground;
-  ground.latitude = local->first;
-  ground.longitude = local->second;
-  ground.height = local->third;
-  ground.originSet = true;
-  return kAdjacentPage;
+  MessageBoxByIdType(kNoPointPosition, MessageStyle::Error);
+  FocusDlgItem(kPoint);
+  return kStayOnPage;
 }
 
 // The factors and the wanted ground coordinates.
 
 CProjectionScaleGroundFinish::CProjectionScaleGroundFinish(CProjectionScaleGroundSetupWizard& wizard)
     : CWizardCEPage(kFinishLayout),
-      m_wantedNorth(DisplayDistanceToMeters(kDefaultWantedCoordinate)),
-      m_wantedEast(DisplayDistanceToMeters(kDefaultWantedCoordinate)),
+      m_wantedNorth(DefaultWantedGroundCoordinate()),
+      m_wantedEast(DefaultWantedGroundCoordinate()),
       m_wizard(wizard) {}
 
 void CProjectionScaleGroundFinish::OnInitDialog() {
@@ -202,9 +182,7 @@ DialogResult CProjectionScaleGroundSetupWizard::DoModal() {
   m_firstPage.m_pointName.clear();
   if (!m_transformers.SetUp(engine)) return DialogResult::Cancel;
   if (m_ground.originSet) {
-    const auto grid = m_transformers.Grid().Convert(
-        Kind::LocalGeodetic, {m_ground.latitude, m_ground.longitude, HeightOf(m_ground)}, Kind::Grid);
-    if (grid) {
+    if (const auto grid = m_transformers.OriginOnGrid(m_ground)) {
       m_finishPage.m_wantedNorth = grid->first - m_ground.falseNorth;
       m_finishPage.m_wantedEast = grid->second - m_ground.falseEast;
     }
@@ -223,12 +201,8 @@ DialogResult CProjectionScaleGroundSetupWizard::DoModal() {
 
 CProjectionScaleGroundSetupWizard::Remembered CProjectionScaleGroundSetupWizard::OfferRemembered() {
   CHvnProjection& engine = Engine();
-  if (engine.UsesGroundCoordinates() || !engine.GroundSettingsMatchJob()) return Remembered::NotOffered;
-  const QString job = GetFileNameFromPath(GetJobDocument()->GetJobFilePath()).section('.', 0, 0);
-  if (!AskYesNo(FormatResourceStringValue(kUseRememberedGround, engine.GetRecordName(), job),
-                LoadResourceString(kUseRemembered), LoadResourceString(kSetUpAgain))) {
-    return Remembered::Declined;
-  }
+  if (engine.UsesGroundCoordinates()) return Remembered::NotOffered;
+  if (!AskToUseRememberedGround()) return Remembered::Declined;
   return ApplyGroundSettings(m_ground) ? Remembered::Stored : Remembered::Refused;
 }
 
