@@ -238,5 +238,21 @@ TEST_F(KeyInWizard, AZoneOnADatabaseDatumSkipsTheEllipsoidAndAsksOnlyForItsName)
   EXPECT_EQ(stored.GetDatumName(), "WGS 1984");
 }
 
+TEST_F(KeyInWizard, WithNothingToStartFromAPlainTransverseMercatorZoneIsKeyed) {
+  ASSERT_EQ(database.DeleteZone("UTM", "Zone 32"), ResultCode::Ok);
+  CProjectionWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Expect(kTypesPage, [&] {
+      EXPECT_EQ(surveyor.Text(kProjectionType), "Transverse Mercator");
+      surveyor.Next();
+      EXPECT_EQ(surveyor.Text(kFirstParameter), "1.0");
+      EXPECT_FALSE(surveyor.IsVisible(kSecondParameter));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kKeyIn);
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

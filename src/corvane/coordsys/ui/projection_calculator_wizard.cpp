@@ -126,14 +126,7 @@ void CProjectionCalculatorSelectZonePage::StoreOrRestoreSelection(bool store) {
     if (m_mode == SelectionMode::ZoneWithoutDatum) remembered.noDatumRow = true;
     return;
   }
-  m_strGeoidName = remembered.geoidName;
-  m_useGeoid = !remembered.geoidName.isEmpty();
-  m_strZoneName = remembered.zoneName;
-  m_strZoneGroupName = remembered.zoneGroupName;
-  m_strSiteName = remembered.siteName;
-  m_strDatumName = remembered.datumName;
-  m_mode = remembered.mode;
-  m_noDatumRow = remembered.noDatumRow;
+  RestoreRememberedSelection();
 }
 
 // The point page.

@@ -73,6 +73,18 @@ RememberedSelection& CProjectionRecordSelection::GetRememberedSelection() {
   return remembered;
 }
 
+void CProjectionRecordSelection::RestoreRememberedSelection() {
+  const RememberedSelection& remembered = GetRememberedSelection();
+  m_strGeoidName = remembered.geoidName;
+  m_useGeoid = !remembered.geoidName.isEmpty();
+  m_strZoneName = remembered.zoneName;
+  m_strZoneGroupName = remembered.zoneGroupName;
+  m_strSiteName = remembered.siteName;
+  m_strDatumName = remembered.datumName;
+  m_mode = remembered.mode;
+  m_noDatumRow = remembered.noDatumRow;
+}
+
 CProjectionRecordSelection::CProjectionRecordSelection(DialogId layout)
     : CWizardCEPage(layout), m_useGeoid(!GetRememberedSelection().geoidName.isEmpty()) {
   OnClick(kZoneMode, &CProjectionRecordSelection::OnZoneMode);

@@ -47,6 +47,8 @@ class CProjectionRecordSelection : public CWizardCEPage {
   virtual void ShowZoneNoDatumLayout();
   virtual void ShowNoDatumRow();
   virtual void StoreOrRestoreSelection(bool store) = 0;
+  /// Takes every name, the mode and the geoid's switch from the remembered selection.
+  void RestoreRememberedSelection();
 
   /// Fills the zone groups, and shows the current mode or, for a database without zones and sites, nothing to choose.
   void ReloadLists();

@@ -116,15 +116,7 @@ void CProjectionWizardPlaneSelection::OnInitDialog() {
 
 void CProjectionWizardPlaneSelection::StoreOrRestoreSelection(bool store) {
   if (store) return;
-  const RememberedSelection& remembered = GetRememberedSelection();
-  m_strGeoidName = remembered.geoidName;
-  m_useGeoid = !remembered.geoidName.isEmpty();
-  m_strZoneName = remembered.zoneName;
-  m_strZoneGroupName = remembered.zoneGroupName;
-  m_strSiteName = remembered.siteName;
-  m_strDatumName = remembered.datumName;
-  m_mode = remembered.mode;
-  m_noDatumRow = remembered.noDatumRow;
+  RestoreRememberedSelection();
   if (m_mode == SelectionMode::Site && Database().GetSiteCount() <= 0) m_mode = SelectionMode::ZoneWithDatum;
 }
 

@@ -26,8 +26,7 @@ constexpr TextId kOverwrite{1282};
 constexpr TextId kNotLinked{2508};
 constexpr TextId kLinkedNote{7768};
 constexpr TextId kChooseTitle{7751};
-// TODO(coordsys): legacy jobs (text 3664), once their coordinate systems can be checked.
-constexpr TextId kFilters[] = {TextId{6576}, TextId{3878}, TextId{7755}};
+constexpr TextId kFilters[] = {TextId{6576}, TextId{3878}, TextId{7755}, TextId{3664}};
 
 bool IsSameFolder(const QString& first, const QString& second) {
   return QFileInfo(first).absoluteFilePath().compare(QFileInfo(second).absoluteFilePath(), Qt::CaseInsensitive) == 0;
