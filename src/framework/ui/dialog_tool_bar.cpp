@@ -87,7 +87,10 @@ void CDlgToolBar::FitLabels() {
   for (const auto& button : m_buttons) {
     const ControlId command = button->GetDlgCtrlID();
     const bool labelled = command == kIdOk || spare >= (command == kIdCancel ? 0 : toolLabels);
-    button->SetWindowText(labelled ? button->toolTip() : QString());
+    // Setting a button's face asks for a new layout, which fits the labels again: only a change may do so, or the
+    // bar would lay itself out for ever.
+    const QString label = labelled ? button->toolTip() : QString();
+    if (button->GetWindowText() != label) button->SetWindowText(label);
   }
 }
 
