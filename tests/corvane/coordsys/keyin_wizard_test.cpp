@@ -170,6 +170,13 @@ TEST_F(KeyInWizard, AKeyedLambertZoneIsStoredUnderItsNamesAndConvertsLikeProj) {
   ExpectOnKeyedZone();
   job.Reopen();
   EXPECT_NEAR(job.Point("P").GetGridLocation().x, kEasting, 1e-3);
+  // The database keeps the zone with its datum and ellipsoid when it is read again.
+  database.CloseDatabase();
+  ASSERT_EQ(database.LoadDatabase(CCoordinateSystemSelect::Messages::Quiet), ResultCode::Ok);
+  ASSERT_EQ(database.FindZoneInGroup("Keyed", "Lambert keyed"), ResultCode::Ok);
+  const CMorwickProjectionRecord stored(database.GetAddRefInterface());
+  EXPECT_EQ(stored.GetDatumName(), "Keyed datum");
+  EXPECT_NEAR(stored.GetEllipsoidAxes()->inverseFlattening, 297, 1e-9);
 
   // Keyed in again, the stored zone is adopted whatever it is called now.
   CProjectionKeyInWizard again;

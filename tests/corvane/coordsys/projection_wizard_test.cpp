@@ -201,6 +201,23 @@ TEST_F(VerticalProjectionWizard, TheGeoidPageNeedsAGridFileAndGivesTheProjection
   EXPECT_EQ(engine.GetAdoptedGeoidFileName(), "level.ggf");
 }
 
+TEST_F(VerticalProjectionWizard, AModelOfSeveralGridFilesOffersThemAndStartsFromTheRememberedOne) {
+  test::WriteGeoidFile("level_north.ggf", "Level", {.south = 55, .west = 5, .north = 65, .east = 15}, kSeparation);
+  engine.SetAdoptedGeoid("Level", "level_north.ggf");
+  ASSERT_EQ(RunVerticalWizard([&] {
+              EXPECT_TRUE(surveyor.IsChecked(kUseGeoid));
+              EXPECT_EQ(surveyor.Text(kModels), "Level");
+              ASSERT_TRUE(surveyor.IsVisible(kFiles));
+              EXPECT_FALSE(surveyor.IsVisible(kSingleFile));
+              EXPECT_EQ(surveyor.Entries(kFiles).size(), 2);
+              EXPECT_EQ(surveyor.Text(kFiles), "level_north.ggf");
+              surveyor.Choose(kFiles, "level.ggf");
+              surveyor.Finish();
+            }),
+            DialogResult::Ok);
+  EXPECT_EQ(engine.GetAdoptedGeoidFileName(), "level.ggf");
+}
+
 TEST_F(VerticalProjectionWizard, AnotherGeoidDropsASitesVerticalAdjustmentOnlyWithConsent) {
   surveyor.ExpectMessage("The site has ground coordinates");
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
