@@ -55,6 +55,7 @@ const StateText kStateTexts[] = {
     {PointUse::ControlLayer, TextId{2744}, kNone},
     {PointUse::LastGnssPoint, TextId{3882}, TextId{3612}},
 };
+constexpr IconId kReferenceFileIcon{21441};
 constexpr TextId kOtherStateName{2436};
 constexpr TextId kOtherStateMessage{2566};
 constexpr TextId kPlainStateName{1147};
@@ -118,7 +119,10 @@ PointUses GetPointDisplayFlags(const CPointRecord& point) {
   if (point.IsExternalReference()) uses |= PointUse::ReferenceFile;
   if (point.IsTemporary()) return uses | PointUse::NotInJob;
 
-  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  // A point of a job that is not the program's open one, as a test's, plays no role in the survey in hand.
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job || point.GetOwnerDocument() != job) return uses | GetSourceUses(point);
+  const CurrentSetup& setup = job->GetCurrentSetup();
   if (setup.HasOccupiedPoint() && IsSamePoint(setup.GetOccupiedPoint(), point)) uses |= PointUse::OccupiedStation;
   if (setup.HasOccupiedPoint() && setup.IsSetupReferencePoint(point)) uses |= PointUse::Backsight;
   if (IsSamePoint(setup.GetGnssSetup().GetGnssBasePoint(), point)) uses |= PointUse::GnssBase;
@@ -173,8 +177,13 @@ IconId GetPointIconId(const CPointRecord& point) {
   if (uses.testFlag(PointUse::ControlLayer)) return IconId{1790};
   if (point.IsStaked()) return IconId{239};
   if (point.IsDesignPoint()) return IconId{237};
-  if (point.IsExternalReference()) return IconId{21441};
+  if (point.IsExternalReference()) return kReferenceFileIcon;
   return IconId{0};
+}
+
+IconId GetPointMapSymbol(const CPointRecord& point) {
+  const IconId icon = GetPointIconId(point);
+  return icon == kReferenceFileIcon ? IconId{} : icon;
 }
 
 TextId GetPointStateNameId(PointUses uses) {

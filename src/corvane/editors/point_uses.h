@@ -77,6 +77,8 @@ inline constexpr PointUses kCalibrationCriticalUses =
 
 /// The list icon of the point's role in the current operating mode; none (0) for a point without one.
 [[nodiscard]] IconId GetPointIconId(const CPointRecord& point);
+/// The map's symbol for the same role; none for a plain point or a reference-file point, which the map draws as dots.
+[[nodiscard]] IconId GetPointMapSymbol(const CPointRecord& point);
 /// The text of the first role of the flags, as point lists and details name it; "In the job" for none.
 [[nodiscard]] TextId GetPointStateNameId(PointUses uses);
 /// Says what the point with those flags is to the survey, naming it.

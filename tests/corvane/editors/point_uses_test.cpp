@@ -48,6 +48,7 @@ TEST_F(PointRoles, EachPointGetsTheIconAndStateOfItsFirstRole) {
     SCOPED_TRACE(each.point.toStdString());
     const CPointRecord& point = job.Point(each.point);
     EXPECT_EQ(GetPointIconId(point).number, each.icon);
+    EXPECT_EQ(GetPointMapSymbol(point).number, each.icon) << "the map shows the same symbol";
     EXPECT_EQ(GetPointStatusText(point), Text(each.stateName));
     EXPECT_EQ(IsSetupCriticalPoint(each.point), each.setupCritical);
     EXPECT_EQ(IsCalibrationCriticalPoint(each.point), each.calibrationCritical);

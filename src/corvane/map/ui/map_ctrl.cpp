@@ -9,6 +9,7 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_scene.h"
@@ -148,8 +149,10 @@ std::shared_ptr<MapScene> CMapCtrl::MakeScene() {
 
   SceneRules rules{.isShown = [this](const CRecord& record) { return IsRecordShown(record); },
                    .isSelected = [this](const CRecord& record) { return m_selection.Contains(record); }};
-  // TODO(map): the symbol of each point, once the job document gives one; until then points are dots.
-  rules.symbol = [this](const CPointRecord& point) { return SnapSymbolOf(point); };
+  rules.symbol = [this](const CPointRecord& point) {
+    const IconId snap = SnapSymbolOf(point);
+    return snap ? snap : GetPointMapSymbol(point);
+  };
   SceneBuilder builder(m_view, m_mapRect, m_options, std::move(rules));
   CJobFileDoc* job = GetJob();
   if (scene->drawRecords && job && m_bShowJobData) scene->records = builder.BuildRecords(*job, m_strCentredPoint);
