@@ -238,6 +238,20 @@ TEST_F(VerticalProjectionWizard, AnotherGeoidDropsASitesVerticalAdjustmentOnlyWi
   EXPECT_THAT(job.Notes(), Contains("Vertical adjustment removed: the geoid model was changed"));
 }
 
+TEST_F(VerticalProjectionWizard, TheSystemInForceConvertsThroughItsNewGeoidAtOnce) {
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_EQ(RunVerticalWizard([&] {
+              surveyor.Check(kUseGeoid);
+              surveyor.Choose(kModels, "Level");
+              surveyor.Finish();
+            }),
+            DialogResult::Ok);
+  ASSERT_TRUE(engine.IsTransformerReady());
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  EXPECT_NEAR(job.Point("G").GetGridLocation().z, 400 - kSeparation, 1e-3);
+}
+
 TEST_F(VerticalProjectionWizard, EllipsoidHeightsShowOnlyTheirPageAndOtherModesNone) {
   engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::EllipsoidHeights));
   EXPECT_EQ(RunVerticalWizard([&] {

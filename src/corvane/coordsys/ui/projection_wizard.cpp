@@ -502,7 +502,13 @@ CVerticalProjectionWizard::CVerticalProjectionWizard() {
 
 DialogResult CVerticalProjectionWizard::DoModal() {
   if (!m_hasPages) return DialogResult::Cancel;
-  return RunReleasingTransformer([this] { return CWizardCE::DoModal(); });
+  const DialogResult result = RunReleasingTransformer([this] { return CWizardCE::DoModal(); });
+  // The system in force has its new geoid, and converts through it at once.
+  CHvnProjection& engine = Engine();
+  if (result == DialogResult::Ok && engine.HasRecord() && !engine.ReapplyCurrentRecord()) {
+    MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+  }
+  return result;
 }
 
 }  // namespace corvane
