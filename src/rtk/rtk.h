@@ -147,6 +147,9 @@ rtkReceiverError rtkSetDecodedNetworkCorrectionType(ReceiverHandle receiver, Cor
 /// False, with the options untouched, unless the link has settings to show.
 [[nodiscard]] bool rtkGetCurrentModemOptions(ReceiverHandle receiver, CRtkRadioOptions& options);
 rtkReceiverError rtkShowInternalRadioSettings(ReceiverHandle receiver);
+/// The dial-up connections of the system into the box, the existing connection first; the receiver is not used.
+/// NoReceiver without a box.
+rtkReceiverError rtkLoadRasServices(ReceiverHandle receiver, framework::CCustomComboBox* box);
 
 // Files in the receiver.
 [[nodiscard]] bool rtkReceiverSupportsFileUndelete(ReceiverHandle receiver);

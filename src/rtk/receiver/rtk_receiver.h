@@ -22,6 +22,10 @@
 #include "rtk/records/receiver_info.h"
 #include "rtk/records/survey_settings.h"
 
+namespace framework {
+class CCustomComboBox;
+}
+
 namespace rtk {
 
 /// The questions a receiver answers about what it can do. Each answer is a number, 0 for "no".
@@ -253,6 +257,10 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError DialCurrentModem(RTKMODEM_SELECTION /*link*/) { return rtkReceiverError::NotSupported; }
   virtual rtkReceiverError HangUpCurrentModem(RTKMODEM_SELECTION /*link*/) { return rtkReceiverError::NotSupported; }
   virtual rtkReceiverError PowerOnInternalModem() { return rtkReceiverError::Ok; }
+  /// The dial-up connections of the system, the existing connection first. NoReceiver without a box.
+  rtkReceiverError FillDialUpCombo(framework::CCustomComboBox* box) const;
+  /// The surveyor's external IP modems of a type, in their order.
+  void FillExternalIpModemCombo(int type, framework::CCustomComboBox& box) const;
 
   // Antennas.
   [[nodiscard]] CAntenna GetReceiverAntenna() const { return m_antenna; }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+#include "platform/ports/channel.h"
+
+namespace platform {
+
+/// A TCP connection to a server, as a byte stream. Reads never wait longer than they are told.
+class TcpSocket : public Channel {
+ public:
+  /// The IPv4 address of a dotted text or, failing that, the first of the host name's; host byte order. All ones
+  /// for an empty text, for "255.255.255.255" and for a name that cannot be looked up.
+  [[nodiscard]] static std::uint32_t ResolveAddress(const QString& host);
+
+  /// One attempt at a connection; false when the address is unknown or the server refuses.
+  [[nodiscard]] bool Connect(const QString& host, int port);
+  /// Shuts the connection down both ways and closes it. False when it was not open.
+  bool Disconnect();
+};
+
+/// Whether the system has a network connection other than to itself, and the name of the interface that gives it.
+[[nodiscard]] bool IsNetworkConnected(QString* interfaceName = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "framework/ui/controls/combo_box.h"
+#include "rtk/datalink/dial_up.h"
+#include "rtk/datalink/socket_port.h"
+#include "rtk/rtk.h"
+#include "support/test_kit.h"
+
+namespace rtk::test {
+namespace {
+
+/// A correction server on the loopback address that answers whatever it gets with its reply, once.
+class LocalServer {
+ public:
+  explicit LocalServer(QByteArray reply) : m_reply(std::move(reply)) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(::listen(m_listener, 2), 0);
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~LocalServer() {
+    ::shutdown(m_listener, SHUT_RDWR);
+    ::close(m_listener);
+    m_thread.join();
+  }
+
+  [[nodiscard]] int Port() const { return m_port; }
+  [[nodiscard]] QByteArray Received() const {
+    const std::scoped_lock lock(m_lock);
+    return m_received;
+  }
+
+ private:
+  void Serve() {
+    const int client = ::accept(m_listener, nullptr, nullptr);
+    if (client < 0) return;
+    char buffer[256];
+    const ssize_t got = ::read(client, buffer, sizeof buffer);
+    if (got > 0) {
+      const std::scoped_lock lock(m_lock);
+      m_received.append(buffer, got);
+    }
+    std::ignore = ::write(client, m_reply.constData(), m_reply.size());
+    // The peer reads before the connection goes.
+    char rest = 0;
+    std::ignore = ::read(client, &rest, 1);
+    ::close(client);
+  }
+
+  QByteArray m_reply;
+  int m_listener = -1;
+  int m_port = 0;
+  mutable std::mutex m_lock;
+  QByteArray m_received;
+  std::thread m_thread;
+};
+
+TEST(SocketPort, AddressesAreDottedTextsOrNames) {
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  EXPECT_EQ(CSocketPort::ResolveAddress(""), kNone);
+  EXPECT_EQ(CSocketPort::ResolveAddress("255.255.255.255"), kNone);
+  EXPECT_EQ(CSocketPort::ResolveAddress("10.1.2.3"), 0x0A010203U);
+  EXPECT_EQ(CSocketPort::ResolveAddress("localhost"), 0x7F000001U);
+}
+
+TEST(SocketPort, TalksToACasterLikeASerialPort) {
+  LocalServer caster("ICY 200 OK\r\n");
+  CSocketPort port;
+  ASSERT_TRUE(port.Connect("127.0.0.1", caster.Port()));
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_EQ(port.GetHost(), "127.0.0.1");
+  ASSERT_TRUE(port.WriteText("GET /VRS32 HTTP/1.1\r\n"));
+  EXPECT_TRUE(port.ReadUntil(' ', std::chrono::seconds(5)));
+  char reply[32]{};
+  qsizetype got = 0;
+  EXPECT_TRUE(port.Read(std::span(reply, 0), got)) << "nothing asked for is there at once";
+  ASSERT_TRUE(port.Read(std::span(reply, 6), got));
+  EXPECT_EQ(QByteArray(reply, got), "200 OK");
+  EXPECT_EQ(caster.Received(), "GET /VRS32 HTTP/1.1\r\n");
+
+  QByteArray array(4, '\0');
+  EXPECT_FALSE(port.ReadArray(array));
+  EXPECT_EQ(port.GetBytes('\n', std::chrono::milliseconds(10)), -1);
+  EXPECT_TRUE(port.Purge() && port.SetBreak() && port.ClearBreak());
+
+  EXPECT_TRUE(port.Close());
+  EXPECT_FALSE(port.Close());
+  QString text;
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(port.ReadText(text) || port.ReadByte(byte) || port.Write("x") || port.Read(std::span(reply, 0), got));
+  EXPECT_EQ(port.GetBytesAvailable(), 0);
+}
+
+TEST(SocketPort, AServerThatNeverAnswersIsGivenUpAfterHalfAMinute) {
+  ::test::FastClock fast(100);
+  CSocketPort port;
+  EXPECT_FALSE(port.Connect("127.0.0.1", 9));
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(port.Open()) << "it reconnects to the same server";
+}
+
+TEST(DialUp, TheExistingConnectionIsTheOnlyEntryAndIsNeverDialled) {
+  CRasManager manager;
+  QStringList names;
+  manager.GetEntryNames(names);
+  EXPECT_EQ(names, QStringList{"Use the existing internet connection"});
+  EXPECT_TRUE(manager.HasEntry("USE THE EXISTING INTERNET CONNECTION"));
+  CRasConnection connection;
+  EXPECT_EQ(manager.Dial({.m_entryName = names.first()}, connection), IsInternetConnected());
+  EXPECT_EQ(connection.GetHandle(), CRasConnection::kNoHandle);
+  EXPECT_FALSE(manager.Dial({.m_entryName = "Office GPRS"}, connection));
+  EXPECT_EQ(connection.GetState(), RasConnectionState::Disconnected);
+  EXPECT_FALSE(connection.IsDialling());
+  EXPECT_FALSE(connection.HangUp());
+  EXPECT_FALSE(manager.FindActiveConnection(connection));
+
+  EXPECT_EQ(rtkLoadRasServices(nullptr, nullptr), rtkReceiverError::NoReceiver);
+  framework::CCustomComboBox box;
+  box.AddString("old");
+  EXPECT_EQ(rtkLoadRasServices(nullptr, &box), rtkReceiverError::Ok);
+  EXPECT_EQ(box.count(), 1);
+  EXPECT_EQ(box.itemText(0), names.first());
+}
+
+}  // namespace
+}  // namespace rtk::test
