@@ -135,5 +135,42 @@ TEST_F(ScaleReference, CancellingTheReferenceOfTheAutomaticScaleStopsTheComputat
   EXPECT_FALSE(EnsureScaleReference());
 }
 
+TEST_F(ScaleReference, APointFromTheListNeedsAGeodeticPosition) {
+  constexpr DialogId kChooseByDescription{20563};
+  constexpr ControlId kFromList{473};
+  constexpr TextId kNoGeodeticPosition{1295};
+  job.AddPoint("G", {600'000, 5'540'000, 80});
+  // Without a coordinate system a grid point has no latitude and longitude to give.
+  CScaleReferenceDlg withoutSystem;
+  surveyor.Run(withoutSystem, [&] {
+    surveyor.Expect(kChooseByDescription, [&] {
+      surveyor.Choose(ControlId{1187}, "G");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kNoGeodeticPosition);
+    surveyor.Click(kFromList);
+    surveyor.Cancel();
+  });
+
+  UseProjection();
+  CScaleReferenceDlg withSystem;
+  const DialogResult result = surveyor.Run(withSystem, [&] {
+    surveyor.Expect(kChooseByDescription, [&] {
+      surveyor.Choose(ControlId{1187}, "G");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFromList);
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  const auto grid = Engine().Convert(components::CoordinateKind::LocalGeodetic,
+                                     {withSystem.m_latitude, withSystem.m_longitude, withSystem.m_height},
+                                     components::CoordinateKind::Grid);
+  ASSERT_TRUE(grid);
+  EXPECT_NEAR(grid->first, 5'540'000, 1e-3);
+  EXPECT_NEAR(grid->second, 600'000, 1e-3);
+  EXPECT_NEAR(grid->third, 80, 1e-3);
+}
+
 }  // namespace
 }  // namespace corvane

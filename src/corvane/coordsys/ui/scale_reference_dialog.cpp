@@ -288,7 +288,10 @@ bool EnsureScaleReference() {
   const auto mode = static_cast<ScaleMode>(engine.GetScaleMode());
   const Coordinates reference = engine.GetScaleOrigin();
   const bool needsHeight = mode == ScaleMode::FixedWithElevation && !IsSet(reference.third);
-  const bool needsPosition = mode == ScaleMode::Projection && !(IsSet(reference.first) && IsSet(reference.second));
+  // A position counts only when it is a place on the earth with a height.
+  const bool needsPosition =
+      mode == ScaleMode::Projection &&
+      !(IsValidGeodeticPosition({reference.first, reference.second, reference.third}) && IsSet(reference.third));
   if (!needsHeight && !needsPosition) return true;
 
   CScaleReferenceDlg dialog;
