@@ -192,8 +192,10 @@ TEST_F(GroundSetup, AKeyedGridOriginIsOnThePlainGridAndAMissingPointIsRefused) {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
     surveyor.Click(kOriginKeyedIn);
+    surveyor.Picture("ground_setup_first");
     surveyor.Next();
     surveyor.Choose(kEntry, "Grid");
+    surveyor.Picture("ground_setup_keyed_origin");
     surveyor.Type(kFirstValue, "5540000");
     surveyor.Type(kSecondValue, "600000");
     surveyor.Type(kThirdValue, "0");

@@ -1,5 +1,7 @@
+#include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/ground_settings.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/coordsys/ui/scale_settings_dialog.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/projection_record.h"
@@ -164,6 +166,33 @@ TEST_F(ScaleSettings, AJobWithoutAProjectionIsAskedForOneAndMayDecline) {
   // Looking for a projection put the job into projection mode, and the surveyor found none.
   EXPECT_EQ(Engine().GetHorizontalMode(), static_cast<int>(HorizontalProjectionMode::MapProjection));
   EXPECT_FALSE(Engine().HasMapProjection());
+}
+
+TEST_F(ScaleSettings, AProjectionChosenOnTheWayClearsTheReferencePositionButKeepsItsHeight) {
+  constexpr DialogId kProjectionWizard{20576};
+  constexpr ControlId kZoneGroups{1579};
+  ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+  CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32());
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  ASSERT_EQ(database.AddRecordToDatabase(zone.GetRecord()), ResultCode::Ok);
+  ASSERT_EQ(database.RefreshLists(), ResultCode::Ok);
+  CProjectionRecordSelection::GetRememberedSelection() = {};
+
+  CScaleSettingsDlg dialog;
+  dialog.m_mode = static_cast<int>(ScaleMode::Projection);
+  dialog.m_reference = {0.8, 0.2, 150};
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    surveyor.ExpectMessage(kDefineProjectionFirst, DialogResult::Yes);
+    surveyor.Expect(kProjectionWizard, [&] {
+      surveyor.Choose(kZoneGroups, "UTM");
+      surveyor.Finish();
+    });
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(Engine().HasMapProjection());
+  EXPECT_FALSE(IsSet(dialog.m_reference[0]) || IsSet(dialog.m_reference[1]));
+  EXPECT_EQ(dialog.m_reference[2], 150);
 }
 
 }  // namespace
