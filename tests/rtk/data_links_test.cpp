@@ -34,22 +34,22 @@ TEST_F(Links, TheDataLinkFileGivesOnlyExternalIpModems) {
       "[Caster]\r\nModem Type=29\r\nConnectString=AT+CIP\r\n\r\n"
       "[Radio]\r\nModem Type=3\r\n\r\n");
   CExternalIpModemList& list = ReceiverLibrary().ExternalIpModems();
-  list.Unload();
-  ASSERT_EQ(list.Load(), rtkReceiverError::Ok);
-  EXPECT_THAT(list.Names(14), ElementsAre("Office"));
-  EXPECT_THAT(list.Names(29), ElementsAre("Caster"));
-  EXPECT_TRUE(list.Names(3).isEmpty());
-  EXPECT_EQ(list.Find("Office")->GetDisconnectString(), "ATH");
-  EXPECT_EQ(list.Find("office"), nullptr);
-  EXPECT_TRUE(list.Exists("OFFICE"));
+  list.UnloadExternalIpModems();
+  ASSERT_EQ(list.LoadExternalIpModems(), rtkReceiverError::Ok);
+  EXPECT_THAT(list.ExternalIpModemNames(14), ElementsAre("Office"));
+  EXPECT_THAT(list.ExternalIpModemNames(29), ElementsAre("Caster"));
+  EXPECT_TRUE(list.ExternalIpModemNames(3).isEmpty());
+  EXPECT_EQ(list.FindExternalIpModem("Office")->GetDisconnectString(), "ATH");
+  EXPECT_EQ(list.FindExternalIpModem("office"), nullptr);
+  EXPECT_TRUE(list.ExternalIpModemExists("OFFICE"));
 
-  list.Delete("office");
-  EXPECT_TRUE(list.Exists("Office")) << "a name differing in case deletes nothing";
-  list.Delete("Office");
+  list.DeleteExternalIpModem("office");
+  EXPECT_TRUE(list.ExternalIpModemExists("Office")) << "a name differing in case deletes nothing";
+  list.DeleteExternalIpModem("Office");
   auto added = std::make_unique<CExternalIpNtripModem>();
   added->SetName("Field");
   added->SetConnectString("ATD#777");
-  list.Add(std::move(added));
+  list.AddExternalIpModem(std::move(added));
 
   CIniFile file("HVNModem.ini");
   ASSERT_TRUE(file.Open());
@@ -60,12 +60,12 @@ TEST_F(Links, TheDataLinkFileGivesOnlyExternalIpModems) {
 
 TEST_F(Links, AnUnreadableDataLinkFileLeavesTheListEmptyForTheRun) {
   CExternalIpModemList& list = ReceiverLibrary().ExternalIpModems();
-  list.Unload();
+  list.UnloadExternalIpModems();
   const QString path = CIniFile("HVNModem.ini").GetPath();
   ASSERT_TRUE(QFile::remove(path) && QDir().mkpath(path)) << "a folder where the file should be";
-  EXPECT_EQ(list.Load(), rtkReceiverError::ModemFileNotOpened);
-  EXPECT_EQ(list.Load(), rtkReceiverError::Ok) << "loaded once a run";
-  EXPECT_TRUE(list.Names(14).isEmpty());
+  EXPECT_EQ(list.LoadExternalIpModems(), rtkReceiverError::ModemFileNotOpened);
+  EXPECT_EQ(list.LoadExternalIpModems(), rtkReceiverError::Ok) << "loaded once a run";
+  EXPECT_TRUE(list.ExternalIpModemNames(14).isEmpty());
 }
 
 TEST_F(Links, ChangingToTheSameLinkKeepsItAndADefinedModemIsAlwaysRebuilt) {
@@ -82,7 +82,7 @@ TEST_F(Links, ChangingToTheSameLinkKeepsItAndADefinedModemIsAlwaysRebuilt) {
   EXPECT_EQ(receiver->GetDataModem(), nullptr);
 
   WriteModemFile("[Office]\r\nModem Type=14\r\nConnectString=ATD*99#\r\n\r\n");
-  ReceiverLibrary().ExternalIpModems().Unload();
+  ReceiverLibrary().ExternalIpModems().UnloadExternalIpModems();
   ModemSettings modem;
   modem.m_ipModemName = "Office";
   receiver->SetModemSettings(modem);
@@ -91,7 +91,7 @@ TEST_F(Links, ChangingToTheSameLinkKeepsItAndADefinedModemIsAlwaysRebuilt) {
   ASSERT_NE(office, nullptr);
   EXPECT_EQ(office->GetConnectString(), "ATD*99#");
   EXPECT_TRUE(office->IsCellModem());
-  ReceiverLibrary().ExternalIpModems().Find("Office")->SetConnectString("ATD*98#");
+  ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Office")->SetConnectString("ATD*98#");
   ASSERT_EQ(receiver->ChangeCurrentModem(14), rtkReceiverError::Ok);
   office = dynamic_cast<const CExternalIpModem*>(receiver->GetDataModem());
   EXPECT_EQ(office->GetConnectString(), "ATD*98#") << "made again from its definition";

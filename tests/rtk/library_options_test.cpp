@@ -96,8 +96,8 @@ TEST_F(Options, TheProgramIsToldWhenTheSolutionEntersOrLeavesAFix) {
 TEST_F(Options, NoticesOfTheLinkComeTwice) {
   ::test::FastClock fast;
   NoticeCollector notices;
-  PostReceiverMessage(ReceiverEvent::TechnologyNotice);
-  PostReceiverMessage(ReceiverEvent::LinkNotice);
+  PostAutoMessage(ReceiverEvent::TechnologyNotice);
+  PostAutoMessage(ReceiverEvent::LinkNotice);
   EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return notices.events.size() == 3; }));
   EXPECT_THAT(notices.events, ElementsAre(7, 6, 6));
 }

@@ -16,7 +16,7 @@ std::unique_ptr<CExternalIpModem> MakeDefinition(int type) {
 
 }  // namespace
 
-rtkReceiverError CExternalIpModemList::Load() {
+rtkReceiverError CExternalIpModemList::LoadExternalIpModems() {
   if (m_loaded) return rtkReceiverError::Ok;
   m_loaded = true;
   if (!m_file.Open()) return rtkReceiverError::ModemFileNotOpened;
@@ -30,13 +30,13 @@ rtkReceiverError CExternalIpModemList::Load() {
   return rtkReceiverError::Ok;
 }
 
-void CExternalIpModemList::Unload() {
+void CExternalIpModemList::UnloadExternalIpModems() {
   while (m_file.IsOpen()) m_file.Close();
   m_modems.clear();
   m_loaded = false;
 }
 
-QStringList CExternalIpModemList::Names(int type) const {
+QStringList CExternalIpModemList::ExternalIpModemNames(int type) const {
   QStringList names;
   for (const auto& modem : m_modems) {
     if (modem->GetModemType() == type) names.append(modem->GetName());
@@ -44,23 +44,23 @@ QStringList CExternalIpModemList::Names(int type) const {
   return names;
 }
 
-CExternalIpModem* CExternalIpModemList::Find(const QString& name) const {
+CExternalIpModem* CExternalIpModemList::FindExternalIpModem(const QString& name) const {
   const auto found = std::ranges::find_if(m_modems, [&](const auto& modem) { return modem->GetName() == name; });
   return found == m_modems.end() ? nullptr : found->get();
 }
 
-bool CExternalIpModemList::Exists(const QString& name) const {
+bool CExternalIpModemList::ExternalIpModemExists(const QString& name) const {
   return std::ranges::any_of(
       m_modems, [&](const auto& modem) { return modem->GetName().compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-void CExternalIpModemList::Add(std::unique_ptr<CExternalIpModem> modem) {
+void CExternalIpModemList::AddExternalIpModem(std::unique_ptr<CExternalIpModem> modem) {
   const CExternalIpModem& added = *modem;
   m_modems.push_back(std::move(modem));
-  std::ignore = Save(added);
+  std::ignore = SaveExternalIpModem(added);
 }
 
-bool CExternalIpModemList::Save(const CExternalIpModem& modem) {
+bool CExternalIpModemList::SaveExternalIpModem(const CExternalIpModem& modem) {
   // A file that could not be read is never written over.
   if (!m_file.IsOpen()) return false;
   const bool written = modem.SaveToFile(m_file);
@@ -68,7 +68,7 @@ bool CExternalIpModemList::Save(const CExternalIpModem& modem) {
   return written;
 }
 
-void CExternalIpModemList::Delete(const QString& name) {
+void CExternalIpModemList::DeleteExternalIpModem(const QString& name) {
   const auto found = std::ranges::find_if(m_modems, [&](const auto& modem) { return modem->GetName() == name; });
   if (found == m_modems.end()) return;
   m_modems.erase(found);

@@ -18,23 +18,23 @@ class CExternalIpModemList {
   static constexpr auto kFileName = "HVNModem.ini";
 
   /// Nothing once loaded. ModemFileNotOpened when the file cannot be read; the list then stays empty for the run.
-  rtkReceiverError Load();
+  rtkReceiverError LoadExternalIpModems();
   /// Closes the file and forgets every entry.
-  void Unload();
+  void UnloadExternalIpModems();
   [[nodiscard]] bool IsLoaded() const { return m_loaded; }
 
   /// The names of the entries of a type, in the list's order.
-  [[nodiscard]] QStringList Names(int type) const;
+  [[nodiscard]] QStringList ExternalIpModemNames(int type) const;
   /// The entry of exactly that name.
-  [[nodiscard]] CExternalIpModem* Find(const QString& name) const;
+  [[nodiscard]] CExternalIpModem* FindExternalIpModem(const QString& name) const;
   /// Whether an entry has the name in any case.
-  [[nodiscard]] bool Exists(const QString& name) const;
+  [[nodiscard]] bool ExternalIpModemExists(const QString& name) const;
   /// Appends and saves it.
-  void Add(std::unique_ptr<CExternalIpModem> modem);
+  void AddExternalIpModem(std::unique_ptr<CExternalIpModem> modem);
   /// Writes its section and the file; false when its section could not be written.
-  bool Save(const CExternalIpModem& modem);
+  bool SaveExternalIpModem(const CExternalIpModem& modem);
   /// Removes the entry of exactly that name, with its section. Nothing when there is none.
-  void Delete(const QString& name);
+  void DeleteExternalIpModem(const QString& name);
 
  private:
   framework::CIniFile m_file{kFileName};

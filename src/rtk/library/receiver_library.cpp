@@ -110,7 +110,7 @@ void CHVNRTKApp::ShutdownLibrary() {
   DetachAllReceivers();
   m_registered.clear();
   std::ignore = m_port->Close();
-  m_externalIpModems.Unload();
+  m_externalIpModems.UnloadExternalIpModems();
   if (m_debugOptions.m_modemLogFile) std::ignore = m_debugOptions.m_modemLogFile->Close();
   m_debugOptions = {};
   m_prototypes.clear();

@@ -28,27 +28,30 @@ void SetReceiverEventTarget(WindowHandle application) {
   g_application = application;
 }
 
-void PostReceiverMessage(ReceiverEvent event, Param value) {
+void PostAutoMessage(ReceiverEvent event, Param value) {
   const WindowHandle claimant = g_claimant;
   if (claimant != WindowHandle::None) {
     PostMessage(claimant, ReceiverAutoMessage(), event, value);
     return;
   }
   PostMessage(g_application.load(), ReceiverAutoMessage(), event, value);
-  if (std::ranges::count(kRepeatedEvents, event) != 0) {
-    framework::PostDelayedMessage(g_application, {ReceiverAutoMessage(), event, value}, kRepeatDelay);
-  }
+  OnAutoMessage(event, value);
 }
 
-void CancelDelayedReceiverMessages(ReceiverEvent event) {
+void OnAutoMessage(ReceiverEvent event, Param value) {
+  if (std::ranges::count(kRepeatedEvents, event) == 0) return;
+  framework::PostDelayedMessage(g_application, {ReceiverAutoMessage(), event, value}, kRepeatDelay);
+}
+
+void CancelDelayedAutoMessage(ReceiverEvent event) {
   framework::CancelDelayedMessages(ReceiverAutoMessage(), event);
 }
 
 void NotifySolutionState(int solutionType) {
   const int previous = g_solutionState.exchange(solutionType);
   if (solutionType == 0 || previous == 0) return;
-  if (!IsFixed(previous) && IsFixed(solutionType)) PostReceiverMessage(ReceiverEvent::EnteredFixedSolution);
-  if (IsFixed(previous) && !IsFixed(solutionType)) PostReceiverMessage(ReceiverEvent::LeftFixedSolution);
+  if (!IsFixed(previous) && IsFixed(solutionType)) PostAutoMessage(ReceiverEvent::EnteredFixedSolution);
+  if (IsFixed(previous) && !IsFixed(solutionType)) PostAutoMessage(ReceiverEvent::LeftFixedSolution);
 }
 
 ReceiverEventClaim::ReceiverEventClaim(WindowHandle window) : m_previous(g_claimant.exchange(window)) {}

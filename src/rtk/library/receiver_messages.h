@@ -24,10 +24,12 @@ enum class ReceiverEvent {
 
 /// Where the notices go unless a screen of the library has claimed them.
 void SetReceiverEventTarget(WindowHandle application);
-/// Posts a notice, from any thread. The link's notices to the program come once more a second later.
-void PostReceiverMessage(ReceiverEvent event, Param value = {});
+/// Posts a notice, from any thread, to the screen that has claimed them or else to the program.
+void PostAutoMessage(ReceiverEvent event, Param value = {});
+/// What the library does with a notice that goes to the program: those of the link come once more a second later.
+void OnAutoMessage(ReceiverEvent event, Param value);
 /// Drops the repeats still waiting of a notice.
-void CancelDelayedReceiverMessages(ReceiverEvent event);
+void CancelDelayedAutoMessage(ReceiverEvent event);
 /// Tells the program when the solution enters or leaves a fixed state; 0 forgets the state without a notice.
 void NotifySolutionState(int solutionType);
 

@@ -247,7 +247,7 @@ void CRtkReceiver::AskRadioModeChange(bool inRoverMode) {
   if (answer != framework::DialogResult::No) return;
   const platform::CWaitCursor cursor;
   std::ignore = SetReceiverMode(kIdleMode);
-  PostReceiverMessage(ReceiverEvent::RadioModeChanged);
+  PostAutoMessage(ReceiverEvent::RadioModeChanged);
 }
 
 }  // namespace rtk

@@ -79,8 +79,8 @@ rtkReceiverError CRtkReceiver::ChangeCurrentModem(int type) {
   std::unique_ptr<CRtkDataModem> modem = CreateDataModem(type);
   if (modem && IsExternalIpModemType(type)) {
     CExternalIpModemList& list = ReceiverLibrary().ExternalIpModems();
-    std::ignore = list.Load();
-    const CExternalIpModem* definition = list.Find(m_modem.m_ipModemName);
+    std::ignore = list.LoadExternalIpModems();
+    const CExternalIpModem* definition = list.FindExternalIpModem(m_modem.m_ipModemName);
     if (!definition) return rtkReceiverError::ModemUnavailable;
     static_cast<CExternalIpModem&>(*modem).CopyDefinition(*definition);
   }

@@ -255,7 +255,7 @@ void CRtkReceiver::LoadSettings() {
   s.m_baseNetworkMode = file->GetInt(section, key::kBaseNetworkMode, defaults.m_baseNetworkMode);
   s.m_casterBaseMountPoint = file->GetString(section, key::kCasterBaseMountPoint, {});
   LoadDriverSettings();
-  std::ignore = ReceiverLibrary().ExternalIpModems().Load();
+  std::ignore = ReceiverLibrary().ExternalIpModems().LoadExternalIpModems();
   std::ignore = LoadGpsAntennaFromRegistry();
   std::ignore = ChangeCurrentModem(s.m_currentDataModem);
   if (m_dataModem && std::ranges::find(kReloadedLinks, s.m_currentDataModem) != std::end(kReloadedLinks)) {
@@ -500,11 +500,20 @@ std::chrono::milliseconds CRtkReceiver::UpdatePeriod() const {
 void CRtkReceiver::RunUpdates() {
   std::unique_lock stop(m_stopLock);
   while (!m_stopRequested) {
+    m_dataReady = false;
     stop.unlock();
     UpdateOnce();
     stop.lock();
-    m_stopSignal.wait_for(stop, Clock::RealTime(UpdatePeriod()), [this] { return m_stopRequested; });
+    m_stopSignal.wait_for(stop, Clock::RealTime(UpdatePeriod()), [this] { return m_stopRequested || m_dataReady; });
   }
+}
+
+void CRtkReceiver::SignalDataReady() {
+  {
+    const std::scoped_lock lock(m_stopLock);
+    m_dataReady = true;
+  }
+  m_stopSignal.notify_all();
 }
 
 void CRtkReceiver::UpdateOnce() {

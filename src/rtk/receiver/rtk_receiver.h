@@ -289,6 +289,12 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError StartCorrectionDetection();
   virtual rtkReceiverError StopCorrectionDetection();
   [[nodiscard]] bool IsDetectingCorrections() const { return m_detection != nullptr; }
+  /// Gives up setting up the rover; the base stops looking for the correction format.
+  virtual rtkReceiverError AbortRoverInitialization() { return StopCorrectionDetection(); }
+  /// Reads a modem's answer to a command, which ParseModemReply judges.
+  virtual rtkReceiverError WaitForModemReply(const QString& /*command*/, QString& /*reply*/) {
+    return rtkReceiverError::NotSupported;
+  }
   /// Tries the maker's packets first, then RTCM 3 and RTCM 2, on the decoders kept while detection runs.
   virtual rtkReceiverError DetectCorrectionFormatInBuffer(const framework::CCircularBuffer& buffer,
                                                           CorrectionFormat& format);
@@ -403,6 +409,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   rtkReceiverError ReadCachedPosition(CRtkPositionOutputData& position);
   rtkReceiverError ReadCachedStatus(CRtkStatusOutputData& status);
   [[nodiscard]] std::mutex& ReceiverLock() { return m_receiverLock; }
+  /// New data has come: the update thread updates at once rather than at its next turn. Any thread.
+  void SignalDataReady();
 
   static constexpr int kReceiverPortCount = 4;
 
@@ -455,6 +463,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   std::mutex m_stopLock;
   std::condition_variable m_stopSignal;
   bool m_stopRequested = false;
+  bool m_dataReady = false;
   std::atomic<std::uint32_t> m_updateMask = 0;
 
   mutable std::mutex m_cacheLock;

@@ -24,7 +24,7 @@ rtkReceiverError CRtkReceiver::FillDialUpCombo(framework::CCustomComboBox* box) 
 }
 
 void CRtkReceiver::FillExternalIpModemCombo(int type, framework::CCustomComboBox& box) const {
-  Fill(box, ReceiverLibrary().ExternalIpModems().Names(type));
+  Fill(box, ReceiverLibrary().ExternalIpModems().ExternalIpModemNames(type));
 }
 
 rtkReceiverError rtkLoadRasServices(ReceiverHandle /*receiver*/, framework::CCustomComboBox* box) {

@@ -127,6 +127,7 @@ void CNMEA::NmeaReaderThread(const std::stop_token& stop) {
         m_validSentenceSeen = true;
         m_lastValidSentence = now;
         ParseGsvSentence(*parsed, kind, now);
+        if (kind == NmeaSentenceKind::Gga) SignalDataReady();
       }
     }
     Clock::Sleep(kReaderPause);
