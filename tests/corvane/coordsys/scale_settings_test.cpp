@@ -195,5 +195,33 @@ TEST_F(ScaleSettings, AProjectionChosenOnTheWayClearsTheReferencePositionButKeep
   EXPECT_EQ(dialog.m_reference[2], 150);
 }
 
+TEST_F(ScaleSettings, ASiteWithGroundChosenHereTurnsTheScaleToTheGround) {
+  constexpr DialogId kProjectionWizard{20576};
+  constexpr ControlId kZones{2513};
+  constexpr ControlId kDefineProjection{3370};
+  ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(test::WithSite(test::Utm32())).GetRecord()), ResultCode::Ok);
+  ASSERT_EQ(database.RefreshLists(), ResultCode::Ok);
+  CProjectionRecordSelection::GetRememberedSelection() = {.mode = SelectionMode::Site};
+  Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+
+  CScaleSettingsDlg dialog;
+  dialog.m_mode = static_cast<int>(ScaleMode::Fixed);
+  surveyor.Run(dialog, [&] {
+    surveyor.Expect(kProjectionWizard, [&] {
+      surveyor.Choose(kZones, "Quarry");
+      surveyor.Finish();
+    });
+    surveyor.Click(kDefineProjection);
+    surveyor.Picture("scale_settings_ground");
+    EXPECT_TRUE(surveyor.IsVisible(kGroundSetup));
+    EXPECT_EQ(surveyor.Text(kModeMenu), "Projection scale on the ground");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(dialog.m_mode, static_cast<int>(ScaleMode::Projection));
+  EXPECT_TRUE(dialog.m_ground);
+}
+
 }  // namespace
 }  // namespace corvane
