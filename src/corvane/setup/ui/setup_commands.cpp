@@ -4,6 +4,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/setup/ui/simple_shot.h"
+#include "corvane/setup/ui/simple_stake.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr ControlId kStationSetup{33233};
 constexpr ControlId kStationCheck{33240};
 constexpr ControlId kSimpleShot{33268};
+constexpr ControlId kSimpleStake{33269};
 
 }  // namespace
 
@@ -25,6 +27,7 @@ void RegisterSetupCommands(CommandTable& commands) {
   commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs([] { return EnsureStationSetup(false); });
   // TODO(frame): connect the instrument first (EnsureInstrumentConnected).
   commands.Add(kSimpleShot, RunSimpleShot);
+  commands.Add(kSimpleStake, RunSimpleStake);
 }
 
 }  // namespace corvane

@@ -1,0 +1,96 @@
+#include "corvane/setup/ui/simple_stake.h"
+
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMeasure{2569};
+constexpr ControlId kPointButton{285};  // Restake first.
+constexpr ControlId kStoreButton{286};  // A total station that cannot turn has the store commands there.
+constexpr ControlId kRestake{57313};
+constexpr ControlId kStoreStake{57323};
+constexpr TextId kNoDistanceToStore{1658};
+
+using State = CSimpleStakeResults::State;
+
+/// A station on point 1 with the job's pole as the current target, design points 2 and 3, and an instrument that
+/// reads what the job's sights give.
+class SimpleStake : public testing::Test {
+ protected:
+  SimpleStake() {
+    job.AddPoint("1", {1000, 1000, 10});
+    job.AddPoint("2", {1020, 1030, 11});
+    job.AddPoint("3", {990, 1025, 9});
+    job.Occupy("1");
+    CurrentSetup& setup = job.GetCurrentSetup();
+    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
+    GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+    GetGlobals().m_lastStakedPointName = "2";
+  }
+
+  void AimAt(const CLocation& rod) {
+    const CShotData shot = job.Sight(rod);
+    instrument.AimAt(
+        {.m_circle = shot.m_horizontalAngle, .m_zenith = shot.m_zenithAngle, .m_distance = shot.m_slopeDistance});
+  }
+
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {
+  const CLocation rod{1020.4, 1029.1, 11.3};
+  AimAt(rod);
+  CSimpleStakeDlg screen;
+  surveyor.Run(screen, [&] {
+    EXPECT_EQ(screen.GetButtonCommand(0), kRestake);
+    EXPECT_EQ(screen.GetButtonCommand(2), kStoreStake);
+    EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(screen.GetGuidance().GetState(), State::Move);
+    EXPECT_THAT(screen.GetGuidance().GetMeasuredLocation(), IsAt(rod, 0.001));
+    surveyor.Picture("simple_stake");
+    surveyor.Click(kStoreButton);
+    ASSERT_NE(screen.GetGuidance().GetStakePoint(), nullptr);
+    EXPECT_EQ(screen.GetGuidance().GetStakePoint()->GetName(), "3") << "the next point of the job";
+    EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
+    surveyor.CloseWindow();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 4);
+  EXPECT_EQ(GetGlobals().m_lastStakedPointName, "3");
+}
+
+TEST_F(SimpleStake, AfterRestakingTheEarlierMeasurementIsNotStored) {
+  AimAt({1020.4, 1029.1, 11.3});
+  CSimpleStakeDlg screen;
+  surveyor.Run(screen, [&] {
+    surveyor.Click(kMeasure);
+    surveyor.Click(kPointButton);
+    EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
+    surveyor.ExpectMessage(kNoDistanceToStore);
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 3);
+}
+
+TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {
+  GetGlobals().m_lastStakedPointName = "1";
+  CSimpleStakeDlg screen;
+  surveyor.ExpectMessage(TextId{2222});
+  surveyor.Run(screen, [&] {
+    EXPECT_EQ(screen.GetGuidance().GetState(), State::NoPoint);
+    surveyor.CloseWindow();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
