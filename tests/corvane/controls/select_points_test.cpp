@@ -4,7 +4,9 @@
 #include "corvane/controls/points/select_points_row.h"
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/rows/angle_rows.h"
+#include "corvane/controls/rows/layer_row.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
@@ -48,6 +50,27 @@ class SelectPoints : public testing::Test {
   JobBuilder job;
   test::Surveyor surveyor;
 };
+
+TEST_F(SelectPoints, ASetWithATemporaryPointIsRefusedUnlessTheScreenDoesNotChangeIt) {
+  for (const bool checks : {true, false}) {
+    CCompoundSelectPointsControl row;
+    row.m_bCheckCriticalPoints = checks;
+    CSelection chosen(&job.GetRecordDatabase());
+    RowScreen screen({"Points"}, [&](CDataExchange& dx) { DDX_CompoundSelection(dx, kRow, row, chosen); });
+    const DialogResult result = surveyor.Run(screen, [&] {
+      row.GetSelection().SetSelected(*job.GetPointDatabase().FindPointByName("T"), true);
+      if (checks) {
+        surveyor.Expect(DialogId{2029}, [&] { surveyor.Cancel(); });
+        surveyor.Ok();
+        EXPECT_TRUE(surveyor.IsOpen(DialogId{60001})) << "the screen stays for another choice";
+        surveyor.Cancel();
+      } else {
+        surveyor.Ok();
+      }
+    });
+    EXPECT_EQ(result, checks ? DialogResult::Cancel : DialogResult::Ok);
+  }
+}
 
 TEST_F(SelectPoints, ByDistanceTakesOnlyPointsWithAPositionWithinReach) {
   CCompoundSelectPointsControl row;
@@ -225,6 +248,29 @@ TEST_F(SelectPoints, TheLineListShowsTheLastLineFirstAndGivesTheOneChosen) {
     surveyor.Ok();
   });
   EXPECT_EQ(chooser.m_chosen, &fence);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(SelectPointsOfLayer, OffersTheReferenceLayerOnlyWhereDesignPointsAreChosen) {
+  GetMapViewState() = {};
+  JobBuilder job;
+  const CDbId reference = job.CreateLayer("Reference", LayerFlag::Visible | LayerFlag::Reference);
+  ASSERT_EQ(job.GetLayerDatabase().GetReferenceLayerId(), reference);
+  job.AddPoint("1", {0, 0, 10});
+  test::Surveyor surveyor;
+  for (const bool offered : {false, true}) {
+    surveyor.Expect(DialogId{2140}, [&] {
+      EXPECT_EQ(surveyor.Entries({ControlId{1467}, CCompoundLayerControl::kLayerCombo}).contains("Reference"), offered);
+      surveyor.Cancel();
+    });
+    CSelection set(&job.GetRecordDatabase());
+    EXPECT_FALSE(SelectPointsOfLayer(/*reportNone=*/true, set, offered));
+  }
 }
 
 }  // namespace
