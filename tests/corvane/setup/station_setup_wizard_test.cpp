@@ -1,5 +1,6 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -10,6 +11,7 @@
 #include "corvane/setup/resection_engine.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
+#include "jobfile/records/projection_record.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -498,6 +500,26 @@ TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasure
     surveyor.ExpectMessage(TextId{4096}, DialogResult::Yes);
     surveyor.Cancel();
   });
+}
+
+TEST_P(StationSetupWizardTest, AResectionFirstAsksForTheProjectHeightThatTheScaleLacks) {
+  constexpr DialogId kScaleReference{21405};
+  constexpr ControlId kProjectHeight{1423};
+  setup.SetScaleMode(ScaleMode::FixedWithElevation, 0.9996, kUnset, kUnset, kUnset);
+  CStationSetupWizard wizard("R1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.Expect(kScaleReference, [&] { surveyor.Cancel(); });
+    ChooseResection(1);
+    EXPECT_TRUE(surveyor.IsVisible(kShotsPerSet));
+    surveyor.Expect(kScaleReference, [&] {
+      surveyor.Type(kProjectHeight, "120");
+      surveyor.Ok();
+    });
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsVisible(kShotsPerSet));
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(setup.GetProjectionEngine().GetScaleOrigin().third, 120, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());
