@@ -15,7 +15,7 @@ constexpr ControlId kStoreButton{308};  // A total station that cannot turn has 
 constexpr ControlId kSlopeDistance{556};
 constexpr ControlId kResults{3510};
 constexpr ControlId kMeasureAndStore{57320};
-constexpr ControlId kStationSetup{57323};
+constexpr ControlId kSwitchToStake{57321};
 
 /// A station on point 1 with the job's pole as the current target, and an instrument that reads what the job's sights
 /// give.
@@ -46,7 +46,7 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
   AimAt(job.Sight(first));
   CSimpleShotDlg screen("10");
   surveyor.Run(screen, [&] {
-    EXPECT_EQ(screen.GetButtonCommand(0), kStationSetup);
+    EXPECT_EQ(screen.GetButtonCommand(0), kSwitchToStake);
     EXPECT_EQ(screen.GetButtonCommand(1), kMeasureAndStore);
     surveyor.Click(kMeasure);
     EXPECT_TRUE(screen.IsDistanceCurrent()) << "held until stored";

@@ -54,6 +54,7 @@ constexpr TextId kVerticalLabel{1256};
 
 // The screen's commands. Those from 57300 up come from the buttons' fly-outs.
 constexpr ControlId kMeasureKey{57311};
+constexpr ControlId kSwitchToStake{57321};
 constexpr ControlId kChangeFace{57328};
 constexpr ControlId kSearch{57327};
 constexpr ControlId kTrack{57326};
@@ -68,12 +69,15 @@ constexpr ControlId kInstrumentSettings{57334};
 constexpr ControlId kErrorSound{57335};
 constexpr ControlId kMainMenu{57340};
 constexpr ControlId kPendingNotice{33276};
+constexpr ControlId kSimpleStakeCommand{33269};
 
+constexpr TextId kStakeText{6499};
 constexpr TextId kStationSetupText{6156};
 constexpr TextId kStationCheckText{6157};
 constexpr TextId kChangeFaceText{3765};
 constexpr TextId kMeasureAndStoreText{1781};
 constexpr TextId kTraverseText{2071};
+constexpr IconId kStakeIcon{20941};
 constexpr IconId kStationSetupIcon{20942};
 constexpr IconId kStationCheckIcon{20956};
 constexpr IconId kChangeFaceIcon{20934};
@@ -175,6 +179,7 @@ CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
   OnClick(kSearchRight, [this] { SearchInMode(2); });
   OnClick(kTrack, [this] { Track(); });
   OnClick(kStop, [this] { Stop(); });
+  OnClick(kSwitchToStake, [this] { SwitchToStakeScreen(); });
   OnClick(kStationSetup, [this] { OnStationSetup(); });
   OnClick(kStationCheck, [this] { OnStationCheck(); });
   OnClick(kMeasureAndStore, [this] { OnMeasureAndStore(); });
@@ -229,8 +234,8 @@ void CSimpleShotDlg::OnCancel() {
 }
 
 void CSimpleShotDlg::BuildCommandButtons() {
-  // TODO(stakeout): the switch to the simple stake screen (57321), once it is there.
-  const CommandGroup setup{{kStationSetup, kStationSetupText, kStationSetupIcon},
+  const CommandGroup setup{{kSwitchToStake, kStakeText, kStakeIcon},
+                           {kStationSetup, kStationSetupText, kStationSetupIcon},
                            {kStationCheck, kStationCheckText, kStationCheckIcon}};
   const CommandGroup store{{kMeasureAndStore, kMeasureAndStoreText, kMeasureAndStoreIcon},
                            {kTraverse, kTraverseText, kTraverseIcon}};
@@ -412,6 +417,15 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   const std::scoped_lock lock(m_shotLock);
   m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
   return true;
+}
+
+void CSimpleShotDlg::SwitchToStakeScreen() {
+  StopLiveUpdates();
+  StopContinuousMeasuring();
+  Defer([this] { EndDialog(DialogResult::Cancel); });
+  if (Window* main = Window::FromHandle(GetMainWindow())) {
+    main->PostCommand({kSimpleStakeCommand, Notification::HardwareKey});
+  }
 }
 
 void CSimpleShotDlg::OnStationSetup() {

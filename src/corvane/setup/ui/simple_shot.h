@@ -65,6 +65,7 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   void OnMeasureAndStore();
   void OnTraverse();
   [[nodiscard]] bool StoreHeldShot(bool traverse);
+  void SwitchToStakeScreen();
   void OnStationSetup();
   void OnStationCheck();
   void OnSettings();
