@@ -12,7 +12,7 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kMeasure{2569};
-constexpr ControlId kPointButton{285};  // Restake first.
+constexpr ControlId kPickPoint{57314};
 constexpr ControlId kStoreButton{286};  // A total station that cannot turn has the store commands there.
 constexpr ControlId kRestake{57313};
 constexpr ControlId kStoreStake{57323};
@@ -51,7 +51,7 @@ TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {
   AimAt(rod);
   CSimpleStakeDlg screen;
   surveyor.Run(screen, [&] {
-    EXPECT_EQ(screen.GetButtonCommand(0), kRestake);
+    EXPECT_EQ(screen.GetButtonCommand(0), kPickPoint);
     EXPECT_EQ(screen.GetButtonCommand(2), kStoreStake);
     EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
     surveyor.Click(kMeasure);
@@ -73,7 +73,7 @@ TEST_F(SimpleStake, AfterRestakingTheEarlierMeasurementIsNotStored) {
   CSimpleStakeDlg screen;
   surveyor.Run(screen, [&] {
     surveyor.Click(kMeasure);
-    surveyor.Click(kPointButton);
+    screen.SendCommand(kRestake);
     EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
     surveyor.ExpectMessage(kNoDistanceToStore);
     surveyor.Click(kStoreButton);

@@ -11,6 +11,7 @@
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -71,6 +72,7 @@ constexpr TextId kTargetHeightChanged{1240};
 
 // The screen's commands, from the buttons' fly-outs.
 constexpr ControlId kMeasureKey{57316};
+constexpr ControlId kPickPoint{57314};
 constexpr ControlId kRestake{57313};
 constexpr ControlId kSwitchToShot{57330};
 constexpr ControlId kStationCheck{57329};
@@ -89,6 +91,7 @@ constexpr ControlId kErrorSound{57335};
 constexpr ControlId kSimpleShotCommand{33268};
 constexpr ControlId kPendingNotice{33276};
 
+constexpr TextId kPickPointText{6418};
 constexpr TextId kRestakeText{6455};
 constexpr TextId kSurveyText{3603};
 constexpr TextId kStationCheckText{6157};
@@ -97,6 +100,7 @@ constexpr TextId kChangeFaceText{3765};
 constexpr TextId kZeroCircleText{6416};
 constexpr TextId kStoreStakeText{31808};     // Not 2156, which labels what was stored.
 constexpr TextId kStoreSideshotText{31809};  // Not 6161, which stores the pointings of a traverse.
+constexpr IconId kPickPointIcon{20923};
 constexpr IconId kRestakeIcon{20938};
 constexpr IconId kSurveyIcon{20943};
 constexpr IconId kStationCheckIcon{20956};
@@ -275,6 +279,7 @@ bool CSimpleStakeResults::CheckTargetHeightUnchanged() {
 CSimpleStakeDlg::CSimpleStakeDlg() : CSimpleInstrumentScreen(kLayout), m_stakeName(GetGlobals().m_lastStakedPointName) {
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
+  OnClick(kPickPoint, [this] { PickStakePoint(); });
   OnClick(kRestake, [this] { Restake(); });
   OnClick(kSwitchToShot, [this] { SwitchToShotScreen(); });
   OnClick(kStationCheck, [this] { OnStationCheck(); });
@@ -330,8 +335,8 @@ void CSimpleStakeDlg::OnCancel() {
 }
 
 void CSimpleStakeDlg::BuildCommandButtons() {
-  // TODO(frame): choose the stake point with the where-is-next-point wizard (57314), once it is there.
-  const CommandGroup point{{kRestake, kRestakeText, kRestakeIcon},
+  const CommandGroup point{{kPickPoint, kPickPointText, kPickPointIcon},
+                           {kRestake, kRestakeText, kRestakeIcon},
                            {kSwitchToShot, kSurveyText, kSurveyIcon},
                            {kStationCheck, kStationCheckText, kStationCheckIcon}};
   // TODO(robotic): the remote control's turn dialog with the last shot (57328).
@@ -442,6 +447,19 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
   }
   m_guidance.SetState(CSimpleStakeResults::State::Move);
   m_guidance.UpdateGuidance(shot);
+}
+
+void CSimpleStakeDlg::PickStakePoint() {
+  const PauseScope pause(*this);
+  const QString current = m_guidance.GetStakePoint() ? m_guidance.GetStakePoint()->GetName() : QString();
+  CWhereIsNextPointWizard wizard(m_lastStoredName, current, {});
+  if (!m_lastStoredName.isEmpty() && !current.isEmpty()) wizard.StartOnSolutionWhenValid();
+  std::ignore = wizard.DoModal();
+  const QString chosen = GetGlobals().m_nextStakePointName;
+  if (chosen.isEmpty() || chosen == current) return;
+  m_pointRow.SetPointName(chosen);
+  FocusDlgItem(kStakePoint);
+  ChooseStakePoint(chosen);
 }
 
 void CSimpleStakeDlg::Restake() {

@@ -78,6 +78,7 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void OnMeasure();
   void OnMeasureKey();
   void OnMeasured(const CShotData& shot);
+  void PickStakePoint();
   void Restake();
   void SwitchToShotScreen();
   void OnStationCheck();
