@@ -21,13 +21,25 @@ class RadioOnPort {
       const qsizetype length = command == 3 || command == 41 ? 4 : 3;
       if (input.size() < length) return {};
       input.remove(0, length);
+      const std::scoped_lock lock(m_lock);
       const auto found = m_replies.find(command);
-      return found == m_replies.end() ? QByteArray() : found->second;
+      // A copy of its own, for the test may change the reply meanwhile.
+      return found == m_replies.end() ? QByteArray() : QByteArray(found->second.constData(), found->second.size());
     });
   }
 
-  ::test::FakeDevice m_device{kPort};
+  void Answer(std::uint8_t command, const QByteArray& reply) {
+    const std::scoped_lock lock(m_lock);
+    m_replies[command] = reply;
+  }
+
+  // The replies outlive the device's thread, which reads them.
+ private:
+  std::mutex m_lock;
   std::map<std::uint8_t, QByteArray> m_replies;
+
+ public:
+  ::test::FakeDevice m_device{kPort};
 };
 
 std::unique_ptr<WiredReceiver> ReceiverWithRadio() {
@@ -42,10 +54,10 @@ std::unique_ptr<WiredReceiver> ReceiverWithRadio() {
 TEST_F(Radio, QueriesKeepTheValuesThatTheRadioGivesWithinTheirRanges) {
   RadioOnPort radio;
   // Sensitivity 3 (the check byte is 255 - 0xAA - 3), two bytes only for the channel, link rate code 3 and mode 1.
-  radio.m_replies = {{42, QByteArray::fromHex("02aa0352")},
-                     {4, QByteArray::fromHex("0284")},
-                     {2, QByteArray::fromHex("0282037a")},
-                     {23, QByteArray::fromHex("02970167")}};
+  radio.Answer(42, QByteArray::fromHex("02aa0352"));
+  radio.Answer(4, QByteArray::fromHex("0284"));
+  radio.Answer(2, QByteArray::fromHex("0282037a"));
+  radio.Answer(23, QByteArray::fromHex("02970167"));
   const auto receiver = ReceiverWithRadio();
   ModemSettings before;
   before.m_radioChannel = 9;
@@ -64,8 +76,8 @@ TEST_F(Radio, QueriesKeepTheValuesThatTheRadioGivesWithinTheirRanges) {
   EXPECT_EQ(after.m_radioLinkRate, 2400);
   EXPECT_EQ(after.m_radioLinkMode, 2);
 
-  radio.m_replies[2] = QByteArray::fromHex("02820974");   // code 9 is no rate
-  radio.m_replies[23] = QByteArray::fromHex("029701ff");  // a damaged reply
+  radio.Answer(2, QByteArray::fromHex("02820974"));   // code 9 is no rate
+  radio.Answer(23, QByteArray::fromHex("029701ff"));  // a damaged reply
   EXPECT_EQ(receiver->QueryRadioSettings(sensitivity, channel, rate, mode), rtkReceiverError::BadChecksum);
   EXPECT_FALSE(rate);
   EXPECT_FALSE(mode);
@@ -74,9 +86,9 @@ TEST_F(Radio, QueriesKeepTheValuesThatTheRadioGivesWithinTheirRanges) {
 
 TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
   RadioOnPort radio;
-  radio.m_replies = {{3, QByteArray::fromHex("0283017b")},
-                     {41, QByteArray::fromHex("02a90056")},
-                     {30, QByteArray::fromHex("029e0061")}};
+  radio.Answer(3, QByteArray::fromHex("0283017b"));
+  radio.Answer(41, QByteArray::fromHex("02a90056"));
+  radio.Answer(30, QByteArray::fromHex("029e0061"));
   const auto receiver = ReceiverWithRadio();
   ModemSettings settings;
   settings.m_radioChannel = 5;
@@ -95,7 +107,7 @@ TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
   EXPECT_TRUE(radio.m_device.Received().contains(QByteArray::fromHex("012902d4")));
   EXPECT_TRUE(radio.m_device.Received().contains(QByteArray::fromHex("011ee1")));
 
-  radio.m_replies[3] = QByteArray::fromHex("0283007c");
+  radio.Answer(3, QByteArray::fromHex("0283007c"));
   surveyor.ExpectMessage("The radio is being programmed");
   EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::Ok);
   EXPECT_TRUE(channel);

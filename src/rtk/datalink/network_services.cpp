@@ -22,8 +22,9 @@ bool ShutdownSockets() {
 
 bool LogModemTraffic(platform::File* trace, const QString& text, TraceDirection direction) {
   if (!trace || text.isEmpty()) return false;
-  const QByteArray line = platform::EncodeText(FormatTraceLine(text, direction) + "\r\n");
+  // The time is read under the lock as well: the C library's time zone is not for several threads at once.
   const std::scoped_lock lock(g_traceLock);
+  const QByteArray line = platform::EncodeText(FormatTraceLine(text, direction) + "\r\n");
   return trace->IsOpen() && trace->Seek(trace->Size()) && trace->Write(line);
 }
 

@@ -50,7 +50,7 @@ rtkReceiverError CRtkReceiver::SetNTRIPService(const CNTRIPServiceData* service,
   CRtkDataModem* modem = GetLinkModem(link);
   if (!modem) return rtkReceiverError::NotSupported;
   if (modem->CheckNtripSupport() != rtkReceiverError::Ok) return rtkReceiverError::ModemUnavailable;
-  // No mount point is no choice; the Part's callers always pass one.
+  // Without a mount point there is nothing to choose.
   if (!service) return rtkReceiverError::Failed;
   const CorrectionFormat format = GetCompatibleCorrectionFormat(service->GetCorrectionType());
   const int networkMode = static_cast<int>(service->GetNetworkMode());
