@@ -86,5 +86,20 @@ TEST_F(SetEditor, ViewingChangesNothing) {
   });
 }
 
+TEST_F(SetEditor, ATappedPolylineIsShownAndAnAlignmentLeftAlone) {
+  CPolyRecord polyline(PolyKind::Polyline);
+  ASSERT_EQ(polyline.BuildFromText("1,2,3"), PointListResult::Built);
+  surveyor.Expect(DialogId{21890}, [&] {
+    EXPECT_EQ(surveyor.Entries(CSetEditor::kPoints), QStringList({"1", "2", "3"}));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(ViewPolylinePoints(&polyline));
+  EXPECT_EQ(polyline.GetPointCount(), 3);
+
+  CPolyRecord alignment(PolyKind::Alignment);
+  alignment.SetStartLocation({0, 0, 0});
+  EXPECT_FALSE(ViewPolylinePoints(&alignment)) << "no dialog opens";
+}
+
 }  // namespace
 }  // namespace corvane

@@ -169,4 +169,13 @@ void CSetEditor::Refresh(int selected) {
   m_preview.ZoomToPreviewExtents(false);
 }
 
+bool ViewPolylinePoints(const CRecord* record, Window* owner) {
+  const auto* line = dynamic_cast<const CPolyRecord*>(record);
+  if (!line || line->GetKind() != PolyKind::Polyline) return false;
+  CSetEditor viewer(CSetEditor::Mode::View, owner);
+  viewer.m_polyline.CopySegmentsFrom(*line, /*copyIdentity=*/true);
+  std::ignore = viewer.DoModal();
+  return true;
+}
+
 }  // namespace corvane

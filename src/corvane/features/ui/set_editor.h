@@ -60,4 +60,7 @@ class CSetEditor : public CDialogCE {
   CPreviewMapCtrl m_preview;
 };
 
+/// Shows a tapped polyline's points and legs, on a copy. False for any other record, which it leaves alone.
+bool ViewPolylinePoints(const CRecord* record, Window* owner = nullptr);
+
 }  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
+#include "corvane/features/ui/set_editor.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
@@ -188,8 +189,12 @@ void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
     CPointDetails details(AsPoint(notify.record), this);
     std::ignore = details.DoModal();
     std::ignore = m_map.StartTracking();
+  } else if (notify.code == CMapCtrl::PickCode::Line) {
+    m_map.StopTracking();
+    // TODO(curves): an alignment opens the alignment editor.
+    std::ignore = ViewPolylinePoints(notify.record, this);
+    std::ignore = m_map.StartTracking();
   }
-  // TODO(editors): a tapped line opens the polyline editor on a copy of it, an alignment the alignment editor.
 }
 
 void RunMapScreen() {

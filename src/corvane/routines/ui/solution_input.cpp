@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/solution_input.h"
 
 #include "corvane/editors/ui/point_details_dialog.h"
+#include "corvane/features/ui/set_editor.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -100,8 +101,10 @@ void CSolutionList::DoDataExchange(CDataExchange& dx) {
 CSolutionView::CSolutionView() : CSolutionTabPage(kMapLayout), m_map(std::make_unique<CPreviewMapCtrl>()) {
   OnMessage(CMapCtrl::kMsgMapNotify, [](Param notify, Param) {
     const auto* picked = notify.As<const CMapCtrl::MapNotify*>();
-    if (!picked || picked->code != CMapCtrl::PickCode::Point) return false;
-    // TODO(editors): a tapped line opens its polyline or alignment editor.
+    if (!picked) return false;
+    // TODO(curves): a tapped alignment opens its editor.
+    if (picked->code == CMapCtrl::PickCode::Line) return ViewPolylinePoints(picked->record);
+    if (picked->code != CMapCtrl::PickCode::Point) return false;
     CPointDetails details(static_cast<CPointRecord*>(picked->record));
     details.DoModal();
     return true;
