@@ -3,6 +3,7 @@
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -57,6 +58,33 @@ bool SetSinglePointPair(CHvnLocalizer& calibration, const CPointRecord& point, b
   pair->useVertical = vertical;
   calibration.AddPair(std::move(*pair));
   return true;
+}
+
+QString GetCalibrationOriginPoint(const CCorvaneDoc& document) {
+  for (const CPointRecord* point : document.GetPointDatabase().Points()) {
+    if (!point->IsCalibrationPoint()) continue;
+    const auto* control =
+        document.FindRecord<CSurveyFileRecordGpsControl>(document.FindCalibrationControl(point->GetName()));
+    if (control && !control->IsDeleted() && !control->m_ControlFlags.testFlag(GpsControlFlag::NotUsed) &&
+        control->m_ControlFlags.testFlag(GpsControlFlag::Origin)) {
+      return point->GetName();
+    }
+  }
+  return {};
+}
+
+bool SetCalibrationOriginPoint(CCorvaneDoc& document, CHvnLocalizer& calibration, const QString& name) {
+  calibration.SetOriginPointName(name);
+  QStringList horizontal;
+  calibration.GetHorizontalPairNames(horizontal);
+  bool allWritten = true;
+  for (const QString& pairName : horizontal) {
+    const bool isOrigin = pairName.compare(name, Qt::CaseInsensitive) == 0;
+    const auto* control = document.FindRecord<CSurveyFileRecordGpsControl>(document.FindCalibrationControl(pairName));
+    if (!control || control->m_ControlFlags.testFlag(GpsControlFlag::Origin) == isOrigin) continue;
+    allWritten = document.SetCalibrationControlBit8(pairName, isOrigin) && allWritten;
+  }
+  return allWritten;
 }
 
 }  // namespace corvane

@@ -16,4 +16,10 @@ void FillCalibrationPairs(const CCorvaneDoc& document, CHvnLocalizer& calibratio
 /// False when there is no such pair.
 bool SetSinglePointPair(CHvnLocalizer& calibration, const CPointRecord& point, bool horizontal, bool vertical);
 
+/// The first point of the job, in name order, whose active pair is marked as the calibration's origin; empty when none.
+[[nodiscard]] QString GetCalibrationOriginPoint(const CCorvaneDoc& document);
+/// Names the calibration's origin point, and marks its pair in the job as the origin and no other pair. An empty name
+/// takes the centroid, and clears every mark. False when a mark could not be written.
+[[nodiscard]] bool SetCalibrationOriginPoint(CCorvaneDoc& document, CHvnLocalizer& calibration, const QString& name);
+
 }  // namespace corvane

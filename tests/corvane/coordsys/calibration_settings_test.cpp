@@ -1,0 +1,174 @@
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/coordsys/calibration/job_calibration_pairs.h"
+#include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/calibration_settings_dialog.h"
+#include "corvane/editors/calibration_pairs.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/ui/easy_tab.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20960};
+constexpr ControlId kMethod{3550};
+constexpr ControlId kUseHorizontal{3559};
+constexpr ControlId kUseVertical{788};
+constexpr ControlId kTabs{3006};
+constexpr ControlId kFirstOrigin{1669};
+constexpr ControlId kSecondOrigin{1671};
+constexpr ControlId kFirstOriginLabel{3418};
+constexpr ControlId kFirstSlope{1666};
+constexpr ControlId kSecondSlope{1667};
+constexpr ControlId kFirstSlopeLabel{3409};
+constexpr ControlId kOriginAtPoint{2510};
+constexpr ControlId kOriginPoint{3087};
+
+constexpr TextId kNeitherPartChosen{3983};
+constexpr TextId kVerticalIsTilted{4832};
+constexpr TextId kOriginNotAHorizontalPoint{6133};
+constexpr TextId kMethodNeedsGnssBase{6135};
+
+class CalibrationSettings : public testing::Test {
+ protected:
+  CalibrationSettings() {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    EXPECT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    EXPECT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  }
+
+  /// Turns the page of the method that is shown to its vertical half.
+  void ShowVerticalPage() {
+    auto* inner = dynamic_cast<CEasyTab*>(surveyor.Find({kTabs, kTabs}));
+    ASSERT_TRUE(inner);
+    inner->TurnTo(1);
+    test::Surveyor::Settle();
+  }
+
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  CHvnLocalizer calibration;
+};
+
+TEST_F(CalibrationSettings, SlopesAreKeyedInPartsPerMillion) {
+  CProjectionCalibrationSettings dialog(calibration, true);
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    // On a map projection there is no one-point method.
+    EXPECT_EQ(surveyor.Entries(kMethod).size(), 2);
+    surveyor.Check(kUseHorizontal, false);
+    surveyor.Check(kUseVertical);
+    surveyor.Choose(kMethod, 1);
+    ShowVerticalPage();
+    surveyor.Type(kFirstSlope, "1.5");
+    surveyor.Type(kSecondSlope, "-2");
+    surveyor.Picture("calibration_by_hand_vertical");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(calibration.IsVerticalManual());
+  EXPECT_FALSE(calibration.IsHorizontalEnabled());
+  EXPECT_DOUBLE_EQ(calibration.GetVertical().slopeNorth, 1.5e-6);
+  EXPECT_DOUBLE_EQ(calibration.GetVertical().slopeEast, -2e-6);
+
+  CProjectionCalibrationSettings again(calibration, true);
+  surveyor.Run(again, [&] {
+    surveyor.Choose(kMethod, 1);
+    ShowVerticalPage();
+    EXPECT_DOUBLE_EQ(surveyor.Text(kFirstSlope).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(surveyor.Text(kSecondSlope).toDouble(), -2);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(CalibrationSettings, EastFirstPutsEveryLabelBesideItsValue) {
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
+  calibration.SetHorizontalAdjustment(5000, 2000, 0, 0, 1, 0, false);
+  calibration.SetVerticalAdjustment(5000, 2000, 0, 3e-6, 0, false);
+  CProjectionCalibrationSettings dialog(calibration, true);
+  surveyor.Run(dialog, [&] {
+    surveyor.Choose(kMethod, 1);
+    surveyor.Picture("calibration_by_hand_horizontal");
+    EXPECT_EQ(surveyor.Text(kFirstOriginLabel), GetEastingLabel());
+    EXPECT_TRUE(surveyor.Text(kFirstOrigin).startsWith("2000"));
+    EXPECT_TRUE(surveyor.Text(kSecondOrigin).startsWith("5000"));
+    ShowVerticalPage();
+    EXPECT_EQ(surveyor.Text(kFirstSlopeLabel), GetProjectionEastLabel());
+    EXPECT_DOUBLE_EQ(surveyor.Text(kFirstSlope).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(surveyor.Text(kSecondSlope).toDouble(), 3);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(CalibrationSettings, RefusesWhatCannotBeApplied) {
+  CProjectionCalibrationSettings dialog(calibration, false);
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    // Keying in without a GNSS base is refused, and the list goes back.
+    surveyor.ExpectMessage(kMethodNeedsGnssBase);
+    surveyor.Choose(kMethod, 1);
+    EXPECT_EQ(surveyor.Text(kMethod), surveyor.Entries(kMethod).front());
+
+    surveyor.Check(kUseHorizontal, false);
+    surveyor.Check(kUseVertical, false);
+    surveyor.ExpectMessage(kNeitherPartChosen);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kLayout));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+}
+
+TEST_F(CalibrationSettings, PositionsAloneAreRefusedWhileElevationsAreTilted) {
+  CMorwickProjectionRecord tilted = test::RecordsOf(test::Utm32());
+  ASSERT_EQ(tilted.SetVerticalAdjustment({.origin = {5540000, 570000}, .constant = 0.2, .slopeNorth = 4e-6}),
+            ResultCode::Ok);
+  ASSERT_TRUE(job.StoreProjection(tilted, {}));
+  CProjectionCalibrationSettings dialog(calibration, true);
+  surveyor.Run(dialog, [&] {
+    surveyor.Check(kUseHorizontal);
+    surveyor.Check(kUseVertical, false);
+    surveyor.ExpectMessage(kVerticalIsTilted);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kLayout));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(CalibrationSettings, TheOriginPointIsOneOfTheHorizontalPointsAndIsMarkedInTheJob) {
+  job.AddPoint("1", {570000, 5540000, 300});
+  job.AddPoint("1_GNSS", {570000.01, 5540000.02, 300});
+  job.AddPoint("2", {570100, 5540100, 300});
+  job.AddPoint("2_GNSS", {570100.01, 5540100.02, 300});
+  ASSERT_TRUE(SetCalibrationPair(job, "1", "1_GNSS", true, true));
+  ASSERT_TRUE(SetCalibrationPair(job, "2", "2_GNSS", false, true));
+  FillCalibrationPairs(job, calibration);
+  QStringList names;
+  calibration.GetHorizontalPairNames(names);
+  ASSERT_EQ(names, QStringList{"1"});
+
+  CProjectionCalibrationSettings dialog(calibration, true);
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    surveyor.Click(kOriginAtPoint);
+    surveyor.Picture("calibration_control_points");
+    surveyor.Type({kOriginPoint, kRowEdit}, "2");
+    surveyor.ExpectMessage(kOriginNotAHorizontalPoint);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kLayout));
+    surveyor.Type({kOriginPoint, kRowEdit}, "1");
+    EXPECT_EQ(surveyor.Text({kOriginPoint, kRowEdit}), "1");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(calibration.GetOriginPointName(), "1");
+  EXPECT_EQ(GetCalibrationOriginPoint(job), "1");
+  job.Reopen();
+  EXPECT_EQ(GetCalibrationOriginPoint(job), "1");
+}
+
+}  // namespace
+}  // namespace corvane
