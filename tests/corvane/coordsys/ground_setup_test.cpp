@@ -130,17 +130,22 @@ TEST_F(GroundSetup, WithoutAnOriginTheScaleAndOffsetsAreKeyedIn) {
 }
 
 TEST_F(GroundSetup, GroundOffRemovesTheGroundAndEndsTheWizard) {
+  constexpr TextId kScaleFollowsProjection{5109};
   SetUpGroundAtPoint();
+  // A job read from elsewhere may hold ground with another scale.
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9999, kUnset, kUnset, kUnset);
   CProjectionGroundSetupWizard wizard;
   const DialogResult result = surveyor.Run(wizard, [&] {
     EXPECT_TRUE(surveyor.IsChecked(kGroundOn));
     surveyor.Click(kGroundOff);
     EXPECT_FALSE(surveyor.IsEnabled(kOriginAtPoint));
     EXPECT_EQ(surveyor.Text(framework::kIdWizardNext), "Accept");
+    surveyor.ExpectMessage(kScaleFollowsProjection);
     surveyor.Next();
   });
   EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_FALSE(Engine().UsesGroundCoordinates());
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::Projection));
   EXPECT_TRUE(job.Notes().contains("Grid coordinates in use, without ground"));
 }
 

@@ -216,8 +216,11 @@ PageChoice CProjectionGroundFirstPage::OnWizardNext() {
 }
 
 PageChoice CProjectionGroundFirstPage::SwitchGroundOff() {
-  // Removing the ground puts the job's scale on its projection.
-  if (Engine().GetScaleMode() != static_cast<int>(ScaleMode::Projection)) MessageBoxById(kScaleFollowsProjection);
+  // Removing the ground from a site puts the job's scale on its projection; a plain zone has none to remove.
+  const CHvnProjection& engine = Engine();
+  if (engine.IsSiteRecord() && engine.GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
+    MessageBoxById(kScaleFollowsProjection);
+  }
   if (RemoveGroundSettings()) m_wizard.CloseDialog(DialogResult::Ok);
   return kStayOnPage;
 }
