@@ -17,7 +17,8 @@ std::optional<PointScaleFactors> ComputeScaleFactors(CProjectionTransformer& tra
                                                      double height) {
   const std::optional<double> grid = transformer.GetGridScaleFactor(local.first, local.second);
   const std::optional<double> combined = transformer.GetCombinedScaleFactor(local.first, local.second, height);
-  if (!grid || !combined || *grid == 0 || *combined == 0) return std::nullopt;
+  // A height below the centre of the earth gives a factor that no distance can be divided by.
+  if (!grid || !combined || *grid <= 0 || *combined <= 0) return std::nullopt;
   return PointScaleFactors{.grid = *grid, .elevation = *combined / *grid, .combined = *combined};
 }
 

@@ -20,6 +20,7 @@ struct PointScaleFactors {
                                                           const PointPlaces& point);
 
 /// At the place and height given on the local datum. The elevation factor is the combined factor over the grid factor.
+/// Nothing where a factor cannot be had or is not positive.
 [[nodiscard]] std::optional<PointScaleFactors> ComputeScaleFactors(CProjectionTransformer& transformer,
                                                                    const Coordinates& local, double height);
 

@@ -160,6 +160,25 @@ TEST_F(ProjectionCalculator, ACallerWaitingForAFactorIsAskedBeforeItGoesWithout)
   EXPECT_EQ(result, DialogResult::Cancel);
 }
 
+TEST_F(ProjectionCalculator, AHeightWithoutAnElevationFactorKeepsTheHeightPage) {
+  job.AddPoint("P", {600'000, 5'540'000, 400});
+  wizard.m_kind = CProjectionCalculatorWizard::Kind::CombinedFactor;
+  surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    surveyor.Type(kPoint, "P");
+    surveyor.Click(kScale);
+    // Below the centre of the earth there is no elevation factor to divide by.
+    surveyor.Type(kHeight, "-6400000");
+    surveyor.ExpectMessage(TextId{1321});
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kHeightPage));
+    surveyor.ExpectMessage(kGoWithoutFactor, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(wizard.m_result, CProjectionCalculatorWizard::Result::Scale);
+  EXPECT_GT(wizard.m_factors.combined, 0);
+}
+
 TEST_F(ProjectionCalculator, TheRotationForACalibrationIsThatAtTheOriginOfTheLocalisation) {
   constexpr double kLatitude = 50 * M_PI / 180;
   constexpr double kLongitude = 10 * M_PI / 180;

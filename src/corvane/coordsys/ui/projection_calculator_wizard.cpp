@@ -54,6 +54,7 @@ constexpr TextId kCannotSetUp{2544};
 constexpr TextId kNoPosition{3372};
 constexpr TextId kNoPointForRotation{2401};
 constexpr TextId kNoPointForHeight{2256};
+constexpr TextId kNoFactorAtHeight{1321};
 constexpr TextId kScaleHeading{3371};
 constexpr TextId kScaleExplanation{2543};
 constexpr TextId kCombinedFactor{1514};
@@ -302,8 +303,13 @@ PageChoice CProjectionCalculatorScaleOne::OnWizardNext() {
   const std::optional<PointScaleFactors> factors =
       local ? ComputeScaleFactors(m_wizard.m_transformer, *local, m_height) : std::nullopt;
   // Without an elevation factor there is no combined factor to divide by.
-  if (!factors) {
+  if (!factors && Failed(m_wizard.m_transformer.GetError().result)) {
     ShowTransformerError(m_wizard.m_transformer);
+    return kStayOnPage;
+  }
+  if (!factors) {
+    MessageBoxByIdType(kNoFactorAtHeight, MessageStyle::Error);
+    FocusDlgItem(kHeight);
     return kStayOnPage;
   }
   m_wizard.m_factors = *factors;
