@@ -6,6 +6,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
 #include "platform/ui/menu.h"
@@ -203,8 +204,13 @@ TEST(PointListOfAStation, ShowsEachPointsRoleAndAsksBeforeRestoringAShotWithoutI
     EXPECT_NE(list.GetItemImage(1), list.GetItemImage(0)) << "and so has the backsight";
     EXPECT_EQ(list.GetItemImage(2), list.GetItemImage(3));
 
+    job.GetCurrentSetup().ClearStationSetup();
+    surveyor.ExpectMenu(ControlId{1});
+    surveyor.ExpectMessage("Other points were worked out from 1.", DialogResult::No);
+    RightClickRow(surveyor, screen.m_list, 0);
+    EXPECT_FALSE(station.IsDeleted()) << "its shots rest on it";
+
     ASSERT_TRUE(job.DeletePoint(&shot));
-    job.InitCurrentSetup();
     ASSERT_TRUE(job.DeletePoint(&station));
     EXPECT_NE(list.GetItemImage(2), list.GetItemImage(3)) << "a deleted point shows as deleted";
 

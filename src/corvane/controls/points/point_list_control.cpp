@@ -67,8 +67,7 @@ std::vector<int>& RememberedWidths() {
 
 // The uses of a point that forbid deleting it, and those from which other data was derived.
 constexpr PointUses kProtectingUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::GnssBase;
-constexpr PointUses kDerivingUses = PointUse::ControlLayer | PointUse::CalibrationHorizontal |
-                                    PointUse::CalibrationVertical | PointUse::CalibrationPoint;
+constexpr PointUses kDerivingUses = kCalibrationCriticalUses | PointUse::HasDependents;
 
 /// Listed in the whole-job mode: every point but a temporary one, unless it comes from a reference file.
 bool IsListed(const CPointRecord& point) {
