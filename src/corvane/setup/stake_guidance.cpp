@@ -97,6 +97,7 @@ StakeMove ComputeStakeMove(const StakeStation& station, const CLocation& design,
   StakeMove move;
   const double inOut = horizontalDistance - along;
   move.inOut = std::abs(inOut);
+  move.beyond = inOut;
   move.towardsInstrument = (inOut >= 0) != reversedView;
   move.inOutNearness = Grade(move.inOut, bands);
   move.sideways = across;

@@ -61,6 +61,8 @@ struct StakeMove {
   /// Along the line of sight: towards the instrument when `towardsInstrument`, by its size.
   double inOut = 0;
   bool towardsInstrument = false;
+  /// The same as seen from the instrument, signed: positive when the rod stands beyond the design point.
+  double beyond = 0;
   StakeNearness inOutNearness = StakeNearness::Far;
   /// Square to the line of sight: to the right as seen from the instrument when `right`.
   double sideways = 0;

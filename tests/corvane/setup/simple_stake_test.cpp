@@ -82,6 +82,26 @@ TEST_F(SimpleStake, AfterRestakingTheEarlierMeasurementIsNotStored) {
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 3);
 }
 
+TEST_F(SimpleStake, ZeroingTheCircleOnThePointLastsOnlyAsLongAsTheScreen) {
+  AimAt({1020.4, 1029.1, 11.3});
+  CSimpleStakeDlg screen;
+  surveyor.Run(screen, [&] {
+    ASSERT_TRUE(screen.GetGuidance().GetSight());
+    EXPECT_GT(screen.GetGuidance().GetSight()->circle, 0.1);
+    surveyor.ExpectMessage(TextId{2976}, DialogResult::Yes);
+    screen.SendCommand(ControlId{57319});
+    EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
+    screen.GetGuidance().UpdateGuidance({});
+    ASSERT_TRUE(screen.GetGuidance().GetSight());
+    EXPECT_NEAR(screen.GetGuidance().GetSight()->circle, 0, 1e-9) << "the point now reads zero";
+    surveyor.Click(kMeasure);
+    EXPECT_THAT(screen.GetGuidance().GetMeasuredLocation(), IsAt({1020.4, 1029.1, 11.3}, 0.001))
+        << "the rod is still where it stands";
+    surveyor.CloseWindow();
+  });
+  EXPECT_FALSE(job.GetCurrentSetup().IsBacksightKnown()) << "the setup ends with the screen";
+}
+
 TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {
   GetGlobals().m_lastStakedPointName = "1";
   CSimpleStakeDlg screen;

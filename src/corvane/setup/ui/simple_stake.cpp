@@ -239,6 +239,7 @@ bool CSimpleStakeResults::UpdateGuidance(const CShotData& shot) {
   m_measured = move.measured;
   m_guidanceTargetHeight = station->targetHeight;
   ShowMove(move);
+  ShowOnTrackLight(move);
   return true;
 }
 
@@ -263,6 +264,18 @@ void CSimpleStakeResults::ShowMove(const StakeMove& move) {
   const bool hasCutFill = IsSet(move.cutFill);
   SetDlgItemText(kCutFill, hasCutFill ? FormatVerticalDistance(std::abs(move.cutFill)) : QString());
   SetIcon(kCutFillIcon, hasCutFill ? (move.cutFill >= 0 ? kCutIcon : kFillIcon) : IconId{});
+}
+
+void CSimpleStakeResults::ShowOnTrackLight(const StakeMove& move) {
+  // The rod holder reads from the light on which side of the design point the rod stands.
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iGetCaps(instrument, InstCaps::StakingTrackLight)) return;
+  const std::optional<double> tolerance = iStakingTracklightTolerance(instrument);
+  if (!tolerance) return;
+  TrackLightStates state = TrackLightStates::OnLine;
+  if (-*tolerance > move.beyond) state = TrackLightStates::NegativeSide;
+  if (*tolerance < move.beyond) state = TrackLightStates::PositiveSide;
+  std::ignore = iStakingTracklight(instrument, state);
 }
 
 bool CSimpleStakeResults::CheckTargetHeightUnchanged() {
@@ -325,6 +338,7 @@ void CSimpleStakeDlg::OnDestroy() {
   GetMeasureKeyHandler().UnregisterDialog(*this);
   // A circle set on the stake point holds only for staking from this screen.
   if (m_circleReoriented) Setup().ClearStationSetup();
+  if (m_stakingLight) std::ignore = iTrackLight(iGetInstrument(), false);
   CSimpleInstrumentScreen::OnDestroy();
 }
 
@@ -376,11 +390,14 @@ void CSimpleStakeDlg::ChooseStakePoint(const QString& name) {
   m_waitingForFirstShot = true;
   ForgetHeldDistance();
   m_guidance.SetState(CSimpleStakeResults::State::Turn);
-  std::ignore = iMakeHappenNowAsyncShot(iGetInstrument());
+  const InstrumentHandle instrument = iGetInstrument();
+  std::ignore = iMakeHappenNowAsyncShot(instrument);
+  if (Can(InstCaps::StakingTrackLight)) m_stakingLight = iStakingTracklight(instrument, TrackLightStates::NoGuidance);
   m_guidance.UpdateGuidance(GetHeldShotCopy());
 }
 
 void CSimpleStakeDlg::ClearStakePoint() {
+  if (std::exchange(m_stakingLight, false)) std::ignore = iStakingTracklight(iGetInstrument(), TrackLightStates::Off);
   m_measured = false;
   ForgetHeldDistance();
   m_guidance.SetState(CSimpleStakeResults::State::NoPoint);

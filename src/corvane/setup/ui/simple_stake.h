@@ -44,6 +44,7 @@ class CSimpleStakeResults : public CDialogCE {
  private:
   void ShowTurn(const StakeTurn& turn);
   void ShowMove(const StakeMove& move);
+  void ShowOnTrackLight(const StakeMove& move);
   void SetIcon(ControlId id, IconId icon);
 
   State m_state = State::NoPoint;
@@ -105,6 +106,8 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   /// The circle was set to zero on the stake point: the setup ends with the screen.
   bool m_circleReoriented = false;
   bool m_askedToReorient = false;
+  /// The track light was switched to staking.
+  bool m_stakingLight = false;
   QString m_lastStoredName;
 };
 
