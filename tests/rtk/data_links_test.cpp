@@ -295,5 +295,78 @@ TEST_F(Links, TheBackupLinksDecodingFillsTheBackupSettings) {
   EXPECT_EQ(receiver->GetSettings().m_gpsMode, ReceiverSettings{}.m_gpsMode) << "the primary link is untouched";
 }
 
+TEST_F(Links, ALinksSettingsComeFromTheKeysOfItsType) {
+  JoinReceiverBrand(WiredReceiver::kBrand,
+                    [](int /*model*/, const QString& name) { return std::make_unique<WiredReceiver>(name); });
+  Restart();
+  ASSERT_TRUE(Add("Rover", WiredReceiver::kBrand));
+  auto* receiver = dynamic_cast<WiredReceiver*>(ReceiverLibrary().FindRegisteredReceiver("Rover"));
+  ASSERT_NE(receiver, nullptr);
+  CIniFile& file = *receiver->GetHeaderIni();
+  const QString section = CInstHeader::SectionName("Rover");
+  for (const auto& [key, value] : {std::pair{"Current Data Modem", "3"},
+                                   {"Data Modem3Baud", "38400"},
+                                   {"Data Modem3Port", "2"},
+                                   {"Data Modem3Channel", "7"},
+                                   {"Data Modem3Sens", "3"},
+                                   {"Data Modem3Cell phone", "+31 6"},
+                                   {"BrtkModemType", "48"},
+                                   {"Data Modem48Baud", "115200"}}) {
+    file.WriteString(section, key, value);
+  }
+  receiver->m_testLinkTypes = {0, 3, 48};
+  receiver->m_modemCaps = {{3, 0x2}};
+  receiver->LoadSettings();
+  EXPECT_EQ(receiver->GetCurrentModemType(), 3);
+  const ModemSettings& modem = receiver->GetModemSettings();
+  EXPECT_EQ(modem.m_baudRate, 38400);
+  EXPECT_EQ(modem.m_port, 2);
+  EXPECT_EQ(modem.m_radioChannel, 7);
+  EXPECT_EQ(modem.m_radioSensitivity, 3);
+  EXPECT_EQ(modem.m_cellPhoneNumber, "+31 6");
+  EXPECT_EQ(receiver->GetBackupModemType(), 48);
+  EXPECT_EQ(receiver->GetBackupModemPort().m_baudRate, 115200);
+  ASSERT_NE(receiver->GetBackupModem(), nullptr);
+
+  receiver->m_modemCaps = {};
+  receiver->LoadSettings();
+  EXPECT_EQ(receiver->GetCurrentModemType(), 1) << "a type that the setup type does not allow gives way to its default";
+  std::ignore = rtkDeleteRegisteredInstrument("Rover");
+  LeaveReceiverBrand(WiredReceiver::kBrand);
+}
+
+TEST_F(Links, TheProgramAsksTheLinksThroughTheReceiver) {
+  const auto receiver = WithLink(kCasterLink);
+  const ReceiverHandle handle = receiver.get();
+  receiver->m_modemCaps = {{kCasterLink, 0x4 | 0x10}};
+  EXPECT_FALSE(rtkSupportsNetworkConnectionDecoding(handle)) << "bit 0x10 rules it out";
+  receiver->m_modemCaps = {{kCasterLink, 0x4}};
+  EXPECT_TRUE(rtkSupportsNetworkConnectionDecoding(handle));
+  EXPECT_EQ(rtkGetCurrentModemCaps(handle), 0x4U);
+  EXPECT_TRUE(rtkIsACellModem(handle, RTKMODEM_SELECTION::Primary));
+  EXPECT_FALSE(rtkIsCellModemOnline(handle, RTKMODEM_SELECTION::Primary));
+  EXPECT_FALSE(rtkIsABluetoothModem(handle, RTKMODEM_SELECTION::Primary));
+  EXPECT_FALSE(rtkIsACellModem(handle, RTKMODEM_SELECTION::Backup)) << "there is no backup link";
+
+  receiver->m_caps[rtkReceiverCaps::NoModemSettings] = 1;
+  CRtkRadioOptions options;
+  receiver->Link()->AddFeature(enumRtkDataModemFeature::Channel, "Channel");
+  EXPECT_FALSE(rtkGetCurrentModemOptions(handle, options));
+  EXPECT_TRUE(options.GetOptions().empty());
+
+  bool isRtcm = true;
+  receiver->SetNetworkCorrectionFormat(CorrectionFormat::Kruv);
+  CSurveySettingsBlock block;
+  block.m_setupType = 2;
+  block.m_gpsMode = 2;
+  block.m_correctionFormat = CorrectionFormat::Automatic;
+  ASSERT_EQ(receiver->SetSurveySettings(block), rtkReceiverError::Ok);
+  ASSERT_EQ(rtkGetIsRtcmCorrections(handle, isRtcm), rtkReceiverError::Ok);
+  EXPECT_FALSE(isRtcm);
+  ASSERT_EQ(rtkSetDecodedNetworkCorrectionType(handle, CorrectionFormat::Rtcm32), rtkReceiverError::Ok);
+  ASSERT_EQ(rtkGetIsRtcmCorrections(handle, isRtcm), rtkReceiverError::Ok);
+  EXPECT_TRUE(isRtcm);
+}
+
 }  // namespace
 }  // namespace rtk::test

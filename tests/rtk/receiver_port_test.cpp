@@ -70,6 +70,10 @@ TEST_F(Ports, ParityTakesEightDataBitsOnlyWhereTheReceiverUsesThem) {
   receiver->SetParity(Parity::None);
   EXPECT_EQ(ReceiverLibrary().ReceiverPort().GetSettings().dataBits, 0);
   EXPECT_EQ(receiver->GetParity(), Parity::None);
+
+  receiver->SetParity(Parity::Odd);
+  ASSERT_EQ(receiver->OpenPort(true), rtkReceiverError::Ok);
+  EXPECT_EQ(ReceiverLibrary().ReceiverPort().GetSettings().dataBits, 8) << "opening the port keeps them";
 }
 
 TEST_F(Ports, PortNamesStayInsideTheirTables) {

@@ -55,9 +55,13 @@ void CRtkReceiver::SetBaudRate(int baudRate) {
   if (Port().IsPortOpen()) Port().SetBaudRate(baudRate);
 }
 
+int CRtkReceiver::DataBitsFor(Parity parity) const {
+  return parity != Parity::None && UsesParityDataBits() ? kEightDataBits : kDefaultDataBits;
+}
+
 void CRtkReceiver::SetParity(Parity parity) {
   CInstHeader::SetParity(parity);
-  Port().SetDataBits(parity != Parity::None && UsesParityDataBits() ? kEightDataBits : kDefaultDataBits);
+  Port().SetDataBits(DataBitsFor(parity));
   if (Port().IsPortOpen()) Port().SetParity(parity);
 }
 
@@ -78,7 +82,7 @@ rtkReceiverError CRtkReceiver::OpenDataCollectorPort(bool quiet) {
       port.ConfigureBluetoothSocket(GetBluetoothAddress(), GetBluetoothPin());
     }
   } else {
-    port.ConfigureSerial(GetComPort(), GetBaudRate(), GetParity());
+    port.ConfigureSerial(GetComPort(), GetBaudRate(), GetParity(), DataBitsFor(GetParity()));
   }
   if (port.Open() == ComResult::Ok) return rtkReceiverError::Ok;
   if (GetComPort() < 1 || quiet) return rtkReceiverError::PortNotOpened;

@@ -429,6 +429,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void UpdateOnce();
   [[nodiscard]] bool TakeReceiverLock(std::unique_lock<std::mutex>& lock);
   [[nodiscard]] bool IsCacheFresh() const;
+  /// The data-bits choice of the port for a parity: eight where the receiver uses them with a parity, else 0.
+  [[nodiscard]] int DataBitsFor(Parity parity) const;
   [[nodiscard]] std::chrono::milliseconds UpdatePeriod() const;
   template <class Record>
   rtkReceiverError ReadCached(Record& out, Record& cached);
