@@ -1,9 +1,13 @@
 #include <cmath>
 #include <numbers>
 
+#include <QTest>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/projection_record.h"
@@ -170,6 +174,43 @@ TEST_F(ScaleReference, APointFromTheListNeedsAGeodeticPosition) {
   EXPECT_NEAR(grid->first, 5'540'000, 1e-3);
   EXPECT_NEAR(grid->second, 600'000, 1e-3);
   EXPECT_NEAR(grid->third, 80, 1e-3);
+}
+
+TEST_F(ScaleReference, APointTappedOnTheMapGivesItsPosition) {
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kMap{469};
+  constexpr ControlId kFromMap{474};
+  GetMapViewState() = {};
+  UseProjection();
+  job.AddPoint("G", {600'000, 5'540'000, 80});
+  job.AddPoint("H", {600'500, 5'540'500, 90});
+  CScaleReferenceDlg dialog;
+  dialog.m_latitude = kLatitude;
+  dialog.m_longitude = kLongitude;
+  dialog.m_height = 0;
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    surveyor.ExpectMenu(kGridEntry);
+    surveyor.Click(kKindMenu);
+    surveyor.Expect(kPicker, [&] {
+      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
+      ASSERT_TRUE(map && surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
+      QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(600'500, 5'540'500));
+      surveyor.Settle();
+    });
+    surveyor.Click(kFromMap);
+    EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 5'540'500, 1e-3);
+    EXPECT_NEAR(Number(surveyor.Text(kSecondValue)), 600'500, 1e-3);
+    EXPECT_NEAR(Number(surveyor.Text(kThirdValue)), 90, 1e-3);
+    surveyor.Ok();
+  });
+  GetMapViewState() = {};
+  ASSERT_EQ(result, DialogResult::Ok);
+  const auto grid =
+      Engine().Convert(components::CoordinateKind::LocalGeodetic,
+                       {dialog.m_latitude, dialog.m_longitude, dialog.m_height}, components::CoordinateKind::Grid);
+  ASSERT_TRUE(grid);
+  EXPECT_NEAR(grid->first, 5'540'500, 1e-3);
+  EXPECT_NEAR(grid->second, 600'500, 1e-3);
 }
 
 }  // namespace
