@@ -7,6 +7,8 @@
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/dial_up.h"
 #include "rtk/datalink/socket_port.h"
+#include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/library/receiver_library.h"
 #include "rtk/rtk.h"
 #include "support/test_kit.h"
 
@@ -130,6 +132,24 @@ TEST(DialUp, TheExistingConnectionIsTheOnlyEntryAndIsNeverDialled) {
   EXPECT_EQ(rtkLoadRasServices(nullptr, &box), rtkReceiverError::Ok);
   EXPECT_EQ(box.count(), 1);
   EXPECT_EQ(box.itemText(0), names.first());
+}
+
+TEST(DialUp, TheLinkSettingsListTheConnectionsAndTheSurveyorsModems) {
+  ::test::WriteFile("HVNModem.ini",
+                    "[Office]\r\nModem Type=14\r\n\r\n[Caster]\r\nModem Type=29\r\n\r\n"
+                    "[Van]\r\nModem Type=14\r\n\r\n");
+  ReceiverLibrary().ExternalIpModems().UnloadExternalIpModems();
+  ASSERT_EQ(ReceiverLibrary().ExternalIpModems().LoadExternalIpModems(), rtkReceiverError::Ok);
+  const CDemoReceiver receiver("Demo");
+  framework::CCustomComboBox box;
+  EXPECT_EQ(receiver.FillDialUpCombo(nullptr), rtkReceiverError::NoReceiver);
+  ASSERT_EQ(receiver.FillDialUpCombo(&box), rtkReceiverError::Ok);
+  EXPECT_EQ(box.count(), 1);
+  receiver.FillExternalIpModemCombo(14, box);
+  ASSERT_EQ(box.count(), 2);
+  EXPECT_EQ(box.itemText(0), "Office");
+  EXPECT_EQ(box.itemText(1), "Van");
+  ReceiverLibrary().ExternalIpModems().UnloadExternalIpModems();
 }
 
 }  // namespace

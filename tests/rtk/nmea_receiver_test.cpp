@@ -115,6 +115,15 @@ TEST_F(Nmea, TheGenericReceiverReadsItsSentencesOnAThreadOfItsOwn) {
       [&] { return rtkReturnGpsPosition(handle, position) == rtkReceiverError::Ok && position.m_pdop == 2.5; }));
   EXPECT_THAT(position.m_position.height, DoubleNear(592.3, 1e-9));
   EXPECT_EQ(position.m_solutionType, SolutionType::Fixed);
+  CAntenna pole;
+  pole.m_name = "Manual";
+  pole.m_measuredHeight = 2.0;
+  pole.m_verticalOffset = 0.05;
+  ASSERT_EQ(rtkSetReceiverAntenna(handle, pole), rtkReceiverError::Ok);
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+    return rtkReturnGpsPosition(handle, position) == rtkReceiverError::Ok &&
+           std::abs(position.m_position.height - 590.25) < 1e-9;
+  })) << "the mark lies the antenna's height below the antenna";
   CRtkSvOutputData satellites;
   ASSERT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::Ok);
   ASSERT_EQ(satellites.m_satellites.size(), 2U);

@@ -1,5 +1,4 @@
 #include <array>
-#include <memory>
 
 #include "framework/comm/com_provider.h"
 #include "framework/system/host_device.h"
@@ -12,8 +11,7 @@
 #include "rtk/library/receiver_messages.h"
 #include "rtk/receiver/rtk_receiver.h"
 
-// How a receiver reaches the library's port: opening and closing it, its line, and finding the line of a receiver
-// that does not answer.
+// How a receiver reaches the library's port: opening and closing it, its line, and a plain command and its reply.
 namespace rtk {
 namespace {
 

@@ -189,6 +189,11 @@ rtkReceiverError CNMEA::ReturnGpsPosition(CRtkPositionOutputData& position) {
   if (GetTickCountNoWrap() - m_positionTick > kSilenceLimitMs) {
     return position.m_error = rtkReceiverError::NoResponseCheckConnection;
   }
+  // The sentences give the antenna's place; the record holds the mark's, below it by the reduced antenna height.
+  if (const double antenna = AntennaHeightApc(GetReceiverAntenna());
+      position.m_error == rtkReceiverError::Ok && IsSet(antenna)) {
+    position.m_position.height -= antenna;
+  }
   NotifySolutionState(static_cast<int>(position.m_solutionType));
   return position.m_error;
 }
