@@ -1,11 +1,7 @@
 #include "corvane/setup/ui/simple_shot.h"
 
 #include "corvane/format/angle_format.h"
-#include "corvane/settings/settings.h"
-#include "corvane/setup/current_setup.h"
-#include "support/instruments/scripted_instrument.h"
-#include "support/program/station_job.h"
-#include "support/surveyor.h"
+#include "simple_screens.h"
 
 namespace corvane {
 namespace {
@@ -17,33 +13,12 @@ constexpr ControlId kResults{3510};
 constexpr ControlId kMeasureAndStore{57320};
 constexpr ControlId kSwitchToStake{57321};
 
-/// A station on point 1 with the job's pole as the current target, and an instrument that reads what the job's sights
-/// give.
-class SimpleShot : public testing::Test {
- protected:
-  SimpleShot() {
-    job.AddPoint("1", {1000, 1000, 10});
-    job.Occupy("1");
-    CurrentSetup& setup = job.GetCurrentSetup();
-    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
-    GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
-  }
-
-  /// The surveyor points the telescope at the prism; every shot from then on reads it.
-  void AimAt(const CShotData& shot) {
-    instrument.AimAt(
-        {.m_circle = shot.m_horizontalAngle, .m_zenith = shot.m_zenithAngle, .m_distance = shot.m_slopeDistance});
-  }
-
-  test::ScriptedInstrument instrument;
-  StationJob job;
-  test::Surveyor surveyor;
-};
+using SimpleShot = SimpleScreenTest;
 
 TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) {
   const CLocation first{1030, 1040, 12.5};
   const CLocation second{975, 1010, 8.25};
-  AimAt(job.Sight(first));
+  AimAt(first);
   CSimpleShotDlg screen("10");
   surveyor.Run(screen, [&] {
     EXPECT_EQ(screen.GetButtonCommand(0), kSwitchToStake);

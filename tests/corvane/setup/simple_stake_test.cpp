@@ -2,11 +2,7 @@
 
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
-#include "corvane/settings/settings.h"
-#include "corvane/setup/current_setup.h"
-#include "support/instruments/scripted_instrument.h"
-#include "support/program/station_job.h"
-#include "support/surveyor.h"
+#include "simple_screens.h"
 
 namespace corvane {
 namespace {
@@ -20,30 +16,14 @@ constexpr TextId kNoDistanceToStore{1658};
 
 using State = CSimpleStakeResults::State;
 
-/// A station on point 1 with the job's pole as the current target, design points 2 and 3, and an instrument that
-/// reads what the job's sights give.
-class SimpleStake : public testing::Test {
+/// Design points 2 and 3 beside the station, and point 2 the last staked.
+class SimpleStake : public SimpleScreenTest {
  protected:
   SimpleStake() {
-    job.AddPoint("1", {1000, 1000, 10});
     job.AddPoint("2", {1020, 1030, 11});
     job.AddPoint("3", {990, 1025, 9});
-    job.Occupy("1");
-    CurrentSetup& setup = job.GetCurrentSetup();
-    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
-    GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
     GetGlobals().m_lastStakedPointName = "2";
   }
-
-  void AimAt(const CLocation& rod) {
-    const CShotData shot = job.Sight(rod);
-    instrument.AimAt(
-        {.m_circle = shot.m_horizontalAngle, .m_zenith = shot.m_zenithAngle, .m_distance = shot.m_slopeDistance});
-  }
-
-  test::ScriptedInstrument instrument;
-  StationJob job;
-  test::Surveyor surveyor;
 };
 
 TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {

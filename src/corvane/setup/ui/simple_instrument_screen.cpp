@@ -46,6 +46,8 @@ constexpr IconId kSearchRightIcon{20955};
 constexpr IconId kTrackIcon{20927};
 constexpr IconId kStopIcon{20926};
 
+constexpr ControlId kPendingNotice{33276};
+
 constexpr auto kLiveTick = std::chrono::milliseconds(250);
 constexpr auto kBlinkPeriod = std::chrono::milliseconds(1500);
 /// The periods of the angles' quick update that the settings offer, in their order.
@@ -144,6 +146,22 @@ bool CSimpleInstrumentScreen::OnInstrumentMessage(Param code, Param /*value*/) {
     default:
       return false;
   }
+}
+
+void CSimpleInstrumentScreen::OnCancel() {
+  CDialogCE::OnCancel();
+  PostToMainWindow(kPendingNotice);
+}
+
+void CSimpleInstrumentScreen::SwitchToScreen(ControlId command) {
+  StopLiveUpdates();
+  StopContinuousMeasuring();
+  Defer([this] { EndDialog(DialogResult::Cancel); });
+  PostToMainWindow(command);
+}
+
+void CSimpleInstrumentScreen::PostToMainWindow(ControlId command) {
+  if (Window* main = Window::FromHandle(GetMainWindow())) main->PostCommand({command, Notification::HardwareKey});
 }
 
 void CSimpleInstrumentScreen::PlaceCommandGroups(const std::vector<CommandGroup>& groups) {

@@ -61,6 +61,12 @@ class CSimpleInstrumentScreen : public CDialogCE {
   [[nodiscard]] CommandGroup SearchGroup(ControlId searchLeft, ControlId searchRight, ControlId search, ControlId track,
                                          ControlId stop) const;
 
+  void OnCancel() override;
+  /// Closes this screen and has the main window open the other simple screen.
+  void SwitchToScreen(ControlId command);
+  /// Marked as the program's own command.
+  static void PostToMainWindow(ControlId command);
+
   void StartLiveUpdates();
   void StopLiveUpdates();
   void StartContinuousMeasuring();

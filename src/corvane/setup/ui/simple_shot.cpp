@@ -68,7 +68,6 @@ constexpr ControlId kSearchRight{57317};
 constexpr ControlId kInstrumentSettings{57334};
 constexpr ControlId kErrorSound{57335};
 constexpr ControlId kMainMenu{57340};
-constexpr ControlId kPendingNotice{33276};
 constexpr ControlId kSimpleStakeCommand{33269};
 
 constexpr TextId kStakeText{6499};
@@ -179,7 +178,7 @@ CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
   OnClick(kSearchRight, [this] { SearchInMode(2); });
   OnClick(kTrack, [this] { Track(); });
   OnClick(kStop, [this] { Stop(); });
-  OnClick(kSwitchToStake, [this] { SwitchToStakeScreen(); });
+  OnClick(kSwitchToStake, [this] { SwitchToScreen(kSimpleStakeCommand); });
   OnClick(kStationSetup, [this] { OnStationSetup(); });
   OnClick(kStationCheck, [this] { OnStationCheck(); });
   OnClick(kMeasureAndStore, [this] { OnMeasureAndStore(); });
@@ -225,12 +224,6 @@ void CSimpleShotDlg::OnInitDialog() {
 void CSimpleShotDlg::OnDestroy() {
   GetMeasureKeyHandler().UnregisterDialog(*this);
   CSimpleInstrumentScreen::OnDestroy();
-}
-
-void CSimpleShotDlg::OnCancel() {
-  CSimpleInstrumentScreen::OnCancel();
-  if (Window* main = Window::FromHandle(GetMainWindow()))
-    main->PostCommand({kPendingNotice, Notification::HardwareKey});
 }
 
 void CSimpleShotDlg::BuildCommandButtons() {
@@ -417,15 +410,6 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   const std::scoped_lock lock(m_shotLock);
   m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
   return true;
-}
-
-void CSimpleShotDlg::SwitchToStakeScreen() {
-  StopLiveUpdates();
-  StopContinuousMeasuring();
-  Defer([this] { EndDialog(DialogResult::Cancel); });
-  if (Window* main = Window::FromHandle(GetMainWindow())) {
-    main->PostCommand({kSimpleStakeCommand, Notification::HardwareKey});
-  }
 }
 
 void CSimpleShotDlg::OnStationSetup() {

@@ -47,7 +47,6 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
-  void OnCancel() override;
   bool OnInstrumentMessage(Param code, Param value) override;
   void OnDeliveredShot(const CShotData& shot) override;
 
@@ -65,7 +64,6 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   void OnMeasureAndStore();
   void OnTraverse();
   [[nodiscard]] bool StoreHeldShot(bool traverse);
-  void SwitchToStakeScreen();
   void OnStationSetup();
   void OnStationCheck();
   void OnSettings();

@@ -89,7 +89,6 @@ constexpr ControlId kStoreSideshot{57322};
 constexpr ControlId kInstrumentSettings{57334};
 constexpr ControlId kErrorSound{57335};
 constexpr ControlId kSimpleShotCommand{33268};
-constexpr ControlId kPendingNotice{33276};
 
 constexpr TextId kPickPointText{6418};
 constexpr TextId kRestakeText{6455};
@@ -294,7 +293,7 @@ CSimpleStakeDlg::CSimpleStakeDlg() : CSimpleInstrumentScreen(kLayout), m_stakeNa
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
   OnClick(kPickPoint, [this] { PickStakePoint(); });
   OnClick(kRestake, [this] { Restake(); });
-  OnClick(kSwitchToShot, [this] { SwitchToShotScreen(); });
+  OnClick(kSwitchToShot, [this] { SwitchToScreen(kSimpleShotCommand); });
   OnClick(kStationCheck, [this] { OnStationCheck(); });
   OnClick(kTurnToPoint, [this] { TurnToDesignPoint(); });
   OnClick(kChangeFace, [this] { ChangeFace(); });
@@ -340,12 +339,6 @@ void CSimpleStakeDlg::OnDestroy() {
   if (m_circleReoriented) Setup().ClearStationSetup();
   if (m_stakingLight) std::ignore = iTrackLight(iGetInstrument(), false);
   CSimpleInstrumentScreen::OnDestroy();
-}
-
-void CSimpleStakeDlg::OnCancel() {
-  CSimpleInstrumentScreen::OnCancel();
-  if (Window* main = Window::FromHandle(GetMainWindow()))
-    main->PostCommand({kPendingNotice, Notification::HardwareKey});
 }
 
 void CSimpleStakeDlg::BuildCommandButtons() {
@@ -486,15 +479,6 @@ void CSimpleStakeDlg::Restake() {
   m_waitingForFirstShot = true;
   m_guidance.SetState(CSimpleStakeResults::State::Turn);
   m_guidance.UpdateGuidance(GetHeldShotCopy());
-}
-
-void CSimpleStakeDlg::SwitchToShotScreen() {
-  StopLiveUpdates();
-  StopContinuousMeasuring();
-  Defer([this] { EndDialog(DialogResult::Cancel); });
-  if (Window* main = Window::FromHandle(GetMainWindow())) {
-    main->PostCommand({kSimpleShotCommand, Notification::HardwareKey});
-  }
 }
 
 void CSimpleStakeDlg::OnStationCheck() {

@@ -67,7 +67,6 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
-  void OnCancel() override;
   void OnDeliveredShot(const CShotData& shot) override;
 
  private:
@@ -81,7 +80,6 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void OnMeasured(const CShotData& shot);
   void PickStakePoint();
   void Restake();
-  void SwitchToShotScreen();
   void OnStationCheck();
   void TurnToDesignPoint();
   void ZeroCircleOnDesignPoint();
