@@ -134,6 +134,22 @@ double DefaultWantedGroundCoordinate() {
   return DisplayDistanceToMeters(kDefaultWantedCoordinate);
 }
 
+bool TakeOriginAtPoint(CWizardCEPage& page, ControlId pointField, const QString& pointName,
+                       GroundTransformers& transformers, GroundDefinition& ground) {
+  switch (transformers.TakeOriginAt(GetJobDocument()->GetPointDatabase().FindPointByName(pointName), ground)) {
+    case GroundTransformers::PointOrigin::Taken:
+      return true;
+    case GroundTransformers::PointOrigin::Failed:
+      MessageBoxTextType(transformers.GetErrorText(), MessageStyle::Error);
+      return false;
+    case GroundTransformers::PointOrigin::NoPosition:
+      break;
+  }
+  MessageBoxByIdType(kNoPointPosition, MessageStyle::Error);
+  page.FocusDlgItem(pointField);
+  return false;
+}
+
 bool AskToUseRememberedGround() {
   const CHvnProjection& engine = Engine();
   return engine.GroundSettingsMatchJob() &&
@@ -226,20 +242,9 @@ PageChoice CProjectionGroundFirstPage::SwitchGroundOff() {
 }
 
 PageChoice CProjectionGroundFirstPage::TakeOriginFromPoint() {
-  GroundTransformers& transformers = m_wizard.m_transformers;
-  switch (
-      transformers.TakeOriginAt(GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName), m_wizard.m_ground)) {
-    case GroundTransformers::PointOrigin::Taken:
-      return PageChoice(kScaleLayout);
-    case GroundTransformers::PointOrigin::Failed:
-      MessageBoxTextType(transformers.GetErrorText(), MessageStyle::Error);
-      return kStayOnPage;
-    case GroundTransformers::PointOrigin::NoPosition:
-      break;
-  }
-  MessageBoxByIdType(kNoPointPosition, MessageStyle::Error);
-  FocusDlgItem(kPoint);
-  return kStayOnPage;
+  return TakeOriginAtPoint(*this, kPoint, m_pointName, m_wizard.m_transformers, m_wizard.m_ground)
+             ? PageChoice(kScaleLayout)
+             : kStayOnPage;
 }
 
 // The keyed-in origin.

@@ -155,6 +155,11 @@ class CProjectionGroundSetupWizard : public CWizardCE {
 /// from zero that no coordinate of the site turns negative.
 [[nodiscard]] double DefaultWantedGroundCoordinate();
 
+/// Puts the ground's origin at the job point of that name; tells the surveyor why it cannot, and then puts the focus
+/// into the page's point field.
+[[nodiscard]] bool TakeOriginAtPoint(CWizardCEPage& page, ControlId pointField, const QString& pointName,
+                                     GroundTransformers& transformers, GroundDefinition& ground);
+
 /// Whether the program remembers a ground definition for this job and zone, and the surveyor wants it again.
 [[nodiscard]] bool AskToUseRememberedGround();
 

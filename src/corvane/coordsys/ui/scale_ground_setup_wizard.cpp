@@ -29,7 +29,6 @@ constexpr ControlId kFirstOffsetLabel{3404};
 constexpr ControlId kSecondOffsetLabel{3405};
 
 constexpr TextId kTitle{1495};
-constexpr TextId kNoPointPosition{1608};
 constexpr TextId kAskCancel{2399};
 constexpr TextId kGroundScaleLine{5357};
 constexpr TextId kOriginHeading{5201};
@@ -68,20 +67,8 @@ void CProjectionScaleGroundFirstPage::DoDataExchange(CDataExchange& dx) {
 
 PageChoice CProjectionScaleGroundFirstPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  GroundTransformers& transformers = m_wizard.m_transformers;
-  switch (
-      transformers.TakeOriginAt(GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName), m_wizard.m_ground)) {
-    case GroundTransformers::PointOrigin::Taken:
-      return kAdjacentPage;
-    case GroundTransformers::PointOrigin::Failed:
-      MessageBoxTextType(transformers.GetErrorText(), MessageStyle::Error);
-      return kStayOnPage;
-    case GroundTransformers::PointOrigin::NoPosition:
-      break;
-  }
-  MessageBoxByIdType(kNoPointPosition, MessageStyle::Error);
-  FocusDlgItem(kPoint);
-  return kStayOnPage;
+  return TakeOriginAtPoint(*this, kPoint, m_pointName, m_wizard.m_transformers, m_wizard.m_ground) ? kAdjacentPage
+                                                                                                   : kStayOnPage;
 }
 
 // The factors and the wanted ground coordinates.
