@@ -118,6 +118,20 @@ bool SaveQuickCodePage(bool features, const QString& pageName, const QStringList
   return file.Close();
 }
 
+bool RenameQuickCodePage(bool features, const QString& oldName, const QString& newName) {
+  CIniFile file(QString::fromUtf16(kFileName));
+  if (!file.Open()) return false;
+  const bool renamed = file.RenameSection(Prefix(features) + oldName, Prefix(features) + newName);
+  return file.Close() && renamed;
+}
+
+bool DeleteQuickCodePage(bool features, const QString& pageName) {
+  CIniFile file(QString::fromUtf16(kFileName));
+  if (!file.Open()) return false;
+  const bool deleted = file.DeleteSection(Prefix(features) + pageName);
+  return file.Close() && deleted;
+}
+
 QString GetCurrentQuickCodePage(bool features) {
   const QString& page = CurrentPage(features);
   return page.startsWith(Prefix(features), Qt::CaseInsensitive) ? page.mid(Prefix(features).size()) : QString();

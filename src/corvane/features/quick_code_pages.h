@@ -18,6 +18,10 @@ inline constexpr int kQuickCodesPerPage = 10;
 [[nodiscard]] QStringList LoadQuickCodePage(bool features);
 /// Writes the first ten codes as the page's.
 bool SaveQuickCodePage(bool features, const QString& pageName, const QStringList& codes);
+/// False when the page is missing, the new name is taken, or the file could not be written.
+bool RenameQuickCodePage(bool features, const QString& oldName, const QString& newName);
+/// False when the page is missing or the file could not be written.
+bool DeleteQuickCodePage(bool features, const QString& pageName);
 /// The page that the family's keypad shows, for the program's run; empty at start.
 [[nodiscard]] QString GetCurrentQuickCodePage(bool features);
 void SetCurrentQuickCodePage(bool features, const QString& pageName);

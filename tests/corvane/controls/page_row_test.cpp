@@ -42,5 +42,46 @@ TEST_F(PageRow, AddsAPageUnderAFreeNameAndMakesTheChosenPageCurrent) {
   EXPECT_EQ(told, 2);
 }
 
+TEST_F(PageRow, RenamesAndDeletesPagesButKeepsTheLastOne) {
+  ASSERT_TRUE(SaveQuickCodePage(false, "Kerbs", {"K1"}));
+  ASSERT_TRUE(SaveQuickCodePage(false, "Trees", {"OAK"}));
+  CCompoundPageControl row(/*features=*/false);
+  RowScreen screen({"Page"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+  const test::ControlPath list{kRow, CCompoundPageControl::kPageList};
+  const auto rename = [&](const QString& to) {
+    surveyor.Expect(kPrompter, [this, to] {
+      EXPECT_EQ(surveyor.Text(kValue), "Kerbs") << "the old name to start from";
+      surveyor.Type(kValue, to);
+      surveyor.Ok();
+    });
+  };
+  surveyor.Run(screen, [&] {
+    surveyor.Choose(list, "Kerbs");
+    rename("KERBS");
+    surveyor.ExpectMessage(TextId{7712});
+    ChooseFromMenu(kRow, ControlId{33398});
+    EXPECT_EQ(surveyor.Entries(list), (QStringList{"Kerbs", "Trees"}));
+    rename("Trees");
+    surveyor.ExpectMessage(kNameTaken);
+    surveyor.Expect(kPrompter, [&] {
+      surveyor.Type(kValue, "Edges");
+      surveyor.Ok();
+    });
+    ChooseFromMenu(kRow, ControlId{33398});
+    EXPECT_EQ(surveyor.Entries(list), (QStringList{"Edges", "Trees"}));
+    EXPECT_EQ(LoadQuickCodePage(false).value(0), "K1") << "the codes went with the page";
+
+    surveyor.ExpectMessage("Delete the page Edges and its codes?", DialogResult::Yes);
+    ChooseFromMenu(kRow, ControlId{33390});
+    EXPECT_EQ(surveyor.Entries(list), QStringList{"Trees"});
+    EXPECT_EQ(surveyor.Text(list), "Trees");
+    EXPECT_EQ(LoadQuickCodePage(false).value(0), "OAK");
+    surveyor.ExpectMessage(TextId{7714});
+    ChooseFromMenu(kRow, ControlId{33390});
+    EXPECT_EQ(surveyor.Entries(list), QStringList{"Trees"});
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -24,6 +24,11 @@ constexpr TextId kNamePrompt{7721};
 constexpr TextId kNoName{7722};
 constexpr TextId kBadCharacters{7713};
 constexpr TextId kNameTaken{7718};
+constexpr TextId kRenamePrompt{7711};
+constexpr TextId kNameUnchanged{7712};
+constexpr TextId kRenameFailed{7710};
+constexpr TextId kOnlyPage{7714};
+constexpr TextId kDeleteQuestion{7715};
 
 bool HasPage(const QStringList& names, const QString& name) {
   return names.contains(name, Qt::CaseInsensitive);
@@ -35,6 +40,8 @@ CCompoundPageControl::CCompoundPageControl(bool features) : CCompoundControl(kLa
   MigrateQuickCodePages();
   OnSelect(kPageList, [this] { OnPageChosen(); });
   OnClick(kNewPage, &CCompoundPageControl::NewPage);
+  OnClick(kRenamePage, &CCompoundPageControl::RenamePage);
+  OnClick(kDeletePage, &CCompoundPageControl::DeletePage);
 }
 
 void CCompoundPageControl::OnInitDialog() {
@@ -68,9 +75,6 @@ bool CCompoundPageControl::EnsureCurrentPageValid() {
 
 void CCompoundPageControl::PrepareMenu(Menu& menu) {
   CCompoundControl::PrepareMenu(menu);
-  // TODO(features): renaming and deleting a page, once the page store offers them.
-  menu.EnableItem(kRenamePage, false);
-  menu.EnableItem(kDeletePage, false);
 }
 
 void CCompoundPageControl::OnPageChosen() {
@@ -86,29 +90,83 @@ void CCompoundPageControl::NewPage() {
   QString proposal = word;
   for (int number = 1; HasPage(names, proposal); ++number) proposal = Format("%s %d", word, number);
 
+  const std::optional<QString> name = AskPageName(kNamePrompt, proposal, names, {});
+  if (!name || !SaveQuickCodePage(m_features, *name, QStringList())) return;
+  ShowNewCurrentPage(*name);
+}
+
+void CCompoundPageControl::RenamePage() {
+  const QString old = SelectedPage();
+  if (old.isEmpty()) return;
+  const std::optional<QString> name = AskPageName(kRenamePrompt, old, QuickCodePageNames(m_features), old);
+  if (!name) return;
+  if (name->compare(old, Qt::CaseInsensitive) == 0) {
+    MessageBoxById(kNameUnchanged);
+    return;
+  }
+  if (!RenameQuickCodePage(m_features, old, *name)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxById(kRenameFailed);
+    return;
+  }
+  ShowNewCurrentPage(*name);
+}
+
+void CCompoundPageControl::DeletePage() {
+  const QString page = SelectedPage();
+  if (QuickCodePageNames(m_features).size() <= 1) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxById(kOnlyPage);
+    return;
+  }
+  if (page.isEmpty()) return;
+  PlayFeedbackSound(FeedbackSound::SecondError);
+  if (MessageBoxTextType(FormatResourceToString(kDeleteQuestion, page), MessageStyle::YesNo) != DialogResult::Yes)
+    return;
+  if (DeleteQuickCodePage(m_features, page)) {
+    const auto& list = Item<CCustomComboBox>(kPageList);
+    const int selected = list.GetCurSel();
+    const int count = list.GetCount();
+    const int next = selected < count - 1 ? selected + 1 : selected - 1;
+    SetCurrentQuickCodePage(m_features, list.GetLBText(next).trimmed());
+    FillQuickCodePageList();
+  }
+  Notify();
+}
+
+QString CCompoundPageControl::SelectedPage() const {
+  const auto& list = Item<CCustomComboBox>(kPageList);
+  const int selected = list.GetCurSel();
+  return selected >= 0 ? list.GetLBText(selected) : QString();
+}
+
+std::optional<QString> CCompoundPageControl::AskPageName(TextId prompt, const QString& proposal,
+                                                         const QStringList& names, const QString& own) {
   CPrompter prompter(PromptKind::DescriptionWithoutMenu);
-  prompter.m_strPrompt = LoadResourceString(kNamePrompt);
+  prompter.m_strPrompt = LoadResourceString(prompt);
   prompter.m_strValue = proposal;
   for (;;) {
-    if (prompter.DoModal() != DialogResult::Ok) return;
+    if (prompter.DoModal() != DialogResult::Ok) return std::nullopt;
     const QString name = prompter.m_strValue.trimmed();
     const bool badCharacters =
         name.contains(u'[') || name.contains(u']') || name.contains(u'\r') || name.contains(u'\n');
-    const std::optional<TextId> refusal = name.isEmpty()         ? std::optional(kNoName)
-                                          : badCharacters        ? std::optional(kBadCharacters)
-                                          : HasPage(names, name) ? std::optional(kNameTaken)
-                                                                 : std::nullopt;
-    if (!refusal) {
-      if (!SaveQuickCodePage(m_features, name, QStringList())) return;
-      SetCurrentQuickCodePage(m_features, name);
-      PlayFeedbackSound(FeedbackSound::Success);
-      FillQuickCodePageList();
-      Notify();
-      return;
-    }
+    // A page may keep its own name in other letters; the caller sees that it has not changed.
+    const bool taken = HasPage(names, name) && name.compare(own, Qt::CaseInsensitive) != 0;
+    const std::optional<TextId> refusal = name.isEmpty()  ? std::optional(kNoName)
+                                          : badCharacters ? std::optional(kBadCharacters)
+                                          : taken         ? std::optional(kNameTaken)
+                                                          : std::nullopt;
+    if (!refusal) return name;
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxById(*refusal);
   }
+}
+
+void CCompoundPageControl::ShowNewCurrentPage(const QString& name) {
+  SetCurrentQuickCodePage(m_features, name);
+  PlayFeedbackSound(FeedbackSound::Success);
+  FillQuickCodePageList();
+  Notify();
 }
 
 void CCompoundPageControl::Notify() {

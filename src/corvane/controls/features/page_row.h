@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/rows/compound_exchange.h"
 
 namespace corvane {
@@ -26,6 +28,13 @@ class CCompoundPageControl : public CCompoundControl {
  private:
   void OnPageChosen();
   void NewPage();
+  void RenamePage();
+  void DeletePage();
+  [[nodiscard]] QString SelectedPage() const;
+  /// The name typed, trimmed, once it is fit for a page; none on Cancel. `own` is the name of the page renamed.
+  [[nodiscard]] std::optional<QString> AskPageName(TextId prompt, const QString& proposal, const QStringList& names,
+                                                   const QString& own);
+  void ShowNewCurrentPage(const QString& name);
   void Notify();
 
   bool m_features;
