@@ -1,9 +1,10 @@
 // Backup files, with the packed files and the map picture that each backup holds.
+#include "corvane/exchange/backup_file.h"
+
 #include <QDir>
 #include <QFile>
 
 #include "corvane/exchange/arithmetic_packer.h"
-#include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/backup_snapshot.h"
 
 namespace {

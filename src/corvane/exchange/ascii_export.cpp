@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QFileInfo>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/progress_scope.h"
@@ -18,6 +20,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kCannotCreateFile{3447};
+constexpr TextId kCannotWrite{2491};
 constexpr TextId kExportTitle{1363};
 constexpr TextId kExporting{2052};
 
@@ -133,7 +136,13 @@ bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options, cons
   progress.End();
 
   if (ReplaceFile(path, text)) return true;
-  MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
+  // Where the file could be made, the disk is full or another program holds the file.
+  const QFileInfo file(path);
+  if (!file.isDir() && QFileInfo(file.path()).isWritable()) {
+    MessageBoxTextType(LoadResourceString(kCannotWrite), MessageStyle::Error);
+  } else {
+    MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
+  }
   return false;
 }
 
