@@ -27,6 +27,7 @@ enum class InstCaps {
   ZenithNotCompared = 23,            ///< Its zenith angles need no comparison between faces or sets.
   HasNoSettings = 25,
   LinkStatus = 26,
+  TracksWithSecondNotice = 27,    ///< Tracking starts under the second of the waiting texts.
   AcceptsNoHorizontalAngle = 28,  ///< A shot without a horizontal angle is good.
   AcceptsNoZenithAngle = 29,
   AcceptsNoDistance = 30,
@@ -64,8 +65,12 @@ enum class InstCaps {
   CanStopDistanceMeter = 77,
   SearchesAfterTurn = 78,
   MarlinConnectionPage = 79,
+  LiveReadings = 80,  ///< Input rows may show what it measures.
   LaserPointer = 81,
-  MustBeLevelToClose = 86,  ///< The level screen stays open while the compensator is out of its range.
+  QuickDistanceMeterStop = 83,  ///< Its distance meter goes off a second after measuring, not thirty.
+  TracksBySearching = 84,       ///< With SearchesFirst, starting to track is a search.
+  TracksWithFirstNotice = 85,   ///< Tracking starts under the first of the waiting texts.
+  MustBeLevelToClose = 86,      ///< The level screen stays open while the compensator is out of its range.
   LaserPlummetLevels = 88,
   StakingTrackLight = 89,
   Face2RowStep = 90,

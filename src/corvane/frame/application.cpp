@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 
 #include "branding/branding_info.h"
+#include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/dialogs/welcome_dialog.h"

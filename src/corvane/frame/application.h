@@ -26,6 +26,7 @@ class CNewTrssPoint;
 struct ShotOptions;
 class IdleWatch;
 class JobScreens;
+class LiveMeasuring;
 
 /// The running program: it starts and stops everything in order, owns the document and the main window, and receives
 /// the device libraries' messages.
@@ -78,10 +79,25 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   [[nodiscard]] static bool GetShotDataContinuous(CShotData& shot);
   /// Tells the surveyor why the active instrument's last operation failed.
   static void ShowInstrumentError();
-  /// Makes an instrument that can search look for the target, behind a progress window that cancels the search.
-  static void SearchTarget();
   /// Whether the shot has what the operating mode needs, and the surveyor keeps a doubtful reflectorless one.
   [[nodiscard]] static bool CheckShotForMode(CShotData shot);
+
+  // The instrument's motion and its distance meter (instrument_motion.cpp). The distance meter is switched on for a
+  // measurement that needs it and off again a while after the last one, by one program-wide timer.
+
+  static void StartDistanceMeter();
+  static void ScheduleDistanceMeterStop();
+  /// Of ShotFlags; the measuring mode is taken and not used.
+  [[nodiscard]] static bool StartContinuousShot(std::uint32_t wantedValues, int measuringMode, bool startDistanceMeter);
+  /// Returns once the instrument has stopped.
+  static void CancelAsyncOperation(bool scheduleDistanceMeterStop);
+  /// Makes an instrument that can search look for the target, behind a progress window that cancels the search.
+  static void SearchTarget();
+  static void StopInstrument();
+  static void StartTracking();
+  /// Whether input rows may show what a total station measures, and coordinates once the backsight is known.
+  [[nodiscard]] static bool CanShowLiveReading();
+  [[nodiscard]] static bool CanShowLiveCoordinates();
 
  protected:
   [[nodiscard]] std::optional<ResourceModule> GetResourceModuleName() const override { return ResourceModule::Program; }
@@ -100,6 +116,7 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   FeedbackSounds m_sounds;
   std::unique_ptr<JobScreens> m_screens;
   std::unique_ptr<DialogHooks> m_hooks;
+  std::unique_ptr<LiveMeasuring> m_liveMeasuring;
   std::unique_ptr<CCorvaneDoc> m_document;
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<IdleWatch> m_idleWatch;

@@ -143,6 +143,8 @@ void CCorvaneApp::CreateDocumentAndFrame() {
   m_screens = MakeJobScreens(*this);
   m_hooks = MakeDialogHooks();
   SetDialogHooks(m_hooks.get());
+  m_liveMeasuring = MakeLiveMeasuring();
+  CLiveFieldsManager::Instance().SetMeasuring(m_liveMeasuring.get());
   m_document = std::make_unique<CCorvaneDoc>();
   m_document->SetScreens(m_screens.get());
   m_document->InitCurrentSetup();
@@ -183,6 +185,7 @@ int CCorvaneApp::ExitInstance() {
   m_frame.reset();
   m_document.reset();
   SetDialogHooks(nullptr);
+  CLiveFieldsManager::Instance().SetMeasuring(nullptr);
   GetTumblerLog()->EndEvent(m_usageEvent);
   ShutdownTumblerLog();
   DestroyControlLogger();

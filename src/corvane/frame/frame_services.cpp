@@ -10,6 +10,7 @@
 #include "corvane/exchange/ui/ascii_import_wizard.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/features/ui/pick_feature_code.h"
+#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/coordinate_system_store.h"
 #include "corvane/frame/device_selection.h"
@@ -130,6 +131,24 @@ class FrameDialogHooks : public DialogHooks {
   }
 };
 
+/// The live rows measure through the application, which also switches the distance meter.
+class FrameLiveMeasuring : public LiveMeasuring {
+ public:
+  bool CanShowLiveReading() const override { return CCorvaneApp::CanShowLiveReading(); }
+  bool CanShowLiveCoordinates() const override { return CCorvaneApp::CanShowLiveCoordinates(); }
+
+  void StartLiveMeasuring(std::uint32_t wantedValues, Window& /*row*/) override {
+    std::ignore = CCorvaneApp::StartContinuousShot(wantedValues, 0, true);
+  }
+
+  void StopLiveMeasuring(Window& /*row*/) override { CCorvaneApp::CancelAsyncOperation(true); }
+
+  void TakeFullShot() override {
+    CShotData shot(kShotEverything);
+    std::ignore = CCorvaneApp::TakeShot(shot, false, true, true, true, GetNextFreePointName({}));
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<JobScreens> MakeJobScreens(CCorvaneApp& app) {
@@ -138,6 +157,10 @@ std::unique_ptr<JobScreens> MakeJobScreens(CCorvaneApp& app) {
 
 std::unique_ptr<DialogHooks> MakeDialogHooks() {
   return std::make_unique<FrameDialogHooks>();
+}
+
+std::unique_ptr<LiveMeasuring> MakeLiveMeasuring() {
+  return std::make_unique<FrameLiveMeasuring>();
 }
 
 }  // namespace corvane

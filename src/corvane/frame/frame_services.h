@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_screens.h"
 #include "framework/ui/dialog_hooks.h"
 
@@ -12,5 +13,6 @@ class CCorvaneApp;
 
 [[nodiscard]] std::unique_ptr<JobScreens> MakeJobScreens(CCorvaneApp& app);
 [[nodiscard]] std::unique_ptr<DialogHooks> MakeDialogHooks();
+[[nodiscard]] std::unique_ptr<LiveMeasuring> MakeLiveMeasuring();
 
 }  // namespace corvane

@@ -32,6 +32,12 @@ bool CheckReflectorlessSupported() {
   return false;
 }
 
+bool SmartConnectActiveInstrument() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iGetCaps(instrument, InstCaps::SmartConnection) || iSmartDetect(instrument)) return true;
+  return iGetInstrumentHeader(-1) && iSmartConnect(instrument, true);
+}
+
 bool RequireConventionalMode() {
   return GetSettings().IsConventionalMode();
 }

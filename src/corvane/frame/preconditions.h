@@ -9,6 +9,8 @@ namespace corvane {
 /// The active instrument has the capability.
 [[nodiscard]] Precondition InstrumentCan(InstCaps capability, TextId refusal);
 [[nodiscard]] bool CheckReflectorlessSupported();
+/// An instrument that makes its own link is connected, or can be now.
+[[nodiscard]] bool SmartConnectActiveInstrument();
 
 /// A total station is in use. It refuses without a word.
 [[nodiscard]] bool RequireConventionalMode();

@@ -6,6 +6,7 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/routines/ui/manual_shot.h"
 #include "corvane/settings/settings.h"
@@ -138,14 +139,18 @@ bool WaitForShot(InstrumentHandle instrument, CShotData& shot, const ShotOptions
 
 bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
   const InstrumentHandle instrument = iGetInstrument();
-  // TODO(frame): keep the distance meter on through the shot, and hand it to its switch-off timer afterwards.
-  // TODO(frame): connect an instrument that has to be connected first (SmartConnectActiveInstrument).
+  AutoStopEdmByDestruct distanceMeter;
+  if (!SmartConnectActiveInstrument()) return false;
   if (iGetCaps(instrument, InstCaps::KeyedIn)) {
     // TODO(levelling): the level's own manual shot in the levelling mode.
     // The point prompt follows the keyed-in shot, as it would follow the start of a measurement.
     if (!KeyIn(shot) || !RunCallersPart(options)) return false;
   } else {
     // TODO(robotic): the remote control dialog for an instrument operated from the target (InstCaps::RemoteControl).
+    if (shot.Wants(kShotDistances)) {
+      StartDistanceMeter();
+      distanceMeter.Arm();
+    }
     if (!iShotAsync(instrument, shot.m_flags)) {
       ReportRefusal(instrument, options.showErrors);
       return false;
@@ -206,23 +211,6 @@ bool CCorvaneApp::GetShotDataContinuous(CShotData& shot) {
   const CInstHeader* header = iGetInstrumentHeader(-1);
   if (!header || header->GetType() != InstType::Level) std::ignore = ReduceWithCurrentSetup(shot);
   return true;
-}
-
-void CCorvaneApp::SearchTarget() {
-  const InstrumentHandle instrument = iGetInstrument();
-  if (!iGetCaps(instrument, InstCaps::SearchesAsynchronously)) return;
-  CActionDialog progress;
-  std::ignore = progress.RunAction(InstrumentAction::Searching, true);
-  if (!iSearch(instrument)) {
-    progress.Close();
-    ShowInstrumentError();
-    return;
-  }
-  while (iWaitingForAsyncOp(instrument)) {
-    if (progress.PumpAndCheckClosed()) return CancelAndWait(instrument);
-    Clock::Sleep(kPollInterval);
-  }
-  // TODO(frame): the turn and measurement that follow a search on instruments that need them.
 }
 
 void CCorvaneApp::ShowInstrumentError() {

@@ -13,6 +13,20 @@ namespace corvane {
 
 class CNewTrssPoint;
 
+/// Hands the distance meter to its switch-off timer when it leaves its scope, once it has been armed.
+class AutoStopEdmByDestruct {
+ public:
+  AutoStopEdmByDestruct() = default;
+  AutoStopEdmByDestruct(const AutoStopEdmByDestruct&) = delete;
+  AutoStopEdmByDestruct& operator=(const AutoStopEdmByDestruct&) = delete;
+  ~AutoStopEdmByDestruct();
+
+  void Arm() { ++m_armed; }
+
+ private:
+  int m_armed = 0;
+};
+
 /// How one shot is taken by `CCorvaneApp::TakeShotCore`.
 struct ShotOptions {
   CNewTrssPoint* point = nullptr;        ///< Its point prompt runs while the instrument measures.

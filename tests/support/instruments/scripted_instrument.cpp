@@ -96,7 +96,11 @@ class ScriptedDriver : public CInstrument {
     return Note("Turn") && PointAt(next);
   }
   std::optional<double> GetMinimumZenithAngle() override { return State().m_minimumZenith; }
-  bool Search(int) override { return Work("Search") && LockOn(); }
+  bool Search(int) override {
+    if (!Work("Search")) return false;
+    WaitServingWorkers([&] { return IsCancelled() || !State().m_holdingSearch; });
+    return !IsCancelled() && LockOn();
+  }
   bool StartAutoLocAndWait() override { return Work("StartAutoLocAndWait") && LockOn(); }
   bool Track() override { return Note("Track") && LockOn(); }
   bool Stop() override {
@@ -114,7 +118,9 @@ class ScriptedDriver : public CInstrument {
   }
   bool SetPrismType(PrismTypes) override { return Note("SetPrismType"); }
   bool SetSplitVision(bool, PrismTypes) override { return Note("SetSplitVision"); }
-  bool StopDistanceMeter() override { return Note("StopDistanceMeter"); }
+  bool StartDistanceMeter() override { return Set("StartDistanceMeter", &ScriptedState::m_distanceMeterOn, true); }
+  bool StopDistanceMeter() override { return Set("StopDistanceMeter", &ScriptedState::m_distanceMeterOn, false); }
+  bool IsDistanceMeterOn() override { return State().m_distanceMeterOn; }
   std::optional<ReflectorlessRange> GetDRMinMaxScanRange() override { return State().m_reflectorlessRange; }
   bool CheckOnDRData(const CShotData& shot) override {
     const std::optional<ReflectorlessRange> range = GetDRMinMaxScanRange();

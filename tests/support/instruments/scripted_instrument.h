@@ -23,13 +23,15 @@ struct Sighting {
 /// Everything about a ScriptedInstrument that a test can set or look at.
 struct ScriptedState {
   std::map<instruments::InstCaps, std::uint32_t> m_caps;
-  bool m_reachable = true;  ///< Whether its port opens and its link is up.
-  bool m_holding = false;   ///< While set, measurements, turns and searches do not end unless they are cancelled.
+  bool m_reachable = true;       ///< Whether its port opens and its link is up.
+  bool m_holding = false;        ///< While set, measurements, turns and searches do not end unless they are cancelled.
+  bool m_holdingSearch = false;  ///< The same for searches alone.
   std::optional<double> m_minimumZenith;
 
   Sighting m_pointing;
   std::optional<Sighting> m_target;  ///< The prism. A distance is measured only when the telescope is on it.
   bool m_locked = false;
+  bool m_distanceMeterOn = false;
   std::deque<std::variant<Sighting, instruments::InstError>> m_script;
   std::deque<Sighting> m_keyedShots;
 
