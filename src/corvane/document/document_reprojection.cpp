@@ -6,7 +6,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
-#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/text/resource_strings.h"
@@ -37,11 +36,11 @@ struct Item {
   CDbId record;
 };
 
-/// The five flags that the rules read of a job point.
-ReadjustFlags FlagsOf(const CPointRecord* point, const CDbId& defaultLayer) {
+/// The five flags that the rules read of a job point. The current layer is the control layer.
+ReadjustFlags FlagsOf(const CPointRecord* point) {
   ReadjustFlags flags;
   if (!point) return flags;
-  flags.setFlag(ReadjustFlag::OnCurrentLayer, point->GetLayerId() == defaultLayer);
+  flags.setFlag(ReadjustFlag::OnCurrentLayer, point->IsOnControlLayer());
   flags.setFlag(ReadjustFlag::Calibration, point->IsCalibrationPoint());
   flags.setFlag(ReadjustFlag::CalibrationHorizontal, point->IsCalibrationHorizontal());
   flags.setFlag(ReadjustFlag::CalibrationVertical, point->IsCalibrationVertical());
@@ -60,10 +59,7 @@ bool KeepsProjection(const CMorwickProjectionRecord& current, const CMorwickProj
 class JobReprojection {
  public:
   JobReprojection(CCorvaneDoc& document, const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next)
-      : m_document(document),
-        m_current(current),
-        m_next(next),
-        m_defaultLayer(document.GetLayerDatabase().GetDefaultLayerId()) {}
+      : m_document(document), m_current(current), m_next(next) {}
 
   [[nodiscard]] bool Prepare();
   void CollectRecords();
@@ -87,7 +83,6 @@ class JobReprojection {
   CCorvaneDoc& m_document;
   const CMorwickProjectionRecord& m_current;
   const CMorwickProjectionRecord& m_next;
-  CDbId m_defaultLayer;
   CProjectionReadjustTransformer m_readjust;
   std::vector<Item> m_items;
   /// Key-in records that pass through unchanged; written after the pass over the index.
@@ -119,7 +114,7 @@ void JobReprojection::CollectKeyin(const CSurveyFileRecordKeyinPoint& keyin) {
   const auto* metadata = m_document.FindRecord<CSurveyFileRecordPointMetaData>(keyin.m_metaData);
   if (!metadata || metadata->IsDeleted()) return;
   const CPointRecord* point = m_document.GetPointDatabase().FindPointByName(metadata->m_pointName);
-  const ReadjustFlags flags = FlagsOf(point, m_defaultLayer);
+  const ReadjustFlags flags = FlagsOf(point);
   switch (keyin.m_sourceType) {
     case KeyinSourceType::Grid:
       AddItem(std::make_unique<Point>(keyin.GetId(), keyin.m_sourceB, keyin.m_sourceA, keyin.m_sourceC, Point::kGrid,
@@ -148,8 +143,7 @@ void JobReprojection::CollectPointInDirection(const CSurveyFileRecordPointInDire
   const CPointRecord* source = points.FindPointById(computed.m_Source);
   if (!point || !source) return;
   const CLocation from = source->GetGridLocation();
-  AddItem(std::make_unique<Point>(computed.GetId(), from.x, from.y, from.z, Point::kGrid, Point::kGrid,
-                                  FlagsOf(point, m_defaultLayer)),
+  AddItem(std::make_unique<Point>(computed.GetId(), from.x, from.y, from.z, Point::kGrid, Point::kGrid, FlagsOf(point)),
           point->GetName(), computed.GetId());
 }
 

@@ -170,5 +170,26 @@ TEST_F(CalibrationSettings, TheOriginPointIsOneOfTheHorizontalPointsAndIsMarkedI
   EXPECT_EQ(GetCalibrationOriginPoint(job), "1");
 }
 
+TEST_F(CalibrationSettings, ALocalisationAlsoOffersOnePointAndARotation) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  ASSERT_TRUE(engine.CreateSiteFromPosition({0.8, 0.15, 300}, {5000, 2000}, "Site", false));
+  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  CProjectionCalibrationSettings dialog(calibration, true);
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    ASSERT_EQ(surveyor.Entries(kMethod).size(), 3);
+    surveyor.Check(kUseVertical, false);
+    surveyor.Choose(kMethod, 2);
+    surveyor.Type(ControlId{976}, "5010");
+    surveyor.Type(ControlId{977}, "1990");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(calibration.IsHorizontalManual());
+  // The localisation's origin, shifted to the position given.
+  EXPECT_NEAR(calibration.GetHorizontal().translationNorth, 10, 1e-6);
+  EXPECT_NEAR(calibration.GetHorizontal().translationEast, -10, 1e-6);
+  EXPECT_EQ(calibration.GetHorizontal().scale, 1);
+}
+
 }  // namespace
 }  // namespace corvane

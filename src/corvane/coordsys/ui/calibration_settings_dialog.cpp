@@ -325,43 +325,35 @@ void CCalibrationSettingsCalculatorHTab::OnComputeRotation() {
 
 // The pages that hold a horizontal and a vertical page.
 
-CCalibrationSettingsPairTab::CCalibrationSettingsPairTab(CEasyTabPage& horizontal,
-                                                         CCalibrationSettingsManualVTab& vertical)
-    : CEasyTabPage(kPairLayout), m_horizontal(horizontal), m_vertical(vertical) {
+template <class HorizontalPage>
+CCalibrationSettingsPairTab<HorizontalPage>::CCalibrationSettingsPairTab(CProjectionCalibrationSettings& dialog)
+    : CEasyTabPage(kPairLayout), m_horizontalPage(dialog), m_verticalPage(dialog) {
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
 }
 
-void CCalibrationSettingsPairTab::OnInitDialog() {
+template <class HorizontalPage>
+void CCalibrationSettingsPairTab<HorizontalPage>::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  m_tabs.AddPage(LoadResourceString(kHorizontalTitle), m_horizontal);
-  m_tabs.AddPage(LoadResourceString(kVerticalTitle), m_vertical);
+  m_tabs.AddPage(LoadResourceString(kHorizontalTitle), m_horizontalPage);
+  m_tabs.AddPage(LoadResourceString(kVerticalTitle), m_verticalPage);
 }
 
-void CCalibrationSettingsPairTab::DoDataExchange(CDataExchange& dx) {
+template <class HorizontalPage>
+void CCalibrationSettingsPairTab<HorizontalPage>::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
   DDX_EasyTab(dx, kTabs, m_tabs);
 }
 
-void CCalibrationSettingsPairTab::OnActivate(bool active) {
+template <class HorizontalPage>
+void CCalibrationSettingsPairTab<HorizontalPage>::OnActivate(bool active) {
   CEasyTabPage::OnActivate(active);
-  if (active) ReloadPages();
-}
-
-CCalibrationSettingsManualEntryTab::CCalibrationSettingsManualEntryTab(CProjectionCalibrationSettings& dialog)
-    : CCalibrationSettingsPairTab(m_horizontalPage, m_verticalPage), m_horizontalPage(dialog), m_verticalPage(dialog) {}
-
-void CCalibrationSettingsManualEntryTab::ReloadPages() {
+  if (!active) return;
   m_horizontalPage.Reload();
   m_verticalPage.Reload();
 }
 
-CCalibrationSettingsCalculatorTab::CCalibrationSettingsCalculatorTab(CProjectionCalibrationSettings& dialog)
-    : CCalibrationSettingsPairTab(m_horizontalPage, m_verticalPage), m_horizontalPage(dialog), m_verticalPage(dialog) {}
-
-void CCalibrationSettingsCalculatorTab::ReloadPages() {
-  m_horizontalPage.Reload();
-  m_verticalPage.Reload();
-}
+template class CCalibrationSettingsPairTab<CCalibrationSettingsManualHTab>;
+template class CCalibrationSettingsPairTab<CCalibrationSettingsCalculatorHTab>;
 
 // The dialog.
 

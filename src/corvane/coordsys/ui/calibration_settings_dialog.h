@@ -108,46 +108,28 @@ class CCalibrationSettingsCalculatorHTab : public CEasyTabPage {
   bool m_created = false;
 };
 
-/// A page of the method that holds a horizontal and a vertical page, exchanged together.
+/// A page of the method that holds a horizontal and a vertical page, exchanged together. Both take the calibration's
+/// values again whenever the page is shown.
+template <class HorizontalPage>
 class CCalibrationSettingsPairTab : public CEasyTabPage {
  public:
-  CCalibrationSettingsPairTab(CEasyTabPage& horizontal, CCalibrationSettingsManualVTab& vertical);
+  explicit CCalibrationSettingsPairTab(CProjectionCalibrationSettings& dialog);
 
   void OnActivate(bool active) override;
+
+  HorizontalPage m_horizontalPage;
+  CCalibrationSettingsManualVTab m_verticalPage;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-  virtual void ReloadPages() = 0;
-
-  CEasyTabPage& m_horizontal;
-  CCalibrationSettingsManualVTab& m_vertical;
 
  private:
   CEasyTab m_tabs;
 };
 
-class CCalibrationSettingsManualEntryTab : public CCalibrationSettingsPairTab {
- public:
-  explicit CCalibrationSettingsManualEntryTab(CProjectionCalibrationSettings& dialog);
-
-  CCalibrationSettingsManualHTab m_horizontalPage;
-  CCalibrationSettingsManualVTab m_verticalPage;
-
- protected:
-  void ReloadPages() override;
-};
-
-class CCalibrationSettingsCalculatorTab : public CCalibrationSettingsPairTab {
- public:
-  explicit CCalibrationSettingsCalculatorTab(CProjectionCalibrationSettings& dialog);
-
-  CCalibrationSettingsCalculatorHTab m_horizontalPage;
-  CCalibrationSettingsManualVTab m_verticalPage;
-
- protected:
-  void ReloadPages() override;
-};
+using CCalibrationSettingsManualEntryTab = CCalibrationSettingsPairTab<CCalibrationSettingsManualHTab>;
+using CCalibrationSettingsCalculatorTab = CCalibrationSettingsPairTab<CCalibrationSettingsCalculatorHTab>;
 
 /// How a site calibration gets its horizontal and vertical parameters, and which of the two it uses: solved from its
 /// control points, keyed in, or, in a localisation, from one point and a rotation. The calibration is the caller's;
