@@ -59,8 +59,6 @@ constexpr std::uint32_t kPickPointsAndLines = kPickPoints | choose_mode::kPolyli
 constexpr ColorRef kPreviewLine = platform::MakeColor(255, 0, 0);
 constexpr int kPreviewLineWidth = 2;
 
-constexpr PointUses kDerivingUses = PointUse::ControlLayer | PointUse::CalibrationHorizontal |
-                                    PointUse::CalibrationVertical | PointUse::CalibrationPoint;
 
 CJobFileDoc* Job() {
   return GetJobDocumentSettings();
@@ -208,7 +206,7 @@ bool CheckTransformPointSet(CSelection& set, const QString& referencePointName) 
     const CPointRecord* point = AsPoint(record);
     if (!point) continue;
     const bool isReference = point->GetName().compare(referencePointName, Qt::CaseInsensitive) == 0;
-    if (!isReference && (GetPointDisplayFlags(*point) & kDerivingUses)) derived.Add(point->GetName());
+    if (!isReference && IsCalibrationCriticalFlag(GetPointDisplayFlags(*point))) derived.Add(point->GetName());
     // TODO(jobdata): points whose source record is locked go to `locked`, once records can be locked.
     if (!point->HasHorizontal()) withoutPosition.Add(point->GetName());
   }
