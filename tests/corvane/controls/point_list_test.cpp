@@ -6,6 +6,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr DialogId kLayout{60002};
 constexpr ControlId kList{1187};
 constexpr TextId kConfirmDelete{1314};
+constexpr DialogId kRawDataViewer{21086};
 
 enum class Source { Job, Selection, Owner };
 
@@ -161,6 +163,17 @@ TEST_F(PointList, DeletesAndRestoresAPointFromItsMenu) {
     EXPECT_EQ(ten.GetName(), "11");
     EXPECT_EQ(screen.m_list.GetItemText(1, 0), "11");
     EXPECT_EQ(screen.told.back(), std::make_pair(1, &ten)) << "the row of the renamed point";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointList, TheRawDataOfAPointAreSearchedByItsName) {
+  PointListScreen screen(Source::Job);
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMenu(ControlId{3});
+    surveyor.Expect(kRawDataViewer, [&] { surveyor.Cancel(); });
+    RightClick(screen.m_list, 1);
+    EXPECT_EQ(GetSettings().m_rawDataViewer.searchPointName, "10");
     surveyor.Cancel();
   });
 }

@@ -22,6 +22,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -341,7 +342,7 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
 void CPointListControl::ShowRawData(const CPointRecord& point) {
   CRawDataViewer viewer;
   viewer.SetAllowEditing(false);
-  // TODO(settings): remember the point's name as the raw-data search text.
+  GetSettings().m_rawDataViewer.searchPointName = point.GetName();
   viewer.SetStartRecord(point.GetMetaDataId());
   viewer.DoModal();
 }

@@ -59,7 +59,6 @@ constexpr std::uint32_t kPickPointsAndLines = kPickPoints | choose_mode::kPolyli
 constexpr ColorRef kPreviewLine = platform::MakeColor(255, 0, 0);
 constexpr int kPreviewLineWidth = 2;
 
-
 CJobFileDoc* Job() {
   return GetJobDocumentSettings();
 }
