@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "framework/system/device_messages.h"
@@ -74,6 +75,31 @@ TEST_F(Options, TheLoggerSettingsCanPutAnotherPlaceIntoTheSentencesForCasters) {
   ::test::Surveyor surveyor;
   surveyor.ExpectMessage("Spoofing rx. position to server at 5200.50000000 lat, and -0412.25000000 long");
   EXPECT_EQ(receiver->SetNTRIPService(&service, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+}
+
+/// What gpsd's decoder makes of a sentence: its reading of a GGA's place and height, or its complaint.
+QString GpsdecodeReading(const QString& sentence) {
+  QProcess decoder;
+  decoder.start("gpsdecode", {"-D", "6"});
+  EXPECT_TRUE(decoder.waitForStarted());
+  decoder.write((sentence + "\r\n").toLatin1());
+  decoder.closeWriteChannel();
+  EXPECT_TRUE(decoder.waitForFinished(10000));
+  const QString log = QString::fromLatin1(decoder.readAllStandardError());
+  static const QRegularExpression reading(R"(GGA: hhmmss=\S+ (lat=\S+ lon=\S+ altMSL=\S+))");
+  const QRegularExpressionMatch match = reading.match(log);
+  return match.hasMatch() ? match.captured(1) : log;
+}
+
+TEST_F(Options, AnOutsideDecoderReadsTheSentenceForCastersBack) {
+  const auto receiver = FixedRover();
+  QString sentence;
+  ASSERT_EQ(receiver->BuildGgaSentence(sentence), rtkReceiverError::Ok);
+  EXPECT_EQ(GpsdecodeReading(sentence), QString("lat=-48.13 lon=11.53 altMSL=545.41"));
+
+  receiver->m_position.m_position = {0.9, -2.5, -12.5};
+  ASSERT_EQ(receiver->BuildGgaSentence(sentence), rtkReceiverError::Ok);
+  EXPECT_EQ(GpsdecodeReading(sentence), QString("lat=51.57 lon=-143.24 altMSL=-12.50"));
 }
 
 TEST_F(Options, TheModemLogIsOpenedAndNotedWhenAsked) {
