@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/features/drawn_lines.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
@@ -11,6 +12,7 @@
 #include "framework/angles.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/setup_records.h"
 #include "point_list_ids.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
@@ -74,6 +76,14 @@ constexpr DialogId kTraverseNow{21090};
 constexpr ControlId kTraverse{57317};
 constexpr ControlId kMeasureNext{3777};
 constexpr TextId kSightBacksight{4308};
+
+// The raw data and its target editor.
+constexpr ControlId kRawData{32894};
+constexpr DialogId kRawDataViewer{21086};
+constexpr DialogId kTargetRecord{21118};
+constexpr ControlId kTargetHeight{2956};
+constexpr ControlId kEditTarget{104};
+constexpr TextId kWorkOutAgain{8988};
 
 // The traverse adjustment.
 constexpr DialogId kPickTraverse{21384};
@@ -255,6 +265,46 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
   program.Exit();
   ASSERT_TRUE(program.Start({job}));
   EXPECT_THAT(Position("10"), IsAt({5048.3779, 5012.5114, 101.4450}, kMillimetre / 10));
+}
+
+TEST_F(FieldDay, ATargetHeightCorrectedInTheRawDataMovesItsPoint) {
+  SetUpOn("1", "1.500", "30");
+  program.Expect(kRoutineScreen, [&] {
+    program.Type(kPoint, "10");
+    program.Type(kTarget, "1.800");
+    KeyInShot("45.3000", "88", "50");
+    AcceptPrompt();
+    program.Click(kStore);
+    program.Cancel();
+  });
+  program.RunCommand(kSideshot);
+  ASSERT_THAT(Position("10"), IsAt({5048.3779, 5012.5114, 101.4450}, kMillimetre / 10));
+
+  // The rod was at 2.000 m, not 1.800: the shot's target is corrected where the shot was recorded.
+  program.Expect(kRawDataViewer, [&] {
+    CRawDataTreeCtrl& tree = dynamic_cast<CRawDataViewer&>(program.Front()).GetTree();
+    const auto& nodes = tree.GetModel().TopNodes();
+    const auto target = std::ranges::find_if(nodes, [](const auto& node) {
+      const auto* record = GetJobDocument()->FindRecord<CSurveyFileRecordConventionalTarget>(node->record);
+      return record && std::abs(record->m_userHeightOfRod - 1.8) < 1e-9;
+    });
+    ASSERT_NE(target, nodes.end());
+    program.Expect(kTargetRecord, [&] {
+      program.Type(kTargetHeight, "2.000");
+      program.Picture("raw_data_target");
+      program.ExpectMessage(kWorkOutAgain, DialogResult::Ok);
+      program.Ok();
+    });
+    tree.RunCommand(**target, kEditTarget);
+    program.Cancel();
+  });
+  program.RunCommand(kRawData);
+  EXPECT_THAT(Position("10"), IsAt({5048.3779, 5012.5114, 101.2450}, kMillimetre / 10));
+
+  const QString job = GetJobDocument()->GetJobFilePath();
+  program.Exit();
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_THAT(Position("10"), IsAt({5048.3779, 5012.5114, 101.2450}, kMillimetre / 10));
 }
 
 TEST_F(FieldDay, CodedSideshotsDrawTheirLineWhichTheDrawingKeeps) {
