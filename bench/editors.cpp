@@ -9,14 +9,17 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/editors/point_list.h"
+#include "corvane/editors/point_uses.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
 
 namespace corvane {
 namespace {
 
 constexpr int kSmallJob = 5'000;
 constexpr int kLargeJob = 50'000;
+constexpr int kFlaggedJob = 20'000;
 constexpr int kPointsPerRow = 250;
 constexpr double kSpacingMetres = 10.0;
 
@@ -55,6 +58,20 @@ void FillPointList(benchmark::State& state) {
   }
 }
 BENCHMARK(FillPointList)->Arg(kSmallJob)->Arg(kLargeJob)->Unit(benchmark::kMillisecond);
+
+/// The role of every point, as a list or the map asks for each point it shows.
+void FlagEveryPoint(benchmark::State& state) {
+  StartApplication();
+  const KeyedJob job(state, static_cast<int>(state.range()));
+  for ([[maybe_unused]] auto run : state) {
+    unsigned icons = 0;
+    for (const CPointRecord* point : job.GetPointDatabase().Points()) {
+      icons += GetPointIconId(*point).number + static_cast<unsigned>(GetPointDisplayFlags(*point).toInt());
+    }
+    benchmark::DoNotOptimize(icons);
+  }
+}
+BENCHMARK(FlagEveryPoint)->Arg(kFlaggedJob)->Unit(benchmark::kMillisecond);
 
 /// Opening the raw data: a top-level entry for each record, whose children wait until they are looked at.
 void FillRawDataTree(benchmark::State& state) {
