@@ -10,6 +10,7 @@
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
 
 namespace corvane {
 namespace {
@@ -103,6 +104,13 @@ std::optional<CircleAndZenith> GetBacksightReadingsOrCircle() {
   const std::optional<double> circle = backsight ? GetCircleToPoint(*backsight) : std::nullopt;
   if (!circle) return std::nullopt;
   return CircleAndZenith{*circle, kUnset};
+}
+
+void PushShotToInstrumentDisplay(CShotData shot, const CSmartTarget* target) {
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job || !job->GetCurrentSetup().ReduceShot(shot, target)) return;
+  iSetDisplayMode_Shotdata(shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, shot.m_horizontalDistance,
+                           shot.m_verticalDistance, shot.m_reducedSlopeDistance);
 }
 
 }  // namespace corvane

@@ -11,6 +11,15 @@ namespace corvane {
 
 class CLocation;
 class CPointRecord;
+class CSmartTarget;
+
+}  // namespace corvane
+
+namespace instruments {
+struct CShotData;
+}  // namespace instruments
+
+namespace corvane {
 
 /// Whether there is a setup with a backsight, after offering to make one.
 [[nodiscard]] bool RunStationSetupIfNeeded();
@@ -31,6 +40,10 @@ struct CircleAndZenith {
                                                                           bool useBacksightTarget = false);
 [[nodiscard]] std::optional<CircleAndZenith> GetCircleAndZenithToPoint(const CPointRecord& point,
                                                                        bool useBacksightTarget = false);
+
+/// Shows the shot on the instrument's own display, reduced with the current setup for the target, or the current one.
+/// Nothing is shown when it cannot be reduced.
+void PushShotToInstrumentDisplay(instruments::CShotData shot, const CSmartTarget* target = nullptr);
 
 /// A backsight that is only an azimuth is sighted level.
 [[nodiscard]] std::optional<CircleAndZenith> GetBacksightReadings();

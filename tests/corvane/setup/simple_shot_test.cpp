@@ -39,6 +39,19 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt(second, 0.001));
 }
 
+TEST_F(SimpleShot, ATapOnTheLaserIconPointsTheLaserForAReflectorlessShot) {
+  instrument.SetCaps(InstCaps::LaserPointer);
+  CSimpleShotDlg screen("10");
+  surveyor.Run(screen, [&] {
+    surveyor.Click(ControlId{3504});
+    EXPECT_EQ(instrument.State().m_status.m_laserPointer, SwitchState::On);
+    EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Reflectorless);
+    surveyor.Click(ControlId{3504});
+    EXPECT_EQ(instrument.State().m_status.m_laserPointer, SwitchState::Off);
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(SimpleShot, OnlyOneIsOpenAtATime) {
   CSimpleShotDlg screen("10");
   surveyor.Run(screen, [&] {

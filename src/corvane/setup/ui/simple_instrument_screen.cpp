@@ -78,6 +78,9 @@ CSimpleInstrumentScreen::CSimpleInstrumentScreen(DialogId layout) : CDialogCE(la
     OnEdmModeChosen(*mode.As<const CEdmMode*>());
     return true;
   });
+  OnClick(kLaserIcon, [this] { ToggleLaserPointer(); });
+  OnClick(kTrackLightIcon, [this] { ToggleTrackLight(); });
+  OnClick(kStatusIcon, [this] { ToggleTracking(); });
   OnMessage(kMsgPreciseTick, [this] {
     OnTick();
     return true;
@@ -233,28 +236,63 @@ void CSimpleInstrumentScreen::OnTick() {
   if (!IsPaused() && iGetShotDataContinuous(iGetInstrument(), shot)) OnDeliveredShot(shot);
 }
 
+void CSimpleInstrumentScreen::SetStatusIcon(ControlId id, IconId icon) {
+  if (auto* button = dynamic_cast<PushButton*>(GetDlgItem(id))) button->SetIconId(icon);
+}
+
 void CSimpleInstrumentScreen::RefreshStatusIcons() {
   const CStatusData status = iGetStatusMsgData(iGetInstrument());
-  if (auto* laser = dynamic_cast<StaticIcon*>(GetDlgItem(kLaserIcon))) {
-    laser->SetIcon(status.m_laserPointer == SwitchState::On ? kLaserOn : kLaserOff);
-  }
-  if (auto* light = dynamic_cast<StaticIcon*>(GetDlgItem(kTrackLightIcon))) {
-    if (status.m_trackLight == SwitchState::On) {
-      if (Clock::now() - m_lastBlink >= kBlinkPeriod) {
-        m_blinkPhase = !m_blinkPhase;
-        m_lastBlink = Clock::now();
-      }
-      light->SetIcon(m_blinkPhase ? kTrackLightBlink2 : kTrackLightBlink1);
-    } else {
-      light->SetIcon(kTrackLightOff);
+  SetStatusIcon(kLaserIcon, status.m_laserPointer == SwitchState::On ? kLaserOn : kLaserOff);
+  if (status.m_trackLight == SwitchState::On) {
+    if (Clock::now() - m_lastBlink >= kBlinkPeriod) {
+      m_blinkPhase = !m_blinkPhase;
+      m_lastBlink = Clock::now();
     }
+    SetStatusIcon(kTrackLightIcon, m_blinkPhase ? kTrackLightBlink2 : kTrackLightBlink1);
+  } else {
+    SetStatusIcon(kTrackLightIcon, kTrackLightOff);
   }
   const bool showsLock = Can(InstCaps::RemoteControl);
   ShowDlgItem(kStatusIcon, showsLock);
-  if (auto* lock = dynamic_cast<StaticIcon*>(GetDlgItem(kStatusIcon)); lock && showsLock) {
-    lock->SetIcon(status.m_lockState == LockState::Locked
-                      ? kLocked
-                      : (status.m_lockState == LockState::NotLocked ? kNotLocked : kLockUnknown));
+  if (showsLock) {
+    SetStatusIcon(kStatusIcon, status.m_lockState == LockState::Locked
+                                   ? kLocked
+                                   : (status.m_lockState == LockState::NotLocked ? kNotLocked : kLockUnknown));
+  }
+}
+
+void CSimpleInstrumentScreen::ToggleLaserPointer() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (iGetStatusMsgData(instrument).m_laserPointer == SwitchState::On) {
+    std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
+  } else {
+    // The laser marks the spot that the reflectorless distance meter measures to.
+    CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+    if (setup.GetCurrentTargetType() == TargetTypes::Prism) {
+      std::ignore = setup.SelectStoredTarget(TargetTypes::Reflectorless);
+    }
+    std::ignore = iLaserPointer(instrument, ICLaserPointer::On);
+  }
+  RefreshStatusIcons();
+}
+
+void CSimpleInstrumentScreen::ToggleTrackLight() {
+  const InstrumentHandle instrument = iGetInstrument();
+  std::ignore = iTrackLight(instrument, iGetStatusMsgData(instrument).m_trackLight != SwitchState::On);
+  RefreshStatusIcons();
+}
+
+void CSimpleInstrumentScreen::ToggleTracking() {
+  if (!Can(InstCaps::AutoLock) || GetJobDocument()->GetCurrentSetup().GetCurrentTargetType() != TargetTypes::Prism) {
+    return;
+  }
+  const PauseScope pause(*this);
+  const InstrumentHandle instrument = iGetInstrument();
+  const LockState lock = iGetStatusMsgData(instrument).m_lockState;
+  if (lock == LockState::Locked || lock == LockState::Predicting) {
+    std::ignore = iStop(instrument);
+  } else if (!iTrack(instrument)) {
+    PlayFeedbackSound(FeedbackSound::Error);
   }
 }
 

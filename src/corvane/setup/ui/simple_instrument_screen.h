@@ -101,6 +101,11 @@ class CSimpleInstrumentScreen : public CDialogCE {
   /// Makes stored target 0 the current one for a search, unless a prism is in use already.
   void UsePrismForSearch();
   void OnCommandButton(int button);
+  void SetStatusIcon(ControlId id, IconId icon);
+  // Taps on the status icons.
+  void ToggleLaserPointer();
+  void ToggleTrackLight();
+  void ToggleTracking();
 
   std::array<CFlyoutButton, 4> m_flyouts;
   std::array<ControlId, 4> m_buttonCommands{};

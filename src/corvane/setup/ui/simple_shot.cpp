@@ -284,6 +284,9 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
   if (!IsSet(shot.m_slopeDistance))
     m_held.m_slopeDistance = IsSet(kept.m_slopeDistance) ? kept.m_slopeDistance : rawDistance;
   m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
+  const CSmartTarget* second =
+      m_secondTarget ? Setup().GetTargetStore().FindByName(QString::fromLatin1(CSmartTarget::kSecondKeyName)) : nullptr;
+  PushShotToInstrumentDisplay(m_held, second);
 }
 
 void CSimpleShotDlg::OnDeliveredShot(const CShotData& delivered) {

@@ -423,6 +423,7 @@ void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
     if (!IsSet(shot.m_slopeDistance)) m_held.m_slopeDistance = distance;
   }
   m_guidance.UpdateGuidance(shot);
+  PushShotToInstrumentDisplay(shot);
 }
 
 void CSimpleStakeDlg::OnMeasure() {
@@ -457,6 +458,7 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
   }
   m_guidance.SetState(CSimpleStakeResults::State::Move);
   m_guidance.UpdateGuidance(shot);
+  PushShotToInstrumentDisplay(shot);
 }
 
 void CSimpleStakeDlg::PickStakePoint() {
