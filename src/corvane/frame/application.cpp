@@ -134,7 +134,7 @@ Param CCorvaneApp::WindowProc(const Message& message) {
 
   if (isFromInstrument && message.wParam == InstrumentEvent::StatusChanged) m_frame->GetView().UpdateLaserPointerMark();
   if (OfferToScreens(message)) return true;
-  // TODO(frame): OnInstrumentAutoMessage, for the instrument's notices that no screen took.
+  if (isFromInstrument) OnInstrumentAutoMessage(message.wParam.As<InstrumentEvent>(), message.lParam);
   // TODO(rtk): the receiver's warnings and its request to dial again.
   return {};
 }

@@ -8,6 +8,7 @@
 #include "corvane/frame/recent_jobs.h"
 #include "framework/ui/application_base.h"
 #include "framework/ui/dialog_result.h"
+#include "instruments/codes.h"
 #include "instruments/shot_data.h"
 #include "platform/system/messages.h"
 
@@ -98,6 +99,9 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   /// Whether input rows may show what a total station measures, and coordinates once the backsight is known.
   [[nodiscard]] static bool CanShowLiveReading();
   [[nodiscard]] static bool CanShowLiveCoordinates();
+
+  /// The instrument's notices that no screen took (instrument_notices.cpp).
+  void OnInstrumentAutoMessage(InstrumentEvent code, Param value);
 
  protected:
   [[nodiscard]] std::optional<ResourceModule> GetResourceModuleName() const override { return ResourceModule::Program; }

@@ -1,0 +1,132 @@
+// What the program does with the instrument library's notices that no screen has taken.
+#include <QScopedValueRollback>
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/frame/application.h"
+#include "corvane/frame/main_frame.h"
+#include "corvane/robotic/smart_target_store.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ControlId kCompensatorCommand{33162};
+constexpr ControlId kSearchCommand{33163};
+constexpr TextId kBatteryLow{5460};
+constexpr TextId kOverTilt{5349};
+constexpr TextId kCriticalError{4715};
+constexpr TextId kRecoverRemoteLink{5381};
+/// A critical error is told once in this time.
+constexpr auto kCriticalErrorQuiet = 30s;
+
+/// While its message is on screen, a notice is not told again.
+struct NoticeGuards {
+  bool warning = false;
+  bool overTilt = false;
+  bool criticalError = false;
+  std::optional<Clock::time_point> lastCriticalError;
+};
+
+NoticeGuards& Guards() {
+  static NoticeGuards guards;
+  return guards;
+}
+
+bool Can(InstrumentHandle instrument, InstCaps capability) {
+  return iGetCaps(instrument, capability) != 0;
+}
+
+void ShowOnce(bool& shown, FeedbackSound sound, TextId text, MessageStyle icon) {
+  if (shown) return;
+  const QScopedValueRollback guard(shown, true);
+  PlayFeedbackSound(sound);
+  MessageBoxByIdType(text, icon);
+}
+
+void FlipScope(InstrumentHandle instrument) {
+  if (!Can(instrument, InstCaps::CanTurn) || iWaitingForAsyncOp(instrument)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return;
+  }
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+  std::ignore = iFlipScope(instrument);
+  progress.Close();
+}
+
+/// The instrument's own answer wins over the type that the notice carries.
+void FollowTargetType(InstrumentHandle instrument, TargetTypes announced) {
+  if (!instrument) return;
+  TargetTypes type = announced;
+  if (const std::optional<TargetTypes> own = iGetEdmType(instrument)) type = *own;
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return;
+  CSmartTargetStore& targets = document->GetCurrentSetup().GetTargetStore();
+  if (!targets.GetCurrent() || targets.GetCurrent()->m_nType != type) targets.SelectTargetOfType(type);
+}
+
+void ReportCriticalError(InstrumentHandle instrument) {
+  NoticeGuards& guards = Guards();
+  if (guards.criticalError) return;
+  if (guards.lastCriticalError && Clock::now() - *guards.lastCriticalError < kCriticalErrorQuiet) return;
+  const QScopedValueRollback guard(guards.criticalError, true);
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxByIdType(kCriticalError, MessageStyle::Error);
+  if (Can(instrument, InstCaps::OperatedFromRod) &&
+      MessageBoxByIdType(kRecoverRemoteLink, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes) {
+    std::ignore = iHandleInstrumentCriticalErrorForRemote(instrument);
+  }
+  guards.lastCriticalError = Clock::now();
+}
+
+/// The instrument's display shows what it measured, reduced with the current setup.
+void ShowShotOnInstrumentDisplay(InstrumentHandle instrument) {
+  CShotData shot = iGetShotMsgData(instrument);
+  shot.m_flags = kShotEverything;
+  const CCorvaneDoc* document = GetJobDocument();
+  if (!document || !document->GetCurrentSetup().ReduceShot(shot)) return;
+  iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_horizontalDistance,
+                           shot.m_verticalDistance, shot.m_reducedSlopeDistance);
+}
+
+}  // namespace
+
+void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
+  const InstrumentHandle instrument = iGetInstrument();
+  const auto post = [this](ControlId command) {
+    if (m_frame) m_frame->PostCommand({command, Notification::HardwareKey});
+  };
+  switch (code) {
+    case InstrumentEvent::ChangeFaceKey:
+      return FlipScope(instrument);
+    case InstrumentEvent::BatteryLow:
+      return ShowOnce(Guards().warning, FeedbackSound::Warning, kBatteryLow, MessageStyle::Warning);
+    case InstrumentEvent::OverTilt:
+      if (!Can(instrument, InstCaps::LevelBubble)) {
+        return ShowOnce(Guards().overTilt, FeedbackSound::Error, kOverTilt, MessageStyle::Error);
+      }
+      PlayFeedbackSound(FeedbackSound::Warning);
+      return post(kCompensatorCommand);
+    case InstrumentEvent::Connected:
+      return post(kCompensatorCommand);
+    case InstrumentEvent::TargetLost:
+      return post(kSearchCommand);
+    case InstrumentEvent::EdmTypeChanged:
+      return FollowTargetType(instrument, value.As<TargetTypes>());
+    case InstrumentEvent::CriticalError:
+      return ReportCriticalError(instrument);
+    case InstrumentEvent::ShotDelivered:
+      return ShowShotOnInstrumentDisplay(instrument);
+    default:
+      return;
+  }
+}
+
+}  // namespace corvane
