@@ -128,6 +128,19 @@ TEST_F(Options, NoticesOfTheLinkComeTwice) {
   EXPECT_THAT(notices.events, ElementsAre(7, 6, 6));
 }
 
+TEST_F(Options, NewDataWakesTheUpdateThreadAtOnce) {
+  // So slow a clock that the thread's own turn would not come during the test.
+  ::test::FastClock slow(0.01);
+  ASSERT_TRUE(Add("A"));
+  const ReceiverHandle handle = rtkSetActiveInstrument("A");
+  TestReceiver* receiver = Find("A");
+  rtkChangeAsyncUpdateDataToUpdate(handle, 1);
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return receiver->m_positionsRead >= 1; }));
+  const int before = receiver->m_positionsRead;
+  receiver->SignalDataReady();
+  EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return receiver->m_positionsRead > before; }));
+}
+
 TEST_F(Options, EachStateOfALinkHasItsIcon) {
   EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x43), IconId{15047});
   EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x8), IconId{15047});
