@@ -32,6 +32,7 @@ constexpr ControlId kUseGeoid{2515};
 constexpr ControlId kRecordName{1610};
 constexpr ControlId kPromptName{1596};
 constexpr ControlId kAccept{398};
+constexpr ControlId kUseBase{404};
 constexpr ControlId kNewProjection{411};
 constexpr ControlId kRemoveProjection{412};
 
@@ -41,6 +42,7 @@ constexpr TextId kNoProjectionToRemove{6670};
 constexpr TextId kAskToRemoveProjection{6671};
 constexpr TextId kProjectionRemoved{6672};
 constexpr TextId kEnterAValue{1321};
+constexpr TextId kNoGnssBase{3513};
 
 constexpr double kLatitudeOfOrigin = ToRadians(47.25);
 constexpr double kLongitudeOfOrigin = ToRadians(8.5);
@@ -156,6 +158,8 @@ TEST_F(LocalizationSetup, WithoutALocalisationOrABaseTheFieldsAreEmptyAndRequire
       EXPECT_EQ(surveyor.Text(field), "");
     }
     EXPECT_FALSE(surveyor.IsChecked(kUseGeoid));
+    surveyor.ExpectMessage(kNoGnssBase);
+    surveyor.Click(kUseBase);
     surveyor.Type(kLatitude, FormatLatitude(kLatitudeOfOrigin, 5, {.edit = true}));
     surveyor.Type(kLongitude, FormatLongitude(kLongitudeOfOrigin, 5, {.edit = true}));
     surveyor.Type(kNorth, "1000");

@@ -19,6 +19,7 @@ using testing::Not;
 constexpr double kMillimetre = 0.001;
 constexpr TextId kChangedFromTo{6541};
 constexpr TextId kPointReexpressed{6544};
+constexpr TextId kPointNotReexpressed{6543};
 
 CCvanProjectionRecord Utm33() {
   CCvanProjectionRecord job = test::Utm32();
@@ -107,6 +108,27 @@ TEST_F(Reprojection, WithoutAProjectionBeforeNothingIsConverted) {
   // Only the store's own note: no summary of a readjust.
   EXPECT_THAT(job.Notes(), Not(Contains(FormatResourceStringValue(kChangedFromTo, QString(), QString("Zone 32")))));
   EXPECT_LE(static_cast<int>(job.Notes().size()), notes + 1);
+}
+
+TEST_F(Reprojection, PointsThatCannotBeConvertedAreNotedAndOfferedOnce) {
+  Store(test::Utm32());
+  job.AddPoint("1", {570000, 5540000, 300});
+  // Far outside the geoid of the new system.
+  job.AddPoint("2", {570000, 7540000, 300});
+  job.AddPoint("3", {571000, 7541000, 300});
+  test::WriteGeoidFile("middle.ggf", "Middle", {.south = 45, .west = 5, .north = 55, .east = 15}, 40);
+  CMorwickProjectionRecord next = test::RecordsOf(Utm33());
+  ASSERT_EQ(next.SetGeoid("Middle", "middle.ggf"), ResultCode::Ok);
+
+  surveyor.ExpectMessage(FormatResourceStringValue(kChangedFromTo, QString("Zone 32"), QString("Zone 33")),
+                         DialogResult::No);
+  ASSERT_TRUE(job.StoreProjection(next, {}));
+  const QString failed =
+      FormatResourceStringValue(kPointNotReexpressed, QString("Zone 32"), QString("Zone 33"), QString("2"), QString());
+  EXPECT_TRUE(std::ranges::any_of(job.Notes(), [&](const QString& note) { return note.startsWith(failed); }));
+  // The point that failed keeps its keyed-in grid coordinates.
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({570000, 7540000, 300}, kMillimetre));
+  EXPECT_NE(job.Point("1").GetGridLocation().x, 570000);
 }
 
 }  // namespace
