@@ -90,6 +90,20 @@ void Fail(CGeoCalcConvertPoint& point, TextId lead, const CProjectionTransformer
   point.SetError(LoadResourceString(lead) + ' ' + transformer.GetErrorText());
 }
 
+/// The stored position in WGS 1984, through the old system, with the old factors at it when they are wanted.
+std::optional<Coordinates> ToWgs84(CGeoCalcConvertPoint& point, CProjectionTransformer& transformer,
+                                   CoordinateKind kind, const Coordinates& stored, bool factors, TextId note) {
+  Factors old;
+  const auto wgs84 = transformer.Convert(kind, stored, CoordinateKind::Wgs84);
+  if (!wgs84 || (factors && !TakeFactorsAt(transformer, kind, stored, old))) {
+    Fail(point, kOldSystemFailed, transformer);
+    return std::nullopt;
+  }
+  if (factors) SetOldFactors(point, old);
+  point.AddMessage(LoadResourceString(note));
+  return wgs84;
+}
+
 /// The ground form of a grid value and back, with the false offset f, the grid value o of the ground point and the
 /// ground scale k.
 double ToGround(double value, double offset, double origin, double scale) {
@@ -165,30 +179,14 @@ std::optional<Coordinates> CProjectionReadjustTransformer::ReferencePosition(CGe
       point.AddMessage(LoadResourceString(kFromWgs84));
       return stored;
     }
-    case CGeoCalcConvertPoint::kLocalGeodetic: {
-      const Coordinates stored{point.m_dLatitude, point.m_dLongitude, z};
-      const auto wgs84 = m_oldTransformer.Convert(CoordinateKind::LocalGeodetic, stored, CoordinateKind::Wgs84);
-      if (!wgs84 || (factors && !TakeFactorsAt(m_oldTransformer, CoordinateKind::LocalGeodetic, stored, old))) {
-        Fail(point, kOldSystemFailed, m_oldTransformer);
-        return std::nullopt;
-      }
-      if (factors) SetOldFactors(point, old);
-      point.AddMessage(LoadResourceString(kFromLocalGeodetic));
-      return wgs84;
-    }
+    case CGeoCalcConvertPoint::kLocalGeodetic:
+      return ToWgs84(point, m_oldTransformer, CoordinateKind::LocalGeodetic, {point.m_dLatitude, point.m_dLongitude, z},
+                     factors, kFromLocalGeodetic);
     case CGeoCalcConvertPoint::kGrid: {
       // A grid point keeps its place on the bare zone, unless the zone itself is the calibration's.
       const bool full = IsLocalization() || Has(ReadjustRule::ForcedChangeB) || IsFullMode();
-      CProjectionTransformer& transformer = full ? m_oldTransformer : m_oldPlainTransformer;
-      const Coordinates stored{point.m_dNorth, point.m_dEast, z};
-      const auto wgs84 = transformer.Convert(CoordinateKind::Grid, stored, CoordinateKind::Wgs84);
-      if (!wgs84 || (factors && !TakeFactorsAt(transformer, CoordinateKind::Grid, stored, old))) {
-        Fail(point, kOldSystemFailed, transformer);
-        return std::nullopt;
-      }
-      if (factors) SetOldFactors(point, old);
-      point.AddMessage(LoadResourceString(kFromGrid));
-      return wgs84;
+      return ToWgs84(point, full ? m_oldTransformer : m_oldPlainTransformer, CoordinateKind::Grid,
+                     {point.m_dNorth, point.m_dEast, z}, factors, kFromGrid);
     }
     default:
       point.SetError(LoadResourceString(kInvalidKind));
