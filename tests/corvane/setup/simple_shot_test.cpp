@@ -1,6 +1,8 @@
 #include "corvane/setup/ui/simple_shot.h"
 
 #include "corvane/format/angle_format.h"
+#include "corvane/setup/result_texts.h"
+#include "corvane/setup/results/derivation_report.h"
 #include "simple_screens.h"
 
 namespace corvane {
@@ -37,6 +39,16 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
   });
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt(first, 0.001));
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt(second, 0.001));
+
+  // The derivation tells the same shot, target and setup after the job is opened again.
+  job.Reopen();
+  ResultLines lines;
+  AddPointDerivationReport(lines, &job.Point("11"));
+  const CShotData face2 = StationJob::OnFace2(job.Sight(second));
+  EXPECT_THAT(Take(lines),
+              testing::IsSupersetOf({"Horizontal angle|" + FormatAngleDefault(face2.m_horizontalAngle) + "|",
+                                     "Zenith angle|" + FormatAngleDefault(face2.m_zenithAngle) + "|",
+                                     QString("Target height|1.800|m"), QString("Occupied point|1|")}));
 }
 
 TEST_F(SimpleShot, ATapOnTheLaserIconPointsTheLaserForAReflectorlessShot) {

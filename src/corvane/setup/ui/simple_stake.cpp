@@ -25,6 +25,7 @@
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/text_ctrl.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
@@ -121,6 +122,8 @@ constexpr TextId kNoDistanceToStore{1658};
 constexpr TextId kNoDistanceForSideshot{2838};
 
 constexpr double kNearInFeet = 1.0;
+/// The moves are shown bold for as long as the measurement behind them is this fresh.
+constexpr auto kFreshFor = std::chrono::milliseconds(3000);
 /// The circle must read what was set to within this, or the setup is no longer to be trusted.
 constexpr double kCircleCheck = 5 * kOneArcSecond;
 constexpr auto kCircleSettles = std::chrono::milliseconds(1500);
@@ -237,6 +240,7 @@ bool CSimpleStakeResults::UpdateGuidance(const CShotData& shot) {
                                           shot.m_horizontalDistance, shot.m_verticalDistance, IsViewReversed(), bands);
   m_measured = move.measured;
   m_guidanceTargetHeight = station->targetHeight;
+  m_freshSince = Clock::now();
   ShowMove(move);
   ShowOnTrackLight(move);
   return true;
@@ -260,9 +264,23 @@ void CSimpleStakeResults::ShowMove(const StakeMove& move) {
   SetDlgItemText(kInOut, FormatDistance(move.inOut));
   SetIcon(kSideIcon, ArrowFor(move.right ? kRightArrows : kLeftArrows, move.sidewaysNearness));
   SetIcon(kInOutIcon, ArrowFor(move.towardsInstrument ? kInArrows : kOutArrows, move.inOutNearness));
+  Emphasise(true);
   const bool hasCutFill = IsSet(move.cutFill);
   SetDlgItemText(kCutFill, hasCutFill ? FormatVerticalDistance(std::abs(move.cutFill)) : QString());
   SetIcon(kCutFillIcon, hasCutFill ? (move.cutFill >= 0 ? kCutIcon : kFillIcon) : IconId{});
+}
+
+void CSimpleStakeResults::Emphasise(bool fresh) {
+  for (const ControlId value : {kSideways, kInOut, kCutFill}) {
+    if (auto* text = dynamic_cast<CTextCtrl*>(GetDlgItem(value))) text->SetBold(fresh);
+  }
+}
+
+void CSimpleStakeResults::FadeWhenStale() {
+  if (m_state == State::Move && m_freshSince && Clock::now() - *m_freshSince > kFreshFor) {
+    m_freshSince.reset();
+    Emphasise(false);
+  }
 }
 
 void CSimpleStakeResults::ShowOnTrackLight(const StakeMove& move) {
@@ -408,12 +426,20 @@ CShotData CSimpleStakeDlg::GetHeldShotCopy() {
   return m_held;
 }
 
+void CSimpleStakeDlg::RefreshStatusIcons() {
+  CSimpleInstrumentScreen::RefreshStatusIcons();
+  m_guidance.FadeWhenStale();
+}
+
 void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
   CShotData shot = delivered;
   // A distance that comes right after a new stake point is chosen was measured to the old one.
   if (m_waitingForFirstShot) shot.m_slopeDistance = kUnset;
   if (m_guidance.GetState() == CSimpleStakeResults::State::Move) {
-    // The move guidance stays with the measurement until the next one.
+    // In a continuous mode every distance is a measurement; otherwise the guidance stays with the last one.
+    if (!m_edmMode.m_fast || !IsSet(shot.m_slopeDistance) || shot.m_slopeDistance <= 0) return;
+    if (!IsSet(shot.m_reducedSlopeDistance) && !Setup().ReduceShot(shot, Setup().GetCurrentTarget())) return;
+    OnMeasured(shot);
     return;
   }
   {

@@ -37,6 +37,8 @@ class CSimpleStakeResults : public CDialogCE {
   /// False, with a word to the surveyor, when the target height is no longer that of the guidance.
   [[nodiscard]] bool CheckTargetHeightUnchanged();
   [[nodiscard]] bool IsViewReversed() const;
+  /// The moves turn plain once their measurement is a few seconds old.
+  void FadeWhenStale();
 
  protected:
   void OnInitDialog() override;
@@ -45,6 +47,7 @@ class CSimpleStakeResults : public CDialogCE {
   void ShowTurn(const StakeTurn& turn);
   void ShowMove(const StakeMove& move);
   void ShowOnTrackLight(const StakeMove& move);
+  void Emphasise(bool fresh);
   void SetIcon(ControlId id, IconId icon);
 
   State m_state = State::NoPoint;
@@ -53,6 +56,7 @@ class CSimpleStakeResults : public CDialogCE {
   std::optional<StakeSight> m_sight;
   CLocation m_measured = CLocation::InitNull();
   double m_guidanceTargetHeight = kUnset;
+  std::optional<Clock::time_point> m_freshSince;
 };
 
 /// A simplified screen for staking a job point with a total station: the surveyor names the point, turns the
@@ -68,6 +72,7 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void OnInitDialog() override;
   void OnDestroy() override;
   void OnDeliveredShot(const CShotData& shot) override;
+  void RefreshStatusIcons() override;
 
  private:
   void BuildCommandButtons();
