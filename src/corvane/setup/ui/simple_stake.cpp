@@ -645,7 +645,7 @@ void CSimpleStakeDlg::OnSettings() {
   const PauseScope pause(*this);
   if (!UpdateDataWithMode(true)) return;
   const DistanceUnit unit = GetSettings().GetSurveyUnits();
-  OpenProgramSettings(settings_pages::kUnits | settings_pages::kStakeout);
+  OpenProgramSettings(settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass);
   LoadControls();
   m_guidance.UpdateGuidance(GetHeldShotCopy());
   if (GetSettings().GetSurveyUnits() != unit && m_guidance.GetState() != CSimpleStakeResults::State::NoPoint) {
