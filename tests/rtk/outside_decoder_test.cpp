@@ -92,6 +92,13 @@ TEST(OutsideDecoder, ReadsTheRtcm2MessagesThatTheWordCodecWrites) {
   }
   const std::vector<QJsonObject> messages = Gpsdecode(stream);
   ASSERT_EQ(messages.size(), 4U);
+  CRtcm2Decoder decoder(660);
+  ASSERT_TRUE(decoder.AddBytes(Noise(7, 3) + stream));
+  std::array<char, 660> frame{};
+  qsizetype length = 0;
+  int found = 0;
+  while (decoder.GetMessage(frame, length)) ++found;
+  EXPECT_EQ(found, 4) << "the library's own decoder finds every message that gpsdecode reads";
   for (int sequence = 0; sequence < 4; ++sequence) {
     const QJsonObject& read = messages[sequence];
     EXPECT_EQ(read["class"], "RTCM2");
