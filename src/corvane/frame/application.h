@@ -96,6 +96,9 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   static void SearchTarget();
   static void StopInstrument();
   static void StartTracking();
+  /// Switches off, or connects, an instrument whose power the program controls; anything else is refused with the
+  /// error sound.
+  static void ToggleInstrumentPower();
   /// Whether input rows may show what a total station measures, and coordinates once the backsight is known.
   [[nodiscard]] static bool CanShowLiveReading();
   [[nodiscard]] static bool CanShowLiveCoordinates();

@@ -8,6 +8,7 @@
 #include "corvane/frame/shared_shot.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "devices/inst_header.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -25,6 +26,9 @@ constexpr auto kUsualStop = 30s;
 /// How long the pointing before a search may take to measure.
 constexpr auto kPointingLimit = 8000ms;
 constexpr int kPollsPerPass = 200;
+
+/// The maker's instruments whose power the program can switch.
+constexpr int kBrandWithPowerSwitch = 15;
 
 constexpr TextId kSearchFailed{1254};
 constexpr TextId kTrackingFirstNotice{6221};
@@ -186,6 +190,18 @@ void CCorvaneApp::StartTracking() {
   }
   const CWaitDialog notice(TrackingNotice(instrument));
   std::ignore = iTrack(instrument);
+}
+
+void CCorvaneApp::ToggleInstrumentPower() {
+  const InstrumentHandle instrument = iGetInstrument();
+  const CInstHeader* header = iGetInstrumentHeader();
+  const bool hasSwitch = header && header->GetInstBrand() == kBrandWithPowerSwitch && header->GetModel() == 0;
+  bool done = false;
+  if (hasSwitch) {
+    done = iCheckPowerOn(instrument) ? iPowerOffMorwick(instrument, ICMwckPowerOffMode::PowerOff)
+                                     : iSmartConnect(instrument, true);
+  }
+  PlayFeedbackSound(done ? FeedbackSound::Success : FeedbackSound::Error);
 }
 
 bool CCorvaneApp::CanShowLiveReading() {

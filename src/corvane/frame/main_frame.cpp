@@ -26,6 +26,7 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kWhereIsNextPoint{32870};
+constexpr ControlId kInstrumentPower{33167};
 constexpr ControlId kQuickPickHotKey{33032};
 constexpr ControlId kFileTransfer{33191};
 constexpr ControlId kPendingNotice{33276};
@@ -101,6 +102,7 @@ void CMainFrame::RegisterFrameCommands() {
   });
   m_commands.AddScreen<CAboutDlg>(commands::kAbout);
   m_commands.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint).ChecksMode();
+  m_commands.Add(kInstrumentPower, [] { CCorvaneApp::ToggleInstrumentPower(); }).ChecksMode();
   m_commands.AddScreen<CTestLayoutDialog>(kLayoutTest);
   m_commands.Add(kFileTransfer, [] { MessageBoxByIdType(kAboutFileTransfer, MessageStyle::Warning); });
   m_commands.Add(kPendingNotice, [this] { m_app.ShowPendingNotice(); });

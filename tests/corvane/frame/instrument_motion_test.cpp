@@ -175,3 +175,17 @@ TEST_F(InstrumentMotion, LiveRowsMeasureContinuouslyUntilTheyStop) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(InstrumentPower, OnlyTheMakersSwitchableInstrumentIsConnectedOrSwitchedOff) {
+  for (const auto& [brand, connects] : {std::pair{15, 1}, {test::ScriptedInstrument::kOwnBrand, 0}}) {
+    test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Mechanical, brand);
+    CCorvaneApp::ToggleInstrumentPower();
+    EXPECT_EQ(instrument.Count("SmartConnect"), connects) << brand;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
