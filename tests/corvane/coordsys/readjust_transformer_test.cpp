@@ -122,6 +122,11 @@ TEST_F(ReadjustTransformer, TellsTheCasesOfTwoSystems) {
     EXPECT_EQ(readjust.IsGroundScaleOnly(), row.horizontal == Case::GroundScale);
   }
 
+  ASSERT_TRUE(Between(test::Utm32(), Utm33()));
+  EXPECT_EQ(readjust.GetHorizontalSummary(),
+            FormatResourceStringValue(TextId{17160}, QString("Zone 32"), QString("Zone 33")));
+  EXPECT_EQ(readjust.GetVerticalSummary(), Text(TextId{17171}));
+
   // Nothing on either side changes nothing, and with no new system there is nothing to readjust into.
   ASSERT_TRUE(readjust.Setup({}, {}));
   EXPECT_TRUE(readjust.IsUnchanged());

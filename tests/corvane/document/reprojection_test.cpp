@@ -1,9 +1,13 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/gnss_records.h"
+#include "rtk/records/output_data.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -129,6 +133,36 @@ TEST_F(Reprojection, PointsThatCannotBeConvertedAreNotedAndOfferedOnce) {
   // The point that failed keeps its keyed-in grid coordinates.
   EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({570000, 7540000, 300}, kMillimetre));
   EXPECT_NE(job.Point("1").GetGridLocation().x, 570000);
+}
+
+TEST_F(Reprojection, ABaseOnItsOwnAutonomousPositionCountsAsFixedOnceCalibrated) {
+  Store(test::Utm32());
+  CNewGpsPoint base("Base", "GNSS");
+  auto measurement = std::make_shared<CRtkPositionOutputData>();
+  measurement->m_position = {ToRadians(50), ToRadians(10), 400};
+  measurement->m_solutionType = SolutionType::Autonomous;
+  base.m_position = measurement;
+  ASSERT_TRUE(job.StoreGnssObservation(base));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("Base", {}, false));
+  const auto method = [&] {
+    const auto positions = job.GetRecordIndex().FindAll<CSurveyFileRecordGpsObservationCoordinate>();
+    return positions.empty() ? GnssSurveyMethod::None : positions.front()->m_SurveyMethod;
+  };
+  ASSERT_EQ(method(), GnssSurveyMethod::Autonomous);
+
+  CCvanProjectionRecord calibrated = test::Utm32();
+  calibrated.m_wProjectionRecordType = CSurveyFileRecordProjection::kZoneBasedSite;
+  calibrated.m_strRecordName = "Calibrated";
+  calibrated.m_dHorizOriginNorth = 5'540'000;
+  calibrated.m_dHorizOriginEast = 570'000;
+  calibrated.m_dHorizTranslationNorth = 2;
+  calibrated.m_dHorizTranslationEast = -3;
+  calibrated.m_dHorizRotation = 0;
+  calibrated.m_dHorizScale = 1;
+  Store(calibrated);
+  EXPECT_EQ(method(), GnssSurveyMethod::AutonomousBase);
 }
 
 }  // namespace
