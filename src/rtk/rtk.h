@@ -121,6 +121,8 @@ void rtkGetAntennaParameters(CAntenna& antenna);
 /// In milliseconds; 60 for a null handle.
 [[nodiscard]] unsigned rtkGetBaseAntennaDelay(ReceiverHandle receiver);
 rtkReceiverError rtkGetIsRtcmCorrections(ReceiverHandle receiver, bool& isRtcm);
+/// The formats that the receiver offers; empty when it names none.
+rtkReceiverError rtkGetCorrectionFormatList(ReceiverHandle receiver, std::vector<CorrectionFormat>& formats);
 /// Empty for a code without a name.
 [[nodiscard]] QString rtkGetCorrectionFormatString(CorrectionFormat format);
 

@@ -169,6 +169,10 @@ TEST_F(Options, FunctionsThatNoDriverProvidesAnswerAsNotSupported) {
   EXPECT_EQ(rtkGetAntiTheftStatus(handle, on), rtkReceiverError::NotSupported);
   EXPECT_EQ(rtkStartNvqQuickStart(handle, 0, 0, 0, CAntenna()), rtkReceiverError::NotSupported);
   EXPECT_FALSE(rtkBackupRtkEnabled(handle));
+  std::vector<CorrectionFormat> formats{CorrectionFormat::Rtcm32};
+  EXPECT_EQ(rtkGetCorrectionFormatList(handle, formats), rtkReceiverError::Ok);
+  EXPECT_TRUE(formats.empty());
+  EXPECT_EQ(rtkGetCorrectionFormatList(nullptr, formats), rtkReceiverError::NoReceiver);
 
   // A missing receiver: the plain answers, and "yes" where the program asks whether to hold back.
   EXPECT_EQ(rtkGetListOfRxFiles(nullptr, files), rtkReceiverError::NoReceiver);

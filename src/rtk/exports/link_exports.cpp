@@ -133,6 +133,13 @@ rtkReceiverError rtkShowInternalRadioSettings(ReceiverHandle handle) {
   return handle ? Receiver(handle)->ShowInternalRadioSettings() : rtkReceiverError::Failed;
 }
 
+rtkReceiverError rtkGetCorrectionFormatList(ReceiverHandle handle, std::vector<CorrectionFormat>& formats) {
+  if (!handle) return rtkReceiverError::NoReceiver;
+  // A receiver that offers none leaves the list empty, which says enough.
+  std::ignore = Receiver(handle)->GetCorrectionFormatList(formats);
+  return rtkReceiverError::Ok;
+}
+
 rtkReceiverError rtkGetIsRtcmCorrections(ReceiverHandle handle, bool& isRtcm) {
   if (!handle) return rtkReceiverError::NoReceiver;
   isRtcm = IsRtcmCorrections(Receiver(handle)->GetCorrectionFormat());

@@ -278,6 +278,11 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// On a rover that detects the format or works in a network, the format found on the link.
   [[nodiscard]] virtual CorrectionFormat GetCorrectionFormat() const;
   [[nodiscard]] virtual CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat format) const { return format; }
+  /// The formats that the receiver can send or take.
+  virtual rtkReceiverError GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) {
+    formats.clear();
+    return rtkReceiverError::NotSupported;
+  }
   /// In milliseconds.
   [[nodiscard]] virtual unsigned GetBaseAntennaDelay() const;
   /// The rover's position for a caster, from the cache when the update thread keeps the position fresh.
