@@ -194,7 +194,7 @@ bool CTraverseSideshot::QueryCancel() {
       return false;
     }
   }
-  // TODO(frame): schedule the distance meter's stop.
+  CCorvaneApp::ScheduleDistanceMeterStop();
   return true;
 }
 
