@@ -48,6 +48,9 @@ constexpr IconId kStopIcon{20926};
 
 constexpr ControlId kPendingNotice{33276};
 
+/// Tracking is started through the program's own command, which knows the instrument's ways.
+constexpr InstCaps kTracksThroughProgram{48};
+
 constexpr auto kLiveTick = std::chrono::milliseconds(250);
 constexpr auto kBlinkPeriod = std::chrono::milliseconds(1500);
 /// The periods of the angles' quick update that the settings offer, in their order.
@@ -113,6 +116,7 @@ void CSimpleInstrumentScreen::OnInitDialog() {
 void CSimpleInstrumentScreen::OnDestroy() {
   StopLiveUpdates();
   StopContinuousMeasuring();
+  CCorvaneApp::ScheduleDistanceMeterStop();
   CDialogCE::OnDestroy();
 }
 
@@ -219,15 +223,11 @@ void CSimpleInstrumentScreen::StartContinuousMeasuring() {
   if (IsManualInstrument() || IsPaused()) return;
   std::uint32_t flags = m_edmMode.m_fast ? kShotEverything | kShotDistanceOptional : kContinuousAngles;
   if (!Can(InstCaps::RemoteControl)) flags &= ~kShotDistances;
-  std::ignore = iTakeAsyncShotContinuous(iGetInstrument(), flags);
+  std::ignore = CCorvaneApp::StartContinuousShot(flags, 0, true);
 }
 
 void CSimpleInstrumentScreen::StopContinuousMeasuring() {
-  const InstrumentHandle instrument = iGetInstrument();
-  if (!iWaitingForAsyncOp(instrument)) return;
-  iCancelWait(instrument);
-  while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
-  iAsyncOpStopped(instrument);
+  if (iWaitingForAsyncOp(iGetInstrument())) CCorvaneApp::CancelAsyncOperation(true);
 }
 
 void CSimpleInstrumentScreen::OnTick() {
@@ -291,6 +291,8 @@ void CSimpleInstrumentScreen::ToggleTracking() {
   const LockState lock = iGetStatusMsgData(instrument).m_lockState;
   if (lock == LockState::Locked || lock == LockState::Predicting) {
     std::ignore = iStop(instrument);
+  } else if (Can(kTracksThroughProgram)) {
+    CCorvaneApp::StartTracking();
   } else if (!iTrack(instrument)) {
     PlayFeedbackSound(FeedbackSound::Error);
   }
@@ -353,7 +355,7 @@ void CSimpleInstrumentScreen::SearchInMode(int mode) {
 void CSimpleInstrumentScreen::Track() {
   const PauseScope pause(*this);
   UsePrismForSearch();
-  if (!iTrack(iGetInstrument())) PlayFeedbackSound(FeedbackSound::Error);
+  CCorvaneApp::StartTracking();
 }
 
 void CSimpleInstrumentScreen::Stop() {
