@@ -1,8 +1,10 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/calibration_settings_dialog.h"
+#include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/editors/calibration_pairs.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
@@ -189,6 +191,35 @@ TEST_F(CalibrationSettings, ALocalisationAlsoOffersOnePointAndARotation) {
   EXPECT_NEAR(calibration.GetHorizontal().translationNorth, 10, 1e-6);
   EXPECT_NEAR(calibration.GetHorizontal().translationEast, -10, 1e-6);
   EXPECT_EQ(calibration.GetHorizontal().scale, 1);
+}
+
+TEST_F(CalibrationSettings, TheRotationComesFromTheProjectionCalculatorTurnedBack) {
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+  ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(test::Utm32()).GetRecord()), ResultCode::Ok);
+  CProjectionRecordSelection::GetRememberedSelection() = {};
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  ASSERT_TRUE(engine.CreateSiteFromPosition({geodesy::ToRadians(50), geodesy::ToRadians(10), 200}, {5000, 2000}, "Site",
+                                            false));
+  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+
+  CProjectionCalibrationSettings dialog(calibration, true);
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    surveyor.Check(kUseVertical, false);
+    surveyor.Choose(kMethod, 2);
+    surveyor.Expect(DialogId{21065}, [&] {
+      surveyor.Next();
+      surveyor.Click(ControlId{327});
+      surveyor.Finish();
+    });
+    surveyor.Click(ControlId{1041});
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  // A degree east of zone 32's central meridian turns the grid by about the longitude difference times the sine of the
+  // latitude, which the calibration takes out.
+  EXPECT_NEAR(std::abs(calibration.GetHorizontal().rotation), geodesy::ToRadians(1) * std::sin(geodesy::ToRadians(50)),
+              1e-4);
 }
 
 }  // namespace
