@@ -129,6 +129,10 @@ rtkReceiverError rtkGetCorrectionFormatList(ReceiverHandle receiver, std::vector
 // Data links and casters.
 rtkReceiverError rtkDialCurrentModem(ReceiverHandle receiver, RTKMODEM_SELECTION link);
 rtkReceiverError rtkHangUpCurrentModem(ReceiverHandle receiver, RTKMODEM_SELECTION link);
+/// Before another receiver or instrument takes over: when the primary, or else the backup, link is connected and
+/// corrections arrive, asks whether to hang it up. Ok when nothing arrives or the link is hung up (`stopped` then
+/// true); Cancelled when the surveyor keeps it.
+rtkReceiverError rtkStopCorrectionsPromptOnInstrumentSwitch(ReceiverHandle receiver, bool& stopped);
 [[nodiscard]] bool rtkIsACellModem(ReceiverHandle receiver, RTKMODEM_SELECTION link);
 [[nodiscard]] bool rtkIsCellModemOnline(ReceiverHandle receiver, RTKMODEM_SELECTION link);
 [[nodiscard]] bool rtkModemSupportsCorrectionPiping(ReceiverHandle receiver, RTKMODEM_SELECTION link);

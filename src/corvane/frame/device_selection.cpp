@@ -100,6 +100,14 @@ bool ActivateInstrument(const QString& name) {
   return SetActiveInstrument(name);
 }
 
+bool ActivateReceiver(const QString& name) {
+  if (rtkGetActiveInstrumentName() == name) return rtkGetInstrument(name) != nullptr;
+  // TODO(rtk): first deactivate an instrument that shares the receiver's link.
+  if (!rtkSetActiveInstrument(name)) return false;
+  GetSettings().SetActiveReceiverName(name);
+  return true;
+}
+
 void SwitchOperatingMode(OperatingMode mode) {
   // TODO(rtk): on leaving GNSS mode, the receiver's prompts about logging and corrections may abandon the switch.
   if (mode != OperatingMode::Gnss) {

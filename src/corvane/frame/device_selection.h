@@ -37,6 +37,8 @@ bool ActivateSavedReceiver();
 /// False when the library refuses, and the default instrument has taken its place.
 bool ActivateSavedInstrument();
 [[nodiscard]] bool ActivateInstrument(const QString& name);
+/// Makes the receiver the active one and remembers it as the receiver in use; false when the library refuses.
+[[nodiscard]] bool ActivateReceiver(const QString& name);
 
 /// A device that cannot be activated is reported and gives way to the default one; the mode changes all the same.
 void SwitchOperatingMode(OperatingMode mode);

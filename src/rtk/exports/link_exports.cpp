@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/correction_detection.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -12,6 +13,7 @@ namespace rtk {
 namespace {
 
 constexpr TextId kNoModemName{1569};
+constexpr TextId kStopCorrections{1447};
 constexpr unsigned kNoModemCaps = 60;
 constexpr unsigned kNetworkLinkBit = 0x4;
 constexpr unsigned kNoDecodingBit = 0x10;
@@ -60,6 +62,20 @@ rtkReceiverError rtkDialCurrentModem(ReceiverHandle handle, RTKMODEM_SELECTION l
 
 rtkReceiverError rtkHangUpCurrentModem(ReceiverHandle handle, RTKMODEM_SELECTION link) {
   return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.HangUpCurrentModem(link); });
+}
+
+rtkReceiverError rtkStopCorrectionsPromptOnInstrumentSwitch(ReceiverHandle handle, bool& stopped) {
+  stopped = false;
+  if (!handle) return rtkReceiverError::Ok;
+  for (const RTKMODEM_SELECTION link : {RTKMODEM_SELECTION::Primary, RTKMODEM_SELECTION::Backup}) {
+    if (!Receiver(handle)->IsModemConnectedWithCorrections(link)) continue;
+    if (framework::MessageBoxByIdType(kStopCorrections, framework::MessageStyle::OkCancel) !=
+        framework::DialogResult::Ok)
+      return rtkReceiverError::Cancelled;
+    stopped = true;
+    return rtkHangUpCurrentModem(handle, link);
+  }
+  return rtkReceiverError::Ok;
 }
 
 bool rtkIsACellModem(ReceiverHandle handle, RTKMODEM_SELECTION link) {

@@ -19,6 +19,10 @@ namespace {
 constexpr DialogId kLayout{20953};
 constexpr ControlId kImport{3876};
 constexpr ControlId kExport{3906};
+constexpr ControlId kListPlace{3534};
+constexpr int kRowHeight = 48;
+/// The library's receiver of a registration under way.
+constexpr auto kTemporaryReceiver = "__TEMP_RECEIVER";
 
 constexpr TextId kProfileFiles{7180};
 constexpr TextId kChooseProfiles{6463};
@@ -69,11 +73,23 @@ std::optional<QString> AskForAnotherName(const QString& taken) {
 
 }  // namespace
 
-CProgramSettingsGnssReceivers::CProgramSettingsGnssReceivers() : CProgramSettingsPage(kLayout) {
-  // TODO(setup): the list of receiver profiles (CGnssReceiversControl), in which receivers are chosen, added, edited,
-  // removed and activated, without the temporary receiver.
+CProgramSettingsGnssReceivers::CProgramSettingsGnssReceivers()
+    : CProgramSettingsPage(kLayout), m_list(*this, "Receiver Profiles") {
+  m_list.AddExcludedName(kTemporaryReceiver);
   OnClick(kImport, [this] { OnImportReceivers(); });
   OnClick(kExport, [this] { OnExportReceivers(); });
+}
+
+void CProgramSettingsGnssReceivers::OnInitDialog() {
+  CProgramSettingsPage::OnInitDialog();
+  m_list.CreateInPlaceOf(kListPlace, kRowHeight);
+  m_list.FillList();
+}
+
+void CProgramSettingsGnssReceivers::OnActivate(bool active) {
+  CProgramSettingsPage::OnActivate(active);
+  // Receivers imported or registered elsewhere since the page was last shown.
+  if (active && m_list.IsWindow()) m_list.FillList();
 }
 
 void CProgramSettingsGnssReceivers::OnImportReceivers() {
@@ -92,6 +108,7 @@ void CProgramSettingsGnssReceivers::OnImportReceivers() {
       *chosen, [](const QString& name) { return rtkIsValidInstrumentName(name); }, AskForAnotherName);
   if (!targets) return;
   if (!rtkImportInstruments(path, *chosen, *targets)) return Refuse(kImportRefused, MessageStyle::Error);
+  m_list.FillList();
   PlayFeedbackSound(FeedbackSound::Success);
 }
 

@@ -1,0 +1,269 @@
+#include "corvane/setup/ui/gnss_receiver_list.h"
+
+#include <array>
+
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/frame/device_selection.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/wait_cursor.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr MenuId kRowMenu{20957};
+constexpr ControlId kRename{1231};
+constexpr ControlId kInformation{33203};
+constexpr ControlId kDelete{33204};
+
+constexpr TextId kNameTaken{6187};
+constexpr TextId kCannotRename{6211};
+constexpr TextId kRenameTitle{6212};
+constexpr TextId kRenamePrompt{6213};
+constexpr TextId kRenameFailed{6214};
+constexpr TextId kDefaultNotDeleted{6215};
+constexpr TextId kDeleteReceiver{6216};
+
+constexpr IconId kBluetoothIcon{20796};
+constexpr IconId kCableIcon{20797};
+constexpr IconId kSettingsIcon{15046};
+
+constexpr int kBluetoothPort = 99;
+/// A receiver set up by its own software has no settings here.
+constexpr auto kOwnSettings = static_cast<rtkReceiverCaps>(72);
+/// The stored capability that a mask with this bit asks for, in place of the setup types.
+constexpr int kCapabilityBit = 4;
+constexpr QSize kIconSize{24, 24};
+constexpr int kGap = 4;
+
+/// The setup types 0 to 5 and the mask bit that shows each.
+constexpr std::array<int, 6> kSetupTypeBits = {1, 2, 8, 64, 32, 256};
+
+/// A role of the default receiver in the generic list, and how the library's survey settings are set for it.
+struct GenericRole {
+  TextId text;
+  int setupType;
+  int gpsMode;
+  CorrectionFormat format;
+};
+
+constexpr std::array<GenericRole, 4> kGenericRoles = {{
+    {TextId{7183}, 0, 2, CorrectionFormat::Qtr},
+    {TextId{7182}, 1, 1, CorrectionFormat::Qtr},
+    {TextId{7184}, 2, 6, CorrectionFormat::Automatic},
+    {TextId{7185}, 3, 1, CorrectionFormat::Automatic},
+}};
+
+const GenericRole* FindGenericRole(const QString& text) {
+  for (const GenericRole& role : kGenericRoles) {
+    if (LoadResourceString(role.text) == text) return &role;
+  }
+  return nullptr;
+}
+
+QIcon SetupTypeIcon(int setupType) {
+  switch (setupType) {
+    case 1:
+      return GlyphIcon("settings_input_antenna");
+    case 2:
+      return GlyphIcon("wifi_tethering");
+    case 3:
+      return GlyphIcon("router");
+    case 5:
+      return GlyphIcon("satellite");
+    default:
+      return GlyphIcon("my_location");
+  }
+}
+
+bool IsDefault(const QString& name) {
+  return name == rtkGetDefaultInstrumentName();
+}
+
+void Warn(TextId text, const QString& name) {
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(FormatResourceStringValue(text, name), MessageStyle::Warning);
+}
+
+}  // namespace
+
+CGnssReceiversControl::CGnssReceiversControl(Window& parent, const QString& caption)
+    : CInfoBarControl(parent, caption) {}
+
+bool CGnssReceiversControl::IsShown(const QString& name) const {
+  if (!m_singleName.isEmpty() && name != m_singleName) return false;
+  return !m_excluded.contains(name, Qt::CaseInsensitive);
+}
+
+bool CGnssReceiversControl::IsSetupTypeShown(int setupType) const {
+  if (m_setupTypeMask == 0) return true;
+  if (setupType < 0 || setupType >= static_cast<int>(kSetupTypeBits.size())) return false;
+  return (m_setupTypeMask & kSetupTypeBits[setupType]) != 0;
+}
+
+std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeReceiverRow(const QString& name) {
+  ReceiverHandle receiver = rtkGetInstrument(name);
+  const CInstHeader* header = rtkGetInstrumentHeader(name);
+  const QString shown = header ? header->GetUserAssignedName() : name;
+  auto row = std::make_unique<CInfoBar>(*this, shown, GetBarSize(), 2, kSelect, kMenu);
+  row->AddIcon({}, kIconSize, kGap, SetupTypeIcon(rtkGetSetupType(receiver)));
+  row->AddText(shown, {0, kIconSize.height()}, kGap, true);
+  const bool bluetooth = header && header->GetComPort() == kBluetoothPort;
+  // TODO(gnss): the connection settings dialog behind this button, and the library's settings dialog behind the
+  // settings button (commands kConnection and kSettings).
+  row->AddIcon({}, kIconSize, kGap, LoadIcon(bluetooth ? kBluetoothIcon : kCableIcon));
+  if (rtkGetCaps(receiver, kOwnSettings)) row->AddIcon({}, kIconSize, kGap, LoadIcon(kSettingsIcon));
+  return row;
+}
+
+void CGnssReceiversControl::FillList() {
+  if (m_generic) return FillGenericList();
+  DestroyAllBars();
+  const QString active = rtkGetActiveInstrumentName();
+  for (int index = 0; const CInstHeader* header = rtkGetInstrumentHeader(index); ++index) {
+    const QString name = header->GetUserAssignedName();
+    ReceiverHandle receiver = rtkGetInstrument(name);
+    unsigned capabilities = 0;
+    if (rtkGetStoredCapabilities(receiver, capabilities) != rtkReceiverError::Ok || !IsShown(name)) continue;
+    const bool byCapability = (m_setupTypeMask & kCapabilityBit) != 0;
+    if (byCapability ? (capabilities & kCapabilityBit) == 0 : !IsSetupTypeShown(rtkGetSetupType(receiver))) continue;
+    CInfoBar& row = AddBar(MakeReceiverRow(name));
+    if (name == active) SelectBar(FindBarPosition(&row));
+  }
+  // TODO(gnss): the add row (MakeAddRow, without the single-name filter) with the add-receiver wizard behind it.
+  ScrollToBar(FindBarByText(active));
+}
+
+void CGnssReceiversControl::FillGenericList() {
+  DestroyAllBars();
+  for (const GenericRole& role : kGenericRoles) {
+    const QString text = LoadResourceString(role.text);
+    if (!IsShown(text)) continue;
+    auto row = std::make_unique<CInfoBar>(*this, text, GetBarSize(), 2, kGenericRole);
+    row->AddIcon({}, kIconSize, kGap, SetupTypeIcon(role.setupType));
+    row->AddText(text, {0, kIconSize.height()}, kGap, true);
+    AddBar(std::move(row));
+  }
+  if (const CInfoBar* first = GetBarAt(0)) ApplyGenericEntry(first->GetText(), true);
+}
+
+void CGnssReceiversControl::OnBarNotify(CInfoBar& bar, int command) {
+  const QString name = bar.GetText();
+  switch (command) {
+    case kSelect:
+      if (ActivateReceiver(name)) PlayFeedbackSound(FeedbackSound::Success);
+      break;
+    case kMenu:
+      ShowRowMenu(bar);
+      break;
+    case kGenericRole:
+      ApplyGenericEntry(name, false);
+      break;
+    default:
+      break;
+  }
+}
+
+bool CGnssReceiversControl::CanSwitchReceiver() {
+  ReceiverHandle active = rtkGetInstrument({});
+  if (!active) return true;
+  // TODO(gnss): ask first whether to stop the receiver's logging, once receivers log.
+  bool stopped = false;
+  return rtkStopCorrectionsPromptOnInstrumentSwitch(active, stopped) == rtkReceiverError::Ok;
+}
+
+bool CGnssReceiversControl::ActivateReceiver(const QString& name) {
+  const CWaitCursor wait;
+  if (name != rtkGetActiveInstrumentName() && !CanSwitchReceiver()) return false;
+  if (!corvane::ActivateReceiver(name)) return false;
+  SyncActiveSelection();
+  return true;
+}
+
+void CGnssReceiversControl::SelectAndNotify(Position position) {
+  SelectBar(position);
+  if (Window* parent = GetParent()) parent->PostCommand({GetDlgCtrlID(), Notification::Select, this});
+}
+
+void CGnssReceiversControl::SyncActiveSelection() {
+  const QString active = rtkGetActiveInstrumentName();
+  if (GetSelectedBar() && GetSelectedText() == active) return;
+  SelectAndNotify(FindBarByText(active));
+}
+
+bool CGnssReceiversControl::ReplaceRow(const QString& name, Position position) {
+  const CInfoBar* old = GetBarAt(position);
+  if (!old) return false;
+  const bool selected = old->IsHighlighted();
+  if (!ReplaceBar(MakeReceiverRow(name), position)) return false;
+  if (selected) SelectAndNotify(position);
+  return true;
+}
+
+void CGnssReceiversControl::ApplyGenericEntry(const QString& role, bool quiet) {
+  ReceiverHandle receiver = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
+  CSurveySettingsBlock settings;
+  if (const GenericRole* found = FindGenericRole(role)) {
+    settings.m_setupType = found->setupType;
+    settings.m_gpsMode = found->gpsMode;
+    settings.m_correctionFormat = found->format;
+  }
+  std::ignore = rtkSetSurveySettings(receiver, settings);
+  rtkSetDefaultSettings(receiver);
+  if (!GetSelectedBar() || GetSelectedText() != role) SelectAndNotify(FindBarByText(role));
+  if (!quiet) PlayFeedbackSound(FeedbackSound::Success);
+}
+
+void CGnssReceiversControl::ShowRowMenu(CInfoBar& bar) {
+  Menu menu(kRowMenu);
+  // TODO(gnss): the receiver information dialog.
+  menu.EnableItem(kInformation, false);
+  const std::optional<ControlId> choice = menu.Choose(bar.GetContextMenuPoint());
+  if (choice == kRename) RenameReceiver(bar.GetText());
+  if (choice == kDelete) DeleteReceiver(bar.GetText());
+}
+
+void CGnssReceiversControl::RenameReceiver(const QString& name) {
+  if (IsDefault(name)) return Warn(kCannotRename, name);
+  CPrompter prompter(PromptKind::Text);
+  prompter.m_strTitle = LoadResourceString(kRenameTitle);
+  prompter.m_strPrompt = LoadResourceString(kRenamePrompt);
+  prompter.m_strValue = name;
+  if (prompter.DoModal() != DialogResult::Ok) return;
+  const QString renamed = prompter.m_strValue;
+  if (renamed == name) return PlayFeedbackSound(FeedbackSound::Success);
+  if (renamed.isEmpty()) return Warn(kCannotRename, renamed);
+  // Another letter case of its own name is the receiver's to take, although the library counts it as taken.
+  if (!rtkIsValidInstrumentName(renamed) && renamed.compare(name, Qt::CaseInsensitive) != 0)
+    return Warn(kNameTaken, renamed);
+  const Position position = FindBarByText(name);
+  if (!rtkChangeRegisteredInstrumentName(name, renamed)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kRenameFailed, MessageStyle::Warning);
+    return;
+  }
+  // The receiver in use stays in use under its new name at the next start.
+  if (GetSettings().GetActiveReceiverName().compare(name, Qt::CaseInsensitive) == 0)
+    GetSettings().SetActiveReceiverName(renamed);
+  ReplaceRow(renamed, position);
+  PlayFeedbackSound(FeedbackSound::Success);
+}
+
+void CGnssReceiversControl::DeleteReceiver(const QString& name) {
+  if (IsDefault(name)) return Warn(kDefaultNotDeleted, name);
+  if (MessageBoxTextType(FormatResourceStringValue(kDeleteReceiver, name), MessageStyle::YesNo) != DialogResult::Yes)
+    return;
+  if (name.compare(rtkGetActiveInstrumentName(), Qt::CaseInsensitive) == 0 &&
+      !ActivateReceiver(rtkGetDefaultInstrumentName()))
+    return;
+  if (!rtkDeleteRegisteredInstrument(name)) return PlayFeedbackSound(FeedbackSound::Error);
+  RemoveBar(FindBarByText(name));
+  PlayFeedbackSound(FeedbackSound::Success);
+}
+
+}  // namespace corvane
