@@ -1,6 +1,7 @@
 #include "corvane/frame/device_selection.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/robotic/smart_target_store.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -96,8 +97,15 @@ bool ActivateSavedInstrument() {
 }
 
 bool ActivateInstrument(const QString& name) {
+  if (iGetActiveInstrumentName().compare(name, Qt::CaseInsensitive) == 0 && iGetInstrument(name)) return true;
   // TODO(rtk): first deactivate a receiver that shares the instrument's link, after the receiver's prompts.
-  return SetActiveInstrument(name);
+  if (!SetActiveInstrument(name)) return false;
+  // The new instrument measures to the current target, with its constant and height.
+  iForceFastConnect();
+  // It tells the surveyor when the instrument does not measure to the target's kind.
+  std::ignore = GetJobDocument()->GetCurrentSetup().GetTargetStore().ApplyCurrentTarget();
+  iClearFastConnect();
+  return true;
 }
 
 bool ActivateReceiver(const QString& name) {

@@ -3,6 +3,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/device_selection.h"
 #include "corvane/frame/frame_services.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -185,6 +186,29 @@ TEST(InstrumentPower, OnlyTheMakersSwitchableInstrumentIsConnectedOrSwitchedOff)
     CCorvaneApp::ToggleInstrumentPower();
     EXPECT_EQ(instrument.Count("SmartConnect"), connects) << brand;
   }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ActivateInstrument, TheNewInstrumentTakesTheCurrentTargetAndTheActiveOneIsLeftAlone) {
+  StationJob job;
+  test::ScriptedInstrument instrument;
+  ASSERT_TRUE(ActivateInstrument(iGetDefaultInstrumentName()));
+  ASSERT_TRUE(job.GetCurrentSetup().GetTargetStore().SelectTargetOfType(TargetTypes::Prism));
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_commands.clear();
+    state.m_targetType = TargetTypes::Reflectorless;
+  });
+  ASSERT_TRUE(ActivateInstrument(test::ScriptedInstrument::kName));
+  EXPECT_EQ(instrument.State().m_targetType, TargetTypes::Prism) << "the job's current target is a prism";
+
+  const int commands = static_cast<int>(instrument.State().m_commands.size());
+  ASSERT_TRUE(ActivateInstrument(QString(test::ScriptedInstrument::kName).toUpper()));
+  EXPECT_EQ(instrument.State().m_commands.size(), commands);
 }
 
 }  // namespace
