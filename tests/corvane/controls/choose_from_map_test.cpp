@@ -7,6 +7,7 @@
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/core/segments/segment.h"
 #include "corvane/jobdata/point_record.h"
@@ -458,6 +459,40 @@ TEST_F(ChooseFromMap, GroundToGridWithoutAScaleOffersTheScaleFactorPage) {
     surveyor.Ok();
   });
   EXPECT_EQ(distance, 100) << "nothing to scale by";
+}
+
+/// A screen that says its distances lie at a place 1,000 m up, as a screen of a shot says its station.
+class ScreenWithAPlace : public RowScreen {
+ public:
+  using RowScreen::RowScreen;
+  bool answers = true;
+
+ protected:
+  Param OnChildRequest(Param wParam, Param) override {
+    if (!answers) return 0;
+    wParam.As<CCpdCtrlScaleParams*>()->location = {10, 20, 1000};
+    return 1;
+  }
+};
+
+TEST_F(ChooseFromMap, GroundToGridAtSeaLevelTakesTheHeightThatTheScreenGives) {
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  constexpr double kRadius = 6372000.0;
+  for (const bool answers : {true, false}) {
+    CCompoundHorizontalDistanceControl row(/*groundToGrid=*/true);
+    row.m_bPersist = false;
+    double distance = 100;
+    ScreenWithAPlace screen({"Distance"}, [&](CDataExchange& dx) { DDX_CompoundDouble(dx, kRow, row, distance); });
+    screen.answers = answers;
+    surveyor.Run(screen, [&] {
+      surveyor.ExpectMenu(ControlId{32893});
+      surveyor.Click({kRow, kRowMenuButton});
+      surveyor.Ok();
+    });
+    EXPECT_NEAR(distance, answers ? 100 * kRadius / (kRadius + 1000) : 100, 1e-6)
+        << "without a place the project height, here sea level, holds";
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/instrument_offset.h"
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
@@ -62,6 +64,20 @@ constexpr ControlId kUnavailableCommands[] = {
     // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
     kMeasureGnssPoint,
 };
+
+/// Where a distance is scaled: none for the project point; nothing at all when no scaling may be done.
+std::optional<std::optional<CLocation>> ScalePlace(Window& row, ScaleMode mode) {
+  if (mode == ScaleMode::Fixed) return std::optional<CLocation>();
+  if (mode != ScaleMode::FixedWithElevation && mode != ScaleMode::Projection) return std::nullopt;
+  CCpdCtrlScaleParams params;
+  if (row.GetParent() && row.SendToParent(kMsgChildRequest, &params).As<int>() == 0) params.Reset();
+  // The scale reference stands in for what the screen could not give: the height of a place in the automatic
+  // projection scale, the sea-level reduction's project height with a full position.
+  const bool needsReference =
+      mode == ScaleMode::Projection ? !params.location.HasElevation() : params.location.HasPosition3D();
+  if (needsReference && !EnsureScaleReference()) return std::nullopt;
+  return params.location.HasPosition() ? std::optional(params.location) : std::nullopt;
+}
 
 using Points = std::span<const CLocation>;
 
@@ -380,8 +396,10 @@ void CCompoundControl::ScaleGroundToGrid() {
       return;
     }
   }
-  // TODO(coordsys): in the modes that scale by position, the place that the screen gives for the row's distance.
-  std::ignore = engine.GroundToGridDistance(m_dValue);
+  const std::optional<std::optional<CLocation>> place =
+      ScalePlace(*this, static_cast<ScaleMode>(engine.GetScaleMode()));
+  if (!place) return;
+  std::ignore = engine.GroundToGridDistance(m_dValue, *place);
   LoadControls();
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
 
@@ -77,6 +79,21 @@ TEST_F(DistanceOffset, OffsetsBelowAMillimetreAreRefused) {
   });
   RunSolutionPage(new COffsetShotDistance("3"));
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
+}
+
+TEST_F(DistanceOffset, AnOffsetScaledFromGroundToGridIsReducedFromTheStationsHeight) {
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  constexpr double kRadius = 6372000.0;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kInOut, "100");
+    surveyor.ExpectMenu(ControlId{32893});
+    surveyor.Click({kInOut, ControlId{473}});
+    EXPECT_EQ(surveyor.Text(kInOut), QString::number(100 * kRadius / (kRadius + 100), 'f', 6) + " m")
+        << "at the station's elevation of 100 m, not at the project's sea level";
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new COffsetShotDistance("3"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/setup_helpers.h"
@@ -208,6 +209,17 @@ void COffsetShotDistance::ShowPreview(const CLocation& station, const CLocation&
   // The offsets as the surveyor keyed them, to the right as seen from the instrument.
   DrawOffsetPreview(*map, station, target, direction, m_inOut, m_rightLeft);
   map->ZoomToPreviewExtents(false);
+}
+
+Param COffsetShotDistance::OnChildRequest(Param wParam, Param /*lParam*/) {
+  auto* params = wParam.As<CCpdCtrlScaleParams*>();
+  if (!params || !UpdateDataWithMode(false)) return 0;
+  if (const CPointRecord* station = Setup().GetOccupiedPoint(); station && Setup().HasOccupiedPoint()) {
+    params->text = station->GetName();
+    params->location = station->GetGridLocation();
+    params->value = IsSet(m_upDown) ? m_upDown : 0.0;
+  }
+  return 1;
 }
 
 void COffsetShotDistance::OnStationSetup() {

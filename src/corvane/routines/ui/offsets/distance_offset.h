@@ -29,6 +29,8 @@ class COffsetShotDistance : public CSolutionInput {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   bool OnInstrumentMessage(Param code, Param value) override;
+  /// Tells the distance rows that their distances lie at the station, with the offset's rise.
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   void OnMeasure();
