@@ -13,6 +13,8 @@ constexpr ControlId kStoreButton{286};  // A total station that cannot turn has 
 constexpr ControlId kRestake{57313};
 constexpr ControlId kStoreStake{57323};
 constexpr TextId kNoDistanceToStore{1658};
+constexpr ControlId kGuidance{3510};
+constexpr ControlId kAngleToTurn{564};
 
 using State = CSimpleStakeResults::State;
 
@@ -34,6 +36,10 @@ TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {
     EXPECT_EQ(screen.GetButtonCommand(0), kPickPoint);
     EXPECT_EQ(screen.GetButtonCommand(2), kStoreStake);
     EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+      return !surveyor.Text({kGuidance, kAngleToTurn}).isEmpty();
+    })) << "the turn from where the telescope points";
+    surveyor.Picture("simple_stake_turn");
     surveyor.Click(kMeasure);
     EXPECT_EQ(screen.GetGuidance().GetState(), State::Move);
     EXPECT_THAT(screen.GetGuidance().GetMeasuredLocation(), IsAt(rod, 0.001));

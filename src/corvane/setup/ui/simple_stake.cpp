@@ -404,7 +404,14 @@ void CSimpleStakeDlg::ChooseStakePoint(const QString& name) {
   const InstrumentHandle instrument = iGetInstrument();
   std::ignore = iMakeHappenNowAsyncShot(instrument);
   if (Can(InstCaps::StakingTrackLight)) m_stakingLight = iStakingTracklight(instrument, TrackLightStates::NoGuidance);
-  m_guidance.UpdateGuidance(GetHeldShotCopy());
+  ShowTurnGuidance();
+}
+
+void CSimpleStakeDlg::ShowTurnGuidance() {
+  CShotData shot = GetHeldShotCopy();
+  // An instrument without live angles is told the reading to turn to, as from a circle at zero.
+  if (IsManualInstrument() && !IsSet(shot.m_horizontalAngle)) shot.m_horizontalAngle = 0;
+  m_guidance.UpdateGuidance(shot);
 }
 
 void CSimpleStakeDlg::ClearStakePoint() {
@@ -506,7 +513,7 @@ void CSimpleStakeDlg::Restake() {
   m_measured = false;
   m_waitingForFirstShot = true;
   m_guidance.SetState(CSimpleStakeResults::State::Turn);
-  m_guidance.UpdateGuidance(GetHeldShotCopy());
+  ShowTurnGuidance();
 }
 
 void CSimpleStakeDlg::OnStationCheck() {

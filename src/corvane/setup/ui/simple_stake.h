@@ -80,6 +80,7 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void OnStakePointChanged();
   void ChooseStakePoint(const QString& name);
   void ClearStakePoint();
+  void ShowTurnGuidance();
   void OnMeasure();
   void OnMeasureKey();
   void OnMeasured(const CShotData& shot);
