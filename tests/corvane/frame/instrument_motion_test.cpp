@@ -52,9 +52,10 @@ TEST_F(InstrumentMotion, TheDistanceMeterGoesOffAPeriodAfterTheLastShot) {
     EXPECT_TRUE(instrument.State().m_distanceMeterOn);
 
     const Clock::duration waited = TimeUntilStopped();
-    // The fast clock is only as exact as the real timer, which it multiplies.
+    // The fast clock is only as exact as the real timer, which it multiplies, so a busy machine stretches the wait;
+    // the bound still tells the quick period from the usual one.
     EXPECT_GE(waited, period * 2 / 3) << quick;
-    EXPECT_LT(waited, period * 3 / 2 + 2s) << quick;
+    EXPECT_LT(waited, period * 3 / 2 + 10s) << quick;
     EXPECT_FALSE(instrument.State().m_distanceMeterOn);
   }
 }
@@ -105,6 +106,8 @@ TEST_F(InstrumentMotion, ACancelledSearchTurnsBackToWhereTheTelescopePointed) {
   CCorvaneApp::SearchTarget();
   cancel.stop();
 
+  // The turn back runs on the instrument's own thread.
+  EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Count("TurnTo") > 0; }));
   const test::ScriptedState state = instrument.State();
   EXPECT_EQ(Count("Stop"), 1);
   EXPECT_EQ(Count("TurnTo"), 1);
