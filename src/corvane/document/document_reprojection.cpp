@@ -70,7 +70,6 @@ class JobReprojection {
   void OfferFailures() const;
 
  private:
-  [[nodiscard]] const CPointRecord* PointOfMetadata(const CDbId& metadata) const;
   void AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record);
   void CollectKeyin(const CSurveyFileRecordKeyinPoint& keyin);
   void CollectPointInDirection(const CSurveyFileRecordPointInDirection& computed);
@@ -96,12 +95,6 @@ bool JobReprojection::Prepare() {
   m_readjust.SetComputeFactors(true);
   m_sameProjection = KeepsProjection(m_current, m_next);
   return true;
-}
-
-const CPointRecord* JobReprojection::PointOfMetadata(const CDbId& metadata) const {
-  const auto* record = m_document.FindRecord<CSurveyFileRecordPointMetaData>(metadata);
-  if (!record || record->IsDeleted()) return nullptr;
-  return m_document.GetPointDatabase().FindPointByName(record->m_pointName);
 }
 
 void JobReprojection::AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record) {
