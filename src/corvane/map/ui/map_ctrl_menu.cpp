@@ -138,26 +138,14 @@ void PostStakeCommand(ControlId command) {
 /// Before staking from the map, the instrument must be ready: a total station needs its station set up, which the
 /// surveyor may do on the spot.
 bool InstrumentReadyToStake() {
-  switch (GetSettings().m_general.operatingMode) {
-    case OperatingMode::Conventional:
-    case OperatingMode::ConventionalOnly:
-      return EnsureStationSetup(false);
-    case OperatingMode::Gnss:
-      // TODO(gnss): start the GNSS survey when the rover is not ready, unless its wizard is running already.
-      return false;
-    default:
-      return false;
-  }
-}
-
-bool IsConventionalMode() {
-  const OperatingMode mode = GetSettings().m_general.operatingMode;
-  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+  if (GetSettings().IsConventionalMode()) return EnsureStationSetup(false);
+  // TODO(gnss): start the GNSS survey when the rover is not ready, unless its wizard is running already.
+  return false;
 }
 
 /// Why the point cannot be staked, or no text when it can. A total station cannot stake the point it stands on.
 TextId StakePointRefusal(const CPointRecord& point) {
-  if (IsConventionalMode()) {
+  if (GetSettings().IsConventionalMode()) {
     const CPointRecord* station = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
     if (station == &point) return kOccupiedPointRefused;
     if (station && station->GetGridLocation().HorizontalEquals(point.GetGridLocation())) return kOnTheOccupiedPoint;
