@@ -181,6 +181,7 @@ TEST_F(CalibrationSettings, ALocalisationAlsoOffersOnePointAndARotation) {
     ASSERT_EQ(surveyor.Entries(kMethod).size(), 3);
     surveyor.Check(kUseVertical, false);
     surveyor.Choose(kMethod, 2);
+    surveyor.Picture("calibration_one_point");
     surveyor.Type(ControlId{976}, "5010");
     surveyor.Type(ControlId{977}, "1990");
     surveyor.Ok();
