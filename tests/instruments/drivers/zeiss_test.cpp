@@ -228,6 +228,9 @@ TEST(ZeissFrames, LinesFramesAndChecks) {
   EXPECT_EQ(CheckZeissReplyChecksum("xx$S00 247\r\n"), true);
   EXPECT_EQ(CheckZeissReplyChecksum("$S01 247\r\n"), false);
   EXPECT_EQ(CheckZeissReplyChecksum("$S\n"), false) << "too short to hold the digits";
+  // The sum is in the line: "$S((" adds up to 199, which the next line holds.
+  EXPECT_EQ(CheckZeissReplyChecksum("$S(( \t\t\t\n199\r\n"), false);
+  EXPECT_EQ(CheckZeissReplyChecksum("$S00 9e99\r\n"), false);
   EXPECT_FALSE(CheckZeissReplyChecksum("S00 247\r\n").has_value());
 }
 

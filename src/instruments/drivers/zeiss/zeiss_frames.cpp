@@ -68,8 +68,11 @@ std::optional<bool> CheckZeissReplyChecksum(const QString& reply) {
   if (lf < 0) return {};
   // A line too short to hold the digits cannot be right.
   if (lf < kSumEndBeforeLf) return false;
-  const std::optional<double> digits = NumberAt(line, lf - kDigitsBeforeLf);
-  if (!digits) return false;
+  // The sum is the four characters before the line feed, and none after it; a field that reads as a number that no
+  // four digits write, such as "9e99", is damaged.
+  const std::optional<double> digits = NumberAt(line.first(lf), lf - kDigitsBeforeLf);
+  constexpr double kLargestSum = 9999;
+  if (!digits || *digits < 0 || *digits > kLargestSum) return false;
   const unsigned sum = CharacterSum(QStringView(line).first(lf - kSumEndBeforeLf + 1));
   return (static_cast<unsigned>(*digits) & 0xFF) == (sum & 0xFF);
 }
