@@ -1,5 +1,6 @@
 #include <QDir>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -18,6 +19,7 @@ constexpr DialogId kFileChooser{15000};
 constexpr ControlId kFileName{15003};
 constexpr ControlId kFormat{3989};
 constexpr ControlId kPoints{987};
+constexpr ControlId kPointsLabel{33372};
 constexpr ControlId kTab{1348};
 constexpr ControlId kHeaderLine{1383};
 constexpr ControlId kGeodeticDegrees{1391};
@@ -256,6 +258,47 @@ TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
   });
   program.RunCommand(kExport);
   EXPECT_EQ(test::ReadFile(JobFolder() + "full.dxf"), "old");
+}
+
+TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesIntoAJob) {
+  for (const auto& [name, east] : {std::pair{"3", 2010.0}, {"4", 2020.0}}) {
+    CNewKeyinPoint point(name, {}, {east, 3000, 10});
+    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
+  }
+  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  for (const auto& [from, to] : {std::pair{"2", "3"}, {"3", "4"}}) {
+    CPolyRecord line(PolyKind::Polyline);
+    line.SetName(QString(from) + to);
+    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(from)));
+    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(to)));
+    ASSERT_TRUE(GetJobDocument()->SavePolyline(line));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "DXF drawing");
+    EXPECT_EQ(program.Text(kPointsLabel), "Points, with the lines between them");
+    program.Type(kPoints, "2,3");
+    program.Next();
+    SaveAs("two");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray drawing = test::ReadFile(JobFolder() + "two.dxf");
+  EXPECT_EQ(drawing.count("\r\nPOLYLINE\r\n"), 1);
+  EXPECT_EQ(drawing.count("\r\nPOINT\r\n"), 2);
+
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Job file");
+    SaveAs("all");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  CSurveyFile exported;
+  ASSERT_TRUE(exported.Open(JobFolder() + "all.survey", JobFileMode::Read));
+  int lines = 0;
+  while (const std::unique_ptr<CSurveyFileRecord> record = exported.ReadRecord()) {
+    lines += record->GetTypeId() == RecordType::Polyline && !record->IsDeleted();
+  }
+  EXPECT_EQ(lines, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/exchange_xml_export.h"
@@ -15,6 +16,7 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -115,6 +117,7 @@ constexpr FormatTexts kFormats[] = {
 };
 
 constexpr TextId kPointsLabelText{6663};
+constexpr TextId kPointsAndLinesLabel{6662};
 
 // Kept for the next export of this run.
 ExportFormat g_lastFormat = ExportFormat::AsciiText;
@@ -177,6 +180,24 @@ bool ExportRawWithLegacyJob(bool featureRecords) {
   return isWritten;
 }
 
+/// The formats that take the job's lines with its points: every line with every point, or else the lines whose points
+/// are all chosen.
+bool CarriesLines(ExportFormat format) {
+  return format == ExportFormat::JobFile || format == ExportFormat::LegacyJob || format == ExportFormat::Drawing;
+}
+
+void SelectLinesOfChosenPoints(CSelection& selection) {
+  for (CRecord* record : GetJobDocument()->GetRecordDatabase().Records(RecordKind::Polyline)) {
+    CPolyRecord* line = AsPolyline(record);
+    if (!line || line->IsTemporaryRecord() || !line->IsPolylineRecord() || line->GetPointCount() == 0) continue;
+    bool allChosen = true;
+    int position = 0;
+    while (const CPointRecord* point = line->GetNextPoint(position))
+      allChosen = allChosen && selection.Contains(*point);
+    if (allChosen) selection.SetSelected(*line, true);
+  }
+}
+
 bool IsAscii(ExportFormat format) {
   return format == ExportFormat::AsciiText || format == ExportFormat::AsciiCsv;
 }
@@ -233,13 +254,13 @@ void CExportCoordinates::DoDataExchange(CDataExchange& dx) {
   m_wizard.m_points = m_wizard.m_points.trimmed();
   CSelection& selection = m_wizard.GetSelection();
   selection.Clear();
+  const bool lines = CarriesLines(m_wizard.m_format);
   if (m_wizard.m_points.isEmpty()) {
-    // A drawing has the job's lines as well.
-    selection.SelectAllOfKind(m_wizard.m_format == ExportFormat::Drawing ? RecordKind::Point | RecordKind::Polyline
-                                                                         : RecordKind::Point);
+    selection.SelectAllOfKind(lines ? RecordKind::Point | RecordKind::Polyline : RecordKind::Point);
   } else {
     CPointListIterator points(GetJobDocument()->GetPointDatabase(), m_wizard.m_points);
     while (CPointRecord* point = points.NextPoint()) selection.SetSelected(*point, true);
+    if (lines) SelectLinesOfChosenPoints(selection);
   }
   if (selection.GetCount() == 0) FailDataExchange(dx, kNoPointsChosen);
 }
@@ -248,7 +269,8 @@ void CExportCoordinates::UpdatePage() {
   const FormatTexts* texts = FindFormat(m_wizard.m_format);
   if (!texts) return;
   SetDlgItemText(kDescription, LoadResourceString(IsTurkish() ? texts->turkishDescription : texts->description));
-  SetDlgItemText(kPointsLabel, LoadResourceString(kPointsLabelText));
+  SetDlgItemText(kPointsLabel,
+                 LoadResourceString(CarriesLines(m_wizard.m_format) ? kPointsAndLinesLabel : kPointsLabelText));
   const bool wholeJob = IsWholeJob(m_wizard.m_format);
   ShowDlgItem(kPoints, !wholeJob);
   ShowDlgItem(kPointsLabel, !wholeJob);
