@@ -115,11 +115,19 @@ TEST_F(WhereIsNextPoint, RefusesPointsWithoutAPlaceAndPointsInOnePlace) {
     EXPECT_EQ(setup.Validate(), c.refusal) << c.current << " " << c.next << " " << c.reference;
   }
   EXPECT_TRUE(GetGlobals().m_nextStakePointName.isEmpty()) << "nothing is remembered from a refused pair";
+
+  // A direction typed in is faced as it is, here grid north.
+  CWhereIsNextPointSetup facingNorth("1", "3", {});
+  facingNorth.m_referenceIsPoint = false;
+  facingNorth.m_referenceDirection = kHalfPi;
+  ASSERT_EQ(facingNorth.Validate(), Refusal::None);
+  EXPECT_EQ(ClockHour(facingNorth.m_referenceDirection - facingNorth.m_nextDirection), 3);
 }
 
 TEST_F(WhereIsNextPoint, TheNextPairStepsBothNames) {
   CWhereIsNextPointWizard wizard("1", "3", "R");
   surveyor.Run(wizard, [&] {
+    surveyor.Picture("where_is_next_point_setup");
     surveyor.Click(kNextPair);
     ASSERT_TRUE(surveyor.IsOpen(kSolvedPage));
     EXPECT_EQ(surveyor.Text(kClockText), Hour(3));

@@ -37,6 +37,8 @@ constexpr ControlId kDirection{395};
 constexpr ControlId kMap{578};
 
 constexpr TextId kTitle{1365};
+constexpr TextId kFacingPoint{1204};
+constexpr TextId kFacingDirection{1203};
 constexpr TextId kNoPosition{7455};
 constexpr TextId kReferenceHere{2013};
 constexpr TextId kNextPointHere{1889};
@@ -130,6 +132,7 @@ void CWhereIsNextPointSetup::OnInitDialog() {
     row->m_bMapPickBaseMaps = true;
   }
   CWizardCEPage::OnInitDialog();
+  m_referenceRow.SetOptionLabels({LoadResourceString(kFacingPoint), LoadResourceString(kFacingDirection)});
 }
 
 PageChoice CWhereIsNextPointSetup::OnWizardNext() {
