@@ -1,8 +1,11 @@
 // The job's pictures: their records in the job file and the index that the program keeps of them.
+#include <QDir>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/pictures/picture_database.h"
+#include "framework/files/file_operations.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "platform/files/paths.h"
@@ -12,6 +15,13 @@ namespace {
 
 const QString kMarker = QStringLiteral("PIC_");
 
+constexpr TextId kDefaultDescription{4986};
+constexpr TextId kDetachedFileKept{5085};
+constexpr TextId kDetachedFileDeleted{5086};
+constexpr TextId kRemovedFromJob{5087};
+constexpr TextId kAddedToPoint{5088};
+constexpr TextId kAddedToJob{5089};
+
 QString PointNameOf(const CCorvaneDoc& document, const CSurveyFileRecordExternalFile& record) {
   const auto* point = document.FindRecord<CSurveyFileRecordPointMetaData>(record.m_linkedRecord);
   return point ? point->m_pointName : QString();
@@ -19,6 +29,28 @@ QString PointNameOf(const CCorvaneDoc& document, const CSurveyFileRecordExternal
 
 bool IsLivePicture(const CSurveyFileRecordExternalFile& record) {
   return record.m_type == ExternalFileType::Picture && !record.IsDeleted();
+}
+
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString AddedNoteText(const QString& fileName, const QString& pointName) {
+  return pointName.isEmpty() ? FormatResourceStringValue(kAddedToJob, fileName)
+                             : FormatResourceStringValue(kAddedToPoint, fileName, pointName);
+}
+
+QString RemovedNoteText(PictureState state, const QString& fileName, const QString& pointName) {
+  if (!pointName.isEmpty()) {
+    return FormatResourceStringValue(state == PictureState::RemoveKeepFile ? kDetachedFileKept : kDetachedFileDeleted,
+                                     fileName, pointName);
+  }
+  return state == PictureState::RemoveKeepFile ? QString() : FormatResourceStringValue(kRemovedFromJob, fileName);
+}
+
+/// The surveyor's words about the picture, unless they are only what the note row offers at first.
+bool IsWorthKeeping(const QString& description) {
+  return !description.isEmpty() && !SameName(description, LoadResourceString(kDefaultDescription));
 }
 
 }  // namespace
@@ -62,6 +94,73 @@ void CCorvaneDoc::LoadPictureRecord(const CSurveyFileRecordExternalFile& record)
     picture.pictureName = name.sliced(jobPrefix.size());
   }
   GetPictureDatabase().Add(picture);
+}
+
+bool CCorvaneDoc::StorePointPictures(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                                     bool writeNotes) {
+  if (!pictures || !metaDataId) return true;
+  // Pictures taken while the point had another name go with the name it is stored under.
+  for (CPicture_Property& picture : pictures->m_entries) {
+    if (!picture.pointName.isEmpty() && !SameName(picture.pointName, pointName)) picture.pointName = pointName;
+  }
+  bool filed = true;
+  const CPicturePropertyList entries = pictures->m_entries;  // Filing drops the removed ones from the buffer.
+  for (const CPicture_Property& picture : entries)
+    filed = FilePicture(pictures, picture, metaDataId, writeNotes) && filed;
+  return filed;
+}
+
+bool CCorvaneDoc::StorePictureProperty(CPicture_Property picture, const QString& pointName, const CDbId& metaDataId,
+                                       bool writeNotes) {
+  if (!pointName.isEmpty() && !SameName(picture.pointName, pointName)) picture.pointName = pointName;
+  return FilePicture(nullptr, picture, metaDataId, writeNotes);
+}
+
+bool CCorvaneDoc::FilePicture(CStillPictureBuffer* pictures, const CPicture_Property& picture, const CDbId& metaDataId,
+                              bool writeNotes) {
+  const QString fileName = GetPictureDatabase().GetPictureFileName(picture.namingKind, picture.pictureName);
+  switch (picture.state) {
+    case PictureState::New:
+      return AddPointPicture(pictures, picture.pointName, metaDataId, writeNotes, fileName, picture);
+    case PictureState::RemoveKeepFile:
+    case PictureState::RemoveDeleteFile:
+      RemovePointPicture(pictures, picture.pointName, metaDataId, writeNotes, fileName, picture);
+      return true;
+    case PictureState::Stored:
+      break;
+  }
+  return true;
+}
+
+bool CCorvaneDoc::AddPointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                                  bool writeNotes, const QString& fileName, const CPicture_Property& picture) {
+  // A picture that the point has already is not filed twice.
+  if (picture.pictureName.isEmpty() || GetPictureDatabase().Find(picture.pictureName, pointName)) return true;
+  const CDbId record = AddExternalFileRecord(fileName, ExternalFileType::Picture, metaDataId);
+  if (!record) return false;
+  GetPictureDatabase().Add({picture.namingKind, picture.pictureName, pointName});
+  if (writeNotes) AddNote(NoteType::Program, AddedNoteText(fileName, pointName), record);
+  if (IsWorthKeeping(picture.description)) AddNote(NoteType::User, picture.description, record);
+  if (!pictures) return true;
+  for (CPicture_Property& entry : pictures->m_entries) {
+    const bool same = SameName(entry.pointName, pointName) && SameName(entry.pictureName, picture.pictureName);
+    if (same && entry.state == PictureState::New) entry.state = PictureState::Stored;
+  }
+  return true;
+}
+
+void CCorvaneDoc::RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                                     bool writeNotes, const QString& fileName, const CPicture_Property& picture) {
+  if (picture.pictureName.isEmpty()) return;
+  // The index drops the picture's job record with it, so that the picture does not come back when the job reopens.
+  if (!GetPictureDatabase().Remove(picture.pictureName, pointName)) return;
+  if (picture.state == PictureState::RemoveDeleteFile) {
+    const QString path = QDir(QFileInfo(GetJobFilePath()).absolutePath()).filePath(fileName);
+    if (QFileInfo::exists(path)) std::ignore = DeleteFileWithRetry(path);
+  }
+  const QString note = RemovedNoteText(picture.state, fileName, pointName);
+  if (writeNotes && !note.isEmpty()) AddNote(NoteType::Program, note, metaDataId);
+  if (pictures) pictures->m_entries.Remove(picture.pictureName, pointName);
 }
 
 }  // namespace corvane

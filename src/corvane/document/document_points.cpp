@@ -131,7 +131,7 @@ NewPointRecords CCorvaneDoc::AddPointRecords(const CNewRecordData& data) {
   return {reduction, metaData};
 }
 
-void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId) {
+void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId, bool writePictureNotes) {
   TakeCodesOfDescription(data);
   if (!data.m_attributes.empty()) {
     StoreFeatureRecords(metaDataId, data.m_attributes);
@@ -139,7 +139,7 @@ void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaD
     for (const CFeatureCodeInfoItem& item : data.m_attributes) codes.append(item.userCode);
     AddRecentCodes(codes);
   }
-  // TODO(pictures): StorePointPictures.
+  std::ignore = StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes);
 }
 
 bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {

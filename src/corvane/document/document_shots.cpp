@@ -136,7 +136,7 @@ bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
   const auto [reduction, metaData] = AddPointRecords(data);
   const CDbId observation = WriteShot(*this, data, *records, metaData, &reduction);
   if (!observation) return false;
-  StorePointAttachments(data, metaData.GetId());
+  StorePointAttachments(data, metaData.GetId(), data.m_isSideshot);
   RecalculateFrom(observation);
   if (!writes.Finish()) return false;
 

@@ -73,7 +73,7 @@ CDbId StoreStake(CCorvaneDoc& document, auto& data, std::unique_ptr<Observation>
   if (!document.WriteRecords({reduction, metaData, observation, stake})) return {};
 
   data.m_storedRecordId = stake->GetId();
-  if (metaData) document.StorePointAttachments(data, metaData->GetId());
+  if (metaData) document.StorePointAttachments(data, metaData->GetId(), /*writePictureNotes=*/false);
   document.RecalculateFrom(observationId);
   return observationId;
 }

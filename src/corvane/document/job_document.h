@@ -86,6 +86,8 @@ class DerivationIndex;
 class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
 class CSmartTarget;
+class CStillPictureBuffer;
+struct CPicture_Property;
 class CurrentSetup;
 class JobFileCopy;
 class JobProgressDisplay;
@@ -332,7 +334,7 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The two records that every new point has, in the index but without a source and not yet written.
   NewPointRecords AddPointRecords(const CNewRecordData& data);
   /// Stores the builder's feature codes and pictures for a point that has been written.
-  void StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId);
+  void StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId, bool writePictureNotes = true);
 
   [[nodiscard]] bool StoreKeyinPoint(CNewKeyinPoint& data);
   [[nodiscard]] bool StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data);
@@ -549,6 +551,14 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] PictureNotes GetPictureNotes(const QString& pointName, const QString& fileName) const override;
   /// Enters a picture of the job file into the picture index.
   void LoadPictureRecord(const CSurveyFileRecordExternalFile& record);
+  /// Files a point's pictures under its name: new ones get their job records, index entries and notes, and those
+  /// marked for removal leave the index and the job, with their files when those are to go. `writeNotes` adds the
+  /// notes that tell of it. False when a new picture's record could not be written; the others are filed all the same.
+  bool StorePointPictures(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                          bool writeNotes);
+  /// The same for one picture, without a buffer.
+  bool StorePictureProperty(CPicture_Property picture, const QString& pointName, const CDbId& metaDataId,
+                            bool writeNotes);
 
   // Feature records and the feature library (document_feature_records.cpp, document_feature_library.cpp,
   // document_feature_codes.cpp). Codes that the loaded library lacks are stored and read too, without attributes.
@@ -564,6 +574,12 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool StoreRecordWithId(std::unique_ptr<CSurveyFileRecord> record, const CDbId& id);
   [[nodiscard]] bool StoreFeatureRecordVersion(const CSurveyFileRecordFeature& record);
   /// Not in use; `flag` gives it ExternalFileFlag::ViewerOption.
+  bool FilePicture(CStillPictureBuffer* pictures, const CPicture_Property& picture, const CDbId& metaDataId,
+                   bool writeNotes);
+  bool AddPointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                       bool writeNotes, const QString& fileName, const CPicture_Property& picture);
+  void RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                          bool writeNotes, const QString& fileName, const CPicture_Property& picture);
   CDbId AddExternalFileRecordWithFlag(const QString& fileName, ExternalFileType type, const CDbId& linkedRecord,
                                       bool flag);
   /// Marks the first live record of the name as in use or not; none when there is none or the mark failed.

@@ -5,6 +5,7 @@
 #include "corvane/editors/picture_list.h"
 #include "corvane/editors/ui/pictures_dialog.h"
 #include "corvane/jobdata/pictures/picture_database.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
@@ -82,6 +83,35 @@ TEST_F(Pictures, DeletingAPictureDeletesItsFileUnlessAnotherPointHasIt) {
   ASSERT_EQ(job.GetPictureDatabase().Pictures().size(), 1U);
   EXPECT_EQ(job.GetPictureDatabase().Pictures().front().pointName, "2");
   EXPECT_THAT(job.Notes(), testing::Contains("Picture Site_PIC_Gate.jpg of point 1 removed"));
+}
+
+TEST_F(Pictures, FilingABufferAddsRemovesAndDeletesOnlyWhatItsEntriesSay) {
+  constexpr TextId kOfferedNote{4986};
+  job.AddPoint("1", {1, 2, 3});
+  const QString kept = AddPicture("Kerb.jpg", "1");
+  const QString gone = AddPicture("Site_Fence.jpg", "1");
+  job.Reopen();
+  const CDbId point = job.Point("1").GetMetaDataId();
+  CStillPictureBuffer buffer = job.Point("1").GetPictures();
+  ASSERT_TRUE(buffer.m_entries.SetState("Kerb", "1", PictureState::RemoveKeepFile));
+  ASSERT_TRUE(buffer.m_entries.SetState("Fence", "1", PictureState::RemoveDeleteFile));
+  buffer.m_entries.AddOrUpdate(
+      {PictureNamingKind::JobAndMarker, PictureState::New, "old name", "Gate", LoadResourceString(kOfferedNote)});
+  ASSERT_TRUE(job.StorePointPictures(&buffer, "1", point, /*writeNotes=*/false));
+
+  ASSERT_EQ(buffer.m_entries.size(), 1U) << "removed pictures leave the buffer";
+  EXPECT_EQ(buffer.m_entries.GetState("Gate", "1"), PictureState::Stored);
+  EXPECT_TRUE(QFileInfo::exists(kept));
+  EXPECT_FALSE(QFileInfo::exists(gone));
+  EXPECT_TRUE(job.StorePointPictures(&buffer, "1", point, false)) << "filing again adds nothing";
+  job.Reopen();
+  ASSERT_EQ(job.GetPictureDatabase().Pictures().size(), 1U);
+  EXPECT_EQ(job.GetPictureDatabase().Pictures().front().pointName, "1");
+  const PictureNotes notes = job.GetPictureNotes("1", "Site_PIC_Gate.jpg");
+  EXPECT_EQ(notes.note, "") << "no notes asked for, and the offered text is no description";
+  EXPECT_EQ(notes.description, "");
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>().size(), 1U)
+      << "a removed picture does not come back with its record";
 }
 
 TEST_F(Pictures, TappingAHeadingSortsTheListAndKeepsTheChosenPicture) {

@@ -1,7 +1,12 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog_messages.h"
@@ -435,6 +440,96 @@ TEST_F(PointEditor, TheDerivationOpensTheRawDataOfThePointForLookingOnly) {
     surveyor.Click(ControlId{3938});
     surveyor.Cancel();
   });
+}
+
+/// A picture file in the job's folder, as a camera would leave it.
+QString WritePicture(const CCorvaneDoc& job, const QString& fileName) {
+  const QString path = QFileInfo(job.GetJobFilePath()).absolutePath() + u'/' + fileName;
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\xFF\xD8 picture");
+  return path;
+}
+
+class PointEditorPictures : public PointEditor {
+ protected:
+  static constexpr DialogId kFileDialog{15000};
+  static constexpr ControlId kFileName{15003};
+  static constexpr ControlId kPictures{1473};
+  static constexpr ControlId kPictureList{3358};
+  static constexpr ControlId kAttach{3831};
+  static constexpr ControlId kRemove{33183};
+  static constexpr ControlId kPictureNote{299};
+
+  void Attach(const QString& fileName) {
+    surveyor.Expect(kFileDialog, [&] {
+      surveyor.Type(kFileName, fileName);
+      surveyor.Ok();
+    });
+    surveyor.Click({kPictures, kAttach});
+  }
+
+  [[nodiscard]] QString JobTitle() const { return QFileInfo(job.GetJobFilePath()).completeBaseName(); }
+
+  [[nodiscard]] QStringList PicturesOf(const QString& point) const {
+    QStringList names;
+    for (const CPictureRecord& picture : job.GetPictureDatabase().Pictures()) {
+      if (picture.pointName == point) names << picture.pictureName;
+    }
+    return names;
+  }
+};
+
+TEST_F(PointEditorPictures, PicturesAttachedAndRemovedAreFiledWithThePointAndOutliveReopening) {
+  constexpr TextId kRemoveStored{3453};
+  job.AddPoint("7", {2000, 5000, 100});
+  WritePicture(job, JobTitle() + "_Gate.jpg");
+  const QString door = WritePicture(job, "Door.jpg");
+  CNewKeyinPoint keyin("8", "", CLocation(2010, 5000, 100), CoordinateKind::Grid);
+  keyin.m_pictures.m_entries.AddOrUpdate({PictureNamingKind::NameOnly, PictureState::New, "8", "Door", "Hinge side"});
+  ASSERT_TRUE(keyin.Store());
+  ASSERT_EQ(PicturesOf("8"), QStringList{"Door"}) << "a builder's pictures go with its point";
+
+  Edit(job.Point("8"), [&] {
+    EXPECT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList{"Door"});
+    surveyor.Type(kName, "8A");
+    Attach(JobTitle() + "_Gate.jpg");
+    surveyor.Type({kPictures, kPictureNote}, "north gate");
+    surveyor.Picture("point_editor_pictures");
+    surveyor.Choose({kPictures, kPictureList}, "Door");
+    surveyor.ExpectMessage(kRemoveStored, DialogResult::Yes);
+    surveyor.ExpectMenu(kRemove);
+    surveyor.Click({kPictures, kRowMenuButton});
+    surveyor.Ok();
+  });
+  ASSERT_NE(stored, nullptr);
+  job.Reopen();
+  EXPECT_EQ(PicturesOf("8A"), QStringList{"Gate"}) << "filed under the name the point was stored with";
+  EXPECT_EQ(job.GetPictureNotes("8A", JobTitle() + "_Gate.jpg").description, "north gate");
+  EXPECT_TRUE(QFileInfo::exists(door)) << "a stored picture taken off its point keeps its file";
+  EXPECT_THAT(job.Notes(), testing::Contains("Picture detached, file kept: Door.jpg, 8A"));
+  EXPECT_THAT(job.Notes(), testing::Contains(QString("Picture added: %1_Gate.jpg, 8A").arg(JobTitle())));
+}
+
+TEST_F(PointEditorPictures, CancellingAfterAttachingAsksAndTakesTheCopyAwayAgain) {
+  constexpr TextId kDropPictures{5117};
+  job.AddPoint("7", {2000, 5000, 100});
+  const QString outside = test::WriteFile("Camera/IMG_0001.jpg", "jpeg");
+  const QString copy = QFileInfo(job.GetJobFilePath()).absolutePath() + "/IMG_0001.jpg";
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+  const DialogResult result = Edit(job.Point("7"), [&] {
+    Attach(QDir(QFileInfo(job.GetJobFilePath()).absolutePath()).relativeFilePath(outside));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    surveyor.ExpectMessage(kDropPictures, DialogResult::No);
+    surveyor.Cancel();
+    EXPECT_TRUE(surveyor.IsVisible({kPictures, kPictureList})) << "No keeps the editor open";
+    surveyor.ExpectMessage(kDropPictures, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  EXPECT_TRUE(QFileInfo::exists(outside));
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ constexpr ControlId kTabs{489};
 constexpr ControlId kName{559};
 constexpr ControlId kDescription{336};
 constexpr ControlId kLayer{1467};
+constexpr ControlId kPictures{1473};
 constexpr ControlId kFirstField{380};
 constexpr ControlId kSecondField{512};
 constexpr ControlId kThirdField{385};
@@ -91,6 +92,8 @@ constexpr TextId kOpen{4242};
 constexpr TextId kOpenAllText{4563};
 constexpr TextId kOpenHorizontalText{7327};
 constexpr TextId kOpenVerticalText{7328};
+constexpr TextId kDropNewPictures{5117};
+constexpr TextId kDropFeatureChanges{6469};
 
 constexpr int kGeodeticDecimals = 5;
 
@@ -137,6 +140,7 @@ void CEditPointGeneral::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving() && checksName) DDX_StorePointName(dx, kName, m_name, TakenName::OfferNextFree);
   DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
   DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
+  DDX_CompoundStillPicture(dx, kPictures, m_picturesRow, m_pictures);
 }
 
 // The location page.
@@ -342,6 +346,9 @@ void CEditPointDlg::OnInitDialog() {
   m_general.m_description = m_point.GetDescription();
   m_general.m_layerId = m_existing ? m_point.GetLayerId() : ProposeLayerForNewPoint(name);
   m_general.m_layerRow.m_cboLayer.m_listControlLayer = !m_existing || m_point.IsKeyinNonClass1();
+  m_firstPictures = m_existing ? m_point.GetPictures() : CStillPictureBuffer();
+  m_general.m_pictures = m_firstPictures;
+  m_general.m_picturesRow.SetPicturePointName(m_general.m_name);
 
   const CoordinateKind source = m_point.GetSourceCode();
   m_location.m_kind = source == CoordinateKind::Unknown ? CoordinateKind::Grid : source;
@@ -381,6 +388,17 @@ EditedPoint CEditPointDlg::CollectEdit() {
           .attributes = m_existing ? KdlFeatureCodeInfoList() : m_features->GetCodes()};
 }
 
+void CEditPointDlg::OnCancel() {
+  constexpr MessageStyle kAsk = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+  // Only the rows are read: a cancelled edit is not to check the name.
+  if (!m_general.m_picturesRow.GetPictures().IsSameAs(m_firstPictures)) {
+    if (MessageBoxByIdType(kDropNewPictures, kAsk) != DialogResult::Yes) return;
+    m_general.m_picturesRow.DeleteListedPictureFiles();
+  }
+  if (m_features->IsChanged() && MessageBoxByIdType(kDropFeatureChanges, kAsk) != DialogResult::Yes) return;
+  CDialogCE::OnCancel();
+}
+
 void CEditPointDlg::OnOK() {
   if (!UpdateData()) return;
   const EditedPoint edit = CollectEdit();
@@ -412,6 +430,11 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return false;
   }
+  changed = changed || !m_general.m_pictures.IsSameAs(m_firstPictures);
+  if (!StorePictures(*stored)) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    return false;
+  }
   if (changed) ClearSetups(setups);
   if (changed) PlayFeedbackSound(FeedbackSound::PointStored);
   m_storedPoint = stored;
@@ -430,6 +453,13 @@ bool CEditPointDlg::StoreCalibration(const CPointRecord& stored) {
   const bool isGrid = m_location.m_kind == CoordinateKind::Grid;
   return SetCalibrationPair(document, isGrid ? stored.GetName() : partner, isGrid ? partner : stored.GetName(),
                             choice.horizontal, choice.vertical);
+}
+
+bool CEditPointDlg::StorePictures(const CPointRecord& stored) {
+  if (m_general.m_pictures.IsSameAs(m_firstPictures)) return true;
+  m_firstPictures = m_general.m_pictures;
+  return GetJobDocument()->StorePointPictures(&m_general.m_pictures, stored.GetName(), stored.GetMetaDataId(),
+                                              /*writeNotes=*/true);
 }
 
 // The location prompt.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/pictures/still_picture_row.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/editors/calibration_pairs.h"
 #include "corvane/editors/point_editing.h"
@@ -9,7 +10,7 @@
 
 namespace corvane {
 
-/// The name, description and layer of the point.
+/// The name, description, layer and pictures of the point.
 class CEditPointGeneral : public CEasyTabPage {
  public:
   CEditPointGeneral();
@@ -21,6 +22,9 @@ class CEditPointGeneral : public CEasyTabPage {
   CDbId m_layerId;
   CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
+  /// The pictures as edited.
+  CStillPictureBuffer m_pictures;
+  CCompoundStillPictureControl m_picturesRow;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -106,6 +110,7 @@ class CEditPointDlg : public CDialogCE {
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnOK() override;
+  void OnCancel() override;
   /// After a screen over this one has closed, a new point's name may have been taken in the meantime.
   bool CanCloseAll(bool opening) override;
 
@@ -113,6 +118,7 @@ class CEditPointDlg : public CDialogCE {
   [[nodiscard]] EditedPoint CollectEdit();
   [[nodiscard]] bool Store(const EditedPoint& edit);
   [[nodiscard]] bool StoreCalibration(const CPointRecord& stored);
+  [[nodiscard]] bool StorePictures(const CPointRecord& stored);
 
   CPointRecord& m_point;
   CPointRecord* m_storedPoint = nullptr;
@@ -120,6 +126,8 @@ class CEditPointDlg : public CDialogCE {
   bool m_locationLocked;
   QStringList m_firstFieldTexts;
   CalibrationChoice m_firstCalibration;
+  /// The point's pictures when the editor opened.
+  CStillPictureBuffer m_firstPictures;
   CEasyTab m_tabs;
   CEditPointGeneral m_general;
   CEditPointLocation m_location;

@@ -35,6 +35,12 @@ bool CPicturePropertyList::AddOrUpdate(CPicture_Property entry) {
   return true;
 }
 
+void CPicturePropertyList::Remove(const QString& picture, const QString& point) {
+  std::erase_if(m_entries, [&](const CPicture_Property& held) {
+    return SameText(held.pictureName, picture) && SameText(held.pointName, point);
+  });
+}
+
 std::optional<std::size_t> CPicturePropertyList::IndexOf(const QString& picture, const QString& point) const {
   if (picture.isEmpty()) return std::nullopt;
   for (std::size_t index = 0; index < m_entries.size(); ++index) {

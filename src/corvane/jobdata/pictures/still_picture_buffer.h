@@ -42,6 +42,8 @@ class CPicturePropertyList {
   bool AddOrUpdate(CPicture_Property entry);
   /// Drops the entries that were marked for removal, once the job has removed them.
   void DropRemoved() { std::erase_if(m_entries, std::mem_fn(&CPicture_Property::IsToBeRemoved)); }
+  /// Drops every entry of that picture and point.
+  void Remove(const QString& picture, const QString& point);
 
   [[nodiscard]] std::optional<PictureNamingKind> GetNamingKind(const QString& picture, const QString& point) const;
   [[nodiscard]] std::optional<PictureState> GetState(const QString& picture, const QString& point) const;
