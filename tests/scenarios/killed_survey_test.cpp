@@ -1,0 +1,86 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "corvane/jobdata/point_database.h"
+#include "support/program/station_job.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kKills = 200;
+/// The job is compacted after every so many shots, as the program does when much of it is dead.
+constexpr int kShotsBetweenCompactions = 10;
+constexpr int kMostShotsBeforeKill = 30;
+constexpr auto kLongestDelay = std::chrono::microseconds(5'000);
+constexpr int kMostShots = 100'000;
+
+/// Where the n-th sideshot lands: round the station, a little further out each time.
+CLocation MarkOf(int number) {
+  const double direction = number * 0.7;
+  const double distance = 10 + number;
+  return {5000 + distance * std::cos(direction), 2000 + distance * std::sin(direction), 100 + number * 0.01};
+}
+
+/// Stores sideshots through the job's document, as the routines do, compacting now and then, and tells the pipe the
+/// number of each one that the document reported as stored. Runs in a process of its own until it is killed.
+[[noreturn]] void ShootUntilKilled(StationJob& job, int reports) {
+  for (int number = 1; number <= kMostShots; ++number) {
+    if (!job.Aim(QString::number(number), MarkOf(number)).StorePoint()) _exit(1);
+    if (write(reports, &number, sizeof number) != sizeof number) _exit(1);
+    if (number % kShotsBetweenCompactions == 0 && !job.CompactJob()) _exit(1);
+  }
+  _exit(0);
+}
+
+// A surveyor's computer can lose its power in the middle of any shot. Each time the job opens again, every shot that
+// was reported as stored is there, at the place it was measured to.
+TEST(KilledSurvey, KeepsEveryShotThatWasReportedAsStored) {
+  std::mt19937 random(27);
+  std::uniform_int_distribution<int> shotsBeforeKill(0, kMostShotsBeforeKill);
+  std::uniform_int_distribution<std::int64_t> moment(0, kLongestDelay.count());
+  int compactedRuns = 0;
+
+  StationJob job;
+  for (int run = 0; run < kKills; ++run) {
+    job.StartJob(QString("Killed %1").arg(run));
+    job.AddPoint("ST", {5000, 2000, 100});
+    job.Occupy("ST");
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t surveyor = fork();
+    ASSERT_GE(surveyor, 0);
+    if (surveyor == 0) {
+      close(pipeEnds[0]);
+      ShootUntilKilled(job, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    int lastReported = 0;
+    const int target = shotsBeforeKill(random);
+    for (int number = 0; lastReported < target && read(pipeEnds[0], &number, sizeof number) == sizeof number;)
+      lastReported = number;
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(surveyor, SIGKILL);
+    for (int number = 0; read(pipeEnds[0], &number, sizeof number) == sizeof number;) lastReported = number;
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(surveyor, &status, 0), surveyor);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "The surveyor's process failed by itself, after shot " << lastReported;
+    if (lastReported >= kShotsBetweenCompactions) ++compactedRuns;
+
+    job.Reopen();
+    for (int number = 1; number <= lastReported; ++number) {
+      const CPointRecord* point = job.GetPointDatabase().FindPointByName(QString::number(number));
+      ASSERT_TRUE(point) << "Killed after shot " << lastReported << ", the job lost shot " << number;
+      ASSERT_THAT(point->GetGridLocation(), IsAt(MarkOf(number), 0.001)) << "shot " << number;
+    }
+  }
+  EXPECT_GT(compactedRuns, kKills / 3);
+}
+
+}  // namespace
+}  // namespace corvane
