@@ -23,6 +23,7 @@ constexpr TextId kFace2Word{2679};
 constexpr TextId kMeasureBacksight{2994};
 constexpr TextId kTurnTelescope{3139};
 constexpr TextId kNotBackOnFace1{2836};
+constexpr TextId kSetNotStored{8914};
 
 /// The order of one backsight set on both faces.
 constexpr int kBacksightSetOrder = 8;
@@ -93,16 +94,23 @@ bool MeasureSetPointing(SetRun& run, int setIndex, Face face, CShotData& pointin
   return true;
 }
 
-/// Both observations, then the set, go into the job as soon as the set is accepted.
-void StoreSet(CRepSet& set) {
+/// Both observations, then the set, go into the job as soon as the set is accepted. A record that the job refuses
+/// comes back as id 0; such a set is not stored, so the surveyor is told and the run fails.
+[[nodiscard]] bool StoreSet(CRepSet& set) {
   CCorvaneDoc& document = *GetJobDocument();
   const CSmartTarget& target = *document.GetCurrentSetup().GetCurrentTarget();
   set.m_observationIds.push_back(
       document.StoreRepetitionObservation(set.m_backsightFace1, RepetitionShotType::BacksightFace1, target));
-  set.m_observationIds.push_back(
-      document.StoreRepetitionObservation(set.m_backsightFace2, RepetitionShotType::BacksightFace2, target));
-  set.m_setRecordId = document.StoreRepetitionSet(set);
+  if (set.m_observationIds.back())
+    set.m_observationIds.push_back(
+        document.StoreRepetitionObservation(set.m_backsightFace2, RepetitionShotType::BacksightFace2, target));
+  if (set.m_observationIds.back()) set.m_setRecordId = document.StoreRepetitionSet(set);
+  if (!set.m_setRecordId) {
+    MessageBoxByIdType(kSetNotStored, MessageStyle::Error);
+    return false;
+  }
   set.m_status = RepSetStatus::Accepted;
+  return true;
 }
 
 }  // namespace
@@ -152,7 +160,7 @@ bool MeasureBacksightSetList(CRepSetList& sets, int count, int distanceKind, con
     set.m_backsightFace2 = face2;
     switch (set.ReduceBacksightSet([](const QString& text) { return AskAboutSet(text); })) {
       case RepSetVerdict::Accept:
-        StoreSet(set);
+        if (!StoreSet(set)) return false;
         sets.push_back(set);
         ++setIndex;
         break;
