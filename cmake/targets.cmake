@@ -34,6 +34,8 @@ function(corvane_add_tests area)
     set(arg_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
+  # A headless/ folder holds programs of their own, which run without the kit's application object.
+  list(FILTER sources EXCLUDE REGEX "/headless/")
 
   add_executable(${area}_tests ${sources})
   target_link_libraries(${area}_tests PRIVATE ${arg_LINKS} test_support pch_tests)
