@@ -1,5 +1,8 @@
 #include "corvane/format/progress_scope.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "framework/ui/cancel_dialog.h"
 #include "support/surveyor.h"
 
@@ -33,6 +36,41 @@ TEST(ProgressScope, TheInnermostScopeDrivesTheDialog) {
   EXPECT_TRUE(surveyor.IsVisible(kIdCancel));
   outer.End();
   EXPECT_EQ(ShownDialog(), nullptr);
+}
+
+/// A window of its own in front of the program, which counts the program commands that reach it.
+class FrontWindow : public QWidget, public Window {
+ public:
+  static constexpr ControlId kProgramCommand{0x8123};
+
+  FrontWindow() : Window(this) {
+    Attach();
+    OnClick(kProgramCommand, [this] { ++commands; });
+    show();
+    activateWindow();
+  }
+
+  int commands = 0;
+};
+
+// The shared dialog opens over the window in front, which gets the program commands the dialog does not handle,
+// and a scope that outlives that window goes on without it.
+TEST(ProgressScope, TheDialogBelongsToTheWindowInFront) {
+  test::Surveyor surveyor;
+  auto front = std::make_unique<FrontWindow>();
+  ASSERT_TRUE(surveyor.WaitUntil([&] { return QApplication::activeWindow() == front.get(); }));
+  ProgressScope scope;
+  scope.Show("Reading points");
+  auto* dialog = const_cast<CCancelDialog*>(ShownDialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->SendCommand(FrontWindow::kProgramCommand));
+  EXPECT_EQ(front->commands, 1);
+
+  front.reset();
+  EXPECT_FALSE(dialog->SendCommand(FrontWindow::kProgramCommand));
+  scope.SetPosition(50);
+  EXPECT_EQ(ShownDialog()->GetPercentage(), 50);
+  scope.End();
 }
 
 TEST(ProgressScope, CancelStopsEveryLevelButNotTheNextOperation) {

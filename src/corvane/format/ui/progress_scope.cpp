@@ -6,6 +6,7 @@
 
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
+#include "framework/ui/window_helpers.h"
 
 namespace corvane {
 namespace {
@@ -86,7 +87,8 @@ void ProgressScope::TakeDialog() const {
   // Whether there is a Cancel button is settled when the window is made.
   if (dialog && dialog->IsNoCancel() != m_noCancel) dialog.reset();
   if (!dialog) {
-    dialog = std::make_shared<CCancelDialog>();
+    // The dialog outlives the window in front, so it holds its owner by handle: a closed owner is simply gone.
+    dialog = std::make_shared<CCancelDialog>(GetForegroundWindowObject());
     dialog->SetNoCancel(m_noCancel);
     dialog->SetCancelOnKey(!m_noCancel);
     dialog->Create(m_title, m_text);
