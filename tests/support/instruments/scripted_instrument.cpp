@@ -77,6 +77,16 @@ class ScriptedDriver : public CInstrument {
   bool ApplyConnectionSettings() override { return Note("ApplyConnectionSettings"); }
   bool CheckCommunication() override { return State().m_reachable; }
   bool SendSettingsToInstrument() override { return Note("SendSettingsToInstrument"); }
+  std::optional<int> GetQxLinkType() override { return State().m_linkType; }
+  bool SetQxLinkType(int type) override {
+    bool taken = false;
+    Do("SetQxLinkType", [&](ScriptedState& state) {
+      taken = state.m_linkType && type != state.m_refusedLinkType;
+      if (taken) state.m_linkType = type;
+    });
+    return taken;
+  }
+  bool ResetQxConnectionAndLinkType() override { return Note("ResetQxConnectionAndLinkType"); }
 
   bool SetCircle(double circle) override {
     return Do("SetCircle", [&](ScriptedState& state) {

@@ -47,6 +47,9 @@ struct ScriptedState {
   instruments::CStatusData m_status;
   std::optional<instruments::CStakeoutData> m_stakeout;
 
+  std::optional<int> m_linkType;  ///< Of an instrument that can be reached over several kinds of link.
+  int m_refusedLinkType = -1;
+
   QStringList m_commands;  ///< The names of the operations that it has been given, in order.
 };
 

@@ -22,19 +22,12 @@ constexpr ControlId kInstrumentSettings{651};
 constexpr ControlId kBrand{493};
 constexpr ControlId kModel{497};
 constexpr ControlId kName{559};
-constexpr ControlId kPort{1227};
-constexpr ControlId kBaudRate{697};
-constexpr ControlId kParity{513};
-constexpr ControlId kDevice{498};
-constexpr ControlId kPin{2661};
-constexpr ControlId kManageDevices{2662};
-constexpr ControlId kConnect{637};
-constexpr ControlId kRadioSettings{638};
-constexpr ControlId kConnectionState{2943};
+constexpr ControlId kPages{2947};
 
 constexpr int kStateTimer = 1;
-constexpr int kRetryTimer = 2;
 constexpr auto kConnectionRefresh = std::chrono::milliseconds(1000);
+/// The instrument library's notice that the state of a robotic link has changed.
+constexpr int kLinkStateNotice = 15;
 
 constexpr TextId kCannotActivate{1224};
 constexpr TextId kNoName{3793};
@@ -74,19 +67,16 @@ QString& RememberedName() {
 }  // namespace
 
 CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
-    : CDialogCE(kLayout), m_isNew(isNew || !instrument), m_portList(true) {
+    : CDialogCE(kLayout), m_isNew(isNew || !instrument) {
   if (instrument) {
     m_brand = IsInBrandGroup(instrument->GetInstBrand()) ? kBrandGroup.front() : instrument->GetInstBrand();
     m_model = instrument->GetInstModel();
-    m_port = instrument->GetComPort();
-    m_baudRate = instrument->GetBaudRate();
-    m_parity = static_cast<int>(instrument->GetParity());
-    m_bluetoothAddress = instrument->GetBluetoothAddress();
-    m_bluetoothPin = instrument->GetBluetoothPin();
+    m_connection = {instrument->GetComPort(), instrument->GetBaudRate(), static_cast<int>(instrument->GetParity()),
+                    instrument->GetBluetoothAddress(), instrument->GetBluetoothPin()};
   } else {
     m_brand = kBrandGroup.front();
     m_model = kGroupModel;
-    m_baudRate = kDefaultBaudRate;
+    m_connection.baudRate = kDefaultBaudRate;
   }
   m_registeredName = m_isNew ? QString(kTemporaryName) : instrument->GetUserAssignedName();
   if (!m_isNew) m_name = m_registeredName;
@@ -99,12 +89,7 @@ CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
   OnSelect(kBrand, [this] { OnBrandChanged(); });
   OnSelect(kModel, [this] { OnModelChanged(); });
   OnClick(kInstrumentSettings, [this] { OnInstrumentSettings(); });
-  OnSelect(kPort, [this] { ShowConnectionFields(); });
-  OnClick(kManageDevices, [this] { OnManageDevices(); });
-  OnClick(kConnect, [this] { OnConnect(); });
-  OnClick(kRadioSettings, [this] { OnRadioSettings(); });
-  // TODO(drivers): the link type and the Bluetooth address of the packet-link instruments, and sending the settings to
-  // the instrument (button 1228).
+  // TODO(drivers): sending the settings to the instrument (button 1228).
 }
 
 int CInstrumentSetup::LibraryBrand() const {
@@ -113,22 +98,30 @@ int CInstrumentSetup::LibraryBrand() const {
 }
 
 Connection CInstrumentSetup::MakeConnection() const {
-  return {m_port, m_baudRate, static_cast<Parity>(m_parity), m_bluetoothAddress, m_bluetoothPin};
+  return {m_connection.port, m_connection.baudRate, static_cast<Parity>(m_connection.parity),
+          m_connection.bluetoothAddress, m_connection.bluetoothPin};
+}
+
+bool CInstrumentSetup::Has(InstCaps caps) const {
+  return iGetCaps(iGetInstrument(m_registeredName), caps) != 0;
+}
+
+CCommsTabAutoconnect* CInstrumentSetup::AutomaticPage() {
+  if (!Has(InstCaps::SmartConnection)) return nullptr;
+  if (Has(InstCaps::MarlinConnectionPage)) return &m_addressPage;
+  return Has(InstCaps::SerialPageDespiteSmartConnection) ? nullptr : &m_automaticPage;
 }
 
 void CInstrumentSetup::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kName, m_name);
   DDX_ComboItemData(dx, kBrand, m_brand);
   DDX_ComboItemData(dx, kModel, m_model);
-  DDX_Control(dx, kPort, m_portList);
-  DDX_Control(dx, kBaudRate, m_baudList);
-  DDX_ComPort(dx, kPort, m_port);
-  DDX_BaudRate(dx, kBaudRate, m_baudRate);
-  DDX_ComboIndex(dx, kParity, m_parity);
-  DDX_ComboStringExact(dx, kDevice, m_bluetoothAddress);
-  DDX_Text(dx, kPin, m_bluetoothPin);
+  DDX_EasyTab(dx, kPages, m_tabs);
   if (!dx.IsSaving()) return;
-  if (iGetCaps(iGetInstrument(m_registeredName), InstCaps::OwnConnection)) m_port = 0;
+  if ((!Has(InstCaps::SmartConnection) || Has(InstCaps::SerialPageDespiteSmartConnection)) &&
+      !m_serialPage.GetSettings(m_connection))
+    dx.Fail();
+  if (Has(InstCaps::OwnConnection)) m_connection.port = 0;
   dx.PrepareEditCtrl(kName);
   if (m_name.isEmpty()) {
     MessageBoxById(kNoName);
@@ -158,89 +151,41 @@ void CInstrumentSetup::OnInitDialog() {
   bool listed = false;
   for (int index = 0; index < brands.GetCount(); ++index) listed |= brands.GetItemData(index).As<int>() == m_brand;
   if (!listed && !m_isNew) brands.AddStringWithData(iGetBrandName(m_brand), m_brand);
-  EnableDlgItem(kInstrumentSettings, !iGetCaps(iGetInstrument(m_registeredName), InstCaps::SettingsUnavailable));
-  FillDeviceList({});
+  EnableDlgItem(kInstrumentSettings, !Has(InstCaps::SettingsUnavailable));
+  m_tabs.AddPage({}, m_addressPage);
+  m_tabs.AddPage({}, m_automaticPage);
+  m_tabs.AddPage({}, m_serialPage);
+  if (Has(InstCaps::SmartConnection) && Has(InstCaps::MarlinConnectionPage)) m_addressPage.ShowBluetoothEntry(false);
+  m_serialPage.SetSettings(m_connection);
   LoadControls();
   OnBrandChanged();
-  ShowConnectionFields();
   SetTimer(kStateTimer, kConnectionRefresh, [this] { ShowConnectionState(); });
   FocusDlgItem(kName);
 }
 
-bool CInstrumentSetup::ConnectsByItself() const {
-  InstrumentHandle instrument = iGetInstrument(m_registeredName);
-  return iGetCaps(instrument, InstCaps::SmartConnection) &&
-         !iGetCaps(instrument, InstCaps::SerialPageDespiteSmartConnection);
-}
-
 void CInstrumentSetup::ShowConnectionState() {
-  if (!ConnectsByItself()) return;
-  InstrumentHandle instrument = iGetInstrument(m_registeredName);
-  EnableDlgItem(kRadioSettings,
-                iGetCaps(instrument, InstCaps::Tracks) != 0 || iGetCaps(instrument, InstCaps::RadioSettings) != 0);
-  SetDlgItemText(kConnectionState, iGetConnectionStatus(instrument));
+  CCommsTabAutoconnect* page = AutomaticPage();
+  if (!page) return;
+  page->EnableRadioSettings(Has(InstCaps::Tracks) || Has(InstCaps::RadioSettings));
+  page->SetStatusText(iGetConnectionStatus(iGetInstrument(m_registeredName)));
+  page->UpdateControls();
 }
 
-void CInstrumentSetup::OnConnect() {
-  if (!ApplySettings()) return;
-  if (!ActivateInstrument(m_name)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxTextType(FormatResourceStringValue(kCannotActivate, m_name), MessageStyle::Error);
-    return;
+bool CInstrumentSetup::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() != kLinkStateNotice) return false;
+  if (CCommsTabAutoconnect* page = AutomaticPage()) page->Connect();
+  return true;
+}
+
+void CInstrumentSetup::UpdatePageSelection() {
+  if (Has(InstCaps::SmartConnection) && Has(InstCaps::MarlinConnectionPage)) {
+    m_tabs.SelectPage(m_addressPage);
+  } else if (Has(InstCaps::SmartConnection) && !Has(InstCaps::SerialPageDespiteSmartConnection)) {
+    m_tabs.SelectPage(m_automaticPage);
+  } else {
+    m_tabs.SelectPage(m_serialPage);
   }
-  InstrumentHandle instrument = iGetInstrument();
-  if (!iSmartConnect(instrument, true)) return;
-  // The compensator starts only once the link is up: try again each second until it does.
-  if (!iStartCompensator(instrument))
-    SetTimer(kRetryTimer, kConnectionRefresh, [this] {
-      KillTimer(kRetryTimer);
-      OnConnect();
-    });
-  ShowConnectionState();
-}
-
-void CInstrumentSetup::OnRadioSettings() {
-  if (!ApplySettings()) return;
-  if (!ActivateInstrument(m_name)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxTextType(FormatResourceStringValue(kCannotActivate, m_name), MessageStyle::Error);
-    return;
-  }
-  iShowRadioSettings(iGetInstrument());
-  ShowConnectionState();
-}
-
-void CInstrumentSetup::ShowConnectionFields() {
-  const bool automatic = ConnectsByItself();
-  ShowDlgItems({kConnect, kRadioSettings, kConnectionState}, automatic);
-  ShowDlgItem(kPort, !automatic || !iGetCaps(iGetInstrument(m_registeredName), InstCaps::OwnConnection));
-  ShowConnectionState();
-  const bool bluetooth = !automatic && m_portList.IsBluetoothSelected();
-  ShowDlgItems({kBaudRate, kParity}, !automatic && !bluetooth);
-  ShowDlgItems({kDevice, kManageDevices}, bluetooth);
-  ShowDlgItem(kPin, bluetooth && iGetCaps(iGetInstrument(m_registeredName), InstCaps::NeedsBluetoothPin));
-}
-
-void CInstrumentSetup::FillDeviceList(const QStringList& before) {
-  auto& devices = Item<CCustomComboBox>(kDevice);
-  if (devices.GetCurSel() >= 0) m_bluetoothAddress = devices.GetLBText(devices.GetCurSel());
-  devices.ResetContent();
-  QStringList known;
-  if (!ListKnownDeviceDescriptions(known)) return;
-  for (const QString& device : known) {
-    devices.AddString(device);
-    if (!before.isEmpty() && !before.contains(device)) m_bluetoothAddress = device;
-  }
-  const int chosen = static_cast<int>(known.indexOf(m_bluetoothAddress));
-  devices.SetCurSel(chosen >= 0 ? chosen : 0);
-}
-
-void CInstrumentSetup::OnManageDevices() {
-  QStringList before;
-  [[maybe_unused]] const bool listed = ListKnownDeviceDescriptions(before);
-  CBluetoothManagerDialog manager;
-  manager.DoModal();
-  FillDeviceList(before);
+  m_serialPage.ShowPinControls(Has(InstCaps::NeedsBluetoothPin));
 }
 
 void CInstrumentSetup::OnBrandChanged() {
@@ -261,29 +206,30 @@ void CInstrumentSetup::OnBrandChanged() {
 void CInstrumentSetup::OnModelChanged() {
   auto& models = Item<CCustomComboBox>(kModel);
   if (models.GetCurSel() >= 0) m_model = models.GetItemData(models.GetCurSel()).As<int>();
+  int& port = m_connection.port;
   if (iGetCaps(InstCaps::OwnConnection, LibraryBrand(), m_model)) {
-    m_port = 0;
-  } else if (m_port == 0) {
-    m_port = 1;
+    port = 0;
+  } else if (port == 0) {
+    port = 1;
   }
+  // A new instrument starts on port 1 with its model's own baud rate and parity.
   if (m_isNew) {
-    m_port = iGetCaps(InstCaps::OwnConnection, LibraryBrand(), m_model) ? 0 : 1;
-    m_baudRate = static_cast<int>(iGetCaps(InstCaps::DefaultBaudRate, LibraryBrand(), m_model));
-    m_parity = static_cast<int>(iGetCaps(InstCaps::DefaultParity, LibraryBrand(), m_model));
+    port = iGetCaps(InstCaps::OwnConnection, LibraryBrand(), m_model) ? 0 : 1;
+    m_connection.baudRate = static_cast<int>(iGetCaps(InstCaps::DefaultBaudRate, LibraryBrand(), m_model));
+    m_connection.parity = static_cast<int>(iGetCaps(InstCaps::DefaultParity, LibraryBrand(), m_model));
   }
   // A brand that the library could not register the new instrument under is registered again with the chosen one.
   if (!iEditRegisteredInstrument(m_registeredName, LibraryBrand(), m_model, MakeConnection()) && m_isNew)
       [[maybe_unused]]
     const bool registered = iRegisterInstrument(m_registeredName, LibraryBrand(), m_model, MakeConnection());
-  m_portList.SetPort(m_port);
-  m_baudList.SetBaudRate(m_baudRate);
-  Item<CCustomComboBox>(kParity).SetCurSel(m_parity);
-  ShowConnectionFields();
+  m_serialPage.SetSettings(m_connection);
+  if (CCommsTabAutoconnect* page = AutomaticPage()) page->UpdateControls();
+  UpdatePageSelection();
 }
 
 bool CInstrumentSetup::ApplySettings() {
   if (!UpdateData()) return false;
-  if (m_port < 0) m_port = 0;
+  if (m_connection.port < 0) m_connection.port = 0;
   if (m_name != m_registeredName) {
     [[maybe_unused]] const bool renamed = iChangeRegisteredInstrumentName(m_registeredName, m_name);
     if (GetSettings().m_general.operatingMode != OperatingMode::Gnss) {
@@ -312,15 +258,16 @@ void CInstrumentSetup::OnInstrumentSettings() {
     return;
   }
   InstrumentHandle instrument = iGetInstrument();
-  iSetComm(instrument, m_port, m_baudRate, static_cast<Parity>(m_parity));
+  iSetComm(instrument, m_connection.port, m_connection.baudRate, static_cast<Parity>(m_connection.parity));
   iShowUserSettings(instrument, true, true);
 }
 
 void CInstrumentSetup::OnOK() {
   if (!UpdateData()) return;
   const CInstHeader* instrument = iGetInstrumentHeader(m_registeredName);
-  if (!m_isNew && instrument && m_port != instrument->GetComPort() && iIsPortInUse(m_port)) {
-    MessageBoxTextType(FormatResourceStringValue(kPortInUse, m_port), MessageStyle::Ok);
+  const int port = m_connection.port;
+  if (!m_isNew && instrument && port != instrument->GetComPort() && iIsPortInUse(port)) {
+    MessageBoxTextType(FormatResourceStringValue(kPortInUse, port), MessageStyle::Ok);
     return;
   }
   if (!ApplySettings()) return;
@@ -347,7 +294,6 @@ void CInstrumentSetup::OnOK() {
 
 bool CInstrumentSetup::QueryCancel() {
   KillTimer(kStateTimer);
-  KillTimer(kRetryTimer);
   iDeleteRegisteredInstrument(kTemporaryName);
   return true;
 }

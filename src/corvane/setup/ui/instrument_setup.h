@@ -1,14 +1,17 @@
 #pragma once
 
-#include "corvane/controls/small_controls.h"
+#include "corvane/setup/ui/connection_pages.h"
 #include "devices/inst_header.h"
 #include "framework/ui/dialog.h"
+#include "framework/ui/easy_tab.h"
+#include "instruments/capabilities.h"
 
 namespace corvane {
 
-/// Registers a conventional instrument, or changes a registered one: its name, brand and model, and its serial
-/// connection. Each change of brand or model reaches the instrument library at once, so that what the library says the
-/// instrument can do is what this screen offers. A new instrument is registered as "Temp" until it is named.
+/// Registers a conventional instrument, or changes a registered one: its name, brand and model, and its connection on
+/// the page that the instrument's capabilities call for. Each change of brand or model reaches the instrument library
+/// at once, so that what the library says the instrument can do is what this screen offers. A new instrument is
+/// registered as "Temp" until it is named.
 class CInstrumentSetup : public CDialogCE {
  public:
   /// `instrument` is null for a new one.
@@ -17,26 +20,29 @@ class CInstrumentSetup : public CDialogCE {
   /// Writes the screen's values to the library; false when a field refuses.
   [[nodiscard]] bool ApplySettings();
 
+  /// The name under which the library holds the instrument while it is set up.
+  [[nodiscard]] const QString& GetRegistrationName() const { return m_registeredName; }
+  /// The name field, as last read.
+  [[nodiscard]] const QString& GetName() const { return m_name; }
+  [[nodiscard]] ConnectionFields& GetConnection() { return m_connection; }
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
   bool QueryCancel() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
 
  private:
   void OnBrandChanged();
   void OnModelChanged();
   void OnInstrumentSettings();
-  /// Shows the Bluetooth device and PIN only for a Bluetooth port.
-  void ShowConnectionFields();
-  /// The remembered Bluetooth devices; one that the device manager has just added is chosen.
-  void FillDeviceList(const QStringList& before);
-  void OnManageDevices();
-  /// An instrument that connects by itself is connected from here, and its state is shown.
-  [[nodiscard]] bool ConnectsByItself() const;
-  void OnConnect();
-  void OnRadioSettings();
+  /// Shows the connection page that fits the instrument's brand and model.
+  void UpdatePageSelection();
+  /// The page of an instrument that connects by itself, or null.
+  [[nodiscard]] CCommsTabAutoconnect* AutomaticPage();
+  [[nodiscard]] bool Has(InstCaps caps) const;
   void ShowConnectionState();
   [[nodiscard]] int LibraryBrand() const;
   [[nodiscard]] Connection MakeConnection() const;
@@ -46,15 +52,13 @@ class CInstrumentSetup : public CDialogCE {
   QString m_registeredName;
   int m_brand = 0;
   int m_model = 0;
-  int m_port = 1;
-  int m_baudRate = 9600;
-  int m_parity = 0;
-  QString m_bluetoothAddress;
-  QString m_bluetoothPin;
+  ConnectionFields m_connection;
   QString m_previousInstrument;
   bool m_previousLogging = false;
-  CComPortCtrl m_portList;
-  CBaudControl m_baudList;
+  CEasyTab m_tabs{TabPresentation::Invisible};
+  CCommsTabAutoconnectMarlin m_addressPage{*this};
+  CCommsTabAutoconnect m_automaticPage{*this};
+  CCommsTabSerial m_serialPage{*this};
 };
 
 }  // namespace corvane

@@ -1,0 +1,120 @@
+#include "corvane/setup/ui/connection_pages.h"
+
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/ui/bluetooth_address_dialog.h"
+#include "corvane/setup/ui/instrument_setup.h"
+#include "instruments/codes.h"
+#include "instruments/instruments.h"
+#include "instruments/library_settings.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using test::ScriptedInstrument;
+
+constexpr DialogId kAddressDialog{20905};
+constexpr ControlId kComPortMode{3503};
+constexpr ControlId kBluetoothMode{3502};
+constexpr ControlId kPortNumber{3501};
+constexpr ControlId kPort{1227};
+constexpr ControlId kLinkType{1228};
+constexpr ControlId kRadioSettings{638};
+constexpr ControlId kBluetoothDevices{2662};
+constexpr TextId kWholeNumberOutOfRange{61714};
+
+constexpr int kCableLink = 0;
+constexpr int kRadioLink = 1;
+constexpr int kBluetoothLink = 2;
+
+QString LibraryAddress() {
+  return instruments::SharedLibrarySettings().Get().m_marlinBluetoothAddress;
+}
+
+/// A robotic instrument of a brand whose connection has a link type.
+class ConnectionPages : public testing::Test {
+ protected:
+  ConnectionPages() {
+    job.InitCurrentSetup();
+    GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+    GetGlobals().m_bluetooth = {};
+    GetGlobals().m_bluetooth.comPort = 0;
+    instrument.SetCaps(InstCaps::SmartConnection);
+    instrument.Change([](test::ScriptedState& state) { state.m_linkType = kBluetoothLink; });
+  }
+
+  [[nodiscard]] const CInstHeader* Registered() const {
+    return iGetRegisteredInstrumentHeader(ScriptedInstrument::kName);
+  }
+
+  ScriptedInstrument instrument{ScriptedInstrument::Kind::Robotic, brand::kMorwickQx};
+  ::test::Surveyor surveyor;
+  JobBuilder job;
+};
+
+TEST_F(ConnectionPages, TheLinkTypeDecidesBetweenRadioSettingsAndBluetoothDevices) {
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_linkType = kCableLink;
+    state.m_refusedLinkType = kRadioLink;
+  });
+  CInstrumentSetup setup(false, Registered());
+  surveyor.Run(setup, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kPort));
+    EXPECT_TRUE(surveyor.IsVisible(kRadioSettings));
+    EXPECT_FALSE(surveyor.IsVisible(kBluetoothDevices));
+    surveyor.Choose(kLinkType, kBluetoothLink);
+    EXPECT_FALSE(surveyor.IsVisible(kRadioSettings));
+    EXPECT_TRUE(surveyor.IsVisible(kBluetoothDevices));
+    surveyor.Picture("instrument-link-type");
+
+    surveyor.Choose(kLinkType, kRadioLink);
+    EXPECT_EQ(surveyor.Text(kLinkType), "Bluetooth") << "a refused link type returns to the library's";
+    surveyor.Ok();
+  });
+  EXPECT_EQ(iGetQxLinkType(instrument), kBluetoothLink);
+}
+
+TEST_F(ConnectionPages, TheAddressDialogGivesTheLibraryTheComDeviceOrTheDevice) {
+  instrument.SetCaps(InstCaps::MarlinConnectionPage);
+  CInstrumentSetup setup(false, Registered());
+  surveyor.Run(setup, [&] {
+    surveyor.Expect(kAddressDialog, [&] {
+      surveyor.Click(kComPortMode);
+      surveyor.ExpectMessage(kWholeNumberOutOfRange);
+      surveyor.Ok();
+      surveyor.Type(kPortNumber, "12");
+      surveyor.Picture("connection-address");
+      surveyor.Ok();
+    });
+    surveyor.Click(kBluetoothDevices);
+    EXPECT_EQ(LibraryAddress(), "\\\\.\\COM12");
+    EXPECT_EQ(instrument.Count("ResetQxConnectionAndLinkType"), 1);
+    EXPECT_EQ(instrument.Count("SetQxLinkType"), 1);
+
+    surveyor.Expect(kAddressDialog, [&] { surveyor.Ok(); });
+    surveyor.Click(kBluetoothDevices);
+    EXPECT_EQ(instrument.Count("ResetQxConnectionAndLinkType"), 1) << "the same port again sends nothing";
+
+    surveyor.Expect(kAddressDialog, [&] {
+      surveyor.Type(kPortNumber, "9");
+      surveyor.Click(kBluetoothMode);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kBluetoothDevices);
+    EXPECT_EQ(LibraryAddress(), "\\\\.\\COM12") << "a cancelled choice keeps the connection";
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetGlobals().m_bluetooth.option, CBluetoothAddressComPortDlg::kComPort);
+  EXPECT_EQ(GetGlobals().m_bluetooth.comPort, 12);
+}
+
+TEST(ComDeviceName, PortsFromTenOnTakeTheLongName) {
+  EXPECT_EQ(ComDeviceName(9), "COM9:");
+  EXPECT_EQ(ComDeviceName(12), "\\\\.\\COM12");
+}
+
+}  // namespace
+}  // namespace corvane
