@@ -146,6 +146,8 @@ bool iIsAsyncOpStopped(InstrumentHandle instrument);
 
 /// Measures over and over until iCancelWait.
 bool iTakeAsyncShotContinuous(InstrumentHandle instrument, std::uint32_t shotFlags);
+/// Continuous shots do not count as waiting for an operation, so this tells whether they are being taken.
+[[nodiscard]] bool iIsShootingContinuously(InstrumentHandle instrument);
 bool iMakeHappenNowAsyncShot(InstrumentHandle instrument);
 /// The latest continuous shot, unless it failed or is more than two seconds old.
 [[nodiscard]] bool iGetShotDataContinuous(InstrumentHandle instrument, CShotData& shot);

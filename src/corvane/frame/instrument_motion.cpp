@@ -60,8 +60,8 @@ void OnDistanceMeterStopDue() {
   DistanceMeterTimer().stop();
   const InstrumentHandle instrument = iGetInstrument();
   if (!instrument) return;
-  // A measurement, search or turn still needs it; so does a switch-off that failed.
-  if (iWaitingForAsyncOp(instrument) ||
+  // A measurement, search or turn still needs it, as do continuous shots; so does a switch-off that failed.
+  if (iWaitingForAsyncOp(instrument) || iIsShootingContinuously(instrument) ||
       (Can(instrument, InstCaps::CanStopDistanceMeter) && !iStopDistanceMeter(instrument))) {
     CCorvaneApp::ScheduleDistanceMeterStop();
   }

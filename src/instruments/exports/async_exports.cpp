@@ -98,6 +98,10 @@ bool iTakeAsyncShotContinuous(InstrumentHandle instrument, std::uint32_t shotFla
   return true;
 }
 
+bool iIsShootingContinuously(InstrumentHandle instrument) {
+  return instrument && instrument->Worker().IsShootingContinuously();
+}
+
 bool iMakeHappenNowAsyncShot(InstrumentHandle instrument) {
   if (!instrument) return false;
   instrument->Worker().TakeNextContinuousShotNow();

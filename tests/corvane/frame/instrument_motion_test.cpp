@@ -86,6 +86,16 @@ TEST_F(InstrumentMotion, StartingTheDistanceMeterCancelsAPendingStop) {
   while (iWaitingForAsyncOp(instrument)) {
   }
   EXPECT_GE(TimeUntilStopped(), 1s);
+
+  // Continuous shots, which the library does not count as waiting, keep it on too.
+  instrument.Change([](test::ScriptedState& state) { state.m_commands.clear(); });
+  ASSERT_TRUE(CCorvaneApp::StartContinuousShot(kShotEverything, 0, true));
+  CCorvaneApp::ScheduleDistanceMeterStop();
+  Clock::Sleep(40s);
+  test::Surveyor::Settle();
+  EXPECT_EQ(Count("StopDistanceMeter"), 0);
+  CCorvaneApp::CancelAsyncOperation(true);
+  EXPECT_GE(TimeUntilStopped(), 1s);
 }
 
 TEST_F(InstrumentMotion, ACancelledSearchTurnsBackToWhereTheTelescopePointed) {
