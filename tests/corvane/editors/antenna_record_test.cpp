@@ -1,13 +1,17 @@
 #include "corvane/editors/raw_data/antenna_record_edit.h"
 #include "corvane/editors/ui/gnss_antenna_record_dialog.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
 #include "rtk/rtk.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
 namespace {
+
+constexpr TextId kPointsThatMove{7233};
 
 class AntennaRecord : public testing::Test {
  protected:
@@ -74,7 +78,7 @@ TEST_F(AntennaRecord, ForAllRecordsTheAntennaGetsANewVersion) {
   surveyor.Run(editor, [&] {
     surveyor.Picture("gnss_antenna_record");
     surveyor.Type(ControlId{3194}, "1.950");
-    surveyor.ExpectMessage(TextId{8935}, DialogResult::Ok);
+    surveyor.ExpectMessage(kPointsThatMove, DialogResult::Ok);
     surveyor.Ok();
   });
   job.Reopen();
@@ -109,7 +113,7 @@ MeasMethod1=0.0,0.085,0,"Own mark"
     EXPECT_EQ(surveyor.Text(ControlId{3232}), "Bumper") << "the record's mark, 0";
     surveyor.Choose(ControlId{3232}, "Own mark");
     surveyor.Picture("gnss_antenna_marks");
-    surveyor.ExpectMessage(TextId{8935}, DialogResult::Ok);
+    surveyor.ExpectMessage(kPointsThatMove, DialogResult::Ok);
     surveyor.Ok();
   });
   rtk::rtkShutdownRtkDll();
@@ -118,6 +122,66 @@ MeasMethod1=0.0,0.085,0,"Own mark"
   EXPECT_EQ(Antenna().m_PhaseCenterOffset, 0.085);
   EXPECT_EQ(Antenna().m_SlantRadius, kUnset) << "a mark without a radius is measured vertically";
   EXPECT_EQ(Antenna().m_Measured, 1.8) << "the height stays";
+}
+
+TEST_F(AntennaRecord, TheBaseQuestionNamesTheTickedBaseAndTenOfThePointsThatMove) {
+  for (int index = 1; index <= 11; ++index) {
+    CSurveyFileRecordGpsObservation vector;
+    vector.m_GpsBase = m_base;
+    vector.m_RoverAntenna = m_antenna;
+    vector.m_PointMetaData = job.AddPoint(QString("R%1").arg(index), {5000.0 + index, 2000, 100}).GetMetaDataId();
+    job.Add(vector);
+  }
+  CRecordSelectionList users = CollectRecordUsers(job, m_antenna, m_antenna);
+  for (CRecordSelection& user : users) user.m_checked = user.record == m_base;
+  const PointList affected = CollectBaseAffectedPoints(job, users);
+  ASSERT_EQ(affected.size(), 11U) << "each point once";
+  PointList twice = affected;
+  AppendUniquePoints(twice, affected);
+  EXPECT_EQ(twice, affected);
+
+  const QStringList lines = BuildBaseAntennaChangeText(job, users, affected).split(u'\n');
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_EQ(lines[1], " B");
+  EXPECT_EQ(lines[3], " R1, R2, R3, R4, R5, R6, R7, R8, R9, R10,...") << "in the natural order of names";
+
+  QString kind;
+  EXPECT_EQ(GetRecordPointName(job, m_base, kind), "B");
+  EXPECT_EQ(kind, LoadResourceString(TextId{6711}));
+  EXPECT_EQ(GetRecordPointName(job, m_antenna, kind), "") << "an antenna stands for no point";
+
+  CEditGpsAntennaRecordDlg editor(Antenna(), users);
+  surveyor.Run(editor, [&] {
+    surveyor.Type(ControlId{3194}, "1.950");
+    surveyor.ExpectMessage(kPointsThatMove, DialogResult::Cancel);
+    surveyor.Ok();
+    EXPECT_EQ(surveyor.Title(), editor.GetWindowText()) << "a refusal keeps the editor open";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Antenna().m_Measured, 1.8);
+}
+
+TEST(AntennaRecordRover, TheRoverQuestionNamesThePointsComputedFromATickedPoint) {
+  StationJob job;
+  CSurveyFileRecordGpsAntenna antenna;
+  antenna.m_IniType = "Zephyr";
+  antenna.m_Measured = 1.8;
+  const CDbId antennaId = job.Add(antenna).GetId();
+  CSurveyFileRecordGpsObservationCoordinate position;
+  position.m_RoverAntenna = antennaId;
+  position.m_PointMetaData = job.AddPoint("1", {5000, 2000, 100}).GetMetaDataId();
+  const CDbId measured = job.Add(position).GetId();
+  job.Occupy("1");
+  job.Shoot("10", {5030, 2040, 101});
+  job.Shoot("11", {5040, 2030, 101});
+
+  CRecordSelectionList users{{measured, "1", true}};
+  const QString text = BuildRoverAntennaChangeText(job, users);
+  EXPECT_TRUE(text.startsWith(FormatResourceStringValue(TextId{7103}, LoadResourceString(TextId{6903}), "1", 2) +
+                              "  10, 11\n\n"))
+      << text.toStdString();
+  users.front().m_checked = false;
+  EXPECT_EQ(BuildRoverAntennaChangeText(job, users), LoadResourceString(TextId{7104}));
 }
 
 }  // namespace

@@ -25,8 +25,6 @@ constexpr ControlId kAll{848};
 constexpr ControlId kNone{3810};
 
 constexpr TextId kBaseInForce{1450};
-constexpr TextId kConfirmRover{8999};
-constexpr TextId kConfirmBase{8935};
 constexpr TextId kNotStored{8931};
 constexpr TextId kNotAllRepointed{8986};
 
@@ -89,9 +87,11 @@ void CEditGpsAntennaRecordDlg::OnOK() {
     const QString question = FormatResourceStringValue(kBaseInForce, base ? base->GetName() : QString());
     if (MessageBoxTextType(question, MessageStyle::OkCancel) != DialogResult::Ok) return;
   }
-  // TODO(editors): name the points that move, as the setup editor does for its station.
-  const TextId confirm = IsBaseAntennaChange(document, m_selection) ? kConfirmBase : kConfirmRover;
-  if (MessageBoxByIdType(confirm, MessageStyle::OkCancel) != DialogResult::Ok) return;
+  const bool confirmed =
+      IsBaseAntennaChange(document, m_selection)
+          ? ConfirmBaseAntennaChange(document, m_selection, CollectBaseAffectedPoints(document, m_selection))
+          : ConfirmRoverAntennaChange(document, m_selection);
+  if (!confirmed) return;
 
   const AntennaChangeResult result = StoreAntennaChange(document, m_record, m_values, m_selection);
   if (!result.stored) {
