@@ -21,6 +21,10 @@ constexpr TextId kCannotActivate{1224};
 constexpr TextId kLevelNeedsLevellingMode{4394};
 constexpr TextId kUnknownInstrument{5156};
 
+constexpr int kBluetoothPort = 99;
+constexpr int kOwnConnectionPort = 0;
+constexpr int kCableLink = 0;
+
 OperatingMode& CurrentMode() {
   return GetSettings().m_general.operatingMode;
 }
@@ -60,6 +64,11 @@ void AppendDevices(Menu& menu) {
   }
 }
 
+/// An instrument that competes with the receiver for its cable port gives way, without a question.
+void ReleaseInstrumentSharingLink(const QString& receiver) {
+  if (DevicesShareLink(receiver, iGetActiveInstrumentName())) iDeactivateInstrument(iGetInstrument());
+}
+
 }  // namespace
 
 void RepairSavedDeviceNames() {
@@ -77,8 +86,19 @@ void ActivateSavedDevices() {
 }
 
 bool ActivateSavedReceiver() {
-  // TODO(rtk): first deactivate an instrument that shares the receiver's link.
-  return rtkSetActiveInstrument(GetSettings().GetActiveReceiverName()) != nullptr;
+  const QString receiver = GetSettings().GetActiveReceiverName();
+  ReleaseInstrumentSharingLink(receiver);
+  return rtkSetActiveInstrument(receiver) != nullptr;
+}
+
+bool DevicesShareLink(const QString& receiver, const QString& instrument) {
+  if (receiver == rtkGetDefaultInstrumentName() || instrument == iGetDefaultInstrumentName()) return false;
+  const CInstHeader* receiverHeader = rtkGetInstrumentHeader(receiver);
+  const CInstHeader* instrumentHeader = iGetInstrumentHeader(instrument);
+  if (!receiverHeader || receiverHeader->GetComPort() == kBluetoothPort || !instrumentHeader) return false;
+  if (instrumentHeader->GetComPort() == kOwnConnectionPort)
+    return iGetQxLinkType(iGetInstrument(instrument)) == kCableLink;
+  return instrumentHeader->GetComPort() != kBluetoothPort;
 }
 
 bool ActivateSavedInstrument() {
@@ -98,7 +118,14 @@ bool ActivateSavedInstrument() {
 
 bool ActivateInstrument(const QString& name) {
   if (iGetActiveInstrumentName().compare(name, Qt::CaseInsensitive) == 0 && iGetInstrument(name)) return true;
-  // TODO(rtk): first deactivate a receiver that shares the instrument's link, after the receiver's prompts.
+  const QString receiver = rtkGetActiveInstrumentName();
+  if (!receiver.isEmpty() && DevicesShareLink(receiver, name)) {
+    // TODO(rtk): ask first whether to stop the receiver's logging, once receivers log.
+    bool stopped = false;
+    if (rtkStopCorrectionsPromptOnInstrumentSwitch(rtkGetInstrument(receiver), stopped) != rtkReceiverError::Ok)
+      return false;
+    rtkDeactivateInstrument(receiver);
+  }
   if (!SetActiveInstrument(name)) return false;
   // The new instrument measures to the current target, with its constant and height.
   iForceFastConnect();
@@ -110,7 +137,7 @@ bool ActivateInstrument(const QString& name) {
 
 bool ActivateReceiver(const QString& name) {
   if (rtkGetActiveInstrumentName() == name) return rtkGetInstrument(name) != nullptr;
-  // TODO(rtk): first deactivate an instrument that shares the receiver's link.
+  ReleaseInstrumentSharingLink(name);
   if (!rtkSetActiveInstrument(name)) return false;
   GetSettings().SetActiveReceiverName(name);
   return true;

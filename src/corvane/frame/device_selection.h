@@ -36,8 +36,14 @@ void ActivateSavedDevices();
 bool ActivateSavedReceiver();
 /// False when the library refuses, and the default instrument has taken its place.
 bool ActivateSavedInstrument();
+/// Makes the instrument the active one. A receiver that shares its link is let go first, unless the surveyor keeps its
+/// corrections coming; false then, or when the library refuses.
 [[nodiscard]] bool ActivateInstrument(const QString& name);
-/// Makes the receiver the active one and remembers it as the receiver in use; false when the library refuses.
+/// True when the receiver and the instrument would compete for the one cable port: both are real devices, the
+/// receiver is on a cable port, and the instrument is on one too or reaches its link through a cable.
+[[nodiscard]] bool DevicesShareLink(const QString& receiver, const QString& instrument);
+/// Makes the receiver the active one and remembers it as the receiver in use, first letting go of an instrument that
+/// shares its link; false when the library refuses.
 [[nodiscard]] bool ActivateReceiver(const QString& name);
 
 /// A device that cannot be activated is reported and gives way to the default one; the mode changes all the same.

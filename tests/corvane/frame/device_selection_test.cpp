@@ -1,0 +1,97 @@
+#include "corvane/frame/device_selection.h"
+
+#include "corvane/settings/settings.h"
+#include "instruments/instruments.h"
+#include "rtk/library/receiver_library.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/rtk/wired_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using rtk::test::WiredReceiver;
+using ::test::ScriptedInstrument;
+
+constexpr rtk::TextId kStopCorrections{1447};
+constexpr int kBluetoothPort = 99;
+constexpr int kCableLink = 0;
+constexpr int kBluetoothLink = 2;
+
+/// A cabled receiver and a Bluetooth one beside the scripted instrument, which is active on a cable port.
+class DeviceSelection : public rtk::test::ReceiverLibraryTest {
+ protected:
+  DeviceSelection() {
+    JoinReceiverBrand(WiredReceiver::kBrand,
+                      [](int /*model*/, const QString& name) { return std::make_unique<WiredReceiver>(name); });
+    Restart();
+    EXPECT_TRUE(Add("Cabled", WiredReceiver::kBrand, 1, 1));
+    EXPECT_TRUE(Add("Wireless", WiredReceiver::kBrand, 1, kBluetoothPort));
+    job.InitCurrentSetup();
+  }
+  ~DeviceSelection() override { LeaveReceiverBrand(WiredReceiver::kBrand); }
+
+  static void MoveInstrumentToPort(int port) {
+    const CInstHeader* header = iGetRegisteredInstrumentHeader(ScriptedInstrument::kName);
+    ASSERT_NE(header, nullptr);
+    Connection connection = header->GetConnection();
+    connection.m_port = port;
+    ASSERT_TRUE(
+        iEditRegisteredInstrument(ScriptedInstrument::kName, header->GetInstBrand(), header->GetModel(), connection));
+  }
+
+  JobBuilder job;
+  ScriptedInstrument instrument;
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(DeviceSelection, OnlyACabledReceiverAndACabledInstrumentShareALink) {
+  const QString scripted = ScriptedInstrument::kName;
+  EXPECT_TRUE(DevicesShareLink("Cabled", scripted));
+  EXPECT_FALSE(DevicesShareLink("Wireless", scripted)) << "a receiver on Bluetooth";
+  EXPECT_FALSE(DevicesShareLink(rtkGetDefaultInstrumentName(), scripted)) << "the simulated receiver";
+  EXPECT_FALSE(DevicesShareLink("Cabled", iGetDefaultInstrumentName())) << "the manual instrument";
+  EXPECT_FALSE(DevicesShareLink("Unknown", scripted));
+  EXPECT_FALSE(DevicesShareLink("Cabled", "Unknown"));
+
+  MoveInstrumentToPort(kBluetoothPort);
+  EXPECT_FALSE(DevicesShareLink("Cabled", scripted));
+  MoveInstrumentToPort(0);
+  EXPECT_FALSE(DevicesShareLink("Cabled", scripted)) << "its own connection, with no link type";
+  instrument.Change([](::test::ScriptedState& state) { state.m_linkType = kCableLink; });
+  EXPECT_TRUE(DevicesShareLink("Cabled", scripted));
+  instrument.Change([](::test::ScriptedState& state) { state.m_linkType = kBluetoothLink; });
+  EXPECT_FALSE(DevicesShareLink("Cabled", scripted));
+}
+
+TEST_F(DeviceSelection, AReceiverOnTheInstrumentsCableTakesItOver) {
+  ASSERT_TRUE(ActivateReceiver("Wireless"));
+  EXPECT_EQ(iGetActiveInstrumentName(), ScriptedInstrument::kName);
+  ASSERT_TRUE(ActivateReceiver("Cabled"));
+  EXPECT_NE(iGetActiveInstrumentName(), ScriptedInstrument::kName);
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Cabled");
+}
+
+TEST_F(DeviceSelection, AnInstrumentOnTheReceiversCableWaitsForItsCorrectionsToBeLetGo) {
+  ASSERT_TRUE(ActivateReceiver("Cabled"));
+  auto* receiver = dynamic_cast<WiredReceiver*>(ReceiverLibrary().FindRegisteredReceiver("Cabled"));
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_EQ(receiver->ChangeCurrentModem(0), rtkReceiverError::Ok);
+  receiver->Link()->m_connected = true;
+  receiver->m_correctionsIdle = false;
+
+  surveyor.ExpectMessage(kStopCorrections, DialogResult::Cancel);
+  EXPECT_FALSE(ActivateInstrument(ScriptedInstrument::kName));
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Cabled");
+  EXPECT_NE(iGetActiveInstrumentName(), ScriptedInstrument::kName);
+
+  receiver->m_correctionsIdle = true;
+  EXPECT_TRUE(ActivateInstrument(ScriptedInstrument::kName));
+  EXPECT_EQ(iGetActiveInstrumentName(), ScriptedInstrument::kName);
+  EXPECT_TRUE(rtkGetActiveInstrumentName().isEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
