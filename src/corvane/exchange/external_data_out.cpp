@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/job_context.h"
 #include "corvane/jobdata/point_record.h"
@@ -258,14 +259,17 @@ bool CExternalDataOut::SendCurrentSetup() {
 
 bool CExternalDataOut::SendJobSettings() {
   const JobUnits units = GetJobUnits();
+  const CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  // The automatic scale has no one factor; it is worked out at each point.
+  const std::optional<double> scale = engine.GetFixedScaleFactor();
   Record record(*this, "MO");
   const bool written =
       record.Begin() && record.Element("AD", Format("%d", GetJobDocument()->GetGridOrientation().southAzimuth)) &&
       record.Element("UN", Format("%d", DistanceUnitCode(units.distance))) &&
-      // TODO(coordsys): the scale factor and the coordinate mode of the projection engine.
-      record.Element("SF", {}) && record.Element("EC", Format("%d", units.curvature != CurvatureRefraction::None)) &&
-      record.Element("EO", "0.0") && record.Element("AU", Format("%d", static_cast<int>(units.angle))) &&
-      record.Element("SK", "0") &&
+      record.Element("SF", scale ? Format("%.9lf", *scale) : QString()) &&
+      record.Element("EC", Format("%d", units.curvature != CurvatureRefraction::None)) && record.Element("EO", "0.0") &&
+      record.Element("AU", Format("%d", static_cast<int>(units.angle))) &&
+      record.Element("SK", Format("%d", engine.GetScaleMode())) &&
       record.Element("ZN", Format("%d", -QDateTime::currentDateTime().offsetFromUtc() / 60)) && record.End();
   if (written) m_jobSettingsPending = false;
   return written;

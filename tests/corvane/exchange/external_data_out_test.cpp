@@ -2,7 +2,9 @@
 
 #include <QProcess>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "support/fake_device.h"
 #include "support/program/station_job.h"
 
@@ -104,6 +106,22 @@ TEST_F(ExternalDataOut, SendsGnssBasesAndTheBaselinesThatReferToThem) {
                     "<DY>20.2500</DY>\r\n<DZ>0.1250</DZ>\r\n</BL>\r\n"))
       << text.toStdString();
   EXPECT_TRUE(PassesXmllint(path));
+}
+
+TEST_F(ExternalDataOut, StatesTheJobsScaleAndItsMode) {
+  const QString path = test::WriteFile("settings.xml", {});
+  QFile::remove(path);
+  CExternalDataOut& output = CExternalDataOut::GetInstance();
+  ASSERT_TRUE(output.OpenFile(path));
+  ASSERT_TRUE(output.SendJobSettings());
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(1, 0.9996, {});
+  ASSERT_TRUE(output.SendJobSettings());
+  output.Close();
+  const QString text = QString::fromUtf8(test::ReadFile(path));
+  EXPECT_TRUE(text.contains("<SF>1.000000000</SF>")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<SK>0</SK>"));
+  EXPECT_TRUE(text.contains("<SF>0.999600000</SF>"));
+  EXPECT_TRUE(text.contains("<SK>1</SK>"));
 }
 
 TEST_F(ExternalDataOut, AnswersTimeRequestsOnAPort) {
