@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -157,11 +158,16 @@ class CustomRecordReader {
 
   /// Nothing at the end of the lines.
   [[nodiscard]] std::optional<CustomImportPoint> ReadNextPointRecord();
+  /// Reads up to the next record that `build` makes a line of, which it keeps; false at the end of the lines.
+  [[nodiscard]] bool ReadNextLineRecord(const std::function<bool(const QStringList& lines)>& build);
 
   [[nodiscard]] int FailedRecords() const { return m_failed; }
   [[nodiscard]] qsizetype CharactersRead() const { return m_charactersRead; }
 
  private:
+  /// The reading that points and lines share. A line record keeps a default data line at the head of its window, and
+  /// takes its whole window with it.
+  [[nodiscard]] bool ReadNextRecord(IxlEntity entity, const std::function<bool(const QStringList& lines)>& build);
   [[nodiscard]] bool ReadLine();
   [[nodiscard]] bool HasTooFewLines() const;
   [[nodiscard]] QStringList RecordLines() const;

@@ -222,9 +222,23 @@ void CustomRecordReader::DropFirstLine() {
 }
 
 std::optional<CustomImportPoint> CustomRecordReader::ReadNextPointRecord() {
+  std::optional<CustomImportPoint> point;
+  const bool read = ReadNextRecord(IxlEntity::Point, [&](const QStringList& lines) {
+    point = m_definition.BuildPoint(lines);
+    return point.has_value();
+  });
+  return read ? point : std::nullopt;
+}
+
+bool CustomRecordReader::ReadNextLineRecord(const std::function<bool(const QStringList& lines)>& build) {
+  return ReadNextRecord(IxlEntity::Line, build);
+}
+
+bool CustomRecordReader::ReadNextRecord(IxlEntity entity, const std::function<bool(const QStringList& lines)>& build) {
+  const bool isLine = entity == IxlEntity::Line;
   while (true) {
     while (m_window.size() < m_linesPerRecord && ReadLine()) continue;
-    if (HasTooFewLines()) return std::nullopt;
+    if (HasTooFewLines()) return false;
 
     // Drop what the omit rules name, and lines that are no records, until a record stands at the head.
     while (true) {
@@ -233,27 +247,28 @@ std::optional<CustomImportPoint> CustomRecordReader::ReadNextPointRecord() {
           DropFirstLine();
           if (!ReadLine()) break;
         }
-        if (HasTooFewLines()) return std::nullopt;
+        if (HasTooFewLines()) return false;
       }
       if (m_definition.IsDataLine(RecordLines(), m_window, m_pending)) break;
       DropFirstLine();
-      if (!ReadLine() && HasTooFewLines()) return std::nullopt;
+      if (!ReadLine() && HasTooFewLines()) return false;
     }
 
     const CIXLMatch* defaultLine = m_definition.Field(IxlField::DefaultDataLineMatch);
     if (defaultLine && defaultLine->Matches(m_window, m_definition)) {
       m_pending = true;
-      m_pendingLine = m_window.takeFirst();
+      m_pendingLine = isLine ? m_window.first() : m_window.takeFirst();
       if (HasTooFewLines()) {
         while (m_window.size() < m_linesPerRecord - 1 && ReadLine()) continue;
-        if (HasTooFewLines()) return std::nullopt;
+        if (HasTooFewLines()) return false;
       }
     }
 
-    if (auto point = m_definition.BuildPoint(RecordLines())) {
-      const int used = std::min<int>(m_pending ? m_linesPerRecord - 1 : m_linesPerRecord, m_window.size());
+    if (build(RecordLines())) {
+      const int used = isLine ? static_cast<int>(m_window.size())
+                              : std::min<int>(m_pending ? m_linesPerRecord - 1 : m_linesPerRecord, m_window.size());
       for (int line = 0; line < used; ++line) m_window.removeFirst();
-      return point;
+      return true;
     }
     ++m_failed;
     DropFirstLine();

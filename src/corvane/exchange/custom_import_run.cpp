@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/custom_import_definition.h"
 #include "corvane/format/point_naming.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr TextId kCannotOpen{1356};
 constexpr TextId kImportTitle{3888};
 constexpr TextId kImporting{1359};
+constexpr TextId kFileLine{5424};
+constexpr TextId kLinesStored{5632};
+constexpr TextId kLinesNotImported{5633};
 
 bool IsUnchanged(const CPointRecord& existing, const ImportedPoint& point) {
   const CLocation location =
@@ -29,6 +33,81 @@ bool IsUnchanged(const CPointRecord& existing, const ImportedPoint& point) {
   const bool samePlace = point.kind == CoordinateKind::Grid ? location.Equals(point.position)
                                                             : location.IsWithinTolerance(point.position, 0.001);
   return samePlace && existing.GetDescription().compare(point.description, Qt::CaseInsensitive) == 0;
+}
+
+/// The line of a record: to its end point when the job has one, or else at its azimuth (radians counter-clockwise
+/// from grid east) and distance (metres) from its start point, at the start point's elevation. Nothing when the record
+/// makes no line.
+std::unique_ptr<CPolyRecord> BuildLine(const CIXLCustomImporter& definition, const QStringList& lines) {
+  using enum IxlField;
+  const auto text = [&](IxlField field) -> std::optional<QString> {
+    const CIXLMatch* match = definition.Field(field);
+    return match ? match->GetText(lines, definition) : QString();
+  };
+  const auto number = [&](IxlField field) -> std::optional<double> {
+    const CIXLMatch* match = definition.Field(field);
+    return match ? match->GetNumber(lines, definition) : kUnset;
+  };
+  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+
+  const std::optional<QString> name = text(LineName);
+  if (!name || name->isEmpty()) return nullptr;
+  const std::optional<QString> startName = text(StartPointName);
+  CPointRecord* start = startName ? points.FindPointByName(*startName) : nullptr;
+  if (!start) return nullptr;
+  const std::optional<QString> endName = text(EndPointName);
+  const std::optional<double> station = number(StartStation);
+  const std::optional<double> azimuth = number(Azimuth);
+  const std::optional<double> distance = number(Distance);
+  if (!endName || !station || !number(StationInterval) || !azimuth || !distance) return nullptr;
+  for (const IxlField unused : {Code, Note, Description1, Description2}) {
+    if (!text(unused)) return nullptr;
+  }
+
+  auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  line->SetName(*name);
+  line->SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
+  if (CPointRecord* end = points.FindPointByName(*endName)) {
+    if (!line->AppendPoint(*start) || !line->AppendPoint(*end)) return nullptr;
+    return line;
+  }
+  if (!IsSet(*azimuth) || !IsSet(*distance)) return nullptr;
+  line->SetStartPoint(*start);
+  line->SetStartStation(*station);
+  const CLocation from = start->GetGridLocation();
+  line->AppendLocation(from);
+  line->AppendLocation(from.PointAtDirectionDistance(*azimuth, *distance));
+  return line;
+}
+
+/// Stores each line that the file's records make; the job's names of lines are not compared.
+ImportCounts ImportLines(const CIXLCustomImporter& definition, QStringList lines, ProgressScope& progress,
+                         qsizetype length) {
+  CustomRecordReader reader(definition, std::move(lines));
+  ImportCounts counts;
+  std::unique_ptr<CPolyRecord> line;
+  const auto build = [&](const QStringList& record) {
+    line = BuildLine(definition, record);
+    return line != nullptr;
+  };
+  while (reader.ReadNextLineRecord(build)) {
+    progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
+    if (progress.IsCancelled()) break;
+    if (GetJobDocument()->SavePolyline(*line)) {
+      ++counts.stored;
+    } else {
+      ++counts.skipped;
+    }
+  }
+  counts.skipped += reader.FailedRecords();
+  return counts;
+}
+
+QStringList DescribeLines(const ImportCounts& counts, const QString& fileName) {
+  QStringList summary{FormatResourceStringValue(kFileLine, fileName)};
+  if (counts.stored != 0) summary.append(FormatResourceStringValue(kLinesStored, counts.stored));
+  if (counts.skipped != 0) summary.append(FormatResourceStringValue(kLinesNotImported, counts.skipped));
+  return summary;
 }
 
 }  // namespace
@@ -55,8 +134,8 @@ std::optional<QStringList> CIXLCustomImporter::Import(const QString& path, const
   progress.SetTitle(FormatResourceStringValue(kImportTitle, fileName));
   progress.ShowById(kImporting);
 
-  // TODO(document): the import of lines, once the document can store a polyline.
-  if (m_entity == IxlEntity::Line) return ImportCounts{}.Describe(fileName);
+  if (m_entity == IxlEntity::Line)
+    return DescribeLines(ImportLines(*this, std::move(lines), progress, length), fileName);
 
   CustomRecordReader reader(*this, std::move(lines));
   ImportedPointStore store(ask, layer);

@@ -1,8 +1,11 @@
+#include <map>
 #include <numbers>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/exchange/custom_import_definition.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
 #include "platform/unset.h"
 #include "support/program/job_builder.h"
 
@@ -181,6 +184,38 @@ TEST(CustomImportRun, StoresGridAndGeodeticPoints) {
   EXPECT_THAT(job.Point("G").GetGeodeticPosition(),
               IsAt({-33.5 * kRadiansPerDegree, 151.25 * kRadiansPerDegree, 40}, 1e-9));
   EXPECT_TRUE(job.Point("G").IsKeyedInGeodetic());
+}
+
+TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
+  JobBuilder job;
+  job.AddPoint("A", {100, 200, 5});
+  job.AddPoint("B", {150, 250, 6});
+  const CIXLCustomImporter definition = Load(
+      Definition("<FormatType>CSV</FormatType><EntityType>Line</EntityType>",
+                 "<LineName><CSVField>1</CSVField></LineName><StartPointName><CSVField>2</CSVField></StartPointName>"
+                 "<EndPointName><CSVField>3</CSVField></EndPointName><Azimuth><CSVField>4</CSVField></Azimuth>"
+                 "<Distance><CSVField>5</CSVField></Distance><StartStation><CSVField>6</CSVField></StartStation>"));
+  // The third has no start point in the job, the fourth neither an end point nor a way to it. The last field of a line
+  // may not be empty.
+  const QString path = test::WriteFile("lines.csv", "L1,A,B,,,0\r\nL2,A,X,0,10,100\r\nL3,Z,B,,,0\r\nL4,A,Y,,,0\r\n");
+  const auto summary = definition.Import(path, job.GetLayerDatabase().GetDefaultLayerId(), {});
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 2"}));
+
+  std::map<QString, const CPolyRecord*> lines;
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* line = static_cast<const CPolyRecord*>(record);
+    lines[line->GetName()] = line;
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(lines.contains("L1") && lines.contains("L2"));
+  EXPECT_EQ(lines["L1"]->GetFirstPoint(), &job.Point("A"));
+  EXPECT_EQ(lines["L1"]->GetLastPoint(), &job.Point("B"));
+  EXPECT_TRUE(lines["L2"]->IsAlignmentRecord());
+  EXPECT_THAT(lines["L2"]->GetEndLocation(), IsAt({110, 200, 5}));
+  EXPECT_DOUBLE_EQ(lines["L2"]->GetStartStation(), 100);
+  job.Reopen();
+  EXPECT_EQ(std::ranges::distance(job.GetRecordDatabase().Records(RecordKind::Polyline)), 2);
 }
 
 }  // namespace

@@ -156,10 +156,7 @@ CImportMethodChooser::CImportMethodChooser(Window* owner) : CDialogCE(kChooserLa
   ShowCancelButtonOnly();
   OnClick(kImportByMethod, &CImportMethodChooser::OnImportByMethod);
   OnClick(kCustomImport, &CImportMethodChooser::OnCustomImport);
-  // TODO(document): definitions of lines, once the document can store an imported polyline.
-  for (CIXLCustomImporter& definition : LoadImportDefinitions(GetProgramFolder() + "IXL")) {
-    if (definition.GetEntityType() == IxlEntity::Point) m_definitions.push_back(std::move(definition));
-  }
+  m_definitions = LoadImportDefinitions(GetProgramFolder() + "IXL");
 }
 
 void CImportMethodChooser::OnInitDialog() {
