@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QApplication>
 
 #include "framework/ui/cancel_dialog.h"
@@ -23,6 +25,23 @@ void CancelCheck(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(progress.PumpAndCheckClosed());
 }
 BENCHMARK(CancelCheck);
+
+/// How long after the surveyor's Cancel a loop that only asks `PumpAndCheckClosed` notices it.
+void CancelSeen(benchmark::State& state) {
+  StartApplication();
+  for (auto _ : state) {
+    CCancelDialog progress;
+    progress.Create("Import", "Reading points");
+    benchmark::DoNotOptimize(progress.PumpAndCheckClosed());
+    const auto pressed = std::chrono::steady_clock::now();
+    QMetaObject::invokeMethod(
+        qApp, [&progress] { progress.SendCommand(kIdCancel); }, Qt::QueuedConnection);
+    while (!progress.PumpAndCheckClosed()) {
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+  }
+}
+BENCHMARK(CancelSeen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 /// Opens a screen with a list of that many rows, scrolls to the last, paints and closes it.
 void OpenList(benchmark::State& state) {
