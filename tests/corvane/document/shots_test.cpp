@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "corvane/document/derivation_index.h"
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/point_derivation.h"
@@ -371,6 +372,22 @@ TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
   EXPECT_FALSE(HasDependentPoints(job.Point("1")));
   ASSERT_TRUE(job.DeletePoint(&job.Point("9")) && job.DeletePoint(&job.Point("10")));
   EXPECT_FALSE(HasDependentPoints(job.Point("B")));
+}
+
+// A levelled point has an elevation but no horizontal source: it is computed from no point, so it gives no other point
+// dependents and protects nothing.
+TEST_F(Shots, ALevelledPointWithoutAPositionDependsOnNoPoint) {
+  job.Shoot("2", kMark);
+  CPointRecord& levelled = job.AddPoint("BM", {kUnset, kUnset, 98.2});
+  levelled.SetHorizontalSourceId({});
+  levelled.SetVerticalSourceId(job.Add(CSurveyFileRecordLevelingReduced()).GetId());
+  job.GetDerivationIndex().Invalidate();
+
+  EXPECT_FALSE(IsPointDerivedFrom(job.Point("1"), levelled));
+  EXPECT_FALSE(IsPointDerivedFrom(job.Point("2"), levelled));
+  EXPECT_FALSE(HasDependentPoints(job.Point("2")));
+  EXPECT_EQ(NamesOf(GetDependentPoints(job.Point("1"))), "2");
+  EXPECT_TRUE(GetSourcePoints(levelled).empty());
 }
 
 }  // namespace
