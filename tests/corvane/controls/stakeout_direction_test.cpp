@@ -3,8 +3,10 @@
 #include <QImage>
 
 #include "corvane/controls/stakeout/direction_geometry.h"
+#include "corvane/map/controller_compass.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
+#include "framework/system/compass.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -129,6 +131,39 @@ TEST_F(StakeoutDirection, LookingFromTheRodTurnsEveryDirectionRound) {
   heading.SetDirectionsToReference(1.0, 2.0, 0.5, true, false);
   EXPECT_NEAR(heading.GetArrowDirection(), 0.5, 1e-12) << "relative to the reference";
   EXPECT_NEAR(heading.GetLineDirection(), 1.5, 1e-12);
+}
+
+/// Points wherever the test says.
+class PointedCompass final : public framework::CDataCollectorCompass {
+ public:
+  void Reset() override {}
+  bool Open() override { return m_open = true; }
+  bool Read() override {
+    m_heading = pointing;
+    return true;
+  }
+  bool SetMode(std::int32_t) override { return true; }
+  bool SetCorrection(double) override { return true; }
+
+  double pointing = 0;
+};
+
+// The face turns against the computer: pointed east, north lies to the left.
+TEST_F(StakeoutDirection, TheCompassViewPutsNorthWhereItLies) {
+  PointedCompass compass;
+  compass.pointing = kHalfPi;
+  SetControllerCompass(&compass);
+  GetSettings().m_compass.enabled = true;
+  CStakeoutDirectionCtrl control;
+  control.SetCompassView(true);
+  control.SetDistances(10, 0.1);  // on the mark, so that only the target lies in the middle
+  const QImage picture = Draw(control, "stakeout_direction_compass_east");
+  GetSettings().m_compass.enabled = false;
+  SetControllerCompass(nullptr);
+
+  const QColor north(0xC6, 0x28, 0x28);
+  EXPECT_TRUE(HasColour(picture, QRect(0, 40, 100, 160), north.rgb()));
+  EXPECT_FALSE(HasColour(picture, QRect(140, 40, 100, 160), north.rgb()));
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 
 #include "corvane/controls/stakeout/direction_geometry.h"
 #include "corvane/format/axis_labels.h"
+#include "corvane/format/compass_heading.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
-#include "corvane/map/controller_compass.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/ui/screen_metrics.h"
@@ -319,7 +319,7 @@ void CStakeoutDirectionCtrl::DrawHeadingMarks(QPainter& painter, QPoint centre) 
     }
     DrawNorthSouthMarks(painter, centre, face, m_lineDirection - m_rawLineDirection);
   } else if (m_bCompassView && GetSettings().m_compass.enabled) {
-    if (const std::optional<double> rotation = ReadControllerHeading()) {
+    if (const std::optional<double> rotation = GetCompassRotation(true)) {
       DrawNorthSouthMarks(painter, centre, face, *rotation);
     }
     return;
