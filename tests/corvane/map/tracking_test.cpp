@@ -2,10 +2,13 @@
 
 #include <deque>
 
+#include "corvane/map/controller_compass.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/track_map_ctrl.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "framework/system/compass.h"
 #include "map_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -95,6 +98,57 @@ TEST_F(TrackingMap, DrawsTheMovingPositionAndFollowsItOutOfTheView) {
   EXPECT_NEAR(window.Width(), 100, 1e-9) << "at the same scale";
   map.StopTracking();
   EXPECT_FALSE(map.IsTracking());
+}
+
+/// Points due east, and reads so from the first reading on.
+class EastCompass final : public framework::CDataCollectorCompass {
+ public:
+  void Reset() override {}
+  bool Open() override { return m_open = true; }
+  bool Read() override {
+    m_heading = kHalfPi;
+    return true;
+  }
+  bool SetMode(std::int32_t) override { return true; }
+  bool SetCorrection(double) override { return true; }
+};
+
+/// How many yellow pixels, the fill of the position arrow, lie within the rectangle.
+int CountArrowFill(const QImage& picture, const QRect& rect) {
+  const QImage area = picture.copy(rect).convertToFormat(QImage::Format_RGB32);
+  int count = 0;
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) count += area.pixel(x, y) == qRgb(255, 255, 0);
+  }
+  return count;
+}
+
+// A surveyor who stands still is an icon, unless the compass says which way he faces: then the arrow points that way.
+TEST_F(TrackingMap, WithTheCompassAStandingSurveyorIsAnArrowAlongItsHeading) {
+  m_job.AddPoint("1", {0, 0, 0});
+  EastCompass compass;
+  const auto standing = [&](bool withCompass) {
+    SetControllerCompass(withCompass ? &compass : nullptr);
+    GetSettings().m_compass.enabled = withCompass;
+    FedTrackMap map;
+    test_map::Show(map);
+    map.ZoomToExtents({-50, 50, 50, -50});
+    EXPECT_TRUE(map.StartTracking());
+    map.m_feed = {{10, 10}, {10, 10}};
+    map.repaint();
+    map.repaint();
+    const QImage picture = test_map::PictureOf(map, withCompass ? "map_tracking_compass" : "map_tracking_standing");
+    map.StopTracking();
+    GetSettings().m_compass.enabled = false;
+    SetControllerCompass(nullptr);
+    const QPoint at = map.GetView().WorldToDevice(10, 10);
+    return std::pair(CountArrowFill(picture, QRect(at.x() - 16, at.y() - 16, 16, 32)),
+                     CountArrowFill(picture, QRect(at.x(), at.y() - 16, 16, 32)));
+  };
+  const auto [behindWithout, aheadWithout] = standing(false);
+  EXPECT_EQ(behindWithout + aheadWithout, 0) << "an icon, not the arrow";
+  const auto [behind, ahead] = standing(true);
+  EXPECT_GT(ahead + behind, 0) << "the arrow";
 }
 
 TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {

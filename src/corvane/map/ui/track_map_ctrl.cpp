@@ -10,10 +10,10 @@
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
+#include "corvane/format/compass_heading.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/map/controller_compass.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -290,8 +290,7 @@ void CTrackMapCtrl::DrawMap(QPainter& painter) {
 }
 
 void CTrackMapCtrl::DrawCompassHeading(QPainter& painter) {
-  if (!GetSettings().m_compass.enabled) return;
-  const std::optional<double> heading = ReadControllerHeading();
+  const std::optional<double> heading = GetCompassHeading(true);
   if (!heading) return;
   QString degrees = FormatAzimuthDegrees(std::numbers::pi / 2 - *heading);
   if (const qsizetype sign = degrees.indexOf(QChar(0xB0)); sign >= 0) degrees = degrees.left(sign + 1);
@@ -310,7 +309,10 @@ void CTrackMapCtrl::DrawTrackingOverlay(QPainter& painter) {
   if (m_source == TrackSource::None) return;
   if (!m_positions.previous.HasPosition() && !m_positions.fallback.HasPosition()) return;
   const bool stale = m_positions.IsStale();
-  const Motion motion = ComputeMotion(m_positions, m_source);
+  Motion motion = ComputeMotion(m_positions, m_source);
+  // Where the computer points says more than a stride between two updates.
+  const std::optional<double> compass = GetCompassDirection(true);
+  if (compass) motion.direction = *compass;
 
   if (motion.IsMoving() && m_positions.current.HasPosition()) {
     if (const auto vector = m_view.ClipSegmentToDevice(m_positions.current.x, m_positions.current.y, motion.predicted.x,
@@ -344,7 +346,7 @@ void CTrackMapCtrl::DrawTrackingOverlay(QPainter& painter) {
   if (!shown.HasPosition()) return;
   const QPoint at = m_view.WorldToDevice(shown.x, shown.y);
   const bool receiverColours = m_source == TrackSource::PositionReceiver;
-  if (!icon && !stale) {
+  if ((!icon && !stale) || compass) {
     DrawPositionArrow(painter, at, kArrowSize, motion.direction, receiverColours ? kDarkGreen : kBlue,
                       receiverColours ? kGreen : kYellow);
   } else if (icon && icon->number != 0) {
