@@ -203,6 +203,34 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   EXPECT_EQ(All<CSurveyFileRecordGpsDistDistOffset>().size(), 1U);
 }
 
+TEST_F(GnssPoints, AnOffsetBuilderKeepsAPointOfItsNameWhenTheSurveyorSaysSo) {
+  constexpr TextId kReplace{8926};
+  test::Surveyor surveyor;
+  job.AddPoint("R1", {1000, 2000, 100});
+  job.AddPoint("R2", {1010, 2000, 100});
+  job.AddPoint("T", {0, 0, 0}, "Old tree");
+  CNewGpsOffsetPoint offset("T", "Tree");
+  offset.m_referencePointName = "R1";
+  offset.m_shot.m_zenithAngle = M_PI / 2;
+  offset.m_shot.m_slopeDistance = 12.5;
+  CNewGpsOffsetDistDistPoint ranges("T", "Post");
+  ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
+  ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
+
+  surveyor.ExpectMessage(kReplace, DialogResult::No);
+  EXPECT_EQ(offset.Store(), nullptr);
+  surveyor.ExpectMessage(kReplace, DialogResult::No);
+  EXPECT_EQ(ranges.Store(), nullptr);
+  EXPECT_EQ(job.Point("T").GetDescription(), "Old tree");
+  EXPECT_TRUE(All<CSurveyFileRecordGpsOffset>().empty()) << "nothing is stored when the surveyor keeps the point";
+
+  offset.m_referencePointName = "Nowhere";
+  EXPECT_EQ(offset.Store(), nullptr) << "no question about a point that cannot be stored";
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "R1 R2 T");
+  EXPECT_EQ(job.Point("T").GetDescription(), "Old tree");
+}
+
 TEST_F(GnssPoints, APositionOnAZoneGetsTheZonesGridAlsoAfterReopening) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
@@ -363,6 +391,8 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   offset.m_shot.m_zenithAngle = M_PI / 2;
   offset.m_shot.m_slopeDistance = 5;
   offset.m_heightOfInstrument = offset.m_heightOfRod = 1.2;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{8926}, DialogResult::Yes);
   const CPointRecord* stored = offset.Store();
   ASSERT_TRUE(stored);
   EXPECT_NEAR(stored->GetNorthing(), 2005, kMillimetre);
@@ -374,6 +404,7 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   CNewGpsOffsetDistDistPoint ranges("Taken");
   ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
   ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
+  surveyor.ExpectMessage(TextId{8926}, DialogResult::Yes);
   const CPointRecord* fixed = ranges.Store();
   ASSERT_TRUE(fixed);
   EXPECT_NEAR(fixed->GetNorthing(), 1995.2, kMillimetre);

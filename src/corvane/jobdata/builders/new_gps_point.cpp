@@ -5,9 +5,20 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
+
+constexpr TextId kReplaceNamesake{8926};
+
+/// An offset point takes the place of a point of its name only when the surveyor agrees.
+bool MayReplaceNamesake(const CNewRecordData& point) {
+  if (!point.FindNamedPoint()) return true;
+  const QString question = FormatResourceStringValue(kReplaceNamesake, point.m_name);
+  return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+}
 
 void StartAsGnssPoint(CNewRecordData& point) {
   point.m_prompts = PointPrompts::ForMeasuredPoints();
@@ -53,7 +64,7 @@ CPointRecord* CNewGpsPoint::Store() {
 
 CPointRecord* CNewGpsOffsetPoint::Store() {
   CCorvaneDoc& document = *GetJobDocument();
-  if (!document.GetPointDatabase().FindPointByName(m_referencePointName)) return nullptr;
+  if (!document.GetPointDatabase().FindPointByName(m_referencePointName) || !MayReplaceNamesake(*this)) return nullptr;
   return StoreOverNamesake([&] { return document.StoreGnssOffsetPoint(*this) != nullptr; });
 }
 
@@ -62,7 +73,7 @@ CPointRecord* CNewGpsOffsetDistDistPoint::Store() {
   const bool hasReferences = std::ranges::all_of(m_sights, [&](const Sight& sight) {
     return document.GetPointDatabase().FindPointByName(sight.referencePointName);
   });
-  if (!hasReferences) return nullptr;
+  if (!hasReferences || !MayReplaceNamesake(*this)) return nullptr;
   return StoreOverNamesake([&] { return document.StoreGnssDistDistOffsetPoint(*this) != nullptr; });
 }
 

@@ -42,8 +42,8 @@ class CNewGpsOffsetPoint : public CNewRecordData {
  public:
   explicit CNewGpsOffsetPoint(QString name = {}, QString description = {}, KdlFeatureCodeInfoList attributes = {});
 
-  /// Stores the point in the place of one that has its name. Null when the reference point is missing or the point
-  /// cannot be placed.
+  /// Stores the point in the place of one that has its name, once the surveyor agrees to that. Null when the reference
+  /// point is missing, the surveyor keeps the point of the name, or the point cannot be placed.
   CPointRecord* Store();
 
   QString m_referencePointName;
