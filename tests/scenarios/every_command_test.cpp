@@ -51,7 +51,7 @@ std::string Describe(CDialogCEShared& dialog) {
 /// Cancel to a question. Asked to confirm leaving, they leave.
 class Walker {
  public:
-  explicit Walker(test::RunningProgram& program) : m_program(program) {
+  Walker(test::RunningProgram& program, std::string walkName) : m_program(program), m_walkName(std::move(walkName)) {
     CDialogCEShared::SetModalDriver([this](CDialogCEShared& dialog) { Leave(dialog); });
     platform::SetMenuDriver([](platform::Menu&) { return std::optional<ControlId>{}; });
   }
@@ -113,9 +113,17 @@ class Walker {
   }
 
   void Look(CDialogCEShared& dialog) {
+    if (!qEnvironmentVariableIsEmpty("CORVANE_PICTURES")) m_program.Picture(PictureName(dialog));
     const QStringList cut = m_program.CutTexts();
     EXPECT_TRUE(cut.isEmpty()) << "Command " << Number() << " shows " << Describe(dialog) << " with texts cut: \""
                                << cut.join("\", \"").toStdString() << '"';
+  }
+
+  /// Each screen's picture is named by the walk, the command, the page and how often that page was looked at.
+  [[nodiscard]] QString PictureName(CDialogCEShared& dialog) {
+    const auto* wizard = dynamic_cast<const framework::CWizardCE*>(&dialog);
+    const int page = (wizard ? wizard->GetCurrentPageId() : dialog.GetLayoutId()).number;
+    return Format("%1-%2-%3-%4", QString::fromStdString(m_walkName), Number(), page, ++m_pictures);
   }
 
   void Close(CDialogCEShared& dialog) {
@@ -136,6 +144,8 @@ class Walker {
   }
 
   test::RunningProgram& m_program;
+  std::string m_walkName;
+  int m_pictures = 0;
   ControlId m_command{};
   std::set<DialogId> m_seen;
   int m_depth = 0;
@@ -186,7 +196,7 @@ TEST_P(EveryCommand, OpensAndCloses) {
   ASSERT_FALSE(commands.empty());
   const int points = PointCount();
   {
-    Walker walker(program);
+    Walker walker(program, GetParam().name);
     for (const ControlId command : commands) {
       if (kNotWalked.contains(command)) continue;
       walker.Walk(command);

@@ -14,6 +14,8 @@ ClockLabel::ClockLabel() {
 }
 
 void ClockLabel::StartClock() {
+  // Shown at once, not a tick later.
+  Refresh();
   if (!m_timer.isActive()) m_timer.start(kTick);
 }
 

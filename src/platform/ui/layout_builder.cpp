@@ -214,7 +214,7 @@ QWidget* LayoutBuilder::MakeGrid(const LayoutNode& node) {
   auto* box = new Box;
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins({});
-  grid->setSpacing(kControlSpacing);
+  grid->setSpacing(node.Number("spacing", kControlSpacing));
   const int columns = std::max(1, node.Number("columns", 2));
   int cell = 0;
   for (const LayoutNode& child : node.children) {

@@ -44,6 +44,8 @@ QPushButton[role="flat"] { background: transparent; border-color: transparent; }
 QPushButton[role="flat"][iconOnly="false"] { padding: 0 8px; }
 QPushButton[role="flat"]:hover, QPushButton[role="flat"]:pressed { background: $selected; }
 QPushButton[role="large"] { min-height: 62px; font-size: 19px; }
+QPushButton[role="key"] { min-height: 40px; padding: 0 2px; }
+QPushButton[role="key"]:focus { min-height: 38px; padding: 0 1px; }
 QPushButton[role="stepper"], QPushButton[role="stepper"]:focus { text-align: left; padding: 0 24px 0 9px; }
 QPushButton[bold="true"] { font-weight: 700; }
 QPushButton[marked="true"] { background: $red; border-color: $red; color: white; font-weight: 700; }

@@ -41,7 +41,7 @@ class ReferenceFileDialog : public testing::Test {
 
 TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
   program.Expect(kLayout, [&] {
-    EXPECT_EQ(program.Text(kLinkedName), "");
+    EXPECT_EQ(program.Text(kLinkedName), "None");
     EXPECT_FALSE(program.IsEnabled(kShowPoints));
     program.Expect(kFileChooser, [&] {
       program.Type(kFileName, "Other.survey");
@@ -66,7 +66,7 @@ TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
 
   program.Expect(kLayout, [&] {
     program.Click(kRemove);
-    EXPECT_EQ(program.Text(kLinkedName), "");
+    EXPECT_EQ(program.Text(kLinkedName), "None");
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);
@@ -86,7 +86,7 @@ TEST_F(ReferenceFileDialog, AFileThatCannotBeLinkedLeavesNoLink) {
     });
     program.ExpectMessage(TextId{2508});
     program.Click(kChoose);
-    EXPECT_EQ(program.Text(kLinkedName), "");
+    EXPECT_EQ(program.Text(kLinkedName), "None");
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);

@@ -24,6 +24,7 @@ constexpr ControlId kShowPoints{4107};
 
 constexpr TextId kOverwrite{1282};
 constexpr TextId kNotLinked{2508};
+constexpr TextId kNoFile{2698};
 constexpr TextId kLinkedNote{7768};
 constexpr TextId kChooseTitle{7751};
 constexpr TextId kFilters[] = {TextId{6576}, TextId{3878}, TextId{7755}, TextId{3664}};
@@ -77,7 +78,7 @@ void CExtReferenceFileDlg::DoDataExchange(CDataExchange& dx) {
 
 void CExtReferenceFileDlg::UpdateControls() {
   const CSurveyFileRecordExternalFile* link = GetJobDocument()->GetReferenceLinkRecord();
-  SetDlgItemText(kFileName, link ? GetFileNameFromPath(link->m_fileName) : QString());
+  SetDlgItemText(kFileName, link ? GetFileNameFromPath(link->m_fileName) : LoadResourceString(kNoFile));
   m_showPoints = link && link->m_fileFlags.testFlag(ExternalFileFlag::InUse);
   EnableDlgItems({kShowPoints, kRemove}, link != nullptr);
   LoadControls();

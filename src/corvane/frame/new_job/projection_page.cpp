@@ -11,6 +11,8 @@ constexpr DialogId kLayout{21094};
 constexpr DialogId kFirstPointPage{1907};
 constexpr ControlId kUseProjection{500};
 constexpr ControlId kExplanation{3792};
+constexpr ControlId kSiteMode{2555};
+constexpr ControlId kDetails{1577};
 
 constexpr TextId kChooseSystem{1540};
 constexpr TextId kUseFileSystem{6665};
@@ -76,6 +78,8 @@ void CNewProjectWizardProjection::UpdateProjectionControls() {
   SetDlgItemText(kUseProjection, hasFile ? kUseFileSystem : kChooseSystem);
   SetDlgItemText(kExplanation, selecting ? kAboutChoosing : (hasFile ? kAboutFileSystem : kAboutNoSystem));
   ShowSelectionControls(selecting, false);
+  // The base leaves these to the page: without a selection there is no site to choose and nothing to detail.
+  ShowDlgItems({kSiteMode, kDetails}, selecting);
   if (selecting) ReloadLists();
 }
 
