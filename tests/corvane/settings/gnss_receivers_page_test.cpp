@@ -5,6 +5,7 @@
 #include "corvane/settings/receiver_import_names.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/ui/gnss_receiver_list.h"
 #include "rtk/rtk.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -99,6 +100,9 @@ TEST_F(ReceiversPage, ProfilesGoToAFileAndComeBackUnderNamesThatAreFree) {
       surveyor.Ok();
     });
     surveyor.Click(kImport);
+    const auto* list = dynamic_cast<CGnssReceiversControl*>(surveyor.Find(ControlId{3534}));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->FindBarByText("Base") && list->FindBarByText("Rover 2")) << "the list shows the imported ones";
     surveyor.Picture("settings-receivers");
     surveyor.Cancel();
   });

@@ -4,6 +4,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/bluetooth_address_dialog.h"
 #include "corvane/setup/ui/instrument_setup.h"
+#include "framework/bluetooth/known_devices.h"
 #include "instruments/codes.h"
 #include "instruments/instruments.h"
 #include "instruments/library_settings.h"
@@ -24,6 +25,8 @@ constexpr ControlId kPort{1227};
 constexpr ControlId kLinkType{1228};
 constexpr ControlId kRadioSettings{638};
 constexpr ControlId kBluetoothDevices{2662};
+constexpr ControlId kDevice{498};
+constexpr DialogId kDeviceManager{15038};
 constexpr TextId kWholeNumberOutOfRange{61714};
 
 constexpr int kCableLink = 0;
@@ -109,6 +112,29 @@ TEST_F(ConnectionPages, TheAddressDialogGivesTheLibraryTheComDeviceOrTheDevice) 
   });
   EXPECT_EQ(GetGlobals().m_bluetooth.option, CBluetoothAddressComPortDlg::kComPort);
   EXPECT_EQ(GetGlobals().m_bluetooth.comPort, 12);
+}
+
+TEST_F(ConnectionPages, ADeviceAddedInTheDeviceManagerIsTheOneChosen) {
+  instrument.SetCaps(InstCaps::SmartConnection, 0);
+  const CBluetoothDevice first{.name = "First", .address = 0x00A0F5B6C7D8, .serialPortChannel = 1};
+  const CBluetoothDevice second{.name = "Second", .address = 0x00A0F5B6C7D9, .serialPortChannel = 1};
+  const CBluetoothDevice third{.name = "Third", .address = 0x00A0F5B6C7DA, .serialPortChannel = 1};
+  ASSERT_TRUE(StoreKnownBluetoothDevice(first));
+  CInstrumentSetup setup(false, Registered());
+  surveyor.Run(setup, [&] {
+    surveyor.Choose(kPort, surveyor.Entries(kPort).indexOf("Bluetooth"));
+    EXPECT_EQ(surveyor.Text(kDevice), first.GetDescription());
+    surveyor.Expect(kDeviceManager, [&] {
+      ASSERT_TRUE(StoreKnownBluetoothDevice(second));
+      ASSERT_TRUE(StoreKnownBluetoothDevice(third));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kBluetoothDevices);
+    EXPECT_EQ(surveyor.Text(kDevice), third.GetDescription()) << "the last of the new devices";
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Registered()->GetComPort(), 99);
+  EXPECT_EQ(Registered()->GetBluetoothAddress(), third.GetDescription());
 }
 
 TEST(ComDeviceName, PortsFromTenOnTakeTheLongName) {

@@ -30,6 +30,20 @@ QString ComDeviceName(int port) {
   return port < kFirstLongNamePort ? QString("COM%1:").arg(port) : QString("\\\\.\\COM%1").arg(port);
 }
 
+bool FillRememberedDeviceList(CCustomComboBox& devices, QString& deviceText, const QStringList& before) {
+  if (devices.GetCurSel() >= 0) deviceText = devices.GetLBText(devices.GetCurSel());
+  devices.ResetContent();
+  QStringList known;
+  if (!ListKnownDeviceDescriptions(known)) return false;
+  for (const QString& device : known) {
+    devices.AddString(device);
+    if (!before.isEmpty() && !before.contains(device)) deviceText = device;
+  }
+  const int chosen = static_cast<int>(known.indexOf(deviceText));
+  devices.SetCurSel(chosen >= 0 ? chosen : 0);
+  return true;
+}
+
 CBluetoothAddressComPortDlg::CBluetoothAddressComPortDlg() : CDialogCE(kLayout) {
   TakeRemembered();
   ShowOkCancelButtons();
@@ -78,18 +92,7 @@ void CBluetoothAddressComPortDlg::UpdateEnabling() {
 }
 
 bool CBluetoothAddressComPortDlg::FillDeviceList() {
-  auto& devices = Item<CCustomComboBox>(kDevice);
-  if (devices.GetCurSel() >= 0) m_deviceText = devices.GetLBText(devices.GetCurSel());
-  devices.ResetContent();
-  QStringList known;
-  if (!ListKnownDeviceDescriptions(known)) return false;
-  for (const QString& device : known) {
-    devices.AddString(device);
-    if (!m_snapshot.isEmpty() && !m_snapshot.contains(device)) m_deviceText = device;
-  }
-  const int chosen = static_cast<int>(known.indexOf(m_deviceText));
-  devices.SetCurSel(chosen >= 0 ? chosen : 0);
-  return true;
+  return FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_snapshot);
 }
 
 void CBluetoothAddressComPortDlg::OnManageDevices() {

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "corvane/namespace.h"
+#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -40,6 +41,11 @@ class CBluetoothAddressComPortDlg : public CDialogCE {
   QString m_secondText;
   QStringList m_snapshot;
 };
+
+/// Fills the list with the remembered Bluetooth devices and chooses `deviceText`, or the first one. A device that is
+/// not in a non-empty `before` has just been added, and is chosen instead (the last such one). False, with the list
+/// left empty, when the devices cannot be read.
+bool FillRememberedDeviceList(CCustomComboBox& devices, QString& deviceText, const QStringList& before);
 
 /// The device name by which the system opens that COM port: "COM9:", but "\\.\COM12" from 10 on.
 [[nodiscard]] QString ComDeviceName(int port);

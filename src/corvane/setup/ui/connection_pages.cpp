@@ -100,18 +100,7 @@ void CCommsTabBluetooth::RefreshDevices() {
 }
 
 bool CCommsTabBluetooth::FillDeviceList() {
-  auto& devices = Item<CCustomComboBox>(kDevice);
-  if (devices.GetCurSel() >= 0) m_deviceText = devices.GetLBText(devices.GetCurSel());
-  devices.ResetContent();
-  QStringList known;
-  if (!ListKnownDeviceDescriptions(known)) return false;
-  for (const QString& device : known) {
-    devices.AddString(device);
-    if (!m_snapshot.isEmpty() && !m_snapshot.contains(device)) m_deviceText = device;
-  }
-  const int chosen = static_cast<int>(known.indexOf(m_deviceText));
-  devices.SetCurSel(chosen >= 0 ? chosen : 0);
-  return true;
+  return FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_snapshot);
 }
 
 void CCommsTabBluetooth::OnManageDevices() {
@@ -146,6 +135,10 @@ void CCommsTabSerial::SelectSubPage() {
   } else {
     m_tabs.SelectPage(m_normal);
   }
+}
+
+void CCommsTabSerial::OnWindowActivated(bool active) {
+  if (active && m_portList.IsBluetoothSelected()) m_bluetooth.RefreshDevices();
 }
 
 bool CCommsTabSerial::SetSettings(const ConnectionFields& fields) {

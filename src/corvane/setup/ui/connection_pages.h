@@ -70,6 +70,8 @@ class CCommsTabSerial : public CEasyTabPage {
   [[nodiscard]] bool GetSettings(ConnectionFields& fields);
   void ShowPinControls(bool show) { m_bluetooth.ShowPinControls(show); }
   void ShowBluetoothEntry(bool show) { m_portList.ShowBluetoothEntry(show); }
+  /// The screen came to the front again, perhaps from the system's own Bluetooth screen.
+  void OnWindowActivated(bool active);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

@@ -177,6 +177,10 @@ bool CInstrumentSetup::OnInstrumentMessage(Param code, Param /*value*/) {
   return true;
 }
 
+void CInstrumentSetup::OnActivateDialog(bool active) {
+  if (m_tabs.GetActivePage() == &m_serialPage) m_serialPage.OnWindowActivated(active);
+}
+
 void CInstrumentSetup::UpdatePageSelection() {
   if (Has(InstCaps::SmartConnection) && Has(InstCaps::MarlinConnectionPage)) {
     m_tabs.SelectPage(m_addressPage);

@@ -33,6 +33,7 @@ class CInstrumentSetup : public CDialogCE {
   void OnCancel() override;
   bool QueryCancel() override;
   bool OnInstrumentMessage(Param code, Param value) override;
+  void OnActivateDialog(bool active) override;
 
  private:
   void OnBrandChanged();
