@@ -26,6 +26,24 @@ constexpr ControlId kZones{2513};
 constexpr DialogId kFirstPointPage{1907};
 constexpr ControlId kCoordinateKind{3723};
 constexpr ControlId kHeight{385};
+
+constexpr ControlId kStationSetup{33233};
+constexpr DialogId kSetupTypePage{21006};
+constexpr ControlId kStation{427};
+constexpr ControlId kInstrumentHeight{2954};
+constexpr ControlId kBacksight{334};
+constexpr ControlId kRowOptionButton{361};
+constexpr ControlId kChooseAzimuth{57327};
+constexpr ControlId kSideshot{32769};
+constexpr DialogId kRoutineScreen{1898};
+constexpr DialogId kManualShot{1859};
+constexpr DialogId kPointPrompt{1858};
+constexpr ControlId kPoint{446};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kHorizontal{564};
+constexpr ControlId kVertical{344};
+constexpr ControlId kDistance{354};
+const test::ControlPath kStore{ControlId{4128}, ControlId{3894}};
 constexpr ControlId kExport{32855};
 constexpr DialogId kExportFormatPage{1970};
 constexpr ControlId kExportFormat{3989};
@@ -36,7 +54,7 @@ constexpr ControlId kFileName{15003};
 constexpr int kTexasCentralFeet = 2277;
 
 // The day once more in US survey feet, on a State Plane zone chosen from the database: a point keyed in by its
-// latitude and longitude lands where PROJ projects it.
+// latitude and longitude lands where PROJ projects it, and a sideshot from it is reduced to the grid.
 TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
   test::RunningProgram program;
   program.StartWithNewJob("First");
@@ -87,6 +105,47 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
   EXPECT_NEAR(point->GetEasting(), expected.easting, kMillimetre);
   EXPECT_NEAR(point->GetElevation(), 150 * 1200.0 / 3937, kMillimetre);
 
+  // A sideshot due grid east, 3280.8333 ft (1 km) over the ground, shrinks to the grid by the zone's scale there and
+  // by the height of the ground above the ellipsoid: 6372000 / (6372000 + h).
+  program.Expect(kSetupTypePage, [&] {
+    program.Type(kStation, "CAP");
+    program.Type(kInstrumentHeight, "5.000");
+    program.Next();
+    program.ExpectMenu(kChooseAzimuth);
+    program.Click({kBacksight, kRowOptionButton});
+    program.Type(kBacksight, "90");
+    program.Next();
+    program.Finish();
+  });
+  program.RunCommand(kStationSetup);
+  program.Expect(kRoutineScreen, [&] {
+    program.Type(kPoint, "E1");
+    program.Type(kTarget, "5.000");
+    program.Expect(kManualShot, [&] {
+      program.Type(kHorizontal, "0");
+      program.Type(kVertical, "90");
+      program.Type(kDistance, "3280.8333");
+      program.Ok();
+    });
+    program.Expect(kPointPrompt, [&] { program.Ok(); });
+    program.Click(kStore);
+    program.Picture("state_plane_sideshot");
+    program.Cancel();
+  });
+  program.RunCommand(kSideshot);
+  const CPointRecord* east = GetJobDocument()->GetPointDatabase().FindPointByName("E1");
+  ASSERT_TRUE(east);
+  const geodesy::LatLon place = test::Degrees(30 + 17 / 60.0, -(97 + 44 / 60.0));
+  constexpr double kEarthRadius = 6372000;
+  const double ground = 3280.8333 * 1200 / 3937;
+  const double height = 150 * 1200.0 / 3937;
+  const double grid = ground * test::ProjReference::ProjectionOf(kTexasCentralFeet).ParallelScale(place) *
+                      kEarthRadius / (kEarthRadius + height);
+  EXPECT_GT(ground - grid, 10 * kMillimetre) << "the reduction is too small to tell";
+  EXPECT_NEAR(east->GetEasting(), expected.easting + grid, kMillimetre);
+  EXPECT_NEAR(east->GetNorthing(), expected.northing, kMillimetre);
+  EXPECT_NEAR(east->GetElevation(), height, kMillimetre);
+
   // The drawing is in the job's feet.
   program.Expect(kExportFormatPage, [&] {
     program.Choose(kExportFormat, "DXF drawing");
@@ -100,12 +159,12 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
   program.RunCommand(kExport);
   const QList<QByteArray> lines =
       test::ReadFile(QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/austin.dxf").split('\n');
-  // After point 1, which the new job was given at 5000, 5000, 100 in its own feet.
+  // The last point drawn is E1, in the job's feet.
   const auto drawn = std::find(lines.rbegin(), lines.rend(), "POINT\r").base() - 1;
   ASSERT_GE(lines.end() - drawn, 9);
   constexpr double kFeetPerMetre = 3937 / 1200.0;
-  EXPECT_NEAR(drawn[4].trimmed().toDouble(), expected.easting * kFeetPerMetre, kMillimetre * kFeetPerMetre);
-  EXPECT_NEAR(drawn[6].trimmed().toDouble(), expected.northing * kFeetPerMetre, kMillimetre * kFeetPerMetre);
+  EXPECT_NEAR(drawn[4].trimmed().toDouble(), east->GetEasting() * kFeetPerMetre, kMillimetre * kFeetPerMetre);
+  EXPECT_NEAR(drawn[6].trimmed().toDouble(), east->GetNorthing() * kFeetPerMetre, kMillimetre * kFeetPerMetre);
   EXPECT_NEAR(drawn[8].trimmed().toDouble(), 150, kMillimetre * kFeetPerMetre);
 }
 
