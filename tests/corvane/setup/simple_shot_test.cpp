@@ -1,8 +1,10 @@
 #include "corvane/setup/ui/simple_shot.h"
 
 #include "corvane/format/angle_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/derivation_report.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "simple_screens.h"
 
 namespace corvane {
@@ -71,6 +73,26 @@ TEST_F(SimpleShot, OnlyOneIsOpenAtATime) {
     EXPECT_EQ(second.DoModal(), DialogResult::Cancel);
     surveyor.CloseWindow();
   });
+}
+
+TEST_F(SimpleShot, NeitherSimpleScreenOpensUntilAnInstrumentThatConnectsByItselfHasItsLink) {
+  constexpr DialogId kShotLayout{20907};
+  constexpr DialogId kStakeLayout{20908};
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  instrument.SetCaps(InstCaps::SmartConnection);
+  instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+  for (const ControlId command : {ControlId{33268}, ControlId{33269}}) {
+    std::ignore = commands.Run(command);
+    test::Surveyor::Settle();
+  }
+  EXPECT_EQ(instrument.Count("SmartConnect"), 2) << "each screen tries to connect, and neither opens";
+
+  instrument.Change([](test::ScriptedState& state) { state.m_reachable = true; });
+  for (const auto& [command, layout] : {std::pair{ControlId{33268}, kShotLayout}, {ControlId{33269}, kStakeLayout}}) {
+    surveyor.Expect(layout, [&] { surveyor.CloseWindow(); });
+    std::ignore = commands.Run(command);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/setup/ui/simple_shot.h"
 #include "corvane/setup/ui/simple_stake.h"
 #include "corvane/setup/ui/station_check_wizard.h"
@@ -25,8 +26,7 @@ void RunStationSetupWizard() {
 void RegisterSetupCommands(CommandTable& commands) {
   commands.Add(kStationSetup, RunStationSetupWizard);
   commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs([] { return EnsureStationSetup(false); });
-  // TODO(frame): connect the instrument first (EnsureInstrumentConnected).
-  commands.Add(kSimpleShot, RunSimpleShot);
+  commands.Add(kSimpleShot, RunSimpleShot).Needs(SmartConnectActiveInstrument);
   commands.Add(kSimpleStake, RunSimpleStake);
 }
 

@@ -3,6 +3,7 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -366,7 +367,7 @@ void CSimpleInstrumentScreen::Stop() {
 
 void CSimpleInstrumentScreen::OpenInstrumentSettings() {
   const PauseScope pause(*this);
-  if (!iShowUserSettings(iGetInstrument(), true, true)) return;
+  if (!SmartConnectActiveInstrument() || !iShowUserSettings(iGetInstrument(), true, true)) return;
   ReadEdmMode();
   LoadControls();
   RefreshStatusIcons();

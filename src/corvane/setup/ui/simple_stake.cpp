@@ -12,6 +12,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -668,7 +669,7 @@ void RunSimpleStake() {
     MessageBoxById(kNoBacksight);
     return;
   }
-  // TODO(frame): connect the instrument first (EnsureInstrumentConnected).
+  if (!SmartConnectActiveInstrument()) return;
   auto* screen = new CSimpleStakeDlg;
   screen->SetAutoDelete();
   std::ignore = screen->DoModal();

@@ -6,6 +6,7 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -208,7 +209,7 @@ void CPpmApplicationTab::Commit() {
 }
 
 void CPpmApplicationTab::ReadTemperature() {
-  // TODO(format): EnsureInstrumentConnected first.
+  if (!SmartConnectActiveInstrument()) return;
   double celsius = iGetInstrumentsTemperature(iGetInstrument());
   if (!IsSet(celsius)) {
     MessageBoxById(kNoTemperature);

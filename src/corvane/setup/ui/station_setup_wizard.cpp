@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/units.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -153,8 +154,7 @@ bool CStationSetupWizard::AddPpmPage() {
 void CStationSetupWizard::OnInitDialog() {
   SetAppWindow();
   CWizardCE::OnInitDialog();
-  // TODO(format): end with Cancel unless EnsureInstrumentConnected succeeds.
-  if (s_openWizards > 1) EndDialog(DialogResult::Cancel);
+  if (s_openWizards > 1 || !SmartConnectActiveInstrument()) EndDialog(DialogResult::Cancel);
 }
 
 bool CStationSetupWizard::QueryCancel() {
