@@ -69,6 +69,22 @@ TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLas
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(far));
 }
 
+TEST_F(AutoCollect, TheDistanceMeterRunsWhileThePageMeasuresAndGoesOffOnceItIsLeft) {
+  const test::FastClock clock;
+  instrument.SetCaps(InstCaps::CanStopDistanceMeter);
+  instrument.SetCaps(InstCaps::QuickDistanceMeterStop);
+  CAutoCollectWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    EXPECT_TRUE(instrument.State().m_distanceMeterOn) << "the continuous shots measure distances";
+    LetTicksPass(std::chrono::milliseconds(300));
+    EXPECT_EQ(instrument.Count("StopDistanceMeter"), 0) << "not while the page measures";
+    surveyor.Back();
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return !instrument.State().m_distanceMeterOn; }));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(AutoCollect, ACollectionByHeightNeedsASetupWithElevations) {
   job.Occupy("1", "2", SetupFlag::HorizontalOnly);
   CAutoCollectWizard wizard;

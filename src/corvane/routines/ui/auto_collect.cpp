@@ -129,11 +129,8 @@ double Seconds(Clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
-void CancelAsyncOperation() {
-  const InstrumentHandle instrument = iGetInstrument();
-  iCancelWait(instrument);
-  while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
-  iAsyncOpStopped(instrument);
+bool StartContinuousMeasuring() {
+  return CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
 }
 
 }  // namespace
@@ -287,7 +284,7 @@ void CAutoCollectCollect::StartLiveUpdates() {
   m_haveShot = false;
   const InstrumentHandle instrument = iGetInstrument();
   std::ignore = iSetToFastEdmMode(instrument);
-  std::ignore = iTakeAsyncShotContinuous(instrument, kShotEverything);
+  std::ignore = StartContinuousMeasuring();
   for (int poll = 0; poll < kShotPolls && !CCorvaneApp::GetShotDataContinuous(m_shot); ++poll) Clock::Sleep(kShotPoll);
   m_timer.Start(this, kTick);
 }
@@ -295,7 +292,7 @@ void CAutoCollectCollect::StartLiveUpdates() {
 void CAutoCollectCollect::StopLiveUpdates() {
   if (!m_timer.IsRunning()) return;
   m_timer.Stop();
-  CancelAsyncOperation();
+  CCorvaneApp::CancelAsyncOperation(true);
 }
 
 bool CAutoCollectCollect::IsBusy() const {
@@ -542,7 +539,8 @@ void CAutoCollectCollect::StopCollecting() {
 
 bool CAutoCollectCollect::TakeFreshShot(CShotData& shot) {
   const InstrumentHandle instrument = iGetInstrument();
-  CancelAsyncOperation();
+  // The fresh shot follows at once and needs the distance meter.
+  CCorvaneApp::CancelAsyncOperation(false);
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::Measuring, true);
   if (!iShotAsync(instrument, kShotEverything)) {
@@ -552,7 +550,7 @@ bool CAutoCollectCollect::TakeFreshShot(CShotData& shot) {
   }
   while (progress.IsWindowVisible() && IsBusy()) PumpPendingMessages();
   if (!progress.IsWindowVisible()) {
-    CancelAsyncOperation();
+    CCorvaneApp::CancelAsyncOperation(true);
     StopCollecting();
     return false;
   }
@@ -578,7 +576,7 @@ void CAutoCollectCollect::StoreNow() {
   } else {
     CShotData fresh;
     if (TakeFreshShot(fresh)) StorePoint(fresh);
-    std::ignore = iTakeAsyncShotContinuous(iGetInstrument(), kShotEverything);
+    std::ignore = StartContinuousMeasuring();
   }
   m_timer.Resume();
   m_storing = false;
