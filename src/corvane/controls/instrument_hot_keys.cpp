@@ -1,6 +1,7 @@
 #include "corvane/controls/instrument_hot_keys.h"
 
 #include "corvane/frame/application.h"
+#include "corvane/frame/preconditions.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -17,14 +18,8 @@ bool Can(InstrumentHandle instrument, InstCaps capability) {
   return iGetCaps(instrument, capability) != 0;
 }
 
-/// An instrument that connects by itself is connected first; false when that fails.
-bool EnsureConnected(InstrumentHandle instrument) {
-  if (!Can(instrument, InstCaps::SmartConnection) || iSmartDetect(instrument)) return true;
-  return iSmartConnect(instrument, /*showProgress=*/true);
-}
-
 void ChangeSettings(InstrumentHandle instrument) {
-  if (!EnsureConnected(instrument) || !iShowUserSettings(instrument, true, true)) return;
+  if (!SmartConnectActiveInstrument() || !iShowUserSettings(instrument, true, true)) return;
   {
     const CWaitDialog wait(kSendingSettings);
     iSendSettingsToInstrument(instrument);
@@ -49,18 +44,12 @@ void SearchWhenIdle(InstrumentHandle instrument) {
   PlayFeedbackSound(FeedbackSound::Error);
 }
 
-void StopInstrument(InstrumentHandle instrument) {
-  if (!Can(instrument, InstCaps::AutoLock) && !Can(instrument, kTracksWithoutLock)) return;
-  std::ignore = iStop(instrument);
-  PlayFeedbackSound(FeedbackSound::Success);
-}
-
 void Stop(InstrumentHandle instrument) {
   const bool smart = Can(instrument, InstCaps::SmartConnection);
   if (smart && Can(instrument, InstCaps::AutoLock)) {
-    if (iSmartDetect(instrument)) return StopInstrument(instrument);
+    if (iSmartDetect(instrument)) return CCorvaneApp::StopInstrument();
   } else if (Can(instrument, InstCaps::AutoLock)) {
-    return StopInstrument(instrument);
+    return CCorvaneApp::StopInstrument();
   }
   PlayFeedbackSound(FeedbackSound::Error);
 }
@@ -74,7 +63,7 @@ void RunHotKeyAction(HotKeyAction action) {
       if (instrument) ChangeSettings(instrument);
       return;
     case HotKeyAction::Compensator:
-      if (instrument && EnsureConnected(instrument)) std::ignore = iStartCompensator(instrument);
+      if (instrument && SmartConnectActiveInstrument()) std::ignore = iStartCompensator(instrument);
       return;
     case HotKeyAction::Search:
       return CCorvaneApp::SearchTarget();
