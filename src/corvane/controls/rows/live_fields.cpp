@@ -3,6 +3,7 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/setup_helpers.h"
 #include "corvane/format/units.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -157,10 +158,8 @@ bool CCompoundControl::OnInstrumentMessage(Param code, Param) {
 
   const CurrentSetup& setup = document->GetCurrentSetup();
   CShotData shot = iGetShotMsgData(iGetInstrument());
-  if (setup.ReduceShot(shot)) {
-    iSetDisplayMode_Shotdata(shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, shot.m_horizontalDistance,
-                             shot.m_verticalDistance, shot.m_reducedSlopeDistance);
-  }
+  PushShotToInstrumentDisplay(shot);
+  std::ignore = setup.ReduceShot(shot);
   ShowLiveShot(*this, shot, setup);
   return true;
 }
