@@ -19,8 +19,8 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kEditor{33102};
-constexpr ControlId kTrack{33140};
-constexpr ControlId kStop{33141};
+constexpr ControlId kStop{33140};
+constexpr ControlId kSearch{33141};
 constexpr ControlId kInstrumentPower{33167};
 constexpr TextId kEditQuickPicks{4108};
 constexpr TextId kSwitchOff{4477};
@@ -43,8 +43,8 @@ QString KeyOf(std::size_t index) {
 
 bool SuitsInstrument(ControlId command) {
   const auto can = [](InstCaps capability) { return iGetCaps(iGetInstrument(), capability) != 0; };
-  if (command == kTrack) return can(InstCaps::AutoLock) || can(kTracksWithoutLock);
-  if (command == kStop) return can(can(InstCaps::SmartConnection) ? kTracksWithoutLock : InstCaps::AutoLock);
+  if (command == kStop) return can(InstCaps::AutoLock) || can(kTracksWithoutLock);
+  if (command == kSearch) return can(can(InstCaps::SmartConnection) ? kTracksWithoutLock : InstCaps::AutoLock);
   if (command != kInstrumentPower) return true;
   const CInstHeader* instrument = iGetInstrumentHeader();
   return instrument && instrument->GetInstBrand() == kBrandWithPowerSwitch && instrument->GetModel() == 0;
