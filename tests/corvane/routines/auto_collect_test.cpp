@@ -75,6 +75,8 @@ TEST_F(AutoCollect, TheDistanceMeterRunsWhileThePageMeasuresAndGoesOffOnceItIsLe
   instrument.SetCaps(InstCaps::QuickDistanceMeterStop);
   CAutoCollectWizard wizard;
   surveyor.Run(wizard, [&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
     surveyor.Next();
     EXPECT_TRUE(instrument.State().m_distanceMeterOn) << "the continuous shots measure distances";
     LetTicksPass(std::chrono::milliseconds(300));
