@@ -74,6 +74,15 @@ TEST(Clock, RunsFastForATestAndNeverBackwards) {
   EXPECT_TRUE(deadline.HasPassed());
 }
 
+TEST(Clock, StandsStillWhileHeldAndMovesOnlyAsFarAsItIsAdvanced) {
+  const test::HeldClock clock;
+  const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Clock::now(), start);
+  clock.Advance(400ms);
+  EXPECT_EQ(Clock::now() - start, 400ms);
+}
+
 TEST(ThreadPriority, IsLoweredForTheCallingThreadAlone) {
   const auto niceness = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
   const int before = niceness();

@@ -124,15 +124,15 @@ TEST(KpatDecoder, APacketThatCannotFitIsDroppedAndTheStreamResynchronises) {
 }
 
 TEST(KpatDecoder, AnIncompletePacketIsAbandonedAfterHalfASecond) {
-  const ::test::FastClock fast;
+  const ::test::HeldClock clock;
   const QByteArray good = KpatPacket(0x41, "ok");
   CKpatDecoder decoder(1044);
   // The head of a packet of 200 bytes, whose rest never comes.
   ASSERT_TRUE(decoder.AddBytes(KpatPacket(0x40, Noise(200, 2)).first(20) + good));
   EXPECT_TRUE(Drain(decoder).empty());
-  platform::Clock::Sleep(std::chrono::milliseconds(400));
+  clock.Advance(std::chrono::milliseconds(400));
   EXPECT_TRUE(Drain(decoder).empty());
-  platform::Clock::Sleep(std::chrono::milliseconds(200));
+  clock.Advance(std::chrono::milliseconds(200));
   EXPECT_THAT(Drain(decoder), ElementsAre(good));
 }
 

@@ -65,6 +65,18 @@ FastClock::~FastClock() {
   platform::Clock::SetSpeed(1.0);
 }
 
+HeldClock::HeldClock() {
+  platform::Clock::Hold();
+}
+
+HeldClock::~HeldClock() {
+  platform::Clock::SetSpeed(1.0);
+}
+
+void HeldClock::Advance(std::chrono::milliseconds time) const {
+  platform::Clock::Advance(time);
+}
+
 DecimalCommaLocale::DecimalCommaLocale() : m_oldName(std::setlocale(LC_NUMERIC, nullptr)) {
   qputenv("LOCPATH", BuildPath("tests/locales").toUtf8());
   EXPECT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << "the decimal-comma locale has not been built";

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -32,6 +33,15 @@ class FastClock {
  public:
   explicit FastClock(double factor = 20.0);
   ~FastClock();
+};
+
+/// While it lives, the platform's clock stands still but for `Advance`, so that a test decides what time it is.
+class HeldClock {
+ public:
+  HeldClock();
+  ~HeldClock();
+
+  void Advance(std::chrono::milliseconds time) const;
 };
 
 /// While it lives, the C library and Qt write one and a half as "1,5".

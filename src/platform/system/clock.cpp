@@ -9,14 +9,21 @@ namespace {
 using RealClock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-/// The clock read `reading` at the real moment `since`, and has run at `speed` from then on.
+/// The clock read `reading` at the real moment `since`, and has run at `speed` from then on, unless it is held.
 struct Pace {
   std::mutex mutex;
   RealClock::time_point since = RealClock::now();
   Seconds reading = std::chrono::hours(24);
   double speed = 1.0;
+  bool held = false;
 
-  Seconds ReadingAt(RealClock::time_point moment) const { return reading + (moment - since) * speed; }
+  Seconds ReadingAt(RealClock::time_point moment) const {
+    return held ? reading : Seconds(reading + (moment - since) * speed);
+  }
+  void StartAfresh(RealClock::time_point moment) {
+    reading = ReadingAt(moment);
+    since = moment;
+  }
 };
 
 Pace& ThePace() {
@@ -45,10 +52,22 @@ std::chrono::microseconds Clock::RealTime(duration time) {
 void Clock::SetSpeed(double factor) {
   Pace& pace = ThePace();
   const std::scoped_lock lock(pace.mutex);
-  const auto moment = RealClock::now();
-  pace.reading = pace.ReadingAt(moment);
-  pace.since = moment;
+  pace.StartAfresh(RealClock::now());
   pace.speed = factor;
+  pace.held = false;
+}
+
+void Clock::Hold() {
+  Pace& pace = ThePace();
+  const std::scoped_lock lock(pace.mutex);
+  pace.StartAfresh(RealClock::now());
+  pace.held = true;
+}
+
+void Clock::Advance(duration time) {
+  Pace& pace = ThePace();
+  const std::scoped_lock lock(pace.mutex);
+  pace.reading += time;
 }
 
 }  // namespace platform

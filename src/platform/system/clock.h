@@ -21,6 +21,11 @@ struct Clock {
 
   /// For tests: from now on the clock runs `factor` times as fast as real time.
   static void SetSpeed(double factor);
+  /// For tests: the clock stands still until `Advance` moves it on or `SetSpeed` lets it run again. Sleeps still take
+  /// real time at the last speed.
+  static void Hold();
+  /// For tests: moves a held clock on by `time`.
+  static void Advance(duration time);
 };
 
 /// A time limit that starts when it is made.
