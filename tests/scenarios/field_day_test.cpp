@@ -7,6 +7,7 @@
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/features/drawn_lines.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -24,6 +25,7 @@ namespace {
 // Commands.
 constexpr ControlId kStationSetup{33233};
 constexpr ControlId kSideshot{32769};
+constexpr ControlId kRoutineTabs{597};
 constexpr ControlId kAdjustTraverse{32937};
 constexpr ControlId kExport{32855};
 
@@ -356,6 +358,11 @@ TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
     KeyInShot("90.0015", "90", "79.980");
     AcceptPrompt();
     program.Click(kStore);
+    program.Choose(kRoutineTabs, "Map");
+    for (platform::Window* window : program.Front().Descendants()) {
+      if (auto* map = dynamic_cast<CMapCtrl*>(window)) EXPECT_TRUE(program.WaitUntil([&] { return map->IsUpToDate(); }));
+    }
+    program.Picture("traverse_map");
     program.Cancel();
   });
   program.RunCommand(kSideshot);
