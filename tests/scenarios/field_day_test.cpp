@@ -360,7 +360,8 @@ TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
     program.Click(kStore);
     program.Choose(kRoutineTabs, "Map");
     for (platform::Window* window : program.Front().Descendants()) {
-      if (auto* map = dynamic_cast<CMapCtrl*>(window)) EXPECT_TRUE(program.WaitUntil([&] { return map->IsUpToDate(); }));
+      if (auto* map = dynamic_cast<CMapCtrl*>(window))
+        EXPECT_TRUE(program.WaitUntil([&] { return map->IsUpToDate(); }));
     }
     program.Picture("traverse_map");
     program.Cancel();
