@@ -8,6 +8,27 @@
 
 namespace corvane {
 
+/// A job in US survey feet whose distances show as feet and inches, while it lives.
+class FeetAndInchesJob {
+ public:
+  FeetAndInchesJob() {
+    GetSettings().SetSurveyUnits(DistanceUnit::UsSurveyFeet);
+    GetSettings().m_units.displayFeetInches = true;
+  }
+  ~FeetAndInchesJob() {
+    GetSettings().SetSurveyUnits(m_unit);
+    GetSettings().m_units.displayFeetInches = m_feetInches;
+  }
+  FeetAndInchesJob(const FeetAndInchesJob&) = delete;
+  FeetAndInchesJob& operator=(const FeetAndInchesJob&) = delete;
+
+  static constexpr double kMetresPerFoot = 1200.0 / 3937.0;
+
+ private:
+  DistanceUnit m_unit = GetSettings().GetSurveyUnits();
+  bool m_feetInches = GetSettings().m_units.displayFeetInches;
+};
+
 /// For the simple shot and stake screens: a station on point 1 at 1000, 1000, 10 with the job's pole as the current
 /// target, no prompts before storing, and an instrument that reads what the job's sights give.
 class SimpleScreenTest : public testing::Test {

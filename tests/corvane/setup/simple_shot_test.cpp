@@ -1,6 +1,7 @@
 #include "corvane/setup/ui/simple_shot.h"
 
 #include "corvane/format/angle_format.h"
+#include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/derivation_report.h"
@@ -51,6 +52,25 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
               testing::IsSupersetOf({"Horizontal angle|" + FormatAngleDefault(face2.m_horizontalAngle) + "|",
                                      "Zenith angle|" + FormatAngleDefault(face2.m_zenithAngle) + "|",
                                      QString("Target height|1.800|m"), QString("Occupied point|1|")}));
+}
+
+TEST_F(SimpleShot, InAFeetAndInchesJobTheDistanceIsDrawnAsFeetInchesAndAFraction) {
+  const FeetAndInchesJob feet;
+  AimAt(CLocation{1030, 1040, 12.5});
+  CSimpleShotDlg screen("10");
+  surveyor.Run(screen, [&] {
+    surveyor.Click(kMeasure);
+    const CDistanceTextCtrl& distance = screen.GetResults().GetSecondDistance();
+    const double totalInches = distance.GetValue() / FeetAndInchesJob::kMetresPerFoot * 12;
+    const int wholeInches = static_cast<int>(totalInches);
+    EXPECT_EQ(distance.GetWholePart(), QString("%1' %2").arg(wholeInches / 12).arg(wholeInches % 12));
+    ASSERT_FALSE(distance.GetNumerator().isEmpty());
+    const double fraction = distance.GetNumerator().toDouble() / distance.GetDenominator().toDouble();
+    EXPECT_NEAR(fraction, totalInches - wholeInches, 1.0 / 128);
+    EXPECT_NEAR(distance.GetValue(), 50.076, 0.0005) << "the reduced slope distance";
+    surveyor.Picture("simple_shot_feet_inches");
+    surveyor.CloseWindow();
+  });
 }
 
 TEST_F(SimpleShot, ATapOnTheLaserIconPointsTheLaserForAReflectorlessShot) {

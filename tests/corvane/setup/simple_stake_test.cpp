@@ -1,5 +1,8 @@
 #include "corvane/setup/ui/simple_stake.h"
 
+#include <cmath>
+
+#include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "simple_screens.h"
@@ -52,6 +55,26 @@ TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {
   });
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 4);
   EXPECT_EQ(GetGlobals().m_lastStakedPointName, "3");
+}
+
+TEST_F(SimpleStake, InAFeetAndInchesJobTheMoveOutIsDrawnAsFeetInchesAndAFraction) {
+  const FeetAndInchesJob feet;
+  // The rod stands short of point 2 on the line of sight by |rod| minus the design point's projection onto it.
+  const CLocation rod{1020.4, 1029.1, 11.3};
+  const double along = std::hypot(20.4, 29.1);
+  const double moveOut = (20 * 20.4 + 30 * 29.1) / along - along;
+  AimAt(rod);
+  CSimpleStakeDlg screen;
+  surveyor.Run(screen, [&] {
+    surveyor.Click(kMeasure);
+    ASSERT_EQ(screen.GetGuidance().GetState(), State::Move);
+    const CDistanceTextCtrl& inOut = screen.GetGuidance().GetInOutDistance();
+    EXPECT_NEAR(inOut.GetValue(), moveOut, 0.001);
+    EXPECT_EQ(inOut.GetWholePart(), "1' 7") << moveOut / FeetAndInchesJob::kMetresPerFoot << " ft";
+    EXPECT_EQ(inOut.GetNumerator() + "/" + inOut.GetDenominator(), "31/32");
+    surveyor.Picture("simple_stake_feet_inches");
+    surveyor.CloseWindow();
+  });
 }
 
 TEST_F(SimpleStake, AfterRestakingTheEarlierMeasurementIsNotStored) {

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/feet_inches.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/settings/settings.h"
@@ -12,6 +13,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -60,6 +62,24 @@ constexpr std::array kAngleUpdatePeriods{5000U, 10000U, 30000U, 60000U};
 constexpr std::uint32_t kContinuousAngles = kShotAngles | kShotDistanceOptional;
 
 }  // namespace
+
+CDistanceReadout::CDistanceReadout(ControlId id) : m_id(id) {
+  m_control.SetFillColor({});
+  m_control.SetTextColor(QColor(kInk));
+}
+
+void CDistanceReadout::Exchange(CDataExchange& dx) {
+  const bool internationalFeet = GetSettings().GetSurveyUnits() == DistanceUnit::InternationalFeet;
+  DDX_DistanceText(dx, m_id, m_control, m_text, m_metres, ShowsFeetAndInches(), internationalFeet);
+}
+
+void CDistanceReadout::Show(Window& panel, double metres, const QString& text) {
+  m_metres = metres;
+  m_text = text;
+  if (!panel.IsWindow()) return;
+  CDataExchange dx(panel, /*saving=*/false);
+  Exchange(dx);
+}
 
 CSimpleInstrumentScreen::PauseScope::PauseScope(CSimpleInstrumentScreen& screen) : m_screen(screen) {
   if (m_screen.m_pauseDepth++ > 0) return;

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/controls/buttons/flyout_buttons.h"
+#include "corvane/format/ui/distance_text_ctrl.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
 #include "instruments/capabilities.h"
@@ -13,6 +14,26 @@
 #include "platform/system/clock.h"
 
 namespace corvane {
+
+/// A large distance read-out of the simple screens' panels, drawn in feet and inches where the job shows its
+/// distances so. The panel shows a value only through it, so that the drawing and the text agree.
+class CDistanceReadout {
+ public:
+  /// It lies on the panel in the ink of the panel's other read-outs.
+  explicit CDistanceReadout(ControlId id);
+
+  void Exchange(CDataExchange& dx);
+  /// An unset value with an empty text blanks the read-out.
+  void Show(Window& panel, double metres, const QString& text);
+  void SetBold(bool bold) { m_control.SetBold(bold); }
+  [[nodiscard]] const CDistanceTextCtrl& Control() const { return m_control; }
+
+ private:
+  ControlId m_id;
+  CDistanceTextCtrl m_control;
+  QString m_text;
+  double m_metres = kUnset;
+};
 
 /// The common half of the simple shot and stake screens: one large measure button, four command buttons each with a
 /// fly-out of further commands, the distance-meter mode, three status icons, and the live angles of a shot that the

@@ -21,7 +21,6 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/text_ctrl.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
 
@@ -106,7 +105,8 @@ QString Marked(const QString& value, bool secondTarget, double distance) {
 
 // The results panel.
 
-CSimpleShotResults::CSimpleShotResults() : CDialogCE(kResultsLayout) {
+CSimpleShotResults::CSimpleShotResults()
+    : CDialogCE(kResultsLayout), m_horizontalDistance(kHorizontalDistance), m_secondDistance(kSecondDistance) {
   m_modeButton.AddItem(LoadResourceString(kHorizontalAndVertical),
                        static_cast<int>(DisplayMode::HorizontalAndVertical));
   m_modeButton.AddItem(LoadResourceString(kZenithAndSlope), static_cast<int>(DisplayMode::ZenithAndSlope));
@@ -115,13 +115,15 @@ CSimpleShotResults::CSimpleShotResults() : CDialogCE(kResultsLayout) {
 void CSimpleShotResults::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
   DDX_SimpleScrollButton(dx, kModeButton, m_modeButton);
+  m_horizontalDistance.Exchange(dx);
+  m_secondDistance.Exchange(dx);
 }
 
 void CSimpleShotResults::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  for (const ControlId value : {kHorizontalAngle, kZenith, kHorizontalDistance, kSecondDistance}) {
-    SetDlgItemText(value, FormatAngle(kUnset, 0));
-  }
+  const QString unset = FormatAngle(kUnset, 0);
+  for (const ControlId value : {kHorizontalAngle, kZenith}) SetDlgItemText(value, unset);
+  for (CDistanceReadout* distance : {&m_horizontalDistance, &m_secondDistance}) distance->Show(*this, kUnset, unset);
   SetDisplayMode(m_mode);
 }
 
@@ -144,21 +146,18 @@ void CSimpleShotResults::SetDisplayMode(DisplayMode mode) {
 
 void CSimpleShotResults::ShowShot(const CShotData& shot, bool current, bool secondTarget) {
   SetDlgItemText(kHorizontalAngle, FormatAngleDefault(shot.m_horizontalAngle));
-  const auto bold = [&](ControlId id) {
-    if (auto* value = dynamic_cast<CTextCtrl*>(GetDlgItem(id))) value->SetBold(current);
-  };
+  const double slope = shot.m_reducedSlopeDistance;
   if (m_mode == DisplayMode::ZenithAndSlope) {
     SetDlgItemText(kZenith, FormatAngleDefault(shot.m_zenithAngle));
-    SetDlgItemText(kSecondDistance, Marked(FormatOffsetDistance(shot.m_reducedSlopeDistance), secondTarget,
-                                           shot.m_reducedSlopeDistance));
+    m_secondDistance.Show(*this, slope, Marked(FormatOffsetDistance(slope), secondTarget, slope));
   } else {
-    SetDlgItemText(kHorizontalDistance,
-                   Marked(FormatDistance(shot.m_horizontalDistance), secondTarget, shot.m_reducedSlopeDistance));
-    SetDlgItemText(kSecondDistance,
-                   Marked(FormatVerticalDistance(shot.m_verticalDistance), secondTarget, shot.m_reducedSlopeDistance));
-    bold(kHorizontalDistance);
+    m_horizontalDistance.Show(*this, shot.m_horizontalDistance,
+                              Marked(FormatDistance(shot.m_horizontalDistance), secondTarget, slope));
+    m_secondDistance.Show(*this, shot.m_verticalDistance,
+                          Marked(FormatVerticalDistance(shot.m_verticalDistance), secondTarget, slope));
+    m_horizontalDistance.SetBold(current);
   }
-  bold(kSecondDistance);
+  m_secondDistance.SetBold(current);
 }
 
 // The screen.

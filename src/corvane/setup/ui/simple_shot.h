@@ -22,6 +22,8 @@ class CSimpleShotResults : public CDialogCE {
   /// The mode that the surveyor chose on the panel's button.
   [[nodiscard]] DisplayMode GetChosenMode() const;
   void ShowShot(const CShotData& shot, bool current, bool secondTarget);
+  /// The slope distance, or the vertical distance beside the horizontal one.
+  [[nodiscard]] const CDistanceTextCtrl& GetSecondDistance() const { return m_secondDistance.Control(); }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -30,6 +32,8 @@ class CSimpleShotResults : public CDialogCE {
  private:
   CSimpleScrollButton m_modeButton;
   DisplayMode m_mode = DisplayMode::ZenithAndSlope;
+  CDistanceReadout m_horizontalDistance;
+  CDistanceReadout m_secondDistance;
 };
 
 /// A simplified screen for measuring with a total station: it holds each shot with its live angles until the
@@ -42,6 +46,7 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   /// For the measure key and the screen's own commands; the held shot as the screen shows it.
   [[nodiscard]] CShotData GetHeldShot();
   [[nodiscard]] bool IsDistanceCurrent() const { return m_distanceCurrent; }
+  [[nodiscard]] const CSimpleShotResults& GetResults() const { return m_results; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

@@ -26,7 +26,6 @@
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/text_ctrl.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
@@ -158,7 +157,13 @@ TextId StakeRefusal(const CPointRecord& point) {
 
 // The guidance panel.
 
-CSimpleStakeResults::CSimpleStakeResults() : CDialogCE(kGuidanceLayout) {}
+CSimpleStakeResults::CSimpleStakeResults()
+    : CDialogCE(kGuidanceLayout), m_sideways(kSideways), m_inOut(kInOut), m_cutFill(kCutFill) {}
+
+void CSimpleStakeResults::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  for (CDistanceReadout* distance : {&m_sideways, &m_inOut, &m_cutFill}) distance->Exchange(dx);
+}
 
 void CSimpleStakeResults::OnInitDialog() {
   CDialogCE::OnInitDialog();
@@ -216,8 +221,8 @@ void CSimpleStakeResults::SetIcon(ControlId id, IconId icon) {
 }
 
 void CSimpleStakeResults::Clear() {
-  for (const ControlId value : {kAngleToTurn, kRequiredAngle, kSideways, kInOut, kCutFill})
-    SetDlgItemText(value, QString());
+  for (const ControlId value : {kAngleToTurn, kRequiredAngle}) SetDlgItemText(value, QString());
+  for (CDistanceReadout* distance : {&m_sideways, &m_inOut, &m_cutFill}) distance->Show(*this, kUnset, QString());
   for (const ControlId icon : {kSideIcon, kInOutIcon, kCutFillIcon}) SetIcon(icon, {});
   m_sight.reset();
 }
@@ -252,7 +257,7 @@ void CSimpleStakeResults::ShowTurn(const StakeTurn& turn) {
   ShowDlgItems({kSideways, kInOut}, false);
   SetDlgItemText(kAngleToTurn, FormatAngleDefault(turn.angleToTurn));
   SetDlgItemText(kRequiredAngle, FormatAngleDefault(m_sight->circle));
-  SetDlgItemText(kCutFill, DistanceLine(m_sight->distance));
+  m_cutFill.Show(*this, m_sight->distance, DistanceLine(m_sight->distance));
   SetIcon(kSideIcon, ArrowFor(turn.clockwise ? kRightArrows : kLeftArrows, turn.nearness));
   SetIcon(kInOutIcon, kTurnIcon);
   SetIcon(kCutFillIcon, {});
@@ -261,20 +266,19 @@ void CSimpleStakeResults::ShowTurn(const StakeTurn& turn) {
 void CSimpleStakeResults::ShowMove(const StakeMove& move) {
   ShowDlgItems({kAngleToTurn, kRequiredAngle}, false);
   ShowDlgItems({kSideways, kInOut});
-  SetDlgItemText(kSideways, FormatDistance(move.sideways));
-  SetDlgItemText(kInOut, FormatDistance(move.inOut));
+  m_sideways.Show(*this, std::abs(move.sideways), FormatDistance(move.sideways));
+  m_inOut.Show(*this, std::abs(move.inOut), FormatDistance(move.inOut));
   SetIcon(kSideIcon, ArrowFor(move.right ? kRightArrows : kLeftArrows, move.sidewaysNearness));
   SetIcon(kInOutIcon, ArrowFor(move.towardsInstrument ? kInArrows : kOutArrows, move.inOutNearness));
   Emphasise(true);
   const bool hasCutFill = IsSet(move.cutFill);
-  SetDlgItemText(kCutFill, hasCutFill ? FormatVerticalDistance(std::abs(move.cutFill)) : QString());
+  const double cutFill = hasCutFill ? std::abs(move.cutFill) : kUnset;
+  m_cutFill.Show(*this, cutFill, hasCutFill ? FormatVerticalDistance(cutFill) : QString());
   SetIcon(kCutFillIcon, hasCutFill ? (move.cutFill >= 0 ? kCutIcon : kFillIcon) : IconId{});
 }
 
 void CSimpleStakeResults::Emphasise(bool fresh) {
-  for (const ControlId value : {kSideways, kInOut, kCutFill}) {
-    if (auto* text = dynamic_cast<CTextCtrl*>(GetDlgItem(value))) text->SetBold(fresh);
-  }
+  for (CDistanceReadout* distance : {&m_sideways, &m_inOut, &m_cutFill}) distance->SetBold(fresh);
 }
 
 void CSimpleStakeResults::FadeWhenStale() {

@@ -39,8 +39,11 @@ class CSimpleStakeResults : public CDialogCE {
   [[nodiscard]] bool IsViewReversed() const;
   /// The moves turn plain once their measurement is a few seconds old.
   void FadeWhenStale();
+  /// The distance to move in or out.
+  [[nodiscard]] const CDistanceTextCtrl& GetInOutDistance() const { return m_inOut.Control(); }
 
  protected:
+  void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
 
  private:
@@ -57,6 +60,10 @@ class CSimpleStakeResults : public CDialogCE {
   CLocation m_measured = CLocation::InitNull();
   double m_guidanceTargetHeight = kUnset;
   std::optional<Clock::time_point> m_freshSince;
+  CDistanceReadout m_sideways;
+  CDistanceReadout m_inOut;
+  /// The cut or fill, or in the turn the distance to the point.
+  CDistanceReadout m_cutFill;
 };
 
 /// A simplified screen for staking a job point with a total station: the surveyor names the point, turns the
