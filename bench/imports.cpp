@@ -13,6 +13,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
 #include "platform/files/file.h"
 
 namespace corvane {
@@ -93,6 +94,62 @@ void ImportVsOgr(benchmark::State& state) {
   state.counters["ogr2ogr_s"] = ogrSeconds / std::max(run, 1);
 }
 BENCHMARK(ImportVsOgr)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+/// A DC data file of keyed-in points in metres, whose fields stand at fixed columns.
+QByteArray DcFileOf(int count) {
+  const auto field = [](QByteArray& line, int column, const QByteArray& text) {
+    line = line.leftJustified(column - 1, ' ') + text;
+  };
+  const auto number = [](double value) { return QByteArray::number(value, 'f', 6).rightJustified(16); };
+  QByteArray header = "00NM";
+  field(header, 25, "V10.70");
+  field(header, 41, "11  1 ");
+  QByteArray text = header + "\r\n";
+  for (int point = 1; point <= count; ++point) {
+    const auto [row, column] = std::div(point, kPointsPerRow);
+    QByteArray line = "69KI";
+    field(line, 5, QByteArray::number(point));
+    field(line, 21, number(kSpacingMetres * row));
+    field(line, 37, number(kSpacingMetres * column));
+    field(line, 53, number(100));
+    field(line, 69, "Fence");
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+/// Importing a DC file of 50,000 points into a new job, against one of 5,000: the counter "ratio" is 10 when the
+/// import grows linearly.
+void DcImportGrowth(benchmark::State& state) {
+  constexpr int kSmall = 5'000;
+  constexpr int kLarge = 50'000;
+  StartApplication();
+  QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
+  int run = 0;
+  const auto timeImport = [&](int count) {
+    const QString path = folder.filePath(QString("points%1.dc").arg(count));
+    if (!ReplaceFile(path, DcFileOf(count))) state.SkipWithError("The file could not be written.");
+    CCorvaneDoc job;
+    NewJobOptions jobOptions;
+    jobOptions.jobPath =
+        folder.filePath(QString("Dc%1.").arg(++run) + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    if (!job.CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
+    QElapsedTimer timer;
+    timer.start();
+    if (!job.ImportDcFile(ImportMode::Merge, job.GetLayerDatabase().GetDefaultLayerId(), false, false, path) ||
+        job.GetPointDatabase().GetCount() < count) {
+      state.SkipWithError("The points were not all imported.");
+    }
+    return timer.nsecsElapsed() / 1e9;
+  };
+  for ([[maybe_unused]] auto iteration : state) {
+    const double small = timeImport(kSmall);
+    const double large = timeImport(kLarge);
+    state.counters["large_s"] = large;
+    state.counters["ratio"] = large / small;
+  }
+}
+BENCHMARK(DcImportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane
