@@ -16,6 +16,7 @@ namespace corvane {
 
 class CKdlAttributeBuffer;
 class CKdlData;
+class CNewCogoPoint;
 class CNewTrssPoint;
 class CPolyRecord;
 struct CKdlFeatureDefinition;
@@ -45,6 +46,8 @@ class JobScreens {
   [[nodiscard]] virtual CPolyRecord* PickLine(int /*filter*/) { return nullptr; }
   /// Shows the rows that the builder's prompts name, and writes the answers into it. False when cancelled.
   [[nodiscard]] virtual bool AskForShotDetails(CNewTrssPoint& /*point*/, TextId /*title*/) { return false; }
+  /// The same for a computed point; an empty title keeps the prompt's own.
+  [[nodiscard]] virtual bool AskForPointDetails(CNewCogoPoint& /*point*/, const QString& /*title*/) { return false; }
   /// What to do with a point that an import brings under a name that the job has. Without a frame: cancel.
   [[nodiscard]] virtual ExistingPointReply AskAboutExistingPoint(const CPointRecord& /*existing*/,
                                                                  const ImportedPoint& /*imported*/,

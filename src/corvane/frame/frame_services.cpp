@@ -18,6 +18,7 @@
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/main_frame.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
@@ -56,6 +57,10 @@ class FrameJobScreens : public JobScreens {
 
   bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
     return corvane::AskForShotDetails(point, title);
+  }
+
+  bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
+    return corvane::AskForPointDetails(point, title);
   }
 
   ExistingPointReply AskAboutExistingPoint(const CPointRecord& existing, const ImportedPoint& imported,

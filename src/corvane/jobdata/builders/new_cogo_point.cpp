@@ -1,6 +1,7 @@
 #include "corvane/jobdata/builders/new_cogo_point.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
@@ -24,6 +25,14 @@ CPointRecord* CNewCogoPoint::StoreWithMethod(PointClassification classification)
   CPointRecord* point = CNewKeyinPoint::Store();
   if (point && !IsGnssCompanionName(m_name)) GetGlobals().m_currentPointName = m_name;
   return point;
+}
+
+bool CNewCogoPoint::PromptForPointData() {
+  return !m_prompts.NeedsPrompt() || GetJobDocument()->GetScreens().AskForPointDetails(*this, {});
+}
+
+bool CNewCogoPointPromptAll::PromptForPointData() {
+  return GetJobDocument()->GetScreens().AskForPointDetails(*this, m_promptTitle);
 }
 
 CNewCogoPointPromptAll::CNewCogoPointPromptAll(QString name, QString description, const CLocation& location)

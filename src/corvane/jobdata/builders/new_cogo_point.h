@@ -11,7 +11,8 @@ class CNewCogoPoint : public CNewKeyinPoint {
                          const CLocation& location = CLocation::InitNull());
 
   void SetDefaults() override { *this = CNewCogoPoint(); }
-  // TODO(controls): PromptForPointData, which shows the point prompt when m_prompts needs one.
+  /// Shows the point prompt when m_prompts needs one, and takes the answers. False when the surveyor cancels.
+  [[nodiscard]] virtual bool PromptForPointData();
 
   /// Stores the point as a construction point.
   CPointRecord* Store() override { return StoreWithMethod(PointClassification::Construction); }
@@ -26,6 +27,7 @@ class CNewCogoPointPromptAll : public CNewCogoPoint {
                                   const CLocation& location = CLocation::InitNull());
 
   void SetDefaults() override { *this = CNewCogoPointPromptAll(); }
+  bool PromptForPointData() override;
 
   QString m_promptTitle;
 };

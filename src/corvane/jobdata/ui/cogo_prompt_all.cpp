@@ -1,0 +1,80 @@
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
+
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{2030};
+constexpr ControlId kName{538};
+constexpr ControlId kDescription{456};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kPictures{1473};
+constexpr TextId kDropNewPictures{5117};
+
+}  // namespace
+
+CCogoPromptAll::CCogoPromptAll(QString proposedName, QString title, bool optionalInputs)
+    : CDialogCE(kLayout),
+      m_pointName(std::move(proposedName)),
+      m_title(std::move(title)),
+      m_optionalInputs(optionalInputs),
+      m_nameRow(m_pointName) {
+  m_prompts.name = true;
+  ShowOkCancelButtons();
+}
+
+void CCogoPromptAll::DoDataExchange(CDataExchange& dx) {
+  DDX_CompoundText(dx, kName, m_nameRow, m_pointName);
+  // Rows that are not offered are loaded, but never read back.
+  const bool loading = dx.IsLoading();
+  if (m_prompts.description || loading) DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
+  if (m_prompts.layer || loading) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
+  if (m_prompts.picture || loading) DDX_CompoundStillPicture(dx, kPictures, m_picturesRow, m_pictures);
+}
+
+void CCogoPromptAll::OnInitDialog() {
+  if (!m_optionalInputs) m_prompts = {.name = true};
+  m_nameRow.m_takenName = TakenName::OfferNextFree;
+  m_picturesRow.SetPicturePointName(m_pointName);
+  CDialogCE::OnInitDialog();
+  if (!m_title.isEmpty()) SetWindowText(m_title);
+  ShowRows();
+}
+
+void CCogoPromptAll::ShowRows() {
+  const std::pair<ControlId, bool> rows[] = {
+      {kDescription, m_prompts.description}, {kLayer, m_prompts.layer}, {kPictures, m_prompts.picture}};
+  for (const auto& [row, shown] : rows) {
+    ShowDlgItem(row, shown);
+    EnableDlgItem(row, shown);
+  }
+}
+
+void CCogoPromptAll::OnCancel() {
+  // Pictures attached here belong to a point that is not stored.
+  if (m_prompts.picture && m_picturesRow.HasPictures()) {
+    constexpr MessageStyle kAsk = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+    if (MessageBoxByIdType(kDropNewPictures, kAsk) != DialogResult::Yes) return;
+    m_picturesRow.DeleteListedPictureFiles();
+  }
+  CDialogCE::OnCancel();
+}
+
+bool AskForPointDetails(CNewCogoPoint& point, const QString& title) {
+  CCogoPromptAll prompt(point.m_name, title);
+  prompt.m_prompts = point.m_prompts;
+  prompt.m_prompts.name = true;
+  prompt.m_description = point.m_description;
+  prompt.m_layerId = point.m_layerId;
+  prompt.m_pictures = point.m_pictures;
+  if (prompt.DoModal() != DialogResult::Ok) return false;
+  point.m_name = prompt.m_pointName;
+  point.m_description = prompt.m_description;
+  point.m_layerId = prompt.m_layerId;
+  point.m_pictures = prompt.m_pictures;
+  return true;
+}
+
+}  // namespace corvane

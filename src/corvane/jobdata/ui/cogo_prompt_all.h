@@ -1,0 +1,45 @@
+#pragma once
+
+#include "corvane/controls/pictures/still_picture_row.h"
+#include "corvane/controls/rows/layer_row.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+
+namespace corvane {
+
+class CNewCogoPoint;
+
+/// Asks for the name of a computed point before it is stored and, unless they are switched off, for its description,
+/// layer and pictures as the prompt switches say. The caller copies the values in before, and reads them back after
+/// OK.
+class CCogoPromptAll : public CDialogCE {
+ public:
+  CCogoPromptAll(QString proposedName, QString title, bool optionalInputs = true);
+
+  PointPrompts m_prompts;
+  QString m_pointName;
+  QString m_description;
+  CDbId m_layerId;
+  CStillPictureBuffer m_pictures;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnCancel() override;
+
+ private:
+  void ShowRows();
+
+  QString m_title;
+  bool m_optionalInputs;
+  CCompoundStorePointNoOptionControl m_nameRow;
+  CCompoundDescriptionControl m_descriptionRow;
+  CCompoundLayerControl m_layerRow;
+  CCompoundStillPictureControl m_picturesRow;
+};
+
+/// Runs the prompt for the builder's point under the title, and writes the answers into it. False when cancelled.
+[[nodiscard]] bool AskForPointDetails(CNewCogoPoint& point, const QString& title);
+
+}  // namespace corvane

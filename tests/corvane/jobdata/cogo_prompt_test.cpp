@@ -1,0 +1,68 @@
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPrompt{2030};
+constexpr ControlId kName{538};
+constexpr ControlId kDescription{456};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kPictures{1473};
+
+/// The frame's part: the builder's prompt opens the real screen.
+class PromptingScreens : public JobScreens {
+ public:
+  bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
+    return corvane::AskForPointDetails(point, title);
+  }
+};
+
+TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
+  JobBuilder job;
+  PromptingScreens screens;
+  job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  CNewCogoPointPromptAll point("5", "Kerb");
+  point.m_promptTitle = "Intersection";
+  surveyor.Expect(kPrompt, [&] {
+    EXPECT_EQ(surveyor.Title(), "Intersection");
+    EXPECT_EQ(surveyor.Text(kDescription), "Kerb");
+    EXPECT_TRUE(surveyor.IsVisible(kLayer));
+    EXPECT_FALSE(surveyor.IsVisible(kPictures)) << "pictures are asked for only as the settings say";
+    surveyor.Type(kName, "20");
+    surveyor.Type(kDescription, "Corner");
+    surveyor.Picture("cogo_prompt_all");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(point.PromptForPointData());
+  EXPECT_EQ(point.m_name, "20");
+  EXPECT_EQ(point.m_description, "Corner");
+
+  surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
+  EXPECT_FALSE(point.PromptForPointData());
+  job.SetScreens(nullptr);
+}
+
+TEST(CogoPrompt, WithoutItsOptionalInputsItAsksForTheNameAlone) {
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CCogoPromptAll prompt("7", "Other name");
+  prompt.m_prompts = {.description = true, .layer = true, .picture = true};
+  CCogoPromptAll bare("7", "Other name", /*optionalInputs=*/false);
+  bare.m_prompts = prompt.m_prompts;
+  surveyor.Run(bare, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kDescription));
+    EXPECT_FALSE(surveyor.IsVisible(kLayer));
+    EXPECT_FALSE(surveyor.IsVisible(kPictures));
+    surveyor.Type(kName, "7B");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(bare.m_pointName, "7B");
+}
+
+}  // namespace
+}  // namespace corvane
