@@ -17,6 +17,7 @@ namespace corvane {
 class CKdlAttributeBuffer;
 class CKdlData;
 class CNewCogoPoint;
+class CNewStakeoutPoint;
 class CNewTrssPoint;
 class CPolyRecord;
 struct CKdlFeatureDefinition;
@@ -48,6 +49,8 @@ class JobScreens {
   [[nodiscard]] virtual bool AskForShotDetails(CNewTrssPoint& /*point*/, TextId /*title*/) { return false; }
   /// The same for a computed point; an empty title keeps the prompt's own.
   [[nodiscard]] virtual bool AskForPointDetails(CNewCogoPoint& /*point*/, const QString& /*title*/) { return false; }
+  /// The same for a staked point.
+  [[nodiscard]] virtual bool AskForStakeDetails(CNewStakeoutPoint& /*point*/) { return false; }
   /// What to do with a point that an import brings under a name that the job has. Without a frame: cancel.
   [[nodiscard]] virtual ExistingPointReply AskAboutExistingPoint(const CPointRecord& /*existing*/,
                                                                  const ImportedPoint& /*imported*/,

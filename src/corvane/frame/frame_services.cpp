@@ -63,6 +63,8 @@ class FrameJobScreens : public JobScreens {
     return corvane::AskForPointDetails(point, title);
   }
 
+  bool AskForStakeDetails(CNewStakeoutPoint& point) override { return corvane::AskForStakeDetails(point); }
+
   ExistingPointReply AskAboutExistingPoint(const CPointRecord& existing, const ImportedPoint& imported,
                                            bool isReferenced, const QString& proposedName) override {
     return AskAboutExistingAsciiPoint(existing, imported, isReferenced, proposedName);

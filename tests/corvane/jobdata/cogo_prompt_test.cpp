@@ -1,5 +1,6 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -19,6 +20,7 @@ class PromptingScreens : public JobScreens {
   bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
     return corvane::AskForPointDetails(point, title);
   }
+  bool AskForStakeDetails(CNewStakeoutPoint& point) override { return corvane::AskForStakeDetails(point); }
 };
 
 TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
@@ -44,6 +46,28 @@ TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
 
   surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
   EXPECT_FALSE(point.PromptForPointData());
+  job.SetScreens(nullptr);
+}
+
+TEST(CogoPrompt, AStakedPointsPicturesFollowTheNameAsTyped) {
+  JobBuilder job;
+  PromptingScreens screens;
+  job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  CNewStakeoutPoint stake("S1");
+  stake.m_prompts = {.picture = true};
+  QString named;
+  surveyor.Expect(kPrompt, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kPictures));
+    surveyor.Type(kName, "S1A");
+    ASSERT_TRUE(stake.m_pictures.m_pointNameSource);
+    named = stake.m_pictures.m_pointNameSource();
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(stake.PromptForPointData());
+  EXPECT_EQ(named, "S1A");
+  EXPECT_EQ(stake.m_name, "S1A");
+  EXPECT_FALSE(stake.m_pictures.m_pointNameSource) << "the prompt is gone once it has answered";
   job.SetScreens(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 
@@ -34,6 +35,10 @@ void StakeDesign::FillDesignPosition(PositionStakeoutRecord& record) const {
 CNewStakeoutPoint::CNewStakeoutPoint(QString name, QString description, const CShotData& shot)
     : CNewRecordData(std::move(name), std::move(description)), m_shot(shot) {
   m_prompts = PointPrompts::ForStakedPoints();
+}
+
+bool CNewStakeoutPoint::PromptForPointData() {
+  return !m_prompts.NeedsPrompt() || GetJobDocument()->GetScreens().AskForStakeDetails(*this);
 }
 
 bool CNewStakeoutPoint::Store() {

@@ -44,7 +44,8 @@ class CNewStakeoutPoint : public CNewRecordData, public StakeDesign {
 
   /// Stores the stake, and its point in the place of one that has its name.
   [[nodiscard]] bool Store();
-  // TODO(controls): PromptForPointData, which shows the stakeout prompt when m_prompts needs one.
+  /// Shows the stakeout prompt when m_prompts needs one, and takes the answers. False when the surveyor cancels.
+  [[nodiscard]] bool PromptForPointData();
 
   const CSmartTarget* m_target = nullptr;
   CShotData m_shot;

@@ -1,6 +1,7 @@
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -18,9 +19,9 @@ constexpr TextId kDropNewPictures{5117};
 CCogoPromptAll::CCogoPromptAll(QString proposedName, QString title, bool optionalInputs)
     : CDialogCE(kLayout),
       m_pointName(std::move(proposedName)),
+      m_nameRow(m_pointName),
       m_title(std::move(title)),
-      m_optionalInputs(optionalInputs),
-      m_nameRow(m_pointName) {
+      m_optionalInputs(optionalInputs) {
   m_prompts.name = true;
   ShowOkCancelButtons();
 }
@@ -62,8 +63,19 @@ void CCogoPromptAll::OnCancel() {
   CDialogCE::OnCancel();
 }
 
-bool AskForPointDetails(CNewCogoPoint& point, const QString& title) {
-  CCogoPromptAll prompt(point.m_name, title);
+bool CCogoPromptOffset::GetPointNameForPictures(QString& name) {
+  if (m_nameRow.IsWindow()) {
+    CDataExchange read(*this, /*saving=*/true);
+    DDX_CompoundText(read, kName, m_nameRow, m_pointName);
+  }
+  name = m_pointName;
+  return true;
+}
+
+namespace {
+
+/// Copies the builder's values into the prompt, runs it, and takes the answers back on OK.
+bool RunPrompt(CCogoPromptAll& prompt, CNewRecordData& point) {
   prompt.m_prompts = point.m_prompts;
   prompt.m_prompts.name = true;
   prompt.m_description = point.m_description;
@@ -75,6 +87,26 @@ bool AskForPointDetails(CNewCogoPoint& point, const QString& title) {
   point.m_layerId = prompt.m_layerId;
   point.m_pictures = prompt.m_pictures;
   return true;
+}
+
+}  // namespace
+
+bool AskForPointDetails(CNewCogoPoint& point, const QString& title) {
+  CCogoPromptAll prompt(point.m_name, title);
+  return RunPrompt(prompt, point);
+}
+
+bool AskForStakeDetails(CNewStakeoutPoint& point) {
+  CCogoPromptOffset prompt(point.m_name);
+  // A picture taken in the prompt is named after the point as the surveyor has typed it so far.
+  point.m_pictures.m_pointNameSource = [&prompt] {
+    QString name;
+    prompt.GetPointNameForPictures(name);
+    return name;
+  };
+  const bool answered = RunPrompt(prompt, point);
+  point.m_pictures.m_pointNameSource = {};
+  return answered;
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 namespace corvane {
 
 class CNewCogoPoint;
+class CNewStakeoutPoint;
 
 /// Asks for the name of a computed point before it is stored and, unless they are switched off, for its description,
 /// layer and pictures as the prompt switches say. The caller copies the values in before, and reads them back after
@@ -28,18 +29,31 @@ class CCogoPromptAll : public CDialogCE {
   void OnInitDialog() override;
   void OnCancel() override;
 
+ protected:
+  CCompoundStorePointNoOptionControl m_nameRow;
+
  private:
   void ShowRows();
 
   QString m_title;
   bool m_optionalInputs;
-  CCompoundStorePointNoOptionControl m_nameRow;
   CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
   CCompoundStillPictureControl m_picturesRow;
 };
 
+/// The prompt for a staked point, whose pictures are named after the name in its point row as it stands.
+class CCogoPromptOffset : public CCogoPromptAll {
+ public:
+  explicit CCogoPromptOffset(QString proposedName) : CCogoPromptAll(std::move(proposedName), {}) {}
+
+  /// Reads the point row alone into the point name, and gives it.
+  bool GetPointNameForPictures(QString& name);
+};
+
 /// Runs the prompt for the builder's point under the title, and writes the answers into it. False when cancelled.
 [[nodiscard]] bool AskForPointDetails(CNewCogoPoint& point, const QString& title);
+/// The same for a staked point.
+[[nodiscard]] bool AskForStakeDetails(CNewStakeoutPoint& point);
 
 }  // namespace corvane
