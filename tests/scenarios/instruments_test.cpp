@@ -9,9 +9,12 @@
 #include "support/fake_device.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
+#include "survey_ids.h"
 
 namespace corvane {
 namespace {
+
+using namespace survey_ids;
 
 constexpr ControlId kProgramSettings{32775};
 constexpr DialogId kSettings{158};
@@ -20,21 +23,6 @@ constexpr ControlId kName{559};
 constexpr ControlId kBrand{493};
 constexpr ControlId kPort{1227};
 constexpr ControlId kModel{497};
-
-constexpr ControlId kStationSetup{33233};
-constexpr DialogId kSetupTypePage{21006};
-constexpr ControlId kStation{427};
-constexpr ControlId kInstrumentHeight{2954};
-constexpr ControlId kBacksight{334};
-constexpr ControlId kRowOptionButton{361};
-constexpr ControlId kChooseAzimuth{57327};
-
-constexpr ControlId kSideshot{32769};
-constexpr DialogId kRoutineScreen{1898};
-constexpr DialogId kPointPrompt{1858};
-constexpr ControlId kPoint{446};
-constexpr ControlId kTarget{2953};
-const test::ControlPath kStore{ControlId{4128}, ControlId{3894}};
 
 // As the instruments guide leads a newcomer: from the home screen's settings to a registered, active instrument.
 TEST(Instruments, AnInstrumentIsRegisteredFromTheSettingsAndBecomesTheActiveOne) {
@@ -103,19 +91,7 @@ TEST(Instruments, AShotFromTheInstrumentOnItsLineIsStoredWhereTheTextbookPutsIt)
   program.RunCommand(kProgramSettings);
   ASSERT_EQ(iGetActiveInstrumentName(), "Leica on COM1");
 
-  program.Expect(kSetupTypePage, [&] {
-    program.Type(kStation, "1");
-    program.Type(kInstrumentHeight, "1.500");
-    program.Next();
-    program.ExpectMenu(kChooseAzimuth);
-    program.Click({kBacksight, kRowOptionButton});
-    program.Type(kBacksight, "30");
-    program.Picture("wired_backsight");
-    program.Next();
-    program.Picture("wired_after_backsight");
-    program.Finish();
-  });
-  program.RunCommand(kStationSetup);
+  SetUpOnAzimuth(program, "1", "1.500", "30");
 
   program.Expect(kRoutineScreen, [&] {
     program.Type(kPoint, "10");

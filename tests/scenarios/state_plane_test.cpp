@@ -9,9 +9,12 @@
 #include "point_list_ids.h"
 #include "support/geodesy/geodesy_kit.h"
 #include "support/program/running_program.h"
+#include "survey_ids.h"
 
 namespace corvane {
 namespace {
+
+using namespace survey_ids;
 
 using namespace point_list;
 
@@ -26,29 +29,6 @@ constexpr ControlId kZones{2513};
 constexpr DialogId kFirstPointPage{1907};
 constexpr ControlId kCoordinateKind{3723};
 constexpr ControlId kHeight{385};
-
-constexpr ControlId kStationSetup{33233};
-constexpr DialogId kSetupTypePage{21006};
-constexpr ControlId kStation{427};
-constexpr ControlId kInstrumentHeight{2954};
-constexpr ControlId kBacksight{334};
-constexpr ControlId kRowOptionButton{361};
-constexpr ControlId kChooseAzimuth{57327};
-constexpr ControlId kSideshot{32769};
-constexpr DialogId kRoutineScreen{1898};
-constexpr DialogId kManualShot{1859};
-constexpr DialogId kPointPrompt{1858};
-constexpr ControlId kPoint{446};
-constexpr ControlId kTarget{2953};
-constexpr ControlId kHorizontal{564};
-constexpr ControlId kVertical{344};
-constexpr ControlId kDistance{354};
-const test::ControlPath kStore{ControlId{4128}, ControlId{3894}};
-constexpr ControlId kExport{32855};
-constexpr DialogId kExportFormatPage{1970};
-constexpr ControlId kExportFormat{3989};
-constexpr DialogId kFileChooser{15000};
-constexpr ControlId kFileName{15003};
 
 /// Texas Central, in US survey feet, on NAD83.
 constexpr int kTexasCentralFeet = 2277;
@@ -107,17 +87,7 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
 
   // A sideshot due grid east, 3280.8333 ft (1 km) over the ground, shrinks to the grid by the zone's scale there and
   // by the height of the ground above the ellipsoid: 6372000 / (6372000 + h).
-  program.Expect(kSetupTypePage, [&] {
-    program.Type(kStation, "CAP");
-    program.Type(kInstrumentHeight, "5.000");
-    program.Next();
-    program.ExpectMenu(kChooseAzimuth);
-    program.Click({kBacksight, kRowOptionButton});
-    program.Type(kBacksight, "90");
-    program.Next();
-    program.Finish();
-  });
-  program.RunCommand(kStationSetup);
+  SetUpOnAzimuth(program, "CAP", "5.000", "90");
   program.Expect(kRoutineScreen, [&] {
     program.Type(kPoint, "E1");
     program.Type(kTarget, "5.000");
