@@ -45,6 +45,9 @@ bool InstrumentWorker::StopWorker() {
   Wake();
   WaitServingWorkers([this] { return m_thread->isFinished(); });
   m_thread->wait();
+  // The thread let go of the wake mutex last; taking it makes the thread's end plain to a race detector too, which
+  // cannot see into the wait above.
+  { const std::scoped_lock lock(m_wakeMutex); }
   m_thread.reset();
 
   // Nothing that was asked of this activation may spring to life in the next one.

@@ -1,4 +1,6 @@
 // Two ends of the extended variant over a cable that loses, repeats and damages packets.
+#include <atomic>
+
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -46,15 +48,15 @@ TEST_F(ExtendedTransferTest, ALargeBinaryFileArrivesIdenticalOverAnUnreliableCab
   const test::FastClock clock(4.0);
   const QByteArray contents = RandomBytes(1 << 20);
   const QString path = test::WriteFile("sent/survey.bin", contents);
-  int dataPackets = 0;
+  std::atomic<int> dataPackets = 0;
   // Only data packets are tampered with: a lost acknowledgement of the last packet is a failure that only the sender
   // sees, which this test is not about.
   test::LinkedPorts cable(kSenderPort, kReceiverPort, [&](const QByteArray& burst, int direction) {
     if (direction != 0 || burst.size() < 5 || burst[0] != '\x01' || burst[4] != 'D') return burst;
-    ++dataPackets;
-    if (dataPackets % 97 == 0) return QByteArray();   // lost
-    if (dataPackets % 89 == 0) return burst + burst;  // repeated
-    if (dataPackets % 83 == 0) {                      // damaged
+    const int packet = ++dataPackets;
+    if (packet % 97 == 0) return QByteArray();   // lost
+    if (packet % 89 == 0) return burst + burst;  // repeated
+    if (packet % 83 == 0) {                      // damaged
       QByteArray damaged = burst;
       damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x01);
       return damaged;
