@@ -488,9 +488,13 @@ UpdateMask CRtkReceiver::GetUpdateMask() const {
 
 void CRtkReceiver::ChangeAsyncUpdateDataToUpdate(UpdateMask mask) {
   if (m_updateMask.exchange(static_cast<std::uint32_t>(mask)) == static_cast<std::uint32_t>(mask)) return;
-  const std::scoped_lock lock(m_cacheLock);
-  m_cachedPosition.InitData();
-  m_cachedStatus.InitData();
+  {
+    const std::scoped_lock lock(m_cacheLock);
+    m_cachedPosition.InitData();
+    m_cachedStatus.InitData();
+  }
+  // The thread may have just read with the old mask, and would otherwise keep the cache empty for a whole period.
+  SignalDataReady();
 }
 
 std::chrono::milliseconds CRtkReceiver::UpdatePeriod() const {
