@@ -346,7 +346,7 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
   CNewCogoPoint point(m_pointName, m_description, location);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
   point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
-  // TODO(controls): the point prompt of a computed point (description, layer, attributes, picture).
+  if (!point.PromptForPointData()) return false;
   CPointRecord* stored = point.Store();
   if (!stored) return false;
 
