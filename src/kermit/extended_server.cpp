@@ -221,13 +221,13 @@ std::optional<TransferCode> ExtendedKermit::ServeRequest() {
 std::optional<TransferCode> ExtendedKermit::ServeCommand() {
   m_sending = true;
   const auto reply = m_remoteFolder ? m_remoteFolder->Run(m_receivedData) : std::nullopt;
-  const auto replyPath = reply ? WriteServerReply(reply->text) : std::nullopt;
+  const auto replyPath = reply ? m_remoteFolder->WriteReply(reply->text) : std::nullopt;
   if (!replyPath) {
     ErrorPacket(TransferCode::RemoteCommandFailed);
     return Finish(TransferCode::RemoteCommandFailed);
   }
   m_localPath = *replyPath;
-  m_remoteName = FilePartOf(*replyPath);
+  m_remoteName = RemoteFolder::kReplyName;
   SendPacket('S');
   m_state = State::ReplyReady;
   return std::nullopt;

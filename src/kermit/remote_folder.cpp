@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/resources.h"
 #include "platform/text/format.h"
@@ -14,7 +13,7 @@ namespace {
 constexpr TextId kFileDeleted{1059};
 constexpr qsizetype kLongestArgument = 92;
 constexpr QByteArrayView kLineEnd = "\r\n";
-constexpr QLatin1StringView kServerReplyName("$ktm$.tmp");
+constexpr QLatin1StringView kReplyFilePattern("$ktm$.XXXXXX.tmp");
 
 /// The argument after the letter: blanks before the length character are skipped, and the length character with them.
 QString ArgumentOf(QByteArrayView command, bool trimTrailing) {
@@ -53,13 +52,6 @@ std::optional<QByteArray> BuildRemoteCommand(char letter, const QString& argumen
   command.append(argument.toLatin1());
   command.append('\0');
   return command;
-}
-
-std::optional<QString> WriteServerReply(const QByteArray& text) {
-  const QString path = QDir(QDir::tempPath()).absoluteFilePath(kServerReplyName);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) return std::nullopt;
-  return path;
 }
 
 RemoteFolder::RemoteFolder(const QString& root)
@@ -111,6 +103,19 @@ std::optional<RemoteFolder::Reply> RemoteFolder::DeleteFile(const QString& argum
   const auto path = Resolve(argument);
   if (!path || !QFileInfo(*path).isFile() || !QFile::remove(*path)) return std::nullopt;
   return Reply{platform::Format(platform::LoadResource(kFileDeleted), argument).toLatin1(), QStringLiteral("erase")};
+}
+
+std::optional<QString> RemoteFolder::WriteReply(const QByteArray& text) {
+  if (!m_replyFile) {
+    m_replyFile = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).absoluteFilePath(kReplyFilePattern));
+    if (!m_replyFile->open()) {
+      m_replyFile.reset();
+      return std::nullopt;
+    }
+  }
+  QTemporaryFile& file = *m_replyFile;
+  if (!file.resize(0) || !file.seek(0) || file.write(text) != text.size() || !file.flush()) return std::nullopt;
+  return file.fileName();
 }
 
 }  // namespace kermit

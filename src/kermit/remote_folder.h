@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryFile>
 
 #include "kermit/namespace.h"
 
@@ -14,10 +16,6 @@ namespace kermit {
 /// A command as it travels: letter, length character (and a second '#' after a '#'), argument, zero byte. Nothing when
 /// the argument is too long for one length character.
 [[nodiscard]] std::optional<QByteArray> BuildRemoteCommand(char letter, const QString& argument);
-
-/// Writes a server's reply anew into the reply file in the temporary folder, which stays there afterwards; its path, or
-/// nothing when it cannot be written.
-[[nodiscard]] std::optional<QString> WriteServerReply(const QByteArray& text);
 
 /// The server's folder, which starts at the transfer folder.
 class RemoteFolder {
@@ -34,6 +32,13 @@ class RemoteFolder {
   /// Carries out the command in the data of a 'G' packet; nothing when it fails.
   [[nodiscard]] std::optional<Reply> Run(QByteArrayView command);
 
+  /// The name under which a reply file is announced to the peer.
+  static constexpr QLatin1StringView kReplyName{"$ktm$.tmp"};
+  /// Writes a reply anew into this server's reply file in the temporary folder, which stays there until the server
+  /// ends; its path, or nothing when it cannot be written. Each server has a file of its own, so that two serving at
+  /// once never send each other's replies.
+  [[nodiscard]] std::optional<QString> WriteReply(const QByteArray& text);
+
  private:
   [[nodiscard]] std::optional<Reply> ChangeFolder(const QString& argument);
   [[nodiscard]] Reply ListFolder() const;
@@ -41,6 +46,7 @@ class RemoteFolder {
 
   QString m_root;
   QString m_current;
+  std::unique_ptr<QTemporaryFile> m_replyFile;
 };
 
 }  // namespace kermit

@@ -206,7 +206,7 @@ StandardKermit::Ending StandardKermit::ServeCommand() {
   SendPacket('S', OwnParams());
   if (!m_remoteFolder) m_remoteFolder.emplace(m_run.folder);
   const auto reply = m_remoteFolder->Run(command);
-  const auto replyPath = reply ? WriteServerReply(reply->text) : std::nullopt;
+  const auto replyPath = reply ? m_remoteFolder->WriteReply(reply->text) : std::nullopt;
   if (!replyPath) return Fail(TransferCode::RemoteCommandFailed);
   m_localPath = *replyPath;
   m_remoteName = reply->remoteName.toUpper();

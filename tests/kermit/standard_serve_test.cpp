@@ -1,6 +1,7 @@
 // A standard sender whose peer, instead of taking the file, asks it to carry out a folder command.
 #include <QDir>
 
+#include "kermit/remote_folder.h"
 #include "kermit/standard_kermit.h"
 #include "kermit/standard_packet.h"
 #include "protocol_end.h"
@@ -58,6 +59,20 @@ TEST_F(StandardServeTest, RefusesACommandThatFailsWithAnErrorPacket) {
   EXPECT_EQ(StandardKermit(end.run).SendFile(m_toSend, {}), TransferCode::RemoteCommandFailed);
   EXPECT_TRUE(peer.WaitFor(Packet('E', 1, ErrorPacketText(TransferCode::RemoteCommandFailed))));
   EXPECT_TRUE(QFile::exists(m_folder + "/OLD.TXT"));
+}
+
+TEST(ServerReply, TwoServersAtOnceEachSendTheirOwnAndALaterReplyReplacesTheEarlierWhole) {
+  const QString folder = qEnvironmentVariable("CORVANE_HOME");
+  RemoteFolder first(folder);
+  RemoteFolder second(folder);
+  const auto firstPath = first.WriteReply("the first server's reply\r\n");
+  const auto secondPath = second.WriteReply("the second's\r\n");
+  ASSERT_TRUE(firstPath && secondPath);
+  EXPECT_EQ(test::ReadFile(*firstPath), "the first server's reply\r\n");
+  EXPECT_EQ(test::ReadFile(*secondPath), "the second's\r\n");
+
+  EXPECT_EQ(first.WriteReply("short"), firstPath);
+  EXPECT_EQ(test::ReadFile(*firstPath), "short");
 }
 
 }  // namespace
