@@ -509,6 +509,8 @@ TEST_F(PointEditorPictures, PicturesAttachedAndRemovedAreFiledWithThePointAndOut
   EXPECT_TRUE(QFileInfo::exists(door)) << "a stored picture taken off its point keeps its file";
   EXPECT_THAT(job.Notes(), testing::Contains("Picture detached, file kept: Door.jpg, 8A"));
   EXPECT_THAT(job.Notes(), testing::Contains(QString("Picture added: %1_Gate.jpg, 8A").arg(JobTitle())));
+  // Pictures as they were are no change: Cancel asks nothing.
+  Edit(job.Point("8A"), [&] { surveyor.Cancel(); });
 }
 
 TEST_F(PointEditorPictures, CancellingAfterAttachingAsksAndTakesTheCopyAwayAgain) {

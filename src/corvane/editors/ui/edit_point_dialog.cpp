@@ -391,7 +391,7 @@ EditedPoint CEditPointDlg::CollectEdit() {
 void CEditPointDlg::OnCancel() {
   constexpr MessageStyle kAsk = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
   // Only the rows are read: a cancelled edit is not to check the name.
-  if (!m_general.m_picturesRow.GetPictures().IsSameAs(m_firstPictures)) {
+  if (m_general.m_picturesRow.IsWindow() && !m_general.m_picturesRow.GetPictures().IsSameAs(m_firstPictures)) {
     if (MessageBoxByIdType(kDropNewPictures, kAsk) != DialogResult::Yes) return;
     m_general.m_picturesRow.DeleteListedPictureFiles();
   }
