@@ -17,6 +17,7 @@ namespace corvane {
 class CKdlAttributeBuffer;
 class CKdlData;
 class CNewCogoPoint;
+class CNewLevelShotPoint;
 class CNewStakeoutPoint;
 class CNewTrssPoint;
 class CPolyRecord;
@@ -51,6 +52,8 @@ class JobScreens {
   [[nodiscard]] virtual bool AskForPointDetails(CNewCogoPoint& /*point*/, const QString& /*title*/) { return false; }
   /// The same for a staked point.
   [[nodiscard]] virtual bool AskForStakeDetails(CNewStakeoutPoint& /*point*/) { return false; }
+  /// As AskForShotDetails, for a levelled point, whose name may close the level loop.
+  [[nodiscard]] virtual bool AskForLevelShotDetails(CNewLevelShotPoint& /*point*/, TextId /*title*/) { return false; }
   /// What to do with a point that an import brings under a name that the job has. Without a frame: cancel.
   [[nodiscard]] virtual ExistingPointReply AskAboutExistingPoint(const CPointRecord& /*existing*/,
                                                                  const ImportedPoint& /*imported*/,

@@ -65,6 +65,10 @@ class FrameJobScreens : public JobScreens {
 
   bool AskForStakeDetails(CNewStakeoutPoint& point) override { return corvane::AskForStakeDetails(point); }
 
+  bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) override {
+    return corvane::AskForLevelShotDetails(point, title);
+  }
+
   ExistingPointReply AskAboutExistingPoint(const CPointRecord& existing, const ImportedPoint& imported,
                                            bool isReferenced, const QString& proposedName) override {
     return AskAboutExistingAsciiPoint(existing, imported, isReferenced, proposedName);

@@ -207,10 +207,35 @@ CPointRecord* CNewShootFromTwoEndsPoint::StorePoint() {
 }
 
 CNewLevelShotPoint::CNewLevelShotPoint(QString name, QString description, double reducedLevel)
-    : CNewRecordData(std::move(name), std::move(description)), m_reducedLevel(reducedLevel) {
+    : CNewRecordData({}, std::move(description)) {
   m_prompts = PointPrompts::ForMeasuredPoints();
   m_prompts.name = true;
+  CNewLevelShotPoint::SetDefaults();
+  m_name = std::move(name);
+  m_reducedLevel = reducedLevel;
+}
+
+void CNewLevelShotPoint::SetDefaults() {
+  m_name.clear();
+  m_reducedLevel = kUnset;
   m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Survey);
+  m_pointKind = ExistingPointAction::None;
+  m_existingPointOption = false;
+  m_storeCancelled = false;
+  m_levelScreens.fill(nullptr);
+}
+
+bool CNewLevelShotPoint::PromptForPointData() {
+  // A level has no target, and the name alone is reason enough to ask.
+  m_prompts.target = false;
+  if (!m_prompts.name && !m_prompts.NeedsPrompt()) return true;
+
+  CNewLevelShotPoint answers = *this;
+  if (!GetJobDocument()->GetScreens().AskForLevelShotDetails(answers, kNewPointTitle)) return false;
+  if (answers.m_pointKind == ExistingPointAction::None) answers.m_pointKind = ExistingPointAction::UseNewName;
+  *this = answers;
+  GetGlobals().RememberLayer(LayerUse::Survey, m_layerId);
+  return true;
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "corvane/core/location.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "instruments/shot_data.h"
@@ -134,21 +136,41 @@ class CNewShootFromTwoEndsPoint : public CNewTrssPoint {
   CShotData m_finalShot;  ///< written by the document: the mean of both ends
 };
 
+/// A level screen that writes the observation of a levelled point.
+class CLevelObservationScreen;
+
 /// A point observed with a level.
 class CNewLevelShotPoint : public CNewRecordData {
  public:
-  explicit CNewLevelShotPoint(QString name = {}, QString description = {}, double reducedLevel = kUnset);
+  static constexpr std::size_t kLevelScreenCount = 4;
 
-  // TODO(levelling): the level screen that writes the observation, PromptForPointData and StorePoint.
+  explicit CNewLevelShotPoint(QString name = {}, QString description = {}, double reducedLevel = kUnset);
+  CNewLevelShotPoint(const CNewLevelShotPoint&) = default;
+  CNewLevelShotPoint& operator=(const CNewLevelShotPoint&) = default;
+  virtual ~CNewLevelShotPoint() = default;
+
+  /// Readies the builder for another point; the description, the attributes and the pictures stay.
+  virtual void SetDefaults();
+  /// Lets the surveyor complete the point, if `m_prompts` asks for that, and then gives in `m_pointKind` what the
+  /// name is used for. False, with nothing changed, when cancelled.
+  [[nodiscard]] bool PromptForPointData();
+
+  // TODO(levelling): StorePoint, which hands the observation to the level screen that is set below.
 
   CDbId m_levelRecordId;
-  double m_reducedLevel;
+  double m_reducedLevel = kUnset;
+  /// After the prompt: what the surveyor chose for the name, UseNewName when it was free.
   ExistingPointAction m_pointKind = ExistingPointAction::None;
   bool m_isSideshot = true;
   bool m_rememberDescription = true;
   bool m_allowExistingName = false;
+  /// A taken name may close the level loop on that point.
   bool m_existingPointOption = false;
   bool m_storeCancelled = false;  ///< the surveyor did not confirm closing the loop
+  /// Set by the level screen, which reads it back when it stores.
+  int m_screenValue = 0;
+  /// The level screens that may take the observation; the one that builds the point sets itself. Borrowed.
+  std::array<CLevelObservationScreen*, kLevelScreenCount> m_levelScreens{};
 };
 
 }  // namespace corvane

@@ -102,6 +102,7 @@ void CTraverseSideshotPrompt::OnInitDialog() {
   ShowRows();
   if (m_prompts.name) {
     m_nameRow.m_takenName = m_allowExistingName ? TakenName::OfferOverwrite : TakenName::Refuse;
+    m_nameRow.m_existingPointOptions = m_existingPointOptions;
   }
   LoadControls();
 }
@@ -189,6 +190,23 @@ bool AskForShotDetails(CNewTrssPoint& point, TextId title) {
   point.m_name = prompt.m_pointName;
   point.m_description = prompt.m_description;
   point.m_layerId = prompt.m_layerId;
+  return true;
+}
+
+bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) {
+  CTraverseSideshotPrompt prompt(point.m_name);
+  prompt.m_prompts = point.m_prompts;
+  prompt.m_prompts.target = false;
+  prompt.m_allowExistingName = point.m_allowExistingName;
+  prompt.m_existingPointOptions = {.closeLevelLoop = point.m_existingPointOption};
+  prompt.m_description = point.m_description;
+  prompt.m_layerId = point.m_layerId;
+  prompt.m_title = LoadResourceString(title);
+  if (prompt.DoModal() != DialogResult::Ok) return false;
+  point.m_name = prompt.m_pointName;
+  point.m_description = prompt.m_description;
+  point.m_layerId = prompt.m_layerId;
+  point.m_pointKind = prompt.m_entryMode;
   return true;
 }
 

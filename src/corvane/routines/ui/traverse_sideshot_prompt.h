@@ -23,6 +23,8 @@ class CTraverseSideshotPrompt : public CDialogCE {
 
   PointPrompts m_prompts;
   bool m_allowExistingName = true;
+  /// The questions that a taken name brings; with none, the name may only be overwritten.
+  ExistingPointOptions m_existingPointOptions;
   bool m_promptInstrumentHeight = false;
 
   QString m_pointName;
@@ -57,9 +59,12 @@ class CTraverseSideshotPrompt : public CDialogCE {
   double m_targetHeight = kUnset;
 };
 
+class CNewLevelShotPoint;
 class CNewTrssPoint;
 
 /// Runs the prompt for the builder's point under the title, and writes the answers into it. False when cancelled.
 [[nodiscard]] bool AskForShotDetails(CNewTrssPoint& point, TextId title);
+/// The same for a levelled point, which has no target; its kind becomes what the surveyor chose for a taken name.
+[[nodiscard]] bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title);
 
 }  // namespace corvane
