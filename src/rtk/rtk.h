@@ -72,6 +72,11 @@ rtkReceiverError rtkReturnSatInfo(ReceiverHandle receiver, CRtkSvOutputData& sat
 [[nodiscard]] bool rtkIsAsyncUpdateThreadRunning(ReceiverHandle receiver);
 void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle receiver, unsigned mask);
 rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle receiver, unsigned& mask);
+/// A satellite's label as the satellite lists show it, such as "G12"; a correction service's own satellites have
+/// their short names.
+[[nodiscard]] QString rtkGetSvString(rtkSvSystem system, int number);
+/// The numbers that the system's satellites take; NotSupported, with both left alone, for a system without a range.
+rtkReceiverError rtkGetPrnRange(rtkSvSystem system, int& first, int& last);
 
 // Description and survey set-up.
 [[nodiscard]] QString rtkGetBrandName(ReceiverHandle receiver);

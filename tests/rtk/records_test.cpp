@@ -3,6 +3,7 @@
 #include "rtk/records/input_data.h"
 #include "rtk/records/ntrip_service.h"
 #include "rtk/records/parameter_block.h"
+#include "rtk/rtk.h"
 #include "rtk/wire_text.h"
 #include "support/test_kit.h"
 
@@ -22,6 +23,45 @@ TEST(ReceiverError, EveryCodeHasATextUnlessItIsSilent) {
   EXPECT_EQ(TextOf(115), TextOf(106));
   EXPECT_TRUE(TextOf(52).startsWith(TextOf(47) + u'\n'));
   EXPECT_TRUE(TextOf(93).contains("NTRIP_Dictionary.ini"));
+}
+
+TEST(Satellites, AreLabelledByTheirSystemAndNumberedWithinItsRange) {
+  const std::tuple<rtkSvSystem, int, const char*> labels[] = {
+      {rtkSvSystem::Gps, 12, "G12"},
+      {rtkSvSystem::Glonass, 3, "R3"},
+      {rtkSvSystem::BeiDou, 30, "C30"},
+      {rtkSvSystem::Qzss, 1, "J1"},
+      {rtkSvSystem::Galileo, 36, "E36"},
+      {rtkSvSystem::Sbas, 133, "S133"},
+      {rtkSvSystem::SystemO, 2, "O2"},
+      {rtkSvSystem::Irnss, 7, "I7"},
+      {rtkSvSystem::Other, 5, "U5"},
+      {static_cast<rtkSvSystem>(42), 5, "U5"},
+      {rtkSvSystem::CorrectionService, 1, "EA"},
+      {rtkSvSystem::CorrectionService, 3, "WN"},
+      {rtkSvSystem::CorrectionService, 7, "EU"},
+      {rtkSvSystem::CorrectionService, 0, "NVQ0"},
+      {rtkSvSystem::CorrectionService, 9, "NVQ9"},
+  };
+  for (const auto& [system, number, label] : labels) EXPECT_EQ(rtkGetSvString(system, number), label);
+
+  const std::tuple<rtkSvSystem, int, int> ranges[] = {
+      {rtkSvSystem::Gps, 1, 32},  {rtkSvSystem::Glonass, 1, 24},          {rtkSvSystem::BeiDou, 1, 30},
+      {rtkSvSystem::Qzss, 1, 5},  {rtkSvSystem::Galileo, 1, 36},          {rtkSvSystem::Sbas, 120, 158},
+      {rtkSvSystem::Irnss, 1, 7}, {rtkSvSystem::CorrectionService, 1, 7},
+  };
+  for (const auto& [system, from, to] : ranges) {
+    int first = 0;
+    int last = 0;
+    EXPECT_EQ(rtkGetPrnRange(system, first, last), Ok);
+    EXPECT_EQ(std::pair(first, last), std::pair(from, to)) << static_cast<int>(system);
+  }
+  for (const rtkSvSystem without : {rtkSvSystem::SystemO, rtkSvSystem::Other}) {
+    int first = -5;
+    int last = -6;
+    EXPECT_EQ(rtkGetPrnRange(without, first, last), NotSupported);
+    EXPECT_EQ(std::pair(first, last), std::pair(-5, -6)) << "left alone";
+  }
 }
 
 TEST(WireText, VerifiesNmeaSentences) {

@@ -1,6 +1,9 @@
 // The exported functions on one receiver: its connection, its results and its antenna.
 
+#include <array>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "rtk/antennas/antenna_ini_file.h"
 #include "rtk/library/receiver_library.h"
@@ -22,7 +25,73 @@ std::recursive_mutex& LibraryLock() {
   return ReceiverLibrary().LibraryLock();
 }
 
+/// The letter before a satellite's number, by system; systems without one take "U".
+std::optional<char> SystemLetter(rtkSvSystem system) {
+  switch (system) {
+    case rtkSvSystem::Gps:
+      return 'G';
+    case rtkSvSystem::Glonass:
+      return 'R';
+    case rtkSvSystem::BeiDou:
+      return 'C';
+    case rtkSvSystem::Qzss:
+      return 'J';
+    case rtkSvSystem::Galileo:
+      return 'E';
+    case rtkSvSystem::Sbas:
+      return 'S';
+    case rtkSvSystem::SystemO:
+      return 'O';
+    case rtkSvSystem::Irnss:
+      return 'I';
+    default:
+      return std::nullopt;
+  }
+}
+
+/// The correction service's satellites 1 to 7 go by the region they serve.
+constexpr std::array kServiceSatellites{"EA", "AP", "WN", "EN", "CN", "SA", "EU"};
+constexpr auto kServicePrefix = "NVQ";
+
+std::optional<std::pair<int, int>> NumberRange(rtkSvSystem system) {
+  switch (system) {
+    case rtkSvSystem::Gps:
+      return std::pair{1, 32};
+    case rtkSvSystem::Glonass:
+      return std::pair{1, 24};
+    case rtkSvSystem::BeiDou:
+      return std::pair{1, 30};
+    case rtkSvSystem::Qzss:
+      return std::pair{1, 5};
+    case rtkSvSystem::Galileo:
+      return std::pair{1, 36};
+    case rtkSvSystem::Sbas:
+      return std::pair{120, 158};
+    case rtkSvSystem::CorrectionService:
+    case rtkSvSystem::Irnss:
+      return std::pair{1, 7};
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
+
+QString rtkGetSvString(rtkSvSystem system, int number) {
+  if (system == rtkSvSystem::CorrectionService) {
+    if (number >= 1 && number <= int{kServiceSatellites.size()})
+      return QString::fromLatin1(kServiceSatellites[number - 1]);
+    return QString::fromLatin1(kServicePrefix) + QString::number(number);
+  }
+  return QChar::fromLatin1(SystemLetter(system).value_or('U')) + QString::number(number);
+}
+
+rtkReceiverError rtkGetPrnRange(rtkSvSystem system, int& first, int& last) {
+  const auto range = NumberRange(system);
+  if (!range) return rtkReceiverError::NotSupported;
+  std::tie(first, last) = *range;
+  return rtkReceiverError::Ok;
+}
 
 rtkReceiverError rtkOpenCom(ReceiverHandle handle) {
   CRtkReceiver* receiver = Receiver(handle);
