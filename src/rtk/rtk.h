@@ -72,6 +72,14 @@ rtkReceiverError rtkReturnSatInfo(ReceiverHandle receiver, CRtkSvOutputData& sat
 [[nodiscard]] bool rtkIsAsyncUpdateThreadRunning(ReceiverHandle receiver);
 void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle receiver, unsigned mask);
 rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle receiver, unsigned& mask);
+// Satellite tracking; the masks have a bit for each system, bit 0 GPS.
+rtkReceiverError rtkEnableAllSv(ReceiverHandle receiver);
+rtkReceiverError rtkEnableSv(ReceiverHandle receiver, rtkSvSystem system, int number);
+rtkReceiverError rtkDisableSv(ReceiverHandle receiver, rtkSvSystem system, int number);
+rtkReceiverError rtkGetSupportedSvTracking(ReceiverHandle receiver, unsigned& mask);
+rtkReceiverError rtkGetDefaultSvTracking(ReceiverHandle receiver, unsigned& mask);
+rtkReceiverError rtkGetSvTracking(ReceiverHandle receiver, unsigned& mask);
+rtkReceiverError rtkSetSvTracking(ReceiverHandle receiver, unsigned mask);
 /// A satellite's label as the satellite lists show it, such as "G12"; a correction service's own satellites have
 /// their short names.
 [[nodiscard]] QString rtkGetSvString(rtkSvSystem system, int number);

@@ -52,6 +52,26 @@ TEST_F(Receivers, TheSimulatedReceiverReportsItsAutonomousPositionFromTheCache) 
   EXPECT_TRUE(satellites.m_satellites.empty());
 }
 
+TEST_F(Receivers, AReceiverThatNamesNoSystemsTracksGpsAlone) {
+  const ReceiverHandle demo = ActivateDefault();
+  ASSERT_NE(demo, nullptr);
+  using Query = rtkReceiverError (*)(ReceiverHandle, unsigned&);
+  for (const Query query :
+       {Query{rtkGetSupportedSvTracking}, Query{rtkGetDefaultSvTracking}, Query{rtkGetSvTracking}}) {
+    unsigned mask = 0;
+    EXPECT_EQ(query(demo, mask), rtkReceiverError::Ok);
+    EXPECT_EQ(mask, 1U);
+    EXPECT_EQ(query(nullptr, mask), rtkReceiverError::NoReceiver);
+  }
+  EXPECT_EQ(rtkSetSvTracking(demo, 1), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkSetSvTracking(demo, 3), rtkReceiverError::NotSupported) << "GLONASS as well";
+  EXPECT_EQ(rtkSetSvTracking(nullptr, 1), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(rtkDisableSv(demo, rtkSvSystem::Gps, 12), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkEnableSv(demo, rtkSvSystem::Gps, 12), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkEnableAllSv(demo), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkEnableAllSv(nullptr), rtkReceiverError::NoReceiver);
+}
+
 TEST_F(Receivers, AStaleCachedPositionSaysSoInTheRecordAsWell) {
   ::test::FastClock fast;
   ASSERT_TRUE(Add("A"));

@@ -25,6 +25,15 @@ std::recursive_mutex& LibraryLock() {
   return ReceiverLibrary().LibraryLock();
 }
 
+/// Runs the receiver's operation under the library lock; NoReceiver without a receiver.
+template <class Operation>
+rtkReceiverError Locked(ReceiverHandle handle, Operation operation) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  const std::scoped_lock library(LibraryLock());
+  return operation(*receiver);
+}
+
 /// The letter before a satellite's number, by system; systems without one take "U".
 std::optional<char> SystemLetter(rtkSvSystem system) {
   switch (system) {
@@ -91,6 +100,34 @@ rtkReceiverError rtkGetPrnRange(rtkSvSystem system, int& first, int& last) {
   if (!range) return rtkReceiverError::NotSupported;
   std::tie(first, last) = *range;
   return rtkReceiverError::Ok;
+}
+
+rtkReceiverError rtkEnableAllSv(ReceiverHandle handle) {
+  return Locked(handle, [](CRtkReceiver& receiver) { return receiver.EnableAllSv(); });
+}
+
+rtkReceiverError rtkEnableSv(ReceiverHandle handle, rtkSvSystem system, int number) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.EnableSv(system, number); });
+}
+
+rtkReceiverError rtkDisableSv(ReceiverHandle handle, rtkSvSystem system, int number) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.DisableSv(system, number); });
+}
+
+rtkReceiverError rtkGetSupportedSvTracking(ReceiverHandle handle, unsigned& mask) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.GetSupportedSvTracking(mask); });
+}
+
+rtkReceiverError rtkGetDefaultSvTracking(ReceiverHandle handle, unsigned& mask) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.GetDefaultSvTracking(mask); });
+}
+
+rtkReceiverError rtkGetSvTracking(ReceiverHandle handle, unsigned& mask) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.GetSvTracking(mask); });
+}
+
+rtkReceiverError rtkSetSvTracking(ReceiverHandle handle, unsigned mask) {
+  return Locked(handle, [&](CRtkReceiver& receiver) { return receiver.SetSvTracking(mask); });
 }
 
 rtkReceiverError rtkOpenCom(ReceiverHandle handle) {

@@ -22,6 +22,8 @@ constexpr auto kReceiverLockWait = 100ms;
 constexpr auto kReceiverLockRetry = 1ms;
 constexpr unsigned kRtcmBaseAntennaDelayMs = 12000;
 constexpr int kBaseMode = 1;
+/// The satellite systems of a receiver that names none: GPS alone.
+constexpr unsigned kGpsTracking = 1;
 constexpr int kNetworkRoverSetup = 2;
 constexpr int kBackupRoverSetup = 4;
 constexpr int kNoModem = -1;
@@ -127,6 +129,25 @@ int CRtkReceiver::GetDefaultModem(int /*setupType*/) const {
 
 bool CRtkReceiver::SupportsStationIndex(int /*setupType*/, CorrectionFormat /*format*/) const {
   return false;
+}
+
+rtkReceiverError CRtkReceiver::GetSupportedSvTracking(unsigned& mask) {
+  mask = kGpsTracking;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CRtkReceiver::GetDefaultSvTracking(unsigned& mask) {
+  mask = kGpsTracking;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CRtkReceiver::GetSvTracking(unsigned& mask) {
+  mask = kGpsTracking;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CRtkReceiver::SetSvTracking(unsigned mask) {
+  return mask == kGpsTracking ? rtkReceiverError::Ok : rtkReceiverError::NotSupported;
 }
 
 rtkReceiverError CRtkReceiver::GetStationIndexRange(CorrectionFormat format, int& low, int& high) {

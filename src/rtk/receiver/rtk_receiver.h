@@ -186,6 +186,15 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) = 0;
   virtual rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) = 0;
 
+  // Which satellites the receiver tracks: a mask of systems, bit 0 GPS. A receiver that names no systems tracks GPS.
+  virtual rtkReceiverError EnableAllSv() { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError EnableSv(rtkSvSystem /*system*/, int /*number*/) { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError DisableSv(rtkSvSystem /*system*/, int /*number*/) { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError GetSupportedSvTracking(unsigned& mask);
+  virtual rtkReceiverError GetDefaultSvTracking(unsigned& mask);
+  virtual rtkReceiverError GetSvTracking(unsigned& mask);
+  virtual rtkReceiverError SetSvTracking(unsigned mask);
+
   // The settings section.
   void LoadSettings();
   rtkReceiverError SaveSettings();
