@@ -106,11 +106,12 @@ std::optional<CircleAndZenith> GetBacksightReadingsOrCircle() {
   return CircleAndZenith{*circle, kUnset};
 }
 
-void PushShotToInstrumentDisplay(CShotData shot, const CSmartTarget* target) {
+bool ReduceShotForDisplay(CShotData shot, const CSmartTarget* target) {
   const CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->GetCurrentSetup().ReduceShot(shot, target)) return;
-  iSetDisplayMode_Shotdata(shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, shot.m_horizontalDistance,
+  if (!job || !job->GetCurrentSetup().ReduceShot(shot, target)) return false;
+  iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_horizontalDistance,
                            shot.m_verticalDistance, shot.m_reducedSlopeDistance);
+  return true;
 }
 
 }  // namespace corvane

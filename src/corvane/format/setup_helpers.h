@@ -41,9 +41,10 @@ struct CircleAndZenith {
 [[nodiscard]] std::optional<CircleAndZenith> GetCircleAndZenithToPoint(const CPointRecord& point,
                                                                        bool useBacksightTarget = false);
 
-/// Shows the shot on the instrument's own display, reduced with the current setup for the target, or the current one.
-/// Nothing is shown when it cannot be reduced.
-void PushShotToInstrumentDisplay(instruments::CShotData shot, const CSmartTarget* target = nullptr);
+/// Shows the shot on the instrument's own display: its circle and zenith as read, with the distances reduced with the
+/// current setup for the target, or the current one. Nothing is shown, and false is answered, when it cannot be
+/// reduced.
+bool ReduceShotForDisplay(instruments::CShotData shot, const CSmartTarget* target = nullptr);
 
 /// A backsight that is only an azimuth is sighted level.
 [[nodiscard]] std::optional<CircleAndZenith> GetBacksightReadings();

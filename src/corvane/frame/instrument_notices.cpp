@@ -3,6 +3,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/setup_helpers.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
 #include "corvane/robotic/smart_target_store.h"
@@ -86,16 +87,6 @@ void ReportCriticalError(InstrumentHandle instrument) {
   guards.lastCriticalError = Clock::now();
 }
 
-/// The instrument's display shows what it measured, reduced with the current setup.
-void ShowShotOnInstrumentDisplay(InstrumentHandle instrument) {
-  CShotData shot = iGetShotMsgData(instrument);
-  shot.m_flags = kShotEverything;
-  const CCorvaneDoc* document = GetJobDocument();
-  if (!document || !document->GetCurrentSetup().ReduceShot(shot)) return;
-  iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_horizontalDistance,
-                           shot.m_verticalDistance, shot.m_reducedSlopeDistance);
-}
-
 }  // namespace
 
 void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
@@ -122,8 +113,13 @@ void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
       return FollowTargetType(instrument, value.As<TargetTypes>());
     case InstrumentEvent::CriticalError:
       return ReportCriticalError(instrument);
-    case InstrumentEvent::ShotDelivered:
-      return ShowShotOnInstrumentDisplay(instrument);
+    case InstrumentEvent::ShotDelivered: {
+      // The instrument's display shows what it measured, reduced with the current setup.
+      CShotData shot = iGetShotMsgData(instrument);
+      shot.m_flags = kShotEverything;
+      std::ignore = ReduceShotForDisplay(shot);
+      return;
+    }
     default:
       return;
   }

@@ -5,6 +5,7 @@
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
+#include "instruments/library_settings.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -202,6 +203,22 @@ TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
   EXPECT_FALSE(GetBacksightReadings());
   EXPECT_NEAR(GetBacksightReadingsOrCircle().value().circle, 1, 1e-12);
   EXPECT_TRUE(GetCurrentSetupText(false).startsWith("2D Stn:S, BS:A"));
+}
+
+TEST_F(StationSetup, TheInstrumentDisplayShowsTheCircleAsReadWithReducedDistances) {
+  const CShotData face2 = station.Sight(job.Point("C").GetGridLocation(), true);
+  instruments::SharedLibrarySettings().Update([](auto& settings) { settings.m_displayedShot = {}; });
+  ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  ASSERT_TRUE(ReduceShotForDisplay(face2));
+  CShotData reduced = face2;
+  ASSERT_TRUE(setup.ReduceShot(reduced));
+  const instruments::DisplayedShot shown = instruments::GetLibrarySettings().m_displayedShot;
+  EXPECT_DOUBLE_EQ(shown.m_horizontalAngle, face2.m_horizontalAngle);
+  EXPECT_DOUBLE_EQ(shown.m_zenithAngle, face2.m_zenithAngle);
+  EXPECT_GT(shown.m_zenithAngle, kHalfTurn);
+  EXPECT_DOUBLE_EQ(shown.m_horizontalDistance, reduced.m_horizontalDistance);
+  EXPECT_DOUBLE_EQ(shown.m_verticalDistance, reduced.m_verticalDistance);
+  EXPECT_DOUBLE_EQ(shown.m_slopeDistance, reduced.m_reducedSlopeDistance);
 }
 
 TEST_F(StationSetup, ARoutineOffersToSetUp) {

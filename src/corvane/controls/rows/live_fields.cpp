@@ -158,7 +158,7 @@ bool CCompoundControl::OnInstrumentMessage(Param code, Param) {
 
   const CurrentSetup& setup = document->GetCurrentSetup();
   CShotData shot = iGetShotMsgData(iGetInstrument());
-  PushShotToInstrumentDisplay(shot);
+  std::ignore = ReduceShotForDisplay(shot);
   std::ignore = setup.ReduceShot(shot);
   ShowLiveShot(*this, shot, setup);
   return true;

@@ -285,7 +285,7 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
   m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
   const CSmartTarget* second =
       m_secondTarget ? Setup().GetTargetStore().FindByName(QString::fromLatin1(CSmartTarget::kSecondKeyName)) : nullptr;
-  PushShotToInstrumentDisplay(m_held, second);
+  std::ignore = ReduceShotForDisplay(m_held, second);
 }
 
 void CSimpleShotDlg::OnDeliveredShot(const CShotData& delivered) {

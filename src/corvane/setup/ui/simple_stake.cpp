@@ -461,7 +461,7 @@ void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
     if (!IsSet(shot.m_slopeDistance)) m_held.m_slopeDistance = distance;
   }
   m_guidance.UpdateGuidance(shot);
-  PushShotToInstrumentDisplay(shot);
+  std::ignore = ReduceShotForDisplay(shot);
 }
 
 void CSimpleStakeDlg::OnMeasure() {
@@ -496,7 +496,7 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
   }
   m_guidance.SetState(CSimpleStakeResults::State::Move);
   m_guidance.UpdateGuidance(shot);
-  PushShotToInstrumentDisplay(shot);
+  std::ignore = ReduceShotForDisplay(shot);
 }
 
 void CSimpleStakeDlg::PickStakePoint() {
