@@ -16,9 +16,6 @@ namespace {
 const QString kMarker = QStringLiteral("PIC_");
 
 constexpr TextId kDefaultDescription{4986};
-constexpr TextId kDetachedFileKept{5085};
-constexpr TextId kDetachedFileDeleted{5086};
-constexpr TextId kRemovedFromJob{5087};
 constexpr TextId kAddedToPoint{5088};
 constexpr TextId kAddedToJob{5089};
 
@@ -38,14 +35,6 @@ bool SameName(const QString& a, const QString& b) {
 QString AddedNoteText(const QString& fileName, const QString& pointName) {
   return pointName.isEmpty() ? FormatResourceStringValue(kAddedToJob, fileName)
                              : FormatResourceStringValue(kAddedToPoint, fileName, pointName);
-}
-
-QString RemovedNoteText(PictureState state, const QString& fileName, const QString& pointName) {
-  if (!pointName.isEmpty()) {
-    return FormatResourceStringValue(state == PictureState::RemoveKeepFile ? kDetachedFileKept : kDetachedFileDeleted,
-                                     fileName, pointName);
-  }
-  return state == PictureState::RemoveKeepFile ? QString() : FormatResourceStringValue(kRemovedFromJob, fileName);
 }
 
 /// The surveyor's words about the picture, unless they are only what the note row offers at first.
@@ -158,7 +147,7 @@ void CCorvaneDoc::RemovePointPicture(CStillPictureBuffer* pictures, const QStrin
     const QString path = QDir(QFileInfo(GetJobFilePath()).absolutePath()).filePath(fileName);
     if (QFileInfo::exists(path)) std::ignore = DeleteFileWithRetry(path);
   }
-  const QString note = RemovedNoteText(picture.state, fileName, pointName);
+  const QString note = BuildPictureRemovedNote(picture.state, fileName, pointName);
   if (writeNotes && !note.isEmpty()) AddNote(NoteType::Program, note, metaDataId);
   if (pictures) pictures->m_entries.Remove(picture.pictureName, pointName);
 }

@@ -13,9 +13,6 @@
 namespace corvane {
 namespace {
 
-constexpr TextId kRemovedOfPoint{8995};
-constexpr TextId kRemoved{8996};
-
 enum PictureColumn { kName, kPoint, kDate, kSize, kNote, kDescription, kColumnCount };
 
 constexpr PictureSortState FirstStateOf(int column) {
@@ -106,10 +103,9 @@ bool RemovePicture(CCorvaneDoc& document, const CPictureRecord& picture) {
   const QString path = PicturePath(document, removed);
   const QString fileName = QFileInfo(path).fileName();
   const bool keepFile = IsFileShared(document, removed);
-  const QString note = removed.pointName.isEmpty()
-                           ? FormatResourceStringValue(kRemoved, fileName)
-                           : FormatResourceStringValue(kRemovedOfPoint, fileName, removed.pointName);
-  document.AddNote(NoteType::Program, note, {});
+  const PictureState state = keepFile ? PictureState::RemoveKeepFile : PictureState::RemoveDeleteFile;
+  const QString note = BuildPictureRemovedNote(state, fileName, removed.pointName);
+  if (!note.isEmpty()) document.AddNote(NoteType::Program, note, {});
   const bool fileGone = keepFile || !QFileInfo::exists(path) || RemoveFile(path);
   document.GetPictureDatabase().Remove(removed.pictureName, removed.pointName);
   return fileGone;

@@ -82,7 +82,18 @@ TEST_F(Pictures, DeletingAPictureDeletesItsFileUnlessAnotherPointHasIt) {
   job.Reopen();
   ASSERT_EQ(job.GetPictureDatabase().Pictures().size(), 1U);
   EXPECT_EQ(job.GetPictureDatabase().Pictures().front().pointName, "2");
-  EXPECT_THAT(job.Notes(), testing::Contains("Picture Site_PIC_Gate.jpg of point 1 removed"));
+  EXPECT_THAT(job.Notes(), testing::Contains("Picture detached, file deleted: Site_PIC_Gate.jpg, 1"));
+  EXPECT_THAT(job.Notes(), testing::Contains("Picture detached, file kept: Kerb.jpg, 1"));
+}
+
+TEST(PictureRemovedNote, SaysWhetherTheFileStayedAndNamesThePoint) {
+  EXPECT_EQ(BuildPictureRemovedNote(PictureState::RemoveKeepFile, "Kerb.jpg", "7"),
+            "Picture detached, file kept: Kerb.jpg, 7");
+  EXPECT_EQ(BuildPictureRemovedNote(PictureState::RemoveDeleteFile, "Kerb.jpg", "7"),
+            "Picture detached, file deleted: Kerb.jpg, 7");
+  EXPECT_EQ(BuildPictureRemovedNote(PictureState::RemoveDeleteFile, "Kerb.jpg", ""), "Picture deleted: Kerb.jpg");
+  // A picture of no point whose file stays leaves nothing to say.
+  EXPECT_EQ(BuildPictureRemovedNote(PictureState::RemoveKeepFile, "Kerb.jpg", ""), "");
 }
 
 TEST_F(Pictures, FilingABufferAddsRemovesAndDeletesOnlyWhatItsEntriesSay) {

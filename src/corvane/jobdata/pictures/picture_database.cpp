@@ -12,6 +12,8 @@ namespace corvane {
 namespace {
 
 constexpr TextId kPictureRemovedFileKept{5085};
+constexpr TextId kPictureRemovedFileDeleted{5086};
+constexpr TextId kPictureOfNoPointDeleted{5087};
 
 bool BelongsTo(const CPictureRecord& picture, const QString& pointName) {
   return picture.pointName.compare(pointName, Qt::CaseInsensitive) == 0;
@@ -22,6 +24,13 @@ bool IsNamed(const CPictureRecord& picture, const QString& pictureName) {
 }
 
 }  // namespace
+
+QString BuildPictureRemovedNote(PictureState state, const QString& fileName, const QString& pointName) {
+  const bool fileKept = state == PictureState::RemoveKeepFile;
+  if (pointName.isEmpty()) return fileKept ? QString() : FormatResourceStringValue(kPictureOfNoPointDeleted, fileName);
+  return FormatResourceStringValue(fileKept ? kPictureRemovedFileKept : kPictureRemovedFileDeleted, fileName,
+                                   pointName);
+}
 
 bool CPictureDatabase::Add(CPictureRecord picture) {
   if (Find(picture.pictureName, picture.pointName)) return false;
@@ -50,7 +59,7 @@ void CPictureDatabase::DeletePicturesOfPoint(const QString& pointName) {
     if (!BelongsTo(picture, pointName)) continue;
     const QString fileName = GetPictureFileName(picture.namingKind, picture.pictureName);
     if (auto* record = m_document.FindPictureFileRecord(pointName, fileName)) {
-      m_document.AddNote(NoteType::Program, FormatResourceStringValue(kPictureRemovedFileKept, fileName, pointName),
+      m_document.AddNote(NoteType::Program, BuildPictureRemovedNote(PictureState::RemoveKeepFile, fileName, pointName),
                          record->m_linkedRecord);
       m_document.DeletePictureFileRecord(*record);
     }

@@ -9,6 +9,10 @@ namespace corvane {
 
 class CJobFileDoc;
 
+/// The job note that records a picture's removal: detached with its file kept or deleted, or, for a picture of no
+/// point, deleted (empty when such a picture's file stays).
+[[nodiscard]] QString BuildPictureRemovedNote(PictureState state, const QString& fileName, const QString& pointName);
+
 /// One picture of the job, known by its own name and its point's, both ignoring case.
 struct CPictureRecord {
   PictureNamingKind namingKind = PictureNamingKind::NameOnly;
