@@ -212,6 +212,15 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
   return true;
 }
 
+namespace {
+
+/// The surveyor can hide the lines that the control codes draw; the codes stay with the points.
+bool ShowsAutomaticLinework() {
+  return GetSettings().m_features.resultingShowAutoLinework;
+}
+
+}  // namespace
+
 void CCorvaneDoc::RefreshLinework() {
   OngoingFeaturesList& features = GetOngoingFeatures();
   CAutoLinework linework(*this, GetFeatureLibrary(), features);
@@ -219,6 +228,11 @@ void CCorvaneDoc::RefreshLinework() {
   if (!HasJob()) return;
   // The rebuild counts the use of every stored code again.
   GetFeatureCodeState().usage.Clear();
+  if (!ShowsAutomaticLinework()) {
+    OngoingFeaturesList unseen;
+    RebuildLineworkFromFeatureRecords(unseen);
+    return;
+  }
   RebuildLineworkFromFeatureRecords(features);
   linework.RebuildAllLinework();
 }
@@ -229,7 +243,7 @@ void CCorvaneDoc::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& item
     const QString& code = item.definedName.isEmpty() ? item.userCode : item.definedName;
     entries.push_back({code, item.userCode, item.lineworkCommand});
   }
-  if (entries.empty()) return;
+  if (entries.empty() || !ShowsAutomaticLinework()) return;
   CAutoLinework(*this, GetFeatureLibrary(), GetOngoingFeatures()).ProcessPointLinework(entries, pointName);
 }
 

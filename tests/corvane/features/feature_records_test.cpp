@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_screens.h"
@@ -327,6 +328,24 @@ TEST_F(FeatureRecords, CodedPointsDrawTheSameLinesAfterReopeningAndDeleting) {
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 2 4 6", "FENCE1: 1 3 7"));
   EXPECT_TRUE(m_job.UndeletePoint(m_job.GetDeletedPoints().at(0)));
   EXPECT_EQ(Drawn(), drawn);
+}
+
+TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain) {
+  bool& shown = GetSettings().m_features.resultingShowAutoLinework;
+  const QScopedValueRollback restore(shown, false);
+  StorePoint("1", {0, 0, 0}, {Item("FENCE1", "st")});
+  StorePoint("2", {10, 0, 0}, {Item("FENCE1")});
+  EXPECT_THAT(Drawn(), IsEmpty());
+  m_job.Reopen();
+  EXPECT_THAT(Drawn(), IsEmpty());
+  EXPECT_THAT(GetFeatureCodeState().usage.Entries(), SizeIs(1)) << "the stored codes still count as used";
+
+  shown = true;
+  m_job.RefreshLinework();
+  EXPECT_THAT(Drawn(), ElementsAre("FENCE1: 1 2"));
+  shown = false;
+  m_job.RefreshLinework();
+  EXPECT_THAT(Drawn(), IsEmpty());
 }
 
 TEST_F(FeatureRecords, TypedCodesOfADescriptionReachTheJob) {

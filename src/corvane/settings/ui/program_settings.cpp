@@ -318,9 +318,9 @@ void CProgramSettings::HandFeatureLibraryToJob() {
   FeatureSettings& features = GetSettings().m_features;
   if (!m_files->FeatureLibraryChanged()) features.resultingShowAutoLinework = features.alwaysShowAutoLineworkByDefault;
   std::ignore = document->LoadFeatureLibrary(GetFileNameFromPath(m_files->GetLibraryPath()));
-  document->RefreshLinework();
   if (m_files->FeatureLibraryChanged())
     features.resultingShowAutoLinework = document->HasFeatureLibrary() || features.alwaysShowAutoLineworkByDefault;
+  document->RefreshLinework();
 }
 
 }  // namespace corvane
