@@ -72,6 +72,14 @@ rtkReceiverError rtkReturnSatInfo(ReceiverHandle receiver, CRtkSvOutputData& sat
 [[nodiscard]] bool rtkIsAsyncUpdateThreadRunning(ReceiverHandle receiver);
 void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle receiver, unsigned mask);
 rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle receiver, unsigned& mask);
+/// Which solutions count as measurement epochs; kept in memory only, fixed ones until set.
+rtkReceiverError rtkGetEpochCountingMode(ReceiverHandle receiver, rtkEpochCountingMode& mode);
+rtkReceiverError rtkSetEpochCountingMode(ReceiverHandle receiver, rtkEpochCountingMode mode);
+/// Whether the rover nears the range of its corrections and the surveyor has not yet been told.
+[[nodiscard]] bool rtkNeedToShowRTKRangeWarning(ReceiverHandle receiver);
+/// Tells the surveyor so, once until the rover is well inside the range again.
+void rtkShowRTKRangeWarning(ReceiverHandle receiver);
+
 // Satellite tracking; the masks have a bit for each system, bit 0 GPS.
 rtkReceiverError rtkEnableAllSv(ReceiverHandle receiver);
 rtkReceiverError rtkEnableSv(ReceiverHandle receiver, rtkSvSystem system, int number);

@@ -102,6 +102,29 @@ rtkReceiverError rtkGetPrnRange(rtkSvSystem system, int& first, int& last) {
   return rtkReceiverError::Ok;
 }
 
+rtkReceiverError rtkGetEpochCountingMode(ReceiverHandle handle, rtkEpochCountingMode& mode) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::Failed;
+  mode = receiver->GetEpochCountingMode();
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError rtkSetEpochCountingMode(ReceiverHandle handle, rtkEpochCountingMode mode) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::Failed;
+  receiver->SetEpochCountingMode(mode);
+  return rtkReceiverError::Ok;
+}
+
+bool rtkNeedToShowRTKRangeWarning(ReceiverHandle handle) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver && receiver->NeedToShowRTKRangeWarning();
+}
+
+void rtkShowRTKRangeWarning(ReceiverHandle handle) {
+  if (CRtkReceiver* receiver = Receiver(handle)) receiver->ShowRTKRangeWarning();
+}
+
 rtkReceiverError rtkEnableAllSv(ReceiverHandle handle) {
   return Locked(handle, [](CRtkReceiver& receiver) { return receiver.EnableAllSv(); });
 }

@@ -195,6 +195,27 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError GetSvTracking(unsigned& mask);
   virtual rtkReceiverError SetSvTracking(unsigned mask);
 
+  // Solutions: fixed ambiguities, floating ones, and any that corrections from a base or a network improved.
+  [[nodiscard]] static bool IsFixedSolution(SolutionType type);
+  [[nodiscard]] static bool IsFloatSolution(SolutionType type);
+  [[nodiscard]] static bool IsCorrectedSolution(SolutionType type);
+
+  // Measurement epochs. While data are collected, the counting tick is the time at which the solutions last became
+  // countable; drivers measure the counted time from it.
+  void BeginEpochCounting();
+  void EndEpochCounting() { m_collecting = false; }
+  void UpdateEpochCounter(SolutionType type);
+  [[nodiscard]] bool IsEpochCountable(SolutionType type) const;
+  [[nodiscard]] std::uint32_t GetEpochCountingTick() const { return m_epochTick; }
+  [[nodiscard]] rtkEpochCountingMode GetEpochCountingMode() const { return m_countingMode; }
+  void SetEpochCountingMode(rtkEpochCountingMode mode) { m_countingMode = mode; }
+
+  // The warning that the rover nears the range of its corrections: needed within 100 m of it, and cleared again
+  // once the rover is back more than 150 m inside.
+  void UpdateRangeWarning(const CBaseLineRecord& baseline, double maximumRange);
+  [[nodiscard]] bool NeedToShowRTKRangeWarning() const { return m_rangeWarningNeeded && !m_rangeWarningShown; }
+  void ShowRTKRangeWarning();
+
   // The settings section.
   void LoadSettings();
   rtkReceiverError SaveSettings();
@@ -486,6 +507,13 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   CRtkPositionOutputData m_cachedPosition;
   CRtkStatusOutputData m_cachedStatus;
   std::uint32_t m_lastUpdateTick = 0;
+
+  bool m_collecting = false;
+  bool m_epochArmed = false;
+  std::uint32_t m_epochTick = 0;
+  rtkEpochCountingMode m_countingMode = rtkEpochCountingMode::Fixed;
+  bool m_rangeWarningNeeded = false;
+  bool m_rangeWarningShown = false;
 };
 
 /// Whether a mask asks for a result.

@@ -34,6 +34,9 @@ enum class SolutionType {
 /// Whether a solution of this type has a position.
 [[nodiscard]] bool IsValidSolutionType(SolutionType type);
 
+/// Which solutions count as measurement epochs while data are collected.
+enum class rtkEpochCountingMode { None = 0, Fixed = 1, Corrected = 2, Every = 3 };
+
 /// One position solution with its precision, its base and its baseline.
 struct CRtkPositionOutputData {
   void InitData() { *this = {}; }
