@@ -1,5 +1,7 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 
+#include <utility>
+
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -69,7 +71,7 @@ struct LevelScreens : JobScreens {
 TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseTheLoop) {
   LevelScreens screens;
   job.SetScreens(&screens);
-  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
+  const OperatingMode surveyMode = std::exchange(GetSettings().m_general.operatingMode, OperatingMode::Levelling);
   job.AddPoint("BM1", {5000, 2000, 100});
 
   CNewLevelShotPoint level("BM2", "Peg", 99.5);
@@ -106,6 +108,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
   EXPECT_EQ(level.m_pointKind, ExistingPointAction::None);
   EXPECT_EQ(level.m_reducedLevel, kUnset);
   job.SetScreens(nullptr);
+  GetSettings().m_general.operatingMode = surveyMode;
 }
 
 }  // namespace

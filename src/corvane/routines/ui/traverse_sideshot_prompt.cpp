@@ -179,10 +179,10 @@ bool CTraverseSideshotPrompt::OnInstrumentMessage(Param code, Param /*value*/) {
   return false;
 }
 
-bool AskForShotDetails(CNewTrssPoint& point, TextId title) {
-  CTraverseSideshotPrompt prompt(point.m_name);
-  prompt.m_prompts = point.m_prompts;
-  prompt.m_allowExistingName = point.m_allowExistingName;
+namespace {
+
+/// Runs the prompt, filled from the builder, under the title, and writes the answers back. False when cancelled.
+bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point, TextId title) {
   prompt.m_description = point.m_description;
   prompt.m_layerId = point.m_layerId;
   prompt.m_title = LoadResourceString(title);
@@ -193,19 +193,22 @@ bool AskForShotDetails(CNewTrssPoint& point, TextId title) {
   return true;
 }
 
+}  // namespace
+
+bool AskForShotDetails(CNewTrssPoint& point, TextId title) {
+  CTraverseSideshotPrompt prompt(point.m_name);
+  prompt.m_prompts = point.m_prompts;
+  prompt.m_allowExistingName = point.m_allowExistingName;
+  return AskForBuilderDetails(prompt, point, title);
+}
+
 bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) {
   CTraverseSideshotPrompt prompt(point.m_name);
   prompt.m_prompts = point.m_prompts;
   prompt.m_prompts.target = false;
   prompt.m_allowExistingName = point.m_allowExistingName;
   prompt.m_existingPointOptions = {.closeLevelLoop = point.m_existingPointOption};
-  prompt.m_description = point.m_description;
-  prompt.m_layerId = point.m_layerId;
-  prompt.m_title = LoadResourceString(title);
-  if (prompt.DoModal() != DialogResult::Ok) return false;
-  point.m_name = prompt.m_pointName;
-  point.m_description = prompt.m_description;
-  point.m_layerId = prompt.m_layerId;
+  if (!AskForBuilderDetails(prompt, point, title)) return false;
   point.m_pointKind = prompt.m_entryMode;
   return true;
 }
