@@ -52,6 +52,10 @@ class JobScreens {
   [[nodiscard]] virtual bool AskForPointDetails(CNewCogoPoint& /*point*/, const QString& /*title*/) { return false; }
   /// The same for a staked point.
   [[nodiscard]] virtual bool AskForStakeDetails(CNewStakeoutPoint& /*point*/) { return false; }
+  /// The point prompt with its name row alone, under the title: the name typed, or nothing when cancelled.
+  [[nodiscard]] virtual std::optional<QString> AskForPointName(const QString& /*proposal*/, const QString& /*title*/) {
+    return std::nullopt;
+  }
   /// As AskForShotDetails, for a levelled point, whose name may close the level loop.
   [[nodiscard]] virtual bool AskForLevelShotDetails(CNewLevelShotPoint& /*point*/, TextId /*title*/) { return false; }
   /// What to do with a point that an import brings under a name that the job has. Without a frame: cancel.

@@ -65,6 +65,10 @@ class FrameJobScreens : public JobScreens {
 
   bool AskForStakeDetails(CNewStakeoutPoint& point) override { return corvane::AskForStakeDetails(point); }
 
+  std::optional<QString> AskForPointName(const QString& proposal, const QString& title) override {
+    return corvane::AskForPointName(proposal, title);
+  }
+
   bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) override {
     return corvane::AskForLevelShotDetails(point, title);
   }

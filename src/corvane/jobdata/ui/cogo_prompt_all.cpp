@@ -109,4 +109,10 @@ bool AskForStakeDetails(CNewStakeoutPoint& point) {
   return answered;
 }
 
+std::optional<QString> AskForPointName(const QString& proposal, const QString& title) {
+  CCogoPromptAll prompt(proposal, title, /*optionalInputs=*/false);
+  if (prompt.DoModal() != DialogResult::Ok) return std::nullopt;
+  return prompt.m_pointName;
+}
+
 }  // namespace corvane

@@ -55,5 +55,7 @@ class CCogoPromptOffset : public CCogoPromptAll {
 [[nodiscard]] bool AskForPointDetails(CNewCogoPoint& point, const QString& title);
 /// The same for a staked point.
 [[nodiscard]] bool AskForStakeDetails(CNewStakeoutPoint& point);
+/// Asks for a name alone, starting from the proposal. Nothing when cancelled.
+[[nodiscard]] std::optional<QString> AskForPointName(const QString& proposal, const QString& title);
 
 }  // namespace corvane

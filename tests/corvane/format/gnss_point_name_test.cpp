@@ -1,0 +1,76 @@
+#include "corvane/format/gnss_point_name.h"
+
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPrompt{2030};
+constexpr ControlId kName{538};
+constexpr ControlId kDescription{456};
+
+/// The frame's part: a clash opens the real prompt.
+class PromptingScreens : public JobScreens {
+ public:
+  std::optional<QString> AskForPointName(const QString& proposal, const QString& title) override {
+    return corvane::AskForPointName(proposal, title);
+  }
+};
+
+class GnssPointName : public testing::Test {
+ protected:
+  GnssPointName() { job.SetScreens(&screens); }
+  ~GnssPointName() override { job.SetScreens(nullptr); }
+
+  JobBuilder job;
+  PromptingScreens screens;
+  test::Surveyor surveyor;
+};
+
+TEST_F(GnssPointName, FollowsTheJobsNamingAndAsksOnlyWhenTheNameIsTaken) {
+  job.AddPoint("12", {100, 200, 10});
+  EXPECT_EQ(GetGnssMeasurePointName("99"), "") << "an unknown grid point";
+  EXPECT_EQ(GetGnssMeasurePointName("12"), "12_GNSS");
+
+  job.AddPoint("12_GNSS", {100, 200, 10});
+  surveyor.Expect(kPrompt, [&] {
+    EXPECT_EQ(surveyor.Title(), "Name of the GNSS point");
+    EXPECT_EQ(surveyor.Text(kName), "12_GNSS1");
+    EXPECT_FALSE(surveyor.IsVisible(kDescription)) << "the name alone is asked for";
+    surveyor.Picture("gnss_point_name");
+    surveyor.Type(kName, "G12");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetGnssMeasurePointName("12"), "G12");
+  surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
+  EXPECT_EQ(GetGnssMeasurePointName("12"), "");
+
+  // Where names are numbers, the measurement takes the next free one.
+  job.m_alphanumericPointNames = false;
+  job.AddPoint("13", {100, 200, 10});
+  EXPECT_EQ(GetGnssMeasurePointName("12"), "14");
+}
+
+TEST_F(GnssPointName, ACalibrationPointKeepsItsPartnerUnlessThePartnerIsTheBase) {
+  job.AddPoint("5", {100, 200, 10});
+  job.AddGeodeticPoint("5G", {0.8, 0.2, 290});
+  ASSERT_TRUE(job.AddCalibrationPair("5", "5G", false));
+  EXPECT_EQ(GetGnssMeasurePointName("5"), "5G") << "the partner's name, although it is taken";
+
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("5G", {}, false));
+  surveyor.Expect(kPrompt, [&] {
+    EXPECT_EQ(surveyor.Text(kName), "5G1");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetGnssMeasurePointName("5"), "5G1");
+}
+
+}  // namespace
+}  // namespace corvane
