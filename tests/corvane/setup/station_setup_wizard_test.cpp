@@ -200,6 +200,32 @@ TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFrom
   });
 }
 
+TEST_P(StationSetupWizardTest, TheStoredSetupTakesTheStationElevationMeasuredForIt) {
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Check(kHorizontalOnlyBox);
+    EXPECT_FALSE(surveyor.HasFocus(kHorizontalOnlyBox)) << "the box passes the focus on";
+    surveyor.Check(kHorizontalOnlyBox, false);
+    MeasureRemoteElevation();
+    EXPECT_TRUE(wizard.m_remoteElevationId);
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "A");
+    AimAt("A");
+    surveyor.Next();
+    surveyor.Click(kMeasure);
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  const auto remote = job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>();
+  ASSERT_EQ(remote.size(), 1u);
+  EXPECT_TRUE(setup.GetStationSetupRecordId());
+  EXPECT_EQ((*remote.begin())->m_Setup, setup.GetStationSetupRecordId());
+}
+
 TEST_P(StationSetupWizardTest, ARemoteElevationOfTheKnownPointPageIsDroppedForAResectionOnConsent) {
   CStationSetupWizard wizard("1", StationSetupMode::Full);
   surveyor.Run(wizard, [&] {

@@ -74,6 +74,7 @@ CKnownPointTab::CKnownPointTab(CStationSetupWizard& wizard, DialogId layout) : S
     UpdateDataWithMode(false);
     ShowHeightRow();
     ShowPoint();
+    if (Window* next = FindNextTabStop(GetDlgItem(kHorizontalOnly), true)) next->SetFocus();
   });
   OnClick(kAction, [this] { OnAction(); });
   OnMessage(kMsgRowPointChosen, [this] { ShowPoint(); });
@@ -161,6 +162,10 @@ bool CKnownPointTab::ReleaseRemoteElevation(bool asking) {
 
 void CKnownPointTab::DeleteRemoteElevation() {
   std::ignore = GetJobDocument()->DeleteRemoteElevation(m_remoteElevationId);
+  if (m_wizard.m_remoteElevationId == m_remoteElevationId) {
+    m_wizard.m_remoteElevationId = {};
+    m_wizard.m_remoteElevationPoint.clear();
+  }
   m_remoteElevationId = {};
   m_remoteElevationPoint.clear();
 }
@@ -178,8 +183,8 @@ void CKnownPointTab::ComputeStationElevation() {
   if (dialog.DoModal() != DialogResult::Ok) return;
   m_wizard.m_instrumentHeight = dialog.m_engine.m_setup.m_instrumentHeight.GetHeight();
   if (dialog.m_storedId) {
-    m_remoteElevationId = dialog.m_storedId;
-    m_remoteElevationPoint = m_wizard.m_occupiedName;
+    m_wizard.m_remoteElevationId = m_remoteElevationId = dialog.m_storedId;
+    m_wizard.m_remoteElevationPoint = m_remoteElevationPoint = m_wizard.m_occupiedName;
   }
   Refresh();
 }

@@ -131,6 +131,8 @@ bool CStationSetupWizard::StoreSetup() {
   const bool ownTarget = m_useBacksightTarget && !m_backsightName.isEmpty();
   if (ownTarget) block.m_target = setup.GetTargetStore().FindByName(m_backsightTargetName);
   if (!setup.ApplyStationSetup(block)) return false;
+  if (m_remoteElevationId && m_remoteElevationPoint == m_occupiedName)
+    std::ignore = GetJobDocument()->SetRemoteElevationSetup(m_remoteElevationId);
 
   SetupValues& remembered = GetGlobals().m_setup;
   if (m_backsightType <= BacksightType::NewPoint) remembered.lastBacksightType = static_cast<int>(m_backsightType);

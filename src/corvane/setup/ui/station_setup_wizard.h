@@ -76,6 +76,9 @@ class CStationSetupWizard : public CWizardCE {
   QString m_stationName;    ///< Of the station that a resection stores.
   QString m_stationDescription;
   QString m_reservedName;  ///< Kept from other screens until the wizard ends.
+  /// The station's elevation measured on the setup type page, which the stored setup takes as its own.
+  CDbId m_remoteElevationId;
+  QString m_remoteElevationPoint;  ///< The station it was measured for.
 
  protected:
   void OnInitDialog() override;
