@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/map/controller_compass.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/track_map_ctrl.h"
@@ -176,6 +178,14 @@ TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
   }));
   EXPECT_NEAR(map.GetPositions().current.x, 1050, 0.1) << "a quarter turn clockwise from the backsight to the north";
   EXPECT_NEAR(map.GetPositions().current.y, 1000, 0.1);
+  EXPECT_EQ(map.GetGuidanceText({}), "Standing") << "no survey buttons";
+  map.SetSurveyButtons(true);
+  const CShotData& shot = map.GetCurrentShot();
+  EXPECT_EQ(map.GetGuidanceText({}), FormatAngleDefault(shot.m_reducedHorizontalAngle) + " " +
+                                         FormatAngleDefault(shot.m_reducedZenithAngle) + " " +
+                                         FormatDistance(shot.m_reducedSlopeDistance, {.withUnit = true}))
+      << "the instrument's readings in place of the motion";
+  map.SetSurveyButtons(false);
 
   const double before = instrument.State().m_pointing.m_circle;
   map.SendCommand(platform::ControlId{33116});

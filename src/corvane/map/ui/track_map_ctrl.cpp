@@ -426,20 +426,36 @@ void CTrackMapCtrl::DrawOffScreenMarker(QPainter& painter, QPoint at) {
   painter.drawPolyline(marker);
 }
 
-void CTrackMapCtrl::DrawGuidanceText(QPainter& painter, const Motion& motion) {
-  QString text;
-  if (m_positions.IsStale()) {
-    text = framework::LoadResourceString(kNoPosition);
-  } else if (m_target.HasPosition() && m_positions.current.HasPosition()) {
-    const Inverse toTarget = m_positions.current.InverseTo(m_target);
-    text = framework::FormatResourceToString(kToTarget, FormatLongDistance(toTarget.distance, {.withUnit = true}),
-                                             FormatDirection(toTarget.direction));
-  } else if (motion.IsMoving()) {
-    text = Format("%1 @ %2", FormatDirection(motion.direction), FormatSpeed(motion.speed, {.withUnit = true}));
-  } else {
-    text = framework::LoadResourceString(kStanding);
+QString CTrackMapCtrl::GetInstrumentReadingsText() const {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!instrument || !iGetCaps(instrument, InstCaps::Tracks)) return framework::LoadResourceString(kNoPosition);
+  if (!m_currentShot.IsValid()) return {};
+  QString text = Format("%1 %2 ", FormatAngleDefault(m_currentShot.m_reducedHorizontalAngle),
+                        FormatAngleDefault(m_currentShot.m_reducedZenithAngle));
+  if (IsSet(m_currentShot.m_reducedSlopeDistance))
+    text += FormatDistance(m_currentShot.m_reducedSlopeDistance, {.withUnit = true});
+  return text;
+}
+
+QString CTrackMapCtrl::GetGuidanceText(const Motion& motion) const {
+  if (HasSurveyButtons()) {
+    // TODO(gnss): the receiver's solution and precisions, once the map fetches the receiver's positions.
+    if (GetSettings().m_general.operatingMode != OperatingMode::Gnss) return GetInstrumentReadingsText();
   }
-  // TODO(map): the survey mode's readings of the instrument or the receiver.
+  if (m_positions.IsStale()) return framework::LoadResourceString(kNoPosition);
+  if (m_target.HasPosition() && m_positions.current.HasPosition()) {
+    const Inverse toTarget = m_positions.current.InverseTo(m_target);
+    return framework::FormatResourceToString(kToTarget, FormatLongDistance(toTarget.distance, {.withUnit = true}),
+                                             FormatDirection(toTarget.direction));
+  }
+  if (motion.IsMoving()) {
+    return Format("%1 @ %2", FormatDirection(motion.direction), FormatSpeed(motion.speed, {.withUnit = true}));
+  }
+  return framework::LoadResourceString(kStanding);
+}
+
+void CTrackMapCtrl::DrawGuidanceText(QPainter& painter, const Motion& motion) {
+  const QString text = GetGuidanceText(motion);
   const CJobFileDoc* job = GetJob();
   const bool scaleBar = m_bShowScaleBar && job && job->GetRecordDatabase().GetRecordCount() > 0;
   constexpr int kAboveScaleBar = 16;

@@ -34,6 +34,9 @@ class CTrackMapCtrl : public CMapCtrl {
   [[nodiscard]] std::optional<CLocation> PixelToWorldInView(QPoint pixel) const;
   /// Turns a tracking instrument to where the surveyor tapped; false when it cannot.
   bool TurnToTappedPoint(QPoint pixel);
+  /// The line at the foot of the map: with the survey buttons, what the instrument reads; otherwise how far the
+  /// target lies, or how the surveyor moves.
+  [[nodiscard]] QString GetGuidanceText(const Motion& motion) const;
 
  protected:
   void DrawMap(QPainter& painter) override;
@@ -60,6 +63,8 @@ class CTrackMapCtrl : public CMapCtrl {
   void DrawLineToTarget(QPainter& painter);
   void DrawOffScreenMarker(QPainter& painter, QPoint at);
   void DrawGuidanceText(QPainter& painter, const Motion& motion);
+  /// The angles and the distance of the latest shot, for a tracking instrument.
+  [[nodiscard]] QString GetInstrumentReadingsText() const;
 
   TrackSource m_source = TrackSource::None;
   TrackedPositions m_positions;
