@@ -61,6 +61,13 @@ TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("11") != nullptr; }))
         << "the map's own measure button";
     surveyor.Picture("map_screen_survey");
+    surveyor.Expect(DialogId{1858}, [&] {
+      EXPECT_EQ(surveyor.Title(), "Change Target");
+      surveyor.Type(ControlId{2955}, "1.7");
+      surveyor.Ok();
+    });
+    surveyor.Click({ControlId{536}, ControlId{33263}});
+    EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.7) << "the map's target button";
     surveyor.CloseWindow();
   });
   const CPointRecord* stored = job.GetPointDatabase().FindPointByName("10");

@@ -44,7 +44,7 @@ void CMapCtrl::BindCommands() {
   OnClick(kSelectRectTool, [this] { ToggleSelectRectTool(); });
   for (const auto& [command, message] :
        {std::pair{kStorePosition, kMsgSurveyStorePosition}, std::pair{kSurveyMeasure, kMsgSurveyMeasure},
-        std::pair{kSurveyStationSetup, kMsgSurveyStationSetup}}) {
+        std::pair{kSurveySetup, kMsgSurveySetup}, std::pair{kSurveyStationSetup, kMsgSurveyStationSetup}}) {
     OnClick(command, [this, message] {
       if (Window* parent = GetParent()) parent->PostMessage(message, this);
     });
@@ -71,8 +71,8 @@ void CMapCtrl::AddToolbarButtons() {
       case OperatingMode::ConventionalOnly:
         AddToolbarButton(kStorePosition, kStorePositionIcon, kStorePositionTip);
         AddToolbarButton(kSurveyMeasure, kSurveyMeasureIcon, kSurveyMeasureTip);
+        AddToolbarButton(kSurveySetup, kSurveySetupIcon, kSurveySetupTip);
         AddToolbarButton(kSurveyStationSetup, kSurveyStationSetupIcon, kSurveyStationSetupTip);
-        // TODO(map): the setup button (33263), once what it sets up is built.
         break;
       case OperatingMode::Gnss:
         // TODO(gnss): the GNSS survey buttons: store the position, measure, set up and the receiver's status.

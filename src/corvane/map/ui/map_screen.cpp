@@ -13,6 +13,7 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_tools.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/setup_commands.h"
@@ -54,6 +55,7 @@ CViewMap::CViewMap()
   OnClick(kMeasure, [this] { Measure(); });
   OnMessage(map_tools::kMsgSurveyMeasure, [this] { Measure(); });
   OnMessage(map_tools::kMsgSurveyStorePosition, [this] { StoreCurrentPosition(); });
+  OnMessage(map_tools::kMsgSurveySetup, [this] { SetUpTarget(); });
   OnMessage(map_tools::kMsgSurveyStationSetup, [this] {
     m_map.StopTracking();
     RunStationSetupWizard();
@@ -129,6 +131,15 @@ void CViewMap::StoreCurrentPosition() {
   if (!point.PromptForPointData()) return;
   if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
   m_map.RedrawRecordsAndPreview();
+}
+
+void CViewMap::SetUpTarget() {
+  m_map.StopTracking();
+  // TODO(gnss): in GNSS mode, the receiver's antenna height, once a rover can be started from here.
+  CTraverseSideshotPrompt target(GetNextFreePointName({}), /*manageTargets=*/true);
+  std::ignore = target.DoModal();
+  m_map.ChooseSource();
+  std::ignore = m_map.StartTracking();
 }
 
 void CViewMap::Measure() {

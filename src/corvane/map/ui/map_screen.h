@@ -30,6 +30,8 @@ class CViewMap : public CDialogCE {
   /// Stores where the tracking instrument points now, without measuring again.
   void StoreCurrentPosition();
   [[nodiscard]] bool StartMeasuring();
+  /// Lets the surveyor choose the target and its height between the measurements.
+  void SetUpTarget();
   void StoreConventionalResult(CPointRecord& point);
 
   CTrackMapCtrl m_map;

@@ -26,6 +26,7 @@ inline constexpr ControlId kClearSelection{33251};
 inline constexpr ControlId kSelectRectTool{33252};
 inline constexpr ControlId kStorePosition{33264};
 inline constexpr ControlId kSurveyMeasure{33260};
+inline constexpr ControlId kSurveySetup{33263};
 inline constexpr ControlId kSurveyStationSetup{33261};
 
 inline constexpr IconId kResetViewIcon{185};
@@ -41,6 +42,7 @@ inline constexpr IconId kBasemapListIcon{20657};
 inline constexpr IconId kSelectToolIcon{20686};
 inline constexpr IconId kStorePositionIcon{21123};
 inline constexpr IconId kSurveyMeasureIcon{21127};
+inline constexpr IconId kSurveySetupIcon{21126};
 inline constexpr IconId kSurveyStationSetupIcon{21124};
 
 inline constexpr TextId kZoomInTip{5598};
@@ -56,10 +58,12 @@ inline constexpr TextId kZoomToPointTip{5760};
 inline constexpr TextId kSelectToolTip{5761};
 inline constexpr TextId kStorePositionTip{1781};
 inline constexpr TextId kSurveyMeasureTip{5267};
+inline constexpr TextId kSurveySetupTip{2125};
 inline constexpr TextId kSurveyStationSetupTip{1382};
 
 // What the survey buttons ask of the screen that holds the map; the first parameter is the map.
 inline constexpr MessageId kMsgSurveyMeasure{42840};
+inline constexpr MessageId kMsgSurveySetup{42841};
 inline constexpr MessageId kMsgSurveyStationSetup{42842};
 inline constexpr MessageId kMsgSurveyStorePosition{42844};
 
