@@ -274,7 +274,6 @@ void CCorvaneDoc::SetUpJob() {
   // TODO(gnss): outside GNSS mode, reset the GNSS assist.
   // TODO(levelling): ResetLevelLoops, then RebuildLevelLoops.
   LoadJobFeatureLibrary();
-  // TODO(features): LoadPictureDatabase.
   NotifyDataOutputOfJob();
   SetModifiedFlag(false);
   GetScreens().OnJobChanged();

@@ -31,8 +31,6 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   RegisterFeatureCommands(commands);
 
-  // TODO(format): RegisterFormatCommands, for the feet-and-inches converter.
-
   // TODO(gnss): RegisterGnssCommands.
 
   RegisterJobDataCommands(commands);

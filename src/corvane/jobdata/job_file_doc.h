@@ -85,7 +85,6 @@ class CJobFileDoc : public JobContext {
   [[nodiscard]] CMappingDatabase& GetMappingDatabase() const { return *m_mapping; }
   [[nodiscard]] CPictureDatabase& GetPictureDatabase() const { return *m_pictures; }
   // TODO(surfaces): own the surface database, and empty it in DeleteContents.
-  // TODO(map): own the base-map database, and empty it in DeleteContents.
 
   // The job records.
   [[nodiscard]] const SurveyFileDatabase& GetRecordIndex() const { return m_RecordIndex; }
@@ -142,7 +141,6 @@ class CJobFileDoc : public JobContext {
   [[nodiscard]] bool ExportToLegacyJob(CJobFile& file, const CSelection& selection) const;
 
   [[nodiscard]] bool HasFeatureLibrary() const { return !m_featureLibraryFileName.isEmpty(); }
-  // TODO(features): EnsureFeatureLibraryLoaded, which loads the named library, or an empty one when none is named.
 
   /// The selection that the surveyor is working with; borrowed, and may be null.
   void SetCurrentSelection(CSelection* selection) { m_currentSelection = selection; }

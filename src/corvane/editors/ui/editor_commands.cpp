@@ -25,7 +25,6 @@ void RegisterEditorCommands(CommandTable& commands) {
   commands.AddReplacingScreen<CRawDataViewer>(kRawData);
   commands.AddScreen<CRawNote>(kAddNote);
   commands.AddScreen<CStillPicturesManageDlg>(kPictures);
-  // TODO(features): the description rows' menus, which are to offer this.
   commands.AddScreen<CEditDescriptionList>(kDescriptionList);
 }
 
