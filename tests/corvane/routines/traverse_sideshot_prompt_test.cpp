@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -17,6 +20,12 @@ constexpr ControlId kDescription{456};
 constexpr ControlId kTarget{2953};
 constexpr DialogId kMeasuredPointExists{2150};
 constexpr ControlId kCloseLoop{2697};
+constexpr ControlId kPictures{1473};
+constexpr ControlId kAttach{3831};
+constexpr ControlId kPictureList{3358};
+constexpr DialogId kFileDialog{15000};
+constexpr ControlId kFileName{15003};
+constexpr TextId kDropNewPictures{5117};
 
 class TraverseSideshotPrompt : public testing::Test {
  protected:
@@ -42,6 +51,50 @@ TEST_F(TraverseSideshotPrompt, WithNoRowsItIsConfirmedUnseen) {
   });
   EXPECT_EQ(prompt.DoModal(), DialogResult::Ok);
   EXPECT_EQ(prompt.m_pointName, "8");
+}
+
+TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithTheirFilesOnCancel) {
+  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
+  const QString camera = test::WriteFile("Camera/IMG_0001.jpg", "jpeg");
+  const auto attach = [&] {
+    surveyor.Expect(kFileDialog, [&] {
+      surveyor.Type(kFileName, QDir(folder).relativeFilePath(camera));
+      surveyor.Ok();
+    });
+    surveyor.Click({kPictures, kAttach});
+  };
+  CNewTrssPoint shot("7");
+  shot.m_prompts = {.name = true, .picture = true};
+  surveyor.Expect(DialogId{1858}, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kPictures));
+    surveyor.Type(kName, "7A");
+    ASSERT_TRUE(shot.m_pictures.m_pointNameSource);
+    EXPECT_EQ(shot.m_pictures.m_pointNameSource(), "7A") << "a new picture is named after the name as typed";
+    attach();
+    EXPECT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList{"IMG_0001"});
+    surveyor.Picture("point_prompt_pictures");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(AskForShotDetails(shot, TextId{2779}));
+  EXPECT_EQ(shot.m_name, "7A");
+  EXPECT_TRUE(shot.m_pictures.HasNewPictures());
+  EXPECT_FALSE(shot.m_pictures.m_pointNameSource) << "the prompt is gone once it has answered";
+
+  const QString copy = QDir(folder).filePath("IMG_0001.jpg");
+  ASSERT_TRUE(QFile::remove(copy));
+  CNewTrssPoint dropped("8");
+  dropped.m_prompts = {.picture = true};
+  surveyor.Expect(DialogId{1858}, [&] {
+    attach();
+    surveyor.ExpectMessage(kDropNewPictures, DialogResult::No);
+    surveyor.Cancel();
+    EXPECT_TRUE(QFile::exists(copy)) << "No keeps the prompt open";
+    surveyor.ExpectMessage(kDropNewPictures, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(AskForShotDetails(dropped, TextId{2779}));
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_FALSE(dropped.m_pictures.HasNewPictures());
 }
 
 TEST_F(TraverseSideshotPrompt, ALayerThatIsNamedIsMade) {

@@ -10,6 +10,7 @@
 #include "framework/system/device_messages.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -21,6 +22,8 @@ constexpr ControlId kTarget{2953};
 constexpr ControlId kTargetHeight{2955};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kInstrumentHeight{2954};
+constexpr ControlId kPictures{1473};
+constexpr TextId kDropNewPictures{5117};
 constexpr TextId kChangeTarget{6975};
 constexpr int kTargetChanged = 18;
 /// A text from outside the keyboard, as a scanner gives it; wParam points to the QString.
@@ -77,7 +80,7 @@ void CTraverseSideshotPrompt::DoDataExchange(CDataExchange& dx) {
   if (m_prompts.target || loading) ExchangeTarget(dx);
   if (m_prompts.layer || loading) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
   // TODO(features): the attribute row (3741), with the feature code's attributes for the point.
-  // TODO(pictures): the still-picture row (1473), and message 5117 before pictures taken here are dropped.
+  if (m_prompts.picture || loading) DDX_CompoundStillPicture(dx, kPictures, m_picturesRow, m_pictures);
   if (m_promptInstrumentHeight || loading)
     DDX_CompoundDouble(dx, kInstrumentHeight, m_instrumentHeightRow, m_instrumentHeight);
 }
@@ -96,6 +99,7 @@ void CTraverseSideshotPrompt::ExchangeTarget(CDataExchange& dx) {
 void CTraverseSideshotPrompt::OnInitDialog() {
   SetAppWindow();
   m_initialLayerId = m_layerId;
+  m_picturesRow.SetPicturePointName(m_pointName);
   FillTargets();
   CDialogCE::OnInitDialog();
   if (!m_title.isEmpty()) SetWindowText(m_title);
@@ -119,9 +123,13 @@ void CTraverseSideshotPrompt::FillTargets() {
 
 void CTraverseSideshotPrompt::ShowRows() {
   const std::pair<ControlId, bool> rows[] = {
-      {kName, m_prompts.name},     {kDescription, m_prompts.description},
-      {kTarget, m_prompts.target}, {kTargetHeight, m_prompts.target},
-      {kLayer, m_prompts.layer},   {kInstrumentHeight, m_promptInstrumentHeight},
+      {kName, m_prompts.name},
+      {kDescription, m_prompts.description},
+      {kTarget, m_prompts.target},
+      {kTargetHeight, m_prompts.target},
+      {kLayer, m_prompts.layer},
+      {kPictures, m_prompts.picture},
+      {kInstrumentHeight, m_promptInstrumentHeight},
   };
   for (const auto& [row, shown] : rows) {
     ShowDlgItem(row, shown);
@@ -162,6 +170,16 @@ void CTraverseSideshotPrompt::OnOK() {
   CloseDialog(DialogResult::Ok);
 }
 
+void CTraverseSideshotPrompt::OnCancel() {
+  // Pictures taken here belong to a point that is not stored.
+  if (m_prompts.picture && m_picturesRow.HasPictures()) {
+    constexpr MessageStyle kAsk = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+    if (MessageBoxByIdType(kDropNewPictures, kAsk) != DialogResult::Yes) return;
+    m_picturesRow.DeleteListedPictureFiles();
+  }
+  CDialogCE::OnCancel();
+}
+
 void CTraverseSideshotPrompt::TakeText(const QString& text) {
   if (m_prompts.layer) {
     m_layerRow.SelectLayerByName(text, m_initialLayerId);
@@ -186,10 +204,23 @@ bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point
   prompt.m_description = point.m_description;
   prompt.m_layerId = point.m_layerId;
   prompt.m_title = LoadResourceString(title);
-  if (prompt.DoModal() != DialogResult::Ok) return false;
+  // A picture taken here is named after the point as the surveyor has typed it so far.
+  point.m_pictures.m_pointName = point.m_name;
+  point.m_pictures.m_description = point.m_description;
+  point.m_pictures.m_pointNameSource = [&prompt] {
+    QString name;
+    prompt.GetPointName(name);
+    return name;
+  };
+  prompt.m_pictures = point.m_pictures;
+  const bool answered = prompt.DoModal() == DialogResult::Ok;
+  point.m_pictures.m_pointNameSource = {};
+  if (!answered) return false;
   point.m_name = prompt.m_pointName;
   point.m_description = prompt.m_description;
   point.m_layerId = prompt.m_layerId;
+  point.m_pictures = prompt.m_pictures;
+  point.m_pictures.m_pointNameSource = {};
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/pictures/still_picture_row.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/point_rows.h"
@@ -9,8 +10,8 @@
 namespace corvane {
 
 /// Lets the surveyor complete a measured point before it is stored: its name, description, target and target height,
-/// layer and instrument height. Only the rows whose options are on are shown; with none on, `DoModal` answers OK at
-/// once. The caller copies the values in before, and reads them back after OK.
+/// layer, pictures and instrument height. Only the rows whose options are on are shown; with none on, `DoModal` answers
+/// OK at once. The caller copies the values in before, and reads them back after OK.
 class CTraverseSideshotPrompt : public CDialogCE {
  public:
   explicit CTraverseSideshotPrompt(QString pointName);
@@ -30,6 +31,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
   QString m_pointName;
   QString m_description;
   CDbId m_layerId;
+  CStillPictureBuffer m_pictures;
   double m_instrumentHeight = kUnset;
   QString m_title;
   ExistingPointAction m_entryMode = ExistingPointAction::None;
@@ -38,6 +40,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
   bool OnInstrumentMessage(Param code, Param value) override;
 
  private:
@@ -52,6 +55,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
   CCompoundStorePointNoOptionControl m_nameRow;
   CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
+  CCompoundStillPictureControl m_picturesRow;
   CCompound_HI_Control m_instrumentHeightRow;
   CDbId m_initialLayerId;
   bool m_manageTargets = false;
