@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/coordinate_system_error.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/database/database_links.h"
@@ -9,6 +10,8 @@
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -18,6 +21,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
 
@@ -115,13 +119,29 @@ CMorwickProjectionRecord BuildChosenZone(const Choices& choices, bool ellipsoidH
 }  // namespace
 
 bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStringList notes) {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
-  const CMorwickProjectionRecord previous = engine.GetProjectionRecord(false);
+  const CMorwickProjectionRecord previous = m_pCurrentSetup->GetProjectionEngine().GetProjectionRecord(false);
   m_bEquivalentCalibration = previous.HasRecord() && IsEquivalentCalibration(previous, record);
   const auto clearFlag = qScopeGuard([this] { m_bEquivalentCalibration = false; });
   const CWaitCursor wait;
   ReleaseProjectedBasemaps(*this);
+  if (!StoreNewProjectionRecord(record, std::move(notes))) return false;
+  Recalculate();
+  return true;
+}
 
+bool CCorvaneDoc::StoreCalibration(const CMorwickProjectionRecord& record, QStringList notes,
+                                   const CHvnLocalizer& calibration) {
+  const CWaitCursor wait;
+  const auto projection = StoreNewProjectionRecord(record, std::move(notes));
+  if (!projection) return false;
+  if (!WriteCalibrationResiduals(*projection, calibration)) return false;
+  Recalculate();
+  return true;
+}
+
+std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProjectionRecord& record, QStringList notes) {
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const CMorwickProjectionRecord previous = engine.GetProjectionRecord(false);
   // The projection must take the record before anything is written, so that a refusal leaves the job as it was.
   const bool hadUsableProjection = engine.HasUsableCoordinateSystem();
   const auto restorePrevious = [&engine, &previous] {
@@ -129,16 +149,16 @@ bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStrin
   };
   if (!engine.AcceptRecord(record)) {
     restorePrevious();
-    return false;
+    return std::nullopt;
   }
   if (!ReprojectJob(previous, hadUsableProjection, engine.GetProjectionRecord(false), notes)) {
     restorePrevious();
-    return false;
+    return std::nullopt;
   }
   auto projection = std::make_unique<CSurveyFileRecordProjection>();
   projection->NumberIfNew();
   const CDbId projectionId = projection->GetId();
-  if (!WriteProjectionRecord(std::move(projection))) return false;
+  if (!WriteProjectionRecord(std::move(projection))) return std::nullopt;
 
   ProjectionValues& modes = GetGlobals().m_projection;
   modes.horizontalMode = engine.GetHorizontalMode();
@@ -146,8 +166,32 @@ bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStrin
   GetGlobals().Save();
   engine.SaveCoordinateSystemSettings();
   for (const QString& note : notes) AddNote(NoteType::Program, note, projectionId);
-  Recalculate();
-  return true;
+  return projectionId;
+}
+
+bool CCorvaneDoc::WriteCalibrationResiduals(const CDbId& projection, const CHvnLocalizer& calibration) {
+  const bool horizontal = calibration.IsHorizontalEnabled() && calibration.IsHorizontalComplete();
+  const bool vertical = calibration.IsVerticalEnabled() && calibration.IsVerticalComplete();
+  if (!horizontal && !vertical) return true;
+  auto residuals = std::make_unique<CSurveyFileRecordGpsCalibrationResiduals>(projection);
+  const CPointDatabase& points = GetPointDatabase();
+  for (const CCalibrationPoint& pair : calibration.GetPairs()) {
+    const CPointRecord* point = points.FindPointByName(pair.name, /*exact=*/true);
+    if (!point) continue;
+    const CPointRecord* partner = points.FindPointByName(point->GetCalibrationPartnerText(), /*exact=*/true);
+    if (!partner) continue;
+    GpsControlFlags use;
+    use.setFlag(GpsControlFlag::UseHorizontally, horizontal && pair.useHorizontal);
+    use.setFlag(GpsControlFlag::UseVertically, vertical && pair.useVertical);
+    residuals->m_residuals.push_back({.m_GridPoint = point->GetMetaDataId(),
+                                      .m_GnssPoint = partner->GetMetaDataId(),
+                                      .m_ControlFlags = use,
+                                      .m_ResidualNorth = pair.residualNorth,
+                                      .m_ResidualEast = pair.residualEast,
+                                      .m_ResidualVertical = pair.residualVertical});
+  }
+  residuals->NumberIfNew();
+  return StoreRecord(std::move(residuals));
 }
 
 bool CCorvaneDoc::WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record) {

@@ -64,6 +64,7 @@ namespace corvane {
 class CBasemapDatabase;
 class CBasemapRecord;
 class CBasemapSet;
+class CHvnLocalizer;
 class CKdlAttributeBuffer;
 class CLayerRecord;
 class CMorwickProjectionRecord;
@@ -663,6 +664,11 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Makes the record the job's coordinate system: writes it as the newest projection record, with the notes, and
   /// recalculates. A record that the projection refuses changes nothing.
   [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes);
+  /// The same for a site calibration's record, and then the residuals of its pairs under the new projection record
+  /// when the calibration has an adjustment switched on. False when the residuals cannot be written, though the
+  /// projection record stays.
+  [[nodiscard]] bool StoreCalibration(const CMorwickProjectionRecord& record, QStringList notes,
+                                      const CHvnLocalizer& calibration);
   /// Re-expresses the keyed-in points, the points in a direction and the linked reference points, which the job gives
   /// under `current`, under `next`, and adds the summary to the notes (document_reprojection.cpp). Points that cannot
   /// be re-expressed are noted, and offered in a list; false only when nothing can be re-expressed at all.
@@ -773,6 +779,11 @@ class CCorvaneDoc : public CJobFileDoc {
   /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
   /// projection took one.
   bool RebuildSiteCalibration();
+  /// Re-expresses the job under the record, puts it in force, writes it as the newest projection record and links the
+  /// notes to it. The id written; nothing when the projection refused the record or the job kept nothing.
+  [[nodiscard]] std::optional<CDbId> StoreNewProjectionRecord(const CMorwickProjectionRecord& record,
+                                                              QStringList notes);
+  [[nodiscard]] bool WriteCalibrationResiduals(const CDbId& projection, const CHvnLocalizer& calibration);
   [[nodiscard]] CSurveyFileRecordGpsControl* FindCalibrationPairRecord(const QString& pointName) const;
   [[nodiscard]] bool SetCalibrationControlFlag(const QString& pointName, GpsControlFlag flag, bool on);
   /// Without a projection before the change, the grid key-ins stay as they were, written again.

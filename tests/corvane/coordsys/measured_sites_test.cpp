@@ -7,6 +7,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/gnss_records.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -143,6 +144,71 @@ TEST_F(MeasuredSites, ABestFitLocalizationStandsInForAMissingProjection) {
   job.Reopen();
   EXPECT_EQ(engine.GetSecondaryRecord().GetName(), "BestFitSite");
   EXPECT_NEAR(job.Point("B_GNSS").GetNorthing(), b.northing + b.residualNorth, kMillimetre);
+}
+
+TEST_F(MeasuredSites, StoresACalibrationWithTheResidualsOfItsPairs) {
+  StoreZone();
+  // Four marks, one of them known on the grid a few centimetres off and used horizontally only.
+  struct Mark {
+    QString name;
+    CLocation gnss;
+    double offNorth;
+    bool vertical;
+  };
+  const std::vector<Mark> marks{{"A", GnssPlace(0, 0, 600), 0, true},
+                                {"B", GnssPlace(400, 0, 610), 0, true},
+                                {"C", GnssPlace(0, 400, 620), 0, true},
+                                {"D", GnssPlace(400, 400, 630), 0.04, false}};
+  for (const Mark& mark : marks) {
+    CLocation grid = GridOf(mark.gnss);
+    grid.y += mark.offNorth;
+    AddPair(mark.name, grid, mark.gnss, true, mark.vertical);
+  }
+  CHvnLocalizer calibration;
+  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  FillCalibrationPairs(job, calibration);
+  ASSERT_TRUE(calibration.SolveHorizontal());
+  ASSERT_TRUE(calibration.SolveVertical());
+  CMorwickProjectionRecord record = engine.GetProjectionRecord(false).GetZoneRecord();
+  ASSERT_EQ(record.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()), ResultCode::Ok);
+  ASSERT_EQ(record.SetVerticalAdjustment(*calibration.GetVerticalAdjustment()), ResultCode::Ok);
+
+  ASSERT_TRUE(job.StoreCalibration(record, {"Calibrated"}, calibration)) << engine.GetErrorText().toStdString();
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
+  EXPECT_TRUE(engine.HasVerticalAdjustment());
+  EXPECT_THAT(job.Notes(), Contains(QString("Calibrated")));
+
+  job.Reopen();
+  const auto stored = job.GetRecordIndex().FindAll<CSurveyFileRecordGpsCalibrationResiduals>();
+  ASSERT_EQ(stored.size(), 1U);
+  EXPECT_EQ(stored.front()->m_ProjectionRecordId, engine.GetRecordId());
+  const auto& entries = stored.front()->m_residuals;
+  ASSERT_EQ(entries.size(), marks.size());
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const CCalibrationPoint& pair = calibration.GetPairs()[i];
+    SCOPED_TRACE(pair.name.toStdString());
+    EXPECT_EQ(entries[i].m_GridPoint, job.Point(pair.name).GetMetaDataId());
+    EXPECT_EQ(entries[i].m_GnssPoint, job.Point(pair.name + "_GNSS").GetMetaDataId());
+    EXPECT_TRUE(entries[i].m_ControlFlags.testFlag(GpsControlFlag::UseHorizontally));
+    EXPECT_EQ(entries[i].m_ControlFlags.testFlag(GpsControlFlag::UseVertically), marks[i].vertical);
+    EXPECT_DOUBLE_EQ(entries[i].m_ResidualNorth, pair.residualNorth);
+    EXPECT_DOUBLE_EQ(entries[i].m_ResidualEast, pair.residualEast);
+  }
+  // The mark known off its place takes the largest share of the misfit.
+  EXPECT_GT(std::abs(entries[3].m_ResidualNorth), 0.01);
+}
+
+TEST_F(MeasuredSites, ACalibrationWithNoAdjustmentOnStoresNoResiduals) {
+  StoreZone();
+  AddPair("A", GridOf(GnssPlace(0, 0, 600)), GnssPlace(0, 0, 600));
+  CHvnLocalizer calibration;
+  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  FillCalibrationPairs(job, calibration);
+  calibration.SetHorizontalEnabled(false);
+  calibration.SetVerticalEnabled(false);
+
+  ASSERT_TRUE(job.StoreCalibration(engine.GetProjectionRecord(false).GetZoneRecord(), {}, calibration));
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsCalibrationResiduals>().empty());
 }
 
 }  // namespace
