@@ -280,6 +280,31 @@ TEST_P(StationSetupWizardTest, AStationOfTheReferenceFileIsTakenIntoTheJobOnNext
   EXPECT_THAT(job.Point("R1").GetGridLocation(), IsAt(station.mark));
 }
 
+TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBeforeTheCircleIsSet) {
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
+  ASSERT_NE(job.GetPointDatabase().AddPoint(
+                std::make_unique<CExtRefPointRecord>("R2", "Pin", job.Point("A").GetGridLocation())),
+            nullptr);
+  AimAt("A");
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "R2");
+    surveyor.ExpectMessage(kReferencePointTaken);
+    surveyor.Next();
+    surveyor.Click(kMeasure);
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_FALSE(job.Point("R2").IsTemporary());
+  EXPECT_FALSE(job.Point("R2").IsExternalReference());
+  EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "R2");
+}
+
 TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
   StationSetupParameterBlock previous = IdealStation::Block("A");
   previous.SetBacksightPointName("B");

@@ -180,7 +180,10 @@ void CStationSetupBacksight::OnAzimuthEdited() {
 PageChoice CStationSetupBacksight::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   BacksightTab& tab = TabOf(m_wizard.m_backsightType);
-  return (m_measureSets ? tab.MeasureSets() : tab.Measure()) ? kAdjacentPage : kStayOnPage;
+  const bool measured = m_measureSets ? tab.MeasureSets() : tab.Measure();
+  // A backsight keyed in on the way is shown under the name it was stored with.
+  if (m_wizard.m_backsightType == BacksightType::Point) m_backsightRow.SetPointName(m_wizard.m_backsightName);
+  return measured ? kAdjacentPage : kStayOnPage;
 }
 
 }  // namespace corvane
