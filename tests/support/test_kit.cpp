@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <utility>
@@ -58,6 +59,10 @@ QByteArray ReadFile(const QString& path) {
 }
 
 FastClock::FastClock(double factor) {
+  // A sanitizer slows the program several times over, and CORVANE_TEST_SLOWDOWN says by how much: the clock is then
+  // sped up less, never below real time.
+  const double slowdown = qEnvironmentVariable("CORVANE_TEST_SLOWDOWN", "1").toDouble();
+  if (factor > 1 && slowdown > 1) factor = std::max(1.0, factor / slowdown);
   platform::Clock::SetSpeed(factor);
 }
 
