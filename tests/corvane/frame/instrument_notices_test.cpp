@@ -43,12 +43,12 @@ TEST_F(InstrumentNotices, AreToldWhenNoScreenTakesThem) {
 }
 
 TEST_F(InstrumentNotices, ACriticalErrorIsToldOnceInThirtySeconds) {
-  const test::FastClock clock(100);
+  const test::HeldClock clock;
   program.ExpectMessage(kCriticalError);
   Notice(InstrumentEvent::CriticalError);
-  Clock::Sleep(10s);
+  clock.Advance(10s);
   Notice(InstrumentEvent::CriticalError);  // not told again
-  Clock::Sleep(21s);
+  clock.Advance(21s);
   program.ExpectMessage(kCriticalError);
   Notice(InstrumentEvent::CriticalError);
 }
