@@ -59,6 +59,8 @@ constexpr ControlId kEditorEasting{512};
 constexpr ControlId kEditorElevation{385};
 
 constexpr TextId kReferencePointTaken{3031};
+constexpr TextId kObservedPointsLost{4096};
+constexpr TextId kSetupChangedOnCancel{4591};
 constexpr TextId kRemoteElevationOfOtherPoint{6811};
 constexpr TextId kDeleteRemoteElevation{2845};
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
@@ -384,6 +386,29 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
   EXPECT_THAT(job.Point("R1").GetGridLocation(), IsAt(station.mark, 0.001));
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
   EXPECT_THAT(Sideshot("E", "102"), IsAt(job.Point("E").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, AResectionPointOfTheReferenceFileIsTakenIntoTheJobBeforeItIsMeasured) {
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
+  ASSERT_NE(job.GetPointDatabase().AddPoint(
+                std::make_unique<CExtRefPointRecord>("RB", "Pin", job.Point("B").GetGridLocation())),
+            nullptr);
+  AimAt("B");
+  CStationSetupWizard wizard("R1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    ChooseResection(1);
+    surveyor.Type(kObservedPoint, "RB");
+    surveyor.ExpectMessage(kReferencePointTaken);
+    surveyor.Expect(kShotPrompt, [&] { surveyor.Click(kMeasurePoint); });
+    surveyor.Click(kMeasurePoint);
+    EXPECT_FALSE(job.Point("RB").IsExternalReference());
+    ASSERT_NE(setup.GetResectionEngine(), nullptr);
+    EXPECT_TRUE(setup.GetResectionEngine()->IsPointObserved("RB"));
+    // Zeroing the circle on the first point changed the setup; reading true azimuths leaves it.
+    if (!GetParam()) surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
+    surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
+    surveyor.Cancel();
+  });
 }
 
 TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurnedToAzimuths) {

@@ -5,7 +5,6 @@
 
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
-#include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
@@ -156,24 +155,14 @@ void CBacksightPointTab::Recompute(const QString& backsightName) {
   Refresh();
 }
 
-bool CBacksightPointTab::StoreTemporaryBacksight() {
-  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_backsightName);
-  if (m_wizard.m_backsightName.isEmpty() || !point || !(point->IsTemporary() || point->IsExternalReference()))
-    return true;
-  QString name = m_wizard.m_backsightName;
-  if (!KeyInPointWithDialog(point, name)) return false;
-  m_wizard.m_backsightName = name;
-  return true;
-}
-
 bool CBacksightPointTab::Measure() {
-  if (!StoreTemporaryBacksight()) return false;
+  if (!StoreUnstoredPoint(m_wizard.m_backsightName)) return false;
   Recompute(m_wizard.m_backsightName);
   return OrientAndStore();
 }
 
 bool CBacksightPointTab::MeasureSets() {
-  if (!StoreTemporaryBacksight()) return false;
+  if (!StoreUnstoredPoint(m_wizard.m_backsightName)) return false;
   Recompute(m_wizard.m_backsightName);
   return MeasureOneSet(BacksightType::Point, m_wizard.m_backsightName);
 }

@@ -67,7 +67,6 @@ CDbId StoreShot(const CShotData& shot, RepetitionShotType type) {
 }  // namespace
 
 bool CStationSetupResectionObs::CheckPoint(const CPointRecord& point, bool& isNew) {
-  // TODO(editors): a point that is not stored in the job is first keyed in through KeyInPointWithDialog.
   if (point.IsTemporary()) return Refuse(kNotAJobPoint);
   if (m_mode == Mode::Resection && ComparePointNames(point.GetName(), m_wizard.m_stationName) == 0)
     return Refuse(kIsTheNewStation);
@@ -95,6 +94,8 @@ void CStationSetupResectionObs::OnMeasure() {
     Refuse(kStationIsBacksight);
     return;
   }
+  if (!StoreUnstoredPoint(m_pointName)) return;
+  m_pointRow.SetPointName(m_pointName);
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
   bool isNew = true;
   if (!point || !CheckPoint(*point, isNew)) return;

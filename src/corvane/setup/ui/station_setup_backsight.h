@@ -64,10 +64,6 @@ class CBacksightPointTab : public BacksightTab {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
-  /// A backsight held in memory or of the reference file is stored in the job through the point editor first, and
-  /// the wizard takes the name it is stored under. False when the surveyor cancelled.
-  [[nodiscard]] bool StoreTemporaryBacksight();
-
   CCompoundSmartTargetsCtrl m_targetRow;
 };
 

@@ -199,8 +199,9 @@ bool CStationSetupBacksightCheck::MeasureFullCheck() {
 
 bool CStationSetupBacksightCheck::MeasurePointCheck() {
   if (!UpdateData()) return false;
+  if (!StoreUnstoredPoint(m_pointName)) return false;
+  m_pointRow.SetPointName(m_pointName);
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
-  // TODO(editors): a point that is not stored in the job is first keyed in through KeyInPointWithDialog.
   if (!point || point->IsTemporary()) return false;
   CShotData shot(kShotEverything);
   if (!TakeReducedShot(shot)) return false;

@@ -1,6 +1,7 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/units.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/point_database.h"
@@ -195,6 +196,15 @@ void CStationSetupWizard::OnCancel() {
     setup.ClearStationSetup();
   }
   CWizardCE::OnCancel();
+}
+
+bool StoreUnstoredPoint(QString& name) {
+  CPointRecord* point = name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  if (!point || !(point->IsTemporary() || point->IsExternalReference())) return true;
+  QString stored = name;
+  if (!KeyInPointWithDialog(point, stored)) return false;
+  name = stored;
+  return true;
 }
 
 }  // namespace corvane

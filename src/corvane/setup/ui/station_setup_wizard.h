@@ -16,6 +16,10 @@ enum class StationSetupMode {
   SetupExists = 2,   ///< A setup with a backsight is in force: check it, or start anew.
 };
 
+/// A point that the job holds only in memory or in its reference file is stored in it through the point editor, and
+/// `name` becomes the name it is stored under. False, with `name` kept, when the surveyor cancelled.
+[[nodiscard]] bool StoreUnstoredPoint(QString& name);
+
 /// Sets a conventional instrument up over a station: how the station is known, the backsight on which the circle is
 /// oriented, and a check of that backsight. The pages share the working values below and reach the job only through
 /// the current setup and the four storing operations.
