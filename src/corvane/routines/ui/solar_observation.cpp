@@ -1,5 +1,7 @@
 #include "corvane/routines/ui/solar_observation.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 
 #include "corvane/document/job_document.h"
@@ -449,7 +451,9 @@ void CSolarObservationShots::OnSelection() {
 }
 
 bool CSolarObservationShots::QueryCancel() {
-  if (!m_run.shots.empty()) WriteNotes();
+  // The lines exist from the moment the page opens; an observation with no reading leaves the job as it was.
+  const bool anyReading = std::ranges::any_of(m_run.shots, [](const SolarShotEntry& shot) { return shot.measured; });
+  if (anyReading) WriteNotes();
   return true;
 }
 

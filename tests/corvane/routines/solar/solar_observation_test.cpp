@@ -87,5 +87,18 @@ TEST_F(SolarObservationRoutine, TheBacksightAzimuthFollowsFromATimedSunShotAndIs
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size(), notesBefore + 8);
 }
 
+TEST_F(SolarObservationRoutine, LeavingWithNothingMeasuredLeavesTheJobUnchanged) {
+  const std::size_t recordsBefore = job.GetRecordIndex().GetCount();
+  CSolarObservationInput input(run);
+  CSolarObservationShots shots(run);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kTabs, "Shots");
+    ASSERT_FALSE(surveyor.Entries(kShots).empty());
+    surveyor.Cancel();
+  });
+  RunSolutionShotsPages(input, shots);
+  EXPECT_EQ(job.GetRecordIndex().GetCount(), recordsBefore);
+}
+
 }  // namespace
 }  // namespace corvane
