@@ -6,7 +6,10 @@
 #include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/data_output_senders.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/grid_scaling.h"
@@ -14,14 +17,25 @@
 #include "corvane/setup/projection_grid_scaling.h"
 #include "corvane/setup/resection_engine.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kNoStationSetup{3261};
+constexpr TextId kNoHeightWithoutOwnRecord{5058};
+constexpr TextId kNoScaleWithoutOwnRecord{5059};
+constexpr TextId kCombinedFactorNote{5060};
+constexpr TextId kHeightAboveGroundNote{5061};
+constexpr TextId kStationHeightNote{5102};
+constexpr TextId kGroundFactorNote{5103};
+constexpr TextId kNoCombinedFactor{1926};
+constexpr int kFactorDecimals = 8;
 
 template <class Solver>
 Solver& EnsureSolver(std::unique_ptr<Solver>& solver) {
@@ -75,14 +89,60 @@ bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
   if (!IsValidPointName(block.m_occupiedPointName)) return false;
   const CDbId stored = m_document.StoreStationSetup(block);
   if (!stored) return false;
-  // TODO(coordsys): with a projection's scale, note the combined factor and AddStationHeightNote; failing, return here.
-
   ClearStationSetup();
   m_setupRecordId = stored;
+  if (m_projection->GetScaleMode() == static_cast<int>(ScaleMode::Projection)) {
+    const CPointRecord* station = m_document.GetPointDatabase().FindPointByName(block.m_occupiedPointName);
+    if (!station || !NoteProjectionScale(station->GetGridLocation(), stored)) return false;
+  }
   m_setupValid = true;
   // The output tells the surveyor when it fails, and the setup stays in force all the same.
   std::ignore = SendSetupToDataOutput();
   return true;
+}
+
+bool CurrentSetup::HasOwnProjectionRecord() const {
+  // The coordinate system in force must be the one that the job's own projection record gives.
+  return m_projection->HasProjection() && m_projection->GetRecordId() &&
+         m_document.FindRecord<CSurveyFileRecordProjection>(m_projection->GetRecordId());
+}
+
+bool CurrentSetup::NoteProjectionScale(const CLocation& station, const CDbId& setupRecord) {
+  if (!HasOwnProjectionRecord()) {
+    MessageBoxByIdType(kNoScaleWithoutOwnRecord, MessageStyle::Error);
+    return false;
+  }
+  const auto factor = m_projection->GetCombinedScaleFactor(station);
+  if (!factor) {
+    MessageBoxTextType(FormatResourceStringValue(kNoCombinedFactor, m_projection->GetErrorText()), MessageStyle::Error);
+    return false;
+  }
+  const TextId note = m_projection->UsesGroundCoordinates() ? kGroundFactorNote : kCombinedFactorNote;
+  (void)m_document.AddNote(NoteType::Program, FormatResourceStringValue(note, FormatNumber(*factor, kFactorDecimals)),
+                           setupRecord);
+  (void)AddStationHeightNote(station, setupRecord);
+  return true;
+}
+
+bool CurrentSetup::AddStationHeightNote(const CLocation& station, const CDbId& setupRecord) {
+  if (m_projection->GetScaleMode() != static_cast<int>(ScaleMode::Projection)) return true;
+  if (!HasOwnProjectionRecord()) {
+    MessageBoxByIdType(kNoHeightWithoutOwnRecord, MessageStyle::Error);
+    return false;
+  }
+  using enum components::CoordinateKind;
+  const auto local = m_projection->Convert(Grid, {station.y, station.x, station.z}, LocalGeodetic);
+  if (m_projection->UsesGroundCoordinates()) {
+    const double height = local ? local->third : station.z;
+    const auto ground = m_projection->GetGroundHeightOffset();
+    if (!ground) return false;
+    return m_document.AddNote(NoteType::Program,
+                              FormatResourceStringValue(kHeightAboveGroundNote, FormatElevation(height - *ground)),
+                              setupRecord);
+  }
+  if (!local) return true;
+  return m_document.AddNote(NoteType::Program,
+                            FormatResourceStringValue(kStationHeightNote, FormatElevation(local->third)), setupRecord);
 }
 
 bool CurrentSetup::ReorientStationSetup(double backsightCircle) {

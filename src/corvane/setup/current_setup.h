@@ -48,6 +48,9 @@ class CurrentSetup {
 
   /// Stores the setup in the job and puts it in force. After a failure the previous one still is.
   [[nodiscard]] bool ApplyStationSetup(const StationSetupParameterBlock& block);
+  /// Under the projection's scale, notes the station's height above the ellipsoid, or above the ground's height, with
+  /// the setup record; elsewhere nothing. False when the job's own projection record is not in force.
+  bool AddStationHeightNote(const CLocation& station, const CDbId& setupRecord);
   /// Stores the same setup again, as a plain one with a new reading on the backsight.
   [[nodiscard]] bool ReorientStationSetup(double backsightCircle);
   void ClearStationSetup();
@@ -158,6 +161,9 @@ class CurrentSetup {
   bool m_targetsLocked = false;  ///< Set during a measurement, to keep the target manager shut.
 
  private:
+  [[nodiscard]] bool HasOwnProjectionRecord() const;
+  /// The combined factor at the station and its height, noted with the setup record; false when there is no factor.
+  [[nodiscard]] bool NoteProjectionScale(const CLocation& station, const CDbId& setupRecord);
   [[nodiscard]] ObservationReduction MakeReduction(const CSmartTarget* target) const;
   [[nodiscard]] std::optional<bool> IsPairLeftOut(const QString& pointName) const;
   void SaveCurrentTarget();

@@ -1,12 +1,17 @@
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/library_settings.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/coordinate_systems.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -106,6 +111,40 @@ TEST_F(StationSetup, ARefusedSetupLeavesThePreviousOneInForce) {
   EXPECT_FALSE(setup.ReorientStationSetup(0));
   EXPECT_TRUE(setup.HasOccupiedPoint());
   EXPECT_EQ(setup.GetStationSetupRecordId(), inForce);
+}
+
+TEST_F(StationSetup, UnderTheProjectionsScaleNotesTheFactorAndHeightAtTheStation) {
+  CHvnProjection& engine = setup.GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
+  const CLocation mark{571500, 5539400, 600};
+  job.AddPoint("P", mark);
+
+  ASSERT_TRUE(setup.ApplyStationSetup(IdealStation::Block("P")));
+  EXPECT_TRUE(setup.HasOccupiedPoint());
+  const auto factor = engine.GetCombinedScaleFactor(mark);
+  ASSERT_TRUE(factor);
+  // Near the zone's central meridian the grid factor is below 1, and a height of 600 m lowers it further.
+  EXPECT_LT(*factor, 0.9996);
+  const auto local = engine.Convert(components::CoordinateKind::Grid, {mark.y, mark.x, mark.z},
+                                    components::CoordinateKind::LocalGeodetic);
+  ASSERT_TRUE(local);
+  EXPECT_THAT(job.Notes(),
+              testing::IsSupersetOf({FormatResourceStringValue(TextId{5060}, FormatNumber(*factor, 8)),
+                                     FormatResourceStringValue(TextId{5102}, FormatElevation(local->third))}));
+}
+
+TEST_F(StationSetup, TheProjectionsScaleWithoutTheJobsCoordinateSystemRefusesTheSetup) {
+  setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
+  surveyor.ExpectMessage(TextId{5059});
+  EXPECT_FALSE(setup.ApplyStationSetup(KnownPointBlock()));
+  EXPECT_FALSE(setup.HasOccupiedPoint());
+
+  // In every other mode the setup needs no coordinate system.
+  setup.SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
+  EXPECT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  EXPECT_TRUE(setup.HasOccupiedPoint());
 }
 
 TEST_F(StationSetup, MovingTheBacksightEndsTheSetup) {
