@@ -17,9 +17,11 @@ QString Place(const char* name, QByteArrayView bytes) {
 
 }  // namespace
 
-// The conversion shows its progress, which needs the application.
+// The conversion shows its progress, which needs the application. It is kept to the end of the process: destroyed
+// among the exit handlers, after Qt's own, it would crash.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static QApplication application(*argc, *argv);
+  static QApplication* const application = new QApplication(*argc, *argv);
+  std::ignore = application;
   return 0;
 }
 
