@@ -3,7 +3,11 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -28,14 +32,27 @@ constexpr double kRingSpacingMetres = 5.0;
 /// A job of sideshots named 1, 2, 3 and so on, from one station.
 class ShotJob : public CCorvaneDoc {
  public:
-  ShotJob(benchmark::State& state, int count) : m_state(state) {
+  ShotJob(benchmark::State& state, int count) : m_state(state) { Create("Shots", count); }
+
+  /// Makes a new job of `count` sideshots in the same folder and keeps it open.
+  void Create(const QString& name, int count) {
     NewJobOptions options;
-    options.jobPath = m_folder.filePath("Shots." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    options.jobPath = m_folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));
     SetUpStation();
+    m_count = 0;
     const CSurveyFileDelayWriteHelper writes;
     while (m_count < count) StoreNextShot();
   }
+
+  /// Opens a job that this one made, whose last shot is named `count`, to store more shots in it.
+  void Reopen(const QString& path, int count) {
+    DeleteContents();
+    Check(OpenJob(path));
+    m_count = count;
+  }
+
+  [[nodiscard]] int GetCount() const { return m_count; }
 
   void StoreNextShot() {
     const auto [ring, step] = std::div(++m_count, kShotsPerRing);
@@ -109,15 +126,82 @@ void OpenGrowth(benchmark::State& state) {
 }
 BENCHMARK(OpenGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
-/// Storing one more sideshot in a job of 100,000, against a job of 100.
+/// The time of one shot on the clock and the processor time that the program spent on it. The difference is the
+/// time it waited, which is mostly the disk's sync of the record.
+struct ShotTime {
+  double wallMs = 0;
+  double workMs = 0;
+};
+
+double ProcessorMs() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+ShotTime TimeOneShot(ShotJob& job) {
+  const auto start = std::chrono::steady_clock::now();
+  const double startWork = ProcessorMs();
+  job.StoreNextShot();
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+          ProcessorMs() - startWork};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::ranges::nth_element(values, middle);
+  return *middle;
+}
+
+/// The medians of a job's shots, with their counters named after the job.
+void Report(benchmark::State& state, const std::string& job, const std::vector<ShotTime>& shots) {
+  std::vector<double> wall;
+  std::vector<double> work;
+  std::vector<double> wait;
+  for (const ShotTime& shot : shots) {
+    wall.push_back(shot.wallMs);
+    work.push_back(shot.workMs);
+    wait.push_back(std::max(shot.wallMs - shot.workMs, 0.0));
+  }
+  state.counters[job + "_ms"] = Median(wall);
+  state.counters[job + "_work_ms"] = Median(work);
+  state.counters[job + "_wait_ms"] = Median(wait);
+}
+
+/// Storing one more sideshot in a job of 100,000, against a job of 100. The two jobs take turns, a few shots at a
+/// time, so that both meet the disk in the same state, and each is judged by the median of its shots. The counter
+/// "ratio" compares the program's own work (its processor time); "wall_ratio" compares the time on the clock, which
+/// adds the wait for the disk's sync.
 void ShotInLargeJob(benchmark::State& state) {
-  constexpr int kTimedShots = 100;
+  constexpr int kSmallJob = 100;
+  constexpr int kLargeJob = 100'000;
+  constexpr int kTurns = 10;
+  constexpr int kShotsPerTurn = 20;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
-    const Seconds small = ShotJob(state, 100).TimeStoring(kTimedShots);
-    const Seconds large = ShotJob(state, 100'000).TimeStoring(kTimedShots);
-    state.counters["large_s"] = large.count() / kTimedShots;
-    state.counters["ratio"] = large / small;
+    ShotJob job(state, kLargeJob);
+    const QString largePath = job.GetJobFilePath();
+    int largeCount = job.GetCount();
+    job.Create("Small", kSmallJob);
+    const QString smallPath = job.GetJobFilePath();
+    int smallCount = job.GetCount();
+
+    std::vector<ShotTime> small;
+    std::vector<ShotTime> large;
+    const auto takeTurn = [&](const QString& path, int& count, std::vector<ShotTime>& times) {
+      job.Reopen(path, count);
+      for (int shot = 0; shot < kShotsPerTurn; ++shot) times.push_back(TimeOneShot(job));
+      count = job.GetCount();
+    };
+    for (int turn = 0; turn < kTurns; ++turn) {
+      takeTurn(smallPath, smallCount, small);
+      takeTurn(largePath, largeCount, large);
+    }
+    Report(state, "small", small);
+    Report(state, "large", large);
+    state.counters["ratio"] = state.counters["large_work_ms"] / state.counters["small_work_ms"];
+    state.counters["wall_ratio"] = state.counters["large_ms"] / state.counters["small_ms"];
   }
 }
 BENCHMARK(ShotInLargeJob)->Iterations(1)->Unit(benchmark::kSecond);
