@@ -107,6 +107,19 @@ class RepetitionShots : public SetRoutineFixture {
   const CLocation mark{5030, 5040, 101};
 };
 
+TEST_F(RepetitionShots, TheSettingsButtonOpensTheSurveyingAndRepetitionShotsPages) {
+  constexpr DialogId kProgramSettings{158};
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kProgramSettings, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{489}), QStringList({"Surveying", "Repetition shots"}));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kIdSettings);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CRepetitionShots("3"));
+}
+
 TEST_F(RepetitionShots, ABadDistanceIsDroppedAndThePointStoredFromTheRest) {
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_FALSE(surveyor.IsEnabled(kStore));

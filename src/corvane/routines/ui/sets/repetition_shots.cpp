@@ -489,7 +489,7 @@ void CRepetitionShots::OnStationSetup() {
 }
 
 void CRepetitionShots::OnSettings() {
-  OpenProgramSettings(settings_pages::kSurveying | settings_pages::kRepetition);
+  OpenProgramSettings(settings_pages::kSurveying | settings_pages::kRepetitionShots);
   RefreshStatistics();
 }
 
