@@ -194,12 +194,16 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
     const MetaData* metaData = FindRecord<MetaData>(record->m_pointMetadata);
     if (record->IsDeleted() || !metaData || metaData->IsDeleted()) continue;
     ParsedFeatureCode parsed;
-    if (!library || library->ParseCode(record->m_userCodeName, parsed)) {
-      if (library && FollowLibrary(*record, parsed)) std::ignore = StoreFeatureRecordVersion(*record);
-      entries.push_back(
-          {record->m_pointMetadata, record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode});
+    if (library && !library->ParseCode(record->m_userCodeName, parsed)) {
+      AddRecentCode(record->m_userCodeName);
+      continue;
     }
+    const bool followed = library && FollowLibrary(*record, parsed);
+    entries.push_back(
+        {record->m_pointMetadata, record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode});
     AddRecentCode(record->m_userCodeName);
+    // The stored version takes the record's place in the job, which ends this one: nothing of it is read after.
+    if (followed) std::ignore = StoreFeatureRecordVersion(*record);
   }
   GetFeatureCodeState().usage.Sort();
   // In the order the points were stored; a point's codes keep theirs.
