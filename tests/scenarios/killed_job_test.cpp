@@ -1,12 +1,9 @@
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <deque>
 #include <random>
 #include <set>
-#include <thread>
 
 #include <QDir>
 
@@ -15,6 +12,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
+#include "killed_process.h"
 #include "platform/files/home.h"
 #include "support/test_kit.h"
 
@@ -79,28 +77,11 @@ TEST(KilledJob, KeepsEveryRecordThatWasReportedAsStored) {
   for (int run = 0; run < kKills; ++run) {
     CSurveyFile created;
     ASSERT_TRUE(created.Create(path) && created.Close());
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      close(pipeEnds[0]);
-      StoreUntilKilled(path, pipeEnds[1]);
-    }
-    close(pipeEnds[1]);
-    int lastReported = 0;
-    const int target = recordsBeforeKill(random);
-    for (int number = 0; lastReported < target && read(pipeEnds[0], &number, sizeof number) == sizeof number;)
-      lastReported = number;
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(writer, SIGKILL);
-
-    // What was reported before the kill counts, however late it is read.
-    for (int number = 0; read(pipeEnds[0], &number, sizeof number) == sizeof number;) lastReported = number;
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "The writer failed by itself, after record " << lastReported;
+    const test::KilledRun killed =
+        test::RunUntilKilled([&](int reports) { StoreUntilKilled(path, reports); }, recordsBeforeKill(random),
+                             std::chrono::microseconds(moment(random)));
+    const int lastReported = killed.lastReported;
+    ASSERT_TRUE(killed.killed) << "The writer failed by itself, after record " << lastReported;
     if (lastReported >= kRecordsBetweenCompactions) ++compactedRuns;
 
     const std::set<int> found = NumbersInJob(path);

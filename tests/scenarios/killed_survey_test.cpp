@@ -1,12 +1,10 @@
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include "corvane/jobdata/point_database.h"
+#include "killed_process.h"
 #include "support/program/station_job.h"
 
 namespace corvane {
@@ -50,26 +48,11 @@ TEST(KilledSurvey, KeepsEveryShotThatWasReportedAsStored) {
     job.StartJob(QString("Killed %1").arg(run));
     job.AddPoint("ST", {5000, 2000, 100});
     job.Occupy("ST");
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t surveyor = fork();
-    ASSERT_GE(surveyor, 0);
-    if (surveyor == 0) {
-      close(pipeEnds[0]);
-      ShootUntilKilled(job, pipeEnds[1]);
-    }
-    close(pipeEnds[1]);
-    int lastReported = 0;
-    const int target = shotsBeforeKill(random);
-    for (int number = 0; lastReported < target && read(pipeEnds[0], &number, sizeof number) == sizeof number;)
-      lastReported = number;
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(surveyor, SIGKILL);
-    for (int number = 0; read(pipeEnds[0], &number, sizeof number) == sizeof number;) lastReported = number;
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(surveyor, &status, 0), surveyor);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "The surveyor's process failed by itself, after shot " << lastReported;
+    const test::KilledRun killed =
+        test::RunUntilKilled([&](int reports) { ShootUntilKilled(job, reports); }, shotsBeforeKill(random),
+                             std::chrono::microseconds(moment(random)));
+    const int lastReported = killed.lastReported;
+    ASSERT_TRUE(killed.killed) << "The surveyor's process failed by itself, after shot " << lastReported;
     if (lastReported >= kShotsBetweenCompactions) ++compactedRuns;
 
     job.Reopen();
