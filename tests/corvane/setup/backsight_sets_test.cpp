@@ -23,15 +23,8 @@ constexpr int kBacksightToPoint = 1;
 class BacksightSets : public testing::Test {
  protected:
   BacksightSets() {
-    AddKnownPoints(job);
-    job.AddPoint("S", station.mark);
-    job.InitCurrentSetup();
-    *job.GetCurrentSetup().GetCurrentTarget() = IdealStation::Prism();
     GetSettings().m_repetition.automatic = false;
-    StationSetupParameterBlock block = IdealStation::Block("S");
-    block.SetBacksightPointName("A");
-    block.m_instrumentCircle = station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
-    EXPECT_TRUE(job.GetCurrentSetup().ApplyStationSetup(block));
+    EXPECT_TRUE(SetUpOnIdealStation(job, station));
   }
   ~BacksightSets() override { GetGlobals().m_backsightSets = {}; }
 

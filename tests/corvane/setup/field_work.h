@@ -89,4 +89,18 @@ inline void AddKnownPoints(JobBuilder& job) {
   job.AddPoint("E", {4990, 2025, 101});
 }
 
+/// Sets the job up on the ideal station's mark, point S, with A as the backsight and the circle as the instrument
+/// reads it; true when the setup was applied.
+inline bool SetUpOnIdealStation(JobBuilder& job, const IdealStation& station) {
+  AddKnownPoints(job);
+  job.AddPoint("S", station.mark);
+  job.InitCurrentSetup();
+  CurrentSetup& setup = job.GetCurrentSetup();
+  *setup.GetCurrentTarget() = IdealStation::Prism();
+  StationSetupParameterBlock block = IdealStation::Block("S");
+  block.SetBacksightPointName("A");
+  block.m_instrumentCircle = station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
+  return setup.ApplyStationSetup(block);
+}
+
 }  // namespace corvane

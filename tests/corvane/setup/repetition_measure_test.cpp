@@ -24,15 +24,8 @@ constexpr int kForesightOnBothFaces = 7;
 class RepetitionRun : public testing::Test {
  protected:
   RepetitionRun() {
-    AddKnownPoints(job);
-    job.AddPoint("S", station.mark);
-    job.InitCurrentSetup();
-    *setup.GetCurrentTarget() = IdealStation::Prism();
     GetSettings().m_repetition.automatic = false;
-    StationSetupParameterBlock block = IdealStation::Block("S");
-    block.SetBacksightPointName("A");
-    block.m_instrumentCircle = station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
-    EXPECT_TRUE(setup.ApplyStationSetup(block));
+    EXPECT_TRUE(SetUpOnIdealStation(job, station));
   }
 
   /// Each prompt is answered by sighting the point on the next face of the list.
