@@ -2,6 +2,7 @@
 
 #include "corvane/controls/row_screen.h"
 #include "corvane/setup/current_setup.h"
+#include "support/instruments/event_listener.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 
@@ -46,6 +47,25 @@ TEST_F(SmartTargetsRow, APickMakesTheTargetCurrentAndTheHeightIsItsOwn) {
   ASSERT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(Store().GetCurrent(), &mini);
   EXPECT_NEAR(mini.m_dHeight, 1.234, 1e-9);
+}
+
+TEST_F(SmartTargetsRow, AChangedHeightTellsTheScreensThatShowTheTargetOnce) {
+  CSmartTarget& current = *Store().GetCurrent();
+  current.m_nType = TargetTypes::Reflectorless;
+  test::InstrumentEventListener listener;
+  RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+  surveyor.Run(screen, [&] {
+    surveyor.Type(kRow, "1.234");
+    EXPECT_TRUE(screen.UpdateData());
+    EXPECT_TRUE(screen.UpdateData());  // unchanged
+    surveyor.Type(kRow, "1.2345");     // within a millimetre
+    surveyor.Ok();
+  });
+  QCoreApplication::processEvents();
+  const std::pair targetChanged{static_cast<int>(InstrumentEvent::TargetChanged),
+                                static_cast<int>(TargetTypes::Reflectorless)};
+  EXPECT_THAT(listener.events, testing::ElementsAre(targetChanged));
+  EXPECT_NEAR(current.m_dHeight, 1.2345, 1e-9);
 }
 
 TEST_F(SmartTargetsRow, ASlantHeightIsConvertedOnlyWhenTheSurveyorAgrees) {

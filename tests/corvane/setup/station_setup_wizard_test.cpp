@@ -5,6 +5,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
@@ -12,6 +13,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/projection_record.h"
+#include "support/instruments/event_listener.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -66,6 +68,13 @@ constexpr TextId kDeleteRemoteElevation{2845};
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
 constexpr TextId kTurnBack{6814};
 constexpr TextId kSightBacksight{4308};
+constexpr TextId kOnFace2{5242};
+
+QStringList TraverseStations() {
+  QStringList names;
+  for (const COccupyPoint& station : GetCurrentTraverse().Stations()) names << station.m_occupiedPoint->GetName();
+  return names;
+}
 
 /// A job with five known points round a station S, and a total station whose circle can be set.
 class StationSetupWizardTest : public testing::TestWithParam<bool> {
@@ -539,6 +548,32 @@ TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsC
   EXPECT_TRUE(setup.GetStationSetupRecord()->m_FixedTargetId);
 }
 
+TEST_P(StationSetupWizardTest, StoringABacksightWithATargetOfItsOwnTellsTheScreensThatShowTheTarget) {
+  setup.GetTargetStore().AddTarget(IdealStation::Prism()).m_strName = "Tripod";
+  setup.GetCurrentTarget()->m_nType = TargetTypes::Reflectorless;
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  wizard.m_occupiedName = "S";
+  wizard.m_backsightName = "A";
+  wizard.m_useBacksightTarget = true;
+  wizard.m_backsightTargetName = "Tripod";
+  test::InstrumentEventListener listener;
+  ASSERT_TRUE(wizard.StoreSetup());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(setup.GetBacksightTarget()->m_strName, "Tripod");
+  const std::pair targetChanged{static_cast<int>(InstrumentEvent::TargetChanged),
+                                static_cast<int>(TargetTypes::Reflectorless)};
+  EXPECT_THAT(listener.events, testing::ElementsAre(targetChanged));
+
+  // An azimuth backsight takes none, and says nothing.
+  wizard.m_backsightName.clear();
+  wizard.m_backsightAzimuth = 0;
+  wizard.m_backsightCircle = GetParam() ? std::numbers::pi / 2 : 0.0;
+  ASSERT_TRUE(wizard.StoreSetup());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(setup.HasBacksightTarget());
+  EXPECT_EQ(listener.events.size(), 1u);
+}
+
 TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasuredInFull) {
   CStationSetupWizard wizard("R1", StationSetupMode::Full);
   surveyor.Run(wizard, [&] {
@@ -596,6 +631,60 @@ TEST_P(StationSetupWizardTest, AResectionFirstAsksForTheProjectHeightThatTheScal
     surveyor.Cancel();
   });
   EXPECT_NEAR(setup.GetProjectionEngine().GetScaleOrigin().third, 120, 1e-9);
+}
+
+TEST_P(StationSetupWizardTest, TheCircleIsNeitherSetNorReadOnFace2) {
+  AimAt("A", true);
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  wizard.m_occupiedName = "S";
+  wizard.m_backsightName = "A";
+  wizard.m_backsightCircle = GetParam() ? WithinTurn(std::atan2(100, 150)) : 0.0;
+  surveyor.ExpectMessage(kOnFace2);
+  EXPECT_FALSE(wizard.SetCircleAndStore());
+  surveyor.ExpectMessage(kOnFace2);
+  EXPECT_FALSE(wizard.ReadCircleAndStore());
+  EXPECT_EQ(instrument.Count("SetCircle"), 0);
+  EXPECT_FALSE(setup.IsBacksightKnown());
+
+  AimAt("A");
+  EXPECT_TRUE(wizard.SetCircleAndStore());
+  EXPECT_EQ(instrument.Count("SetCircle"), 1);
+}
+
+TEST_P(StationSetupWizardTest, ASetupOnAnotherPointStartsTheTraverseAnewWhichATraverseStepContinues) {
+  StationSetupParameterBlock elsewhere = IdealStation::Block("C");
+  elsewhere.SetBacksightPointName("B");
+  ASSERT_TRUE(setup.ApplyStationSetup(elsewhere));
+  GetCurrentTraverse().AddStation(job.Point("E"));
+  GetCurrentTraverse().AddStation(job.Point("C"));
+
+  const auto storeOn = [&](CStationSetupWizard& wizard, const QString& backsight) {
+    wizard.m_backsightName = backsight;
+    wizard.m_backsightType = BacksightType::Point;
+    wizard.m_backsightCircle = GetParam() ? wizard.m_backsightAzimuth : 0.0;
+    return wizard.StoreSetup();
+  };
+  CStationSetupWizard onS("1", StationSetupMode::Full);
+  onS.m_occupiedName = "S";
+  ASSERT_TRUE(storeOn(onS, "A"));
+  ASSERT_TRUE(storeOn(onS, "A"));  // stored again on the same station
+  EXPECT_EQ(TraverseStations(), QStringList{"S"});
+
+  // The step's caller appends the new station; the traverse must reach the station that the step leaves.
+  CStationSetupWizard step(StationSetupMode::OnGivenPoint, "D");
+  ASSERT_TRUE(storeOn(step, "S"));
+  EXPECT_EQ(TraverseStations(), QStringList{"S"});
+  GetCurrentTraverse().AddStation(job.Point("D"));
+  GetCurrentTraverse().RemoveAllStations();
+  CStationSetupWizard stepAfterReopen(StationSetupMode::OnGivenPoint, "E");
+  ASSERT_TRUE(storeOn(stepAfterReopen, "D"));
+  EXPECT_EQ(TraverseStations(), QStringList{"D"});
+
+  // A refused setup moves nothing.
+  CStationSetupWizard nowhere("1", StationSetupMode::Full);
+  nowhere.m_occupiedName = "missing";
+  EXPECT_FALSE(storeOn(nowhere, "A"));
+  EXPECT_EQ(TraverseStations(), QStringList{"D"});
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());

@@ -13,6 +13,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "instruments/messages.h"
 #include "jobfile/records/job_records.h"
 #include "platform/ui/menu.h"
 
@@ -106,7 +107,9 @@ void CCompoundSmartTargetsCtrl::DoDataExchange(CDataExchange& dx) {
   if (!dx.IsSaving()) return;
   store.SetTargetHeight(m_strTargetName, m_dValue);
   if (std::abs(ZeroIfUnset(m_dValue) - m_dLastPostedHeight) > kHeightChange) {
-    // TODO(format): PostInstrumentAutoMessage with code 18 and the current target's type, so that screens refresh.
+    // The screens that show the target refresh their rows.
+    const CSmartTarget* current = store.GetCurrent();
+    PostInstrumentMessage(InstrumentEvent::TargetChanged, current ? current->m_nType : TargetTypes::Unknown);
     m_dLastPostedHeight = ZeroIfUnset(m_dValue);
   }
 }

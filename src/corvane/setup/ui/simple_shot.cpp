@@ -11,6 +11,7 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/robotic/smart_target.h"
+#include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/traverse_now.h"
 #include "corvane/settings/globals.h"
@@ -364,7 +365,8 @@ void CSimpleShotDlg::OnTraverse() {
   if (!next) return;
   auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, next->GetName());
   wizard->SetAutoDelete();
-  std::ignore = wizard->DoModal();
+  if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == next)
+    GetCurrentTraverse().AddStation(*next);
   RefreshSetupText();
   LoadControls();
   m_pointRow.ProposeNextFreeName();

@@ -8,14 +8,17 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
+#include "instruments/messages.h"
 
 namespace corvane {
 namespace {
@@ -60,6 +63,20 @@ void SetCurvature(StationSetupParameterBlock& block) {
       break;
   }
   block.m_flags |= SetupFlag::EarthCurvature | SetupFlag::Refraction;
+}
+
+bool TraverseEndsOn(const CTraverse& traverse, const CPointRecord& point) {
+  return !traverse.Stations().empty() && traverse.Stations().back().m_occupiedPoint == &point;
+}
+
+/// A setup on another point than the one in force starts the current traverse anew from its station. A traverse
+/// step only makes sure that the traverse reaches the station it leaves: its caller appends the new station once
+/// the wizard has ended with the setup made.
+void FollowTraverse(const CPointRecord& station, const CPointRecord* inForce, const CPointRecord* stepFrom) {
+  CTraverse& traverse = GetCurrentTraverse();
+  const CPointRecord* start = stepFrom ? stepFrom : &station;
+  if (stepFrom ? !TraverseEndsOn(traverse, *stepFrom) : inForce && inForce != &station) traverse.RemoveAllStations();
+  if (!TraverseEndsOn(traverse, *start)) traverse.AddStation(*start);
 }
 
 }  // namespace
@@ -109,13 +126,14 @@ void CStationSetupWizard::SendPpm() const {
 
 bool CStationSetupWizard::StoreSetup() {
   const CWaitCursor wait;
-  if (!FindPoint(m_occupiedName)) {
+  const CPointRecord* station = FindPoint(m_occupiedName);
+  if (!station) {
     PlayFeedbackSound(FeedbackSound::Error);
     return false;
   }
-  // TODO(routines): ClearTraverseStations when the station changes, then AddTraverseStation with it.
 
   CurrentSetup& setup = Setup();
+  const CPointRecord* inForce = setup.GetOccupiedPoint();
   StationSetupParameterBlock block = MakeParameterBlock();
   block.m_flags.setFlag(SetupFlag::Resection, setup.HasResectionObservations());
   block.m_flags.setFlag(SetupFlag::MultipleBacksights, setup.HasMultiBacksightObservations());
@@ -131,6 +149,8 @@ bool CStationSetupWizard::StoreSetup() {
   const bool ownTarget = m_useBacksightTarget && !m_backsightName.isEmpty();
   if (ownTarget) block.m_target = setup.GetTargetStore().FindByName(m_backsightTargetName);
   if (!setup.ApplyStationSetup(block)) return false;
+  // Only a setup that was made moves the traverse on.
+  FollowTraverse(*station, inForce, m_mode == StationSetupMode::OnGivenPoint ? FindPoint(m_stationLeft) : nullptr);
   if (m_remoteElevationId && m_remoteElevationPoint == m_occupiedName)
     std::ignore = GetJobDocument()->SetRemoteElevationSetup(m_remoteElevationId);
 
@@ -138,7 +158,8 @@ bool CStationSetupWizard::StoreSetup() {
   if (m_backsightType <= BacksightType::NewPoint) remembered.lastBacksightType = static_cast<int>(m_backsightType);
   if (ownTarget) {
     setup.SetBacksightTarget(m_backsightTargetName);
-    // TODO(format): PostInstrumentNotification with code 18 and the current target's type, so that screens refresh.
+    // The screens that show the target refresh their rows.
+    PostInstrumentMessage(InstrumentEvent::TargetChanged, setup.GetCurrentTargetType());
   } else {
     setup.ClearBacksightTarget();
   }
@@ -156,7 +177,7 @@ bool CStationSetupWizard::SetCircleAndStore() {
   if (!CheckBacksightGeometry() || !CheckTrueAzimuth()) return false;
   if (!Can(InstCaps::KeyedIn)) {
     const CWaitCursor wait;
-    // TODO(format): IsInstrumentFace1, which asks for face 1 first.
+    if (!IsInstrumentFace1()) return false;
     if (!iSetCircle(iGetInstrument(), m_backsightCircle)) return Refuse(kCircleNotSet);
   }
   m_setupChanged = true;
@@ -170,6 +191,7 @@ bool CStationSetupWizard::ReadCircleAndStore() {
   if (Can(InstCaps::KeyedIn) || !CheckBacksightGeometry()) return false;
   {
     const CWaitCursor wait;
+    if (!IsInstrumentFace1()) return false;
     const std::optional<double> circle = iGetCircle(iGetInstrument());
     if (!circle) {
       MessageBoxById(kCircleNotRead);

@@ -71,7 +71,7 @@ CStationSetupWizard::CStationSetupWizard(StationSetupMode mode, const QString& o
   m_instrumentHeight = IsSet(instrumentHeight) ? instrumentHeight : setup.GetInstrumentHeight();
   // The backsight of a traverse step is the station that the instrument has left.
   const CPointRecord* previous = setup.GetOccupiedPoint();
-  m_backsightName = NameOf(previous);
+  m_backsightName = m_stationLeft = NameOf(previous);
   const double direction =
       station && previous ? station->GetGridLocation().InverseTo(previous->GetGridLocation()).direction : kUnset;
   m_backsightAzimuth = IsSet(direction) ? mod2PI(direction) : DisplayAzimuthToDirection(0);

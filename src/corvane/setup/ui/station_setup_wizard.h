@@ -102,6 +102,7 @@ class CStationSetupWizard : public CWizardCE {
 
   StationSetupMode m_mode;
   QString m_proposedName;
+  QString m_stationLeft;  ///< The station of the setup in force when a traverse step began.
   CStationSetupPpm m_ppmPage{*this};
   CStationSetupType m_typePage{*this};
   CStationSetupBacksight m_backsightPage{*this};
