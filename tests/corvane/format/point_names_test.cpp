@@ -4,6 +4,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "field_screen.h"
+#include "support/program/station_job.h"
 
 namespace corvane {
 namespace {
@@ -73,6 +74,35 @@ TEST_F(PointNames, ATakenNameIsOverwrittenOrReplacedOnlyByConsent) {
   EXPECT_TRUE(screen.Enter("3"));
   EXPECT_EQ(name, "4");
   EXPECT_EQ(screen.Shown(), "4");
+}
+
+TEST(ProtectedPointNames, AStationOrAPointThatOthersRestOnIsNotOverwritten) {
+  constexpr ControlId kWhyNotOverwritten{579};
+  StationJob job;
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 101});
+  job.AddPoint("P", {5050, 2050, 100});
+  job.Occupy("1", "2");
+  test::Surveyor surveyor;
+  QString name;
+  FieldScreen screen([&](CDataExchange& dx) { DDX_StorePointName(dx, kField, name, TakenName::OfferOverwrite); });
+
+  for (const auto& [point, role] : {std::pair{"1", "Occupied point"}, std::pair{"2", "Backsight"}}) {
+    surveyor.Expect(kPointExists, [&] {
+      EXPECT_FALSE(surveyor.IsEnabled(kOverwrite)) << point;
+      EXPECT_EQ(surveyor.Text(kWhyNotOverwritten), QString("It cannot be replaced (%1).").arg(role));
+      surveyor.Click(kUseFreeName);
+    });
+    EXPECT_TRUE(screen.Enter(point));
+    EXPECT_NE(name, point);
+  }
+  surveyor.Expect(kPointExists, [&] {
+    EXPECT_TRUE(surveyor.IsEnabled(kOverwrite));
+    EXPECT_FALSE(surveyor.IsVisible(kWhyNotOverwritten));
+    surveyor.Click(kOverwrite);
+  });
+  EXPECT_TRUE(screen.Enter("P"));
+  EXPECT_EQ(name, "P");
 }
 
 TEST_F(PointNames, ARoutineLearnsWhatToDoWithItsShot) {

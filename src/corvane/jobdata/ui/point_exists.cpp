@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "corvane/editors/point_uses.h"
+#include "framework/text/resource_strings.h"
+
 namespace corvane {
 namespace {
 
@@ -14,6 +17,7 @@ constexpr ControlId kOverwrite{574};
 constexpr ControlId kTakenName{576};
 constexpr ControlId kWhyNoOverwrite{579};
 constexpr TextId kPointMayBeInUse{2050};
+constexpr TextId kPointIsProtected{1452};
 
 struct Choice {
   ControlId button;
@@ -60,11 +64,20 @@ void PointExistsDialog::OnInitDialog() {
   SetDlgItemText(kFreeName, m_freeName);
   for (const Choice& choice : kChoices) ShowDlgItem(choice.button, std::ranges::count(m_offered, choice.action) > 0);
 
-  // TODO(format): a protected point cannot be overwritten either; say why with text 1452 and the point's role.
-  const bool refused = m_otherDialogIsModal && Item(kOverwrite).IsShown();
+  const QString why = WhyNotOverwritten();
+  const bool refused = !why.isEmpty() && Item(kOverwrite).IsShown();
   EnableDlgItem(kOverwrite, !refused);
   ShowDlgItem(kWhyNoOverwrite, refused);
-  SetDlgItemText(kWhyNoOverwrite, kPointMayBeInUse);
+  SetDlgItemText(kWhyNoOverwrite, why);
+}
+
+QString PointExistsDialog::WhyNotOverwritten() const {
+  if (m_otherDialogIsModal) return LoadResourceString(kPointMayBeInUse);
+  // A station, a backsight or a point that others rest on would take what was measured from it along.
+  const PointUses uses = GetPointDisplayFlagsByName(m_takenName);
+  if (uses && !IsFreelyChangeableFlag(uses))
+    return FormatResourceStringValue(kPointIsProtected, LoadResourceString(GetPointStateNameId(uses)));
+  return {};
 }
 
 CPointExists::CPointExists(bool offerOverwrite) : PointExistsDialog(kPlainLayout) {

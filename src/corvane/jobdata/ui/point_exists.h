@@ -25,6 +25,9 @@ class PointExistsDialog : public CDialogCE {
   QString m_takenName;
   QString m_freeName;
   bool m_otherDialogIsModal = false;
+
+  /// Empty when the typed name's point may be overwritten.
+  [[nodiscard]] QString WhyNotOverwritten() const;
 };
 
 /// For a point that is keyed in or computed.
