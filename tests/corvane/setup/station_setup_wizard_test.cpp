@@ -327,6 +327,9 @@ TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
     EXPECT_FALSE(surveyor.IsVisible(framework::kIdWizardBack));
     surveyor.ExpectMessage(kSightBacksight, DialogResult::Ok);
     surveyor.Next();
+    // The instrument's measure key measures the check.
+    surveyor.Press(Qt::Key_F3);
+    EXPECT_THAT(surveyor.Entries(kResults).join('\n').toStdString(), testing::HasSubstr("Angle error"));
     surveyor.Finish();
   });
   ASSERT_EQ(result, DialogResult::Ok);
@@ -377,7 +380,12 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
       surveyor.Type(kObservedPoint, name);
       surveyor.Expect(kShotPrompt, [&] {
         AimAt(name);
-        surveyor.Click(kMeasurePoint);
+        // The instrument's measure key measures as well.
+        if (name == "D") {
+          surveyor.Press(Qt::Key_F3);
+        } else {
+          surveyor.Click(kMeasurePoint);
+        }
       });
       surveyor.Click(kMeasurePoint);
       // Unless it reads true azimuths, the circle was zeroed on the first point.

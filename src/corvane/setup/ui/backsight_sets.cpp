@@ -7,6 +7,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -119,8 +120,7 @@ void EnsureFaceOne() {
   if (Can(InstCaps::KeyedIn)) return;
   CShotData pointing(kShotAngles);
   if (!iTakeShot(iGetInstrument(), pointing) || !IsOnFace2(pointing)) return;
-  // TODO(controls): CActionDialog in its face-change mode while the telescope turns over.
-  if (!Can(InstCaps::CanTurn) || !iFlipScope(iGetInstrument())) MessageBoxById(kNotBackOnFace1);
+  if (!Can(InstCaps::CanTurn) || !ChangeFaceShowingAction()) MessageBoxById(kNotBackOnFace1);
 }
 
 bool MeasureBacksightSetList(CRepSetList& sets, int count, int distanceKind, const QString& name,

@@ -2,17 +2,22 @@
 
 #include <numbers>
 
+#include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "platform/system/clock.h"
 #include "platform/ui/wait_cursor.h"
 
 namespace corvane {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr TextId kOnFace2{5242};
+constexpr auto kTurnPoll = 10ms;
 
 }  // namespace
 
@@ -37,10 +42,20 @@ bool TakeReducedShot(CShotData& shot) {
 bool TurnInstrumentTo(double circle, double zenith) {
   const CWaitCursor wait;
   InstrumentHandle instrument = iGetInstrument();
-  // TODO(controls): show CActionDialog for the turn while it lasts.
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   if (!iTurnTo(instrument, circle, zenith)) return false;
-  while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
+  while (iWaitingForAsyncOp(instrument)) {
+    std::ignore = progress.PumpAndCheckClosed();
+    Clock::Sleep(kTurnPoll);
+  }
   return true;
+}
+
+bool ChangeFaceShowingAction() {
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+  return iFlipScope(iGetInstrument());
 }
 
 }  // namespace corvane

@@ -12,7 +12,10 @@ namespace corvane {
 [[nodiscard]] bool IsInstrumentFace1();
 /// Measures with the active instrument and reduces the shot with the setup in force.
 [[nodiscard]] bool TakeReducedShot(instruments::CShotData& shot);
-/// Turns a motorised instrument and waits until it stands. False when the turn could not start.
+/// Turns a motorised instrument and waits until it stands, under the action dialog. False when the turn could not
+/// start.
 bool TurnInstrumentTo(double circle, double zenith);
+/// Turns the telescope over to the other face, under the action dialog. False when the instrument refused.
+[[nodiscard]] bool ChangeFaceShowingAction();
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "corvane/robotic/ui/link_recovery.h"
+#include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/observation_order.h"
 #include "framework/system/main_window.h"
@@ -89,7 +90,6 @@ void CFlipGun::OnTick() {
 CRepetitionShotsPrompt::CRepetitionShotsPrompt() : CDialogCE(kPromptLayout) {
   ShowCancelButton();
   OnClick(kMeasure, [this] { EndDialog(DialogResult::Ok); });
-  // TODO(routines): the instrument's measure key presses Measure, through CMeasureKeyHandler.
 }
 
 void CRepetitionShotsPrompt::DoDataExchange(CDataExchange& dx) {
@@ -105,6 +105,12 @@ void CRepetitionShotsPrompt::OnInitDialog() {
   } else {
     ShowDlgItem(kFlipGun, false);
   }
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
+}
+
+void CRepetitionShotsPrompt::OnDestroy() {
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  CDialogCE::OnDestroy();
 }
 
 CRepetitionShotsRetry::CRepetitionShotsRetry() : CDialogCE(kRetryLayout) {

@@ -34,7 +34,9 @@ class CRepetitionShotsPrompt : public CDialogCE {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  /// The instrument's measure key presses Measure while the prompt is open.
   void OnInitDialog() override;
+  void OnDestroy() override;
 
  private:
   CFlipGun m_flipGun;

@@ -2,12 +2,14 @@
 
 #include <numbers>
 
+#include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/frame/application.h"
 #include "corvane/routines/face2_text_cleanup.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
@@ -195,7 +197,7 @@ bool TakeRepetitionShot(CRepetitionShotsProgress* progress, CShotData& shot, con
     }
     const bool wrongFace = (request.face == Face::Two) != IsOnFace2(shot);
     if (!wrongFace) break;
-    if (!iFlipScope(iGetInstrument())) {
+    if (!ChangeFaceShowingAction()) {
       PlayFeedbackSound(FeedbackSound::Warning);
       iDisplayFace2TextMultiLinesEraseAll(iGetInstrument());
       WriteFace2(1, 5, kTurnOverFace2);
@@ -210,11 +212,13 @@ bool TakeRepetitionShot(CRepetitionShotsProgress* progress, CShotData& shot, con
 bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, double zenith) {
   if ((face == Face::Two) != (zenith > std::numbers::pi)) ToOtherFace(circle, zenith);
   InstrumentHandle instrument = iGetInstrument();
-  // TODO(controls): CActionDialog in its turning mode while the instrument turns.
+  CActionDialog turning;
+  std::ignore = turning.RunAction(InstrumentAction::Turning, false);
   if (!iTurnTo(instrument, circle, zenith)) return false;
   if (!progress) return true;
   while (iWaitingForAsyncOp(instrument)) {
     if (!progress->PumpAndCheckClosed()) continue;
+    turning.Close();
     WaitUntilIdle();
     break;
   }

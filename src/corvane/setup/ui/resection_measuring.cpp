@@ -10,6 +10,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
+#include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "corvane/setup/ui/station_setup_resection.h"
@@ -102,7 +103,8 @@ void CStationSetupResectionObs::OnMeasure() {
 
   // Every set begins on face 1.
   CShotData pointing(kShotAngles);
-  if (iTakeShot(iGetInstrument(), pointing) && pointing.m_zenithAngle > std::numbers::pi) iFlipScope(iGetInstrument());
+  if (iTakeShot(iGetInstrument(), pointing) && pointing.m_zenithAngle > std::numbers::pi)
+    std::ignore = ChangeFaceShowingAction();
 
   std::unique_ptr<CRepetitionShotsProgress> progress;
   if (Can(InstCaps::AutoLock) && GetSettings().m_repetition.automatic) {
@@ -121,7 +123,7 @@ void CStationSetupResectionObs::OnMeasure() {
   progress.reset();
   if (!measured) return;
 
-  if (m_wizard.m_reverseOption == 0 && !iFlipScope(iGetInstrument()) && !Can(InstCaps::KeyedIn))
+  if (m_wizard.m_reverseOption == 0 && !ChangeFaceShowingAction() && !Can(InstCaps::KeyedIn))
     MessageBoxById(kNotBackOnFace1);
   HandOver(*point, std::move(sets));
 }

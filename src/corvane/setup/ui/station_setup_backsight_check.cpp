@@ -6,6 +6,7 @@
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/menu_choices.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/backsight_check.h"
 #include "corvane/setup/current_setup.h"
@@ -59,7 +60,6 @@ CStationSetupBacksightCheck::CStationSetupBacksightCheck(CStationSetupWizard* wi
   }
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kAddSet, [this] { OnAddSet(); });
-  // TODO(routines): the instrument's measure key presses Measure, through CMeasureKeyHandler.
 }
 
 void CStationSetupBacksightCheck::DoDataExchange(CDataExchange& dx) {
@@ -89,8 +89,21 @@ bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
   ShowDlgItem(kNote, backsightIsNewPoint);
   ShowDlgItems({kMeasure, kModeButton}, !backsightIsNewPoint);
   ShowDlgItem(kTargetRow, !backsightIsNewPoint);
+  // Once, however often the page is entered without being left.
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
   LoadControls();
   return CWizardCEPage::IsPageAvailable(forward);
+}
+
+void CStationSetupBacksightCheck::OnLeave() {
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  CWizardCEPage::OnLeave();
+}
+
+void CStationSetupBacksightCheck::OnDestroy() {
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  CWizardCEPage::OnDestroy();
 }
 
 void CStationSetupBacksightCheck::ShowSummary() {

@@ -23,6 +23,8 @@ class CStationSetupBacksightCheck : public CWizardCEPage {
 
   bool IsPageAvailable(bool forward) override;
   bool OnWizardFinish() override { return true; }
+  /// The instrument's measure key presses Measure while the page is shown.
+  void OnLeave() override;
 
   /// Set by the station check, which cannot start a new setup.
   bool m_hostedByStationCheck = false;
@@ -33,6 +35,7 @@ class CStationSetupBacksightCheck : public CWizardCEPage {
 
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  void OnDestroy() override;
 
   // Each is true when a measurement was taken and reported.
   [[nodiscard]] virtual bool MeasureAngleCheck();
