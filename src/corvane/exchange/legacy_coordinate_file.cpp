@@ -1,25 +1,24 @@
 #include "corvane/exchange/legacy_coordinate_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_values.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/progress_scope.h"
-#include "corvane/format/units.h"
-#include "corvane/jobdata/builders/new_keyin_point.h"
-#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
+#include "framework/files/file_operations.h"
 #include "framework/text/resource_strings.h"
 #include "framework/text/text_copy.h"
 #include "framework/ui/message_box.h"
 #include "platform/files/bytes.h"
-#include "platform/files/file.h"
 #include "platform/unset.h"
 
 namespace corvane {
@@ -39,26 +38,45 @@ constexpr qsizetype kReservedSize = 20;
 constexpr qsizetype kDescriptionSize = 17;
 constexpr qsizetype kLongestNumberName = 6;
 constexpr int kSequentialLayout = -1;
+constexpr int kNewFileLastNumber = 1;
 constexpr int kRecordsBeforeProgress = 500;
 constexpr QStringView kFormatWord = u"CR5";
 constexpr double kSameCoordinate = 0.001;
 constexpr double kLowestSetValue = -9.99e7;
 
-/// What fills the place of a number that no point has, in the file's unit.
-Cr5Point GapPoint(int unit) {
-  constexpr double kGapCoordinate = 5000.0;
-  constexpr double kGapElevation = 1000.0;
-  const double coordinate = DistanceToMetres(kGapCoordinate, unit);
-  return {kCr5EmptyNumber, {coordinate, coordinate, DistanceToMetres(kGapElevation, unit)}, {}};
+// What fills the place of a number that no point has, in the file's unit.
+constexpr double kGapCoordinate = 5000.0;
+constexpr double kGapElevation = 1000.0;
+
+bool IsSet(double value) {
+  return value > kLowestSetValue;
 }
 
 double ToFileUnit(double metres, int unit) {
   return metres / DistanceToMetres(1.0, unit);
 }
 
-QByteArray EncodeHeader(int lastNumber, int firstNumber) {
+/// A record whose values are already in the file's unit.
+QByteArray EncodeRecord(int number, double northing, double easting, double elevation, const QString& description) {
   ByteWriter writer;
-  writer.WritePadded(kLabel, kLabelSize);
+  writer.Write<std::int32_t>(number);
+  writer.Write<double>(northing);
+  writer.Write<double>(easting);
+  writer.Write<double>(elevation);
+  // The last byte stays a terminator.
+  std::array<char, kDescriptionSize> text{};
+  ConvertToCodePage(std::span(text).first(kDescriptionSize - 1), description);
+  writer.WriteBytes(QByteArrayView(text.data(), kDescriptionSize));
+  return writer.Bytes();
+}
+
+QByteArray GapRecord() {
+  return EncodeRecord(kCr5EmptyNumber, kGapCoordinate, kGapCoordinate, kGapElevation, {});
+}
+
+QByteArray EncodeHeader(QByteArrayView label, int lastNumber, int firstNumber) {
+  ByteWriter writer;
+  writer.WritePadded(label, kLabelSize);
   writer.WritePadded({}, kReservedSize);
   writer.Write<std::int32_t>(lastNumber);
   writer.Write<std::int32_t>(firstNumber);
@@ -67,10 +85,6 @@ QByteArray EncodeHeader(int lastNumber, int firstNumber) {
 
 bool IsExported(const CPointRecord& point, const CSelection* selection) {
   return !point.IsTemporary() && !point.IsExternalReference() && (!selection || selection->Contains(point));
-}
-
-bool IsSet(double value) {
-  return value > kLowestSetValue;
 }
 
 /// Whether the record only repeats the job's point, which then needs no storing.
@@ -84,8 +98,17 @@ bool IsSameAsExisting(const CPointRecord& existing, const ImportedPoint& record)
          existing.GetDescription().compare(record.description, Qt::CaseInsensitive) == 0;
 }
 
+/// Without a question an import keeps the job's points as they are.
+ExistingPointReply KeepExistingPoint(const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+  return {ExistingPointAnswer::Skip, {}, true};
+}
+
 void ShowError(const QString& text) {
   MessageBoxTextType(text, MessageStyle::Error);
+}
+
+QString NumberName(std::int64_t number) {
+  return Format("%ld", number);
 }
 
 }  // namespace
@@ -99,16 +122,9 @@ std::optional<int> Cr5NumberOf(const QString& name) {
 }
 
 QByteArray EncodeCr5Point(const Cr5Point& point, int unit) {
-  ByteWriter writer;
-  writer.Write<std::int32_t>(point.number);
-  writer.Write<double>(ToFileUnit(point.location.y, unit));
-  writer.Write<double>(ToFileUnit(point.location.x, unit));
-  writer.Write<double>(IsSet(point.location.z) ? ToFileUnit(point.location.z, unit) : kUnset);
-  // The last byte stays a terminator.
-  std::array<char, kDescriptionSize> description{};
-  ConvertToCodePage(std::span(description).first(kDescriptionSize - 1), point.description);
-  writer.WriteBytes(QByteArrayView(description.data(), kDescriptionSize));
-  return writer.Bytes();
+  const CLocation& location = point.location;
+  return EncodeRecord(point.number, ToFileUnit(location.y, unit), ToFileUnit(location.x, unit),
+                      IsSet(location.z) ? ToFileUnit(location.z, unit) : kUnset, point.description);
 }
 
 Cr5Point DecodeCr5Point(QByteArrayView record, int unit) {
@@ -124,109 +140,287 @@ Cr5Point DecodeCr5Point(QByteArrayView record, int unit) {
   return point;
 }
 
-bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) const {
-  const bool keepNumbers = m_keepNumbers;
-  const int unit = static_cast<int>(GetSettings().GetSurveyUnits());
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
-  const auto count =
-      std::ranges::count_if(points.Points(), [&](const CPointRecord* point) { return IsExported(*point, selection); });
+// The file family.
+
+CCoordinateDataFile::~CCoordinateDataFile() {
+  std::ignore = m_file.Close();
+}
+
+bool CCoordinateDataFile::WriteFromJob(const QString&, const CSelection*) {
+  return false;
+}
+
+bool CCoordinateDataFile::GetInfo(CCoordinateDataFileInfo&) const {
+  return false;
+}
+
+bool CCoordinateDataFile::ReadNextPoint(CTemporaryPointRecord&, QString&) {
+  return false;
+}
+
+bool CCoordinateDataFile::WritePoint(const CPointRecord&) {
+  return false;
+}
+
+bool CCoordinateDataFile::DeletePoint(const CPointRecord&) {
+  return false;
+}
+
+bool CCoordinateDataFile::ReplacePoint(const QString&, const CPointRecord*) {
+  return false;
+}
+
+// The legacy file.
+
+CCR5File::CCR5File() : CCR5File(static_cast<int>(GetSettings().GetSurveyUnits())) {}
+
+CCR5File::CCR5File(int unit) : m_unit(unit), m_ask(KeepExistingPoint) {}
+
+CCR5File::~CCR5File() = default;
+
+bool CCR5File::Open(const QString& path, const CDbId& layer, bool import) {
+  if (path.isEmpty()) return false;
+  std::ignore = m_file.Close();
+  if (!m_file.Open(path, platform::OpenMode::ReadWrite) || !m_file.TryLock()) {
+    const int error = platform::LastSystemError();
+    std::ignore = m_file.Close();
+    ShowError(FormatResourceStringValue(kCannotOpen, path, platform::SystemErrorText(error)));
+    return false;
+  }
+  m_path = path;
+  if (!import) return true;
+  if (ImportIntoJob(path, layer)) return true;
+  Close();
+  return false;
+}
+
+bool CCR5File::Create(const QString& path) {
+  if (path.isEmpty()) return false;
+  std::ignore = m_file.Close();
+  if (!m_file.Open(path, platform::OpenMode::Create) || !m_file.TryLock()) {
+    std::ignore = m_file.Close();
+    return false;
+  }
+  m_path = path;
+  if (InitializeNewFile()) return true;
+  Close();
+  return false;
+}
+
+bool CCR5File::Close() {
+  return m_file.Close();
+}
+
+bool CCR5File::GetInfo(CCoordinateDataFileInfo& info) const {
+  info = m_info;
+  return true;
+}
+
+bool CCR5File::InitializeNewFile() {
+  return m_file.Write(EncodeHeader({}, kNewFileLastNumber, kSequentialLayout));
+}
+
+bool CCR5File::MoveToFirstRecord() {
+  return m_file.Seek(kCr5HeaderSize);
+}
+
+std::optional<Cr5Point> CCR5File::ReadRecord() {
+  std::array<char, kCr5RecordSize> bytes{};
+  const std::optional<qsizetype> read = m_file.Read(bytes);
+  if (read != kCr5RecordSize) return std::nullopt;
+  return DecodeCr5Point(QByteArrayView(bytes.data(), kCr5RecordSize), m_unit);
+}
+
+bool CCR5File::ReadNextPoint(CTemporaryPointRecord& point, QString& name) {
+  const std::optional<Cr5Point> record = ReadRecord();
+  if (!record) return false;
+  name = NumberName(record->number);
+  point.SetLocation(record->location, /*recomputeStations=*/false);
+  point.SetDescription(record->description);
+  return true;
+}
+
+bool CCR5File::WriteRecord(const Cr5Point& point) {
+  return m_file.Write(EncodeCr5Point(point, m_unit));
+}
+
+Cr5Point CCR5File::RecordOf(const CPointRecord& point, int number) const {
+  CLocation location = point.GetGridLocation();
+  if (!point.Has3DPosition()) location.z = kUnset;
+  return {number, location, point.GetDescription()};
+}
+
+bool CCR5File::ExtendTo(std::int64_t offset) {
+  const std::int64_t size = m_file.Size();
+  if (size >= offset + kCr5RecordSize) return true;
+  if (!m_file.Seek(size)) return false;
+  const std::int64_t count = (offset - size) / kCr5RecordSize + 1;
+  const QByteArray gap = GapRecord();
+  for (std::int64_t record = 0; record < count; ++record) {
+    if (!m_file.Write(gap)) return false;
+  }
+  return true;
+}
+
+bool CCR5File::SeekToPoint(const QString& name, bool extend) {
+  if (m_keepNumbers) {
+    bool isNumber = false;
+    const qlonglong number = name.toLongLong(&isNumber);
+    if (!isNumber || number > std::numeric_limits<std::int32_t>::max() ||
+        number < std::numeric_limits<std::int32_t>::min() || number < m_firstNumber) {
+      return false;
+    }
+    const std::int64_t target = (number - m_firstNumber) * kCr5RecordSize + kCr5HeaderSize;
+    if (m_file.Size() < target + kCr5RecordSize) {
+      if (!extend || !ExtendTo(target)) return false;
+    }
+    return m_file.Seek(target);
+  }
+  if (!MoveToFirstRecord()) return false;
+  while (const std::optional<Cr5Point> record = ReadRecord()) {
+    if (NumberName(record->number).compare(name, Qt::CaseInsensitive) == 0) {
+      return m_file.Seek(m_file.Position() - kCr5RecordSize);
+    }
+  }
+  return false;
+}
+
+bool CCR5File::WritePoint(const CPointRecord& point) {
+  const std::optional<int> named = Cr5NumberOf(point.GetName());
+  const int number = named ? *named : ++m_lastNumber;
+  const bool placed = m_keepNumbers ? SeekToPoint(Format("%d", number), /*extend=*/true) : m_file.Seek(m_file.Size());
+  return placed && WriteRecord(RecordOf(point, number));
+}
+
+bool CCR5File::DeletePoint(const CPointRecord& point) {
+  if (!SeekToPoint(point.GetName(), /*extend=*/true)) return false;
+  return m_file.Write(EncodeRecord(kCr5EmptyNumber, 0, 0, 0, {}));
+}
+
+bool CCR5File::ReplacePoint(const QString& oldName, const CPointRecord* point) {
+  if (!point || oldName.isEmpty()) return false;
+  const std::int64_t position = m_file.Position();
+  const QString name = point->GetName();
+  bool isNumber = false;
+  const int number = name.toInt(&isNumber);
+  if (!isNumber || !SeekToPoint(m_keepNumbers ? name : oldName, /*extend=*/true)) return false;
+  if (!WriteRecord(RecordOf(*point, number))) return false;
+  // The old number's place is given up.
+  if (m_keepNumbers && oldName.compare(name, Qt::CaseInsensitive) != 0 && SeekToPoint(oldName, /*extend=*/false) &&
+      !m_file.Write(GapRecord())) {
+    return false;
+  }
+  return m_file.Seek(position);
+}
+
+bool CCR5File::WritePoints(const std::vector<const CPointRecord*>& points) {
   ProgressScope progress;
   progress.SetTitle(LoadResourceString(kExportTitle));
   progress.ShowById(kExporting);
-
-  // The numbered points first, in name order; then the others, numbered on from the last.
-  std::vector<Cr5Point> records;
-  std::vector<const CPointRecord*> deferred;
-  std::set<int> used;
-  const auto recordOf = [](const CPointRecord& point, int number) {
-    CLocation location = point.GetGridLocation();
-    if (!point.Has3DPosition()) location.z = kUnset;
-    return Cr5Point{number, location, point.GetDescription()};
+  int written = 0;
+  const auto advance = [&] {
+    progress.SetPosition(ScaleToPercent(100, ++written, static_cast<int>(points.size())));
+    return !progress.IsCancelled();
   };
-  for (const CPointRecord* point : points.Points()) {
-    if (!IsExported(*point, selection)) continue;
+
+  // The numbered points first, in name order. A number that is taken, or that lies before the first of the indexed
+  // layout, has no place of its own: such points are numbered after the last with the others.
+  std::set<int> used;
+  std::vector<const CPointRecord*> deferred;
+  m_firstNumber = 0;
+  m_lastNumber = 0;
+  for (const CPointRecord* point : points) {
     const std::optional<int> number = Cr5NumberOf(point->GetName());
-    // A number that is taken, or that lies before the first, has no place of its own.
-    const bool hasPlace =
-        number && !used.contains(*number) && (!keepNumbers || used.empty() || *number > *used.begin());
-    if (!hasPlace) {
+    if (!number || used.contains(*number) || (m_keepNumbers && m_firstNumber != 0 && *number < m_firstNumber)) {
       deferred.push_back(point);
       continue;
     }
+    if (m_firstNumber == 0) m_firstNumber = *number;
     used.insert(*number);
-    records.push_back(recordOf(*point, *number));
-    progress.SetPosition(ScaleToPercent(100, static_cast<int>(records.size()), static_cast<int>(count)));
-    if (progress.IsCancelled()) return false;
+    m_lastNumber = std::max(m_lastNumber, *number);
+    if (!WritePoint(*point) || !advance()) return false;
   }
-  int last = used.empty() ? 0 : *used.rbegin();
+  if (m_firstNumber == 0) m_firstNumber = 1;
   for (const CPointRecord* point : deferred) {
-    records.push_back(recordOf(*point, ++last));
-    progress.SetPosition(ScaleToPercent(100, static_cast<int>(records.size()), static_cast<int>(count)));
-    if (progress.IsCancelled()) return false;
+    const int number = ++m_lastNumber;
+    const bool placed = m_keepNumbers ? SeekToPoint(Format("%d", number), /*extend=*/true) : m_file.Seek(m_file.Size());
+    if (!placed || !WriteRecord(RecordOf(*point, number)) || !advance()) return false;
   }
   progress.End();
-
-  const int first = used.empty() ? 1 : *used.begin();
-  QByteArray bytes = EncodeHeader(last, keepNumbers ? first : kSequentialLayout);
-  if (keepNumbers) {
-    std::ranges::sort(records, {}, &Cr5Point::number);
-    int next = first;
-    for (const Cr5Point& record : records) {
-      for (; next < record.number; ++next) bytes.append(EncodeCr5Point(GapPoint(unit), unit));
-      bytes.append(EncodeCr5Point(record, unit));
-      next = record.number + 1;
-    }
-  } else {
-    for (const Cr5Point& record : records) bytes.append(EncodeCr5Point(record, unit));
-  }
-  return ReplaceFile(path, bytes);
+  return m_file.Seek(0) &&
+         m_file.Write(EncodeHeader(kLabel, m_lastNumber, m_keepNumbers ? m_firstNumber : kSequentialLayout));
 }
 
-std::optional<QStringList> CCR5File::ImportIntoJob(const QString& path, int unit, const CDbId& layer,
-                                                   const AskAboutExistingPoint& ask) {
-  const std::optional<QByteArray> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    ShowError(FormatResourceStringValue(kCannotOpen, path, SystemErrorText(LastSystemError())));
-    return std::nullopt;
-  }
-  const QString fileName = QFileInfo(path).fileName();
-  if (bytes->size() < kCr5HeaderSize) return std::nullopt;
-  ByteReader header(QByteArrayView(*bytes).first(kCr5HeaderSize));
-  header.Skip(kLabelSize + kReservedSize + sizeof(std::int32_t));
-  const int layout = header.Read<std::int32_t>();
-  m_keepNumbers = layout != kSequentialLayout;
-  const bool keepNumbers = m_keepNumbers;
-  const int first = keepNumbers ? layout : 1;
-  if (first < 1) return std::nullopt;
+bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
+  const QString target = path.isEmpty() ? m_path : path;
+  if (target.isEmpty()) return false;
+  Close();
 
-  const qsizetype recordCount = (bytes->size() - kCr5HeaderSize) / kCr5RecordSize;
+  std::vector<const CPointRecord*> points;
+  for (const CPointRecord* point : GetJobDocument()->GetPointDatabase().Points()) {
+    if (IsExported(*point, selection)) points.push_back(point);
+  }
+  // Beside the destination, which keeps what it holds until the new file is whole.
+  const QString temporary = framework::MakeTempFileName(QFileInfo(target).absolutePath());
+  const bool isWritten = Create(temporary) && WritePoints(points) && m_file.Sync();
+  const bool isClosed = Close();
+  if (!isWritten || !isClosed || !platform::MoveFileOver(temporary, target)) {
+    std::ignore = platform::RemoveFile(temporary);
+    return false;
+  }
+  return Open(target, {}, /*import=*/false);
+}
+
+bool CCR5File::ReadHeader(std::int32_t& layout) {
+  std::array<char, kCr5HeaderSize> bytes{};
+  if (!m_file.Seek(0) || m_file.Read(bytes) != kCr5HeaderSize) return false;
+  ByteReader header(QByteArrayView(bytes.data(), kCr5HeaderSize));
+  header.Skip(kLabelSize + kReservedSize + sizeof(std::int32_t));
+  layout = header.Read<std::int32_t>();
+  return header.Ok();
+}
+
+bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
+  const QString fileName = QFileInfo(m_displayName.isEmpty() ? path : m_displayName).fileName();
+  std::int32_t layout = kSequentialLayout;
+  if (!ReadHeader(layout)) return false;
+  m_keepNumbers = layout != kSequentialLayout;
+  m_firstNumber = m_keepNumbers ? layout : 1;
+  if (m_firstNumber < 1) {
+    m_firstNumber = 1;
+    return false;
+  }
+
+  const auto recordCount = static_cast<int>((m_file.Size() - m_file.Position()) / kCr5RecordSize);
   ProgressScope progress;
   if (recordCount > kRecordsBeforeProgress) {
     progress.SetTitle(LoadResourceString(kImportTitle));
     progress.Show(FormatResourceStringValue(kImporting, kFormatWord.toString()));
   }
 
-  ImportedPointStore store(ask, layer);
+  ImportedPointStore store(m_ask, layer);
   bool isFirstRecord = true;
-  for (qsizetype index = 0; index < recordCount; ++index) {
-    progress.SetPosition(ScaleToPercent(100, static_cast<int>(index + 1), static_cast<int>(recordCount)));
-    if (progress.IsCancelled()) return std::nullopt;
-    const Cr5Point record =
-        DecodeCr5Point(QByteArrayView(*bytes).sliced(kCr5HeaderSize + index * kCr5RecordSize, kCr5RecordSize), unit);
-    if (record.number == kCr5EmptyNumber) continue;
-    if (keepNumbers && isFirstRecord && std::int64_t{record.number} - first != index) {
+  int counter = 0;
+  while (const std::optional<Cr5Point> record = ReadRecord()) {
+    progress.SetPosition(ScaleToPercent(100, ++counter, recordCount));
+    if (progress.IsCancelled()) return false;
+    if (record->number == kCr5EmptyNumber) continue;
+    if (m_keepNumbers && isFirstRecord && std::int64_t{record->number} - m_firstNumber + 1 != counter) {
       ShowError(FormatResourceStringValue(kRecordOutOfPlace, fileName, kFormatWord.toString()));
-      return std::nullopt;
+      return false;
     }
     isFirstRecord = false;
-    if (record.number < first) {
+    if (m_keepNumbers && record->number < m_firstNumber) {
       ShowError(FormatResourceStringValue(kNumberBeforeFirst, kFormatWord.toString()));
-      return std::nullopt;
+      return false;
     }
-    if (!store.Store({Format("%ld", record.number), record.description, record.location}, IsSameAsExisting)) break;
+    if (!m_keepNumbers) m_firstNumber = std::min(m_firstNumber, record->number);
+    const ImportedPoint point{NumberName(record->number), record->description, record->location};
+    if (!store.Store(point, IsSameAsExisting)) break;
   }
-  if (!store.Finish()) return std::nullopt;
-  return store.counts.Describe(fileName);
+  if (!store.Finish()) return false;
+  m_summary = store.counts.Describe(fileName);
+  return true;
 }
 
 }  // namespace corvane

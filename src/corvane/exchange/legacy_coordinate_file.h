@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -9,13 +10,16 @@
 #include "corvane/core/location.h"
 #include "corvane/exchange/existing_points.h"
 #include "jobfile/db_id.h"
+#include "platform/files/file.h"
 
 // The legacy coordinate file of older data collectors: a 38-byte header, then numbered points of 45 bytes each, with
 // coordinates in a distance unit that the file does not name. Little-endian throughout.
 
 namespace corvane {
 
+class CPointRecord;
 class CSelection;
+class CTemporaryPointRecord;
 
 inline constexpr qsizetype kCr5HeaderSize = 38;
 inline constexpr qsizetype kCr5RecordSize = 45;
@@ -36,25 +40,107 @@ struct Cr5Point {
 [[nodiscard]] QByteArray EncodeCr5Point(const Cr5Point& point, int unit);
 [[nodiscard]] Cr5Point DecodeCr5Point(QByteArrayView record, int unit);
 
-/// Writes the job's points into a legacy coordinate file, and reads such a file into the job.
-class CCR5File {
+/// What a coordinate data file says of itself. The legacy file keeps it as it was made.
+struct CCoordinateDataFileInfo {
+  bool flag = false;
+  int value = 0;
+  std::int64_t time = 0;
+  int secondValue = 0;
+};
+
+/// A file of numbered points that the job's points are written into and read from, record by record. It owns the
+/// open file, which its destructor closes. The operations that a kind of file does not have answer false.
+class CCoordinateDataFile {
  public:
+  CCoordinateDataFile() = default;
+  CCoordinateDataFile(const CCoordinateDataFile&) = delete;
+  CCoordinateDataFile& operator=(const CCoordinateDataFile&) = delete;
+  virtual ~CCoordinateDataFile();
+
+  /// The job's points, or those of the selection, into the file at `path`, or into the open file's own path when it
+  /// is empty.
+  [[nodiscard]] virtual bool WriteFromJob(const QString& path, const CSelection* selection);
+  /// The open file, from its start, into the job onto the layer.
+  [[nodiscard]] virtual bool ImportIntoJob(const QString& path, const CDbId& layer) = 0;
+  [[nodiscard]] virtual bool GetInfo(CCoordinateDataFileInfo& info) const;
+  [[nodiscard]] virtual int GetFirstNumber() const { return 1; }
+  [[nodiscard]] virtual bool MoveToFirstRecord() { return false; }
+  /// The next record as a point, and its number as the name; empty records too.
+  [[nodiscard]] virtual bool ReadNextPoint(CTemporaryPointRecord& point, QString& name);
+  [[nodiscard]] virtual bool WritePoint(const CPointRecord& point);
+  [[nodiscard]] virtual bool DeletePoint(const CPointRecord& point);
+  /// Writes the point over the record of `oldName`.
+  [[nodiscard]] virtual bool ReplacePoint(const QString& oldName, const CPointRecord* point);
+  /// Writes what a new file starts with at the position.
+  [[nodiscard]] virtual bool InitializeNewFile() { return true; }
+
+ protected:
+  platform::File m_file;
+  QString m_path;
+  CCoordinateDataFileInfo m_info;
+};
+
+/// The legacy coordinate file. Its coordinates are in one distance unit, by default the job's.
+class CCR5File : public CCoordinateDataFile {
+ public:
+  CCR5File();
+  /// 0 metres, 1 international feet, 2 US survey feet.
+  explicit CCR5File(int unit);
+  ~CCR5File() override;
+
+  /// Opens the file, for reading and writing by this object alone. With `import` its points go into the job onto the
+  /// layer, and the file is closed when that fails. False, after telling the surveyor, when the file cannot be opened.
+  [[nodiscard]] bool Open(const QString& path, const CDbId& layer, bool import);
+  /// Makes the file, emptying one of that name, and writes the header of an empty file.
+  [[nodiscard]] bool Create(const QString& path);
+  bool Close();
+
   /// Each point then lies at the place of its number, with empty records in the gaps; otherwise one follows another.
   void SetKeepNumbers(bool keepNumbers) { m_keepNumbers = keepNumbers; }
+  /// The name by which messages call the file, in place of its path.
+  void SetDisplayName(const QString& name) { m_displayName = name; }
+  /// How an import settles names that the job has.
+  void SetExistingPointQuestion(AskAboutExistingPoint ask) { m_ask = std::move(ask); }
+  /// The lines of the last import's summary, the file's first.
+  [[nodiscard]] const QStringList& GetSummary() const { return m_summary; }
 
-  /// The job's points, or those of the selection, in the job's distance unit. Points whose names are no numbers are
-  /// numbered after the last. The file is replaced only by a complete one; a cancel or a failure leaves it as it was
-  /// and answers false.
-  [[nodiscard]] bool WriteFromJob(const QString& path, const CSelection* selection) const;
+  /// Puts the file at the record of the point of that name. In the indexed layout `extend` lets empty records
+  /// lengthen the file up to it.
+  [[nodiscard]] bool SeekToPoint(const QString& name, bool extend);
 
-  /// The file's points into the open job, onto the layer, asking about names that the job has. Nothing when the file
-  /// cannot be read or is not in order, which the surveyor is told of, or when the surveyor cancels; otherwise the
-  /// lines of the summary, the file's first.
-  [[nodiscard]] std::optional<QStringList> ImportIntoJob(const QString& path, int unit, const CDbId& layer,
-                                                         const AskAboutExistingPoint& ask);
+  /// The numbered points first, in name order, then the others numbered after the last. The file is replaced only by
+  /// a complete one: a cancel or a failure leaves it as it was and answers false.
+  [[nodiscard]] bool WriteFromJob(const QString& path, const CSelection* selection) override;
+  /// Nothing is stored from a file that is not in order, which the surveyor is told of; a cancel stops the import
+  /// with false.
+  [[nodiscard]] bool ImportIntoJob(const QString& path, const CDbId& layer) override;
+  [[nodiscard]] bool GetInfo(CCoordinateDataFileInfo& info) const override;
+  [[nodiscard]] int GetFirstNumber() const override { return m_keepNumbers ? m_firstNumber : 1; }
+  [[nodiscard]] bool MoveToFirstRecord() override;
+  [[nodiscard]] bool ReadNextPoint(CTemporaryPointRecord& point, QString& name) override;
+  /// A point named by a number of at most six digits keeps it; any other is numbered after the last.
+  [[nodiscard]] bool WritePoint(const CPointRecord& point) override;
+  [[nodiscard]] bool DeletePoint(const CPointRecord& point) override;
+  [[nodiscard]] bool ReplacePoint(const QString& oldName, const CPointRecord* point) override;
+  [[nodiscard]] bool InitializeNewFile() override;
 
  private:
+  [[nodiscard]] std::optional<Cr5Point> ReadRecord();
+  [[nodiscard]] bool WriteRecord(const Cr5Point& point);
+  [[nodiscard]] Cr5Point RecordOf(const CPointRecord& point, int number) const;
+  /// Appends empty records until the file reaches the offset.
+  [[nodiscard]] bool ExtendTo(std::int64_t offset);
+  [[nodiscard]] bool ReadHeader(std::int32_t& layout);
+  /// Writes the points into the open file in the order of the layout; false when one fails or the surveyor cancels.
+  [[nodiscard]] bool WritePoints(const std::vector<const CPointRecord*>& points);
+
+  int m_unit;
   bool m_keepNumbers = false;
+  int m_firstNumber = 1;
+  int m_lastNumber = 0;
+  QString m_displayName;
+  AskAboutExistingPoint m_ask;
+  QStringList m_summary;
 };
 
 }  // namespace corvane

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include <QFileInfo>
+
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -20,12 +23,14 @@ QByteArray Record(std::int32_t number, double northing, double easting, double e
   return bytes;
 }
 
-QByteArray Header(std::int32_t last, std::int32_t first) {
-  QByteArray bytes = QByteArray("CVCE").leftJustified(30, '\0');
+QByteArray Header(std::int32_t last, std::int32_t first, const char* label = "CVCE") {
+  QByteArray bytes = QByteArray(label).leftJustified(30, '\0');
   bytes.append(reinterpret_cast<const char*>(&last), 4);
   bytes.append(reinterpret_cast<const char*>(&first), 4);
   return bytes;
 }
+
+const QByteArray kGap = Record(-1, 5000, 5000, 1000, "");
 
 std::int32_t NumberAt(const QByteArray& file, int record) {
   std::int32_t number = 0;
@@ -33,14 +38,26 @@ std::int32_t NumberAt(const QByteArray& file, int record) {
   return number;
 }
 
-CCR5File Writer(bool keepNumbers) {
-  CCR5File file;
-  file.SetKeepNumbers(keepNumbers);
-  return file;
+std::vector<std::int32_t> Numbers(const QByteArray& file) {
+  std::vector<std::int32_t> numbers;
+  for (int record = 0; 38 + (record + 1) * 45 <= file.size(); ++record) numbers.push_back(NumberAt(file, record));
+  return numbers;
 }
 
-ExistingPointReply Skip(const CPointRecord&, const ImportedPoint&, bool, const QString&) {
-  return {ExistingPointAnswer::Skip, {}, true};
+bool Export(const QString& path, bool keepNumbers) {
+  CCR5File file;
+  file.SetKeepNumbers(keepNumbers);
+  return file.WriteFromJob(path, nullptr) && file.Close();
+}
+
+/// Opens the file and imports it onto the default layer, skipping names that the job has.
+std::optional<QStringList> Import(const QString& path, int unit) {
+  CCR5File file(unit);
+  file.SetExistingPointQuestion([](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+    return ExistingPointReply{ExistingPointAnswer::Skip, {}, true};
+  });
+  if (!file.Open(path, GetJobDocument()->GetLayerDatabase().GetDefaultLayerId(), /*import=*/true)) return {};
+  return file.GetSummary();
 }
 
 TEST(LegacyCoordinateFile, NumbersNamesWithLettersAfterTheLast) {
@@ -49,55 +66,69 @@ TEST(LegacyCoordinateFile, NumbersNamesWithLettersAfterTheLast) {
   job.AddPoint("A1", {4, 5});
   job.AddPoint("7", {6, 7, 8});
   job.AddPoint("3141592", {9, 9, 9});
+  job.AddPoint("007", {6, 6, 6});
   const QString path = test::WriteFile("out.cr5", "old");
 
-  ASSERT_TRUE(Writer(false).WriteFromJob(path, nullptr));
+  ASSERT_TRUE(Export(path, false));
   const QByteArray sequential = test::ReadFile(path);
-  ASSERT_EQ(sequential.size(), 38 + 4 * 45);
-  EXPECT_EQ(sequential.first(38), Header(9, -1));
+  EXPECT_EQ(sequential.first(38), Header(10, -1));
   EXPECT_EQ(sequential.sliced(38, 45), Record(5, 2, 1, 3, "Pin"));
-  const std::vector<std::int32_t> numbers{NumberAt(sequential, 0), NumberAt(sequential, 1), NumberAt(sequential, 2),
-                                          NumberAt(sequential, 3)};
-  EXPECT_EQ(numbers, std::vector<std::int32_t>({5, 7, 8, 9}));
+  // "007" names the number that "7" has, so it is numbered after the last too.
+  EXPECT_EQ(Numbers(sequential), std::vector<std::int32_t>({5, 7, 8, 9, 10}));
   // Without a full position the elevation is unset.
-  EXPECT_EQ(sequential.sliced(38 + 3 * 45, 45), Record(9, 5, 4, -9.99e27, ""));
+  EXPECT_EQ(sequential.sliced(38 + 4 * 45, 45), Record(10, 5, 4, -9.99e27, ""));
 
-  ASSERT_TRUE(Writer(true).WriteFromJob(path, nullptr));
+  ASSERT_TRUE(Export(path, true));
   const QByteArray indexed = test::ReadFile(path);
-  ASSERT_EQ(indexed.size(), 38 + 5 * 45);
-  EXPECT_EQ(indexed.first(38), Header(9, 5));
-  EXPECT_EQ(indexed.sliced(38 + 45, 45), Record(-1, 5000, 5000, 1000, ""));
-  EXPECT_EQ(NumberAt(indexed, 2), 7);
-  EXPECT_EQ(NumberAt(indexed, 3), 8);
+  EXPECT_EQ(indexed.first(38), Header(10, 5));
+  EXPECT_EQ(Numbers(indexed), std::vector<std::int32_t>({5, -1, 7, 8, 9, 10}));
+  EXPECT_EQ(indexed.sliced(38 + 45, 45), kGap);
 
   job.SetUnits({DistanceUnit::InternationalFeet});
-  ASSERT_TRUE(Writer(false).WriteFromJob(path, nullptr));
+  ASSERT_TRUE(Export(path, false));
   EXPECT_EQ(test::ReadFile(path).sliced(38, 45), Record(5, 2 / 0.3048, 1 / 0.3048, 3 / 0.3048, "Pin"));
+}
+
+TEST(LegacyCoordinateFile, AFailedExportLeavesTheOldFile) {
+  JobBuilder job;
+  for (int point = 1; point <= 3; ++point) job.AddPoint(QString::number(point), {1.0 * point, 2});
+  const QString path = test::WriteFile("kept.cr5", "old");
+  {
+    const test::FullDisk disk(38 + 45);
+    EXPECT_FALSE(Export(path, false));
+  }
+  EXPECT_EQ(test::ReadFile(path), "old");
+  EXPECT_EQ(QFileInfo(path).dir().entryList({"temp*"}, QDir::Files), QStringList());
 }
 
 TEST(LegacyCoordinateFile, ImportsAFilePackedByHand) {
   JobBuilder job;
   constexpr double kFoot = 1200 / 3937.0;
   job.AddPoint("2", {20 * kFoot, 10 * kFoot}, "Same");
-  const CDbId layer = job.GetLayerDatabase().GetDefaultLayerId();
-  const QString path = test::WriteFile("in.cr5", Header(3, 1) + Record(1, 3937, 1200, -9.99e27, "Corner") +
+  const QString path = test::WriteFile("in.cr5", Header(3, 1, "NAME") + Record(1, 3937, 1200, -9.99e27, "Corner") +
                                                      Record(2, 10, 20, -9.99e27, "SAME") + Record(-1, 0, 0, 0, "") +
                                                      QByteArray("cut off"));
-  const std::optional<QStringList> summary = CCR5File().ImportIntoJob(path, /*unit=*/2, layer, Skip);
-  ASSERT_TRUE(summary);
-  EXPECT_EQ(*summary, QStringList({"File: in.cr5", "Points stored: 1", "Points already in the job: 1"}));
+  EXPECT_EQ(Import(path, /*unit=*/2),
+            QStringList({"File: in.cr5", "Points stored: 1", "Points already in the job: 1"}));
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({1200 * 1200 / 3937.0, 1200}, 1e-9));
+  EXPECT_FALSE(job.Point("1").HasElevation());
   EXPECT_EQ(job.Point("1").GetDescription(), "Corner");
-  EXPECT_EQ(CCR5File().ImportIntoJob(test::WriteFile("empty.cr5", Header(0, -1)), 0, layer, Skip),
-            QStringList({"File: empty.cr5"}));
+  EXPECT_EQ(Import(test::WriteFile("empty.cr5", Header(0, -1)), 0), QStringList({"File: empty.cr5"}));
 
-  // A first record that is not at the place of its number.
+  // The indexed layout: the first record must lie at the place of its number.
+  EXPECT_EQ(
+      Import(test::WriteFile("indexed.cr5", Header(9, 7) + Record(7, 1, 1, 1, "") + kGap + Record(9, 2, 2, 2, "")), 0),
+      QStringList({"File: indexed.cr5", "Points stored: 2"}));
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{2022});
-  EXPECT_FALSE(CCR5File().ImportIntoJob(
-      test::WriteFile("gap.cr5", Header(2, 1) + Record(-1, 0, 0, 0, "") + Record(1, 1, 1, 1, "")), 0, layer, Skip));
-  EXPECT_FALSE(CCR5File().ImportIntoJob(test::WriteFile("short.cr5", "CVCE"), 0, layer, Skip));
+  EXPECT_FALSE(Import(test::WriteFile("gap.cr5", Header(2, 1) + kGap + Record(1, 1, 1, 1, "")), 0));
+  surveyor.ExpectMessage(TextId{3430});
+  EXPECT_FALSE(Import(test::WriteFile("below.cr5", Header(6, 5) + Record(5, 1, 1, 1, "") + Record(4, 1, 1, 1, "")), 0));
+  EXPECT_FALSE(Import(test::WriteFile("first.cr5", Header(1, 0) + Record(1, 1, 1, 1, "")), 0));
+  EXPECT_FALSE(Import(test::WriteFile("short.cr5", "CVCE"), 0));
+  // What was stored before a record out of order stays.
+  EXPECT_EQ(job.PointNames(), "1 2 5 7 9");
 }
 
 TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
@@ -106,12 +137,58 @@ TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
   job.AddPoint("10", {-2000.125, 5000.5, 12.25}, "Été");
   job.AddPoint("X", {1, 2, 3});
   const QString path = test::WriteFile("round.cr5", {});
-  ASSERT_TRUE(Writer(true).WriteFromJob(path, nullptr));
+  ASSERT_TRUE(Export(path, true));
   job.StartJob("Other");
-  ASSERT_TRUE(CCR5File().ImportIntoJob(path, 2, job.GetLayerDatabase().GetDefaultLayerId(), Skip));
+  ASSERT_TRUE(Import(path, 2));
   EXPECT_EQ(job.PointNames(), "10 11");
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({-2000.125, 5000.5, 12.25}, 1e-9));
   EXPECT_EQ(job.Point("10").GetDescription(), "Été");
+}
+
+TEST(LegacyCoordinateFile, FindsReplacesAndDeletesRecordsInPlace) {
+  JobBuilder job;
+  job.AddPoint("4", {1, 2, 3}, "Four");
+  job.AddPoint("8", {5, 6, 7}, "Eight");
+  const CPointRecord& four = job.Point("4");
+  const CPointRecord& eight = job.Point("8");
+
+  // A new file holds only its header, and the indexed layout lengthens it with empty records up to a number.
+  const QString path = test::WriteFile("records.cr5", {});
+  CCR5File file(0);
+  ASSERT_TRUE(file.Create(path));
+  EXPECT_EQ(test::ReadFile(path), QByteArray(30, '\0') + QByteArray::fromHex("01000000 ffffffff"));
+  file.SetKeepNumbers(true);
+  EXPECT_EQ(file.GetFirstNumber(), 1);
+  ASSERT_TRUE(file.WritePoint(four));
+  EXPECT_EQ(Numbers(test::ReadFile(path)), std::vector<std::int32_t>({-1, -1, -1, 4}));
+  EXPECT_TRUE(file.SeekToPoint("3", /*extend=*/false));
+  EXPECT_FALSE(file.SeekToPoint("6", /*extend=*/false));
+  EXPECT_FALSE(file.SeekToPoint("A", /*extend=*/true));
+  EXPECT_FALSE(file.SeekToPoint("4294967297", /*extend=*/true));
+
+  // Renumbered from 4 to 8: the place of 4 is given up.
+  ASSERT_TRUE(file.ReplacePoint("4", &eight));
+  QByteArray bytes = test::ReadFile(path);
+  EXPECT_EQ(Numbers(bytes), std::vector<std::int32_t>({-1, -1, -1, -1, -1, -1, -1, 8}));
+  EXPECT_EQ(bytes.sliced(38 + 3 * 45, 45), kGap);
+  EXPECT_EQ(bytes.sliced(38 + 7 * 45, 45), Record(8, 6, 5, 7, "Eight"));
+  ASSERT_TRUE(file.DeletePoint(eight));
+  EXPECT_EQ(test::ReadFile(path).sliced(38 + 7 * 45, 45), Record(-1, 0, 0, 0, ""));
+
+  // The sequential layout finds a record by its number, from the first.
+  file.SetKeepNumbers(false);
+  ASSERT_TRUE(file.WritePoint(four));
+  ASSERT_TRUE(file.ReplacePoint("4", &eight));
+  EXPECT_EQ(Numbers(test::ReadFile(path)).back(), 8);
+  EXPECT_FALSE(file.SeekToPoint("4", /*extend=*/true));
+  ASSERT_TRUE(file.MoveToFirstRecord());
+  CTemporaryPointRecord point;
+  QString name;
+  ASSERT_TRUE(file.ReadNextPoint(point, name));
+  EXPECT_EQ(name, "-1");
+  EXPECT_THAT(point.GetGridLocation(), IsAt({5000, 5000, 1000}, 0));
+  EXPECT_FALSE(file.ReplacePoint({}, &eight));
+  EXPECT_TRUE(file.Close());
 }
 
 }  // namespace

@@ -472,7 +472,7 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
   if (path.isEmpty()) return false;
   CCR5File file;
   file.SetKeepNumbers(m_layout == 0);
-  if (file.WriteFromJob(path, &m_wizard.GetSelection())) return true;
+  if (file.WriteFromJob(path, &m_wizard.GetSelection())) return file.Close();
   MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
   return false;
 }

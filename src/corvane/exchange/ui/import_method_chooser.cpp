@@ -116,16 +116,17 @@ bool RunAsciiImport(const QString& path, const CDbId& layer) {
 bool RunCr5Import(const QString& path, const CDbId& layer) {
   CImportCr5 units(path);
   if (units.DoModal() != DialogResult::Ok) return false;
-  const std::optional<QStringList> summary =
-      CCR5File().ImportIntoJob(path, units.m_unit, layer, AskAboutExistingAsciiPoint);
-  if (!summary) {
+  CCR5File file(units.m_unit);
+  file.SetExistingPointQuestion(AskAboutExistingAsciiPoint);
+  if (!file.Open(path, layer, /*import=*/true)) {
     MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
     return true;
   }
+  std::ignore = file.Close();
   const QString unitName = GetDistanceUnitNameFor(static_cast<DistanceUnit>(units.m_unit));
   GetJobDocument()->AddNote(NoteType::Program,
                             FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), unitName));
-  ShowImportSummary(*summary, kCr5SummaryTitle);
+  ShowImportSummary(file.GetSummary(), kCr5SummaryTitle);
   return true;
 }
 
