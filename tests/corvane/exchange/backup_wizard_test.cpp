@@ -75,6 +75,12 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
     program.Check(kRestoreMode);
     program.Next();
     EXPECT_TRUE(program.IsVisible(kWarning));
+    program.Picture("backup_restore");
+    program.Expect(DialogId{158}, [&] {
+      EXPECT_EQ(program.Entries(ControlId{489}), QStringList({"General"}));
+      program.Cancel();
+    });
+    program.Click(kIdSettings);
     program.Finish();
   });
   EXPECT_EQ(PointNames(), "1");

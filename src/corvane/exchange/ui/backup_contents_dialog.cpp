@@ -25,7 +25,14 @@ constexpr TextId kNo{4015};
 constexpr TextId kNoSnapshot{3247};
 constexpr TextId kUnpackingSnapshot{1875};
 
+// Of the road file, the template file, the snapshot, the job file and the feature library, in the order of their types.
+constexpr IconId kRecordIcons[] = {IconId{224}, IconId{2055}, IconId{1747}, IconId{283}, IconId{264}};
+
 }  // namespace
+
+void AddBackupRecordIcons(CEasyListCtrl& list) {
+  for (const IconId icon : kRecordIcons) list.AddIcon(icon);
+}
 
 CBackupArchiveProperties::CBackupArchiveProperties(CBackupFile::Entry entry, CBackupArchive archive)
     : CDialogCE(kLayout), m_entry(std::move(entry)), m_archive(std::move(archive)) {
@@ -42,9 +49,11 @@ void CBackupArchiveProperties::OnInitDialog() {
   EnableDlgItem(kViewSnapshot, m_entry.hasSnapshot);
 
   auto& records = Item<CEasyListCtrl>(kRecords);
+  AddBackupRecordIcons(records);
   for (const CBackupFileRecord& record : m_archive) {
     if (record.type == BackupRecordType::Snapshot) continue;
-    records.AddRow({record.name, BackupRecordTypeText(record.type), Format("%d", record.packed.size())});
+    records.AddRow({record.name, BackupRecordTypeText(record.type), Format("%d", record.packed.size())}, {},
+                   static_cast<int>(record.type));
   }
 }
 

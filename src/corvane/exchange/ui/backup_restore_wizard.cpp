@@ -9,6 +9,7 @@
 #include "corvane/exchange/ui/backup_contents_dialog.h"
 #include "corvane/exchange/ui/backup_snapshot_dialog.h"
 #include "corvane/format/job_backup.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "framework/files/file_operations.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
@@ -37,6 +38,7 @@ constexpr ControlId kFiles{1712};
 constexpr ControlId kWithSnapshot{1560};
 
 constexpr TextId kTitle{2929};
+constexpr unsigned kRestoreHelp = 33352;
 constexpr TextId kHasSnapshot{4012};
 constexpr TextId kNoSnapshot{4015};
 constexpr TextId kBackupFileFull{3086};
@@ -274,6 +276,11 @@ bool CBackupRestorePage1::EnsureJobFolder() const {
 
 CBackupRestorePage2::CBackupRestorePage2(CBackupRestore& wizard) : CWizardCEPage(kActionPage), m_wizard(wizard) {}
 
+void CBackupRestorePage2::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  AddBackupRecordIcons(Item<CEasyListCtrl>(kFiles));
+}
+
 void CBackupRestorePage2::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kWithSnapshot, m_wizard.m_withSnapshot);
 }
@@ -295,13 +302,16 @@ bool CBackupRestorePage2::IsPageAvailable(bool) {
   if (isRestore) {
     const CBackupArchive archive = m_wizard.GetFile().ReadArchive(entry).value_or(CBackupArchive{});
     for (const CBackupFileRecord& record : archive) {
-      if (record.type != BackupRecordType::Snapshot) files.AddRow({record.name});
+      if (record.type != BackupRecordType::Snapshot) files.AddRow({record.name}, {}, static_cast<int>(record.type));
     }
     if (!FindFilesThatRestoreReplaces(archive, jobPath).isEmpty()) warning = LoadResourceString(kRestoreReplacesFiles);
   } else {
-    for (const JobBackupSource& source : GetJobBackupSources(*GetJobDocument())) files.AddRow({source.path});
+    for (const JobBackupSource& source : GetJobBackupSources(*GetJobDocument())) {
+      files.AddRow({source.path}, {}, static_cast<int>(source.type));
+    }
     if (entry.IsUsed()) warning = LoadResourceString(kBackupReplacesBackup);
   }
+  SetHelpId(isRestore ? kRestoreHelp : 0);
   SetDlgItemText(kWarning, warning);
   ShowDlgItem(kWarning, !warning.isEmpty());
   return true;
@@ -339,6 +349,8 @@ CBackupRestore::CBackupRestore()
     : m_mode(g_lastMode), m_withSnapshot(g_lastWithSnapshot), m_backupPath(GetJobBackupPath()) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
+  ShowSettingsButton();
+  OnClick(kIdSettings, [] { CProgramSettings(settings_pages::kGeneral).DoModal(); });
   AddPage(m_page1);
   AddPage(m_page2);
 }

@@ -44,6 +44,7 @@ class CBackupRestorePage2 : public CWizardCEPage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
 
  private:
   [[nodiscard]] bool Backup();
