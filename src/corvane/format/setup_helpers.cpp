@@ -4,13 +4,17 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "rtk/antennas/antenna.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -25,6 +29,9 @@ constexpr TextId kInstrumentHeightLabel{3413};
 constexpr TextId kBacksightLabel{3252};
 constexpr TextId kBacksightHeight{6832};
 constexpr TextId kNoAntenna{1642};
+constexpr TextId kAntennaHeight{1824};
+
+constexpr int kAntennaDecimals = 3;
 
 const CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -59,8 +66,14 @@ bool RunStationSetupIfNeeded() {
 
 QString GetCurrentSetupText(bool brief) {
   if (GetSettings().IsConventionalMode()) return DescribeStationSetup(Setup(), brief);
-  // TODO(rtk): with the rover's antenna set, text 1824 with its measured height, and then its measuring method.
-  return GetSettings().m_general.operatingMode == OperatingMode::Gnss ? LoadResourceString(kNoAntenna) : QString();
+  if (GetSettings().m_general.operatingMode != OperatingMode::Gnss) return {};
+  CAntenna antenna;
+  const bool antennaKnown = Setup().GetGnssSetup().m_roverAntenna.IsSet() &&
+                            rtkGetReceiverAntenna(rtkGetInstrument({}), antenna) == rtkReceiverError::Ok &&
+                            antenna.IsSet();
+  if (!antennaKnown) return LoadResourceString(kNoAntenna);
+  return FormatResourceStringValue(kAntennaHeight, FormatDistanceDecimals(antenna.m_measuredHeight, kAntennaDecimals),
+                                   GetAntennaMeasureText(antenna, false));
 }
 
 std::optional<double> GetCircleToLocation(const CLocation& location) {

@@ -35,8 +35,12 @@ enum class rtkReceiverCaps : std::uint32_t {
   DetectsParity = 7,
   /// Has no settings of its data modem that the library shows.
   NoModemSettings = 41,
+  /// Surveys in real time; the field program also offers surveying to a receiver that only logs.
+  Surveys = 23,
   /// Logs raw observations for post-processing.
   PostProcessing = 24,
+  /// Decides the measuring mode that a new measurement starts in.
+  MeasureModeChoice = 33,
   /// Resetting to defaults lets a rover detect the correction format.
   DetectsCorrectionFormat = 50,
   /// Has an electronic bubble level, whose tilt a measurement can check.
@@ -44,6 +48,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   HasBackupLink = 66,
   /// A base on a network link can also work in the third network mode.
   ThirdBaseNetworkMode = 69,
+  /// The surveyor is asked before the receiver becomes the job's rover.
+  AsksBeforeRover = 72,
 };
 
 /// What the update thread keeps fresh: bits of the update mask.

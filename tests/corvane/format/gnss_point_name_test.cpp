@@ -1,9 +1,12 @@
 #include "corvane/format/gnss_point_name.h"
 
 #include "corvane/document/job_screens.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "rtk/records/output_data.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -70,6 +73,43 @@ TEST_F(GnssPointName, ACalibrationPointKeepsItsPartnerUnlessThePartnerIsTheBase)
     surveyor.Ok();
   });
   EXPECT_EQ(GetGnssMeasurePointName("5"), "5G1");
+}
+
+TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {
+  job.AddPoint("Plain", {100, 200, 10});
+  job.AddPoint("Grid", {150, 250, 10});
+  job.AddGeodeticPoint("GridG", {0.8, 0.2, 290});
+  ASSERT_TRUE(job.AddCalibrationPair("Grid", "GridG", false));
+  CNewGpsPoint measured("Measured", "GNSS");
+  auto position = std::make_shared<CRtkPositionOutputData>();
+  position->m_position = {0.8, 0.2, 300};
+  measured.m_position = position;
+  ASSERT_TRUE(job.StoreGnssObservation(measured));
+
+  GnssControlPairing pairing = GnssControlPairing::AveragePartner;
+  EXPECT_FALSE(CheckGridPointForGnssMeasure("Unknown", pairing));
+  surveyor.ExpectMessage(TextId{6599});
+  EXPECT_FALSE(CheckGridPointForGnssMeasure("Measured", pairing));
+
+  surveyor.ExpectMessage(TextId{6602});
+  EXPECT_TRUE(CheckGridPointForGnssMeasure("Plain", pairing));
+  EXPECT_EQ(pairing, GnssControlPairing::New);
+
+  const std::pair<DialogResult, std::optional<GnssControlPairing>> answers[] = {
+      {DialogResult::Yes, GnssControlPairing::AveragePartner},
+      {DialogResult::No, GnssControlPairing::ReplacePartner},
+      {DialogResult::Cancel, std::nullopt}};
+  for (const auto& [answer, expected] : answers) {
+    surveyor.ExpectMessage(TextId{7048}, answer);
+    EXPECT_EQ(CheckGridPointForGnssMeasure("Grid", pairing), expected.has_value());
+    if (expected) EXPECT_EQ(pairing, *expected);
+  }
+
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("Plain", {}, false));
+  surveyor.ExpectMessage(TextId{1819});
+  EXPECT_FALSE(CheckGridPointForGnssMeasure("Plain", pairing));
 }
 
 }  // namespace
