@@ -32,6 +32,8 @@ constexpr ControlId kMeasureNext{3777};
 constexpr ControlId kMoveToListed{3778};
 constexpr ControlId kSummary{695};
 constexpr ControlId kReport{1187};
+constexpr ControlId kMap{578};
+constexpr ControlId kSnappingTool{33098};
 
 class TraverseSideshot : public RoutineFixture {
  protected:
@@ -69,6 +71,8 @@ TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
     const auto shown = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
     test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() > shown; });
     surveyor.Picture("traverse_map");
+    // The map offers its snapping tool, as every measuring routine's map does.
+    EXPECT_NE(surveyor.Find({kMap, kSnappingTool}), nullptr);
     surveyor.Cancel();
   });
   RunTraverseSideshot();

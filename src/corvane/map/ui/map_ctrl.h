@@ -269,6 +269,8 @@ class CMapCtrl : public QWidget, public Window {
   virtual void AddToolbarButtons();
   void ClearToolbar();
   void AddToolbarButton(ControlId command, IconId icon, TextId tip);
+  /// The snapping tool and, while snapping is on, its snap types; nothing unless the map offers snapping.
+  void AddSnappingButtons();
   void SetToolbarButtonChecked(ControlId command, bool checked);
   void UpdateLayout();
   /// The paint-time content: marks that change too often for a render, then the overlays.

@@ -83,6 +83,10 @@ void CMapCtrl::AddToolbarButtons() {
   }
   AddToolbarButton(kMapOptions, kMapOptionsIcon, kMapOptionsTip);
   if (m_pBasemaps) AddToolbarButton(kBasemapList, kBasemapListIcon, kBasemapListTip);
+  AddSnappingButtons();
+}
+
+void CMapCtrl::AddSnappingButtons() {
   if (m_bSnapTool) ShowSnapTypeButtons();
 }
 

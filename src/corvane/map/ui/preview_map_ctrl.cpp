@@ -62,6 +62,7 @@ void CPreviewMapCtrl::AddToolbarButtons() {
     AddToolbarButton(kRaiseExaggeration, kRaiseIcon, kRaiseTip);
     AddToolbarButton(kLowerExaggeration, kLowerIcon, kLowerTip);
   }
+  AddSnappingButtons();
 }
 
 void CPreviewMapCtrl::LinkToDocumentScale(bool previewOnly) {

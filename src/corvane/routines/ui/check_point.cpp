@@ -88,7 +88,7 @@ void CCheckPoint::OnInitDialog() {
   RefreshSetupText();
   ShowTarget();
   RedrawTraverse();
-  // TODO(map): the map's extra tool button (33098).
+  OfferMapSnapping();
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
 }
 

@@ -98,7 +98,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
   commands.Add(kRecordMode, RunRecordMode).ChecksMode();
   commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection).ChecksMode();
-  // TODO(routines): the other measuring routines and the computations.
+  // TODO(stakeout): define location (32929), whose wizards are built on the stake-out wizard and its pages.
 }
 
 }  // namespace corvane

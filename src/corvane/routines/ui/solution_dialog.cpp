@@ -79,6 +79,7 @@ void CSolutionDialog::AddPages() {
   if (!m_page.GetOwnMapCtrl().IsTab()) return;
   m_tabs.AddSolutionPage(m_tabs.GetMapPage());
   m_tabs.GetMapPage().GetMap().SetPickMask(kPickPointsAndLines);
+  if (m_page.OffersMapSnapping()) m_tabs.GetMapPage().GetMap().SetOfferSnapping(true);
 }
 
 void CSolutionDialog::ShowResultsOrMap(Forward which) {

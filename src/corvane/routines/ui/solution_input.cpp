@@ -82,6 +82,12 @@ bool CSolutionInput::OnShowPointOnMap(const CPointRecord* point) {
   return true;
 }
 
+void CSolutionInput::OfferMapSnapping() {
+  m_offersMapSnapping = true;
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (map && map->IsWindow()) map->SetOfferSnapping(true);
+}
+
 void CSolutionInput::OnCancel() {
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->SendCommand(kIdCancel);
 }

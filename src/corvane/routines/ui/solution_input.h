@@ -68,6 +68,11 @@ class CSolutionInput : public CSolutionTabPage {
   /// Centres the map on the point and brings the map forward; false without a point.
   bool OnShowPointOnMap(const CPointRecord* point);
 
+  /// The routine's map offers its snapping tool, so that the surveyor can pick what was measured on the drawing. A page
+  /// may ask before its map exists; the map takes the tool when it is made.
+  void OfferMapSnapping();
+  [[nodiscard]] bool OffersMapSnapping() const { return m_offersMapSnapping; }
+
  protected:
   /// Sends Cancel to the dialog, which asks `QueryCancel` first.
   void OnCancel() override;
@@ -75,6 +80,7 @@ class CSolutionInput : public CSolutionTabPage {
  private:
   bool m_okShown = false;
   bool m_settingsShown = false;
+  bool m_offersMapSnapping = false;
 };
 
 /// The results tab.

@@ -137,9 +137,7 @@ void CTraverseSideshot::OnInitDialog() {
   RefreshSetupText();
   ShowTarget();
   RedrawTraverse();
-  // TODO(map): the map's extra tool button (33098).
-  // TODO(robotic): search, stop, change face, remote control, the instrument menu and the status icon.
-  // TODO(routines): the face observations and rounds, with their measuring modes and offsets.
+  OfferMapSnapping();
   GetMeasureKeyHandler().RegisterDialog(*this, kStore, MeasureKey::First | MeasureKey::SecondTarget);
   SetUpButtons();
   UpdateInstrumentStatus();

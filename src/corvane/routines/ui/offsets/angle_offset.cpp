@@ -120,6 +120,7 @@ void COffsetShotAngle::OnInitDialog() {
   ShowTarget();
   RedrawTraverse();
   m_steps->DeleteAllLines();
+  OfferMapSnapping();
 }
 
 bool COffsetShotAngle::OnInstrumentMessage(Param code, Param /*value*/) {

@@ -110,6 +110,7 @@ void COffsetShotDistance::OnInitDialog() {
   RefreshSetupText();
   ShowTarget();
   RedrawTraverse();
+  OfferMapSnapping();
   EnableDlgItem(kUpDown, !Setup().IsHorizontalOnlySetup());
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
 }

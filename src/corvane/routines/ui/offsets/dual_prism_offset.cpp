@@ -106,6 +106,7 @@ void CDualPrismOffset::OnInitDialog() {
   ShowTarget();
   RedrawTraverse();
   m_steps->DeleteAllLines();
+  OfferMapSnapping();
 }
 
 bool CDualPrismOffset::OnInstrumentMessage(Param code, Param /*value*/) {

@@ -138,7 +138,7 @@ void CPlaneAndVertAngleOffset::OnInitDialog() {
   RefreshSetupText();
   RedrawCurrentTraverse(GetMapCtrl());
   m_steps->DeleteAllLines();
-  // TODO(map): the map's extra tool button.
+  OfferMapSnapping();
   EnableDlgItem(kMeasurePoint, false);
 }
 

@@ -123,6 +123,7 @@ void CShootFromBothEnds::OnInitDialog() {
   RefreshSetupText();
   ShowTarget();
   RedrawTraverse();
+  OfferMapSnapping();
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
 }
 

@@ -167,6 +167,7 @@ void CRadialSideshots_BS::OnInitDialog() {
   SetDlgItemText(kSetupText, m_setupText);
   LoadControls();
   if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  OfferMapSnapping();
 }
 
 int CRadialSideshots_BS::ShotFlags() const {

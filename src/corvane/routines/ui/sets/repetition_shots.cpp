@@ -215,7 +215,7 @@ void CRepetitionShots::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   RefreshStatistics();
   RedrawTraverse();
-  // TODO(map): the map's extra tool button.
+  OfferMapSnapping();
 }
 
 void CRepetitionShots::OnDestroy() {
