@@ -10,7 +10,6 @@
 #include "corvane/format/progress_scope.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
-#include "platform/files/file.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
 
@@ -59,6 +58,7 @@ constexpr int kGroundCoordinates = 473;     // "D5"
 constexpr int kGridFile = 476;              // "D8"
 
 constexpr qsizetype kNumberWidth = 16;
+constexpr qsizetype kTypeAndCodeSize = 4;
 constexpr qsizetype kLongestName = 16;
 constexpr qsizetype kHeaderFlagsEnd = 46;
 constexpr double kPpm = 1e6;
@@ -159,7 +159,7 @@ class DcConversion {
       : m_messages(messages), m_points(points), m_projection(projection), m_lookup(lookup) {}
 
   /// False when the conversion must stop.
-  [[nodiscard]] bool Read(int type, const DcLine& line);
+  [[nodiscard]] bool Read(int type, QStringView line);
   void Finish();
 
  private:
@@ -170,16 +170,20 @@ class DcConversion {
   static double Degrees(double value) { return DegreesToRadians(value); }
   void Fail(TextId message) { m_messages.append(LoadResourceString(message)); }
 
-  [[nodiscard]] bool ReadHeader(const DcLine& line);
-  void ReadDatumTransformation(const DcLine& line);
-  void ReadHorizontalAdjustment(const DcLine& line);
-  void ReadProjection(const DcLine& line, bool extended);
-  [[nodiscard]] bool ReadProjectionMode(const DcLine& line);
-  void ReadVerticalAdjustment(const DcLine& line);
-  void ReadSystemByName(const DcLine& line);
-  void ReadGroundCoordinates(const DcLine& line);
-  [[nodiscard]] bool ReadGeodeticPoint(const DcLine& line, TextId failure);
-  void ReadGridPoint(const DcLine& line);
+  [[nodiscard]] bool Apply(const DcHeaderRecord& record);
+  void Apply(const DcDatumTransformationRecord& record);
+  void Apply(const DcHorizontalAdjustmentRecord& record);
+  void Apply(const DcProjectionRecord& record);
+  void Apply(const DcExtendedProjectionRecord& record);
+  void Apply(const DcEllipsoidRecord& record);
+  void Apply(const DcDatumGridRecord& record);
+  [[nodiscard]] bool Apply(const DcProjectionModeRecord& record);
+  void Apply(const DcVerticalAdjustmentRecord& record);
+  void Apply(const DcCoordinateSystemNameRecord& record);
+  void Apply(const DcGroundScaleRecord& record);
+  void Apply(const DcGridFileRecord& record);
+  [[nodiscard]] bool ReadGeodeticPoint(const std::optional<DcPointRecord>& record, TextId failure);
+  void ReadGridPoint(const DcPointRecord& record);
   void AddPoint(const QString& name, const QString& description, const CLocation& grid, const CLocation& geodetic);
 
   QStringList& m_messages;
@@ -193,69 +197,60 @@ class DcConversion {
   int m_pointCount = 0;
 };
 
-bool DcConversion::Read(int type, const DcLine& line) {
+bool DcConversion::Read(int type, QStringView line) {
   switch (type) {
     case kHeader:
-      return ReadHeader(line);
+      return Apply(CDcFile::ParseHeaderRecord(line));
     case kDatumTransformation:
-      ReadDatumTransformation(line);
+      Apply(CDcFile::ParseDatumTransformationRecord(line));
       return true;
     case kHorizontalAdjustment:
-      ReadHorizontalAdjustment(line);
+      Apply(CDcFile::ParseHorizontalAdjustmentRecord(line));
       return true;
     case kProjection:
-      ReadProjection(line, false);
+      Apply(CDcFile::ParseProjectionRecord(line));
       return true;
     case kExtendedProjection:
-      ReadProjection(line, true);
+      Apply(CDcFile::ParseExtendedProjectionRecord(line));
       return true;
     case kEllipsoid:
-      m_projection.m_ellipseA = Length(line.Number(5));
-      m_projection.m_ellipse1f = line.Number(21);
+      Apply(CDcFile::ParseEllipsoidRecord(line));
       return true;
     case kGeodeticPoint:
-      return !m_points || ReadGeodeticPoint(line, kBadGeodeticPoint);
+      return !m_points || ReadGeodeticPoint(CDcFile::ParseGeodeticPointRecord(line), kBadGeodeticPoint);
     case kShortGeodeticPoint:
-      return !m_points || ReadGeodeticPoint(line, kBadShortGeodeticPoint);
+      return !m_points || ReadGeodeticPoint(CDcFile::ParseShortGeodeticPointRecord(line), kBadShortGeodeticPoint);
     case kGridPoint:
-      if (m_points) ReadGridPoint(line);
+      if (m_points) ReadGridPoint(CDcFile::ParseGridPointRecord(line));
       return true;
-    case kDatumByName: {
-      m_projection.m_datumName = line.TrimmedText(5, 36);
-      m_projection.m_datumType = jobfile::DatumType::Grid;
-      if (const std::optional<DatumGridFiles> files = m_lookup(m_projection.m_datumName)) {
-        m_projection.m_datumLatitudeFile = files->latitude;
-        m_projection.m_datumLongitudeFile = files->longitude;
-        m_projection.m_datumVerticalFile = files->vertical;
-      }
+    case kDatumByName:
+      Apply(CDcFile::ParseDatumGridRecord(line));
       return true;
-    }
     case kProjectionMode:
     case kProjectionModeToo:
-      return ReadProjectionMode(line);
+      return Apply(CDcFile::ParseProjectionModeRecord(line));
     case kVerticalAdjustment:
-      ReadVerticalAdjustment(line);
+      Apply(CDcFile::ParseVerticalAdjustmentRecord(line));
       return true;
     case kSystemByName:
-      ReadSystemByName(line);
+      Apply(CDcFile::ParseCoordinateSystemNameRecord(line));
       return true;
     case kGroundCoordinates:
-      ReadGroundCoordinates(line);
+      Apply(CDcFile::ParseGroundScaleRecord(line));
       return true;
     case kGridFile:
-      if (line.Size() > 4) m_projection.m_ukFileTwo = line.Text(5, line.Size());
+      Apply(CDcFile::ParseGridFileRecord(line));
       return true;
     default:
       return true;
   }
 }
 
-bool DcConversion::ReadHeader(const DcLine& line) {
-  const QString version = line.TrimmedText(25, 40);
-  if (!version.contains("V10", Qt::CaseInsensitive)) m_messages.append(LoadResourceString(kNotVersion10));
+bool DcConversion::Apply(const DcHeaderRecord& record) {
+  if (!record.version.contains("V10", Qt::CaseInsensitive)) m_messages.append(LoadResourceString(kNotVersion10));
   // A header too short for its flags leaves the units as they are.
-  if (line.Size() < kHeaderFlagsEnd) return true;
-  switch (line.Flag(42).unicode()) {
+  if (!record.hasUnits) return true;
+  switch (record.distanceUnit.unicode()) {
     case u'2':
       m_metresPerUnit = DistanceToMetres(1.0, 1);
       break;
@@ -265,50 +260,48 @@ bool DcConversion::ReadHeader(const DcLine& line) {
     default:
       m_metresPerUnit = 1.0;
   }
-  m_eastFirst = line.Flag(45) == u'2';
-  const QChar angle = line.Flag(41);
-  if (angle != u'1' && angle != u'2') {
+  m_eastFirst = record.coordinateOrder == u'2';
+  if (record.angleUnit != u'1' && record.angleUnit != u'2') {
     Fail(kBadAngleUnit);
     return false;
   }
-  m_grads = angle == u'2';
+  m_grads = record.angleUnit == u'2';
   return true;
 }
 
-void DcConversion::ReadDatumTransformation(const DcLine& line) {
-  const QChar kind = line.Flag(5);
-  if (kind == u'1' || kind == u'3') m_projection.m_datumType = jobfile::DatumType::ThreeParameter;
-  if (kind == u'2') m_projection.m_datumType = jobfile::DatumType::SevenParameter;
-  m_projection.m_rotateX = Angle(line.Number(6));
-  m_projection.m_rotateY = Angle(line.Number(22));
-  m_projection.m_rotateZ = Angle(line.Number(38));
-  m_projection.m_translateX = Length(line.Number(54));
-  m_projection.m_translateY = Length(line.Number(70));
-  m_projection.m_translateZ = Length(line.Number(86));
+void DcConversion::Apply(const DcDatumTransformationRecord& record) {
+  CSurveyFileRecordProjection& p = m_projection;
+  if (record.kind == u'1' || record.kind == u'3') p.m_datumType = jobfile::DatumType::ThreeParameter;
+  if (record.kind == u'2') p.m_datumType = jobfile::DatumType::SevenParameter;
+  p.m_rotateX = Angle(record.rotateX);
+  p.m_rotateY = Angle(record.rotateY);
+  p.m_rotateZ = Angle(record.rotateZ);
+  p.m_translateX = Length(record.translateX);
+  p.m_translateY = Length(record.translateY);
+  p.m_translateZ = Length(record.translateZ);
   // The record holds parts per million, the job the factor.
-  m_projection.m_scalePpm = 1 + line.Number(102) / kPpm;
+  p.m_scalePpm = 1 + record.scalePpm / kPpm;
 }
 
-void DcConversion::ReadHorizontalAdjustment(const DcLine& line) {
+void DcConversion::Apply(const DcHorizontalAdjustmentRecord& record) {
   CSurveyFileRecordProjection& p = m_projection;
-  const double originNorth = line.Number(5);
-  if (!IsSet(originNorth)) {
+  if (!IsSet(record.originNorth)) {
     p.m_horizontalOriginNorth = p.m_horizontalOriginEast = p.m_horizontalTranslationNorth =
         p.m_horizontalTranslationEast = p.m_horizontalRotation = p.m_horizontalScale = kUnset;
     return;
   }
-  p.m_horizontalOriginNorth = Length(originNorth);
-  p.m_horizontalOriginEast = Length(line.Number(21));
-  p.m_horizontalTranslationNorth = Length(line.Number(37));
-  p.m_horizontalTranslationEast = Length(line.Number(53));
-  p.m_horizontalRotation = Angle(line.Number(69));
-  p.m_horizontalScale = line.Number(85);
+  p.m_horizontalOriginNorth = Length(record.originNorth);
+  p.m_horizontalOriginEast = Length(record.originEast);
+  p.m_horizontalTranslationNorth = Length(record.translationNorth);
+  p.m_horizontalTranslationEast = Length(record.translationEast);
+  p.m_horizontalRotation = Angle(record.rotation);
+  p.m_horizontalScale = record.scale;
   p.m_projectionType = CSurveyFileRecordProjection::kZoneBasedSite;
 }
 
-void DcConversion::ReadProjection(const DcLine& line, bool extended) {
+void DcConversion::Apply(const DcProjectionRecord& record) {
   CSurveyFileRecordProjection& p = m_projection;
-  const QChar kind = line.Flag(5);
+  const QChar kind = record.kind;
   p.m_zoneType = ZoneTypeOf(kind);
   if (p.m_projectionType != CSurveyFileRecordProjection::kZoneBasedSite) {
     p.m_projectionType = static_cast<std::uint16_t>(p.m_zoneType);
@@ -320,23 +313,26 @@ void DcConversion::ReadProjection(const DcLine& line, bool extended) {
     p.m_originNorth = p.m_originEast = kPolarFalseOrigin;
     p.m_scaleFactor = kPolarScale;
   } else {
-    p.m_originLatitude = Degrees(line.Number(6));
-    p.m_originLongitude = Degrees(line.Number(22));
-    p.m_originNorth = Length(line.Number(54));
-    p.m_originEast = Length(line.Number(70));
-    p.m_scaleFactor = line.Number(102);
+    p.m_originLatitude = Degrees(record.originLatitude);
+    p.m_originLongitude = Degrees(record.originLongitude);
+    p.m_originNorth = Length(record.falseNorth);
+    p.m_originEast = Length(record.falseEast);
+    p.m_scaleFactor = record.scaleFactor;
   }
-  p.m_originHeight = Length(line.Number(38));
-  p.m_originElevation = Length(line.Number(86));
-  p.m_orientationOne = Angle(line.Number(118));
-  p.m_orientationTwo = p.m_zoneType == ZoneType::ObliqueMercatorAngle ? kUnset : Angle(line.Number(134));
-  if (!extended) return;
+  p.m_originHeight = Length(record.originHeight);
+  p.m_originElevation = Length(record.originElevation);
+  p.m_orientationOne = Angle(record.orientationOne);
+  p.m_orientationTwo = p.m_zoneType == ZoneType::ObliqueMercatorAngle ? kUnset : Angle(record.orientationTwo);
+}
 
+void DcConversion::Apply(const DcExtendedProjectionRecord& record) {
+  Apply(static_cast<const DcProjectionRecord&>(record));
   using namespace jobfile;
-  p.m_originCenter = line.Flag(150) == u'1' ? OriginAt::Equator : OriginAt::ProjectionCentre;
-  p.m_azimuthFormat = line.Flag(151) == u'1' ? AzimuthAt::Equator : AzimuthAt::ProjectionCentre;
-  p.m_rectify = line.Flag(152) == u'1' ? Rectify::No : Rectify::Yes;
-  switch (line.Flag(153).unicode()) {
+  CSurveyFileRecordProjection& p = m_projection;
+  p.m_originCenter = record.originCentre == u'1' ? OriginAt::Equator : OriginAt::ProjectionCentre;
+  p.m_azimuthFormat = record.azimuthFormat == u'1' ? AzimuthAt::Equator : AzimuthAt::ProjectionCentre;
+  p.m_rectify = record.rectify == u'1' ? Rectify::No : Rectify::Yes;
+  switch (record.area.unicode()) {
     case u'1':
       p.m_projecitonArea = DenmarkArea::Zeeland;
       break;
@@ -349,13 +345,28 @@ void DcConversion::ReadProjection(const DcLine& line, bool extended) {
     default:
       p.m_projecitonArea = static_cast<DenmarkArea>(4);
   }
-  p.m_ukFileOne = line.TrimmedText(154, 185);
-  p.m_ukFileTwo = line.TrimmedText(186, 217);
+  p.m_ukFileOne = record.gridFileOne;
+  p.m_ukFileTwo = record.gridFileTwo;
 }
 
-bool DcConversion::ReadProjectionMode(const DcLine& line) {
-  const bool modeTwo = line.Flag(5) == u'2';
-  const QChar option = line.Flag(6);
+void DcConversion::Apply(const DcEllipsoidRecord& record) {
+  m_projection.m_ellipseA = Length(record.semiMajorAxis);
+  m_projection.m_ellipse1f = record.inverseFlattening;
+}
+
+void DcConversion::Apply(const DcDatumGridRecord& record) {
+  m_projection.m_datumName = record.datumName;
+  m_projection.m_datumType = jobfile::DatumType::Grid;
+  if (const std::optional<DatumGridFiles> files = m_lookup(record.datumName)) {
+    m_projection.m_datumLatitudeFile = files->latitude;
+    m_projection.m_datumLongitudeFile = files->longitude;
+    m_projection.m_datumVerticalFile = files->vertical;
+  }
+}
+
+bool DcConversion::Apply(const DcProjectionModeRecord& record) {
+  const bool modeTwo = record.mode == 2;
+  const QChar option = record.option;
   m_projection.m_flags.setFlag(ProjectionFlag::SouthAzimuth, modeTwo);
   if (option == u'3' || option == u'4') {
     Fail(kUnsupportedOption);
@@ -374,70 +385,69 @@ bool DcConversion::ReadProjectionMode(const DcLine& line) {
   return true;
 }
 
-void DcConversion::ReadVerticalAdjustment(const DcLine& line) {
+void DcConversion::Apply(const DcVerticalAdjustmentRecord& record) {
   CSurveyFileRecordProjection& p = m_projection;
-  if (line.Flag(5) == u'2') {
+  if (!record.isAdjusted) {
     p.m_verticalOriginNorth = p.m_verticalOriginEast = p.m_verticalConstant = p.m_verticalSlopeNorth =
         p.m_verticalSlopeEast = kUnset;
   } else {
-    p.m_verticalOriginNorth = Length(line.Number(6));
-    p.m_verticalOriginEast = Length(line.Number(22));
-    p.m_verticalConstant = Length(line.Number(38));
-    p.m_verticalSlopeNorth = line.Number(54);
-    p.m_verticalSlopeEast = line.Number(70);
+    p.m_verticalOriginNorth = Length(record.originNorth);
+    p.m_verticalOriginEast = Length(record.originEast);
+    p.m_verticalConstant = Length(record.constant);
+    p.m_verticalSlopeNorth = record.slopeNorth;
+    p.m_verticalSlopeEast = record.slopeEast;
     p.m_projectionType = CSurveyFileRecordProjection::kZoneBasedSite;
   }
-  p.m_geoidName = line.TrimmedText(86, 117);
+  p.m_geoidName = record.geoidName;
 }
 
-void DcConversion::ReadSystemByName(const DcLine& line) {
+void DcConversion::Apply(const DcCoordinateSystemNameRecord& record) {
   CSurveyFileRecordProjection& p = m_projection;
-  const QChar option = line.Flag(5);
+  const QChar option = record.option;
   p.m_option = option == u'1' ? 1 : option == u'2' ? 2 : option == u'3' ? 3 : 4;
-  p.m_zoneGroupName = line.TrimmedText(6, 37);
-  p.m_recordName = line.TrimmedText(38, 69);
-  p.m_datumName = line.TrimmedText(70, 101);
+  p.m_zoneGroupName = record.zoneGroupName;
+  p.m_recordName = record.zoneName;
+  p.m_datumName = record.datumName;
   p.m_flags |= ProjectionFlag::ScaleModeMask;
   p.m_horizontalProjectionMode = jobfile::HorizontalProjectionMode::MapProjection;
   p.m_verticalProjectionMode = jobfile::VerticalProjectionMode::GeoidOrCalibration;
 }
 
-void DcConversion::ReadGroundCoordinates(const DcLine& line) {
-  const double latitude = line.Number(5);
-  const double scale = line.Number(53);
-  const double falseNorth = line.Number(69);
-  const double falseEast = line.Number(85);
-  if (!IsSet(scale) || !IsSet(falseNorth) || !IsSet(falseEast)) return;
-  if (scale == 1 && falseNorth == 0 && falseEast == 0 && latitude == 0) return;
+void DcConversion::Apply(const DcGroundScaleRecord& record) {
+  if (!IsSet(record.scale) || !IsSet(record.falseNorthOffset) || !IsSet(record.falseEastOffset)) return;
+  if (record.scale == 1 && record.falseNorthOffset == 0 && record.falseEastOffset == 0 && record.latitude == 0) return;
   CSurveyFileRecordProjection& p = m_projection;
   p.m_projectionType = CSurveyFileRecordProjection::kZoneBasedSite;
-  p.m_groundProjectLatitude = Degrees(latitude);
-  p.m_groundProjectLongitude = Degrees(line.Number(21));
-  const double height = line.Number(37);
-  p.m_groundProjectHeight = IsSet(height) ? Length(height) : 0;
-  p.m_groundScale = scale;
-  p.m_groundFalseNorthOffset = Length(falseNorth);
-  p.m_groundFalseEastOffset = Length(falseEast);
+  p.m_groundProjectLatitude = Degrees(record.latitude);
+  p.m_groundProjectLongitude = Degrees(record.longitude);
+  p.m_groundProjectHeight = IsSet(record.height) ? Length(record.height) : 0;
+  p.m_groundScale = record.scale;
+  p.m_groundFalseNorthOffset = Length(record.falseNorthOffset);
+  p.m_groundFalseEastOffset = Length(record.falseEastOffset);
 }
 
-bool DcConversion::ReadGeodeticPoint(const DcLine& line, TextId failure) {
-  if (line.Size() <= 4) {
+void DcConversion::Apply(const DcGridFileRecord& record) {
+  if (!record.fileName.isEmpty()) m_projection.m_ukFileTwo = record.fileName;
+}
+
+bool DcConversion::ReadGeodeticPoint(const std::optional<DcPointRecord>& record, TextId failure) {
+  if (!record) {
     Fail(failure);
     return false;
   }
-  if (IsSkippedClass(line.Flag(86))) return true;
-  const CLocation geodetic{Degrees(line.Number(21)), Degrees(line.Number(37)), Length(line.Number(53))};
-  AddPoint(line.TrimmedText(5, 20), line.TrimmedText(69, 84), CLocation::InitNull(), geodetic);
+  if (IsSkippedClass(record->pointClass)) return true;
+  const CLocation geodetic{Degrees(record->first), Degrees(record->second), Length(record->height)};
+  AddPoint(record->name, record->description, CLocation::InitNull(), geodetic);
   return true;
 }
 
-void DcConversion::ReadGridPoint(const DcLine& line) {
-  if (IsSkippedClass(line.Flag(86))) return;
-  const double first = Length(line.Number(21));
-  const double second = Length(line.Number(37));
-  const CLocation grid = m_eastFirst ? CLocation{first, second, Length(line.Number(53))}
-                                     : CLocation{second, first, Length(line.Number(53))};
-  AddPoint(line.TrimmedText(5, 20), line.TrimmedText(69, 84), grid, CLocation::InitNull());
+void DcConversion::ReadGridPoint(const DcPointRecord& record) {
+  if (IsSkippedClass(record.pointClass)) return;
+  const double first = Length(record.first);
+  const double second = Length(record.second);
+  const double elevation = Length(record.height);
+  const CLocation grid = m_eastFirst ? CLocation{first, second, elevation} : CLocation{second, first, elevation};
+  AddPoint(record.name, record.description, grid, CLocation::InitNull());
 }
 
 void DcConversion::AddPoint(const QString& name, const QString& description, const CLocation& grid,
@@ -459,49 +469,143 @@ void DcConversion::Finish() {
   }
 }
 
+/// A point record up to its class: the name, three numbers, the description.
+DcPointRecord ParsePoint(const DcLine& line) {
+  return {line.TrimmedText(5, 20), line.Number(21),          line.Number(37),
+          line.Number(53),         line.TrimmedText(69, 84), line.Flag(86)};
+}
+
 }  // namespace
 
-CConvDcFile::CConvDcFile(DatumLookup lookup)
-    : m_lookup(lookup ? std::move(lookup) : DatumLookup(LookUpDatumInDatabase)) {}
+// The file and its records.
 
-int CConvDcFile::GetRecordType(QStringView line) {
+bool CDcFile::OpenForReading(const QString& path) {
+  return Open(path, OpenMode::Read) && SeekToEnd();
+}
+
+int CDcFile::GetRecordType(QStringView line) {
   bool isNumber = false;
   const int type = line.left(2).toString().toInt(&isNumber, 36);
   return isNumber ? type : -1;
 }
 
-int CConvDcFile::GetCodeIndex(QStringView line) {
+int CDcFile::GetCodeIndex(QStringView line) {
   const QString code = line.mid(2, 2).toString();
   const auto found = std::ranges::find(kCodes, code, [](const char* entry) { return QString(entry); });
   return found == kCodes.end() ? kUnknownCode : static_cast<int>(found - kCodes.begin());
 }
 
+DcHeaderRecord CDcFile::ParseHeaderRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.TrimmedText(25, 40), line.Size() >= kHeaderFlagsEnd, line.Flag(41), line.Flag(42), line.Flag(45)};
+}
+
+DcDatumTransformationRecord CDcFile::ParseDatumTransformationRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Flag(5),    line.Number(6),  line.Number(22), line.Number(38),
+          line.Number(54), line.Number(70), line.Number(86), line.Number(102)};
+}
+
+DcHorizontalAdjustmentRecord CDcFile::ParseHorizontalAdjustmentRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Number(5), line.Number(21), line.Number(37), line.Number(53), line.Number(69), line.Number(85)};
+}
+
+DcProjectionRecord CDcFile::ParseProjectionRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Flag(5),    line.Number(6),  line.Number(22),  line.Number(38),  line.Number(54),
+          line.Number(70), line.Number(86), line.Number(102), line.Number(118), line.Number(134)};
+}
+
+DcExtendedProjectionRecord CDcFile::ParseExtendedProjectionRecord(QStringView text) {
+  const DcLine line(text);
+  DcExtendedProjectionRecord record;
+  static_cast<DcProjectionRecord&>(record) = ParseProjectionRecord(text);
+  record.originCentre = line.Flag(150);
+  record.azimuthFormat = line.Flag(151);
+  record.rectify = line.Flag(152);
+  record.area = line.Flag(153);
+  record.gridFileOne = line.TrimmedText(154, 185);
+  record.gridFileTwo = line.TrimmedText(186, 217);
+  return record;
+}
+
+DcEllipsoidRecord CDcFile::ParseEllipsoidRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Number(5), line.Number(21)};
+}
+
+std::optional<DcPointRecord> CDcFile::ParseGeodeticPointRecord(QStringView text) {
+  const DcLine line(text);
+  if (line.Size() <= kTypeAndCodeSize) return std::nullopt;
+  return ParsePoint(line);
+}
+
+std::optional<DcPointRecord> CDcFile::ParseShortGeodeticPointRecord(QStringView text) {
+  return ParseGeodeticPointRecord(text);
+}
+
+DcPointRecord CDcFile::ParseGridPointRecord(QStringView text) {
+  return ParsePoint(DcLine(text));
+}
+
+DcDatumGridRecord CDcFile::ParseDatumGridRecord(QStringView text) {
+  return {DcLine(text).TrimmedText(5, 36)};
+}
+
+DcProjectionModeRecord CDcFile::ParseProjectionModeRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Flag(5) == u'2' ? 2 : 1, line.Flag(6)};
+}
+
+DcVerticalAdjustmentRecord CDcFile::ParseVerticalAdjustmentRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Flag(5) != u'2', line.Number(6),  line.Number(22),          line.Number(38),
+          line.Number(54),      line.Number(70), line.TrimmedText(86, 117)};
+}
+
+DcCoordinateSystemNameRecord CDcFile::ParseCoordinateSystemNameRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Flag(5), line.TrimmedText(6, 37), line.TrimmedText(38, 69), line.TrimmedText(70, 101)};
+}
+
+DcGroundScaleRecord CDcFile::ParseGroundScaleRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Number(5), line.Number(21), line.Number(37), line.Number(53), line.Number(69), line.Number(85)};
+}
+
+DcGridFileRecord CDcFile::ParseGridFileRecord(QStringView text) {
+  const DcLine line(text);
+  return {line.Size() > kTypeAndCodeSize ? line.Text(5, line.Size()) : QString()};
+}
+
+// The conversion.
+
+CConvDcFile::CConvDcFile(DatumLookup lookup)
+    : m_lookup(lookup ? std::move(lookup) : DatumLookup(LookUpDatumInDatabase)) {}
+
 bool CConvDcFile::Convert(const QString& path, QStringList& messages,
                           std::vector<std::unique_ptr<CTemporaryPointRecord>>* points,
                           CSurveyFileRecordProjection& projection) {
-  const std::optional<QByteArray> bytes = ReadWholeFile(path);
-  if (!bytes) return false;
+  CDcFile file;
+  if (!file.OpenForReading(path)) return false;
+  const std::int64_t length = file.GetLength();
+  if (!file.SeekToBegin()) return false;
   ProgressScope progress;
   progress.SetTitle(QFileInfo(path).completeBaseName().toUpper().left(kLongestProgressName));
   progress.Show({});
 
   DcConversion conversion(messages, points, projection, m_lookup);
-  const QString text = QString::fromLatin1(*bytes);
-  qsizetype position = 0;
-  while (position < text.size()) {
-    qsizetype end = text.indexOf(u'\n', position);
-    if (end < 0) end = text.size();
-    QStringView line = QStringView(text).mid(position, end - position);
-    if (line.endsWith(u'\r')) line.chop(1);
-    progress.SetPosition(static_cast<int>(end * 100 / text.size()));
-    position = end + 1;
+  QString line;
+  while (file.ReadLine(line)) {
     if (line.isEmpty()) continue;
     if (progress.IsCancelled()) {
       messages.append(LoadResourceString(kCancelled));
       return false;
     }
-    if (GetCodeIndex(line) == kDeletedCode) continue;
-    if (!conversion.Read(GetRecordType(line), DcLine(line))) return false;
+    progress.SetPosition(length > 0 ? static_cast<int>(file.GetPosition() * 100 / length) : 0);
+    if (CDcFile::GetCodeIndex(line) == kDeletedCode) continue;
+    if (!conversion.Read(CDcFile::GetRecordType(line), line)) return false;
   }
   conversion.Finish();
   return true;

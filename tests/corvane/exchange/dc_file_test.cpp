@@ -107,9 +107,9 @@ TEST(DcFile, StopsWhereTheFileCannotBeRead) {
   EXPECT_FALSE(read.ok);
   EXPECT_EQ(read.messages.back(), "A geodetic point record of the DC file is cut short.");
   EXPECT_FALSE(Convert({Line("78KI", {{5, "1"}, {6, "2"}})}).ok);
-  EXPECT_EQ(CConvDcFile::GetRecordType(u"D0"), 468);
-  EXPECT_EQ(CConvDcFile::GetCodeIndex(u"69DL"), 25);
-  EXPECT_EQ(CConvDcFile::GetCodeIndex(u"69QQ"), 98);
+  EXPECT_EQ(CDcFile::GetRecordType(u"D0"), 468);
+  EXPECT_EQ(CDcFile::GetCodeIndex(u"69DL"), 25);
+  EXPECT_EQ(CDcFile::GetCodeIndex(u"69QQ"), 98);
 }
 
 }  // namespace
