@@ -9,11 +9,20 @@
 
 namespace corvane {
 
+CNewCogoPoint ResectionEngineV2::MakeStationPoint() const {
+  return CNewCogoPoint(m_stationName, m_stationDescription, m_solution.station);
+}
+
 bool ResectionEngineV2::StoreStationPoint(bool withSound) {
+  CNewCogoPoint point = MakeStationPoint();
+  return StoreStationPoint(withSound, point);
+}
+
+bool ResectionEngineV2::StoreStationPoint(bool withSound, CNewCogoPoint& data) {
   CCorvaneDoc* document = GetJobDocument();
   if (!document || !m_solution.station.HasPosition()) return false;
-  CNewCogoPoint data(m_stationName, m_stationDescription, m_solution.station);
-  // TODO(controls): take description and attributes from the screen's description row, then PromptForPointData.
+  if (!data.PromptForPointData()) return false;
+  m_stationName = data.m_name;
 
   CPointRecord* namesake = data.FindNamedPoint();
   if (namesake && !namesake->IsTemporary() && !document->DeletePoint(namesake)) return false;

@@ -2,9 +2,11 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -39,6 +41,8 @@ constexpr ControlId kMultipleBacksightsType{57327};
 constexpr ControlId kShotsPerSet{449};
 constexpr ControlId kFaces{830};
 constexpr ControlId kObservedPoint{832};
+constexpr ControlId kStationDescription{874};
+constexpr DialogId kComputedPointPrompt{2030};
 constexpr ControlId kMeasurePoint{606};
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasureSets{1294};
@@ -76,10 +80,18 @@ QStringList TraverseStations() {
   return names;
 }
 
+/// The program's prompt of a computed point, as the frame hands it to the document.
+struct ComputedPointScreens : JobScreens {
+  bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
+    return corvane::AskForPointDetails(point, title);
+  }
+};
+
 /// A job with five known points round a station S, and a total station whose circle can be set.
 class StationSetupWizardTest : public testing::TestWithParam<bool> {
  protected:
   StationSetupWizardTest() {
+    job.SetScreens(&screens);
     AddKnownPoints(job);
     job.AddPoint("S", station.mark);
     job.InitCurrentSetup();
@@ -102,6 +114,8 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     surveyor.Type(kHeight, "1.5");
     surveyor.Type(kShotsPerSet, "1");
     surveyor.Choose(kFaces, faces);
+    surveyor.Type(kStationDescription, "Corner");
+    surveyor.Picture("setup-resection-tab");
     surveyor.Next();
   }
 
@@ -136,8 +150,11 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     return job.Point(newName).GetGridLocation();
   }
 
+  ~StationSetupWizardTest() override { job.SetScreens(nullptr); }
+
   test::ScriptedInstrument instrument;
   test::Surveyor surveyor;
+  ComputedPointScreens screens;
   JobBuilder job;
   CurrentSetup& setup = job.GetCurrentSetup();
   IdealStation station;
@@ -372,6 +389,7 @@ TEST_P(StationSetupWizardTest, TheWeatherOfThePpmPageIsBookedAndSentToTheInstrum
 }
 
 TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
+  GetSettings().m_general.promptDesc = true;
   AimAt("A");
   CStationSetupWizard wizard("R1", StationSetupMode::Full);
   const DialogResult result = surveyor.Run(wizard, [&] {
@@ -393,6 +411,8 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
     }
     surveyor.Picture("setup-resection");
     surveyor.Next();
+    // The station is a computed point, which the surveyor is asked about as the settings say.
+    surveyor.Expect(kComputedPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Finish();
   });
   ASSERT_EQ(result, DialogResult::Ok);
@@ -400,6 +420,7 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
   NoteCircleSetOn("D");
   ASSERT_TRUE(setup.IsBacksightKnown());
   EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "R1");
+  EXPECT_EQ(job.Point("R1").GetDescription(), "Corner");
   EXPECT_THAT(job.Point("R1").GetGridLocation(), IsAt(station.mark, 0.001));
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
   EXPECT_THAT(Sideshot("E", "102"), IsAt(job.Point("E").GetGridLocation(), 0.001));

@@ -18,6 +18,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
@@ -399,10 +400,11 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
     point.m_description = LoadResourceString(kForesightDescription);
     point.m_rememberDescription = false;
   }
-  // TODO(features): the attributes of the description's code, and the attribute prompt when the code draws lines.
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if (!point.PromptForPointData()) return false;
   const CPointRecord* stored = point.StorePoint();
   if (!stored) return false;
+  BlankRowAttributes(m_descriptionRow);
   if (!traverse) {
     m_description = stored->GetDescription();
     GetGlobals().m_lastDescription = m_description;

@@ -68,7 +68,8 @@ void CResectionTab::DoDataExchange(CDataExchange& dx) {
       dx.Fail();
     }
   }
-  DDX_Text(dx, kDescription, m_wizard.m_stationDescription);
+  m_descriptionRow.SetPointName(m_wizard.m_stationName);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_wizard.m_stationDescription);
 }
 
 void CResectionTab::Refresh() {

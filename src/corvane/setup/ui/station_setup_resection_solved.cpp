@@ -3,12 +3,14 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
 #include "corvane/setup/ui/instrument_steps.h"
+#include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/station_setup_resection.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
@@ -187,8 +189,15 @@ bool CStationSetupResectionSolved::StoreSetup() {
         return false;
       m_wizard.m_horizontalOnly = true;
     }
-    // TODO(features): the description row of the resection tab gives the point its codes and attributes.
-    if (!resection->StoreStationPoint(true)) return false;
+    CStationSetupType& typePage = m_wizard.GetTypePage();
+    CNewCogoPoint point = resection->MakeStationPoint();
+    TakeDescriptionRow(point, typePage.GetResectionTab().GetDescriptionRow(), PromptGroup::General);
+    // The station's name is held from other screens, where the point prompt would find it taken.
+    typePage.ReleaseStationName();
+    if (!resection->StoreStationPoint(true, point)) {
+      typePage.ReserveStationName(resection->m_stationName);
+      return false;
+    }
     m_wizard.m_occupiedName = resection->m_stationName;
     referenceCircle = resection->m_referenceCircle;
   } else {

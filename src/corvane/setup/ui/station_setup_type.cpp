@@ -133,6 +133,12 @@ void CStationSetupType::DropResectionWork() {
   setup.DeleteResectionEngine();
 }
 
+void CStationSetupType::ReserveStationName(const QString& name) {
+  ReleaseStationName();
+  m_wizard.m_reservedName = name;
+  GetJobDocument()->ReservePointName(name);
+}
+
 void CStationSetupType::ReleaseStationName() {
   if (m_wizard.m_reservedName.isEmpty()) return;
   GetJobDocument()->ReleasePointName(m_wizard.m_reservedName);
@@ -158,9 +164,7 @@ PageChoice CStationSetupType::OnWizardNext() {
     case SetupType::Resection:
       setup.DeleteMultiBacksightEngine();
       backsight = BacksightType::Point;
-      ReleaseStationName();
-      m_wizard.m_reservedName = m_wizard.m_stationName;
-      GetJobDocument()->ReservePointName(m_wizard.m_reservedName);
+      ReserveStationName(m_wizard.m_stationName);
       return kObservationsPage;
     case SetupType::MultipleBacksights:
       DropResectionWork();

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/easy_tab.h"
@@ -87,6 +88,8 @@ class CResectionTab : public SetupTypeTab {
 
   [[nodiscard]] bool Validate() override;
   void Refresh() override;
+  /// Gives the station that the resection stores its description and codes.
+  [[nodiscard]] CCompoundSmartDescCtrl& GetDescriptionRow() { return m_descriptionRow; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -94,6 +97,7 @@ class CResectionTab : public SetupTypeTab {
  private:
   CCompound_HI_Control m_heightRow;
   CCompoundStorePointNoOptionControl m_nameRow;
+  CCompoundSmartDescCtrl_Mid m_descriptionRow;
 };
 
 /// The station and backsight of the setup in force, shown for the surveyor to take again.
@@ -128,6 +132,10 @@ class CStationSetupType : public CWizardCEPage {
   void DropResectionWork();
   /// Asks to delete the remote elevations measured on the tabs other than `kept`'s; false keeps the wizard.
   [[nodiscard]] bool ReleaseRemoteElevations(std::optional<SetupType> kept);
+  [[nodiscard]] CResectionTab& GetResectionTab() { return m_resectionTab; }
+  /// The name of the new station, kept from other screens while the resection is measured.
+  void ReserveStationName(const QString& name);
+  void ReleaseStationName();
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -137,9 +145,6 @@ class CStationSetupType : public CWizardCEPage {
   void ChooseType(SetupType type);
   void ShowSetupNotice();
   [[nodiscard]] SetupTypeTab& TabOf(SetupType type);
-  void ReleaseStationName();
-  /// The name of the new station, kept from other screens while the resection is measured.
-  void ReserveStationName(const QString& name);
 
   CStationSetupWizard& m_wizard;
   CDescriptiveMenuButton m_typeButton;

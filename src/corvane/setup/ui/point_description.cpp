@@ -1,0 +1,24 @@
+#include "corvane/setup/ui/point_description.h"
+
+#include "corvane/features/feature_code_info.h"
+#include "corvane/features/ui/description_rows.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+
+namespace corvane {
+
+void TakeDescriptionRow(CNewRecordData& point, CCompoundSmartDescCtrl& row, PromptGroup group) {
+  // The codes are readied first, so that the values entered for them reach the point.
+  const bool drawsLines = row.ApplyCodeToLinework();
+  TakeKdlAttributesFromControl(point.m_attributes, &row);
+  point.m_descriptionControl = &row;
+  point.m_prompts.attributes = drawsLines || GetSettings().ShouldPromptForAttributes(group);
+}
+
+void BlankRowAttributes(CCompoundSmartDescCtrl& row) {
+  KdlFeatureCodeInfoList blank;
+  CopyKdlAttributeNames(blank, row.m_featureCodeInfos);
+  row.m_featureCodeInfos = std::move(blank);
+  if (row.IsFeatureCodeMode()) row.RebuildMenuInFeatureMode();
+}
+
+}  // namespace corvane
