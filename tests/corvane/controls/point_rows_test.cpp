@@ -1,6 +1,10 @@
 #include "corvane/controls/rows/point_rows.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include "corvane/controls/rows/backsight_row.h"
+#include "corvane/controls/rows/elevation_point_row.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/controls/rows/row_commands.h"
@@ -50,6 +54,85 @@ TEST_F(PointRows, AnExistingPointIsCompletedFromTheListAndReportedOnce) {
   });
   EXPECT_EQ(name, "10");
   EXPECT_EQ(optional, "");
+}
+
+TEST_F(PointRows, ADesignPointIsReportedWhenTheTypingPausesAndAtOnceWhenTheEditIsLeft) {
+  const test::FastClock fast;
+  CCompoundDesignPointControl designRow;
+  CCompoundExistingPointControlSmall nextRow;
+  designRow.m_bPersist = nextRow.m_bPersist = false;
+  QString design;
+  QString next = "1";
+  RowScreen screen({"Design point", "Next"}, [&](CDataExchange& dx) {
+    DDX_CompoundTextIfGiven(dx, kRow, designRow, design);
+    DDX_CompoundText(dx, kSecondRow, nextRow, next);
+  });
+  surveyor.Run(screen, [&] {
+    // A window that is not the active one hears of no change of focus.
+    QApplication::setActiveWindow(screen.Widget().window());
+    EXPECT_FALSE(surveyor.IsVisible({kRow, kRowMenuButton}));
+    EXPECT_FALSE(surveyor.IsVisible({kRow, kRowMapButton}));
+    surveyor.Type(kRow, "10");
+    ASSERT_TRUE(surveyor.WaitUntil([&] { return !screen.chosenPoints.empty(); }));
+    ASSERT_EQ(screen.chosenPoints.size(), 1u);
+    EXPECT_EQ(NamesOf(screen.chosenPoints), "10");
+
+    // Left before the pause is over: told at once, and not again once the pause would have ended.
+    surveyor.Type(kRow, "7");
+    surveyor.Press(Qt::Key_Tab);
+    ASSERT_EQ(screen.chosenPoints.size(), 2u);
+    EXPECT_EQ(screen.chosenPoints.back(), nullptr);
+    QTest::qWait(300);
+    EXPECT_EQ(screen.chosenPoints.size(), 2u);
+
+    surveyor.Type(kRow, "2");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(design, "2");
+}
+
+/// A screen with a list of remembered values of its own.
+class ElevationScreen : public RowScreen {
+ public:
+  using RowScreen::RowScreen;
+  PersistentValueList& GetPersistentValueList() override {
+    static PersistentValueList values;
+    return values;
+  }
+};
+
+TEST_F(PointRows, AnElevationIsKeyedOrTakenFromAPointAndComesBackInItsMode) {
+  job.AddPoint("20", {50, 50, kUnset});
+  const auto run = [&](const std::function<void()>& script) {
+    CCompoundElevationPointControl row;
+    double elevation = 0;
+    ElevationScreen screen({""}, [&](CDataExchange& dx) { DDX_CompoundDouble(dx, kRow, row, elevation); });
+    surveyor.Run(screen, script);
+    return std::pair(elevation, row.m_strText);
+  };
+  EXPECT_EQ(run([&] {
+              EXPECT_FALSE(surveyor.IsVisible({kRow, kRowMapButton}));
+              surveyor.Type(kRow, "12.5");
+              surveyor.Ok();
+            }).first,
+            12.5);
+  EXPECT_EQ(run([&] {
+              EXPECT_EQ(surveyor.Text(kRow), "12.5 m");
+              StepOption(kRow);
+              EXPECT_TRUE(surveyor.IsVisible({kRow, kRowMapButton}));
+              surveyor.Picture("elevation_point_row");
+              surveyor.ExpectMessage(kNoNameGiven);
+              surveyor.Ok();
+              surveyor.Type(kRow, "20");
+              surveyor.Ok();
+            }).first,
+            kUnset);
+  EXPECT_EQ(run([&] {
+              EXPECT_EQ(surveyor.Text(kRow), "20") << "the restored name stays in the edit";
+              surveyor.Type(kRow, "10");
+              surveyor.Ok();
+            }),
+            std::pair(15.0, QString("10")));
 }
 
 TEST_F(PointRows, AStoreNameIsCheckedOnlyWhenItIsToBeStored) {

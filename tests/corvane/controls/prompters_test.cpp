@@ -2,6 +2,7 @@
 #include "corvane/controls/prompters/new_picture_prompter.h"
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/prompters/prompter.h"
+#include "corvane/controls/rows/row_commands.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/settings/settings.h"
 #include "row_screen.h"
@@ -71,17 +72,31 @@ TEST_F(Prompters, APictureNeedsAUsableNameAndItsNoteOutlivesACancel) {
   EXPECT_EQ(next.m_strNote, "North face");
 }
 
-TEST_F(Prompters, ASearchForTextIgnoresThePoint) {
-  CExistingPointAndStringPrompter prompter;
-  surveyor.Run(prompter, [&] {
+TEST_F(Prompters, ASearchForTextIgnoresThePointAndTakesADescriptionFromTheList) {
+  for (const char* description : {"Fence", "Kerb", "Tree"}) job.GetDescriptionDatabase().AddDescription(description);
+  const auto search = [&](const std::function<void()>& script) {
+    CExistingPointAndStringPrompter prompter;
+    surveyor.Run(prompter, script);
+    return GetSettings().m_rawDataViewer;
+  };
+  RawDataViewerSettings answer = search([&] {
     surveyor.TypeText("99");
     surveyor.Click(CExistingPointAndStringPrompter::kByText);
-    surveyor.TypeText("kerb");
+    surveyor.TypeText("ke");
     surveyor.Picture("raw_data_search");
     surveyor.Ok();
   });
-  EXPECT_EQ(GetSettings().m_rawDataViewer.searchBy, RawDataSearch::Text);
-  EXPECT_EQ(GetSettings().m_rawDataViewer.searchText, "kerb");
+  EXPECT_EQ(answer.searchBy, RawDataSearch::Text);
+  EXPECT_EQ(answer.searchText, "ke");
+
+  answer = search([&] {
+    EXPECT_EQ(surveyor.Text(CExistingPointAndStringPrompter::kText), "ke") << "kept for the program's run";
+    ChooseFromMenu(CExistingPointAndStringPrompter::kText, row_command::kPointFromList);
+    surveyor.Press(Qt::Key_Down);
+    surveyor.Press(Qt::Key_Return);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(answer.searchText, "Tree");
 }
 
 TEST_F(Prompters, TheSmallOnesHandBackTheirAnswers) {

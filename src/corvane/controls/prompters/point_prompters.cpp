@@ -75,6 +75,8 @@ CExistingPointAndStringPrompter::CExistingPointAndStringPrompter(Window* owner, 
     : CDialogCE(kSearchLayout, owner), m_search(GetSettings().m_rawDataViewer) {
   ShowOkCancelButtons();
   SetWindowText(title);
+  // The settings keep the text for the program's run.
+  m_text.m_bPersist = false;
   if (m_search.searchBy != RawDataSearch::Text) m_search.searchBy = RawDataSearch::PointName;
   SetStartControl(m_search.searchBy == RawDataSearch::Text ? kText : kPoint);
   for (const auto& [radio, field] : {std::pair(kByPoint, kPoint), {kByText, kText}}) {
@@ -88,8 +90,7 @@ CExistingPointAndStringPrompter::CExistingPointAndStringPrompter(Window* owner, 
 void CExistingPointAndStringPrompter::DoDataExchange(CDataExchange& dx) {
   DDX_Choice(dx, kByPoint, m_search.searchBy);
   DDX_CompoundText(dx, kPoint, m_point, m_search.searchPointName);
-  DDX_Control(dx, kText, m_text);
-  DDX_Text(dx, kText, m_search.searchText);
+  DDX_CompoundText(dx, kText, m_text, m_search.searchText);
   DDX_Check(dx, kMatchCase, m_search.matchCase);
   DDX_Check(dx, kMatchWholeWord, m_search.matchWholeWord);
   EnableChosenSearch();

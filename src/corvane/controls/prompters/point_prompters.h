@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/controls/rows/string_row.h"
 #include "corvane/settings/settings_groups.h"
 
 // Small dialogs that ask about points. Run one, and read its members after OK.
@@ -77,7 +78,7 @@ class CExistingPointAndStringPrompter : public CDialogCE {
 
   RawDataViewerSettings m_search;
   CCompoundExistingPointControl m_point;
-  CCleverEditDescription m_text;
+  CCompoundStringControl m_text;
 };
 
 }  // namespace corvane

@@ -19,11 +19,7 @@ constexpr auto kTypingPause = 1000ms;
 CCompoundControl::CCompoundControl(DialogId layout, MenuId menu, ScrollItemType kind)
     : CDialogCE(layout), m_menu(menu), m_kind(kind) {
   SetLogUsage(false);
-  // Closing a screen moves the focus through rows whose controls are already gone: there is nothing to read then.
-  OnMessage(kMsgEditLostFocus, [this] {
-    const auto* screen = dynamic_cast<const CDialogCEShared*>(&GetTopLevel());
-    if (!screen || !screen->HasEnded()) UpdateDataWithMode(true);
-  });
+  OnMessage(kMsgEditLostFocus, [this] { OnEditKillFocus(); });
   OnMessage(kMsgOptionChanged, [this](Param option, Param) {
     OnOptionChanged(option.As<ScrollItemType>());
     UpdateLiveButton();
@@ -52,6 +48,12 @@ void CCompoundControl::OnInitDialog() {
   SetMenu(m_menu);
   CDialogCE::OnInitDialog();
   UpdateLiveButton();
+}
+
+void CCompoundControl::OnEditKillFocus() {
+  // Closing a screen moves the focus through rows whose controls are already gone: there is nothing to read then.
+  const auto* screen = dynamic_cast<const CDialogCEShared*>(&GetTopLevel());
+  if (!screen || !screen->HasEnded()) UpdateDataWithMode(true);
 }
 
 void CCompoundControl::OnDestroy() {

@@ -142,6 +142,8 @@ class CCompoundControl : public CDialogCE {
   void UseOptionButton(CScrollButton& button) { m_optionButton = &button; }
   /// Shows the parts and the menu of the option, whether the surveyor or the program chose it.
   virtual void OnOptionChanged(ScrollItemType /*option*/) {}
+  /// Reads the edit quietly when it loses the focus.
+  virtual void OnEditKillFocus();
   [[nodiscard]] virtual ControlId GetEditId() const { return kRowEdit; }
   /// What the map button does: pick a point for the row, or a location with an elevation.
   [[nodiscard]] virtual ControlId GetMapButtonCommand() const;

@@ -12,6 +12,8 @@ namespace corvane {
 namespace {
 
 constexpr MenuId kStorePointMenu{1799};
+/// As the lists of points show a design point.
+constexpr IconId kDesignPointIcon{237};
 constexpr char kExistingPointGlyph[] = "adjust #3F4C5A";
 constexpr char kStoringGlyph[] = "add_location_alt #127038";
 constexpr char kNotStoringGlyph[] = "location_off #3F4C5A";
@@ -74,6 +76,17 @@ void CCompoundExistingPointControlSmall::PrepareMenu(Menu& menu) {
 
 CCompoundExistingPointControl::CCompoundExistingPointControl() {
   OnChange(kRowEdit, [this] { ReportNamedPointSoon(); });
+}
+
+CCompoundDesignPointControl::CCompoundDesignPointControl() {
+  SetIcon(LoadIcon(kDesignPointIcon));
+  SetMenu({});
+  HideMapButton();
+}
+
+void CCompoundDesignPointControl::OnEditKillFocus() {
+  ReportNamedPoint();
+  CCompoundExistingPointControl::OnEditKillFocus();
 }
 
 CCompoundStorePointControl::CCompoundStorePointControl() : SwitchedRow(kStorePointMenu, false) {

@@ -59,6 +59,16 @@ class CCompoundNullOrExistingPointControl : public CCompoundExistingPointControl
   CCompoundNullOrExistingPointControl() { m_acceptEmpty = true; }
 };
 
+/// The design point to stake, with the design point's icon and no menu. It sends kMsgRowPointChosen a second after the
+/// surveyor has stopped typing, and at once when the edit loses the focus. Exchange it with DDX_CompoundTextIfGiven.
+class CCompoundDesignPointControl : public CCompoundExistingPointControl {
+ public:
+  CCompoundDesignPointControl();
+
+ protected:
+  void OnEditKillFocus() override;
+};
+
 /// The name of a point that the surveyor may choose to store. It starts as the next free name, switched off, and posts
 /// kMsgRowSwitched.
 class CCompoundStorePointControl : public SwitchedRow {
