@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
@@ -69,6 +78,60 @@ TEST_F(LinePrompt, ACancelledPromptChangesNothingUnlessItsValuesCountAnyway) {
   });
   EXPECT_TRUE(data.PromptForLineData());
   EXPECT_EQ(data.m_description, "Kerb");
+}
+
+/// Answers the attribute screen from a script.
+struct AttributeScreens : JobScreens {
+  bool EditFeatureAttributes(const QString& codeText, const QString&, const CKdlData&, bool,
+                             CKdlAttributeBuffer& values, const CKdlFeatureDefinition&) override {
+    asked.append(codeText);
+    if (!answer) return false;
+    values = *answer;
+    return true;
+  }
+
+  QStringList asked;
+  std::optional<CKdlAttributeBuffer> answer;
+};
+
+TEST_F(LinePrompt, WithoutPromptsTheCurrentCodeStillAsksForItsAttributes) {
+  constexpr char kLibrary[] = R"(<FeatureLibrary><Features>
+    <Feature code="WALL" type="Line"><Attribute name="Stone" kind="Text" entry="Required"/></Feature>
+  </Features></FeatureLibrary>)";
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(kLibrary);
+  file.close();
+  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  AttributeScreens screens;
+  job.SetScreens(&screens);
+  const auto screensGone = qScopeGuard([&] { job.SetScreens(nullptr); });
+  const QScopedValueRollback usedCodes(GetSettings().m_features.useKdlInsteadOfDesc, true);
+  const QScopedValueRollback currentCode(CurrentFeatureCodeText(), QStringLiteral("WALL"));
+  GetSettings().m_general.promptDesc = false;
+  GetSettings().m_general.promptLayer = false;
+  GetSettings().m_general.promptAttr = false;
+
+  CNewLine data(QString("Garden wall"));
+  EXPECT_FALSE(data.PromptForLineData()) << "the attributes were cancelled";
+  EXPECT_TRUE(data.m_attributes.empty());
+
+  CKdlAttributeBuffer stone;
+  stone.SetCode("WALL");
+  stone.AddText("Stone", "Granite");
+  screens.answer = stone;
+  EXPECT_TRUE(data.PromptForLineData());
+  EXPECT_EQ(screens.asked.size(), 2);
+  ASSERT_EQ(data.m_attributes.size(), 1U);
+  EXPECT_EQ(data.m_attributes[0].userCode, "WALL");
+  EXPECT_EQ(data.m_attributes[0].attributes, stone);
+
+  // A plain description names no code, and asks nothing.
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  CNewLine plain(QString("Hedge"));
+  EXPECT_TRUE(plain.PromptForLineData());
+  EXPECT_TRUE(plain.m_attributes.empty());
+  EXPECT_EQ(screens.asked.size(), 2);
 }
 
 TEST_F(LinePrompt, WithoutPromptsNothingIsAsked) {

@@ -27,6 +27,16 @@ QStringList CodesOf(const KdlFeatureCodeInfoList& attributes) {
   return codes;
 }
 
+/// With feature codes in the place of descriptions, the attributes of the code that the description rows took last:
+/// the surveyor is asked for them where remembered values will not do. False when the surveyor cancels.
+bool CollectCurrentCodeAttributes(const QString& pointName, KdlFeatureCodeInfoList& attributes) {
+  const QString code = CurrentFeatureCodeText().trimmed();
+  if (!GetSettings().m_features.useKdlInsteadOfDesc || code.isEmpty()) return true;
+  CCorvaneDoc& document = *GetJobDocument();
+  return !document.ApplyCodeToItems(code, attributes) ||
+         document.PromptForCodeAttributes(pointName, /*noDefaults=*/false, attributes);
+}
+
 }  // namespace
 
 CNewLine::CNewLine(const CPolyRecord* line) {
@@ -72,7 +82,11 @@ bool CNewLine::PromptForLineData() {
     if (GetSettings().m_general.promptLayer) GetGlobals().RememberLayer(LayerUse::Lines, m_layerId);
     return true;
   }
-  // TODO(features): with feature codes in the place of descriptions, the attributes of the current feature code.
+  KdlFeatureCodeInfoList collected = m_attributes;
+  if (!CollectCurrentCodeAttributes(m_name, collected)) return false;
+  m_attributes = std::move(collected);
+  if (m_descriptionControl) CopyKdlAttributes(m_descriptionControl->m_featureCodeInfos, m_attributes);
+  AddCodesToRecentCodes(CodesOf(m_attributes));
   return true;
 }
 
