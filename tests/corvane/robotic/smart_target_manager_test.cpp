@@ -1,6 +1,11 @@
 #include "corvane/robotic/ui/smart_target_manager.h"
 
+#include <optional>
+
+#include "corvane/robotic/ui/smart_target_dialog.h"
+#include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/setup/current_setup.h"
+#include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -67,6 +72,34 @@ TEST_F(TargetManager, ANewTargetIsAddedUsedAndDeletedAgain) {
   EXPECT_EQ(Store().FindByName("Mini"), nullptr);
   ASSERT_NE(Store().GetCurrent(), nullptr);
   EXPECT_EQ(Store().GetCurrent()->m_nType, TargetTypes::Prism);
+}
+
+TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
+  struct Case {
+    bool runOpen;
+    instruments::InstRepetition repetition;
+    bool renamable;
+  };
+  for (const Case& check :
+       {Case{false, instruments::InstRepetition::None, true}, Case{true, instruments::InstRepetition::None, false},
+        Case{false, instruments::InstRepetition::Running, false}}) {
+    std::optional<CRadialSideshots> run;
+    if (check.runOpen) run.emplace();
+    instruments::iSetRepStatus(check.repetition);
+    CSmartTargetDialog dialog(*Store().Targets().begin());
+    surveyor.Run(dialog, [&] {
+      EXPECT_EQ(surveyor.IsEnabled(kName), check.renamable) << check.runOpen;
+      surveyor.Cancel();
+    });
+    instruments::iSetRepStatus(instruments::InstRepetition::None);
+  }
+  // A new target is named whatever runs.
+  const CRadialSideshots run;
+  CSmartTargetDialog dialog(nullptr);
+  surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(surveyor.IsEnabled(kName));
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {

@@ -4,6 +4,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/robotic/smart_target_store.h"
+#include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -132,7 +133,8 @@ void CSmartTargetDialog::OnInitDialog() {
   CDialogCE::OnInitDialog();
   EnableDlgItem(kType, !m_target);
   if (Can(InstCaps::RemoteTarget)) SetDlgItemText(kUseTargetId, kIdForRemoteTarget);
-  // TODO(routines): keep the name of an existing target while a repetition or radial-sideshot run holds it.
+  // Sets measured to a target know it by name, so it keeps its name while any run holds sets.
+  if (m_target) EnableDlgItem(kName, iGetRepStatus() == InstRepetition::None && !CRadialSideshots::IsAnyRunOpen());
   ArrangeControls();
   LoadControls();
   EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);

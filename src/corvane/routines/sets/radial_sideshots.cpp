@@ -211,9 +211,13 @@ CRepSetList CRadialSideshotSetList::GetStoredSets() const {
   return stored;
 }
 
-CRadialSideshots::CRadialSideshots() : m_reverseFace2Order(GetSettings().m_repetition.rssMode) {}
+CRadialSideshots::CRadialSideshots() : m_reverseFace2Order(GetSettings().m_repetition.rssMode) {
+  ++s_openRuns;
+}
 
-CRadialSideshots::~CRadialSideshots() = default;
+CRadialSideshots::~CRadialSideshots() {
+  --s_openRuns;
+}
 
 RepSetVerdict CRadialSideshots::ReducePointing(PointingKind kind, CRadialSideshotSet& set,
                                                const CRadialSideshotSetList& setList, const RepSetPrompt& prompt) {

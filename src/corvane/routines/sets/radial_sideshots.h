@@ -86,6 +86,9 @@ class CRadialSideshots {
   CRadialSideshots(const CRadialSideshots&) = delete;
   CRadialSideshots& operator=(const CRadialSideshots&) = delete;
 
+  /// Whether an angle-set run is open. Its sets know their targets by name, so meanwhile no target may be renamed.
+  [[nodiscard]] static bool IsAnyRunOpen() { return s_openRuns > 0; }
+
   /// Reduces the pointing that `set`, a working copy of the target's last set, now holds, and puts any difference
   /// beyond the tolerances to the surveyor. `setList` is the target's list. Without a prompt every pointing is kept.
   RepSetVerdict ReducePointing(PointingKind kind, CRadialSideshotSet& set, const CRadialSideshotSetList& setList,
@@ -157,6 +160,8 @@ class CRadialSideshots {
   QString m_runningPointName;                       ///< The name last proposed for a new point.
 
  private:
+  /// Runs open now; a run counts from its construction to its destruction.
+  static inline int s_openRuns = 0;
   std::vector<std::unique_ptr<CRadialSideshotSetList>> m_pointSets;
   PointingDifferences m_lastDifferences;
 };
