@@ -23,6 +23,8 @@ constexpr qsizetype kHeaderSize = 10280;
 constexpr qsizetype kNameCharacters = 64;
 constexpr qsizetype kBytesPerCharacter = 2;
 constexpr int kDaysPerWeek = 7;
+constexpr qsizetype kRecordHeadSize = 12;
+constexpr const char* kSnapshotName = "%d,%d,%d,%d";
 
 void WriteEntry(ByteWriter& writer, const Entry& entry) {
   writer.WriteUtf16(entry.name.left(kNameCharacters - 1).leftJustified(kNameCharacters, u'\0'));
@@ -98,6 +100,46 @@ QString BackupRecordTypeText(BackupRecordType type) {
   return LoadResourceString(TextId{3585});
 }
 
+void CBackupArchive::AddFile(const QString& name, QByteArray packed, BackupRecordType type) {
+  const bool isFileType = type == BackupRecordType::Road || type == BackupRecordType::Template ||
+                          type == BackupRecordType::Job || type == BackupRecordType::FeatureLibrary;
+  if (!isFileType) return;
+  // The snapshot stays last.
+  const auto at = HasSnapshot() ? std::prev(m_records.end()) : m_records.end();
+  m_records.insert(at, {type, name, std::move(packed)});
+}
+
+void CBackupArchive::AddSnapshot(QByteArray packed, int width, int height, int bits, int colours) {
+  CBackupFileRecord record{BackupRecordType::Snapshot, Format(kSnapshotName, width, height, bits, colours),
+                           std::move(packed)};
+  if (HasSnapshot()) {
+    m_records.back() = std::move(record);
+  } else {
+    m_records.push_back(std::move(record));
+  }
+}
+
+bool CBackupArchive::HasSnapshot() const {
+  return !m_records.empty() && m_records.back().type == BackupRecordType::Snapshot;
+}
+
+const CBackupFileRecord* CBackupArchive::GetSnapshotRecord() const {
+  return HasSnapshot() ? &m_records.back() : nullptr;
+}
+
+std::uint64_t CBackupArchive::GetTotalLength() const {
+  std::uint64_t total = 0;
+  for (const CBackupFileRecord& record : m_records) {
+    total += kRecordHeadSize + static_cast<std::uint64_t>(record.packed.size()) +
+             static_cast<std::uint64_t>(record.name.size()) * kBytesPerCharacter;
+  }
+  return total;
+}
+
+QString CBackupArchive::GetRecordTypeText(std::size_t index) const {
+  return BackupRecordTypeText(GetRecordType(index));
+}
+
 bool CBackupFile::Create(const QString& path) {
   m_entries.clear();
   return m_file.Open(path, OpenMode::CreateNew) && m_file.TryLock() && WriteHeader() && SyncParentFolder(path);
@@ -124,9 +166,8 @@ bool CBackupFile::AddBackup(const QString& name, const QDateTime& time, const CB
   std::uint32_t offset = 0;
   if (!AppendBlock(block, offset)) return false;
 
-  const bool hasSnapshot = !archive.empty() && archive.back().type == BackupRecordType::Snapshot;
-  m_entries.push_back({name.left(kNameCharacters - 1), offset, static_cast<std::uint32_t>(block.size()),
-                       static_cast<std::uint32_t>(archive.size() - hasSnapshot), hasSnapshot, time});
+  m_entries.push_back({name.left(kNameCharacters - 1), offset, static_cast<std::uint32_t>(archive.GetTotalLength()),
+                       static_cast<std::uint32_t>(archive.GetFileCount()), archive.HasSnapshot(), time});
   if (WriteHeader()) return true;
   m_entries.pop_back();
   std::ignore = m_file.Resize(offset);
@@ -134,7 +175,7 @@ bool CBackupFile::AddBackup(const QString& name, const QDateTime& time, const CB
 }
 
 std::optional<CBackupArchive> CBackupFile::ReadArchive(const Entry& entry) {
-  if (!entry.IsUsed()) return CBackupArchive{};
+  if (!IsEntryUsed(entry)) return CBackupArchive{};
   // An offset into the directory would read the header as records.
   if (entry.offset < kHeaderSize) return std::nullopt;
   const std::optional<QByteArray> block = ReadBlock(m_file, entry.offset, entry.length);
@@ -142,12 +183,13 @@ std::optional<CBackupArchive> CBackupFile::ReadArchive(const Entry& entry) {
   ByteReader reader(*block);
   CBackupArchive archive;
   while (reader.Ok() && archive.size() < std::size_t{entry.fileCount} + entry.hasSnapshot) {
-    CBackupFileRecord& record = archive.emplace_back();
+    CBackupFileRecord record;
     record.type = reader.Read<BackupRecordType>();
     const auto packedSize = reader.Read<std::uint32_t>();
     const auto nameSize = reader.Read<std::uint32_t>();
     record.packed = reader.ReadBytes(packedSize).toByteArray();
     record.name = reader.ReadUtf16(nameSize / kBytesPerCharacter);
+    archive.AddRecord(std::move(record));
   }
   return reader.Ok() ? std::optional(archive) : std::nullopt;
 }
@@ -181,24 +223,23 @@ bool CBackupFile::WriteArchive(std::size_t index, const CBackupArchive& archive)
   std::uint32_t offset = 0;
   if (!AppendBlock(block, offset)) return false;
 
-  const bool hasSnapshot = !archive.empty() && archive.back().type == BackupRecordType::Snapshot;
   Entry& entry = m_entries[index];
   entry.offset = offset;
-  entry.length = static_cast<std::uint32_t>(block.size());
-  entry.fileCount = static_cast<std::uint32_t>(archive.size() - hasSnapshot);
-  entry.hasSnapshot = hasSnapshot;
+  entry.length = static_cast<std::uint32_t>(archive.GetTotalLength());
+  entry.fileCount = static_cast<std::uint32_t>(archive.GetFileCount());
+  entry.hasSnapshot = archive.HasSnapshot();
   if (!WriteHeader()) {
     entry = old;
     std::ignore = m_file.Resize(offset);
     return false;
   }
-  return !old.IsUsed() || (CutBlock(old.offset, old.length) && WriteHeader());
+  return !IsEntryUsed(old) || (CutBlock(old.offset, old.length) && WriteHeader());
 }
 
 bool CBackupFile::RemoveEntryData(std::size_t index) {
   if (index >= m_entries.size()) return false;
   const Entry old = m_entries[index];
-  if (!old.IsUsed()) return true;
+  if (!IsEntryUsed(old)) return true;
   Entry& entry = m_entries[index];
   entry.offset = entry.length = entry.fileCount = 0;
   entry.hasSnapshot = false;

@@ -26,8 +26,41 @@ struct CBackupFileRecord {
   QByteArray packed;  ///< By CArithmeticPacker.
 };
 
-/// The files of one backup, and last its snapshot if it has one.
-using CBackupArchive = std::vector<CBackupFileRecord>;
+/// The files of one backup, in the order they were packed, and last its snapshot if it has one.
+class CBackupArchive {
+ public:
+  CBackupArchive() = default;
+  /// Records in the order of a file, the snapshot last.
+  CBackupArchive(std::initializer_list<CBackupFileRecord> records) : m_records(records) {}
+
+  /// A file of a type that a backup keeps; any other is ignored.
+  void AddFile(const QString& name, QByteArray packed, BackupRecordType type);
+  /// The picture after the files, named by its width, height, bits per pixel and colours.
+  void AddSnapshot(QByteArray packed, int width, int height, int bits, int colours);
+  /// A record as a file holds it.
+  void AddRecord(CBackupFileRecord record) { m_records.push_back(std::move(record)); }
+
+  /// The records that are files, the snapshot not counted.
+  [[nodiscard]] std::size_t GetFileCount() const { return m_records.size() - HasSnapshot(); }
+  [[nodiscard]] bool HasSnapshot() const;
+  [[nodiscard]] const CBackupFileRecord* GetSnapshotRecord() const;
+  /// The bytes that the records take in the backup file.
+  [[nodiscard]] std::uint64_t GetTotalLength() const;
+  [[nodiscard]] QString GetRecordName(std::size_t index) const { return m_records.at(index).name; }
+  [[nodiscard]] BackupRecordType GetRecordType(std::size_t index) const { return m_records.at(index).type; }
+  [[nodiscard]] QString GetRecordTypeText(std::size_t index) const;
+
+  // Every record, in the order of the file.
+  [[nodiscard]] auto begin() const { return m_records.begin(); }
+  [[nodiscard]] auto end() const { return m_records.end(); }
+  [[nodiscard]] std::size_t size() const { return m_records.size(); }
+  [[nodiscard]] bool empty() const { return m_records.empty(); }
+  [[nodiscard]] const CBackupFileRecord& at(std::size_t index) const { return m_records.at(index); }
+  [[nodiscard]] const CBackupFileRecord& front() const { return m_records.front(); }
+
+ private:
+  std::vector<CBackupFileRecord> m_records;
+};
 
 /// The file beside a job that holds its backups: a directory of fixed size, then each backup's records in one block.
 /// It is locked against other writers while it is open.
@@ -42,8 +75,6 @@ class CBackupFile {
     std::uint32_t fileCount = 0;
     bool hasSnapshot = false;
     QDateTime time;  ///< Local.
-
-    [[nodiscard]] bool IsUsed() const { return offset != 0; }
   };
 
   [[nodiscard]] static QString GetExtension() { return ".surveybackup"; }
@@ -56,6 +87,10 @@ class CBackupFile {
 
   /// In the order of their creation. An entry is addressed by its index in this list.
   [[nodiscard]] const std::vector<Entry>& Entries() const { return m_entries; }
+  [[nodiscard]] std::size_t GetEntryCount() const { return m_entries.size(); }
+  [[nodiscard]] QDateTime GetEntryTime(std::size_t index) const { return m_entries.at(index).time; }
+  [[nodiscard]] static bool IsEntryUsed(const Entry& entry) { return entry.offset != 0; }
+  [[nodiscard]] static bool EntryHasSnapshot(const Entry& entry) { return entry.hasSnapshot; }
   /// The directory names the backup only once all of it is on the disk, so a failure leaves no half of one.
   [[nodiscard]] bool AddBackup(const QString& name, const QDateTime& time, const CBackupArchive& archive);
   /// Nothing for an entry whose records do not lie whole within the file.

@@ -34,7 +34,6 @@ constexpr TextId kCannotReplace{7993};
 
 constexpr std::int64_t kSpaceAllowanceBytes = 32768;
 constexpr QStringView kRawExtension = u".RAW";
-constexpr char kSnapshotNameFormat[] = "%d,%d,%d,%d";
 
 QString FileNameOf(const QString& path) {
   return QFileInfo(path).fileName();
@@ -57,7 +56,7 @@ QString PackSource(const JobBackupSource& source, CBackupArchive& archive, Progr
   if (bytes->isEmpty()) return FormatResourceStringValue(kFileIsEmpty, name);
   const std::optional<QByteArray> packed = CArithmeticPacker::Pack(*bytes, ProgressBetween(progress, first, last));
   if (!packed) return FormatResourceStringValue(kCannotWrite, name);
-  archive.push_back({source.type, name, *packed});
+  archive.AddFile(name, *packed, source.type);
   return {};
 }
 
@@ -66,8 +65,7 @@ QString PackSnapshot(const BackupSnapshot& snapshot, CBackupArchive& archive, Pr
   const std::optional<QByteArray> packed =
       CArithmeticPacker::Pack(snapshot.pixels, ProgressBetween(progress, first, 100));
   if (!packed) return LoadResourceString(kCannotPackSnapshot);
-  const QString name = Format(kSnapshotNameFormat, snapshot.width, snapshot.height, snapshot.bits, snapshot.colours);
-  archive.push_back({BackupRecordType::Snapshot, name, *packed});
+  archive.AddSnapshot(*packed, snapshot.width, snapshot.height, snapshot.bits, snapshot.colours);
   return {};
 }
 

@@ -78,7 +78,7 @@ TEST(BackupFile, KeepsEntriesWhoseNeighboursAreReplacedOrDeleted) {
   CBackupFile file;
   ASSERT_TRUE(file.Create(path));
   for (const char* name : {"First", "Second", "Third"}) ASSERT_TRUE(file.AddEntry(name));
-  EXPECT_FALSE(file.Entries().at(0).IsUsed());
+  EXPECT_FALSE(CBackupFile::IsEntryUsed(file.Entries().at(0)));
   ASSERT_TRUE(file.WriteArchive(0, ArchiveOf("first job")));
   ASSERT_TRUE(file.WriteArchive(1, ArchiveOf("second job")));
   ASSERT_TRUE(file.WriteArchive(2, ArchiveOf("third job")));
@@ -97,7 +97,7 @@ TEST(BackupFile, KeepsEntriesWhoseNeighboursAreReplacedOrDeleted) {
   EXPECT_EQ(ReadWholeFile(path)->size(), 10280 + used);
 
   ASSERT_TRUE(file.RemoveEntryData(0));
-  EXPECT_FALSE(file.Entries().at(0).IsUsed());
+  EXPECT_FALSE(CBackupFile::IsEntryUsed(file.Entries().at(0)));
   EXPECT_EQ(ContentsOf(file, 1), "third job");
   EXPECT_FALSE(file.RenameEntry(2, "Beyond"));
   ASSERT_TRUE(file.Close());
@@ -145,6 +145,38 @@ TEST(BackupFile, RefusesEntriesThatReachBeyondTheFile) {
   ASSERT_TRUE(ReplaceFile(GetJobBackupPath(), withField(36, 65)));
   CBackupFile file;
   EXPECT_FALSE(file.OpenExisting(GetJobBackupPath()));
+}
+
+TEST(BackupArchive, KeepsItsSnapshotAfterTheFilesAndOutOfTheirCount) {
+  CBackupArchive archive;
+  archive.AddSnapshot("pixels", 8, 2, 24, 0);
+  archive.AddFile("Job.survey", "job", BackupRecordType::Job);
+  archive.AddFile("Other.txt", "other", static_cast<BackupRecordType>(5));
+  archive.AddFile("Picture", "more pixels", BackupRecordType::Snapshot);
+  archive.AddFile("Codes.kdl", "codes", BackupRecordType::FeatureLibrary);
+  ASSERT_EQ(archive.size(), 3u);
+  EXPECT_EQ(archive.GetFileCount(), 2u);
+  EXPECT_EQ(archive.GetRecordName(1), "Codes.kdl");
+  EXPECT_EQ(archive.GetRecordTypeText(0), "Job file");
+  ASSERT_TRUE(archive.GetSnapshotRecord());
+  EXPECT_EQ(archive.GetSnapshotRecord()->name, "8,2,24,0");
+  // Each record is 12 bytes of head, its data and its name in two bytes a character.
+  EXPECT_EQ(archive.GetTotalLength(), (12 + 3 + 20) + (12 + 5 + 18) + (12 + 6 + 16));
+
+  const QString path = test::WriteFile("Job.surveybackup", {}) + ".new";
+  CBackupFile file;
+  ASSERT_TRUE(file.Create(path));
+  ASSERT_TRUE(file.AddEntry("Pictured"));
+  ASSERT_TRUE(file.WriteArchive(0, archive));
+  EXPECT_EQ(file.GetEntryCount(), 1u);
+  EXPECT_TRUE(CBackupFile::EntryHasSnapshot(file.Entries().at(0)));
+  EXPECT_EQ(file.Entries().at(0).fileCount, 2u);
+  EXPECT_EQ(file.Entries().at(0).length, archive.GetTotalLength());
+  EXPECT_EQ(ReadWholeFile(path)->size(), 10280 + archive.GetTotalLength());
+  const CBackupArchive read = file.ReadArchive(file.Entries().at(0)).value();
+  EXPECT_EQ(read.size(), 3u);
+  EXPECT_TRUE(read.HasSnapshot());
+  ASSERT_TRUE(file.Close());
 }
 
 }  // namespace

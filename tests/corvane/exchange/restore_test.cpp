@@ -24,7 +24,7 @@ class JobBackups : public testing::Test {
 
 TEST_F(JobBackups, RestoreTheJobAsItWasBackedUp) {
   ASSERT_EQ(BackUpJobIntoEntry(file, 0), "");
-  EXPECT_TRUE(file.Entries().at(0).IsUsed());
+  EXPECT_TRUE(CBackupFile::IsEntryUsed(file.Entries().at(0)));
   EXPECT_TRUE(file.Entries().at(0).time.isValid());
   job.AddPoint("2", {4, 5, 6});
   EXPECT_EQ(FindFilesThatRestoreReplaces(file.ReadArchive(file.Entries().at(0)).value(), job.GetJobFilePath()),

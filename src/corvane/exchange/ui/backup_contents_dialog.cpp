@@ -42,7 +42,8 @@ CBackupArchiveProperties::CBackupArchiveProperties(CBackupFile::Entry entry, CBa
 void CBackupArchiveProperties::OnInitDialog() {
   CDialogCE::OnInitDialog();
   SetDlgItemText(kName, m_entry.name);
-  SetDlgItemText(kTime, m_entry.IsUsed() ? GetLocaleSettings().FormatDateTime(m_entry.time) : QStringLiteral("---"));
+  SetDlgItemText(kTime, CBackupFile::IsEntryUsed(m_entry) ? GetLocaleSettings().FormatDateTime(m_entry.time)
+                                                          : QStringLiteral("---"));
   SetDlgItemText(kFileCount, Format("%d", m_entry.fileCount));
   SetDlgItemText(kPackedLength, Format("%d", m_entry.length));
   SetDlgItemText(kSnapshot, LoadResourceString(m_entry.hasSnapshot ? kYes : kNo));
@@ -50,20 +51,20 @@ void CBackupArchiveProperties::OnInitDialog() {
 
   auto& records = Item<CEasyListCtrl>(kRecords);
   AddBackupRecordIcons(records);
-  for (const CBackupFileRecord& record : m_archive) {
-    if (record.type == BackupRecordType::Snapshot) continue;
-    records.AddRow({record.name, BackupRecordTypeText(record.type), Format("%d", record.packed.size())}, {},
-                   static_cast<int>(record.type));
+  for (std::size_t record = 0; record < m_archive.GetFileCount(); ++record) {
+    records.AddRow({m_archive.GetRecordName(record), m_archive.GetRecordTypeText(record),
+                    Format("%d", m_archive.at(record).packed.size())},
+                   {}, static_cast<int>(m_archive.GetRecordType(record)));
   }
 }
 
 void CBackupArchiveProperties::OnViewSnapshot() {
-  const auto snapshot = std::ranges::find(m_archive, BackupRecordType::Snapshot, &CBackupFileRecord::type);
-  if (snapshot == m_archive.end()) {
+  const CBackupFileRecord* snapshot = m_archive.GetSnapshotRecord();
+  if (!snapshot) {
     MessageBoxTextType(LoadResourceString(kNoSnapshot), MessageStyle::Information);
     return;
   }
-  const QString caption = m_archive.front().type == BackupRecordType::Snapshot ? QString() : m_archive.front().name;
+  const QString caption = m_archive.GetFileCount() > 0 ? m_archive.GetRecordName(0) : QString();
   std::optional<QImage> picture;
   {
     ProgressScope progress;

@@ -80,7 +80,7 @@ BackupMode g_lastMode = BackupMode::Backup;
 bool g_lastWithSnapshot = false;
 
 QString FormatEntryTime(const CBackupFile::Entry& entry) {
-  return entry.IsUsed() ? GetLocaleSettings().FormatDateTime(entry.time) : kUnsetTime.toString();
+  return CBackupFile::IsEntryUsed(entry) ? GetLocaleSettings().FormatDateTime(entry.time) : kUnsetTime.toString();
 }
 
 QString FileNameOf(const QString& path) {
@@ -154,7 +154,7 @@ void CBackupRestorePage1::FillList() {
   for (std::size_t row = 0; row < entries.size(); ++row) {
     const CBackupFile::Entry& entry = entries[row];
     list.SetItemText(static_cast<int>(row), kNameColumn, entry.name);
-    list.SetItemImage(static_cast<int>(row), !entry.IsUsed() ? 0 : entry.hasSnapshot ? 2 : 1);
+    list.SetItemImage(static_cast<int>(row), !CBackupFile::IsEntryUsed(entry) ? 0 : entry.hasSnapshot ? 2 : 1);
   }
   list.RedrawItems();
 }
@@ -205,7 +205,8 @@ void CBackupRestorePage1::OnDeleteEntry() {
   if (row < 0 || std::cmp_greater_equal(row, file.Entries().size())) return;
   const CBackupFile::Entry& entry = file.Entries()[row];
   const QString text = FormatResourceStringValue(
-      kConfirmDelete, entry.name, LoadResourceString(entry.IsUsed() ? kEntryHoldsBackup : kEntryIsEmpty));
+      kConfirmDelete, entry.name,
+      LoadResourceString(CBackupFile::IsEntryUsed(entry) ? kEntryHoldsBackup : kEntryIsEmpty));
   if (MessageBoxTextType(text, MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault) !=
       DialogResult::Yes) {
     return;
@@ -252,7 +253,7 @@ PageChoice CBackupRestorePage1::OnWizardNext() {
       MessageBoxTextType(LoadResourceString(hasRows ? kChooseRestoreEntry : kNoEntryToRestore), MessageStyle::Warning);
       return kStayOnPage;
     }
-    if (!entries.at(m_wizard.m_entry).IsUsed()) {
+    if (!CBackupFile::IsEntryUsed(entries.at(m_wizard.m_entry))) {
       MessageBoxTextType(LoadResourceString(kEntryHasNoBackup), MessageStyle::Warning);
       return kStayOnPage;
     }
@@ -309,7 +310,7 @@ bool CBackupRestorePage2::IsPageAvailable(bool) {
     for (const JobBackupSource& source : GetJobBackupSources(*GetJobDocument())) {
       files.AddRow({source.path}, {}, static_cast<int>(source.type));
     }
-    if (entry.IsUsed()) warning = LoadResourceString(kBackupReplacesBackup);
+    if (CBackupFile::IsEntryUsed(entry)) warning = LoadResourceString(kBackupReplacesBackup);
   }
   SetHelpId(isRestore ? kRestoreHelp : 0);
   SetDlgItemText(kWarning, warning);
