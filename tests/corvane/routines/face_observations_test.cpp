@@ -1,3 +1,4 @@
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
@@ -176,6 +177,28 @@ TEST_F(FaceObservations, ATapeOffsetStoresThePointBesideTheTarget) {
   RunTraverseSideshot();
   // Away from the instrument, which looks east, and to its right.
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5022.5, 4999, 100}));
+}
+
+TEST_F(FaceObservations, ATapedDistanceScaledFromGroundToGridIsReducedFromTheStationsHeight) {
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  constexpr double kRadius = 6372000.0;
+  surveyor.Expect(kSolutionDialog, [&] {
+    Queue(job.Sight({5020, 5000, 100}));
+    surveyor.Click(kMeasureObservation);
+    surveyor.Expect(kTapeOffset, [&] {
+      surveyor.Type(kInOut, "100");
+      surveyor.ExpectMenu(ControlId{32893});
+      surveyor.Click({kInOut, ControlId{473}});
+      EXPECT_EQ(surveyor.Text(kInOut), QString::number(100 * kRadius / (kRadius + 100), 'f', 6) + " m")
+          << "at the station's elevation of 100 m, not at the project's sea level";
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kTape);
+    surveyor.Click(kMore);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
 }
 
 }  // namespace

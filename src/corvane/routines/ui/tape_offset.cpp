@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
@@ -93,6 +94,17 @@ void TrSs_TapeIn::OnInitDialog() {
   CDialogCE::OnInitDialog();
   RefreshLabels();
   EnableDlgItem(kUpDown, !Setup().IsHorizontalOnlySetup());
+}
+
+Param TrSs_TapeIn::OnChildRequest(Param wParam, Param /*lParam*/) {
+  auto* params = wParam.As<CCpdCtrlScaleParams*>();
+  if (!params || !UpdateDataWithMode(false)) return 0;
+  if (const CPointRecord* station = Setup().GetOccupiedPoint(); station && Setup().HasOccupiedPoint()) {
+    params->text = station->GetName();
+    params->location = station->GetGridLocation();
+    params->value = IsSet(m_upDown) ? m_upDown : 0.0;
+  }
+  return 1;
 }
 
 double TrSs_TapeIn::ToGround(const CLocation& station, double distance) const {

@@ -26,6 +26,8 @@ class TrSs_TapeIn : public CDialogCE {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  /// The distance rows ask where their grid and ground distances are compared: at the station, with the height taped.
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   void OnStore();
