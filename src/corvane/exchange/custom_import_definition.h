@@ -59,7 +59,13 @@ class CIXLMatch {
 
   [[nodiscard]] static std::optional<QString> ExtractComponent(const QString& line, const CIXLComponent& component,
                                                                const CIXLCustomImporter& definition);
-  [[nodiscard]] std::optional<QString> GetText(const QStringList& lines, const CIXLCustomImporter& definition) const;
+  /// As a text: every component with its prefix and suffix. As a number: the first component alone, empty when it
+  /// equals its null value.
+  [[nodiscard]] std::optional<QString> GetComponentsText(const QStringList& lines, const CIXLCustomImporter& definition,
+                                                         bool numberMode) const;
+  [[nodiscard]] std::optional<QString> GetText(const QStringList& lines, const CIXLCustomImporter& definition) const {
+    return GetComponentsText(lines, definition, /*numberMode=*/false);
+  }
   /// Unset when empty or equal to the null value.
   [[nodiscard]] std::optional<double> GetNumber(const QStringList& lines, const CIXLCustomImporter& definition) const;
   /// Radians, from decimal degrees or from degrees, minutes and seconds with their signs; unset when empty.

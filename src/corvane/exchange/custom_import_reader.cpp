@@ -24,17 +24,6 @@ std::optional<QString> LineOf(const QStringList& lines, int number) {
   return lines[number - 1];
 }
 
-std::optional<QString> FirstComponentText(const CIXLMatch& match, const QStringList& lines,
-                                          const CIXLCustomImporter& definition) {
-  if (match.Components().empty()) return std::nullopt;
-  const CIXLComponent& component = match.Components().front();
-  const std::optional<QString> line = LineOf(lines, component.line);
-  if (!line) return std::nullopt;
-  std::optional<QString> text = CIXLMatch::ExtractComponent(*line, component, definition);
-  if (text && *text == component.nullValue) text = QString();
-  return text;
-}
-
 QString WithDecimalPoint(QString text, const CIXLCustomImporter& definition) {
   if (definition.UsesDecimalComma()) text.replace(u',', u'.');
   return text;
@@ -93,7 +82,17 @@ std::optional<QString> CIXLMatch::ExtractComponent(const QString& line, const CI
   return line.mid(start, end - start);
 }
 
-std::optional<QString> CIXLMatch::GetText(const QStringList& lines, const CIXLCustomImporter& definition) const {
+std::optional<QString> CIXLMatch::GetComponentsText(const QStringList& lines, const CIXLCustomImporter& definition,
+                                                    bool numberMode) const {
+  if (numberMode) {
+    if (m_components.empty()) return std::nullopt;
+    const CIXLComponent& component = m_components.front();
+    const std::optional<QString> line = LineOf(lines, component.line);
+    if (!line) return std::nullopt;
+    std::optional<QString> text = ExtractComponent(*line, component, definition);
+    if (text && *text == component.nullValue) text = QString();
+    return text;
+  }
   QString text;
   for (const CIXLComponent& component : m_components) {
     const std::optional<QString> line = LineOf(lines, component.line);
@@ -106,14 +105,14 @@ std::optional<QString> CIXLMatch::GetText(const QStringList& lines, const CIXLCu
 }
 
 std::optional<double> CIXLMatch::GetNumber(const QStringList& lines, const CIXLCustomImporter& definition) const {
-  const std::optional<QString> text = FirstComponentText(*this, lines, definition);
+  const std::optional<QString> text = GetComponentsText(lines, definition, /*numberMode=*/true);
   if (!text) return std::nullopt;
   if (text->isEmpty()) return kUnset;
   return ToDouble(WithDecimalPoint(*text, definition));
 }
 
 std::optional<double> CIXLMatch::GetAngle(const QStringList& lines, const CIXLCustomImporter& definition) const {
-  const std::optional<QString> text = FirstComponentText(*this, lines, definition);
+  const std::optional<QString> text = GetComponentsText(lines, definition, /*numberMode=*/true);
   if (!text) return std::nullopt;
   if (!definition.HasDmsAngles()) {
     if (text->isEmpty()) return kUnset;

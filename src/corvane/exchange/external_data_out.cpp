@@ -86,7 +86,7 @@ void CExternalDataMonitor::Start(std::chrono::milliseconds interval) {
   if (IsRunning() || interval <= std::chrono::milliseconds::zero()) return;
   m_interval = interval;
   m_stopping = false;
-  m_worker = std::thread([this] { Run(); });
+  m_worker = std::thread([this] { ExternalDataMonitorThread(); });
 }
 
 void CExternalDataMonitor::Stop() {
@@ -99,7 +99,7 @@ void CExternalDataMonitor::Stop() {
   m_worker.join();
 }
 
-void CExternalDataMonitor::Run() {
+void CExternalDataMonitor::ExternalDataMonitorThread() {
   std::unique_lock lock(m_stopMutex);
   while (!m_stopSignal.wait_for(lock, m_interval, [this] { return m_stopping; })) {
     if (m_suspended) continue;

@@ -37,7 +37,7 @@ class CExternalDataMonitor {
   virtual bool Poll() = 0;
 
  private:
-  void Run();
+  void ExternalDataMonitorThread();
 
   std::thread m_worker;
   std::chrono::milliseconds m_interval{0};

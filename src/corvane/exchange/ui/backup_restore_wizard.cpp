@@ -106,8 +106,8 @@ CBackupRestorePage1::CBackupRestorePage1(CBackupRestore& wizard) : CWizardCEPage
   OnNotify(kEntries, Notification::DoubleClick, &CBackupRestorePage1::OnEntryProperties);
   OnNotify(kEntries, Notification::LabelEdit, &CBackupRestorePage1::OnEntryRenamed);
   OnSelect(kEntries, &CBackupRestorePage1::UpdateButtons);
-  OnClick(kBackupMode, &CBackupRestorePage1::UpdateButtons);
-  OnClick(kRestoreMode, &CBackupRestorePage1::UpdateButtons);
+  OnClick(kBackupMode, &CBackupRestorePage1::OnModeChanged);
+  OnClick(kRestoreMode, &CBackupRestorePage1::OnModeChanged);
 }
 
 void CBackupRestorePage1::DoDataExchange(CDataExchange& dx) {
@@ -163,6 +163,10 @@ void CBackupRestorePage1::UpdateButtons() {
   const bool isSelected = Item<CEasyListCtrl>(kEntries).GetSelectedItem() >= 0;
   EnableDlgItem(kDeleteEntry, isSelected);
   EnableDlgItem(kEntryContents, isSelected);
+}
+
+void CBackupRestorePage1::OnModeChanged() {
+  if (UpdateData()) UpdateButtons();
 }
 
 void CBackupRestorePage1::OnNewEntry() {
@@ -325,15 +329,17 @@ bool CBackupRestorePage2::OnWizardFinish() {
 
 bool CBackupRestorePage2::Backup() {
   // A picture that the surveyor does not take leaves a backup without one.
-  std::optional<BackupSnapshot> snapshot;
-  if (m_wizard.m_withSnapshot) {
-    CBackupSnapshot capture;
-    if (capture.DoModal() == DialogResult::Ok) snapshot = capture.TakePicture();
-  }
+  const std::optional<BackupSnapshot> snapshot = m_wizard.m_withSnapshot ? TakeSnapshot() : std::nullopt;
   const QString error = BackUpJobIntoEntry(m_wizard.GetFile(), m_wizard.m_entry, snapshot ? &*snapshot : nullptr);
   if (error.isEmpty()) return true;
   ShowError(error);
   return false;
+}
+
+std::optional<BackupSnapshot> CBackupRestorePage2::TakeSnapshot() {
+  CBackupSnapshot capture;
+  if (capture.DoModal() != DialogResult::Ok) return std::nullopt;
+  return capture.TakePicture();
 }
 
 bool CBackupRestorePage2::Restore() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/exchange/backup_file.h"
+#include "corvane/exchange/job_backups.h"
 #include "framework/ui/wizard.h"
 
 namespace corvane {
@@ -25,6 +28,7 @@ class CBackupRestorePage1 : public CWizardCEPage {
  private:
   void FillList();
   void UpdateButtons();
+  void OnModeChanged();
   void OnNewEntry();
   void OnDeleteEntry();
   void OnEntryRenamed(const Command& edit);
@@ -47,6 +51,8 @@ class CBackupRestorePage2 : public CWizardCEPage {
   void OnInitDialog() override;
 
  private:
+  /// The picture of the map that the surveyor takes; nothing after Cancel.
+  [[nodiscard]] static std::optional<BackupSnapshot> TakeSnapshot();
   [[nodiscard]] bool Backup();
   [[nodiscard]] bool Restore();
 

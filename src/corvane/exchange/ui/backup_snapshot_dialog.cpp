@@ -49,11 +49,13 @@ void CBackupSnapshot::OnInitDialog() {
 }
 
 void CBackupSnapshot::OnOK() {
-  if (IsCapturing()) {
-    const BackupSnapshot picture = MakeBackupSnapshot(m_map->grab().toImage());
-    m_taken = ReduceToPalette(picture).value_or(picture);
-  }
+  if (IsCapturing()) CapturePicture();
   EndDialog(DialogResult::Ok);
+}
+
+void CBackupSnapshot::CapturePicture() {
+  const BackupSnapshot picture = MakeBackupSnapshot(m_map->grab().toImage());
+  m_taken = ReduceToPalette(picture).value_or(picture);
 }
 
 }  // namespace corvane

@@ -44,6 +44,8 @@ class CBackupSnapshot : public CDialogCE {
 
  private:
   [[nodiscard]] bool IsCapturing() const { return m_shown.isNull(); }
+  /// The map as it is drawn, in palette form when it has few colours.
+  void CapturePicture();
 
   /// Made only to take a picture: a viewer never places it.
   std::unique_ptr<CMapCtrl> m_map;

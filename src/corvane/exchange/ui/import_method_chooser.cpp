@@ -163,15 +163,19 @@ CImportMethodChooser::CImportMethodChooser(Window* owner) : CDialogCE(kChooserLa
 void CImportMethodChooser::OnInitDialog() {
   auto& methods = Item<CCustomComboBox>(kMethodList);
   for (const ImportMethod& method : kMethods) methods.AddString(method.name);
-  const int last = methods.FindStringExact(-1, g_lastMethod);
-  if (last >= 0) m_method = last;
   auto& definitions = Item<CCustomComboBox>(kDefinitionList);
   for (const CIXLCustomImporter& definition : m_definitions) definitions.AddString(DescribeDefinition(definition));
-  const int lastDefinition = definitions.FindStringExact(-1, g_lastDefinition);
-  if (lastDefinition >= 0) m_definition = lastDefinition;
+  RestoreChoices();
   CDialogCE::OnInitDialog();
   const bool hasDefinitions = !m_definitions.empty();
   for (const ControlId id : {kDefinitionList, kCustomImport, kDefinitionDivider}) ShowDlgItem(id, hasDefinitions);
+}
+
+void CImportMethodChooser::RestoreChoices() {
+  const int method = Item<CCustomComboBox>(kMethodList).FindStringExact(-1, g_lastMethod);
+  if (method >= 0) m_method = method;
+  const int definition = Item<CCustomComboBox>(kDefinitionList).FindStringExact(-1, g_lastDefinition);
+  if (definition >= 0) m_definition = definition;
 }
 
 void CImportMethodChooser::DoDataExchange(CDataExchange& dx) {

@@ -16,12 +16,14 @@ class CImportMethodChooser : public CDialogCE {
   void OnInitDialog() override;
 
  private:
+  /// Chooses the method and the definition of the last import again.
+  void RestoreChoices();
   void OnImportByMethod();
   void OnCustomImport();
 
   int m_method = 0;
   int m_definition = 0;
-  /// Those of point files; the import of lines is not offered yet.
+  /// Those of the IXL folder that could be read.
   std::vector<CIXLCustomImporter> m_definitions;
 };
 
