@@ -68,6 +68,8 @@ rtkReceiverError rtkGetReceiverInfo(ReceiverHandle receiver, CRtkReceiverInfo& i
 rtkReceiverError rtkReturnGpsPosition(ReceiverHandle receiver, CRtkPositionOutputData& position);
 rtkReceiverError rtkReturnReceiverStatus(ReceiverHandle receiver, CRtkStatusOutputData& status);
 rtkReceiverError rtkReturnSatInfo(ReceiverHandle receiver, CRtkSvOutputData& satellites);
+/// From the cache, however old, when the update thread keeps it.
+rtkReceiverError rtkReturnPostProcessStatus(ReceiverHandle receiver, CRtkStatusOutputData& status);
 /// Bits 1 position, 2 status, 4 satellites, 8 post-processing status.
 [[nodiscard]] bool rtkIsAsyncUpdateThreadRunning(ReceiverHandle receiver);
 void rtkChangeAsyncUpdateDataToUpdate(ReceiverHandle receiver, unsigned mask);
@@ -75,10 +77,23 @@ rtkReceiverError rtkGetAsyncUpdateMode(ReceiverHandle receiver, unsigned& mask);
 /// Which solutions count as measurement epochs; kept in memory only, fixed ones until set.
 rtkReceiverError rtkGetEpochCountingMode(ReceiverHandle receiver, rtkEpochCountingMode& mode);
 rtkReceiverError rtkSetEpochCountingMode(ReceiverHandle receiver, rtkEpochCountingMode mode);
+/// The elapsed time of the receiver's epoch counter, and its label; the values are the receiver's.
+[[nodiscard]] QString rtkFormatEpochCounter(ReceiverHandle receiver, int first, int second, bool flag);
+[[nodiscard]] QString rtkEpochCounterTag(ReceiverHandle receiver, bool flag);
 /// Whether the rover nears the range of its corrections and the surveyor has not yet been told.
 [[nodiscard]] bool rtkNeedToShowRTKRangeWarning(ReceiverHandle receiver);
 /// Tells the surveyor so, once until the rover is well inside the range again.
 void rtkShowRTKRangeWarning(ReceiverHandle receiver);
+
+// The datum transformation that a network sends in RTCM 3. NotSupported from a receiver that does not deliver it.
+/// Whether the rover is to apply it.
+void rtkSetUseRTCM3Transform(ReceiverHandle receiver, bool use);
+/// New parameters, and, where they announce a residual grid, the grid as well.
+[[nodiscard]] bool rtkNewRTCMDatumParameters(ReceiverHandle receiver);
+[[nodiscard]] bool rtkNewRTCMDatumResGrid(ReceiverHandle receiver);
+/// The last values; they no longer count as new.
+rtkReceiverError rtkReturnRTCMDatumParameters(ReceiverHandle receiver, CDatumRTCMParameters& parameters);
+rtkReceiverError rtkReturnRTCMDatumResGrid(ReceiverHandle receiver, CDatumRTCMResGrid& grid);
 
 // Satellite tracking; the masks have a bit for each system, bit 0 GPS.
 rtkReceiverError rtkEnableAllSv(ReceiverHandle receiver);
@@ -98,8 +113,17 @@ rtkReceiverError rtkGetPrnRange(rtkSvSystem system, int& first, int& last);
 [[nodiscard]] QString rtkGetBrandName(ReceiverHandle receiver);
 [[nodiscard]] QString rtkGetModelName(ReceiverHandle receiver);
 [[nodiscard]] QString rtkGetSerialNumber(ReceiverHandle receiver);
+[[nodiscard]] QString rtkGetShortModelName(ReceiverHandle receiver);
+void rtkGetRxSettingsBlock(ReceiverHandle receiver, CRxSettingsBlock& block);
+[[nodiscard]] bool rtkIsMorwick(ReceiverHandle receiver);
+[[nodiscard]] bool rtkIsLogToDC(ReceiverHandle receiver);
+[[nodiscard]] bool rtkIsVentrix(ReceiverHandle receiver);
 [[nodiscard]] unsigned rtkGetCaps(ReceiverHandle receiver, rtkReceiverCaps query);
 rtkReceiverError rtkGetStoredCapabilities(ReceiverHandle receiver, unsigned& capabilities);
+/// What the receiver reports of itself, without opening its port; kept as its stored capabilities.
+rtkReceiverError rtkGetCurrentCapabilities(ReceiverHandle receiver, unsigned& capabilities);
+/// The value is the driver's.
+rtkReceiverError rtkCheckAndCorrectRxSettings(ReceiverHandle receiver, int& value);
 /// -1 for a null handle.
 [[nodiscard]] int rtkGetSetupType(ReceiverHandle receiver);
 void rtkSetSetupType(ReceiverHandle receiver, int setupType);
@@ -116,6 +140,58 @@ void rtkSetDefaultSettings(ReceiverHandle receiver);
 void rtkSetDefaultSettings(ReceiverHandle receiver, int modemType);
 /// 0 for a null handle.
 [[nodiscard]] int rtkGetDefaultModem(ReceiverHandle receiver, int setupType);
+[[nodiscard]] bool rtkStandaloneBase(ReceiverHandle receiver);
+rtkReceiverError rtkGetBaseType(ReceiverHandle receiver, rtkBaseType& type);
+[[nodiscard]] QString rtkGetBaseId(ReceiverHandle receiver);
+rtkReceiverError rtkGetRoverNetworkMode(ReceiverHandle receiver, RoverNetworkMode& mode);
+/// Ok when the current link can serve a base in that mode; Failed for a null handle.
+rtkReceiverError rtkVerifyBaseNetworkMode(ReceiverHandle receiver, BaseNetworkMode mode);
+rtkReceiverError rtkSupportsStopGo(ReceiverHandle receiver);
+rtkReceiverError rtkSupports5HzMode(ReceiverHandle receiver, bool& supported);
+
+// The brands the library knows, without a receiver. An unknown brand gives nothing.
+void rtkFillModelCombo(framework::CCustomComboBox* box, int brand);
+[[nodiscard]] QString rtkGetModelName(int brand, int model);
+[[nodiscard]] QString rtkGetShortModelName(int brand, int model);
+/// Empties the box and lists the brands, each with its number as the item's data.
+void rtkLoadComboBoxWithBrand(framework::CCustomComboBox* box, bool includeDemo);
+
+// Surveying. Those that change the receiver's mode open its port first, and give PortNotOpened when it cannot be.
+rtkReceiverError rtkReceiverSet(ReceiverHandle receiver, ReceiverMode mode, CRtkInputData& input,
+                                CRtkPositionOutputData& position);
+rtkReceiverError rtkGetReceiverMode(ReceiverHandle receiver, ReceiverMode& mode);
+rtkReceiverError rtkInitializeRover(ReceiverHandle receiver);
+rtkReceiverError rtkPresetRover(ReceiverHandle receiver);
+rtkReceiverError rtkRoverReceiverSet(ReceiverHandle receiver, CRtkInputData& input);
+rtkReceiverError rtkAbortRoverInitialization(ReceiverHandle receiver);
+/// A receiver whose own logging goes with a collection logs as well, for the sessions that ask for it.
+rtkReceiverError rtkStartDataCollection(ReceiverHandle receiver, CRtkInputData input);
+rtkReceiverError rtkStopDataCollection(ReceiverHandle receiver, CRtkRawOutputData& raw,
+                                       CRtkPositionOutputData& position);
+rtkReceiverError rtkFiveHzMode(ReceiverHandle receiver, bool on);
+rtkReceiverError rtkResetKalmanFilter(ReceiverHandle receiver);
+rtkReceiverError rtkConfigurePostProcessReceiver(ReceiverHandle receiver, CRtkInputData& input);
+rtkReceiverError rtkStartPostProcessDataCollection(ReceiverHandle receiver, CRtkInputData& input, bool flag);
+rtkReceiverError rtkStopPostProcessDataCollection(ReceiverHandle receiver, CRtkInputData input);
+/// In seconds between logged epochs.
+[[nodiscard]] bool rtkPPIntervalSupported(ReceiverHandle receiver, int interval);
+rtkReceiverError rtkCheckValidSiteId(ReceiverHandle receiver, const QString& id);
+[[nodiscard]] QString rtkMakeValidSiteId(ReceiverHandle receiver, const QString& id);
+rtkReceiverError rtkCheckValidDescription(ReceiverHandle receiver, const QString& text);
+/// In degrees; stored and written at once.
+rtkReceiverError rtkSetElevationCutoffAngle(ReceiverHandle receiver, int degrees);
+/// Changes the cut-off of the tracking receiver without storing it.
+rtkReceiverError rtkSetElevationCutoffAngleLive(ReceiverHandle receiver, int degrees);
+/// -1 for a null handle.
+[[nodiscard]] int rtkGetElevationCutoffAngle(ReceiverHandle receiver);
+[[nodiscard]] bool rtkNeedToStopLogging(ReceiverHandle receiver);
+rtkReceiverError rtkShutDownLogging(ReceiverHandle receiver);
+/// Failed, with the flag false, for a null handle.
+rtkReceiverError rtkIsLoggingSetToHandHeld(ReceiverHandle receiver, bool& handHeld);
+/// Before another instrument takes over: when the receiver logs, asks whether to stop it. Ok when nothing logs or
+/// logging stopped; Failed when the surveyor keeps it logging.
+rtkReceiverError rtkStopLoggingPromptOnInstrumentSwitch(ReceiverHandle receiver);
+rtkReceiverError rtkTurnReceiverToOffMode(ReceiverHandle receiver);
 
 // Antennas.
 rtkReceiverError rtkSetReceiverAntenna(ReceiverHandle receiver, CAntenna antenna);

@@ -148,4 +148,28 @@ bool DecodeRtcmResidualGrid(BitParser& parser, CDatumRTCMResGrid& grid) {
   return true;
 }
 
+DatumMessage DecodeRtcmDatumMessage(std::span<const std::uint8_t> message, CDatumRTCMParameters& parameters,
+                                    CDatumRTCMResGrid& grid) {
+  BitParser parser;
+  parser.SetData(message);
+  const int number = GetRtcmMessageNumber(parser);
+  switch (number) {
+    case kHelmertMessage:
+    case kMolodenskiBadekasMessage: {
+      CDatumRTCMParameters decoded;
+      if (!DecodeRtcmDatumParameters(parser, decoded, number == kMolodenskiBadekasMessage)) return DatumMessage::None;
+      parameters = decoded;
+      return DatumMessage::Parameters;
+    }
+    case kResidualGridMessage: {
+      CDatumRTCMResGrid decoded;
+      if (!DecodeRtcmResidualGrid(parser, decoded)) return DatumMessage::None;
+      grid = decoded;
+      return DatumMessage::ResidualGrid;
+    }
+    default:
+      return DatumMessage::None;
+  }
+}
+
 }  // namespace rtk

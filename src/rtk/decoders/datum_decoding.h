@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "rtk/decoders/bit_parser.h"
 #include "rtk/records/datum_messages.h"
 
@@ -17,6 +19,13 @@ inline constexpr int kResidualGridMessage = 1023;
                                              bool withRotationPoint);
 /// False for a message that is short.
 [[nodiscard]] bool DecodeRtcmResidualGrid(BitParser& parser, CDatumRTCMResGrid& grid);
+
+/// What a datum message held.
+enum class DatumMessage { None, Parameters, ResidualGrid };
+/// Decodes a message, given from its number on, into the parameters (1021, 1022) or the grid (1023). Other
+/// messages, and datum messages that are short or not sound, give None and leave both as they were.
+[[nodiscard]] DatumMessage DecodeRtcmDatumMessage(std::span<const std::uint8_t> message,
+                                                  CDatumRTCMParameters& parameters, CDatumRTCMResGrid& grid);
 
 /// Into [-pi, pi).
 [[nodiscard]] double NormalizeAngle(double angle);

@@ -1,6 +1,10 @@
 // The exported functions that describe a receiver and set it up for a survey.
 
+#include <mutex>
+
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "rtk/library/receiver_library.h"
 #include "rtk/rtk.h"
 
 namespace rtk {
@@ -11,6 +15,9 @@ constexpr int kNetworkRover = 2;
 constexpr int kNetworkBase = 3;
 constexpr int kCorrectionServiceRover = 4;
 constexpr TextId kSetupTypeNames[] = {TextId{1231}, TextId{1230}, TextId{1600}, TextId{1601}};
+/// The order in which brands are offered; the simulated receiver comes first where it is offered at all.
+constexpr int kDemoBrand = 0;
+constexpr int kOfferedBrands[] = {9, 1, 3, 2, 6, 8};
 
 CRtkReceiver* Receiver(ReceiverHandle handle) {
   return const_cast<CRtkReceiver*>(static_cast<const CRtkReceiver*>(handle));
@@ -18,6 +25,10 @@ CRtkReceiver* Receiver(ReceiverHandle handle) {
 
 bool HasSetupType(ReceiverHandle handle, int setupType) {
   return handle && Receiver(handle)->GetSetupType() == setupType;
+}
+
+const CRtkReceiver* Prototype(int brand) {
+  return ReceiverLibrary().Prototype(brand);
 }
 
 }  // namespace
@@ -53,8 +64,11 @@ void rtkSetSetupType(ReceiverHandle handle, int setupType) {
 }
 
 bool rtkIsNetworkRover(ReceiverHandle handle) {
-  // TODO(rtk): a backup link set up as a network rover, once receivers have backup links.
-  return HasSetupType(handle, kNetworkRover);
+  if (!handle) return false;
+  if (HasSetupType(handle, kNetworkRover)) return true;
+  // A rover whose backup link reaches a network counts as one as well.
+  const CRtkReceiver& receiver = *Receiver(handle);
+  return receiver.BackupRtkEnabled() && receiver.GetBackupRtkSettings().m_setupType == kNetworkRover;
 }
 
 bool rtkIsNetworkBase(ReceiverHandle handle) {
@@ -104,6 +118,94 @@ void rtkSetDefaultSettings(ReceiverHandle handle, int modemType) {
 
 int rtkGetDefaultModem(ReceiverHandle handle, int setupType) {
   return handle ? Receiver(handle)->GetDefaultModem(setupType) : 0;
+}
+
+QString rtkGetShortModelName(ReceiverHandle handle) {
+  const CRtkReceiver* receiver = Receiver(handle);
+  return receiver ? receiver->GetShortModelName(receiver->GetInstModel()) : QString();
+}
+
+void rtkGetRxSettingsBlock(ReceiverHandle handle, CRxSettingsBlock& block) {
+  if (const CRtkReceiver* receiver = Receiver(handle)) receiver->FillRxSettingsBlock(block);
+}
+
+bool rtkIsMorwick(ReceiverHandle handle) {
+  return handle && Receiver(handle)->IsMorwick();
+}
+
+bool rtkIsLogToDC(ReceiverHandle handle) {
+  return handle && Receiver(handle)->IsLogToDC();
+}
+
+bool rtkIsVentrix(ReceiverHandle handle) {
+  return handle && Receiver(handle)->IsVentrix();
+}
+
+rtkReceiverError rtkGetCurrentCapabilities(ReceiverHandle handle, unsigned& capabilities) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  const std::scoped_lock locks(receiver->ReceiverLock(), ReceiverLibrary().LibraryLock());
+  return receiver->GetCurrentCapabilities(capabilities);
+}
+
+rtkReceiverError rtkCheckAndCorrectRxSettings(ReceiverHandle handle, int& value) {
+  return handle ? Receiver(handle)->CheckAndCorrectRxSettings(value) : rtkReceiverError::NoReceiver;
+}
+
+bool rtkStandaloneBase(ReceiverHandle handle) {
+  return handle && Receiver(handle)->StandaloneBase();
+}
+
+rtkReceiverError rtkGetBaseType(ReceiverHandle handle, rtkBaseType& type) {
+  return handle ? Receiver(handle)->GetBaseType(type) : rtkReceiverError::NoReceiver;
+}
+
+QString rtkGetBaseId(ReceiverHandle handle) {
+  return handle ? Receiver(handle)->GetBaseId() : QString();
+}
+
+rtkReceiverError rtkGetRoverNetworkMode(ReceiverHandle handle, RoverNetworkMode& mode) {
+  if (!handle) return rtkReceiverError::NoReceiver;
+  mode = static_cast<RoverNetworkMode>(Receiver(handle)->GetSettings().m_roverOptions);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError rtkVerifyBaseNetworkMode(ReceiverHandle handle, BaseNetworkMode mode) {
+  if (!handle) return rtkReceiverError::Failed;
+  return Receiver(handle)->VerifyBaseNetworkMode(static_cast<int>(mode));
+}
+
+rtkReceiverError rtkSupportsStopGo(ReceiverHandle handle) {
+  return handle ? Receiver(handle)->SupportsStopGo() : rtkReceiverError::NoReceiver;
+}
+
+rtkReceiverError rtkSupports5HzMode(ReceiverHandle handle, bool& supported) {
+  return handle ? Receiver(handle)->Supports5HzMode(supported) : rtkReceiverError::NoReceiver;
+}
+
+void rtkFillModelCombo(framework::CCustomComboBox* box, int brand) {
+  const CRtkReceiver* prototype = Prototype(brand);
+  if (box && prototype) prototype->FillModelCombo(*box);
+}
+
+QString rtkGetModelName(int brand, int model) {
+  const CRtkReceiver* prototype = Prototype(brand);
+  return prototype ? prototype->GetModelName(model) : QString();
+}
+
+QString rtkGetShortModelName(int brand, int model) {
+  const CRtkReceiver* prototype = Prototype(brand);
+  return prototype ? prototype->GetShortModelName(model) : QString();
+}
+
+void rtkLoadComboBoxWithBrand(framework::CCustomComboBox* box, bool includeDemo) {
+  if (!box) return;
+  box->ResetContent();
+  const auto offer = [box](int brand) {
+    if (const CRtkReceiver* prototype = Prototype(brand)) box->AddStringWithData(prototype->GetInstBrandName(), brand);
+  };
+  if (includeDemo) offer(kDemoBrand);
+  for (const int brand : kOfferedBrands) offer(brand);
 }
 
 }  // namespace rtk

@@ -97,15 +97,10 @@ void CRtkReceiver::ResetModemToDefault(int type) {
   int baudRate = defaults.m_baudRate;
   int parity = 0;
   GetModemCommDefaults(type, port, baudRate, parity);
-  m_modem.m_port = port;
+  SetModemPort(port);
   m_modem.m_baudRate = baudRate;
   m_modem.m_parity = parity;
-  if (CIniFile* file = GetHeaderIni()) {
-    const QString key = GetModemKey(type);
-    file->WriteInt(Section(), key + "Port", port);
-    file->WriteInt(Section(), key + "Baud", baudRate);
-    file->WriteInt(Section(), key + "Parity", parity);
-  }
+  SaveModemCommSettings(type);
   std::ignore = ChangeCurrentModem(type);
 }
 

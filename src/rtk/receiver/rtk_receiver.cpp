@@ -8,6 +8,7 @@
 #include "rtk/decoders/correction_decoders.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/correction_detection.h"
+#include "rtk/receiver/settings_keys.h"
 
 namespace rtk {
 namespace {
@@ -32,24 +33,7 @@ constexpr int kReloadedLinks[] = {13, 19, 28, 34};
 constexpr auto kManualAntenna = "Manual";
 
 namespace key {
-constexpr auto kSetupType = "SetupType";
-constexpr auto kCorrectionFormat = "Qtr";
-constexpr auto kGpsMode = "GPS Mode";
-constexpr auto kCutoff = "Cutoff";
-constexpr auto kRoverOptions = "Rover Options";
-constexpr auto kRoverGga = "Rover GGA";
-constexpr auto kUseStationIndex = "UseQtrStationIndex";
-constexpr auto kStationIndex = "QtrStationIndexValue";
-constexpr auto kCapabilities = "DeviceCapabilities";
-constexpr auto kSerialNumber = "SerialNumber";
-constexpr auto kBaseNetworkMode = "BaseNetworkMode";
-constexpr auto kCasterBaseMountPoint = "NTRIPBaseMountpoint";
-constexpr auto kCurrentDataModem = "Current Data Modem";
-constexpr auto kBackupSetupType = "BrtkSetupType";
-constexpr auto kBackupModemType = "BrtkModemType";
-constexpr auto kBaudSuffix = "Baud";
-constexpr auto kParitySuffix = "Parity";
-constexpr auto kPortSuffix = "Port";
+using namespace settings_key;
 
 constexpr auto kAntennaBrand = "AntennaBrand";
 constexpr auto kAntennaName = "AntennaName";
@@ -256,7 +240,7 @@ void CRtkReceiver::LoadSettings() {
   const QString section = Section();
   const ReceiverSettings defaults;
   ReceiverSettings& s = m_settings;
-  s.m_setupType = file->GetInt(section, key::kSetupType, defaults.m_setupType);
+  s.m_setupType = file->GetInt(section, key::kSetupType, static_cast<int>(GetCaps(rtkReceiverCaps::DefaultSetupType)));
   s.m_currentDataModem = file->GetInt(section, key::kCurrentDataModem, kNoModem);
   if (s.m_currentDataModem == kNoModem || !IsModemTypeAllowed(s.m_currentDataModem, s.m_setupType)) {
     s.m_currentDataModem = GetDefaultModem(s.m_setupType);
@@ -265,7 +249,7 @@ void CRtkReceiver::LoadSettings() {
   m_storedCapabilities = file->GetInt(section, key::kCapabilities, m_storedCapabilities);
   m_serialNumber = file->GetString(section, key::kSerialNumber, m_serialNumber);
   s.m_correctionFormat = static_cast<CorrectionFormat>(
-      file->GetInt(section, key::kCorrectionFormat, static_cast<int>(defaults.m_correctionFormat)));
+      file->GetInt(section, key::kCorrectionFormat, static_cast<int>(GetDefaultCorrectionFormat())));
   s.m_roverOptions = file->GetInt(section, key::kRoverOptions, defaults.m_roverOptions);
   s.m_sendRoverGga = file->GetInt(section, key::kRoverGga, 0) != 0;
   s.m_useStationIndex = file->GetInt(section, key::kUseStationIndex, 0) != 0;
@@ -274,7 +258,10 @@ void CRtkReceiver::LoadSettings() {
   if (!IsDefaultInstrument()) s.m_gpsMode = file->GetInt(section, key::kGpsMode, 0);
   s.m_cutoffDegrees = file->GetInt(section, key::kCutoff, defaults.m_cutoffDegrees);
   s.m_baseNetworkMode = file->GetInt(section, key::kBaseNetworkMode, defaults.m_baseNetworkMode);
+  s.m_antiTheftAuto = file->GetBool(section, key::kAntiTheftAuto, false);
+  s.m_alertLevel = file->GetInt(section, key::kAlertLevel, 0);
   s.m_casterBaseMountPoint = file->GetString(section, key::kCasterBaseMountPoint, {});
+  s.m_nvqDatum = file->GetInt(section, key::kNvqDatum, 0);
   LoadDriverSettings();
   std::ignore = ReceiverLibrary().ExternalIpModems().LoadExternalIpModems();
   std::ignore = LoadGpsAntennaFromRegistry();
@@ -308,10 +295,12 @@ void CRtkReceiver::LoadModemSettings(const CIniFile& file, int type) {
   m.m_baudRate = file.GetInt(section, k + key::kBaudSuffix, defaults.m_baudRate);
   m.m_parity = file.GetInt(section, k + key::kParitySuffix, defaults.m_parity);
   m.m_port = file.GetInt(section, k + key::kPortSuffix, defaults.m_port);
-  m.m_radioChannel = file.GetInt(section, k + "Channel", defaults.m_radioChannel);
+  m.m_radioChannel =
+      file.GetInt(section, k + "Channel", static_cast<int>(GetCaps(rtkReceiverCaps::DefaultRadioChannel)));
   m.m_radioMode = file.GetInt(section, k + "RadioMode", defaults.m_radioMode);
   m.m_radioProtocol = file.GetInt(section, k + "RadioProtocol", defaults.m_radioProtocol);
-  m.m_radioSensitivity = file.GetInt(section, k + "Sens", defaults.m_radioSensitivity);
+  m.m_radioSensitivity =
+      file.GetInt(section, k + "Sens", static_cast<int>(GetCaps(rtkReceiverCaps::DefaultRadioSensitivity)));
   m.m_cellPhoneNumber = file.GetString(section, k + "Cell phone", {});
   m.m_cellPhoneName = file.GetString(section, k + "Cell phone Name", {});
   m.m_ipModemName = file.GetString(section, k + "IP Modem Name", {});
@@ -332,8 +321,11 @@ rtkReceiverError CRtkReceiver::SaveSettings() {
   file->WriteInt(section, key::kStationIndex, s.m_stationIndex);
   file->WriteInt(section, key::kCapabilities, m_storedCapabilities);
   file->WriteString(section, key::kSerialNumber, m_serialNumber);
+  file->WriteBool(section, key::kAntiTheftAuto, s.m_antiTheftAuto);
+  file->WriteInt(section, key::kAlertLevel, s.m_alertLevel);
   file->WriteInt(section, key::kBaseNetworkMode, s.m_baseNetworkMode);
   file->WriteString(section, key::kCasterBaseMountPoint, s.m_casterBaseMountPoint);
+  file->WriteInt(section, key::kNvqDatum, s.m_nvqDatum);
   file->WriteInt(section, key::kCurrentDataModem, s.m_currentDataModem);
   const QString k = GetModemKey(s.m_currentDataModem);
   file->WriteString(section, k + "Cell phone", m_modem.m_cellPhoneNumber);
@@ -478,6 +470,9 @@ rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
     m_cachedPosition.InitData();
     m_cachedStatus.InitData();
     m_lastUpdateTick = 0;
+    m_cachedDatumParameters.InitData();
+    m_cachedResidualGrid.InitData();
+    m_datumParametersReceived = m_residualGridReceived = false;
   }
   m_stopRequested = false;
   m_updateMask = static_cast<std::uint32_t>(mask);
@@ -527,9 +522,12 @@ void CRtkReceiver::RunUpdates() {
   while (!m_stopRequested) {
     m_dataReady = false;
     stop.unlock();
+    UpdateDatum();
     UpdateOnce();
     stop.lock();
-    m_stopSignal.wait_for(stop, Clock::RealTime(UpdatePeriod()), [this] { return m_stopRequested || m_dataReady; });
+    m_stopSignal.wait_for(stop, Clock::RealTime(UpdatePeriod()), [this] {
+      return m_stopRequested || m_dataReady || m_datumParametersPending || m_residualGridPending;
+    });
   }
 }
 
@@ -577,6 +575,20 @@ void CRtkReceiver::UpdateOnce() {
       m_cachedStatus.m_error = rtkReceiverError::Failed;
     }
   }
+  if (Has(mask, UpdateMask::PostProcessingStatus)) {
+    CRtkStatusOutputData status;
+    rtkReceiverError result = rtkReceiverError::Failed;
+    {
+      const std::scoped_lock library(ReceiverLibrary().LibraryLock());
+      result = ReturnPostProcessStatus(status);
+    }
+    const std::scoped_lock lock(m_cacheLock);
+    if (result == rtkReceiverError::Ok) {
+      m_cachedStatus = status;
+    } else {
+      m_cachedStatus.m_error = rtkReceiverError::Failed;
+    }
+  }
   const std::scoped_lock lock(m_cacheLock);
   m_lastUpdateTick = GetTickCountNoWrap();
 }
@@ -611,6 +623,14 @@ rtkReceiverError CRtkReceiver::ReadCachedPosition(CRtkPositionOutputData& positi
 
 rtkReceiverError CRtkReceiver::ReadCachedStatus(CRtkStatusOutputData& status) {
   return ReadCached(status, m_cachedStatus);
+}
+
+rtkReceiverError CRtkReceiver::ReadCachedPostProcessStatus(CRtkStatusOutputData& status) {
+  // Logging status comes slowly, so it is never taken as stale.
+  const std::scoped_lock lock(m_cacheLock);
+  status = m_cachedStatus;
+  status.CheckAndCorrectSolutionType();
+  return status.m_error;
 }
 
 rtkReceiverError CRtkReceiver::BuildGgaSentence(QString& sentence) {

@@ -17,6 +17,8 @@
 #include "rtk/correction_format.h"
 #include "rtk/datalink/data_modem.h"
 #include "rtk/receiver_error.h"
+#include "rtk/records/datum_messages.h"
+#include "rtk/records/input_data.h"
 #include "rtk/records/ntrip_service.h"
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
@@ -31,18 +33,31 @@ namespace rtk {
 /// The questions a receiver answers about what it can do. Each answer is a number, 0 for "no".
 enum class rtkReceiverCaps : std::uint32_t {
   NeedsNoPort = 0,
+  /// The radio channel and sensitivity that a link starts with.
+  DefaultRadioChannel = 4,
+  DefaultRadioSensitivity = 5,
   /// Auto-detection tries every parity at each baud rate, not only the one set.
   DetectsParity = 7,
   /// Has no settings of its data modem that the library shows.
   NoModemSettings = 41,
+  /// Adds 4 to the capabilities that the receiver reports of itself.
+  ExtendedCapabilities = 17,
   /// Surveys in real time; the field program also offers surveying to a receiver that only logs.
   Surveys = 23,
   /// Logs raw observations for post-processing.
   PostProcessing = 24,
+  /// The poll thread stops before the receiver changes its mode.
+  StopsPollBeforeModeChange = 27,
   /// Decides the measuring mode that a new measurement starts in.
   MeasureModeChoice = 33,
+  /// The receiver's own logging goes with a data collection.
+  LogsWithCollection = 34,
   /// Resetting to defaults lets a rover detect the correction format.
   DetectsCorrectionFormat = 50,
+  /// The setup type of a receiver whose settings section names none.
+  DefaultSetupType = 52,
+  /// Delivers the datum transformation that a network sends in RTCM 3.
+  RtcmDatumMessages = 53,
   /// Has an electronic bubble level, whose tilt a measurement can check.
   BubbleLevel = 63,
   HasBackupLink = 66,
@@ -60,6 +75,13 @@ enum class UpdateMask : std::uint32_t {
   Satellites = 4,
   PostProcessingStatus = 8,
 };
+
+/// Against which base a rover works, as the receiver reports it: the receiver is the base itself, a single base, or
+/// a network's virtual reference station.
+enum class rtkBaseType : std::int32_t { Unknown = -1, ThisReceiver = 0, SingleBase = 1, VirtualReference = 2 };
+
+/// How a base serves a network link; the values are those that the links know.
+enum class BaseNetworkMode : std::int32_t { Direct = 0 };
 
 /// How far a network link's corrections have been made out.
 enum class rtkNetworkType { NotYetKnown = 0, Streaming = 1 };
@@ -89,6 +111,11 @@ struct ReceiverSettings {
   int m_baseNetworkMode = 0;
   QString m_casterBaseMountPoint;
   int m_currentDataModem = -1;
+  /// -1 until set.
+  int m_alertLevel = -1;
+  bool m_antiTheftAuto = false;
+  /// The correction service's datum; -1 until set.
+  int m_nvqDatum = -1;
 };
 
 /// How the current data modem is wired and set up: the receiver port it hangs on, the line, and the radio's values.
@@ -148,6 +175,27 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void SetSerialNumber(const QString& serial) { m_serialNumber = serial; }
   [[nodiscard]] QString GetSerialNumber() const { return m_serialNumber; }
 
+  // Description, as the program lists receivers and their models.
+  /// The driver's name of a model; empty for a number it does not know.
+  [[nodiscard]] QString GetModelName(int model) const;
+  [[nodiscard]] virtual QString GetShortModelName(int model) const { return GetModelName(model); }
+  /// Every named model, with its number as the item's data.
+  virtual void FillModelCombo(framework::CCustomComboBox& box) const;
+  /// The receiver as it is registered.
+  void FillRxSettingsBlock(CRxSettingsBlock& block) const;
+  [[nodiscard]] virtual bool IsMorwick() const { return false; }
+  [[nodiscard]] virtual bool IsLogToDC() const { return false; }
+  [[nodiscard]] virtual bool IsVentrix() const { return false; }
+  /// Ok when the receiver's settings are sound, the driver having mended what it could; the value is the driver's.
+  virtual rtkReceiverError CheckAndCorrectRxSettings(int& /*value*/) { return rtkReceiverError::NotSupported; }
+  /// 3, and 4 more with the extended capabilities; kept as the stored capabilities, not written.
+  rtkReceiverError GetCurrentCapabilities(unsigned& capabilities);
+  virtual rtkReceiverError Supports5HzMode(bool& supported);
+  virtual rtkReceiverError SupportsStopGo() { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError GetBaseType(rtkBaseType& type) const;
+  [[nodiscard]] virtual QString GetBaseId() const { return {}; }
+  [[nodiscard]] virtual bool StandaloneBase() const { return false; }
+
   // The port. Every receiver talks through the library's one port.
   void SetBaudRate(int baudRate) override;
   /// With a parity, eight data bits when the receiver uses them, else the line's default of seven.
@@ -191,6 +239,76 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) = 0;
   virtual rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) = 0;
   virtual rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) = 0;
+  virtual rtkReceiverError ReturnPostProcessStatus(CRtkStatusOutputData& /*status*/) {
+    return rtkReceiverError::NotSupported;
+  }
+
+  // The datum transformation that a network sends in RTCM 3 (messages 1021 to 1023). A driver that decodes one
+  // signals it; the update thread then fetches it from the driver and keeps it for the program.
+  virtual rtkReceiverError ReturnRTCMDatumParameters(CDatumRTCMParameters& /*parameters*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError ReturnRTCMDatumResGrid(CDatumRTCMResGrid& /*grid*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  /// Any thread.
+  void SignalDatumParametersReceived();
+  void SignalResidualGridReceived();
+  /// Whether new parameters wait, and, when they announce a residual grid, the grid as well.
+  [[nodiscard]] bool NewRTCMDatumParameters() const;
+  [[nodiscard]] bool NewRTCMDatumResGrid() const { return m_residualGridReceived; }
+  /// The kept values; they no longer count as new.
+  CDatumRTCMParameters TakeRTCMDatumParameters();
+  CDatumRTCMResGrid TakeRTCMDatumResGrid();
+  /// Whether the rover applies the network's transformation; handed to the receiver when it presets the rover.
+  void SetUseRTCM3Transform(bool use) { m_useRtcm3Transform = use; }
+  [[nodiscard]] bool GetUseRTCM3Transform() const { return m_useRtcm3Transform; }
+
+  // Surveying: modes, the rover's start, data collection, post-processing and the receiver's own logging.
+  virtual rtkReceiverError ReceiverSet(ReceiverMode /*mode*/, CRtkInputData& /*input*/,
+                                       CRtkPositionOutputData& /*position*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError InitializeRover() { return rtkReceiverError::Failed; }
+  virtual rtkReceiverError PresetRover() { return rtkReceiverError::Failed; }
+  virtual rtkReceiverError RoverReceiverSet(CRtkInputData& /*input*/) { return rtkReceiverError::Failed; }
+  virtual rtkReceiverError StartDataCollection(CRtkInputData /*input*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& /*position*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError FiveHzMode(bool /*on*/) { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError ResetKalmanFilter() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError ConfigurePostProcessReceiver(CRtkInputData& /*input*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  /// The flag is the driver's.
+  virtual rtkReceiverError StartPostProcessDataCollection(CRtkInputData& /*input*/, bool /*flag*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError StopPostProcessDataCollection(CRtkInputData /*input*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  /// In seconds between logged epochs.
+  [[nodiscard]] virtual bool PPIntervalSupported(int /*interval*/) { return false; }
+  virtual rtkReceiverError CheckValidSiteId(const QString& /*id*/) { return rtkReceiverError::NotSupported; }
+  /// A receiver without rules of its own takes the text as it is.
+  [[nodiscard]] virtual QString MakeValidSiteId(const QString& id) { return id; }
+  virtual rtkReceiverError CheckValidDescription(const QString& /*text*/) { return rtkReceiverError::NotSupported; }
+  /// Changes the cut-off while the receiver tracks, without storing it.
+  virtual rtkReceiverError SetElevationCutoffAngleLive(int /*degrees*/) { return rtkReceiverError::Failed; }
+  virtual rtkReceiverError TurnReceiverToOffMode() { return rtkReceiverError::NotSupported; }
+  /// The receiver logs raw data that the surveyor should stop before another instrument takes over.
+  [[nodiscard]] virtual bool NeedToStopLogging() { return false; }
+  [[nodiscard]] virtual bool IsLoggingSetToHandHeld() { return false; }
+  virtual rtkReceiverError ShutDownLogging() { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError StartReceiverLogging() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError StopReceiverLogging() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError ServiceReceiverLogging() { return rtkReceiverError::NotSupported; }
+  [[nodiscard]] virtual bool IsReceiverLogging() { return false; }
+  /// The three values are passed on as the program gives them; the base text is a sample of the counter's width.
+  [[nodiscard]] virtual QString FormatEpochCounter(int first, int second, bool flag) const;
+  /// The label of the epoch counter.
+  [[nodiscard]] virtual QString EpochCounterTag(bool flag) const;
 
   // Which satellites the receiver tracks: a mask of systems, bit 0 GPS. A receiver that names no systems tracks GPS.
   virtual rtkReceiverError EnableAllSv() { return rtkReceiverError::Ok; }
@@ -232,6 +350,27 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void SetSettings(const ReceiverSettings& settings) { m_settings = settings; }
   [[nodiscard]] int GetSetupType() const { return m_settings.m_setupType; }
   void SetSetupType(int setupType);
+  /// The format that a receiver whose settings name none starts with.
+  [[nodiscard]] virtual CorrectionFormat GetDefaultCorrectionFormat() const { return CorrectionFormat::Unset; }
+  [[nodiscard]] int GetElevationCutoff() const { return m_settings.m_cutoffDegrees; }
+  // These store the value and write its key at once.
+  rtkReceiverError SetElevationCutoff(int degrees);
+  void SetRoverGga(bool send);
+  [[nodiscard]] virtual int GetAlertLevel() const { return m_settings.m_alertLevel; }
+  virtual rtkReceiverError SaveAlertLevel(int level);
+  [[nodiscard]] virtual bool GetAntiTheftAuto() const { return m_settings.m_antiTheftAuto; }
+  virtual void SetAntiTheftAuto(bool automatic);
+  [[nodiscard]] virtual int GetNvqDatum() const { return m_settings.m_nvqDatum; }
+  virtual void SaveNvqDatum(int datum);
+  /// Whether this receiver is the one that the receiver file marks as an old receiver of the active brand.
+  [[nodiscard]] virtual bool IsOldReceiver() const;
+  /// -1 with NotSupported when the index is not used or not supported, -1 with StationIndexOutOfRange when it lies
+  /// outside the format's range.
+  rtkReceiverError GetStationIndex(int& index) const;
+  /// NotSupported, or StationIndexOutOfRange for a used index outside the range; an unused index becomes the
+  /// lowest. Writes both keys.
+  rtkReceiverError SetStationIndex(bool use, int index);
+  [[nodiscard]] bool IsStationIndexUsed() const;
 
   // The survey set-up and its link.
   void GetSurveySettings(CSurveySettingsBlock& block);
@@ -258,6 +397,16 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// Stores the type and writes it at once.
   void SaveCurrentDataModem(int type);
   void ResetModemToDefault(int type);
+  /// Resets the link of the setup type.
+  void ResetModemToSetupDefault();
+  /// The current link's receiver port, line and parity from the keys of a type, or the defaults where they lack.
+  bool LoadModemCommSettings(int type);
+  void SaveModemCommSettings(int type);
+  [[nodiscard]] virtual int GetModemBaudRate() const { return m_modem.m_baudRate; }
+  [[nodiscard]] virtual int GetModemParity() const { return m_modem.m_parity; }
+  /// The receiver port, A to F as 0 to 5, on which the link hangs.
+  [[nodiscard]] virtual int GetModemPort() const { return m_modem.m_port; }
+  virtual void SetModemPort(int port) { m_modem.m_port = port; }
   /// "Data Modem" and the type: the start of the keys of that type's settings.
   [[nodiscard]] static QString GetModemKey(int type);
   /// Bits of what a type of link may be used for: 1 base, 2 rover, 4 network rover, 8 network base, 64 as 4.
@@ -449,6 +598,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// The last position the update thread fetched; stale results carry NoFreshData.
   rtkReceiverError ReadCachedPosition(CRtkPositionOutputData& position);
   rtkReceiverError ReadCachedStatus(CRtkStatusOutputData& status);
+  /// The status that the update thread keeps of post-processed logging, however old.
+  rtkReceiverError ReadCachedPostProcessStatus(CRtkStatusOutputData& status);
   [[nodiscard]] std::mutex& ReceiverLock() { return m_receiverLock; }
   /// New data has come: the update thread updates at once rather than at its next turn. Any thread.
   void SignalDataReady();
@@ -462,12 +613,16 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// The keys of a type of link: its receiver port and line, the radio's values and the phone.
   void LoadModemSettings(const CIniFile& file, int type);
   virtual void SaveDriverSettings() {}
+  /// By model number.
+  void SetModelNames(std::vector<QString> names) { m_modelNames = std::move(names); }
   [[nodiscard]] QString Section() const { return SectionName(GetUserAssignedName()); }
 
  private:
   [[nodiscard]] bool CarriesAntennaInformation() const;
   void RunUpdates();
   void UpdateOnce();
+  /// Fetches what the driver has signalled of a datum transformation and keeps it.
+  void UpdateDatum();
   [[nodiscard]] bool TakeReceiverLock(std::unique_lock<std::mutex>& lock);
   [[nodiscard]] bool IsCacheFresh() const;
   /// The data-bits choice of the port for a parity: eight where the receiver uses them with a parity, else 0.
@@ -513,6 +668,15 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   CRtkPositionOutputData m_cachedPosition;
   CRtkStatusOutputData m_cachedStatus;
   std::uint32_t m_lastUpdateTick = 0;
+  CDatumRTCMParameters m_cachedDatumParameters;
+  CDatumRTCMResGrid m_cachedResidualGrid;
+  std::atomic<bool> m_datumParametersReceived = false;
+  std::atomic<bool> m_residualGridReceived = false;
+  bool m_useRtcm3Transform = false;
+  // Set by the drivers, taken by the update thread.
+  bool m_datumParametersPending = false;
+  bool m_residualGridPending = false;
+  std::vector<QString> m_modelNames;
 
   bool m_collecting = false;
   bool m_epochArmed = false;

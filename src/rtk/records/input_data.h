@@ -12,6 +12,8 @@ enum class CollectionMode { Static = 0, Kinematic = 1 };
 struct CRtkInputData {
   QString m_siteName;
   QString m_description;
+  /// The program's kind of session; with 0 and 1 a receiver whose own logging goes with a collection logs as well.
+  int m_sessionKind = 0;
   CollectionMode m_collectionMode = CollectionMode::Kinematic;
 
   /// Of the mark, so without the antenna height.

@@ -21,6 +21,7 @@ constexpr double kVerticalPrecisionMetres = 5;
 CDemoReceiver::CDemoReceiver(const QString& name) : CRtkReceiver(name) {
   SetInstBrand(kBrand);
   SetInstModel(kModel);
+  SetModelNames({GetInstBrandName()});
 }
 
 QString CDemoReceiver::GetInstBrandName() const {
@@ -32,8 +33,13 @@ QString CDemoReceiver::GetInstModelName() const {
   return GetInstBrandName();
 }
 
+// It reports the capabilities it is registered with: the basic ones and the extended bit.
 std::uint32_t CDemoReceiver::GetCaps(rtkReceiverCaps query) const {
-  return query == rtkReceiverCaps::NeedsNoPort ? 1 : 0;
+  return query == rtkReceiverCaps::NeedsNoPort || query == rtkReceiverCaps::ExtendedCapabilities ? 1 : 0;
+}
+
+rtkReceiverError CDemoReceiver::CheckAndCorrectRxSettings(int& /*value*/) {
+  return rtkReceiverError::Ok;
 }
 
 rtkReceiverError CDemoReceiver::GetReceiverInfo(CRtkReceiverInfo& info) {

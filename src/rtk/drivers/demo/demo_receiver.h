@@ -22,6 +22,8 @@ class CDemoReceiver : public CRtkReceiver {
   [[nodiscard]] bool IsValidModel(int model) const override { return model == kModel; }
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override;
   rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
+  /// Its settings are always sound.
+  rtkReceiverError CheckAndCorrectRxSettings(int& value) override;
   /// A link that the library does not control, whatever the set-up.
   [[nodiscard]] int GetDefaultModem(int setupType) const override;
 
