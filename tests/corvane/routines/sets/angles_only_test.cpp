@@ -18,6 +18,9 @@ constexpr ControlId kSetCount{463};
 constexpr ControlId kSingleShot{3867};
 constexpr ControlId kAngleSets{3866};
 constexpr ControlId kAddBacksightSet{334};
+constexpr ControlId kPoint{446};
+constexpr DialogId kMeasuredPointExists{2150};
+constexpr ControlId kNoteDifferences{3741};
 constexpr TextId kSetCountIsFixed{6537};
 constexpr TextId kSetsOnlyInSetsMode{4121};
 constexpr TextId kNotBackOnFace1{2836};
@@ -53,6 +56,21 @@ TEST_F(AnglesOnly, ASingleShotIsStoredWithoutItsDistance) {
   EXPECT_NEAR(observation.m_angleRight, sight.m_horizontalAngle, 1e-9);
   EXPECT_NEAR(observation.m_zenithAngle, sight.m_zenithAngle, 1e-9);
   EXPECT_FALSE(job.Point("3").GetGridLocation().HasPosition());
+}
+
+TEST_F(AnglesOnly, AShotToAPointThatExistsMayBeCheckedAgainstItAndLeavesThePoint) {
+  GetGlobals().m_setup.anglesOnlyDirectAndReverse = false;
+  job.AddPoint("9", {5031, 5040, 101});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "9");
+    surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(kNoteDifferences); });
+    Queue(job.Sight(mark));
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CAnglesOnlyMeasurement("3"));
+  EXPECT_THAT(job.Point("9").GetGridLocation(), IsAt({5031, 5040, 101}));
+  EXPECT_EQ(LastObservation().m_pointMetadata, job.Point("9").GetMetaDataId());
 }
 
 TEST_F(AnglesOnly, TheModeButtonsNeverCheckTheSetCountAndTheChoicesAreKept) {

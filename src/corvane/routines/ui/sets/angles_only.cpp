@@ -85,8 +85,7 @@ void CAnglesOnlyMeasurement::DoDataExchange(CDataExchange& dx) {
     DDX_TextInt(dx, kSetCount, m_setCount);
     if (dx.IsSaving()) DDV_MinMaxInt(dx, m_setCount, 1, kMostSets);
     // A point that exists gets notes of how far the shot lies from it, unless the row chooses otherwise.
-    if (dx.IsSaving()) m_entryMode = ExistingPointAction::AddDifferenceNotes;
-    DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
+    DDX_CompoundTextModePreset(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
     if (dx.IsSaving()) {
       // TODO(features): the description row's feature-code mode becomes the program-wide "UseKDLInsteadOfDesc".
       GetGlobals().m_setup.repetitionSets = m_setCount;
