@@ -2,12 +2,17 @@
 
 #include <map>
 
+#include <QTimer>
+
 #include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/gnss_position_wait.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/ui/dialog_shared.h"
 #include "jobfile/records/gnss_records.h"
 #include "rtk/antennas/antenna.h"
+#include "rtk/records/output_data.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -28,7 +33,13 @@ class CapableReceiver : public rtk::test::TestReceiver {
     const auto found = m_caps.find(query);
     return found == m_caps.end() ? 0 : found->second;
   }
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
+    position.m_satellitesUsed = m_satellites;
+    return result;
+  }
   std::map<rtkReceiverCaps, std::uint32_t> m_caps;
+  std::atomic<int> m_satellites = 4;
 };
 
 class GnssReceiverState : public rtk::test::ReceiverLibraryTest {
@@ -140,6 +151,37 @@ TEST_F(GnssReceiverState, ThePortOpensAndTheSurveyIsConnectedOnlyUnderACompleteS
   surveyor.ExpectMessage(kPortNotOpened);
   EXPECT_FALSE(OpenReceiverPort(true));
   EXPECT_FALSE(OpenReceiverPort(false));
+}
+
+TEST_F(GnssReceiverState, AWaitForAPositionNeedsFourSatellitesAndShowsItsDialogOnlyAfterASecond) {
+  constexpr DialogId kCancelDialog{15036};
+  CRtkPositionOutputData position;
+  EXPECT_FALSE(WaitForGnssPosition(position)) << "no receiver";
+
+  CapableReceiver& receiver = Activate("Rover");
+  unsigned mask = 0;
+  ASSERT_EQ(rtkGetAsyncUpdateMode(rtkGetInstrument({}), mask), rtkReceiverError::Ok);
+  EXPECT_TRUE(WaitForGnssPosition(position));
+  EXPECT_EQ(position.m_satellitesUsed, 4);
+  EXPECT_TRUE(surveyor.Messages().isEmpty());
+  unsigned after = 0;
+  ASSERT_EQ(rtkGetAsyncUpdateMode(rtkGetInstrument({}), after), rtkReceiverError::Ok);
+  EXPECT_EQ(after, mask) << "what the receiver updated before";
+
+  receiver.m_satellites = 3;
+  const ::test::FastClock fast;
+  // The dialog is modeless: the surveyor cancels it once the wait shows it.
+  QString shownText;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    const auto& open = CDialogCEShared::GetDialogStack();
+    if (open.empty() || open.back()->GetLayoutId() != kCancelDialog) return;
+    shownText = surveyor.Text(ControlId{15037});
+    surveyor.Cancel();
+  });
+  cancel.start(std::chrono::milliseconds(10));
+  EXPECT_FALSE(WaitForGnssPosition(position));
+  EXPECT_THAT(shownText.toStdString(), testing::HasSubstr("four satellites"));
 }
 
 TEST(GnssAntennaTexts, TellHowTheHeightIsMeasured) {
