@@ -181,7 +181,9 @@ CCR5File::~CCR5File() = default;
 bool CCR5File::Open(const QString& path, const CDbId& layer, bool import) {
   if (path.isEmpty()) return false;
   std::ignore = m_file.Close();
-  if (!m_file.Open(path, platform::OpenMode::ReadWrite) || !m_file.TryLock()) {
+  // An import only reads, so a file that may not be written can still be brought in.
+  const platform::OpenMode mode = import ? platform::OpenMode::Read : platform::OpenMode::ReadWrite;
+  if (!m_file.Open(path, mode) || !m_file.TryLock()) {
     const int error = platform::LastSystemError();
     std::ignore = m_file.Close();
     ShowError(FormatResourceStringValue(kCannotOpen, path, platform::SystemErrorText(error)));
@@ -285,11 +287,14 @@ bool CCR5File::SeekToPoint(const QString& name, bool extend) {
   return false;
 }
 
+bool CCR5File::PlaceRecord(int number) {
+  return m_keepNumbers ? SeekToPoint(Format("%d", number), /*extend=*/true) : m_file.Seek(m_file.Size());
+}
+
 bool CCR5File::WritePoint(const CPointRecord& point) {
   const std::optional<int> named = Cr5NumberOf(point.GetName());
   const int number = named ? *named : ++m_lastNumber;
-  const bool placed = m_keepNumbers ? SeekToPoint(Format("%d", number), /*extend=*/true) : m_file.Seek(m_file.Size());
-  return placed && WriteRecord(RecordOf(point, number));
+  return PlaceRecord(number) && WriteRecord(RecordOf(point, number));
 }
 
 bool CCR5File::DeletePoint(const CPointRecord& point) {
@@ -343,8 +348,7 @@ bool CCR5File::WritePoints(const std::vector<const CPointRecord*>& points) {
   if (m_firstNumber == 0) m_firstNumber = 1;
   for (const CPointRecord* point : deferred) {
     const int number = ++m_lastNumber;
-    const bool placed = m_keepNumbers ? SeekToPoint(Format("%d", number), /*extend=*/true) : m_file.Seek(m_file.Size());
-    if (!placed || !WriteRecord(RecordOf(*point, number)) || !advance()) return false;
+    if (!PlaceRecord(number) || !WriteRecord(RecordOf(*point, number)) || !advance()) return false;
   }
   progress.End();
   return m_file.Seek(0) &&

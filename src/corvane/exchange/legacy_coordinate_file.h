@@ -127,6 +127,8 @@ class CCR5File : public CCoordinateDataFile {
  private:
   [[nodiscard]] std::optional<Cr5Point> ReadRecord();
   [[nodiscard]] bool WriteRecord(const Cr5Point& point);
+  /// Puts the file where the record of the number goes: at its place in the indexed layout, else at the end.
+  [[nodiscard]] bool PlaceRecord(int number);
   [[nodiscard]] Cr5Point RecordOf(const CPointRecord& point, int number) const;
   /// Appends empty records until the file reaches the offset.
   [[nodiscard]] bool ExtendTo(std::int64_t offset);
