@@ -93,7 +93,10 @@ void StartLibraries(WindowHandle application) {
 }
 
 void ShutDownLibraries() {
-  // TODO(rtk): stop the receiver's logging first, closing its port if that fails.
+  // Closing goes on whatever the logging answers; a receiver that will not stop is cut off.
+  if (const ReceiverHandle receiver = rtkGetInstrument({}); rtkNeedToStopLogging(receiver)) {
+    if (rtkShutDownLogging(receiver) != rtkReceiverError::Ok) rtkCloseCom(receiver);
+  }
   rtkShutdownRtkDll();
   GetJobDocument()->GetCurrentSetup().GetTargetStore().ReturnToPrismTarget();
   iShutdownInstDll();

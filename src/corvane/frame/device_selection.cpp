@@ -120,10 +120,10 @@ bool ActivateInstrument(const QString& name) {
   if (iGetActiveInstrumentName().compare(name, Qt::CaseInsensitive) == 0 && iGetInstrument(name)) return true;
   const QString receiver = rtkGetActiveInstrumentName();
   if (!receiver.isEmpty() && DevicesShareLink(receiver, name)) {
-    // TODO(rtk): ask first whether to stop the receiver's logging, once receivers log.
+    const ReceiverHandle handle = rtkGetInstrument(receiver);
+    if (rtkStopLoggingPromptOnInstrumentSwitch(handle) != rtkReceiverError::Ok) return false;
     bool stopped = false;
-    if (rtkStopCorrectionsPromptOnInstrumentSwitch(rtkGetInstrument(receiver), stopped) != rtkReceiverError::Ok)
-      return false;
+    if (rtkStopCorrectionsPromptOnInstrumentSwitch(handle, stopped) != rtkReceiverError::Ok) return false;
     rtkDeactivateInstrument(receiver);
   }
   if (!SetActiveInstrument(name)) return false;

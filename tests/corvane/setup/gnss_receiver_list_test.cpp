@@ -24,6 +24,13 @@ class HangingUpReceiver : public WiredReceiver {
   explicit HangingUpReceiver(const QString& name) : WiredReceiver(name) { SetInstBrand(kBrand); }
 
   rtkReceiverError HangUpCurrentModem(RTKMODEM_SELECTION link) override { return GetLinkModem(link)->Disconnect(); }
+  [[nodiscard]] bool NeedToStopLogging() override { return m_logging; }
+  rtkReceiverError ShutDownLogging() override {
+    m_logging = false;
+    return rtkReceiverError::Ok;
+  }
+
+  bool m_logging = false;
 };
 
 constexpr DialogId kHostLayout{60012};
@@ -37,6 +44,7 @@ constexpr TextId kCannotRename{6211};
 constexpr TextId kDefaultNotDeleted{6215};
 constexpr TextId kDeleteReceiver{6216};
 constexpr rtk::TextId kStopCorrections{1447};
+constexpr rtk::TextId kStopLogging{1279};
 constexpr int kBase = 1;
 constexpr int kNetworkRover = 2;
 constexpr int kNetworkBase = 3;
@@ -194,6 +202,26 @@ TEST_F(GnssReceiverList, AReceiverWhoseCorrectionsStillArriveIsLeftOnlyWithConse
     surveyor.Cancel();
   });
   EXPECT_EQ(rover->Link()->m_hangUps, 1);
+}
+
+TEST_F(GnssReceiverList, ALoggingReceiverIsLeftOnlyOnceItsLoggingIsStopped) {
+  ASSERT_NE(rtkSetActiveInstrument("Rover A"), nullptr);
+  auto* rover = dynamic_cast<HangingUpReceiver*>(ReceiverLibrary().FindRegisteredReceiver("Rover A"));
+  ASSERT_NE(rover, nullptr);
+  rover->m_logging = true;
+  ReceiversScreen screen;
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMessage(kStopLogging, DialogResult::No);
+    Tap(screen.list, "Base B");
+    EXPECT_EQ(rtkGetActiveInstrumentName(), "Rover A");
+    EXPECT_TRUE(rover->m_logging);
+
+    surveyor.ExpectMessage(kStopLogging, DialogResult::Yes);
+    Tap(screen.list, "Base B");
+    EXPECT_EQ(rtkGetActiveInstrumentName(), "Base B");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(rover->m_logging);
 }
 
 TEST_F(GnssReceiverList, RenamingKeepsTheRowAndRefusesTakenNames) {

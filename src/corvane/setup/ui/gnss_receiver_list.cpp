@@ -172,7 +172,7 @@ void CGnssReceiversControl::OnBarNotify(CInfoBar& bar, int command) {
 bool CGnssReceiversControl::CanSwitchReceiver() {
   ReceiverHandle active = rtkGetInstrument({});
   if (!active) return true;
-  // TODO(gnss): ask first whether to stop the receiver's logging, once receivers log.
+  if (rtkStopLoggingPromptOnInstrumentSwitch(active) != rtkReceiverError::Ok) return false;
   bool stopped = false;
   return rtkStopCorrectionsPromptOnInstrumentSwitch(active, stopped) == rtkReceiverError::Ok;
 }
