@@ -333,6 +333,37 @@ TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBefo
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "R2");
 }
 
+TEST_P(StationSetupWizardTest, ACheckPointOfTheReferenceFileIsTakenIntoTheJobBeforeItIsMeasured) {
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
+  ASSERT_NE(job.GetPointDatabase().AddPoint(
+                std::make_unique<CExtRefPointRecord>("RC", "Pin", job.Point("C").GetGridLocation())),
+            nullptr);
+  AimAt("A");
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "A");
+    surveyor.Next();
+    NoteCircleSetOn("A");
+    surveyor.ExpectMenu(kCheckPoint);
+    surveyor.Click(kCheckMode);
+    surveyor.Type(kStation, "RC");
+    AimAt("C");
+    surveyor.ExpectMessage(kReferencePointTaken);
+    surveyor.Click(kMeasure);
+    surveyor.Finish();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_FALSE(job.Point("RC").IsExternalReference());
+  const std::string notes = job.Notes().join('\n').toStdString();
+  EXPECT_THAT(notes, testing::HasSubstr("Check shot: RC"));
+  EXPECT_THAT(notes, testing::HasSubstr("dN 0.000, dE 0.000, dZ 0.000"));
+}
+
 TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
   StationSetupParameterBlock previous = IdealStation::Block("A");
   previous.SetBacksightPointName("B");
