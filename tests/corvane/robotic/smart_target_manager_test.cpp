@@ -23,6 +23,10 @@ constexpr ControlId kHeight{2956};
 constexpr ControlId kConstant{2957};
 constexpr DialogId kTargetDialog{20710};
 constexpr TextId kNameTaken{3736};
+constexpr ControlId kHeightMenu{473};
+constexpr ControlId kSlantHeight{778};
+constexpr TextId kSlantQuestion{5375};
+constexpr TextId kSlantTooShort{4732};
 
 class TargetManager : public testing::Test {
  protected:
@@ -100,6 +104,28 @@ TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
     EXPECT_TRUE(surveyor.IsEnabled(kName));
     surveyor.Cancel();
   });
+}
+
+TEST_F(TargetManager, ASlantHeightIsMadeVerticalInTheTargetDialogOnlyWhenItCanBe) {
+  CSmartTarget& pole = Store().AddTarget({"Pole", TargetTypes::Prism});
+  CSmartTargetDialog dialog(&pole);
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    surveyor.Type(kHeight, "0.05");
+    surveyor.ExpectMenu(kSlantHeight);
+    surveyor.ExpectMessage(kSlantTooShort);
+    surveyor.Click(kHeightMenu);
+    surveyor.Type(kHeight, "0.5");
+    surveyor.ExpectMenu(kSlantHeight);
+    surveyor.ExpectMessage(kSlantQuestion, DialogResult::Yes);
+    surveyor.Click(kHeightMenu);
+    EXPECT_TRUE(surveyor.Text(kHeight).startsWith("0.6496")) << surveyor.Text(kHeight).toStdString();
+    surveyor.Ok();
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+  // The holder's radius of 0.091 m and its offset of 0.158 m: sqrt(0.25 - 0.008281) + 0.158.
+  EXPECT_NEAR(pole.m_dHeight, 0.649649, 0.0005);
+  EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("Pole"));
+  EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("0.650"));
 }
 
 TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {

@@ -84,6 +84,25 @@ TEST_F(RepetitionRun, AManualInstrumentsShotIsKeyedInAfterThePrompt) {
   EXPECT_TRUE(IsSet(shot.m_reducedHorizontalAngle));
 }
 
+TEST(RepetitionShot, AnAutomaticShotWithADistanceLeavesTheDistanceMeterToItsTimer) {
+  const test::FastClock clock{200};
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  instrument.SetCaps(InstCaps::CanStopDistanceMeter);
+  JobBuilder job;
+  IdealStation station;
+  ASSERT_TRUE(SetUpOnIdealStation(job, station));
+  const CShotData sight = station.Sight(job.Point("C").GetGridLocation());
+  instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+
+  CShotData shot(kShotEverything);
+  RepetitionShotRequest request;
+  request.automatic = true;
+  ASSERT_TRUE(TakeRepetitionShot(nullptr, shot, request));
+  EXPECT_NEAR(shot.m_slopeDistance, sight.m_slopeDistance, 1e-9);
+  EXPECT_EQ(instrument.Count("StartDistanceMeter"), 1);
+  EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("StopDistanceMeter") > 0; }));
+}
+
 TEST_F(RepetitionRun, AStoppedRunKeepsItsCompletedSetsOnlyWhenTheSurveyorSays) {
   for (const bool keep : {false, true}) {
     AnswerPrompts("C", {false, true});

@@ -4,6 +4,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/robotic/smart_target_store.h"
+#include "corvane/robotic/ui/slant_height.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -11,7 +12,9 @@
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "jobfile/records/job_records.h"
 #include "platform/text/format.h"
+#include "platform/ui/menu.h"
 
 namespace corvane {
 namespace {
@@ -31,6 +34,8 @@ constexpr ControlId kUseVerticalOffset{2976};
 constexpr ControlId kRemoteTarget{2995};
 constexpr ControlId kPrismKindLabel{3237};
 constexpr ControlId kPrismKindPicture{3238};
+constexpr ControlId kHeightMenu{473};
+constexpr ControlId kSlantHeight{778};
 
 constexpr TextId kNewTargetName{5555};
 constexpr TextId kBadName{7237};
@@ -44,6 +49,8 @@ constexpr TextId kIdForTrackingPrism{5517};
 constexpr TextId kCustomKind{4735};
 constexpr TextId k360Kind{4733};
 constexpr TextId kTrackingKind{4734};
+constexpr TextId kSlantCommand{1948};
+constexpr TextId kSlantNote{5377};
 
 constexpr int kNameLength = 32;
 constexpr double kLargestHeight = 99;
@@ -84,10 +91,11 @@ CSmartTargetDialog::CSmartTargetDialog(CSmartTarget* target)
     if (!UpdateData()) return;
     EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);
   });
-  // TODO(robotic): the slant-height command 778 of menu button 473, as in the target row.
+  OnClick(kSlantHeight, [this] { OnSlantHeight(); });
 }
 
 void CSmartTargetDialog::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kHeightMenu, m_heightMenu);
   DDX_Text(dx, kName, m_values.m_strName);
   if (dx.IsSaving()) {
     DDV_MaxChars(dx, m_values.m_strName, kNameLength);
@@ -131,6 +139,13 @@ void CSmartTargetDialog::OnInitDialog() {
   auto& ids = Item<CCustomComboBox>(kTargetId);
   for (int id = 0; id < kTargetIdCount; ++id) ids.AddString(Format("%i", id));
   CDialogCE::OnInitDialog();
+  if (InstrumentTakesSlantHeights()) {
+    ShowDlgItem(kHeightMenu, false);
+  } else {
+    auto menu = std::make_unique<Menu>();
+    menu->AppendItem(kSlantHeight, LoadResourceString(kSlantCommand));
+    m_heightMenu.SetMenu(std::move(menu));
+  }
   EnableDlgItem(kType, !m_target);
   if (Can(InstCaps::RemoteTarget)) SetDlgItemText(kUseTargetId, kIdForRemoteTarget);
   // Sets measured to a target know it by name, so it keeps its name while any run holds sets.
@@ -138,6 +153,19 @@ void CSmartTargetDialog::OnInitDialog() {
   ArrangeControls();
   LoadControls();
   EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);
+}
+
+void CSmartTargetDialog::OnSlantHeight() {
+  if (!UpdateData()) return;
+  const double slant = ZeroIfUnset(m_values.m_dHeight);
+  const std::optional<double> vertical = AskVerticalFromSlant(slant);
+  if (!vertical) return;
+  m_values.m_dHeight = *vertical;
+  GetJobDocument()->AddNote(NoteType::Program,
+                            FormatResourceStringValue(kSlantNote, m_values.m_strName, FormatSlantHeight(slant),
+                                                      FormatSlantHeight(*vertical)));
+  LoadControls();
+  FocusDlgItem(kHeight);
 }
 
 void CSmartTargetDialog::ArrangeControls() {

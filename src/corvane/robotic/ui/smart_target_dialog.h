@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/robotic/smart_target.h"
+#include "framework/ui/controls/menu_button.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -22,11 +23,14 @@ class CSmartTargetDialog : public CDialogCE {
   void ArrangeControls();
   void OnTypeChanged();
   void OnPrismKindChanged();
+  /// The height was measured slant to the prism holder: it becomes vertical when the surveyor agrees.
+  void OnSlantHeight();
   [[nodiscard]] bool RefuseTakenName();
   [[nodiscard]] bool StoreEditedTarget();
 
   CSmartTarget* m_target;
   CSmartTarget m_values;
+  CMenuButton m_heightMenu;
 };
 
 }  // namespace corvane

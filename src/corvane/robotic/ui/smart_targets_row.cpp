@@ -6,6 +6,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/robotic/smart_target_store.h"
+#include "corvane/robotic/ui/slant_height.h"
 #include "corvane/robotic/ui/smart_target_manager.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -36,22 +37,12 @@ constexpr TextId kNoHeightLabel{7054};
 constexpr TextId kManage{3007};
 constexpr TextId kManageMore{2915};
 constexpr TextId kSlantCommand{1948};
-constexpr TextId kNegativeSlantTooShort{1758};
-constexpr TextId kSlantTooShort{4732};
-constexpr TextId kSlantQuestion{5375};
 constexpr TextId kSlantNote{5376};
 
 constexpr IconId kBacksightIcon{1758};
 constexpr IconId kTypeIcons[] = {IconId{20924}, IconId{20955}, IconId{20723}, IconId{20724}};
 
-// A slant height is taped to the rim of the prism holder, this far out from and below its centre.
-constexpr double kSlantRadius = 0.091;
-constexpr double kSlantOffset = 0.158;
 constexpr double kHeightChange = 0.001;
-
-/// Brands whose robotic instruments take the slant height themselves.
-constexpr int kMarlinBrand = 21;
-constexpr int kOtherRoboticBrand = 22;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -64,12 +55,6 @@ CSmartTargetStore& Store() {
 IconId IconOfType(TargetTypes type) {
   const auto index = static_cast<std::size_t>(type);
   return index < std::size(kTypeIcons) ? kTypeIcons[index] : kTypeIcons[0];
-}
-
-bool InstrumentTakesSlantHeights() {
-  const CInstHeader* header = iGetInstrumentHeader();
-  const int brand = header ? header->GetInstBrand() : 0;
-  return brand == kMarlinBrand || brand == kOtherRoboticBrand;
 }
 
 bool IsGnssMode() {
@@ -180,23 +165,11 @@ void CCompoundSmartTargetsCtrl::OnManageTargets() {
 void CCompoundSmartTargetsCtrl::OnSlantHeight() {
   if (!UpdateData()) return;
   const double slant = ZeroIfUnset(m_dValue);
-  const double sign = slant < 0 ? -1 : 1;
-  const double squared = slant * slant - kSlantRadius * kSlantRadius;
-  if (squared < 0) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxByIdType(slant < 0 ? kNegativeSlantTooShort : kSlantTooShort, MessageStyle::Error);
-    return;
-  }
-  const double vertical = sign * (std::sqrt(squared) + kSlantOffset);
-  PlayFeedbackSound(FeedbackSound::SecondError);
-  const QString slantText = FormatDistanceDecimals(slant, 3);
-  const QString verticalText = FormatDistanceDecimals(vertical, 3);
-  if (MessageBoxTextType(FormatResourceStringValue(kSlantQuestion, slantText, verticalText), MessageStyle::YesNo) !=
-      DialogResult::Yes)
-    return;
-  Store().SetTargetHeight(m_strTargetName, vertical);
-  PlayFeedbackSound(FeedbackSound::Success);
-  GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kSlantNote, slantText, verticalText));
+  const std::optional<double> vertical = AskVerticalFromSlant(slant);
+  if (!vertical) return;
+  Store().SetTargetHeight(m_strTargetName, *vertical);
+  GetJobDocument()->AddNote(
+      NoteType::Program, FormatResourceStringValue(kSlantNote, FormatSlantHeight(slant), FormatSlantHeight(*vertical)));
   LoadControls();
   FocusDlgItem(kRowEdit);
 }

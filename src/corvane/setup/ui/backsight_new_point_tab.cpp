@@ -126,7 +126,7 @@ bool CBacksightNewPointTab::Measure() {
   m_wizard.m_backsightName.clear();
   // The new point is worked out from a setup that is oriented on the azimuth alone.
   if (!Can(InstCaps::CircleCannotBeSet) && !m_wizard.StoreSetup()) return false;
-  // TODO(setup): the shot to the new point is taken without the setup's own backsight target.
+  // The new point is measured to the current target, never through the backsight's own: it becomes a job point.
   CShotData shot(kShotEverything);
   if (!TakeBacksightShot(shot)) return false;
   ShowCircle();

@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/shared_shot.h"
 #include "corvane/routines/face2_text_cleanup.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -99,7 +100,12 @@ ShotOutcome MeasureByItself(CRepetitionShotsProgress* progress, CShotData& shot,
     WriteFace2(1, 2, kTurnToFace2);
     WriteFace2(1, 22, kThenMeasure);
   }
-  // TODO(routines): switch the distance meter on first, and schedule it off afterwards.
+  // The distance meter is left to its switch-off timer however the shot ends.
+  AutoStopEdmByDestruct distanceMeter;
+  if (shot.m_flags & kShotDistances) {
+    CCorvaneApp::StartDistanceMeter();
+    distanceMeter.Arm();
+  }
   if (!iShotAsync(instrument, shot.m_flags)) return ShotOutcome::Failed;
   while (iWaitingForAsyncOp(instrument)) {
     if (!IsClosed(progress)) continue;
