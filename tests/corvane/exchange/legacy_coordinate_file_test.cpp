@@ -165,6 +165,8 @@ TEST(LegacyCoordinateFile, FindsReplacesAndDeletesRecordsInPlace) {
   EXPECT_FALSE(file.SeekToPoint("6", /*extend=*/false));
   EXPECT_FALSE(file.SeekToPoint("A", /*extend=*/true));
   EXPECT_FALSE(file.SeekToPoint("4294967297", /*extend=*/true));
+  // A number below the first has no place: it would lie in the header.
+  EXPECT_FALSE(file.SeekToPoint("0", /*extend=*/true));
 
   // Renumbered from 4 to 8: the place of 4 is given up.
   ASSERT_TRUE(file.ReplacePoint("4", &eight));
