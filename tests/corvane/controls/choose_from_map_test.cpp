@@ -88,6 +88,38 @@ TEST_F(ChooseFromMap, TheMapButtonOfARowPicksAJobPointAndMovesOn) {
   });
 }
 
+TEST_F(ChooseFromMap, ARowThatPicksOnLinesHasTheMapSnapToOne) {
+  job.GetRecordDatabase().AddRecord([&] {
+    auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+    line->AppendPoint(Point("1"));
+    line->AppendPoint(Point("10"));
+    return line;
+  }());
+  constexpr ControlId kSnappingTool{33098};
+  constexpr ControlId kMidpointTool{33079};
+  for (const bool onLines : {false, true}) {
+    CCompoundExistingPointControl row;
+    row.m_bMapPickBaseMaps = onLines;
+    QString name;
+    RowScreen screen({"Point"}, [&](CDataExchange& dx) { DDX_CompoundText(dx, kRow, row, name); });
+    surveyor.Run(screen, [&] {
+      surveyor.Expect(kPicker, [&] {
+        ASSERT_EQ(surveyor.Find({kMap, kSnappingTool}) != nullptr, onLines);
+        if (!onLines) return surveyor.Cancel();
+        if (!Map().IsSnapping()) surveyor.Click({kMap, kSnappingTool});
+        surveyor.Click({kMap, kMidpointTool});
+        Tap(40, 2);
+      });
+      surveyor.Click({kRow, kRowMapButton});
+      onLines ? surveyor.Ok() : surveyor.Cancel();
+    });
+    if (!onLines) continue;
+    const CPointRecord* made = job.GetPointDatabase().FindPointByName(name);
+    ASSERT_NE(made, nullptr) << name.toStdString();
+    EXPECT_THAT(made->GetGridLocation(), IsAt({50, 0, 12.5}, 1e-6)) << "the middle of the line from 1 to 10";
+  }
+}
+
 TEST_F(ChooseFromMap, ABaseMapPointPickedForARowBecomesATemporaryPointNamedByItsKind) {
   // A tree at (20, 80) of a drawing placed 10 m further north.
   const QByteArray drawing = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n20\n20\n80\n30\n7\n0\nENDSEC\n0\nEOF\n";

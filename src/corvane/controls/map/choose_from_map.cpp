@@ -214,6 +214,7 @@ void CChooseFromMap::OnInitDialog() {
   ChooseTitle();
   CDialogCE::OnInitDialog();
   m_map.GetSelection() = m_selection;
+  if (m_bOfferSnapping) m_map.SetOfferSnapping(true);
 }
 
 void CChooseFromMap::ChooseTitle() {

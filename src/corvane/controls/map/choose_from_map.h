@@ -96,6 +96,9 @@ class CChooseFromMap : public CDialogCE {
 
   /// Empty for a title by mode.
   QString m_strTitle;
+  /// The map offers its snapping tool, so that a point can be made where a tap snaps to a line of the job or of a
+  /// base map.
+  bool m_bOfferSnapping = false;
   /// The last job point picked.
   CPointRecord* m_pPickedPoint = nullptr;
   /// The line picked, or the polyline made of the points picked in kPolylineOfPoints.

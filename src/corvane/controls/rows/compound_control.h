@@ -126,6 +126,8 @@ class CCompoundControl : public CDialogCE {
   bool m_bPersist = true;
   bool m_bShowLabel = true;
   bool m_bShowLiveButton = false;
+  /// The map picker of the map button offers the map's snapping tool, to make a point on a line of the job or of a
+  /// base map.
   bool m_bMapPickBaseMaps = false;
 
   // The values, of which each kind of row uses some.

@@ -281,7 +281,7 @@ void CCompoundControl::PickPointByDescription() {
 
 void CCompoundControl::PickPointFromMap() {
   CChooseFromMap picker(choose_mode::kOnePoint, /*withOkCancel=*/false);
-  // TODO(map): with m_bMapPickBaseMaps, the map's extra tool button (33098) that offers its further pick tools.
+  picker.m_bOfferSnapping = m_bMapPickBaseMaps;
   if (picker.DoModal() != DialogResult::Ok) return;
   CPointRecord* point = picker.m_pPickedPoint;
   if (!point && picker.m_pPickedElement && picker.m_pPickedElementLayer) {
