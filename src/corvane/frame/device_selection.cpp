@@ -64,6 +64,14 @@ void AppendDevices(Menu& menu) {
   }
 }
 
+/// The receiver stops its logging and lets its corrections go only with the surveyor's consent; false when the
+/// surveyor keeps either.
+bool ReceiverLetsGo(ReceiverHandle receiver) {
+  if (rtkStopLoggingPromptOnInstrumentSwitch(receiver) != rtkReceiverError::Ok) return false;
+  bool stopped = false;
+  return rtkStopCorrectionsPromptOnInstrumentSwitch(receiver, stopped) == rtkReceiverError::Ok;
+}
+
 /// An instrument that competes with the receiver for its cable port gives way, without a question.
 void ReleaseInstrumentSharingLink(const QString& receiver) {
   if (DevicesShareLink(receiver, iGetActiveInstrumentName())) iDeactivateInstrument(iGetInstrument());
@@ -120,10 +128,7 @@ bool ActivateInstrument(const QString& name) {
   if (iGetActiveInstrumentName().compare(name, Qt::CaseInsensitive) == 0 && iGetInstrument(name)) return true;
   const QString receiver = rtkGetActiveInstrumentName();
   if (!receiver.isEmpty() && DevicesShareLink(receiver, name)) {
-    const ReceiverHandle handle = rtkGetInstrument(receiver);
-    if (rtkStopLoggingPromptOnInstrumentSwitch(handle) != rtkReceiverError::Ok) return false;
-    bool stopped = false;
-    if (rtkStopCorrectionsPromptOnInstrumentSwitch(handle, stopped) != rtkReceiverError::Ok) return false;
+    if (!ReceiverLetsGo(rtkGetInstrument(receiver))) return false;
     rtkDeactivateInstrument(receiver);
   }
   if (!SetActiveInstrument(name)) return false;
@@ -144,7 +149,14 @@ bool ActivateReceiver(const QString& name) {
 }
 
 void SwitchOperatingMode(OperatingMode mode) {
-  // TODO(rtk): on leaving GNSS mode, the receiver's prompts about logging and corrections may abandon the switch.
+  // Leaving GNSS mode for an instrument on the receiver's link, or for the total station alone, the surveyor may keep
+  // the receiver working, and the mode then stays as it is.
+  if (const QString receiver = rtkGetActiveInstrumentName();
+      CurrentMode() == OperatingMode::Gnss && mode != OperatingMode::Gnss && !receiver.isEmpty()) {
+    const bool asked =
+        mode == OperatingMode::ConventionalOnly || DevicesShareLink(receiver, iGetActiveInstrumentName());
+    if (asked && !ReceiverLetsGo(rtkGetInstrument(receiver))) return;
+  }
   if (mode != OperatingMode::Gnss) {
     UseInstrument(SavedInstrumentName(mode), mode);
   } else if (CurrentMode() == OperatingMode::Conventional && iGetCaps(iGetInstrument(), InstCaps::LaserPointer)) {

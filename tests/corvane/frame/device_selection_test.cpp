@@ -93,5 +93,26 @@ TEST_F(DeviceSelection, AnInstrumentOnTheReceiversCableWaitsForItsCorrectionsToB
   EXPECT_TRUE(rtkGetActiveInstrumentName().isEmpty());
 }
 
+TEST_F(DeviceSelection, LeavingGnssForTheTotalStationAloneWaitsForTheReceiversCorrectionsToBeLetGo) {
+  ASSERT_TRUE(ActivateReceiver("Wireless"));
+  GetSettings().m_instrumentName = ScriptedInstrument::kName;
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  auto* receiver = dynamic_cast<WiredReceiver*>(ReceiverLibrary().FindRegisteredReceiver("Wireless"));
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_EQ(receiver->ChangeCurrentModem(0), rtkReceiverError::Ok);
+  receiver->Link()->m_connected = true;
+  receiver->m_correctionsIdle = false;
+
+  // Beside the total station a receiver on Bluetooth may go on.
+  SwitchOperatingMode(OperatingMode::Conventional);
+  EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Conventional);
+
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  surveyor.ExpectMessage(kStopCorrections, DialogResult::Cancel);
+  SwitchOperatingMode(OperatingMode::ConventionalOnly);
+  EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Gnss);
+  EXPECT_TRUE(receiver->Link()->m_connected);
+}
+
 }  // namespace
 }  // namespace corvane
