@@ -16,6 +16,7 @@ constexpr ControlId kTrigger{531};
 constexpr ControlId kAmount{520};
 constexpr ControlId kStartStop{1715};
 constexpr TextId kNeedsElevations{7634};
+constexpr int kShotsWhileLost = 20;
 
 class AutoCollect : public RoutineFixture {
  protected:
@@ -35,6 +36,11 @@ class AutoCollect : public RoutineFixture {
       test::Surveyor::Settle();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+
+  /// The continuous shots find the instrument disconnected for a while.
+  void LoseInstrument() {
+    for (int shot = 0; shot < kShotsWhileLost; ++shot) instrument.QueueFailure(InstError::PortNotOpen);
   }
 
   [[nodiscard]] bool Has(const QString& name) const { return job.GetPointDatabase().FindPointByName(name) != nullptr; }
@@ -67,6 +73,33 @@ TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLas
   EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(start));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(far));
+}
+
+TEST_F(AutoCollect, ALostInstrumentIsConnectedAgainAndTheCollectionGoesOnOrEnds) {
+  const CLocation start{5030, 5040, 101};
+  const CLocation far{5036, 5052, 101.5};
+  CAutoCollectWizard wizard;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
+    surveyor.Next();
+    WalkTo(start);
+    surveyor.Click(kStartStop);
+    ASSERT_TRUE(Has("3"));
+
+    LoseInstrument();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("SmartConnect") > 0; }));
+    instrument.Change([](test::ScriptedState& state) { state.m_script.clear(); });
+    WalkTo(far);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Has("4"); })) << "still collecting once connected again";
+
+    // An instrument that cannot be reached ends the collection.
+    const int connections = instrument.Count("SmartConnect");
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+    LoseInstrument();
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("SmartConnect") > connections; }));
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
 }
 
 TEST_F(AutoCollect, TheDistanceMeterRunsWhileThePageMeasuresAndGoesOffOnceItIsLeft) {

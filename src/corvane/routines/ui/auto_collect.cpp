@@ -19,6 +19,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -305,13 +306,13 @@ void CAutoCollectCollect::OnTick() {
   if (m_collecting && TriggerHasPassed()) StoreNow();
   const InstrumentHandle instrument = iGetInstrument();
   const InstError error = iGetLastError(instrument);
-  if (error == InstError::LinkLost || error == InstError::PortNotOpen) {
-    // TODO(robotic): the recovery of the robotic link, which starts the updates again when it succeeds.
-    StopLiveUpdates();
-    StopCollecting();
-    PlayFeedbackSound(FeedbackSound::Error);
-    if (CWizardCE* wizard = GetWizard()) wizard->EndDialog(DialogResult::Cancel);
-  }
+  if (iWaitingForAsyncOp(instrument) || (error != InstError::LinkLost && error != InstError::PortNotOpen)) return;
+  // The collection goes on where it was once the link is back.
+  StopLiveUpdates();
+  if (ReconnectRoboticInstrument()) return StartLiveUpdates();
+  StopCollecting();
+  PlayFeedbackSound(FeedbackSound::Error);
+  if (CWizardCE* wizard = GetWizard()) wizard->EndDialog(DialogResult::Cancel);
 }
 
 bool CAutoCollectCollect::TriggerHasPassed() const {
