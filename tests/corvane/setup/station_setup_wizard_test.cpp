@@ -44,6 +44,7 @@ constexpr ControlId kObservedPoint{832};
 constexpr ControlId kStationDescription{874};
 constexpr DialogId kComputedPointPrompt{2030};
 constexpr ControlId kMeasurePoint{606};
+constexpr ControlId kTurnToPoint{1297};
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasureSets{1294};
 constexpr ControlId kNewPointAzimuth{2954};
@@ -787,6 +788,62 @@ TEST(StationSetupWizard, ACheckOfTheSetupInForceTurnsToThePointAndBack) {
   EXPECT_THAT(notes.toStdString(), testing::HasSubstr("Check shot: C"));
   EXPECT_THAT(notes.toStdString(), testing::HasSubstr("dN 0.000, dE 0.000, dZ 0.000"));
   EXPECT_TRUE(setup.IsBacksightKnown());
+}
+
+TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLocksOnThere) {
+  const test::FastClock clock{200};
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  test::Surveyor surveyor;
+  JobBuilder job;
+  GetSettings().m_surveying.trueAz = false;
+  GetSettings().m_repetition.automatic = false;
+  GetSettings().m_stake.turnGun = 1;
+  AddKnownPoints(job);
+  job.InitCurrentSetup();
+  *job.GetCurrentSetup().GetCurrentTarget() = IdealStation::Prism();
+  const IdealStation station;
+  double circleShift = 0;
+  const auto sight = [&](const QString& name) {
+    const CShotData shot = station.Sight(job.Point(name).GetGridLocation());
+    return test::Sighting{WithinTurn(shot.m_horizontalAngle + circleShift), shot.m_zenithAngle, shot.m_slopeDistance};
+  };
+
+  CStationSetupWizard wizard("R1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kResectionType);
+    surveyor.Click(kSetupType);
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Type(kShotsPerSet, "1");
+    surveyor.Choose(kFaces, 1);
+    surveyor.Next();
+    for (const QString name : {"A", "B", "C"}) {
+      surveyor.Type(kObservedPoint, name);
+      surveyor.Expect(kShotPrompt, [&] {
+        instrument.AimAt(sight(name));
+        surveyor.Click(kMeasurePoint);
+      });
+      surveyor.Click(kMeasurePoint);
+      // The circle was zeroed on the first point.
+      if (name == "A")
+        circleShift =
+            instrument.State().m_pointing.m_circle - station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
+    }
+    // The instrument follows the prism on C, which is carried to D.
+    instrument.MovePrismTo(sight("C"));
+    ASSERT_TRUE(iTrack(instrument));
+    instrument.MovePrismTo(sight("D"));
+    instrument.Change([](test::ScriptedState& state) { state.m_commands.clear(); });
+    surveyor.Type(kObservedPoint, "D");
+    surveyor.Click(kTurnToPoint);
+    surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
+    surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instrument.Count("Stop"), 1);
+  EXPECT_EQ(instrument.Count("TurnTo"), 1);
+  EXPECT_EQ(instrument.Count("Search") + instrument.Count("Track"), 1);
+  EXPECT_TRUE(instrument.State().m_locked);
+  EXPECT_NEAR(instrument.State().m_pointing.m_circle, sight("D").m_circle, 1e-6);
 }
 
 TEST(StationSetupWizard, ACircleThatIsNotTheTrueAzimuthIsRefused) {

@@ -40,6 +40,10 @@ class CStationSetupResectionObs : public CWizardCEPage {
   void OnListClick(int row, int column);
   void MoveReference();
   void OnTurnToPoint();
+  /// Stops an instrument that tracks the prism, so that it turns; true when it was locked on.
+  [[nodiscard]] bool StopTracking();
+  /// After a turn, a motorised instrument looks for the prism on the point again.
+  void LockOnAgain();
 
   // The measuring of one point (resection_measuring.cpp).
 

@@ -19,10 +19,13 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "platform/system/clock.h"
 #include "platform/text/format.h"
 
 namespace corvane {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr DialogId kLayout{21029};
 constexpr DialogId kSetupTypePage{21006};
@@ -68,9 +71,15 @@ constexpr TextId kBacksightUseHeading{6924};
 constexpr TextId kAxisElevationHeading{5785};
 
 constexpr double kShortestTurn = 0.001;
+constexpr auto kSettleAfterTurn = 3000ms;
+constexpr auto kSettlePoll = 10ms;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
+}
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
 bool UsesAxisNames() {
@@ -354,16 +363,44 @@ void CStationSetupResectionObs::OnTurnToPoint() {
   double zenith = pointing.m_zenithAngle;
   const int turnGun = GetSettings().m_stake.turnGun;
   const Inverse3D line = station.InverseTo3D(point->GetGridLocation());
-  if (station.HasElevation() && point->HasElevation() && turnGun != 0 && turnGun != 2 &&
-      line.distance >= kShortestTurn) {
+  const bool toTarget =
+      station.HasElevation() && point->HasElevation() && turnGun != 0 && turnGun != 2 && line.distance >= kShortestTurn;
+  bool wasLocked = false;
+  if (toTarget) {
     const double rise =
         line.dElevation +
         ZeroIfUnset(Setup().GetCurrentTarget() ? Setup().GetCurrentTarget()->GetTotalHeight() : kUnset) -
         ZeroIfUnset(resection->GetInstrumentHeight());
     zenith = std::numbers::pi / 2 - std::atan2(rise, line.distance);
+    wasLocked = StopTracking();
   }
-  // TODO(robotic): stop a tracking instrument first, and lock on again after the turn.
-  TurnInstrumentTo(mod2PI(toPoint + correction), zenith);
+  if (TurnInstrumentTo(mod2PI(toPoint + correction), zenith) && wasLocked) LockOnAgain();
+}
+
+bool CStationSetupResectionObs::StopTracking() {
+  const InstrumentHandle instrument = iGetInstrument();
+  const bool locked = iGetAutoLockStatus(instrument);
+  // A tracking instrument would follow the prism it has, not turn to the point; one that predicts goes on.
+  if (iGetStatusMsgData(instrument).m_lockState != LockState::Locked) return locked;
+  std::ignore = iStop(instrument);
+  return true;
+}
+
+void CStationSetupResectionObs::LockOnAgain() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!Can(InstCaps::AutoLock) || Setup().GetCurrentTargetType() != TargetTypes::Prism) return;
+  // The telescope settles on the point before it looks for the prism there.
+  const Deadline settled(kSettleAfterTurn);
+  while (!settled.HasPassed()) {
+    PumpPendingMessages();
+    Clock::Sleep(kSettlePoll);
+  }
+  if (Can(InstCaps::ZenithNotCompared)) return;
+  if (Can(InstCaps::SearchesAfterTurn)) {
+    std::ignore = iSearch(instrument, 0);
+  } else {
+    std::ignore = iTrack(instrument);
+  }
 }
 
 }  // namespace corvane
