@@ -56,6 +56,33 @@ TEST_F(PointRows, AnExistingPointIsCompletedFromTheListAndReportedOnce) {
   EXPECT_EQ(optional, "");
 }
 
+using NewPointRows = MapRowTest;
+
+TEST_F(NewPointRows, ANewPointStartsWhereTheNamedPointLiesOrWhereNewJobsStart) {
+  constexpr DialogId kPointEditor{1857};
+  CCompoundExistingPointControl row;
+  QString name;
+  RowScreen screen({"From"}, [&](CDataExchange& dx) { DDX_CompoundText(dx, kRow, row, name); });
+  surveyor.Run(screen, [&] {
+    surveyor.Type(kRow, "99");
+    surveyor.Expect(kPointEditor, [&] { surveyor.Ok(); });
+    ChooseFromMenu(kRow, row_command::kNewPoint);
+    surveyor.Type(kRow, "10");
+    surveyor.Expect(kPointEditor, [&] { surveyor.Ok(); });
+    ChooseFromMenu(kRow, row_command::kNewPoint);
+    surveyor.Cancel();
+  });
+  const CPointRecord* started = job.GetPointDatabase().FindPointByName("99");
+  ASSERT_NE(started, nullptr);
+  EXPECT_DOUBLE_EQ(started->GetGridLocation().x, 5000);
+  EXPECT_DOUBLE_EQ(started->GetGridLocation().y, 5000);
+  EXPECT_DOUBLE_EQ(started->GetGridLocation().z, 100);
+  const CPointRecord* copy = job.GetPointDatabase().FindPointByName("11");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_DOUBLE_EQ(copy->GetGridLocation().x, 100);
+  EXPECT_DOUBLE_EQ(copy->GetGridLocation().z, 15);
+}
+
 TEST_F(PointRows, ADesignPointIsReportedWhenTheTypingPausesAndAtOnceWhenTheEditIsLeft) {
   const test::FastClock fast;
   CCompoundDesignPointControl designRow;

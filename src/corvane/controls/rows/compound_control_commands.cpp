@@ -19,6 +19,7 @@
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/project_start_location.h"
 #include "corvane/format/ui/arch_unit_conv.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/job_file_doc.h"
@@ -232,8 +233,11 @@ void CCompoundControl::BindMenuCommands() {
     if (CPointRecord* point = FindNamedPoint()) CPointDetails(point, this).DoModal();
   });
   OnClick(kNewPoint, [this] {
-    // The row's name is only a proposal: the editor offers the next free name from it.
-    CTemporaryPointRecord proposal(GetPointName(), {}, CLocation::InitNull());
+    // The row's name is only a proposal: the editor offers the next free name from it. The new point starts where
+    // the named one lies, or where new jobs start.
+    const CPointRecord* named = FindNamedPoint();
+    const CLocation start = named ? named->GetGridLocation() : GetNewProjectStartLocation(GetJobUnits().distance);
+    CTemporaryPointRecord proposal(GetPointName(), {}, start);
     CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });

@@ -1,0 +1,46 @@
+#include "corvane/format/project_start_location.h"
+
+#include <array>
+#include <tuple>
+
+#include "corvane/format/units.h"
+#include "framework/system/profile.h"
+
+namespace corvane {
+namespace {
+
+constexpr char kSection[] = "New Project";
+/// By DistanceUnit.
+constexpr std::array kUnitSuffixes{"_m", "_ift", "_usft"};
+// In the unit's own length.
+constexpr double kDefaultCoordinate = 5000;
+constexpr double kDefaultElevation = 100;
+
+std::size_t UnitIndex(DistanceUnit unit) {
+  const auto index = static_cast<std::size_t>(unit);
+  return index < kUnitSuffixes.size() ? index : 0;
+}
+
+}  // namespace
+
+CLocation GetNewProjectStartLocation(DistanceUnit unit) {
+  const std::size_t index = UnitIndex(unit);
+  const double metresPerUnit = MetresPerUnit(static_cast<DistanceUnit>(index));
+  const auto read = [&](const char* key, double fallback) {
+    return GetProfileDouble(kSection, key + QString(kUnitSuffixes[index]), fallback * metresPerUnit);
+  };
+  return {read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate),
+          read("Elevation", kDefaultElevation)};
+}
+
+void SetNewProjectStartLocation(const CLocation& location, DistanceUnit unit) {
+  // Remembered for convenience only; a failure costs the surveyor nothing but retyping.
+  for (std::size_t index = UnitIndex(unit); index < kUnitSuffixes.size(); ++index) {
+    const QString suffix = kUnitSuffixes[index];
+    std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, location.y);
+    std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, location.x);
+    std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, location.z);
+  }
+}
+
+}  // namespace corvane
