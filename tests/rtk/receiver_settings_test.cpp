@@ -1,6 +1,7 @@
 #include <map>
 
 #include "framework/settings/ini_file.h"
+#include "framework/system/profile.h"
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/data_modem.h"
 #include "rtk/drivers/demo/demo_receiver.h"
@@ -237,6 +238,21 @@ TEST_F(Settings, ARoverWhoseBackupLinkReachesANetworkIsANetworkRover) {
   EXPECT_EQ(rtkSetSurveySettings(handle, backup, RTKMODEM_SELECTION::Backup), rtkReceiverError::Ok);
   EXPECT_TRUE(rtkIsNetworkRover(handle));
   EXPECT_FALSE(rtkIsNetworkBase(handle));
+}
+
+TEST_F(Settings, AReceiverIsOldOnlyWhenTheFileMarksTheActiveReceiversBrand) {
+  SettingsReceiver& receiver = AddReceiver("A");
+  EXPECT_FALSE(receiver.IsOldReceiver()) << "no active receiver";
+  ASSERT_NE(rtkSetActiveInstrument("A"), nullptr);
+  EXPECT_FALSE(receiver.IsOldReceiver()) << "neither the file nor the program names a brand";
+  CIniFile* file = receiver.GetHeaderIni();
+  ASSERT_NE(file, nullptr);
+  file->WriteString("Receiver", "OldRx", "Markon");
+  EXPECT_FALSE(receiver.IsOldReceiver()) << "the program has kept no brand for it";
+  ASSERT_TRUE(WriteProfileString(CInstHeader::SectionName("A"), "Brand", "Markon"));
+  EXPECT_TRUE(receiver.IsOldReceiver());
+  ASSERT_TRUE(WriteProfileString(CInstHeader::SectionName("A"), "Brand", "Other"));
+  EXPECT_FALSE(receiver.IsOldReceiver());
 }
 
 using Description = ReceiverLibraryTest;

@@ -31,6 +31,16 @@ const CRtkReceiver* Prototype(int brand) {
   return ReceiverLibrary().Prototype(brand);
 }
 
+/// The antenna of the receiver's defaults, and a rover that finds its corrections' format by itself.
+void ResetAntennaAndFormat(CRtkReceiver& receiver) {
+  std::ignore = receiver.SetReceiverAntenna(receiver.GetDefaultAntennaParameters());
+  if (receiver.GetCaps(rtkReceiverCaps::DetectsCorrectionFormat) != 0 && receiver.GetSetupType() == 0) {
+    ReceiverSettings settings = receiver.GetSettings();
+    settings.m_correctionFormat = CorrectionFormat::Automatic;
+    receiver.SetSettings(settings);
+  }
+}
+
 }  // namespace
 
 QString rtkGetBrandName(ReceiverHandle handle) {
@@ -101,19 +111,15 @@ rtkReceiverError rtkSetSurveySettings(ReceiverHandle handle, const CSurveySettin
 }
 
 void rtkSetDefaultSettings(ReceiverHandle handle) {
-  if (handle) rtkSetDefaultSettings(handle, Receiver(handle)->GetDefaultModem(Receiver(handle)->GetSetupType()));
+  if (!handle) return;
+  Receiver(handle)->ResetModemToSetupDefault();
+  ResetAntennaAndFormat(*Receiver(handle));
 }
 
 void rtkSetDefaultSettings(ReceiverHandle handle, int modemType) {
-  CRtkReceiver* receiver = Receiver(handle);
-  if (!receiver) return;
-  receiver->ResetModemToDefault(modemType);
-  std::ignore = receiver->SetReceiverAntenna(receiver->GetDefaultAntennaParameters());
-  if (receiver->GetCaps(rtkReceiverCaps::DetectsCorrectionFormat) != 0 && receiver->GetSetupType() == 0) {
-    ReceiverSettings settings = receiver->GetSettings();
-    settings.m_correctionFormat = CorrectionFormat::Automatic;
-    receiver->SetSettings(settings);
-  }
+  if (!handle) return;
+  Receiver(handle)->ResetModemToDefault(modemType);
+  ResetAntennaAndFormat(*Receiver(handle));
 }
 
 int rtkGetDefaultModem(ReceiverHandle handle, int setupType) {

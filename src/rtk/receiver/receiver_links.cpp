@@ -135,8 +135,9 @@ void CRtkReceiver::SetBackupModemType(int type) {
   CIniFile* file = GetHeaderIni();
   if (!file) return;
   file->WriteInt(Section(), kBackupModemTypeKey, type);
+  // The defaults of the backup's own type, as loading the settings takes them.
   BackupModemPort defaults;
-  GetModemCommDefaults(GetCurrentModemType(), defaults.m_port, defaults.m_baudRate, defaults.m_parity);
+  GetModemCommDefaults(type, defaults.m_port, defaults.m_baudRate, defaults.m_parity);
   const QString key = GetModemKey(type);
   m_backupPort.m_port = file->GetInt(Section(), key + "Port", defaults.m_port);
   m_backupPort.m_baudRate = file->GetInt(Section(), key + "Baud", defaults.m_baudRate);
