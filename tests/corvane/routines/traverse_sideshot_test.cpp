@@ -181,6 +181,34 @@ TEST_F(TraverseSideshot, TheNextStationCanBeOneMeasuredFromTheTraverse) {
   EXPECT_EQ(name, "3");
 }
 
+TEST_F(TraverseSideshot, ADistanceMeterThatTracksStaysOnAfterAShot) {
+  const test::FastClock clock;
+  instrument.SetCaps(InstCaps::CanStopDistanceMeter);
+  instrument.SetCaps(InstCaps::QuickDistanceMeterStop);
+  for (const bool tracking : {false, true}) {
+    instrument.Change([&](test::ScriptedState& state) {
+      state.m_edmMode = tracking ? CEdmMode{"Tracking", true} : CEdmMode{"Standard"};
+    });
+    surveyor.Expect(kSolutionDialog, [&] {
+      Sight({5030, 5040, 101});
+      AnswerPrompt("Fence");
+      surveyor.Click(kStore);
+      if (tracking) {
+        // Many times the quick switch-off's period on this clock.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < end) test::Surveyor::Settle();
+        EXPECT_TRUE(instrument.State().m_distanceMeterOn);
+      } else {
+        EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return !instrument.State().m_distanceMeterOn; }))
+            << "a shot switches the distance meter off after it";
+      }
+      surveyor.Cancel();
+    });
+    RunTraverseSideshot();
+  }
+  EXPECT_EQ(instrument.Count("StopDistanceMeter"), 1);
+}
+
 TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
   StationJob job;

@@ -27,6 +27,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
 
 namespace corvane {
 namespace {
@@ -66,6 +67,12 @@ constexpr int kTargetChanged = 18;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
+}
+
+/// A distance meter in a tracking mode measures all the time; a shot, which switches it off afterwards, must not.
+bool IsDistanceMeterTracking() {
+  const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument());
+  return mode && mode->m_fast;
 }
 
 }  // namespace
@@ -133,6 +140,9 @@ void CTraverseSideshot::DoDataExchange(CDataExchange& dx) {
 void CTraverseSideshot::OnInitDialog() {
   SetAppWindow();
   CSolutionInput::OnInitDialog();
+  // A rangefinder measures without a prism.
+  if (const CInstHeader* header = iGetInstrumentHeader(); header && header->GetType() == InstType::LaserRangefinder)
+    std::ignore = Setup().SelectStoredTarget(TargetTypes::Reflectorless);
   FillPickers();
   RefreshSetupText();
   ShowTarget();
@@ -163,6 +173,7 @@ bool CTraverseSideshot::CanCloseAll(bool opening) {
   }
   RefreshSetupText();
   ShowTarget();
+  if (IsDistanceMeterTracking()) CCorvaneApp::StartDistanceMeter();
   StartUpdates();
   return true;
 }
@@ -231,8 +242,11 @@ void CTraverseSideshot::PrepareShot(CNewTrssPoint& point, ShotKind kind) {
 }
 
 bool CTraverseSideshot::TakeShot(CNewTrssPoint& point, ShotKind kind) {
+  const bool tracking = IsDistanceMeterTracking();
   PrepareShot(point, kind);
-  return CCorvaneApp::TakeTraverseShot(point);
+  const bool taken = CCorvaneApp::TakeTraverseShot(point);
+  if (tracking) CCorvaneApp::StartDistanceMeter();
+  return taken;
 }
 
 CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
