@@ -124,13 +124,13 @@ rtkReceiverError rtkGetStoredCapabilities(ReceiverHandle receiver, unsigned& cap
 rtkReceiverError rtkGetCurrentCapabilities(ReceiverHandle receiver, unsigned& capabilities);
 /// The value is the driver's.
 rtkReceiverError rtkCheckAndCorrectRxSettings(ReceiverHandle receiver, int& value);
-/// -1 for a null handle.
-[[nodiscard]] int rtkGetSetupType(ReceiverHandle receiver);
-void rtkSetSetupType(ReceiverHandle receiver, int setupType);
+/// Unset for a null handle.
+[[nodiscard]] rtkSetupType rtkGetSetupType(ReceiverHandle receiver);
+void rtkSetSetupType(ReceiverHandle receiver, rtkSetupType setupType);
 [[nodiscard]] bool rtkIsNetworkRover(ReceiverHandle receiver);
 [[nodiscard]] bool rtkIsNetworkBase(ReceiverHandle receiver);
 [[nodiscard]] bool rtkIsNvqRover(ReceiverHandle receiver);
-[[nodiscard]] QString rtkGetSetupTypeString(int setupType);
+[[nodiscard]] QString rtkGetSetupTypeString(rtkSetupType setupType);
 void rtkGetSurveySettings(ReceiverHandle receiver, CSurveySettingsBlock& block,
                           RTKMODEM_SELECTION link = RTKMODEM_SELECTION::Primary);
 rtkReceiverError rtkSetSurveySettings(ReceiverHandle receiver, const CSurveySettingsBlock& block,
@@ -139,7 +139,7 @@ rtkReceiverError rtkSetSurveySettings(ReceiverHandle receiver, const CSurveySett
 void rtkSetDefaultSettings(ReceiverHandle receiver);
 void rtkSetDefaultSettings(ReceiverHandle receiver, int modemType);
 /// 0 for a null handle.
-[[nodiscard]] int rtkGetDefaultModem(ReceiverHandle receiver, int setupType);
+[[nodiscard]] int rtkGetDefaultModem(ReceiverHandle receiver, rtkSetupType setupType);
 [[nodiscard]] bool rtkStandaloneBase(ReceiverHandle receiver);
 rtkReceiverError rtkGetBaseType(ReceiverHandle receiver, rtkBaseType& type);
 [[nodiscard]] QString rtkGetBaseId(ReceiverHandle receiver);
@@ -157,9 +157,9 @@ void rtkFillModelCombo(framework::CCustomComboBox* box, int brand);
 void rtkLoadComboBoxWithBrand(framework::CCustomComboBox* box, bool includeDemo);
 
 // Surveying. Those that change the receiver's mode open its port first, and give PortNotOpened when it cannot be.
-rtkReceiverError rtkReceiverSet(ReceiverHandle receiver, ReceiverMode mode, CRtkInputData& input,
+rtkReceiverError rtkReceiverSet(ReceiverHandle receiver, rtkReceiverMode mode, CRtkInputData& input,
                                 CRtkPositionOutputData& position);
-rtkReceiverError rtkGetReceiverMode(ReceiverHandle receiver, ReceiverMode& mode);
+rtkReceiverError rtkGetReceiverMode(ReceiverHandle receiver, rtkReceiverMode& mode);
 rtkReceiverError rtkInitializeRover(ReceiverHandle receiver);
 rtkReceiverError rtkPresetRover(ReceiverHandle receiver);
 rtkReceiverError rtkRoverReceiverSet(ReceiverHandle receiver, CRtkInputData& input);

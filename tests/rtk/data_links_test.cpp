@@ -134,16 +134,16 @@ TEST_F(Links, TheBackupLinkIsMadeOnDemandAndReplacedWhenItsTypeChanges) {
 TEST_F(Links, LinkTypesAreAllowedBySetupTypeAndBaseNetworkModesByLink) {
   WiredReceiver receiver("Wired");
   receiver.m_modemCaps = {{1, 0x1}, {2, 0x2}, {3, 0x4}, {4, 0x8}, {5, 0x40}, {48, 0x8}, {40, 0x8}, {6, 0x4}};
-  EXPECT_TRUE(receiver.IsModemTypeAllowed(2, 0));
-  EXPECT_TRUE(receiver.IsModemTypeAllowed(1, 1));
-  EXPECT_TRUE(receiver.IsModemTypeAllowed(3, 2));
-  EXPECT_TRUE(receiver.IsModemTypeAllowed(4, 3));
-  EXPECT_TRUE(receiver.IsModemTypeAllowed(5, 4));
-  EXPECT_TRUE(receiver.IsModemTypeAllowed(6, 4));
-  EXPECT_FALSE(receiver.IsModemTypeAllowed(1, 0));
-  EXPECT_FALSE(receiver.IsModemTypeAllowed(2, 4));
-  EXPECT_FALSE(receiver.IsModemTypeAllowed(2, 5));
-  EXPECT_FALSE(receiver.IsModemTypeAllowed(2, -1));
+  EXPECT_TRUE(receiver.IsModemTypeAllowed(2, rtkSetupType::Rover));
+  EXPECT_TRUE(receiver.IsModemTypeAllowed(1, rtkSetupType::Base));
+  EXPECT_TRUE(receiver.IsModemTypeAllowed(3, rtkSetupType::NetworkRover));
+  EXPECT_TRUE(receiver.IsModemTypeAllowed(4, rtkSetupType::NetworkBase));
+  EXPECT_TRUE(receiver.IsModemTypeAllowed(5, rtkSetupType::CorrectionServiceRover));
+  EXPECT_TRUE(receiver.IsModemTypeAllowed(6, rtkSetupType::CorrectionServiceRover));
+  EXPECT_FALSE(receiver.IsModemTypeAllowed(1, rtkSetupType::Rover));
+  EXPECT_FALSE(receiver.IsModemTypeAllowed(2, rtkSetupType::CorrectionServiceRover));
+  EXPECT_FALSE(receiver.IsModemTypeAllowed(2, static_cast<rtkSetupType>(5)));
+  EXPECT_FALSE(receiver.IsModemTypeAllowed(2, rtkSetupType::Unset));
 
   std::ignore = receiver.ChangeCurrentModem(48);
   EXPECT_EQ(receiver.VerifyBaseNetworkMode(3), rtkReceiverError::NotSupported);
@@ -357,7 +357,7 @@ TEST_F(Links, TheProgramAsksTheLinksThroughTheReceiver) {
   bool isRtcm = true;
   receiver->SetNetworkCorrectionFormat(CorrectionFormat::Kruv);
   CSurveySettingsBlock block;
-  block.m_setupType = 2;
+  block.m_setupType = rtkSetupType::NetworkRover;
   block.m_gpsMode = 2;
   block.m_correctionFormat = CorrectionFormat::Automatic;
   ASSERT_EQ(receiver->SetSurveySettings(block), rtkReceiverError::Ok);

@@ -187,7 +187,7 @@ TEST_F(Radio, AnsweringNoToTheModeQuestionPutsTheReceiverInItsIdleMode) {
   EXPECT_FALSE(receiver->m_modeSet.has_value());
   surveyor.ExpectMessage("Keep the receiver in its present mode", framework::DialogResult::No);
   receiver->AskRadioModeChange(false);
-  EXPECT_EQ(receiver->m_modeSet, static_cast<ReceiverMode>(3));
+  EXPECT_EQ(receiver->m_modeSet, rtkReceiverMode::Off);
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ TEST_F(Ports, AReceiverOpensTheLibrarysPortAndClosesIt) {
   EXPECT_EQ(receiver->OpenPort(true), rtkReceiverError::Ok);
 
   device.On("MODE?\r", "MODE,2\r\n");
-  ReceiverMode mode = ReceiverMode::Unknown;
+  rtkReceiverMode mode = rtkReceiverMode::Unknown;
   ::test::FastClock fast;
   EXPECT_EQ(receiver->GetReceiverMode(mode), rtkReceiverError::Ok);
-  EXPECT_EQ(mode, ReceiverMode::Rover);
+  EXPECT_EQ(mode, rtkReceiverMode::Rover);
 
   EXPECT_EQ(receiver->CloseCom(), rtkReceiverError::Ok);
   EXPECT_FALSE(receiver->PortIsOpen());

@@ -34,10 +34,10 @@ class SettingsReceiver : public TestReceiver {
     return answer == answers.end() ? 0 : answer->second;
   }
   [[nodiscard]] CorrectionFormat GetDefaultCorrectionFormat() const override { return CorrectionFormat::Rtcm31; }
-  [[nodiscard]] bool SupportsStationIndex(int /*setupType*/, CorrectionFormat /*format*/) const override {
+  [[nodiscard]] bool SupportsStationIndex(rtkSetupType /*setupType*/, CorrectionFormat /*format*/) const override {
     return true;
   }
-  [[nodiscard]] int GetDefaultModem(int /*setupType*/) const override { return CGenericModem::kType; }
+  [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return CGenericModem::kType; }
   void GetModemCommDefaults(int /*type*/, int& port, int& baudRate, int& parity) const override {
     port = kDefaultPort;
     baudRate = kDefaultBaudRate;
@@ -79,7 +79,7 @@ TEST_F(Settings, AnEmptySectionGivesTheDefaultsOfTheReceiverAndItsLink) {
   const ReceiverSettings& s = receiver.GetSettings();
   const ModemSettings& m = receiver.GetModemSettings();
   ExpectFields({
-      {"setup type", s.m_setupType, SettingsReceiver::kDefaultSetupType},
+      {"setup type", static_cast<int>(s.m_setupType), SettingsReceiver::kDefaultSetupType},
       {"correction format", static_cast<int>(s.m_correctionFormat), static_cast<int>(CorrectionFormat::Rtcm31)},
       {"GPS mode", s.m_gpsMode, 0},
       {"cut-off", s.m_cutoffDegrees, 10},
@@ -97,7 +97,7 @@ TEST_F(Settings, AnEmptySectionGivesTheDefaultsOfTheReceiverAndItsLink) {
       {"link parity", m.m_parity, SettingsReceiver::kDefaultParity},
       {"radio channel", m.m_radioChannel, SettingsReceiver::kDefaultChannel},
       {"radio sensitivity", m.m_radioSensitivity, SettingsReceiver::kDefaultSensitivity},
-      {"backup setup type", receiver.GetBackupRtkSettings().m_setupType, -1},
+      {"backup setup type", static_cast<int>(receiver.GetBackupRtkSettings().m_setupType), -1},
       {"backup link", receiver.GetBackupModemType(), -1},
       {"backup port", receiver.GetBackupModemPort().m_port, 0},
       {"backup baud", receiver.GetBackupModemPort().m_baudRate, 0},
@@ -109,7 +109,7 @@ TEST_F(Settings, EverySettingComesBackAfterARestart) {
   SettingsReceiver& receiver = AddReceiver("A");
   receiver.LoadSettings();
   ReceiverSettings s = receiver.GetSettings();
-  s.m_setupType = 1;
+  s.m_setupType = rtkSetupType::Base;
   s.m_gpsMode = 1;
   s.m_cutoffDegrees = 15;
   s.m_roverOptions = 4;
@@ -164,7 +164,7 @@ TEST_F(Settings, EachSingleSettingIsWrittenAtOnce) {
       {[&] { receiver.SetAntiTheftAuto(true); }, "AthAuto", "true"},
       {[&] { receiver.SetRoverGga(true); }, "Rover GGA", "1"},
       {[&] { receiver.SaveNvqDatum(16); }, "NvqDatum", "16"},
-      {[&] { rtkSetSetupType(handle, 2); }, "SetupType", "2"},
+      {[&] { rtkSetSetupType(handle, rtkSetupType::NetworkRover); }, "SetupType", "2"},
   };
   for (const Case& c : cases) {
     c.set();
@@ -231,10 +231,10 @@ TEST_F(Settings, ResettingTheLinkTakesTheLineOfItsType) {
 TEST_F(Settings, ARoverWhoseBackupLinkReachesANetworkIsANetworkRover) {
   AddReceiver("A");
   const ReceiverHandle handle = rtkGetInstrument("A");
-  rtkSetSetupType(handle, 0);
+  rtkSetSetupType(handle, rtkSetupType::Rover);
   EXPECT_FALSE(rtkIsNetworkRover(handle));
   CSurveySettingsBlock backup;
-  backup.m_setupType = 2;
+  backup.m_setupType = rtkSetupType::NetworkRover;
   EXPECT_EQ(rtkSetSurveySettings(handle, backup, RTKMODEM_SELECTION::Backup), rtkReceiverError::Ok);
   EXPECT_TRUE(rtkIsNetworkRover(handle));
   EXPECT_FALSE(rtkIsNetworkBase(handle));

@@ -134,7 +134,7 @@ TEST_F(Receivers, AntennaAndSettingsSurviveARestart) {
 
   auto* receiver = static_cast<CRtkReceiver*>(const_cast<void*>(demo));
   ReceiverSettings settings = receiver->GetSettings();
-  settings.m_setupType = 3;
+  settings.m_setupType = rtkSetupType::NetworkBase;
   settings.m_correctionFormat = CorrectionFormat::Qtr;
   settings.m_stationIndex = 12;
   receiver->SetSettings(settings);
@@ -164,13 +164,15 @@ using SurveySettings = ReceiverLibraryTest;
 
 TEST_F(SurveySettings, EachGenericSetUpOfTheSimulatedReceiverSurvivesARestart) {
   struct Case {
-    int setupType;
+    rtkSetupType setupType;
     int gpsMode;
     CorrectionFormat format;
   };
-  for (const Case& c : {Case{0, 2, CorrectionFormat::Automatic}, Case{1, 1, CorrectionFormat::Qtr},
-                        Case{2, 2, CorrectionFormat::Automatic}, Case{3, 1, CorrectionFormat::Qtr}}) {
-    SCOPED_TRACE(c.setupType);
+  for (const Case& c :
+       {Case{rtkSetupType::Rover, 2, CorrectionFormat::Automatic}, Case{rtkSetupType::Base, 1, CorrectionFormat::Qtr},
+        Case{rtkSetupType::NetworkRover, 2, CorrectionFormat::Automatic},
+        Case{rtkSetupType::NetworkBase, 1, CorrectionFormat::Qtr}}) {
+    SCOPED_TRACE(static_cast<int>(c.setupType));
     ReceiverHandle demo = ActivateDefault();
     CSurveySettingsBlock block;
     block.m_setupType = c.setupType;
@@ -178,7 +180,7 @@ TEST_F(SurveySettings, EachGenericSetUpOfTheSimulatedReceiverSurvivesARestart) {
     block.m_correctionFormat = c.format;
     block.m_useStationIndex = c.format == CorrectionFormat::Qtr;
     block.m_stationIndex = 17;
-    block.m_casterBaseMountPoint = "MOUNT" + QString::number(c.setupType);
+    block.m_casterBaseMountPoint = "MOUNT" + QString::number(static_cast<int>(c.setupType));
     ASSERT_EQ(rtkSetSurveySettings(demo, block), rtkReceiverError::Ok);
 
     Restart();
@@ -195,7 +197,7 @@ TEST_F(SurveySettings, EachGenericSetUpOfTheSimulatedReceiverSurvivesARestart) {
 TEST_F(SurveySettings, AStationIndexOutsideTheFormatsRangeChangesNothing) {
   const ReceiverHandle demo = ActivateDefault();
   CSurveySettingsBlock block;
-  block.m_setupType = 1;
+  block.m_setupType = rtkSetupType::Base;
   block.m_useStationIndex = true;
   for (const auto& [format, index, result] :
        {std::tuple{CorrectionFormat::Qtr, 32, rtkReceiverError::StationIndexOutOfRange},
@@ -217,14 +219,14 @@ TEST_F(SurveySettings, AReceiverWithoutALinkKeepsTheSettingsOnlyInMemory) {
   ASSERT_TRUE(Add("A"));
   const ReceiverHandle receiver = rtkSetActiveInstrument("A");
   CSurveySettingsBlock block;
-  block.m_setupType = 2;
+  block.m_setupType = rtkSetupType::NetworkRover;
   EXPECT_EQ(rtkSetSurveySettings(receiver, block), rtkReceiverError::NoModemSelected);
-  EXPECT_EQ(rtkGetSetupType(receiver), 2);
+  EXPECT_EQ(rtkGetSetupType(receiver), rtkSetupType::NetworkRover);
   EXPECT_TRUE(rtkIsNetworkRover(receiver));
   EXPECT_EQ(Stored("A", "SetupType"), "(missing)");
   EXPECT_EQ(rtkSetSurveySettings(receiver, block, RTKMODEM_SELECTION::Backup), rtkReceiverError::Ok);
   EXPECT_EQ(rtkSetSurveySettings(nullptr, block), rtkReceiverError::NoReceiver);
-  EXPECT_EQ(rtkGetSetupType(nullptr), -1);
+  EXPECT_EQ(rtkGetSetupType(nullptr), rtkSetupType::Unset);
 }
 
 TEST_F(SurveySettings, DefaultsResetTheLinkAndTheAntenna) {
@@ -236,10 +238,10 @@ TEST_F(SurveySettings, DefaultsResetTheLinkAndTheAntenna) {
   ASSERT_EQ(rtkSetReceiverAntenna(demo, antenna), rtkReceiverError::Ok);
   rtkSetDefaultSettings(demo);
   EXPECT_EQ(rtkGetGpsAntennaHt(demo), 0);
-  EXPECT_EQ(rtkGetDefaultModem(demo, 1), 0);
-  EXPECT_EQ(rtkGetSetupTypeString(0), "Rover");
-  EXPECT_EQ(rtkGetSetupTypeString(1), "Base");
-  EXPECT_EQ(rtkGetSetupTypeString(4), "");
+  EXPECT_EQ(rtkGetDefaultModem(demo, rtkSetupType::Base), 0);
+  EXPECT_EQ(rtkGetSetupTypeString(rtkSetupType::Rover), "Rover");
+  EXPECT_EQ(rtkGetSetupTypeString(rtkSetupType::Base), "Base");
+  EXPECT_EQ(rtkGetSetupTypeString(rtkSetupType::CorrectionServiceRover), "");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class LoggingRover : public TestReceiver {
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
     return query == rtkReceiverCaps::LogsWithCollection ? 1 : 0;
   }
-  rtkReceiverError ReceiverSet(ReceiverMode mode, CRtkInputData& /*input*/,
+  rtkReceiverError ReceiverSet(rtkReceiverMode mode, CRtkInputData& /*input*/,
                                CRtkPositionOutputData& /*position*/) override {
     m_mode = mode;
     return rtkReceiverError::Ok;
@@ -42,7 +42,7 @@ class LoggingRover : public TestReceiver {
     return rtkReceiverError::Ok;
   }
 
-  ReceiverMode m_mode = ReceiverMode::Unknown;
+  rtkReceiverMode m_mode = rtkReceiverMode::Unknown;
   QString m_collectedSite;
   bool m_logging = false;
 };
@@ -90,20 +90,20 @@ TEST_F(SurveyControl, AModeChangeOpensThePortFirstAndIsRefusedWithoutIt) {
   CRtkInputData input;
   CRtkPositionOutputData position;
   m_rover->m_portFails = true;
-  EXPECT_EQ(rtkReceiverSet(m_handle, ReceiverMode::Base, input, position), rtkReceiverError::PortNotOpened);
-  EXPECT_EQ(m_rover->m_mode, ReceiverMode::Unknown);
+  EXPECT_EQ(rtkReceiverSet(m_handle, rtkReceiverMode::Base, input, position), rtkReceiverError::PortNotOpened);
+  EXPECT_EQ(m_rover->m_mode, rtkReceiverMode::Unknown);
   EXPECT_EQ(rtkInitializeRover(m_handle), rtkReceiverError::PortNotOpened);
 
   m_rover->m_portFails = false;
-  EXPECT_EQ(rtkReceiverSet(m_handle, ReceiverMode::Base, input, position), rtkReceiverError::Ok);
-  EXPECT_EQ(m_rover->m_mode, ReceiverMode::Base);
+  EXPECT_EQ(rtkReceiverSet(m_handle, rtkReceiverMode::Base, input, position), rtkReceiverError::Ok);
+  EXPECT_EQ(m_rover->m_mode, rtkReceiverMode::Base);
   EXPECT_TRUE(m_rover->PortIsOpen()) << "left open for what follows";
   // What a receiver does not do itself: the rover's start fails, a filter reset is not offered.
   EXPECT_EQ(rtkInitializeRover(m_handle), rtkReceiverError::Failed);
   EXPECT_EQ(rtkResetKalmanFilter(m_handle), rtkReceiverError::NotSupported);
   EXPECT_EQ(rtkSetElevationCutoffAngleLive(m_handle, 15), rtkReceiverError::Failed);
   EXPECT_EQ(rtkMakeValidSiteId(m_handle, "BM 12"), "BM 12");
-  EXPECT_EQ(rtkReceiverSet(nullptr, ReceiverMode::Base, input, position), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(rtkReceiverSet(nullptr, rtkReceiverMode::Base, input, position), rtkReceiverError::NoReceiver);
 }
 
 TEST_F(SurveyControl, SwitchingToAnotherInstrumentAsksWhetherToStopTheLogging) {

@@ -46,13 +46,13 @@ bool LogsWithCollection(const CRtkReceiver& receiver) {
 
 }  // namespace
 
-rtkReceiverError rtkReceiverSet(ReceiverHandle handle, ReceiverMode mode, CRtkInputData& input,
+rtkReceiverError rtkReceiverSet(ReceiverHandle handle, rtkReceiverMode mode, CRtkInputData& input,
                                 CRtkPositionOutputData& position) {
   // TODO(rtk): StopPollThread first under capability 27, once receivers run a poll thread.
   return LockedOpenFirst(handle, [&](CRtkReceiver& receiver) { return receiver.ReceiverSet(mode, input, position); });
 }
 
-rtkReceiverError rtkGetReceiverMode(ReceiverHandle handle, ReceiverMode& mode) {
+rtkReceiverError rtkGetReceiverMode(ReceiverHandle handle, rtkReceiverMode& mode) {
   return LockedOpenFirst(handle, [&](CRtkReceiver& receiver) { return receiver.GetReceiverMode(mode); });
 }
 

@@ -10,10 +10,7 @@
 namespace rtk {
 namespace {
 
-constexpr int kNoSetupType = -1;
-constexpr int kNetworkRover = 2;
-constexpr int kNetworkBase = 3;
-constexpr int kCorrectionServiceRover = 4;
+/// The names of the setup types from the rover on; the correction-service rover has none.
 constexpr TextId kSetupTypeNames[] = {TextId{1231}, TextId{1230}, TextId{1600}, TextId{1601}};
 /// The order in which brands are offered; the simulated receiver comes first where it is offered at all.
 constexpr int kDemoBrand = 0;
@@ -23,7 +20,7 @@ CRtkReceiver* Receiver(ReceiverHandle handle) {
   return const_cast<CRtkReceiver*>(static_cast<const CRtkReceiver*>(handle));
 }
 
-bool HasSetupType(ReceiverHandle handle, int setupType) {
+bool HasSetupType(ReceiverHandle handle, rtkSetupType setupType) {
   return handle && Receiver(handle)->GetSetupType() == setupType;
 }
 
@@ -34,7 +31,8 @@ const CRtkReceiver* Prototype(int brand) {
 /// The antenna of the receiver's defaults, and a rover that finds its corrections' format by itself.
 void ResetAntennaAndFormat(CRtkReceiver& receiver) {
   std::ignore = receiver.SetReceiverAntenna(receiver.GetDefaultAntennaParameters());
-  if (receiver.GetCaps(rtkReceiverCaps::DetectsCorrectionFormat) != 0 && receiver.GetSetupType() == 0) {
+  if (receiver.GetCaps(rtkReceiverCaps::DetectsCorrectionFormat) != 0 &&
+      receiver.GetSetupType() == rtkSetupType::Rover) {
     ReceiverSettings settings = receiver.GetSettings();
     settings.m_correctionFormat = CorrectionFormat::Automatic;
     receiver.SetSettings(settings);
@@ -65,33 +63,34 @@ rtkReceiverError rtkGetStoredCapabilities(ReceiverHandle handle, unsigned& capab
   return rtkReceiverError::Ok;
 }
 
-int rtkGetSetupType(ReceiverHandle handle) {
-  return handle ? Receiver(handle)->GetSetupType() : kNoSetupType;
+rtkSetupType rtkGetSetupType(ReceiverHandle handle) {
+  return handle ? Receiver(handle)->GetSetupType() : rtkSetupType::Unset;
 }
 
-void rtkSetSetupType(ReceiverHandle handle, int setupType) {
+void rtkSetSetupType(ReceiverHandle handle, rtkSetupType setupType) {
   if (handle) Receiver(handle)->SetSetupType(setupType);
 }
 
 bool rtkIsNetworkRover(ReceiverHandle handle) {
   if (!handle) return false;
-  if (HasSetupType(handle, kNetworkRover)) return true;
+  if (HasSetupType(handle, rtkSetupType::NetworkRover)) return true;
   // A rover whose backup link reaches a network counts as one as well.
   const CRtkReceiver& receiver = *Receiver(handle);
-  return receiver.BackupRtkEnabled() && receiver.GetBackupRtkSettings().m_setupType == kNetworkRover;
+  return receiver.BackupRtkEnabled() && receiver.GetBackupRtkSettings().m_setupType == rtkSetupType::NetworkRover;
 }
 
 bool rtkIsNetworkBase(ReceiverHandle handle) {
-  return HasSetupType(handle, kNetworkBase);
+  return HasSetupType(handle, rtkSetupType::NetworkBase);
 }
 
 bool rtkIsNvqRover(ReceiverHandle handle) {
-  return HasSetupType(handle, kCorrectionServiceRover);
+  return HasSetupType(handle, rtkSetupType::CorrectionServiceRover);
 }
 
-QString rtkGetSetupTypeString(int setupType) {
-  if (setupType < 0 || setupType >= static_cast<int>(std::size(kSetupTypeNames))) return {};
-  return LoadResourceString(kSetupTypeNames[setupType]);
+QString rtkGetSetupTypeString(rtkSetupType setupType) {
+  const auto index = static_cast<int>(setupType);
+  if (index < 0 || index >= static_cast<int>(std::size(kSetupTypeNames))) return {};
+  return LoadResourceString(kSetupTypeNames[index]);
 }
 
 void rtkGetSurveySettings(ReceiverHandle handle, CSurveySettingsBlock& block, RTKMODEM_SELECTION link) {
@@ -122,7 +121,7 @@ void rtkSetDefaultSettings(ReceiverHandle handle, int modemType) {
   ResetAntennaAndFormat(*Receiver(handle));
 }
 
-int rtkGetDefaultModem(ReceiverHandle handle, int setupType) {
+int rtkGetDefaultModem(ReceiverHandle handle, rtkSetupType setupType) {
   return handle ? Receiver(handle)->GetDefaultModem(setupType) : 0;
 }
 

@@ -63,7 +63,6 @@ constexpr int kHighestModeCode = 2;
 constexpr std::array kLinkRates{19200, 9600, 4800, 2400, 1200, 1200, 1200, 1200, 38400};
 /// The radio's codes of its link modes, as the receiver numbers them.
 constexpr std::array kLinkModes{0, 2, 1};
-constexpr auto kIdleMode = static_cast<ReceiverMode>(3);
 
 std::uint8_t CheckByte(QByteArrayView bytes) {
   const unsigned sum = std::accumulate(bytes.begin(), bytes.end(), 0U, [](unsigned total, char byte) {
@@ -246,7 +245,7 @@ void CRtkReceiver::AskRadioModeChange(bool inRoverMode) {
                                           LoadResourceString(kKeepModeYes), LoadResourceString(kKeepModeNo));
   if (answer != framework::DialogResult::No) return;
   const platform::CWaitCursor cursor;
-  std::ignore = SetReceiverMode(kIdleMode);
+  std::ignore = SetReceiverMode(rtkReceiverMode::Off);
   PostAutoMessage(ReceiverEvent::RadioModeChanged);
 }
 

@@ -23,7 +23,6 @@ constexpr unsigned kAlsoNetworkRover = 64;
 
 /// The bit that each setup type needs of a link; the last setup type takes either of two.
 constexpr unsigned kCapsOfSetupType[] = {caps::kRover, caps::kBase, caps::kNetworkRover, caps::kNetworkBase};
-constexpr int kBackupRoverSetup = 4;
 
 /// The network modes of a base, and the link types that can serve each.
 constexpr int kStaticBaseMode = 0;
@@ -50,11 +49,14 @@ void CRtkReceiver::SaveCurrentDataModem(int type) {
   if (CIniFile* file = GetHeaderIni()) file->WriteInt(Section(), "Current Data Modem", type);
 }
 
-bool CRtkReceiver::IsModemTypeAllowed(int type, int setupType) const {
+bool CRtkReceiver::IsModemTypeAllowed(int type, rtkSetupType setupType) const {
   const unsigned bits = GetModemCaps(type);
-  if (setupType == kBackupRoverSetup) return (bits & (caps::kNetworkRover | caps::kAlsoNetworkRover)) != 0;
-  if (setupType < 0 || setupType >= static_cast<int>(std::size(kCapsOfSetupType))) return false;
-  return (bits & kCapsOfSetupType[setupType]) != 0;
+  if (setupType == rtkSetupType::CorrectionServiceRover) {
+    return (bits & (caps::kNetworkRover | caps::kAlsoNetworkRover)) != 0;
+  }
+  const auto index = static_cast<int>(setupType);
+  if (index < 0 || index >= static_cast<int>(std::size(kCapsOfSetupType))) return false;
+  return (bits & kCapsOfSetupType[index]) != 0;
 }
 
 bool CRtkReceiver::IsNetworkModem() const {

@@ -147,11 +147,11 @@ void CRtkReceiver::SaveLastUsedTime() {
                                      time.second()));
 }
 
-rtkReceiverError CRtkReceiver::GetReceiverMode(ReceiverMode& /*mode*/) {
+rtkReceiverError CRtkReceiver::GetReceiverMode(rtkReceiverMode& /*mode*/) {
   return rtkReceiverError::NotSupported;
 }
 
-rtkReceiverError CRtkReceiver::SetReceiverMode(ReceiverMode /*mode*/) {
+rtkReceiverError CRtkReceiver::SetReceiverMode(rtkReceiverMode /*mode*/) {
   return rtkReceiverError::NotSupported;
 }
 

@@ -25,8 +25,6 @@ constexpr unsigned kRtcmBaseAntennaDelayMs = 12000;
 constexpr int kBaseMode = 1;
 /// The satellite systems of a receiver that names none: GPS alone.
 constexpr unsigned kGpsTracking = 1;
-constexpr int kNetworkRoverSetup = 2;
-constexpr int kBackupRoverSetup = 4;
 constexpr int kNoModem = -1;
 /// Links whose options are read again once the settings are loaded.
 constexpr int kReloadedLinks[] = {13, 19, 28, 34};
@@ -98,20 +96,21 @@ CRtkReceiver::~CRtkReceiver() {
 }
 
 bool CRtkReceiver::BackupRtkEnabled() const {
-  const int setup = m_backupSettings.m_setupType;
-  return GetCaps(rtkReceiverCaps::HasBackupLink) != 0 && (setup == kNetworkRoverSetup || setup == kBackupRoverSetup);
+  const rtkSetupType setup = m_backupSettings.m_setupType;
+  return GetCaps(rtkReceiverCaps::HasBackupLink) != 0 &&
+         (setup == rtkSetupType::NetworkRover || setup == rtkSetupType::CorrectionServiceRover);
 }
 
-void CRtkReceiver::SetSetupType(int setupType) {
+void CRtkReceiver::SetSetupType(rtkSetupType setupType) {
   m_settings.m_setupType = setupType;
-  if (CIniFile* file = GetHeaderIni()) file->WriteInt(Section(), key::kSetupType, setupType);
+  if (CIniFile* file = GetHeaderIni()) file->WriteInt(Section(), key::kSetupType, static_cast<int>(setupType));
 }
 
-int CRtkReceiver::GetDefaultModem(int /*setupType*/) const {
+int CRtkReceiver::GetDefaultModem(rtkSetupType /*setupType*/) const {
   return 1;
 }
 
-bool CRtkReceiver::SupportsStationIndex(int /*setupType*/, CorrectionFormat /*format*/) const {
+bool CRtkReceiver::SupportsStationIndex(rtkSetupType /*setupType*/, CorrectionFormat /*format*/) const {
   return false;
 }
 
@@ -240,7 +239,8 @@ void CRtkReceiver::LoadSettings() {
   const QString section = Section();
   const ReceiverSettings defaults;
   ReceiverSettings& s = m_settings;
-  s.m_setupType = file->GetInt(section, key::kSetupType, static_cast<int>(GetCaps(rtkReceiverCaps::DefaultSetupType)));
+  s.m_setupType = static_cast<rtkSetupType>(
+      file->GetInt(section, key::kSetupType, static_cast<int>(GetCaps(rtkReceiverCaps::DefaultSetupType))));
   s.m_currentDataModem = file->GetInt(section, key::kCurrentDataModem, kNoModem);
   if (s.m_currentDataModem == kNoModem || !IsModemTypeAllowed(s.m_currentDataModem, s.m_setupType)) {
     s.m_currentDataModem = GetDefaultModem(s.m_setupType);
@@ -271,7 +271,8 @@ void CRtkReceiver::LoadSettings() {
     std::ignore = m_dataModem->LoadSettings(fresh);
     std::ignore = m_dataModem->LoadOwnSettings();
   }
-  m_backupSettings.m_setupType = file->GetInt(section, key::kBackupSetupType, -1);
+  m_backupSettings.m_setupType =
+      static_cast<rtkSetupType>(file->GetInt(section, key::kBackupSetupType, static_cast<int>(rtkSetupType::Unset)));
   m_backupModemType = file->GetInt(section, key::kBackupModemType, kNoModem);
   m_backupPort = {};
   m_backupModem.reset();
@@ -311,7 +312,7 @@ rtkReceiverError CRtkReceiver::SaveSettings() {
   if (!file) return rtkReceiverError::Ok;
   const QString section = Section();
   const ReceiverSettings& s = m_settings;
-  file->WriteInt(section, key::kSetupType, s.m_setupType);
+  file->WriteInt(section, key::kSetupType, static_cast<int>(s.m_setupType));
   file->WriteInt(section, key::kCorrectionFormat, static_cast<int>(s.m_correctionFormat));
   file->WriteInt(section, key::kGpsMode, s.m_gpsMode);
   file->WriteInt(section, key::kCutoff, s.m_cutoffDegrees);
@@ -334,7 +335,7 @@ rtkReceiverError CRtkReceiver::SaveSettings() {
   file->WriteInt(section, k + key::kPortSuffix, m_modem.m_port);
   SaveDriverSettings();
   std::ignore = WriteGpsAntennaToRegistry();
-  file->WriteInt(section, key::kBackupSetupType, m_backupSettings.m_setupType);
+  file->WriteInt(section, key::kBackupSetupType, static_cast<int>(m_backupSettings.m_setupType));
   file->WriteInt(section, key::kBackupModemType, m_backupModemType);
   const QString k2 = GetModemKey(m_backupModemType);
   file->WriteInt(section, k2 + key::kPortSuffix, m_backupPort.m_port);

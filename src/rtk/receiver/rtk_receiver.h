@@ -99,7 +99,7 @@ enum class NVQ_DATUM : std::int32_t { Unknown = -1 };
 struct ReceiverSettings {
   bool operator==(const ReceiverSettings&) const = default;
 
-  int m_setupType = 0;
+  rtkSetupType m_setupType = rtkSetupType::Rover;
   /// 1 when the receiver works as a base.
   int m_gpsMode = 2;
   int m_cutoffDegrees = 10;
@@ -221,8 +221,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] virtual bool UsesParityDataBits() const { return false; }
   virtual void WakeUpReceiver() {}
   /// Ok when the receiver answers with the mode it is in.
-  virtual rtkReceiverError GetReceiverMode(ReceiverMode& mode);
-  virtual rtkReceiverError SetReceiverMode(ReceiverMode mode);
+  virtual rtkReceiverError GetReceiverMode(rtkReceiverMode& mode);
+  virtual rtkReceiverError SetReceiverMode(rtkReceiverMode mode);
   /// The receiver port, A to F as 0 to 5, on which the data collector is.
   virtual rtkReceiverError GetPort(int& port);
   virtual rtkReceiverError SetPortBaudRate(int receiverPort, int baudRate, int parity);
@@ -265,7 +265,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] bool GetUseRTCM3Transform() const { return m_useRtcm3Transform; }
 
   // Surveying: modes, the rover's start, data collection, post-processing and the receiver's own logging.
-  virtual rtkReceiverError ReceiverSet(ReceiverMode /*mode*/, CRtkInputData& /*input*/,
+  virtual rtkReceiverError ReceiverSet(rtkReceiverMode /*mode*/, CRtkInputData& /*input*/,
                                        CRtkPositionOutputData& /*position*/) {
     return rtkReceiverError::NotSupported;
   }
@@ -348,8 +348,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] const ModemSettings& GetModemSettings() const { return m_modem; }
   void SetModemSettings(const ModemSettings& settings) { m_modem = settings; }
   void SetSettings(const ReceiverSettings& settings) { m_settings = settings; }
-  [[nodiscard]] int GetSetupType() const { return m_settings.m_setupType; }
-  void SetSetupType(int setupType);
+  [[nodiscard]] rtkSetupType GetSetupType() const { return m_settings.m_setupType; }
+  void SetSetupType(rtkSetupType setupType);
   /// The format that a receiver whose settings name none starts with.
   [[nodiscard]] virtual CorrectionFormat GetDefaultCorrectionFormat() const { return CorrectionFormat::Unset; }
   [[nodiscard]] int GetElevationCutoff() const { return m_settings.m_cutoffDegrees; }
@@ -380,13 +380,13 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   rtkReceiverError SetBackupRtkSettings(const CSurveySettingsBlock& block);
   /// Whether the receiver has a backup link, and it is set up for a rover or network rover.
   [[nodiscard]] bool BackupRtkEnabled() const;
-  [[nodiscard]] virtual bool SupportsStationIndex(int setupType, CorrectionFormat format) const;
+  [[nodiscard]] virtual bool SupportsStationIndex(rtkSetupType setupType, CorrectionFormat format) const;
   /// NotSupported, with an empty range, for a format that has no station index.
   static rtkReceiverError GetStationIndexRange(CorrectionFormat format, int& low, int& high);
 
   // The data links: the primary link, which is the current data modem, and the backup link.
   /// The link type that a setup type starts with.
-  [[nodiscard]] virtual int GetDefaultModem(int setupType) const;
+  [[nodiscard]] virtual int GetDefaultModem(rtkSetupType setupType) const;
   [[nodiscard]] int GetCurrentModemType() const { return m_settings.m_currentDataModem; }
   [[nodiscard]] CRtkDataModem* GetDataModem() const { return m_dataModem.get(); }
   /// A link of a type, owned by this receiver; none for a type that names no link.
@@ -413,7 +413,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] virtual unsigned GetModemCaps(int /*type*/) const { return 0; }
   [[nodiscard]] unsigned GetCurrentModemCaps() const { return GetModemCaps(GetCurrentModemType()); }
   [[nodiscard]] bool IsNetworkModem() const;
-  [[nodiscard]] bool IsModemTypeAllowed(int type, int setupType) const;
+  [[nodiscard]] bool IsModemTypeAllowed(int type, rtkSetupType setupType) const;
   /// The receiver port, line and baud rate that a type of link starts with. The base leaves them.
   virtual void GetModemCommDefaults(int /*type*/, int& /*port*/, int& /*baudRate*/, int& /*parity*/) const {}
   virtual void ApplyModemCommDefaults(int /*type*/) {}

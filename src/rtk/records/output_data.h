@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -106,15 +107,15 @@ class CRtkRadioOptions {
   std::vector<CRtkOptionPair> m_options;
 };
 
-/// Receivers report further codes of their own.
-enum class ReceiverMode { Unknown = 0, Base = 1, Rover = 2 };
+/// The receiver's working mode; drivers report further codes of their own.
+enum class rtkReceiverMode : std::int32_t { Unknown = 0, Base = 1, Rover = 2, Off = 3 };
 
 /// A position solution, and the receiver's power, memory, correction link and logging.
 struct CRtkStatusOutputData : CRtkPositionOutputData {
   void InitData() { *this = {}; }
   void InitAllButBaseData();
 
-  ReceiverMode m_receiverMode = ReceiverMode::Unknown;
+  rtkReceiverMode m_receiverMode = rtkReceiverMode::Unknown;
   int m_batteryPercent = -1;
   std::int64_t m_freeMemoryBytes = -1;
 

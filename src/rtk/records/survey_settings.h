@@ -1,18 +1,29 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
 #include "rtk/correction_format.h"
 
 namespace rtk {
 
+/// What a receiver is set up as. Drivers may keep codes of their own beside these.
+enum class rtkSetupType : std::int32_t {
+  Unset = -1,
+  Rover = 0,
+  Base = 1,
+  NetworkRover = 2,
+  NetworkBase = 3,
+  CorrectionServiceRover = 4,
+};
+
 /// How a receiver is set up for a survey: its role, its correction format and its link. The program fills one, and
 /// the receiver keeps it in its settings section.
 struct CSurveySettingsBlock {
   bool operator==(const CSurveySettingsBlock&) const = default;
 
-  /// -1 until set.
-  int m_setupType = -1;
+  rtkSetupType m_setupType = rtkSetupType::Unset;
   /// 1 when the receiver works as a base.
   int m_gpsMode = 1;
   int m_roverOptions = 0;

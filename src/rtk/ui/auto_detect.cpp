@@ -64,7 +64,7 @@ rtkReceiverError CRtkReceiver::AutoDetect(int dataCollectorPortIndex, int /*unus
       }
       SetParity(parity);
       WakeUpReceiver();
-      ReceiverMode mode = ReceiverMode::Unknown;
+      rtkReceiverMode mode = rtkReceiverMode::Unknown;
       found = GetReceiverMode(mode) == rtkReceiverError::Ok;
       if (!everyParity) break;
     }

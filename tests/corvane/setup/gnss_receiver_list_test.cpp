@@ -45,9 +45,9 @@ constexpr TextId kDefaultNotDeleted{6215};
 constexpr TextId kDeleteReceiver{6216};
 constexpr rtk::TextId kStopCorrections{1447};
 constexpr rtk::TextId kStopLogging{1279};
-constexpr int kBase = 1;
-constexpr int kNetworkRover = 2;
-constexpr int kNetworkBase = 3;
+constexpr auto kBase = rtkSetupType::Base;
+constexpr auto kNetworkRover = rtkSetupType::NetworkRover;
+constexpr auto kNetworkBase = rtkSetupType::NetworkBase;
 
 /// A screen that holds the list of receivers and counts the list's selection notices.
 class ReceiversScreen : public CDialogCE {
@@ -76,13 +76,13 @@ class GnssReceiverList : public rtk::test::ReceiverLibraryTest {
     JoinReceiverBrand(HangingUpReceiver::kBrand,
                       [](int /*model*/, const QString& name) { return std::make_unique<HangingUpReceiver>(name); });
     Restart();
-    Register("Rover A", 0);
+    Register("Rover A", rtkSetupType::Rover);
     Register("Base B", kBase, 4);
     Register("Network C", kNetworkRover);
   }
   ~GnssReceiverList() override { LeaveReceiverBrand(HangingUpReceiver::kBrand); }
 
-  static void Register(const QString& name, int setupType, int capabilities = 0) {
+  static void Register(const QString& name, rtkSetupType setupType, int capabilities = 0) {
     ASSERT_TRUE(rtkRegisterInstrument({.m_name = name,
                                        .m_brand = HangingUpReceiver::kBrand,
                                        .m_model = 1,

@@ -93,16 +93,16 @@ rtkReceiverError WiredReceiver::ReturnSatInfo(CRtkSvOutputData& satellites) {
   return rtkReceiverError::NotSupported;
 }
 
-rtkReceiverError WiredReceiver::GetReceiverMode(ReceiverMode& mode) {
+rtkReceiverError WiredReceiver::GetReceiverMode(rtkReceiverMode& mode) {
   QByteArray reply(64, '\0');
   if (SendAndReceive("MODE?\r", reply) != rtkReceiverError::Ok || !reply.startsWith("MODE,")) {
     return rtkReceiverError::NoIdentity;
   }
-  mode = static_cast<ReceiverMode>(reply.mid(5, 1).toInt());
+  mode = static_cast<rtkReceiverMode>(reply.mid(5, 1).toInt());
   return rtkReceiverError::Ok;
 }
 
-rtkReceiverError WiredReceiver::SetReceiverMode(ReceiverMode mode) {
+rtkReceiverError WiredReceiver::SetReceiverMode(rtkReceiverMode mode) {
   m_modeSet = mode;
   return rtkReceiverError::Ok;
 }

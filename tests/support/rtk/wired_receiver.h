@@ -74,8 +74,8 @@ class WiredReceiver : public CRtkReceiver {
   [[nodiscard]] int GetMinBaudRate() const override { return m_minBaudRate; }
   [[nodiscard]] bool UsesParityDataBits() const override { return m_parityDataBits; }
   void WakeUpReceiver() override { m_tried.emplace_back(GetBaudRate(), GetParity()); }
-  rtkReceiverError GetReceiverMode(ReceiverMode& mode) override;
-  rtkReceiverError SetReceiverMode(ReceiverMode mode) override;
+  rtkReceiverError GetReceiverMode(rtkReceiverMode& mode) override;
+  rtkReceiverError SetReceiverMode(rtkReceiverMode mode) override;
   rtkReceiverError GetPort(int& port) override;
   rtkReceiverError SetPortBaudRate(int receiverPort, int baudRate, int parity) override;
   [[nodiscard]] unsigned GetModemCaps(int type) const override;
@@ -99,7 +99,7 @@ class WiredReceiver : public CRtkReceiver {
   std::vector<std::pair<int, Parity>> m_tried;
   std::vector<std::tuple<int, int, int>> m_portLines;
   rtkReceiverError m_portLineAnswer = rtkReceiverError::Ok;
-  std::optional<ReceiverMode> m_modeSet;
+  std::optional<rtkReceiverMode> m_modeSet;
   std::optional<int> m_radioDelay;
   CRtkPositionOutputData m_position;
   bool m_formatSupported = true;

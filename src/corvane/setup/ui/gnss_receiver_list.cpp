@@ -47,16 +47,16 @@ constexpr std::array<int, 6> kSetupTypeBits = {1, 2, 8, 64, 32, 256};
 /// A role of the default receiver in the generic list, and how the library's survey settings are set for it.
 struct GenericRole {
   TextId text;
-  int setupType;
+  rtkSetupType setupType;
   int gpsMode;
   CorrectionFormat format;
 };
 
 constexpr std::array<GenericRole, 4> kGenericRoles = {{
-    {TextId{7183}, 0, 2, CorrectionFormat::Qtr},
-    {TextId{7182}, 1, 1, CorrectionFormat::Qtr},
-    {TextId{7184}, 2, 6, CorrectionFormat::Automatic},
-    {TextId{7185}, 3, 1, CorrectionFormat::Automatic},
+    {TextId{7183}, rtkSetupType::Rover, 2, CorrectionFormat::Qtr},
+    {TextId{7182}, rtkSetupType::Base, 1, CorrectionFormat::Qtr},
+    {TextId{7184}, rtkSetupType::NetworkRover, 6, CorrectionFormat::Automatic},
+    {TextId{7185}, rtkSetupType::NetworkBase, 1, CorrectionFormat::Automatic},
 }};
 
 const GenericRole* FindGenericRole(const QString& text) {
@@ -66,15 +66,18 @@ const GenericRole* FindGenericRole(const QString& text) {
   return nullptr;
 }
 
-QIcon SetupTypeIcon(int setupType) {
+/// A driver's own setup type that the list shows with a satellite.
+constexpr auto kSatelliteSetupType = static_cast<rtkSetupType>(5);
+
+QIcon SetupTypeIcon(rtkSetupType setupType) {
   switch (setupType) {
-    case 1:
+    case rtkSetupType::Base:
       return GlyphIcon("settings_input_antenna");
-    case 2:
+    case rtkSetupType::NetworkRover:
       return GlyphIcon("wifi_tethering");
-    case 3:
+    case rtkSetupType::NetworkBase:
       return GlyphIcon("router");
-    case 5:
+    case kSatelliteSetupType:
       return GlyphIcon("satellite");
     default:
       return GlyphIcon("my_location");
@@ -100,10 +103,11 @@ bool CGnssReceiversControl::IsShown(const QString& name) const {
   return !m_excluded.contains(name, Qt::CaseInsensitive);
 }
 
-bool CGnssReceiversControl::IsSetupTypeShown(int setupType) const {
+bool CGnssReceiversControl::IsSetupTypeShown(rtkSetupType setupType) const {
   if (m_setupTypeMask == 0) return true;
-  if (setupType < 0 || setupType >= static_cast<int>(kSetupTypeBits.size())) return false;
-  return (m_setupTypeMask & kSetupTypeBits[setupType]) != 0;
+  const auto index = static_cast<int>(setupType);
+  if (index < 0 || index >= static_cast<int>(kSetupTypeBits.size())) return false;
+  return (m_setupTypeMask & kSetupTypeBits[index]) != 0;
 }
 
 std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeReceiverRow(const QString& name) {

@@ -4,6 +4,7 @@
 
 #include "corvane/namespace.h"
 #include "framework/ui/controls/info_bar_control.h"
+#include "rtk/records/survey_settings.h"
 
 namespace corvane {
 
@@ -47,7 +48,7 @@ class CGnssReceiversControl : public CInfoBarControl {
 
  private:
   [[nodiscard]] bool IsShown(const QString& name) const;
-  [[nodiscard]] bool IsSetupTypeShown(int setupType) const;
+  [[nodiscard]] bool IsSetupTypeShown(rtkSetupType setupType) const;
   [[nodiscard]] std::unique_ptr<CInfoBar> MakeReceiverRow(const QString& name);
   void FillGenericList();
   void ApplyGenericEntry(const QString& role, bool quiet);

@@ -50,7 +50,7 @@ rtkReceiverError CDemoReceiver::GetReceiverInfo(CRtkReceiverInfo& info) {
   return rtkReceiverError::Ok;
 }
 
-int CDemoReceiver::GetDefaultModem(int /*setupType*/) const {
+int CDemoReceiver::GetDefaultModem(rtkSetupType /*setupType*/) const {
   return CGenericModem::kType;
 }
 

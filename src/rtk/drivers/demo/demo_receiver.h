@@ -25,7 +25,7 @@ class CDemoReceiver : public CRtkReceiver {
   /// Its settings are always sound.
   rtkReceiverError CheckAndCorrectRxSettings(int& value) override;
   /// A link that the library does not control, whatever the set-up.
-  [[nodiscard]] int GetDefaultModem(int setupType) const override;
+  [[nodiscard]] int GetDefaultModem(rtkSetupType setupType) const override;
 
   rtkReceiverError OpenPort(bool quiet) override;
   rtkReceiverError CloseCom() override;

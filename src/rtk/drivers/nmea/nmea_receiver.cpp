@@ -51,7 +51,7 @@ std::uint32_t CNMEA::GetCaps(rtkReceiverCaps query) const {
   return query == kPositionsOnly ? 1 : 0;
 }
 
-int CNMEA::GetDefaultModem(int /*setupType*/) const {
+int CNMEA::GetDefaultModem(rtkSetupType /*setupType*/) const {
   return CGenericModem::kType;
 }
 
@@ -70,13 +70,13 @@ rtkReceiverError CNMEA::GetReceiverInfo(CRtkReceiverInfo& info) {
   return rtkReceiverError::Ok;
 }
 
-rtkReceiverError CNMEA::GetReceiverMode(ReceiverMode& mode) {
+rtkReceiverError CNMEA::GetReceiverMode(rtkReceiverMode& mode) {
   // Only a sentence that comes after the line was set tells that the line is right.
   m_validSentenceSeen = false;
   const Deadline deadline(kSentenceWait);
   while (!m_validSentenceSeen && !deadline.HasPassed()) Clock::Sleep(kPollPause);
   if (!m_validSentenceSeen) return rtkReceiverError::NoIdentity;
-  mode = ReceiverMode::Rover;
+  mode = rtkReceiverMode::Rover;
   return rtkReceiverError::Ok;
 }
 
@@ -201,7 +201,7 @@ rtkReceiverError CNMEA::ReturnGpsPosition(CRtkPositionOutputData& position) {
 rtkReceiverError CNMEA::ReturnReceiverStatus(CRtkStatusOutputData& status) {
   status.InitData();
   const rtkReceiverError result = ReturnGpsPosition(status);
-  status.m_receiverMode = ReceiverMode::Rover;
+  status.m_receiverMode = rtkReceiverMode::Rover;
   return result;
 }
 

@@ -29,11 +29,11 @@ class CNMEA : public CRtkReceiver {
   /// Ok once a sentence has come, for a receiver gives no identity of its own.
   rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
   /// A rover, once a whole sentence comes at the line set now.
-  rtkReceiverError GetReceiverMode(ReceiverMode& mode) override;
+  rtkReceiverError GetReceiverMode(rtkReceiverMode& mode) override;
   [[nodiscard]] int GetMaxBaudRate() const override { return kMaxBaudRate; }
   [[nodiscard]] int GetMinBaudRate() const override { return kMinBaudRate; }
   /// It takes no corrections from the library, so no link is controlled.
-  [[nodiscard]] int GetDefaultModem(int setupType) const override;
+  [[nodiscard]] int GetDefaultModem(rtkSetupType setupType) const override;
 
   rtkReceiverError PrepareOpenedPort() override;
   rtkReceiverError PrepareClosePort() override;
