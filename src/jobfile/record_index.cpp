@@ -19,8 +19,11 @@ bool KeepsHistory(RecordType type) {
 
 }  // namespace
 
+SurveyFileDatabase::Iterator::Iterator(const SurveyFileDatabase& index, Entry entry)
+    : m_index(&index), m_position(index.PositionOf(entry)), m_entry(entry), m_removals(index.m_removals) {}
+
 SurveyFileDatabase::Iterator& SurveyFileDatabase::Iterator::operator++() {
-  m_position = m_index->PositionOf(m_index->m_records.upper_bound(m_position.m_number));
+  *this = Iterator(*m_index, IsEntryValid() ? std::next(m_entry) : m_index->m_records.upper_bound(m_position.m_number));
   return *this;
 }
 
@@ -49,11 +52,14 @@ RecordPosition SurveyFileDatabase::FindNode(const CDbId& id) const {
 
 std::unique_ptr<CSurveyFileRecord> SurveyFileDatabase::RemoveNode(RecordPosition position) {
   auto node = m_records.extract(position.m_number);
-  return node ? std::move(node.mapped()) : nullptr;
+  if (!node) return nullptr;
+  ++m_removals;
+  return std::move(node.mapped());
 }
 
 void SurveyFileDatabase::DeleteAllRecords() {
   m_records.clear();
+  ++m_removals;
   m_deadBytes = 0;
 }
 
@@ -81,7 +87,7 @@ CSurveyFileRecord* SurveyFileDatabase::GetNext(RecordPosition& position) const {
 }
 
 SurveyFileDatabase::Range SurveyFileDatabase::From(RecordPosition start) const {
-  return {Iterator(*this, PositionOf(m_records.lower_bound(start.m_number))), end()};
+  return {Iterator(*this, m_records.lower_bound(start.m_number)), end()};
 }
 
 RecordPosition SurveyFileDatabase::PositionOf(Records::const_iterator entry) const {

@@ -36,16 +36,26 @@ class SurveyFileDatabase {
  public:
   class Iterator {
    public:
-    CSurveyFileRecord& operator*() const { return *m_index->GetAt(m_position); }
+    CSurveyFileRecord& operator*() const {
+      return *(IsEntryValid() ? m_entry->second.get() : m_index->GetAt(m_position));
+    }
     Iterator& operator++();
-    friend bool operator==(const Iterator&, const Iterator&) = default;
+    friend bool operator==(const Iterator& left, const Iterator& right) {
+      return left.m_index == right.m_index && left.m_position == right.m_position;
+    }
 
    private:
     friend class SurveyFileDatabase;
-    Iterator(const SurveyFileDatabase& index, RecordPosition position) : m_index(&index), m_position(position) {}
+    using Entry = std::map<std::uint32_t, std::unique_ptr<CSurveyFileRecord>>::const_iterator;
+
+    Iterator(const SurveyFileDatabase& index, Entry entry);
+    /// The entry is kept so that a step costs nothing; it is only used while no record has left the index since.
+    bool IsEntryValid() const { return m_removals == m_index->m_removals; }
 
     const SurveyFileDatabase* m_index;
     RecordPosition m_position;
+    Entry m_entry;
+    std::uint64_t m_removals;
   };
 
   struct Range {
@@ -91,8 +101,8 @@ class SurveyFileDatabase {
   /// The record at or after the position, which moves on and becomes none after the last record.
   CSurveyFileRecord* GetNext(RecordPosition& position) const;
 
-  [[nodiscard]] Iterator begin() const { return {*this, GetFirstPosition()}; }
-  [[nodiscard]] Iterator end() const { return {*this, {}}; }
+  [[nodiscard]] Iterator begin() const { return {*this, m_records.begin()}; }
+  [[nodiscard]] Iterator end() const { return {*this, m_records.end()}; }
   /// The records from a position on; all of them from no position.
   [[nodiscard]] Range From(RecordPosition start) const;
 
@@ -110,6 +120,8 @@ class SurveyFileDatabase {
 
   Records m_records;
   std::int64_t m_deadBytes = 0;
+  /// Counts the times that records left, which ends every iterator's hold on its entry.
+  std::uint64_t m_removals = 0;
 };
 
 }  // namespace jobfile

@@ -1,6 +1,8 @@
 #include "jobfile/survey_file.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -113,28 +115,57 @@ bool CSurveyFile::SetDelayedWrite(bool delayed) {
 
 bool CSurveyFile::WriteRecord(CSurveyFileRecord& record) {
   if (!IsOpen()) return false;
-  const bool isRewritten = record.GetTypeId() == RecordType::PointReduction;
-  record.NumberIfNew();
-  if (isRewritten || record.GetTimeStamp() == 0) record.SetTimeStamp(Now());
-
+  Stamp(record);
   // A reduction whose position stems from another file is appended: what lies at that place here is someone else's.
-  if (const std::optional<RecordHead> stored = isRewritten ? FindStoredHead(record) : std::nullopt) {
+  if (const std::optional<RecordHead> stored = FindPlaceToRewrite(record)) {
     const QByteArray bytes = EncodeRecord(record);
     if (bytes.size() == stored->GetRecordSize()) return WriteAt(record.GetFilePosition(), bytes);
   }
-  return Append(record);
+  CSurveyFileRecord* const appended[] = {&record};
+  return Append(appended);
 }
 
-bool CSurveyFile::Append(CSurveyFileRecord& record) {
+bool CSurveyFile::WriteRecords(std::span<CSurveyFileRecord* const> records) {
+  if (!IsOpen()) return false;
+  for (CSurveyFileRecord* record : records) Stamp(*record);
+  const bool isAppendOnly = std::ranges::none_of(records, [this](const CSurveyFileRecord* record) {
+    return record->GetTypeId() == RecordType::PointReduction && FindPlaceToRewrite(*record);
+  });
+  if (isAppendOnly) return Append(records);
+  return std::ranges::all_of(records, [this](CSurveyFileRecord* record) { return WriteRecord(*record); });
+}
+
+/// Numbers a new record, and stamps it unless it has a time; a reduction takes the time of each writing.
+void CSurveyFile::Stamp(CSurveyFileRecord& record) {
+  record.NumberIfNew();
+  if (record.GetTypeId() == RecordType::PointReduction || record.GetTimeStamp() == 0) record.SetTimeStamp(Now());
+}
+
+/// The head of a reduction that this file holds at the record's place, which it is then written over.
+std::optional<RecordHead> CSurveyFile::FindPlaceToRewrite(const CSurveyFileRecord& record) {
+  return record.GetTypeId() == RecordType::PointReduction ? FindStoredHead(record) : std::nullopt;
+}
+
+/// One write for them all, so that they reach the file together or not at all.
+bool CSurveyFile::Append(std::span<CSurveyFileRecord* const> records) {
   if (m_endsInDamage) return false;
-  const QByteArray bytes = EncodeRecord(record);
+  QByteArray bytes;
+  std::vector<qsizetype> sizes;
+  sizes.reserve(records.size());
+  for (const CSurveyFileRecord* record : records) {
+    const qsizetype start = bytes.size();
+    bytes += EncodeRecord(*record);
+    sizes.push_back(bytes.size() - start);
+  }
   if (!WriteAt(m_size, bytes)) {
     m_endsInDamage = !m_file.Resize(m_size);
     return false;
   }
-  record.SetFilePosition(m_size);
-  record.SetSizeOnDisk(bytes.size());
-  m_size += bytes.size();
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    records[index]->SetFilePosition(m_size);
+    records[index]->SetSizeOnDisk(sizes[index]);
+    m_size += sizes[index];
+  }
   m_position = m_size;
   return true;
 }
@@ -199,9 +230,9 @@ SurplusBytes CSurveyFile::GetSurplusRule() const {
 
 /// Exactly that many bytes, or nothing.
 std::optional<QByteArray> CSurveyFile::ReadAt(FilePosition position, std::int64_t size) {
-  if (size > m_size - position || !m_file.Seek(position)) return std::nullopt;
+  if (!IsOpen() || size > m_size - position || position < 0) return std::nullopt;
   QByteArray bytes(size, Qt::Uninitialized);
-  if (m_file.Read(std::span(bytes.data(), bytes.size())) != size) return std::nullopt;
+  if (m_file.ReadAt(position, std::span(bytes.data(), bytes.size())) != size) return std::nullopt;
   return bytes;
 }
 
@@ -227,7 +258,7 @@ std::optional<RecordHead> CSurveyFile::FindStoredHead(const CSurveyFileRecord& r
 }
 
 bool CSurveyFile::WriteAt(FilePosition position, QByteArrayView bytes) {
-  if (!m_file.Seek(position) || !m_file.Write(bytes)) return false;
+  if (!m_file.WriteAt(position, bytes)) return false;
   m_hasUnsyncedWrites = true;
   return !m_flushEachRecord || Sync();
 }

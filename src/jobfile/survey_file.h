@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include <QByteArray>
 #include <QString>
@@ -59,6 +60,9 @@ class CSurveyFile {
   ///
   /// A file found to end in damage takes no more records, as the damage could swallow them: compact it first.
   [[nodiscard]] bool WriteRecord(CSurveyFileRecord& record);
+  /// Writes each record as WriteRecord() does. New records go to the end in one write, all of them or, when that
+  /// fails, none.
+  [[nodiscard]] bool WriteRecords(std::span<CSurveyFileRecord* const> records);
 
   // These mark a record in place, and in memory. They fail unless this file holds that record at its position.
   [[nodiscard]] bool DeleteRecord(CSurveyFileRecord& record);
@@ -96,7 +100,9 @@ class CSurveyFile {
 
   bool WriteAt(FilePosition position, QByteArrayView bytes);
   bool WriteFlagsAt(FilePosition position, std::uint16_t flags);
-  bool Append(CSurveyFileRecord& record);
+  void Stamp(CSurveyFileRecord& record);
+  std::optional<RecordHead> FindPlaceToRewrite(const CSurveyFileRecord& record);
+  bool Append(std::span<CSurveyFileRecord* const> records);
   bool ChangeRecordFlags(CSurveyFileRecord& record, RecordFlags set, RecordFlags clear);
   bool Sync();
 

@@ -232,6 +232,30 @@ TEST_F(SurveyFile, AFailedAppendIsReportedAndHidesNothingStoredLater) {
   EXPECT_THAT(LoadedNotes(), ElementsAre("before", "after"));
 }
 
+TEST_F(SurveyFile, NewRecordsWrittenTogetherReachTheFileAllOrNone) {
+  WriteNote("before");
+  const qsizetype size = Contents().size();
+  CSurveyFileRecordNote first = Note("first of two");
+  CSurveyFileRecordNote second = Note("second of two");
+  CSurveyFileRecord* const both[] = {&first, &second};
+  {
+    // Room for the first record but not for both.
+    const test::FullDisk disk(size + 60);
+    EXPECT_FALSE(m_file.WriteRecords(both));
+  }
+  EXPECT_EQ(Contents().size(), size);
+  EXPECT_EQ(first.GetFilePosition(), 0);
+
+  syncCount = 0;
+  ASSERT_TRUE(m_file.WriteRecords(both));
+  EXPECT_EQ(syncCount, 1);
+  EXPECT_EQ(first.GetFilePosition(), size);
+  EXPECT_EQ(second.GetFilePosition(), size + first.GetSizeOnDisk());
+  EXPECT_EQ(Contents().size(), size + first.GetSizeOnDisk() + second.GetSizeOnDisk());
+  ASSERT_EQ(Reopen(), LoadResult::Complete);
+  EXPECT_THAT(LoadedNotes(), ElementsAre("before", "first of two", "second of two"));
+}
+
 TEST_F(SurveyFile, AGroupThatCannotBeSyncedIsReported) {
   ASSERT_TRUE(m_file.SetDelayedWrite(true));
   WriteNote("pending");

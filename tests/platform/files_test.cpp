@@ -16,6 +16,25 @@ TEST(File, ReportsAFailedWrite) {
   EXPECT_EQ(SystemErrorText(LastSystemError()), "No space left on device");
 }
 
+TEST(File, ReadsAndWritesAtAPlaceWithoutMovingThePosition) {
+  const QString path = test::WriteFile("records.bin", "0123456789");
+  File file;
+  ASSERT_TRUE(file.Open(path, OpenMode::ReadWrite) && file.Seek(2));
+  EXPECT_TRUE(file.WriteAt(6, "ab"));
+  EXPECT_TRUE(file.WriteAt(10, "end"));
+  std::array<char, 4> bytes{};
+  EXPECT_EQ(file.ReadAt(5, bytes), 4);
+  EXPECT_EQ(QByteArrayView(bytes), "5ab8");
+  EXPECT_EQ(file.ReadAt(11, bytes), 2);  // short only at the end of the file
+  EXPECT_EQ(file.Position(), 2);
+  EXPECT_EQ(test::ReadFile(path), "012345ab89end");
+
+  // A write that the disk cannot take whole fails, and says why.
+  const test::FullDisk disk(15);
+  EXPECT_FALSE(file.WriteAt(13, "more"));
+  EXPECT_EQ(LastSystemError(), EFBIG);
+}
+
 TEST(File, IsReplacedWholeOrNotAtAll) {
   const QString path = test::WriteFile("job/settings.ini", "old");
   {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include <QDateTime>
 
@@ -28,8 +30,9 @@ RecordPosition CCorvaneDoc::AddRecord(std::unique_ptr<CSurveyFileRecord> record)
 
 bool CCorvaneDoc::WriteRecords(std::initializer_list<CSurveyFileRecord*> records) {
   CSurveyFileDelayWriteHelper writes;
-  const auto write = [this](CSurveyFileRecord* record) { return !record || m_JobFile.WriteRecord(*record); };
-  if (std::ranges::all_of(records, write)) return writes.Finish();
+  std::vector<CSurveyFileRecord*> present;
+  std::ranges::copy_if(records, std::back_inserter(present), [](const CSurveyFileRecord* record) { return record; });
+  if (m_JobFile.WriteRecords(present)) return writes.Finish();
 
   for (const CSurveyFileRecord* record : records) {
     if (record && IsNewAndUnwritten(*record)) m_RecordIndex.RemoveNode(m_RecordIndex.FindNode(record->GetId()));

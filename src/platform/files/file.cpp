@@ -126,6 +126,28 @@ bool File::Write(QByteArrayView bytes) {
   return true;
 }
 
+std::optional<qsizetype> File::ReadAt(std::int64_t position, std::span<char> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const auto count = RetryInterrupted(
+        [&] { return ::pread(m_descriptor, &buffer[total], buffer.size() - total, position + std::int64_t(total)); });
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    total += count;
+  }
+  return total;
+}
+
+bool File::WriteAt(std::int64_t position, QByteArrayView bytes) {
+  while (!bytes.isEmpty()) {
+    const auto count = RetryInterrupted([&] { return ::pwrite(m_descriptor, bytes.data(), bytes.size(), position); });
+    if (count <= 0) return false;
+    bytes = bytes.sliced(count);
+    position += count;
+  }
+  return true;
+}
+
 bool File::Sync() {
   // EINVAL is a device or pipe saying that it has nothing to sync.
   return RetryInterrupted([&] { return ::fdatasync(m_descriptor); }) == 0 || errno == EINVAL;

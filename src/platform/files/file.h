@@ -38,6 +38,11 @@ class File {
   [[nodiscard]] std::optional<QByteArray> ReadToEnd();
   /// True only if every byte was written.
   [[nodiscard]] bool Write(QByteArrayView bytes);
+  // These two read and write at a place in the file in one call each, leaving the position where it was.
+  /// As Read(), from that place.
+  [[nodiscard]] std::optional<qsizetype> ReadAt(std::int64_t position, std::span<char> buffer);
+  /// As Write(), at that place.
+  [[nodiscard]] bool WriteAt(std::int64_t position, QByteArrayView bytes);
   /// Returns once what was written would survive a power cut.
   [[nodiscard]] bool Sync();
 
