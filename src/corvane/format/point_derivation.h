@@ -29,6 +29,4 @@ void SortPointListByName(PointList& points);
 /// Asks, beginning with `text`, before a point with dependents is changed. True means go ahead.
 [[nodiscard]] bool ConfirmChangeOfUsedPoint(const QString& name, const QString& text);
 
-// TODO(editors): EnsurePointStored, which has a temporary point keyed in through KeyInPointWithDialog.
-
 }  // namespace corvane
