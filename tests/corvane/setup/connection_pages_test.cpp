@@ -137,6 +137,57 @@ TEST_F(ConnectionPages, ADeviceAddedInTheDeviceManagerIsTheOneChosen) {
   EXPECT_EQ(Registered()->GetBluetoothAddress(), third.GetDescription());
 }
 
+TEST_F(ConnectionPages, AnInstrumentWithoutItsLinkHasItsSettingsChangedOfflineAndIsConnectedAfterwards) {
+  constexpr ControlId kInstrumentSettings{651};
+  constexpr TextId kChangeWithoutLink{4706};
+  constexpr instruments::DialogId kSettingsScreen{148};
+  instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+  CInstrumentSetup setup(false, Registered());
+  surveyor.Run(setup, [&] {
+    const int connects = instrument.Count("ApplyConnectionSettings");
+    surveyor.ExpectMessage(kChangeWithoutLink, DialogResult::No);
+    surveyor.Click(kInstrumentSettings);
+    EXPECT_EQ(instrument.Count("ApplyConnectionSettings"), connects) << "refused: no settings and no new link";
+    surveyor.ExpectMessage(kChangeWithoutLink, DialogResult::Yes);
+    surveyor.Expect(kSettingsScreen, [&] { surveyor.Ok(); });
+    surveyor.Click(kInstrumentSettings);
+    EXPECT_EQ(instrument.Count("ApplyConnectionSettings"), connects + 1);
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = true; });
+    ASSERT_TRUE(iCheckOpenCom(iGetInstrument()));
+    surveyor.Expect(kSettingsScreen, [&] { surveyor.Ok(); });
+    surveyor.Click(kInstrumentSettings);
+    EXPECT_EQ(instrument.Count("ApplyConnectionSettings"), connects + 1) << "a linked instrument keeps its link";
+    surveyor.Ok();
+  });
+}
+
+TEST(InstrumentSetup, AnInstrumentThatKeepsSettingsIsSentThemAndTheSurveyorHearsHowItWent) {
+  constexpr ControlId kSendSettings{1228};
+  constexpr TextId kNotReached{1308};
+  ScriptedInstrument instrument;
+  ::test::Surveyor surveyor;
+  JobBuilder job;
+  job.InitCurrentSetup();
+  {
+    CInstrumentSetup setup(false, iGetRegisteredInstrumentHeader(ScriptedInstrument::kName));
+    surveyor.Run(setup, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kSendSettings));
+      surveyor.Cancel();
+    });
+  }
+  instrument.SetCaps(InstCaps::ExchangesSettings);
+  CInstrumentSetup setup(false, iGetRegisteredInstrumentHeader(ScriptedInstrument::kName));
+  surveyor.Run(setup, [&] {
+    surveyor.Click(kSendSettings);
+    EXPECT_EQ(instrument.Count("SendSettingsToInstrument"), 1);
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+    surveyor.ExpectMessage(kNotReached);
+    surveyor.Click(kSendSettings);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instrument.Count("SendSettingsToInstrument"), 1);
+}
+
 TEST(ComDeviceName, PortsFromTenOnTakeTheLongName) {
   EXPECT_EQ(ComDeviceName(9), "COM9:");
   EXPECT_EQ(ComDeviceName(12), "\\\\.\\COM12");

@@ -12,6 +12,7 @@
 #include "framework/ui/bluetooth/bluetooth_dialogs.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr DialogId kLayout{2174};
 constexpr ControlId kInstrumentSettings{651};
+constexpr ControlId kSendSettings{1228};
 constexpr ControlId kBrand{493};
 constexpr ControlId kModel{497};
 constexpr ControlId kName{559};
@@ -30,9 +32,12 @@ constexpr auto kConnectionRefresh = std::chrono::milliseconds(1000);
 constexpr int kLinkStateNotice = 15;
 
 constexpr TextId kCannotActivate{1224};
+constexpr TextId kNotReached{1308};
+constexpr TextId kSendingSettings{1829};
 constexpr TextId kNoName{3793};
 constexpr TextId kNameTaken{3795};
 constexpr TextId kPortInUse{3794};
+constexpr TextId kChangeWithoutLink{4706};
 constexpr TextId kAbandonNew{4921};
 constexpr TextId kNotRegistered{5156};
 constexpr TextId kNoSettings{5508};
@@ -89,7 +94,7 @@ CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
   OnSelect(kBrand, [this] { OnBrandChanged(); });
   OnSelect(kModel, [this] { OnModelChanged(); });
   OnClick(kInstrumentSettings, [this] { OnInstrumentSettings(); });
-  // TODO(drivers): sending the settings to the instrument (button 1228).
+  OnClick(kSendSettings, [this] { OnSendSettings(); });
 }
 
 int CInstrumentSetup::LibraryBrand() const {
@@ -190,6 +195,7 @@ void CInstrumentSetup::UpdatePageSelection() {
     m_tabs.SelectPage(m_serialPage);
   }
   m_serialPage.ShowPinControls(Has(InstCaps::NeedsBluetoothPin));
+  ShowDlgItem(kSendSettings, Has(InstCaps::ExchangesSettings));
 }
 
 void CInstrumentSetup::OnBrandChanged() {
@@ -262,8 +268,59 @@ void CInstrumentSetup::OnInstrumentSettings() {
     return;
   }
   InstrumentHandle instrument = iGetInstrument();
+  if (Has(InstCaps::SmartConnection) && !iSmartDetect(instrument)) {
+    ChangeSettingsWithoutLink(instrument);
+    return;
+  }
+  const std::optional<Connection> stored = StoredConnection();
   iSetComm(instrument, m_connection.port, m_connection.baudRate, static_cast<Parity>(m_connection.parity));
-  iShowUserSettings(instrument, true, true);
+  const bool confirmed = iShowUserSettings(instrument, true, true);
+  ShowDlgItem(kSendSettings, Has(InstCaps::ExchangesSettings));
+  if (!confirmed && stored) iSetComm(instrument, stored->m_port, stored->m_baudRate, stored->m_parity);
+}
+
+void CInstrumentSetup::ChangeSettingsWithoutLink(InstrumentHandle instrument) {
+  if (MessageBoxByIdType(kChangeWithoutLink, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
+  iStopConnectionThread(instrument);
+  iShowUserSettings(instrument, true, false);
+  ShowDlgItem(kSendSettings, Has(InstCaps::ExchangesSettings));
+  std::ignore = iSmartConnect(instrument, false);
+}
+
+std::optional<Connection> CInstrumentSetup::StoredConnection() const {
+  const CInstHeader* stored = m_isNew ? nullptr : iGetInstrumentHeader(m_registeredName);
+  if (!stored) return std::nullopt;
+  return Connection{stored->GetComPort(), stored->GetBaudRate(), stored->GetParity()};
+}
+
+void CInstrumentSetup::OnSendSettings() {
+  if (!UpdateData()) return;
+  const std::optional<Connection> before = StoredConnection();
+  if (!ApplySettings()) return;
+  // The settings go to the instrument being set up, which is active meanwhile.
+  const QString active = iGetActiveInstrumentName();
+  const bool switched = active != m_registeredName;
+  if (switched) std::ignore = ActivateInstrument(m_registeredName);
+  InstrumentHandle instrument = iGetInstrument(m_registeredName);
+  iSetComm(instrument, m_connection.port, m_connection.baudRate, static_cast<Parity>(m_connection.parity));
+  {
+    const CWaitDialog wait(kSendingSettings);
+    iSendSettingsToInstrument(instrument);
+  }
+  switch (iGetLastError(instrument)) {
+    case InstError::SettingsNotSent:
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxByIdType(kNotReached, MessageStyle::Error);
+      break;
+    case InstError::None:
+      PlayFeedbackSound(FeedbackSound::Success);
+      break;
+    default:
+      break;
+  }
+  // The port keeps the speed it was stored with; only the settings were sent.
+  if (before) iSetComm(instrument, m_connection.port, before->m_baudRate, before->m_parity);
+  if (switched) std::ignore = ActivateInstrument(active);
 }
 
 void CInstrumentSetup::OnOK() {

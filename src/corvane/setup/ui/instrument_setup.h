@@ -1,10 +1,16 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/setup/ui/connection_pages.h"
 #include "devices/inst_header.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/easy_tab.h"
 #include "instruments/capabilities.h"
+
+namespace instruments {
+class CInstrument;
+}
 
 namespace corvane {
 
@@ -39,6 +45,12 @@ class CInstrumentSetup : public CDialogCE {
   void OnBrandChanged();
   void OnModelChanged();
   void OnInstrumentSettings();
+  /// An instrument that connects by itself and has no link yet gets its settings offline, and is connected afterwards.
+  void ChangeSettingsWithoutLink(instruments::CInstrument* instrument);
+  /// The connection the library holds for an instrument registered before this screen opened.
+  [[nodiscard]] std::optional<Connection> StoredConnection() const;
+  /// Sends the stored settings to an instrument that keeps settings of its own.
+  void OnSendSettings();
   /// Shows the connection page that fits the instrument's brand and model.
   void UpdatePageSelection();
   /// The page of an instrument that connects by itself, or null.
