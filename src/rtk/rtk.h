@@ -7,6 +7,7 @@
 #include "rtk/antennas/antenna.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/receiver_error.h"
+#include "rtk/records/input_data.h"
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
 #include "rtk/records/survey_settings.h"
@@ -94,6 +95,14 @@ void rtkSetUseRTCM3Transform(ReceiverHandle receiver, bool use);
 /// The last values; they no longer count as new.
 rtkReceiverError rtkReturnRTCMDatumParameters(ReceiverHandle receiver, CDatumRTCMParameters& parameters);
 rtkReceiverError rtkReturnRTCMDatumResGrid(ReceiverHandle receiver, CDatumRTCMResGrid& grid);
+
+// The base that the rover works against.
+/// The base's mark and antenna as the surveyor knows them; solutions are reckoned against it from then on.
+void rtkRoverReceiverSetVariables(ReceiverHandle receiver, const CRtkInputData& input);
+/// A change of the base that the receiver reports has been dealt with: the averaged position starts again.
+void rtkResetAfterDcob(ReceiverHandle receiver);
+/// Reckons a solution at its mark again against the receiver's base, with a new vector. Failed for a null handle.
+rtkReceiverError rtkRecalculateBaseline(ReceiverHandle receiver, CRtkPositionOutputData& position);
 
 // Satellite tracking; the masks have a bit for each system, bit 0 GPS.
 rtkReceiverError rtkEnableAllSv(ReceiverHandle receiver);
@@ -208,6 +217,17 @@ rtkReceiverError rtkLoadGpsAntennaFromRegistry(ReceiverHandle receiver);
 rtkReceiverError rtkWriteGpsAntennaToRegistry(ReceiverHandle receiver);
 /// Completes an antenna from the antenna file; one that the file lacks is left as it is.
 void rtkGetAntennaParameters(CAntenna& antenna);
+/// The antennas that suit the receiver. Nothing happens without a receiver or a box.
+void rtkLoadAntennaList(ReceiverHandle receiver, framework::CCustomComboBox* box);
+/// An antenna that the antenna file does not know becomes the manual one.
+rtkReceiverError rtkCheckAndCorrectAntennaIndices(ReceiverHandle receiver, CAntenna& antenna);
+[[nodiscard]] bool rtkUsingExternalAntenna(ReceiverHandle receiver);
+/// The marks of the antenna's type, each with its measure-to index as its data; an antenna that the file does not
+/// know becomes the manual one, measured to its first mark.
+void rtkLoadMeasureToList(framework::CCustomComboBox* box, CAntenna& antenna, bool includePhaseCentre);
+void rtkLoadAntennaIniBrandList(framework::CCustomComboBox* box);
+/// The antennas of a group of the antenna file, but for the manual one.
+void rtkLoadAntennaIniAntennaList(const QString& group, framework::CCustomComboBox* box);
 /// The name of a mark of an antenna type; empty when it has no such mark.
 [[nodiscard]] QString rtkGetAntennaMeasureMarkName(const QString& antennaName, int measureToIndex);
 

@@ -83,7 +83,7 @@ TEST_F(Receivers, AStaleCachedPositionSaysSoInTheRecordAsWell) {
 
   {
     const std::scoped_lock silent(receiver->m_wire);
-    std::this_thread::sleep_for(platform::Clock::RealTime(6000ms));
+    std::this_thread::sleep_for(platform::Clock::RealTime(11000ms));
     EXPECT_EQ(rtkReturnGpsPosition(handle, position), rtkReceiverError::NoFreshData);
     EXPECT_EQ(position.m_error, rtkReceiverError::NoFreshData);
     EXPECT_EQ(rtkReturnGpsPosition(handle, position), rtkReceiverError::NoFreshData);

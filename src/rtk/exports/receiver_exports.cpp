@@ -194,7 +194,9 @@ rtkReceiverError rtkReturnGpsPosition(ReceiverHandle handle, CRtkPositionOutputD
   if (!receiver) return rtkReceiverError::NoReceiver;
   if (Has(receiver->GetUpdateMask(), UpdateMask::Position)) return receiver->ReadCachedPosition(position);
   const std::scoped_lock library(LibraryLock());
-  return receiver->ReturnGpsPosition(position);
+  const rtkReceiverError result = receiver->ReturnGpsPosition(position);
+  position.CheckAndCorrectSolutionType();
+  return result;
 }
 
 rtkReceiverError rtkReturnReceiverStatus(ReceiverHandle handle, CRtkStatusOutputData& status) {
@@ -202,13 +204,15 @@ rtkReceiverError rtkReturnReceiverStatus(ReceiverHandle handle, CRtkStatusOutput
   if (!receiver) return rtkReceiverError::NoReceiver;
   if (Has(receiver->GetUpdateMask(), UpdateMask::Status)) return receiver->ReadCachedStatus(status);
   const std::scoped_lock library(LibraryLock());
-  return receiver->ReturnReceiverStatus(status);
+  const rtkReceiverError result = receiver->ReturnReceiverStatus(status);
+  status.CheckAndCorrectSolutionType();
+  return result;
 }
 
 rtkReceiverError rtkReturnSatInfo(ReceiverHandle handle, CRtkSvOutputData& satellites) {
   CRtkReceiver* receiver = Receiver(handle);
   if (!receiver) return rtkReceiverError::NoReceiver;
-  // TODO(rtk): keep satellites in the update thread's cache.
+  if (Has(receiver->GetUpdateMask(), UpdateMask::Satellites)) return receiver->ReadCachedSatellites(satellites);
   const std::scoped_lock library(LibraryLock());
   return receiver->ReturnSatInfo(satellites);
 }
@@ -246,13 +250,13 @@ rtkReceiverError rtkGetReceiverAntenna(ReceiverHandle handle, CAntenna& antenna)
 
 double rtkGetGpsAntennaHt(ReceiverHandle handle) {
   const CRtkReceiver* receiver = Receiver(handle);
-  return receiver ? receiver->GetReceiverAntenna().ReducedHeight() : kNoAntennaHeight;
+  return receiver ? receiver->GetReceiverAntennaHeight() : kNoAntennaHeight;
 }
 
 rtkReceiverError rtkCompareAntennas(ReceiverHandle handle, const CAntenna& antenna) {
   const CRtkReceiver* receiver = Receiver(handle);
   if (!receiver) return rtkReceiverError::NoReceiver;
-  return receiver->GetReceiverAntenna() == antenna ? rtkReceiverError::Ok : rtkReceiverError::AntennaMismatch;
+  return receiver->CompareAntenna(antenna) ? rtkReceiverError::Ok : rtkReceiverError::AntennaMismatch;
 }
 
 rtkReceiverError rtkVerifyRxAndAntennaMatch(ReceiverHandle handle, const CAntenna& antenna) {

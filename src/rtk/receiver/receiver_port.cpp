@@ -105,8 +105,8 @@ rtkReceiverError CRtkReceiver::OpenPort(bool quiet) {
   if (m_settings.m_currentDataModem == -1) m_settings.m_currentDataModem = GetDefaultModem(m_settings.m_setupType);
   LoadSettings();
   NotifySolutionState(0);
-  if (m_streamingLink) {
-    // TODO(rtk): start the wait thread of a receiver that streams on its own, and return at once if that fails.
+  if (m_streamingLink && !IsWaitThreadRunning()) {
+    if (StartWaitThread() != rtkReceiverError::Ok) return rtkReceiverError::Ok;
     Clock::Sleep(kStreamStartPause);
   }
   std::ignore = PrepareOpenedPort();
@@ -117,23 +117,12 @@ rtkReceiverError CRtkReceiver::OpenPort(bool quiet) {
 rtkReceiverError CRtkReceiver::CloseCom() {
   framework::CComProvider& port = Port();
   port.SetAutoReopen(false);
+  if (IsWorkerRunning()) std::ignore = StopWorker();
   std::ignore = PrepareClosePort();
+  if (m_streamingLink && IsWaitThreadRunning()) std::ignore = StopWaitThread();
   const bool closed = port.Close() == ComResult::Ok;
   port.SetAutoReopen(true);
   return closed ? rtkReceiverError::Ok : rtkReceiverError::PortNotClosed;
-}
-
-bool CRtkReceiver::CloseAllLinks() {
-  framework::CComProvider& port = Port();
-  port.SetAutoReopen(false);
-  for (CRtkDataModem* modem : {m_dataModem.get(), m_backupModem.get()}) {
-    if (!modem || !modem->IsConnected()) continue;
-    std::ignore = modem->Disconnect();
-    modem->SetOnline(false);
-  }
-  std::ignore = PrepareClosePort();
-  port.SetAutoReopen(true);
-  return true;
 }
 
 void CRtkReceiver::SaveLastUsedTime() {

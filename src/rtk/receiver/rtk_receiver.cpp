@@ -4,9 +4,11 @@
 
 #include "framework/system/tick_count.h"
 #include "platform/system/computer_clock.h"
+#include "rtk/antennas/antenna_ini_file.h"
 #include "rtk/datalink/data_modem.h"
 #include "rtk/decoders/correction_decoders.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/library/receiver_messages.h"
 #include "rtk/receiver/correction_detection.h"
 #include "rtk/receiver/settings_keys.h"
 
@@ -15,12 +17,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// A cached result older than this is stale.
-constexpr std::uint32_t kFreshnessMs = 5000;
+/// A cached result older than these is stale: for most receivers, for slow ones and for those that say when they
+/// have data.
+constexpr std::uint32_t kFreshnessMs = 10000;
+constexpr std::uint32_t kSlowReceiverFreshnessMs = 5000;
+constexpr std::uint32_t kDataReadyFreshnessMs = 1500;
+constexpr auto kReceiverPeriod = 50ms;
 constexpr auto kDemoPeriod = 1000ms;
-constexpr auto kReceiverPeriod = 1500ms;
+constexpr auto kSlowReceiverPeriod = 5000ms;
+constexpr auto kDataReadyPeriod = 1500ms;
 constexpr auto kReceiverLockWait = 100ms;
 constexpr auto kReceiverLockRetry = 1ms;
+/// The capability of a slow receiver, which the update thread asks every five seconds.
+constexpr auto kSlowUpdates = static_cast<rtkReceiverCaps>(72);
+constexpr auto kStreamRestartPause = 1000ms;
 constexpr unsigned kRtcmBaseAntennaDelayMs = 12000;
 constexpr int kBaseMode = 1;
 /// The satellite systems of a receiver that names none: GPS alone.
@@ -86,8 +96,11 @@ struct CRtkReceiver::CorrectionDetection {
 };
 
 CRtkReceiver::~CRtkReceiver() {
-  // Never destroyed under its own thread.
+  // Never destroyed under its own threads.
   std::ignore = StopAsyncUpdate();
+  m_workerThread.Stop();
+  m_pollThread.Stop();
+  m_waitThread.Stop();
   for (CRtkDataModem* modem : {m_dataModem.get(), m_backupModem.get()}) {
     if (!modem) continue;
     if (modem->IsConnected()) std::ignore = modem->Disconnect();
@@ -424,11 +437,31 @@ unsigned CRtkReceiver::GetBaseAntennaDelay() const {
   return isRtcm ? kRtcmBaseAntennaDelayMs : 0;
 }
 
+QStringList CRtkReceiver::GetAntennaList() const {
+  const CAntennaIniFile& file = ReceiverLibrary().AntennaFile();
+  for (const QString& group : {GetInstModelName(), GetInstBrandName()}) {
+    if (QStringList antennas = file.ReadGroups(group); !antennas.isEmpty()) return antennas;
+  }
+  return {kManualAntenna};
+}
+
+rtkReceiverError CRtkReceiver::CheckAndCorrectAntennaIndices(CAntenna& antenna) const {
+  const CAntennaIniFile& file = ReceiverLibrary().AntennaFile();
+  if (file.ReadAntenna(antenna.m_name)) return rtkReceiverError::Ok;
+  antenna.m_name = kManualAntenna;
+  if (const std::optional<CAntennaIniAntenna> manual = file.ReadAntenna(kManualAntenna)) {
+    antenna.SetupFromAntennaIniAntenna(*manual);
+  }
+  return rtkReceiverError::Ok;
+}
+
 CAntenna CRtkReceiver::GetDefaultAntennaParameters() const {
   CAntenna antenna;
-  antenna.SetUnknownAntenna(0);
-  antenna.m_name = kManualAntenna;
+  antenna.m_name = GetAntennaList().constFirst();
   antenna.m_brand = m_serialNumber;
+  antenna.m_measureToIndex = 0;
+  antenna.m_measuredHeight = 0.0;
+  FillAntennaParameters(antenna);
   return antenna;
 }
 
@@ -466,16 +499,16 @@ double CRtkReceiver::AntennaHeightRoverUsedPc(const CAntenna& antenna) const {
 
 rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
   std::ignore = StopAsyncUpdate();
+  ClearCache();
+  m_lastUpdateTick = 0;
   {
     const std::scoped_lock lock(m_cacheLock);
-    m_cachedPosition.InitData();
-    m_cachedStatus.InitData();
-    m_lastUpdateTick = 0;
     m_cachedDatumParameters.InitData();
     m_cachedResidualGrid.InitData();
     m_datumParametersReceived = m_residualGridReceived = false;
   }
   m_stopRequested = false;
+  m_updateThreadEnded = false;
   m_updateMask = static_cast<std::uint32_t>(mask);
   try {
     m_updateThread = std::thread([this] { RunUpdates(); });
@@ -496,6 +529,7 @@ rtkReceiverError CRtkReceiver::StopAsyncUpdate() {
     m_updateThread.join();
   }
   m_updateMask = 0;
+  if (m_connectionLost.exchange(false)) HandleConnectionLost();
   return rtkReceiverError::Ok;
 }
 
@@ -503,30 +537,70 @@ UpdateMask CRtkReceiver::GetUpdateMask() const {
   return static_cast<UpdateMask>(m_updateMask.load());
 }
 
+void CRtkReceiver::ClearCache() {
+  const std::scoped_lock lock(m_cacheLock);
+  m_cachedPosition.InitData();
+  m_cachedStatus.InitData();
+  m_cachedSatellites = {};
+}
+
+void CRtkReceiver::MarkCache(rtkReceiverError error) {
+  const std::scoped_lock lock(m_cacheLock);
+  m_cachedPosition.m_error = m_cachedStatus.m_error = m_cachedSatellites.m_error = error;
+}
+
+void CRtkReceiver::ResetCachedBaseData() {
+  m_cachedPosition.InitBase();
+  m_cachedStatus.InitBase();
+  m_cachedSatellites.m_basePosition = {};
+  m_cachedSatellites.m_baseAntenna.InitData();
+  m_cachedSatellites.m_baseName.clear();
+}
+
 void CRtkReceiver::ChangeAsyncUpdateDataToUpdate(UpdateMask mask) {
   if (m_updateMask.exchange(static_cast<std::uint32_t>(mask)) == static_cast<std::uint32_t>(mask)) return;
-  {
-    const std::scoped_lock lock(m_cacheLock);
-    m_cachedPosition.InitData();
-    m_cachedStatus.InitData();
-  }
+  ClearCache();
   // The thread may have just read with the old mask, and would otherwise keep the cache empty for a whole period.
   SignalDataReady();
 }
 
 std::chrono::milliseconds CRtkReceiver::UpdatePeriod() const {
-  return IsDemoReceiver() ? kDemoPeriod : kReceiverPeriod;
+  if (IsDemoReceiver()) return kDemoPeriod;
+  if (GetCaps(kSlowUpdates) != 0) return kSlowReceiverPeriod;
+  if (GetCaps(rtkReceiverCaps::UpdatesOnDataReady) != 0) return kDataReadyPeriod;
+  return kReceiverPeriod;
+}
+
+bool CRtkReceiver::IsAsyncDataFresh() const {
+  std::uint32_t limit = kFreshnessMs;
+  if (GetCaps(kSlowUpdates) != 0) {
+    limit = kSlowReceiverFreshnessMs;
+  } else if (GetCaps(rtkReceiverCaps::UpdatesOnDataReady) != 0) {
+    limit = kDataReadyFreshnessMs;
+  }
+  const std::uint32_t last = m_lastUpdateTick;
+  return last != 0 && GetTickCountNoWrap() - last < limit;
 }
 
 void CRtkReceiver::RunUpdates() {
+  // Such a receiver is asked only when it says that it has something; its cache has no data in between.
+  const bool onlyWhenReady =
+      !IsDemoReceiver() && GetCaps(kSlowUpdates) == 0 && GetCaps(rtkReceiverCaps::UpdatesOnDataReady) != 0;
+  const std::chrono::milliseconds period = UpdatePeriod();
+  bool timedOut = false;
   std::unique_lock stop(m_stopLock);
   while (!m_stopRequested) {
     m_dataReady = false;
     stop.unlock();
     UpdateDatum();
-    UpdateOnce();
+    if (timedOut && onlyWhenReady) {
+      MarkCache(rtkReceiverError::NoFreshData);
+    } else if (!UpdateOnce()) {
+      m_updateThreadEnded = true;
+      return;
+    }
     stop.lock();
-    m_stopSignal.wait_for(stop, Clock::RealTime(UpdatePeriod()), [this] {
+    timedOut = !m_stopSignal.wait_for(stop, Clock::RealTime(period), [this] {
       return m_stopRequested || m_dataReady || m_datumParametersPending || m_residualGridPending;
     });
   }
@@ -540,58 +614,89 @@ void CRtkReceiver::SignalDataReady() {
   m_stopSignal.notify_all();
 }
 
-void CRtkReceiver::UpdateOnce() {
-  const UpdateMask mask = GetUpdateMask();
+template <class Record, class Read>
+bool CRtkReceiver::UpdateCached(Record& cached, Read read, ReceiverEvent event) {
+  Record fresh;
+  rtkReceiverError result = rtkReceiverError::Failed;
+  {
+    const std::scoped_lock library(ReceiverLibrary().LibraryLock());
+    result = read(fresh);
+  }
+  if (result != rtkReceiverError::Ok) {
+    if (m_stopOnLostLink) return false;
+    const std::scoped_lock lock(m_cacheLock);
+    cached.m_error = rtkReceiverError::Failed;
+    return true;
+  }
+  {
+    const std::scoped_lock lock(m_cacheLock);
+    cached = fresh;
+  }
+  if constexpr (std::is_base_of_v<CRtkPositionOutputData, Record>) {
+    UpdateEpochCounter(fresh.m_solutionType);
+    NotifySolutionState(static_cast<int>(fresh.m_solutionType));
+  }
+  PostAutoMessage(event);
+  return true;
+}
+
+void CRtkReceiver::EndOnLostLink() {
+  m_updateMask = 0;
+  m_connectionLost = true;
+  std::ignore = CloseCom();
+}
+
+bool CRtkReceiver::UpdateOnce() {
+  // The worker has the receiver to itself.
+  if (IsWorkerRunning()) {
+    MarkCache(rtkReceiverError::Busy);
+    return true;
+  }
   std::unique_lock receiver(m_receiverLock, std::defer_lock);
   if (!TakeReceiverLock(receiver)) {
-    const std::scoped_lock lock(m_cacheLock);
-    m_cachedPosition.m_error = m_cachedStatus.m_error = rtkReceiverError::Busy;
-    return;
+    MarkCache(rtkReceiverError::Busy);
+    return true;
   }
-  if (Has(mask, UpdateMask::Position)) {
-    CRtkPositionOutputData position;
-    rtkReceiverError result = rtkReceiverError::Failed;
-    {
-      const std::scoped_lock library(ReceiverLibrary().LibraryLock());
-      result = ReturnGpsPosition(position);
-    }
-    const std::scoped_lock lock(m_cacheLock);
-    if (result == rtkReceiverError::Ok) {
-      m_cachedPosition = position;
-    } else {
-      m_cachedPosition.m_error = rtkReceiverError::Failed;
-    }
+  if (m_averaging) std::ignore = UpdatePositionAverage();
+  const UpdateMask mask = GetUpdateMask();
+  if (mask == UpdateMask::None) return true;
+  if (NeedsStreamRestart()) {
+    std::ignore = StopWaitThread();
+    std::ignore = StartWaitThread();
+    Clock::Sleep(kStreamRestartPause);
   }
-  if (Has(mask, UpdateMask::Status)) {
-    CRtkStatusOutputData status;
-    rtkReceiverError result = rtkReceiverError::Failed;
-    {
-      const std::scoped_lock library(ReceiverLibrary().LibraryLock());
-      result = ReturnReceiverStatus(status);
-    }
-    const std::scoped_lock lock(m_cacheLock);
-    if (result == rtkReceiverError::Ok) {
-      m_cachedStatus = status;
-    } else {
-      m_cachedStatus.m_error = rtkReceiverError::Failed;
-    }
-  }
-  if (Has(mask, UpdateMask::PostProcessingStatus)) {
-    CRtkStatusOutputData status;
-    rtkReceiverError result = rtkReceiverError::Failed;
-    {
-      const std::scoped_lock library(ReceiverLibrary().LibraryLock());
-      result = ReturnPostProcessStatus(status);
-    }
-    const std::scoped_lock lock(m_cacheLock);
-    if (result == rtkReceiverError::Ok) {
-      m_cachedStatus = status;
-    } else {
-      m_cachedStatus.m_error = rtkReceiverError::Failed;
-    }
-  }
-  const std::scoped_lock lock(m_cacheLock);
   m_lastUpdateTick = GetTickCountNoWrap();
+  if (GetCaps(rtkReceiverCaps::LogsWithCollection) != 0) std::ignore = ServiceReceiverLogging();
+
+  // A position goes out with the averaged one in its place, once there is one.
+  const auto withAverage = [this](auto read) {
+    return [this, read](auto& record) {
+      const rtkReceiverError result = read(record);
+      if (result != rtkReceiverError::Ok) return result;
+      return ApplyPositionAverage(record);
+    };
+  };
+  // Each result the mask asks for in turn; a lost link ends the round and the thread.
+  const auto update = [&](UpdateMask bit, auto& cached, auto read, ReceiverEvent event, bool tellDriver) {
+    if (!Has(mask, bit)) return true;
+    if (!UpdateCached(cached, read, event)) return false;
+    if (tellDriver) std::ignore = OnAsyncDataUpdated(0);
+    return true;
+  };
+  const bool kept = update(UpdateMask::Position, m_cachedPosition,
+                           withAverage([this](CRtkPositionOutputData& r) { return ReturnGpsPosition(r); }),
+                           ReceiverEvent::NewPosition, false) &&
+                    update(UpdateMask::Status, m_cachedStatus,
+                           withAverage([this](CRtkStatusOutputData& r) { return ReturnReceiverStatus(r); }),
+                           ReceiverEvent::NewStatus, true) &&
+                    update(
+                        UpdateMask::Satellites, m_cachedSatellites,
+                        [this](CRtkSvOutputData& r) { return ReturnSatInfo(r); }, ReceiverEvent::NewSatellites, true) &&
+                    update(UpdateMask::PostProcessingStatus, m_cachedStatus,
+                           withAverage([this](CRtkStatusOutputData& r) { return ReturnPostProcessStatus(r); }),
+                           ReceiverEvent::NewPostProcessingStatus, true);
+  if (!kept) EndOnLostLink();
+  return kept;
 }
 
 /// Tries for a while rather than waiting on a timed lock, which not every thread checker can follow.
@@ -604,15 +709,12 @@ bool CRtkReceiver::TakeReceiverLock(std::unique_lock<std::mutex>& lock) {
   return true;
 }
 
-bool CRtkReceiver::IsCacheFresh() const {
-  return m_lastUpdateTick != 0 && GetTickCountNoWrap() - m_lastUpdateTick <= kFreshnessMs;
-}
-
 template <class Record>
 rtkReceiverError CRtkReceiver::ReadCached(Record& out, Record& cached) {
+  const bool fresh = IsAsyncDataFresh();
   const std::scoped_lock lock(m_cacheLock);
   // A stale record says so itself, also the first time it is handed out.
-  if (cached.m_error == rtkReceiverError::Ok && !IsCacheFresh()) cached.m_error = rtkReceiverError::NoFreshData;
+  if (cached.m_error == rtkReceiverError::Ok && !fresh) cached.m_error = rtkReceiverError::NoFreshData;
   out = cached;
   out.CheckAndCorrectSolutionType();
   return out.m_error;
@@ -632,6 +734,12 @@ rtkReceiverError CRtkReceiver::ReadCachedPostProcessStatus(CRtkStatusOutputData&
   status = m_cachedStatus;
   status.CheckAndCorrectSolutionType();
   return status.m_error;
+}
+
+rtkReceiverError CRtkReceiver::ReadCachedSatellites(CRtkSvOutputData& satellites) {
+  const std::scoped_lock lock(m_cacheLock);
+  satellites = m_cachedSatellites;
+  return satellites.m_error;
 }
 
 rtkReceiverError CRtkReceiver::BuildGgaSentence(QString& sentence) {

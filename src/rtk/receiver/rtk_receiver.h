@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "devices/inst_header.h"
 #include "framework/containers/circular_buffer.h"
 #include "rtk/antennas/antenna.h"
 #include "rtk/correction_format.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/receiver/service_thread.h"
 #include "rtk/receiver_error.h"
 #include "rtk/records/datum_messages.h"
 #include "rtk/records/input_data.h"
@@ -29,6 +32,8 @@ class CCustomComboBox;
 }
 
 namespace rtk {
+
+enum class ReceiverEvent;
 
 /// The questions a receiver answers about what it can do. Each answer is a number, 0 for "no".
 enum class rtkReceiverCaps : std::uint32_t {
@@ -58,6 +63,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   DefaultSetupType = 52,
   /// Delivers the datum transformation that a network sends in RTCM 3.
   RtcmDatumMessages = 53,
+  /// Says when new data has come; between those times the update thread asks nothing, and the cache has no data.
+  UpdatesOnDataReady = 54,
   /// Has an electronic bubble level, whose tilt a measurement can check.
   BubbleLevel = 63,
   HasBackupLink = 66,
@@ -94,6 +101,21 @@ enum class RTK_PASSWORD_PROTECTION_STATE : std::int32_t {};
 
 /// The reference frame of the correction service's positions; -1 and values beyond the table are unknown.
 enum class NVQ_DATUM : std::int32_t { Unknown = -1 };
+
+/// A static position averaged over fixed solutions, with how far the mean may be trusted. Angles are radians and
+/// lengths metres; unset values are kUnset.
+struct PositionAverage {
+  /// When the last solution was looked at; 0 before the first.
+  std::uint32_t sampleTick = 0;
+  LatLngHt average;
+  int count = 0;
+  double maxHorizontalPrecision = kUnset;
+  double maxVerticalPrecision = kUnset;
+  /// Half the 95 % confidence interval of the mean.
+  double horizontalConfidence = kUnset;
+  double verticalConfidence = kUnset;
+  LatLngHt sum;
+};
 
 /// The survey settings of a receiver, as the settings screens see them.
 struct ReceiverSettings {
@@ -164,6 +186,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] bool IsDefaultInstrument() const override;
   [[nodiscard]] virtual bool IsDemoReceiver() const { return false; }
 
+  [[nodiscard]] virtual bool SupportsGlonass() const { return false; }
+
   // Model and identity.
   [[nodiscard]] virtual bool IsValidModel(int model) const = 0;
   virtual void SetModel(int model) { SetInstModel(model); }
@@ -183,6 +207,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual void FillModelCombo(framework::CCustomComboBox& box) const;
   /// The receiver as it is registered.
   void FillRxSettingsBlock(CRxSettingsBlock& block) const;
+  /// A receiver of the parent maker, whose positions are already reckoned to the base antenna's phase centre.
   [[nodiscard]] virtual bool IsMorwick() const { return false; }
   [[nodiscard]] virtual bool IsLogToDC() const { return false; }
   [[nodiscard]] virtual bool IsVentrix() const { return false; }
@@ -209,7 +234,6 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// PortNotClosed only when closing the port itself fails.
   virtual rtkReceiverError CloseCom();
   virtual rtkReceiverError PrepareClosePort() { return rtkReceiverError::Ok; }
-  virtual bool CloseAllLinks();
   virtual void ResetConnectionState() {}
   /// Tries the baud rates from the highest the receiver takes down to its lowest, with a progress box; Ok with the
   /// line found kept, or NotDetected with the old line restored.
@@ -239,6 +263,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) = 0;
   virtual rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) = 0;
   virtual rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) = 0;
+  /// The state of a post-processing data collection.
   virtual rtkReceiverError ReturnPostProcessStatus(CRtkStatusOutputData& /*status*/) {
     return rtkReceiverError::NotSupported;
   }
@@ -330,7 +355,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void EndEpochCounting() { m_collecting = false; }
   void UpdateEpochCounter(SolutionType type);
   [[nodiscard]] bool IsEpochCountable(SolutionType type) const;
-  [[nodiscard]] std::uint32_t GetEpochCountingTick() const { return m_epochTick; }
+  [[nodiscard]] std::uint32_t GetEpochCountingTick() const { return m_epochTick.load(); }
   [[nodiscard]] rtkEpochCountingMode GetEpochCountingMode() const { return m_countingMode; }
   void SetEpochCountingMode(rtkEpochCountingMode mode) { m_countingMode = mode; }
 
@@ -449,15 +474,53 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
 
   // Antennas.
   [[nodiscard]] CAntenna GetReceiverAntenna() const { return m_antenna; }
+  /// The receiver antenna's height reduced to its phase centre.
+  [[nodiscard]] double GetReceiverAntennaHeight() const { return m_antenna.ReducedHeight(); }
+  [[nodiscard]] bool CompareAntenna(const CAntenna& antenna) const { return m_antenna == antenna; }
+  /// AntennaNotSet keeps the antenna that the receiver has.
   rtkReceiverError SetReceiverAntenna(const CAntenna& antenna);
   [[nodiscard]] double AntennaHeightApc(const CAntenna& antenna) const override;
   [[nodiscard]] double AntennaHeightBroadcastPc(const CAntenna& antenna) const override;
   [[nodiscard]] double AntennaHeightRoverUsedPc(const CAntenna& antenna) const override;
+  /// The first antenna of the list, measured to its first mark with a height of 0, for this receiver.
   [[nodiscard]] virtual CAntenna GetDefaultAntennaParameters() const;
   /// Completes an antenna from its entry in the antenna file, or from the manual entry when it has none.
   virtual void FillAntennaParameters(CAntenna& antenna) const;
+  /// The antennas of the model's group in the antenna file, else those of the brand's, else the manual one alone.
+  [[nodiscard]] QStringList GetAntennaList() const;
+  virtual void LoadAntennaList(framework::CCustomComboBox& box) const;
+  /// An antenna that the antenna file does not know becomes the manual one.
+  virtual rtkReceiverError CheckAndCorrectAntennaIndices(CAntenna& antenna) const;
+  [[nodiscard]] virtual bool UsingExternalAntenna() const { return false; }
   rtkReceiverError LoadGpsAntennaFromRegistry();
   rtkReceiverError WriteGpsAntennaToRegistry() const;
+
+  // The base that the rover works against, as the surveyor knows it, which may differ from what the base broadcasts.
+  /// The base's mark from the input raised to its antenna's phase centre, and the difference between the heights
+  /// that rover and base reckon the base antenna by.
+  void SetBaseFromInput(const CRtkInputData& input);
+  void ClearBasePosition();
+  [[nodiscard]] CRtkPosition GetBasePosition() const;
+  [[nodiscard]] double GetBaseHeightCorrection() const;
+  /// Moves a solution reckoned against the broadcast base onto the receiver's base, gives it the vector from that
+  /// base and takes the antenna height off. Failed, in the record too, when a conversion fails. A solution without a
+  /// base, or an autonomous one, only loses the antenna height and its vector.
+  rtkReceiverError ComputeBaseline(CRtkPositionOutputData& data) const;
+  /// The vector from the receiver's base to the solution, each at its antenna's phase centre.
+  rtkReceiverError ComputeBaselineVector(CRtkPositionOutputData& data) const;
+  /// The same for a solution already reckoned to its mark, such as one stored before the base was known better.
+  rtkReceiverError RecalculateBaseline(CRtkPositionOutputData& data) const;
+
+  // Averaging of a static position. The update thread adds a fixed solution each second; the program's thread starts,
+  // stops and resets it.
+  void StartAveraging();
+  void StopAveraging() { m_averaging = false; }
+  rtkReceiverError ResetAverages();
+  [[nodiscard]] bool IsAveraging() const { return m_averaging; }
+  [[nodiscard]] PositionAverage GetPositionAverage() const;
+  virtual rtkReceiverError UpdatePositionAverage();
+  /// Puts the mean and its confidence into a fixed solution once more than three solutions are averaged.
+  virtual rtkReceiverError ApplyPositionAverage(CRtkPositionOutputData& data);
 
   // Corrections.
   /// On a rover that detects the format or works in a network, the format found on the link.
@@ -588,27 +651,77 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError ShowInternalRadioSettings() { return rtkReceiverError::NotSupported; }
   [[nodiscard]] virtual QString GetCurrentModemName() const { return {}; }
 
-  // The update thread and its cache.
+  // The update thread and its cache. The thread asks the receiver every 50 ms, the simulated receiver every second
+  // and slow receivers as their capabilities say.
   rtkReceiverError StartAsyncUpdate(UpdateMask mask);
   rtkReceiverError StopAsyncUpdate();
   [[nodiscard]] UpdateMask GetUpdateMask() const;
-  [[nodiscard]] bool IsAsyncUpdateThreadRunning() const { return m_updateThread.joinable(); }
+  [[nodiscard]] bool IsAsyncUpdateThreadRunning() const { return m_updateThread.joinable() && !m_updateThreadEnded; }
   /// A new mask empties the cache.
   void ChangeAsyncUpdateDataToUpdate(UpdateMask mask);
   /// The last position the update thread fetched; stale results carry NoFreshData.
   rtkReceiverError ReadCachedPosition(CRtkPositionOutputData& position);
   rtkReceiverError ReadCachedStatus(CRtkStatusOutputData& status);
-  /// The status that the update thread keeps of post-processed logging, however old.
+  /// The status record that the update thread keeps for a post-processing collection, which also holds the
+  /// receiver's status; never stale.
   rtkReceiverError ReadCachedPostProcessStatus(CRtkStatusOutputData& status);
+  rtkReceiverError ReadCachedSatellites(CRtkSvOutputData& satellites);
+  /// Whether the update thread has been round lately enough for its cache to stand for the receiver.
+  [[nodiscard]] virtual bool IsAsyncDataFresh() const;
+  /// Forgets the base that the cached records name. It takes no lock: drivers call it from within the update round.
+  void ResetCachedBaseData();
+  /// Called by the update thread after it has cached a status or satellites.
+  virtual rtkReceiverError OnAsyncDataUpdated(int /*kind*/) { return rtkReceiverError::NotSupported; }
   [[nodiscard]] std::mutex& ReceiverLock() { return m_receiverLock; }
   /// New data has come: the update thread updates at once rather than at its next turn. Any thread.
   void SignalDataReady();
 
+  // The service threads. The poll thread watches the connection through PollConnection and tells the surveyor when
+  // it is lost; the wait thread runs WaitStep until it is stopped and then WaitFinish; the worker runs WorkerStep
+  // while it can take the receiver lock. While the worker runs, the update thread leaves the receiver alone.
+  /// ThreadNotStarted when it runs already or cannot be started.
+  rtkReceiverError StartPollThread();
+  rtkReceiverError StopPollThread();
+  [[nodiscard]] bool IsPollThreadRunning() const { return m_pollThread.IsSet(); }
+  /// ThreadNotStarted when it runs already or cannot be started; Failed when the worker that a background service
+  /// needs does not start.
+  rtkReceiverError StartWaitThread();
+  rtkReceiverError StopWaitThread();
+  /// Starts the wait thread, and the worker of a background service, where they do not run. True when that failed.
+  bool EnsureWaitThread();
+  [[nodiscard]] bool IsWaitThreadRunning() const { return m_waitThread.IsSet(); }
+  rtkReceiverError StartWorker();
+  rtkReceiverError StopWorker();
+  [[nodiscard]] bool IsWorkerRunning() const { return m_workerThread.IsSet(); }
+  /// Stops the worker, hangs up both links, stops the poll and wait threads and lets the port go.
+  virtual bool CloseAllLinks();
+  /// After the update thread ended on a lost link.
+  void HandleConnectionLost();
+  /// Tells the surveyor at what time the connection was lost.
+  void ReportConnectionLost();
+
+  // The steps that drivers give the service threads.
+  /// 0 ends the worker.
+  virtual int WorkerStep() { return 1; }
+  /// Other than 0 ends the wait thread.
+  virtual int WaitStep() { return 1; }
+  /// Other than 0 ends the wait thread without clearing it.
+  virtual int WaitFinish() { return 1; }
+  virtual int BeforeStopWait() { return 1; }
+  /// Other than 0 ends the poll thread: the connection is lost.
+  virtual int PollConnection() { return static_cast<int>(rtkReceiverError::NotSupported); }
+  /// The update thread then starts the wait thread again.
+  [[nodiscard]] virtual bool NeedsStreamRestart() const { return false; }
+
   static constexpr int kReceiverPortCount = 4;
 
  protected:
-  /// For drivers whose receiver streams on its own.
+  /// For drivers whose receiver streams on its own: opening the port starts the wait thread, closing it stops it.
   void SetStreamingLink(bool streaming) { m_streamingLink = streaming; }
+  /// For drivers with a background service: the wait thread runs the worker beside it.
+  void SetBackgroundService(bool on) { m_backgroundService = on; }
+  /// For drivers whose failed read means a lost link: the update thread then closes the port and ends.
+  void SetStopOnLostLink(bool on) { m_stopOnLostLink = on; }
   virtual void LoadDriverSettings() {}
   /// The keys of a type of link: its receiver port and line, the radio's values and the phone.
   void LoadModemSettings(const CIniFile& file, int type);
@@ -619,12 +732,24 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
 
  private:
   [[nodiscard]] bool CarriesAntennaInformation() const;
+  /// The receiver antenna's height to its phase centre; nothing when it is not set.
+  [[nodiscard]] std::optional<double> ReceiverAntennaHeight() const;
+  void AddAverageSample(const CRtkPositionOutputData& sample);
   void RunUpdates();
-  void UpdateOnce();
+  /// False when the link is lost and the thread is to end.
+  bool UpdateOnce();
+  void RunPolls();
+  void RunWaits();
+  void RunWorker();
+  /// One result of an update round: read from the receiver, put into the cache and announced.
+  template <class Record, class Read>
+  bool UpdateCached(Record& cached, Read read, ReceiverEvent event);
+  void EndOnLostLink();
+  void MarkCache(rtkReceiverError error);
+  void ClearCache();
   /// Fetches what the driver has signalled of a datum transformation and keeps it.
   void UpdateDatum();
   [[nodiscard]] bool TakeReceiverLock(std::unique_lock<std::mutex>& lock);
-  [[nodiscard]] bool IsCacheFresh() const;
   /// The data-bits choice of the port for a parity: eight where the receiver uses them with a parity, else 0.
   [[nodiscard]] int DataBitsFor(Parity parity) const;
   [[nodiscard]] std::chrono::milliseconds UpdatePeriod() const;
@@ -641,6 +766,9 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   int m_dataCollectorPortIndex = 1;
   int m_openingCounter = 0;
   bool m_streamingLink = false;
+  bool m_backgroundService = false;
+  std::atomic<bool> m_stopOnLostLink = false;
+  std::atomic<bool> m_connectionLost = false;
   std::unique_ptr<CRtkDataModem> m_dataModem;
   std::unique_ptr<CorrectionDetection> m_detection;
   CSurveySettingsBlock m_backupSettings;
@@ -663,11 +791,18 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   bool m_stopRequested = false;
   bool m_dataReady = false;
   std::atomic<std::uint32_t> m_updateMask = 0;
+  std::atomic<bool> m_updateThreadEnded = false;
+
+  ServiceThread m_pollThread;
+  ServiceThread m_waitThread;
+  std::uint32_t m_waitThreadStartTick = 0;
+  ServiceThread m_workerThread;
 
   mutable std::mutex m_cacheLock;
   CRtkPositionOutputData m_cachedPosition;
   CRtkStatusOutputData m_cachedStatus;
-  std::uint32_t m_lastUpdateTick = 0;
+  CRtkSvOutputData m_cachedSatellites;
+  std::atomic<std::uint32_t> m_lastUpdateTick = 0;
   CDatumRTCMParameters m_cachedDatumParameters;
   CDatumRTCMResGrid m_cachedResidualGrid;
   std::atomic<bool> m_datumParametersReceived = false;
@@ -678,10 +813,20 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   bool m_residualGridPending = false;
   std::vector<QString> m_modelNames;
 
-  bool m_collecting = false;
-  bool m_epochArmed = false;
-  std::uint32_t m_epochTick = 0;
-  rtkEpochCountingMode m_countingMode = rtkEpochCountingMode::Fixed;
+  mutable std::mutex m_baseLock;
+  CRtkPosition m_basePosition;
+  double m_baseHeightCorrection = 0;
+  CAntenna m_baseAntenna;
+
+  mutable std::mutex m_averagingLock;
+  std::atomic<bool> m_averaging = false;
+  PositionAverage m_positionAverage;
+
+  // Set by the program's thread, followed by the update thread.
+  std::atomic<bool> m_collecting = false;
+  std::atomic<bool> m_epochArmed = false;
+  std::atomic<std::uint32_t> m_epochTick = 0;
+  std::atomic<rtkEpochCountingMode> m_countingMode = rtkEpochCountingMode::Fixed;
   bool m_rangeWarningNeeded = false;
   bool m_rangeWarningShown = false;
 };

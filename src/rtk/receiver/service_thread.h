@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/system/clock.h"
+
+namespace rtk {
+
+/// One of a receiver's service threads, with the signal that stops it. It counts as set from its start until it
+/// clears itself or is stopped; a thread that has ended is joined before the next one starts, and stopping joins it,
+/// so that the receiver is never destroyed under it.
+class ServiceThread {
+ public:
+  ServiceThread() = default;
+  ~ServiceThread() { Stop(); }
+  ServiceThread(const ServiceThread&) = delete;
+  ServiceThread& operator=(const ServiceThread&) = delete;
+
+  /// False when it is set already or cannot be started.
+  template <class Body>
+  bool Start(Body body) {
+    if (m_set) return false;
+    if (m_thread.joinable()) m_thread.join();
+    {
+      const std::scoped_lock lock(m_lock);
+      m_stopRequested = false;
+    }
+    m_set = true;
+    try {
+      m_thread = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+      m_set = false;
+      return false;
+    }
+    return true;
+  }
+
+  /// Signals the thread and waits for it to end.
+  void Stop() {
+    {
+      const std::scoped_lock lock(m_lock);
+      m_stopRequested = true;
+    }
+    m_signal.notify_all();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    m_set = false;
+  }
+
+  /// For the thread itself: waits up to the period, and says whether it is to stop.
+  [[nodiscard]] bool WaitForStop(std::chrono::milliseconds period) {
+    std::unique_lock lock(m_lock);
+    return m_signal.wait_for(lock, platform::Clock::RealTime(period), [this] { return m_stopRequested; });
+  }
+  [[nodiscard]] bool IsStopRequested() {
+    const std::scoped_lock lock(m_lock);
+    return m_stopRequested;
+  }
+
+  [[nodiscard]] bool IsSet() const { return m_set; }
+  /// For the thread itself, as it ends.
+  void Clear() { m_set = false; }
+
+ private:
+  std::thread m_thread;
+  std::mutex m_lock;
+  std::condition_variable m_signal;
+  bool m_stopRequested = false;
+  std::atomic<bool> m_set = false;
+};
+
+}  // namespace rtk

@@ -1,0 +1,129 @@
+#include "framework/ui/controls/combo_box.h"
+#include "support/rtk/test_receiver.h"
+
+namespace rtk::test {
+namespace {
+
+/// The test receiver's model 1 is "T1", its brand "Test".
+constexpr char kAntennaFile[] = R"([AntennaGroup]
+Group1=Test
+Group2=T1
+
+[Test]
+Ant1=Brand Dish
+Ant2=manual
+
+[T1]
+Ant1=Model Dish,default=1
+Ant2=Manual
+
+[Model Dish]
+CharCode=E
+Type=7
+MeasMethod0=0,0.25,0,"Bottom of antenna mount"
+MeasMethod1=0.1,0.05,0,"Slant measure mark"
+
+[Brand Dish]
+CharCode=E
+Type=8
+MeasMethod0=0,0.1,0,"Bottom of antenna mount"
+)";
+
+struct AntennaLists : ReceiverLibraryTest {
+  AntennaLists() {
+    ::test::WriteFile("Antenna.ini", kAntennaFile);
+    Restart();
+  }
+
+  static QStringList Entries(const framework::CCustomComboBox& box) {
+    QStringList entries;
+    for (int index = 0; index < box.GetCount(); ++index) entries << box.GetLBText(index);
+    return entries;
+  }
+};
+
+TEST_F(AntennaLists, AReceiverOffersItsModelsAntennasElseItsBrandsElseTheManualOne) {
+  TestReceiver receiver("A");
+  framework::CCustomComboBox box;
+  box.AddString("left over");
+
+  receiver.SetModel(1);
+  rtkLoadAntennaList(&receiver, &box);
+  EXPECT_EQ(Entries(box), (QStringList{"Model Dish", "Manual"}));
+  receiver.SetModel(2);
+  rtkLoadAntennaList(&receiver, &box);
+  EXPECT_EQ(Entries(box), (QStringList{"Brand Dish", "manual"})) << "no group for T2";
+
+  ReceiverLibrary().AntennaFile().DeleteSection("Test");
+  EXPECT_EQ(receiver.GetAntennaList(), QStringList{"Manual"});
+  rtkLoadAntennaList(nullptr, &box);
+  rtkLoadAntennaList(&receiver, nullptr);
+}
+
+TEST_F(AntennaLists, TheDefaultAntennaIsTheFirstOfTheListAtItsFirstMark) {
+  TestReceiver receiver("A");
+  receiver.SetModel(1);
+  receiver.SetSerialNumber("S-1");
+  const CAntenna antenna = receiver.GetDefaultAntennaParameters();
+  EXPECT_EQ(antenna.m_name, "Model Dish");
+  EXPECT_EQ(antenna.m_brand, "S-1");
+  EXPECT_EQ(antenna.m_measureToIndex, 0);
+  EXPECT_EQ(antenna.m_measuredHeight, 0.0);
+  EXPECT_EQ(antenna.m_verticalOffset, 0.25);
+  EXPECT_EQ(antenna.m_typeIndex, 7);
+}
+
+TEST_F(AntennaLists, AnUnknownAntennaBecomesTheManualOne) {
+  TestReceiver receiver("A");
+  CAntenna antenna;
+  antenna.m_name = "Brand Dish";
+  antenna.m_measuredHeight = 1.7;
+  ASSERT_EQ(rtkCheckAndCorrectAntennaIndices(&receiver, antenna), rtkReceiverError::Ok);
+  EXPECT_EQ(antenna.m_name, "Brand Dish") << "known antennas stay";
+
+  antenna.m_name = "Lost Dish";
+  antenna.m_measureToIndex = 1;
+  ASSERT_EQ(rtkCheckAndCorrectAntennaIndices(&receiver, antenna), rtkReceiverError::Ok);
+  EXPECT_EQ(antenna.m_name, "Manual");
+  EXPECT_EQ(antenna.m_measureToName, "Slant measure mark");
+  EXPECT_EQ(antenna.m_measuredHeight, 1.7);
+  EXPECT_EQ(rtkCheckAndCorrectAntennaIndices(nullptr, antenna), rtkReceiverError::NoReceiver);
+}
+
+TEST_F(AntennaLists, TheMarksCarryTheirMeasureToIndex) {
+  framework::CCustomComboBox box;
+  CAntenna antenna;
+  antenna.m_name = "Model Dish";
+  antenna.m_measureToIndex = 1;
+  rtkLoadMeasureToList(&box, antenna, true);
+  ASSERT_EQ(box.GetCount(), 3);
+  EXPECT_EQ(box.GetItemData(0).As<int>(), CAntenna::kPhaseCentre);
+  EXPECT_EQ(box.GetLBText(1), "Bottom of antenna mount");
+  EXPECT_EQ(box.GetItemData(2).As<int>(), 1);
+
+  rtkLoadMeasureToList(&box, antenna, false);
+  EXPECT_EQ(Entries(box), (QStringList{"Bottom of antenna mount", "Slant measure mark"}));
+  EXPECT_EQ(box.GetItemData(0).As<int>(), 0);
+  EXPECT_EQ(antenna.m_measureToIndex, 1);
+
+  antenna.m_name = "Lost Dish";
+  rtkLoadMeasureToList(&box, antenna, true);
+  EXPECT_EQ(Entries(box), (QStringList{PhaseCentreMarkName(), "Bottom of mount", "Slant measure mark"}));
+  EXPECT_EQ(antenna.m_name, "Manual");
+  EXPECT_EQ(antenna.m_measureToIndex, 0);
+}
+
+TEST_F(AntennaLists, TheFileListsBrandsAndGroupsButNeverTheManualAntenna) {
+  framework::CCustomComboBox box;
+  rtkLoadAntennaIniBrandList(&box);
+  EXPECT_EQ(Entries(box), QStringList{"Unknown"});
+  rtkLoadAntennaIniAntennaList("t1", &box);
+  EXPECT_EQ(Entries(box), QStringList{"Model Dish"});
+  rtkLoadAntennaIniAntennaList("Test", &box);
+  EXPECT_EQ(Entries(box), QStringList{"Brand Dish"}) << "nor in another case";
+  rtkLoadAntennaIniAntennaList("No such group", &box);
+  EXPECT_EQ(box.GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace rtk::test
