@@ -316,5 +316,52 @@ TEST_F(Antennas, RtcmCorrectionsDelayTheBaseAntenna) {
   EXPECT_EQ(rtkGetCorrectionFormat(nullptr), CorrectionFormat::Unset);
 }
 
+TEST(ReceiverBase, ADriverOfItsOwnOperationsAloneIsRefusedWhatOnlyOtherReceiversDo) {
+  TestReceiver receiver("Bare");
+  std::vector<CRxFileInfo> files;
+  std::vector<CAlertsContact> contacts;
+  CEmailSettings email;
+  QString password;
+  QByteArray bytes("left over");
+  for (const rtkReceiverError answer :
+       {receiver.GetListOfRxFiles(files), receiver.DownloadFile("a.dat"), receiver.DeleteFile("a.dat"),
+        receiver.GetAlertsContacts(contacts), receiver.GetEmailSettings(email), receiver.CheckAntiTheftAvailable(),
+        receiver.EnableAntiTheft("secret"), receiver.GetAntiTheftPassword(password),
+        receiver.StartNvqQuickStart(0.8, 0.2, 100, CAntenna()), receiver.CheckReceiverOption(),
+        receiver.EnableGgaOutput(true, 0), receiver.ReadPortBytes(bytes, 100ms), receiver.PrepareCurrentModem()}) {
+    EXPECT_EQ(answer, rtkReceiverError::NotSupported);
+  }
+  EXPECT_TRUE(bytes.isEmpty());
+  EXPECT_FALSE(receiver.ToggleElectronLevelBubble(true));
+  EXPECT_EQ(receiver.HandlePacket(CCorrectionDataBlock{}), 1);
+  bool flag = false;
+  EXPECT_EQ(receiver.ReservedFlagQuery(flag), rtkReceiverError::Ok);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(receiver.ResetAction1(), rtkReceiverError::Ok);
+}
+
+TEST(ReceiverBase, TheDataModemsPortStartsAgainAtItsFirstLineAndAStrangeSensitivityReadsAsTheMiddleOne) {
+  struct LineReceiver : TestReceiver {
+    LineReceiver() : TestReceiver("Line") {}
+    rtkReceiverError SetPortBaudRate(int port, int baudRate, int parity) override {
+      m_line = {port, baudRate, parity};
+      return rtkReceiverError::Ok;
+    }
+    std::array<int, 3> m_line{};
+  } receiver;
+  ModemSettings modem;
+  modem.m_port = 2;
+  modem.m_baudRate = 38400;
+  modem.m_parity = 1;
+  receiver.SetModemSettings(modem);
+  EXPECT_EQ(receiver.ResetModemPortBaud(), rtkReceiverError::Ok);
+  EXPECT_EQ(receiver.m_line, (std::array{2, 9600, 1}));
+
+  for (const auto& [stored, read] : {std::pair{0, 0}, std::pair{4, 4}, std::pair{5, 2}, std::pair{-1, 2}}) {
+    receiver.SetRadioSensitivity(stored);
+    EXPECT_EQ(receiver.GetRadioSensitivity(), read) << stored;
+  }
+}
+
 }  // namespace
 }  // namespace rtk::test

@@ -307,5 +307,30 @@ TEST_F(ServiceThreads, AFailedReadOnALostLinkEndsTheUpdateThreadAndClosesThePort
   ASSERT_EQ(receiver.StopAsyncUpdate(), rtkReceiverError::Ok);
 }
 
+TEST_F(ServiceThreads, AModeChangeStopsThePollThreadFirstWhereTheReceiverAsks) {
+  struct PolledReceiver : ServicedReceiver {
+    [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+      return query == rtkReceiverCaps::StopsPollBeforeModeChange && m_stopsPoll ? 1 : 0;
+    }
+    bool m_stopsPoll = true;
+  } receiver;
+  receiver.m_portFails = true;
+  CRtkInputData input;
+  CRtkPositionOutputData position;
+  ASSERT_EQ(receiver.StartPollThread(), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkReceiverSet(&receiver, ReceiverMode::Rover, input, position), rtkReceiverError::PortNotOpened);
+  EXPECT_FALSE(receiver.IsPollThreadRunning()) << "stopped although the port then failed";
+
+  ASSERT_EQ(receiver.StartPollThread(), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkConfigurePostProcessReceiver(&receiver, input), rtkReceiverError::PortNotOpened);
+  EXPECT_FALSE(receiver.IsPollThreadRunning());
+
+  receiver.m_stopsPoll = false;
+  ASSERT_EQ(receiver.StartPollThread(), rtkReceiverError::Ok);
+  EXPECT_EQ(rtkReceiverSet(&receiver, ReceiverMode::Rover, input, position), rtkReceiverError::PortNotOpened);
+  EXPECT_TRUE(receiver.IsPollThreadRunning());
+  ASSERT_EQ(receiver.StopPollThread(), rtkReceiverError::Ok);
+}
+
 }  // namespace
 }  // namespace rtk::test

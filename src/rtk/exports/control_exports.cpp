@@ -40,6 +40,14 @@ rtkReceiverError LockedOpenFirst(ReceiverHandle handle, Operation operation) {
   });
 }
 
+/// Before any lock is taken, so that the poll thread can finish the poll it is in.
+void StopPollBeforeModeChange(ReceiverHandle handle) {
+  CRtkReceiver* receiver = Receiver(handle);
+  if (receiver && receiver->GetCaps(rtkReceiverCaps::StopsPollBeforeModeChange) != 0) {
+    std::ignore = receiver->StopPollThread();
+  }
+}
+
 bool LogsWithCollection(const CRtkReceiver& receiver) {
   return receiver.GetCaps(rtkReceiverCaps::LogsWithCollection) != 0;
 }
@@ -48,7 +56,7 @@ bool LogsWithCollection(const CRtkReceiver& receiver) {
 
 rtkReceiverError rtkReceiverSet(ReceiverHandle handle, rtkReceiverMode mode, CRtkInputData& input,
                                 CRtkPositionOutputData& position) {
-  // TODO(rtk): StopPollThread first under capability 27, once receivers run a poll thread.
+  StopPollBeforeModeChange(handle);
   return LockedOpenFirst(handle, [&](CRtkReceiver& receiver) { return receiver.ReceiverSet(mode, input, position); });
 }
 
@@ -99,7 +107,7 @@ rtkReceiverError rtkResetKalmanFilter(ReceiverHandle handle) {
 }
 
 rtkReceiverError rtkConfigurePostProcessReceiver(ReceiverHandle handle, CRtkInputData& input) {
-  // TODO(rtk): StopPollThread first under capability 27, once receivers run a poll thread.
+  StopPollBeforeModeChange(handle);
   return LockedOpenFirst(handle, [&](CRtkReceiver& receiver) { return receiver.ConfigurePostProcessReceiver(input); });
 }
 

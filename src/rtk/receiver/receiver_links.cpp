@@ -12,6 +12,12 @@ constexpr TextId kLinkStillReceives{1457};
 constexpr auto kModemKeyPrefix = "Data Modem";
 constexpr auto kBackupModemTypeKey = "BrtkModemType";
 constexpr int kNoModem = -1;
+/// The line that a data modem's receiver port starts again from.
+constexpr int kModemResetBaudRate = 9600;
+/// Radio sensitivities run from 0 to 4; another stored value reads as the middle one.
+constexpr int kLowestRadioSensitivity = 0;
+constexpr int kHighestRadioSensitivity = 4;
+constexpr int kMiddleRadioSensitivity = 2;
 
 namespace caps {
 constexpr unsigned kBase = 1;
@@ -207,6 +213,16 @@ rtkReceiverError CRtkReceiver::VerifyBaseNetworkMode(int mode) const {
 bool CRtkReceiver::UsesNetworkRoverMode(RTKMODEM_SELECTION link) const {
   const int options = link == RTKMODEM_SELECTION::Backup ? m_backupSettings.m_roverOptions : m_settings.m_roverOptions;
   return options >= 1 && options <= 5;
+}
+
+int CRtkReceiver::GetRadioSensitivity() const {
+  const int sensitivity = m_modem.m_radioSensitivity;
+  const bool known = sensitivity >= kLowestRadioSensitivity && sensitivity <= kHighestRadioSensitivity;
+  return known ? sensitivity : kMiddleRadioSensitivity;
+}
+
+rtkReceiverError CRtkReceiver::ResetModemPortBaud() {
+  return SetPortBaudRate(GetModemPort(), kModemResetBaudRate, GetModemParity());
 }
 
 rtkReceiverError CRtkReceiver::NvqSubscriptionDaysLeft(int& days) {

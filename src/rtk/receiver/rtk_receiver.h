@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +21,8 @@
 #include "rtk/datalink/data_modem.h"
 #include "rtk/receiver/service_thread.h"
 #include "rtk/receiver_error.h"
+#include "rtk/records/alerts.h"
+#include "rtk/records/correction_data_block.h"
 #include "rtk/records/datum_messages.h"
 #include "rtk/records/input_data.h"
 #include "rtk/records/ntrip_service.h"
@@ -29,7 +32,8 @@
 
 namespace framework {
 class CCustomComboBox;
-}
+class CFileCE;
+}  // namespace framework
 
 namespace rtk {
 
@@ -712,6 +716,148 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual int PollConnection() { return static_cast<int>(rtkReceiverError::NotSupported); }
   /// The update thread then starts the wait thread again.
   [[nodiscard]] virtual bool NeedsStreamRestart() const { return false; }
+
+  // The line and the data modem's radio as the settings screens set them; these store and write nothing.
+  [[nodiscard]] int GetReceiverBaudRate() const { return GetBaudRate(); }
+  [[nodiscard]] Parity GetReceiverParity() const { return GetParity(); }
+  void SetDataCollectorPortIndex(int index) { m_dataCollectorPortIndex = index; }
+  void SetModemBaudRate(int baudRate) { m_modem.m_baudRate = baudRate; }
+  void SetModemParity(int parity) { m_modem.m_parity = parity; }
+  void SetRadioChannel(int channel) { m_modem.m_radioChannel = channel; }
+  void SetRadioSensitivity(int sensitivity) { m_modem.m_radioSensitivity = sensitivity; }
+  void SetRadioMode(int mode) { m_modem.m_radioMode = mode; }
+  void SetRadioProtocol(int protocol) { m_modem.m_radioProtocol = protocol; }
+  [[nodiscard]] int GetRadioChannel() const { return m_modem.m_radioChannel; }
+  /// 0 to 4; any other stored value reads as 2.
+  [[nodiscard]] int GetRadioSensitivity() const;
+  [[nodiscard]] int GetRadioMode() const { return m_modem.m_radioMode; }
+  [[nodiscard]] int GetRadioProtocol() const { return m_modem.m_radioProtocol; }
+  [[nodiscard]] int GetRadioLinkRate() const { return m_modem.m_radioLinkRate; }
+  [[nodiscard]] int GetRadioLinkMode() const { return m_modem.m_radioLinkMode; }
+  /// The data modem's receiver port back to 9600 baud.
+  rtkReceiverError ResetModemPortBaud();
+
+  // What the base class answers where only some drivers do more: NotSupported, unless said otherwise.
+  virtual rtkReceiverError GetReceiverInfoQuiet(CRtkReceiverInfo& info) { return GetReceiverInfo(info); }
+  /// The model whose name this is.
+  virtual rtkReceiverError SetModelByName(const QString& /*name*/) { return rtkReceiverError::NotSupported; }
+  /// The receiver's own state in an exported instrument file.
+  virtual rtkReceiverError ReadDriverBlock(framework::CFileCE& /*file*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError WriteDriverBlock(framework::CFileCE& /*file*/) { return rtkReceiverError::NotSupported; }
+  /// The maker's packets: the first hands each kind to one of the other three. 1 where nothing handles them.
+  virtual int HandlePacket(CCorrectionDataBlock /*packet*/) { return 1; }
+  virtual int HandlePacketKind0(CCorrectionDataBlock /*packet*/) { return 1; }
+  virtual int HandlePacketKind1(CCorrectionDataBlock /*packet*/) { return 1; }
+  virtual int HandlePacketKind2(CCorrectionDataBlock /*packet*/) { return 1; }
+  /// Whether a driver flag is set: true, and Ok, in the base. Drivers use it as they need.
+  virtual rtkReceiverError ReservedFlagQuery(bool& flag) {
+    flag = true;
+    return rtkReceiverError::Ok;
+  }
+  virtual rtkReceiverError ReservedPortOperation() { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError ReservedBackupOperationA() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError ReservedBackupOperationB() { return rtkReceiverError::NotSupported; }
+  /// Ok when the receiver's installed options allow the mode asked for.
+  virtual rtkReceiverError CheckReceiverOption() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError CheckReceiverOption2() { return rtkReceiverError::NotSupported; }
+  /// GGA sentences out of a receiver port, for a caster.
+  virtual rtkReceiverError EnableGgaOutput(bool /*on*/, int /*receiverPort*/) { return rtkReceiverError::NotSupported; }
+  /// A caller that has just read the identity waits a second first.
+  [[nodiscard]] virtual bool NeedsPauseAfterIdentify() const { return false; }
+  /// The values are the driver's.
+  virtual rtkReceiverError ScanPortSettings(int /*first*/, int /*second*/, int /*third*/, int /*fourth*/,
+                                            int /*fifth*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError ConfigureReceiverPort(int /*receiverPort*/, int /*baudRate*/, int /*parity*/) {
+    return rtkReceiverError::Ok;
+  }
+  /// Other than 0 where the receiver port of the modem still sends.
+  virtual int StopModemPortOutput() { return 1; }
+  virtual rtkReceiverError WaitForModemReady() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError SetDynamicMode(bool /*dynamic*/) { return rtkReceiverError::NotSupported; }
+  /// The two commands of the receiver's reset page; a driver answers 106 when the receiver restarted.
+  virtual rtkReceiverError ResetAction1() { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError ResetAction2() { return rtkReceiverError::Ok; }
+
+  // Up to five options of the receiver's own, shown by the settings screens.
+  [[nodiscard]] virtual bool HasReceiverOption1() const { return false; }
+  [[nodiscard]] virtual bool HasReceiverOption2() const { return false; }
+  [[nodiscard]] virtual bool HasReceiverOption3() const { return false; }
+  [[nodiscard]] virtual bool HasReceiverOption4() const { return false; }
+  [[nodiscard]] virtual bool HasReceiverOption5() const { return false; }
+  virtual void FillReceiverOption1Combo(framework::CCustomComboBox& /*box*/) const {}
+  virtual void FillReceiverOption2Combo(framework::CCustomComboBox& /*box*/) const {}
+  virtual void FillReceiverOption3Combo(framework::CCustomComboBox& /*box*/) const {}
+  virtual void FillReceiverOption4Combo(framework::CCustomComboBox& /*box*/) const {}
+  virtual void FillReceiverOption5Combo(framework::CCustomComboBox& /*box*/) const {}
+  [[nodiscard]] virtual QString GetReceiverOption1Label() const { return {}; }
+  [[nodiscard]] virtual QString GetReceiverOption2Label() const { return {}; }
+  [[nodiscard]] virtual QString GetReceiverOption3Label() const { return {}; }
+  [[nodiscard]] virtual QString GetReceiverOption4Label() const { return {}; }
+  [[nodiscard]] virtual QString GetReceiverOption5Label() const { return {}; }
+  virtual void SetReceiverOptionValues(const std::array<int, 5>& /*values*/) {}
+  virtual void GetReceiverOptionValues(std::array<int, 5>& /*values*/) const {}
+
+  // The data modem's port, through the receiver, for drivers whose modem commands pass through it.
+  virtual rtkReceiverError PrepareCurrentModem() { return rtkReceiverError::NotSupported; }
+  /// The link types that the receiver offers, as label and type.
+  virtual void FillModemTypeList(std::vector<CRtkOptionPair>& types) const { types.clear(); }
+  virtual rtkReceiverError SendModemCommand(const QString& /*command*/, int /*first*/, int /*second*/, int /*third*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError SendModemText(const QString& /*text*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError SendModemCommandPair(const QString& /*first*/, int /*value*/, const QString& /*second*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError SendModemTextWithFlag(const QString& /*text*/, int /*flag*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  /// Nothing is read in the base.
+  virtual rtkReceiverError ReadPortBytes(QByteArray& bytes, std::chrono::milliseconds /*timeout*/) {
+    bytes.clear();
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError WritePortBytes(QByteArrayView /*bytes*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError SendPortText(int /*first*/, const QString& /*text*/, int /*second*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError WritePortText(const QString& /*text*/) { return rtkReceiverError::NotSupported; }
+  virtual void FlushPort() {}
+  // An internal radio that the receiver drives with commands of its own; the values are the driver's.
+  virtual rtkReceiverError SetInternalRadioType(int /*type*/) { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError GetInternalRadioInfo(int& /*first*/, int& /*second*/) { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError GetInternalRadioChannelTable(int& /*table*/) { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError GetInternalRadioChannel(int& /*first*/, int& /*second*/) { return rtkReceiverError::Ok; }
+  virtual rtkReceiverError LoadInternalRadioSettings() { return rtkReceiverError::Ok; }
+
+  // The receiver's alerts and its protection, which the brand layer provides.
+  virtual rtkReceiverError GetAlertsContacts(std::vector<CAlertsContact>& /*contacts*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError SaveAlertsContact(const CAlertsContact& /*contact*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  /// The three values are the brand layer's.
+  virtual rtkReceiverError AddAlertsContact(CAlertsContact /*contact*/, int /*first*/, int /*second*/, int /*third*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError ReplaceAlertsContact(CAlertsContact /*contact*/, int /*first*/, int /*second*/,
+                                                int /*third*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError GetEmailSettings(CEmailSettings& /*settings*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError SetEmailSettings(CEmailSettings /*settings*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError CheckAntiTheftAvailable() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError EnableAntiTheft(const QString& /*password*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError GetAntiTheftPassword(QString& /*password*/) { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError ChangeAntiTheftPassword(const QString& /*password*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError CheckPasswordProtectionAvailable() { return rtkReceiverError::NotSupported; }
+  virtual rtkReceiverError SetPasswordProtection(const QString& /*password*/, RTK_PASSWORD_PROTECTION_STATE /*state*/) {
+    return rtkReceiverError::NotSupported;
+  }
 
   static constexpr int kReceiverPortCount = 4;
 
