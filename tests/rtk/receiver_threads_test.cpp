@@ -318,7 +318,7 @@ TEST_F(ServiceThreads, AModeChangeStopsThePollThreadFirstWhereTheReceiverAsks) {
   CRtkInputData input;
   CRtkPositionOutputData position;
   ASSERT_EQ(receiver.StartPollThread(), rtkReceiverError::Ok);
-  EXPECT_EQ(rtkReceiverSet(&receiver, ReceiverMode::Rover, input, position), rtkReceiverError::PortNotOpened);
+  EXPECT_EQ(rtkReceiverSet(&receiver, rtkReceiverMode::Rover, input, position), rtkReceiverError::PortNotOpened);
   EXPECT_FALSE(receiver.IsPollThreadRunning()) << "stopped although the port then failed";
 
   ASSERT_EQ(receiver.StartPollThread(), rtkReceiverError::Ok);
@@ -327,7 +327,7 @@ TEST_F(ServiceThreads, AModeChangeStopsThePollThreadFirstWhereTheReceiverAsks) {
 
   receiver.m_stopsPoll = false;
   ASSERT_EQ(receiver.StartPollThread(), rtkReceiverError::Ok);
-  EXPECT_EQ(rtkReceiverSet(&receiver, ReceiverMode::Rover, input, position), rtkReceiverError::PortNotOpened);
+  EXPECT_EQ(rtkReceiverSet(&receiver, rtkReceiverMode::Rover, input, position), rtkReceiverError::PortNotOpened);
   EXPECT_TRUE(receiver.IsPollThreadRunning());
   ASSERT_EQ(receiver.StopPollThread(), rtkReceiverError::Ok);
 }
