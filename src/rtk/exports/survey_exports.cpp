@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/combo_box.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/rtk.h"
 
@@ -12,9 +11,6 @@ namespace {
 
 /// The names of the setup types from the rover on; the correction-service rover has none.
 constexpr TextId kSetupTypeNames[] = {TextId{1231}, TextId{1230}, TextId{1600}, TextId{1601}};
-/// The order in which brands are offered; the simulated receiver comes first where it is offered at all.
-constexpr int kDemoBrand = 0;
-constexpr int kOfferedBrands[] = {9, 1, 3, 2, 6, 8};
 
 CRtkReceiver* Receiver(ReceiverHandle handle) {
   return const_cast<CRtkReceiver*>(static_cast<const CRtkReceiver*>(handle));
@@ -188,11 +184,6 @@ rtkReceiverError rtkSupports5HzMode(ReceiverHandle handle, bool& supported) {
   return handle ? Receiver(handle)->Supports5HzMode(supported) : rtkReceiverError::NoReceiver;
 }
 
-void rtkFillModelCombo(framework::CCustomComboBox* box, int brand) {
-  const CRtkReceiver* prototype = Prototype(brand);
-  if (box && prototype) prototype->FillModelCombo(*box);
-}
-
 QString rtkGetModelName(int brand, int model) {
   const CRtkReceiver* prototype = Prototype(brand);
   return prototype ? prototype->GetModelName(model) : QString();
@@ -201,16 +192,6 @@ QString rtkGetModelName(int brand, int model) {
 QString rtkGetShortModelName(int brand, int model) {
   const CRtkReceiver* prototype = Prototype(brand);
   return prototype ? prototype->GetShortModelName(model) : QString();
-}
-
-void rtkLoadComboBoxWithBrand(framework::CCustomComboBox* box, bool includeDemo) {
-  if (!box) return;
-  box->ResetContent();
-  const auto offer = [box](int brand) {
-    if (const CRtkReceiver* prototype = Prototype(brand)) box->AddStringWithData(prototype->GetInstBrandName(), brand);
-  };
-  if (includeDemo) offer(kDemoBrand);
-  for (const int brand : kOfferedBrands) offer(brand);
 }
 
 }  // namespace rtk

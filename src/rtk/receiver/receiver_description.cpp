@@ -2,7 +2,6 @@
 // texts of its epoch counter.
 
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/combo_box.h"
 #include "rtk/receiver/rtk_receiver.h"
 
 namespace rtk {
@@ -19,12 +18,6 @@ constexpr TextId kEpochTagClear{1068};
 QString CRtkReceiver::GetModelName(int model) const {
   if (model < 0 || model >= static_cast<int>(m_modelNames.size())) return {};
   return m_modelNames[static_cast<std::size_t>(model)];
-}
-
-void CRtkReceiver::FillModelCombo(framework::CCustomComboBox& box) const {
-  for (int model = 0; model < static_cast<int>(m_modelNames.size()); ++model) {
-    if (const QString name = GetShortModelName(model); !name.isEmpty()) box.AddStringWithData(name, Param(model));
-  }
 }
 
 void CRtkReceiver::FillRxSettingsBlock(CRxSettingsBlock& block) const {

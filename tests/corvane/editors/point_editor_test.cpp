@@ -317,7 +317,8 @@ TEST_F(PointEditor, APointRowKeysInANewPointAndShowsItsDetails) {
     surveyor.Click({kStationRow, kRowMenuButton});
     surveyor.Cancel();
   });
-  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({2100, 5100, kUnset}));
+  // The new point starts where the row's point lies, so it keeps that point's elevation.
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({2100, 5100, 100}));
 }
 
 }  // namespace
