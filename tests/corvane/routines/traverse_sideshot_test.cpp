@@ -1,12 +1,17 @@
 #include "corvane/routines/ui/traverse_sideshot.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "corvane/document/job_screens.h"
+#include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/traverse_now.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -28,6 +33,7 @@ constexpr ControlId kTarget{2953};
 constexpr ControlId kTraverse{57317};
 constexpr ControlId kPoint{446};
 constexpr ControlId kPromptDescription{456};
+constexpr ControlId kDescription{456};
 constexpr ControlId kMeasureNext{3777};
 constexpr ControlId kMoveToListed{3778};
 constexpr ControlId kSummary{695};
@@ -207,6 +213,54 @@ TEST_F(TraverseSideshot, ADistanceMeterThatTracksStaysOnAfterAShot) {
     RunTraverseSideshot();
   }
   EXPECT_EQ(instrument.Count("StopDistanceMeter"), 1);
+}
+
+/// The program's point prompt, with the attribute screen answered from the script.
+struct CodedScreens : PromptScreens {
+  bool EditFeatureAttributes(const QString& codeText, const QString&, const CKdlData&, bool,
+                             CKdlAttributeBuffer& values, const CKdlFeatureDefinition&) override {
+    edited << codeText;
+    values = answer;
+    return true;
+  }
+  QStringList edited;
+  CKdlAttributeBuffer answer;
+};
+
+TEST_F(TraverseSideshot, ALineCodeInTheDescriptionRowAsksForItsAttributesOnce) {
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">)"
+             R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features></FeatureLibrary>)");
+  file.close();
+  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  CodedScreens coded;
+  coded.answer.SetCode("FENCE");
+  coded.answer.AddReal("Height", 1.2, 2);
+  job.SetScreens(&coded);
+  const SurveyingSettings kept = GetSettings().m_surveying;
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  GetSettings().m_surveying.promptLayer = GetSettings().m_surveying.promptStillPicture = false;
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "FENCE st");
+    Sight({5030, 5040, 101});
+    // A code that draws lines brings up the point prompt, though nothing else is prompted.
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE st") << "the row keeps the code for the next point";
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  GetSettings().m_surveying = kept;
+
+  EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
+  CKdlAttributeBuffer stored;
+  EXPECT_EQ(job.LoadFeatureAttributes("3", "FENCE", stored), 1);
+  EXPECT_EQ(stored, coded.answer);
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
 }
 
 TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {

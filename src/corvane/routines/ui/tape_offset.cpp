@@ -21,6 +21,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/point_description.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -78,8 +79,7 @@ void TrSs_TapeIn::RefreshLabels() {
 }
 
 void TrSs_TapeIn::DoDataExchange(CDataExchange& dx) {
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
   DDX_CompoundDouble(dx, kRightLeft, m_rightLeftRow, m_rightLeft);
   DDX_CompoundDouble(dx, kInOut, m_inOutRow, m_inOut);
   DDX_CompoundDouble(dx, kUpDown, m_upDownRow, m_upDown);
@@ -146,15 +146,17 @@ void TrSs_TapeIn::OnStore() {
                      .attributes = GetSettings().ShouldPromptForAttributes(),
                      .picture = prompts.promptStillPicture,
                      .target = prompts.promptHR};
-  // TODO(features): the attributes of the description's feature code.
+  m_descriptionRow.SetPointName(m_pointName);
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return;
   if (point.m_prompts.description) {
     m_description = point.m_description;
-    SetDlgItemText(kDescription, m_description);
+    m_descriptionRow.SetDescriptionText(m_description);
   }
   if (results) results->AddBlankLine();
   CPointRecord* stored = point.StorePoint();
   if (!stored) return;
+  BlankRowAttributes(m_descriptionRow);
 
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/offset_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "framework/ui/dialog.h"
 #include "instruments/shot_data.h"
 
@@ -39,7 +39,7 @@ class TrSs_TapeIn : public CDialogCE {
   QString m_pointName;
   QString m_setupText;
   QString m_rightLeftLabel;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
   CCompoundOffsetControl m_rightLeftRow;
   CCompoundHorizontalDistanceControl m_inOutRow;
   CCompoundVerticalDistanceControl m_upDownRow;

@@ -23,6 +23,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -128,8 +129,7 @@ void CTraverseSideshot::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_ResultList(dx, kSummary, *m_summary);
   DDX_Text(dx, kSetupText, m_setupText);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_descriptionText);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_descriptionText);
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
   DDX_CompoundControl(dx, kTarget, m_targetRow);
   DDX_CompoundControl(dx, kModePicker, m_modePicker);
@@ -232,7 +232,8 @@ void CTraverseSideshot::PrepareShot(CNewTrssPoint& point, ShotKind kind) {
   point.m_storeToExistingPoint = m_pointEntryMode == ExistingPointAction::StoreToExisting;
   point.m_averageWithExistingPoint = m_pointEntryMode == ExistingPointAction::AverageOnGrid;
   point.m_prompts.description = GetSettings().m_surveying.promptDesc;
-  // TODO(features): the attributes of the description's code, and the attribute prompt when the code draws lines.
+  m_descriptionRow.SetPointName(m_pointName);
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if (kind != ShotKind::Foresight) return;
   point.m_isSideshot = false;
   point.m_isTraverseForesight = true;
@@ -253,6 +254,7 @@ CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
   CPointRecord* stored = point.StorePoint();
   if (!stored) return nullptr;
   std::ignore = Setup().ReduceShot(point.m_shot, point.m_target);
+  BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
   }

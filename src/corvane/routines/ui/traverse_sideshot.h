@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "corvane/controls/actions/action_picker_row.h"
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
@@ -116,7 +116,7 @@ class CTraverseSideshot : public CSolutionInput {
   QString m_descriptionText;
   CCompoundForesightControl m_pointRow;
   CCompoundSmartTargetsCtrl m_targetRow;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
   CCompoundActionPickerControl m_modePicker;
   CCompoundActionPickerControl m_actionPicker;
   std::unique_ptr<CResultListControl> m_summary;

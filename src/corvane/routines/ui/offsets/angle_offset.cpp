@@ -28,6 +28,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/point_description.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -106,8 +107,7 @@ void COffsetShotAngle::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_ResultList(dx, kSteps, *m_steps);
   DDX_Text(dx, kSetupText, m_setupText);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
 }
 
@@ -226,12 +226,14 @@ bool COffsetShotAngle::StoreOffsetPoint() {
   point.m_prompts = {};
   point.m_prompts.description = GetSettings().m_surveying.promptDesc;
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
-  // TODO(features): the attributes of the description's feature code.
+  m_descriptionRow.SetPointName(m_pointName);
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if (!point.PromptForPointData()) return false;
   m_description = point.m_description;
   point.m_shot = m_distanceShot;
   CPointRecord* stored = point.StorePoint();
   if (!stored) return false;
+  BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
   ShowResults(*stored, point);

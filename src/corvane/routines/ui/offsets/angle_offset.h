@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "instruments/shot_data.h"
 
@@ -46,7 +46,7 @@ class COffsetShotAngle : public CSolutionInput {
   QString m_description;
   QString m_pointName;
   CCompoundStorePointNoOptionControl m_pointRow;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
   std::unique_ptr<CResultListControl> m_steps;
   bool m_vertical;
   CShotData m_distanceShot{kShotEverything};

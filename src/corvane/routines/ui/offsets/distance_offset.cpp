@@ -27,6 +27,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/point_description.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -91,8 +92,7 @@ void COffsetShotDistance::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_Text(dx, kSetupText, m_setupText);
   DDX_Text(dx, kRightLeftLabel, m_rightLeftLabel);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   DDX_CompoundDouble(dx, kRightLeft, m_rightLeftRow, m_rightLeft);
   DDX_CompoundDouble(dx, kInOut, m_inOutRow, m_inOut);
@@ -173,11 +173,13 @@ bool COffsetShotDistance::MeasureOffsetPoint() {
                      .attributes = GetSettings().ShouldPromptForAttributes(),
                      .picture = prompts.promptStillPicture,
                      .target = prompts.promptHR};
-  // TODO(features): the attributes of the description's feature code.
+  m_descriptionRow.SetPointName(m_pointName);
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return false;
   if (point.m_prompts.description) m_description = point.m_description;
   CPointRecord* stored = point.StorePoint();
   if (!stored) return false;
+  BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/offset_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
@@ -45,7 +45,7 @@ class COffsetShotDistance : public CSolutionInput {
   QString m_rightLeftLabel;
   QString m_pointName;
   CCompoundStorePointNoOptionControl m_pointRow;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
   CCompoundOffsetControl m_rightLeftRow;
   CCompoundHorizontalDistanceControl m_inOutRow;
   CCompoundVerticalDistanceControl m_upDownRow;

@@ -24,6 +24,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/point_description.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/observation_records.h"
@@ -94,8 +95,7 @@ void CDualPrismOffset::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_ResultList(dx, kSteps, *m_steps);
   DDX_Text(dx, kSetupText, m_setupText);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
 }
 
@@ -189,13 +189,15 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   point.m_prompts = {};
   point.m_prompts.description = GetSettings().m_surveying.promptDesc;
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
-  // TODO(features): the attributes of the description's feature code.
+  m_descriptionRow.SetPointName(m_pointName);
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if (!point.PromptForPointData()) return false;
   CPointRecord* stored = point.StorePoint();
   if (!stored) {
     MessageBoxById(kPrismsTooClose);
     return false;
   }
+  BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
   m_description = point.m_description;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
@@ -49,7 +49,7 @@ class CDualPrismOffset : public CSolutionInput {
   QString m_description;
   QString m_pointName;
   CCompoundStorePointNoOptionControl m_pointRow;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
   std::unique_ptr<CResultListControl> m_steps;
   PrismState m_prismA;
   PrismState m_prismB;

@@ -87,7 +87,7 @@ void CAnglesOnlyMeasurement::DoDataExchange(CDataExchange& dx) {
     // A point that exists gets notes of how far the shot lies from it, unless the row chooses otherwise.
     DDX_CompoundTextModePreset(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
     if (dx.IsSaving()) {
-      // TODO(features): the description row's feature-code mode becomes the program-wide "UseKDLInsteadOfDesc".
+      GetSettings().m_features.useKdlInsteadOfDesc = m_descriptionRow.IsFeatureCodeMode();
       GetGlobals().m_setup.repetitionSets = m_setCount;
       GetGlobals().m_setup.anglesOnlyDirectAndReverse = sets;
     }

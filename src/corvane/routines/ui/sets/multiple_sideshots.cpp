@@ -21,6 +21,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/ui/backsight_add_set.h"
+#include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/repetition_measure.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
@@ -91,8 +92,7 @@ QString CMultipleSideshots::GetTitle() const {
 void CMultipleSideshots::ExchangeCommonControls(CDataExchange& dx) {
   DDX_ResultList(dx, kSummary, *m_summary);
   DDX_Text(dx, kSetupText, m_setupText);
-  DDX_Control(dx, kDescription, m_descriptionEdit);
-  DDX_Text(dx, kDescription, m_description);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
 }
 
 void CMultipleSideshots::DoDataExchange(CDataExchange& dx) {
@@ -218,7 +218,8 @@ void CMultipleSideshots::PreparePoint(CNewTrssPoint& point) {
   point.m_storeToExistingPoint = m_entryMode == ExistingPointAction::StoreToExisting;
   point.m_averageWithExistingPoint = m_entryMode == ExistingPointAction::AverageOnGrid;
   point.m_prompts.description = GetSettings().m_surveying.promptDesc;
-  // TODO(features): the attributes of the description's code, and the attribute prompt when the code draws lines.
+  m_descriptionRow.SetPointName(m_pointName);
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
 }
 
 bool CMultipleSideshots::StoreFromSets() {
@@ -286,6 +287,7 @@ void CMultipleSideshots::ShowStoredPoint(const CPointRecord& point, const CShotD
     DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
     map->ZoomToPreviewExtents(false);
   }
+  BlankRowAttributes(m_descriptionRow);
 }
 
 void CMultipleSideshots::OnStationSetup() {

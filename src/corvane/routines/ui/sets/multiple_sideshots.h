@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "corvane/setup/rep_set.h"
 
@@ -67,7 +67,7 @@ class CMultipleSideshots : public CSolutionInput {
   QString m_pointName;
   ExistingPointAction m_entryMode = ExistingPointAction::None;
   CCompoundStorePointNoOptionControl m_pointRow;
-  CCleverEditDescription m_descriptionEdit;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
   std::unique_ptr<CResultListControl> m_summary;
   bool m_ready = false;
   CRepSetList m_backsightSets;
