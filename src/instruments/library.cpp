@@ -222,7 +222,7 @@ void CHvnInstrumentsApp::AttachInstrument(CInstrument& instrument) {
 }
 
 void CHvnInstrumentsApp::DetachInstrument(CInstrument& instrument) {
-  if (std::ranges::count(m_attached, &instrument) == 0) return;
+  if (!IsAttached(instrument)) return;
 
   if (&instrument == m_active) {
     instrument.Worker().Cancel();
@@ -243,6 +243,18 @@ void CHvnInstrumentsApp::DetachInstrument(CInstrument& instrument) {
     WriteTrafficLog("End CommLogging.");
     instrument.EndCommLogging();
   }
+}
+
+bool CHvnInstrumentsApp::SuspendInstrument(CInstrument& instrument) {
+  return IsAttached(instrument) && instrument.Worker().SuspendWorker();
+}
+
+bool CHvnInstrumentsApp::ResumeInstrument(CInstrument& instrument) {
+  return IsAttached(instrument) && instrument.Worker().ResumeWorker();
+}
+
+bool CHvnInstrumentsApp::IsAttached(const CInstrument& instrument) const {
+  return std::ranges::find(m_attached, &instrument) != m_attached.end();
 }
 
 void CHvnInstrumentsApp::SetPortSettings(CInstrument& instrument, int port, int baudRate, Parity parity) {

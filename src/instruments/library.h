@@ -50,6 +50,10 @@ class CHvnInstrumentsApp {
   /// False when another instrument is the active one.
   bool DeactivateInstrument(const QString& name);
   void DetachAllInstruments();
+  /// The attached instrument's worker finishes its operation and starts no other until resumed. False when the
+  /// instrument is not attached, or is not suspended when resumed.
+  bool SuspendInstrument(CInstrument& instrument);
+  bool ResumeInstrument(CInstrument& instrument);
 
   // Ports. An instrument with InstCaps::OwnConnection is left alone.
 
@@ -70,6 +74,7 @@ class CHvnInstrumentsApp {
   void InsertRegisteredInstrument(std::unique_ptr<CInstrument> instrument);
   std::unique_ptr<CInstrument> RemoveRegisteredInstrument(const CInstrument& instrument);
   void AttachInstrument(CInstrument& instrument);
+  [[nodiscard]] bool IsAttached(const CInstrument& instrument) const;
   /// Deactivates it first, if need be.
   void DetachInstrument(CInstrument& instrument);
   void ReleaseIdlePort(const Connection& connection);

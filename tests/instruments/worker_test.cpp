@@ -2,6 +2,7 @@
 
 #include "framework/angles.h"
 #include "instruments/instrument.h"
+#include "instruments/library.h"
 #include "instruments/messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/test_kit.h"
@@ -172,6 +173,20 @@ TEST_F(Worker, DeactivationEndsALongReadAndRecordMode) {
   iStartRecordMode(station, WindowHandle::None);
   EXPECT_TRUE(iDeleteRegisteredInstrument("SCRIPTED"));
   EXPECT_EQ(iGetActiveInstrumentName(), iGetDefaultInstrumentName());
+}
+
+TEST_F(Worker, ASuspendedInstrumentTakesItsShotOnceResumed) {
+  CInstrument& instrument = *iGetInstrument();
+  EXPECT_FALSE(Library().ResumeInstrument(instrument));
+  ASSERT_TRUE(Library().SuspendInstrument(instrument));
+  ASSERT_TRUE(iShotAsync(station, kShotEverything));
+  EXPECT_EQ(station.Count("Shoot"), 0);
+  EXPECT_TRUE(Library().ResumeInstrument(instrument));
+  ASSERT_TRUE(iGetShotData(station, shot));
+  EXPECT_EQ(shot.m_slopeDistance, 25);
+
+  iDeactivateInstrument(station);
+  EXPECT_FALSE(Library().SuspendInstrument(instrument));
 }
 
 TEST_F(Worker, ARequestToAnInactiveInstrumentFailsAtOnce) {

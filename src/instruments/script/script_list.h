@@ -72,6 +72,40 @@ class COperationSleep : public COperation {
   std::chrono::milliseconds m_duration;
 };
 
+/// A step that is its kind alone; the model that carries it out knows what the command needs.
+template <OperationKind kind>
+class CPlainOperation : public COperation {
+ public:
+  CPlainOperation() : COperation(kind) {}
+};
+
+using COperationConnect = CPlainOperation<OperationKind::Connect>;
+using COperationDisconnect = CPlainOperation<OperationKind::Disconnect>;
+using COperationReconnect = CPlainOperation<OperationKind::Reconnect>;
+using COperationGetMeasurmentData = CPlainOperation<OperationKind::GetMeasurmentData>;
+using COperationGetInstrumentStatus = CPlainOperation<OperationKind::GetInstrumentStatus>;
+using COperationComputeTurnAngles = CPlainOperation<OperationKind::ComputeTurnAngles>;
+using COperationTurnTo = CPlainOperation<OperationKind::TurnTo>;
+using COperationArrowTurn = CPlainOperation<OperationKind::ArrowTurn>;
+using COperationSearch = CPlainOperation<OperationKind::Search>;
+using COperationQuickLock = CPlainOperation<OperationKind::QuickLock>;
+using COperationTargetLockStateChange = CPlainOperation<OperationKind::TargetLockStateChange>;
+using COperationTrackLightStateChange = CPlainOperation<OperationKind::TrackLightStateChange>;
+using COperationEdmStateChange = CPlainOperation<OperationKind::EdmStateChange>;
+using COperationTargetTypeStateChange = CPlainOperation<OperationKind::TargetTypeStateChange>;
+using COperationChangeFace = CPlainOperation<OperationKind::ChangeFace>;
+using COperationCheckBacksight = CPlainOperation<OperationKind::CheckBacksight>;
+using COperationSetCircle = CPlainOperation<OperationKind::SetCircle>;
+using COperationStopContinousData = CPlainOperation<OperationKind::StopContinousData>;
+using COperationSendSettings = CPlainOperation<OperationKind::SendSettings>;
+using COperationSetCircleRemote = CPlainOperation<OperationKind::SetCircleRemote>;
+using COperationComputeChangeFaceAngles = CPlainOperation<OperationKind::ComputeChangeFaceAngles>;
+using COperationTurnOrFlip = CPlainOperation<OperationKind::TurnOrFlip>;
+using COperationWaitMotorTurn = CPlainOperation<OperationKind::WaitMotorTurn>;
+using COperationWaitTargetLockState = CPlainOperation<OperationKind::WaitTargetLockState>;
+using COperationQuickCheckResponse = CPlainOperation<OperationKind::QuickCheckResponse>;
+using COperationAutoAim = CPlainOperation<OperationKind::AutoAim>;
+
 /// The steps of one instrument command, in order, and the records in which they leave its outcome.
 class CScriptList {
  public:
