@@ -114,7 +114,7 @@ void CBaseMapGeneralTab::DoDataExchange(CDataExchange& dx) {
 
 void CBaseMapGeneralTab::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  m_pointSymbol.SetIcons(geometry::CCADElement::GetAvailablePointSymbols());
+  for (const QImage& symbol : geometry::CCADElement::GetAvailablePointSymbols()) m_pointSymbol.AddIcon(symbol);
   const BasemapFileKind kind = KindOf(m_context);
   if (kind == BasemapFileKind::Dxf) {
     for (const ControlId hidden : {kFillColor, kLineColor, kFilled, kPointSymbol, kFillLabel, kLineLabel}) {
@@ -135,10 +135,12 @@ void CBaseMapGeneralTab::LoadFromBasemap(std::int32_t id) {
   m_filled = false;
   if (const CBasemap* basemap = m_context.Basemap()) {
     const BasemapDisplaySettings& style = basemap->GetDisplaySettings();
-    m_fillColor.SetColor(style.fillColor);
-    m_lineColor.SetColor(style.lineColor);
+    for (auto& [button, color] : {std::pair{&m_fillColor, style.fillColor}, {&m_lineColor, style.lineColor}}) {
+      button->SetSelection(CColorButton::kOwnColor);
+      button->SetColor(CColorButton::kOwnColor, color);
+    }
     m_filled = style.filled && style.hatchIndex == -1;
-    const bool known = style.pointSymbol >= 0 && style.pointSymbol < m_pointSymbol.GetCount();
+    const bool known = style.pointSymbol >= 0 && style.pointSymbol < m_pointSymbol.GetIconCount();
     m_pointSymbol.SetSelection(known ? style.pointSymbol : 0);
   }
   LoadControls();
@@ -155,8 +157,8 @@ bool CBaseMapGeneralTab::ApplyOrCompare(bool apply) {
   BasemapDisplaySettings style = basemap->GetDisplaySettings();
   style.hatchIndex = -1;
   style.pointSymbol = m_pointSymbol.GetSelection();
-  style.lineColor = m_lineColor.GetColor();
-  style.fillColor = m_fillColor.GetColor();
+  style.lineColor = m_lineColor.GetColor(m_lineColor.GetSelection());
+  style.fillColor = m_fillColor.GetColor(m_fillColor.GetSelection());
   style.filled = m_filled;
   CBasemapRecord* record = m_context.record;
   const bool unitsDiffer = record && record->HasUnits() && record->GetUnits() != m_units;

@@ -7,7 +7,8 @@
 
 #include <QImage>
 
-#include "corvane/map/basemaps/ui/style_buttons.h"
+#include "corvane/controls/buttons/color_button.h"
+#include "corvane/controls/buttons/icon_button.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"
