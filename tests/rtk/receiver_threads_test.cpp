@@ -298,13 +298,16 @@ TEST_F(ServiceThreads, AFailedReadOnALostLinkEndsTheUpdateThreadAndClosesThePort
 
   // Without the flag a failed read is only cached as such.
   receiver.m_answer = rtkReceiverError::Ok;
+  ASSERT_EQ(receiver.OpenPort(true), rtkReceiverError::Ok);
   ASSERT_EQ(receiver.StartAsyncUpdate(UpdateMask::Position), rtkReceiverError::Ok);
   ASSERT_TRUE(Surveyor::WaitUntil([&] { return rtkReturnGpsPosition(&receiver, position) == rtkReceiverError::Ok; }));
   receiver.m_answer = rtkReceiverError::NoResponseCheckConnection;
   ASSERT_TRUE(
       Surveyor::WaitUntil([&] { return rtkReturnGpsPosition(&receiver, position) == rtkReceiverError::Failed; }));
   EXPECT_TRUE(rtkIsAsyncUpdateThreadRunning(&receiver));
+  ASSERT_TRUE(receiver.PortIsOpen()) << "a failed read alone keeps the port";
   ASSERT_EQ(receiver.StopAsyncUpdate(), rtkReceiverError::Ok);
+  EXPECT_FALSE(receiver.PortIsOpen()) << "stopping the updates lets the port go";
 }
 
 TEST_F(ServiceThreads, AModeChangeStopsThePollThreadFirstWhereTheReceiverAsks) {

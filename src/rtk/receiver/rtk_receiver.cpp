@@ -97,7 +97,7 @@ struct CRtkReceiver::CorrectionDetection {
 
 CRtkReceiver::~CRtkReceiver() {
   // Never destroyed under its own threads.
-  std::ignore = StopAsyncUpdate();
+  EndUpdateThread();
   m_workerThread.Stop();
   m_pollThread.Stop();
   m_waitThread.Stop();
@@ -498,7 +498,7 @@ double CRtkReceiver::AntennaHeightRoverUsedPc(const CAntenna& antenna) const {
 }
 
 rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
-  std::ignore = StopAsyncUpdate();
+  EndUpdateThread();
   ClearCache();
   m_lastUpdateTick = 0;
   {
@@ -519,18 +519,22 @@ rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
 }
 
 rtkReceiverError CRtkReceiver::StopAsyncUpdate() {
-  if (m_updateThread.joinable()) {
-    {
-      const std::scoped_lock lock(m_stopLock);
-      m_stopRequested = true;
-    }
-    m_stopSignal.notify_all();
-    // Joined, never abandoned: the receiver may be destroyed right after.
-    m_updateThread.join();
-  }
   m_updateMask = 0;
+  EndUpdateThread();
+  std::ignore = CloseCom();
   if (m_connectionLost.exchange(false)) HandleConnectionLost();
   return rtkReceiverError::Ok;
+}
+
+void CRtkReceiver::EndUpdateThread() {
+  if (!m_updateThread.joinable()) return;
+  {
+    const std::scoped_lock lock(m_stopLock);
+    m_stopRequested = true;
+  }
+  m_stopSignal.notify_all();
+  // Joined, never abandoned: the receiver may be destroyed right after.
+  m_updateThread.join();
 }
 
 UpdateMask CRtkReceiver::GetUpdateMask() const {

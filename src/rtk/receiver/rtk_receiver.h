@@ -882,6 +882,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] std::optional<double> ReceiverAntennaHeight() const;
   void AddAverageSample(const CRtkPositionOutputData& sample);
   void RunUpdates();
+  /// Asks the update thread to end and waits until it has.
+  void EndUpdateThread();
   /// False when the link is lost and the thread is to end.
   bool UpdateOnce();
   void RunPolls();
