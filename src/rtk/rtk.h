@@ -64,6 +64,21 @@ void rtkGetInstrumentsUsingBluetoothAddress(const QString& address, QList<Receiv
 rtkReceiverError rtkOpenCom(ReceiverHandle receiver);
 void rtkCloseCom(ReceiverHandle receiver);
 rtkReceiverError rtkGetReceiverInfo(ReceiverHandle receiver, CRtkReceiverInfo& info);
+[[nodiscard]] bool rtkPortIsOpen(ReceiverHandle receiver);
+/// The identity as the receiver gives it without a word to the surveyor; NoIdentity, with the port closed, when it
+/// gives none.
+rtkReceiverError rtkGetReceiverInfoQuiet(ReceiverHandle receiver, CRtkReceiverInfo& info);
+/// Finds the baud rate and parity of a receiver on a port of the data collector, then closes the port. The result is
+/// the driver's.
+rtkReceiverError rtkAutoDetect(ReceiverHandle receiver, int portNumber, int& result);
+/// Switches the receiver's own port to a new line and the data collector's side with it, then closes the port.
+/// NoReceiver also when the port does not open; Failed, after telling the surveyor, when the receiver is not ready or
+/// refuses, with the old line kept.
+rtkReceiverError rtkSetReceiverComms(ReceiverHandle receiver, int baudRate, Parity parity);
+/// The data collector's port and line for the receiver.
+rtkReceiverError rtkSetDCCommParams(ReceiverHandle receiver, int portNumber, int baudRate, Parity parity);
+/// The receiver port, A to F as 0 to 5, on which the data collector is; opens the port quietly and leaves it open.
+rtkReceiverError rtkGetPort(ReceiverHandle receiver, int& port);
 
 // Results. Reads from the cache when the update thread keeps the result fresh, and from the receiver otherwise.
 rtkReceiverError rtkReturnGpsPosition(ReceiverHandle receiver, CRtkPositionOutputData& position);

@@ -63,6 +63,12 @@ void CRtkReceiver::SetParity(Parity parity) {
   if (Port().IsPortOpen()) Port().SetParity(parity);
 }
 
+void CRtkReceiver::ApplyReceiverComms() {
+  SetBaudRate(GetBaudRate());
+  SetParity(GetParity());
+  std::ignore = SaveReceiverHeader();
+}
+
 bool CRtkReceiver::PortIsOpen() const {
   return Port().IsPortOpen();
 }

@@ -772,6 +772,9 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError ConfigureReceiverPort(int /*receiverPort*/, int /*baudRate*/, int /*parity*/) {
     return rtkReceiverError::Ok;
   }
+  /// Once the receiver has switched its port: the data collector's side follows the line now in the header, and
+  /// the registration keeps it.
+  virtual void ApplyReceiverComms();
   /// Other than 0 where the receiver port of the modem still sends.
   virtual int StopModemPortOutput() { return 1; }
   virtual rtkReceiverError WaitForModemReady() { return rtkReceiverError::NotSupported; }
@@ -859,13 +862,15 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
     return rtkReceiverError::NotSupported;
   }
 
+  /// A driver's background service: the wait thread runs the worker beside it. A baud-rate search holds it off.
+  void SetBackgroundService(bool on) { m_backgroundService = on; }
+  [[nodiscard]] bool HasBackgroundService() const { return m_backgroundService; }
+
   static constexpr int kReceiverPortCount = 4;
 
  protected:
   /// For drivers whose receiver streams on its own: opening the port starts the wait thread, closing it stops it.
   void SetStreamingLink(bool streaming) { m_streamingLink = streaming; }
-  /// For drivers with a background service: the wait thread runs the worker beside it.
-  void SetBackgroundService(bool on) { m_backgroundService = on; }
   /// For drivers whose failed read means a lost link: the update thread then closes the port and ends.
   void SetStopOnLostLink(bool on) { m_stopOnLostLink = on; }
   virtual void LoadDriverSettings() {}
