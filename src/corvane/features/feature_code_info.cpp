@@ -38,4 +38,10 @@ bool HasRequiredAttribute(const CKdlData* library, const KdlFeatureCodeInfoList&
   });
 }
 
+QStringList UserCodesOf(const KdlFeatureCodeInfoList& items) {
+  QStringList codes;
+  for (const CFeatureCodeInfoItem& item : items) codes.append(item.userCode);
+  return codes;
+}
+
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/namespace.h"
@@ -52,6 +53,8 @@ using CFeatureRecordDbIdArrayObj = std::vector<CFeatureRecordDbId>;
 void CopyKdlAttributes(KdlFeatureCodeInfoList& target, const KdlFeatureCodeInfoList& source);
 /// Copies the source's codes and attribute names with every value blanked, as the next point of those codes starts.
 void CopyKdlAttributeNames(KdlFeatureCodeInfoList& target, const KdlFeatureCodeInfoList& source);
+/// The codes of the items as the surveyor entered them, in order.
+[[nodiscard]] QStringList UserCodesOf(const KdlFeatureCodeInfoList& items);
 /// Whether the library gives any of the items' codes an attribute that must be entered.
 [[nodiscard]] bool HasRequiredAttribute(const CKdlData* library, const KdlFeatureCodeInfoList& items);
 

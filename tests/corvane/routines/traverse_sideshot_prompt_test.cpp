@@ -3,9 +3,12 @@
 #include <utility>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "corvane/document/job_screens.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/settings/settings.h"
@@ -21,6 +24,8 @@ constexpr ControlId kTarget{2953};
 constexpr DialogId kMeasuredPointExists{2150};
 constexpr ControlId kCloseLoop{2697};
 constexpr ControlId kPictures{1473};
+constexpr ControlId kAttributes{3741};
+constexpr ControlId kFirstRecentCode{3728};
 constexpr ControlId kAttach{3831};
 constexpr ControlId kPictureList{3358};
 constexpr DialogId kFileDialog{15000};
@@ -112,6 +117,37 @@ TEST_F(TraverseSideshotPrompt, ALayerThatIsNamedIsMade) {
     EXPECT_EQ(prompt.m_description, "Post");
     EXPECT_EQ(LayerName(prompt.m_layerId), stored);
   }
+}
+
+TEST_F(TraverseSideshotPrompt, TheCodeRowStartsWithTheCodeTypedAndGivesThePointItsCodes) {
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line"/><Feature code="TREE" type="Point"/>)"
+             R"(</Features></FeatureLibrary>)");
+  file.close();
+  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  GetFeatureCodeState().recentCodes.latest = {"FENCE", "TREE", ""};
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+
+  for (const bool shown : {true, false}) {
+    CurrentFeatureCodeText() = "TREE";
+    CNewTrssPoint shot("7");
+    shot.m_prompts = {.name = true, .attributes = shown};
+    surveyor.Expect(DialogId{1858}, [&] {
+      EXPECT_EQ(surveyor.IsVisible(kAttributes), shown);
+      if (shown) {
+        surveyor.Click({kAttributes, kFirstRecentCode});
+        surveyor.Picture("point_prompt_codes");
+      }
+      surveyor.Ok();
+    });
+    ASSERT_TRUE(AskForShotDetails(shot, TextId{2779}));
+    QStringList codes;
+    for (const CFeatureCodeInfoItem& item : shot.m_attributes) codes << item.userCode;
+    EXPECT_EQ(codes, shown ? QStringList({"TREE", "FENCE"}) : QStringList()) << shown;
+  }
+  CurrentFeatureCodeText().clear();
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
 }
 
 /// The frame's way of asking for a levelled point's details.

@@ -21,12 +21,6 @@ constexpr ControlId kName{456};
 constexpr ControlId kNameLabel{567};
 constexpr TextId kDefaultLineName{8925};
 
-QStringList CodesOf(const KdlFeatureCodeInfoList& attributes) {
-  QStringList codes;
-  for (const CFeatureCodeInfoItem& item : attributes) codes.append(item.userCode);
-  return codes;
-}
-
 /// With feature codes in the place of descriptions, the attributes of the code that the description rows took last:
 /// the surveyor is asked for them where remembered values will not do. False when the surveyor cancels.
 bool CollectCurrentCodeAttributes(const QString& pointName, KdlFeatureCodeInfoList& attributes) {
@@ -77,7 +71,7 @@ bool CNewLine::PromptForLineData() {
     m_description = prompt.m_name;
     m_layerId = prompt.m_layerId;
     m_attributes = prompt.m_attributes;
-    AddCodesToRecentCodes(CodesOf(m_attributes));
+    AddCodesToRecentCodes(UserCodesOf(m_attributes));
     if (m_descriptionControl) CopyKdlAttributes(m_descriptionControl->m_featureCodeInfos, m_attributes);
     if (GetSettings().m_general.promptLayer) GetGlobals().RememberLayer(LayerUse::Lines, m_layerId);
     return true;
@@ -86,7 +80,7 @@ bool CNewLine::PromptForLineData() {
   if (!CollectCurrentCodeAttributes(m_name, collected)) return false;
   m_attributes = std::move(collected);
   if (m_descriptionControl) CopyKdlAttributes(m_descriptionControl->m_featureCodeInfos, m_attributes);
-  AddCodesToRecentCodes(CodesOf(m_attributes));
+  AddCodesToRecentCodes(UserCodesOf(m_attributes));
   return true;
 }
 

@@ -1,11 +1,13 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/features/point_code_summaries.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/robotic/smart_target_store.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/device_messages.h"
 #include "framework/text/resource_strings.h"
@@ -23,6 +25,7 @@ constexpr ControlId kTargetHeight{2955};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kInstrumentHeight{2954};
 constexpr ControlId kPictures{1473};
+constexpr ControlId kAttributes{3741};
 constexpr TextId kDropNewPictures{5117};
 constexpr TextId kChangeTarget{6975};
 constexpr int kTargetChanged = 18;
@@ -40,7 +43,10 @@ CurrentSetup* Setup() {
 }  // namespace
 
 CTraverseSideshotPrompt::CTraverseSideshotPrompt(QString pointName)
-    : CDialogCE(kLayout), m_pointName(std::move(pointName)), m_nameRow(m_pointName) {
+    : CDialogCE(kLayout),
+      m_pointName(std::move(pointName)),
+      m_nameRow(m_pointName),
+      m_attributeRow(m_pointName, GetSettings().m_surveying.promptAttr) {
   m_prompts = PointPrompts::ForMeasuredPoints();
   if (const CCorvaneDoc* document = GetJobDocument()) m_layerId = document->GetLayerDatabase().GetDefaultLayerId();
   ShowOkCancelButtons();
@@ -79,7 +85,7 @@ void CTraverseSideshotPrompt::DoDataExchange(CDataExchange& dx) {
   if (m_prompts.description || loading) DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
   if (m_prompts.target || loading) ExchangeTarget(dx);
   if (m_prompts.layer || loading) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
-  // TODO(features): the attribute row (3741), with the feature code's attributes for the point.
+  if (m_prompts.attributes || loading) DDX_CompoundAttributes(dx, kAttributes, m_attributeRow, m_attributes);
   if (m_prompts.picture || loading) DDX_CompoundStillPicture(dx, kPictures, m_picturesRow, m_pictures);
   if (m_promptInstrumentHeight || loading)
     DDX_CompoundDouble(dx, kInstrumentHeight, m_instrumentHeightRow, m_instrumentHeight);
@@ -109,6 +115,12 @@ void CTraverseSideshotPrompt::OnInitDialog() {
     m_nameRow.m_existingPointOptions = m_existingPointOptions;
   }
   LoadControls();
+  // The codes the point came with are entered in the row, their attributes asked where remembered values will not do.
+  if (m_prompts.attributes) std::ignore = m_attributeRow.ApplyInitialCodes();
+}
+
+void CTraverseSideshotPrompt::HoldCodes(const QString& code) {
+  m_attributeRow.SetSourceCodes(&m_attributes, code);
 }
 
 void CTraverseSideshotPrompt::FillTargets() {
@@ -123,13 +135,10 @@ void CTraverseSideshotPrompt::FillTargets() {
 
 void CTraverseSideshotPrompt::ShowRows() {
   const std::pair<ControlId, bool> rows[] = {
-      {kName, m_prompts.name},
-      {kDescription, m_prompts.description},
-      {kTarget, m_prompts.target},
-      {kTargetHeight, m_prompts.target},
-      {kLayer, m_prompts.layer},
-      {kPictures, m_prompts.picture},
-      {kInstrumentHeight, m_promptInstrumentHeight},
+      {kName, m_prompts.name},        {kDescription, m_prompts.description},
+      {kTarget, m_prompts.target},    {kTargetHeight, m_prompts.target},
+      {kLayer, m_prompts.layer},      {kAttributes, m_prompts.attributes},
+      {kPictures, m_prompts.picture}, {kInstrumentHeight, m_promptInstrumentHeight},
   };
   for (const auto& [row, shown] : rows) {
     ShowDlgItem(row, shown);
@@ -203,6 +212,10 @@ namespace {
 bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point, TextId title) {
   prompt.m_description = point.m_description;
   prompt.m_layerId = point.m_layerId;
+  prompt.m_attributes = point.m_attributes;
+  const QString code = CurrentFeatureCodeText().trimmed();
+  if (GetSettings().m_features.useKdlInsteadOfDesc && (!code.isEmpty() || !point.m_attributes.empty()))
+    prompt.HoldCodes(code);
   prompt.m_title = LoadResourceString(title);
   // A picture taken here is named after the point as the surveyor has typed it so far.
   point.m_pictures.m_pointName = point.m_name;
@@ -219,6 +232,10 @@ bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point
   point.m_name = prompt.m_pointName;
   point.m_description = prompt.m_description;
   point.m_layerId = prompt.m_layerId;
+  point.m_attributes = prompt.m_attributes;
+  AddCodesToRecentCodes(UserCodesOf(point.m_attributes));
+  // The description row keeps the codes, to blank their values for the next point.
+  if (point.m_descriptionControl) CopyKdlAttributes(point.m_descriptionControl->m_featureCodeInfos, point.m_attributes);
   point.m_pictures = prompt.m_pictures;
   point.m_pictures.m_pointNameSource = {};
   return true;

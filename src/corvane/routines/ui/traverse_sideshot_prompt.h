@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/features/attribute_rows.h"
 #include "corvane/controls/pictures/still_picture_row.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/layer_row.h"
@@ -10,8 +11,9 @@
 namespace corvane {
 
 /// Lets the surveyor complete a measured point before it is stored: its name, description, target and target height,
-/// layer, pictures and instrument height. Only the rows whose options are on are shown; with none on, `DoModal` answers
-/// OK at once. The caller copies the values in before, and reads them back after OK.
+/// layer, feature codes with their attributes, pictures and instrument height. Only the rows whose options are on are
+/// shown; with none on, `DoModal` answers OK at once. The caller copies the values in before, and reads them back after
+/// OK.
 class CTraverseSideshotPrompt : public CDialogCE {
  public:
   explicit CTraverseSideshotPrompt(QString pointName);
@@ -21,6 +23,8 @@ class CTraverseSideshotPrompt : public CDialogCE {
   DialogResult DoModal() override;
   /// The name in the point row; the attribute row asks for it.
   bool GetPointName(QString& name);
+  /// The attribute row starts with the codes of `m_attributes`, or else with `code`, as codes still to be entered.
+  void HoldCodes(const QString& code);
 
   PointPrompts m_prompts;
   bool m_allowExistingName = true;
@@ -31,6 +35,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
   QString m_pointName;
   QString m_description;
   CDbId m_layerId;
+  KdlFeatureCodeInfoList m_attributes;
   CStillPictureBuffer m_pictures;
   double m_instrumentHeight = kUnset;
   QString m_title;
@@ -55,6 +60,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
   CCompoundStorePointNoOptionControl m_nameRow;
   CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
+  CCompoundKdlAttributeControl m_attributeRow;
   CCompoundStillPictureControl m_picturesRow;
   CCompound_HI_Control m_instrumentHeightRow;
   CDbId m_initialLayerId;
