@@ -58,6 +58,8 @@ rtkReceiverError rtkResetPindrelReciever();
 [[nodiscard]] bool rtkIsNmeaThreadRunning();
 /// Receivers on Bluetooth whose address has the same part in parentheses, in any case.
 void rtkGetInstrumentsUsingBluetoothAddress(const QString& address, QList<ReceiverHandle>& receivers);
+/// The icon of a link in the state that its flags give: network, sending, receiving, or both.
+[[nodiscard]] IconId rtkGetModemIcon(unsigned flags);
 
 // Connection.
 /// Opens the port and checks that a receiver answers.

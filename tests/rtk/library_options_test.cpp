@@ -142,12 +142,12 @@ TEST_F(Options, NewDataWakesTheUpdateThreadAtOnce) {
 }
 
 TEST_F(Options, EachStateOfALinkHasItsIcon) {
-  EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x43), IconId{15047});
-  EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x8), IconId{15047});
-  EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x3), IconId{15053});
-  EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x1), IconId{15052});
-  EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x2), IconId{15051});
-  EXPECT_EQ(CHVNRTKApp::GetModemIcon(0x10), IconId{15050});
+  EXPECT_EQ(rtkGetModemIcon(0x43), IconId{15047});
+  EXPECT_EQ(rtkGetModemIcon(0x8), IconId{15047});
+  EXPECT_EQ(rtkGetModemIcon(0x3), IconId{15053});
+  EXPECT_EQ(rtkGetModemIcon(0x1), IconId{15052});
+  EXPECT_EQ(rtkGetModemIcon(0x2), IconId{15051});
+  EXPECT_EQ(rtkGetModemIcon(0x10), IconId{15050});
 }
 
 TEST_F(Options, FunctionsThatNoDriverProvidesAnswerAsNotSupported) {

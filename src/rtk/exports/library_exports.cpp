@@ -166,6 +166,10 @@ rtkReceiverError rtkResetPindrelReciever() {
   return static_cast<rtkReceiverError>(receiver->ResetParsedData());
 }
 
+IconId rtkGetModemIcon(unsigned flags) {
+  return CHVNRTKApp::GetModemIcon(flags);
+}
+
 bool rtkIsNmeaThreadRunning() {
   const CNMEA* receiver = GenericNmeaReceiver();
   return receiver && receiver->IsReaderThreadRunning();
