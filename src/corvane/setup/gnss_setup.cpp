@@ -104,6 +104,15 @@ bool GnssSetup::IsGnssBaseSameAs(const QString& pointName, const CAntenna& anten
          IsNear(RecordedHeight(*stored), antenna.AntennaHeightReferencePc(), kSameHeight);
 }
 
+GnssReceiverRole GnssSetup::CompareWithGnssBaseReceiver(const QString& name) const {
+  // The library knows a receiver by one name, so the serial numbers that it gives for the same name always agree;
+  // names are compared as they are written.
+  if (name.isEmpty()) return GnssReceiverRole::None;
+  if (name == m_roverReceiverName) return GnssReceiverRole::Rover;
+  if (name == m_baseReceiverName) return GnssReceiverRole::Base;
+  return GnssReceiverRole::None;
+}
+
 CDbId GnssSetup::StoreReceiver(const GnssReceiverIdentity& receiver, const QString& note, bool isBase) {
   const auto option = [&](int index) {
     const CRtkOptionPair* pair = receiver.info.GetOption(index);

@@ -33,6 +33,9 @@ struct GnssBaseLink {
   int ipPort = CSurveyFileRecordGpsBase::kNoPort;
 };
 
+/// Which part a registered receiver plays in the GNSS setup in force.
+enum class GnssReceiverRole { None = 0, Base = 1, Rover = 2 };
+
 /// The GNSS base, rover and static receiver in force, with the job records that observations name them by. Clearing
 /// only forgets the records, which stay in the job.
 class GnssSetup {
@@ -55,7 +58,9 @@ class GnssSetup {
   [[nodiscard]] const CAntenna& GetBaseAntenna() const { return m_baseAntenna; }
   /// Whether the rover was set with a note of the file that it logs to.
   [[nodiscard]] bool HasRoverNote() const { return m_hasRoverNote; }
-  // TODO(rtk): CompareWithGnssBaseReceiver, and filling an identity by name and a link from a CSurveySettingsBlock.
+  /// The role of the registered receiver of that name; a receiver that is both rover and base counts as the rover.
+  [[nodiscard]] GnssReceiverRole CompareWithGnssBaseReceiver(const QString& name) const;
+  // TODO(rtk): filling an identity by name and a link from a CSurveySettingsBlock.
 
   // A base is set by these three in order. The last two refuse while there is one.
   [[nodiscard]] bool SetGnssBaseReceiver(const GnssReceiverIdentity& receiver, const QString& note);

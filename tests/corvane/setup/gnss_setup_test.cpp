@@ -60,5 +60,17 @@ TEST_F(GnssReceivers, TheRoversAntennaIsWrittenOnlyWhenItChanges) {
   EXPECT_FALSE(gnss.IsGnssRoverSetupComplete());
 }
 
+TEST_F(GnssReceivers, AReceiverIsKnownAsTheRoverBeforeTheBaseAndOnlyByItsExactName) {
+  EXPECT_EQ(gnss.CompareWithGnssBaseReceiver({}), GnssReceiverRole::None) << "no receiver is no rover either";
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "One"}, {}));
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Two"}, {}));
+  EXPECT_EQ(gnss.CompareWithGnssBaseReceiver("One"), GnssReceiverRole::Base);
+  EXPECT_EQ(gnss.CompareWithGnssBaseReceiver("Two"), GnssReceiverRole::Rover);
+  EXPECT_EQ(gnss.CompareWithGnssBaseReceiver("two"), GnssReceiverRole::None);
+  EXPECT_EQ(gnss.CompareWithGnssBaseReceiver("Three"), GnssReceiverRole::None);
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "One"}, {}));
+  EXPECT_EQ(gnss.CompareWithGnssBaseReceiver("One"), GnssReceiverRole::Rover);
+}
+
 }  // namespace
 }  // namespace corvane
