@@ -175,4 +175,8 @@ bool rtkIsNmeaThreadRunning() {
   return receiver && receiver->IsReaderThreadRunning();
 }
 
+IconId rtkGetModemIcon(unsigned flags) {
+  return CHVNRTKApp::GetModemIcon(flags);
+}
+
 }  // namespace rtk
