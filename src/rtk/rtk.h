@@ -56,8 +56,6 @@ bool rtkGetInstrumentListForExport(QStringList& names);
 /// Makes the generic NMEA receiver forget what its sentences said; NoReceiver when it is not registered.
 rtkReceiverError rtkResetPindrelReciever();
 [[nodiscard]] bool rtkIsNmeaThreadRunning();
-/// The icon of a data link's state; the bits are the settings screens' (connected, receiving, and so on).
-[[nodiscard]] IconId rtkGetModemIcon(unsigned flags);
 /// Receivers on Bluetooth whose address has the same part in parentheses, in any case.
 void rtkGetInstrumentsUsingBluetoothAddress(const QString& address, QList<ReceiverHandle>& receivers);
 /// The icon of a link in the state that its flags give: network, sending, receiving, or both.

@@ -175,8 +175,4 @@ bool rtkIsNmeaThreadRunning() {
   return receiver && receiver->IsReaderThreadRunning();
 }
 
-IconId rtkGetModemIcon(unsigned flags) {
-  return CHVNRTKApp::GetModemIcon(flags);
-}
-
 }  // namespace rtk
