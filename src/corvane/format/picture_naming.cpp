@@ -1,0 +1,154 @@
+#include "corvane/format/picture_naming.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "corvane/format/file_naming.h"
+#include "corvane/jobdata/pictures/still_picture_buffer.h"
+#include "corvane/settings/settings.h"
+#include "platform/files/paths.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr QStringView kForbiddenCharacters = u"\\/:*?'<>!\"|";
+constexpr auto kExtension = ".jpg";
+constexpr auto kMarker = "PIC_";
+
+struct NamingState {
+  QString baseName;
+  int counter = 0;
+};
+
+NamingState& State() {
+  static NamingState state;
+  return state;
+}
+
+PictureNameSource CurrentSource() {
+  const int setting = GetSettings().m_stillPictures.suffixType;
+  return setting >= 0 && setting <= static_cast<int>(PictureNameSource::Description)
+             ? static_cast<PictureNameSource>(setting)
+             : PictureNameSource::PointName;
+}
+
+QString JobTitle() {
+  return QFileInfo(NormalizeSeparators(GetJobFileName())).completeBaseName();
+}
+
+QString InJobFolder(const QString& fileName) {
+  const QString job = NormalizeSeparators(GetJobFileName());
+  return job.isEmpty() ? fileName : QFileInfo(job).absolutePath() + '/' + fileName;
+}
+
+/// Takes the base name that the surveyor's choice asks for, and restarts the numbering unless it runs on.
+void ChooseBaseName(PictureNameSource source, const CStillPictureBuffer& pictures,
+                    const std::optional<QString>& fieldText) {
+  NamingState& state = State();
+  switch (source) {
+    case PictureNameSource::Number:
+      if (!IsAllDigits(SanitizeFileNameText(state.baseName))) state.baseName.clear();
+      return;
+    case PictureNameSource::PointName:
+      state.baseName = pictures.m_pointNameSource ? pictures.m_pointNameSource() : pictures.m_pointName;
+      break;
+    case PictureNameSource::FeatureCodes:
+      state.baseName = pictures.m_codesText;
+      break;
+    case PictureNameSource::Description:
+      state.baseName = fieldText.value_or(pictures.m_description);
+      break;
+  }
+  state.counter = 1;
+}
+
+/// One try at a name after the job and the base name; the first try of a named picture goes without a number.
+NewPictureFile TryJobPictureName(PictureNameSource source, bool firstTry) {
+  NamingState& state = State();
+  state.baseName = SanitizeFileNameText(state.baseName);
+  NewPictureFile file;
+  if (source == PictureNameSource::Number) {
+    file.shortName = Format("%s%03d%s", state.baseName, state.counter, kExtension);
+  } else if (firstTry) {
+    file.shortName = state.baseName + kExtension;
+  } else {
+    file.shortName = Format("%s %d%s", state.baseName, state.counter, kExtension);
+  }
+  file.fileName = JobTitle() + '_' + file.shortName;
+  file.fullPath = InJobFolder(file.fileName);
+  ++state.counter;
+  return file;
+}
+
+/// A numbered name, tried until no file has it; `prefix` goes before the number's part in the file's name.
+NewPictureFile NextNumberedName(const QString& prefix) {
+  NamingState& state = State();
+  state.baseName = SanitizeFileNameText(state.baseName);
+  NewPictureFile file;
+  do {
+    file.shortName = Format("%s%03d%s", state.baseName, state.counter++, kExtension);
+    file.fileName = prefix + file.shortName;
+    file.fullPath = InJobFolder(file.fileName);
+  } while (FileExists(file.fullPath));
+  return file;
+}
+
+}  // namespace
+
+QString GetPictureBaseName() {
+  return State().baseName;
+}
+
+void SetPictureBaseName(const QString& name) {
+  State().baseName = name;
+}
+
+int GetPictureCounter() {
+  return State().counter;
+}
+
+void SetPictureCounter(int counter) {
+  State().counter = counter;
+}
+
+bool IsAllDigits(const QString& text) {
+  return std::ranges::all_of(text, [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsAllLetters(const QString& text) {
+  return std::ranges::all_of(text, [](QChar c) { return c.isLetter(); });
+}
+
+QString SanitizeFileNameText(const QString& text) {
+  QString clean = text;
+  for (QChar& c : clean) {
+    if (kForbiddenCharacters.contains(c)) c = ' ';
+  }
+  return clean.trimmed();
+}
+
+QString RemoveJpgExtension(const QString& path) {
+  return path.endsWith(kExtension, Qt::CaseInsensitive) ? path.chopped(QStringView(u".jpg").size()) : path;
+}
+
+NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures, const std::optional<QString>& fieldText,
+                                      int& kind) {
+  switch (static_cast<PictureNamingKind>(kind)) {
+    case PictureNamingKind::JobAndMarker:
+      return NextNumberedName(JobTitle() + '_' + kMarker);
+    case PictureNamingKind::NameOnly:
+      return NextNumberedName({});
+    case PictureNamingKind::Job:
+      break;
+  }
+  kind = static_cast<int>(PictureNamingKind::Job);
+  const PictureNameSource source = CurrentSource();
+  ChooseBaseName(source, pictures, fieldText);
+  NewPictureFile file = TryJobPictureName(source, /*firstTry=*/true);
+  while (FileExists(file.fullPath)) file = TryJobPictureName(source, /*firstTry=*/false);
+  return file;
+}
+
+}  // namespace corvane

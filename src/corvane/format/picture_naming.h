@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// How the files of new still pictures are named in the job's folder. The base name and the running number last for
+// the whole run; the surveyor chooses in the picture manager what the base name is taken from.
+
+namespace corvane {
+
+class CStillPictureBuffer;
+enum class PictureNamingKind;
+
+/// Where the base name of a new picture comes from (the picture manager's choice).
+enum class PictureNameSource {
+  Number = 0,        ///< a running number, written with three digits, after a base name of digits only
+  PointName = 1,     ///< the point being stored, then " 2", " 3" for the following pictures
+  FeatureCodes = 2,  ///< the point's codes
+  Description = 3,   ///< the text of the field that takes the picture, or else the point's description
+};
+
+/// A new picture's file: its path, its name in the job's folder, and its name without the job's.
+struct NewPictureFile {
+  QString fullPath;
+  QString fileName;
+  QString shortName;
+};
+
+[[nodiscard]] QString GetPictureBaseName();
+void SetPictureBaseName(const QString& name);
+[[nodiscard]] int GetPictureCounter();
+void SetPictureCounter(int counter);
+
+/// True for an empty text too.
+[[nodiscard]] bool IsAllDigits(const QString& text);
+[[nodiscard]] bool IsAllLetters(const QString& text);
+/// Blanks in place of the characters that a file name cannot hold, trimmed: "12/3:A" gives "12 3 A".
+[[nodiscard]] QString SanitizeFileNameText(const QString& text);
+/// The path without a final ".jpg" in any case; ".jpeg" stays.
+[[nodiscard]] QString RemoveJpgExtension(const QString& path);
+
+/// A name for a new picture of the point whose buffer is given that no file in the job's folder has yet. `fieldText`
+/// is the text of the field that takes the picture, when it has one. An unknown `kind` becomes the job's own kind.
+[[nodiscard]] NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures,
+                                                    const std::optional<QString>& fieldText, int& kind);
+
+}  // namespace corvane
