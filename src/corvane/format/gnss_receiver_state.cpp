@@ -36,6 +36,11 @@ constexpr TextId kCalibrationPartnerExists{7048};
 constexpr TextId kAverageLabel{4974};
 constexpr TextId kReplaceLabel{1641};
 constexpr TextId kMeasureControl{6602};
+constexpr TextId kVentrixNotice{2748};
+constexpr TextId kSiteIdChangedNote{1827};
+constexpr TextId kSiteIdChanged{3052};
+constexpr TextId kLoggingSiteIdChanged{3414};
+constexpr TextId kPostProcessSessionNote{1586};
 
 // TODO(gnss): the rover's raw-data logging interval of the quick-start survey, in seconds; none is chosen yet.
 constexpr int kRoverLoggingInterval = 0;
@@ -185,6 +190,32 @@ bool SetupGnssReceiverAndAntenna() {
   if (RecordRover(*identity)) return true;
   // The survey can go on; its points then carry no receiver or antenna.
   MessageBoxByIdType(kRoverNotRecorded, MessageStyle::Warning);
+  return true;
+}
+
+void ShowVentrixReceiverNotice() {
+  if (rtkIsVentrix(ActiveReceiver())) MessageBoxById(kVentrixNotice);
+}
+
+QString GetValidSiteId(const QString& id, bool forLogging) {
+  if (!forLogging && !ReceiverSupportsSurvey()) return id;
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (rtkCheckValidSiteId(receiver, id) == rtkReceiverError::Ok) return id;
+  const QString valid = rtkMakeValidSiteId(receiver, id);
+  if (forLogging && kRoverLoggingInterval == 0) {
+    MessageBoxText(FormatResourceStringValue(kLoggingSiteIdChanged, valid));
+  } else {
+    GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kSiteIdChangedNote, id, valid));
+    MessageBoxText(FormatResourceStringValue(kSiteIdChanged, valid));
+  }
+  return valid;
+}
+
+bool SetupPostProcessSession(bool staticSession, const QString& name) {
+  CRtkInputData input;
+  input.m_collectionMode = staticSession ? CollectionMode::Static : CollectionMode::Kinematic;
+  if (!CheckRtkResult(rtkConfigurePostProcessReceiver(ActiveReceiver(), input))) return false;
+  GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kPostProcessSessionNote, name));
   return true;
 }
 

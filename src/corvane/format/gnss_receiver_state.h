@@ -43,6 +43,15 @@ struct GnssSurveyState {
 /// on.
 [[nodiscard]] bool SetupGnssReceiverAndAntenna();
 
+/// Tells the surveyor what a receiver of the Ventrix brand asks before it is used.
+void ShowVentrixReceiverNotice();
+/// A site ID that the receiver takes: `id`, or the receiver's own form of it, which the surveyor is told of and, unless
+/// only logging asks and the rover does not log, the job notes.
+[[nodiscard]] QString GetValidSiteId(const QString& id, bool forLogging);
+/// Sets the receiver up to log the session for post-processing, static or moving, and notes it in the job. False,
+/// after the receiver's reason, when it refuses.
+[[nodiscard]] bool SetupPostProcessSession(bool staticSession, const QString& name);
+
 /// The kind of a receiver's logging session, as status lines name it; empty for another kind.
 [[nodiscard]] QString GetPostProcessKindName(int kind);
 /// The job's code of the receiver's kind of solution.

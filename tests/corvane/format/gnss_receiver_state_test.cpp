@@ -24,6 +24,9 @@ constexpr int kCapableBrand = 51;
 constexpr TextId kUseReceiverAsRover{7819};
 constexpr TextId kRoverNotRecorded{3875};
 constexpr TextId kPortNotOpened{6171};
+constexpr TextId kVentrixNotice{2748};
+constexpr TextId kSiteIdChanged{3052};
+constexpr TextId kLoggingSiteIdChanged{3414};
 
 /// A test receiver that answers the capabilities a test gives it.
 class CapableReceiver : public rtk::test::TestReceiver {
@@ -38,8 +41,21 @@ class CapableReceiver : public rtk::test::TestReceiver {
     position.m_satellitesUsed = m_satellites;
     return result;
   }
+  // Site IDs of up to four capitals.
+  rtkReceiverError CheckValidSiteId(const QString& id) override {
+    return id.size() <= 4 && id == id.toUpper() ? rtkReceiverError::Ok : rtkReceiverError::Failed;
+  }
+  [[nodiscard]] QString MakeValidSiteId(const QString& id) override { return id.left(4).toUpper(); }
+  rtkReceiverError ConfigurePostProcessReceiver(CRtkInputData& input) override {
+    m_loggedModes.push_back(input.m_collectionMode);
+    return m_answer;
+  }
+  [[nodiscard]] bool IsVentrix() const override { return m_ventrix; }
+
   std::map<rtkReceiverCaps, std::uint32_t> m_caps;
   std::atomic<int> m_satellites = 4;
+  std::vector<rtk::CollectionMode> m_loggedModes;
+  bool m_ventrix = false;
 };
 
 class GnssReceiverState : public rtk::test::ReceiverLibraryTest {
@@ -205,6 +221,47 @@ TEST(GnssAntennaTexts, TellHowTheHeightIsMeasured) {
   EXPECT_EQ(GetPostProcessKindName(3), "");
   EXPECT_EQ(MapGnssSolutionKind(1), 9);
   EXPECT_EQ(MapGnssSolutionKind(7), 6);
+}
+
+TEST_F(GnssReceiverState, ASiteIdTheReceiverRefusesIsMadeValidAndTheSurveyorIsTold) {
+  Activate("Rover", {{rtkReceiverCaps::Surveys, 1}});
+  EXPECT_EQ(GetValidSiteId("BASE", false), "BASE");
+  EXPECT_TRUE(job.Notes().filter("site ID", Qt::CaseInsensitive).isEmpty());
+
+  surveyor.ExpectMessage(kSiteIdChanged);
+  EXPECT_EQ(GetValidSiteId("base12", false), "BASE");
+  EXPECT_EQ(job.Notes().filter("base12").size(), 1);
+
+  // Only the logging asks, and the rover logs nothing: no note.
+  surveyor.ExpectMessage(kLoggingSiteIdChanged);
+  EXPECT_EQ(GetValidSiteId("mark7", true), "MARK");
+  EXPECT_TRUE(job.Notes().filter("mark7").isEmpty());
+}
+
+TEST_F(GnssReceiverState, ASiteIdIsLeftAloneForAReceiverThatCannotSurvey) {
+  Activate("Rover");
+  EXPECT_EQ(GetValidSiteId("base12", false), "base12");
+}
+
+TEST_F(GnssReceiverState, APostProcessingSessionIsNotedOnlyWhenTheReceiverTakesIt) {
+  CapableReceiver& receiver = Activate("Rover");
+  EXPECT_TRUE(SetupPostProcessSession(true, "Site12_0307"));
+  EXPECT_TRUE(SetupPostProcessSession(false, "Site12_0308"));
+  EXPECT_EQ(receiver.m_loggedModes, (std::vector{rtk::CollectionMode::Static, rtk::CollectionMode::Kinematic}));
+  EXPECT_EQ(job.Notes().filter("Site12_030").size(), 2);
+
+  receiver.m_answer = rtkReceiverError::BadReply;
+  surveyor.ExpectMessage(QString("The receiver refused the command"));
+  EXPECT_FALSE(SetupPostProcessSession(true, "Site12_0309"));
+  EXPECT_TRUE(job.Notes().filter("Site12_0309").isEmpty());
+}
+
+TEST_F(GnssReceiverState, OnlyAVentrixReceiverShowsItsNotice) {
+  CapableReceiver& receiver = Activate("Rover");
+  ShowVentrixReceiverNotice();
+  receiver.m_ventrix = true;
+  surveyor.ExpectMessage(kVentrixNotice);
+  ShowVentrixReceiverNotice();
 }
 
 }  // namespace
