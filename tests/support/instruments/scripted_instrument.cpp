@@ -132,6 +132,8 @@ class ScriptedDriver : public CInstrument {
   bool StopDistanceMeter() override { return Set("StopDistanceMeter", &ScriptedState::m_distanceMeterOn, false); }
   bool IsDistanceMeterOn() override { return State().m_distanceMeterOn; }
   std::optional<ReflectorlessRange> GetDRMinMaxScanRange() override { return State().m_reflectorlessRange; }
+  std::optional<double> GetDRStandardDeviation() override { return State().m_reflectorlessDeviation; }
+  std::optional<QString> GetReflectorlessName() override { return State().m_reflectorlessName; }
   bool CheckOnDRData(const CShotData& shot) override {
     const std::optional<ReflectorlessRange> range = GetDRMinMaxScanRange();
     return !range || (shot.m_slopeDistance >= range->m_minimum && shot.m_slopeDistance <= range->m_maximum);

@@ -40,6 +40,8 @@ struct ScriptedState {
   int m_targetId = -1;
   bool m_takesTargetIds = true;
   std::optional<instruments::ReflectorlessRange> m_reflectorlessRange;
+  std::optional<double> m_reflectorlessDeviation;
+  std::optional<QString> m_reflectorlessName;
   std::optional<instruments::PrecisionSettings> m_reportedPrecisions;
   std::optional<instruments::Tilts> m_tilts;
   bool m_compensatorOn = true;
