@@ -220,6 +220,8 @@ class CInstrument : public CInstHeader {
 
   virtual void RefreshStatus() {}
   virtual QString GetLinkStatus() { return {}; }
+  /// The battery's state as the instrument reports it; a driver reads it when it sees fit.
+  virtual QString GetBatteryStatus() { return {}; }
   [[nodiscard]] virtual CStatusData GetStatusMsgData() const { return m_status.Get(); }
   [[nodiscard]] CShotData GetShotMsgData() const { return m_messageShot.Get(); }
   void SetShotMsgData(const CShotData& shot) { m_messageShot.Set(shot); }

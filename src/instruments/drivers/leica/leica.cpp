@@ -452,7 +452,7 @@ void CLeica::RefreshStatus() {
   SetStatusText(lock < kStatusByLock.size() ? kStatusByLock[lock] : kLockNotKnown);
 }
 
-QString CLeica::QueryBatteryStatus() {
+QString CLeica::GetBatteryStatus() {
   m_lastBatteryQuery = Clock::now();
   if (!IsRobotic()) return {};
   const bool stale = m_batteryText.endsWith('?') || Clock::now() - m_lastBatteryRead > kBatteryRereadAfter;

@@ -46,6 +46,7 @@ class CLeica : public CInstrument {
 
   void RefreshStatus() override;
   QString GetLinkStatus() override;
+  QString GetBatteryStatus() override;
 
   bool SetCircle(double horizontalAngle) override;
 
@@ -113,7 +114,6 @@ class CLeica : public CInstrument {
   bool SetMeasureProgram(bool forced);
   void PostEdmType();
   bool ReadBatteryStatus();
-  QString QueryBatteryStatus();
 
   // Measuring.
   bool ClearDistance();

@@ -133,7 +133,7 @@ bool CLeica::ShootTotalStation(CShotData& shot) {
       RefreshStatus();
     }
     if (Clock::now() - m_lastBatteryQuery > std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs))) {
-      QueryBatteryStatus();
+      GetBatteryStatus();
     }
   }
 

@@ -217,7 +217,7 @@ void CSokkia::RefreshStatus() {
   m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
 }
 
-QString CSokkia::QueryBatteryStatus() {
+QString CSokkia::GetBatteryStatus() {
   if (!HasStatus()) return LoadResourceString(kNoStatus);
   if (Clock::now() - m_lastBatteryRead < kBatteryInterval) return GetStatusMsgData().GetStatusData_BatteryStatus();
 

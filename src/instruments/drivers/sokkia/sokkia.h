@@ -40,6 +40,7 @@ class CSokkia : public CInstrument {
 
   void RefreshStatus() override;
   QString GetLinkStatus() override { return m_linkHistory.StatusText(); }
+  QString GetBatteryStatus() override;
   bool RadioWait() override;
 
   bool SetCircle(double horizontalAngle) override;
@@ -91,7 +92,6 @@ class CSokkia : public CInstrument {
   // Modes and status.
   bool ApplyPendingSettings();
   bool ApplyEdmMode();
-  QString QueryBatteryStatus();
 
   // Measuring.
   std::optional<bool> TakeQuickShot(CShotData& shot, Clock::time_point start);

@@ -44,7 +44,7 @@ bool CSokkia::Shoot(CShotData& shot) {
   if (Model() == kLaserModule) return MeasureWithLaserModule(shot);
   ApplyPendingSettings();
   // Only the "*" protocol reports the battery; the reading is taken at most once a minute.
-  if (IsMotorisedLink()) QueryBatteryStatus();
+  if (IsMotorisedLink()) GetBatteryStatus();
 
   const Clock::time_point start = Clock::now();
   if (const std::optional<bool> quick = TakeQuickShot(shot, start)) return *quick;

@@ -42,6 +42,7 @@ class CZeiss : public CInstrument {
 
   void RefreshStatus() override;
   QString GetLinkStatus() override { return m_linkHistory.StatusText(); }
+  QString GetBatteryStatus() override;
   bool SetCircle(double horizontalAngle) override;
   bool Search(int option) override;
   bool Track() override;
@@ -88,7 +89,6 @@ class CZeiss : public CInstrument {
   void SendTrackMode();
   void SendDistanceTracking(bool distance);
   QString QueryStatus();
-  QString QueryBatteryStatus();
   bool SetTrackStateFrom(const QString& reply, bool sounds);
 
   // Measuring.

@@ -61,7 +61,7 @@ bool CZeiss::Shoot(CShotData& shot) {
       QueryStatus();
     }
     if (Clock::now() - m_lastBatteryCheck > std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs))) {
-      QueryBatteryStatus();
+      GetBatteryStatus();
     }
   }
 

@@ -121,7 +121,7 @@ void CZeiss::RefreshStatus() {
   m_pendingMessage.Set({});
 }
 
-QString CZeiss::QueryBatteryStatus() {
+QString CZeiss::GetBatteryStatus() {
   m_lastBatteryCheck = Clock::now();
   if (!IsElta()) return LoadResourceString(kNoBattery);
   const bool recent = Clock::now() - m_lastBatteryQuery <= kBatteryQueryInterval;
