@@ -207,8 +207,9 @@ CLocation CProjectionEngine::GridToGround(const CLocation& grid) const {
 
 bool CProjectionEngine::CanConvertGridToLocal(const CLocation& grid) {
   if (!m_primaryTransformer.HasTransformer()) return true;
-  return m_primaryTransformer.Convert(CoordinateKind::Grid, ToGridTriple(grid), CoordinateKind::LocalGeodetic)
-      .has_value();
+  // The transformer's reason is kept for the message that refuses the position.
+  return m_primaryTransformer.Convert(CoordinateKind::Grid, ToGridTriple(grid), CoordinateKind::LocalGeodetic) ||
+         FailFrom(m_primaryTransformer);
 }
 
 geodesy::Vector3 CProjectionEngine::GeodeticToEarthCentred(double latitude, double longitude, double height) {

@@ -17,6 +17,7 @@
 #include "jobfile/records/projection_record.h"
 #include "support/instruments/event_listener.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/coordinate_systems.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -477,6 +478,20 @@ TEST_P(StationSetupWizardTest, AResectionPointOfTheReferenceFileIsTakenIntoTheJo
     // Zeroing the circle on the first point changed the setup; reading true azimuths leaves it.
     if (!GetParam()) surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
     surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+}
+
+TEST_P(StationSetupWizardTest, AResectionRefusesAPointThatTheCoordinateSystemCannotPlace) {
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("Far", {5'000'000, 50'000'000, 100});
+  CStationSetupWizard wizard("R1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    ChooseResection(1);
+    surveyor.ExpectMessage(QStringLiteral("The point is too far from the zone."));
+    surveyor.Type(kObservedPoint, "Far");
+    surveyor.Click(kMeasurePoint);
+    EXPECT_FALSE(setup.HasResectionObservations());
     surveyor.Cancel();
   });
 }

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
@@ -72,7 +73,10 @@ bool CStationSetupResectionObs::CheckPoint(const CPointRecord& point, bool& isNe
   if (m_mode == Mode::Resection && ComparePointNames(point.GetName(), m_wizard.m_stationName) == 0)
     return Refuse(kIsTheNewStation);
   if (!point.HasHorizontal()) return Refuse(kNoHorizontalPosition);
-  // TODO(coordsys): test the position against the projection's area of use.
+  if (CHvnProjection& engine = Setup().GetProjectionEngine(); !engine.CanConvertGridToLocal(point.GetGridLocation())) {
+    MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+    return false;
+  }
 
   KnownPointSolver& solver = *GetSolver();
   isNew = !solver.IsPointObserved(point.GetName());
