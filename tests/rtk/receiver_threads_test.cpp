@@ -116,6 +116,25 @@ TEST_F(UpdateThread, AReceiverThatSaysWhenItHasDataHasNoneInBetween) {
   ASSERT_EQ(receiver.StopAsyncUpdate(), rtkReceiverError::Ok);
 }
 
+TEST_F(UpdateThread, StartingStatusUpdatesWhileAReceiverIsActiveAsksTheDriverForTheStatusAgain) {
+  struct StatusReceiver : BusyReceiver {
+    using CRtkReceiver::TakeStatusOutputRequest;
+  } receiver;
+  EXPECT_TRUE(receiver.TakeStatusOutputRequest()) << "asked for from the start";
+  EXPECT_FALSE(receiver.TakeStatusOutputRequest());
+
+  ASSERT_EQ(receiver.StartAsyncUpdate(UpdateMask::Status), rtkReceiverError::Ok);
+  EXPECT_FALSE(receiver.TakeStatusOutputRequest()) << "no receiver is active";
+  ASSERT_NE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()), nullptr);
+  ASSERT_EQ(receiver.StartAsyncUpdate(kSatellites), rtkReceiverError::Ok);
+  EXPECT_FALSE(receiver.TakeStatusOutputRequest()) << "the status is not among the updates";
+  ASSERT_EQ(receiver.StartAsyncUpdate(static_cast<UpdateMask>(static_cast<unsigned>(UpdateMask::Status) |
+                                                              static_cast<unsigned>(kSatellites))),
+            rtkReceiverError::Ok);
+  EXPECT_TRUE(receiver.TakeStatusOutputRequest());
+  ASSERT_EQ(receiver.StopAsyncUpdate(), rtkReceiverError::Ok);
+}
+
 TEST_F(UpdateThread, TheCachedPositionCarriesTheAverageOnceFourSolutionsAreAveraged) {
   ::test::FastClock fast;
   BusyReceiver receiver;

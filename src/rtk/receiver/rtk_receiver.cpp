@@ -515,6 +515,7 @@ rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
   } catch (const std::system_error&) {
     return rtkReceiverError::ThreadNotStarted;
   }
+  if (Has(mask, UpdateMask::Status) && ReceiverLibrary().ActiveReceiver()) m_statusOutputWanted = true;
   return rtkReceiverError::Ok;
 }
 

@@ -873,6 +873,9 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void SetStreamingLink(bool streaming) { m_streamingLink = streaming; }
   /// For drivers whose failed read means a lost link: the update thread then closes the port and ends.
   void SetStopOnLostLink(bool on) { m_stopOnLostLink = on; }
+  /// For drivers whose receiver must be told to send its status: whether the program has asked for it since the
+  /// driver last looked. Starting updates that include the status asks again.
+  [[nodiscard]] bool TakeStatusOutputRequest() { return m_statusOutputWanted.exchange(false); }
   virtual void LoadDriverSettings() {}
   /// The keys of a type of link: its receiver port and line, the radio's values and the phone.
   void LoadModemSettings(const CIniFile& file, int type);
@@ -921,6 +924,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   bool m_streamingLink = false;
   bool m_backgroundService = false;
   std::atomic<bool> m_stopOnLostLink = false;
+  std::atomic<bool> m_statusOutputWanted = true;
   std::atomic<bool> m_connectionLost = false;
   std::unique_ptr<CRtkDataModem> m_dataModem;
   std::unique_ptr<CorrectionDetection> m_detection;
