@@ -131,6 +131,14 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
   return isChanged;
 }
 
+void CCorvaneDoc::PositionUnwrittenPoint(const CSurveyFileRecord& source, Reduction candidate) {
+  const CSurveyFileRecordPointMetaData* metaData = GetSourcePointMetaData(source);
+  Reduction* current = metaData ? FindRecord<Reduction>(metaData->m_reduction) : nullptr;
+  if (!current || current->GetFilePosition()) return;
+  MergeWithCurrent(*this, *current, IsVerticalOnlySource(source), candidate);
+  TakePosition(candidate, *current);
+}
+
 void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& point, const PositionChange& change) {
   // TODO(coordsys): no warning while the calibration is an equivalent one.
   if (MovesCalibration(*this, point, change)) m_bCalculationWarning = true;

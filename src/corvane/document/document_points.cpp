@@ -56,13 +56,17 @@ bool StoreKeyedPoint(CCorvaneDoc& document, auto& data, CDbId Reduction::*govern
   FillKeyin(data, keyin);
   keyin.m_metaData = metaData.GetId();
   reduction.*governs = keyin.GetId();
+  // The point's first writing carries its position, which then needs no writing of its own.
+  Reduction result;
+  const bool isReduced = document.ReduceKeyedInRecord(keyin, result);
+  if (isReduced) document.PositionUnwrittenPoint(keyin, result);
   if (!document.WriteRecords({&reduction, &metaData, &keyin})) return false;
 
   data.m_storedRecordId = metaData.GetId();
   document.StorePointAttachments(data, metaData.GetId());
   // Nothing rests on a new point yet, so its own key-in is all there is to recalculate. An import, which holds
   // recalculations back, thereby still finds the points that it has stored.
-  if (Reduction result; document.ReduceKeyedInRecord(keyin, result)) document.ApplyPointReduction(keyin, result);
+  if (isReduced) document.ApplyPointReduction(keyin, result);
   return writes.Finish();
 }
 

@@ -722,6 +722,9 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The one place where a point's coordinates change: offers the point what a source record gives it. False when that
   /// changed nothing. The candidate is completed with what the point keeps from its other source.
   bool ApplyPointReduction(const CSurveyFileRecord& source, CSurveyFileRecordPointReduction& candidate);
+  /// Gives the reduction of a point not yet written the position that ApplyPointReduction() would, so that the point is
+  /// written once, with its position; ApplyPointReduction() with the same candidate then only files the point.
+  void PositionUnwrittenPoint(const CSurveyFileRecord& source, CSurveyFileRecordPointReduction candidate);
   [[nodiscard]] CSurveyFileRecordPointMetaData* GetSourcePointMetaData(const CSurveyFileRecord& source) const;
   /// Fills in a reduction's geodetic position from its grid position, unless it has one.
   void ComputeGeodeticPosition(CSurveyFileRecordPointReduction& reduction) const;
