@@ -1,0 +1,19 @@
+#include "corvane/format/scale_reference.h"
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/projection_record.h"
+
+namespace corvane {
+
+bool ResetScaleToProjectLocation() {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return false;
+  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  const Coordinates reference = engine.GetScaleOrigin();
+  return document->SetScaleFactor(ScaleMode::Projection, kUnset, reference.first, reference.second, reference.third,
+                                  !engine.UsesGroundCoordinates());
+}
+
+}  // namespace corvane

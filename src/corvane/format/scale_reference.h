@@ -1,0 +1,9 @@
+#pragma once
+
+namespace corvane {
+
+/// Puts the job's scale back on its projection, computed at the place that the scale was last referred to, and stores
+/// it. False when the job could not store it.
+[[nodiscard]] bool ResetScaleToProjectLocation();
+
+}  // namespace corvane
