@@ -6,6 +6,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/observation_records.h"
 #include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
@@ -33,6 +34,8 @@ constexpr TextId kSetupChanged{7009};
 constexpr TextId kFace1First{1943};
 constexpr TextId kTooFewBacksightSets{7872};
 constexpr DialogId kAddBacksightSet{21462};
+constexpr ControlId kSummary{695};
+constexpr ControlId kReport{1187};
 
 /// The traverse screen, with the point prompt switched off.
 class FaceObservations : public RoutineFixture {
@@ -56,6 +59,15 @@ class FaceObservations : public RoutineFixture {
     }
   }
 
+  /// Each line of a result list, its label and its value.
+  [[nodiscard]] QStringList Lines(ControlId list) const {
+    const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(list));
+    QStringList lines;
+    for (int row = 0; results && row < results->GetItemCount(); ++row)
+      lines << QStringList{results->GetItemText(row, 0), results->GetItemText(row, 1)}.join(' ').trimmed();
+    return lines;
+  }
+
   SurveyingSettings m_surveying = GetSettings().m_surveying;
   const CLocation mark{5030, 5040, 101};
 };
@@ -68,6 +80,9 @@ TEST_F(FaceObservations, RoundsOnBothFacesStoreTheMeanWithTheirSets) {
       Queue(pointing);
       surveyor.Click(kMeasureObservation);
     }
+    // What the point will be, before it is stored.
+    EXPECT_THAT(Lines(kSummary), testing::IsSupersetOf({"Slope distance 50.016", "Elevation 101.000"}));
+    EXPECT_THAT(Lines(kReport), testing::IsSupersetOf({"Point 3", "Northing 5,040.000"}));
     EXPECT_TRUE(surveyor.IsVisible(kObservations));
     EXPECT_EQ(surveyor.Entries(kObservations).size(), 4);
     surveyor.Picture("face_observations");

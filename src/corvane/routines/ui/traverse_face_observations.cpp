@@ -295,11 +295,11 @@ void CTraverseSideshot::ShowAcceptedPointing(CNewTrssPoint& point, std::size_t s
   CResultListControl* results = GetResultList();
   if (results && startingCount == 0) results->DeleteAllLines();
   if (m_observations.size() < 2) m_summary->DeleteAllLines();
-  m_summary->AddAngleLine(TextId{1376}, point.m_shot.m_reducedHorizontalAngle);
-  m_summary->AddAngleLine(TextId{1214}, point.m_shot.m_reducedZenithAngle);
-  if (point.m_shot.Wants(kShotSlopeDistance))
-    m_summary->AddDistanceLine(TextId{2063}, point.m_shot.m_reducedSlopeDistance);
-  if (results && preview->GetGridLocation().HasPosition()) results->AddCoordinatesLines({}, preview->GetGridLocation());
+  m_summary->AddTraversePointLines(*preview, point);
+  if (results) {
+    results->AddTrssPreviewLines(point, /*withShot=*/false);
+    if (preview->GetGridLocation().HasPosition()) results->AddCoordinatesLines({}, preview->GetGridLocation());
+  }
 
   CTraverse& traverse = GetCurrentTraverse();
   traverse.DeletePreviewPoints();

@@ -115,6 +115,9 @@ void CTraverseSideshotPrompt::OnInitDialog() {
     m_nameRow.m_existingPointOptions = m_existingPointOptions;
   }
   LoadControls();
+}
+
+void CTraverseSideshotPrompt::OnDialogShown() {
   // The codes the point came with are entered in the row, their attributes asked where remembered values will not do.
   if (m_prompts.attributes) std::ignore = m_attributeRow.ApplyInitialCodes();
 }

@@ -44,6 +44,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  void OnDialogShown() override;
   void OnOK() override;
   void OnCancel() override;
   bool OnInstrumentMessage(Param code, Param value) override;

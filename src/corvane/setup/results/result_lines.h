@@ -144,6 +144,8 @@ class ResultLines {
   /// The reduced angles, and the slope distance where one was measured.
   void AddShotAngleLines(const instruments::CShotData* shot);
   void AddTraversePointLines(const CPointRecord& point, const CNewTrssPoint& builder);
+  /// A point not yet stored, as its builder has it: name, description and codes, and with `withShot` its shot.
+  void AddTrssPreviewLines(const CNewTrssPoint& builder, bool withShot);
   /// `compact` leaves out the blank line between the point and its shot.
   void AddTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder, bool compact);
   /// The angles and the slope distance as the instrument read them.

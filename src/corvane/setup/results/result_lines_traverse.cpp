@@ -1,4 +1,5 @@
 // Reports on the shots of a total station, once they are stored.
+#include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
@@ -75,6 +76,16 @@ void ResultLines::AddTraversePointLines(const CPointRecord& point, const CNewTrs
   if (!builder.m_storeAsCheckShot) return;
   AddBlankLine();
   AddCheckDifferenceLines(point, builder.ComputeShotLocation());
+}
+
+void ResultLines::AddTrssPreviewLines(const CNewTrssPoint& builder, bool withShot) {
+  const TextId title =
+      builder.m_storeAsCheckShot ? kCheckShot : (builder.m_averageWithExistingPoint ? kAveragedPoint : kPoint);
+  AddLine(title, builder.m_name);
+  if (!builder.m_description.isEmpty()) AddLine(kDescription, builder.m_description);
+  if (const QStringList codes = UserCodesOf(builder.m_attributes); !codes.isEmpty())
+    AddLine(LoadResourceString(kCodes) + ':', codes.join(' '));
+  if (withShot) AddShotAngleLines(&builder.m_shot);
 }
 
 void ResultLines::AddShotDistanceLines(const CShotData& shot, double horizontalAngle, double zenithAngle,
