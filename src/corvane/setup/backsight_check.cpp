@@ -115,7 +115,7 @@ void BacksightCheck::ReportAngleCheck(const CShotData& shot) {
   }
   const double reading = shot.m_horizontalAngle;
   const double error = AngleError(reading, reference);
-  m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName());
+  m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName(true));
   m_lines.AddBlankLine();
   m_lines.AddAngleLine(kCircleReading, reading);
   m_lines.AddAzimuthBearingLines(mod2PI(setup.GetBacksightCircle() + reference - reading));
@@ -157,7 +157,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   check.m_noFeedbackSound = !withSound;
   check.StorePoint();
 
-  m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName());
+  m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName(true));
   m_lines.AddDistanceLine(kDistanceError, distanceError);
   if (withHeight) m_lines.AddDistanceLine2(kHeightError, heightError);
   m_lines.AddBlankLine();

@@ -1,5 +1,7 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 
+#include <QAbstractItemView>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
@@ -178,7 +180,12 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
     surveyor.Next();
     surveyor.Click(kMeasure);
     surveyor.Picture("setup-check");
-    EXPECT_THAT(surveyor.Entries(kResults).join('\n').toStdString(), testing::HasSubstr("Angle error"));
+    QWidget& list = surveyor.Find(kResults)->Widget();
+    const auto* view = qobject_cast<QAbstractItemView*>(&list) ? qobject_cast<QAbstractItemView*>(&list)
+                                                               : list.findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Angle error");
+    EXPECT_EQ(view->model()->index(0, 2).data().toString(), "") << "the angle shows its degrees itself";
     surveyor.Finish();
   });
   ASSERT_EQ(result, DialogResult::Ok);
