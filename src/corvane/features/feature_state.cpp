@@ -28,7 +28,11 @@ CKdlData* GetFeatureLibrary() {
 }
 
 void SetFeatureLibrary(std::unique_ptr<CKdlData> library) {
-  GetFeatureCodeState().library = std::move(library);
+  FeatureCodeState& state = GetFeatureCodeState();
+  state.library = std::move(library);
+  // Values were entered for the codes of the library before, and in the job before: another job starts afresh.
+  state.rememberedAttributes.clear();
+  state.attributesEdited = false;
 }
 
 OngoingFeaturesList& GetOngoingFeatures() {

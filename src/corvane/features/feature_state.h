@@ -31,7 +31,8 @@ struct FeatureCodeState {
 
 /// The loaded feature library; null when none is loaded.
 [[nodiscard]] CKdlData* GetFeatureLibrary();
-/// Makes the library the program's one loaded library, destroying the one before; null unloads it.
+/// Makes the library the program's one loaded library, destroying the one before; null unloads it. The values
+/// remembered for its codes are forgotten with it.
 void SetFeatureLibrary(std::unique_ptr<CKdlData> library);
 [[nodiscard]] OngoingFeaturesList& GetOngoingFeatures();
 

@@ -21,6 +21,7 @@ constexpr ControlId kNewEntry{1547};
 constexpr ControlId kDeleteEntry{1553};
 constexpr ControlId kEntryContents{1531};
 constexpr ControlId kWarning{1242};
+constexpr ControlId kWithSnapshot{1560};
 
 class BackupWizard : public testing::Test {
  protected:
@@ -57,6 +58,8 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
     program.Picture("backup_entries");
     program.Next();
     EXPECT_FALSE(program.IsVisible(kWarning));
+    // The page keeps an earlier backup's choice for the run.
+    program.Check(kWithSnapshot, false);
     program.Picture("backup_action");
     program.Finish();
   });
@@ -114,7 +117,7 @@ TEST_F(BackupWizard, KeepsAPictureOfTheMapWithABackup) {
     AddEntry("Pictured");
     program.Check(kBackupMode);
     program.Next();
-    program.Check(ControlId{1560});
+    program.Check(kWithSnapshot);
     program.Expect(DialogId{2145}, [&] { program.Ok(); });
     program.Finish();
   });

@@ -21,6 +21,8 @@
 namespace corvane {
 namespace {
 
+using namespace std::chrono_literals;
+
 /// Reads a drawing with another library, audits it and reports what it found as JSON.
 constexpr const char* kReadDrawing = R"(
 import sys, json, ezdxf
@@ -203,7 +205,10 @@ TEST_F(DrawingExport, AFailedOrRefusedWriteLeavesTheOldFile) {
 TEST_F(DrawingExport, ACancelledDrawingLeavesNoFile) {
   QFile::remove(path);
   test::Surveyor surveyor;
-  // The progress box is pumped between points, so the tap lands while the drawing is being written.
+  // The progress box is pumped between points, though not sooner after the last pump than a moment, which the held
+  // clock lets pass: so the tap lands while the drawing is being written, whatever ran before.
+  const test::HeldClock clock;
+  clock.Advance(1s);
   QTimer::singleShot(0, [&] { surveyor.Cancel(); });
   EXPECT_EQ(Export({}), DrawingExportResult::Cancelled);
   EXPECT_FALSE(QFileInfo::exists(path));

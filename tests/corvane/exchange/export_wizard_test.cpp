@@ -20,8 +20,10 @@ constexpr ControlId kFileName{15003};
 constexpr ControlId kFormat{3989};
 constexpr ControlId kPoints{987};
 constexpr ControlId kPointsLabel{33372};
+constexpr ControlId kNameBlocks{3833};
 constexpr ControlId kTab{1348};
 constexpr ControlId kHeaderLine{1383};
+constexpr ControlId kGrid{1358};
 constexpr ControlId kGeodeticDegrees{1391};
 constexpr ControlId kEastingFirst{1380};
 constexpr ControlId kLatitudeFirst{1381};
@@ -53,6 +55,8 @@ TEST_F(ExportWizard, WritesTheChosenPointsToATextFile) {
     program.Type(kPoints, "2");
     program.Next();
     program.Check(kTab);
+    // The kind of coordinates is remembered from the export before.
+    program.Check(kGrid);
     program.Check(kHeaderLine);
     program.Picture("export_ascii_settings");
     program.Next();
@@ -205,7 +209,6 @@ TEST_F(ExportWizard, ARawFileThatFailsLeavesTheLegacyJobAlone) {
 }
 
 TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
-  constexpr ControlId kNameBlocks{3833};
   constexpr ControlId kDescriptions{3834};
   constexpr ControlId kTextHeight{3835};
   constexpr ControlId kLineSpacing{3008};
@@ -278,6 +281,8 @@ TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesI
     EXPECT_EQ(program.Text(kPointsLabel), "Points, with the lines between them");
     program.Type(kPoints, "2,3");
     program.Next();
+    // The page keeps an earlier export's choice for the run: plain points are counted here.
+    program.Check(kNameBlocks, false);
     SaveAs("two");
     program.Finish();
   });

@@ -417,6 +417,20 @@ TEST_F(FeatureRecords, AttributeScreenOpensUnlessRememberedValuesWillDo) {
   EXPECT_THAT(items, IsEmpty());
 }
 
+TEST_F(FeatureRecords, AnotherJobIsNotOfferedTheValuesEnteredInThisOne) {
+  CFeatureCodeInfoItem tree = Item("TREE");
+  tree.attributes.AddReal("Girth", 0.8, 1);
+  StorePoint("1", {0, 0, 0}, {tree});
+
+  m_job.StartJob("Other");
+  ASSERT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+  RecordingBar bar;
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  KdlFeatureCodeInfoList items;
+  EXPECT_FALSE(m_job.AddCodeToPoint("1", false, &bar, pairs, items, "TREE")) << "asked, and cancelled";
+  EXPECT_THAT(m_screens.edited, ElementsAre("TREE TREE"));
+}
+
 TEST_F(FeatureRecords, PickedPointFeaturesDropTheirCommand) {
   RecordingBar bar;
   CUserCodeAndLineworkCommandStringsPair pairs;
