@@ -109,7 +109,7 @@ TEST_F(TraverseSideshotPrompt, ALayerThatIsNamedIsMade) {
     const DialogResult result = surveyor.Run(prompt, [&] {
       surveyor.Type(kDescription, "Post");
       const QString layer = typed;
-      prompt.SendMessage(MessageId{0x800D}, &layer);
+      prompt.SendMessage(MessageId{0x800D}, Param(0), &layer);
       surveyor.Picture("point_prompt");
       surveyor.Ok();
     });
@@ -147,6 +147,27 @@ TEST_F(TraverseSideshotPrompt, TheCodeRowStartsWithTheCodeTypedAndGivesThePointI
     EXPECT_EQ(codes, shown ? QStringList({"TREE", "FENCE"}) : QStringList()) << shown;
   }
   CurrentFeatureCodeText().clear();
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+}
+
+TEST_F(TraverseSideshotPrompt, TheLayerThatTheLibraryGivesACodeIsChosen) {
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line" layer="Boundaries"/>)"
+             R"(</Features></FeatureLibrary>)");
+  file.close();
+  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  GetFeatureCodeState().recentCodes.latest = {"FENCE", "", ""};
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+
+  CNewTrssPoint shot("7");
+  shot.m_prompts = {.layer = true, .attributes = true};
+  surveyor.Expect(DialogId{1858}, [&] {
+    surveyor.Click({kAttributes, kFirstRecentCode});
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(AskForShotDetails(shot, TextId{2779}));
+  EXPECT_EQ(LayerName(shot.m_layerId), "Boundaries") << "made, as no layer had the name";
   GetSettings().m_features.useKdlInsteadOfDesc = false;
 }
 

@@ -29,7 +29,8 @@ constexpr ControlId kAttributes{3741};
 constexpr TextId kDropNewPictures{5117};
 constexpr TextId kChangeTarget{6975};
 constexpr int kTargetChanged = 18;
-/// A text from outside the keyboard, as a scanner gives it; wParam points to the QString.
+/// A text for the layer row or the description, such as the layer that the library gives a code of the attribute row;
+/// lParam points to the QString.
 constexpr MessageId kMsgText{0x800D};
 
 /// A layer typed with the control layer's name goes beside it, so that no survey point lands on the control layer.
@@ -50,7 +51,7 @@ CTraverseSideshotPrompt::CTraverseSideshotPrompt(QString pointName)
   m_prompts = PointPrompts::ForMeasuredPoints();
   if (const CCorvaneDoc* document = GetJobDocument()) m_layerId = document->GetLayerDatabase().GetDefaultLayerId();
   ShowOkCancelButtons();
-  OnMessage(kMsgText, [this](Param text, Param) {
+  OnMessage(kMsgText, [this](Param, Param text) {
     if (const auto* given = text.As<const QString*>()) TakeText(given->trimmed());
     return true;
   });
