@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <deque>
+#include <numbers>
 
 #include "support/rtk/test_receiver.h"
 
@@ -340,6 +341,25 @@ TEST(Averaging, AnImpreciseOrUnfixedSolutionStartsTheMeanAgain) {
     }
     EXPECT_EQ(rover.GetPositionAverage().count, 0) << "never accumulates";
   }
+}
+
+TEST(Averaging, SolutionsOnBothSidesOfThe180thMeridianAverageOnIt) {
+  const ::test::HeldClock clock;
+  AveragingRover rover;
+  rover.StartAveraging();
+  // A millimetre either side of it, alternately, and the last one on it.
+  constexpr double kMillimetre = 1e-3 / kMetresPerRadian;
+  const double longitudes[] = {std::numbers::pi - kMillimetre, -std::numbers::pi + kMillimetre,
+                               std::numbers::pi - kMillimetre, -std::numbers::pi + kMillimetre, std::numbers::pi};
+  for (const double longitude : longitudes) {
+    rover.Queue(0.3, longitude, 10, 0.01, 0.02);
+    rover.Update(clock);
+  }
+  const PositionAverage average = rover.GetPositionAverage();
+  ASSERT_EQ(average.count, 5);
+  EXPECT_NEAR(std::remainder(average.average.longitude - std::numbers::pi, 2 * std::numbers::pi) * kMetresPerRadian, 0,
+              kTenthMillimetre);
+  EXPECT_LE(std::abs(average.average.longitude), std::numbers::pi) << "within -180 to 180 degrees";
 }
 
 TEST(Averaging, TheMeanReplacesAFixedSolutionOnlyFromTheFourthOn) {

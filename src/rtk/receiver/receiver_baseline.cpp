@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "framework/system/tick_count.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -56,6 +57,19 @@ std::optional<LatLngHt> ToGeodetic(const Vector3& ecef) {
 LatLngHt Lowered(LatLngHt position, double by) {
   if (IsSet(by)) position.height -= by;
   return position;
+}
+
+constexpr double kFullTurn = 2 * std::numbers::pi;
+
+/// A longitude carried across the 180th meridian to lie within half a turn of another, so that a mean of
+/// solutions on both sides of it stays there.
+double AlongsideLongitude(double longitude, double reference) {
+  return reference + std::remainder(longitude - reference, kFullTurn);
+}
+
+/// Back into -180° to 180°.
+double WrappedLongitude(double longitude) {
+  return std::remainder(longitude, kFullTurn);
 }
 
 double Confidence(double worstPrecision, int count) {
@@ -223,10 +237,11 @@ void CRtkReceiver::AddAverageSample(const CRtkPositionOutputData& sample) {
     a.maxVerticalPrecision = sample.m_verticalPrecision;
   } else {
     a.sum.latitude += sample.m_position.latitude;
-    a.sum.longitude += sample.m_position.longitude;
+    // The sum runs on across the meridian; only the mean is wrapped.
+    a.sum.longitude += AlongsideLongitude(sample.m_position.longitude, a.sum.longitude / a.count);
     a.sum.height += sample.m_position.height;
     ++a.count;
-    a.average = {a.sum.latitude / a.count, a.sum.longitude / a.count, a.sum.height / a.count};
+    a.average = {a.sum.latitude / a.count, WrappedLongitude(a.sum.longitude / a.count), a.sum.height / a.count};
     a.maxHorizontalPrecision = std::max(a.maxHorizontalPrecision, sample.m_horizontalPrecision);
     a.maxVerticalPrecision = std::max(a.maxVerticalPrecision, sample.m_verticalPrecision);
   }
