@@ -17,6 +17,7 @@ namespace corvane {
 class CKdlAttributeBuffer;
 class CKdlData;
 class CNewCogoPoint;
+class CNewGpsPoint;
 class CNewLevelShotPoint;
 class CNewStakeoutPoint;
 class CNewTrssPoint;
@@ -52,6 +53,8 @@ class JobScreens {
   [[nodiscard]] virtual bool AskForPointDetails(CNewCogoPoint& /*point*/, const QString& /*title*/) { return false; }
   /// The same for a staked point.
   [[nodiscard]] virtual bool AskForStakeDetails(CNewStakeoutPoint& /*point*/) { return false; }
+  /// The same for a point measured with GNSS, under the title.
+  [[nodiscard]] virtual bool AskForGnssPointDetails(CNewGpsPoint& /*point*/, const QString& /*title*/) { return false; }
   /// The point prompt with its name row alone, under the title: the name typed, or nothing when cancelled.
   [[nodiscard]] virtual std::optional<QString> AskForPointName(const QString& /*proposal*/, const QString& /*title*/) {
     return std::nullopt;

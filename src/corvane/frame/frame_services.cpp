@@ -65,6 +65,10 @@ class FrameJobScreens : public JobScreens {
 
   bool AskForStakeDetails(CNewStakeoutPoint& point) override { return corvane::AskForStakeDetails(point); }
 
+  bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) override {
+    return corvane::AskForGnssPointDetails(point, title);
+  }
+
   std::optional<QString> AskForPointName(const QString& proposal, const QString& title) override {
     return corvane::AskForPointName(proposal, title);
   }

@@ -21,6 +21,9 @@ class PromptingScreens : public JobScreens {
     return corvane::AskForPointDetails(point, title);
   }
   bool AskForStakeDetails(CNewStakeoutPoint& point) override { return corvane::AskForStakeDetails(point); }
+  bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) override {
+    return corvane::AskForGnssPointDetails(point, title);
+  }
 };
 
 TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
@@ -68,6 +71,55 @@ TEST(CogoPrompt, AStakedPointsPicturesFollowTheNameAsTyped) {
   EXPECT_EQ(named, "S1A");
   EXPECT_EQ(stake.m_name, "S1A");
   EXPECT_FALSE(stake.m_pictures.m_pointNameSource) << "the prompt is gone once it has answered";
+  job.SetScreens(nullptr);
+}
+
+TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPointsNames) {
+  constexpr DialogId kPointExists{1863};
+  constexpr ControlId kUseFreeName{575};
+  JobBuilder job;
+  job.AddPoint("P7", {10, 20, 30});
+  PromptingScreens screens;
+  job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  CNewGpsStakeoutPoint stake("S1", "Kerb");
+  stake.m_prompts = {.description = true, .layer = true};
+
+  surveyor.Expect(kPrompt, [&] {
+    EXPECT_EQ(surveyor.Title(), "Staked Point");
+    EXPECT_TRUE(surveyor.IsVisible(kDescription));
+    EXPECT_FALSE(surveyor.IsVisible(kLayer)) << "the layer is asked for when the point is stored";
+    surveyor.Type(kName, "S2");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(stake.PromptStakePoint());
+  EXPECT_EQ(stake.m_name, "S2");
+
+  // The name of another point is not taken over: the prompt offers the next free one.
+  surveyor.Expect(kPrompt, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kLayer));
+    surveyor.Type(kName, "P7");
+    surveyor.Type(kDescription, "Corner");
+    surveyor.Expect(kPointExists, [&] { surveyor.Click(kUseFreeName); });
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(stake.PromptForStore());
+  EXPECT_EQ(stake.m_name, "P8");
+  EXPECT_EQ(stake.m_description, "Corner");
+
+  surveyor.Expect(kPrompt, [&] {
+    EXPECT_EQ(surveyor.Title(), "Confirm Point");
+    EXPECT_TRUE(surveyor.IsVisible(kLayer));
+    EXPECT_FALSE(surveyor.IsVisible(kDescription));
+    surveyor.Picture("gnss_stake_confirm_prompt");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(stake.PromptForLayer());
+  EXPECT_EQ(stake.m_name, "P8");
+  EXPECT_TRUE(stake.m_prompts.description) << "the stake's own switches stay";
+
+  surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
+  EXPECT_FALSE(stake.PromptForStore());
   job.SetScreens(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
@@ -12,6 +13,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kReplaceNamesake{8926};
+constexpr TextId kConfirmPointTitle{3240};
 
 /// An offset point takes the place of a point of its name only when the surveyor agrees.
 bool MayReplaceNamesake(const CNewRecordData& point) {
@@ -31,6 +33,19 @@ CNewGpsPoint::CNewGpsPoint(QString name, QString description, GnssPointKind kind
     : CNewRecordData(std::move(name), std::move(description)), m_kind(kind) {
   StartAsGnssPoint(*this);
   if (kind == GnssPointKind::Autonomous) m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::GnssAutonomous);
+}
+
+bool CNewGpsPoint::PromptForLayer() {
+  return PromptWith({.name = true, .layer = true}, kConfirmPointTitle);
+}
+
+bool CNewGpsPoint::PromptWith(const PointPrompts& rows, TextId title) {
+  CNewGpsPoint answers = *this;
+  answers.m_prompts = rows;
+  if (!GetJobDocument()->GetScreens().AskForGnssPointDetails(answers, LoadResourceString(title))) return false;
+  answers.m_prompts = m_prompts;
+  CNewRecordData::operator=(answers);
+  return true;
 }
 
 CNewGpsOffsetPoint::CNewGpsOffsetPoint(QString name, QString description, KdlFeatureCodeInfoList attributes)

@@ -27,6 +27,10 @@ class CNewGpsPoint : public CNewRecordData {
   CPointRecord* Store();
   // TODO(gnss): SetGnssPosition, which takes a position from the receiver, prompts and stores.
 
+  /// The confirmation of the point's name and layer before it is stored; the builder keeps the layer chosen. False
+  /// when cancelled.
+  [[nodiscard]] bool PromptForLayer();
+
   GnssPointKind m_kind;
   ExistingPointAction m_existingPointAction = ExistingPointAction::None;
   /// The receiver's measurement, with its quality and its baseline.
@@ -35,6 +39,11 @@ class CNewGpsPoint : public CNewRecordData {
   CLocation m_geodeticPosition = CLocation::InitNull();
   CLocation m_location = CLocation::InitNull();
   QString m_referencePointName;  ///< the control point that this one was measured on, if any
+
+ protected:
+  /// Runs the point prompt with these rows under the title, and takes the answers. The prompt's name row offers the
+  /// next free name for one that another point has, as a staked point never takes another's place.
+  [[nodiscard]] bool PromptWith(const PointPrompts& rows, TextId title);
 };
 
 /// A point shot with a rangefinder from a GNSS point.

@@ -6,6 +6,11 @@
 #include "corvane/settings/globals.h"
 
 namespace corvane {
+namespace {
+
+constexpr TextId kStakedPointTitle{3432};
+
+}  // namespace
 
 void StakeDesign::SetDesignPoint(const CPointRecord* point) {
   m_designRecordId = point ? point->GetMetaDataId() : CDbId();
@@ -48,8 +53,22 @@ bool CNewStakeoutPoint::Store() {
 
 CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(QString name, QString description)
     : CNewGpsPoint(std::move(name), std::move(description), GnssPointKind::Stakeout) {
-  m_prompts = PointPrompts::ForStakedPoints();
+  SetPromptDefaults();
   m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::GnssStakeout);
+}
+
+void CNewGpsStakeoutPoint::SetPromptDefaults() {
+  m_prompts = PointPrompts::ForStakedPoints();
+}
+
+bool CNewGpsStakeoutPoint::PromptStakePoint() {
+  PointPrompts beforeMeasuring = m_prompts;
+  beforeMeasuring.layer = false;
+  return PromptWith(beforeMeasuring, kStakedPointTitle);
+}
+
+bool CNewGpsStakeoutPoint::PromptForStore() {
+  return PromptWith(m_prompts, kStakedPointTitle);
 }
 
 bool CNewGpsStakeoutPoint::Store() {

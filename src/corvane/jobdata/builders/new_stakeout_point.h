@@ -59,7 +59,13 @@ class CNewGpsStakeoutPoint : public CNewGpsPoint, public StakeDesign {
 
   /// As that of CNewStakeoutPoint.
   [[nodiscard]] bool Store();
-  // TODO(controls): the prompts before measuring, before storing, and the confirmation.
+
+  /// Takes the prompt switches of staked points from the settings again, for the next point.
+  void SetPromptDefaults();
+  /// Before the occupation: the name, and the description and pictures as the switches ask. False when cancelled.
+  [[nodiscard]] bool PromptStakePoint();
+  /// Before storing: the name, and the description, layer and pictures as the switches ask. False when cancelled.
+  [[nodiscard]] bool PromptForStore();
 };
 
 /// A stake at a station and offset of a line. Offsets are positive to the right.

@@ -1,6 +1,7 @@
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "framework/ui/message_box.h"
 
@@ -89,15 +90,9 @@ bool RunPrompt(CCogoPromptAll& prompt, CNewRecordData& point) {
   return true;
 }
 
-}  // namespace
-
-bool AskForPointDetails(CNewCogoPoint& point, const QString& title) {
-  CCogoPromptAll prompt(point.m_name, title);
-  return RunPrompt(prompt, point);
-}
-
-bool AskForStakeDetails(CNewStakeoutPoint& point) {
-  CCogoPromptOffset prompt(point.m_name);
+/// Runs the prompt of a point that is being measured, whose pictures are named after its point row as it stands.
+bool RunPromptNamingPictures(CNewRecordData& point, const QString& title) {
+  CCogoPromptOffset prompt(point.m_name, title);
   // A picture taken in the prompt is named after the point as the surveyor has typed it so far.
   point.m_pictures.m_pointNameSource = [&prompt] {
     QString name;
@@ -107,6 +102,21 @@ bool AskForStakeDetails(CNewStakeoutPoint& point) {
   const bool answered = RunPrompt(prompt, point);
   point.m_pictures.m_pointNameSource = {};
   return answered;
+}
+
+}  // namespace
+
+bool AskForPointDetails(CNewCogoPoint& point, const QString& title) {
+  CCogoPromptAll prompt(point.m_name, title);
+  return RunPrompt(prompt, point);
+}
+
+bool AskForStakeDetails(CNewStakeoutPoint& point) {
+  return RunPromptNamingPictures(point, {});
+}
+
+bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) {
+  return RunPromptNamingPictures(point, title);
 }
 
 std::optional<QString> AskForPointName(const QString& proposal, const QString& title) {

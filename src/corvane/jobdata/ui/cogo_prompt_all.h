@@ -9,6 +9,7 @@
 namespace corvane {
 
 class CNewCogoPoint;
+class CNewGpsPoint;
 class CNewStakeoutPoint;
 
 /// Asks for the name of a computed point before it is stored and, unless they are switched off, for its description,
@@ -45,7 +46,8 @@ class CCogoPromptAll : public CDialogCE {
 /// The prompt for a staked point, whose pictures are named after the name in its point row as it stands.
 class CCogoPromptOffset : public CCogoPromptAll {
  public:
-  explicit CCogoPromptOffset(QString proposedName) : CCogoPromptAll(std::move(proposedName), {}) {}
+  explicit CCogoPromptOffset(QString proposedName, QString title = {})
+      : CCogoPromptAll(std::move(proposedName), std::move(title)) {}
 
   /// Reads the point row alone into the point name, and gives it.
   bool GetPointNameForPictures(QString& name);
@@ -55,6 +57,8 @@ class CCogoPromptOffset : public CCogoPromptAll {
 [[nodiscard]] bool AskForPointDetails(CNewCogoPoint& point, const QString& title);
 /// The same for a staked point.
 [[nodiscard]] bool AskForStakeDetails(CNewStakeoutPoint& point);
+/// The same for a point measured with GNSS, under the title; its pictures are named as its point row reads.
+[[nodiscard]] bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title);
 /// Asks for a name alone, starting from the proposal. Nothing when cancelled.
 [[nodiscard]] std::optional<QString> AskForPointName(const QString& proposal, const QString& title);
 
