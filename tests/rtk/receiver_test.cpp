@@ -316,6 +316,31 @@ TEST_F(Antennas, RtcmCorrectionsDelayTheBaseAntenna) {
   EXPECT_EQ(rtkGetCorrectionFormat(nullptr), CorrectionFormat::Unset);
 }
 
+TEST(ReceiverBase, ARoverOnANetworkLinkUsesTheFormatFoundOnTheLink) {
+  constexpr int kNetworkLinkType = 29;
+  constexpr unsigned kNetworkRoverLink = 4;
+  struct NetworkReceiver : TestReceiver {
+    NetworkReceiver() : TestReceiver("Network") {}
+    [[nodiscard]] unsigned GetModemCaps(int type) const override {
+      return type == kNetworkLinkType ? kNetworkRoverLink : 0;
+    }
+  } receiver;
+  ReceiverSettings settings = receiver.GetSettings();
+  settings.m_correctionFormat = CorrectionFormat::Rtcm31;
+  settings.m_currentDataModem = kNetworkLinkType;
+  receiver.SetSettings(settings);
+  receiver.SetNetworkCorrectionFormat(CorrectionFormat::Rtcm32);
+  EXPECT_EQ(receiver.GetCorrectionFormat(), CorrectionFormat::Rtcm32);
+
+  settings.m_gpsMode = 1;
+  receiver.SetSettings(settings);
+  EXPECT_EQ(receiver.GetCorrectionFormat(), CorrectionFormat::Rtcm31) << "a base sends its own";
+  settings.m_gpsMode = 2;
+  settings.m_currentDataModem = 0;
+  receiver.SetSettings(settings);
+  EXPECT_EQ(receiver.GetCorrectionFormat(), CorrectionFormat::Rtcm31) << "a radio link carries the format set";
+}
+
 TEST(ReceiverBase, ADriverOfItsOwnOperationsAloneIsRefusedWhatOnlyOtherReceiversDo) {
   TestReceiver receiver("Bare");
   std::vector<CRxFileInfo> files;

@@ -423,10 +423,10 @@ void CRtkReceiver::FillAntennaParameters(CAntenna& antenna) const {
 }
 
 CorrectionFormat CRtkReceiver::GetCorrectionFormat() const {
-  // TODO(datalink): a link into a network also uses the format found on it.
+  // A rover that detects the format, or takes it from a network, uses the one found on its link.
   const bool isBase = m_settings.m_gpsMode == kBaseMode;
-  return !isBase && m_settings.m_correctionFormat == CorrectionFormat::Automatic ? m_networkCorrectionFormat
-                                                                                 : m_settings.m_correctionFormat;
+  const bool found = m_settings.m_correctionFormat == CorrectionFormat::Automatic || IsNetworkModem();
+  return !isBase && found ? m_networkCorrectionFormat : m_settings.m_correctionFormat;
 }
 
 unsigned CRtkReceiver::GetBaseAntennaDelay() const {
