@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "branding/branding_info.h"
@@ -17,6 +19,9 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/scene_builder.h"
+#include "corvane/map/scene_painter.h"
+#include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/ui/traverse_drawing.h"
@@ -139,6 +144,45 @@ void TraverseRedraw(benchmark::State& state) {
   }
 }
 BENCHMARK(TraverseRedraw)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Every 200 ms automatic collection redraws the station and all the points it has collected: 2,000 of them, against
+/// 200. A tick puts them on the map, copies its preview into pixels as the map does for its render thread, and paints
+/// that; `tick_ms` is one tick with 2,000 points, which must stay well inside the 200 ms between two.
+void CollectionRedraw(benchmark::State& state) {
+  StartApplication();
+  TraverseJob job(state, 1, 0);
+  const QRect mapRect(0, 0, 480, 300);
+  CViewTransform view;
+  view.SetView({0, 0, mapRect.width(), mapRect.height()}, {4990, 5030, 5110, 4970});
+  const auto timeTick = [&](int points) {
+    CPreviewMapCtrl map;
+    std::vector<CLocation> collected;
+    for (int point = 0; point < points; ++point) {
+      const double along = 100.0 * point / points;
+      collected.push_back({5000 + along, 5000 + 10 * std::sin(along), 100});
+    }
+    QImage image(mapRect.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto start = std::chrono::steady_clock::now();
+    map.ClearPreviewAndRedraw(true);
+    DrawStationSetupOnMap(map, true);
+    for (const CLocation& location : collected) map.AddPreviewLocation(location, {});
+    map.ZoomToPreviewExtents(false);
+    MapScene scene;
+    scene.mapRect = mapRect;
+    scene.preview = SceneBuilder(view, mapRect, MapDisplayOptions{}, {}).BuildPreview(map.GetPreviewItems(), false);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ScenePainter(painter, scene).Paint(scene.preview, {});
+    return Seconds(std::chrono::steady_clock::now() - start);
+  };
+  for ([[maybe_unused]] auto run : state) {
+    const Seconds small = timeTick(200);
+    const Seconds large = timeTick(2000);
+    state.counters["tick_ms"] = 1000 * large.count();
+    state.counters["ratio"] = large / small;
+  }
+}
+BENCHMARK(CollectionRedraw)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane
