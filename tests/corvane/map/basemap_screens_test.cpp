@@ -238,12 +238,14 @@ void TapAt(CMapCtrl& map, double east, double north) {
   test::Surveyor::Settle();
 }
 
-/// The map of the page shown.
+/// The map of the page shown. The maps declare no meta-object of their own, so Qt's look-up by type would hand over
+/// every widget as one; each child is tested by the language's own cast instead.
 template <class Map>
 Map& WizardMap(test::Surveyor& surveyor) {
   Map* shown = nullptr;
-  for (Map* map : surveyor.Front().Widget().findChildren<Map*>()) {
-    if (map->isVisible() && typeid(*map) == typeid(Map)) shown = map;
+  for (QWidget* child : surveyor.Front().Widget().findChildren<QWidget*>()) {
+    auto* map = dynamic_cast<Map*>(child);
+    if (map && map->isVisible() && typeid(*map) == typeid(Map)) shown = map;
   }
   if (!shown) throw std::logic_error("No map is shown");
   EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return shown->IsUpToDate(); }));
