@@ -25,6 +25,7 @@
 #include "framework/ui/control_logger.h"
 #include "framework/version.h"
 #include "instruments/instruments.h"
+#include "kermit/transfer.h"
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
 #include "platform/system/registry.h"
@@ -87,7 +88,6 @@ void LoadSettings() {
 void StartLibraries(WindowHandle application) {
   if (!iInitializeDLL(application)) qWarning("The instrument library could not be started");
   rtkInitializeDLL(application);
-  // TODO(kermit): TransferInitializeDLL.
   iConvertRegistryTo40(GetProfileInt("Instrument", "Brand", 0), GetProfileInt("Instrument", "Model", 0));
   iConvertRegistryToIni();
 }
@@ -100,7 +100,7 @@ void ShutDownLibraries() {
   rtkShutdownRtkDll();
   GetJobDocument()->GetCurrentSetup().GetTargetStore().ReturnToPrismTarget();
   iShutdownInstDll();
-  // TODO(kermit): TransferShutdownDLL.
+  kermit::TransferShutdownDLL();
 }
 
 /// A data output that cannot be opened is switched off, so that it is not tried at every start.
@@ -154,6 +154,8 @@ void CCorvaneApp::CreateDocumentAndFrame() {
   m_idleWatch = std::make_unique<IdleWatch>([this] { OnIdle(); });
   m_frame = std::make_unique<CMainFrame>(*this);
   m_frame->show();
+  // The transfer library keeps the main window for its messages, so it starts once that is there.
+  kermit::TransferInitializeDLL(m_frame.get());
 }
 
 bool CCorvaneApp::OpenFirstJob() {
