@@ -1,0 +1,66 @@
+// Legacy coordinate files of older data collectors, imported into a new job.
+#include "corvane/exchange/legacy_coordinate_file.h"
+
+#include <QApplication>
+
+#include "branding/branding_info.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/new_job_options.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/ui/dialog_shared.h"
+#include "platform/files/file.h"
+#include "platform/files/home.h"
+
+namespace {
+
+constexpr int kUnits = 3;
+constexpr int kAnswers = 4;
+
+/// Every message box is answered at once, as no one is there to read it.
+void AnswerEveryBox(framework::CDialogCEShared& box) {
+  box.EndDialog(framework::DialogResult::Cancel);
+}
+
+}  // namespace
+
+// The import shows its progress and its messages, which need the application. It is kept to the end of the
+// process: destroyed among the exit handlers, after Qt's own, it would crash.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QApplication* const application = new QApplication(*argc, *argv);
+  std::ignore = application;
+  framework::CDialogCEShared::SetModalDriver(AnswerEveryBox);
+  return 0;
+}
+
+// The first byte chooses the file's unit and what is done with point 1, which the job already holds (overwrite, skip,
+// rename or cancel); the rest is the file. Whatever it holds, the import stores at most a point a record or stops with
+// a message: never a crash.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace corvane;
+  if (size == 0) return 0;
+  const int unit = data[0] % kUnits;
+  const auto answer = static_cast<ExistingPointAnswer>(data[0] / kUnits % kAnswers);
+  const QByteArrayView file(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+  const QString path = platform::HomePath("fuzzed.cr5");
+  if (!platform::ReplaceFile(path, file)) std::abort();
+
+  CCorvaneDoc job;
+  NewJobOptions options;
+  options.jobPath = platform::HomePath("Fuzzed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+  if (!job.CreateNewJob(options)) std::abort();
+  CNewKeyinPoint first("1", "Existing", CLocation(1000, 2000, 30), CoordinateKind::Grid);
+  first.m_layerId = job.GetLayerDatabase().GetDefaultLayerId();
+  if (!job.StoreKeyinPoint(first)) std::abort();
+
+  const auto ask = [answer](const CPointRecord&, const ImportedPoint&, bool, const QString& proposed) {
+    return ExistingPointReply{answer, proposed, false};
+  };
+  CCR5File reader(unit);
+  reader.SetExistingPointQuestion(ask);
+  std::ignore = reader.Open(path, job.GetLayerDatabase().GetDefaultLayerId(), /*import=*/true);
+  const qsizetype records = std::max<qsizetype>(file.size() - kCr5HeaderSize, 0) / kCr5RecordSize;
+  if (job.GetPointDatabase().GetCount() > records + 1) std::abort();
+  return 0;
+}
