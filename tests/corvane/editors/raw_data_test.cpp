@@ -294,3 +294,44 @@ TEST_F(RawDataViewer, ChangesTheDescriptionOfALevelRunUnlessOnlyShowing) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "jobfile/records/gnss_records.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(RawDataViewer, OffersTheGnssEditorsButNoMoveForANetworksVirtualBase) {
+  const CDbId first = job.AddPoint("B1", {5000, 2000, 100}).GetMetaDataId();
+  job.AddPoint("B2", {5010, 2000, 100});
+  CSurveyFileRecordGpsAntenna antenna;
+  antenna.m_IniType = "Choke ring";
+  const CDbId antennaId = job.Add(antenna).GetId();
+  CSurveyFileRecordGpsBase base;
+  base.m_BasePoint = first;
+  const CDbId baseId = job.Add(base).GetId();
+  base.m_BaseFlags = GpsBaseFlag::VirtualBase;
+  const CDbId virtualId = job.Add(base).GetId();
+
+  CRawDataViewer viewer;
+  surveyor.Run(viewer, [&] {
+    CRawDataTreeCtrl& tree = viewer.GetTree();
+    const auto offers = [&](CDbId id, int command) {
+      const auto commands = tree.CommandsOf(*tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(id)]);
+      return std::ranges::find(commands, ControlId{command}) != commands.end();
+    };
+    EXPECT_TRUE(offers(antennaId, 106));
+    EXPECT_TRUE(offers(baseId, 107));
+    EXPECT_FALSE(offers(virtualId, 107));
+    surveyor.Expect(DialogId{21135}, [&] {
+      surveyor.Type(ControlId{3216}, "B2");
+      surveyor.Ok();
+    });
+    tree.RunCommand(*tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(baseId)], ControlId{107});
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordGpsBase>(baseId)->m_BasePoint, job.Point("B2").GetMetaDataId());
+}
+
+}  // namespace
+}  // namespace corvane

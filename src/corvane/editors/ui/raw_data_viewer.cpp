@@ -304,8 +304,12 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
   if (node.kind == RawDataNodeKind::Record && Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) {
     commands.push_back(kViewResults);
   }
-  // TODO(gnss): the editors of GNSS antennas and bases (106, 107), once GNSS records are measured and not only
-  // imported. Editing is left out while another screen is at work, or where the viewer only shows.
+  const auto* antenna = isRecord ? Document().FindRecord<CSurveyFileRecordGpsAntenna>(node.record) : nullptr;
+  if (antenna && !antenna->IsDeleted()) commands.push_back(kEditAntenna);
+  // A virtual base is the network's, and no point of the job to move it to.
+  const auto* base = isRecord ? Document().FindRecord<CSurveyFileRecordGpsBase>(node.record) : nullptr;
+  if (base && !base->IsDeleted() && !(base->m_BaseFlags & GpsBaseFlag::VirtualBase)) commands.push_back(kEditBase);
+  // Editing is left out while another screen is at work, or where the viewer only shows.
   if (!m_allowEditing || CDialogCE::IsAnyDialogModal()) {
     std::erase_if(commands, [](ControlId command) {
       return std::ranges::find(kEditingCommands, command) != std::end(kEditingCommands);
