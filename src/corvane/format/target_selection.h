@@ -1,0 +1,9 @@
+#pragma once
+
+namespace corvane {
+
+/// Makes sure that the station setup measures to a target: the current one, or else the first of the stored targets
+/// that can be selected. False when there is none.
+[[nodiscard]] bool EnsureTargetSelected();
+
+}  // namespace corvane

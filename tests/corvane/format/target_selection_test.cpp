@@ -1,0 +1,31 @@
+#include "corvane/format/target_selection.h"
+
+#include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/smart_target_store.h"
+#include "corvane/setup/current_setup.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+using instruments::TargetTypes;
+
+TEST(TargetSelection, ASetupWithoutATargetTakesAStoredOneAndAPrismStays) {
+  JobBuilder job;
+  EXPECT_FALSE(EnsureTargetSelected()) << "without an instrument no target can be set";
+  ::test::ScriptedInstrument instrument;
+  CurrentSetup& setup = job.GetCurrentSetup();
+  ASSERT_EQ(setup.GetCurrentTargetType(), TargetTypes::Unknown);
+  ASSERT_TRUE(EnsureTargetSelected());
+  EXPECT_EQ(setup.GetCurrentTargetType(), TargetTypes::Prism);
+
+  CSmartTargetStore& store = setup.GetTargetStore();
+  ASSERT_TRUE(store.SelectTarget(&store.AddTarget(CSmartTarget("Pole", TargetTypes::Prism)), /*force=*/true));
+  ASSERT_TRUE(EnsureTargetSelected());
+  ASSERT_NE(setup.GetCurrentTarget(), nullptr);
+  EXPECT_EQ(setup.GetCurrentTarget()->m_strName, "Pole") << "a prism is not traded for a reflectorless target";
+}
+
+}  // namespace
+}  // namespace corvane
