@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
+#include "corvane/exchange/backup_file.h"
+#include "corvane/exchange/job_backups.h"
+#include "corvane/format/job_backup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
@@ -96,6 +99,21 @@ TEST_F(Traverse, ASecondAdjustmentReplacesTheFirst) {
   EXPECT_THAT(At("5"), IsAt({5000.1, 5000, 100}));
   EXPECT_EQ(job.FindRecord<CSurveyFileRecordAdjustments>(adjustment.GetAdjustmentRecordId())->m_ReplacedSet,
             job.FindRecord<CSurveyFileRecordAdjustments>(first)->m_AdjustedSet);
+}
+
+TEST_F(Traverse, TheBackupTakenBeforeTheStoreBringsBackTheUnadjustedTraverse) {
+  adjustment.m_adjustByCompass = true;
+  ASSERT_TRUE(Store());
+  ASSERT_THAT(At("2"), IsAt({5100.0066, 4999.9910, 100.009}));
+
+  CBackupFile backups;
+  ASSERT_TRUE(backups.OpenExisting(GetJobBackupPath()));
+  ASSERT_EQ(backups.GetEntryCount(), 1u);
+  EXPECT_EQ(backups.Entries().at(0).name, "ADJ_TRAV01");
+  ASSERT_EQ(RestoreJobFromEntry(backups, 0), "");
+  ASSERT_TRUE(backups.Close());
+  EXPECT_THAT(At("2"), IsAt({5100, 5000, 100.009}));
+  EXPECT_THAT(At("Side"), IsAt({5120, 5000, 100}));
 }
 
 TEST_F(Traverse, TheAngularMisclosureIsSharedOutEitherWayRound) {
