@@ -127,6 +127,12 @@ bool CProjectionEngine::SetGridOrientation(bool southAzimuth, bool southGrid, bo
   return ClearError();
 }
 
+bool CProjectionEngine::SetAzimuthMode(int mode) {
+  const auto held = GetGridOrientation();
+  if (!held) return false;
+  return SetGridOrientation(mode != 0, held->southGrid, held->westGrid);
+}
+
 void CProjectionEngine::StoreOrientation(const OrientationFlags& flags) {
   m_bSouthAzimuth = flags.southAzimuth;
   m_bSouthGrid = flags.southGrid;

@@ -132,6 +132,8 @@ class CProjectionEngine {
 
   /// Refused, with nothing stored, when it contradicts the record's own orientation.
   bool SetGridOrientation(bool southAzimuth, bool southGrid, bool westGrid);
+  /// Any mode but 0 counts azimuths from south; the grid keeps its orientation. Refused as `SetGridOrientation` is.
+  bool SetAzimuthMode(int mode);
   /// The orientation that holds while no record is held, whatever the record says.
   [[nodiscard]] OrientationFlags GetStoredOrientation() const { return {m_bSouthAzimuth, m_bSouthGrid, m_bWestGrid}; }
   void StoreOrientation(const OrientationFlags& flags);

@@ -216,6 +216,22 @@ bool CCorvaneDoc::WriteFreshProjectionRecord() {
   return WriteProjectionRecord(std::make_unique<CSurveyFileRecordProjection>());
 }
 
+bool CCorvaneDoc::StoreProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid) {
+  if (!m_JobFile.IsOpen()) return false;
+  return m_pCurrentSetup->GetProjectionEngine().SetGridOrientation(southAzimuth, southGrid, westGrid) &&
+         WriteFreshProjectionRecord();
+}
+
+bool CCorvaneDoc::SetProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid) {
+  if (!StoreProjectionOptions(southAzimuth, southGrid, westGrid)) return false;
+  Recalculate();
+  return true;
+}
+
+bool CCorvaneDoc::SetAzimuthMode(int mode) {
+  return m_pCurrentSetup->GetProjectionEngine().SetAzimuthMode(mode);
+}
+
 bool CCorvaneDoc::SetScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
                                  bool scaleFlag) {
   if (!StoreScaleFactor(mode, factor, latitude, longitude, height, scaleFlag)) return false;

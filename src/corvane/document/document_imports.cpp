@@ -46,6 +46,7 @@ TextId ResultsTitle(ImportMode mode) {
 
 /// The settings flags of a legacy job's header.
 constexpr std::uint32_t kScaleFactorApplied = 0x1;
+constexpr std::uint32_t kSouthAzimuth = 0x2;
 constexpr std::uint32_t kCurvatureCorrected = 0x4;
 constexpr std::uint32_t kScaleModeBits = 0x38;
 constexpr int kScaleModeShift = 3;
@@ -175,9 +176,12 @@ bool CCorvaneDoc::TakeOverLegacyJobSettings(const LegacyJobInfo& info) {
   units.angle = info.angleUnit == static_cast<std::uint16_t>(AngleUnit::Gons) ? AngleUnit::Gons : AngleUnit::Degrees;
   units.curvature = info.flags & kCurvatureCorrected ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::None;
   SetUnits(units);
-  // TODO(coordsys): the engine's use-projection switch from flag 0x2, with SetProjectionSwitches.
-  return UpdateUnitsRecord() && StoreScaleFactor(ScaleModeOf(info.flags), info.scaleFactor, kUnset, kUnset, kUnset,
-                                                 /*scaleFlag=*/true);
+  if (!UpdateUnitsRecord()) return false;
+  // The legacy job's projection switch is the south-azimuth switch of our projection record. A coordinate system in
+  // force with an orientation of its own keeps it, and the legacy job's own system is offered next.
+  (void)StoreProjectionOptions(info.flags & kSouthAzimuth, /*southGrid=*/false, /*westGrid=*/false);
+  return StoreScaleFactor(ScaleModeOf(info.flags), info.scaleFactor, kUnset, kUnset, kUnset,
+                          /*scaleFlag=*/true);
 }
 
 bool CCorvaneDoc::ConvertLegacyRecords(CJobFile& file, const QString& sourcePath) {

@@ -656,8 +656,13 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Mode None stores the factor 1 and mode Projection no factor, whatever `factor` is.
   [[nodiscard]] bool StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
                                       bool scaleFlag);
-  // TODO(coordsys): hand the scale settings to the engine, SetScaleFactor, Store- and SetProjectionOptions, and the
-  // projection record's writers.
+  /// Gives the projection the grid orientation and writes a fresh projection record with it. Refused, with nothing
+  /// written, when the coordinate system in force has an orientation of its own that differs.
+  [[nodiscard]] bool StoreProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid);
+  /// `StoreProjectionOptions`, and then a recalculation of the whole job.
+  [[nodiscard]] bool SetProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid);
+  /// Whether azimuths count from south (any mode but 0), with the grid's orientation kept; the projection's answer.
+  [[nodiscard]] bool SetAzimuthMode(int mode);
 
   // The job's coordinate system (document_coordinate_system.cpp).
 

@@ -143,6 +143,30 @@ TEST_F(JobCoordinateSystem, TheNewestProjectionRecordIsInForce) {
   EXPECT_FALSE(engine.HasGeoid());
 }
 
+TEST_F(JobCoordinateSystem, TheGridOrientationIsANewProjectionRecordUnlessTheSystemHasItsOwn) {
+  const auto records = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size(); };
+  const std::size_t before = records();
+  ASSERT_TRUE(job.SetProjectionOptions(/*southAzimuth=*/true, /*southGrid=*/true, /*westGrid=*/true));
+  EXPECT_EQ(records(), before + 1);
+  // The azimuth mode alone changes no grid, and is not written.
+  ASSERT_TRUE(job.SetAzimuthMode(0));
+  EXPECT_FALSE(job.GetGridOrientation().southAzimuth);
+  EXPECT_TRUE(job.GetGridOrientation().growsSouth && job.GetGridOrientation().growsWest);
+  job.Reopen();
+  EXPECT_TRUE(job.GetGridOrientation().southAzimuth);
+  EXPECT_TRUE(job.GetGridOrientation().growsSouth && job.GetGridOrientation().growsWest);
+
+  // A zone of the database runs north and east.
+  surveyor.ExpectMessage("The directions of the grid and of azimuths now follow the coordinate system");
+  StoreZone();
+  const std::size_t withZone = records();
+  EXPECT_FALSE(job.StoreProjectionOptions(false, true, true));
+  EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::OrientationConflict);
+  EXPECT_FALSE(job.SetAzimuthMode(1));
+  EXPECT_EQ(records(), withZone);
+  EXPECT_FALSE(job.GetGridOrientation().growsSouth);
+}
+
 TEST_F(JobCoordinateSystem, AJobWhoseGeoidIsMissingIsOpenedWithoutAndKeepsItsRecord) {
   StoreZone();
   job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});

@@ -164,15 +164,18 @@ TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
   EXPECT_FALSE(job.ImportQwfJob(path, ImportMode::Merge, false, true, "broken.qwf"));
 }
 
+constexpr std::uint32_t kFixedScale = 0x18 | 0x1 | 0x4;
+constexpr std::uint32_t kSouthAzimuth = 0x2;
+
 /// A legacy job of no records in international feet, whose header asks for a fixed scale factor.
-QString WriteLegacyJob(const QString& name) {
+QString WriteLegacyJob(const QString& name, std::uint32_t flags = kFixedScale) {
   const QString path = GetProgramFolder() + name;
   CJobFile file;
   EXPECT_TRUE(file.Create(path));
   LegacyJobInfo info = file.GetInfoBlock();
   info.distanceUnit = 1;
   info.angleUnit = 1;
-  info.flags = 0x18 | 0x1 | 0x4;
+  info.flags = flags;
   info.scaleFactor = 0.9996;
   EXPECT_TRUE(file.WriteInfoBlock(info));
   EXPECT_TRUE(file.Close());
@@ -191,6 +194,22 @@ TEST_F(JobImports, ANewJobTakesTheUnitsAndTheScaleOfALegacyJob) {
   EXPECT_EQ(projections.back()->GetScaleMode(), ScaleMode::Fixed);
   EXPECT_DOUBLE_EQ(projections.back()->m_surveyScaleFactor, 0.9996);
   EXPECT_TRUE(job.Notes().contains("Imported from old.job"));
+}
+
+TEST_F(JobImports, ANewJobCountsAzimuthsFromSouthWhenTheLegacyJobDid) {
+  for (const bool south : {false, true}) {
+    job.StartJob(south ? "South" : "North");
+    const QString legacy = WriteLegacyJob("old.job", kFixedScale | (south ? kSouthAzimuth : 0));
+    ASSERT_TRUE(job.ImportLegacyJob(legacy, false, legacy));
+    job.Reopen();
+
+    const GridOrientation orientation = job.GetGridOrientation();
+    EXPECT_EQ(orientation.southAzimuth, south);
+    EXPECT_FALSE(orientation.growsSouth || orientation.growsWest);
+    const auto projections = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+    ASSERT_FALSE(projections.empty());
+    EXPECT_EQ(projections.back()->GetScaleMode(), ScaleMode::Fixed);
+  }
 }
 
 TEST_F(JobImports, ALegacyJobInOtherUnitsIsReportedAndTheJobKeepsItsOwn) {

@@ -176,13 +176,12 @@ void CProgramSettingsUnits::ChangeOrientation() {
   const GridOrientation held = GetJobOrientation();
   const bool heldSouthWest = held.growsSouth && held.growsWest;
   if (!document || (m_southAzimuth == held.southAzimuth && m_southWestGrid == heldSouthWest)) return;
-  CHvnProjection& projection = document->GetCurrentSetup().GetProjectionEngine();
-  if (!projection.SetGridOrientation(m_southAzimuth, m_southWestGrid, m_southWestGrid)) {
-    MessageBoxTextType(LoadResourceString(kOrientationRefused) + projection.GetRecordName(), MessageStyle::Error);
-    return;
-  }
   // The job keeps the orientation in its projection record, and its coordinates follow; a failed write says why.
-  if (document->WriteFreshProjectionRecord()) document->Recalculate();
+  if (document->SetProjectionOptions(m_southAzimuth, m_southWestGrid, m_southWestGrid)) return;
+  CHvnProjection& projection = document->GetCurrentSetup().GetProjectionEngine();
+  if (projection.GetError().kind == ProjectionErrorKind::OrientationConflict) {
+    MessageBoxTextType(LoadResourceString(kOrientationRefused) + projection.GetRecordName(), MessageStyle::Error);
+  }
 }
 
 }  // namespace corvane
