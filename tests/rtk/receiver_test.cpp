@@ -4,6 +4,7 @@
 #include "platform/system/clock.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
 
 namespace rtk::test {
 namespace {
@@ -107,17 +108,30 @@ TEST_F(Receivers, AFailedReadIsCachedAsAFailure) {
   EXPECT_EQ(rtkReturnGpsPosition(handle, position), rtkReceiverError::Failed);
 }
 
-TEST_F(Receivers, ActivatingReadingAndDeactivatingRepeatedlyNeverHangs) {
+TEST_F(Receivers, ActivatingReadingLosingTheLinkAndDeactivatingRepeatedlyNeverHangs) {
   ::test::FastClock fast(50);
   ASSERT_TRUE(Add("A"));
+  TestReceiver* a = Find("A");
   for (int round = 0; round < 20; ++round) {
+    // A lost link that has been dealt with clears the flag; the driver sets it again for each connection.
+    a->SetStopOnLostLink(true);
+    a->m_answer = rtkReceiverError::Ok;
     const ReceiverHandle handle = rtkSetActiveInstrument(round % 2 == 0 ? "A" : rtkGetDefaultInstrumentName());
+    ASSERT_NE(handle, nullptr);
+    std::ignore = rtkOpenCom(handle);
     rtkChangeAsyncUpdateDataToUpdate(handle, kPositions | 2);
     CRtkPositionOutputData position;
     std::ignore = rtkReturnGpsPosition(handle, position);
-    if (round % 3 == 0) Find("A")->m_answer = rtkReceiverError::NoResponseCheckConnection;
+    // Now and then the link is lost, and the thread ends before the receiver is let go.
+    if (handle == a && round % 4 == 0) {
+      a->m_answer = rtkReceiverError::NoResponseCheckConnection;
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !rtkIsAsyncUpdateThreadRunning(handle); })) << round;
+    } else if (round % 3 == 0) {
+      a->m_answer = rtkReceiverError::NoResponseCheckConnection;
+    }
     ASSERT_TRUE(rtkDeactivateInstrument(handle));
     EXPECT_FALSE(rtkIsAsyncUpdateThreadRunning(handle));
+    EXPECT_FALSE(rtkPortIsOpen(handle));
   }
 }
 

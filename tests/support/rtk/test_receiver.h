@@ -26,6 +26,8 @@ class TestReceiver : public CRtkReceiver {
   rtkReceiverError OpenPort(bool quiet) override;
   rtkReceiverError CloseCom() override;
   [[nodiscard]] bool PortIsOpen() const override { return m_open; }
+  /// As a driver whose failed read means a lost link.
+  using CRtkReceiver::SetStopOnLostLink;
 
   rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override;
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override;
