@@ -79,6 +79,29 @@ TEST_F(LineworkManager, ListsEachLineWithItsPointsTheLatestFeatureFirst) {
   EXPECT_THAT(Rows(), ElementsAre("EOP|EOP|Start|D", "FENCE|FENCE1|Line open|A,B-X,C"));
 }
 
+TEST_F(LineworkManager, SettingsThatDrawTheLinesAnewFillTheListAgain) {
+  constexpr DialogId kSettings{158};
+  constexpr ControlId kNoLibrary{3191};
+  LoadLibrary();
+  Store("A", 0, "FENCE", "st");
+  Store("B", 1, "FENCE", "");
+  CKdlAutoLineworkMgr manager;
+  m_surveyor.Run(manager, [&] {
+    const auto& list = dynamic_cast<CEasyListCtrl&>(*m_surveyor.Find(kLines));
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), "FENCE");
+    // Without a library the job's lines are drawn again, as lines of codes that no library knows.
+    m_surveyor.Expect(kSettings, [&] {
+      m_surveyor.Click(kNoLibrary);
+      m_surveyor.Ok();
+    });
+    m_surveyor.Click(kIdSettings);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), "---");
+    m_surveyor.Cancel();
+  });
+}
+
 TEST_F(LineworkManager, CodesOutsideALibraryShowNoFeature) {
   SetFeatureLibrary(std::make_unique<CKdlData>());
   Store("A", 0, "KERB", "st");
