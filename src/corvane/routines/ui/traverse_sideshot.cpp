@@ -282,7 +282,8 @@ void CTraverseSideshot::RefreshAfterStore() {
 }
 
 void CTraverseSideshot::KeepTraverseOnStation() {
-  // TODO(setup): the station setup does this itself when it occupies another point.
+  // The station setup wizard keeps the traverse on the points it occupies; a setup made otherwise, such as the one
+  // a job brings along when it is opened, is not on it yet.
   CTraverse& traverse = GetCurrentTraverse();
   const CPointRecord* station = Setup().GetOccupiedPoint();
   if (!station || (!traverse.Stations().empty() && traverse.Stations().back().m_occupiedPoint == station)) return;
