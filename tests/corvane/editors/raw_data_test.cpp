@@ -335,3 +335,83 @@ TEST_F(RawDataViewer, OffersTheGnssEditorsButNoMoveForANetworksVirtualBase) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "instruments/codes.h"
+#include "instruments/instruments.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/setup_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kManualShot{1859};
+constexpr ControlId kSlopeDistance{354};
+constexpr ControlId kCorrectObservation{113};
+constexpr ControlId kCorrectRepetition{116};
+
+TEST_F(RawDataViewer, CorrectsAKeyedInObservationAndWorksThePointOutAgain) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+  const CDbId observationId = job.Shoot("2", {5030, 2040, 101}).GetHorizontalSourceId();
+  const auto& observation = *job.FindRecord<CSurveyFileRecordConventionalObservation>(observationId);
+  const double slopeDistance = observation.m_slopeDistance;
+  CSurveyFileRecordRepetitionObservation repeated;
+  repeated.m_angleRight = 1;
+  const CDbId repeatedId = job.Add(repeated).GetId();
+
+  // A repeated observation is shown under its set, so the entry is made here.
+  const auto entry = [](CDbId id) { return RawDataNode{.kind = RawDataNodeKind::Record, .record = id}; };
+  const auto offers = [&](CRawDataTreeCtrl& tree, CDbId id, ControlId command) {
+    const auto commands = tree.CommandsOf(entry(id));
+    return std::ranges::find(commands, command) != commands.end();
+  };
+  {
+    CRawDataViewer viewer;
+    surveyor.Run(viewer, [&] {
+      EXPECT_FALSE(offers(viewer.GetTree(), observationId, kCorrectObservation)) << "measured, not keyed in";
+      EXPECT_TRUE(offers(viewer.GetTree(), repeatedId, kCorrectRepetition));
+      surveyor.Cancel();
+    });
+  }
+
+  // The setup was made with the manual instrument, whose shots are typed.
+  CSurveyFileRecordConventionalInstrument manual;
+  manual.m_brand = iGetBrandName(instruments::brand::kManual);
+  const CDbId manualId = job.Add(manual).GetId();
+  auto setup = std::make_unique<CSurveyFileRecordStationSetup>(
+      *job.FindRecord<CSurveyFileRecordStationSetup>(observation.m_setupRecord));
+  setup->m_instrument = manualId;
+  setup->SetPreviousVersion(nullptr);
+  ASSERT_TRUE(job.StoreRecord(std::move(setup)));
+
+  for (const bool editing : {false, true}) {
+    CRawDataViewer viewer;
+    viewer.SetAllowEditing(editing);
+    surveyor.Run(viewer, [&] {
+      CRawDataTreeCtrl& tree = viewer.GetTree();
+      EXPECT_EQ(offers(tree, observationId, kCorrectObservation), editing);
+      EXPECT_EQ(offers(tree, repeatedId, kCorrectRepetition), editing);
+      if (editing) {
+        surveyor.Expect(kManualShot, [&] {
+          surveyor.Type(kSlopeDistance, QString::number(slopeDistance + 10, 'f', 4));
+          surveyor.Ok();
+        });
+        RawDataNode shot = entry(observationId);
+        tree.RunCommand(shot, kCorrectObservation);
+      }
+      surveyor.Cancel();
+    });
+  }
+  job.Reopen();
+  const auto& corrected = *job.FindRecord<CSurveyFileRecordConventionalObservation>(observationId);
+  EXPECT_NEAR(corrected.m_slopeDistance, slopeDistance + 10, 1e-4);
+  EXPECT_NEAR(corrected.m_angleRight, observation.m_angleRight, 1e-9) << "the angles as they were";
+  const CLocation moved = job.Point("2").GetGridLocation();
+  const double ratio = (slopeDistance + 10) / slopeDistance;
+  // The shot is longer along the same line from the instrument, which stands 1.55 above point 1.
+  EXPECT_NEAR(moved.x - 5000, 30 * ratio, 0.01);
+  EXPECT_NEAR(moved.y - 2000, 40 * ratio, 0.01);
+}
+
+}  // namespace
+}  // namespace corvane

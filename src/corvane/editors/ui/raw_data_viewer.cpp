@@ -25,13 +25,17 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
+#include "corvane/routines/ui/manual_shot.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "instruments/codes.h"
+#include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
+#include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 #include "platform/files/paths.h"
@@ -63,6 +67,8 @@ constexpr ControlId kEditAntenna{106};
 constexpr ControlId kEditBase{107};
 constexpr ControlId kViewResults{108};
 constexpr ControlId kEditLevelNote{110};
+constexpr ControlId kEditObservation{113};
+constexpr ControlId kEditRepetition{116};
 
 constexpr TextId kAddNoteText{6827};
 constexpr TextId kPointDetailsText{4970};
@@ -74,6 +80,9 @@ constexpr TextId kEditBaseText{6982};
 constexpr TextId kEditAntennaText{6981};
 constexpr TextId kViewResultsText{4835};
 constexpr TextId kEditNoteText{4977};
+constexpr TextId kEditObservationText{7463};
+constexpr TextId kIncompleteShot{1321};
+constexpr TextId kNotStored{8984};
 constexpr TextId kLevelNoteTitle{2065};
 constexpr TextId kResultsFileMissing{8989};
 constexpr TextId kFileUnreadable{1356};
@@ -81,7 +90,8 @@ constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 constexpr TextId kSearchStartsOver{6821};
 
-const ControlId kEditingCommands[] = {kEditPoint, kEditTarget, kEditSetup, kEditAntenna, kEditBase, kEditLevelNote};
+const ControlId kEditingCommands[] = {kEditPoint, kEditTarget,    kEditSetup,       kEditAntenna,
+                                      kEditBase,  kEditLevelNote, kEditObservation, kEditRepetition};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -113,6 +123,50 @@ std::unique_ptr<CSurveyFileRecord> WithDescription(const CSurveyFileRecord& reco
   if (auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(copy.get())) close->m_Description = text;
   if (auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(copy.get())) reduced->m_Description = text;
   return copy;
+}
+
+/// Whether the observation was keyed in by hand: its setup is of the manual instrument, whose shots are typed.
+bool IsKeyedInObservation(const CCorvaneDoc& document, const CSurveyFileRecordConventionalObservation& observation) {
+  const auto* setup = document.FindRecord<CSurveyFileRecordStationSetup>(observation.m_setupRecord);
+  if (!setup || setup->IsDeleted() || !setup->m_instrument) return false;
+  const auto* instrument = document.FindRecord<CSurveyFileRecordConventionalInstrument>(setup->m_instrument);
+  const QString manual = iGetBrandName(instruments::brand::kManual);
+  return instrument && !instrument->IsDeleted() && !manual.isEmpty() &&
+         instrument->m_brand.compare(manual, Qt::CaseInsensitive) == 0;
+}
+
+/// Lets the surveyor correct the shot of a hand-entered observation, and stores it as a new version of the record,
+/// after which the job is worked out again. False when nothing was stored.
+template <class Observation>
+bool CorrectKeyedInShot(CCorvaneDoc& document, const Observation& observation) {
+  CManualShot dialog;
+  dialog.m_isNewShot = false;
+  // A shot without a distance is corrected as angles alone.
+  dialog.m_shot = CShotData(IsSet(observation.m_slopeDistance) ? kShotEverything : kShotAngles);
+  dialog.m_shot.m_horizontalAngle = observation.m_angleRight;
+  dialog.m_shot.m_zenithAngle = observation.m_zenithAngle;
+  dialog.m_shot.m_slopeDistance = observation.m_slopeDistance;
+  if (dialog.DoModal() != DialogResult::Ok) return false;
+
+  const CShotData& shot = dialog.m_shot;
+  if (!IsSet(shot.m_horizontalAngle) || !IsSet(shot.m_zenithAngle) ||
+      (shot.Wants(kShotDistances) && !IsSet(shot.m_slopeDistance))) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxById(kIncompleteShot);
+    return false;
+  }
+  auto corrected = std::make_unique<Observation>(observation);
+  corrected->SetTimeStamp(0);
+  corrected->SetPreviousVersion(nullptr);
+  corrected->m_angleRight = shot.m_horizontalAngle;
+  corrected->m_zenithAngle = shot.m_zenithAngle;
+  corrected->m_slopeDistance = shot.m_slopeDistance;
+  if (!document.StoreRecord(std::move(corrected))) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    return false;
+  }
+  document.ReduceAllRecords();
+  return true;
 }
 
 }  // namespace
@@ -301,6 +355,14 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
   const auto* target = isRecord ? Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record) : nullptr;
   if (target && !target->IsDeleted()) commands.push_back(kEditTarget);
   if (isRecord && LevelDescriptionOf(Document().FindRecord(node.record))) commands.push_back(kEditLevelNote);
+  const auto* observation =
+      isRecord ? Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record) : nullptr;
+  if (observation && !observation->IsDeleted() && IsKeyedInObservation(Document(), *observation)) {
+    commands.push_back(kEditObservation);
+  }
+  const auto* repetition =
+      isRecord ? Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record) : nullptr;
+  if (repetition && !repetition->IsDeleted()) commands.push_back(kEditRepetition);
   if (node.kind == RawDataNodeKind::Record && Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) {
     commands.push_back(kViewResults);
   }
@@ -339,6 +401,13 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     if (base && CEditGpsBaseRecordDlg(*base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kEditTarget) {
     EditTarget(node);
+  } else if (command == kEditObservation) {
+    const auto* observation = Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record);
+    if (observation && IsKeyedInObservation(Document(), *observation) && CorrectKeyedInShot(Document(), *observation))
+      AppendAndRefresh();
+  } else if (command == kEditRepetition) {
+    const auto* repetition = Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record);
+    if (repetition && !repetition->IsDeleted() && CorrectKeyedInShot(Document(), *repetition)) AppendAndRefresh();
   } else if (command == kEditPoint) {
     CPointRecord* point = LinkedPoint(node);
     if (point &&
@@ -467,6 +536,8 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kEditAntenna) text = LoadResourceString(kEditAntennaText) + "...";
     if (command == kViewResults) text = LoadResourceString(kViewResultsText);
     if (command == kEditLevelNote) text = LoadResourceString(kEditNoteText) + "...";
+    if (command == kEditObservation || command == kEditRepetition)
+      text = LoadResourceString(kEditObservationText) + "...";
     menu.AppendItem(command, text);
   }
   if (const auto chosen = menu.Choose(event->globalPos())) RunCommand(*node, *chosen);

@@ -1,5 +1,7 @@
 #include "corvane/routines/ui/manual_shot.h"
 
+#include <QLineEdit>
+
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
@@ -62,14 +64,29 @@ void CManualShot::OnInitDialog() {
   SetStartControl(kHorizontal);
 }
 
+bool CManualShot::IsTyped(ControlId edit) const {
+  const auto* field = dynamic_cast<const QLineEdit*>(GetDlgItem(edit));
+  return field && field->isModified();
+}
+
 void CManualShot::OnOK() {
   if (!UpdateData()) return;
-  m_shot.m_horizontalAngle = m_shot.Wants(kShotHorizontalAngle) ? m_reading : kUnset;
-  m_shot.m_zenithAngle = m_shot.Wants(kShotZenithAngle) ? m_zenith : kUnset;
-  m_shot.m_slopeDistance = m_shot.Wants(kShotSlopeDistance) ? m_slopeDistance : kUnset;
-  if (const CCorvaneDoc* document = GetJobDocument()) std::ignore = document->GetCurrentSetup().ReduceShot(m_shot);
-  const InstrumentHandle instrument = iGetInstrument();
-  if (iGetCaps(instrument, InstCaps::KeyedIn)) iDemoShotMsgData(instrument, m_shot);
+  // A stored shot keeps the digits of the values that the surveyor did not retype, which the fields show rounded.
+  // Shown as a zenith angle and a slope distance, each field holds one value; in the other forms both hold both.
+  const bool separate = m_verticalButton.GetCurrentItemId() == ScrollItemType::Zenith &&
+                        m_distanceButton.GetCurrentItemId() == ScrollItemType::SlopeDistance;
+  const bool verticalTyped = IsTyped(kVertical) || (!separate && IsTyped(kDistance));
+  const bool distanceTyped = IsTyped(kDistance) || (!separate && IsTyped(kVertical));
+  if (m_isNewShot || IsTyped(kHorizontal))
+    m_shot.m_horizontalAngle = m_shot.Wants(kShotHorizontalAngle) ? m_reading : kUnset;
+  if (m_isNewShot || verticalTyped) m_shot.m_zenithAngle = m_shot.Wants(kShotZenithAngle) ? m_zenith : kUnset;
+  if (m_isNewShot || distanceTyped)
+    m_shot.m_slopeDistance = m_shot.Wants(kShotSlopeDistance) ? m_slopeDistance : kUnset;
+  if (m_isNewShot) {
+    if (const CCorvaneDoc* document = GetJobDocument()) std::ignore = document->GetCurrentSetup().ReduceShot(m_shot);
+    const InstrumentHandle instrument = iGetInstrument();
+    if (iGetCaps(instrument, InstCaps::KeyedIn)) iDemoShotMsgData(instrument, m_shot);
+  }
   EndDialog(DialogResult::Ok);
 }
 

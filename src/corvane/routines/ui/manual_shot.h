@@ -15,6 +15,9 @@ class CManualShot : public CDialogCE {
   CManualShot();
 
   CShotData m_shot{kShotEverything};
+  /// Off for a stored shot that is being corrected: it is neither reduced with the current setup nor handed to the
+  /// instrument, as nothing was measured.
+  bool m_isNewShot = true;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -22,6 +25,8 @@ class CManualShot : public CDialogCE {
   void OnOK() override;
 
  private:
+  [[nodiscard]] bool IsTyped(ControlId edit) const;
+
   CShotHDVDSlaveScroll m_distanceButton;
   CShotHDVDScroll m_verticalButton;
   CShotARScroll m_horizontalButton;
