@@ -48,7 +48,7 @@ std::optional<QString> ReadText(const QString& path) {
     MessageBoxTextType(FormatResourceStringValue(kCannotOpenFile, path), MessageStyle::Error);
     return std::nullopt;
   }
-  return QString::fromLatin1(*bytes);
+  return DecodeTextFile(*bytes);
 }
 
 /// Cuts the next line off the text at `position`, without its line end; nothing at the end of the text.

@@ -5,6 +5,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/custom_import_definition.h"
+#include "corvane/exchange/exchange_values.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -120,7 +121,7 @@ std::optional<QStringList> CIXLCustomImporter::Import(const QString& path, const
     return std::nullopt;
   }
   const QString fileName = QFileInfo(path).fileName();
-  QString text = QString::fromLatin1(*bytes);
+  QString text = DecodeTextFile(*bytes);
   text.replace("\r\n", "\n");
   QStringList lines = text.split(u'\n');
   // A last line end makes no record of its own.

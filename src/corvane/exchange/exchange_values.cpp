@@ -54,6 +54,12 @@ double DistanceToMetres(double value, int unit) {
   }
 }
 
+QString DecodeTextFile(const QByteArray& bytes) {
+  static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+  if (bytes.startsWith(kUtf8Mark)) return QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
+  return QString::fromLatin1(bytes);
+}
+
 bool IsBlankText(const QString& text) {
   return text.trimmed().isEmpty();
 }

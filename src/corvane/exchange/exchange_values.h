@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,10 @@ namespace corvane {
 [[nodiscard]] double DegreesToRadians(double value);
 /// Unit code 1 is the international foot, 2 the US survey foot; any other is metres.
 [[nodiscard]] double DistanceToMetres(double value, int unit);
+
+/// The text of a file of 8-bit characters. One that begins with the UTF-8 mark, as spreadsheets save it, is UTF-8,
+/// and the mark is no part of its first line.
+[[nodiscard]] QString DecodeTextFile(const QByteArray& bytes);
 
 [[nodiscard]] bool IsBlankText(const QString& text);
 /// Unset for a blank text; otherwise the number that the text starts with, or 0.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "corvane/exchange/exchange_values.h"
 #include "framework/text/string_tokenizer.h"
 #include "platform/files/file.h"
 
@@ -12,7 +13,7 @@ bool CTextFileReader::ReadFile(const QString& path) {
   const std::optional<QByteArray> bytes = ReadWholeFile(path);
   if (!bytes) return false;
   m_path = path;
-  QString text = QString::fromLatin1(*bytes);
+  QString text = DecodeTextFile(*bytes);
   text.replace("\r\n", "\n");
   QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();

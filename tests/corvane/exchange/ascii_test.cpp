@@ -217,6 +217,26 @@ TEST(AsciiImport, NamesPointsFromTheStartName) {
   EXPECT_EQ(counts.skipped, 0);
 }
 
+TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
+  JobBuilder job;
+  const QString path = test::WriteFile("marked.csv",
+                                       "\xEF\xBB\xBF"
+                                       "5,6,M\xC3\xBChle\r\n7,8,Weg\r\n");
+  AsciiImportOptions options;
+  options.columnCount = 3;
+  ColumnOf(options.columns, AsciiField::Northing) = 1;
+  ColumnOf(options.columns, AsciiField::Easting) = 2;
+  ColumnOf(options.columns, AsciiField::Description) = 3;
+  options.automaticNames = true;
+  options.startName = "1";
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(counts.skipped, 0);
+  EXPECT_EQ(job.PointNames(), "1 2");
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({6, 5}));
+  EXPECT_EQ(job.Point("1").GetDescription(), u"M\u00fchle");
+}
+
 TEST(AsciiImport, ComparesGeodeticPositions) {
   CTemporaryPointRecord first("1", {}, CLocation::InitNull(), {0.5, 1.0, 10});
   CTemporaryPointRecord near("1", {}, CLocation::InitNull(), {0.5 + 1e-11, 1.0, kUnset});
