@@ -61,7 +61,7 @@ enum class InstCaps {
   SerialPageDespiteSmartConnection = 69,
   NoticeAfterLevelling = 71,
   ReflectorlessScanRange = 73,  ///< Gives the range within which its reflectorless shots are expected.
-  LocksOnByTracking = 75,  ///< An automatic collection starts by tracking the prism, unless SearchesFirst.
+  LocksOnByTracking = 75,       ///< An automatic collection starts by tracking the prism, unless SearchesFirst.
   SearchesFirst = 76,
   CanStopDistanceMeter = 77,
   SearchesAfterTurn = 78,

@@ -20,9 +20,7 @@ class PictureNaming : public testing::Test {
     pictures.m_description = "North gate";
   }
 
-  void UseSource(PictureNameSource source) {
-    GetSettings().m_stillPictures.suffixType = static_cast<int>(source);
-  }
+  void UseSource(PictureNameSource source) { GetSettings().m_stillPictures.suffixType = static_cast<int>(source); }
   void Touch(const QString& fileName) {
     QFile file(folder + fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
