@@ -11,6 +11,18 @@ constexpr double kArcSecond = 4.84813681109536e-6;
 constexpr double kUtmNorthLimit = 84 * kRadiansPerDegree;
 constexpr double kUtmSouthLimit = -80 * kRadiansPerDegree;
 constexpr int kZoneWidth = 6;
+/// Degrees come from radians a few units of the last place off, which must not move a point that lies on a zone's
+/// boundary into the zone to the west: they are taken to a nanodegree, a tenth of a millimetre on the ground.
+constexpr double kDegreeResolution = 1e-9;
+
+double ToWholeNanodegrees(double radians) {
+  return std::round(RadiansToDegrees(radians) / kDegreeResolution) * kDegreeResolution;
+}
+
+/// Longitudes from -180 up to below 180 degrees, so that 180 east lies in zone 1.
+double NormalizedLongitude(double degrees) {
+  return std::fmod(std::fmod(degrees + 180, 360) + 360, 360) - 180;
+}
 
 int NorthernZone(int zone, double latitude, double longitude) {
   // The two exceptions of the grid: south-west Norway, and Svalbard's four wide zones.
@@ -62,9 +74,9 @@ CurveFromPi SolveCurveFromPi(double incoming, double outgoing, QPointF intersect
 
 QString GetUtmZoneName(double latitude, double longitude) {
   if (latitude >= kUtmNorthLimit || latitude <= kUtmSouthLimit) return {};
-  const double latitudeDegrees = RadiansToDegrees(latitude);
-  const double longitudeDegrees = RadiansToDegrees(longitude);
-  const int zone = static_cast<int>((longitudeDegrees + 180) / kZoneWidth) + 1;
+  const double latitudeDegrees = ToWholeNanodegrees(latitude);
+  const double longitudeDegrees = NormalizedLongitude(ToWholeNanodegrees(longitude));
+  const int zone = static_cast<int>(std::floor((longitudeDegrees + 180) / kZoneWidth)) + 1;
   if (latitudeDegrees < 0) return QString("%1 South").arg(zone);
   return QString("%1 North").arg(NorthernZone(zone, latitudeDegrees, longitudeDegrees));
 }

@@ -1,5 +1,7 @@
 #include "corvane/format/directions.h"
 
+#include <GeographicLib/UTMUPS.hpp>
+
 #include "framework/angles.h"
 #include "support/test_kit.h"
 
@@ -57,11 +59,28 @@ TEST(Directions, TheUtmZoneFollowsTheGridsExceptions) {
   } cases[] = {
       {57, 5, "32 North"},        {57, 2, "31 North"},  {75, 10, "33 North"},  {75, 8, "31 North"},
       {75, 40, "37 North"},       {40, 10, "32 North"}, {-40, 10, "32 South"}, {0, -177, "1 North"},
-      {-79.9, 179.9, "60 South"}, {84, 10, ""},         {-80, 10, ""},
+      {-79.9, 179.9, "60 South"}, {84, 10, ""},         {-80, 10, ""},         {10, 180, "1 North"},
+      {-10, -150, "6 South"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetUtmZoneName(Degrees(c.latitude), Degrees(c.longitude)), c.zone) << c.latitude << " " << c.longitude;
   }
+}
+
+// GeographicLib names the same zones, but for UPS at exactly 80 degrees south, where the formatter gives none.
+TEST(Directions, TheUtmZoneAgreesWithGeographicLibOverTheWorld) {
+  // Every boundary of a zone or an exception is a node of the grid, and so are both ends of the longitudes.
+  constexpr double kStep = 0.5;
+  int compared = 0;
+  for (double latitude = -80 + kStep; latitude < 84; latitude += kStep) {
+    for (double longitude = -180; longitude <= 180; longitude += kStep) {
+      const int zone = GeographicLib::UTMUPS::StandardZone(latitude, longitude);
+      const QString expected = QString("%1 %2").arg(zone).arg(latitude < 0 ? "South" : "North");
+      ASSERT_EQ(GetUtmZoneName(Degrees(latitude), Degrees(longitude)), expected) << latitude << " " << longitude;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 200'000);
 }
 
 }  // namespace
