@@ -402,12 +402,9 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditTarget) {
     EditTarget(node);
   } else if (command == kEditObservation) {
-    const auto* observation = Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record);
-    if (observation && IsKeyedInObservation(Document(), *observation) && CorrectKeyedInShot(Document(), *observation))
-      AppendAndRefresh();
+    EditConventionalObservation(node);
   } else if (command == kEditRepetition) {
-    const auto* repetition = Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record);
-    if (repetition && !repetition->IsDeleted() && CorrectKeyedInShot(Document(), *repetition)) AppendAndRefresh();
+    EditRepetitionObservation(node);
   } else if (command == kEditPoint) {
     CPointRecord* point = LinkedPoint(node);
     if (point &&
@@ -452,6 +449,17 @@ void CRawDataTreeCtrl::EditAntenna(const RawDataNode& node) {
   if (!antenna) return;
   CRecordSelectionList users = CollectRecordUsers(Document(), node.record, node.Top().record);
   if (CEditGpsAntennaRecordDlg(*antenna, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+}
+
+void CRawDataTreeCtrl::EditConventionalObservation(const RawDataNode& node) {
+  const auto* observation = Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record);
+  if (observation && IsKeyedInObservation(Document(), *observation) && CorrectKeyedInShot(Document(), *observation))
+    AppendAndRefresh();
+}
+
+void CRawDataTreeCtrl::EditRepetitionObservation(const RawDataNode& node) {
+  const auto* repetition = Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record);
+  if (repetition && !repetition->IsDeleted() && CorrectKeyedInShot(Document(), *repetition)) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {

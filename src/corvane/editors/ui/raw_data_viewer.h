@@ -64,6 +64,9 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   void EditTarget(const RawDataNode& node);
   void EditAntenna(const RawDataNode& node);
   void EditLevelNote(const RawDataNode& node);
+  /// A conventional observation keyed in by hand, or a repeated one: its shot is typed again.
+  void EditConventionalObservation(const RawDataNode& node);
+  void EditRepetitionObservation(const RawDataNode& node);
   void ShowResultsFile(const CSurveyFileRecordExternalFile& record);
   /// A text file in the text viewer; a map or web page by the desktop.
   void ShowTextResultsFile(const QString& path);
