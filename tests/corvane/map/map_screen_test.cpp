@@ -63,7 +63,7 @@ TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
     surveyor.Picture("map_screen_survey");
     surveyor.Expect(DialogId{1858}, [&] {
       EXPECT_EQ(surveyor.Title(), "Change Target");
-      surveyor.Type(ControlId{2955}, "1.7");
+      surveyor.Type(ControlId{2953}, "1.7");
       surveyor.Ok();
     });
     surveyor.Click({ControlId{536}, ControlId{33263}});

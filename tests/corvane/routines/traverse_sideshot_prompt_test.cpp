@@ -1,5 +1,7 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <utility>
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -169,6 +172,30 @@ TEST_F(TraverseSideshotPrompt, TheLayerThatTheLibraryGivesACodeIsChosen) {
   ASSERT_TRUE(AskForShotDetails(shot, TextId{2779}));
   EXPECT_EQ(LayerName(shot.m_layerId), "Boundaries") << "made, as no layer had the name";
   GetSettings().m_features.useKdlInsteadOfDesc = false;
+}
+
+TEST_F(TraverseSideshotPrompt, TheTargetsAreManagedFromTheTargetRowOnlyWhereTheCallerAllowsIt) {
+  job.GetCurrentSetup().Initialise();
+  constexpr ControlId kManageTargets{777};
+  constexpr DialogId kTargetManager{20712};
+  for (const bool allowed : {true, false}) {
+    CTraverseSideshotPrompt prompt("7", allowed);
+    surveyor.Run(prompt, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kName));
+      surveyor.Type(kTarget, "1.65");
+      if (allowed) {
+        surveyor.Expect(kTargetManager, [&] { surveyor.Cancel(); });
+        surveyor.ExpectMenu(kManageTargets);
+        surveyor.Click({kTarget, kRowMenuButton});
+        surveyor.Picture("point_prompt_target");
+      } else {
+        surveyor.ExpectMenu(kManageTargets);
+        EXPECT_NONFATAL_FAILURE(surveyor.Click({kTarget, kRowMenuButton}), "does not offer command 777");
+      }
+      surveyor.Ok();
+    });
+    EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.65);
+  }
 }
 
 /// The frame's way of asking for a levelled point's details.

@@ -130,6 +130,7 @@ void CCompoundSmartTargetsCtrl::PrepareMenu(Menu& menu) {
   }
   menu.addSeparator();
   menu.AppendItem(kManageTargets, LoadResourceString(index < kMostMenuTargets + 1 ? kManage : kManageMore));
+  menu.EnableItem(kManageTargets, m_bCanManageTargets);
   // A setup without station elevations has no use for the target's vertical height.
   if (offerSlant && !(Setup().IsBacksightKnown() && Setup().IsHorizontalOnlySetup())) {
     menu.addSeparator();

@@ -19,6 +19,8 @@ class CCompoundSmartTargetsCtrl : public CCompoundControl {
 
   /// The row serves a backsight, and so always shows the height of the target it names.
   bool m_bBacksightControl = false;
+  /// False leaves the entry that opens the target manager greyed in the menu.
+  bool m_bCanManageTargets = true;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

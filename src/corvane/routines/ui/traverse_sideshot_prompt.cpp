@@ -5,13 +5,9 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
-#include "corvane/robotic/smart_target.h"
-#include "corvane/robotic/smart_target_store.h"
 #include "corvane/settings/settings.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/system/device_messages.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -21,7 +17,6 @@ constexpr DialogId kLayout{1858};
 constexpr ControlId kName{538};
 constexpr ControlId kDescription{456};
 constexpr ControlId kTarget{2953};
-constexpr ControlId kTargetHeight{2955};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kInstrumentHeight{2954};
 constexpr ControlId kPictures{1473};
@@ -35,11 +30,6 @@ constexpr MessageId kMsgText{0x800D};
 
 /// A layer typed with the control layer's name goes beside it, so that no survey point lands on the control layer.
 constexpr auto kBesideControlLayer = "1_";
-
-CurrentSetup* Setup() {
-  CCorvaneDoc* document = GetJobDocument();
-  return document ? &document->GetCurrentSetup() : nullptr;
-}
 
 }  // namespace
 
@@ -84,7 +74,7 @@ void CTraverseSideshotPrompt::DoDataExchange(CDataExchange& dx) {
   const bool loading = dx.IsLoading();
   if (m_prompts.name || loading) DDX_CompoundTextMode(dx, kName, m_nameRow, m_pointName, m_entryMode);
   if (m_prompts.description || loading) DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
-  if (m_prompts.target || loading) ExchangeTarget(dx);
+  if (m_prompts.target || loading) DDX_CompoundControl(dx, kTarget, m_targetRow);
   if (m_prompts.layer || loading) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
   if (m_prompts.attributes || loading) DDX_CompoundAttributes(dx, kAttributes, m_attributeRow, m_attributes);
   if (m_prompts.picture || loading) DDX_CompoundStillPicture(dx, kPictures, m_picturesRow, m_pictures);
@@ -92,22 +82,11 @@ void CTraverseSideshotPrompt::DoDataExchange(CDataExchange& dx) {
     DDX_CompoundDouble(dx, kInstrumentHeight, m_instrumentHeightRow, m_instrumentHeight);
 }
 
-void CTraverseSideshotPrompt::ExchangeTarget(CDataExchange& dx) {
-  CurrentSetup* setup = Setup();
-  if (dx.IsLoading()) {
-    const CSmartTarget* current = setup ? setup->GetCurrentTarget() : nullptr;
-    m_targetName = current ? current->m_strName : QString();
-    m_targetHeight = current ? current->m_dHeight : kUnset;
-  }
-  DDX_ComboStringExact(dx, kTarget, m_targetName);
-  DDX_TargetHeight(dx, kTargetHeight, m_targetHeight);
-}
-
 void CTraverseSideshotPrompt::OnInitDialog() {
   SetAppWindow();
   m_initialLayerId = m_layerId;
   m_picturesRow.SetPicturePointName(m_pointName);
-  FillTargets();
+  m_targetRow.m_bCanManageTargets = m_manageTargets;
   CDialogCE::OnInitDialog();
   if (!m_title.isEmpty()) SetWindowText(m_title);
   ShowRows();
@@ -127,28 +106,20 @@ void CTraverseSideshotPrompt::HoldCodes(const QString& code) {
   m_attributeRow.SetSourceCodes(&m_attributes, code);
 }
 
-void CTraverseSideshotPrompt::FillTargets() {
-  auto& combo = Item<CCustomComboBox>(kTarget);
-  combo.ResetContent();
-  if (CurrentSetup* setup = Setup()) {
-    for (const CSmartTarget* target : setup->GetTargetStore().Targets()) {
-      if (!target->IsSecondKeyTarget()) combo.AddString(target->m_strName);
-    }
-  }
-}
-
 void CTraverseSideshotPrompt::ShowRows() {
   const std::pair<ControlId, bool> rows[] = {
-      {kName, m_prompts.name},        {kDescription, m_prompts.description},
-      {kTarget, m_prompts.target},    {kTargetHeight, m_prompts.target},
-      {kLayer, m_prompts.layer},      {kAttributes, m_prompts.attributes},
-      {kPictures, m_prompts.picture}, {kInstrumentHeight, m_promptInstrumentHeight},
+      {kName, m_prompts.name},
+      {kDescription, m_prompts.description},
+      {kTarget, m_prompts.target},
+      {kLayer, m_prompts.layer},
+      {kAttributes, m_prompts.attributes},
+      {kPictures, m_prompts.picture},
+      {kInstrumentHeight, m_promptInstrumentHeight},
   };
   for (const auto& [row, shown] : rows) {
     ShowDlgItem(row, shown);
     EnableDlgItem(row, shown);
   }
-  // TODO(robotic): the target row's button that manages the targets, enabled only with m_manageTargets.
 }
 
 CDbId CTraverseSideshotPrompt::ChosenLayer() {
@@ -172,13 +143,6 @@ CDbId CTraverseSideshotPrompt::ChosenLayer() {
 void CTraverseSideshotPrompt::OnOK() {
   if (!UpdateData()) return;
   m_layerId = ChosenLayer();
-  if (CurrentSetup* setup = Setup(); setup && m_prompts.target) {
-    CSmartTargetStore& targets = setup->GetTargetStore();
-    if (CSmartTarget* chosen = targets.FindByName(m_targetName)) {
-      std::ignore = targets.SelectTarget(chosen, false);
-      targets.SetTargetHeight(chosen->m_strName, m_targetHeight);
-    }
-  }
   SaveControlStates();
   CloseDialog(DialogResult::Ok);
 }
@@ -203,10 +167,7 @@ void CTraverseSideshotPrompt::TakeText(const QString& text) {
 }
 
 bool CTraverseSideshotPrompt::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<int>() == kTargetChanged && IsWindow()) {
-    CDataExchange dx(*this, false);
-    ExchangeTarget(dx);
-  }
+  if (code.As<int>() == kTargetChanged && IsWindow()) m_targetRow.UpdateData(false);
   return false;
 }
 

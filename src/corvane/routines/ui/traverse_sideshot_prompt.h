@@ -7,6 +7,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
 
 namespace corvane {
 
@@ -52,22 +53,19 @@ class CTraverseSideshotPrompt : public CDialogCE {
  private:
   [[nodiscard]] bool IsAnyRowShown() const;
   void ShowRows();
-  void FillTargets();
-  void ExchangeTarget(CDataExchange& dx);
   [[nodiscard]] CDbId ChosenLayer();
   /// Puts a text given from outside into the layer row, or else into the description.
   void TakeText(const QString& text);
 
   CCompoundStorePointNoOptionControl m_nameRow;
   CCompoundDescriptionControl m_descriptionRow;
+  CCompoundSmartTargetsCtrl m_targetRow;
   CCompoundLayerControl m_layerRow;
   CCompoundKdlAttributeControl m_attributeRow;
   CCompoundStillPictureControl m_picturesRow;
   CCompound_HI_Control m_instrumentHeightRow;
   CDbId m_initialLayerId;
   bool m_manageTargets = false;
-  QString m_targetName;
-  double m_targetHeight = kUnset;
 };
 
 class CNewLevelShotPoint;
