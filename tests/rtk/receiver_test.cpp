@@ -135,6 +135,31 @@ TEST_F(Receivers, ActivatingReadingLosingTheLinkAndDeactivatingRepeatedlyNeverHa
   }
 }
 
+TEST_F(Receivers, TheSerialNumberBrandsTheAntennaAndIsKeptButNotForATemporaryReceiver) {
+  ASSERT_TRUE(Add("R"));
+  TestReceiver* registered = Find("R");
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->GetReceiverAntenna().m_brand, "R-serial");
+  CAntenna pole;
+  pole.m_name = "Manual";
+  pole.m_measuredHeight = 1.5;
+  ASSERT_EQ(registered->SetReceiverAntenna(pole), rtkReceiverError::Ok);
+  registered->SetSerialNumber("R-2");
+  EXPECT_EQ(registered->GetReceiverAntenna().m_brand, "R-2");
+  rtkSaveInstrumentSettingsToIniFile();
+  EXPECT_EQ(Stored("R", "SerialNumber"), "R-2");
+  EXPECT_EQ(Stored("R", "AntennaBrand"), "R-2");
+  EXPECT_EQ(Stored("R", "AntennaMeasured").toDouble(), 1.5) << "the rest of the antenna stays";
+
+  TestReceiver temporary(CRtkReceiver::kTemporaryName);
+  temporary.SetHeaderIni(registered->GetHeaderIni());
+  temporary.SetSerialNumber("T-1");
+  EXPECT_EQ(temporary.GetReceiverAntenna().m_brand, "T-1");
+  rtkSaveInstrumentSettingsToIniFile();
+  EXPECT_EQ(Stored(CRtkReceiver::kTemporaryName, "SerialNumber"), "(missing)");
+  EXPECT_EQ(Stored(CRtkReceiver::kTemporaryName, "AntennaBrand"), "(missing)");
+}
+
 TEST_F(Receivers, AntennaAndSettingsSurviveARestart) {
   const ReceiverHandle demo = ActivateDefault();
   CAntenna antenna;

@@ -240,6 +240,17 @@ bool CRtkReceiver::IsDefaultInstrument() const {
   return GetUserAssignedName() == ReceiverLibrary().DefaultReceiverName();
 }
 
+void CRtkReceiver::SetSerialNumber(const QString& serial) {
+  m_serialNumber = serial;
+  m_antenna.m_brand = serial;
+  CIniFile* file = GetHeaderIni();
+  if (!file || GetUserAssignedName() == kTemporaryName) return;
+  // Only the brand of the antenna: the registry sets the number before it loads the settings, and the antenna in
+  // memory would then write over the stored one.
+  file->WriteString(Section(), key::kAntennaBrand, serial);
+  file->WriteString(Section(), key::kSerialNumber, serial);
+}
+
 void CRtkReceiver::SetCommParams(int port, int baudRate, Parity parity) {
   SetComPort(port);
   SetBaudRate(baudRate);

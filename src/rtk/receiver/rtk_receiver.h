@@ -200,7 +200,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void SetCommParams(int port, int baudRate, Parity parity);
   void SetStoredCapabilities(int capabilities) { m_storedCapabilities = capabilities; }
   [[nodiscard]] int GetStoredCapabilities() const { return m_storedCapabilities; }
-  void SetSerialNumber(const QString& serial) { m_serialNumber = serial; }
+  /// The antenna takes it as its brand; both are written, but for a temporary receiver.
+  void SetSerialNumber(const QString& serial);
   [[nodiscard]] QString GetSerialNumber() const { return m_serialNumber; }
 
   // Description, as the program lists receivers and their models.
@@ -867,6 +868,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] bool HasBackgroundService() const { return m_backgroundService; }
 
   static constexpr int kReceiverPortCount = 4;
+  /// The name of a receiver that stands for an unregistered one while the program talks to it; nothing of it is kept.
+  static constexpr auto kTemporaryName = "__TEMP_RECEIVER";
 
  protected:
   /// For drivers whose receiver streams on its own: opening the port starts the wait thread, closing it stops it.
