@@ -21,8 +21,11 @@ struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
 struct CSurveyFileRecordFeature;
+struct CSurveyFileRecordGpsAntenna;
+struct CSurveyFileRecordGpsBase;
 struct CSurveyFileRecordGpsControl;
 struct CSurveyFileRecordGpsDistDistOffset;
+struct CSurveyFileRecordGpsInstrument;
 struct CSurveyFileRecordGpsObservation;
 struct CSurveyFileRecordGpsObservationCoordinate;
 struct CSurveyFileRecordGpsOffset;
@@ -385,6 +388,24 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool SetCalibrationHorizontal(const QString& pointName, bool on);
   [[nodiscard]] bool SetCalibrationVertical(const QString& pointName, bool on);
   [[nodiscard]] bool SetCalibrationControlBit8(const QString& pointName, bool on);
+
+  // GNSS equipment and bases (document_gnss_equipment.cpp).
+
+  /// Writes the receiver, with a note of the detail when there is one, labelled for the base or the rover. Null when
+  /// it cannot be written.
+  const CSurveyFileRecordGpsInstrument* StoreGpsInstrument(const CSurveyFileRecordGpsInstrument& receiver,
+                                                           const QString& detail, bool detailOfBase);
+  /// Puts the antenna into the job, written at once or only with the base that stands on it. Null when it cannot be
+  /// written.
+  const CSurveyFileRecordGpsAntenna* StoreGpsAntenna(const CSurveyFileRecordGpsAntenna& antenna, bool write);
+  /// Writes the antenna and then the base on the point. Null without either, or when they cannot be written.
+  const CSurveyFileRecordGpsBase* StoreGpsBase(const CPointRecord* point, const CDbId& antennaId,
+                                               const CSurveyFileRecordGpsBase& base);
+  /// The first of the names that a GNSS base of the job stands on, or empty.
+  [[nodiscard]] QString FindGnssBasePointName(const QStringList& names) const;
+  /// Whether any point of the job has a GNSS position: keyed in, a base, or measured with a corrected solution.
+  [[nodiscard]] bool HasGnssData() const;
+
   /// Routines go through CurrentSetup::ApplyStationSetup, which also puts the setup in force.
   [[nodiscard]] CDbId StoreStationSetup(const StationSetupParameterBlock& block);
   /// Writes nothing while the target agrees with the record last written for it.

@@ -13,9 +13,6 @@ namespace {
 
 using AntennaRecord = CSurveyFileRecordGpsAntenna;
 
-constexpr TextId kReceiverNote{6375};
-constexpr TextId kBase{1635};
-constexpr TextId kRover{2281};
 constexpr std::pair<GpsBaseFlag, TextId> kBaseNotes[] = {{GpsBaseFlag::FromReceiver, TextId{6591}},
                                                          {GpsBaseFlag::VirtualBase, TextId{6592}},
                                                          {GpsBaseFlag::KeepVirtualBase, TextId{4968}}};
@@ -129,12 +126,8 @@ CDbId GnssSetup::StoreReceiver(const GnssReceiverIdentity& receiver, const QStri
   record.m_Option2Tag = option(1).m_name;
   record.m_Option2 = option(1).m_value;
 
-  const CDbId id = m_document.StoreCopyOf(record);
-  if (id && !note.isEmpty()) {
-    const QString role = LoadResourceString(isBase ? kBase : kRover);
-    m_document.AddNote(NoteType::Program, FormatResourceStringValue(kReceiverNote, role, note), id);
-  }
-  return id;
+  const CSurveyFileRecordGpsInstrument* stored = m_document.StoreGpsInstrument(record, note, isBase);
+  return stored ? stored->GetId() : CDbId();
 }
 
 bool GnssSetup::SetGnssBaseReceiver(const GnssReceiverIdentity& receiver, const QString& note) {
@@ -156,16 +149,16 @@ bool GnssSetup::SetGnssBase(const QString& pointName, const GnssBaseLink& link, 
   if (HasGnssBase() || !m_hasBaseAntenna || !point || !point->GetMetaDataId()) return false;
 
   CSurveyFileDelayWriteHelper writes;
-  CSurveyFileRecordGpsBase base = DescribeBase(link, m_ntripService);
-  base.m_BaseFlags.setFlag(GpsBaseFlag::FromReceiver, positionFromReceiver);
-  base.m_BasePoint = point->GetMetaDataId();
-  base.m_BaseAntenna = m_document.StoreCopyOf(DescribeAntenna(m_baseAntenna, m_baseReceiverId, m_baseMeasureType));
-  const CDbId id = base.m_BaseAntenna ? m_document.StoreCopyOf(base) : CDbId();
-  if (!id) return false;
-  // TODO(gnss): register the base with the list of reference stations.
+  CSurveyFileRecordGpsBase values = DescribeBase(link, m_ntripService);
+  values.m_BaseFlags.setFlag(GpsBaseFlag::FromReceiver, positionFromReceiver);
+  const AntennaRecord* antenna =
+      m_document.StoreGpsAntenna(DescribeAntenna(m_baseAntenna, m_baseReceiverId, m_baseMeasureType), /*write=*/false);
+  const CSurveyFileRecordGpsBase* base = antenna ? m_document.StoreGpsBase(point, antenna->GetId(), values) : nullptr;
+  if (!base) return false;
+  const CDbId id = base->GetId();
 
   for (const auto& [flag, text] : kBaseNotes) {
-    if (base.m_BaseFlags.testFlag(flag)) m_document.AddNote(NoteType::Program, LoadResourceString(text), id);
+    if (values.m_BaseFlags.testFlag(flag)) m_document.AddNote(NoteType::Program, LoadResourceString(text), id);
   }
   if (writes.Finish()) m_baseId = id;
   return HasGnssBase();
@@ -188,8 +181,10 @@ const AntennaRecord* GnssSetup::KeepAntennaRecord(const CAntenna& antenna, const
   if (!IsUsable(antenna)) return nullptr;
   const AntennaRecord present = DescribeAntenna(antenna, receiverId, AntennaMeasureType::Raw);
   const auto* stored = m_document.FindRecord<AntennaRecord>(antennaId);
-  if (!stored || !IsSameAntenna(*stored, present)) antennaId = m_document.StoreCopyOf(present);
-  return m_document.FindRecord<AntennaRecord>(antennaId);
+  if (stored && IsSameAntenna(*stored, present)) return stored;
+  stored = m_document.StoreGpsAntenna(present, /*write=*/true);
+  antennaId = stored ? stored->GetId() : CDbId();
+  return stored;
 }
 
 const AntennaRecord* GnssSetup::GetGnssRoverAntennaRecord() {

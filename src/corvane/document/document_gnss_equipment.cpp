@@ -1,0 +1,98 @@
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kReceiverNote{6375};
+constexpr TextId kBaseReceiver{1635};
+constexpr TextId kRoverReceiver{2281};
+
+/// The solutions that tie a measured position to a base or a network, and an autonomous position a base stands on.
+bool IsTiedSolution(GnssSurveyMethod method) {
+  switch (method) {
+    case GnssSurveyMethod::Float:
+    case GnssSurveyMethod::Fixed:
+    case GnssSurveyMethod::NetworkFloat:
+    case GnssSurveyMethod::NetworkFixed:
+    case GnssSurveyMethod::AutonomousBase:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+const CSurveyFileRecordGpsInstrument* CCorvaneDoc::StoreGpsInstrument(const CSurveyFileRecordGpsInstrument& receiver,
+                                                                      const QString& detail, bool detailOfBase) {
+  auto& stored = AddNewRecord(receiver);
+  if (!WriteRecords({&stored})) return nullptr;
+  if (!detail.isEmpty()) {
+    const QString label = LoadResourceString(detailOfBase ? kBaseReceiver : kRoverReceiver);
+    AddNote(NoteType::Program, FormatResourceStringValue(kReceiverNote, label, detail), stored.GetId());
+  }
+  return &stored;
+}
+
+const CSurveyFileRecordGpsAntenna* CCorvaneDoc::StoreGpsAntenna(const CSurveyFileRecordGpsAntenna& antenna,
+                                                                bool write) {
+  auto& stored = AddNewRecord(antenna);
+  if (write && !WriteRecords({&stored})) return nullptr;
+  return &stored;
+}
+
+const CSurveyFileRecordGpsBase* CCorvaneDoc::StoreGpsBase(const CPointRecord* point, const CDbId& antennaId,
+                                                          const CSurveyFileRecordGpsBase& base) {
+  auto* antenna = FindRecord<CSurveyFileRecordGpsAntenna>(antennaId);
+  if (!point || !point->GetMetaDataId() || !antenna) return nullptr;
+  CSurveyFileRecordGpsBase record = base;
+  record.m_BasePoint = point->GetMetaDataId();
+  record.m_BaseAntenna = antennaId;
+  auto& stored = AddNewRecord(record);
+  if (!WriteRecords({antenna, &stored})) return nullptr;
+  // TODO(gnss): register the base with the list of reference stations.
+  return &stored;
+}
+
+QString CCorvaneDoc::FindGnssBasePointName(const QStringList& names) const {
+  const CPointDatabase& points = GetPointDatabase();
+  qsizetype best = names.size();
+  for (const CSurveyFileRecordGpsBase* base : m_RecordIndex.FindAll<CSurveyFileRecordGpsBase>()) {
+    const CPointRecord* point = base->IsDeleted() ? nullptr : points.FindPointById(base->m_BasePoint);
+    if (!point) continue;
+    const auto found = std::ranges::find_if(
+        names, [&](const QString& name) { return name.compare(point->GetName(), Qt::CaseInsensitive) == 0; });
+    best = std::min(best, static_cast<qsizetype>(found - names.begin()));
+    if (best == 0) break;
+  }
+  return best < names.size() ? names[best] : QString();
+}
+
+bool CCorvaneDoc::HasGnssData() const {
+  const CPointDatabase& points = GetPointDatabase();
+  const auto hasPoint = [&](const CDbId& metaDataId) { return points.FindPointById(metaDataId) != nullptr; };
+  const auto isGnssPosition = [&](const CSurveyFileRecord& record) {
+    if (record.IsDeleted()) return false;
+    if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
+      return keyin->m_sourceType == KeyinSourceType::Wgs84 && hasPoint(keyin->m_metaData);
+    }
+    if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record)) return hasPoint(base->m_BasePoint);
+    if (const auto* position = RecordCast<CSurveyFileRecordGpsObservationCoordinate>(&record)) {
+      return IsTiedSolution(position->m_SurveyMethod);
+    }
+    return RecordCast<CSurveyFileRecordGpsObservation>(&record) != nullptr;
+  };
+  for (const CSurveyFileRecord& record : m_RecordIndex) {
+    if (isGnssPosition(record)) return true;
+  }
+  return false;
+}
+
+}  // namespace corvane
