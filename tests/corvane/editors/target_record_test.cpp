@@ -11,6 +11,7 @@ namespace {
 constexpr ControlId kHeight{2956};
 constexpr ControlId kNone{3810};
 constexpr TextId kConfirmChange{8988};
+constexpr TextId kNotStored{8984};
 
 class TargetRecord : public testing::Test {
  protected:
@@ -91,6 +92,25 @@ TEST_F(TargetRecord, NothingTickedStoresNothing) {
     surveyor.Ok();
   });
   EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+}
+
+TEST_F(TargetRecord, AChangeThatCannotBeWrittenIsToldAndMovesNoPoint) {
+  const CDbId target = Target().GetId();
+  CRecordSelectionList users = CollectTargetUsers(job, target, job.Point(Name(2)).GetHorizontalSourceId());
+  CEditTargetRecordDlg editor(Target(), users);
+  {
+    const test::FullDisk full(test::ReadFile(job.GetJobFilePath()).size());
+    surveyor.Run(editor, [&] {
+      surveyor.Type(kHeight, "2.000");
+      surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
+      surveyor.ExpectMessage(kNotStored);
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(DialogId{21118})) << "the change can be tried again";
+      surveyor.Cancel();
+    });
+  }
+  job.Reopen();
+  EXPECT_THAT(job.Point(Name(2)).GetGridLocation(), IsAt({5012, 2020, 101}, 1e-4));
 }
 
 }  // namespace

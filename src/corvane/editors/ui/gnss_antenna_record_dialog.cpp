@@ -25,7 +25,7 @@ constexpr ControlId kAll{848};
 constexpr ControlId kNone{3810};
 
 constexpr TextId kBaseInForce{1450};
-constexpr TextId kNotStored{8931};
+constexpr TextId kNotStored{8984};
 constexpr TextId kNotAllRepointed{8986};
 
 }  // namespace

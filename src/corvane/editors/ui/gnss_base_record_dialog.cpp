@@ -22,7 +22,7 @@ constexpr TextId kNotKeyedIn{6984};
 constexpr TextId kNoCoordinates{8994};
 constexpr TextId kBaseInForce{1450};
 constexpr TextId kPointsWillMove{6714};
-constexpr TextId kNotStored{8931};
+constexpr TextId kNotStored{8984};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();

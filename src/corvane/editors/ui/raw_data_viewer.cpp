@@ -438,7 +438,7 @@ void CRawDataTreeCtrl::EditLevelNote(const RawDataNode& node) {
   if (editor.DoModal() != DialogResult::Ok || editor.m_text == *description) return;
   // A description changes no position, so the job is not worked out again.
   if (!Document().StoreRecord(WithDescription(*record, editor.m_text))) {
-    MessageBoxByIdType(TextId{8931}, MessageStyle::Error);
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return;
   }
   AppendAndRefresh();

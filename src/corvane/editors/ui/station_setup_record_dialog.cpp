@@ -34,7 +34,7 @@ constexpr TextId kNotKeyedIn{6984};
 constexpr TextId kBacksightIsStation{1528};
 constexpr TextId kSetupWillEnd{6974};
 constexpr TextId kPointsWillMove{7102};
-constexpr TextId kNotStored{8931};
+constexpr TextId kNotStored{8984};
 
 constexpr int kPpmDecimals = 3;
 constexpr double kPpmLimit = 1000;

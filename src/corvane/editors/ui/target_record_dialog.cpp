@@ -28,6 +28,7 @@ constexpr TextId kTooShort{4732};
 constexpr TextId kUseVerticalHeight{5375};
 constexpr TextId kConfirmChange{8988};
 constexpr TextId kNotAllRepointed{8986};
+constexpr TextId kNotStored{8984};
 
 // A rod taped on the slant to the rim of a prism holder of this radius, whose centre lies this far above the rim.
 constexpr double kHolderRadius = 0.091;
@@ -99,7 +100,7 @@ void CEditTargetRecordDlg::OnOK() {
   if (MessageBoxByIdType(kConfirmChange, MessageStyle::OkCancel) != DialogResult::Ok) return;
   const TargetChangeResult result = StoreTargetChange(*GetJobDocument(), m_record, m_values, m_selection);
   if (!result.stored) {
-    MessageBoxByIdType(TextId{8931}, MessageStyle::Error);
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return;
   }
   if (result.failed > 0) {
