@@ -4,10 +4,8 @@
 
 #include "corvane/jobdata/point_record.h"
 
-// The site calibration pairs that the surveyor makes or breaks by hand in the point editor.
+// The site calibration pair of a point as the point editor shows it; the job document keeps the pairs.
 namespace corvane {
-
-class CCorvaneDoc;
 
 /// Whether a point is a calibration point, with which partner and for what.
 struct CalibrationChoice {
@@ -19,12 +17,5 @@ struct CalibrationChoice {
   [[nodiscard]] static CalibrationChoice Of(const CPointRecord& point);
   bool operator==(const CalibrationChoice&) const = default;
 };
-
-/// Pairs a grid point with a GNSS point, in the place of any pair that either had. False when a point is missing or the
-/// pair could not be written.
-[[nodiscard]] bool SetCalibrationPair(CCorvaneDoc& document, const QString& gridName, const QString& gnssName,
-                                      bool horizontal, bool vertical);
-/// Breaks the point's pair, if it has one.
-[[nodiscard]] bool RemoveCalibrationPair(CCorvaneDoc& document, const QString& pointName);
 
 }  // namespace corvane

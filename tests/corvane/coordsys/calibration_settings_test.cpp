@@ -5,7 +5,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/calibration_settings_dialog.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
-#include "corvane/editors/calibration_pairs.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/setup/current_setup.h"
@@ -146,8 +145,8 @@ TEST_F(CalibrationSettings, TheOriginPointIsOneOfTheHorizontalPointsAndIsMarkedI
   job.AddPoint("1_GNSS", {570000.01, 5540000.02, 300});
   job.AddPoint("2", {570100, 5540100, 300});
   job.AddPoint("2_GNSS", {570100.01, 5540100.02, 300});
-  ASSERT_TRUE(SetCalibrationPair(job, "1", "1_GNSS", true, true));
-  ASSERT_TRUE(SetCalibrationPair(job, "2", "2_GNSS", false, true));
+  job.PairForCalibration("1", "1_GNSS", true, true);
+  job.PairForCalibration("2", "2_GNSS", false, true);
   FillCalibrationPairs(job, calibration);
   QStringList names;
   calibration.GetHorizontalPairNames(names);

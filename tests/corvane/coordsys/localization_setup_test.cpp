@@ -4,7 +4,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
 #include "corvane/coordsys/ui/localization_setup_dialog.h"
-#include "corvane/editors/calibration_pairs.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -59,7 +58,7 @@ class LocalizationSetup : public testing::Test {
   void Calibrate() {
     CPointRecord& grid = job.AddPoint("1", {2000.5, 5000.25, 420});
     job.AddGeodeticPoint("1_GNSS", {kLatitudeOfOrigin + 1e-6, kLongitudeOfOrigin, 420});
-    ASSERT_TRUE(SetCalibrationPair(job, "1", "1_GNSS", true, false));
+    job.PairForCalibration("1", "1_GNSS", true, false);
     ASSERT_TRUE(engine.CalibrateOnPoint(&grid, true, false)) << engine.GetErrorText().toStdString();
     ASSERT_TRUE(engine.HasSiteAdjustment());
   }

@@ -3,7 +3,6 @@
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/editors/calibration_pairs.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -40,7 +39,7 @@ class MeasuredSites : public testing::Test {
                         bool vertical = true) {
     CPointRecord& point = job.AddPoint(name, grid);
     job.AddGeodeticPoint(name + "_GNSS", gnss);
-    EXPECT_TRUE(SetCalibrationPair(job, name, name + "_GNSS", horizontal, vertical));
+    job.PairForCalibration(name, name + "_GNSS", horizontal, vertical);
     return point;
   }
 

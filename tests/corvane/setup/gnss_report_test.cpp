@@ -1,4 +1,3 @@
-#include "corvane/editors/calibration_pairs.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/result_texts.h"
@@ -134,7 +133,7 @@ TEST(GnssReport, ACalibrationPointIsComparedWithItsPartner) {
   const double latitude = DegreesToRadians(45);
   job.AddGeodeticPoint("G1", {latitude, (-75 * kPi / 180), 100});
   CPointRecord& grid = job.AddPoint("C1", {1000, 2000, 50});
-  ASSERT_TRUE(SetCalibrationPair(job, "C1", "G1", /*horizontal=*/true, /*vertical=*/true));
+  job.PairForCalibration("C1", "G1", /*horizontal=*/true, /*vertical=*/true);
   rtk::CRtkPositionOutputData position = Fix();
   // One millimetre north and one west of the partner, on the sphere of the comparison, and 5 mm higher.
   const double radius = 6378000 + 100;

@@ -40,6 +40,12 @@ CPointRecord& JobBuilder::AddGeodeticPoint(const QString& name, const CLocation&
   return Point(name);
 }
 
+void JobBuilder::PairForCalibration(const QString& gridName, const QString& gnssName, bool horizontal, bool vertical) {
+  Require(AddCalibrationPair(gridName, gnssName, /*notUsed=*/false) && SetCalibrationHorizontal(gridName, horizontal) &&
+              SetCalibrationVertical(gridName, vertical),
+          "pair " + gridName + " with " + gnssName);
+}
+
 CPointRecord& JobBuilder::Point(const QString& name) const {
   CPointRecord* point = GetPointDatabase().FindPointByName(name);
   Require(point, "find point " + name);

@@ -29,6 +29,8 @@ class JobBuilder : public CCorvaneDoc {
   CPointRecord& AddPoint(const QString& name, const CLocation& location, const QString& description = {});
   /// Latitude and longitude in radians, and the ellipsoidal height.
   CPointRecord& AddGeodeticPoint(const QString& name, const CLocation& position);
+  /// Pairs a grid point with a GNSS point for the site calibration, used horizontally, vertically or both.
+  void PairForCalibration(const QString& gridName, const QString& gnssName, bool horizontal, bool vertical);
   /// Stores any record as it is, without recalculating.
   template <class Record>
   Record& Add(Record record = {}) {

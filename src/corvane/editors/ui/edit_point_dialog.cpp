@@ -445,14 +445,16 @@ bool CEditPointDlg::StoreCalibration(const CPointRecord& stored) {
   const CalibrationChoice& choice = m_location.m_calibration;
   if (choice == m_firstCalibration) return true;
   CCorvaneDoc& document = *GetJobDocument();
-  if (!choice.isCalibration) return RemoveCalibrationPair(document, stored.GetName());
+  if (!choice.isCalibration) return document.RemoveCalibrationPoint(stored.GetName());
   QString partner = choice.partner;
   // A partner from outside the job is stored in it first.
   CPointRecord* other = document.GetPointDatabase().FindPointByName(partner);
   if (other && other->IsTemporary() && !KeyInPointWithDialog(other, partner)) return false;
   const bool isGrid = m_location.m_kind == CoordinateKind::Grid;
-  return SetCalibrationPair(document, isGrid ? stored.GetName() : partner, isGrid ? partner : stored.GetName(),
-                            choice.horizontal, choice.vertical);
+  const QString gridName = isGrid ? stored.GetName() : partner;
+  return document.AddCalibrationPair(gridName, isGrid ? partner : stored.GetName(), /*notUsed=*/false) &&
+         document.SetCalibrationHorizontal(gridName, choice.horizontal) &&
+         document.SetCalibrationVertical(gridName, choice.vertical);
 }
 
 bool CEditPointDlg::StorePictures(const CPointRecord& stored) {
