@@ -3,6 +3,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "instruments/instruments.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -88,6 +89,11 @@ bool CSettings::ShouldPromptForAttributes(PromptGroup group) const {
   if (!job || !job->HasFeatureLibrary()) return false;
   if (group == PromptGroup::Surveying) return m_surveying.promptAttr;
   return group == PromptGroup::Stake ? m_stake.promptAttr : m_general.promptAttr;
+}
+
+bool CSettings::IsRealReceiverActive() const {
+  const QString active = rtk::rtkGetActiveInstrumentName();
+  return !active.isEmpty() && active != rtk::rtkGetDefaultInstrumentName();
 }
 
 CSettings& GetSettings() {

@@ -43,7 +43,10 @@ class CSettings {
   /// Whether the prompt is switched on and the open job has a feature library.
   [[nodiscard]] bool ShouldPromptForAttributes(PromptGroup group = PromptGroup::Surveying) const;
 
-  // TODO(rtk): IsRealReceiverActive, and IsGnssSurveyActive, which also needs m_gnssAssistOn.
+  /// Whether a receiver of the surveyor's own is active, and not none or the library's stand-in.
+  [[nodiscard]] bool IsRealReceiverActive() const;
+  /// Whether the total station is assisted by a real receiver.
+  [[nodiscard]] bool IsGnssSurveyActive() const { return m_gnssAssistOn && IsRealReceiverActive(); }
 
   UnitSettings m_units;
   GeneralSettings m_general;

@@ -83,6 +83,24 @@ class ReceiversPage : public rtk::test::ReceiverLibraryTest {
   JobBuilder job;
 };
 
+using ActiveReceiver = rtk::test::ReceiverLibraryTest;
+
+TEST_F(ActiveReceiver, OnlyTheSurveyorsOwnReceiverAssistsTheTotalStation) {
+  CSettings& settings = GetSettings();
+  settings.m_gnssAssistOn = true;
+  ASSERT_TRUE(Add("Rover"));
+  EXPECT_FALSE(settings.IsRealReceiverActive());
+  ASSERT_NE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()), nullptr);
+  EXPECT_FALSE(settings.IsRealReceiverActive());
+  EXPECT_FALSE(settings.IsGnssSurveyActive());
+
+  ASSERT_NE(rtkSetActiveInstrument("Rover"), nullptr);
+  EXPECT_TRUE(settings.IsRealReceiverActive());
+  EXPECT_TRUE(settings.IsGnssSurveyActive());
+  settings.m_gnssAssistOn = false;
+  EXPECT_FALSE(settings.IsGnssSurveyActive());
+}
+
 TEST_F(ReceiversPage, ProfilesGoToAFileAndComeBackUnderNamesThatAreFree) {
   ASSERT_TRUE(Add("Base") && Add("Rover"));
   CProgramSettings dialog(settings_pages::kGnssReceivers);
