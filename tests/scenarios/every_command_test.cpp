@@ -31,6 +31,11 @@ using namespace point_list;
 const std::set<ControlId> kNotWalked{commands::kExit, commands::kGnssMode, commands::kLevellingMode,
                                      commands::kConventionalMode, commands::kConventionalOnlyMode};
 
+/// Wizards whose Next only moves on, storing nothing before Finish, so that the walk can see every page.
+const std::set<ControlId> kWizardsWalkedPageByPage{commands::kNewJob};
+
+constexpr DialogId kNewJobFirstPoint{1907};
+
 /// Longer than any screen takes to open and close here; a command that takes longer waits on something that never
 /// comes.
 constexpr auto kSlowest = std::chrono::seconds(20);
@@ -59,6 +64,8 @@ class Walker {
 
   /// The layouts of every screen and message shown so far.
   [[nodiscard]] const std::set<DialogId>& Seen() const { return m_seen; }
+  /// The wizard pages past the first that the walk turned to.
+  [[nodiscard]] const std::set<DialogId>& PagesSeen() const { return m_pagesSeen; }
 
   /// Runs the command and leaves what it opens, failing the test when it does not come back in time.
   void Walk(ControlId command) {
@@ -126,10 +133,27 @@ class Walker {
     return Format("%1-%2-%3-%4", QString::fromStdString(m_walkName), Number(), page, ++m_pictures);
   }
 
+  /// Goes on through the pages of a wizard that stores nothing before Finish, for as long as Next moves on.
+  void TurnPages(CDialogCEShared& dialog) {
+    const auto* wizard = dynamic_cast<const framework::CWizardCE*>(&dialog);
+    if (!wizard || !kWizardsWalkedPageByPage.contains(m_command)) return;
+    for (std::set<DialogId> pages{wizard->GetCurrentPageId()}; !dialog.HasEnded();) {
+      const platform::Window* next = m_program.Find(framework::kIdWizardNext);
+      if (!next || !next->IsWindowVisible() || !next->IsWindowEnabled()) return;
+      m_program.Next();
+      test::Surveyor::Settle();
+      if (dialog.HasEnded() || !pages.insert(wizard->GetCurrentPageId()).second) return;
+      m_pagesSeen.insert(wizard->GetCurrentPageId());
+      Look(dialog);
+      TurnTabs(dialog);
+    }
+  }
+
   void Close(CDialogCEShared& dialog) {
     const std::string shown = Describe(dialog);
     Look(dialog);
     TurnTabs(dialog);
+    TurnPages(dialog);
     if (dialog.HasEnded()) return;
     const bool wasLeaving = std::exchange(m_isLeaving, true);
     const platform::Window* cancel = m_program.Find(platform::kIdCancel);
@@ -148,6 +172,7 @@ class Walker {
   int m_pictures = 0;
   ControlId m_command{};
   std::set<DialogId> m_seen;
+  std::set<DialogId> m_pagesSeen;
   int m_depth = 0;
   bool m_isLeaving = false;
 };
@@ -205,6 +230,7 @@ TEST_P(EveryCommand, OpensAndCloses) {
     }
     // The walk reached the screens, rather than being refused at the door.
     EXPECT_TRUE(walker.Seen().contains(kPointList));
+    EXPECT_TRUE(walker.PagesSeen().contains(kNewJobFirstPoint));
   }
 }
 
