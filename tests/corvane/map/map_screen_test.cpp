@@ -1,9 +1,14 @@
 #include "corvane/map/ui/map_screen.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/ui/dialog_messages.h"
+#include "instruments/instruments.h"
 #include "map_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
@@ -56,10 +61,21 @@ TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
     surveyor.Type(ControlId{3818}, "fence");
     surveyor.Click(ControlId{606});
     EXPECT_EQ(surveyor.Text(ControlId{3817}), "11") << "the name moves on";
+    const CPointRecord* first = job.GetPointDatabase().FindPointByName("10");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(screen.GetMap().GetMessageLines(), QStringList({"Stored: 10",
+                                                              "N:" + FormatCoordinate(first->GetNorthing()) +
+                                                                  ",E:" + FormatCoordinate(first->GetEasting()),
+                                                              "Z:" + FormatElevation(first->GetElevation())}));
+    SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
     instrument.QueueShot({.m_circle = 1.5707963267948966, .m_zenith = 1.5707963267948966, .m_distance = 30});
     surveyor.Click({ControlId{536}, ControlId{33260}});
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("11") != nullptr; }))
         << "the map's own measure button";
+    const CPointRecord* second = job.GetPointDatabase().FindPointByName("11");
+    EXPECT_TRUE(screen.GetMap().GetMessageLines().contains("E:" + FormatCoordinate(second->GetEasting()) +
+                                                           ",N:" + FormatCoordinate(second->GetNorthing())))
+        << "in the surveyor's order: " << screen.GetMap().GetMessageLines().join(" | ").toStdString();
     surveyor.Picture("map_screen_survey");
     surveyor.Expect(DialogId{1858}, [&] {
       EXPECT_EQ(surveyor.Title(), "Change Target");
@@ -74,6 +90,31 @@ TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetDescription(), "fence");
   EXPECT_NEAR(stored->GetGridLocation().HorizontalDistanceTo({1000, 1000}), 20, 0.05);
+}
+
+TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow) {
+  test::ScriptedInstrument instrument;
+  instrument.SetCaps(instruments::InstCaps::Tracks);
+  instrument.SetCaps(instruments::InstCaps::AutoLock);
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1");
+  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  CViewMap screen;
+  test::Surveyor surveyor;
+  surveyor.Run(screen, [&] {
+    surveyor.Type(ControlId{3817}, "10");
+    ASSERT_TRUE(screen.GetMap().IsTracking());
+    EXPECT_TRUE(platform::SendMessage(screen.GetHandle(), kMsgMayCover)) << "the dialog may open";
+    EXPECT_FALSE(screen.GetMap().IsTracking());
+    job.AddPoint("10", {1010, 1000, 10});
+    platform::SendMessage(screen.GetHandle(), kMsgUncovered);
+    EXPECT_TRUE(screen.GetMap().IsTracking());
+    EXPECT_EQ(surveyor.Text(ControlId{3817}), "11") << "the dialog stored a point under the row's name";
+    surveyor.CloseWindow();
+  });
+  EXPECT_FALSE(screen.GetMap().IsTracking());
 }
 
 }  // namespace

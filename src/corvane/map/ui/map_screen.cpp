@@ -6,6 +6,9 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/features/ui/set_editor.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
@@ -37,8 +40,50 @@ constexpr ControlId kPointName{3817};
 constexpr ControlId kCode{3818};
 constexpr ControlId kMeasure{606};
 constexpr TextId kNoTrackedShot{6973};
+constexpr TextId kElevationLabel{5785};
+
+/// "N:1000.000,E:2000.000", in the surveyor's order and with the grid's names.
+QString CoordinatesLine(const CPointRecord& point) {
+  const QString northing = FormatCoordinate(point.GetNorthing());
+  const QString easting = FormatCoordinate(point.GetEasting());
+  const QString northLabel = GetObservationNorthLabel();
+  const QString eastLabel = GetObservationEastLabel();
+  constexpr auto kLine = "%1:%2,%3:%4";
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      return Format(kLine, eastLabel, easting, northLabel, northing);
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      return Format(kLine, GetSecondCoordinateNamePlain(), easting, GetFirstCoordinateNamePlain(), northing);
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      return Format(kLine, GetFirstCoordinateNamePlain(), northing, GetSecondCoordinateNamePlain(), easting);
+    case CoordinateDisplayOrder::NorthEast:
+      break;
+  }
+  return Format(kLine, northLabel, northing, eastLabel, easting);
+}
 
 }  // namespace
+
+/// Stops the tracking while a command lets a dialog or the instrument act, and starts it again, from the source that
+/// the instrument now offers, once the command is done. Dialogs that the command opens leave the tracking to it.
+class CViewMap::TrackingPause {
+ public:
+  explicit TrackingPause(CViewMap& screen) : m_screen(screen), m_outer(!std::exchange(screen.m_paused, true)) {
+    m_screen.m_map.StopTracking();
+  }
+  ~TrackingPause() {
+    if (!m_outer) return;
+    m_screen.m_paused = false;
+    m_screen.m_map.ChooseSource();
+    std::ignore = m_screen.m_map.StartTracking();
+  }
+  TrackingPause(const TrackingPause&) = delete;
+  TrackingPause& operator=(const TrackingPause&) = delete;
+
+ private:
+  CViewMap& m_screen;
+  bool m_outer;
+};
 
 CViewMap::CViewMap()
     : CDialogCE(kLayout),
@@ -57,10 +102,8 @@ CViewMap::CViewMap()
   OnMessage(map_tools::kMsgSurveyStorePosition, [this] { StoreCurrentPosition(); });
   OnMessage(map_tools::kMsgSurveySetup, [this] { SetUpTarget(); });
   OnMessage(map_tools::kMsgSurveyStationSetup, [this] {
-    m_map.StopTracking();
+    const TrackingPause pause(*this);
     RunStationSetupWizard();
-    m_map.ChooseSource();
-    std::ignore = m_map.StartTracking();
   });
   m_map.SetPickMask(map_pick::kNotifyOnly | map_pick::kBasemapPoints | map_pick::kBasemapLines | map_pick::kPoints |
                     map_pick::kPolylines | map_pick::kAlignments);
@@ -134,23 +177,17 @@ void CViewMap::StoreCurrentPosition() {
 }
 
 void CViewMap::SetUpTarget() {
-  m_map.StopTracking();
+  const TrackingPause pause(*this);
   // TODO(gnss): in GNSS mode, the receiver's antenna height, once a rover can be started from here.
   CTraverseSideshotPrompt target(GetNextFreePointName({}), /*manageTargets=*/true);
   std::ignore = target.DoModal();
-  m_map.ChooseSource();
-  std::ignore = m_map.StartTracking();
 }
 
 void CViewMap::Measure() {
   if (!StartMeasuring()) return;
   const QScopedValueRollback blocker(m_measuring, true);
-  m_map.StopTracking();
-  if (!EnsureStationSetup(true)) {
-    m_map.ChooseSource();
-    std::ignore = m_map.StartTracking();
-    return;
-  }
+  const TrackingPause pause(*this);
+  if (!EnsureStationSetup(true)) return;
   CNewTrssPoint point;
   point.m_name = m_pointName;
   point.m_description = m_code;
@@ -159,8 +196,6 @@ void CViewMap::Measure() {
   if (CCorvaneApp::TakeTraverseShot(point)) {
     if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
   }
-  m_map.ChooseSource();
-  std::ignore = m_map.StartTracking();
   m_map.RedrawRecordsAndPreview();
 }
 
@@ -169,13 +204,39 @@ void CViewMap::StoreConventionalResult(CPointRecord& point) {
   if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.GetDescription());
   }
-  std::ignore = m_map.SetMessageLines({Format("%1: %2", LoadResourceString(kStoredLabel), point.GetName())});
+  const QString label = Format("%1: %2", LoadResourceString(kStoredLabel), point.GetName());
+  if (m_map.GetDisplayOptions().showPointCoordinates) {
+    ShowStoredPointDetails(label, point);
+  } else {
+    std::ignore = m_map.SetMessageLines({label});
+  }
   m_map.GetResults().AddPointLines(point);
   m_map.GetResults().AddBlankLine();
   m_map.GetResults().AddBlankLine();
   m_pointName = GetNextFreePointName(point.GetName());
   LoadControls();
   FocusDlgItem(kCode);
+}
+
+void CViewMap::ShowStoredPointDetails(const QString& label, const CPointRecord& point) {
+  std::ignore = m_map.SetMessageLines(
+      {label, CoordinatesLine(point),
+       Format("%1:%2", LoadResourceString(kElevationLabel), FormatElevation(point.GetElevation()))});
+}
+
+bool CViewMap::CanCloseAll(bool opening) {
+  if (opening) {
+    m_map.StopTracking();
+  } else if (!m_paused && IsWindow()) {
+    // A point stored from the dialog may have taken the name in the survey row.
+    if (!m_measuring && m_surveyMode) {
+      const QString typed = GetDlgItemText(kPointName);
+      if (const QString free = GetNextFreePointName(typed); free != typed) SetDlgItemText(kPointName, free);
+    }
+    std::ignore = m_map.StartTracking();
+    m_map.RedrawAll();
+  }
+  return CDialogCE::CanCloseAll(opening);
 }
 
 void CViewMap::OnInitDialog() {
@@ -196,15 +257,13 @@ void CViewMap::OnDestroy() {
 void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
   if (notify.code == CMapCtrl::PickCode::Point) {
     // The details may ask the instrument nothing, but a dialog over the map should not leave it measuring.
-    m_map.StopTracking();
+    const TrackingPause pause(*this);
     CPointDetails details(AsPoint(notify.record), this);
     std::ignore = details.DoModal();
-    std::ignore = m_map.StartTracking();
   } else if (notify.code == CMapCtrl::PickCode::Line) {
-    m_map.StopTracking();
+    const TrackingPause pause(*this);
     // TODO(curves): an alignment opens the alignment editor.
     std::ignore = ViewPolylinePoints(notify.record, this);
-    std::ignore = m_map.StartTracking();
   }
 }
 

@@ -18,6 +18,8 @@ class CViewMap : public CDialogCE {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  /// A dialog over the screen stops the tracking; once it has closed, tracking starts again on a free point name.
+  bool CanCloseAll(bool opening) override;
 
  private:
   void OnMapNotify(const CMapCtrl::MapNotify& notify);
@@ -33,12 +35,17 @@ class CViewMap : public CDialogCE {
   /// Lets the surveyor choose the target and its height between the measurements.
   void SetUpTarget();
   void StoreConventionalResult(CPointRecord& point);
+  /// The stored point's name, coordinates and elevation, as the map's information lines.
+  void ShowStoredPointDetails(const QString& label, const CPointRecord& point);
+
+  class TrackingPause;
 
   CTrackMapCtrl m_map;
   bool m_surveyMode;
   QString m_pointName;
   QString m_code;
   bool m_measuring = false;  ///< a second press of the measure key while one measurement runs does nothing
+  bool m_paused = false;     ///< a command of the screen has stopped the tracking, and starts it again itself
 };
 
 /// Opens the map screen, once the surveyor has read what it does.
