@@ -140,8 +140,7 @@ void CCorvaneDoc::PositionUnwrittenPoint(const CSurveyFileRecord& source, Reduct
 }
 
 void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& point, const PositionChange& change) {
-  // TODO(coordsys): no warning while the calibration is an equivalent one.
-  if (MovesCalibration(*this, point, change)) m_bCalculationWarning = true;
+  if (!m_bEquivalentCalibration && MovesCalibration(*this, point, change)) m_bCalculationWarning = true;
   CurrentSetup& setup = GetCurrentSetup();
   QStringList consequences;
   if (change.plan && setup.IsBacksightKnown() &&

@@ -6,9 +6,13 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
@@ -23,6 +27,7 @@ namespace {
 using Reduction = CSurveyFileRecordPointReduction;
 
 constexpr TextId kRecalculating{7008};
+constexpr TextId kCalibrationPointMoved{6985};
 constexpr std::size_t kMostRecordsWithoutWait = 1000;
 
 /// The grid position of a geodetic key-in, through the job's coordinate system.
@@ -94,8 +99,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       ReduceStakeoutRecord(record);
     }
   }
-  // TODO(coordsys): warn with text 6985 when a point of the calibration in force has moved.
-  m_bCalculationWarning = false;
+  WarnOfMovedCalibrationPoints();
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
   // The record database holds the lines from now on; a record that could not be built stays, so as not to be lost.
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
@@ -104,7 +108,42 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     }
   }
   // TODO(gnss): RebuildGnssBases, which hands the base records from the start on to the list of reference stations.
-  // TODO(coordsys): for the whole job, RecomputeReferencePoints.
+  if (isWholeJob) RecomputeReferencePoints();
+}
+
+void CCorvaneDoc::WarnOfMovedCalibrationPoints() {
+  if (m_bCalculationWarning && m_pCurrentSetup->GetProjectionEngine().HasSiteAdjustment()) {
+    PlayFeedbackSound(FeedbackSound::Warning);
+    MessageBoxByIdType(kCalibrationPointMoved, MessageStyle::Warning);
+  }
+  m_bCalculationWarning = false;
+}
+
+void CCorvaneDoc::RecomputeReferencePoints() {
+  using components::CoordinateKind;
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  const bool ready = engine.IsTransformerReady();
+  // A calibration in force places GNSS positions on the grid even without a projection.
+  const bool placesGnss = ready || engine.HasActiveTransformer();
+  for (CPointRecord* point : GetPointDatabase().Points()) {
+    auto* reference = dynamic_cast<CExtRefPointRecord*>(point);
+    if (!reference) continue;
+    if (reference->IsPositionGeodetic()) {
+      const CLocation position = reference->GetGeodeticPosition();
+      const auto grid =
+          placesGnss ? engine.Convert(CoordinateKind::Wgs84, {position.x, position.y, position.z}, CoordinateKind::Grid)
+                     : std::nullopt;
+      reference->SetLocation(grid ? CLocation(grid->second, grid->first, grid->third) : CLocation::InitNull());
+    } else {
+      const CLocation location = reference->GetGridLocation();
+      const auto geodetic =
+          ready && reference->HasHorizontal()
+              ? engine.Convert(CoordinateKind::Grid, {location.y, location.x, location.z}, CoordinateKind::Wgs84)
+              : std::nullopt;
+      reference->SetGeodeticPosition(geodetic ? CLocation(geodetic->first, geodetic->second, geodetic->third)
+                                              : CLocation::InitNull());
+    }
+  }
 }
 
 void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {

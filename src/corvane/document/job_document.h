@@ -832,6 +832,11 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] std::optional<FilePosition> WriteLineRecord(CSurveyFile& file, const CPolyRecord& line);
   bool FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record);
   void RunRecalculationPasses(RecordPosition start);
+  /// Once a recalculation has moved a point of the site calibration in force.
+  void WarnOfMovedCalibrationPoints();
+  /// Places the points of linked reference files through the job's coordinate system: those given by latitude and
+  /// longitude on the grid, those given on the grid by latitude and longitude. The job's own points are not touched.
+  void RecomputeReferencePoints();
   [[nodiscard]] bool TakeOverLegacyJobSettings(const LegacyJobInfo& info);
   [[nodiscard]] bool LinkLegacyJobFile(const QString& path, bool report, bool checkSystem);
   /// With the notes of an import around them, then compacts and recalculates the job.

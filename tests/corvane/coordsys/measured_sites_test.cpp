@@ -4,6 +4,7 @@
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
@@ -195,6 +196,33 @@ TEST_F(MeasuredSites, StoresACalibrationWithTheResidualsOfItsPairs) {
   }
   // The mark known off its place takes the largest share of the misfit.
   EXPECT_GT(std::abs(entries[3].m_ResidualNorth), 0.01);
+}
+
+TEST_F(MeasuredSites, MovingAPointOfTheCalibrationInForceIsWarnedOfOnce) {
+  StoreZone();
+  for (const CLocation& place : {GnssPlace(0, 0, 600), GnssPlace(400, 0, 610), GnssPlace(0, 400, 620)}) {
+    AddPair(QString::number(place.z), GridOf(place), place);
+  }
+  const auto moveTo = [&](const QString& name, const CLocation& grid) {
+    ASSERT_TRUE(CNewKeyinPoint(name, {}, grid).ResolveExistingPoint(job.Point(name), false, true));
+    job.Recalculate();
+  };
+  CLocation moved = job.Point("600").GetGridLocation();
+  moved.y += 0.05;
+  moveTo("600", moved);  // without a calibration in force nothing is said
+
+  CHvnLocalizer calibration;
+  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  FillCalibrationPairs(job, calibration);
+  ASSERT_TRUE(calibration.SolveHorizontal());
+  CMorwickProjectionRecord record = engine.GetProjectionRecord(false).GetZoneRecord();
+  ASSERT_EQ(record.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()), ResultCode::Ok);
+  ASSERT_TRUE(job.StoreCalibration(record, {}, calibration));
+
+  moved.x += 0.05;
+  surveyor.ExpectMessage(TextId{6985});
+  moveTo("600", moved);
+  job.Recalculate();
 }
 
 TEST_F(MeasuredSites, ACalibrationWithNoAdjustmentOnStoresNoResiduals) {

@@ -114,6 +114,31 @@ TEST_F(Reprojection, WithoutAProjectionBeforeNothingIsConverted) {
   EXPECT_LE(static_cast<int>(job.Notes().size()), notes + 1);
 }
 
+TEST_F(Reprojection, LinkedReferencePointsArePlacedOnceTheJobHasACoordinateSystem) {
+  // 50 N 10 E in UTM zone 32, from `proj -V`.
+  constexpr double kNorthing = 5539109.8153;
+  constexpr double kEasting = 571666.4475;
+  job.StartJob("Other");
+  job.AddPoint("R1", {kEasting, kNorthing, 300});
+  job.AddGeodeticPoint("R2", {ToRadians(50), ToRadians(10), 400});
+  job.StartJob("Test");
+  ASSERT_TRUE(job.MergeJobFile(JobBuilder::PathOf("Other"), ImportMode::Reference, false, false, "Other"));
+  ASSERT_TRUE(job.Point("R2").IsExternalReference());
+  EXPECT_FALSE(job.Point("R2").HasHorizontal());
+  EXPECT_FALSE(job.Point("R1").HasGeodeticPosition());
+
+  Store(test::Utm32());
+  const CPointRecord& geodetic = job.Point("R2");
+  EXPECT_NEAR(geodetic.GetNorthing(), kNorthing, kMillimetre);
+  EXPECT_NEAR(geodetic.GetEasting(), kEasting, kMillimetre);
+  EXPECT_NEAR(geodetic.GetLatitude(), ToRadians(50), 1e-12) << "the given position stays";
+  const CPointRecord& grid = job.Point("R1");
+  ASSERT_TRUE(grid.HasGeodeticPosition());
+  EXPECT_NEAR(grid.GetLatitude(), ToRadians(50), 2e-10);
+  EXPECT_NEAR(grid.GetLongitude(), ToRadians(10), 2e-10);
+  EXPECT_THAT(grid.GetGridLocation(), IsAt({kEasting, kNorthing, 300}, kMillimetre));
+}
+
 TEST_F(Reprojection, PointsThatCannotBeConvertedAreNotedAndOfferedOnce) {
   Store(test::Utm32());
   job.AddPoint("1", {570000, 5540000, 300});
