@@ -71,9 +71,6 @@ enum class RecordType : std::uint32_t {
 enum class RecordFlag : std::uint16_t {
   Deleted = 0x2,     ///< Still part of the job, and can be restored.
   Superseded = 0x4,  ///< Purged: dead space, which no load reads. Always set together with Deleted.
-  // Marks that a point's reduction may carry; the program keeps them as it finds them.
-  ReductionMark10 = 0x10,
-  ReductionMark20 = 0x20,
 };
 using RecordFlags = QFlags<RecordFlag>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(RecordFlags)

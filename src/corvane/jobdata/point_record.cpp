@@ -149,16 +149,6 @@ bool CPointRecord::HasControlMark8() const {
   return HasControlFlag(*this, GpsControlFlag::Origin);
 }
 
-bool CPointRecord::HasReductionMark10() const {
-  const auto* reduction = GetReductionRecord();
-  return reduction && reduction->GetRecordFlags().testFlag(RecordFlag::ReductionMark10);
-}
-
-bool CPointRecord::HasReductionMark20() const {
-  const auto* reduction = GetReductionRecord();
-  return reduction && reduction->GetRecordFlags().testFlag(RecordFlag::ReductionMark20);
-}
-
 QString CPointRecord::GetCalibrationPartnerText() const {
   const auto* pair = FindCalibrationPair(*this);
   if (!pair) return {};

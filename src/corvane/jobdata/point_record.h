@@ -119,8 +119,6 @@ class CPointRecord : public CRecord {
   [[nodiscard]] bool IsCalibrationVertical() const;
   /// The first point of the calibration.
   [[nodiscard]] bool HasControlMark8() const;
-  [[nodiscard]] bool HasReductionMark10() const;
-  [[nodiscard]] bool HasReductionMark20() const;
   /// The name of the pair's other point.
   [[nodiscard]] QString GetCalibrationPartnerText() const;
 

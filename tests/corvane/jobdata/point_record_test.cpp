@@ -103,18 +103,6 @@ TEST_F(StoredPoint, KnowsItsCalibrationPair) {
   EXPECT_TRUE(point.IsNavigatorCalibrationPoint());
 }
 
-TEST_F(StoredPoint, ReadsTheMarksOfItsReduction) {
-  EXPECT_FALSE(point.HasReductionMark10());
-  EXPECT_FALSE(point.HasReductionMark20());
-  auto* reduction = point.GetReductionRecord();
-  reduction->SetRecordFlags(reduction->GetRecordFlags() | RecordFlag::ReductionMark20);
-  EXPECT_FALSE(point.HasReductionMark10());
-  EXPECT_TRUE(point.HasReductionMark20());
-  reduction->SetRecordFlags(RecordFlag::ReductionMark10);
-  EXPECT_TRUE(point.HasReductionMark10());
-  EXPECT_FALSE(point.HasReductionMark20());
-}
-
 TEST_F(StoredPoint, JoinsItsLiveCodes) {
   const auto addCode = [this](const CPointRecord& owner, const char* code, const char* command) -> auto& {
     auto& feature = job.Add<CSurveyFileRecordFeature>();
