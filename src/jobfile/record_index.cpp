@@ -32,7 +32,9 @@ RecordPosition SurveyFileDatabase::Insert(std::unique_ptr<CSurveyFileRecord> rec
   const std::uint32_t number = record->GetId().GetNumber();
 
   // Records mostly arrive in the order of their numbers, which the hint makes constant time.
-  std::unique_ptr<CSurveyFileRecord>& slot = m_records.try_emplace(m_records.end(), number)->second;
+  const auto entry = m_records.try_emplace(m_records.end(), number);
+  m_entries.try_emplace(number, entry);
+  std::unique_ptr<CSurveyFileRecord>& slot = entry->second;
   std::unique_ptr<CSurveyFileRecord> replaced = std::exchange(slot, std::move(record));
   if (replaced && !KeepsHistory(slot->GetTypeId())) {
     m_deadBytes += replaced->GetSizeOnDisk();
@@ -47,18 +49,20 @@ CSurveyFileRecord* SurveyFileDatabase::Find(const CDbId& id) const {
 }
 
 RecordPosition SurveyFileDatabase::FindNode(const CDbId& id) const {
-  return PositionOf(m_records.find(id.GetNumber()));
+  return m_entries.contains(id.GetNumber()) ? RecordPosition(id.GetNumber()) : RecordPosition();
 }
 
 std::unique_ptr<CSurveyFileRecord> SurveyFileDatabase::RemoveNode(RecordPosition position) {
   auto node = m_records.extract(position.m_number);
   if (!node) return nullptr;
+  m_entries.erase(position.m_number);
   ++m_removals;
   return std::move(node.mapped());
 }
 
 void SurveyFileDatabase::DeleteAllRecords() {
   m_records.clear();
+  m_entries.clear();
   ++m_removals;
   m_deadBytes = 0;
 }
@@ -72,8 +76,8 @@ RecordPosition SurveyFileDatabase::GetLastPosition() const {
 }
 
 CSurveyFileRecord* SurveyFileDatabase::GetAt(RecordPosition position) const {
-  const auto entry = m_records.find(position.m_number);
-  return entry == m_records.end() ? nullptr : entry->second.get();
+  const auto entry = m_entries.find(position.m_number);
+  return entry == m_entries.end() ? nullptr : entry->second->second.get();
 }
 
 CSurveyFileRecord* SurveyFileDatabase::GetNext(RecordPosition& position) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "jobfile/record.h"
@@ -119,6 +120,8 @@ class SurveyFileDatabase {
   [[nodiscard]] RecordPosition PositionOf(Records::const_iterator entry) const;
 
   Records m_records;
+  /// The entry of each number, as a look-up in a hash costs a fraction of one through the ordered records.
+  std::unordered_map<std::uint32_t, Records::iterator> m_entries;
   std::int64_t m_deadBytes = 0;
   /// Counts the times that records left, which ends every iterator's hold on its entry.
   std::uint64_t m_removals = 0;
