@@ -196,6 +196,7 @@ QByteArray EncodeRecord(const CSurveyFileRecord& record) {
   FindCodec(record.GetTypeId())->write(record, fields);
 
   ByteWriter bytes;
+  bytes.Reserve(RecordHead::kSize + fields.Size());
   bytes.Write<RecordType>(record.GetTypeId());
   bytes.Write<TimeStamp>(record.GetTimeStamp());
   bytes.Write<std::uint32_t>(record.GetId().GetNumber());

@@ -149,22 +149,21 @@ std::optional<RecordHead> CSurveyFile::FindPlaceToRewrite(const CSurveyFileRecor
 /// One write for them all, so that they reach the file together or not at all.
 bool CSurveyFile::Append(std::span<CSurveyFileRecord* const> records) {
   if (m_endsInDamage) return false;
+  std::vector<QByteArray> encoded;
+  encoded.reserve(records.size());
+  qsizetype total = 0;
+  for (const CSurveyFileRecord* record : records) total += encoded.emplace_back(EncodeRecord(*record)).size();
   QByteArray bytes;
-  std::vector<qsizetype> sizes;
-  sizes.reserve(records.size());
-  for (const CSurveyFileRecord* record : records) {
-    const qsizetype start = bytes.size();
-    bytes += EncodeRecord(*record);
-    sizes.push_back(bytes.size() - start);
-  }
+  bytes.reserve(total);
+  for (const QByteArray& record : encoded) bytes += record;
   if (!WriteAt(m_size, bytes)) {
     m_endsInDamage = !m_file.Resize(m_size);
     return false;
   }
   for (std::size_t index = 0; index < records.size(); ++index) {
     records[index]->SetFilePosition(m_size);
-    records[index]->SetSizeOnDisk(sizes[index]);
-    m_size += sizes[index];
+    records[index]->SetSizeOnDisk(encoded[index].size());
+    m_size += encoded[index].size();
   }
   m_position = m_size;
   return true;

@@ -62,6 +62,8 @@ class ByteWriter {
     m_bytes.append(raw.data(), raw.size());
   }
   void WriteBytes(QByteArrayView bytes) { m_bytes.append(bytes); }
+  /// Room for that many bytes in all, so that writing up to them allocates nothing more.
+  void Reserve(qsizetype size) { m_bytes.reserve(size); }
   /// Exactly `size` bytes: cut, or filled up with zeros.
   void WritePadded(QByteArrayView bytes, qsizetype size);
   /// The characters only, with neither a length nor a terminator.
