@@ -106,6 +106,13 @@ TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow)
   surveyor.Run(screen, [&] {
     surveyor.Type(ControlId{3817}, "10");
     ASSERT_TRUE(screen.GetMap().IsTracking());
+    surveyor.Expect(DialogId{158}, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{489}), QStringList({"Surveying", "General"}));
+      EXPECT_FALSE(screen.GetMap().IsTracking());
+      surveyor.Cancel();
+    });
+    surveyor.Click(kIdSettings);
+    EXPECT_TRUE(screen.GetMap().IsTracking()) << "after the settings";
     EXPECT_TRUE(platform::SendMessage(screen.GetHandle(), kMsgMayCover)) << "the dialog may open";
     EXPECT_FALSE(screen.GetMap().IsTracking());
     job.AddPoint("10", {1010, 1000, 10});

@@ -1,5 +1,7 @@
 #include "corvane/map/ui/map_screen.h"
 
+#include <optional>
+
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
@@ -19,9 +21,11 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
 #include "platform/text/format.h"
@@ -41,6 +45,21 @@ constexpr ControlId kCode{3818};
 constexpr ControlId kMeasure{606};
 constexpr TextId kNoTrackedShot{6973};
 constexpr TextId kElevationLabel{5785};
+
+/// The settings that bear on measuring from the map, in the modes that measure from it.
+std::optional<std::uint32_t> SurveySettingsPages(OperatingMode mode) {
+  using namespace settings_pages;
+  switch (mode) {
+    case OperatingMode::Gnss:
+      return kGpsMode | kPostProcessing | kSurveying | kGeneral;
+    case OperatingMode::Conventional:
+      return kSurveying | kGeneral;
+    case OperatingMode::Levelling:
+    case OperatingMode::ConventionalOnly:
+      break;
+  }
+  return std::nullopt;
+}
 
 /// "N:1000.000,E:2000.000", in the surveyor's order and with the grid's names.
 QString CoordinatesLine(const CPointRecord& point) {
@@ -92,6 +111,15 @@ CViewMap::CViewMap()
       m_pointName(GetNextFreePointName(GetJobDocument() ? GetJobDocument()->GetLastAddedPointName() : QString())),
       m_code(GetGlobals().m_lastDescription) {
   ShowCloseButton();
+  if (SurveySettingsPages(GetSettings().m_general.operatingMode)) {
+    ShowSettingsButton();
+    OnClick(kIdSettings, [this] {
+      const auto pages = SurveySettingsPages(GetSettings().m_general.operatingMode);
+      if (!pages) return;
+      const TrackingPause pause(*this);
+      OpenProgramSettings(*pages);
+    });
+  }
   OnClick(kSurveyMode, [this] {
     m_surveyMode = IsDlgButtonChecked(kSurveyMode);
     if (m_surveyMode) std::ignore = MessageBoxOptional(kAboutSurveyMode);

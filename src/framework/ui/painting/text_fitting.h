@@ -15,7 +15,14 @@ namespace framework {
 
 /// Of the user's language: Chinese, Japanese or Korean.
 [[nodiscard]] bool IsCjkCodePage();
+[[nodiscard]] inline bool IsNotCjkCodePage() {
+  return !IsCjkCodePage();
+}
 [[nodiscard]] bool IsCjkOrCyrillicCodePage();
+/// The full stops that may not start a line of Chinese or Japanese.
+[[nodiscard]] constexpr bool IsIdeographicFullStop(QChar character) {
+  return character == QChar(0x3002) || character == QChar(0xFF61);
+}
 
 /// Draws "&" as it stands.
 void DrawTextNoPrefix(QPainter& painter, const QString& text, const QRect& area, int flags);
