@@ -75,6 +75,10 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   /// Into the builder's shot, with the builder's point prompt.
   [[nodiscard]] static bool TakeTraverseShot(CNewTrssPoint& point, bool variant = false, bool remoteOption = true,
                                              bool noRemote = false);
+  /// Has an instrument that turns by itself on a remote link turn to the readings of a backsight and measure it, or a
+  /// manual instrument's readings keyed in; reduced with the current setup. The angles are the library's to read.
+  [[nodiscard]] static bool TakeBacksightPointShot(double horizontalAngle, double zenithAngle, CShotData& shot,
+                                                   bool showErrors = true);
   /// The last asynchronous shot, or the latest continuous one, reduced with the current setup.
   [[nodiscard]] static bool GetShotData(CShotData& shot);
   [[nodiscard]] static bool GetShotDataContinuous(CShotData& shot);

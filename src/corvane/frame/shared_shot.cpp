@@ -50,8 +50,14 @@ bool ReduceWithCurrentSetup(CShotData& shot) {
   return document && document->GetCurrentSetup().ReduceShot(shot);
 }
 
-void ReportRefusal(InstrumentHandle instrument, bool showErrors) {
-  const InstError error = iGetLastError(instrument);
+/// The turn to a backsight announces no driver failures of its own, so such a failure is reported as any other.
+enum class DriverAnnouncement { Reported, AsAnyFailure };
+
+void ReportRefusal(InstrumentHandle instrument, bool showErrors,
+                   DriverAnnouncement announcement = DriverAnnouncement::Reported) {
+  InstError error = iGetLastError(instrument);
+  if (error == InstError::AnnouncedByDriver && announcement == DriverAnnouncement::AsAnyFailure)
+    error = InstError::None;
   if (error == InstError::SettingsNotSent) {
     MessageBoxByIdType(kPortUnavailable, MessageStyle::Error);
     return;
@@ -195,6 +201,20 @@ bool CCorvaneApp::TakeTraverseShot(CNewTrssPoint& point, bool variant, bool remo
                                      .variant = variant,
                                      .remoteOption = remoteOption,
                                      .pointName = point.m_name});
+}
+
+bool CCorvaneApp::TakeBacksightPointShot(double horizontalAngle, double zenithAngle, CShotData& shot, bool showErrors) {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (iGetCaps(instrument, InstCaps::KeyedIn)) {
+    if (!KeyIn(shot)) return false;
+  } else if (!iGetCaps(instrument, InstCaps::RemoteLink)) {
+    return false;
+  } else if (!iTakeBackSightPointShot(instrument, horizontalAngle, zenithAngle, shot)) {
+    ReportRefusal(instrument, showErrors, DriverAnnouncement::AsAnyFailure);
+    return false;
+  }
+  std::ignore = ReduceWithCurrentSetup(shot);
+  return true;
 }
 
 bool CCorvaneApp::GetShotData(CShotData& shot) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -15,10 +17,12 @@ constexpr ControlId kVertical{344};
 constexpr ControlId kDistance{354};
 constexpr ControlId kHorizontal{564};
 constexpr TextId kReplyTooShort{3457};
+constexpr TextId kShotFailed{3540};
 
 class SharedShot : public testing::Test {
  protected:
-  SharedShot() {
+  explicit SharedShot(test::ScriptedInstrument::Kind kind = test::ScriptedInstrument::Kind::Mechanical)
+      : instrument(kind) {
     job.AddPoint("1", {1000, 1000, 10});
     job.GetCurrentSetup().Initialise();
     job.Occupy("1");
@@ -101,6 +105,44 @@ TEST_F(SharedShot, AManualInstrumentsTraverseShotIsFollowedByThePointPrompt) {
   EXPECT_FALSE(CCorvaneApp::TakeTraverseShot(point));
   EXPECT_EQ(screens.asked, 2);
   job.SetScreens(nullptr);
+}
+
+class BacksightPointShot : public SharedShot {
+ protected:
+  BacksightPointShot() : SharedShot(test::ScriptedInstrument::Kind::Servo) { instrument.SetCaps(InstCaps::RemoteLink); }
+
+  const test::Sighting backsight{.m_circle = 1.0, .m_zenith = DegreesToRadians(80), .m_distance = 50};
+};
+
+TEST_F(BacksightPointShot, AnInstrumentOnARemoteLinkTurnsToTheReadingsAndMeasures) {
+  instrument.MovePrismTo(backsight);
+  CShotData shot;
+  ASSERT_TRUE(CCorvaneApp::TakeBacksightPointShot(backsight.m_circle, backsight.m_zenith, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, backsight.m_circle, 1e-9);
+  EXPECT_NEAR(shot.m_horizontalDistance, 50 * std::sin(backsight.m_zenith), 0.005);
+  EXPECT_TRUE(IsSet(shot.m_reducedHorizontalAngle));
+
+  // A failure that a driver would announce is not told as one here.
+  instrument.QueueFailure(InstError::AnnouncedByDriver);
+  surveyor.ExpectMessage(kShotFailed);
+  EXPECT_FALSE(CCorvaneApp::TakeBacksightPointShot(backsight.m_circle, backsight.m_zenith, shot));
+}
+
+TEST_F(BacksightPointShot, NeedsARemoteLinkOrKeyedInReadings) {
+  instrument.SetCaps(InstCaps::RemoteLink, 0);
+  CShotData shot;
+  EXPECT_FALSE(CCorvaneApp::TakeBacksightPointShot(backsight.m_circle, backsight.m_zenith, shot));
+  EXPECT_EQ(instrument.Count("TurnTo"), 0);
+
+  instrument.SetCaps(InstCaps::KeyedIn);
+  surveyor.Expect(kManualShot, [&] {
+    surveyor.Type(kHorizontal, "90");
+    surveyor.Type(kVertical, "90");
+    surveyor.Type(kDistance, "25");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(CCorvaneApp::TakeBacksightPointShot(backsight.m_circle, backsight.m_zenith, shot));
+  EXPECT_NEAR(shot.m_horizontalDistance, 25, 0.01);
 }
 
 }  // namespace
