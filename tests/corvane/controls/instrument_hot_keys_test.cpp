@@ -1,6 +1,10 @@
 #include "corvane/controls/instrument_hot_keys.h"
 
+#include "corvane/controls/controls_commands.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/settings/settings.h"
 #include "instruments/capabilities.h"
+#include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 
@@ -31,6 +35,50 @@ TEST(InstrumentHotKeys, AnInstrumentThatConnectsByItselfNeitherSearchesNorStopsW
   EXPECT_EQ(robotic.Count("Search"), 0);
   RunHotKeyAction(HotKeyAction::Stop);
   EXPECT_EQ(robotic.Count("Stop"), 0);
+}
+
+TEST(InstrumentHotKeys, InGnssModeEachKeyTellsWhyItDoesNothingButTheCompensatorsSecondKeepsQuiet) {
+  test::Surveyor surveyor;
+  test::ScriptedInstrument robotic(Kind::Robotic);
+  CommandTable commands;
+  RegisterControlCommands(commands);
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  const std::pair<int, TextId> keys[] = {{32946, TextId{3023}}, {33153, TextId{5562}}, {33163, TextId{5562}}};
+  for (const auto& [command, refusal] : keys) {
+    surveyor.ExpectMessage(refusal);
+    EXPECT_TRUE(commands.Run(ControlId{command}));
+  }
+  EXPECT_TRUE(commands.Run(ControlId{33162}));
+  EXPECT_EQ(robotic.Count("Search"), 0);
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+}
+
+TEST(InstrumentHotKeys, SettingsAreRefusedForAnInstrumentThatHasNone) {
+  test::Surveyor surveyor;
+  test::ScriptedInstrument instrument;
+  CommandTable commands;
+  RegisterControlCommands(commands);
+  for (const auto& [capability, refusal] : {std::pair{instruments::InstCaps::HasNoSettings, TextId{2874}},
+                                            std::pair{instruments::InstCaps::SettingsUnavailable, TextId{5508}}}) {
+    instrument.SetCaps(capability);
+    surveyor.ExpectMessage(refusal);
+    EXPECT_TRUE(commands.Run(ControlId{32946}));
+    instrument.SetCaps(capability, 0);
+  }
+}
+
+TEST(InstrumentHotKeys, TheSearchKeyWaitsForWhatTheInstrumentIsDoing) {
+  test::Surveyor surveyor;
+  test::ScriptedInstrument robotic(Kind::Robotic);
+  CommandTable commands;
+  RegisterControlCommands(commands);
+  robotic.Change([](test::ScriptedState& state) { state.m_holding = true; });
+  ASSERT_TRUE(instruments::iShotAsync(robotic, kShotHorizontalAngle));
+  ASSERT_TRUE(instruments::iWaitingForAsyncOp(robotic));
+  EXPECT_TRUE(commands.Run(ControlId{33163}));
+  EXPECT_EQ(robotic.Count("Search"), 0);
+  std::ignore = instruments::iCancelWait(robotic);
+  while (instruments::iWaitingForAsyncOp(robotic)) test::Surveyor::Settle();
 }
 
 }  // namespace
