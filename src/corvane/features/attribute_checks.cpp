@@ -56,7 +56,7 @@ Refusal CheckRange(const CKdlAttributeDefinition& definition, double value, Form
 }
 
 Refusal ReadInteger(const CKdlAttributeDefinition& definition, const QString& text, CKdlAttributeBuffer& buffer) {
-  if (text.isEmpty() && !Is(definition, kRequired)) {
+  if (text.isEmpty() && !IsRequiredIgnoringCase(definition)) {
     buffer.AddEmptyInteger(definition.name);
     return std::nullopt;
   }
@@ -70,7 +70,7 @@ Refusal ReadInteger(const CKdlAttributeDefinition& definition, const QString& te
 }
 
 Refusal ReadReal(const CKdlAttributeDefinition& definition, const QString& text, CKdlAttributeBuffer& buffer) {
-  if (text.isEmpty() && !Is(definition, kRequired)) {
+  if (text.isEmpty() && !IsRequiredIgnoringCase(definition)) {
     buffer.AddEmptyReal(definition.name);
     return std::nullopt;
   }
@@ -140,7 +140,8 @@ Refusal ReadDateOrTime(const CKdlAttributeDefinition& definition, const QString&
 Refusal ReadListItem(const CKdlAttributeDefinition& definition, int selected, CKdlAttributeBuffer& buffer) {
   const bool chosen = selected >= 0 && selected < definition.listItems.size();
   buffer.AddListItem(definition.name, chosen ? definition.listItems[selected] : QString());
-  if (!chosen && Is(definition, kRequired)) return framework::FormatResourceStringValue(kNoListItem, definition.name);
+  if (!chosen && IsRequiredIgnoringCase(definition))
+    return framework::FormatResourceStringValue(kNoListItem, definition.name);
   return std::nullopt;
 }
 

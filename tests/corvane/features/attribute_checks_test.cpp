@@ -49,6 +49,7 @@ TEST(AttributeChecks, WholeNumbers) {
   ASSERT_THAT(buffer.Values(), SizeIs(1));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(buffer.Values()[0].value)) << "an optional integer stays empty";
   EXPECT_TRUE(Check(Definition(KdlAttributeKind::Integer, "Required"), {}, buffer));
+  EXPECT_TRUE(Check(Definition(KdlAttributeKind::Integer, "required"), {}, buffer)) << "in any case";
   EXPECT_FALSE(Check(Definition(KdlAttributeKind::Integer, "AutoGenerate"), {}, buffer))
       << "only a required number must be entered";
 
@@ -100,6 +101,8 @@ TEST(AttributeChecks, TextsDatesAndLists) {
   const AttributeEntry ash{&list, {}, 1};
   EXPECT_FALSE(StoreAttributeValues(QStringLiteral("TREE"), std::span(&ash, 1), {}, false, buffer));
   EXPECT_EQ(buffer.Values()[0].value, (decltype(KdlAttributeValue::value){QStringLiteral("Ash")}));
+  list.entryMethod = QStringLiteral("required");
+  EXPECT_TRUE(StoreAttributeValues(QStringLiteral("TREE"), std::span(&none, 1), {}, false, buffer)) << "in any case";
 }
 
 TEST(AttributeChecks, FilesAndPhotosMustLieInTheJobFolder) {
