@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -122,6 +123,53 @@ TEST_F(PointEditor, ChangingTheKindConvertsThroughTheJobsZone) {
   EXPECT_NEAR(point.GetLongitude(), geodesy::ToRadians(10), 1e-9);
   EXPECT_THAT(point.GetGridLocation(), IsAt({571666.4475, 5539109.8153, 400}, 0.003));
   EXPECT_EQ(point.GetHorizontalSourceType(), RecordType::KeyinPoint);
+}
+
+TEST_F(PointEditor, GridFieldsAndTheirLabelsFollowTheCoordinateDisplayOrder) {
+  constexpr ControlId kKind{3723};
+  constexpr ControlId kFirstLabel{3404};
+  constexpr ControlId kSecondLabel{3405};
+  constexpr ControlId kThirdLabel{3406};
+  struct Case {
+    CoordinateDisplayOrder order;
+    bool eastingAbove;
+    QStringList labels;
+    QString gridKind;
+  };
+  const Case cases[] = {
+      {CoordinateDisplayOrder::NorthEast, false, {"North", "East", "Elevation"}, "Grid"},
+      {CoordinateDisplayOrder::EastNorth, true, {"East", "North", "Elevation"}, "Grid"},
+      {CoordinateDisplayOrder::EastNorthByAxis, true, {"Y", "X", "Z"}, "Grid X, Y and Z"},
+      {CoordinateDisplayOrder::NorthEastByAxis, false, {"X", "Y", "Z"}, "Grid X, Y and Z"},
+  };
+  const auto top = [&](ControlId id) { return surveyor.Find(id)->Widget().mapToGlobal(QPoint()).y(); };
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.order));
+    SetCoordinateDisplayOrder(c.order);
+    const QString name = QString::number(static_cast<int>(c.order));
+    job.AddPoint(name, {571666.4475, 5539109.8153, 400});
+    Edit(job.Point(name), [&] {
+      surveyor.Choose(kTabs, "Location");
+      EXPECT_EQ(top(kEasting) < top(kNorthing), c.eastingAbove);
+      EXPECT_EQ(QStringList({surveyor.Text(kFirstLabel), surveyor.Text(kSecondLabel), surveyor.Text(kThirdLabel)}),
+                c.labels);
+      EXPECT_EQ(surveyor.Text(kKind), c.gridKind);
+      EXPECT_TRUE(surveyor.Text(kEasting).startsWith("571666.4")) << surveyor.Text(kEasting).toStdString();
+      // Latitude stands above longitude whatever the order, and the grid fields go back to their places after.
+      surveyor.Choose(kKind, "Geodetic");
+      EXPECT_LT(top(kNorthing), top(kEasting));
+      EXPECT_TRUE(surveyor.Text(kNorthing).startsWith("50")) << surveyor.Text(kNorthing).toStdString();
+      surveyor.Choose(kKind, 0);
+      EXPECT_EQ(top(kEasting) < top(kNorthing), c.eastingAbove);
+      surveyor.Type(kEasting, "571676.4475");
+      surveyor.Ok();
+    });
+    EXPECT_THAT(job.Point(name).GetGridLocation(), IsAt({571676.4475, 5539109.8153, 400}, 0.002));
+  }
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 TEST_F(PointEditor, CancelLeavesTheJobFileAsItWas) {

@@ -1,7 +1,9 @@
 #include "corvane/editors/ui/edit_point_dialog.h"
 
 #include <algorithm>
+#include <array>
 
+#include "corvane/controls/rows/location_row.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_details.h"
@@ -11,6 +13,7 @@
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/features/ui/point_feature_page.h"
 #include "corvane/format/axis_labels.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -77,6 +80,8 @@ constexpr TextId kLatitude{2197};
 constexpr TextId kLongitude{2937};
 constexpr TextId kHeight{2475};
 constexpr TextId kGridKind{6571};
+constexpr TextId kGridByAxisKind{6546};
+constexpr TextId kAxisZ{5799};
 constexpr TextId kGeodeticKind{6500};
 constexpr TextId kLocalGeodeticKind{6536};
 constexpr TextId kNoCoordinateSystem{1269};
@@ -128,6 +133,29 @@ TextId ExplanationOf(LocationPart part) {
   return kOpenAllText;
 }
 
+/// The labels of the grid fields from the top down, in the coordinate display order.
+std::array<QString, 3> GridLabelsInDisplayOrder() {
+  // The axis name carries a colon for headings; the rows here have none.
+  QString z = Text(kAxisZ);
+  if (z.endsWith(u':')) z.chop(1);
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      return {GetEastAxisName(), GetNorthAxisName(), Text(kElevation)};
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      return {GetSecondCoordinateName(), GetFirstCoordinateName(), z};
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      return {GetFirstCoordinateName(), GetSecondCoordinateName(), z};
+    case CoordinateDisplayOrder::NorthEast:
+      break;
+  }
+  return {GetNorthAxisName(), GetEastAxisName(), Text(kElevation)};
+}
+
+bool ListsEastingFirst() {
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  return order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+}
+
 }  // namespace
 
 // The general page.
@@ -172,7 +200,8 @@ void CEditPointLocation::FillKinds() {
   auto& kinds = Item<CCustomComboBox>(kKind);
   kinds.ResetContent();
   const bool onlyGeodetic = m_existing && IsGnssBasePoint(m_point);
-  if (!onlyGeodetic) kinds.AddStringWithData(kGridKind, static_cast<int>(CoordinateKind::Grid));
+  const TextId grid = NamesCoordinatesByAxis() ? kGridByAxisKind : kGridKind;
+  if (!onlyGeodetic) kinds.AddStringWithData(grid, static_cast<int>(CoordinateKind::Grid));
   kinds.AddStringWithData(kGeodeticKind, static_cast<int>(CoordinateKind::Geodetic));
   if (!onlyGeodetic) kinds.AddStringWithData(kLocalGeodeticKind, static_cast<int>(CoordinateKind::LocalGeodetic));
 }
@@ -203,11 +232,23 @@ QStringList CEditPointLocation::FieldTexts() {
   return {GetDlgItemText(kFirstField), GetDlgItemText(kSecondField), GetDlgItemText(kThirdField)};
 }
 
+void CEditPointLocation::PlaceHorizontalFields() {
+  // Only grid values follow the display order; latitude always stands above longitude.
+  const bool eastingAbove = m_kind == CoordinateKind::Grid && ListsEastingFirst();
+  if (eastingAbove == m_eastingAbove) return;
+  // Swapping twice puts the fields back.
+  ArrangeCoordinateEdits(*this, kFirstField, kSecondField);
+  ArrangeCoordinateEdits(*this, kFirstValue, kSecondValue);
+  m_eastingAbove = eastingAbove;
+}
+
 void CEditPointLocation::Arrange() {
+  PlaceHorizontalFields();
   if (m_kind == CoordinateKind::Grid) {
-    SetDlgItemText(kFirstLabel, GetNorthingLabel());
-    SetDlgItemText(kSecondLabel, GetEastingLabel());
-    SetDlgItemText(kThirdLabel, kElevation);
+    const auto labels = GridLabelsInDisplayOrder();
+    SetDlgItemText(kFirstLabel, labels[0]);
+    SetDlgItemText(kSecondLabel, labels[1]);
+    SetDlgItemText(kThirdLabel, labels[2]);
   } else {
     SetDlgItemText(kFirstLabel, kLatitude);
     SetDlgItemText(kSecondLabel, kLongitude);

@@ -56,8 +56,11 @@ class CEditPointLocation : public CEasyTabPage {
   void OnChangeLocation();
   void OnCalibration();
   void FillKinds();
+  /// Puts the easting above the northing where the display order asks for it, and back for other kinds.
+  void PlaceHorizontalFields();
 
   const CPointRecord& m_point;
+  bool m_eastingAbove = false;
 };
 
 /// How the point was obtained.
