@@ -17,6 +17,7 @@ namespace corvane {
 
 class CHvnLocalizer;
 class CPointRecord;
+class CTemporaryPointRecord;
 
 /// The coordinate system in force for the open job: its database record, the transformers built from it, the job's
 /// scale setting and the grid orientation that holds while no record is held. Every operation that fails leaves the
@@ -156,6 +157,8 @@ class CProjectionEngine {
                                                                 const Coordinates& position,
                                                                 components::CoordinateKind to);
   [[nodiscard]] std::optional<Coordinates> ConvertWgs84ToGrid(const Coordinates& wgs84);
+  /// Gives a point that is not stored the grid place of its WGS 1984 position; says why when it cannot.
+  bool ComputeGridFromGnss(CTemporaryPointRecord& point);
   [[nodiscard]] std::optional<ScaleAndConvergence> GetGridScaleFactorAt(double latitude, double longitude);
   [[nodiscard]] std::optional<double> GetCombinedScaleFactorAt(double latitude, double longitude, double height);
   [[nodiscard]] std::optional<components::Inverse3D> ComputeInverse3D(const Coordinates& from, const Coordinates& to);

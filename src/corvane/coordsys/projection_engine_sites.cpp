@@ -12,6 +12,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
@@ -85,6 +86,18 @@ bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, con
     MessageBoxTextType(GetErrorText(), MessageStyle::Error);
     return false;
   }
+  return true;
+}
+
+bool CProjectionEngine::ComputeGridFromGnss(CTemporaryPointRecord& point) {
+  const CLocation wgs84 = point.GetGeodeticPosition();
+  const auto grid = point.HasGeodeticPosition() ? ConvertWgs84ToGrid({wgs84.x, wgs84.y, wgs84.z}) : std::nullopt;
+  if (!grid) {
+    if (!point.HasGeodeticPosition()) Fail(ProjectionErrorKind::General);
+    MessageBoxTextType(GetErrorText(), MessageStyle::Error);
+    return false;
+  }
+  point.SetLocation({grid->second, grid->first, grid->third});
   return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include "corvane/coordsys/files/rtd_file.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "rtk/records/datum_messages.h"
 #include "support/program/coordinate_systems.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -79,6 +81,21 @@ TEST(ProjectionEngine, ConvertsThroughTheMapProjectionOrTheStandIn) {
   engine.Reset();
   EXPECT_FALSE(engine.HasRecord());
   EXPECT_FALSE(engine.Convert(LocalGeodetic, kPlace, Grid));
+}
+
+TEST(ProjectionEngine, APointThatIsNotStoredGetsTheGridPlaceOfItsGnssPosition) {
+  test::Surveyor surveyor;
+  CTemporaryPointRecord point("G", {}, CLocation::InitNull(), {kPlace.first, kPlace.second, kPlace.third});
+  CProjectionEngine engine;
+  surveyor.ExpectMessage(TextId{17015});
+  EXPECT_FALSE(engine.ComputeGridFromGnss(point));
+  EXPECT_FALSE(point.HasHorizontal());
+
+  MakeMapProjection(engine, RecordsOf(Utm32()));
+  ASSERT_TRUE(engine.ComputeGridFromGnss(point));
+  EXPECT_NEAR(point.GetNorthing(), kOnUtm.northing, kMillimetre);
+  EXPECT_NEAR(point.GetEasting(), kOnUtm.easting, kMillimetre);
+  EXPECT_NEAR(point.GetGridLocation().z, kPlace.third, kMillimetre) << "no geoid";
 }
 
 TEST(ProjectionEngine, AzimuthsCountFromSouthOnlyWhereTheGridAgrees) {
