@@ -1,3 +1,5 @@
+#include "platform/system/registry.h"
+
 #include "framework/settings/ini_file.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/rtk/test_receiver.h"
@@ -189,6 +191,74 @@ TEST_F(Registry, AReceiverThatDoesNotAnswerIsClosedAgain) {
   receiver->m_portFails = true;
   CRtkReceiverInfo info;
   EXPECT_EQ(rtkGetReceiverInfo(receiver, info), rtkReceiverError::PortNotOpened);
+}
+
+/// The system's GPS multiplexer, switched on or off, with or without a device behind it.
+void SetGpsMultiplexer(std::optional<std::int64_t> enabled, std::optional<std::int64_t> index) {
+  platform::Registry& machine = platform::Registry::Machine();
+  const QString key = R"(System\CurrentControlSet\GPS Intermediate Driver)";
+  if (enabled) ASSERT_TRUE(machine.Set(key, "IsEnabled", *enabled));
+  if (index) ASSERT_TRUE(machine.Set(key + R"(\Multiplexer\ActiveDevice)", "Index", *index));
+}
+
+TEST_F(Registry, AFirstStartOffersAReceiverOnThePortOfTheGpsMultiplexer) {
+  rtkShutdownRtkDll();
+  std::ignore = QFile::remove(CIniFile("Receivers.ini").GetPath());
+  SetGpsMultiplexer(1, 7);
+  rtkInitializeDLL();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("NMEA Receiver", kDefault));
+  const CInstHeader* nmea = rtkGetInstrumentHeader("NMEA Receiver");
+  ASSERT_NE(nmea, nullptr);
+  EXPECT_EQ(nmea->GetInstBrand(), 8);
+  EXPECT_EQ(nmea->GetComPort(), 7);
+  EXPECT_EQ(Stored("NMEA Receiver", "SerialNumber"), "0000000000");
+  EXPECT_EQ(Stored("NMEA Receiver", "DeviceCapabilities"), "0");
+
+  // Once the file holds receivers, the surveyor's choice stands.
+  ASSERT_TRUE(rtkDeleteRegisteredInstrument("NMEA Receiver"));
+  Restart();
+  EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+}
+
+TEST_F(Registry, NoReceiverIsOfferedWithoutAWorkingGpsMultiplexer) {
+  struct Case {
+    std::optional<std::int64_t> enabled;
+    std::optional<std::int64_t> index;
+  };
+  for (const Case& multiplexer : {Case{0, 7}, Case{1, {}}, Case{{}, 7}, Case{1, -1}, Case{-1, 7}}) {
+    SCOPED_TRACE(testing::Message() << multiplexer.enabled.value_or(99) << " " << multiplexer.index.value_or(99));
+    rtkShutdownRtkDll();
+    std::ignore = QFile::remove(CIniFile("Receivers.ini").GetPath());
+    std::ignore = platform::Registry::Machine().DeleteKey("System");
+    SetGpsMultiplexer(multiplexer.enabled, multiplexer.index);
+    rtkInitializeDLL();
+    EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+  }
+}
+
+TEST_F(Registry, TheActiveReceiversProfileIsWrittenAndReadBack) {
+  CHVNRTKApp& library = ReceiverLibrary();
+  EXPECT_EQ(library.GetActiveReceiverProfile().m_port, 1);
+  // Without an active receiver there is nothing to keep.
+  library.WriteActiveReceiverProfile();
+  EXPECT_FALSE(platform::Registry::User().HasKey(R"(Software\Halvor Data Systems\HvnRtk)"));
+
+  ASSERT_TRUE(Add("A"));
+  ASSERT_NE(rtkSetActiveInstrument("A"), nullptr);
+  const QString section = R"(Software\Halvor Data Systems\HvnRtk\UserInstrument\A)";
+  platform::Registry& profile = platform::Registry::User();
+  ASSERT_TRUE(profile.Set(section, "Brand", QString("50")) && profile.Set(section, "Model", QString("1")) &&
+              profile.Set(section, "Port", std::int64_t{4}));
+  library.ReadActiveReceiverProfile();
+  EXPECT_EQ(library.GetActiveReceiverProfile().m_port, 4);
+  EXPECT_EQ(library.GetActiveReceiverProfile().m_brand, "50");
+  EXPECT_EQ(library.GetActiveReceiverProfile().m_model, "1");
+
+  ASSERT_TRUE(profile.DeleteKey(section));
+  library.WriteActiveReceiverProfile();
+  EXPECT_EQ(profile.GetNumber(section, "Port"), 4);
+  EXPECT_EQ(profile.GetText(section, "Brand"), "50");
+  EXPECT_EQ(profile.GetText(section, "Model"), "1");
 }
 
 }  // namespace

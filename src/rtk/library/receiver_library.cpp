@@ -1,11 +1,14 @@
 #include "rtk/library/receiver_library.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
+#include "platform/system/registry.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/drivers/nmea/nmea_receiver.h"
 
@@ -22,6 +25,29 @@ constexpr int kCurrentFileVersion = 2;
 constexpr auto kOldNmeaReceiverName = "The NMEA Receiver";
 constexpr auto kTemporaryReceiverName = "__TEMP_RECEIVER";
 constexpr auto kFileVersionText = "1.0";
+
+/// Where the program's profile keeps what the library writes.
+const QString kProfileKey = R"(Software\Halvor Data Systems\HvnRtk)";
+constexpr auto kProfileBrand = "Brand";
+constexpr auto kProfileModel = "Model";
+constexpr auto kProfilePort = "Port";
+
+const QString kGpsMultiplexerKey = R"(System\CurrentControlSet\GPS Intermediate Driver)";
+const QString kGpsMultiplexerDeviceKey = kGpsMultiplexerKey + R"(\Multiplexer\ActiveDevice)";
+constexpr auto kGpsMultiplexerEnabled = "IsEnabled";
+constexpr auto kGpsMultiplexerIndex = "Index";
+constexpr auto kMultiplexedReceiverSerial = "0000000000";
+
+/// A 32-bit unsigned value of the machine's registry, as the system keeps its switches.
+std::optional<std::uint32_t> ReadMachineWord(const QString& key, const QString& name) {
+  const auto value = platform::Registry::Machine().GetNumber(key, name);
+  if (!value || *value < 0 || *value > std::numeric_limits<std::uint32_t>::max()) return {};
+  return static_cast<std::uint32_t>(*value);
+}
+
+QString ProfileSection(const QString& receiverName) {
+  return kProfileKey + '\\' + CInstHeader::SectionName(receiverName);
+}
 
 bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -99,9 +125,11 @@ void CHVNRTKApp::StartLibrary() {
   if (!m_registrationFile.Open()) std::ignore = m_registrationFile.OpenEmpty();
   UpgradeRegistrationFile();
   m_active = nullptr;
+  m_activeProfile = {};
   std::ignore = m_antennaFile.Load();
   std::ignore = m_baseTypeFile.Load();
   CreatePrototypes();
+  ReadActiveReceiverProfile();
   LoadRegisteredReceivers();
 }
 
@@ -129,6 +157,37 @@ IconId CHVNRTKApp::GetModemIcon(unsigned flags) {
   if ((flags & kSending) != 0) return IconId{15052};
   if ((flags & kReceiving) != 0) return IconId{15051};
   return IconId{15050};
+}
+
+bool CHVNRTKApp::IsGpsIntermediateDriverEnabled() {
+  return ReadMachineWord(kGpsMultiplexerKey, kGpsMultiplexerEnabled).value_or(0) != 0;
+}
+
+bool CHVNRTKApp::GetGpsIntermediateDriverIndex(int& index) {
+  const auto device = ReadMachineWord(kGpsMultiplexerDeviceKey, kGpsMultiplexerIndex);
+  if (!device || *device > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) return false;
+  index = static_cast<int>(*device);
+  return true;
+}
+
+void CHVNRTKApp::ReadActiveReceiverProfile() {
+  for (const auto& [brand, prototype] : m_prototypes) prototype->LoadSettings();
+  if (!m_active) return;
+  platform::Registry& profile = platform::Registry::User();
+  const QString section = ProfileSection(m_active->GetUserAssignedName());
+  m_activeProfile = {.m_port = static_cast<int>(profile.GetNumber(section, kProfilePort).value_or(1)),
+                     .m_brand = profile.GetText(section, kProfileBrand).value_or(QString()),
+                     .m_model = profile.GetText(section, kProfileModel).value_or(QString())};
+}
+
+void CHVNRTKApp::WriteActiveReceiverProfile() const {
+  if (!m_active) return;
+  platform::Registry& profile = platform::Registry::User();
+  const platform::Registry::Batch batch(profile);
+  const QString section = ProfileSection(m_active->GetUserAssignedName());
+  std::ignore = profile.Set(section, kProfileBrand, m_activeProfile.m_brand);
+  std::ignore = profile.Set(section, kProfileModel, m_activeProfile.m_model);
+  std::ignore = profile.Set(section, kProfilePort, std::int64_t{m_activeProfile.m_port});
 }
 
 bool CHVNRTKApp::SaveRegistrationFile() {
@@ -192,6 +251,7 @@ void CHVNRTKApp::UpgradeRegistrationFile() {
 
 void CHVNRTKApp::LoadRegisteredReceivers() {
   m_registered.clear();
+  bool anyFromFile = false;
   for (const QString& section : m_registrationFile.GetSectionNames()) {
     if (m_registrationFile.GetInt(section, header_key::kType, -1) != static_cast<int>(InstType::GnssReceiver)) continue;
     const CIniFile& file = m_registrationFile;
@@ -209,14 +269,29 @@ void CHVNRTKApp::LoadRegisteredReceivers() {
     // The only receiver of brand 0 is the default receiver.
     if (block.m_brand == CDemoReceiver::kBrand && !IsDefaultName(block.m_name)) continue;
     std::ignore = RegisterReceiver(block);
+    anyFromFile = true;
   }
   RegisterDefaultReceiver();
-  // TODO(rtk): offer a receiver on the port of the system's GPS multiplexer, where there is one.
+  if (!anyFromFile) RegisterMultiplexedReceiver();
 }
 
 void CHVNRTKApp::RegisterDefaultReceiver() {
   if (!FindRegisteredReceiver(DefaultReceiverName()))
     std::ignore = RegisterReceiver(DefaultReceiverBlock(DefaultReceiverName()));
+}
+
+void CHVNRTKApp::RegisterMultiplexedReceiver() {
+  int port = 0;
+  if (!IsGpsIntermediateDriverEnabled() || !GetGpsIntermediateDriverIndex(port)) return;
+  std::ignore = RegisterReceiver({.m_name = LoadResourceString(kNmeaReceiverName),
+                                  .m_brand = CNMEA::kBrand,
+                                  .m_model = 0,
+                                  .m_type = InstType::GnssReceiver,
+                                  .m_capabilities = 0,
+                                  .m_serialNumber = kMultiplexedReceiverSerial,
+                                  .m_port = port,
+                                  .m_baudRate = 9600,
+                                  .m_parity = Parity::None});
 }
 
 std::unique_ptr<CRtkReceiver> CHVNRTKApp::CreateReceiverDriver(int brand, int model, const QString& name) const {

@@ -79,6 +79,22 @@ class CHVNRTKApp {
   [[nodiscard]] const DebugOptions& GetDebugOptions() const { return m_debugOptions; }
   /// The icon of a link in a state; the bits are the settings screens'.
   [[nodiscard]] static IconId GetModemIcon(unsigned flags);
+  /// Whether the system's GPS multiplexer is switched on.
+  [[nodiscard]] static bool IsGpsIntermediateDriverEnabled();
+  /// The port of the device that the system's GPS multiplexer shares; `index` is left alone when there is none.
+  [[nodiscard]] static bool GetGpsIntermediateDriverIndex(int& index);
+
+  /// The active receiver's brand, model and port as the program's profile last gave them.
+  struct ActiveReceiverProfile {
+    int m_port = 1;
+    QString m_brand;
+    QString m_model;
+  };
+  /// Loads every prototype's settings, and the active receiver's profile when a receiver is active.
+  void ReadActiveReceiverProfile();
+  /// Writes the active receiver's profile back; nothing without an active receiver.
+  void WriteActiveReceiverProfile() const;
+  [[nodiscard]] const ActiveReceiverProfile& GetActiveReceiverProfile() const { return m_activeProfile; }
   /// The links that the surveyor has defined.
   [[nodiscard]] CExternalIpModemList& ExternalIpModems() { return m_externalIpModems; }
   /// The one port through which every receiver talks.
@@ -89,6 +105,7 @@ class CHVNRTKApp {
   void UpgradeRegistrationFile();
   void LoadRegisteredReceivers();
   void RegisterDefaultReceiver();
+  void RegisterMultiplexedReceiver();
   [[nodiscard]] std::unique_ptr<CRtkReceiver> CreateReceiverDriver(int brand, int model, const QString& name) const;
   void InsertRegisteredReceiver(std::unique_ptr<CRtkReceiver> receiver);
   std::unique_ptr<CRtkReceiver> TakeRegisteredReceiver(const QString& name);
@@ -99,6 +116,7 @@ class CHVNRTKApp {
   std::vector<std::unique_ptr<CRtkReceiver>> m_registered;
   std::vector<CRtkReceiver*> m_attached;
   CRtkReceiver* m_active = nullptr;
+  ActiveReceiverProfile m_activeProfile;
   CIniFile m_registrationFile;
   CAntennaIniFile m_antennaFile;
   CMarkonBaseParametersFile m_baseTypeFile;
