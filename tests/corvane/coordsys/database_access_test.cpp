@@ -1,4 +1,5 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/files/grid_files.h"
 #include "corvane/coordsys/ui/database_combos.h"
@@ -145,6 +146,30 @@ TEST_F(DatabaseAccess, NewGeoidFilesBecomeModelsOnce) {
   m_database.CloseDatabase();
   ASSERT_EQ(m_database.FindSite("Quarry"), ResultCode::Ok);
   EXPECT_EQ(Current().GetGeoidFileName(), "b.GGF");
+}
+
+TEST_F(DatabaseAccess, ASiteTakesTheStoredGeoidOfItsGeoidsNameAndAGridDatumNamesItsFiles) {
+  test::WriteGeoidFile("a.ggf", "Valley", kArea, 47);
+  ASSERT_EQ(m_database.RefreshLists(), ResultCode::Ok);
+  auto site = RecordsOf(test::WithSite(test::Utm32()));
+  ASSERT_EQ(site.SetGeoid("Valley", "old.ggf"), ResultCode::Ok);
+  auto zone = RecordsOf(test::Utm32());
+  ASSERT_EQ(zone.SetGeoid("Valley", "old.ggf"), ResultCode::Ok);
+  ASSERT_EQ(AttachGeoidByName(m_database, site), ResultCode::Ok);
+  ASSERT_EQ(AttachGeoidByName(m_database, zone), ResultCode::Ok);
+  EXPECT_EQ(site.GetGeoidFileName(), "a.ggf");
+  EXPECT_EQ(zone.GetGeoidFileName(), "old.ggf") << "only a site";
+  ASSERT_EQ(site.SetGeoid("Hill", "hill.ggf"), ResultCode::Ok);
+  ASSERT_EQ(AttachGeoidByName(m_database, site), ResultCode::Ok);
+  EXPECT_EQ(site.GetGeoidFileName(), "hill.ggf") << "no such geoid in the database";
+
+  const GridDatumFiles files{"net_lat.dgf", "net_lon.dgf", "net_h.dgf"};
+  CMorwickProjectionRecord datum;
+  ASSERT_EQ(datum.CreateGridDatum("Net", files), ResultCode::Ok);
+  Store(datum);
+  EXPECT_EQ(GetDatumGridFileNames(m_database, "net"), files);
+  EXPECT_EQ(GetDatumGridFileNames(m_database, "WGS 1984"), std::nullopt) << "not a grid datum";
+  EXPECT_EQ(GetDatumGridFileNames(m_database, "Nowhere"), std::nullopt);
 }
 
 TEST_F(DatabaseAccess, AGlobalGeoidIsACopyUnderAFreeName) {

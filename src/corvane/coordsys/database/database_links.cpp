@@ -21,4 +21,17 @@ ResultCode AttachExistingDatumAndEllipsoid(CCoordinateSystemSelect& database, CM
   return ResultCode::Ok;
 }
 
+ResultCode AttachGeoidByName(CCoordinateSystemSelect& database, CMorwickProjectionRecord& record) {
+  if (!record.IsZoneBasedSite() || !record.HasGeoid()) return ResultCode::Ok;
+  if (Failed(database.FindGeoid(record.GetGeoidName()))) return ResultCode::Ok;
+  return record.AttachGeoidRecord(database.GetAddRefInterface());
+}
+
+std::optional<GridDatumFiles> GetDatumGridFileNames(CCoordinateSystemSelect& database, const QString& datumName) {
+  if (Failed(database.FindGridDatum(datumName))) return std::nullopt;
+  const CMorwickProjectionRecord datum(database.GetAddRefInterface());
+  database.ReleaseCurrentRecord();
+  return datum.GetGridDatumFiles();
+}
+
 }  // namespace corvane
