@@ -319,6 +319,38 @@ TEST(PvtxDecoder, AVectorReplyLongerThanTheDestinationIsDropped) {
   EXPECT_EQ(destination[40], '\x55');
 }
 
+TEST(MessageDecoder, NoneWritesPastTheSpaceItIsGivenAndFormatDetectionOffersAWholeDecoder) {
+  constexpr qsizetype kGiven = 40;
+  constexpr char kGuard = '\x55';
+  std::vector<char> destination(kGiven + 1, kGuard);
+  const auto given = std::span(destination).first(kGiven);
+  qsizetype length = 0;
+
+  CNvqDecoder passThrough(1024);
+  ASSERT_TRUE(passThrough.AddBytes(Noise(300, 5)));
+  ASSERT_TRUE(passThrough.GetMessage(given, length));
+  EXPECT_EQ(length, kGiven);
+  EXPECT_EQ(destination[kGiven], kGuard);
+
+  // An RTCM 2 message of twelve data words takes 70 bytes; one without data words, 10.
+  Rtcm2Message tooLong = Rtcm2Sample(1, 12);
+  Rtcm2Message fits = Rtcm2Sample(3, 0);
+  QByteArray stream = EncodeMessage(tooLong);
+  fits.lastWord = tooLong.lastWord;
+  stream += EncodeMessage(fits);
+  std::ranges::fill(destination, kGuard);
+  CRtcm2Decoder rtcm2(660);
+  ASSERT_TRUE(rtcm2.AddBytes(stream));
+  ASSERT_TRUE(rtcm2.GetMessage(given, length));
+  EXPECT_EQ(length, 10);
+  EXPECT_EQ(destination[kGiven], kGuard);
+
+  // A reply longer than the least that detection offers is still found in a decoder that can hold it.
+  CPvtxDecoder large(4096);
+  ASSERT_TRUE(large.AddBytes("$PVTXR,VST," + LengthBytes(3000) + QByteArray(3000, 'v')));
+  EXPECT_TRUE(large.ContainsMessage());
+}
+
 QByteArray FileReply(const QByteArray& data, int sumOffset = 0) {
   QByteArray body = LengthBytes(static_cast<int>(data.size())) + data + QByteArray(5, '\0');
   std::uint8_t sum = 0;
