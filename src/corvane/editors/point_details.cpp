@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_uses.h"
 #include "corvane/features/feature_library.h"
@@ -13,6 +14,7 @@
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/derivation_report.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/text/resource_strings.h"
@@ -39,6 +41,7 @@ constexpr TextId kElevationHeading{2254};
 constexpr TextId kSource{6503};
 constexpr TextId kMethod{6531};
 constexpr TextId kCalibrationHeading{6566};
+constexpr TextId kGeodeticHeading{5113};
 constexpr TextId kCalibrationPartner{6565};
 constexpr TextId kFromPoint{8930};
 constexpr TextId kNoteTime{6826};
@@ -188,7 +191,12 @@ void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
   if (IsJobPoint(point)) AddSourceLines(lines, point);
   lines.AddBlankLine();
   lines.AddCoordinatesLines({}, point.GetGridLocation());
-  if (point.HasGeodeticPosition()) lines.AddGeodeticPositionLines({}, point.GetGeodeticPosition());
+  if (point.HasGeodeticPosition()) {
+    // Ground coordinates read like grid ones, so the geodetic position is set apart from them.
+    if (GetJobDocument()->GetCurrentSetup().GetProjectionEngine().UsesGroundCoordinates())
+      lines.AddLine(kGeodeticHeading);
+    lines.AddGeodeticPositionLines({}, point.GetGeodeticPosition());
+  }
   if (point.IsCalibrationPoint()) AddCalibrationLines(lines, point);
 }
 
