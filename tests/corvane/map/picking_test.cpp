@@ -3,6 +3,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "framework/ui/dialog.h"
 #include "map_fixture.h"
 
 namespace corvane {
@@ -20,6 +21,44 @@ class MapPicking : public test_map::MapTest {
   CPointRecord* m_near = nullptr;
   CPointRecord* m_far = nullptr;
 };
+
+/// A screen with live read-outs, which should not run behind what the map asks the surveyor.
+class UpdatingHost : public CDialogCE {
+ public:
+  UpdatingHost() : CDialogCE(DialogId{21881}) {}
+  [[nodiscard]] bool IsUpdating() const override { return m_updating; }
+  void StopUpdates() override { m_updating = false; }
+  void StartUpdates() override { m_updating = true; }
+
+  bool m_updating = true;
+};
+
+TEST_F(MapPicking, TheHostsLiveUpdatesPauseWhileTheMapAsks) {
+  m_job.AddPoint("3", {100, 100, 0});
+  UpdatingHost host;
+  CMapCtrl map(&host);
+  map.SetPickMask(map_pick::kPoints);
+  map.SetContextMenu(true);
+  test_map::Show(map);
+  map.ZoomToExtents({0, 400, 400, 0});
+  std::vector<bool> updating;
+  platform::SetMenuDriver([&](platform::Menu&) -> std::optional<platform::ControlId> {
+    updating.push_back(host.m_updating);
+    return std::nullopt;
+  });
+  map.ShowContextMenu(map.GetView().WorldToDevice(300, 300));
+  platform::SetMenuDriver({});
+  EXPECT_TRUE(host.m_updating) << "after the menu";
+  test::Surveyor surveyor;
+  surveyor.Expect(DialogId{21881}, [&] {
+    updating.push_back(host.m_updating);
+    surveyor.Cancel();
+  });
+  QTest::mouseClick(&map, Qt::LeftButton, {}, map.GetView().WorldToDevice(100, 100));
+  test::Surveyor::Settle();
+  EXPECT_THAT(updating, testing::ElementsAre(false, false)) << "the menu, then the choice between two points";
+  EXPECT_TRUE(host.m_updating) << "after the choice";
+}
 
 TEST_F(MapPicking, PicksThePointUnderTheTapAndSelectsIt) {
   MapHost host;

@@ -17,6 +17,7 @@
 #include "corvane/map/render_worker.h"
 #include "corvane/map/scene_builder.h"
 #include "framework/ui/controls/buttons.h"
+#include "framework/ui/dialog.h"
 #include "framework/ui/screen_metrics.h"
 
 namespace corvane {
@@ -59,6 +60,10 @@ CMapCtrl::~CMapCtrl() {
   m_worker.reset();
   // Destroying the window releases its buttons from the tool strip, which then no longer deletes them.
   for (const ToolButton& tool : std::exchange(m_tools, {})) delete tool.button;
+}
+
+CDialogCE* CMapCtrl::OwnerDialog() const {
+  return dynamic_cast<CDialogCE*>(m_pOwner);
 }
 
 CJobFileDoc* CMapCtrl::GetJob() const {

@@ -22,7 +22,8 @@ class QRubberBand;
 
 namespace framework {
 class CCustomIconButton;
-}
+class CDialogCE;
+}  // namespace framework
 
 namespace geometry {
 class CCADElement;
@@ -336,6 +337,9 @@ class CMapCtrl : public QWidget, public Window {
   void AddBasemapLineCandidates(QPoint pixel, int pass, std::vector<CRecord*>& candidates);
   void DiscardBasemapLines(const CRecord* kept);
   [[nodiscard]] const geometry::CCADElement* FindNearestBasemapElement(QPoint pixel, CBasemap*& owner) const;
+
+  /// The dialog that holds the map. Its live updates pause while the map asks the surveyor something.
+  [[nodiscard]] CDialogCE* OwnerDialog() const;
 
   Window* m_pOwner;
   MapDisplayOptions m_options;

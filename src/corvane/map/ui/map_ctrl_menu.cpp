@@ -15,6 +15,7 @@
 #include "corvane/map/stake_handover.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
+#include "corvane/routines/ui/live_update_pause_guard.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -208,6 +209,7 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
   CJobFileDoc* job = GetJob();
   if (!m_bContextMenu || !job) return;
   m_bButtonDown = false;
+  const CLiveUpdatePauseGuard pause(OwnerDialog());
   CSelection pointCandidates(&job->GetRecordDatabase());
   CSelection lineCandidates(&job->GetRecordDatabase());
   for (int pass = 1; pass <= 2 && pointCandidates.GetCount() + lineCandidates.GetCount() == 0; ++pass) {

@@ -7,6 +7,7 @@
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_candidate_chooser.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/routines/ui/live_update_pause_guard.h"
 #include "framework/system/main_window.h"
 
 namespace corvane {
@@ -114,6 +115,7 @@ CPointRecord* CMapCtrl::PickPoint(QPoint pixel) {
     AddBasemapPointCandidates(pixel, pass, found);
     if (found.empty() && pass < kPasses) AddBasemapPointCandidates(pixel, kPasses, found);
   }
+  const CLiveUpdatePauseGuard pause(OwnerDialog());
   CPointRecord* chosen = AsPoint(ChooseCandidate(found));
   DiscardBasemapPoints(chosen);
   return chosen;
@@ -135,6 +137,7 @@ CPolyRecord* CMapCtrl::PickLine(QPoint pixel, std::uint32_t mask) {
     AddBasemapLineCandidates(pixel, pass, found);
     if (found.empty() && pass < kPasses) AddBasemapLineCandidates(pixel, kPasses, found);
   }
+  const CLiveUpdatePauseGuard pause(OwnerDialog());
   auto* chosen = dynamic_cast<CPolyRecord*>(ChooseCandidate(found));
   DiscardBasemapLines(chosen);
   return chosen;

@@ -8,6 +8,7 @@
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_candidate_chooser.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/routines/ui/live_update_pause_guard.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -150,6 +151,7 @@ bool CMapCtrl::OnPickSnap(QPoint pixel) {
   if (lines.size() > 1 && !pairAllowed) {
     QStringList names;
     for (const CPolyRecord* line : lines) names.append(line->GetName());
+    const CLiveUpdatePauseGuard pause(OwnerDialog());
     CMapCandidateChooser chooser(names);
     if (chooser.DoModal() != DialogResult::Ok || !chooser.m_chosen) return false;
     lines = {lines[static_cast<std::size_t>(*chooser.m_chosen)]};

@@ -11,6 +11,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_options.h"
 #include "corvane/map/ui/map_tools.h"
+#include "corvane/routines/ui/live_update_pause_guard.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
@@ -168,6 +169,7 @@ void CMapCtrl::SetShowSelectTool(bool show) {
 }
 
 void CMapCtrl::ZoomToPointByName() {
+  const CLiveUpdatePauseGuard pause(OwnerDialog());
   CZoomToPoint dialog;
   if (dialog.DoModal() != DialogResult::Ok) return;
   const CJobFileDoc* job = GetJob();
