@@ -71,7 +71,8 @@ bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
   const QString name = GetFileNameFromPath(path);
   switch (GetJobFileKind(path)) {
     case JobFileKind::LegacyJob:
-      return document.NewJobFromLegacyJob(path, true, true, path);
+      // A job that took no remembered coordinate system takes the legacy job's without a question.
+      return document.NewJobFromLegacyJob(path, /*fullCheck=*/!options.selectProjection, /*takeOver=*/false, name);
     case JobFileKind::Job:
       return document.MergeJobFile(path, ImportMode::NewJob, true, true, name);
     case JobFileKind::DcFile:
@@ -85,8 +86,9 @@ bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
 }
 
 bool LinkControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
-  // TODO(coordsys): check the coordinate system as the new-job settings ask.
-  if (!document.LinkReferenceFile(options.controlFile, /*quiet=*/true, /*checkSystem=*/false)) return false;
+  if (!document.LinkReferenceFile(options.controlFile, /*quiet=*/true, /*checkSystem=*/!options.selectProjection)) {
+    return false;
+  }
   const QString name = GetFileNameFromPath(options.controlFile);
   if (document.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
     std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kReferenceFileLinked, name));

@@ -3,6 +3,8 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/projection_transformer.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/legacy_job_file.h"
@@ -257,6 +259,26 @@ TEST_F(JobCoordinateSystem, ALegacyJobCarriesTheSystemToAJobWithoutOne) {
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Ok);
   EXPECT_TRUE(job.LinkReferenceFile(legacy, /*quiet=*/false, /*checkSystem=*/true));
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
+}
+
+TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsLegacyControlFileWithoutAQuestion) {
+  struct NewJobScreens : JobScreens {
+    std::optional<NewJobOptions> AskForNewJob() override { return options; }
+    std::optional<NewJobOptions> options;
+  } screens;
+  StoreZone();
+  const QString legacy = GetFolderFromPath(JobBuilder::PathOf("New")) + "old.job";
+  ASSERT_TRUE(job.ExportLegacyJob(legacy, CSelection()));
+  job.SetScreens(&screens);
+  screens.options = NewJobOptions{
+      .jobPath = JobBuilder::PathOf("New"), .controlFileUse = ControlFileUse::Import, .controlFile = legacy};
+  ASSERT_TRUE(job.OnNewDocument());
+  job.SetScreens(nullptr);
+
+  EXPECT_EQ(job.GetJobFilePath(), JobBuilder::PathOf("New"));
+  EXPECT_TRUE(engine.IsTransformerReady());
+  EXPECT_EQ(engine.GetZoneName(), "Zone 32");
+  EXPECT_THAT(job.Notes(), Contains("Coordinate system taken over from the legacy job old.job"));
 }
 
 TEST_F(JobCoordinateSystem, ALegacySystemThatCannotBeUsedLeavesTheJobWithoutOneAndANote) {
