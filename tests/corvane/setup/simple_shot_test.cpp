@@ -3,6 +3,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/derivation_report.h"
 #include "corvane/setup/ui/setup_commands.h"
@@ -113,6 +114,19 @@ TEST_F(SimpleShot, NeitherSimpleScreenOpensUntilAnInstrumentThatConnectsByItself
     surveyor.Expect(layout, [&] { surveyor.CloseWindow(); });
     std::ignore = commands.Run(command);
   }
+}
+
+TEST_F(SimpleShot, StationSetupAndCheckDoNothingWithoutATotalStation) {
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  for (const OperatingMode mode : {OperatingMode::Gnss, OperatingMode::Levelling}) {
+    GetSettings().m_general.operatingMode = mode;
+    for (const ControlId command : {ControlId{33233}, ControlId{33240}}) {
+      EXPECT_TRUE(commands.Run(command));
+      test::Surveyor::Settle();
+    }
+  }
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
 }
 
 }  // namespace

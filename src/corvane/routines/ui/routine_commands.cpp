@@ -93,7 +93,8 @@ void RegisterRoutineCommands(CommandTable& commands) {
       .Add(kPlaneOffset,
            [] { RunSolutionPage(new CPlaneAndVertAngleOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
       .ChecksMode();
-  commands.Add(kRemoteElevation, RunRemoteElevation).ChecksMode();
+  // It needs only a station setup with an elevation, whatever the mode.
+  commands.Add(kRemoteElevation, RunRemoteElevation);
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
   commands.Add(kRecordMode, RunRecordMode).ChecksMode();

@@ -24,8 +24,11 @@ void RunStationSetupWizard() {
 }
 
 void RegisterSetupCommands(CommandTable& commands) {
-  commands.Add(kStationSetup, RunStationSetupWizard);
-  commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs([] { return EnsureStationSetup(false); });
+  // A station is set up only for a total station; in the other modes these do nothing and say nothing.
+  commands.Add(kStationSetup, RunStationSetupWizard).Needs(RequireConventionalMode);
+  commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs(RequireConventionalMode).Needs([] {
+    return EnsureStationSetup(false);
+  });
   commands.Add(kSimpleShot, RunSimpleShot).Needs(SmartConnectActiveInstrument);
   commands.Add(kSimpleStake, RunSimpleStake);
 }
