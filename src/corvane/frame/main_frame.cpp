@@ -11,6 +11,7 @@
 #include "corvane/frame/dialogs/about_dialog.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/frame/job_files.h"
+#include "corvane/frame/still_picture.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -26,6 +27,7 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kWhereIsNextPoint{32870};
+constexpr ControlId kNewStillPicture{33180};
 constexpr ControlId kInstrumentPower{33167};
 constexpr ControlId kQuickPickHotKey{33032};
 constexpr ControlId kFileTransfer{33191};
@@ -101,6 +103,7 @@ void CMainFrame::RegisterFrameCommands() {
     if (ConfirmExit()) close();
   });
   m_commands.AddScreen<CAboutDlg>(commands::kAbout);
+  m_commands.Add(kNewStillPicture, [] { std::ignore = TakeNewStillPicture(); });
   m_commands.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint).ChecksMode();
   m_commands.Add(kInstrumentPower, [] { CCorvaneApp::ToggleInstrumentPower(); }).ChecksMode();
   m_commands.AddScreen<CTestLayoutDialog>(kLayoutTest);

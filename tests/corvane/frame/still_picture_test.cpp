@@ -1,0 +1,80 @@
+#include "corvane/frame/still_picture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/pictures/picture_database.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPrompter{20854};
+constexpr ControlId kPictureName{3384};
+constexpr ControlId kPoint{569};
+constexpr ControlId kNote{299};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+
+class StillPicture : public testing::Test {
+ protected:
+  StillPicture() { job.AddPoint("7", {100, 200, 10}); }
+
+  [[nodiscard]] static QString InJobFolder(const QString& name) {
+    return QFileInfo(GetJobDocument()->GetJobFilePath()).absoluteDir().filePath(name);
+  }
+
+  /// The file chooser opens in the job's folder.
+  [[nodiscard]] static QString FromJobFolder(const QString& path) {
+    return QFileInfo(GetJobDocument()->GetJobFilePath()).absoluteDir().relativeFilePath(path);
+  }
+
+  void ExpectPrompter(const QString& name) {
+    surveyor.Expect(kPrompter, [&, name] {
+      surveyor.Type(kPictureName, name);
+      surveyor.Type(kPoint, "7");
+      surveyor.Type(kNote, "Gate post");
+      surveyor.Picture("new_still_picture");
+      surveyor.Ok();
+    });
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(StillPicture, APictureFromTheComputerIsCopiedBesideTheJobAndFiledUnderItsPoint) {
+  const QString picture = ::test::WriteFile("camera/IMG_0001.jpg", "\xFF\xD8\xFF\xD9");
+  ExpectPrompter("Gate");
+  surveyor.Expect(kFileChooser, [&] {
+    surveyor.Type(kFileName, FromJobFolder(picture));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(TakeNewStillPicture());
+  EXPECT_TRUE(QFileInfo::exists(InJobFolder("Test_Gate.jpg")));
+  EXPECT_NE(GetJobDocument()->GetPictureDatabase().Find("Gate", "7"), nullptr);
+  EXPECT_TRUE(job.Notes().contains("Gate post"));
+
+  // A name that a picture of the job already has is not taken again, and that picture stays as it was.
+  ExpectPrompter("Gate");
+  surveyor.Expect(kFileChooser, [&] {
+    surveyor.Type(kFileName, FromJobFolder(::test::WriteFile("camera/IMG_0002.jpg", "other")));
+    surveyor.Ok();
+  });
+  surveyor.ExpectMessage(TextId{1523});
+  EXPECT_FALSE(TakeNewStillPicture());
+}
+
+TEST_F(StillPicture, NothingIsFiledWhenNoPictureIsChosen) {
+  ExpectPrompter("Gate");
+  surveyor.Expect(kFileChooser, [&] { surveyor.Cancel(); });
+  EXPECT_FALSE(TakeNewStillPicture());
+  EXPECT_FALSE(QFileInfo::exists(InJobFolder("Test_Gate.jpg")));
+  EXPECT_EQ(GetJobDocument()->GetPictureDatabase().Find("Gate", "7"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
