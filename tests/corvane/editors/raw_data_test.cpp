@@ -7,8 +7,11 @@
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/routines/past_results.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -83,6 +86,20 @@ TEST_F(RawData, ShowsTheRecordsWithTheirFieldsNotesAndEarlierVersions) {
   ASSERT_EQ(ChildLabels(tree, versions).size(), 1);
   // The old version still holds the easting that was keyed in first.
   EXPECT_TRUE(ChildLabels(tree, *versions.children.front()).join(u'|').contains("b: 5000"));
+}
+
+TEST_F(RawData, ACalibrationsResidualsAreShownUnderItsCoordinateSystem) {
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  const auto projections = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+  ASSERT_FALSE(projections.empty());
+  const CDbId projection = projections.back()->GetId();
+  ASSERT_TRUE(job.StoreRecord(std::make_unique<CSurveyFileRecordGpsCalibrationResiduals>(projection)));
+
+  RawDataTree tree(job);
+  tree.Fill();
+  EXPECT_FALSE(LabelsOf(tree).join(u'|').contains("Calibration residuals"));
+  RawDataNode& system = *tree.TopNodes()[*tree.FindTopNode(projection)];
+  EXPECT_THAT(ChildLabels(tree, system), testing::Contains("Calibration residuals"));
 }
 
 TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
@@ -294,8 +311,6 @@ TEST_F(RawDataViewer, ChangesTheDescriptionOfALevelRunUnlessOnlyShowing) {
 
 }  // namespace
 }  // namespace corvane
-
-#include "jobfile/records/gnss_records.h"
 
 namespace corvane {
 namespace {

@@ -13,6 +13,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/record_codec.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
@@ -66,6 +67,11 @@ constexpr KindName kShownKinds[] = {
     {RecordType::GpsDistDistOffset, TextId{8981}, IconId{21247}},
 };
 
+/// Kinds of record shown only under the record that they belong to.
+constexpr KindName kAttachedKinds[] = {
+    {RecordType::GpsCalibrationResiduals, TextId{8949}, IconId{21092}},
+};
+
 constexpr IconId kDefaultIcon{21092};
 constexpr IconId kDeletedIcon{20828};
 constexpr IconId kFieldIcon{1745};
@@ -75,6 +81,11 @@ constexpr IconId kVersionIcon{21102};
 std::optional<TextId> KindNameOf(RecordType type) {
   const auto found = std::ranges::find(kShownKinds, type, &KindName::type);
   return found == std::end(kShownKinds) ? std::nullopt : std::optional(found->text);
+}
+
+std::optional<TextId> AttachedKindNameOf(RecordType type) {
+  const auto found = std::ranges::find(kAttachedKinds, type, &KindName::type);
+  return found == std::end(kAttachedKinds) ? std::nullopt : std::optional(found->text);
 }
 
 // Field names say what a value measures; these words pick its format.
@@ -117,7 +128,7 @@ QString FormatReal(const char* member, double value) {
 }
 
 QString KindText(RecordType type) {
-  const auto text = KindNameOf(type);
+  const auto text = KindNameOf(type) ? KindNameOf(type) : AttachedKindNameOf(type);
   return text ? LoadResourceString(*text) : QString::number(static_cast<int>(type));
 }
 
@@ -178,6 +189,7 @@ void RawDataTree::Fill() {
   m_topNodes.clear();
   m_topIndex.clear();
   m_notes.clear();
+  m_residuals.clear();
   m_finalShots.clear();
   m_lastRecordId = {};
   const SurveyFileDatabase& index = m_document.GetRecordIndex();
@@ -238,6 +250,10 @@ void RawDataTree::Add(const CSurveyFileRecord& record) {
   m_lastRecordId = record.GetId();
   if (const auto* note = RecordCast<CSurveyFileRecordNote>(&record); note && note->m_linkedRecord) {
     if (note->m_type != NoteType::Hidden) m_notes[note->m_linkedRecord].push_back(note->GetId());
+    return;
+  }
+  if (const auto* residuals = RecordCast<CSurveyFileRecordGpsCalibrationResiduals>(&record)) {
+    m_residuals[residuals->m_ProjectionRecordId] = residuals->GetId();
     return;
   }
   if (!IsShown(record)) return;
@@ -372,6 +388,11 @@ void RawDataTree::MakeChildren(RawDataNode& node) const {
       if (note && !note->IsDeleted())
         node.children.push_back(MakeNode(RawDataNodeKind::Record, id, LabelOf(*note), &node));
     }
+  }
+  // The residuals of a calibration go with the coordinate system that was calibrated.
+  if (const auto residuals = m_residuals.find(node.record); residuals != m_residuals.end() && node.IsTop()) {
+    if (const CSurveyFileRecord* found = m_document.FindRecord(residuals->second))
+      node.children.push_back(MakeNode(RawDataNodeKind::Record, found->GetId(), LabelOf(*found), &node));
   }
   if (record->GetPreviousVersion()) {
     node.children.push_back(

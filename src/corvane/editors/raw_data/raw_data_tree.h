@@ -81,6 +81,7 @@ class RawDataTree {
   std::vector<std::unique_ptr<RawDataNode>> m_topNodes;
   std::map<CDbId, std::size_t> m_topIndex;
   std::map<CDbId, std::vector<CDbId>> m_notes;  ///< By the record that they are about.
+  std::map<CDbId, CDbId> m_residuals;           ///< A calibration's latest residuals, by its coordinate system.
   std::map<CDbId, bool> m_finalShots;           ///< Shown under their repetition or two-ends record only.
   CDbId m_lastRecordId;
 };
