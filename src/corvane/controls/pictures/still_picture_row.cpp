@@ -105,7 +105,7 @@ void CCompoundStillPictureControl::DoDataExchange(CDataExchange& dx) {
 
 void CCompoundStillPictureControl::OnInitDialog() {
   CCompoundControl::OnInitDialog();
-  // TODO(platform): a camera for the capture button; the field computer this runs on offers none.
+  // The computer offers no camera, so the capture button stays greyed and pictures are chosen as files.
   EnableDlgItem(kCapture, false);
   Item<CEasyEdit>(kDescription).setMaxLength(kMaxDescription);
   ShowPlaceholder();

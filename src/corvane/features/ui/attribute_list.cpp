@@ -281,7 +281,7 @@ void CKdlAttributesListCtrl::AddRow(const CKdlAttributeDefinition& definition, c
     case KdlAttributeKind::Photo:
       AddButton(*row, Command::ViewPhoto);
       AddButton(*row, Command::ChoosePicture);
-      // TODO(pictures): the button that takes a picture, once the program can capture one.
+      // No button takes a picture: the computer offers no camera, so a photo is a picture file chosen here.
       break;
     default:
       break;

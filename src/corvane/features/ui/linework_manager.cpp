@@ -161,13 +161,13 @@ CPolyRecord* CKdlAutoLineworkMgr::GetSelectedLine() const {
 }
 
 void CKdlAutoLineworkMgr::UpdateViewButton() {
-  // TODO(editors): enable View for a drawn line once the polyline editor can show one.
+  // TODO(curves): enable View for a drawn line once the polyline editor can show one.
   EnableDlgItem(kView, false);
 }
 
 void CKdlAutoLineworkMgr::OnView() {
   if (!GetSelectedLine()) return;
-  // TODO(editors): open the polyline editor, read-only, on the selected line.
+  // TODO(curves): open the polyline editor, read-only, on the selected line.
 }
 
 void CKdlAutoLineworkMgr::OnSettings() {
