@@ -7,6 +7,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/ui/dialog_hooks.h"
 #include "framework/ui/dialog_messages.h"
 #include "instruments/instruments.h"
 #include "map_fixture.h"
@@ -122,6 +123,31 @@ TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow)
     surveyor.CloseWindow();
   });
   EXPECT_FALSE(screen.GetMap().IsTracking());
+}
+
+TEST(MapScreen, TheLaserPointsOnlyAtAPointToBeMeasured) {
+  struct Laser : DialogHooks {
+    bool HasLaserPointer() override { return true; }
+    bool IsLaserPointerOn() override { return on; }
+    void SetLaserPointer(bool wanted) override { on = wanted; }
+    bool on = false;
+  } laser;
+  SetDialogHooks(&laser);
+  StationJob job;
+  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  CViewMap screen;
+  test::Surveyor surveyor;
+  surveyor.Run(screen, [&] {
+    surveyor.Click(kIdLaserPointer);
+    EXPECT_TRUE(laser.on);
+    surveyor.Check(ControlId{3819}, false);
+    surveyor.Click(kIdLaserPointer);
+    EXPECT_FALSE(laser.on) << "off again at any time";
+    surveyor.Click(kIdLaserPointer);
+    EXPECT_FALSE(laser.on) << "outside the survey mode";
+    surveyor.CloseWindow();
+  });
+  SetDialogHooks(nullptr);
 }
 
 }  // namespace

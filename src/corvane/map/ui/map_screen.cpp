@@ -25,6 +25,7 @@
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/dialog_hooks.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -126,6 +127,7 @@ CViewMap::CViewMap()
     ApplySurveyMode();
   });
   OnClick(kMeasure, [this] { Measure(); });
+  OnClick(kIdLaserPointer, [this] { ToggleMapLaserPointer(); });
   OnMessage(map_tools::kMsgSurveyMeasure, [this] { Measure(); });
   OnMessage(map_tools::kMsgSurveyStorePosition, [this] { StoreCurrentPosition(); });
   OnMessage(map_tools::kMsgSurveySetup, [this] { SetUpTarget(); });
@@ -250,6 +252,15 @@ void CViewMap::ShowStoredPointDetails(const QString& label, const CPointRecord& 
   std::ignore = m_map.SetMessageLines(
       {label, CoordinatesLine(point),
        Format("%1:%2", LoadResourceString(kElevationLabel), FormatElevation(point.GetElevation()))});
+}
+
+void CViewMap::ToggleMapLaserPointer() {
+  DialogHooks& hooks = GetDialogHooks();
+  if (!hooks.HasLaserPointer()) return;
+  // The laser shows where the next point will be measured, and the map measures only in its survey mode.
+  const bool on = hooks.IsLaserPointerOn();
+  if (!on && !m_surveyMode) return PlayFeedbackSound(FeedbackSound::Error);
+  hooks.SetLaserPointer(!on);
 }
 
 bool CViewMap::CanCloseAll(bool opening) {

@@ -34,6 +34,8 @@ class CViewMap : public CDialogCE {
   [[nodiscard]] bool StartMeasuring();
   /// Lets the surveyor choose the target and its height between the measurements.
   void SetUpTarget();
+  /// Switches the laser off, or on for the point to be measured next.
+  void ToggleMapLaserPointer();
   void StoreConventionalResult(CPointRecord& point);
   /// The stored point's name, coordinates and elevation, as the map's information lines.
   void ShowStoredPointDetails(const QString& label, const CPointRecord& point);
