@@ -51,19 +51,6 @@ bool IsOffered(const CInstHeader& instrument) {
   return instrument.GetType() != InstType::Level || CurrentMode() == OperatingMode::Levelling;
 }
 
-void AppendDevices(Menu& menu) {
-  // TODO(rtk): in GNSS mode, list the registered receivers.
-  if (CurrentMode() == OperatingMode::Gnss) return;
-  const int count = std::min(iGetNumberOfRegisteredInstruments(), kLastDeviceCommand - kFirstDeviceCommand + 1);
-  for (int index = 0; index < count; ++index) {
-    const CInstHeader* instrument = iGetInstrumentHeader(index);
-    if (!instrument || !IsOffered(*instrument)) continue;
-    const ControlId command{kFirstDeviceCommand + index};
-    menu.AppendItem(command, instrument->GetUserAssignedName());
-    if (instrument->GetActive() == InstStates::Active) menu.CheckItem(command);
-  }
-}
-
 /// The receiver stops its logging and lets its corrections go only with the surveyor's consent; false when the
 /// surveyor keeps either.
 bool ReceiverLetsGo(ReceiverHandle receiver) {
@@ -75,6 +62,58 @@ bool ReceiverLetsGo(ReceiverHandle receiver) {
 /// An instrument that competes with the receiver for its cable port gives way, without a question.
 void ReleaseInstrumentSharingLink(const QString& receiver) {
   if (DevicesShareLink(receiver, iGetActiveInstrumentName())) iDeactivateInstrument(iGetInstrument());
+}
+
+constexpr int kDeviceCommands = kLastDeviceCommand - kFirstDeviceCommand + 1;
+
+/// The registered receiver at the index, the library's own last; null past the last.
+const CInstHeader* ReceiverAt(int index) {
+  return index >= 0 ? rtkGetInstrumentHeader(index) : nullptr;
+}
+
+void AppendDevice(Menu& menu, int index, const CInstHeader& device) {
+  const ControlId command{kFirstDeviceCommand + index};
+  menu.AppendItem(command, device.GetUserAssignedName());
+  if (device.GetActive() == InstStates::Active) menu.CheckItem(command);
+}
+
+void AppendDevices(Menu& menu) {
+  if (CurrentMode() == OperatingMode::Gnss) {
+    for (int index = 0; index < kDeviceCommands; ++index) {
+      const CInstHeader* receiver = ReceiverAt(index);
+      if (!receiver) break;
+      AppendDevice(menu, index, *receiver);
+    }
+    return;
+  }
+  const int count = std::min(iGetNumberOfRegisteredInstruments(), kDeviceCommands);
+  for (int index = 0; index < count; ++index) {
+    const CInstHeader* instrument = iGetInstrumentHeader(index);
+    if (instrument && IsOffered(*instrument)) AppendDevice(menu, index, *instrument);
+  }
+}
+
+/// A receiver that cannot be activated is reported, and the library's own takes its place.
+void UseReceiver(const QString& name) {
+  if (ActivateReceiver(name)) return;
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(FormatResourceStringValue(kCannotActivate, name), MessageStyle::Error);
+  GetSettings().SetActiveReceiverName(rtkGetDefaultInstrumentName());
+  std::ignore = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
+}
+
+/// The receiver at the index becomes the one in use, once the one in use has agreed to stop.
+void SelectReceiver(int index) {
+  const CInstHeader* receiver = ReceiverAt(index);
+  if (!receiver) return;
+  const QString name = receiver->GetUserAssignedName();
+  if (const QString active = rtkGetActiveInstrumentName(); active.compare(name, Qt::CaseInsensitive) != 0) {
+    if (!ReceiverLetsGo(rtkGetInstrument(active))) return;
+  }
+  if (!ActivateReceiver(name)) return;
+  // TODO(gnss): the survey type that the GNSS setup screens keep; until then that of a plain survey.
+  int surveyType = 0;
+  std::ignore = rtkCheckAndCorrectRxSettings(rtkGetInstrument({}), surveyType);
 }
 
 }  // namespace
@@ -159,16 +198,18 @@ void SwitchOperatingMode(OperatingMode mode) {
   }
   if (mode != OperatingMode::Gnss) {
     UseInstrument(SavedInstrumentName(mode), mode);
-  } else if (CurrentMode() == OperatingMode::Conventional && iGetCaps(iGetInstrument(), InstCaps::LaserPointer)) {
-    iLaserPointer(iGetInstrument(), ICLaserPointer::Off);
+  } else {
+    if (CurrentMode() == OperatingMode::Conventional && iGetCaps(iGetInstrument(), InstCaps::LaserPointer))
+      iLaserPointer(iGetInstrument(), ICLaserPointer::Off);
+    // An instrument on the receiver's link gives way to it.
+    UseReceiver(GetSettings().GetActiveReceiverName());
   }
-  // TODO(rtk): for GNSS mode, deactivate an instrument that shares the link and activate the receiver.
   CurrentMode() = mode;
 }
 
 void SelectDevice(int index) {
-  // TODO(rtk): in GNSS mode, select the receiver.
-  if (CurrentMode() == OperatingMode::Gnss || index < 0 || index >= iGetNumberOfRegisteredInstruments()) return;
+  if (CurrentMode() == OperatingMode::Gnss) return SelectReceiver(index);
+  if (index < 0 || index >= iGetNumberOfRegisteredInstruments()) return;
   const CInstHeader* instrument = iGetInstrumentHeader(index);
   if (instrument && IsOffered(*instrument)) {
     UseInstrument(instrument->GetUserAssignedName(), CurrentMode());

@@ -2,6 +2,7 @@
 
 #include "corvane/settings/settings.h"
 #include "instruments/instruments.h"
+#include "platform/ui/menu.h"
 #include "rtk/library/receiver_library.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
@@ -112,6 +113,43 @@ TEST_F(DeviceSelection, LeavingGnssForTheTotalStationAloneWaitsForTheReceiversCo
   SwitchOperatingMode(OperatingMode::ConventionalOnly);
   EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Gnss);
   EXPECT_TRUE(receiver->Link()->m_connected);
+}
+
+TEST_F(DeviceSelection, InGnssModeTheMenuListsTheReceiversAndAChoiceBecomesTheReceiverInUse) {
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  ASSERT_TRUE(ActivateReceiver("Wireless"));
+  Menu menu;
+  FillModeMenu(menu);
+  const QAction* first = menu.FindItem(ControlId{kFirstDeviceCommand});
+  const QAction* second = menu.FindItem(ControlId{kFirstDeviceCommand + 1});
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->text(), "Cabled");
+  EXPECT_FALSE(first->isChecked());
+  EXPECT_EQ(second->text(), "Wireless");
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_NE(menu.FindItem(ControlId{kFirstDeviceCommand + 2}), nullptr) << "the library's own receiver";
+
+  SelectDevice(0);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Cabled");
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Cabled");
+  SelectDevice(kLastDeviceCommand - kFirstDeviceCommand);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Cabled");
+}
+
+TEST_F(DeviceSelection, SwitchingToGnssModeTakesTheRememberedReceiverOrElseTheLibrarysOwn) {
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  GetSettings().SetActiveReceiverName("Cabled");
+  SwitchOperatingMode(OperatingMode::Gnss);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Cabled");
+  EXPECT_EQ(iGetActiveInstrumentName(), "") << "the instrument on the receiver's cable gives way";
+
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  GetSettings().SetActiveReceiverName("Gone");
+  surveyor.ExpectMessage(TextId{1224});
+  SwitchOperatingMode(OperatingMode::Gnss);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), rtkGetDefaultInstrumentName());
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), rtkGetDefaultInstrumentName());
+  EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Gnss);
 }
 
 }  // namespace
