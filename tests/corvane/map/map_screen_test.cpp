@@ -114,6 +114,13 @@ TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow)
     });
     surveyor.Click(kIdSettings);
     EXPECT_TRUE(screen.GetMap().IsTracking()) << "after the settings";
+    GetSettings().m_surveying.activeMapEnterButtonTopoShot = false;
+    surveyor.Type(ControlId{3817}, "10");
+    surveyor.ExpectMessage(TextId{6973});
+    surveyor.Click(ControlId{606});
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName("10"), nullptr)
+        << "the measure button stores where the instrument points, and it has sent no position yet";
+    GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
     EXPECT_TRUE(platform::SendMessage(screen.GetHandle(), kMsgMayCover)) << "the dialog may open";
     EXPECT_FALSE(screen.GetMap().IsTracking());
     job.AddPoint("10", {1010, 1000, 10});

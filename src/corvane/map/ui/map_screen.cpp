@@ -18,6 +18,7 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_tools.h"
+#include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -126,7 +127,15 @@ CViewMap::CViewMap()
     if (m_surveyMode) std::ignore = MessageBoxOptional(kAboutSurveyMode);
     ApplySurveyMode();
   });
-  OnClick(kMeasure, [this] { Measure(); });
+  // The measure button and the measure key take a shot, or store where a tracking instrument points, as the surveyor
+  // has chosen.
+  OnClick(kMeasure, [this] {
+    if (GetSettings().m_surveying.activeMapEnterButtonTopoShot) {
+      Measure();
+    } else {
+      StoreCurrentPosition();
+    }
+  });
   OnClick(kIdLaserPointer, [this] { ToggleMapLaserPointer(); });
   OnMessage(map_tools::kMsgSurveyMeasure, [this] { Measure(); });
   OnMessage(map_tools::kMsgSurveyStorePosition, [this] { StoreCurrentPosition(); });
@@ -283,12 +292,14 @@ void CViewMap::OnInitDialog() {
   if (const CCorvaneDoc* job = GetJobDocument(); job && job->HasJob()) {
     SetWindowText(GetWindowText() + " - " + QFileInfo(job->GetJobFilePath()).completeBaseName());
   }
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
   ApplySurveyMode();
   m_map.ChooseSource();
   std::ignore = m_map.StartTracking();
 }
 
 void CViewMap::OnDestroy() {
+  GetMeasureKeyHandler().UnregisterDialog(*this);
   m_map.StopTracking();
   CDialogCE::OnDestroy();
 }
