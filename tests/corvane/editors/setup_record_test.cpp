@@ -105,6 +105,19 @@ TEST_F(SetupRecordEditor, OnlyWhatWasChangedIsWritten) {
   EXPECT_FALSE(IsSet(taped->m_heightOfInstrumentInstrumentRadius));
 }
 
+TEST_F(SetupRecordEditor, AHorizontalOnlySetupOffersNoInstrumentHeight) {
+  CSurveyFileRecordStationSetup horizontal = StoredSetup();
+  horizontal.m_setupFlags.setFlag(SetupFlag::HorizontalOnly);
+  const CSurveyFileRecordStationSetup* records[] = {&StoredSetup(), &horizontal};
+  for (const CSurveyFileRecordStationSetup* record : records) {
+    CEditStationSetupRecordDlg editor(*record);
+    surveyor.Run(editor, [&] {
+      EXPECT_EQ(surveyor.IsVisible(kHeight), record != &horizontal);
+      surveyor.Cancel();
+    });
+  }
+}
+
 TEST_F(SetupRecordEditor, SavingWithoutAChangeStoresNothingAndKeepsTheSetup) {
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
   CEditStationSetupRecordDlg editor(StoredSetup());

@@ -70,6 +70,8 @@ void CEditStationSetupRecordDlg::OnInitDialog() {
     EnableDlgItem(kStation, false);
   }
   if (flags.testFlag(SetupFlag::MultipleBacksights)) EnableDlgItems({kBacksight, kCircle}, false);
+  // A setup that carries no elevations has no use for the instrument height.
+  if (IsHeightHidden()) ShowDlgItem(kHeight, false);
   EnableDlgItems({kPpm, kCalculator}, m_values.userPpm);
 }
 
@@ -93,7 +95,7 @@ void CEditStationSetupRecordDlg::OnCalculator() {
 
 void CEditStationSetupRecordDlg::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundText(dx, kStation, m_stationRow, m_values.station);
-  DDX_CompoundDouble(dx, kHeight, m_heightRow, m_values.height);
+  if (!dx.IsSaving() || !IsHeightHidden()) DDX_CompoundDouble(dx, kHeight, m_heightRow, m_values.height);
   DDX_CompoundTextValue(dx, kBacksight, m_backsightRow, m_values.backsightPoint, m_values.backsightAzimuth,
                         m_values.backsightIsPoint);
   DDX_Angle(dx, kCircle, m_values.circle);

@@ -27,6 +27,7 @@ class CEditStationSetupRecordDlg : public CDialogCE {
   void OnCalculator();
   void ValidatePoint(CDataExchange& dx, ControlId id, const QString& name, const QString& before);
   [[nodiscard]] bool Store();
+  [[nodiscard]] bool IsHeightHidden() const { return m_record.m_setupFlags.testFlag(SetupFlag::HorizontalOnly); }
 
   CSurveyFileRecordStationSetup m_record;
   std::optional<SetupValues> m_before;
