@@ -195,5 +195,24 @@ TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
   map.StopTracking();
 }
 
+TEST(TrackingInstrument, TracksThePrismInTheFastDistanceModeAndPutsTheSurveyorsModeBack) {
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  instrument.Change([](test::ScriptedState& state) { state.m_caps[instruments::InstCaps::LaserPointer] = 1; });
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.AddPoint("2", {1000, 1100, 10});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1", "2");
+  ASSERT_TRUE(job.GetCurrentSetup().SelectStoredTarget(TargetTypes::Reflectorless));
+
+  CTrackMapCtrl map;
+  map.ChooseSource();
+  ASSERT_TRUE(map.StartTracking());
+  EXPECT_EQ(instrument.State().m_edmMode.m_name, "Tracking");
+  EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Prism) << "the laser pointer's rule";
+  map.StopTracking();
+  EXPECT_EQ(instrument.State().m_edmMode.m_name, "Standard");
+}
+
 }  // namespace
 }  // namespace corvane

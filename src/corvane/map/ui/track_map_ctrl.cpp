@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 #include <QPainter>
 
@@ -167,9 +169,14 @@ void CTrackMapCtrl::OnDestroy() {
 
 bool CTrackMapCtrl::StartInstrumentTracking() {
   const InstrumentHandle instrument = iGetInstrument();
-  const CurrentSetup* setup = Setup();
+  CurrentSetup* setup = Setup();
   if (!instrument || !setup || !setup->IsBacksightKnown()) return false;
-  // TODO(robotic): the fast distance-meter mode while tracking, and the laser-pointer target rule.
+  // An instrument with a laser pointer tracks the prism, whatever the surveyor was shooting.
+  if (iGetCaps(instrument, InstCaps::LaserPointer) && setup->GetCurrentTargetType() != TargetTypes::Prism) {
+    std::ignore = setup->SelectStoredTarget(TargetTypes::Prism);
+  }
+  m_savedEdmMode = iGetEdmMode(instrument);
+  std::ignore = iSetToFastEdmMode(instrument);
   return iTakeAsyncShotContinuous(instrument, kTrackingShot);
 }
 
@@ -182,6 +189,7 @@ void CTrackMapCtrl::StopInstrumentTracking() {
   while (iWaitingForAsyncOp(instrument) && !deadline.HasPassed()) {
   }
   iAsyncOpStopped(instrument);
+  if (m_savedEdmMode) std::ignore = iSetEdmMode(instrument, *std::exchange(m_savedEdmMode, std::nullopt));
 }
 
 bool CTrackMapCtrl::PollSource() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/map/tracking.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "instruments/records.h"
 #include "instruments/shot_data.h"
 
 namespace corvane {
@@ -67,6 +70,8 @@ class CTrackMapCtrl : public CMapCtrl {
   [[nodiscard]] QString GetInstrumentReadingsText() const;
 
   TrackSource m_source = TrackSource::None;
+  /// The instrument's distance-meter mode from before tracking switched it to the fast one, until tracking stops.
+  std::optional<CEdmMode> m_savedEdmMode;
   TrackedPositions m_positions;
   CLocation m_target = CLocation::InitNull();
   CShotData m_currentShot;
