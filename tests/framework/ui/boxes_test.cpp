@@ -1,5 +1,7 @@
 #include <future>
 
+#include <QGuiApplication>
+
 #include "framework/system/profile.h"
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/sample_screens.h"
@@ -88,6 +90,18 @@ TEST_F(DialogTest, AWorkersQuestionIsAnsweredAndNotRememberedUnasked) {
   EXPECT_EQ(GetProfileInt("Optional Messages", "90000", 0), 0);
   surveyor.Settle();
   EXPECT_EQ(GetWaitCursorCount(), 0);
+}
+
+TEST_F(DialogTest, AWorkersWaitChangesTheCursorOnlyOnTheUserInterfaceThread) {
+  auto worker = std::async(std::launch::async, [] {
+    const CWaitDialog wait("Connecting");
+    return GetWaitCursorCount();
+  });
+  EXPECT_EQ(worker.get(), 0) << "the worker leaves the count to the user-interface thread, which was waiting";
+  EXPECT_EQ(GetWaitCursorCount(), 0);
+  surveyor.Settle();
+  EXPECT_EQ(GetWaitCursorCount(), 0) << "its begin and end ran there in order";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(DialogTest, ProgressIsRoundedAndClamped) {
