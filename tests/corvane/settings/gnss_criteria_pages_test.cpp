@@ -4,7 +4,9 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/easy_tab.h"
+#include "rtk/rtk.h"
 #include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -33,10 +35,10 @@ class GnssCriteriaPages : public testing::Test {
 
   void ShowKind(int tab) {
     dynamic_cast<CEasyTab&>(*surveyor.Find(kKinds)).SetActivePage(tab);
-    test::Surveyor::Settle();
+    ::test::Surveyor::Settle();
   }
 
-  test::Surveyor surveyor;
+  ::test::Surveyor surveyor;
   JobBuilder job;
 };
 
@@ -104,6 +106,26 @@ TEST_F(GnssCriteriaPages, ScreensGetThePagesThatGoWithThoseTheyAskFor) {
   EXPECT_EQ(WidenPageMask(kGpsMode), kGpsMode);
 }
 
+using EpochCounting = rtk::test::ReceiverLibraryTest;
+
+TEST_F(EpochCounting, TheReceiverCountsTheEpochsThatTheMeasuredKindAccepts) {
+  JobBuilder job;
+  job.InitCurrentSetup();
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  ASSERT_NE(rtk::rtkSetActiveInstrument(rtk::rtkGetDefaultInstrumentName()), nullptr);
+  ::test::Surveyor surveyor;
+  for (const auto& [accepted, counted] :
+       {std::pair{AcceptedSolutions::AnyDifferential, rtk::rtkEpochCountingMode::Corrected},
+        std::pair{AcceptedSolutions::FixedOnly, rtk::rtkEpochCountingMode::Fixed}}) {
+    GetSettings().m_gnssCriteria.topo.measureMode = accepted;
+    CProgramSettings dialog(kGpsMode);
+    surveyor.Run(dialog, [&] { surveyor.Ok(); });
+    rtk::rtkEpochCountingMode mode{};
+    ASSERT_EQ(rtk::rtkGetEpochCountingMode(rtk::rtkGetInstrument({}), mode), rtk::rtkReceiverError::Ok);
+    EXPECT_EQ(mode, counted);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
 
@@ -116,13 +138,13 @@ TEST_F(GnssCriteriaPages, GnssGuidanceNamesTheGridsOwnDirections) {
   surveyor.Run(dialog, [&] {
     EXPECT_EQ(surveyor.Entries(ControlId{489}), QStringList({"GNSS criteria", "Stakeout"}));
     dialog.GetTabs().SetActivePage(1);
-    test::Surveyor::Settle();
+    ::test::Surveyor::Settle();
     EXPECT_EQ(surveyor.Entries(kGuidance).first(), "Northings and eastings");
     surveyor.Choose(kGuidance, 2);
     ASSERT_TRUE(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().SetGridOrientation(false, true, true));
     dialog.GetTabs().SetActivePage(0);
     dialog.GetTabs().SetActivePage(1);
-    test::Surveyor::Settle();
+    ::test::Surveyor::Settle();
     EXPECT_EQ(surveyor.Entries(kGuidance).first(), "Southings and westings");
     EXPECT_EQ(surveyor.Text(kGuidance), "A reference point");
     surveyor.Ok();

@@ -240,8 +240,13 @@ void CProgramSettingsGpsMode::OnActivate(bool active) {
 void CProgramSettingsGpsMode::Apply() {
   GnssCriteriaSettings& stored = GetSettings().m_gnssCriteria;
   for (const auto& tab : m_kinds) tab->Apply(stored);
-  // TODO(gnss): the receiver's epoch counting (2 for any differential solution of the kind now measured, else 1),
-  // once data collection names the kind that it measures.
+  // The receiver counts the epochs that the kind now measured accepts.
+  // TODO(gnss): the kind that data collection names; until it does, topographic points.
+  const GnssCriteria& measured = stored.topo;
+  std::ignore =
+      rtk::rtkSetEpochCountingMode(rtk::rtkGetInstrument({}), measured.measureMode == AcceptedSolutions::AnyDifferential
+                                                                  ? rtk::rtkEpochCountingMode::Corrected
+                                                                  : rtk::rtkEpochCountingMode::Fixed);
 }
 
 CProgramSettingsPostProcess::CProgramSettingsPostProcess()
