@@ -1,6 +1,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/files/grid_file_search.h"
 #include "corvane/coordsys/files/grid_files.h"
 #include "corvane/coordsys/ui/database_combos.h"
 #include "platform/files/home.h"
@@ -167,9 +168,14 @@ TEST_F(DatabaseAccess, ASiteTakesTheStoredGeoidOfItsGeoidsNameAndAGridDatumNames
   CMorwickProjectionRecord datum;
   ASSERT_EQ(datum.CreateGridDatum("Net", files), ResultCode::Ok);
   Store(datum);
-  EXPECT_EQ(GetDatumGridFileNames(m_database, "net"), files);
-  EXPECT_EQ(GetDatumGridFileNames(m_database, "WGS 1984"), std::nullopt) << "not a grid datum";
-  EXPECT_EQ(GetDatumGridFileNames(m_database, "Nowhere"), std::nullopt);
+  const auto filled = [&](const QString& name) {
+    GridDatumFiles found{"kept", "kept", "kept"};
+    FillGridDatumFiles(m_database, name, found.latitude, found.longitude, *found.vertical);
+    return found;
+  };
+  EXPECT_EQ(filled("net"), files);
+  EXPECT_EQ(filled("WGS 1984"), GridDatumFiles({"kept", "kept", "kept"})) << "not a grid datum";
+  EXPECT_EQ(filled("Nowhere"), GridDatumFiles({"kept", "kept", "kept"}));
 }
 
 TEST_F(DatabaseAccess, AGlobalGeoidIsACopyUnderAFreeName) {

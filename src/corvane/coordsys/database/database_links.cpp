@@ -27,11 +27,4 @@ ResultCode AttachGeoidByName(CCoordinateSystemSelect& database, CMorwickProjecti
   return record.AttachGeoidRecord(database.GetAddRefInterface());
 }
 
-std::optional<GridDatumFiles> GetDatumGridFileNames(CCoordinateSystemSelect& database, const QString& datumName) {
-  if (Failed(database.FindGridDatum(datumName))) return std::nullopt;
-  const CMorwickProjectionRecord datum(database.GetAddRefInterface());
-  database.ReleaseCurrentRecord();
-  return datum.GetGridDatumFiles();
-}
-
 }  // namespace corvane

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "corvane/coordsys/records/record_wrapper.h"
 
 namespace corvane {
