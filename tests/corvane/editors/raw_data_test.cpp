@@ -369,7 +369,9 @@ TEST_F(RawDataViewer, CorrectsAKeyedInObservationAndWorksThePointOutAgain) {
   job.Occupy("1");
   const CDbId observationId = job.Shoot("2", {5030, 2040, 101}).GetHorizontalSourceId();
   const auto& observation = *job.FindRecord<CSurveyFileRecordConventionalObservation>(observationId);
+  // Kept by value: the record is replaced by its corrected version and gone once the job is reopened.
   const double slopeDistance = observation.m_slopeDistance;
+  const double angleRight = observation.m_angleRight;
   CSurveyFileRecordRepetitionObservation repeated;
   repeated.m_angleRight = 1;
   const CDbId repeatedId = job.Add(repeated).GetId();
@@ -420,7 +422,7 @@ TEST_F(RawDataViewer, CorrectsAKeyedInObservationAndWorksThePointOutAgain) {
   job.Reopen();
   const auto& corrected = *job.FindRecord<CSurveyFileRecordConventionalObservation>(observationId);
   EXPECT_NEAR(corrected.m_slopeDistance, slopeDistance + 10, 1e-4);
-  EXPECT_NEAR(corrected.m_angleRight, observation.m_angleRight, 1e-9) << "the angles as they were";
+  EXPECT_NEAR(corrected.m_angleRight, angleRight, 1e-9) << "the angles as they were";
   const CLocation moved = job.Point("2").GetGridLocation();
   const double ratio = (slopeDistance + 10) / slopeDistance;
   // The shot is longer along the same line from the instrument, which stands 1.55 above point 1.
