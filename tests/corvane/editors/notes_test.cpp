@@ -5,6 +5,7 @@
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -77,6 +78,27 @@ TEST_F(Notes, StoresEachNoteAndKeepsTheHistoryWrittenAsItGoes) {
   EXPECT_EQ(CountOf("Pin bent"), 2);
   EXPECT_EQ(GetGlobals().m_noteHistory.Entries().front().text, "Pin bent");
   EXPECT_EQ(CountOf("beg"), 0);
+}
+
+TEST_F(Notes, ANoteThatTheJobCannotTakeIsSaidSoAndStaysInTheField) {
+  constexpr TextId kNotStored{8984};
+  CRawNote dialog({});
+  bool told = false;
+  dialog.m_onStored = [&](const CDbId&) { told = true; };
+  surveyor.Run(dialog, [&] {
+    surveyor.Type(kNote, "Pin bent");
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kNotStored);
+      surveyor.Click(kStore);
+    }
+    EXPECT_EQ(surveyor.Text(kNote), "Pin bent");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(told);
+  EXPECT_TRUE(UserNotes().empty());
+  GetGlobals().m_noteHistory.Load();
+  EXPECT_EQ(CountOf("Pin bent"), 0);
 }
 
 TEST_F(Notes, QuickCodesGoInAtTheCaretAndAPastNoteReplacesWhatBeganIt) {

@@ -44,6 +44,7 @@ constexpr TextId kCodesTab{4987};
 constexpr TextId kHistoryTab{4988};
 constexpr TextId kResetQuestion{4990};
 constexpr TextId kCodeWithoutText{4994};
+constexpr TextId kNoteNotStored{8984};
 constexpr std::array kSortTexts{TextId{4989}, TextId{4991}, TextId{4992}, TextId{4993}};
 
 enum class HistoryOrder { TextUp = 0, TextDown = 1, Newest = 2, MostUsed = 3 };
@@ -306,7 +307,11 @@ void CRawNote::OnStore() {
   m_historyPage.ClearSelection();
   const QString text = GetNoteText();
   const CDbId stored = GetJobDocument()->AddNoteGetId(NoteType::User, text, m_record);
-  if (!stored) return;
+  if (!stored) {
+    // The text stays in the field, to be stored again once the job can take it.
+    MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
+    return;
+  }
   if (m_onStored) m_onStored(stored);
   SendNoteToDataOutput(text);
   PlayFeedbackSound(FeedbackSound::Success);
