@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include <QTimer>
+
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/map/controller_compass.h"
@@ -11,9 +13,12 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/system/compass.h"
+#include "framework/ui/dialog_shared.h"
+#include "instruments/instruments.h"
 #include "map_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -193,6 +198,48 @@ TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
   test::Surveyor::Settle();
   EXPECT_NEAR(mod2PI(instrument.State().m_pointing.m_circle - before), kHalfPi, 0.01) << "on to the south";
   map.StopTracking();
+}
+
+TEST(TrackingInstrument, ATurnWaitsForABusyInstrumentAndIsCancelledWithTheWait) {
+  constexpr platform::DialogId kCancelDialog{15036};
+  GetMapViewState() = {};
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.AddPoint("2", {1000, 1100, 10});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1", "2");
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_target = test::Sighting{.m_circle = StationJob::kBacksightCircle, .m_distance = 50};
+    state.m_pointing = *state.m_target;
+    state.m_holding = true;
+  });
+  CTrackMapCtrl map;
+  map.ChooseSource();
+  test_map::Show(map, {400, 400}, /*withTools=*/true);
+  map.ZoomToExtents({900, 1100, 1100, 900});
+  ASSERT_TRUE(iShotAsync(instrument, kShotEverything)) << "a measurement that does not end";
+
+  test::Surveyor surveyor;
+  QString shownText;
+  int ticks = 0;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    const auto& open = framework::CDialogCEShared::GetDialogStack();
+    if (!open.empty() && open.back()->GetLayoutId() == kCancelDialog) {
+      shownText = surveyor.Text(platform::ControlId{15037});
+      surveyor.Cancel();
+    } else if (++ticks > 500) {
+      iCancelWait(instrument);  // no dialog came: end the wait so that the test fails instead of hanging
+    }
+  });
+  cancel.start(std::chrono::milliseconds(10));
+  const double before = instrument.State().m_pointing.m_circle;
+  EXPECT_FALSE(map.TurnToTappedPoint(map.GetView().WorldToDevice(1000, 900)));
+  cancel.stop();
+  EXPECT_EQ(shownText, "Waiting for the instrument to finish");
+  EXPECT_EQ(instrument.State().m_pointing.m_circle, before) << "not turned";
+  iCancelWait(instrument);
 }
 
 TEST(TrackingInstrument, TracksThePrismInTheFastDistanceModeAndPutsTheSurveyorsModeBack) {

@@ -14,6 +14,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/application.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_view_state.h"
@@ -22,7 +23,9 @@
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/screen_metrics.h"
+#include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 #include "platform/text/format.h"
 
@@ -42,6 +45,12 @@ constexpr TextId kNoPosition{4505};
 constexpr TextId kStanding{4507};
 constexpr TextId kToTarget{6972};
 constexpr TextId kCompassHeading{7452};
+constexpr TextId kPleaseWait{15031};
+constexpr TextId kWaitingForInstrument{4374};
+constexpr TextId kTurningTo{5485};
+constexpr auto kLongestWaitForAngle = std::chrono::milliseconds(3000);
+constexpr auto kAnglePoll = std::chrono::milliseconds(50);
+constexpr int kFullProgress = 100;
 constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kDarkGreen = qRgb(0, 65, 0);
@@ -81,14 +90,10 @@ std::optional<CLocation> CTrackMapCtrl::PixelToWorldInView(QPoint pixel) const {
 
 bool CTrackMapCtrl::TurnToTappedPoint(QPoint pixel) {
   constexpr double kReferenceDistance = 30.48;
-  constexpr auto kLongestWaitForAngle = std::chrono::milliseconds(3000);
   const InstrumentHandle instrument = iGetInstrument();
   CurrentSetup* setup = Setup();
   if (m_source != TrackSource::Instrument || !instrument || !setup || !setup->IsBacksightKnown()) return false;
-  // TODO(robotic): wait for a busy instrument under a progress dialog that can be cancelled.
-  const platform::Deadline deadline(kLongestWaitForAngle);
-  while (!IsSet(m_currentShot.m_horizontalAngle) && !deadline.HasPassed() && UpdateFromInstrument()) {
-  }
+  if (!WaitForMeasuredAngle()) return false;
   if (!IsSet(m_currentShot.m_horizontalAngle)) {
     PlayFeedbackSound(FeedbackSound::Error);
     return false;
@@ -106,12 +111,40 @@ bool CTrackMapCtrl::TurnToTappedPoint(QPoint pixel) {
   const double circle = mod2PI(m_currentShot.m_horizontalAngle + angles->clockwise);
   const double zenith = m_currentShot.m_zenithAngle;
   m_currentShot = CShotData();
-  StopInstrumentTracking();
-  const bool turned = iTurnTo(instrument, circle, zenith);
-  while (turned && iWaitingForAsyncOp(instrument)) {
+  {
+    const CWaitDialog turning(platform::Format(LoadResourceString(kTurningTo), FormatAngleDefault(circle)));
+    StopInstrumentTracking();
+    const bool turned = iTurnTo(instrument, circle, zenith);
+    while (turned && iWaitingForAsyncOp(instrument)) {
+    }
+    PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
   }
-  PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
   if (m_tracking) std::ignore = StartInstrumentTracking();
+  return true;
+}
+
+bool CTrackMapCtrl::WaitForMeasuredAngle() {
+  const InstrumentHandle instrument = iGetInstrument();
+  CCancelDialog progress(this);
+  const auto cancelled = [&] { return progress.IsWindow() && progress.PumpAndCheckClosed(); };
+  if (iWaitingForAsyncOp(instrument)) {
+    progress.Create(LoadResourceString(kPleaseWait), LoadResourceString(kWaitingForInstrument), true, 0, kFullProgress);
+    while (iWaitingForAsyncOp(instrument)) {
+      if (cancelled()) return false;
+    }
+  }
+  const platform::Deadline deadline(kLongestWaitForAngle);
+  const auto started = platform::Clock::now();
+  while (!IsSet(m_currentShot.m_horizontalAngle) && !deadline.HasPassed()) {
+    std::ignore = UpdateFromInstrument();
+    if (IsSet(m_currentShot.m_horizontalAngle)) break;
+    if (progress.IsWindow()) {
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::now() - started);
+      progress.SetProgress(static_cast<int>(kFullProgress * waited / kLongestWaitForAngle));
+    }
+    if (cancelled()) return false;
+    platform::Clock::Sleep(kAnglePoll);
+  }
   return true;
 }
 
@@ -184,6 +217,7 @@ void CTrackMapCtrl::StopInstrumentTracking() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!instrument) return;
   constexpr auto kLongestStop = std::chrono::seconds(5);
+  const CWaitCursor wait;
   iCancelWait(instrument);
   const platform::Deadline deadline(kLongestStop);
   while (iWaitingForAsyncOp(instrument) && !deadline.HasPassed()) {
@@ -210,8 +244,8 @@ void CTrackMapCtrl::AcceptPosition(const CLocation& location) {
 bool CTrackMapCtrl::UpdateFromInstrument() {
   const InstrumentHandle instrument = iGetInstrument();
   CurrentSetup* setup = Setup();
-  // The continuous shots are the operation that runs; they are read as they come.
-  if (!instrument || !setup) return false;
+  // The continuous shots are not counted as an operation that runs; they are read as they come.
+  if (!instrument || !setup || iWaitingForAsyncOp(instrument)) return false;
   BeginUpdate();
   m_previousShot = m_currentShot;
   CShotData shot(kTrackingShot);

@@ -57,6 +57,9 @@ class CTrackMapCtrl : public CMapCtrl {
  private:
   [[nodiscard]] bool StartInstrumentTracking();
   void StopInstrumentTracking();
+  /// Waits for a busy instrument to finish, then a while for the angles it measures, under a progress box that
+  /// shows once there is something to wait for; false when the surveyor cancels.
+  [[nodiscard]] bool WaitForMeasuredAngle();
   [[nodiscard]] bool UpdateFromInstrument();
   void Follow();
   void DrawTrackingOverlay(QPainter& painter);
