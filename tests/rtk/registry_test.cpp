@@ -193,6 +193,36 @@ TEST_F(Registry, AReceiverThatDoesNotAnswerIsClosedAgain) {
   EXPECT_EQ(rtkGetReceiverInfo(receiver, info), rtkReceiverError::PortNotOpened);
 }
 
+TEST_F(Registry, AReceiversBluetoothPinIsKeptSealedAcrossStartsAndEdits) {
+  rtkShutdownRtkDll();
+  ::test::WriteFile("Receivers.ini",
+                    "[FileVersion]\nVersion=2\n\n[UserInstrument\\Rover]\nName=Rover\nBrand=50\nModel=1\nType=3\n"
+                    "ComPort=99\nBaudRate=9600\nParity=0\nBluetoothPin=(00:11:22:33:44:55)\n"
+                    "BluetoothRealPin=4321\nDeviceCapabilities=0\nSerialNumber=R1\n");
+  rtkInitializeDLL();
+  const auto pin = [] {
+    const CInstHeader* rover = rtkGetInstrumentHeader("Rover");
+    return rover ? rover->GetBluetoothPin() : "(none)";
+  };
+  EXPECT_EQ(pin(), "4321");
+  EXPECT_NE(Stored("Rover", "BluetoothRealPin"), "4321") << "written back sealed";
+  Restart();
+  EXPECT_EQ(pin(), "4321");
+
+  // A new driver for the receiver takes the PIN over.
+  ASSERT_TRUE(rtkEditRegisteredInstrument({.m_name = "Rover",
+                                           .m_brand = 8,
+                                           .m_model = 0,
+                                           .m_type = InstType::GnssReceiver,
+                                           .m_port = 99,
+                                           .m_baudRate = 9600,
+                                           .m_bluetoothAddress = "(00:11:22:33:44:55)"}));
+  EXPECT_EQ(rtkGetInstrumentHeader("Rover")->GetInstBrand(), 8);
+  EXPECT_EQ(pin(), "4321");
+  Restart();
+  EXPECT_EQ(pin(), "4321");
+}
+
 /// The system's GPS multiplexer, switched on or off, with or without a device behind it.
 void SetGpsMultiplexer(std::optional<std::int64_t> enabled, std::optional<std::int64_t> index) {
   platform::Registry& machine = platform::Registry::Machine();

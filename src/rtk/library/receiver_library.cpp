@@ -280,6 +280,12 @@ void CHVNRTKApp::RegisterDefaultReceiver() {
     std::ignore = RegisterReceiver(DefaultReceiverBlock(DefaultReceiverName()));
 }
 
+void CHVNRTKApp::KeepStoredBluetoothPin(CRtkReceiver& receiver) const {
+  // The registration record has no PIN, and the receiver's header is written back with the one it holds.
+  const QString section = CInstHeader::SectionName(receiver.GetUserAssignedName());
+  receiver.SetBluetoothPin(Connection::Load(m_registrationFile, section).m_bluetoothPin);
+}
+
 void CHVNRTKApp::RegisterMultiplexedReceiver() {
   int port = 0;
   if (!IsGpsIntermediateDriverEnabled() || !GetGpsIntermediateDriverIndex(port)) return;
@@ -309,6 +315,7 @@ bool CHVNRTKApp::RegisterReceiver(const CRxSettingsBlock& block) {
   receiver->SetCommParams(block.m_port, block.m_baudRate, block.m_parity);
   receiver->SetModel(block.m_model);
   receiver->SetBluetoothAddress(block.m_bluetoothAddress);
+  KeepStoredBluetoothPin(*receiver);
   receiver->SetActive(InstStates::Registered);
   receiver->SetStoredCapabilities(block.m_capabilities);
   receiver->SetSerialNumber(block.m_serialNumber);
@@ -337,6 +344,7 @@ bool CHVNRTKApp::EditRegisteredReceiver(const CRxSettingsBlock& block) {
     replacement->SetActive(InstStates::Registered);
     replacement->SetCommParams(block.m_port, block.m_baudRate, block.m_parity);
     replacement->SetBluetoothAddress(block.m_bluetoothAddress);
+    KeepStoredBluetoothPin(*replacement);
     replacement->SetModel(block.m_model);
     replacement->LoadSettings();
     existing = replacement.get();

@@ -106,6 +106,8 @@ class CHVNRTKApp {
   void LoadRegisteredReceivers();
   void RegisterDefaultReceiver();
   void RegisterMultiplexedReceiver();
+  /// Gives a receiver the Bluetooth PIN that its section keeps, sealed or, in an older file, as clear text.
+  void KeepStoredBluetoothPin(CRtkReceiver& receiver) const;
   [[nodiscard]] std::unique_ptr<CRtkReceiver> CreateReceiverDriver(int brand, int model, const QString& name) const;
   void InsertRegisteredReceiver(std::unique_ptr<CRtkReceiver> receiver);
   std::unique_ptr<CRtkReceiver> TakeRegisteredReceiver(const QString& name);
