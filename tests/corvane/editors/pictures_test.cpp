@@ -86,6 +86,26 @@ TEST_F(Pictures, DeletingAPictureDeletesItsFileUnlessAnotherPointHasIt) {
   EXPECT_THAT(job.Notes(), testing::Contains("Picture detached, file kept: Kerb.jpg, 1"));
 }
 
+TEST_F(Pictures, EachPictureShowsTheIconOfItsPointsRole) {
+  job.AddPoint("1", {1, 2, 3});
+  job.AddPoint("2", {1, 2, 3});
+  job.AddGeodeticPoint("G", {0.8, 0.2, 100});
+  job.PairForCalibration("1", "G", /*horizontal=*/true, /*vertical=*/true);
+  AddPicture("Pin.jpg", "1");
+  AddPicture("Kerb.jpg", "2");
+  job.Reopen();
+
+  CStillPicturesManageDlg dialog;
+  surveyor.Run(dialog, [&] {
+    auto* list = dynamic_cast<CEasyListCtrl*>(surveyor.Find(kList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_GE(list->GetItemImage(1), 0) << "a plain point has an icon too";
+    EXPECT_NE(list->GetItemImage(0), list->GetItemImage(1)) << "a calibration point's stands out";
+    surveyor.Cancel();
+  });
+}
+
 TEST(PictureRemovedNote, SaysWhetherTheFileStayedAndNamesThePoint) {
   EXPECT_EQ(BuildPictureRemovedNote(PictureState::RemoveKeepFile, "Kerb.jpg", "7"),
             "Picture detached, file kept: Kerb.jpg, 7");

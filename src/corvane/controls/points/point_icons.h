@@ -18,6 +18,8 @@ class PointIconImages {
   void AddTo(framework::CEasyListCtrl& list);
   /// The image of the point's icon; the plain point's for a point without one.
   [[nodiscard]] int ImageOf(const CPointRecord& point) const;
+  /// The image of a plain point, for a row that names no point of the job.
+  [[nodiscard]] int PlainImage() const { return m_plainPoint; }
 
  private:
   std::map<unsigned, int> m_images;

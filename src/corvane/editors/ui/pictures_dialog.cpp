@@ -7,6 +7,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/size_format.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/file_operations.h"
 #include "framework/text/resource_strings.h"
@@ -73,6 +74,7 @@ void CStillPicturesManageDlg::OnInitDialog() {
   const int scheme = GetSettings().m_stillPictures.suffixType;
   Item<CCustomComboBox>(kNaming).SetCurSel(scheme >= 0 && scheme < kNamingSchemes ? scheme : 1);
   m_sortState = 0;
+  m_pointIcons.AddTo(Item<CEasyListCtrl>(kList));
   Fill();
   auto& list = Item<CEasyListCtrl>(kList);
   if (list.GetItemCount() > 0) list.EnsureVisible(list.GetItemCount() - 1);
@@ -103,9 +105,14 @@ void CStillPicturesManageDlg::ShowRows() {
   auto& list = Item<CEasyListCtrl>(kList);
   list.DeleteAllItems();
   const QLocale locale;
+  const CPointDatabase& points = Document().GetPointDatabase();
   for (const StillPictureRow& row : m_rows) {
+    // A picture shows the icon of its point's role, so that those of stations and control points stand out.
+    const CPointRecord* point =
+        row.picture.pointName.isEmpty() ? nullptr : points.FindPointByName(row.picture.pointName);
     list.AddRow({row.picture.pictureName, row.picture.pointName, locale.toString(row.created, QLocale::ShortFormat),
-                 FormatPictureFileSize(row.size), row.note, row.description});
+                 FormatPictureFileSize(row.size), row.note, row.description},
+                {}, point ? m_pointIcons.ImageOf(*point) : m_pointIcons.PlainImage());
   }
 }
 

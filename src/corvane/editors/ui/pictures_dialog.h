@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "corvane/controls/points/point_icons.h"
 #include "corvane/editors/picture_list.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
@@ -29,6 +30,7 @@ class CStillPicturesManageDlg : public CDialogCE {
   void ShowRows();
 
   std::vector<StillPictureRow> m_rows;
+  PointIconImages m_pointIcons;
   PictureSortState m_sortState = 0;
 };
 
