@@ -134,8 +134,11 @@ Param CCorvaneApp::WindowProc(const Message& message) {
 
   if (isFromInstrument && message.wParam == InstrumentEvent::StatusChanged) m_frame->GetView().UpdateLaserPointerMark();
   if (OfferToScreens(message)) return true;
-  if (isFromInstrument) OnInstrumentAutoMessage(message.wParam.As<InstrumentEvent>(), message.lParam);
-  // TODO(rtk): the receiver's warnings and its request to dial again.
+  if (isFromInstrument) {
+    OnInstrumentAutoMessage(message.wParam.As<InstrumentEvent>(), message.lParam);
+  } else {
+    OnReceiverAutoMessage(message.wParam.As<int>());
+  }
   return {};
 }
 

@@ -109,6 +109,8 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
 
   /// The instrument's notices that no screen took (instrument_notices.cpp).
   void OnInstrumentAutoMessage(InstrumentEvent code, Param value);
+  /// The receiver's notices that no screen took (receiver_notices.cpp), of rtk::ReceiverEvent.
+  static void OnReceiverAutoMessage(int code);
 
  protected:
   [[nodiscard]] std::optional<ResourceModule> GetResourceModuleName() const override { return ResourceModule::Program; }

@@ -2,6 +2,7 @@
 #include "corvane/robotic/smart_target_store.h"
 #include "corvane/setup/current_setup.h"
 #include "instruments/messages.h"
+#include "rtk/library/receiver_messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
 
@@ -61,6 +62,17 @@ TEST_F(InstrumentNotices, TheInstrumentsOwnTargetTypeWins) {
   Notice(InstrumentEvent::EdmTypeChanged, Param(TargetTypes::Reflectorless));
   ASSERT_TRUE(targets.GetCurrent());
   EXPECT_EQ(targets.GetCurrent()->m_nType, TargetTypes::Prism);
+}
+
+TEST_F(InstrumentNotices, TheReceiversWarningsAreToldAndADroppedLinkMayBeDialledAgain) {
+  program.ExpectMessage(TextId{7425});
+  rtk::PostAutoMessage(rtk::ReceiverEvent::TechnologyNotice);
+  test::Surveyor::Settle();
+
+  program.ExpectMessage(TextId{7456}, DialogResult::No);
+  rtk::PostAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
+  test::Surveyor::Settle();
+  rtk::CancelDelayedAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
 }
 
 }  // namespace
