@@ -193,6 +193,29 @@ TEST_F(Registry, AReceiverThatDoesNotAnswerIsClosedAgain) {
   EXPECT_EQ(rtkGetReceiverInfo(receiver, info), rtkReceiverError::PortNotOpened);
 }
 
+TEST_F(Registry, AMisspeltRegistrationFileIsRenamedOnlyWhereTheRightOneIsMissing) {
+  const QByteArray misspelt =
+      "[FileVersion]\nVersion=2\n\n[UserInstrument\\Old]\nName=Old\nBrand=50\nModel=1\n"
+      "Type=3\nComPort=1\nBaudRate=9600\nParity=0\nBluetoothPin=\nDeviceCapabilities=0\n"
+      "SerialNumber=O\n";
+  rtkShutdownRtkDll();
+  const QString right = CIniFile("Receivers.ini").GetPath();
+  ASSERT_TRUE(QFile::remove(right));
+  const QString wrong = ::test::WriteFile("Recievers.ini", misspelt);
+  rtkInitializeDLL();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("Old", kDefault));
+  EXPECT_FALSE(QFile::exists(wrong));
+
+  // With both there, the right one is used and the other left as it is.
+  rtkShutdownRtkDll();
+  QByteArray other = misspelt;
+  other.replace("Old", "Other");
+  ::test::WriteFile("Recievers.ini", other);
+  rtkInitializeDLL();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("Old", kDefault));
+  EXPECT_EQ(::test::ReadFile(wrong), other);
+}
+
 TEST_F(Registry, AReceiversBluetoothPinIsKeptSealedAcrossStartsAndEdits) {
   rtkShutdownRtkDll();
   ::test::WriteFile("Receivers.ini",
