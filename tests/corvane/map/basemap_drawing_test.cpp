@@ -80,6 +80,23 @@ TEST_F(BasemapDrawing, TheJobsBaseMapsAreLoadedWhenAMapFirstShowsThem) {
   EXPECT_TRUE(HasInk(PictureOf(map, "basemap-loaded"), QRect(road - QPoint(2, 2), QSize(5, 5))));
 }
 
+TEST_F(BasemapDrawing, AMapInItsDefaultViewTakesInTheBaseMapsItLoads) {
+  const QString folder = QFileInfo(m_job.GetJobFilePath()).absolutePath() + '/';
+  ASSERT_TRUE(platform::ReplaceFile(folder + "ROAD.DXF", kRoad));
+  ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, 0, "ROAD.DXF", true, 0, false, 0, 0)), nullptr);
+  m_job.AddPoint("1", {1050, 1900, 0});
+  m_job.Reopen();
+
+  CMapCtrl map;
+  Show(map);
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+    map.repaint();
+    return m_job.GetBasemapSet().GetCount() == 1 && map.IsUpToDate();
+  }));
+  EXPECT_TRUE(map.IsDefaultView());
+  EXPECT_GE(map.GetViewExtents().north, 2050) << "the road as well";
+}
+
 }  // namespace
 }  // namespace corvane::test_map
 

@@ -34,6 +34,8 @@ void CMapCtrl::ListenForBasemaps() {
     g_loadingBasemaps = true;
     LoadJobBasemaps(*document);
     g_loadingBasemaps = false;
+    // A map in its default view takes in what has been loaded.
+    if (m_bDefaultView) ResetView();
     RedrawAll();
     return 0;
   });
