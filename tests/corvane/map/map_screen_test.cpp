@@ -1,6 +1,11 @@
 #include "corvane/map/ui/map_screen.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
@@ -22,6 +27,8 @@ constexpr DialogId kMapScreen{146};
 constexpr DialogId kPointDetails{1857};
 constexpr TextId kAboutMapScreen{6970};
 constexpr ControlId kMapCommand{101};
+const test::ControlPath kSurveyName{ControlId{3816}, ControlId{446}};
+const test::ControlPath kSurveyCode{ControlId{3816}, ControlId{456}};
 
 TEST(MapScreen, OpensFromTheProgramAndShowsATappedPoint) {
   test::RunningProgram program;
@@ -55,13 +62,13 @@ TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
   CViewMap screen;
   test::Surveyor surveyor;
   surveyor.Run(screen, [&] {
-    EXPECT_FALSE(surveyor.IsVisible(ControlId{3817}));
+    EXPECT_FALSE(surveyor.IsVisible(kSurveyName));
     surveyor.ExpectMessage(TextId{6971});
     surveyor.Check(ControlId{3819});
-    surveyor.Type(ControlId{3817}, "10");
-    surveyor.Type(ControlId{3818}, "fence");
+    surveyor.Type(kSurveyName, "10");
+    surveyor.Type(kSurveyCode, "fence");
     surveyor.Click(ControlId{606});
-    EXPECT_EQ(surveyor.Text(ControlId{3817}), "11") << "the name moves on";
+    EXPECT_EQ(surveyor.Text(kSurveyName), "11") << "the name moves on";
     const CPointRecord* first = job.GetPointDatabase().FindPointByName("10");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(screen.GetMap().GetMessageLines(), QStringList({"Stored: 10",
@@ -105,7 +112,7 @@ TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow)
   CViewMap screen;
   test::Surveyor surveyor;
   surveyor.Run(screen, [&] {
-    surveyor.Type(ControlId{3817}, "10");
+    surveyor.Type(kSurveyName, "10");
     ASSERT_TRUE(screen.GetMap().IsTracking());
     surveyor.Expect(DialogId{158}, [&] {
       EXPECT_EQ(surveyor.Entries(ControlId{489}), QStringList({"Surveying", "General"}));
@@ -115,7 +122,7 @@ TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow)
     surveyor.Click(kIdSettings);
     EXPECT_TRUE(screen.GetMap().IsTracking()) << "after the settings";
     GetSettings().m_surveying.activeMapEnterButtonTopoShot = false;
-    surveyor.Type(ControlId{3817}, "10");
+    surveyor.Type(kSurveyName, "10");
     surveyor.ExpectMessage(TextId{6973});
     surveyor.Click(ControlId{606});
     EXPECT_EQ(job.GetPointDatabase().FindPointByName("10"), nullptr)
@@ -126,7 +133,7 @@ TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow)
     job.AddPoint("10", {1010, 1000, 10});
     platform::SendMessage(screen.GetHandle(), kMsgUncovered);
     EXPECT_TRUE(screen.GetMap().IsTracking());
-    EXPECT_EQ(surveyor.Text(ControlId{3817}), "11") << "the dialog stored a point under the row's name";
+    EXPECT_EQ(surveyor.Text(kSurveyName), "11") << "the dialog stored a point under the row's name";
     surveyor.CloseWindow();
   });
   EXPECT_FALSE(screen.GetMap().IsTracking());
@@ -155,6 +162,56 @@ TEST(MapScreen, TheLaserPointsOnlyAtAPointToBeMeasured) {
     surveyor.CloseWindow();
   });
   SetDialogHooks(nullptr);
+}
+
+TEST(MapScreen, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) {
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1");
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">)"
+             R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features></FeatureLibrary>)");
+  file.close();
+  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  struct CodedScreens : JobScreens {
+    bool AskForShotDetails(CNewTrssPoint&, TextId) override { return true; }
+    bool EditFeatureAttributes(const QString& codeText, const QString&, const CKdlData&, bool,
+                               CKdlAttributeBuffer& values, const CKdlFeatureDefinition&) override {
+      edited << codeText;
+      values = answer;
+      return true;
+    }
+    QStringList edited;
+    CKdlAttributeBuffer answer;
+  } coded;
+  coded.answer.SetCode("FENCE");
+  coded.answer.AddReal("Height", 1.2, 2);
+  job.SetScreens(&coded);
+  const SurveyingSettings kept = GetSettings().m_surveying;
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
+  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  CViewMap screen;
+  test::Surveyor surveyor;
+  surveyor.Run(screen, [&] {
+    surveyor.Type(kSurveyName, "10");
+    surveyor.Type(kSurveyCode, "FENCE st");
+    surveyor.Click(ControlId{606});
+    EXPECT_EQ(surveyor.Text(kSurveyCode), "FENCE st") << "the row keeps the code for the next point";
+    surveyor.CloseWindow();
+  });
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  GetSettings().m_surveying = kept;
+  job.SetScreens(nullptr);
+
+  EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
+  CKdlAttributeBuffer stored;
+  EXPECT_EQ(job.LoadFeatureAttributes("10", "FENCE", stored), 1);
+  EXPECT_EQ(stored, coded.answer);
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ class CCompoundMapSurveyControl : public CCompoundControl {
   ExistingPointAction m_nPointExistsChoice = ExistingPointAction::None;
   QString m_strDescription;
 
+  /// The rows themselves, for the screen that measures the point.
+  [[nodiscard]] CCompoundForesightControl& GetPointRow() { return m_ctlStorePoint; }
+  [[nodiscard]] CCompoundSmartDescCtrl& GetDescriptionRow() { return m_ctlDescription; }
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;

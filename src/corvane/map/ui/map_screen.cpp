@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
+#include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/features/ui/set_editor.h"
@@ -23,6 +24,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -42,8 +44,6 @@ constexpr TextId kAboutSurveyMode{6971};
 constexpr TextId kStoredLabel{2156};
 constexpr ControlId kSurveyMode{3819};
 constexpr ControlId kSurveyRow{3816};
-constexpr ControlId kPointName{3817};
-constexpr ControlId kCode{3818};
 constexpr ControlId kMeasure{606};
 constexpr TextId kNoTrackedShot{6973};
 constexpr TextId kElevationLabel{5785};
@@ -110,8 +110,7 @@ CViewMap::CViewMap()
     : CDialogCE(kLayout),
       m_map(this),
       m_surveyMode(GetGlobals().m_screens.mainMapInSurveyMode),
-      m_pointName(GetNextFreePointName(GetJobDocument() ? GetJobDocument()->GetLastAddedPointName() : QString())),
-      m_code(GetGlobals().m_lastDescription) {
+      m_surveyRow(GetNextFreePointName(GetJobDocument() ? GetJobDocument()->GetLastAddedPointName() : QString())) {
   ShowCloseButton();
   if (SurveySettingsPages(GetSettings().m_general.operatingMode)) {
     ShowSettingsButton();
@@ -168,8 +167,7 @@ CViewMap::~CViewMap() {
 void CViewMap::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kMap, m_map);
   DDX_Check(dx, kSurveyMode, m_surveyMode);
-  DDX_Text(dx, kPointName, m_pointName);
-  DDX_Text(dx, kCode, m_code);
+  DDX_CompoundControl(dx, kSurveyRow, m_surveyRow);
 }
 
 void CViewMap::ApplySurveyMode() {
@@ -177,6 +175,7 @@ void CViewMap::ApplySurveyMode() {
   const bool conventional = GetSettings().m_general.operatingMode != OperatingMode::Gnss;
   EnableDlgItem(kSurveyMode, conventional);
   ShowDlgItem(kSurveyRow, m_surveyMode && conventional);
+  ShowDlgItem(kMeasure, m_surveyMode && conventional);
   m_map.SetSurveyButtons(m_surveyMode && conventional);
 }
 
@@ -206,9 +205,7 @@ void CViewMap::StoreCurrentPosition() {
     return;
   }
   CNewTrssPoint point;
-  point.m_name = m_pointName;
-  point.m_description = m_code;
-  point.m_isSideshot = true;
+  FillSurveyPoint(point);
   point.m_shot = shot;
   if (!point.PromptForPointData()) return;
   if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
@@ -228,18 +225,28 @@ void CViewMap::Measure() {
   const TrackingPause pause(*this);
   if (!EnsureStationSetup(true)) return;
   CNewTrssPoint point;
-  point.m_name = m_pointName;
-  point.m_description = m_code;
-  point.m_isSideshot = true;
-  // TODO(features): the code's attributes, and the linework decision of feature codes.
+  FillSurveyPoint(point);
   if (CCorvaneApp::TakeTraverseShot(point)) {
     if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
   }
   m_map.RedrawRecordsAndPreview();
 }
 
+void CViewMap::FillSurveyPoint(CNewTrssPoint& point) {
+  point.m_name = m_surveyRow.m_strPointName;
+  point.m_description = m_surveyRow.m_strDescription;
+  point.m_isSideshot = true;
+  const ExistingPointAction action = m_surveyRow.m_nPointExistsChoice;
+  point.m_storeAsCheckShot = action == ExistingPointAction::CheckShot;
+  point.m_storeToExistingPoint = action == ExistingPointAction::StoreToExisting;
+  point.m_averageWithExistingPoint = action == ExistingPointAction::AverageOnGrid;
+  CCompoundSmartDescCtrl& codes = m_surveyRow.GetDescriptionRow();
+  codes.SetPointName(point.m_name);
+  TakeDescriptionRow(point, codes, PromptGroup::Surveying);
+}
+
 void CViewMap::StoreConventionalResult(CPointRecord& point) {
-  GetGlobals().m_lastDescription = m_code;
+  GetGlobals().m_lastDescription = m_surveyRow.m_strDescription;
   if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.GetDescription());
   }
@@ -252,9 +259,11 @@ void CViewMap::StoreConventionalResult(CPointRecord& point) {
   m_map.GetResults().AddPointLines(point);
   m_map.GetResults().AddBlankLine();
   m_map.GetResults().AddBlankLine();
-  m_pointName = GetNextFreePointName(point.GetName());
+  // The codes stay for the next point, their attribute values do not.
+  BlankRowAttributes(m_surveyRow.GetDescriptionRow());
+  m_surveyRow.m_strPointName = GetNextFreePointName(point.GetName());
   LoadControls();
-  FocusDlgItem(kCode);
+  m_surveyRow.GetDescriptionRow().SetFocus();
 }
 
 void CViewMap::ShowStoredPointDetails(const QString& label, const CPointRecord& point) {
@@ -278,8 +287,9 @@ bool CViewMap::CanCloseAll(bool opening) {
   } else if (!m_paused && IsWindow()) {
     // A point stored from the dialog may have taken the name in the survey row.
     if (!m_measuring && m_surveyMode) {
-      const QString typed = GetDlgItemText(kPointName);
-      if (const QString free = GetNextFreePointName(typed); free != typed) SetDlgItemText(kPointName, free);
+      CCompoundForesightControl& row = m_surveyRow.GetPointRow();
+      const QString typed = row.GetPointName();
+      if (const QString free = GetNextFreePointName(typed); free != typed) row.SetPointName(free);
     }
     std::ignore = m_map.StartTracking();
     m_map.RedrawAll();

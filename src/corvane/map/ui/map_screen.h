@@ -1,9 +1,12 @@
 #pragma once
 
+#include "corvane/controls/rows/map_survey_row.h"
 #include "corvane/map/ui/track_map_ctrl.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
+
+class CNewTrssPoint;
 
 /// The whole job on a map that fills the window. Tapping a point shows all that the job knows of it; the map's menu
 /// adds, edits and measures. In its survey mode the surveyor names the next point, gives its code and measures it
@@ -36,6 +39,8 @@ class CViewMap : public CDialogCE {
   void SetUpTarget();
   /// Switches the laser off, or on for the point to be measured next.
   void ToggleMapLaserPointer();
+  /// The point of the survey row, with its codes and what to do when its name is taken.
+  void FillSurveyPoint(CNewTrssPoint& point);
   void StoreConventionalResult(CPointRecord& point);
   /// The stored point's name, coordinates and elevation, as the map's information lines.
   void ShowStoredPointDetails(const QString& label, const CPointRecord& point);
@@ -44,8 +49,7 @@ class CViewMap : public CDialogCE {
 
   CTrackMapCtrl m_map;
   bool m_surveyMode;
-  QString m_pointName;
-  QString m_code;
+  CCompoundMapSurveyControl m_surveyRow;
   bool m_measuring = false;  ///< a second press of the measure key while one measurement runs does nothing
   bool m_paused = false;     ///< a command of the screen has stopped the tracking, and starts it again itself
 };
