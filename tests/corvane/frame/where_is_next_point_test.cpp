@@ -26,6 +26,7 @@ constexpr ControlId kClockText{1027};
 constexpr ControlId kDistance{401};
 constexpr ControlId kDirectionLabel{1018};
 constexpr ControlId kDirection{395};
+constexpr ControlId kMap{578};
 
 constexpr TextId kHourText{2480};
 
@@ -73,6 +74,9 @@ TEST_F(WhereIsNextPoint, ShowsTheHourDistanceAndDirectionOfTheNextPoint) {
     EXPECT_EQ(surveyor.Text(kDistance), FormatDistance(100));
     EXPECT_EQ(surveyor.Text(kDirectionLabel), "Bearing");
     EXPECT_EQ(surveyor.Text(kDirection), FormatBearing(0));
+    auto& map = dynamic_cast<CMapCtrl&>(*surveyor.Find(kMap));
+    map.update();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.IsUpToDate(); }));
     surveyor.Picture("where_is_next_point");
     surveyor.Finish();
   });
