@@ -1,5 +1,6 @@
 #include "platform/system/registry.h"
 
+#include "framework/bluetooth/known_devices.h"
 #include "framework/settings/ini_file.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/rtk/test_receiver.h"
@@ -157,6 +158,27 @@ TEST_F(Registry, AnImportThatCannotRegisterLeavesNoSection) {
   EXPECT_FALSE(rtkImportInstruments(path, {"Odd"}, {"Odd"}));
   EXPECT_EQ(Stored("Odd", "Name"), "(missing)");
   EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+}
+
+TEST_F(Registry, AnImportedBluetoothReceiversDeviceBecomesKnownUnlessItIsAlready) {
+  ASSERT_TRUE(
+      framework::StoreKnownBluetoothDevice({.name = "Old name", .address = 0x00A0F5B6C7D9, .serialPortChannel = 2}));
+  const QByteArray rest =
+      "\nModel=1\nType=3\nComPort=99\nBaudRate=9600\nParity=0\nDeviceCapabilities=0\nSerialNumber=1\n\n";
+  const QString path =
+      ::test::WriteFile("import.ini",
+                        "[FileVersion]\nVersion=2\n\n"
+                        "[UserInstrument\\Rover]\nName=Rover\nBrand=50\nBluetoothPin=Rover (00A0F5B6C7D8):1" +
+                            rest + "[UserInstrument\\Base]\nName=Base\nBrand=50\nBluetoothPin=Base (00A0F5B6C7D9):1" +
+                            rest + "[UserInstrument\\Cable]\nName=Cable\nBrand=50\nBluetoothPin=" + rest);
+  ASSERT_TRUE(rtkImportInstruments(path, {"Rover", "Base", "Cable"}, {"Rover", "Base", "Cable"}));
+
+  framework::CBluetoothDeviceList devices;
+  ASSERT_TRUE(framework::LoadKnownBluetoothDevices(devices));
+  std::vector<std::pair<QString, int>> known;
+  for (const framework::CBluetoothDevice& device : devices) known.emplace_back(device.name, device.serialPortChannel);
+  EXPECT_THAT(known, testing::UnorderedElementsAre(std::pair<QString, int>("Rover", 1),
+                                                   std::pair<QString, int>("Old name", 2)));
 }
 
 TEST_F(Registry, BluetoothReceiversAreFoundByTheAddressInParentheses) {

@@ -4,7 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "framework/bluetooth/known_devices.h"
 #include "framework/comm/com_provider.h"
+#include "framework/comm/device_text.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
@@ -93,6 +95,18 @@ std::optional<CRxSettingsBlock> ReadBlock(const CIniFile& file, const QString& s
                           .m_baudRate = *baud,
                           .m_parity = static_cast<Parity>(*parity),
                           .m_bluetoothAddress = *address};
+}
+
+/// Makes the Bluetooth device of a receiver brought from another data collector known here, as the connection
+/// settings offer only known devices. A device known already keeps the name it has.
+void RememberBluetoothDevice(const QString& deviceText) {
+  const std::optional<framework::BluetoothEndpoint> endpoint = framework::ParseBluetoothAddress(deviceText);
+  if (!endpoint) return;
+  framework::CBluetoothDevice device{
+      .name = framework::GetDeviceName(deviceText),
+      .address = endpoint->address,
+      .serialPortChannel = endpoint->channel.value_or(framework::CBluetoothDevice::kNoChannel)};
+  if (!framework::IsKnownBluetoothDevice(device)) std::ignore = framework::StoreKnownBluetoothDevice(device);
 }
 
 const QString kSectionPrefix = CInstHeader::SectionName({});
@@ -567,6 +581,9 @@ bool CHVNRTKApp::ImportReceivers(const QString& path, const QStringList& sources
       m_registrationFile.DeleteSection(target);
       std::ignore = SaveRegistrationFile();
       return false;
+    }
+    if (block->m_port == kBluetoothPort && !block->m_bluetoothAddress.isEmpty()) {
+      RememberBluetoothDevice(block->m_bluetoothAddress);
     }
   }
   return SaveRegistrationFile();
