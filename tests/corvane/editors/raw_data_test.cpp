@@ -7,6 +7,7 @@
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/routines/past_results.h"
+#include "jobfile/record_codec.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -100,6 +101,64 @@ TEST_F(RawData, ACalibrationsResidualsAreShownUnderItsCoordinateSystem) {
   EXPECT_FALSE(LabelsOf(tree).join(u'|').contains("Calibration residuals"));
   RawDataNode& system = *tree.TopNodes()[*tree.FindTopNode(projection)];
   EXPECT_THAT(ChildLabels(tree, system), testing::Contains("Calibration residuals"));
+}
+
+TEST_F(RawData, EveryKindOfRecordThatTheSurveyorWorksWithHasAnEntryNamedForItsKind) {
+  constexpr RecordType kShown[] = {
+      RecordType::Note,
+      RecordType::Units,
+      RecordType::Projection,
+      RecordType::KeyinPoint,
+      RecordType::ExternalFile,
+      RecordType::ConventionalObservation,
+      RecordType::RepetitionStore,
+      RecordType::GpsBase,
+      RecordType::GpsControl,
+      RecordType::GpsAntenna,
+      RecordType::GpsInstrument,
+      RecordType::ConventionalOffsetDist,
+      RecordType::ConventionalOffsetAngle,
+      RecordType::PointInDirection,
+      RecordType::GpsOffset,
+      RecordType::ShootFromTwoEnds,
+      RecordType::StakeoutPoint,
+      RecordType::StakeoutLine,
+      RecordType::RemoteElevation,
+      RecordType::Adjustments,
+      RecordType::StakeoutSlopeStake,
+      RecordType::StakeoutPointSlopeStake,
+      RecordType::ConventionalTarget,
+      RecordType::ConventionalInstrument,
+      RecordType::LevelOpenLoop,
+      RecordType::LevelPegTest,
+      RecordType::VerticalKeyinPoint,
+      RecordType::ConventionalDualPrismOffset,
+      RecordType::StationSetup,
+      RecordType::GpsObservation,
+      RecordType::GpsObservationCoordinate,
+      RecordType::GpsDistDistOffset,
+  };
+  std::vector<CDbId> ids;
+  for (const RecordType type : kShown) {
+    std::unique_ptr<CSurveyFileRecord> record = MakeRecord(type);
+    ASSERT_NE(record, nullptr) << static_cast<int>(type);
+    if (auto* file = RecordCast<CSurveyFileRecordExternalFile>(record.get())) file->m_type = ExternalFileType::Results;
+    CSurveyFileRecord& added = *job.GetRecordIndex().GetAt(job.AddRecord(std::move(record)));
+    ASSERT_TRUE(job.WriteRecords({&added}));
+    ids.push_back(added.GetId());
+  }
+
+  RawDataTree tree(job);
+  tree.Fill();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(static_cast<int>(kShown[i]));
+    const auto row = tree.FindTopNode(ids[i]);
+    ASSERT_TRUE(row);
+    RawDataNode& node = *tree.TopNodes()[*row];
+    EXPECT_FALSE(node.label.isEmpty() || node.label[0].isDigit()) << node.label.toStdString();
+    EXPECT_NE(tree.IconOf(node), IconId{21092});
+    tree.MakeChildren(node);
+  }
 }
 
 TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
