@@ -69,12 +69,10 @@ void TakePosition(const Reduction& candidate, Reduction& current) {
 
 /// A job's own point takes the place of a reference point of the same name. Another stored point keeps its name.
 void FileNewPoint(CPointDatabase& points, std::unique_ptr<CPointRecord> point) {
+  if (points.AddPoint(std::move(point))) return;
+  // A point that is refused stays here.
   const CPointRecord* namesake = points.FindPointByName(point->GetName());
-  if (!namesake) {
-    points.AddPoint(std::move(point));
-  } else if (namesake->IsTemporary()) {
-    points.ReplacePoint(std::move(point));
-  }
+  if (namesake && namesake->IsTemporary()) points.ReplacePoint(std::move(point));
 }
 
 bool MovesCalibration(const CCorvaneDoc& document, const CPointRecord& point, const PositionChange& change) {

@@ -11,11 +11,15 @@ namespace corvane {
 bool CPointDatabase::CanAdd(const CPointRecord& point) const {
   const QString name = point.GetName();
   if (name.startsWith(kControlPointPrefix) && !IsValidControlPointName(name)) return false;
-  return point.IsValid() && !m_byName.contains(name);
+  return point.IsValid();
 }
 
 CPointRecord* CPointDatabase::File(std::unique_ptr<CPointRecord> point) {
   IndexPoint(*point);
+  return FileIndexed(std::move(point));
+}
+
+CPointRecord* CPointDatabase::FileIndexed(std::unique_ptr<CPointRecord> point) {
   return m_document.GetRecordDatabase().AddRecord(std::move(point));
 }
 

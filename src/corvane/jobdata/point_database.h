@@ -26,8 +26,9 @@ class CPointDatabase {
   /// gives null, and the point stays the caller's.
   template <std::derived_from<CPointRecord> Point>
   Point* AddPoint(std::unique_ptr<Point>&& point) {
-    if (!point || !CanAdd(*point)) return nullptr;
-    return static_cast<Point*>(File(std::move(point)));
+    // Indexing refuses a name that is taken.
+    if (!point || !CanAdd(*point) || !IndexPoint(*point)) return nullptr;
+    return static_cast<Point*>(FileIndexed(std::move(point)));
   }
   /// Takes the point out of the job's polylines and databases and hands it back; null when it is not in the database.
   std::unique_ptr<CPointRecord> RemovePoint(CPointRecord& point);
@@ -71,8 +72,11 @@ class CPointDatabase {
     CDbId id;
   };
 
+  /// Whether the point may join under its name, taken or not.
   [[nodiscard]] bool CanAdd(const CPointRecord& point) const;
   CPointRecord* File(std::unique_ptr<CPointRecord> point);
+  /// Files a point that is already indexed.
+  CPointRecord* FileIndexed(std::unique_ptr<CPointRecord> point);
   std::unique_ptr<CPointRecord> Unfile(CPointRecord& point);
 
   CJobFileDoc& m_document;
