@@ -214,5 +214,25 @@ TEST(MapScreen, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) {
   EXPECT_EQ(stored, coded.answer);
 }
 
+TEST(MapScreen, APointAddedFromTheMenuTakesTheDescriptionOfTheSurveyRow) {
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  CViewMap screen;
+  test::Surveyor surveyor;
+  surveyor.Run(screen, [&] {
+    surveyor.Type(kSurveyCode, "kerb");
+    surveyor.Expect(kPointDetails, [&] { surveyor.Ok(); });
+    const test_map::MenuChooser addPoint(11);
+    CMapCtrl& map = screen.GetMap();
+    map.ShowContextMenu(map.rect().center() + QPoint(40, 40));
+    surveyor.CloseWindow();
+  });
+  const CPointRecord* added = job.GetPointDatabase().FindPointByName(GetJobDocument()->GetLastAddedPointName());
+  ASSERT_NE(added, nullptr);
+  EXPECT_NE(added->GetName(), "1");
+  EXPECT_EQ(added->GetDescription(), "kerb");
+}
+
 }  // namespace
 }  // namespace corvane

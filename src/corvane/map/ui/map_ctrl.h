@@ -36,6 +36,7 @@ class CPointRecord;
 class CPolyRecord;
 class CBasemap;
 class CBasemapSet;
+class CCompoundSmartDescCtrl;
 class CRecord;
 class CSegment;
 class CSmallBusyIndicator;
@@ -245,6 +246,8 @@ class CMapCtrl : public QWidget, public Window {
     Angle = 7,
     StakeLine = 9,  ///< Waits for the second point of a line to stake.
   };
+  /// The code row of the screen that holds the map, whose description a point added from the menu takes. Borrowed.
+  void SetCodeRow(CCompoundSmartDescCtrl* row) { m_codeRow = row; }
   void SetContextMenu(bool offer) { m_bContextMenu = offer; }
   /// The menu offers to show and hide the survey buttons; the parent hears of it as kMsgSurveyButtonsShown.
   void SetMapCommands(bool offer) { m_bMapCommands = offer; }
@@ -342,6 +345,7 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] CDialogCE* OwnerDialog() const;
 
   Window* m_pOwner;
+  CCompoundSmartDescCtrl* m_codeRow = nullptr;
   MapDisplayOptions m_options;
   PreviewItems m_previews;
   QStringList m_titleLines;

@@ -4,6 +4,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
@@ -518,8 +519,10 @@ void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
   ResetMapCommand(MapCommand::None, true);
   const CLocation location = point ? point->GetGridLocation() : WorldAt(pixel);
   QString description = Text(kNewPointDescription);
+  // What the surveyor has typed there, read or not.
+  if (m_codeRow && !m_codeRow->IsFeatureCodeMode()) description = m_codeRow->GetDlgItemText(kRowEdit);
+  // TODO(features): a row of feature codes hands its codes, with their attributes, to the new point.
   if (const CPointRecord* snap = GetSnapPoint(); snap && snap == point) description = snap->GetDescription();
-  // TODO(features): take the code of the host page's code row, with its attributes.
   CTemporaryPointRecord proposal(GetNextFreePointName({}), description, location);
   CEditPointDlg dialog(proposal, /*existing=*/false, /*locationLocked=*/false, this);
   if (dialog.DoModal() != DialogResult::Ok) return;

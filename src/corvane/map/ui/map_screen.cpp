@@ -147,6 +147,7 @@ CViewMap::CViewMap()
                     map_pick::kPolylines | map_pick::kAlignments);
   m_map.SetRememberView(true);
   m_map.SetContextMenu(true);
+  m_map.SetCodeRow(&m_surveyRow.GetDescriptionRow());
   m_map.SetMapCommands(true);
   OnMessage(CMapCtrl::kMsgSurveyButtonsShown, [this] {
     m_surveyMode = m_map.HasSurveyButtons();
