@@ -27,12 +27,7 @@ TEST(PointDetails, UnderGroundCoordinatesTheGeodeticPositionHasAHeadingOfItsOwn)
   job.AddPoint("8", {571666.4475, 5539109.8153, 400});
   EXPECT_FALSE(LabelsOf(job.Point("8")).contains("Geodetic position"));
 
-  GroundDefinition ground;
-  ground.latitude = 0.87;
-  ground.longitude = 0.17;
-  ground.height = 300;
-  ground.scale = 1.0002;
-  ASSERT_TRUE(ApplyGroundSettings(ground));
+  ASSERT_TRUE(ApplyGroundSettings({.latitude = 0.87, .longitude = 0.17, .height = 300, .scale = 1.0002}));
   ASSERT_TRUE(engine.UsesGroundCoordinates());
   const QStringList labels = LabelsOf(job.Point("8"));
   const qsizetype heading = labels.indexOf("Geodetic position");
