@@ -19,6 +19,7 @@ constexpr ControlId kControlFile{560};
 constexpr ControlId kNorthing{380};
 constexpr ControlId kEasting{512};
 constexpr ControlId kElevation{385};
+constexpr ControlId kFinishNow{709};
 
 class NewJobWizard : public testing::Test {
  protected:
@@ -97,6 +98,26 @@ TEST_F(NewJobWizard, AsksBeforeReplacingAJobAndChecksTheControlFile) {
     }
     program.Cancel();
   });
+}
+
+TEST_F(NewJobWizard, FinishingAtOnceInUsSurveyFeetGivesTheirOwnFirstPoint) {
+  RunWizard([&] {
+    program.Type(kJobName, "Feet");
+    program.Next();
+    program.Choose(kDistanceUnit, "US survey feet");
+    program.Back();
+    program.Click(kFinishNow);
+  });
+  const QString path = GetJobDocument()->GetJobFilePath();
+  program.Exit();
+  ASSERT_TRUE(program.Start({path}));
+
+  EXPECT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
+  const CLocation point = GetJobDocument()->GetPointDatabase().FindPointByName("1")->GetGridLocation();
+  // 5000 and 100 US survey feet, of 1200/3937 m each.
+  EXPECT_NEAR(point.y, 1524.003048, 1e-6);
+  EXPECT_NEAR(point.x, 1524.003048, 1e-6);
+  EXPECT_NEAR(point.z, 30.480061, 1e-6);
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ class CNewProjectWizardSettings : public NewJobPage {
  public:
   explicit CNewProjectWizardSettings(NewJobAnswers& answers);
 
+  /// The units chosen stay chosen on the way back, so that finishing from the first page creates the job in them.
+  PageChoice OnWizardBack() override { return UpdateData() ? NewJobPage::OnWizardBack() : kStayOnPage; }
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
