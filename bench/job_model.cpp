@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "corvane/frame/idle_work.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
@@ -56,6 +57,13 @@ void NextFreeNameAfterEveryPoint(benchmark::State& state) {
   for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(job.GetNextPointName("1"));
 }
 BENCHMARK(NextFreeNameAfterEveryPoint)->Arg(kLargeJob)->Unit(benchmark::kMillisecond);
+
+/// The pass that the program makes after each burst of input, over a job with no point to remove.
+void IdleCleanUp(benchmark::State& state) {
+  GridJob job(state.range());
+  for ([[maybe_unused]] auto run : state) DeleteUnusedTemporaryPoints(job);
+}
+BENCHMARK(IdleCleanUp)->Arg(kLargeJob)->Unit(benchmark::kMillisecond);
 
 void PickOnTheMap(benchmark::State& state) {
   const GridJob job(state.range());
