@@ -1,5 +1,7 @@
 #include "corvane/features/ui/quick_pick_editor.h"
 
+#include <map>
+
 #include "corvane/frame/quick_picks.h"
 #include "support/surveyor.h"
 
@@ -25,6 +27,18 @@ TEST(QuickPickCandidates, GroupsHoldTheCommandsThatMenusName) {
   EXPECT_EQ(linework->group, 1);
   EXPECT_EQ(linework->caption, "Automatic linework");
   EXPECT_EQ(candidates.Find(ControlId{57340}), nullptr) << "the quick-pick menu is no candidate of itself";
+}
+
+TEST(QuickPickCandidates, NoGroupOffersTwoCommandsByOneCaption) {
+  const CPotentialQuickPicks candidates;
+  for (int group = 0; group < CPotentialQuickPicks::kGroupCount; ++group) {
+    std::map<QString, int> commands;
+    for (const CQuickPickItem& item : candidates.Group(group)) {
+      const auto [first, isNew] = commands.try_emplace(item.caption, static_cast<int>(item.command));
+      EXPECT_TRUE(isNew) << "Group " << group << " offers \"" << item.caption.toStdString() << "\" for commands "
+                         << first->second << " and " << static_cast<int>(item.command);
+    }
+  }
 }
 
 TEST(QuickPickEditor, ChosenCommandsAreSavedInTheirOrder) {

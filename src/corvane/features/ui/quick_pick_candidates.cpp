@@ -8,9 +8,10 @@
 namespace corvane {
 namespace {
 
-/// The commands of each group, in the order of the command table.
+/// The commands of each group, in the order of the command table. The menu's calculator (32843) is left out, as the
+/// quick-pick menu's own (32944) opens the same screen under the same caption.
 const std::initializer_list<int> kGroupCommands[CPotentialQuickPicks::kGroupCount] = {
-    {32860, 33090, 33092, 33091, 33232, 32775, 33111, 32843, 32944, 33155, 32947, 33388},
+    {32860, 33090, 33092, 33091, 33232, 32775, 33111, 32944, 33155, 32947, 33388},
     {32853, 32894, 32948, 32925, 33108, 32821, 32945, 32851, 32855, 33441, 32897, 33180, 33181, 32901, 101},
     {32781, 32787, 32788, 32795, 32813, 32785, 32790, 32792, 32794, 32789, 32913,
      32852, 32782, 33185, 32811, 33109, 32812, 32810, 32818, 32819, 32820, 33175},
