@@ -104,12 +104,15 @@ std::optional<QString> FindResource(ResourceKind kind, ResourceModule module, un
 QString LoadResource(ResourceKind kind, ResourceModule module, unsigned number) {
   if (number == 0) return {};
   if (auto found = FindResource(kind, module, number)) return *found;
+  ReportMissingResource(Format("%1 has no %2 %3", NameOf(module), NameOf(kind), number));
+  return {};
+}
 
+void ReportMissingResource(const QString& description) {
   std::unique_lock lock(TheStore().mutex);
   const auto onMissing = TheStore().onMissing;
   lock.unlock();
-  if (onMissing) onMissing(Format("%1 has no %2 %3", NameOf(module), NameOf(kind), number));
-  return {};
+  if (onMissing) onMissing(description);
 }
 
 QString ResourceFilePath(ResourceModule module, const QString& name) {

@@ -40,7 +40,10 @@ void DefineResource(ResourceId<Kind> id, const QString& contents) {
   DefineResource(Kind, id.module, id.number, contents);
 }
 
-/// For tests: is told of every resource that LoadResource() misses.
+/// For tests: is told of every resource that LoadResource() misses, and of any that is found but cannot be shown.
 void SetMissingResourceHandler(std::function<void(const QString& description)> handler);
+
+/// Tells the handler of a resource that cannot be shown, such as an icon whose glyph the font lacks.
+void ReportMissingResource(const QString& description);
 
 }  // namespace platform

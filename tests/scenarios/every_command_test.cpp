@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
@@ -32,9 +33,14 @@ const std::set<ControlId> kNotWalked{commands::kExit, commands::kGnssMode, comma
                                      commands::kConventionalMode, commands::kConventionalOnlyMode};
 
 /// Wizards whose Next only moves on, storing nothing before Finish, so that the walk can see every page.
-const std::set<ControlId> kWizardsWalkedPageByPage{commands::kNewJob};
+constexpr ControlId kImport{32851};
+constexpr ControlId kExport{32855};
+constexpr ControlId kAdjustTraverse{32937};
+const std::set<ControlId> kWizardsWalkedPageByPage{commands::kNewJob, kImport, kExport, commands::kBackup,
+                                                   kAdjustTraverse};
 
 constexpr DialogId kNewJobFirstPoint{1907};
+constexpr DialogId kExportTextSettings{217};
 
 /// Longer than any screen takes to open and close here; a command that takes longer waits on something that never
 /// comes.
@@ -96,6 +102,9 @@ class Walker {
 
   /// A question met while leaving a screen is answered so as to leave it; any other is declined.
   void Answer(CMessageBoxCE& box) {
+    const QStringList missing = m_program.MissingTexts();
+    EXPECT_TRUE(missing.isEmpty()) << "Command " << Number() << " shows " << Describe(box) << " without "
+                                   << missing.join(", ").toStdString();
     const std::array declining{DialogResult::Cancel, DialogResult::No, DialogResult::Ok};
     const std::array leaving{DialogResult::Yes, DialogResult::Ok, DialogResult::Cancel};
     for (const DialogResult answer : m_isLeaving ? leaving : declining) {
@@ -124,6 +133,9 @@ class Walker {
     const QStringList cut = m_program.CutTexts();
     EXPECT_TRUE(cut.isEmpty()) << "Command " << Number() << " shows " << Describe(dialog) << " with texts cut: \""
                                << cut.join("\", \"").toStdString() << '"';
+    const QStringList missing = m_program.MissingTexts();
+    EXPECT_TRUE(missing.isEmpty()) << "Command " << Number() << " shows " << Describe(dialog) << " without "
+                                   << missing.join(", ").toStdString();
   }
 
   /// Each screen's picture is named by the walk, the command, the page and how often that page was looked at.
@@ -213,6 +225,12 @@ class EveryCommand : public testing::TestWithParam<Walk> {
 
   [[nodiscard]] static int PointCount() { return GetJobDocument()->GetPointDatabase().GetCount(); }
 
+  /// The job file as stored, which leaving a screen must not change.
+  [[nodiscard]] static QByteArray JobFile() {
+    QFile file(GetJobDocument()->GetJobFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
   test::RunningProgram program;
 };
 
@@ -224,13 +242,17 @@ TEST_P(EveryCommand, OpensAndCloses) {
     Walker walker(program, GetParam().name);
     for (const ControlId command : commands) {
       if (kNotWalked.contains(command)) continue;
+      const QByteArray stored = JobFile();
       walker.Walk(command);
       ASSERT_NE(GetJobDocument(), nullptr) << "Command " << static_cast<int>(command) << " left no job open";
       EXPECT_EQ(PointCount(), points) << "Command " << static_cast<int>(command) << " changed the job's points";
+      EXPECT_TRUE(JobFile() == stored) << "Command " << static_cast<int>(command) << " changed the job file by "
+                                       << JobFile().size() - stored.size() << " bytes";
     }
     // The walk reached the screens, rather than being refused at the door.
     EXPECT_TRUE(walker.Seen().contains(kPointList));
     EXPECT_TRUE(walker.PagesSeen().contains(kNewJobFirstPoint));
+    EXPECT_TRUE(walker.PagesSeen().contains(kExportTextSettings));
   }
 }
 

@@ -1,5 +1,8 @@
 #include "support/surveyor.h"
 
+#include <set>
+#include <typeindex>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +11,7 @@
 
 #include "framework/system/main_window.h"
 #include "framework/ui/control_logger.h"
+#include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/list_box.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -39,6 +43,23 @@ std::string Describe(CDialogCEShared& dialog) {
   if (const auto* box = dynamic_cast<CMessageBoxCE*>(&dialog))
     return "the message \"" + box->GetText().toStdString() + '"';
   return Format("dialog %1 (%2)", dialog.GetLayoutId().number, dialog.GetWindowText()).toStdString();
+}
+
+/// A placeholder of a text that should have been filled before it was shown: "%1", "%s", "%.3f".
+bool HasUnfilledPlaceholder(const QString& shown) {
+  static const QRegularExpression kLeftOver(R"(%[1-9]|%[-+ #0-9.]*(?:ll|l|h)?[sdfu](?![a-z]))");
+  return shown.contains(kLeftOver);
+}
+
+/// A layout's plain button that shows nothing. Buttons of classes of their own draw themselves, and check boxes and
+/// radio buttons may take their label from the form.
+bool IsBlankButton(const QWidget& widget) {
+  static const std::set<std::type_index> kPlainButtons{typeid(PushButton), typeid(CCustomButton),
+                                                       typeid(CCustomColoredTextButton), typeid(CCustomIconButton),
+                                                       typeid(CCustomIconTextButton)};
+  if (!kPlainButtons.contains(typeid(widget))) return false;
+  const auto& button = static_cast<const PushButton&>(widget);
+  return button.text().trimmed().isEmpty() && button.icon().isNull();
 }
 
 void Refuse(CDialogCEShared& dialog) {
@@ -353,6 +374,27 @@ QStringList Surveyor::CutTexts() const {
     if (window && SizeNeededIfCut(*window)) texts += window->GetWindowText();
   }
   return texts;
+}
+
+QStringList Surveyor::MissingTexts() const {
+  Settle();
+  QStringList missing;
+  const QWidget& screen = Front().Widget();
+  if (screen.isVisible() && Front().GetWindowText().isEmpty() && dynamic_cast<CDialogCEShared*>(&Front()))
+    missing += "the screen's title";
+  for (QWidget* widget : screen.findChildren<QWidget*>()) {
+    const auto* window = dynamic_cast<Window*>(widget);
+    if (!window || !widget->isVisible()) continue;
+    const QString text = window->GetWindowText();
+    if (HasUnfilledPlaceholder(text)) missing += Format("\"%1\" with a placeholder left", text);
+    if (IsBlankButton(*widget)) missing += Format("a button (%1) with neither text nor icon", window->GetDlgCtrlID());
+    if (const auto* tabs = dynamic_cast<const CEasyTab*>(window); tabs && tabs->ShowsTitles()) {
+      for (int tab = 0; tab < tabs->GetItemCount(); ++tab) {
+        if (tabs->GetTitle(tab).trimmed().isEmpty()) missing += Format("tab %1 of %2", tab, tabs->GetDlgCtrlID());
+      }
+    }
+  }
+  return missing;
 }
 
 void Surveyor::Settle() {

@@ -107,6 +107,9 @@ class Surveyor {
   platform::Window* Find(const ControlPath& control) const;
   /// The texts on the screen that do not fit their controls.
   QStringList CutTexts() const;
+  /// What the screen shows without saying what it is: a button with neither text nor icon, a tab without a label, a
+  /// text with a placeholder left unfilled.
+  QStringList MissingTexts() const;
 
   /// Lets posted messages and layouts finish. Every action ends with it.
   static void Settle();

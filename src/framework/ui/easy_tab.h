@@ -65,6 +65,8 @@ class CEasyTab : public QWidget, public Window {
   [[nodiscard]] int GetItemCount() const { return static_cast<int>(m_tabs.size()); }
   [[nodiscard]] int GetCurSel() const { return m_selected; }
   [[nodiscard]] QString GetTitle(int index) const { return IsTab(index) ? m_tabs[index].title : QString(); }
+  /// False when the program turns the pages and the surveyor sees no titles.
+  [[nodiscard]] bool ShowsTitles() const { return m_tabBar || m_listBar; }
   void SetTitle(int index, const QString& title);
   /// The icon beside the title, on tabs only.
   void SetIcon(int index, IconId icon);

@@ -64,14 +64,19 @@ QPainterPath GlyphOutline(const QString& name) {
   font.setPixelSize(kGlyphEm);
   QPainterPath outline;
   outline.addText(0, kGlyphEm, font, name);
-  if (outline.boundingRect().width() > kGlyphEm || outline.isEmpty())
+  if (outline.boundingRect().width() > kGlyphEm || outline.isEmpty()) {
     qWarning("No glyph is named %s", qPrintable(name));
+    ReportMissingResource(QString("The icon font has no glyph %1").arg(name));
+  }
   return outline;
 }
 
 QIcon SvgIcon(const QString& path) {
   const auto renderer = std::make_shared<QSvgRenderer>(path);
-  if (!renderer->isValid()) return {};
+  if (!renderer->isValid()) {
+    ReportMissingResource(QString("The icon drawing %1 cannot be drawn").arg(path));
+    return {};
+  }
   renderer->setAspectRatioMode(Qt::KeepAspectRatio);
   return QIcon(
       new DrawnIconEngine([renderer](QPainter& painter, const QRectF& area) { renderer->render(&painter, area); }));

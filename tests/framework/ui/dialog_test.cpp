@@ -116,6 +116,29 @@ TEST_F(DialogTest, OkSavesEveryKindOfField) {
   EXPECT_EQ(screen.row.name, "CP1");
 }
 
+TEST_F(DialogTest, ControlsThatShowNothingToSayWhatTheyAreAreFound) {
+  const struct {
+    const char* title;
+    const char* elements;
+    QStringList missing;
+  } cases[] = {
+      {"Store", R"(<label text="Point 7 stored, 100% sure"/><button text="Store"/><button icon="check"/>)", {}},
+      {"", R"(<label text="Point 7 stored"/>)", {"the screen's title"}},
+      {"Store", R"(<button id="200"/><check id="201"/>)", {"a button (200) with neither text nor icon"}},
+      {"Store",
+       R"(<label text="Point %1 stored"/><label text="Height %.3f m"/>)",
+       {R"("Point %1 stored" with a placeholder left)", R"("Height %.3f m" with a placeholder left)"}},
+  };
+  unsigned layout = 90100;
+  for (const auto& [title, elements, missing] : cases) {
+    CDialogCE screen(Layout(++layout, title, elements));
+    surveyor.Run(screen, [&] {
+      EXPECT_EQ(surveyor.MissingTexts(), missing) << elements;
+      surveyor.CloseWindow();
+    });
+  }
+}
+
 TEST_F(DialogTest, ABadFieldInARowKeepsTheScreenAndTakesTheFocus) {
   Screen screen;
   surveyor.Run(screen, [&] {

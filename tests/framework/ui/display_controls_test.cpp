@@ -1,3 +1,5 @@
+#include <gtest/gtest-spi.h>
+
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -86,6 +88,14 @@ TEST_F(DisplayControls, BlinkingEndsByItselfOnTheEndFrame) {
   ASSERT_TRUE(icon.StartBlinkingFor(30ms, 5ms, 1, 2));
   surveyor.WaitUntil([&] { return !icon.IsRunning(); });
   EXPECT_EQ(icon.GetIcon().cacheKey(), GlyphIcon("check").cacheKey());
+}
+
+TEST(Icons, AnIconThatCannotBeDrawnIsReportedAsMissing) {
+  EXPECT_NONFATAL_FAILURE(static_cast<void>(GlyphIcon("no_glyph_by_this_name")),
+                          "The icon font has no glyph no_glyph_by_this_name");
+  DefineResource(IconId{90001}, "no_such_drawing.svg");
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(LoadIcon(IconId{90001}).isNull()), "no_such_drawing.svg cannot be drawn");
+  EXPECT_FALSE(GlyphIcon("check").isNull());
 }
 
 class Receivers : public CInfoBarControl {
