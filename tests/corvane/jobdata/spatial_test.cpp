@@ -52,6 +52,52 @@ TEST(MapIndex, FindsWhatAFullSearchFinds) {
   EXPECT_TRUE(map.QueryPoints({300, -300}, {-300, 300}).empty()) << "the corners are the wrong way round";
 }
 
+TEST(MapIndex, StaysTrueToAFullSearchThroughAddingMovingAndDeleting) {
+  MemoryJob job;
+  CMappingDatabase& map = job.GetMappingDatabase();
+  map.Build();
+  RandomLocations random;
+  std::mt19937 choices{11};
+  std::vector<CPointRecord*> points;
+  std::vector<std::unique_ptr<CPointRecord>> deleted;  // kept alive, as a job keeps its deleted points
+  int nextName = 1;
+  for (int step = 0; step < 2000; ++step) {
+    const int choice = static_cast<int>(choices() % 4);
+    if (points.empty() || choice == 0) {
+      // Names come back, so that a deleted point and a new one share theirs.
+      points.push_back(&job.AddPoint(QString::number(nextName++ % 300), random.Next()));
+      continue;
+    }
+    const std::size_t index = choices() % points.size();
+    CPointRecord& point = *points[index];
+    if (choice == 3) {
+      deleted.push_back(job.GetPointDatabase().RemovePoint(point));
+      points.erase(points.begin() + static_cast<std::ptrdiff_t>(index));
+      continue;
+    }
+    const CLocation to = choice == 1 ? random.Next() : CLocation::InitNull();
+    point.GetReductionRecord()->m_currentEast = to.x;
+    point.GetReductionRecord()->m_currentNorth = to.y;
+    std::ignore = map.UpdatePoint(point);
+    if (step % 100 != 0) continue;
+    for (int query = 0; query < 5; ++query) {
+      const auto [topLeft, bottomRight] = random.NextRect();
+      std::multiset<CPointRecord*> expected;
+      for (CPointRecord* each : points) {
+        if (each->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) expected.insert(each);
+      }
+      const auto found = map.QueryPoints(topLeft, bottomRight);
+      ASSERT_EQ(std::multiset(found.begin(), found.end()), expected) << "after step " << step;
+    }
+  }
+  std::multiset<CPointRecord*> placed;
+  for (CPointRecord* each : points) {
+    if (each->GetGridLocation().HasPosition()) placed.insert(each);
+  }
+  const auto all = map.QueryPoints({-1e300, 1e300}, {1e300, -1e300});
+  EXPECT_EQ(std::multiset(all.begin(), all.end()), placed) << "none left behind by a move or a deletion";
+}
+
 TEST(MapIndex, LetsGoOfAPointThatHasMovedSinceItWasIndexed) {
   MemoryJob job;
   CPointRecord& point = job.AddPoint("1", {0, 0});
