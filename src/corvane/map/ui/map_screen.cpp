@@ -200,13 +200,14 @@ void CViewMap::StoreCurrentPosition() {
     Measure();
     return;
   }
+  CNewTrssPoint point;
+  FillSurveyPoint(point);
+  // The position is the one the instrument points at once the codes' attributes are in.
   const CShotData& shot = m_map.GetCurrentShot();
   if (!shot.IsValid() || !IsSet(shot.m_reducedSlopeDistance)) {
     MessageBoxByIdType(kNoTrackedShot, MessageStyle::Error);
     return;
   }
-  CNewTrssPoint point;
-  FillSurveyPoint(point);
   point.m_shot = shot;
   if (!point.PromptForPointData()) return;
   if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
