@@ -2,6 +2,7 @@
 #include <QContextMenuEvent>
 
 #include "corvane/controls/points/point_list_control.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
@@ -171,7 +172,13 @@ TEST_F(PointList, TheRawDataOfAPointAreSearchedByItsName) {
   PointListScreen screen(Source::Job);
   surveyor.Run(screen, [&] {
     surveyor.ExpectMenu(ControlId{3});
-    surveyor.Expect(kRawDataViewer, [&] { surveyor.Cancel(); });
+    surveyor.Expect(kRawDataViewer, [&] {
+      // It opens where the point's position comes from, as from the point's derivation.
+      const RawDataNode* selected = dynamic_cast<CRawDataViewer&>(surveyor.Front()).GetTree().GetSelectedNode();
+      ASSERT_NE(selected, nullptr);
+      EXPECT_EQ(selected->record, job.Point("10").GetHorizontalSourceId());
+      surveyor.Cancel();
+    });
     RightClick(screen.m_list, 1);
     EXPECT_EQ(GetSettings().m_rawDataViewer.searchPointName, "10");
     surveyor.Cancel();

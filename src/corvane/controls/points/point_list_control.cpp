@@ -218,7 +218,7 @@ void CPointListControl::contextMenuEvent(QContextMenuEvent* event) {
       CPointDetails(point, this).DoModal();
       break;
     case Command::RawData:
-      ShowRawData(*point);
+      ShowRawDataOfPoint(*point);
       break;
     case Command::Map:
       ShowOnMap(*point);
@@ -337,14 +337,6 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   }
   UpdateItemCount();
   RedrawItems();
-}
-
-void CPointListControl::ShowRawData(const CPointRecord& point) {
-  CRawDataViewer viewer;
-  viewer.SetAllowEditing(false);
-  GetSettings().m_rawDataViewer.searchPointName = point.GetName();
-  viewer.SetStartRecord(point.GetMetaDataId());
-  viewer.DoModal();
 }
 
 void CPointListControl::ShowOnMap(const CPointRecord& point) {

@@ -49,7 +49,6 @@ class CPointListControl : public CEasyListCtrl {
   void DeleteRange(int row);
   void DeletePoints(const std::vector<CPointRecord*>& points, int focusRow);
   void RestorePoint(CPointRecord& point, int row);
-  void ShowRawData(const CPointRecord& point);
   void ShowOnMap(const CPointRecord& point);
   void NotifyChanged(int row, CPointRecord* point);
 

@@ -315,13 +315,7 @@ CEditPointDerivation::CEditPointDerivation(const CPointRecord& point)
 }
 
 void CEditPointDerivation::ShowRawData() {
-  // Only to look at: the records behind a point that is open in an editor are not to change under it.
-  CRawDataViewer viewer;
-  viewer.SetAllowEditing(false);
-  const CDbId source = m_point.GetHorizontalSourceId();
-  viewer.SetStartRecord(source ? source : m_point.GetVerticalSourceId());
-  GetSettings().m_rawDataViewer.searchPointName = m_point.GetName();
-  viewer.DoModal();
+  ShowRawDataOfPoint(m_point);
 }
 
 void CEditPointDerivation::DoDataExchange(CDataExchange& dx) {

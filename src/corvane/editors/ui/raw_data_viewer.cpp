@@ -656,4 +656,14 @@ void CRawDataViewer::SelectHit() {
   m_tree.SelectTopNode(m_hits[m_hitPosition]);
 }
 
+void ShowRawDataOfPoint(const CPointRecord& point) {
+  // Records behind a point that another screen has open are not to change under it.
+  CRawDataViewer viewer;
+  viewer.SetAllowEditing(false);
+  const CDbId source = point.GetHorizontalSourceId();
+  viewer.SetStartRecord(source ? source : point.GetVerticalSourceId());
+  GetSettings().m_rawDataViewer.searchPointName = point.GetName();
+  viewer.DoModal();
+}
+
 }  // namespace corvane

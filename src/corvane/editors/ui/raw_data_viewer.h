@@ -14,6 +14,8 @@ struct CSurveyFileRecordExternalFile;
 
 namespace corvane {
 
+class CPointRecord;
+
 /// The tree of the job's raw records. It makes the entries' children as they come into view, remembers the records
 /// that were selected by the program for going back and forth, and offers each entry's commands on a long press or
 /// right click.
@@ -103,5 +105,9 @@ class CRawDataViewer : public CDialogCE {
   std::vector<std::size_t> m_hits;
   std::size_t m_hitPosition = 0;
 };
+
+/// The raw data behind a point, only to look at: opened on the record that gives its position, with its name as the
+/// point to search for.
+void ShowRawDataOfPoint(const CPointRecord& point);
 
 }  // namespace corvane
