@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
@@ -7,9 +9,11 @@
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "rtk/rtk.h"
 
 // A GNSS measurement is kept as a vector from the base, or as the antenna's position, and gives its point a geodetic
 // position; measurements laid out by rangefinder from GNSS points give theirs through their offset records.
@@ -21,6 +25,11 @@ using Keyin = CSurveyFileRecordKeyinPoint;
 using MetaData = CSurveyFileRecordPointMetaData;
 using Reduction = CSurveyFileRecordPointReduction;
 using Residual = CSurveyFileRecordResidual;
+
+constexpr TextId kCorrectionServiceDatumNote{4027};
+/// Datum ids of a correction service's solution that name no datum: none known, and the receiver's own choice.
+constexpr int kNoDatum = -1;
+constexpr int kAutomaticDatum = 0;
 
 /// Names that the program gives the GNSS copies of points, which no screen proposes to number on from.
 bool IsGnssCopyName(const QString& name) {
@@ -41,6 +50,14 @@ std::optional<NewPointRecords> PointRecordsFor(CCorvaneDoc& document, const CNew
   auto* reduction = metaData ? document.FindRecord<Reduction>(metaData->m_reduction) : nullptr;
   if (!reduction) return std::nullopt;
   return NewPointRecords{*reduction, *metaData};
+}
+
+/// The note that says in which datum a correction service gave the position, for a solution that names one.
+std::optional<QString> CorrectionServiceDatumNote(const CRtkPositionOutputData& position) {
+  const int datum = position.m_nvqDatum;
+  if (position.m_solutionType != SolutionType::CorrectionService || datum == kNoDatum || datum == kAutomaticDatum)
+    return std::nullopt;
+  return FormatResourceStringValue(kCorrectionServiceDatumNote, rtkGetNvqDatumString(static_cast<NVQ_DATUM>(datum)));
 }
 
 }  // namespace
@@ -69,7 +86,8 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   RecalculateFrom(id);
 
   for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, id);
-  // TODO(rtk): the note of text 4027 that names the datum of a correction service's solution, from its datum id.
+  if (const std::optional<QString> datum = CorrectionServiceDatumNote(*data.m_position))
+    AddNote(NoteType::Program, *datum, id);
   SendGnssPointToDataOutput(*data.m_position, data.FindNamedPoint());
   if (!IsGnssCopyName(data.m_name)) GetGlobals().m_lastGnssPointName = data.m_name;
   ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);

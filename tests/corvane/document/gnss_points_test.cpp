@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/position_average.h"
@@ -7,6 +8,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "rtk/earth_centred.h"
 #include "rtk/records/output_data.h"
@@ -77,6 +79,41 @@ TEST_F(GnssPoints, AMeasurementOfANewNameStoresThePointAndOfAKnownNameOnlyTheObs
   EXPECT_EQ(job.Point("K1").GetHorizontalSourceId(), keyedSource);
   job.Reopen();
   EXPECT_EQ(All<CSurveyFileRecordGpsObservationCoordinate>().size(), 2U);
+}
+
+TEST_F(GnssPoints, ACorrectionServicesSolutionNotesTheDatumThatItNames) {
+  constexpr int kEtrs89 = 16;
+  struct Case {
+    SolutionType solution;
+    int datum;
+    std::optional<QString> note;
+  };
+  const Case cases[] = {
+      {SolutionType::CorrectionService, kEtrs89, "Correction service datum: ETRS89 (1989.0)"},
+      {SolutionType::CorrectionService, -1, std::nullopt},
+      {SolutionType::CorrectionService, 0, std::nullopt},
+      {SolutionType::Fixed, kEtrs89, std::nullopt},
+  };
+  int number = 0;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(number);
+    CNewGpsPoint point = Point(QString("S%1").arg(++number));
+    auto measurement = Measurement();
+    measurement->m_solutionType = test.solution;
+    measurement->m_nvqDatum = test.datum;
+    measurement->m_messages = {"Tilted"};
+    point.m_position = measurement;
+    const CSurveyFileRecord* observation = job.StoreGnssObservation(point);
+    ASSERT_TRUE(observation);
+    QStringList notes;
+    for (const CSurveyFileRecordNote* note : job.FindNotesOfRecord(*observation)) {
+      EXPECT_EQ(note->m_type, NoteType::Program);
+      notes.push_back(note->m_text);
+    }
+    QStringList expected{"Tilted"};
+    if (test.note) expected.push_back(*test.note);
+    EXPECT_EQ(notes, expected);
+  }
 }
 
 TEST_F(GnssPoints, ABaselineIsStoredAsAVectorOnlyUnderACompleteSetup) {
