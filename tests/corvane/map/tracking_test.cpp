@@ -158,14 +158,19 @@ TEST_F(TrackingMap, WithTheCompassAStandingSurveyorIsAnArrowAlongItsHeading) {
   EXPECT_GT(ahead + behind, 0) << "the arrow";
 }
 
-TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
-  GetMapViewState() = {};
-  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
-  StationJob job;
+/// Stands on point 1 with point 2, north of it, as the backsight.
+void OccupyOneFacingTwo(StationJob& job) {
   job.AddPoint("1", {1000, 1000, 10});
   job.AddPoint("2", {1000, 1100, 10});
   job.GetCurrentSetup().Initialise();
   job.Occupy("1", "2");
+}
+
+TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
+  GetMapViewState() = {};
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  StationJob job;
+  OccupyOneFacingTwo(job);
   instrument.Change([](test::ScriptedState& state) {
     state.m_target = test::Sighting{.m_circle = StationJob::kBacksightCircle + kHalfPi, .m_distance = 50};
     state.m_pointing = *state.m_target;
@@ -205,10 +210,7 @@ TEST(TrackingInstrument, ATurnWaitsForABusyInstrumentAndIsCancelledWithTheWait) 
   GetMapViewState() = {};
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
   StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  job.AddPoint("2", {1000, 1100, 10});
-  job.GetCurrentSetup().Initialise();
-  job.Occupy("1", "2");
+  OccupyOneFacingTwo(job);
   instrument.Change([](test::ScriptedState& state) {
     state.m_target = test::Sighting{.m_circle = StationJob::kBacksightCircle, .m_distance = 50};
     state.m_pointing = *state.m_target;
@@ -246,10 +248,7 @@ TEST(TrackingInstrument, TracksThePrismInTheFastDistanceModeAndPutsTheSurveyorsM
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
   instrument.Change([](test::ScriptedState& state) { state.m_caps[instruments::InstCaps::LaserPointer] = 1; });
   StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  job.AddPoint("2", {1000, 1100, 10});
-  job.GetCurrentSetup().Initialise();
-  job.Occupy("1", "2");
+  OccupyOneFacingTwo(job);
   ASSERT_TRUE(job.GetCurrentSetup().SelectStoredTarget(TargetTypes::Reflectorless));
 
   CTrackMapCtrl map;
