@@ -25,6 +25,8 @@ constexpr ControlId kUseLocalization{3293};
 constexpr ControlId kFirstLine{1570};
 constexpr ControlId kSecondLine{1571};
 constexpr ControlId kPlaneVertical{1572};
+constexpr ControlId kGroundHeight{1661};
+constexpr ControlId kLocalizationVertical{1663};
 constexpr ControlId kZoneGroups{1579};
 constexpr ControlId kGround{1573};
 
@@ -95,11 +97,15 @@ TEST_F(ProjectionDialog, WithoutASystemInForceTheModeChangesWithoutAQuestion) {
   const std::size_t before = job.Notes().size();
   Run([&] {
     ASSERT_TRUE(surveyor.IsVisible(kLocalizationPage));
+    for (const ControlId line : {kGroundHeight, kLocalizationVertical})
+      EXPECT_FALSE(surveyor.IsVisible({kLocalizationPage, line})) << "an empty line and its caption are hidden";
     surveyor.ExpectMessage(kNoLocalizationToShow);
     surveyor.Click({kLocalizationPage, kDetails});
     surveyor.Click({kLocalizationPage, kUseMapProjection});
     EXPECT_TRUE(surveyor.IsVisible(kPlanePage));
     EXPECT_EQ(surveyor.Text({kPlanePage, kState}), "No map projection");
+    for (const ControlId line : {kFirstLine, kSecondLine, kPlaneVertical})
+      EXPECT_FALSE(surveyor.IsVisible({kPlanePage, line})) << "an empty line and its caption are hidden";
     surveyor.Cancel();
   });
   EXPECT_EQ(engine.GetHorizontalMode(), static_cast<int>(HorizontalProjectionMode::MapProjection));

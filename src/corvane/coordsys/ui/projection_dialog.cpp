@@ -74,6 +74,12 @@ QString DescribeHeights(const CHvnProjection& engine) {
   return geoid.isEmpty() ? LoadResourceString(kEllipsoidHeights) : geoid;
 }
 
+/// A value line with its caption, hidden while it has nothing to say.
+void ShowValue(CDialogCE& page, ControlId value, const QString& text) {
+  page.SetDlgItemText(value, text);
+  page.ShowDlgItem(value, !text.isEmpty());
+}
+
 void ShowDetailsOf(const CMorwickProjectionRecord& record) {
   CProjectionShowDetails details(record);
   details.DoModal();
@@ -99,17 +105,17 @@ void CProjectionDlgLocalization::Refresh() {
     ShowDlgItem(kHeights, false);
     const std::optional<Coordinates> origin = engine.GetLocalizationOrigin();
     const double height = origin ? std::trunc(MetersToDisplayDistance(origin->third)) : 0;
-    SetDlgItemText(kGroundHeight,
-                   origin ? FormatResourceStringValue(kGroundAtHeight, FormatNumber(height, 0), GetDistanceUnitName())
-                          : QString());
-    SetDlgItemText(kLocalizationVertical, DescribeHeights(engine));
+    ShowValue(*this, kGroundHeight,
+              origin ? FormatResourceStringValue(kGroundAtHeight, FormatNumber(height, 0), GetDistanceUnitName())
+                     : QString());
+    ShowValue(*this, kLocalizationVertical, DescribeHeights(engine));
     return;
   }
   ShowDlgItem(kHeights);
   SetDlgItemText(kHeights, LoadResourceString(kChooseHeights) + "...");
-  SetDlgItemText(kGroundHeight, QString());
+  ShowValue(*this, kGroundHeight, QString());
   SetDlgItemText(kState, kNoLocalization);
-  SetDlgItemText(kLocalizationVertical, engine.HasGeoidName() ? engine.GetAdoptedGeoidName() : QString());
+  ShowValue(*this, kLocalizationVertical, engine.HasGeoidName() ? engine.GetAdoptedGeoidName() : QString());
 }
 
 void CProjectionDlgLocalization::OnDetails() {
@@ -154,20 +160,20 @@ void CProjectionDlgPlane::Refresh() {
   SetDlgItemText(kState, engine.DescribeCoordinateSystem());
   if (!engine.HasProjection()) {
     SetDlgItemText(kState, kNoMapProjection);
-    for (const ControlId line : {kFirstLine, kSecondLine, kPlaneVertical}) SetDlgItemText(line, QString());
+    for (const ControlId line : {kFirstLine, kSecondLine, kPlaneVertical}) ShowValue(*this, line, QString());
     return;
   }
   if (engine.UsesGroundCoordinates()) {
-    SetDlgItemText(kFirstLine, engine.GetZoneName());
-    SetDlgItemText(kSecondLine, engine.DescribeGroundScale().text);
+    ShowValue(*this, kFirstLine, engine.GetZoneName());
+    ShowValue(*this, kSecondLine, engine.DescribeGroundScale().text);
   } else if (engine.HasSiteAdjustment()) {
-    SetDlgItemText(kFirstLine, engine.GetRecordName());
-    SetDlgItemText(kSecondLine, engine.GetZoneName());
+    ShowValue(*this, kFirstLine, engine.GetRecordName());
+    ShowValue(*this, kSecondLine, engine.GetZoneName());
   } else {
-    SetDlgItemText(kFirstLine, engine.GetZoneGroupName());
-    SetDlgItemText(kSecondLine, engine.GetZoneName());
+    ShowValue(*this, kFirstLine, engine.GetZoneGroupName());
+    ShowValue(*this, kSecondLine, engine.GetZoneName());
   }
-  SetDlgItemText(kPlaneVertical, DescribeHeights(engine));
+  ShowValue(*this, kPlaneVertical, DescribeHeights(engine));
 }
 
 void CProjectionDlgPlane::OnDetails() {
