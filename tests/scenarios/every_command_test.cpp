@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "framework/ui/dialog_shared.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/message_box_dialog.h"
@@ -129,13 +130,24 @@ class Walker {
   }
 
   void Look(CDialogCEShared& dialog) {
-    if (!qEnvironmentVariableIsEmpty("CORVANE_PICTURES")) m_program.Picture(PictureName(dialog));
+    if (!qEnvironmentVariableIsEmpty("CORVANE_PICTURES")) {
+      WaitForMaps(dialog);
+      m_program.Picture(PictureName(dialog));
+    }
     const QStringList cut = m_program.CutTexts();
     EXPECT_TRUE(cut.isEmpty()) << "Command " << Number() << " shows " << Describe(dialog) << " with texts cut: \""
                                << cut.join("\", \"").toStdString() << '"';
     const QStringList missing = m_program.MissingTexts();
     EXPECT_TRUE(missing.isEmpty()) << "Command " << Number() << " shows " << Describe(dialog) << " without "
                                    << missing.join(", ").toStdString();
+  }
+
+  /// Maps are drawn on a thread of their own; a picture waits for what they show.
+  void WaitForMaps(CDialogCEShared& dialog) {
+    for (platform::Window* window : dialog.Descendants()) {
+      if (auto* map = dynamic_cast<CMapCtrl*>(window); map && map->IsWindowVisible())
+        m_program.WaitUntil([map] { return map->IsUpToDate(); });
+    }
   }
 
   /// Each screen's picture is named by the walk, the command, the page and how often that page was looked at.
