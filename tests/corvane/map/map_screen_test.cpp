@@ -1,11 +1,6 @@
 #include "corvane/map/ui/map_screen.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "corvane/document/job_document.h"
-#include "corvane/document/job_screens.h"
-#include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
@@ -17,6 +12,7 @@
 #include "instruments/instruments.h"
 #include "map_fixture.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/coded_screens.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
 
@@ -51,12 +47,21 @@ TEST(MapScreen, OpensFromTheProgramAndShowsATappedPoint) {
   program.RunCommand(kMapCommand);
 }
 
-TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
+/// A total station set up on point 1, at (1000, 1000, 10) and oriented on grid north.
+class MapScreenSurvey : public testing::Test {
+ protected:
+  MapScreenSurvey() {
+    job.AddPoint("1", {1000, 1000, 10});
+    job.GetCurrentSetup().Initialise();
+    job.Occupy("1");
+  }
+
   test::ScriptedInstrument instrument;
   StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  job.GetCurrentSetup().Initialise();
-  job.Occupy("1");
+};
+
+TEST_F(MapScreenSurvey, MeasuresAndStoresThePointNamedInItsSurveyRow) {
+  GetGlobals().m_screens.mainMapInSurveyMode = false;
   instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
   CViewMap screen;
@@ -100,14 +105,9 @@ TEST(MapScreen, MeasuresAndStoresThePointNamedInItsSurveyRow) {
   EXPECT_NEAR(stored->GetGridLocation().HorizontalDistanceTo({1000, 1000}), 20, 0.05);
 }
 
-TEST(MapScreen, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow) {
-  test::ScriptedInstrument instrument;
+TEST_F(MapScreenSurvey, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow) {
   instrument.SetCaps(instruments::InstCaps::Tracks);
   instrument.SetCaps(instruments::InstCaps::AutoLock);
-  StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  job.GetCurrentSetup().Initialise();
-  job.Occupy("1");
   GetGlobals().m_screens.mainMapInSurveyMode = true;
   CViewMap screen;
   test::Surveyor surveyor;
@@ -164,31 +164,13 @@ TEST(MapScreen, TheLaserPointsOnlyAtAPointToBeMeasured) {
   SetDialogHooks(nullptr);
 }
 
-TEST(MapScreen, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) {
-  test::ScriptedInstrument instrument;
-  StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  job.GetCurrentSetup().Initialise();
-  job.Occupy("1");
-  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">)"
-             R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features></FeatureLibrary>)");
-  file.close();
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
-  struct CodedScreens : JobScreens {
+TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) {
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  /// The point prompt, which a line code brings up, is confirmed as it stands.
+  struct PromptedScreens : JobScreens {
     bool AskForShotDetails(CNewTrssPoint&, TextId) override { return true; }
-    bool EditFeatureAttributes(const QString& codeText, const QString&, const CKdlData&, bool,
-                               CKdlAttributeBuffer& values, const CKdlFeatureDefinition&) override {
-      edited << codeText;
-      values = answer;
-      return true;
-    }
-    QStringList edited;
-    CKdlAttributeBuffer answer;
-  } coded;
-  coded.answer.SetCode("FENCE");
-  coded.answer.AddReal("Height", 1.2, 2);
+  };
+  CodedScreens<PromptedScreens> coded;
   job.SetScreens(&coded);
   const SurveyingSettings kept = GetSettings().m_surveying;
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;

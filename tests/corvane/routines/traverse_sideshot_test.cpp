@@ -1,8 +1,5 @@
 #include "corvane/routines/ui/traverse_sideshot.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "corvane/document/job_screens.h"
@@ -17,6 +14,7 @@
 #include "framework/ui/controls/list_ctrl.h"
 #include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/coded_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -215,28 +213,9 @@ TEST_F(TraverseSideshot, ADistanceMeterThatTracksStaysOnAfterAShot) {
   EXPECT_EQ(instrument.Count("StopDistanceMeter"), 1);
 }
 
-/// The program's point prompt, with the attribute screen answered from the script.
-struct CodedScreens : PromptScreens {
-  bool EditFeatureAttributes(const QString& codeText, const QString&, const CKdlData&, bool,
-                             CKdlAttributeBuffer& values, const CKdlFeatureDefinition&) override {
-    edited << codeText;
-    values = answer;
-    return true;
-  }
-  QStringList edited;
-  CKdlAttributeBuffer answer;
-};
-
 TEST_F(TraverseSideshot, ALineCodeInTheDescriptionRowAsksForItsAttributesOnce) {
-  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">)"
-             R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features></FeatureLibrary>)");
-  file.close();
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
-  CodedScreens coded;
-  coded.answer.SetCode("FENCE");
-  coded.answer.AddReal("Height", 1.2, 2);
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CodedScreens<PromptScreens> coded;
   job.SetScreens(&coded);
   const SurveyingSettings kept = GetSettings().m_surveying;
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
