@@ -89,12 +89,13 @@ bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
   if (!IsValidPointName(block.m_occupiedPointName)) return false;
   const CDbId stored = m_document.StoreStationSetup(block);
   if (!stored) return false;
-  ClearStationSetup();
-  m_setupRecordId = stored;
+  // A setup that the projection's scale refuses stays in the job, and the one before it stays in force.
   if (m_projection->GetScaleMode() == static_cast<int>(ScaleMode::Projection)) {
     const CPointRecord* station = m_document.GetPointDatabase().FindPointByName(block.m_occupiedPointName);
     if (!station || !NoteProjectionScale(station->GetGridLocation(), stored)) return false;
   }
+  ClearStationSetup();
+  m_setupRecordId = stored;
   m_setupValid = true;
   // The output tells the surveyor when it fails, and the setup stays in force all the same.
   std::ignore = SendSetupToDataOutput();

@@ -145,6 +145,14 @@ TEST_F(StationSetup, TheProjectionsScaleWithoutTheJobsCoordinateSystemRefusesThe
   setup.SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
   EXPECT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
   EXPECT_TRUE(setup.HasOccupiedPoint());
+
+  // A refused setup leaves the one before it in force.
+  const CDbId inForce = setup.GetStationSetupRecordId();
+  setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
+  surveyor.ExpectMessage(TextId{5059});
+  EXPECT_FALSE(setup.ApplyStationSetup(KnownPointBlock()));
+  EXPECT_TRUE(setup.HasOccupiedPoint());
+  EXPECT_EQ(setup.GetStationSetupRecordId(), inForce);
 }
 
 TEST_F(StationSetup, MovingTheBacksightEndsTheSetup) {
