@@ -175,6 +175,46 @@ TEST_F(BasemapPicking, ABaseMapLineIsPickedAsATemporaryAlignmentWithItsArcs) {
   EXPECT_EQ(road->HorizontalSegments().size(), 2u);
 }
 
+TEST_F(MapTest, SnapsToTheCentreOfADrawnArcAndACrossingOfDrawnLinesInMetresAndFeet) {
+  // An arc about (30, 40) of radius 10, and two lines that cross at (70, 20), in the drawing's units.
+  const QByteArray drawing =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nARC\n8\nKERBS\n10\n30\n20\n40\n40\n10\n50\n0\n51\n90\n"
+      "0\nLINE\n8\nROADS\n10\n60\n20\n10\n11\n80\n21\n30\n"
+      "0\nLINE\n8\nROADS\n10\n60\n20\n30\n11\n80\n21\n10\n"
+      "0\nENDSEC\n0\nEOF\n";
+  const QString path = test::WriteFile("arcs.dxf", drawing);
+  for (const double metresPerUnit : {1.0, 0.3048}) {
+    SCOPED_TRACE(metresPerUnit);
+    GetMapViewState() = {};  // snapping off, as each map starts
+    CBasemapSet& set = m_job.GetBasemapSet();
+    set.UnloadAll();
+    BasemapStatus status;
+    ASSERT_NE(set.LoadBasemap(path, metresPerUnit, status), 0);
+    MapHost<CMapCtrl> host;
+    host.m_map.ZoomToExtents({0, 100 * metresPerUnit, 100 * metresPerUnit, 0});
+    WaitUntilDrawn(host.m_map);
+    host.m_map.SetPickMask(map_pick::kPoints);
+    host.m_map.SetOfferSnapping(true);
+    if (!host.m_map.IsSnapping()) host.m_map.SendCommand(platform::ControlId{33098});
+    const auto snap = [&](SnapKind kind, double east, double north) -> CLocation {
+      host.m_map.SetSnapType(kind);
+      host.m_told.clear();
+      host.Tap(east * metresPerUnit, north * metresPerUnit);
+      if (host.m_told.size() != 1 || !AsPoint(host.m_told[0].record)) return CLocation::InitNull();
+      return AsPoint(host.m_told[0].record)->GetGridLocation();
+    };
+    const double reach = 10 / std::sqrt(2);
+    const CLocation centre = snap(SnapKind::RadiusPoint, 30 + reach, 40 + reach);
+    EXPECT_NEAR(centre.x, 30 * metresPerUnit, 0.001);
+    EXPECT_NEAR(centre.y, 40 * metresPerUnit, 0.001);
+    const CLocation crossing = snap(SnapKind::Intersection, 71, 21);
+    EXPECT_NEAR(crossing.x, 70 * metresPerUnit, 0.001);
+    EXPECT_NEAR(crossing.y, 20 * metresPerUnit, 0.001);
+    EXPECT_EQ(m_job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 0) << "no drawn line stays in the job";
+  }
+}
+
 TEST_F(BasemapPicking, SnappingGivesTheNearestVertexOfALine) {
   MapHost<CMapCtrl> host;
   host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});

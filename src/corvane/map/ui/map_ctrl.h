@@ -427,6 +427,8 @@ class CMapCtrl : public QWidget, public Window {
   void ShowSnapTypeButtons();
   void RemoveToolbarButton(ControlId command);
   [[nodiscard]] double SnapTolerance() const;
+  /// The snap of the chosen kind on the lines, of which the surveyor picks one where the kind needs a single line.
+  [[nodiscard]] std::optional<SnapCandidate> SnapToOneOf(std::vector<const CPolyRecord*> lines, const SnapTap& tap);
   void ShiftViewToShow(const CLocation& location);
   [[nodiscard]] IconId SnapSymbolOf(const CPointRecord& point) const;
   void DrawSnapMarks(QPainter& painter);

@@ -126,10 +126,19 @@ bool CMapCtrl::OnPickSnap(QPoint pixel) {
   CJobFileDoc* job = GetJob();
   if (!job) return false;
 
-  // The lines under the tap that have a segment of the kind snapped to.
+  // The lines under the tap that have a segment of the kind snapped to: the job's, and those of the base maps, which
+  // are filed as temporary lines for as long as the snap takes.
+  const auto hasSnapSegment = [&](const CPolyRecord& line) {
+    if (m_snapType == SnapKind::Intersection) return HasSnapSegment(line, tap, SegmentKind::Line);
+    if (m_snapType == SnapKind::TangentPoint || m_snapType == SnapKind::RadiusPoint) {
+      return HasSnapSegment(line, tap, SegmentKind::Arc);
+    }
+    return true;
+  };
   CSelection candidates(&job->GetRecordDatabase());
   std::vector<const CPolyRecord*> lines;
   for (int pass = 1; pass <= 2 && lines.empty(); ++pass) {
+    DiscardBasemapLines(nullptr);  // those of the first pass, which none of the lines needs
     const SearchSquare square = SearchSquareAt(pixel, pass);
     candidates.SelectInRect(RecordKind::Polyline, square.left, square.top, square.right, square.bottom, true);
     for (CRecord* record : candidates.GetRecords(RecordKind::Polyline)) {
@@ -137,47 +146,17 @@ bool CMapCtrl::OnPickSnap(QPoint pixel) {
       if (!line || !IsRecordPickable(*line)) continue;
       const std::uint32_t mask = m_pickMask | kSnapLineMask;
       const bool wanted = (mask & (line->IsPolylineRecord() ? map_pick::kPolylines : map_pick::kAlignments)) != 0;
-      if (!wanted) continue;
-      if (m_snapType == SnapKind::Intersection && !HasSnapSegment(*line, tap, SegmentKind::Line)) continue;
-      if ((m_snapType == SnapKind::TangentPoint || m_snapType == SnapKind::RadiusPoint) &&
-          !HasSnapSegment(*line, tap, SegmentKind::Arc)) {
-        continue;
-      }
-      lines.push_back(line);
+      if (wanted && hasSnapSegment(*line)) lines.push_back(line);
+    }
+    std::vector<CRecord*> basemapLines;
+    AddBasemapLineCandidates(pixel, pass, basemapLines);
+    for (CRecord* record : basemapLines) {
+      const auto* line = dynamic_cast<const CPolyRecord*>(record);
+      if (line && hasSnapSegment(*line)) lines.push_back(line);
     }
   }
-  if (lines.empty()) return false;
-  const bool pairAllowed = m_snapType == SnapKind::Intersection && lines.size() == 2;
-  if (lines.size() > 1 && !pairAllowed) {
-    QStringList names;
-    for (const CPolyRecord* line : lines) names.append(line->GetName());
-    const CLiveUpdatePauseGuard pause(OwnerDialog());
-    CMapCandidateChooser chooser(names);
-    if (chooser.DoModal() != DialogResult::Ok || !chooser.m_chosen) return false;
-    lines = {lines[static_cast<std::size_t>(*chooser.m_chosen)]};
-  }
-
-  std::optional<SnapCandidate> candidate;
-  switch (m_snapType) {
-    case SnapKind::Midpoint:
-      candidate = SnapToMidpoint(*lines.front(), tap);
-      break;
-    case SnapKind::SegmentEnd:
-      candidate = SnapToSegmentEnd(*lines.front(), tap);
-      break;
-    case SnapKind::Intersection:
-      candidate = SnapToIntersection(lines, tap);
-      break;
-    case SnapKind::TangentPoint:
-    case SnapKind::RadiusPoint:
-      candidate = SnapToArcPoint(*lines.front(), tap, m_snapType);
-      break;
-    case SnapKind::Nearest:
-      candidate = SnapToNearest(*lines.front(), tap);
-      break;
-    default:
-      break;
-  }
+  const std::optional<SnapCandidate> candidate = SnapToOneOf(lines, tap);
+  DiscardBasemapLines(nullptr);
   if (!candidate) return false;
   CPointRecord* point = nullptr;
   if (candidate->point) {
@@ -192,6 +171,34 @@ bool CMapCtrl::OnPickSnap(QPoint pixel) {
     SendNotify({.code = PickCode::Point, .record = point});
   }
   return true;
+}
+
+std::optional<SnapCandidate> CMapCtrl::SnapToOneOf(std::vector<const CPolyRecord*> lines, const SnapTap& tap) {
+  if (lines.empty()) return std::nullopt;
+  const bool pairAllowed = m_snapType == SnapKind::Intersection && lines.size() == 2;
+  if (lines.size() > 1 && !pairAllowed) {
+    QStringList names;
+    for (const CPolyRecord* line : lines) names.append(line->GetName());
+    const CLiveUpdatePauseGuard pause(OwnerDialog());
+    CMapCandidateChooser chooser(names);
+    if (chooser.DoModal() != DialogResult::Ok || !chooser.m_chosen) return std::nullopt;
+    lines = {lines[static_cast<std::size_t>(*chooser.m_chosen)]};
+  }
+  switch (m_snapType) {
+    case SnapKind::Midpoint:
+      return SnapToMidpoint(*lines.front(), tap);
+    case SnapKind::SegmentEnd:
+      return SnapToSegmentEnd(*lines.front(), tap);
+    case SnapKind::Intersection:
+      return SnapToIntersection(lines, tap);
+    case SnapKind::TangentPoint:
+    case SnapKind::RadiusPoint:
+      return SnapToArcPoint(*lines.front(), tap, m_snapType);
+    case SnapKind::Nearest:
+      return SnapToNearest(*lines.front(), tap);
+    default:
+      return std::nullopt;
+  }
 }
 
 CPointRecord* CMapCtrl::UseExistingSnapPoint(CPointRecord& point) {
