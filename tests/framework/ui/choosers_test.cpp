@@ -55,6 +55,17 @@ TEST_F(Chooser, BrowsesAndOpensWhateverTheCase) {
   EXPECT_EQ(dialog.GetPathName(), folder + "b.TXT");
 }
 
+TEST_F(Chooser, AFullPathTypedAsTheNameOpensFromItsOwnFolder) {
+  CFileDialogCE dialog(true, "txt", {}, FileDialogFlags::FileMustExist, kFilters);
+  const DialogResult result = Run(dialog, [&] {
+    surveyor.Type(kFileName, folder + "Zone/inner");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(dialog.GetFileName(), "inner.txt");
+  EXPECT_EQ(dialog.GetPathName(), folder + "Zone/inner.txt");
+}
+
 TEST_F(Chooser, SavingAddsTheExtensionAndAsksBeforeOverwriting) {
   CFileDialogCE dialog(false, ".txt", "a", FileDialogFlags::AskBeforeOverwriting, kFilters, /*stayInFolder=*/true);
   const DialogResult result = Run(dialog, [&] {

@@ -311,6 +311,7 @@ bool CFileDialogCE::CheckFolderExists() const {
 bool CFileDialogCE::ValidateChoice() {
   m_fileName = GetDlgItemText(kName).trimmed();
   if (QStringList{"", ".", "..", "/", "\\"}.contains(m_fileName)) return false;
+  if (!m_stayInFolder) MoveToTypedFolder();
   if (m_open && !CompleteNameToOpen()) return false;
   if (!m_open) CompleteNameToSave();
 
@@ -321,6 +322,15 @@ bool CFileDialogCE::ValidateChoice() {
   if (m_open || !exists || !HasFlag(FileDialogFlags::AskBeforeOverwriting)) return true;
   constexpr MessageStyle kNoByDefault = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
   return MessageBoxTextType(FormatResourceToString(kOverwrite, m_fileName), kNoByDefault) == DialogResult::Yes;
+}
+
+// A full path typed as the name names its own folder, which the dialog then shows.
+void CFileDialogCE::MoveToTypedFolder() {
+  if (!QDir::isAbsolutePath(NormalizeSeparators(m_fileName))) return;
+  const QString folder = AsFolder(GetFolderFromPath(m_fileName));
+  m_fileName = GetFileNameFromPath(m_fileName);
+  SetDlgItemText(kName, m_fileName);
+  if (folder != m_folder) GoTo(folder);
 }
 
 bool CFileDialogCE::CompleteNameToOpen() {

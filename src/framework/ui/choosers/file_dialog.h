@@ -76,6 +76,7 @@ class CFileDialogCE : public CDialogCEShared {
   void OnNewFolder();
   void OnFolderNamed(const Command& edit);
 
+  void MoveToTypedFolder();
   [[nodiscard]] bool CompleteNameToOpen();
   void CompleteNameToSave();
   [[nodiscard]] bool IsNameUsable() const;
