@@ -42,6 +42,8 @@ constexpr ControlId kMap{536};
 constexpr TextId kAboutMapScreen{6970};
 constexpr TextId kAboutSurveyMode{6971};
 constexpr TextId kStoredLabel{2156};
+constexpr TextId kCheckShotLabel{3929};
+constexpr TextId kAveragedLabel{4974};
 constexpr ControlId kSurveyMode{3819};
 constexpr ControlId kSurveyRow{3816};
 constexpr ControlId kMeasure{606};
@@ -61,6 +63,18 @@ std::optional<std::uint32_t> SurveySettingsPages(OperatingMode mode) {
       break;
   }
   return std::nullopt;
+}
+
+/// What became of the shot: a check shot beside the point of that name, an average with it, or a point stored.
+TextId StoredLabel(ExistingPointAction action) {
+  switch (action) {
+    case ExistingPointAction::CheckShot:
+      return kCheckShotLabel;
+    case ExistingPointAction::AverageOnGrid:
+      return kAveragedLabel;
+    default:
+      return kStoredLabel;
+  }
 }
 
 /// "N:1000.000,E:2000.000", in the surveyor's order and with the grid's names.
@@ -252,7 +266,8 @@ void CViewMap::StoreConventionalResult(CPointRecord& point) {
   if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.GetDescription());
   }
-  const QString label = Format("%1: %2", LoadResourceString(kStoredLabel), point.GetName());
+  const QString label =
+      Format("%1: %2", LoadResourceString(StoredLabel(m_surveyRow.m_nPointExistsChoice)), point.GetName());
   if (m_map.GetDisplayOptions().showPointCoordinates) {
     ShowStoredPointDetails(label, point);
   } else {
