@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "corvane/features/ui/quick_pick_candidates.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/home/menu_map.h"
 #include "corvane/frame/operating_modes.h"
@@ -54,8 +55,9 @@ bool SuitsInstrument(ControlId command) {
 
 void CQuickPicks::Load() {
   m_commands.clear();
+  const CPotentialQuickPicks candidates;
   for (std::size_t index = 0; const int stored = GetProfileInt(Section(), KeyOf(index), 0); ++index) {
-    if (CMenuMap::Instance().GetCommands().contains(ControlId{stored})) m_commands.push_back(ControlId{stored});
+    if (candidates.Find(ControlId{stored})) m_commands.push_back(ControlId{stored});
   }
   if (m_commands.empty()) SetDefaults();
 }

@@ -13,8 +13,8 @@ namespace corvane {
 
 class CommandTable;
 
-/// The surveyor's short list of commands, one for each kind of survey and language. Any command that a menu names can
-/// be on it.
+/// The surveyor's short list of commands, one for each kind of survey and language. Only the quick-pick candidates can
+/// be on it; a stored command that is no longer one is left out when the list is loaded.
 class CQuickPicks {
  public:
   /// Both concern the list of the present operating mode. An empty one reads as the defaults.

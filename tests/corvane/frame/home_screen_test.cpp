@@ -134,5 +134,16 @@ TEST(QuickPicks, EachModeHasItsOwnListAndUnknownCommandsAreSkipped) {
   EXPECT_EQ(GetProfileInt("QuickPickById_en-US", "02", 0), 0);
 }
 
+TEST(QuickPicks, AStoredCommandThatIsNoLongerACandidateIsLeftOut) {
+  constexpr int kMenuCalculator = 32843;
+  constexpr ControlId kQuickPickCalculator{32944};
+  ASSERT_TRUE(WriteProfileInt("QuickPickById_en-US", "01", kMenuCalculator));
+  ASSERT_TRUE(WriteProfileInt("QuickPickById_en-US", "02", static_cast<int>(kQuickPickCalculator)));
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  CQuickPicks picks;
+  picks.Load();
+  EXPECT_EQ(picks.m_commands, std::vector{kQuickPickCalculator}) << "the calculator once, by the candidates' command";
+}
+
 }  // namespace
 }  // namespace corvane
