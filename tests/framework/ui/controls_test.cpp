@@ -98,6 +98,17 @@ TEST_F(ControlTest, AListReportsOnlyWhatTheSurveyorDoes) {
   EXPECT_EQ(list.GetSelectedItem(), -1);
 }
 
+TEST_F(ControlTest, AColumnOfNoWidthIsHiddenUntilItGetsOne) {
+  auto& list = Open<CEasyListCtrl>(R"(<list id="1000"><heading text="Feature"/><heading text="Key"/></list>)");
+  list.AddRow({"Kerb", "K1"});
+  list.SetColumnWidth(0, 0);
+  list.AutoSizeColumns();
+  EXPECT_TRUE(list.isColumnHidden(0)) << "no sliver of its heading shows";
+  list.SetColumnWidth(0, 80);
+  EXPECT_FALSE(list.isColumnHidden(0));
+  EXPECT_EQ(list.GetColumnWidth(0), 80);
+}
+
 TEST_F(ControlTest, ALongListAsksOnlyForASampleOfItsRows) {
   auto& list = Open<CEasyListCtrl>(R"(<list id="1000"><heading text="Point"/></list>)");
   int asked = 0;

@@ -207,7 +207,9 @@ void CEasyListCtrl::SetColumnHeading(int column, const QString& heading) {
 
 void CEasyListCtrl::SetColumnWidth(int column, int width) {
   m_widthsByHand = true;
-  setColumnWidth(column, width);
+  // A view keeps a least width for a column, so one of no width would still show a sliver of its heading.
+  setColumnHidden(column, width <= 0);
+  if (width > 0) setColumnWidth(column, width);
 }
 
 int CEasyListCtrl::TextWidth(int column) const {

@@ -54,6 +54,7 @@ class CEasyListCtrl : public QTableView, public Window {
   void SetColumnHeading(int column, const QString& heading);
   [[nodiscard]] ColumnAlign GetColumnTextAlign(int column) const { return m_columns.at(column).align; }
   [[nodiscard]] int GetColumnWidth(int column) const { return columnWidth(column); }
+  /// A width of 0 hides the column.
   void SetColumnWidth(int column, int width);
   /// Fits each column to its text. A long list is judged by a sample of its rows.
   virtual void AutoSizeColumns();
