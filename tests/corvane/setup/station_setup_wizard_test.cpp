@@ -58,6 +58,8 @@ constexpr ControlId kRowMenuButton{473};
 constexpr TextId kNotBackOnFace1{2836};
 constexpr ControlId kCheckPoint{57328};
 constexpr ControlId kStationAction{3631};
+constexpr ControlId kFirstCoordinateCaption{3632};
+constexpr ControlId kElevationCaption{2872};
 constexpr ControlId kHorizontalOnlyBox{3630};
 constexpr DialogId kRemoteElevationDialog{1986};
 constexpr ControlId kBenchmark{385};
@@ -172,6 +174,9 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     surveyor.Picture("setup-type");
+    // The captions of the station's coordinates match the page's other captions.
+    EXPECT_EQ(surveyor.Text(kFirstCoordinateCaption), "Northing");
+    EXPECT_EQ(surveyor.Text(kElevationCaption), "Elevation");
     surveyor.Next();
     surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
     surveyor.Click({kBacksight, kRowOptionButton});

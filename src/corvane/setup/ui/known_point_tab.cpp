@@ -42,19 +42,27 @@ struct CoordinateLine {
   double value;
 };
 
-/// The station's coordinates in the order of the regional settings.
+/// The station's coordinates in the order of the regional settings. Their captions stand in the page's column of
+/// captions, which carry no colon.
 std::array<CoordinateLine, 2> CoordinatesInOrder(const CLocation& location) {
   switch (GetCoordinateDisplayOrder()) {
     case CoordinateDisplayOrder::EastNorth:
-      return {{{GetEastingLabel(true), location.x}, {GetNorthingLabel(true), location.y}}};
+      return {{{GetEastingLabel(false), location.x}, {GetNorthingLabel(false), location.y}}};
     case CoordinateDisplayOrder::EastNorthByAxis:
-      return {{{GetSecondCoordinateName(true), location.x}, {GetFirstCoordinateName(true), location.y}}};
+      return {{{GetSecondCoordinateName(false), location.x}, {GetFirstCoordinateName(false), location.y}}};
     case CoordinateDisplayOrder::NorthEastByAxis:
-      return {{{GetFirstCoordinateName(true), location.y}, {GetSecondCoordinateName(true), location.x}}};
+      return {{{GetFirstCoordinateName(false), location.y}, {GetSecondCoordinateName(false), location.x}}};
     case CoordinateDisplayOrder::NorthEast:
       break;
   }
-  return {{{GetNorthingLabel(true), location.y}, {GetEastingLabel(true), location.x}}};
+  return {{{GetNorthingLabel(false), location.y}, {GetEastingLabel(false), location.x}}};
+}
+
+/// The elevation's caption; its text ends in the colon that report lines use.
+QString ElevationCaption(bool byAxis) {
+  QString caption = LoadResourceString(byAxis ? kZLabelText : kElevationLabelText);
+  if (caption.endsWith(':')) caption.chop(1);
+  return caption;
 }
 
 /// A point that the job does not hold, unless the reference file offers it.
@@ -204,7 +212,7 @@ void CKnownPointTab::ShowPoint() {
   const auto lines = CoordinatesInOrder(location);
   SetDlgItemText(kFirstLabel, lines[0].label);
   SetDlgItemText(kSecondLabel, lines[1].label);
-  SetDlgItemText(kElevationLabel, LoadResourceString(UsesAxisNames() ? kZLabelText : kElevationLabelText));
+  SetDlgItemText(kElevationLabel, ElevationCaption(UsesAxisNames()));
   const QString none = LoadResourceString(kNoValue);
   SetDlgItemText(kFirstValue, point ? FormatCoordinate(lines[0].value) : none);
   SetDlgItemText(kSecondValue, point ? FormatCoordinate(lines[1].value) : none);
