@@ -1,5 +1,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/smart_target_store.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
@@ -151,6 +152,30 @@ TEST_F(FaceObservations, PointingsFromAnEarlierSetupAreNotStored) {
   RunTraverseSideshot();
   // The shot after the message is the one stored, from the setup on 2.
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
+}
+
+TEST_F(FaceObservations, PointingsToATargetThatIsThenRemovedStillNameIt) {
+  CSmartTargetStore& targets = job.GetCurrentSetup().GetTargetStore();
+  CSmartTarget& mini = targets.AddTarget({"Mini", TargetTypes::Prism});
+  mini.m_dHeight = StationJob::kTargetHeight;
+  ASSERT_TRUE(targets.SelectTarget(&mini, false));
+  MeasureBacksightSets(1);
+  const CShotData face1 = job.Sight(mark);
+  surveyor.Expect(kSolutionDialog, [&] {
+    for (const CShotData& pointing : {face1, StationJob::OnFace2(face1)}) {
+      Queue(pointing);
+      surveyor.Click(kMeasureObservation);
+    }
+    // As the target manager does when the current target is deleted.
+    ASSERT_TRUE(targets.RemoveTarget(mini));
+    ASSERT_TRUE(targets.SelectTargetOfType(TargetTypes::Prism));
+    surveyor.ExpectMessage("measured to the target Mini");
+    surveyor.Click(kStoreAction);
+    surveyor.ExpectMessage(TextId{7854}, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
 TEST_F(FaceObservations, AHorizontalAngleOffsetTurnsTheDistanceOntoThePoint) {
