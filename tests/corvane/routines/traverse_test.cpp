@@ -86,6 +86,18 @@ TEST_F(Traverse, TheCompassRuleMovesStationsAndSideshotsButNotALevelledElevation
   EXPECT_THAT(At("Side"), IsAt({5120.0066, 4999.9892, 100}));
 }
 
+TEST_F(Traverse, AdjustedElevationsReplaceALevelledOneExceptOnTheFirstPoint) {
+  for (const char* name : {"1", "3"}) {
+    CNewVerticalKeyinPoint levelled(name, {}, 100);
+    ASSERT_TRUE(job.AddVerticalKeyinSource(job.Point(name), levelled));
+  }
+  adjustment.m_adjustByCompass = adjustment.m_adjustElevations = true;
+  ASSERT_TRUE(Store());
+  job.Reopen();
+  EXPECT_TRUE(job.Point("1").IsFromVerticalKeyin());
+  EXPECT_FALSE(job.Point("3").IsFromVerticalKeyin());
+}
+
 TEST_F(Traverse, ASecondAdjustmentReplacesTheFirst) {
   adjustment.m_adjustByCompass = true;
   ASSERT_TRUE(Store());
