@@ -4,6 +4,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
 #include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -16,6 +17,27 @@ constexpr ControlId kPoint{538};
 constexpr ControlId kResults{695};
 constexpr ControlId kMeasure{2569};
 constexpr TextId kSameShot{3900};
+
+/// Stands in for the main window to hear the sounds that a routine plays; answers nothing else.
+class SoundRecorder : public MessageTarget {
+ public:
+  SoundRecorder() : m_earlier(GetMainWindow()) {
+    OpenHandle();
+    std::ignore = SetMainWindow(GetHandle());
+  }
+  ~SoundRecorder() override { std::ignore = SetMainWindow(m_earlier); }
+
+  std::vector<FeedbackSound> sounds;
+
+ protected:
+  Param WindowProc(const Message& message) override {
+    if (message.id == kMsgFeedbackSound) sounds.push_back(message.wParam.As<FeedbackSound>());
+    return {};
+  }
+
+ private:
+  WindowHandle m_earlier;
+};
 
 /// The station on 1, oriented on 2, and point 5 to check.
 class CheckPoint : public RoutineFixture {
@@ -67,7 +89,10 @@ TEST_F(CheckPoint, AShotThatIsNotStoredLeavesNoCheck) {
     // The same shot again, which the surveyor discards.
     Sight({5030.010, 5039.990, 101.020});
     surveyor.ExpectMessage(kSameShot, DialogResult::Yes);
+    const SoundRecorder heard;
     surveyor.Click(kMeasure);
+    EXPECT_THAT(heard.sounds, testing::Contains(FeedbackSound::Error));
+    EXPECT_THAT(heard.sounds, testing::Not(testing::Contains(FeedbackSound::Success)));
     surveyor.Cancel();
   });
   RunSolutionPage(new CCheckPoint);
