@@ -1,5 +1,6 @@
 #include "corvane/settings/ui/program_settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -27,6 +28,7 @@ constexpr ControlId kExport{2560};
 constexpr TextId kReplaceProfile{3897};
 constexpr TextId kDefaultNotExported{3892};
 constexpr TextId kDefaultNotImported{3891};
+constexpr TextId kCannotWriteProfile{1523};
 
 class ProgramSettings : public testing::Test {
  protected:
@@ -120,6 +122,15 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
     ASSERT_TRUE(list.SelectBarByText("Station 1"));
     ThroughFile(kExport, "station");
     ASSERT_TRUE(QFileInfo::exists(JobFolder() + "station.cvi"));
+    // A profile that cannot be written is reported, not passed over: here a folder takes the file's place once the
+    // name is chosen.
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, "blocked");
+      surveyor.Ok();
+      ASSERT_TRUE(QDir(JobFolder()).mkdir("blocked.cvi"));
+    });
+    surveyor.ExpectMessage(kCannotWriteProfile);
+    surveyor.Click(kExport);
 
     ASSERT_TRUE(iEditRegisteredInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {.m_baudRate = 4800}));
     ThroughFile(kImport, "station.cvi", kReplaceProfile, DialogResult::No);
