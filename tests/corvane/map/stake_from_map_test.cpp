@@ -1,4 +1,5 @@
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/pick_mask.h"
@@ -74,6 +75,10 @@ TEST_F(StakeFromMap, HandsAPointOverUnlessTheInstrumentStandsOnIt) {
   Choose(kStakePoint, 5030, 5040);
   EXPECT_EQ(GetStakeHandover().point, "2");
   EXPECT_THAT(m_reached, testing::ElementsAre(kStakePoints));
+
+  // What one job handed over is not staked in the next.
+  ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
+  EXPECT_TRUE(GetStakeHandover().point.isEmpty());
 }
 
 TEST_F(StakeFromMap, HandsOverALineThroughTwoTappedPointsOrAPickedLine) {
