@@ -364,12 +364,14 @@ class Report {
 }  // namespace
 
 QString FormatAngleResidual(double radians) {
-  QString text = FormatAngle(radians, 2);
+  // A residual below zero keeps its sign, where the angle formatter would turn it into nearly a full circle.
+  QString text = FormatAngle(std::abs(radians), 2);
   qsizetype leading = 0;
   while (leading < text.size() && QStringView(u"0°'\"").contains(text[leading])) ++leading;
   text = text.mid(leading);
   if (text.isEmpty()) return "0\"";
-  return text.startsWith('.') ? "0" + text : text;
+  if (text.startsWith('.')) text.prepend('0');
+  return radians < 0 ? '-' + text : text;
 }
 
 QStringList WriteTraverseReport(const CTraverseAdjustment& adjustment, ResultLines& lines) {

@@ -14,7 +14,8 @@ class ResultLines;
 /// job; a preview gives none.
 [[nodiscard]] QStringList WriteTraverseReport(const CTraverseAdjustment& adjustment, ResultLines& lines);
 
-/// An angle as small as a residual is: without the leading zeros and marks, as 5.00" rather than 0°00'05.00".
+/// An angle as small as a residual is: without the leading zeros and marks, as 5.00" rather than 0°00'05.00", and
+/// with its minus sign below zero.
 [[nodiscard]] QString FormatAngleResidual(double radians);
 
 }  // namespace corvane

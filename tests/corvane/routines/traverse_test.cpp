@@ -235,6 +235,7 @@ TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {
 TEST(TraverseReport, ResidualsDropTheirLeadingZeros) {
   EXPECT_EQ(FormatAngleResidual(DegreesToRadians(5.0 / 3600)), "5.00\"");
   EXPECT_EQ(FormatAngleResidual(0), "0.00\"");
+  EXPECT_EQ(FormatAngleResidual(-DegreesToRadians(5.0 / 3600)), "-5.00\"") << "a correction that takes off";
 }
 
 }  // namespace
