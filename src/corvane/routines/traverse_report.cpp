@@ -14,6 +14,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/setup/results/result_lines.h"
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 
@@ -210,7 +211,7 @@ class Report {
     AddNote(LoadResourceString(kBefore));
     AddClosureNotes(was, {kNoteMisclosure, kNoteMisclosureAzimuth, kNotePrecision, kNoteLength, kNotePerimeter}, [&] {
       AddNote(Note(kNoteAngularMisclosure, FormatAngleResidual(std::abs(misclosure))));
-      AddNote(Note(kNoteCorrectionPerAngle, correction));
+      AddNote(Note(kNoteCorrectionPerAngle, NormalizeDecimalSeparator(correction)));
       AddNote(Note(kNoteClosingAngle, FormatSignedAngle(m_adjustment.m_closingAngle)));
     });
 

@@ -274,5 +274,11 @@ QString GetDecimalSeparator() {
 QString GetThousandsSeparator() {
   return GetLocaleSettings().GetThousandsSeparator();
 }
+QString NormalizeDecimalSeparator(QString text) {
+  const QString separator = GetDecimalSeparator();
+  if (const qsizetype at = text.indexOf(separator); !separator.isEmpty() && at >= 0)
+    text.replace(at, separator.size(), ".");
+  return text;
+}
 
 }  // namespace framework

@@ -95,5 +95,8 @@ void ReleaseLocaleSettings();
 [[nodiscard]] int GetCharacterSet();
 [[nodiscard]] QString GetDecimalSeparator();
 [[nodiscard]] QString GetThousandsSeparator();
+/// The text with its first regional decimal separator made ".", so that a number reads alike in any region, as in
+/// the job's notes.
+[[nodiscard]] QString NormalizeDecimalSeparator(QString text);
 
 }  // namespace framework

@@ -12,6 +12,8 @@
 #include "corvane/routines/traverse_report.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/result_lines.h"
+#include "framework/text/locale_settings.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -147,6 +149,19 @@ TEST_F(Traverse, TheAngularMisclosureIsSharedOutEitherWayRound) {
     const double atThree = AngleAtVertex(points[1].m_adjusted, points[2].m_adjusted, points[3].m_adjusted).value();
     EXPECT_NEAR((atThree - kHalfPi) / kOneArcSecond, -10, 0.001);
   }
+}
+
+TEST_F(Traverse, TheNoteOfTheCorrectionPerAngleHasADecimalPointInAnyRegion) {
+  const RegionalSettings regional = GetLocaleSettings().Regional();
+  GetLocaleSettings().SetRegional({.decimalSeparator = ",", .thousandsSeparator = "."});
+  ResultLines lines;
+  adjustment.m_report = [&lines](const CTraverseAdjustment& run) { return WriteTraverseReport(run, lines); };
+  adjustment.m_closingAngle = kHalfPi;
+  adjustment.m_adjustAngles = true;
+  const bool stored = Store();
+  GetLocaleSettings().SetRegional(regional);
+  ASSERT_TRUE(stored);
+  EXPECT_THAT(job.Notes(), testing::Contains("Correction per angle -5.00\""));
 }
 
 TEST_F(Traverse, APointThatCannotBeStoredLeavesTheOthersUnadjusted) {
