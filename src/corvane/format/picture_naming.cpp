@@ -7,6 +7,9 @@
 #include "corvane/format/file_naming.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "platform/files/paths.h"
 #include "platform/text/format.h"
 
@@ -16,6 +19,7 @@ namespace {
 constexpr QStringView kForbiddenCharacters = u"\\/:*?'<>!\"|";
 constexpr auto kExtension = ".jpg";
 constexpr auto kMarker = "PIC_";
+constexpr TextId kPictureFileMissing{5084};
 
 struct NamingState {
   QString baseName;
@@ -149,6 +153,15 @@ NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures, const
   NewPictureFile file = TryJobPictureName(source, /*firstTry=*/true);
   while (FileExists(file.fullPath)) file = TryJobPictureName(source, /*firstTry=*/false);
   return file;
+}
+
+bool CheckPictureFileExists(const QString& path) {
+  const QFileInfo file(path);
+  if (file.exists()) return true;
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(FormatResourceStringValue(kPictureFileMissing, file.absolutePath(), file.fileName()),
+                     MessageStyle::Warning);
+  return false;
 }
 
 }  // namespace corvane

@@ -45,4 +45,7 @@ void SetPictureCounter(int counter);
 [[nodiscard]] NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures,
                                                     const std::optional<QString>& fieldText, int& kind);
 
+/// Whether the picture's file is there; when it is not, the surveyor is told which file is missing from which folder.
+bool CheckPictureFileExists(const QString& path);
+
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -90,6 +91,19 @@ TEST(PictureNames, TextsAreCleanedForFileNames) {
   EXPECT_FALSE(IsAllDigits("12a"));
   EXPECT_TRUE(IsAllLetters("Gate"));
   EXPECT_FALSE(IsAllLetters("Gate 2"));
+}
+
+TEST_F(PictureNaming, AMissingFileIsNamedWithItsFolderAndAPresentOneQuietlyPasses) {
+  test::Surveyor surveyor;
+  Touch("Gate.jpg");
+  EXPECT_TRUE(CheckPictureFileExists(folder + "Gate.jpg"));
+
+  constexpr TextId kPictureFileMissing{5084};
+  surveyor.ExpectMessage(kPictureFileMissing);
+  EXPECT_FALSE(CheckPictureFileExists(folder + "Fence.jpg"));
+  ASSERT_FALSE(surveyor.Messages().isEmpty());
+  EXPECT_TRUE(surveyor.Messages().back().contains("Fence.jpg"));
+  EXPECT_TRUE(surveyor.Messages().back().contains(QFileInfo(folder).absolutePath()));
 }
 
 }  // namespace

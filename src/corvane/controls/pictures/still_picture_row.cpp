@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/picture_naming.h"
 #include "corvane/format/ui/field_checks.h"
 #include "framework/files/file_operations.h"
 #include "framework/system/main_window.h"
@@ -34,7 +35,6 @@ constexpr TextId kNoPicture{5055};
 constexpr TextId kPictureFilter{6484};
 constexpr TextId kRemoveStored{3453};
 constexpr TextId kRemoveNew{3454};
-constexpr TextId kMissingFile{3455};
 constexpr TextId kCopyFailed{1523};
 
 constexpr auto kMarker = "PIC_";
@@ -214,11 +214,7 @@ void CCompoundStillPictureControl::View() {
   if (name.isEmpty()) return;
   const QString path = PathOf(name);
   if (path.isEmpty()) return;
-  if (!QFile::exists(path)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxTextType(FormatResourceToString(kMissingFile, path), MessageStyle::Warning);
-    return;
-  }
+  if (!CheckPictureFileExists(path)) return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/picture_naming.h"
 #include "corvane/format/size_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
@@ -26,7 +27,6 @@ constexpr ControlId kFreeSpace{3382};
 constexpr ControlId kNaming{3386};
 
 constexpr TextId kFreeSpaceLabel{5101};
-constexpr TextId kFileMissing{5084};
 constexpr TextId kRemoveFileOfPoint{5093};
 constexpr TextId kRemoveFile{5094};
 constexpr TextId kRemoveSharedOfPoint{5095};
@@ -48,14 +48,6 @@ bool ConfirmRemoval(const StillPictureRow& row) {
   const QString text = ofPoint ? FormatResourceStringValue(question, fileName, row.picture.pointName)
                                : FormatResourceStringValue(question, fileName);
   return MessageBoxTextType(text, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
-}
-
-bool ReportIfMissing(const StillPictureRow& row) {
-  if (QFileInfo::exists(row.path)) return false;
-  const QFileInfo file(row.path);
-  MessageBoxTextType(FormatResourceStringValue(kFileMissing, file.absolutePath(), file.fileName()),
-                     MessageStyle::Warning);
-  return true;
 }
 
 }  // namespace
@@ -148,7 +140,7 @@ void CStillPicturesManageDlg::ShowFreeSpace() {
 void CStillPicturesManageDlg::OnView() {
   const int row = Item<CEasyListCtrl>(kList).GetSelectedItem();
   if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
-  if (ReportIfMissing(m_rows[row])) return;
+  if (!CheckPictureFileExists(m_rows[row].path)) return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(m_rows[row].path));
 }
 
@@ -157,7 +149,7 @@ void CStillPicturesManageDlg::OnDelete() {
   const int row = list.GetSelectedItem();
   if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
   const StillPictureRow& chosen = m_rows[row];
-  if (ReportIfMissing(chosen) || !ConfirmRemoval(chosen)) return;
+  if (!CheckPictureFileExists(chosen.path) || !ConfirmRemoval(chosen)) return;
   if (!RemovePicture(Document(), chosen.picture)) MessageBoxByIdType(kFileNotDeleted, MessageStyle::Error);
   Fill();
   // The next row takes the place of the removed one; after the last, the one above.
