@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "corvane/coordsys/files/rtd_file.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/system_tolerances.h"
@@ -47,8 +49,14 @@ bool CHvnProjection::ApplyRtcmTransformation(const CDatumRTCMParameters& paramet
   if (!save && !changed) return true;
 
   const CWaitCursor wait;
-  if (GetPrimaryTransformer().HasTransformer()) ReleaseTransformer();
-  if (save && !file->Save()) return false;
+  const bool hadTransformer = GetPrimaryTransformer().HasTransformer();
+  if (hadTransformer) ReleaseTransformer();
+  // A transformation that cannot be put in force leaves the job converting as it did.
+  const auto keepFormerSystem = [&] {
+    if (hadTransformer) std::ignore = InitTransformer();
+    return false;
+  };
+  if (save && !file->Save()) return keepFormerSystem();
   CCorvaneDoc* document = GetJobDocument();
   if (!changed) {
     // The same file with new contents: the transformer reads it again, and the job follows.
@@ -58,12 +66,14 @@ bool CHvnProjection::ApplyRtcmTransformation(const CDatumRTCMParameters& paramet
   }
   if (!HasRecord()) return true;
   CMorwickProjectionRecord zone = GetRecord().GetZoneRecord();
-  if (Failed(zone.SetRtdFile(file))) return false;
+  if (Failed(zone.SetRtdFile(file))) return keepFormerSystem();
   if (UsesRtdDatum() && HasRtdFileName()) {
     MessageBoxText(FormatResourceStringValue(kDatumReplaced, LoadResourceString(kNewTransformation),
                                              DisplayName(file->GetName())));
   }
-  return document && document->StoreProjection(zone, {FormatResourceStringValue(kReceivedNote, file->GetName())});
+  if (!document || !document->StoreProjection(zone, {FormatResourceStringValue(kReceivedNote, file->GetName())}))
+    return keepFormerSystem();
+  return true;
 }
 
 }  // namespace corvane

@@ -16,6 +16,7 @@
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -334,6 +335,14 @@ TEST_F(JobCoordinateSystem, ATransformationFromTheReferenceNetworkBecomesTheJobs
   ASSERT_TRUE(engine.ApplyRtcmTransformation(parameters, {}));
   EXPECT_GT(projections(), stored);
   EXPECT_EQ(engine.GetRecord().GetRtdFileName(), name);
+  EXPECT_TRUE(engine.IsTransformerReady());
+
+  // One that cannot be saved leaves the job converting through the transformation in force.
+  parameters.m_translation = {-592, -70, -415};
+  {
+    const test::FullDisk full(0);
+    EXPECT_FALSE(engine.ApplyRtcmTransformation(parameters, {}));
+  }
   EXPECT_TRUE(engine.IsTransformerReady());
 }
 
