@@ -12,6 +12,7 @@ constexpr ControlId kHeight{2956};
 constexpr ControlId kNone{3810};
 constexpr TextId kConfirmChange{8988};
 constexpr TextId kNotStored{8984};
+constexpr TextId kNotAllRepointed{8986};
 
 class TargetRecord : public testing::Test {
  protected:
@@ -111,6 +112,27 @@ TEST_F(TargetRecord, AChangeThatCannotBeWrittenIsToldAndMovesNoPoint) {
   }
   job.Reopen();
   EXPECT_THAT(job.Point(Name(2)).GetGridLocation(), IsAt({5012, 2020, 101}, 1e-4));
+}
+
+TEST_F(TargetRecord, ATargetStoredForAnObservationThatCannotTakeItIsTold) {
+  const CDbId target = Target().GetId();
+  CRecordSelectionList users = CollectTargetUsers(job, target, job.Point(Name(2)).GetHorizontalSourceId());
+  CEditTargetRecordDlg editor(Target(), users);
+  DialogResult result{};
+  {
+    // Room for the new target and none for the observation that is to point to it.
+    const test::FullDisk full(test::ReadFile(job.GetJobFilePath()).size() + Target().GetSizeOnDisk());
+    result = surveyor.Run(editor, [&] {
+      surveyor.Type(kHeight, "2.000");
+      surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
+      surveyor.ExpectMessage(kNotAllRepointed);
+      surveyor.Ok();
+    });
+  }
+  EXPECT_EQ(result, DialogResult::Ok) << "the target is stored, so the editor closes";
+  job.Reopen();
+  EXPECT_THAT(job.Point(Name(2)).GetGridLocation(), IsAt({5012, 2020, 101}, 1e-4));
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordConventionalTarget>(target)->m_userHeightOfRod, StationJob::kTargetHeight);
 }
 
 }  // namespace
