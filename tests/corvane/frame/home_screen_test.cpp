@@ -2,8 +2,10 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/profile.h"
+#include "instruments/instruments.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/theme.h"
+#include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
 
@@ -56,10 +58,14 @@ TEST_F(HomeScreen, TheModeMenuChangesTheHomeScreenAndTheSurveyMenu) {
 }
 
 TEST_F(HomeScreen, ALevelThatCannotBeActivatedGivesWayToTheDefaultInstrument) {
+  // The total station in use must not stay active behind a level setting that names the default instrument.
+  const test::ScriptedInstrument station;
+  GetSettings().m_instrumentName = iGetActiveInstrumentName();
   const QString defaultName = std::exchange(GetSettings().m_level.name, "Stolen level");
   program.ExpectMessage("Stolen level");
   program.RunCommand(commands::kLevellingMode);
   EXPECT_EQ(GetSettings().m_level.name, defaultName);
+  EXPECT_EQ(iGetActiveInstrumentName(), defaultName);
   EXPECT_EQ(GetSettings().m_general.operatingMode, OperatingMode::Levelling);
 }
 
