@@ -1,5 +1,6 @@
 #include "corvane/routines/traverse_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -372,7 +373,9 @@ QString FormatAngleResidual(double radians) {
   text = text.mid(leading);
   if (text.isEmpty()) return "0\"";
   if (text.startsWith('.')) text.prepend('0');
-  return radians < 0 ? '-' + text : text;
+  // A value that rounds to nothing has no sign to show.
+  const bool showsNothing = std::ranges::none_of(text, [](QChar c) { return c.isDigit() && c != u'0'; });
+  return radians < 0 && !showsNothing ? '-' + text : text;
 }
 
 QStringList WriteTraverseReport(const CTraverseAdjustment& adjustment, ResultLines& lines) {

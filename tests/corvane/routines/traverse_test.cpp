@@ -251,6 +251,7 @@ TEST(TraverseReport, ResidualsDropTheirLeadingZeros) {
   EXPECT_EQ(FormatAngleResidual(DegreesToRadians(5.0 / 3600)), "5.00\"");
   EXPECT_EQ(FormatAngleResidual(0), "0.00\"");
   EXPECT_EQ(FormatAngleResidual(-DegreesToRadians(5.0 / 3600)), "-5.00\"") << "a correction that takes off";
+  EXPECT_EQ(FormatAngleResidual(-DegreesToRadians(0.001 / 3600)), "0.00\"") << "too small to carry a sign";
 }
 
 }  // namespace
