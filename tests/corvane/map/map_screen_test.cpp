@@ -216,5 +216,33 @@ TEST(MapScreen, APointAddedFromTheMenuTakesTheDescriptionOfTheSurveyRow) {
   EXPECT_EQ(added->GetDescription(), "kerb");
 }
 
+TEST(MapScreen, APointAddedFromTheMenuTakesTheFeatureCodesOfTheSurveyRowWithTheirAttributes) {
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CodedScreens coded;
+  job.SetScreens(&coded);
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  CViewMap screen;
+  test::Surveyor surveyor;
+  surveyor.Run(screen, [&] {
+    surveyor.Type(kSurveyCode, "FENCE");
+    surveyor.Expect(kPointDetails, [&] { surveyor.Ok(); });
+    const test_map::MenuChooser addPoint(11);
+    CMapCtrl& map = screen.GetMap();
+    map.ShowContextMenu(map.rect().center() + QPoint(40, 40));
+    surveyor.CloseWindow();
+  });
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  job.SetScreens(nullptr);
+
+  const QString added = GetJobDocument()->GetLastAddedPointName();
+  ASSERT_NE(job.GetPointDatabase().FindPointByName(added), nullptr);
+  EXPECT_EQ(coded.edited.size(), 1) << "the values are asked for once, before the editor opens";
+  CKdlAttributeBuffer stored;
+  EXPECT_EQ(job.LoadFeatureAttributes(added, "FENCE", stored), 1);
+  EXPECT_EQ(stored, coded.answer);
+}
 }  // namespace
 }  // namespace corvane

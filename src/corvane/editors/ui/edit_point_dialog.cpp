@@ -370,6 +370,10 @@ CEditPointDlg::CEditPointDlg(CPointRecord& point, bool existing, bool locationLo
 
 CEditPointDlg::~CEditPointDlg() = default;
 
+void CEditPointDlg::StartWithCodes(const KdlFeatureCodeInfoList& codes, const QString& codeText) {
+  if (!m_existing) m_features->StartFrom(codes, codeText);
+}
+
 void CEditPointDlg::DoDataExchange(CDataExchange& dx) {
   DDX_EasyTab(dx, kTabs, m_tabs);
 }

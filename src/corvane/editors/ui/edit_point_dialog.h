@@ -108,6 +108,9 @@ class CEditPointDlg : public CDialogCE {
   ~CEditPointDlg() override;
 
   [[nodiscard]] CPointRecord* GetStoredPoint() const { return m_storedPoint; }
+  /// A new point starts with the codes of a description row and their attribute values, or, where the row has none,
+  /// with the codes of its text.
+  void StartWithCodes(const KdlFeatureCodeInfoList& codes, const QString& codeText);
 
  protected:
   void OnInitDialog() override;

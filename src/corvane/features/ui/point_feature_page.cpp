@@ -1,5 +1,7 @@
 #include "corvane/features/ui/point_feature_page.h"
 
+#include <utility>
+
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/jobdata/point_record.h"
@@ -28,8 +30,26 @@ void CEditPointFeatures::DoDataExchange(CDataExchange& dx) {
 
 void CEditPointFeatures::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  if (m_existing) std::ignore = m_bar.LoadPointCodes();
+  if (m_existing)
+    std::ignore = m_bar.LoadPointCodes();
+  else
+    ShowStartingCodes();
   EnableDlgItem(kPickCode, GetFeatureLibrary() != nullptr);
+}
+
+void CEditPointFeatures::StartFrom(const KdlFeatureCodeInfoList& codes, const QString& codeText) {
+  m_pairs.clear();
+  for (const CFeatureCodeInfoItem& item : codes) m_pairs.push_back({item.userCode, item.lineworkCommand});
+  CopyKdlAttributes(m_items, codes);
+  m_startText = codes.empty() ? codeText.trimmed() : QString();
+}
+
+void CEditPointFeatures::ShowStartingCodes() {
+  // Each code is selected in turn, so that the library's layer of each reaches the editor.
+  for (int index = 0; index < static_cast<int>(m_pairs.size()); ++index) m_bar.SelectCode(index);
+  CCorvaneDoc* job = GetJobDocument();
+  if (const QString text = std::exchange(m_startText, {}); job && !text.isEmpty())
+    std::ignore = job->AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text);
 }
 
 void CEditPointFeatures::AddTypedCode() {

@@ -18,6 +18,9 @@ class CEditPointFeatures : public CEasyTabPage {
   CEditPointFeatures(const CPointRecord& point, bool existing);
 
   [[nodiscard]] const KdlFeatureCodeInfoList& GetCodes() const { return m_items; }
+  /// Starts a new point with the codes of a description row in feature-code mode and their attribute values; when
+  /// the row has none, with the codes of its text. Call it before the page is made.
+  void StartFrom(const KdlFeatureCodeInfoList& codes, const QString& codeText);
 
   [[nodiscard]] bool IsChanged() const { return m_changed; }
   /// Writes the point's codes again and draws its linework anew; nothing when nothing changed.
@@ -30,11 +33,14 @@ class CEditPointFeatures : public CEasyTabPage {
  private:
   void AddTypedCode();
   void PickCode();
+  void ShowStartingCodes();
 
   QString m_pointName;
   bool m_existing;
   CUserCodeAndLineworkCommandStringsPair m_pairs;
   KdlFeatureCodeInfoList m_items;
+  /// The code text that the page is to start from, where no codes were given.
+  QString m_startText;
   bool m_changed = false;
   CKdlFeatureControl m_bar;
 };

@@ -165,6 +165,14 @@ bool RefusedForEditing(const CPointRecord& point) {
   return true;
 }
 
+/// Readies the codes of the text with their attributes for the point of that name, asking for the values where they
+/// must be entered. False when the surveyor cancels.
+bool ReadyCodes(const QString& pointName, const QString& text, KdlFeatureCodeInfoList& codes) {
+  CCorvaneDoc* job = GetJobDocument();
+  if (!job || text.isEmpty()) return true;
+  return !job->ApplyCodeToItems(text, codes) || job->PromptForCodeAttributes(pointName, false, codes);
+}
+
 }  // namespace
 
 void CMapCtrl::contextMenuEvent(QContextMenuEvent* event) {
@@ -518,14 +526,21 @@ void CMapCtrl::ToggleDefaultView() {
 void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
   ResetMapCommand(MapCommand::None, true);
   const CLocation location = point ? point->GetGridLocation() : WorldAt(pixel);
+  const QString name = GetNextFreePointName({});
   QString description = Text(kNewPointDescription);
+  const bool takesCodes = m_codeRow && m_codeRow->IsFeatureCodeMode();
   // What the surveyor has typed there, read or not.
-  if (m_codeRow && !m_codeRow->IsFeatureCodeMode()) description = m_codeRow->GetDlgItemText(kRowEdit);
-  // TODO(features): a row of feature codes hands its codes, with their attributes, to the new point.
+  const QString rowText = m_codeRow ? m_codeRow->GetDlgItemText(kRowEdit) : QString();
+  KdlFeatureCodeInfoList codes;
+  if (takesCodes && !ReadyCodes(name, rowText.trimmed(), codes)) return;
+  if (m_codeRow && !takesCodes) description = rowText;
   if (const CPointRecord* snap = GetSnapPoint(); snap && snap == point) description = snap->GetDescription();
-  CTemporaryPointRecord proposal(GetNextFreePointName({}), description, location);
+  CTemporaryPointRecord proposal(name, description, location);
   CEditPointDlg dialog(proposal, /*existing=*/false, /*locationLocked=*/false, this);
+  if (takesCodes) dialog.StartWithCodes(codes, rowText);
   if (dialog.DoModal() != DialogResult::Ok) return;
+  // The row keeps its codes for the next point, with their values to be entered again.
+  if (takesCodes) CopyKdlAttributeNames(m_codeRow->m_featureCodeInfos, codes);
   if (CPointRecord* stored = dialog.GetStoredPoint()) {
     m_selection.SetSelected(*stored, true);
     m_messageLines.append(Format("%1 : %2", Text(kAddPointText), stored->GetName()));
