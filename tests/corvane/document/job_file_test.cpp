@@ -7,6 +7,7 @@
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/settings.h"
+#include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
 #include "jobfile/records/job_records.h"
@@ -301,6 +302,23 @@ TEST_F(JobFile, SavingCarriesOnInTheCopyAndAFailureSparesTheTarget) {
   EXPECT_EQ(job.PointNames(), "1 2");
   ASSERT_TRUE(job.OpenJob(path));
   EXPECT_EQ(job.PointNames(), "1");
+}
+
+TEST_F(JobFile, ALegacyJobIsNotConvertedOverAJobThatIsInUse) {
+  const QString legacy = GetFolderFromPath(JobBuilder::PathOf("Old")) + "Old.job";
+  {
+    CJobFile file;
+    ASSERT_TRUE(file.Create(legacy));
+    ASSERT_TRUE(file.Close());
+  }
+  CSurveyFile inUse;
+  ASSERT_TRUE(inUse.Create(JobBuilder::PathOf("Old")));
+  const QByteArray before = test::ReadFile(inUse.GetFilePath());
+  surveyor.ExpectMessage(TextId{7007});
+  surveyor.ExpectMessage(TextId{2126}, DialogResult::Yes);
+  surveyor.ExpectMessage(TextId{3385});
+  EXPECT_FALSE(job.OpenJob(legacy));
+  EXPECT_EQ(test::ReadFile(inUse.GetFilePath()), before);
 }
 
 TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
