@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "framework/system/main_window.h"
@@ -372,6 +374,10 @@ QStringList Surveyor::CutTexts() const {
   for (QWidget* widget : Front().Widget().findChildren<QWidget*>()) {
     const auto* window = dynamic_cast<Window*>(widget);
     if (window && SizeNeededIfCut(*window)) texts += window->GetWindowText();
+    // A form scrolls down when too tall, but what lies beyond its right edge is cut.
+    if (const auto* area = qobject_cast<const QScrollArea*>(widget);
+        area && area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
+      texts += "the screen's right edge";
   }
   return texts;
 }
