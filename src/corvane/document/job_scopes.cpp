@@ -26,8 +26,15 @@ CSurveyFileDelayCalculationHelper::CSurveyFileDelayCalculationHelper() : m_docum
 }
 
 CSurveyFileDelayCalculationHelper::~CSurveyFileDelayCalculationHelper() {
+  if (!std::exchange(m_isOpen, false)) return;
   m_document.m_bCalculationDeferred = false;
   m_document.Recalculate();
+}
+
+void CSurveyFileDelayCalculationHelper::EndAfterNewPoints() {
+  if (!std::exchange(m_isOpen, false)) return;
+  m_document.m_bCalculationDeferred = false;
+  m_document.FlushPendingPolylines(true);
 }
 
 }  // namespace corvane

@@ -33,8 +33,14 @@ class CSurveyFileDelayCalculationHelper {
   CSurveyFileDelayCalculationHelper& operator=(const CSurveyFileDelayCalculationHelper&) = delete;
   ~CSurveyFileDelayCalculationHelper();
 
+  /// Ends the scope after it stored new keyed-in points alone, under names the job did not have. Each was placed as it
+  /// was stored and nothing rests on it yet, so only the lines that their codes drew are written: a recalculation of
+  /// the whole job would leave every point where it is.
+  void EndAfterNewPoints();
+
  private:
   CCorvaneDoc& m_document;
+  bool m_isOpen = true;
 };
 
 }  // namespace corvane

@@ -77,6 +77,7 @@ ImportedPointStore::ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, Q
       m_savedBase(startName.isEmpty() ? QStringLiteral("1") : std::move(startName)) {}
 
 bool ImportedPointStore::Finish() {
+  if (m_calculation && m_isAdditionOnly) m_calculation->EndAfterNewPoints();
   m_calculation.reset();
   return m_writes.Finish();
 }
@@ -100,6 +101,8 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
         ++counts.renamed;
         break;
       case ExistingPointAnswer::Overwrite:
+        // The point it replaces may have placed others.
+        m_isAdditionOnly = false;
         ++counts.overwritten;
         break;
       case ExistingPointAnswer::Cancel:
@@ -112,7 +115,10 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
   CNewKeyinPoint data(name, point.description, point.position, point.kind);
   data.m_layerId = m_layer;
   if (m_layer == document.GetLayerDatabase().GetControlLayerId()) data.m_classification = PointClassification::Control;
-  if (!document.ReplacePoint(data)) return false;
+  if (!document.ReplacePoint(data)) {
+    m_isAdditionOnly = false;
+    return false;
+  }
   ++counts.stored;
   return true;
 }

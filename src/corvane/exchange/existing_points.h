@@ -89,7 +89,7 @@ class ImportedPointStore {
   /// False when the import must stop: the surveyor cancelled, or the point could not be stored.
   [[nodiscard]] bool Store(const ImportedPoint& point, const IsSameAs& isSame);
   /// Works the job out again and writes what was stored to the disk at once, which is far quicker than a point at a
-  /// time. False when that failed.
+  /// time; when the import only added points, only their lines are worked out. False when that failed.
   [[nodiscard]] bool Finish();
 
   ImportCounts counts;
@@ -100,6 +100,7 @@ class ImportedPointStore {
   ExistingPointAnswers m_answers;
   CDbId m_layer;
   QString m_savedBase;
+  bool m_isAdditionOnly = true;  ///< Every point stored so far took a name that the job did not have.
 };
 
 }  // namespace corvane

@@ -1,12 +1,15 @@
 #include <numbers>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
-#include "support/program/job_builder.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -235,6 +238,56 @@ TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({6, 5}));
   EXPECT_EQ(job.Point("1").GetDescription(), u"M\u00fchle");
+}
+
+/// Each point's name with its grid and geodetic positions, which must match to the last digit.
+QStringList PlacesOfPoints(const CCorvaneDoc& job) {
+  QStringList places;
+  const auto text = [](const CLocation& at) {
+    return QString("%1 %2 %3").arg(at.x, 0, 'g', 17).arg(at.y, 0, 'g', 17).arg(at.z, 0, 'g', 17);
+  };
+  for (const CPointRecord* point : job.GetPointDatabase().Points()) {
+    places.append(point->GetName() + ": " + text(point->GetGridLocation()) + " / " +
+                  text(point->GetGeodeticPosition()));
+  }
+  return places;
+}
+
+TEST(AsciiImport, NewPointsArePlacedAsARecalculationOfTheWholeJobPlacesThem) {
+  // A job on a projection, with a setup and a shot, into which grid and geodetic points come under new names, one
+  // renamed from a name that the job has.
+  StationJob job;
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("1", {571666.4475, 5539109.8153, 400});
+  job.AddPoint("2", {571766.4475, 5539209.8153, 401});
+  job.Occupy("1", "2");
+  job.Shoot("3", {571700, 5539150, 402});
+  const QString grid =
+      test::WriteFile("grid.csv", "10,5539300,571800,405,Pin\n3,5539310,571810,406,\n11,5539320,571820,,\n");
+  const QString geodetic = test::WriteFile("geodetic.csv", "20,50.0001,10.0002,450,\n21,50.0003,10.0004,,Nail\n");
+  const AskAboutExistingPoint rename = [](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+    return Reply(ExistingPointAnswer::Rename);
+  };
+  const CDbId layer = job.GetLayerDatabase().GetDefaultLayerId();
+  ImportCounts counts;
+  AsciiImportOptions gridOptions = GridColumns();
+  gridOptions.startName = "30";
+  ASSERT_TRUE(ImportAsciiPoints(grid, gridOptions, layer, rename, counts));
+  EXPECT_EQ(counts.stored, 3);
+  EXPECT_EQ(counts.renamed, 1);
+  ASSERT_TRUE(ImportAsciiPoints(geodetic, GeodeticColumns(AsciiCoordinates::GeodeticDegrees), layer, rename, counts));
+  EXPECT_EQ(counts.stored, 2);
+  EXPECT_EQ(job.PointNames(), "1 2 3 10 11 20 21 30");
+  EXPECT_THAT(job.Point("30").GetGridLocation(), IsAt({571810, 5539310, 406}));
+  EXPECT_TRUE(job.Point("21").HasHorizontal());
+
+  const QStringList imported = PlacesOfPoints(job);
+  job.ReduceAllRecords();
+  EXPECT_EQ(PlacesOfPoints(job), imported);
+  job.Reopen();
+  EXPECT_EQ(PlacesOfPoints(job), imported);
 }
 
 TEST(AsciiImport, ComparesGeodeticPositions) {
