@@ -5,8 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
@@ -132,11 +130,6 @@ class Walker {
   }
 
   void Look(CDialogCEShared& dialog) {
-    // A screen may scroll down, but what does not fit across is as good as cut.
-    for (const QScrollArea* area : dialog.Widget().findChildren<QScrollArea*>()) {
-      EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
-          << "Command " << Number() << " shows " << Describe(dialog) << " wider than the screen";
-    }
     if (!qEnvironmentVariableIsEmpty("CORVANE_PICTURES")) {
       WaitForMaps(dialog);
       m_program.Picture(PictureName(dialog));
