@@ -11,6 +11,7 @@
 #include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -62,6 +63,15 @@ TEST(AsciiExport, WritesTheChosenColumnsInTheJobsUnit) {
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{3447});
   EXPECT_FALSE(WriteAsciiFile(folder, options));
+
+  // A disk too full for the whole file: the one there stays as it was, and the surveyor is told.
+  const QByteArray before = test::ReadFile(path);
+  {
+    const test::FullDisk full(before.size() / 2);
+    surveyor.ExpectMessage(TextId{2491});
+    EXPECT_FALSE(WriteAsciiFile(path, options));
+  }
+  EXPECT_EQ(test::ReadFile(path), before);
 }
 
 TEST(AsciiExport, WritesGeodeticPositionsAsPackedOrDecimalDegrees) {
