@@ -196,53 +196,54 @@ TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) 
   EXPECT_EQ(stored, coded.answer);
 }
 
-TEST(MapScreen, APointAddedFromTheMenuTakesTheDescriptionOfTheSurveyRow) {
+/// A job with point 1, and a point added from the map screen's menu, beside it, with the editor confirmed as it opens.
+class MapMenuPoint : public testing::Test {
+ protected:
+  MapMenuPoint() {
+    job.AddPoint("1", {1000, 1000, 10});
+    GetGlobals().m_screens.mainMapInSurveyMode = true;
+  }
+  ~MapMenuPoint() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
+
+  /// The point added with the text typed in the survey row.
+  const CPointRecord* AddWithSurveyRow(const QString& text) {
+    CViewMap screen;
+    test::Surveyor surveyor;
+    surveyor.Run(screen, [&] {
+      surveyor.Type(kSurveyCode, text);
+      surveyor.Expect(kPointDetails, [&] { surveyor.Ok(); });
+      const test_map::MenuChooser addPoint(11);
+      CMapCtrl& map = screen.GetMap();
+      map.ShowContextMenu(map.rect().center() + QPoint(40, 40));
+      surveyor.CloseWindow();
+    });
+    const CPointRecord* added = job.GetPointDatabase().FindPointByName(GetJobDocument()->GetLastAddedPointName());
+    return added && added->GetName() != "1" ? added : nullptr;
+  }
+
   StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  GetGlobals().m_screens.mainMapInSurveyMode = true;
-  CViewMap screen;
-  test::Surveyor surveyor;
-  surveyor.Run(screen, [&] {
-    surveyor.Type(kSurveyCode, "kerb");
-    surveyor.Expect(kPointDetails, [&] { surveyor.Ok(); });
-    const test_map::MenuChooser addPoint(11);
-    CMapCtrl& map = screen.GetMap();
-    map.ShowContextMenu(map.rect().center() + QPoint(40, 40));
-    surveyor.CloseWindow();
-  });
-  const CPointRecord* added = job.GetPointDatabase().FindPointByName(GetJobDocument()->GetLastAddedPointName());
+};
+
+TEST_F(MapMenuPoint, TakesTheDescriptionOfTheSurveyRow) {
+  const CPointRecord* added = AddWithSurveyRow("kerb");
   ASSERT_NE(added, nullptr);
-  EXPECT_NE(added->GetName(), "1");
   EXPECT_EQ(added->GetDescription(), "kerb");
 }
 
-TEST(MapScreen, APointAddedFromTheMenuTakesTheFeatureCodesOfTheSurveyRowWithTheirAttributes) {
-  StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
+TEST_F(MapMenuPoint, TakesTheFeatureCodesOfTheSurveyRowWithTheirAttributes) {
   ASSERT_TRUE(LoadFenceLibrary(job));
   CodedScreens coded;
   job.SetScreens(&coded);
   GetSettings().m_features.useKdlInsteadOfDesc = true;
-  GetGlobals().m_screens.mainMapInSurveyMode = true;
-  CViewMap screen;
-  test::Surveyor surveyor;
-  surveyor.Run(screen, [&] {
-    surveyor.Type(kSurveyCode, "FENCE");
-    surveyor.Expect(kPointDetails, [&] { surveyor.Ok(); });
-    const test_map::MenuChooser addPoint(11);
-    CMapCtrl& map = screen.GetMap();
-    map.ShowContextMenu(map.rect().center() + QPoint(40, 40));
-    surveyor.CloseWindow();
-  });
-  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  const CPointRecord* added = AddWithSurveyRow("FENCE");
   job.SetScreens(nullptr);
 
-  const QString added = GetJobDocument()->GetLastAddedPointName();
-  ASSERT_NE(job.GetPointDatabase().FindPointByName(added), nullptr);
+  ASSERT_NE(added, nullptr);
   EXPECT_EQ(coded.edited.size(), 1) << "the values are asked for once, before the editor opens";
   CKdlAttributeBuffer stored;
-  EXPECT_EQ(job.LoadFeatureAttributes(added, "FENCE", stored), 1);
+  EXPECT_EQ(job.LoadFeatureAttributes(added->GetName(), "FENCE", stored), 1);
   EXPECT_EQ(stored, coded.answer);
 }
+
 }  // namespace
 }  // namespace corvane
