@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "corvane/core/location.h"
 #include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/namespace.h"
 #include "jobfile/db_id.h"
@@ -20,6 +21,7 @@ struct CFeatureCodeInfoItem {
   QString lineworkCommand;  ///< such as "st"; may be empty
   CDbId recordId;           ///< the stored feature record that this item replaces, if any
   CKdlAttributeBuffer attributes;
+  CLocation location = CLocation::InitNull();  ///< where the code was last stored, for the open linework
 
   /// Compares what the surveyor entered, the texts ignoring case.
   bool operator==(const CFeatureCodeInfoItem& other) const {

@@ -1,5 +1,9 @@
 #include "corvane/settings/globals.h"
 
+#include <algorithm>
+
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/settings/settings.h"
@@ -66,9 +70,38 @@ void CGlobals::ResetForNewJob() {
   m_stillPictures = {.fileSeed = m_stillPictures.fileSeed.trimmed(), .customNote = m_stillPictures.customNote};
   m_screens.mainMapInSurveyMode = false;
   m_lastShotStation.clear();
+  m_featureCodeInfos.clear();
 
   m_noteHistory.Load();
   Load();
+}
+
+CFeatureCodeInfoItem* CGlobals::FindFeatureCodeInfo(const QString& code) {
+  const auto found = std::ranges::find_if(m_featureCodeInfos, [&code](const CFeatureCodeInfoItem& entry) {
+    return entry.userCode.compare(code, Qt::CaseInsensitive) == 0;
+  });
+  return found == m_featureCodeInfos.end() ? nullptr : &*found;
+}
+
+void CGlobals::UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info) {
+  const bool endsLine = ClassifyControlCode(GetFeatureLibrary(), info.lineworkCommand) == LineworkAction::End;
+  CFeatureCodeInfoItem* entry = FindFeatureCodeInfo(info.userCode);
+  if (entry && endsLine) {
+    m_featureCodeInfos.erase(m_featureCodeInfos.begin() + (entry - m_featureCodeInfos.data()));
+  } else if (entry) {
+    entry->lineworkCommand.clear();
+    entry->recordId = info.recordId;
+    entry->location = info.location;
+  } else if (!endsLine) {
+    m_featureCodeInfos.push_back({.userCode = info.userCode,
+                                  .lineworkCommand = info.lineworkCommand,
+                                  .recordId = info.recordId,
+                                  .location = info.location});
+  }
+}
+
+void CGlobals::UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos) {
+  for (const CFeatureCodeInfoItem& info : infos) UpdateFeatureCodeInfo(info);
 }
 
 FeatureCollectionValues CGlobals::GetFeatureCollectionSettings() const {

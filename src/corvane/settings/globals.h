@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/notes/note_records.h"
 #include "corvane/settings/globals_groups.h"
 #include "corvane/setup/rep_set.h"
@@ -40,6 +41,13 @@ class CGlobals {
   /// mistake. Asks only when the settings want it, and never without a station.
   [[nodiscard]] bool IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint);
 
+  /// The entry of the open linework's code information for `code`, ignoring case; null when it has none.
+  [[nodiscard]] CFeatureCodeInfoItem* FindFeatureCodeInfo(const QString& code);
+  /// Takes in a code as it is stored: its entry follows the record and location, and leaves the list when the
+  /// linework command that comes with it ends the line.
+  void UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info);
+  void UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos);
+
   // TODO(roads): SetCurrentRoad and GetValidatedRecord, with the current station and interval.
 
   SunShotValues m_sunShot;
@@ -66,8 +74,9 @@ class CGlobals {
   QString m_nextStakePointName;  ///< The point that staking, or the search for the next point, goes to next.
   QString m_lastGnssPointName;   ///< From which GNSS screens number on.
   QString m_lastDescription;
-  BacksightSets m_backsightSets;   ///< Emptied whenever the setup changes.
-  std::deque<double> m_calcStack;  ///< The calculator's, from the bottom up.
+  BacksightSets m_backsightSets;              ///< Emptied whenever the setup changes.
+  std::deque<double> m_calcStack;             ///< The calculator's, from the bottom up.
+  KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.
 
  private:
   FeatureCollectionValues m_featureCollection;

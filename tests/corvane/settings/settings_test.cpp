@@ -1,5 +1,8 @@
 #include "corvane/settings/settings.h"
 
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/parse_kdl.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/settings/globals.h"
 #include "framework/system/profile.h"
@@ -189,6 +192,38 @@ TEST(Globals, ALayerIsProposedAgainOnlyWhileLayersAreAskedFor) {
   EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::GnssData), defaultLayer);
   GetSettings().m_surveying.promptLayer = false;
   EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::Survey), defaultLayer);
+}
+
+TEST(FeatureCodeInfo, FollowsEachCodeToItsLastRecordUntilACommandEndsItsLine) {
+  auto library = std::make_unique<CKdlData>();
+  QStringList messages;
+  ASSERT_TRUE(CParseKDL(*library).ParseContents(
+      R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Start" code="ST"/>)"
+      R"(<ControlCode action="End" code="END"/></ControlCodeDefinitions></FeatureLibrary>)",
+      QStringLiteral("codes.kdl"), messages));
+  SetFeatureLibrary(std::move(library));
+  CGlobals globals;
+  const auto info = [](const char* code, const char* command, int record, double east) {
+    return CFeatureCodeInfoItem{
+        .userCode = code, .lineworkCommand = command, .recordId = CDbId(record), .location = CLocation(east, 0)};
+  };
+
+  globals.UpdateFeatureCodeInfos({info("FENCE", "ST", 1, 10), info("EOP", "", 2, 20)});
+  globals.UpdateFeatureCodeInfo(info("fence", "", 3, 30));
+  const CFeatureCodeInfoItem* fence = globals.FindFeatureCodeInfo("Fence");
+  ASSERT_NE(fence, nullptr);
+  EXPECT_EQ(fence->userCode, "FENCE");
+  EXPECT_EQ(fence->lineworkCommand, "");
+  EXPECT_EQ(fence->recordId, CDbId(3));
+  EXPECT_DOUBLE_EQ(fence->location.x, 30);
+
+  // A command that ends a line takes its code out, and brings in none that was not there.
+  globals.UpdateFeatureCodeInfos({info("FENCE", "end", 4, 40), info("KERB", "END", 5, 50)});
+  EXPECT_EQ(globals.FindFeatureCodeInfo("FENCE"), nullptr);
+  EXPECT_EQ(globals.FindFeatureCodeInfo("KERB"), nullptr);
+  ASSERT_EQ(globals.m_featureCodeInfos.size(), 1U);
+  EXPECT_EQ(globals.m_featureCodeInfos.front().userCode, "EOP");
+  SetFeatureLibrary(nullptr);
 }
 
 TEST(TravelTracker, FindsShortStepsFarFromTheGridOrigin) {
