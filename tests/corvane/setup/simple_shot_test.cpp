@@ -1,5 +1,6 @@
 #include "corvane/setup/ui/simple_shot.h"
 
+#include "corvane/controls/buttons/flyout_buttons.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
@@ -83,6 +84,32 @@ TEST_F(SimpleShot, ATapOnTheLaserIconPointsTheLaserForAReflectorlessShot) {
     EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Reflectorless);
     surveyor.Click(ControlId{3504});
     EXPECT_EQ(instrument.State().m_status.m_laserPointer, SwitchState::Off);
+    surveyor.CloseWindow();
+  });
+}
+
+TEST_F(SimpleShot, TheSearchCommandsAreNamedAsTheInstrumentSearches) {
+  const auto searchEntries = [&] {
+    QStringList texts;
+    for (const CFlyoutData& entry : dynamic_cast<CFlyoutButton&>(*surveyor.Find(ControlId{3508})).GetEntries()) {
+      texts << entry.text;
+    }
+    return texts;
+  };
+  instrument.SetCaps(InstCaps::AutoLock);
+  instrument.SetCaps(InstCaps::PowerSearch);
+  {
+    CSimpleShotDlg screen("10");
+    surveyor.Run(screen, [&] {
+      EXPECT_EQ(searchEntries(), (QStringList{"Search left", "Search right", "Track", "Stop"}));
+      surveyor.CloseWindow();
+    });
+  }
+  instrument.SetCaps(InstCaps{36});
+  instrument.SetCaps(InstCaps::TracksWithSecondNotice);
+  CSimpleShotDlg screen("10");
+  surveyor.Run(screen, [&] {
+    EXPECT_EQ(searchEntries(), (QStringList{"Search", "Wide search", "Search and track", "Stop"}));
     surveyor.CloseWindow();
   });
 }

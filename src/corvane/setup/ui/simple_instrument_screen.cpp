@@ -1,8 +1,11 @@
 #include "corvane/setup/ui/simple_instrument_screen.h"
 
+#include <utility>
+
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/feet_inches.h"
+#include "corvane/format/stake_mode_buttons.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/settings/settings.h"
@@ -38,16 +41,6 @@ constexpr QSize kButtonIcon{32, 32};
 constexpr TextId kFaceChangeRefused{4922};
 constexpr TextId kStopping{5276};
 constexpr TextId kSearchFailed{1254};
-constexpr TextId kSearch{31803};
-constexpr TextId kSearchLeft{31804};
-constexpr TextId kSearchRight{31805};
-constexpr TextId kTrack{31806};
-constexpr TextId kStop{1122};
-constexpr IconId kSearchIcon{20925};
-constexpr IconId kSearchLeftIcon{20955};
-constexpr IconId kSearchRightIcon{20955};
-constexpr IconId kTrackIcon{20927};
-constexpr IconId kStopIcon{20926};
 
 constexpr ControlId kPendingNotice{33276};
 
@@ -192,6 +185,12 @@ void CSimpleInstrumentScreen::PostToMainWindow(ControlId command) {
   if (Window* main = Window::FromHandle(GetMainWindow())) main->PostCommand({command, Notification::HardwareKey});
 }
 
+CSimpleInstrumentScreen::CommandItem::CommandItem(ControlId command, TextId text, IconId icon)
+    : CommandItem(command, LoadResourceString(text), icon) {}
+
+CSimpleInstrumentScreen::CommandItem::CommandItem(ControlId command, QString text, IconId icon)
+    : command(command), text(std::move(text)), icon(icon) {}
+
 void CSimpleInstrumentScreen::PlaceCommandGroups(const std::vector<CommandGroup>& groups) {
   for (std::size_t button = 0; button < kCommandButtons.size(); ++button) {
     const bool used = button < groups.size() && !groups[button].empty();
@@ -202,27 +201,29 @@ void CSimpleInstrumentScreen::PlaceCommandGroups(const std::vector<CommandGroup>
     ShowDlgItem(kFlyoutButtons[button], used && groups[button].size() > 1);
     if (!used) continue;
     for (const CommandItem& item : groups[button]) {
-      flyout.AddEntry(item.command, LoadResourceString(item.text), item.icon);
+      flyout.AddEntry(item.command, item.text, item.icon);
     }
     auto& face = Item<CCustomIconButton>(kCommandButtons[button]);
     face.SetIconIdAndSize(groups[button].front().icon, kButtonIcon);
-    face.setToolTip(LoadResourceString(groups[button].front().text));
+    face.setToolTip(groups[button].front().text);
   }
 }
 
 CSimpleInstrumentScreen::CommandGroup CSimpleInstrumentScreen::SearchGroup(ControlId searchLeft, ControlId searchRight,
                                                                            ControlId search, ControlId track,
                                                                            ControlId stop) const {
-  const CommandItem trackItem{track, kTrack, kTrackIcon};
-  const CommandItem stopItem{stop, kStop, kStopIcon};
+  const CommandItem trackItem{track, GetStakeModeLabel4(), GetStakeModeImage4()};
+  const CommandItem stopItem{stop, GetStakeModeLabel5(), GetStakeModeImage5()};
   if (Can(InstCaps::PowerSearch)) {
-    return {
-        {searchLeft, kSearchLeft, kSearchLeftIcon}, {searchRight, kSearchRight, kSearchRightIcon}, trackItem, stopItem};
+    return {{searchLeft, GetStakeModeLabel2(), GetStakeModeImage2()},
+            {searchRight, GetStakeModeLabel3(), GetStakeModeImage3()},
+            trackItem,
+            stopItem};
   }
   if (!Can(InstCaps::RemoteLink) && Can(InstCaps::LocksOnByTracking) && !Can(InstCaps::SearchesFirst)) {
     return {trackItem, stopItem};
   }
-  return {{search, kSearch, kSearchIcon}, trackItem, stopItem};
+  return {{search, GetStakeModeLabel1(), GetStakeModeImage1()}, trackItem, stopItem};
 }
 
 void CSimpleInstrumentScreen::StartLiveUpdates() {

@@ -43,8 +43,11 @@ class CSimpleInstrumentScreen : public CDialogCE {
  public:
   /// One command of a button's fly-out.
   struct CommandItem {
+    CommandItem(ControlId command, TextId text, IconId icon);
+    CommandItem(ControlId command, QString text, IconId icon);
+
     ControlId command;
-    TextId text;
+    QString text;
     IconId icon;
   };
   using CommandGroup = std::vector<CommandItem>;
