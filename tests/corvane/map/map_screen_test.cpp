@@ -215,6 +215,7 @@ class MapMenuPoint : public testing::Test {
       const test_map::MenuChooser addPoint(11);
       CMapCtrl& map = screen.GetMap();
       map.ShowContextMenu(map.rect().center() + QPoint(40, 40));
+      rowText = surveyor.Text(kSurveyCode);
       surveyor.CloseWindow();
     });
     const CPointRecord* added = job.GetPointDatabase().FindPointByName(GetJobDocument()->GetLastAddedPointName());
@@ -222,6 +223,8 @@ class MapMenuPoint : public testing::Test {
   }
 
   StationJob job;
+  /// The text of the survey row once the point is added.
+  QString rowText;
 };
 
 TEST_F(MapMenuPoint, TakesTheDescriptionOfTheSurveyRow) {
@@ -243,6 +246,17 @@ TEST_F(MapMenuPoint, TakesTheFeatureCodesOfTheSurveyRowWithTheirAttributes) {
   CKdlAttributeBuffer stored;
   EXPECT_EQ(job.LoadFeatureAttributes(added->GetName(), "FENCE", stored), 1);
   EXPECT_EQ(stored, coded.answer);
+}
+
+TEST_F(MapMenuPoint, LeavesTheSurveyRowWithItsCodeForTheNextPoint) {
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CodedScreens coded;
+  job.SetScreens(&coded);
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  ASSERT_NE(AddWithSurveyRow("FENCE st"), nullptr);
+  job.SetScreens(nullptr);
+
+  EXPECT_EQ(rowText, "FENCE") << "the next point goes on with the line that this one started";
 }
 
 }  // namespace

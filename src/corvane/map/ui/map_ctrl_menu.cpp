@@ -84,6 +84,8 @@ constexpr TextId kTapSecondLocation{6942};
 constexpr TextId kTapPointOrLine{6943};
 constexpr TextId kTapVertex{6944};
 constexpr TextId kNewPointDescription{5631};
+/// What a row of feature codes shows while it holds more than one code.
+constexpr QStringView kSeveralCodesText = u"+\u2026";
 constexpr TextId kNotForExternalPoint{5275};
 constexpr TextId kNotForTemporaryPoint{4295};
 constexpr TextId kCannotEditPoint{1841};
@@ -165,12 +167,30 @@ bool RefusedForEditing(const CPointRecord& point) {
   return true;
 }
 
-/// Readies the codes of the text with their attributes for the point of that name, asking for the values where they
-/// must be entered. False when the surveyor cancels.
-bool ReadyCodes(const QString& pointName, const QString& text, KdlFeatureCodeInfoList& codes) {
+/// Readies the codes of the row's text with their attributes for the point of that name, asking for the values where
+/// they must be entered; a row that shows several codes gives those it holds. False when the surveyor cancels.
+bool ReadyCodes(const QString& pointName, const CCompoundSmartDescCtrl& row, const QString& text,
+                KdlFeatureCodeInfoList& codes) {
   CCorvaneDoc* job = GetJobDocument();
   if (!job || text.isEmpty()) return true;
+  if (text == kSeveralCodesText && !row.m_featureCodeInfos.empty()) {
+    codes = row.m_featureCodeInfos;
+    return job->PromptForCodeAttributes(pointName, false, codes);
+  }
   return !job->ApplyCodeToItems(text, codes) || job->PromptForCodeAttributes(pointName, false, codes);
+}
+
+/// The row keeps the codes of the point for the next one, with their values to be entered again, and shows them: the
+/// code where there is one, a sign of several where there are more, nothing where there are none.
+void KeepCodesInRow(CCompoundSmartDescCtrl& row, const KdlFeatureCodeInfoList& codes) {
+  CopyKdlAttributeNames(row.m_featureCodeInfos, codes);
+  if (codes.empty())
+    row.SetDescriptionText({});
+  else if (codes.size() == 1)
+    row.SetDescriptionText(codes.front().userCode.trimmed());
+  else
+    row.SetDescriptionText(kSeveralCodesText.toString());
+  row.RebuildMenuInFeatureMode();
 }
 
 }  // namespace
@@ -532,15 +552,14 @@ void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
   // What the surveyor has typed there, read or not.
   const QString rowText = m_codeRow ? m_codeRow->GetDlgItemText(kRowEdit) : QString();
   KdlFeatureCodeInfoList codes;
-  if (takesCodes && !ReadyCodes(name, rowText.trimmed(), codes)) return;
+  if (takesCodes && !ReadyCodes(name, *m_codeRow, rowText.trimmed(), codes)) return;
   if (m_codeRow && !takesCodes) description = rowText;
   if (const CPointRecord* snap = GetSnapPoint(); snap && snap == point) description = snap->GetDescription();
   CTemporaryPointRecord proposal(name, description, location);
   CEditPointDlg dialog(proposal, /*existing=*/false, /*locationLocked=*/false, this);
   if (takesCodes) dialog.StartWithCodes(codes, rowText);
   if (dialog.DoModal() != DialogResult::Ok) return;
-  // The row keeps its codes for the next point, with their values to be entered again.
-  if (takesCodes) CopyKdlAttributeNames(m_codeRow->m_featureCodeInfos, codes);
+  if (takesCodes) KeepCodesInRow(*m_codeRow, codes);
   if (CPointRecord* stored = dialog.GetStoredPoint()) {
     m_selection.SetSelected(*stored, true);
     m_messageLines.append(Format("%1 : %2", Text(kAddPointText), stored->GetName()));
