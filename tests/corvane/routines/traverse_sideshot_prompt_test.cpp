@@ -93,6 +93,7 @@ TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithThei
   CNewTrssPoint dropped("8");
   dropped.m_prompts = {.picture = true};
   surveyor.Expect(DialogId{1858}, [&] {
+    EXPECT_EQ(surveyor.Title(), "New Point 8") << "without its name row the prompt names the point in its caption";
     attach();
     surveyor.ExpectMessage(kDropNewPictures, DialogResult::No);
     surveyor.Cancel();

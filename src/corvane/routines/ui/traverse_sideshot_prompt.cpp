@@ -173,6 +173,14 @@ bool CTraverseSideshotPrompt::OnInstrumentMessage(Param code, Param /*value*/) {
 
 namespace {
 
+/// The caption under which a point is asked for. Without its name row the prompt names the point in the caption, so
+/// that the surveyor still sees what it will be stored as.
+QString PromptTitle(TextId title, const QString& hiddenName) {
+  QString caption = LoadResourceString(title);
+  if (!hiddenName.isEmpty()) caption += ' ' + hiddenName;
+  return caption;
+}
+
 /// Runs the prompt, filled from the builder, under the title, and writes the answers back. False when cancelled.
 bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point, TextId title) {
   prompt.m_description = point.m_description;
@@ -181,7 +189,7 @@ bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point
   const QString code = CurrentFeatureCodeText().trimmed();
   if (GetSettings().m_features.useKdlInsteadOfDesc && (!code.isEmpty() || !point.m_attributes.empty()))
     prompt.HoldCodes(code);
-  prompt.m_title = LoadResourceString(title);
+  prompt.m_title = PromptTitle(title, prompt.m_prompts.name ? QString() : point.m_name);
   // A picture taken here is named after the point as the surveyor has typed it so far.
   point.m_pictures.m_pointName = point.m_name;
   point.m_pictures.m_description = point.m_description;
