@@ -1,10 +1,12 @@
 #include <QDir>
+#include <QTimer>
 
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/layer_database.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
+#include "framework/ui/cancel_dialog.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
 #include "support/program/job_builder.h"
@@ -155,6 +157,40 @@ TEST_F(JobImports, AnExchangeXmlJobIsMergedThroughTheConverterAndLeavesNoTempora
   EXPECT_EQ(job.Point("X1").GetDescription(), "PEG");
   EXPECT_EQ(QDir::temp().entryList({"temp*"}), before);
   EXPECT_TRUE(job.Notes().contains("Imported from Other.qwf"));
+}
+
+// The surveyor cancels the progress box as soon as the converter opens it; nothing of the file reaches the job.
+TEST_F(JobImports, ACancelledExchangeXmlImportLoadsNothingAndLeavesNoTemporaryFile) {
+  constexpr int kPoints = 200;  // enough for the converter to report its progress at least once
+  const QString exchange = GetProgramFolder() + "Other.qwf";
+  MakeOtherJob([&] {
+    for (int i = 1; i <= kPoints; ++i) job.AddPoint(QString("X%1").arg(i), {500.0 + i, 600, 70});
+    ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
+  });
+  const QStringList before = QDir::temp().entryList({"temp*"});
+
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{3812});
+  QString shownText;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    const auto& open = framework::CDialogCEShared::GetDialogStack();
+    if (open.empty() || !dynamic_cast<const framework::CCancelDialog*>(open.back())) return;
+    shownText = static_cast<const framework::CCancelDialog*>(open.back())->GetStatusText();
+    surveyor.Cancel();
+  });
+  cancel.start(0);
+  {
+    // The converter reports at most every 200 ms; a fast clock lets a small file reach its first report.
+    const test::FastClock fast(1e6);
+    EXPECT_FALSE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Other.qwf"));
+  }
+  cancel.stop();
+
+  EXPECT_EQ(shownText, "Reading the QwfJob file...") << "the converter never showed its progress";
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("X1"), nullptr);
+  EXPECT_EQ(QDir::temp().entryList({"temp*"}), before);
+  EXPECT_FALSE(job.Notes().contains("Imported from Other.qwf"));
 }
 
 TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
