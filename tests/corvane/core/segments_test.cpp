@@ -131,7 +131,9 @@ TEST(SpiralSegment, ApproximateKindsPointAlongTheirOwnCurve) {
   }
   EXPECT_THAT(Spiral(SpiralKind::Cubic, 0, 200).GetEndLocation(), LiesAt(99.37681, 100.0 / 12));
   EXPECT_THAT(Spiral(SpiralKind::KoreanCubicParabola, 0, 200).GetEndLocation(), LiesAt(99.375, 8.22949));
-  EXPECT_FALSE(Spiral(SpiralKind::Bloss, 500, 200).LocationAtStation(40));
+  for (const SpiralKind between : {SpiralKind::Bloss, SpiralKind::KoreanCubicParabola}) {
+    EXPECT_FALSE(Spiral(between, 500, 200).LocationAtStation(40)) << "no series between two radii";
+  }
 }
 
 TEST(SpiralSegment, GivesItsParametersFromTheStraightEnd) {
@@ -159,6 +161,8 @@ TEST(TransitionCurves, ContinueAlongTheEndTangent) {
   const SpiralPoint end = TransitionPoint(shape, 100).value();
   EXPECT_THAT(TransitionPointInContext(SpiralPlacement::ExitRight, shape, 110, end),
               Optional(LiesAt(98.33994 + 10 * std::cos(0.25), 16.54792 + 10 * std::sin(0.25))));
+  EXPECT_THAT(TransitionPointInContext(SpiralPlacement::ExitLeft, shape, 110, end),
+              Optional(LiesAt(98.33994 + 10 * std::cos(0.25), -16.54792 - 10 * std::sin(0.25))));
   EXPECT_THAT(TransitionPointInContext(SpiralPlacement::EntryLeft, shape, -5, end), Optional(LiesAt(-5, 0)));
 }
 

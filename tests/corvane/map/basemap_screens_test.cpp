@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/map/basemaps/basemap_database.h"
@@ -36,6 +37,7 @@ constexpr ControlId kAllSelectable{3762};
 constexpr ControlId kFileName{15003};
 constexpr DialogId kFileDialog{15000};
 constexpr DialogId kEditDialog{20612};
+constexpr DialogId kLoadingDialog{15036};
 constexpr TextId kAlreadyABasemap{4359};
 constexpr TextId kCopyIntoJobFolder{4204};
 
@@ -93,6 +95,37 @@ TEST_F(BasemapScreens, StoppingAfterAFailureTakesOutThoseNotTried) {
   EXPECT_TRUE(Names().isEmpty());
   m_job.Reopen();
   EXPECT_TRUE(Names().isEmpty());
+}
+
+TEST_F(BasemapScreens, ACancelledLoadKeepsTheBaseMapInTheJobAndItsPlaceInTheOrder) {
+  QByteArray points;
+  for (int i = 0; i < 250; ++i) points += QByteArray("0\nPOINT\n8\nTREES\n10\n") + QByteArray::number(i) + "\n20\n0\n";
+  ASSERT_TRUE(
+      platform::ReplaceFile(JobFolder() + "LARGE.DXF", "0\nSECTION\n2\nENTITIES\n" + points + "0\nENDSEC\n0\nEOF\n"));
+  AddToJob("LARGE.DXF", false);
+  AddToJob("B.DXF");
+  // The loading pumps messages now and then: the clock is moved on so that its first look is one.
+  const test::HeldClock clock;
+  platform::Clock::Advance(std::chrono::seconds(1));
+  bool asked = false;
+  QTimer surveyor;
+  QObject::connect(&surveyor, &QTimer::timeout, [&] {
+    const auto& open = framework::CDialogCEShared::GetDialogStack();
+    if (asked || open.empty() || open.back()->GetLayoutId() != kLoadingDialog) return;
+    asked = true;
+    m_surveyor.Cancel();
+  });
+  surveyor.start(0);
+  LoadJobBasemaps(m_job);
+  surveyor.stop();
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(m_surveyor.Messages().isEmpty()) << "a cancelled load is no failure";
+  EXPECT_EQ(Names(), (QStringList{"LARGE.DXF", "B.DXF"}));
+  const CBasemapRecord& cancelled = *m_job.GetBasemapDatabase().Find(0);
+  ASSERT_NE(cancelled.GetLoadedId(), 0);
+  EXPECT_EQ(m_job.GetBasemapSet().GetIds().front(), cancelled.GetLoadedId()) << "it holds its place, empty";
+  m_job.Reopen();
+  EXPECT_EQ(Names(), (QStringList{"LARGE.DXF", "B.DXF"}));
 }
 
 TEST_F(BasemapScreens, TheListShowsTheTopmostFirstAndMovesRows) {
