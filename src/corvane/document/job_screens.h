@@ -9,11 +9,13 @@
 
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/existing_points.h"
+#include "corvane/features/feature_code_info.h"
 #include "jobfile/survey_file_reader.h"
 #include "platform/resource_ids.h"
 
 namespace corvane {
 
+class CCompoundSmartDescCtrl;
 class CKdlAttributeBuffer;
 class CKdlData;
 class CNewCogoPoint;
@@ -78,6 +80,9 @@ class JobScreens {
                                                    const CKdlFeatureDefinition& /*definition*/) {
     return false;
   }
+  /// The screen's description row takes the codes that a point is to be stored with, and their values, as when the
+  /// point prompt hands them back.
+  virtual void GiveCodesToDescriptionRow(CCompoundSmartDescCtrl& /*row*/, const KdlFeatureCodeInfoList& /*codes*/) {}
   /// The feature-code picker, which leaves the code it picked as the pending code. False when cancelled.
   [[nodiscard]] virtual bool PickFeatureCode(const CKdlData& /*library*/) { return false; }
   virtual void RunBackup() {}

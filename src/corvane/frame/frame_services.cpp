@@ -8,6 +8,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/format/point_naming.h"
@@ -57,6 +58,10 @@ class FrameJobScreens : public JobScreens {
 
   bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
     return corvane::AskForShotDetails(point, title);
+  }
+
+  void GiveCodesToDescriptionRow(CCompoundSmartDescCtrl& row, const KdlFeatureCodeInfoList& codes) override {
+    CopyKdlAttributes(row.m_featureCodeInfos, codes);
   }
 
   bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {

@@ -9,6 +9,7 @@
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/point_code_summaries.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/quick_access_map.h"
@@ -75,8 +76,13 @@ struct ScriptedFeatureScreens : JobScreens {
     return !picked.isEmpty();
   }
 
+  void GiveCodesToDescriptionRow(CCompoundSmartDescCtrl& row, const KdlFeatureCodeInfoList& codes) override {
+    givenToRow.emplace_back(&row, codes);
+  }
+
   std::vector<std::pair<TextId, QStringList>> shown;
   QStringList edited;
+  std::vector<std::pair<const CCompoundSmartDescCtrl*, KdlFeatureCodeInfoList>> givenToRow;
   std::optional<CKdlAttributeBuffer> answer;
   QString picked;
 };
@@ -475,11 +481,14 @@ TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
   job.AddPoint("1", {5000, 2000, 100});
   job.Occupy("1");
 
+  CCompoundSmartDescCtrl row;
   CNewTrssPoint cancelled = job.Aim("5", {5010, 2010, 100});
   cancelled.m_description = "TREE";
   cancelled.m_prompts = {};
+  cancelled.m_descriptionControl = &row;
   EXPECT_FALSE(cancelled.PromptForPointData()) << "the surveyor cancels the attributes";
   EXPECT_TRUE(cancelled.m_attributes.empty());
+  EXPECT_TRUE(screens.givenToRow.empty());
 
   CKdlAttributeBuffer girth;
   girth.SetCode("TREE");
@@ -488,7 +497,12 @@ TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
   CNewTrssPoint point = job.Aim("5", {5010, 2010, 100});
   point.m_description = "TREE";
   point.m_prompts = {};
+  point.m_descriptionControl = &row;
   ASSERT_TRUE(point.PromptForPointData());
+  ASSERT_EQ(screens.givenToRow.size(), 1) << "the row keeps the code with its girth, as a prompt would leave it";
+  EXPECT_EQ(screens.givenToRow.front().first, &row);
+  ASSERT_EQ(screens.givenToRow.front().second.size(), 1);
+  EXPECT_EQ(screens.givenToRow.front().second.front().attributes, girth);
   ASSERT_TRUE(point.StorePoint());
   EXPECT_THAT(screens.edited, ElementsAre("TREE TREE", "TREE TREE"));
   CKdlAttributeBuffer stored;

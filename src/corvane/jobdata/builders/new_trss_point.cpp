@@ -92,8 +92,13 @@ void CNewTrssPoint::SetDefaults() {
 
 bool CNewTrssPoint::PromptForPointData() {
   if (m_fromSetObservations) m_prompts.target = false;
-  // TODO(features): hand the attributes to m_descriptionControl.
-  if (!m_prompts.NeedsPrompt()) return AskForCodeAttributes();
+  if (!m_prompts.NeedsPrompt()) {
+    if (!AskForCodeAttributes()) return false;
+    // The row stays in step with the codes, as the prompt would have left it.
+    if (m_descriptionControl && GetSettings().m_features.useKdlInsteadOfDesc)
+      GetJobDocument()->GetScreens().GiveCodesToDescriptionRow(*m_descriptionControl, m_attributes);
+    return true;
+  }
 
   CNewTrssPoint answers = *this;
   TextId title = kNewPointTitle;
