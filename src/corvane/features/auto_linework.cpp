@@ -493,7 +493,7 @@ void CAutoLinework::BuildFittedArc(Node& node) {
 CPointRecord* CAutoLinework::MakeTemporaryPoint(Node& node, const QString& neighbour, TextId description,
                                                 const CLocation& location) {
   RemoveTemporaryPoint(node);
-  const QString name = m_job.GetNextControlPointName(framework::FormatStringValue(QStringLiteral("$%s_1"), neighbour));
+  const QString name = m_job.MakeReservedPointName(neighbour);
   auto point = std::make_unique<CTemporaryPointRecord>(name, framework::LoadResourceString(description), location);
   CPointRecord* added = m_job.GetPointDatabase().AddPoint(std::move(point));
   if (added) node.temporaryPoint = added->GetName();

@@ -104,6 +104,8 @@ class CJobFileDoc : public JobContext {
   [[nodiscard]] QString GetNextPointName(const QString& proposal) const;
   /// The same for the names that begin with "$"; an invalid proposal stands for "$1".
   [[nodiscard]] QString GetNextControlPointName(const QString& proposal) const;
+  /// A free name for a point made from the point or code `base`: "$base_1", or the next free one after it.
+  [[nodiscard]] QString MakeReservedPointName(const QString& base) const;
   /// Holds a name back for a point that an open screen has not stored yet.
   void ReservePointName(const QString& name);
   void ReleasePointName(const QString& name);

@@ -29,6 +29,10 @@ QString CJobFileDoc::GetNextControlPointName(const QString& proposal) const {
   return m_points->FindPointByName(name) ? IncrementPointName(name, true) : name;
 }
 
+QString CJobFileDoc::MakeReservedPointName(const QString& base) const {
+  return GetNextControlPointName(QString(kControlPointPrefix) + base + QStringLiteral("_1"));
+}
+
 bool CJobFileDoc::IsPointNameFree(const QString& name) const {
   return !m_points->FindPointByName(name) && !IsReservedPointName(name);
 }

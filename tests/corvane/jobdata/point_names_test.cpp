@@ -85,6 +85,9 @@ TEST(PointNames, TheNextFreeNameSkipsUsedAndReservedOnes) {
   job.m_lastPointName = "20";
   EXPECT_EQ(job.GetNextPointName("not valid"), "20");
   EXPECT_EQ(job.GetNextControlPointName("12"), "$2");
+  EXPECT_EQ(job.MakeReservedPointName("a"), "$a_1");
+  job.AddPoint("$a_1");
+  EXPECT_EQ(job.MakeReservedPointName("a"), "$a_2");
 
   job.ReleasePointName("a2");
   EXPECT_EQ(job.IncrementPointName("a", true), "a2");

@@ -224,7 +224,7 @@ CPointRecord* CMapCtrl::CreateSnapPoint(const QString& code, const QString& desc
     }
   }
   if (!point) {
-    const QString name = job->GetNextControlPointName(QString("$%1_1").arg(code));
+    const QString name = job->MakeReservedPointName(code);
     point = points.AddPoint(std::make_unique<CTemporaryPointRecord>(name, description, location));
     if (!point) return nullptr;
     m_snapTempPoints.append(point->GetName());
