@@ -15,6 +15,15 @@ namespace {
 constexpr ControlId kSideshot{32769};
 constexpr ControlId kRawData{32894};
 
+bool IsOneColour(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    }
+  }
+  return true;
+}
+
 class HomeScreen : public testing::Test {
  protected:
   void SetUp() override { program.StartWithNewJob("North Road"); }
@@ -25,6 +34,10 @@ class HomeScreen : public testing::Test {
 TEST_F(HomeScreen, MenusLeadToCommandsAndEscapeLeadsBack) {
   EXPECT_EQ(program.Grid().GetMenuTitle(), "North Road");
   program.Picture("home");
+  const auto freeSlot = static_cast<int>(program.Tiles().indexOf(""));
+  ASSERT_GE(freeSlot, 0);
+  const QImage freeTile = program.Grid().Item(CGridMenu::ButtonId(freeSlot)).Widget().grab().toImage();
+  EXPECT_TRUE(IsOneColour(freeTile)) << "a free slot draws no tile";
   program.Press(Qt::Key_Escape);
   program.Picture("main_menu");
   program.Tap("File");

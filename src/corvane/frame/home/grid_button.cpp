@@ -76,11 +76,9 @@ void CGridButton::paintEvent(QPaintEvent*) {
 }
 
 void CGridButton::DrawBackground(QPainter& painter, const QRect& tile) const {
-  if (hasFocus()) {
-    painter.setPen(QPen(QColor(kDefaultRed), kFocusWidth));
-  } else {
-    painter.setPen(QPen(QColor(kHairline), 1, m_item.IsEmpty() ? Qt::DashLine : Qt::SolidLine));
-  }
+  // A free slot is the page itself until it has the focus.
+  if (m_item.IsEmpty() && !hasFocus()) return;
+  painter.setPen(hasFocus() ? QPen(QColor(kDefaultRed), kFocusWidth) : QPen(QColor(kHairline), 1));
   if (!m_item.IsEmpty()) painter.setBrush(QColor(isDown() && m_available ? kInk : kSurface));
   painter.drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
 }
