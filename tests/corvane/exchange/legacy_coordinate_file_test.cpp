@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -89,7 +90,7 @@ TEST(LegacyCoordinateFile, NumbersNamesWithLettersAfterTheLast) {
   EXPECT_EQ(test::ReadFile(path).sliced(38, 45), Record(5, 2 / 0.3048, 1 / 0.3048, 3 / 0.3048, "Pin"));
 }
 
-TEST(LegacyCoordinateFile, AFailedExportLeavesTheOldFile) {
+TEST(LegacyCoordinateFile, AFailedOrCancelledExportLeavesTheOldFile) {
   JobBuilder job;
   for (int point = 1; point <= 3; ++point) job.AddPoint(QString::number(point), {1.0 * point, 2});
   const QString path = test::WriteFile("kept.cr5", "old");
@@ -97,6 +98,15 @@ TEST(LegacyCoordinateFile, AFailedExportLeavesTheOldFile) {
     const test::FullDisk disk(38 + 45);
     EXPECT_FALSE(Export(path, false));
   }
+  EXPECT_EQ(test::ReadFile(path), "old");
+  EXPECT_EQ(QFileInfo(path).dir().entryList({"temp*"}, QDir::Files), QStringList());
+
+  // Cancelled between points: the progress box looks for the tap once a moment has passed, which the held clock lets.
+  test::Surveyor surveyor;
+  const test::HeldClock clock;
+  clock.Advance(std::chrono::seconds(1));
+  QTimer::singleShot(0, [&] { surveyor.Cancel(); });
+  EXPECT_FALSE(Export(path, false));
   EXPECT_EQ(test::ReadFile(path), "old");
   EXPECT_EQ(QFileInfo(path).dir().entryList({"temp*"}, QDir::Files), QStringList());
 }
