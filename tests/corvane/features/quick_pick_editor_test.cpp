@@ -54,6 +54,8 @@ TEST(QuickPickEditor, ChosenCommandsAreSavedInTheirOrder) {
     surveyor.Click(kAdd);
     EXPECT_THAT(surveyor.Entries(kPicks), ElementsAre("Quick codes", "Automatic linework")) << "no command twice";
     surveyor.Picture("quick_pick_editor");
+    surveyor.Resize({480, 560});
+    surveyor.Picture("quick_pick_editor_small");
     surveyor.Choose(kPicks, "Automatic linework");
     surveyor.Click(kRemove);
     surveyor.Ok();
