@@ -33,9 +33,14 @@ constexpr ControlId kChangeFace{5096};
 
 class Screens : public testing::Test {
  protected:
+  /// Every screen is looked at on a small handheld's screen and then on the usual one, which it is left at.
   void Look(const QString& pictureName) {
-    EXPECT_THAT(surveyor.CutTexts(), IsEmpty());
-    surveyor.Picture(pictureName);
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), IsEmpty()) << pictureName.toStdString() << suffix;
+      EXPECT_THAT(surveyor.MissingTexts(), IsEmpty()) << pictureName.toStdString() << suffix;
+      surveyor.Picture(pictureName + suffix);
+    }
   }
 
   test::ScriptedInstrument station{test::ScriptedInstrument::Kind::Servo};
@@ -112,8 +117,6 @@ TEST_F(Screens, TheLevelStaysOpenWhileTiltedUnlessTheCompensatorIsLeftOff) {
     surveyor.WaitUntil([&] { return surveyor.Text(kTrunnionTilt) == "0°32'24\""; });
     EXPECT_EQ(surveyor.Text(kSightingTilt), "-0°01'21\"");
     Look("instrument_level");
-    surveyor.Resize({480, 560});
-    Look("instrument_level_small");
     surveyor.Cancel();
     ASSERT_TRUE(surveyor.IsOpen(kLevelScreen));
 
