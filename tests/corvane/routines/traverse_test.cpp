@@ -10,6 +10,7 @@
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/traverse_report.h"
+#include "framework/text/resource_strings.h"
 #include "corvane/routines/ui/traverse_adjust_wizard.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
@@ -197,6 +198,8 @@ constexpr ControlId kAdjustElevations{691};
 constexpr ControlId kReport{1187};
 constexpr TextId kStoreNow{1115};
 constexpr TextId kTooFewLegsForAngles{2641};
+constexpr TextId kCannotComputeAngles{2810};
+constexpr TextId kCannotAdjust{2957};
 
 TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
   CTraverseAdjustWizard wizard;
@@ -230,6 +233,31 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
   EXPECT_THAT(At("3"), IsAt({5100.0158, 5079.9938, 100.018}));
   EXPECT_THAT(job.Notes(), testing::Contains("Traverse Adjustment: Closed traverse, Compass rule"));
   EXPECT_THAT(job.Notes(), testing::Contains("Precision 1:8940"));
+}
+
+TEST_F(Traverse, APreviewThatFailsAfterAGoodOneShowsOnlyWhyItFailed) {
+  CTraverseAdjustWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kPoints, "1,2,3,4,5");
+    surveyor.Check(kAdjustByCompass);
+    surveyor.Next();
+    surveyor.Next();
+    EXPECT_THAT(surveyor.Entries(kReport), testing::Contains("Precision"));
+
+    surveyor.Back();
+    surveyor.Back();
+    // A point of the traverse that has lost its position cannot be adjusted.
+    auto* reduction = job.Point("3").GetReductionRecord();
+    reduction->m_currentNorth = kUnset;
+    reduction->m_currentEast = kUnset;
+    surveyor.Next();
+    surveyor.ExpectMessage(kCannotComputeAngles);
+    surveyor.Next();
+    const QStringList report = surveyor.Entries(kReport);
+    EXPECT_THAT(report, testing::Not(testing::Contains("Precision")));
+    EXPECT_THAT(report, testing::Contains(framework::LoadResourceString(kCannotAdjust)));
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {

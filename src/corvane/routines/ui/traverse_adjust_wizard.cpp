@@ -295,7 +295,10 @@ void CTraverseAdjustSolve::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CTraverseAdjustSolve::IsPageAvailable(bool /*forward*/) {
-  if (!m_stored && !m_wizard.RunAdjustment(false)) {
+  if (m_stored) return true;
+  // Each arrival shows a fresh preview, so a failure is not read beside the report of an earlier one.
+  m_list.DeleteAllLines();
+  if (!m_wizard.RunAdjustment(false)) {
     m_list.AddBlankLine();
     m_list.AddLine(kCannotAdjust);
     m_list.AddLine(kGoBackAndCheck);
