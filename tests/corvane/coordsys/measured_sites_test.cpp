@@ -146,6 +146,23 @@ TEST_F(MeasuredSites, ABestFitLocalizationStandsInForAMissingProjection) {
   EXPECT_NEAR(job.Point("B_GNSS").GetNorthing(), b.northing + b.residualNorth, kMillimetre);
 }
 
+TEST_F(MeasuredSites, PairsServeAVerticalCalibrationOnlyWhileHeightsAreAdjusted) {
+  AddPair("A", {1000, 1000, 10}, GnssPlace(0, 0, 100));
+  AddPair("B", {1000, 1500, 10}, GnssPlace(500, 0, 100), true, false);
+  // A grid point without its GNSS partner, between the two, keeps neither from the calibration.
+  job.AddPoint("AB", {1000, 1200, 10});
+  for (const auto mode : {VerticalProjectionMode::GeoidOrCalibration, VerticalProjectionMode::EllipsoidHeights}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    engine.SetVerticalMode(static_cast<int>(mode));
+    CHvnLocalizer calibration;
+    FillCalibrationPairs(job, calibration);
+    ASSERT_EQ(calibration.GetPairs().size(), 2U);
+    EXPECT_TRUE(calibration.GetPairs()[0].useHorizontal);
+    EXPECT_EQ(calibration.GetPairs()[0].useVertical, mode == VerticalProjectionMode::GeoidOrCalibration);
+    EXPECT_FALSE(calibration.GetPairs()[1].useVertical);
+  }
+}
+
 TEST_F(MeasuredSites, StoresACalibrationWithTheResidualsOfItsPairs) {
   StoreZone();
   // Four marks, one of them known on the grid a few centimetres off and used horizontally only.

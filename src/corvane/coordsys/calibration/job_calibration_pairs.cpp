@@ -1,11 +1,14 @@
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 
 #include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
@@ -31,10 +34,14 @@ std::optional<CCalibrationPoint> PairOf(const CJobFileDoc& document, const CSurv
 
 void FillCalibrationPairs(const CCorvaneDoc& document, CHvnLocalizer& calibration) {
   calibration.GetPairs().clear();
+  // Heights taken on the ellipsoid are never adjusted, so no pair serves a vertical calibration then.
+  const bool verticalApplies = document.GetCurrentSetup().GetProjectionEngine().GetVerticalMode() ==
+                               static_cast<int>(VerticalProjectionMode::GeoidOrCalibration);
   for (const auto* control : document.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>()) {
     if (control->IsDeleted() || control->m_ControlFlags.testFlag(GpsControlFlag::NotUsed)) continue;
     auto pair = PairOf(document, *control);
     if (!pair) continue;
+    pair->useVertical = pair->useVertical && verticalApplies;
     auto& pairs = calibration.GetPairs();
     if (control->m_ControlFlags.testFlag(GpsControlFlag::Origin)) {
       calibration.SetOriginPointName(pair->name);
