@@ -1,18 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
-#include "branding/branding_info.h"
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/points/point_list_control.h"
 #include "corvane/document/job_document.h"
-#include "corvane/document/job_scopes.h"
-#include "corvane/document/new_job_options.h"
-#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/ui/dialog.h"
+#include "keyed_job.h"
 #include "platform/resources.h"
 
 // How the completion edits and the point list keep up with a large job: the time of a keystroke and of a page of the
@@ -22,32 +17,9 @@ namespace {
 
 constexpr int kSmallJob = 500;
 constexpr int kLargeJob = 50'000;
-constexpr int kPointsPerRow = 250;
-constexpr double kSpacingMetres = 10.0;
 
-/// A job of keyed-in points named 1, 2, 3 and so on.
-class KeyedJob : public CCorvaneDoc {
- public:
-  KeyedJob(benchmark::State& state, int count) {
-    NewJobOptions options;
-    options.jobPath = m_folder.filePath("Keyed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    if (!CreateNewJob(options)) state.SkipWithError("The job could not be created.");
-    const CSurveyFileDelayWriteHelper writes;
-    for (int number = 1; number <= count; ++number) {
-      const auto [row, column] = std::div(number, kPointsPerRow);
-      CNewKeyinPoint point(QString::number(number), "Fence", {kSpacingMetres * column, kSpacingMetres * row, 100});
-      if (!point.Store()) state.SkipWithError("A point could not be stored.");
-    }
-  }
-
- private:
-  QTemporaryDir m_folder{QDir::current().filePath("controls-XXXXXX")};
-};
-
-void StartApplication() {
-  static int argumentCount = 0;
-  if (!QApplication::instance()) new QApplication(argumentCount, nullptr);
-}
+using bench::KeyedJob;
+using bench::StartApplication;
 
 void Press(QWidget& widget, Qt::Key key, const QString& text = {}) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -60,7 +32,7 @@ void Press(QWidget& widget, Qt::Key key, const QString& text = {}) {
 /// each moving the list to the first name that begins with what is typed, and the list drawn after each.
 void TypeWithOpenList(benchmark::State& state) {
   StartApplication();
-  const KeyedJob job(state, static_cast<int>(state.range()));
+  const KeyedJob job(state, static_cast<int>(state.range()), "controls");
   QWidget screen;
   screen.resize(480, 560);
   CCleverEditPointName edit;
@@ -87,7 +59,7 @@ BENCHMARK(TypeWithOpenList)->Arg(kSmallJob)->Arg(kLargeJob)->Unit(benchmark::kMi
 /// Opening the list of the job's points from a point-name edit, and closing it again.
 void OpenPointNameList(benchmark::State& state) {
   StartApplication();
-  const KeyedJob job(state, static_cast<int>(state.range()));
+  const KeyedJob job(state, static_cast<int>(state.range()), "controls");
   QWidget screen;
   screen.resize(480, 560);
   CCleverEditPointName edit;
@@ -124,7 +96,7 @@ class PointListScreen : public CDialogCE {
 /// Paging through the point list from the first point to the last, a screenful at a time, each page drawn.
 void PageThroughPointList(benchmark::State& state) {
   StartApplication();
-  const KeyedJob job(state, static_cast<int>(state.range()));
+  const KeyedJob job(state, static_cast<int>(state.range()), "controls");
   PointListScreen screen;
   screen.CreateModeless(PointListScreen::kLayout);
   screen.Widget().resize(480, 560);

@@ -139,21 +139,7 @@ void Deliver(NetworkRover& rover, const std::vector<QByteArray>& frames) {
   }
 }
 
-class DatumExports : public ReceiverLibraryTest {
- protected:
-  DatumExports() {
-    JoinReceiverBrand(NetworkRover::kBrand,
-                      [](int, const QString& name) { return std::make_unique<NetworkRover>(name); });
-    Restart();
-    EXPECT_TRUE(Add("Rover", NetworkRover::kBrand));
-    m_handle = rtkSetActiveInstrument("Rover");
-    m_rover = dynamic_cast<NetworkRover*>(static_cast<CRtkReceiver*>(const_cast<void*>(m_handle)));
-  }
-  ~DatumExports() override { LeaveReceiverBrand(NetworkRover::kBrand); }
-
-  ReceiverHandle m_handle = nullptr;
-  NetworkRover* m_rover = nullptr;
-};
+using DatumExports = ActiveReceiverTest<NetworkRover>;
 
 TEST_F(DatumExports, ATransformationAndItsGridFromTheStreamReachTheProgram) {
   ASSERT_NE(m_rover, nullptr);

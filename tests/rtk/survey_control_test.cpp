@@ -47,21 +47,7 @@ class LoggingRover : public TestReceiver {
   bool m_logging = false;
 };
 
-class SurveyControl : public ReceiverLibraryTest {
- protected:
-  SurveyControl() {
-    JoinReceiverBrand(LoggingRover::kBrand,
-                      [](int, const QString& name) { return std::make_unique<LoggingRover>(name); });
-    Restart();
-    EXPECT_TRUE(Add("Rover", LoggingRover::kBrand));
-    m_handle = rtkSetActiveInstrument("Rover");
-    m_rover = dynamic_cast<LoggingRover*>(static_cast<CRtkReceiver*>(const_cast<void*>(m_handle)));
-  }
-  ~SurveyControl() override { LeaveReceiverBrand(LoggingRover::kBrand); }
-
-  ReceiverHandle m_handle = nullptr;
-  LoggingRover* m_rover = nullptr;
-};
+using SurveyControl = ActiveReceiverTest<LoggingRover>;
 
 TEST_F(SurveyControl, ACollectionStartsTheReceiversOwnLoggingOnlyForTheSessionsThatAskForIt) {
   ASSERT_NE(m_rover, nullptr);

@@ -107,6 +107,14 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     GetGlobals().m_setup.performBsRepSet = 0;
   }
 
+  /// Links a reference file to the job that holds a point of that name where the job's point `at` lies.
+  void LinkReferencePoint(const QString& name, const QString& at) {
+    job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
+    ASSERT_NE(job.GetPointDatabase().AddPoint(
+                  std::make_unique<CExtRefPointRecord>(name, "Pin", job.Point(at).GetGridLocation())),
+              nullptr);
+  }
+
   /// Points the telescope at the point, with the circle as it now reads.
   void AimAt(const QString& name, bool face2 = false) {
     const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
@@ -323,10 +331,7 @@ TEST_P(StationSetupWizardTest, AStationOfTheReferenceFileIsTakenIntoTheJobOnNext
 }
 
 TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBeforeTheCircleIsSet) {
-  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
-  ASSERT_NE(job.GetPointDatabase().AddPoint(
-                std::make_unique<CExtRefPointRecord>("R2", "Pin", job.Point("A").GetGridLocation())),
-            nullptr);
+  LinkReferencePoint("R2", "A");
   AimAt("A");
   CStationSetupWizard wizard("1", StationSetupMode::Full);
   const DialogResult result = surveyor.Run(wizard, [&] {
@@ -348,10 +353,7 @@ TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBefo
 }
 
 TEST_P(StationSetupWizardTest, ACheckPointOfTheReferenceFileIsTakenIntoTheJobBeforeItIsMeasured) {
-  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
-  ASSERT_NE(job.GetPointDatabase().AddPoint(
-                std::make_unique<CExtRefPointRecord>("RC", "Pin", job.Point("C").GetGridLocation())),
-            nullptr);
+  LinkReferencePoint("RC", "C");
   AimAt("A");
   CStationSetupWizard wizard("1", StationSetupMode::Full);
   const DialogResult result = surveyor.Run(wizard, [&] {
@@ -472,10 +474,7 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
 }
 
 TEST_P(StationSetupWizardTest, AResectionPointOfTheReferenceFileIsTakenIntoTheJobBeforeItIsMeasured) {
-  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
-  ASSERT_NE(job.GetPointDatabase().AddPoint(
-                std::make_unique<CExtRefPointRecord>("RB", "Pin", job.Point("B").GetGridLocation())),
-            nullptr);
+  LinkReferencePoint("RB", "B");
   AimAt("B");
   CStationSetupWizard wizard("R1", StationSetupMode::Full);
   surveyor.Run(wizard, [&] {

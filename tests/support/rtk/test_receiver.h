@@ -58,4 +58,22 @@ class ReceiverLibraryTest : public testing::Test {
   [[nodiscard]] static QString Stored(const QString& receiver, const QString& key);
 };
 
+/// A library with one receiver of the brand `Receiver` registered as "Rover" and active, for the tests of the exports
+/// that work on the active receiver.
+template <class Receiver>
+class ActiveReceiverTest : public ReceiverLibraryTest {
+ protected:
+  ActiveReceiverTest() {
+    JoinReceiverBrand(Receiver::kBrand, [](int, const QString& name) { return std::make_unique<Receiver>(name); });
+    Restart();
+    EXPECT_TRUE(Add("Rover", Receiver::kBrand));
+    m_handle = rtkSetActiveInstrument("Rover");
+    m_rover = dynamic_cast<Receiver*>(static_cast<CRtkReceiver*>(const_cast<void*>(m_handle)));
+  }
+  ~ActiveReceiverTest() override { LeaveReceiverBrand(Receiver::kBrand); }
+
+  ReceiverHandle m_handle = nullptr;
+  Receiver* m_rover = nullptr;
+};
+
 }  // namespace rtk::test
