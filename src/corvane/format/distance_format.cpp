@@ -203,7 +203,8 @@ QString FormatStation(double metres, TextForm form) {
   if (style == StationStyle::Plain) return FormatDistanceNoUnit(metres, form);
   if (ShowsAsUnset(metres)) return FormatUnset(form);
 
-  const QString number = FormatDistanceValue(metres, {.edit = form.edit, .regional = false});
+  const QString number =
+      FormatDistanceValue(metres, {.edit = form.edit, .regional = false, .displayDecimals = form.displayDecimals});
   form.grouping = false;
   return ApplyRegionalForm(InsertStationPlus(number, style == StationStyle::Hundreds ? 2 : 3), form);
 }

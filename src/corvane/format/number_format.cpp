@@ -47,11 +47,12 @@ QString ApplyRegionalForm(const QString& number, TextForm form) {
 
 QString FormatNumber(double value, int decimals, TextForm form) {
   if (ShowsAsUnset(value)) return FormatUnset(form);
-  decimals = std::max(decimals, form.edit ? kMinEditDecimals : 0);
+  const bool trimsDecimals = form.edit && !form.displayDecimals;
+  decimals = std::max(decimals, trimsDecimals ? kMinEditDecimals : 0);
 
   QString number = QString::number(value, 'f', decimals);
   if (number.size() > kMaxNumberLength) return FormatWithExponent(value, decimals, form);
-  if (form.edit) DropTrailingZeros(number);
+  if (trimsDecimals) DropTrailingZeros(number);
   DropSignOfZero(number);
   return ApplyRegionalForm(number, form);
 }

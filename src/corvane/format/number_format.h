@@ -17,11 +17,17 @@ struct TextForm {
   bool regional = true;
   /// Allows digit groups. They show only in regional display form and when the format settings ask for them.
   bool grouping = true;
+  /// With `edit`: exactly the decimals that lists and results show, trailing zeros kept, in place of at least six.
+  bool displayDecimals = false;
 };
 
 inline constexpr TextForm kEditForm{.edit = true};
 inline constexpr TextForm kWithUnit{.withUnit = true};
 inline constexpr TextForm kEditFormWithUnit{.edit = true, .withUnit = true};
+/// For a coordinate or distance field filled from a stored value: the value as every other screen shows it, less the
+/// digit groups, so that it reads back unchanged.
+inline constexpr TextForm kFieldForm{.edit = true, .displayDecimals = true};
+inline constexpr TextForm kFieldFormWithUnit{.edit = true, .withUnit = true, .displayDecimals = true};
 
 /// The longest number that is written without an exponent, and the longest that an edit field takes.
 inline constexpr int kMaxNumberLength = 29;

@@ -144,7 +144,7 @@ TEST_F(PointRows, AnElevationIsKeyedOrTakenFromAPointAndComesBackInItsMode) {
             }).first,
             12.5);
   EXPECT_EQ(run([&] {
-              EXPECT_EQ(surveyor.Text(kRow), "12.5 m");
+              EXPECT_EQ(surveyor.Text(kRow), "12.500 m");
               StepOption(kRow);
               EXPECT_TRUE(surveyor.IsVisible({kRow, kRowMapButton}));
               surveyor.Picture("elevation_point_row");

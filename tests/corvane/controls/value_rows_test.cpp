@@ -173,7 +173,7 @@ TEST_F(ValueRows, OffsetsKeepTheirSide) {
     DDX_CompoundOffsetGrade(dx, kThirdRow, riseRow, rise);
   });
   surveyor.Run(screen, [&] {
-    EXPECT_EQ(surveyor.Text(kRow), "2.5 m");
+    EXPECT_EQ(surveyor.Text(kRow), "2.500 m");
     offsetRow.LoadControls();
     horizontalRow.SetOffset(4);
     ASSERT_TRUE(screen.UpdateData());

@@ -107,7 +107,7 @@ TEST_F(LocalizationSetup, AScaleFactorEnteredBecomesTheOriginHeight) {
   job.Reopen();
   CProjectionLocalizationSetup again;
   surveyor.Run(again, [&] {
-    EXPECT_TRUE(surveyor.Text(kHeight).startsWith(FormatElevation(radius * scale - radius, {.edit = true})));
+    EXPECT_EQ(surveyor.Text(kHeight), FormatElevation(radius * scale - radius, kFieldFormWithUnit));
     surveyor.Click(kEntered);
     EXPECT_EQ(surveyor.Text(kScale), "1.000123456");
     surveyor.Cancel();

@@ -1,8 +1,11 @@
+#include <cmath>
 #include <random>
 
+#include "corvane/format/format_settings.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/format/units.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/settings/settings.h"
 #include "field_screen.h"
@@ -58,11 +61,11 @@ TEST_F(Fields, ReadTheirNotationsAndShowWhatTheyWorkedOut) {
     double value;
     const char* shown;
   } cases[] = {
-      {Distance, "1-2", 50, "50.0 m"},
-      {Distance, "100 ft", 30.48, "30.48 m"},
+      {Distance, "1-2", 50, "50.000 m"},
+      {Distance, "100 ft", 30.48, "30.480 m"},
       {Distance, "012.50", 12.5, "012.50"},
       {DDX_Height, "5' 6\"", 1.6764, "1.676 m"},
-      {DDX_Elevation, "1-2", 5, "5.0 m"},
+      {DDX_Elevation, "1-2", 5, "5.000 m"},
       {DDX_Elevation, " ", kUnset, " "},
       {DDX_OptionalSlopeDistance, "0.0005", kUnset, "0.0005"},
       {DDX_PrismConstant, "-3 cm", -30, "-30.0"},
@@ -149,9 +152,9 @@ TEST_F(Fields, AnUntouchedFieldGivesItsValueBackInEveryUnitAndRegion) {
       {DDX_SignedDistance, -3, 3, kHalfMillimetre},
       {TwoDecimals, 1000, 1e5, 0.0051},
       {DDX_Height, -9e4, 9e4, kHalfMillimetre},
-      {DDX_Northing, -1e7, 1e7, 1e-6},
-      {DDX_Elevation, -500, 9000, 1e-6},
-      {DDX_Station, -500, 1e5, 1e-6},
+      {DDX_Northing, -1e7, 1e7, kHalfMillimetre},
+      {DDX_Elevation, -500, 9000, kHalfMillimetre},
+      {DDX_Station, -500, 1e5, kHalfMillimetre},
       {DDX_RoadStation, -500, 1e5, kHalfMillimetre},
       {DDX_Grade, -2, 2, 1e-8},
       {DDX_Angle, -6.28, 6.28, kTwentiethOfASecond},
@@ -183,6 +186,65 @@ TEST_F(Fields, AnUntouchedFieldGivesItsValueBackInEveryUnitAndRegion) {
       ASSERT_NEAR(value, loaded, kind.tolerance) << screen.Shown().toStdString();
     }
   }
+}
+
+TEST_F(Fields, ShowTheDecimalsOfListsWithoutGroupsAndReadThemBack) {
+  using enum DistanceUnit;
+  const struct {
+    Field field;
+    DistanceUnit unit;
+    int decimals;
+    double metres;
+    const char* shown;
+  } cases[] = {
+      {DDX_Northing, Metres, 3, 5000, "5000.000 m"},
+      {DDX_Easting, Metres, 4, 5012.51138, "5012.5114 m"},
+      {DDX_Northing, Metres, 0, -1234.6, "-1235 m"},
+      {DDX_Elevation, Metres, 2, 101.446, "101.45 m"},
+      {DDX_Elevation, Metres, 3, kUnset, ""},
+      {DDX_Northing, UsSurveyFeet, 3, 1524.003048006096, "5000.000 usft"},
+      {DDX_Easting, UsSurveyFeet, 2, 609601.2192024384, "2000000.00 usft"},
+      {DDX_Elevation, UsSurveyFeet, 3, 30.48006096012192, "100.000 usft"},
+      {DDX_Northing, InternationalFeet, 3, 1524, "5000.000 ift"},
+      {DDX_Elevation, InternationalFeet, 1, -3.048, "-10.0 ift"},
+      {Distance, Metres, 3, 49.96954, "49.970 m"},
+      {DDX_SlopeDistance, InternationalFeet, 2, 30.48, "100.00 ift"},
+      {DDX_VerticalDistance, UsSurveyFeet, 4, -0.3048006096012192, "-1.0000 usft"},
+      {DDX_SignedDistance, Metres, 1, -2.26, "-2.3 m"},
+      {DDX_Station, Metres, 3, 1205.5, "12+05.500"},
+  };
+  test::JobUnitsScope units;
+  const CFormatSettings kept = GetFormatSettings();
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.shown);
+    units.units.distance = each.unit;
+    CFormatSettings& settings = GetFormatSettings();
+    settings.m_northingEasting = settings.m_elevation = settings.m_distance = each.decimals;
+    field = each.field;
+    value = each.metres;
+    screen.LoadControls();
+    EXPECT_EQ(screen.Shown(), each.shown);
+
+    // Untouched, the field keeps every digit of the stored value; typed again, it gives the value as shown.
+    ASSERT_TRUE(screen.UpdateData());
+    EXPECT_EQ(value, each.metres);
+    value = 0;
+    ASSERT_TRUE(screen.Enter(QString(each.shown)));
+    const double unitInMetres = DisplayDistanceToMeters(std::pow(10.0, -each.decimals));
+    if (IsSet(each.metres)) EXPECT_NEAR(value, each.metres, unitInMetres / 2 + 1e-9);
+    screen.LoadControls();
+    EXPECT_EQ(screen.Shown(), each.shown);
+  }
+  GetFormatSettings() = kept;
+}
+
+TEST_F(Fields, AnEditedFieldTakesWhatWasTyped) {
+  field = DDX_Northing;
+  value = 5012.51138;
+  screen.LoadControls();
+  EXPECT_TRUE(screen.Enter("5012.512 m"));
+  EXPECT_EQ(value, 5012.512);
+  EXPECT_EQ(screen.Shown(), "5012.512 m");
 }
 
 TEST_F(FieldTest, CoordinatesAreEmptyOnlyTogether) {

@@ -50,6 +50,9 @@ TEST_F(NewJobWizard, TheFirstPointIsTypedInTheNewJobsUnit) {
   RunWizard([&] {
     GoToFirstPoint("International feet");
     program.Picture("new_job_point");
+    // As the job's lists will show them, less the digit groups.
+    EXPECT_EQ(program.Text(kEasting), "5000.000 ift");
+    EXPECT_EQ(program.Text(kElevation), "100.000 ift");
     EXPECT_LT(program.Find(kEasting)->Widget().mapToGlobal(QPoint()).y(),
               program.Find(kNorthing)->Widget().mapToGlobal(QPoint()).y());
     program.Type(kNorthing, "1000");

@@ -118,12 +118,12 @@ TEST_F(TargetManager, ASlantHeightIsMadeVerticalInTheTargetDialogOnlyWhenItCanBe
     surveyor.ExpectMenu(kSlantHeight);
     surveyor.ExpectMessage(kSlantQuestion, DialogResult::Yes);
     surveyor.Click(kHeightMenu);
-    EXPECT_TRUE(surveyor.Text(kHeight).startsWith("0.6496")) << surveyor.Text(kHeight).toStdString();
+    EXPECT_EQ(surveyor.Text(kHeight), "0.650 m");
     surveyor.Ok();
   });
   ASSERT_EQ(result, DialogResult::Ok);
   // The holder's radius of 0.091 m and its offset of 0.158 m: sqrt(0.25 - 0.008281) + 0.158.
-  EXPECT_NEAR(pole.m_dHeight, 0.649649, 0.0005);
+  EXPECT_NEAR(pole.m_dHeight, 0.649649, 1e-6);
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("Pole"));
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("0.650"));
 }

@@ -84,7 +84,7 @@ TEST_F(StakeoutAndLevelPages, TheStandardsFillThePageAndKeepWhatTheyDoNotSet) {
     ExpectStandards(1, 1);
     surveyor.Click(kLoadDefaults);
     EXPECT_EQ(surveyor.Text(kStadiaConstant), "250");
-    EXPECT_EQ(surveyor.Text(kLongestSight), "70.0 m");
+    EXPECT_EQ(surveyor.Text(kLongestSight), "70.000 m");
     EXPECT_EQ(surveyor.Text(kMisclosure), "8");
     surveyor.Picture("settings-level");
     surveyor.Cancel();
@@ -119,7 +119,7 @@ TEST_F(StakeoutAndLevelPages, AnOrderBeyondTheLevelsMethodIsLoadedOnlyWhenTheSur
       surveyor.Ok();
     });
     surveyor.Click(kLoadDefaults);
-    EXPECT_EQ(surveyor.Text(ControlId{2785}), "50.0 m");
+    EXPECT_EQ(surveyor.Text(ControlId{2785}), "50.000 m");
     surveyor.Cancel();
   });
   EXPECT_EQ(GetSettings().m_level.fgcsOrder, 0);

@@ -286,7 +286,8 @@ void CEditPointLocation::OnKindChosen() {
     MessageBoxByIdType(kNoCoordinateSystem, MessageStyle::Error);
     return keep();
   }
-  CoordinateFields shown;
+  // Fields left as they were keep every digit of the point.
+  CoordinateFields shown = m_fields;
   try {
     CDataExchange read(*this, /*saving=*/true);
     ExchangeFields(read, current, shown);

@@ -27,11 +27,11 @@ constexpr TextForm kUngroupedWithUnit{.withUnit = true, .grouping = false};
 using Check = void (*)(CDataExchange&, double);
 
 QString FormatForEditing(double distance) {
-  return FormatDistance(distance, kEditFormWithUnit);
+  return FormatDistance(distance, kFieldFormWithUnit);
 }
 
 QString FormatWithoutPushing(double distance) {
-  return FormatDistanceWithUnit(distance, UnitText::JobUnitOrFeetInches, kEditForm);
+  return FormatDistanceWithUnit(distance, UnitText::JobUnitOrFeetInches, kFieldFormWithUnit);
 }
 
 QString FormatHeight(double height) {
@@ -45,7 +45,7 @@ void ExchangeLength(CDataExchange& dx, ControlId id, double& length, DistanceKin
 }
 
 void ExchangeCoordinate(CDataExchange& dx, ControlId id, double& coordinate, Check check) {
-  const auto format = [](double value) { return FormatCoordinate(value, kEditFormWithUnit); };
+  const auto format = [](double value) { return FormatCoordinate(value, kFieldFormWithUnit); };
   MeasuredField{ParseDistanceWithUnit, format, check, kNotANumber}.Exchange(dx, id, coordinate);
 }
 
@@ -182,7 +182,7 @@ void DDX_Elevation(CDataExchange& dx, ControlId id, double& elevation) {
   const auto parse = [elevation](const QString& text) {
     return text.trimmed().isEmpty() ? AsTyped(kUnset) : ParseDistanceOrPoints(text, DistanceKind::Vertical, elevation);
   };
-  const auto format = [](double value) { return FormatElevation(value, kEditFormWithUnit); };
+  const auto format = [](double value) { return FormatElevation(value, kFieldFormWithUnit); };
   MeasuredField{parse, format, DDV_ElevationRange, kNotAnElevation}.Exchange(dx, id, elevation);
 }
 
@@ -198,7 +198,7 @@ void DDX_Grade(CDataExchange& dx, ControlId id, double& ratio) {
 
 void DDX_Station(CDataExchange& dx, ControlId id, double& station) {
   const auto parse = [](const QString& text) { return AsTyped(ParseStation(text)); };
-  const auto format = [](double value) { return FormatStation(value, kEditForm); };
+  const auto format = [](double value) { return FormatStation(value, kFieldForm); };
   MeasuredField{parse, format, CheckSigned}.Exchange(dx, id, station);
 }
 

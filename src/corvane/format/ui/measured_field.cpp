@@ -9,7 +9,14 @@ bool MeasuredField::Exchange(CDataExchange& dx, ControlId id, double& value) con
   if (dx.IsLoading()) field.SetText(format(value));
   if (!field.IsRead()) return true;
 
-  const std::optional<ParsedValue> parsed = parse(field.GetText());
+  // A field shows fewer decimals than a value holds: one that the surveyor left as it was keeps the stored value.
+  const QString text = field.GetText();
+  if (!ShowsAsUnset(value) && text == format(value)) {
+    if (check) check(dx, value);
+    return true;
+  }
+
+  const std::optional<ParsedValue> parsed = parse(text);
   if (!parsed && !message) return false;
 
   value = field.Require(parsed, message).value;

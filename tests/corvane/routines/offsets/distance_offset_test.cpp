@@ -89,7 +89,7 @@ TEST_F(DistanceOffset, AnOffsetScaledFromGroundToGridIsReducedFromTheStationsHei
     surveyor.Type(kInOut, "100");
     surveyor.ExpectMenu(ControlId{32893});
     surveyor.Click({kInOut, ControlId{473}});
-    EXPECT_EQ(surveyor.Text(kInOut), QString::number(100 * kRadius / (kRadius + 100), 'f', 6) + " m")
+    EXPECT_EQ(surveyor.Text(kInOut), QString::number(100 * kRadius / (kRadius + 100), 'f', 3) + " m")
         << "at the station's elevation of 100 m, not at the project's sea level";
     surveyor.Cancel();
   });
