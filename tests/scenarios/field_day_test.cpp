@@ -56,6 +56,7 @@ constexpr DialogId kSolutionPage{21052};
 constexpr ControlId kObservedPoint{832};
 constexpr ControlId kMeasureKind{871};
 constexpr ControlId kMeasurePoint{606};
+constexpr ControlId kResectionStatus{1246};
 constexpr DialogId kShotPrompt{1872};
 
 // The point list and editor.
@@ -349,6 +350,12 @@ TEST_F(FieldDay, CodedSideshotsDrawTheirLineWhichTheDrawingKeeps) {
 TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
   SetUpOn("1", "1.500", "30");
   program.Expect(kRoutineScreen, [&] {
+    // The sideshot of the day's start, which the adjustment must leave where it is.
+    program.Type(kPoint, "10");
+    program.Type(kTarget, "1.800");
+    KeyInShot("45.3000", "88", "50");
+    AcceptPrompt();
+    program.Click(kStore);
     program.Type(kTarget, "1.500");
     TraverseTo("2", "60", "100.000");
     TraverseTo("3", "90.0010", "80.010");
@@ -394,6 +401,7 @@ TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
   EXPECT_THAT(Position("4"), IsAt({5000.0025, 5079.9872, 100}, kMillimetre / 10));
   EXPECT_THAT(Position("5"), IsAt({5000, 5000, 100}, kMillimetre / 10));
   EXPECT_THAT(Position("1"), IsAt({5000, 5000, 100}));
+  EXPECT_THAT(Position("10"), IsAt({5048.3779, 5012.5114, 101.4450}, kMillimetre / 10));
   const std::string notes = Notes().join('\n').toStdString();
   EXPECT_THAT(notes, testing::HasSubstr("Misclosure 0.040"));
   EXPECT_THAT(notes, testing::HasSubstr("143°38'02\""));
@@ -428,6 +436,10 @@ TEST_F(FieldDay, AThreePointResectionFindsTheStationByAnglesAlone) {
       });
       program.Click(kMeasurePoint);
     }
+    // Three angles fix the station exactly: nothing is left over to judge it by.
+    const std::string errors = program.Text(kResectionStatus).toStdString();
+    EXPECT_THAT(errors, testing::HasSubstr("---"));
+    EXPECT_THAT(errors, testing::Not(testing::ContainsRegex("[0-9]")));
     program.Picture("resection_observations");
     program.Next();
     ASSERT_TRUE(program.IsOpen(kSolutionPage));

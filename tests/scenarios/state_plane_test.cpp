@@ -8,6 +8,7 @@
 #include "corvane/setup/current_setup.h"
 #include "point_list_ids.h"
 #include "support/geodesy/geodesy_kit.h"
+#include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "survey_ids.h"
 
@@ -136,6 +137,42 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
   EXPECT_NEAR(drawn[4].trimmed().toDouble(), east->GetEasting() * kFeetPerMetre, kMillimetre * kFeetPerMetre);
   EXPECT_NEAR(drawn[6].trimmed().toDouble(), east->GetNorthing() * kFeetPerMetre, kMillimetre * kFeetPerMetre);
   EXPECT_NEAR(drawn[8].trimmed().toDouble(), 150, kMillimetre * kFeetPerMetre);
+
+  // The office gets the points in the job's feet, and the whole job.
+  const auto exported = [&](const QString& format, int pages, const QString& fileName) {
+    program.Expect(kExportFormatPage, [&] {
+      program.Choose(kExportFormat, format);
+      for (int page = 0; page < pages; ++page) program.Next();
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, fileName);
+        program.Ok();
+      });
+      program.Finish();
+    });
+    program.RunCommand(kExport);
+    return test::ReadFile(QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/" + fileName).toStdString();
+  };
+  const auto feet = [&](double metres) { return QString::number(metres * kFeetPerMetre, 'f', 3).toStdString(); };
+  EXPECT_THAT(exported("CSV file", 2, "austin.csv"),
+              testing::HasSubstr("E1," + feet(east->GetNorthing()) + "," + feet(east->GetEasting()) + ",150.000"));
+  // The exchange file holds metres, and says in which unit they are shown.
+  const std::string xml = exported("Exchange XML job", 0, "austin.QWF");
+  EXPECT_THAT(xml, testing::HasSubstr("<DistanceUnits>USSurveyFeet</DistanceUnits>"));
+  EXPECT_THAT(xml,
+              testing::HasSubstr("<East>" + QString::number(east->GetEasting(), 'f', 4).toStdString() + "</East>"));
+
+  // Tomorrow the job is as it was left: in feet, on its zone, with both points.
+  const CLocation cap = point->GetGridLocation();
+  const CLocation e1 = east->GetGridLocation();
+  const QString job = GetJobDocument()->GetJobFilePath();
+  program.Exit();
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
+  EXPECT_TRUE(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().IsTransformerReady());
+  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  ASSERT_TRUE(points.FindPointByName("CAP") && points.FindPointByName("E1"));
+  EXPECT_THAT(points.FindPointByName("CAP")->GetGridLocation(), IsAt(cap, 1e-9));
+  EXPECT_THAT(points.FindPointByName("E1")->GetGridLocation(), IsAt(e1, 1e-9));
 }
 
 }  // namespace
