@@ -1,0 +1,309 @@
+#include "corvane/robotic/scan/surface_scan_worker.h"
+
+#include "corvane/format/size_format.h"
+#include "corvane/robotic/scan/scan_timing.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/instruments.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+
+using instruments::ICLaserPointer;
+using instruments::InstCaps;
+using instruments::InstrumentHandle;
+using platform::Clock;
+using Event = CSurfaceScanDataManager::Event;
+using Kind = ScanTimings::Kind;
+
+namespace {
+
+constexpr TextId kPaused{5465};
+constexpr TextId kLowDisk{5193};
+constexpr TextId kLowDiskRisk{3322};
+constexpr TextId kLowDiskQuestion{1557};
+constexpr TextId kStopScan{5322};
+
+constexpr Clock::duration kEventWait = std::chrono::milliseconds(100);
+constexpr Clock::duration kSuspendedNap = std::chrono::milliseconds(1000);
+constexpr Clock::duration kSettleBeforeShot = std::chrono::milliseconds(10);
+constexpr std::uint64_t kLowDiskBytes = 1'048'576;
+constexpr int kDiskCheckEvery = 10;
+
+/// Turn modes of the instrument library: 0 turns and settles, 2 turns on from where it points.
+constexpr int kTurnFromRest = 0;
+constexpr int kTurnOn = 2;
+
+/// The description of the scan points, which the first point of a scan sets for those that follow it, also in a
+/// later scan of the same run of the program.
+struct KeptDescription {
+  std::mutex mutex;
+  std::optional<QString> text;
+};
+
+KeptDescription& Kept() {
+  static KeptDescription kept;
+  return kept;
+}
+
+/// Waits for the instrument's operation to end; false when the time ran out first.
+bool WaitForOperation(InstrumentHandle instrument, std::optional<Clock::duration> limit,
+                      const std::function<bool()>& interrupted) {
+  const Clock::time_point start = Clock::now();
+  while (instruments::iWaitingForAsyncOp(instrument)) {
+    if (interrupted()) return true;
+    if (limit && Clock::now() - start > *limit) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SurfaceScanWorker::SurfaceScanWorker(CSurfaceScanDataManager& state, ScanSequence sequence, ScanHost& host,
+                                     ScanWorkerSettings settings)
+    : m_state(state), m_sequence(std::move(sequence)), m_host(host), m_settings(std::move(settings)) {}
+
+SurfaceScanWorker::~SurfaceScanWorker() {
+  m_state.SetEvent(Event::Stop);
+  Join();
+}
+
+void SurfaceScanWorker::Start() {
+  m_state.m_workerRunning = true;
+  m_thread = std::thread([this] { Run(); });
+}
+
+void SurfaceScanWorker::Join() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void SurfaceScanWorker::Run() {
+  m_state.m_workerRunning = true;
+  m_state.ResetCounts();
+  m_state.m_columns = m_sequence.Columns();
+  m_state.m_rows = m_sequence.Rows();
+  m_state.ResetAllEvents();
+  m_state.m_startTime = Clock::now();
+  m_pointIndex = 0;
+  m_instrumentStopped = false;
+  m_userStopped = false;
+
+  for (Step step = Step::Wait; step != Step::End;) {
+    const std::optional<Event> event = m_state.WaitForAny(kEventWait);
+    if (!event) {
+      step = MeasureNextNode();
+      continue;
+    }
+    switch (*event) {
+      case Event::Pause:
+        step = HandlePause();
+        break;
+      case Event::Stop:
+        step = Step::End;
+        break;
+      case Event::LowDisk:
+        step = HandleLowDisk();
+        break;
+      case Event::StopRequest:
+        step = HandleStopRequest();
+        break;
+      case Event::Suspend:
+        Clock::Sleep(kSuspendedNap);
+        step = Step::Wait;
+        break;
+      case Event::UserStop:
+        step = Step::Wait;
+        break;
+    }
+    if (step == Step::MeasureNode) step = MeasureNextNode();
+  }
+
+  m_state.SetEvent(Event::Stop);
+  if (m_userStopped) m_state.SetEvent(Event::UserStop);
+  m_state.m_workerRunning = false;
+}
+
+SurfaceScanWorker::Step SurfaceScanWorker::HandlePause() {
+  if (HasLaserPointer()) {
+    StopInstrument();
+    std::ignore = instruments::iStop(instruments::iGetInstrument());
+    m_instrumentStopped = true;
+  }
+  m_state.m_interruptionTime = Clock::now();
+  m_host.PlaySound(FeedbackSound::SecondError);
+  m_host.Tell(LoadResourceString(kPaused));
+  m_state.ResetEvent(Event::Pause);
+  return Step::MeasureNode;
+}
+
+SurfaceScanWorker::Step SurfaceScanWorker::HandleLowDisk() {
+  m_state.m_interruptionTime = Clock::now();
+  const std::optional<std::uint64_t> free = m_host.FreeDiskSpace();
+  const QString text = platform::Format(LoadResourceString(kLowDisk), FormatByteCount(free ? qint64(*free) : 0)) + ' ' +
+                       LoadResourceString(kLowDiskRisk) + ' ' + LoadResourceString(kLowDiskQuestion);
+  m_host.PlaySound(FeedbackSound::Warning);
+  if (m_host.Ask(text, false)) {
+    m_state.SetEvent(Event::Stop);
+    return Step::End;
+  }
+  m_state.ResetEvent(Event::LowDisk);
+  return Step::MeasureNode;
+}
+
+SurfaceScanWorker::Step SurfaceScanWorker::HandleStopRequest() {
+  m_state.m_interruptionTime = Clock::now();
+  if (m_host.Ask(LoadResourceString(kStopScan), true)) {
+    if (HasLaserPointer()) StopInstrument();
+    m_state.SetEvent(Event::Stop);
+    m_userStopped = true;
+    return Step::End;
+  }
+  m_state.ResetEvent(Event::StopRequest);
+  return Step::MeasureNode;
+}
+
+void SurfaceScanWorker::CheckDiskSpace() {
+  if (m_pointIndex % kDiskCheckEvery != 1 || m_state.IsSet(Event::Pause) || m_state.IsSet(Event::StopRequest)) return;
+  const std::optional<std::uint64_t> free = m_host.FreeDiskSpace();
+  if (free && *free < kLowDiskBytes) m_state.SetEvent(Event::LowDisk);
+}
+
+SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
+  CheckDiskSpace();
+  while (m_state.IsSet(Event::Suspend) && !m_state.IsSet(Event::Stop)) Clock::Sleep(kSuspendedNap);
+
+  const std::optional<ScanNode> node = m_sequence.Next(m_pointIndex);
+  if (!node) {
+    if (HasLaserPointer()) StopInstrument();
+    return Step::End;
+  }
+  m_state.m_currentColumn = node->column;
+  m_state.m_currentRow = node->row;
+
+  const auto fail = [&] {
+    ++m_state.m_failed;
+    m_host.MarkNode(m_pointIndex, true);
+  };
+  if (!IsSet(node->direction.horizontal) || !IsSet(node->direction.zenith)) {
+    // A node on the station itself cannot be aimed at, and trying again would not change that.
+    fail();
+    ++m_pointIndex;
+    m_state.m_newResults = true;
+    return Step::Wait;
+  }
+  if (!TurnTo(*node)) {
+    fail();  // Tried again on the next pass, until the surveyor stops the scan.
+    return Step::Wait;
+  }
+  if (m_instrumentStopped) {
+    std::ignore = instruments::iLaserPointer(instruments::iGetInstrument(), ICLaserPointer::On);
+    m_instrumentStopped = false;
+  }
+  Clock::Sleep(kSettleBeforeShot);
+
+  switch (MeasureScanPoint()) {
+    case ScanMeasurement::Done:
+      if (!m_settings.storePoints || !m_settings.storedPointSound) m_host.PlaySound(FeedbackSound::SecondError);
+      ++m_state.m_measured;
+      m_host.MarkNode(m_pointIndex, false);
+      ++m_pointIndex;
+      m_state.m_newResults = true;
+      break;
+    case ScanMeasurement::OutOfRange:
+    case ScanMeasurement::NoShot:
+      fail();
+      ++m_pointIndex;
+      m_state.m_newResults = true;
+      break;
+    case ScanMeasurement::Paused:
+      m_state.SetEvent(Event::Pause);
+      break;
+    case ScanMeasurement::StopRequested:
+      m_state.SetEvent(Event::StopRequest);
+      break;
+    default:
+      break;  // Measured again on the next pass.
+  }
+  return Step::Wait;
+}
+
+bool SurfaceScanWorker::TurnTo(const ScanNode& node) {
+  const bool fromRest = m_instrumentStopped || (HasLaserPointer() && node.column == 0 && node.row == 0);
+  const InstrumentHandle instrument = instruments::iGetInstrument();
+  const Clock::time_point start = Clock::now();
+  bool turned = instruments::iTurnTo(instrument, node.direction.horizontal, node.direction.zenith,
+                                     fromRest ? kTurnFromRest : kTurnOn);
+  if (turned) {
+    std::ignore = WaitForOperation(instrument, std::nullopt, [] { return false; });
+    CShotData outcome;
+    turned = instruments::iGetShotData(instrument, outcome);
+  }
+  ScanTimings::Program().Record(Kind::Turn, start, Clock::now());
+  return turned;
+}
+
+ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
+  const InstrumentHandle instrument = instruments::iGetInstrument();
+  if (m_state.IsSet(Event::Suspend)) return ScanMeasurement::Suspended;
+  if (m_state.IsSet(Event::StopRequest)) {
+    if (instrument && HasLaserPointer()) StopInstrument();
+    return ScanMeasurement::StopRequested;
+  }
+
+  CShotData shot(kShotEverything);
+  const Clock::time_point start = Clock::now();
+  if (!instruments::iShotAsync(instrument, kShotEverything)) return ScanMeasurement::ShotRefused;
+
+  const auto interrupted = [this] {
+    return m_state.IsSet(Event::Suspend) || m_state.IsSet(Event::Pause) || m_state.IsSet(Event::StopRequest) ||
+           m_state.IsSet(Event::Stop);
+  };
+  const bool inTime = WaitForOperation(instrument, m_settings.shotLimit, interrupted);
+  const auto cancel = [&](ScanMeasurement outcome) {
+    std::ignore = instruments::iCancelWait(instrument);
+    ScanTimings::Program().Record(Kind::Shot, start, Clock::now());
+    return outcome;
+  };
+  if (!inTime) return cancel(ScanMeasurement::NoShot);
+  if (m_state.IsSet(Event::Stop)) return cancel(ScanMeasurement::Stopped);
+  ScanTimings::Program().Record(Kind::Shot, start, Clock::now());
+  if (m_state.IsSet(Event::Pause)) return cancel(ScanMeasurement::Paused);
+  if (m_state.IsSet(Event::StopRequest)) return cancel(ScanMeasurement::StopRequested);
+  if (m_state.IsSet(Event::Suspend)) return cancel(ScanMeasurement::Suspended);
+
+  if (!m_host.FetchShot(shot)) return cancel(ScanMeasurement::NoShot);
+  if (!m_settings.storePoints) return ScanMeasurement::Done;
+  return StoreScanPoint(shot);
+}
+
+ScanMeasurement SurfaceScanWorker::StoreScanPoint(const CShotData& shot) {
+  const double distance = shot.m_slopeDistance;
+  if ((distance > 0 && distance < m_settings.minimumRange) || distance > m_settings.maximumRange) {
+    ++m_state.m_rejected;
+    return ScanMeasurement::OutOfRange;
+  }
+  const bool first = m_pointIndex == 0;
+  QString description;
+  {
+    KeptDescription& kept = Kept();
+    const std::scoped_lock lock(kept.mutex);
+    if (first || !kept.text) kept.text = m_settings.description;
+    description = *kept.text;
+  }
+  const Clock::time_point start = Clock::now();
+  if (!m_host.StorePoint(shot, description, first)) return ScanMeasurement::StoreFailed;
+  ScanTimings::Program().Record(Kind::Store, start, Clock::now());
+  ++m_state.m_stored;
+  return ScanMeasurement::Done;
+}
+
+void SurfaceScanWorker::StopInstrument() {
+  const InstrumentHandle instrument = instruments::iGetInstrument();
+  std::ignore = instruments::iStop(instrument);
+  std::ignore = instruments::iLaserPointer(instrument, ICLaserPointer::Off);
+}
+
+bool SurfaceScanWorker::HasLaserPointer() const {
+  return instruments::iGetCaps(instruments::iGetInstrument(), InstCaps::LaserPointer) != 0;
+}
+
+}  // namespace corvane
