@@ -4,6 +4,7 @@
 #include "framework/system/profile.h"
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/datalink/radio_modems.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/rtk/test_receiver.h"
 

@@ -257,6 +257,8 @@ TEST_F(SurveySettings, AStationIndexOutsideTheFormatsRangeChangesNothing) {
 TEST_F(SurveySettings, AReceiverWithoutALinkKeepsTheSettingsOnlyInMemory) {
   ASSERT_TRUE(Add("A"));
   const ReceiverHandle receiver = rtkSetActiveInstrument("A");
+  constexpr int kTypeWithoutLink = 7;
+  EXPECT_EQ(ReceiverLibrary().FindReceiver("A")->ChangeCurrentModem(kTypeWithoutLink), rtkReceiverError::Failed);
   CSurveySettingsBlock block;
   block.m_setupType = rtkSetupType::NetworkRover;
   EXPECT_EQ(rtkSetSurveySettings(receiver, block), rtkReceiverError::NoModemSelected);

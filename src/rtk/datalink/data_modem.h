@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -24,6 +25,7 @@ enum class enumRtkDataModemFeature {
   RadioProtocol = 0,
   Channel = 1,
   Sensitivity = 2,
+  /// The over-the-air protocol and link speed.
   RadioMode = 5,
   DialUpConnection = 6,
   ServerAddress = 7,
@@ -34,8 +36,49 @@ enum class enumRtkDataModemFeature {
   Login = 13,
   Password = 14,
   SimPin = 15,
+  // The commands and PINs of a cell modem that the surveyor defines.
+  AutoAnswer = 16,
+  HangUp = 17,
+  DialCommand = 18,
+  NumberToDial = 19,
+  BasePin = 20,
+  RoverPin = 21,
+  DefinitionName = 22,
+  // Further options of two radio families.
+  PylonOption1 = 23,
+  PylonOption2 = 24,
+  OspreyOption1 = 25,
+  OspreyOption2 = 26,
+  OspreyOption3 = 27,
+  GsmBand = 28,
+  SendGga = 29,
+  /// "AUT" or "MAN".
+  PowerMode = 30,
+  /// 2G or 3G, as a number.
+  NetworkGeneration = 31,
+  BluetoothAddress = 32,
   CasterUser = 33,
   CasterPassword = 34,
+};
+
+/// A baud rate and a parity code: 0 none, 1 odd, 2 even.
+struct ModemPortSettings {
+  bool operator==(const ModemPortSettings&) const = default;
+
+  static constexpr int kOpen = -1;
+  int baudRate = kOpen;
+  int parity = kOpen;
+};
+
+/// The choices of one option of a link, as a settings screen lists them: a label and (text, value) pairs.
+struct CGenericSettingsList {
+  struct Choice {
+    QString text;
+    int value = 0;
+  };
+
+  QString label;
+  std::vector<Choice> choices;
 };
 
 /// Which of a receiver's links a call is about.
@@ -80,9 +123,10 @@ class CRtkDataModem {
   [[nodiscard]] virtual bool LoadFromFile(const framework::CIniFile& /*file*/) { return true; }
   [[nodiscard]] virtual bool SaveToFile(framework::CIniFile& /*file*/) const { return true; }
 
-  // The option values kept in the receiver's settings section.
-  virtual bool LoadSettings(CRtkDataModemParams& /*params*/) { return true; }
-  virtual bool SaveSettings(const CRtkDataModemParams& /*params*/) { return true; }
+  // The option values kept in the receiver's settings section, passwords and PINs sealed. Without a receiver there
+  // is nothing to read or write, which succeeds.
+  virtual bool LoadSettings(CRtkDataModemParams& params);
+  virtual bool SaveSettings(const CRtkDataModemParams& params);
   /// Reloads the link's own options from the settings section.
   bool LoadOwnSettings() { return LoadSettings(m_params); }
   /// Stores the link's own options.
@@ -127,6 +171,14 @@ class CRtkDataModem {
   [[nodiscard]] virtual int GetFeatureChoice(enumRtkDataModemFeature feature) const;
   virtual rtkReceiverError SetFeatureChoice(enumRtkDataModemFeature feature, int value);
   [[nodiscard]] const CRtkDataModemParams& GetParams() const { return m_params; }
+  /// The text of a feature's value, for a feature whose values have names; empty for the others.
+  [[nodiscard]] virtual QString GetFeatureValueText(enumRtkDataModemFeature feature, int value) const;
+  /// Fills the choices of a feature; NotSupported where the link names none.
+  virtual rtkReceiverError GetFeatureChoices(enumRtkDataModemFeature feature, CGenericSettingsList& list) const;
+  /// The receiver library's text of an error.
+  [[nodiscard]] virtual QString GetErrorText(rtkReceiverError error) const;
+  /// The caster service the link has chosen; none where the link has no caster client.
+  [[nodiscard]] virtual const CNTRIPServiceData* GetNTRIPServiceData() const { return nullptr; }
 
   // Casters and corrections.
   /// Ok when the link can talk to a caster.
@@ -153,6 +205,11 @@ class CRtkDataModem {
   }
 
  protected:
+  /// Replaces the options, each with an empty value until one is set or loaded.
+  void SetFeatureList(std::span<const enumRtkDataModemFeature> features);
+  /// The options that the settings section keeps: those of the list, unless the link has more.
+  [[nodiscard]] virtual std::span<const enumRtkDataModemFeature> StoredFeatures() const { return m_features; }
+
   std::vector<enumRtkDataModemFeature> m_features;
   CRtkDataModemParams m_params;
 
@@ -161,24 +218,6 @@ class CRtkDataModem {
   QString m_name;
   bool m_online = false;
   RTKMODEM_SELECTION m_link = RTKMODEM_SELECTION::Primary;
-};
-
-/// A device that the library does not control, such as a radio set up by hand: it has no options, any serial
-/// settings do, and there is nothing to connect.
-class CGenericModem : public CRtkDataModem {
- public:
-  static constexpr int kType = 0;
-
-  using CRtkDataModem::CRtkDataModem;
-
-  [[nodiscard]] int GetModemType() const override { return kType; }
-  [[nodiscard]] bool SupportsFeature(enumRtkDataModemFeature /*feature*/) const override { return false; }
-  rtkReceiverError SetFeatureText(enumRtkDataModemFeature /*feature*/, const QString& /*text*/) override {
-    return rtkReceiverError::Ok;
-  }
-  rtkReceiverError Configure() override { return rtkReceiverError::Ok; }
-  rtkReceiverError Connect() override { return rtkReceiverError::Ok; }
-  rtkReceiverError Disconnect() override { return rtkReceiverError::Ok; }
 };
 
 /// The link of a type, owned by the receiver given; none for a type that names no link, or one not built.

@@ -1,5 +1,7 @@
 #include "rtk/datalink/external_ip_modem.h"
 
+#include <array>
+
 #include "framework/settings/ini_file.h"
 
 namespace rtk {
@@ -12,7 +14,17 @@ constexpr auto kConnectString = "ConnectString";
 constexpr auto kDisconnectString = "DissconnectString";  // Spelt as existing files have it.
 }  // namespace key
 
+using Feature = enumRtkDataModemFeature;
+constexpr std::array kFeatures{Feature::ServerAddress, Feature::ServerPort};
+
 }  // namespace
+
+CExternalIpModem::CExternalIpModem(CRtkReceiver* receiver)
+    : CatalogueModem(receiver),
+      m_resultWords{"OK", "CONNECT", "ERROR", "NO DIALTONE", "BUSY", "NO ANSWER", "NO CARRIER", "HOST NOT FOUND"} {
+  SetFeatureList(kFeatures);
+  m_params.SetValue(Feature::ServerPort, kDefaultServerPort);
+}
 
 bool CExternalIpModem::LoadFromFile(const framework::CIniFile& file) {
   if (!file.SectionExists(GetName())) return false;

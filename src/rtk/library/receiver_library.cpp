@@ -619,4 +619,8 @@ CHVNRTKApp& ReceiverLibrary() {
   return library;
 }
 
+QString CHVNRTKApp::GetOption(const QString& key, const QString& fallback) const {
+  return m_registrationFile.GetString("Options", key, fallback);
+}
+
 }  // namespace rtk

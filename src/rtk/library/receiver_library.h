@@ -74,6 +74,8 @@ class CHVNRTKApp {
   [[nodiscard]] bool ExportReceivers(const QString& path, const QStringList& names);
 
   [[nodiscard]] CAntennaIniFile& AntennaFile() { return m_antennaFile; }
+  /// A setting of the library's own, in the "Options" section of the registration file.
+  [[nodiscard]] QString GetOption(const QString& key, const QString& fallback) const;
   /// Serialises every exchange over the library's port.
   [[nodiscard]] std::recursive_mutex& LibraryLock() { return m_libraryLock; }
   [[nodiscard]] const DebugOptions& GetDebugOptions() const { return m_debugOptions; }

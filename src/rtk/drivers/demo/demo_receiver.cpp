@@ -3,6 +3,7 @@
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/datalink/radio_modems.h"
 
 namespace rtk {
 namespace {

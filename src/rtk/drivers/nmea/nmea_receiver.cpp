@@ -8,6 +8,7 @@
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/datalink/radio_modems.h"
 #include "rtk/decoders/message_decoder.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <QStringList>
+
+#include "rtk/datalink/radio_modems.h"
+#include "rtk/records/ntrip_service.h"
+
+// The cell modems inside the receivers and those driven by AT commands, and the Markon and OV4 receivers' modems.
+namespace rtk {
+
+/// A modem that the library drives with editable AT commands and recognises by the words it answers.
+class CAtStringBasedModem : public CRtkDataModem {
+ public:
+  using CRtkDataModem::CRtkDataModem;
+
+  [[nodiscard]] const QString& GetReply() const { return m_reply; }
+
+ protected:
+  void SetReply(const QString& reply) { m_reply = reply; }
+
+ private:
+  QString m_reply;
+};
+
+/// The parent maker's cell phone.
+class CMorwickGsmModem : public CatalogueModem<CAtStringBasedModem, 13> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+
+/// A cell modem that a definition of the surveyor's (the "Modems" folder) drives by its commands and PINs.
+class CGenericAtModem : public CatalogueModem<CAtStringBasedModem, 38> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+
+/// The SIM PIN that the Javad receivers' PPP set-up is given: a setting of the library, four digits.
+[[nodiscard]] QString JavadModemSimPin();
+
+class CJavadInternalDigitalUhfModemWithGsm : public CatalogueModem<CJavadInternalDigitalUhfModem, 31> {
+ public:
+  explicit CJavadInternalDigitalUhfModemWithGsm(CRtkReceiver* receiver = nullptr);
+
+  [[nodiscard]] virtual QString GetDataPortName() const { return "/dev/ser/b"; }
+  [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
+
+ private:
+  CNTRIPServiceData m_service;
+};
+class CJavadHiPerIIDigitalUhfModemWithGsm : public CatalogueModem<CJavadInternalDigitalUhfModemWithGsm, 46> {
+ public:
+  using CatalogueModem::CatalogueModem;
+
+  [[nodiscard]] QString GetDataPortName() const override { return "/dev/tcp/a"; }
+};
+class CJavadInternalDigitalUhfModemWithCdma : public CatalogueModem<CJavadInternalDigitalUhfModem, 41> {
+ public:
+  explicit CJavadInternalDigitalUhfModemWithCdma(CRtkReceiver* receiver = nullptr);
+
+  [[nodiscard]] virtual QString GetDataPortName() const { return "/dev/ser/b"; }
+  [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
+
+ private:
+  CNTRIPServiceData m_service;
+};
+class CJavadHiPerIIDigitalUhfModemWithCdma : public CatalogueModem<CJavadInternalDigitalUhfModemWithCdma, 45> {
+ public:
+  using CatalogueModem::CatalogueModem;
+
+  [[nodiscard]] QString GetDataPortName() const override { return "/dev/tcp/a"; }
+};
+
+/// The PPP set-up of the Javad GSM modems.
+class CJavadInternalGsmBaseClass : public CJavadInternalModem {
+ public:
+  using CJavadInternalModem::CJavadInternalModem;
+
+  [[nodiscard]] int GetModemType() const override { return 32; }
+  [[nodiscard]] virtual QString GetPppModemKind() const { return "tps"; }
+  [[nodiscard]] virtual QString GetPppExtendedMode() const { return "off"; }
+  [[nodiscard]] virtual QString GetDialString() const { return "*99***1#"; }
+  [[nodiscard]] virtual QString GetModemPortName() const { return "c"; }
+  [[nodiscard]] virtual QString GetSimPin() const { return JavadModemSimPin(); }
+  [[nodiscard]] virtual QString GetDataPortName() const { return "/dev/ser/b"; }
+};
+class CJavadInternalGsmFH915PlusWithGSM : public CatalogueModem<CJavadInternalGsmBaseClass, 33> {
+ public:
+  explicit CJavadInternalGsmFH915PlusWithGSM(CRtkReceiver* receiver = nullptr);
+
+  [[nodiscard]] QString GetPppExtendedMode() const override { return "on"; }
+  [[nodiscard]] QString GetDialString() const override { return "*99#"; }
+  [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
+
+ private:
+  CNTRIPServiceData m_service;
+};
+
+/// The PPP set-up of the Javad CDMA modems.
+class CJavadInternalCdmaBaseClass : public CJavadInternalModem {
+ public:
+  using CJavadInternalModem::CJavadInternalModem;
+
+  [[nodiscard]] int GetModemType() const override { return 42; }
+  [[nodiscard]] virtual QString GetPppModemKind() const { return "tps"; }
+  [[nodiscard]] virtual QString GetPppExtendedMode() const { return "off"; }
+  [[nodiscard]] virtual QString GetDialString() const { return "#777"; }
+  [[nodiscard]] virtual QString GetModemPortName() const { return "c"; }
+  [[nodiscard]] virtual QString GetSimPin() const { return JavadModemSimPin(); }
+  [[nodiscard]] virtual QString GetDataPortName() const { return "/dev/ser/b"; }
+};
+class CJavadInternalFH915PlusWithCDMA : public CatalogueModem<CJavadInternalCdmaBaseClass, 43> {
+ public:
+  explicit CJavadInternalFH915PlusWithCDMA(CRtkReceiver* receiver = nullptr);
+
+  [[nodiscard]] QString GetPppExtendedMode() const override { return "on"; }
+  [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
+
+ private:
+  CNTRIPServiceData m_service;
+};
+
+/// The modems of the Markon and OV4 receivers, driven by the receiver's own sentences.
+class CMarkonDataModem : public CRtkDataModem {
+ public:
+  using CRtkDataModem::CRtkDataModem;
+};
+
+/// A Markon network modem, with a caster service of its own.
+class CMarkonNetworkModem : public CMarkonDataModem {
+ public:
+  using CMarkonDataModem::CMarkonDataModem;
+
+  [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
+
+ private:
+  CNTRIPServiceData m_service;
+};
+
+/// A radio on or inside a Markon receiver.
+class CMarkonRadioModem : public CMarkonDataModem {
+ public:
+  using CMarkonDataModem::CMarkonDataModem;
+};
+
+class CMarkon200NetworkModem : public CatalogueModem<CMarkonNetworkModem, 47> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonInternalGprsModem : public CatalogueModem<CMarkonNetworkModem, 48> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+/// The OV4 receiver's GPRS modem; it also serves the receiver's alerts.
+class COV4InternalGprsModem : public CatalogueModem<CMarkonNetworkModem, 63> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class COV4WiFiModem : public CatalogueModem<CMarkonNetworkModem, 64> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonInternalGSMModem : public CatalogueModem<CMarkonDataModem, 60> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CCVLongRangeBluetooth : public CatalogueModem<CMarkonDataModem, 70> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+
+class CMarkonSeacliffInternalOspreyModem : public CatalogueModem<CMarkonRadioModem, 49> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonSeacliffExternalOspreySummitModem : public CatalogueModem<CMarkonRadioModem, 50> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonSeacliffInternalNexaRxoModem : public CatalogueModem<CMarkonRadioModem, 51> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonSeacliffExternalNexaModem : public CatalogueModem<CMarkonRadioModem, 52> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonInternalPylonRxoModem : public CatalogueModem<CMarkonRadioModem, 53> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonExternalPylonModem : public CatalogueModem<CMarkonRadioModem, 54> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonGenericExternalModem : public CatalogueModem<CMarkonRadioModem, 55> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonBaseStaticIpModem : public CatalogueModem<CMarkonRadioModem, 56> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonExternalSatelModem : public CatalogueModem<CMarkonRadioModem, 57> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonSeacliffExternalOspreySummitProModem : public CatalogueModem<CMarkonRadioModem, 58> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonExternalHarrierRover : public CatalogueModem<CMarkonRadioModem, 61> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+class CMarkonInternalHarrierMicro : public CatalogueModem<CMarkonRadioModem, 62> {
+ public:
+  using CatalogueModem::CatalogueModem;
+};
+
+}  // namespace rtk
