@@ -276,6 +276,10 @@ rtkReceiverError rtkGetBluetoothModemState(ReceiverHandle receiver, RTKMODEM_SEL
                                            QString& device);
 rtkReceiverError rtkGetNTRIPServices(ReceiverHandle receiver, CNTRIPServiceList& services, RTKMODEM_SELECTION link);
 rtkReceiverError rtkSetNTRIPService(ReceiverHandle receiver, const CNTRIPServiceData* service, RTKMODEM_SELECTION link);
+/// The service last used on that caster, with its login where one is kept; Failed when there is none.
+rtkReceiverError rtkGetLastNTRIPService(const QString& address, int port, CNTRIPServiceData& service);
+/// Clears the user name and password kept for that caster.
+void rtkForgetNTRIPServerLogin(const QString& address, int port);
 rtkReceiverError rtkDecodeNetworkConnection(ReceiverHandle receiver, rtkNetworkType& type, RTKMODEM_SELECTION link);
 rtkReceiverError rtkSetDecodedNetworkCorrectionType(ReceiverHandle receiver, CorrectionFormat format);
 /// The current link is a network link whose corrections the library can make out.

@@ -4,6 +4,7 @@
 
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "rtk/datalink/ntrip_manager.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/correction_detection.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -106,6 +107,14 @@ rtkReceiverError rtkGetNTRIPServices(ReceiverHandle handle, CNTRIPServiceList& s
 
 rtkReceiverError rtkSetNTRIPService(ReceiverHandle handle, const CNTRIPServiceData* service, RTKMODEM_SELECTION link) {
   return handle ? Receiver(handle)->SetNTRIPService(service, link) : rtkReceiverError::NoReceiver;
+}
+
+rtkReceiverError rtkGetLastNTRIPService(const QString& address, int port, CNTRIPServiceData& service) {
+  return GetNtripManager().GetLastService(address, port, service);
+}
+
+void rtkForgetNTRIPServerLogin(const QString& address, int port) {
+  GetNtripManager().ForgetLogin(address, port);
 }
 
 rtkReceiverError rtkDecodeNetworkConnection(ReceiverHandle handle, rtkNetworkType& type, RTKMODEM_SELECTION link) {

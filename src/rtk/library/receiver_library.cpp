@@ -11,6 +11,8 @@
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/system/registry.h"
+#include "rtk/datalink/gsm_modems.h"
+#include "rtk/datalink/ntrip_manager.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/drivers/nmea/nmea_receiver.h"
 
@@ -153,6 +155,8 @@ void CHVNRTKApp::ShutdownLibrary() {
   m_registered.clear();
   std::ignore = m_port->Close();
   m_externalIpModems.UnloadExternalIpModems();
+  ReleaseGsmManager();
+  ReleaseNtripManager();
   if (m_debugOptions.m_modemLogFile) std::ignore = m_debugOptions.m_modemLogFile->Close();
   m_debugOptions = {};
   m_prototypes.clear();

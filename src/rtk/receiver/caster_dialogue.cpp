@@ -4,6 +4,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/computer_clock.h"
 #include "platform/text/format.h"
+#include "rtk/datalink/ntrip_manager.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/correction_detection.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -71,6 +72,7 @@ rtkReceiverError CRtkReceiver::SetNTRIPService(const CNTRIPServiceData* service,
   if (const rtkReceiverError result = modem->SetNTRIPService(*service); result != rtkReceiverError::Ok) return result;
   modem->SetOnline(true);
   m_lastCasterService = *service;
+  std::ignore = GetNtripManager().StoreService(*service);
   return rtkReceiverError::Ok;
 }
 
