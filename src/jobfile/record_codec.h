@@ -26,7 +26,9 @@ inline constexpr RecordFlags kPurged = RecordFlag::Deleted | RecordFlag::Superse
 /// What precedes the fields of every record, as read and before any of it is trusted.
 struct RecordHead {
   static constexpr qsizetype kSize = 22;
+  static constexpr qsizetype kNumberOffset = 12;
   static constexpr qsizetype kFlagsOffset = 16;
+  static constexpr qsizetype kLengthOffset = 18;
 
   [[nodiscard]] std::int64_t GetRecordSize() const { return kSize + dataLength; }
 

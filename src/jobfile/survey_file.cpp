@@ -57,6 +57,7 @@ bool CSurveyFile::Attach(const QString& path, OpenMode mode) {
   if (IsOpen() || !m_file.Open(path, mode)) return false;
   if (mode != OpenMode::Read && !m_file.TryLock()) return Abandon();
   m_path = QFileInfo(ResolvePath(path)).absoluteFilePath();
+  m_isWritable = mode != OpenMode::Read;
   m_endsInDamage = false;
   return true;
 }
@@ -225,6 +226,17 @@ std::unique_ptr<CSurveyFileRecord> CSurveyFile::ReadRecord() {
 
 SurplusBytes CSurveyFile::GetSurplusRule() const {
   return m_version > kCurrentVersion ? SurplusBytes::AreIgnored : SurplusBytes::AreDamage;
+}
+
+/// Cuts the file back to where the record begins that was being written when the program stopped, so that the next
+/// record follows the last whole one. A file open for reading only is left as it is: its writer may still be at work.
+bool CSurveyFile::DropUnfinishedWrite(FilePosition start) {
+  if (m_isWritable) {
+    if (!m_file.Resize(start)) return false;
+    m_hasUnsyncedWrites = true;
+  }
+  m_size = start;
+  return Sync();
 }
 
 /// Exactly that many bytes, or nothing.

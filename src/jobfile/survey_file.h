@@ -92,6 +92,7 @@ class CSurveyFile {
   bool ReadHeader();
   QByteArray EncodeHeader() const;
   SurplusBytes GetSurplusRule() const;
+  bool DropUnfinishedWrite(FilePosition start);
 
   std::optional<QByteArray> ReadAt(FilePosition position, std::int64_t size);
   std::optional<RecordHead> ReadHeadAt(FilePosition position);
@@ -113,6 +114,7 @@ class CSurveyFile {
   FilePosition m_firstRecord = kHeaderSize;
   FilePosition m_position = 0;
   std::int64_t m_size = 0;
+  bool m_isWritable = false;
   bool m_flushEachRecord = true;
   bool m_hasUnsyncedWrites = false;
   bool m_endsInDamage = false;

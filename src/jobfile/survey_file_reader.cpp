@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QtEndian>
+
 #include "jobfile/record_codec.h"
 #include "jobfile/record_index.h"
 #include "jobfile/survey_file.h"
@@ -37,26 +39,25 @@ RecordCounts SurveyFileReader::PreScan() {
 
 LoadResult SurveyFileReader::Load() {
   if (!ReadContents()) return LoadResult::Failed;
-  const FilePosition end = m_contents->size();
   LoadResult result = LoadResult::Complete;
   ReadProgress progress{.position = m_file.m_firstRecord, .counts = {}};
 
-  while (progress.position < end) {
+  while (progress.position < m_contents->size()) {
     if (std::unique_ptr<CSurveyFileRecord> record = DecodeAt(progress.position)) {
       progress.position += record->GetSizeOnDisk();
       CountRecord(progress.counts, record->GetTypeId(), record->GetRecordFlags());
       Keep(std::move(record));
-    } else {
+    } else if (!DropUnfinishedWriteAt(progress.position)) {
       const FilePosition resumed = SkipDamage(progress.position);
       m_index.AddDeadBytes(resumed - progress.position);
       progress.position = resumed;
-      if (resumed == end) m_file.m_endsInDamage = true;
+      if (resumed == m_contents->size()) m_file.m_endsInDamage = true;
       result = LoadResult::GotPastDamage;
     }
     if (m_onProgress && !m_onProgress(progress)) return LoadResult::Cancelled;
   }
 
-  m_file.m_position = end;
+  m_file.m_position = m_contents->size();
   m_contents.reset();
   return result;
 }
@@ -95,6 +96,37 @@ FilePosition SurveyFileReader::SkipDamage(FilePosition damage) const {
   FilePosition next = damage + 1;
   while (next < end && !IsCredibleRecordAt(next)) ++next;
   return next;
+}
+
+/// A write that the program was stopped in the middle of was never reported as done, so what it left is not damage: it
+/// goes without a word, and the file is whole again. Bytes that can be anything else are left for SkipDamage().
+bool SurveyFileReader::DropUnfinishedWriteAt(FilePosition position) {
+  if (!IsUnfinishedRecordAt(position) || SkipDamage(position) != m_contents->size()) return false;
+  if (!m_file.DropUnfinishedWrite(position)) return false;
+  m_contents->truncate(position);
+  return true;
+}
+
+/// Whether the bytes from `position` to the end are the beginning of a record: its head sound as far as it goes,
+/// announcing more than is there. A whole record whose length alone is wrong is damage.
+bool SurveyFileReader::IsUnfinishedRecordAt(FilePosition position) const {
+  const QByteArrayView tail = BytesFrom(position);
+  QByteArray head = tail.first(std::min(tail.size(), RecordHead::kSize)).toByteArray();
+  const qsizetype present = head.size();
+  // Fields are little-endian, so the type and the flags can be judged by their first bytes, as every known type and
+  // every flag lies in the first byte. The time and the number are judged once they are whole.
+  head.resize(RecordHead::kSize, '\0');
+  const RecordHead fields = *DecodeRecordHead(head);
+  if (!IsKnownRecordType(fields.type) || fields.flags.testAnyFlags(~kPurged)) return false;
+  if (present >= RecordHead::kNumberOffset && !IsCredibleTime(fields.time)) return false;
+  if (present >= RecordHead::kFlagsOffset && fields.number == 0) return false;
+  if (present < RecordHead::kSize) return true;
+  if (fields.GetRecordSize() <= tail.size()) return false;
+
+  QByteArray fitted = tail.toByteArray();
+  const auto length = static_cast<std::uint32_t>(tail.size() - RecordHead::kSize);
+  qToLittleEndian(length, fitted.data() + RecordHead::kLengthOffset);
+  return !DecodeRecord(fitted, SurplusBytes::AreIgnored);
 }
 
 void SurveyFileReader::Keep(std::unique_ptr<CSurveyFileRecord> record) {

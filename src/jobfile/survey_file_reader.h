@@ -47,7 +47,9 @@ class SurveyFileReader {
   /// The totals for a progress display, from the records' heads alone. It stops at damage.
   [[nodiscard]] RecordCounts PreScan();
 
-  /// The later copy of a number replaces the earlier, and a purged copy takes all earlier ones with it.
+  /// The later copy of a number replaces the earlier, and a purged copy takes all earlier ones with it. A record cut
+  /// off at the end of the file, by a stop in the middle of writing it, is no damage: it is dropped, and cut off the
+  /// file too unless the file is open for reading only.
   [[nodiscard]] LoadResult Load();
 
   /// Of the units and projection records that the load kept, those that were written last; none if there are none.
@@ -59,6 +61,8 @@ class SurveyFileReader {
   QByteArrayView BytesFrom(FilePosition position) const;
   std::unique_ptr<CSurveyFileRecord> DecodeAt(FilePosition position) const;
   bool IsCredibleRecordAt(FilePosition position) const;
+  bool DropUnfinishedWriteAt(FilePosition position);
+  bool IsUnfinishedRecordAt(FilePosition position) const;
   FilePosition SkipDamage(FilePosition damage) const;
   void Keep(std::unique_ptr<CSurveyFileRecord> record);
   void DropPurged(const CSurveyFileRecord& purged);

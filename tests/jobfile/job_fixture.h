@@ -21,17 +21,17 @@ class JobFixture : public testing::Test {
     return note;
   }
 
-  LoadResult Reopen() {
+  LoadResult Reopen(JobFileMode mode = JobFileMode::ReadWrite) {
     EXPECT_TRUE(m_file.Close());
     m_index.DeleteAllRecords();
     CDbId::ResetHighestNumber();
-    EXPECT_TRUE(m_file.Open(m_path, JobFileMode::ReadWrite));
+    EXPECT_TRUE(m_file.Open(m_path, mode));
     return SurveyFileReader(m_file, m_index).Load();
   }
 
-  LoadResult ReopenWith(const QByteArray& contents) {
+  LoadResult ReopenWith(const QByteArray& contents, JobFileMode mode = JobFileMode::ReadWrite) {
     test::WriteFile(kName, contents);
-    return Reopen();
+    return Reopen(mode);
   }
 
   QByteArray Contents() const { return test::ReadFile(m_path); }

@@ -11,23 +11,79 @@ namespace {
 using testing::ElementsAre;
 using Reader = JobFixture;
 
-TEST_F(Reader, KeepsEveryWholeRecordOfAFileCutAnywhere) {
-  const std::array notes{WriteNote("one"), WriteNote("two"), WriteNote("three")};
+TEST_F(Reader, DropsARecordCutOffWhileItWasWrittenAndMendsTheFile) {
+  WriteNote("one");
+  CSurveyFileRecordNote two = Note("two");
+  CSurveyFileRecordPolyline last;
+  last.m_Description = "Kerb";
+  last.m_segments.resize(2);
+  CSurveyFileRecord* const group[] = {&two, &last};
+  ASSERT_TRUE(m_file.WriteRecords(group));
   const QByteArray whole = Contents();
+  const QByteArray mended = whole.left(last.GetFilePosition());
 
-  for (qsizetype size = 44; size < whole.size(); ++size) {
+  for (qsizetype size = last.GetFilePosition() + 1; size < whole.size(); ++size) {
     SCOPED_TRACE(size);
-    const auto endsBy = [&](const auto& note) { return note.GetFilePosition() + note.GetSizeOnDisk() <= size; };
-    const auto startsAt = [&](const auto& note) { return note.GetFilePosition() == size; };
-    const bool cutBetweenRecords = std::ranges::any_of(notes, startsAt);
+    EXPECT_EQ(ReopenWith(whole.left(size), JobFileMode::Read), LoadResult::Complete);
+    EXPECT_EQ(Contents(), whole.left(size)) << "Another program may be writing it";
 
-    EXPECT_EQ(ReopenWith(whole.left(size)), cutBetweenRecords ? LoadResult::Complete : LoadResult::GotPastDamage);
-    EXPECT_EQ(std::ssize(LoadedNotes()), std::ranges::count_if(notes, endsBy));
+    EXPECT_EQ(Reopen(), LoadResult::Complete);
+    EXPECT_THAT(LoadedNotes(), ElementsAre("one", "two"));
+    EXPECT_EQ(m_index.GetDeadBytes(), 0);
+    EXPECT_EQ(m_file.GetSize(), mended.size());
+    EXPECT_EQ(Contents(), mended);
 
-    // A record stored behind a torn one would be read as its missing part.
-    CSurveyFileRecordNote later = Note("later");
-    EXPECT_EQ(m_file.WriteRecord(later), cutBetweenRecords);
+    WriteNote("later");
+    EXPECT_EQ(Reopen(), LoadResult::Complete);
+    EXPECT_THAT(LoadedNotes(), ElementsAre("one", "two", "later"));
   }
+}
+
+TEST_F(Reader, TellsOfDamageThatNoUnfinishedWriteLeaves) {
+  WriteNote("one");
+  const CSurveyFileRecordNote last = WriteNote("last");
+  const QByteArray whole = Contents();
+  const qsizetype lastAt = last.GetFilePosition();
+  const QByteArray cut = whole.chopped(3);
+  const std::vector<QString> first{"one"};
+  const std::vector<QString> both{"one", "last"};
+
+  const struct {
+    const char* what;
+    QByteArray damaged;
+    std::vector<QString> loaded;
+  } cases[] = {
+      {"a whole record of a wrong length", QByteArray(whole).replace(lastAt + 18, 1, "\xff"), first},
+      {"bytes that begin no record", whole + QByteArray::fromHex("ffff0000"), both},
+      {"nothing but zeros", whole + QByteArray(30, '\0'), both},
+      {"the head of a cut record wiped", QByteArray(cut).replace(lastAt, 4, QByteArray(4, '\0')), first},
+      {"a cut record of no time", QByteArray(cut).replace(lastAt + 4, 8, QByteArray(8, '\0')), first},
+      {"a cut record of no number", QByteArray(cut).replace(lastAt + 12, 4, QByteArray(4, '\0')), first},
+      {"a cut record of unknown flags", QByteArray(cut).replace(lastAt + 16, 1, "\x40"), first},
+  };
+  for (const auto& damage : cases) {
+    SCOPED_TRACE(damage.what);
+    EXPECT_EQ(ReopenWith(damage.damaged), LoadResult::GotPastDamage);
+    EXPECT_EQ(LoadedNotes(), damage.loaded);
+    EXPECT_EQ(Contents(), damage.damaged) << "Kept for support";
+    CSurveyFileRecordNote later = Note("later");
+    EXPECT_FALSE(m_file.WriteRecord(later)) << "It would be read as part of the damage";
+  }
+}
+
+TEST_F(Reader, TellsOfDamageInsideAFileWhoseLastRecordIsCutOff) {
+  WriteNote("one");
+  const CSurveyFileRecordNote damaged = WriteNote("two");
+  WriteNote("three");
+  WriteNote("four");
+  QByteArray contents = Contents().chopped(5);
+  contents[static_cast<qsizetype>(damaged.GetFilePosition())] = 6;
+
+  EXPECT_EQ(ReopenWith(contents), LoadResult::GotPastDamage);
+  EXPECT_THAT(LoadedNotes(), ElementsAre("one", "three"));
+  WriteNote("later");
+  EXPECT_EQ(Reopen(), LoadResult::GotPastDamage);
+  EXPECT_THAT(LoadedNotes(), ElementsAre("one", "three", "later"));
 }
 
 TEST_F(Reader, FindsItsWayPastADamagedRecord) {

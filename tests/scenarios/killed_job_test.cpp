@@ -60,8 +60,7 @@ std::set<int> NumbersInJob(const QString& path) {
   CSurveyFile file;
   jobfile::SurveyFileDatabase index;
   EXPECT_TRUE(file.Open(path, jobfile::JobFileMode::ReadWrite));
-  const jobfile::LoadResult loaded = jobfile::SurveyFileReader(file, index).Load();
-  EXPECT_TRUE(loaded == jobfile::LoadResult::Complete || loaded == jobfile::LoadResult::GotPastDamage);
+  EXPECT_EQ(jobfile::SurveyFileReader(file, index).Load(), jobfile::LoadResult::Complete);
   std::set<int> numbers;
   for (const auto* note : index.FindAll<CSurveyFileRecordNote>()) numbers.insert(note->m_text.toInt());
   return numbers;

@@ -4,8 +4,6 @@
 #include <random>
 
 #include "corvane/jobdata/point_database.h"
-#include "framework/text/resource_strings.h"
-#include "framework/ui/message_box_dialog.h"
 #include "killed_process.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -38,23 +36,8 @@ CLocation MarkOf(int number) {
   _exit(0);
 }
 
-/// Opens the job again after a kill. A kill in the middle of a write leaves a record cut off at the end of the job,
-/// which the program tells of as it opens the job: that is the one message the opening may show.
-void ReopenAfterKill(StationJob& job) {
-  constexpr TextId kJobWasDamaged{7061};
-  const QString damaged = framework::LoadResourceString(kJobWasDamaged).section("%s", 1, 1);
-  framework::CDialogCEShared::SetModalDriver([&](framework::CDialogCEShared& dialog) {
-    const auto* box = dynamic_cast<framework::CMessageBoxCE*>(&dialog);
-    if (!box || !box->GetText().contains(damaged))
-      ADD_FAILURE() << "Nothing expected " << dialog.GetWindowText().toStdString();
-    dialog.EndDialog(DialogResult::Ok);
-  });
-  job.Reopen();
-  ::test::RefuseUnexpectedDialogs();
-}
-
-// A surveyor's computer can lose its power in the middle of any shot. Each time the job opens again, every shot that
-// was reported as stored is there, at the place it was measured to.
+// A surveyor's computer can lose its power in the middle of any shot. Each time the job opens again, without a word of
+// damage, every shot that was reported as stored is there, at the place it was measured to.
 TEST(KilledSurvey, KeepsEveryShotThatWasReportedAsStored) {
   std::mt19937 random(27);
   std::uniform_int_distribution<int> shotsBeforeKill(0, kMostShotsBeforeKill);
@@ -73,7 +56,7 @@ TEST(KilledSurvey, KeepsEveryShotThatWasReportedAsStored) {
     ASSERT_TRUE(killed.killed) << "The surveyor's process failed by itself, after shot " << lastReported;
     if (lastReported >= kShotsBetweenCompactions) ++compactedRuns;
 
-    ReopenAfterKill(job);
+    job.Reopen();
     for (int number = 1; number <= lastReported; ++number) {
       const CPointRecord* point = job.GetPointDatabase().FindPointByName(QString::number(number));
       ASSERT_TRUE(point) << "Killed after shot " << lastReported << ", the job lost shot " << number;

@@ -208,20 +208,41 @@ TEST_F(JobFile, AReadOnlyJobIsOpenedOnlyWithConsent) {
   EXPECT_TRUE(job.OnOpenDocument(path));
 }
 
-TEST_F(JobFile, AJobCutOffInARecordIsKeptForSupportAndRepaired) {
+TEST_F(JobFile, AJobDamagedInsideIsKeptForSupportAndRepaired) {
   job.AddPoint("1", {1, 2, 3});
-  job.AddNote(NoteType::User, "The battery died here");
-  TamperWith([](QByteArray& bytes) { bytes.chop(9); });
+  const QString note = "The battery died here";
+  job.AddNote(NoteType::User, note);
+  job.AddPoint("2", {4, 5, 6});
+  TamperWith([&](QByteArray& bytes) {
+    const qsizetype text = bytes.indexOf(QByteArrayView(reinterpret_cast<const char*>(note.utf16()), note.size() * 2));
+    ASSERT_GT(text, 0);
+    bytes.replace(text - 4, 4, QByteArray::fromHex("ffffff7f"));  // its count of characters
+  });
   const QByteArray damaged = test::ReadFile(path);
   test::WriteFile(GetFileNameFromPath(path) + ".support", "an earlier copy");
 
   surveyor.ExpectMessage(kJobWasDamaged);
   ASSERT_TRUE(job.OnOpenDocument(path));
   EXPECT_EQ(test::ReadFile(path + ".1.support"), damaged);
+  job.AddPoint("3", {7, 8, 9});
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1 2 3");
+  EXPECT_THAT(job.Notes(), Contains(Mentioning(".1.support")));
+}
+
+// The program was stopped in the middle of storing a note: the job opens as it was before, and takes the next point.
+TEST_F(JobFile, AJobCutOffInItsLastWriteOpensWithoutAWord) {
+  job.AddPoint("1", {1, 2, 3});
+  job.AddNote(NoteType::User, "The battery died here");
+  TamperWith([](QByteArray& bytes) { bytes.chop(9); });
+
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_THAT(job.Notes(), testing::Not(Contains(Mentioning("battery"))));
+  EXPECT_THAT(QDir(GetProgramFolder()).entryList({"*.support"}), IsEmpty());
   job.AddPoint("2", {4, 5, 6});
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "1 2");
-  EXPECT_THAT(job.Notes(), Contains(Mentioning(".1.support")));
 }
 
 TEST_F(JobFile, OpeningCompactsOnlyAFileWithMuchDeadSpace) {
