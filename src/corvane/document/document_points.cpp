@@ -1,4 +1,7 @@
+#include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
@@ -47,26 +50,54 @@ bool IsSameKeyin(const VerticalKeyin& a, const VerticalKeyin& b) {
   return a.m_classification == b.m_classification && std::abs(a.m_Elevation - b.m_Elevation) < kSameCoordinateMetres;
 }
 
-/// Stores a new point of either kind of key-in. `governs` is the reduction's field that is to name the key-in.
+/// A new point's records, in the index and filled in but not yet written.
 template <class Source>
-bool StoreKeyedPoint(CCorvaneDoc& document, auto& data, CDbId Reduction::*governs) {
-  CSurveyFileDelayWriteHelper writes;
+struct UnwrittenPoint {
+  Reduction& reduction;
+  MetaData& metaData;
+  Source& keyin;
+  std::optional<Reduction> position;  ///< None when the key-in gives no position.
+
+  static constexpr std::size_t kRecordCount = 3;
+  [[nodiscard]] std::array<CSurveyFileRecord*, kRecordCount> Records() const { return {&reduction, &metaData, &keyin}; }
+};
+
+/// Adds the records of a new point of either kind of key-in. `governs` is the reduction's field that is to name the
+/// key-in.
+template <class Source>
+UnwrittenPoint<Source> AddKeyedPointRecords(CCorvaneDoc& document, const auto& data, CDbId Reduction::*governs) {
   const auto [reduction, metaData] = document.AddPointRecords(data);
   auto& keyin = document.AddNewRecord<Source>();
   FillKeyin(data, keyin);
   keyin.m_metaData = metaData.GetId();
   reduction.*governs = keyin.GetId();
   // The point's first writing carries its position, which then needs no writing of its own.
-  Reduction result;
-  const bool isReduced = document.ReduceKeyedInRecord(keyin, result);
-  if (isReduced) document.PositionUnwrittenPoint(keyin, result);
-  if (!document.WriteRecords({&reduction, &metaData, &keyin})) return false;
+  UnwrittenPoint<Source> point{reduction, metaData, keyin, Reduction()};
+  if (document.ReduceKeyedInRecord(keyin, *point.position)) {
+    document.PositionUnwrittenPoint(keyin, *point.position);
+  } else {
+    point.position.reset();
+  }
+  return point;
+}
 
-  data.m_storedRecordId = metaData.GetId();
-  document.StorePointAttachments(data, metaData.GetId());
+/// Files a point whose records have been written.
+template <class Source>
+void FileWrittenPoint(CCorvaneDoc& document, auto& data, UnwrittenPoint<Source>& point) {
+  data.m_storedRecordId = point.metaData.GetId();
+  document.StorePointAttachments(data, point.metaData.GetId());
   // Nothing rests on a new point yet, so its own key-in is all there is to recalculate. An import, which holds
   // recalculations back, thereby still finds the points that it has stored.
-  if (isReduced) document.ApplyPointReduction(keyin, result);
+  if (point.position) document.ApplyPointReduction(point.keyin, *point.position);
+}
+
+/// Stores a new point of either kind of key-in.
+template <class Source>
+bool StoreKeyedPoint(CCorvaneDoc& document, auto& data, CDbId Reduction::*governs) {
+  CSurveyFileDelayWriteHelper writes;
+  UnwrittenPoint<Source> point = AddKeyedPointRecords<Source>(document, data, governs);
+  if (!document.WriteRecords(point.Records())) return false;
+  FileWrittenPoint(document, data, point);
   return writes.Finish();
 }
 
@@ -150,6 +181,25 @@ bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {
   if (!StoreKeyedPoint<Keyin>(*this, data, &Reduction::m_horizontalSource)) return false;
   ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
+}
+
+bool CCorvaneDoc::StoreNewKeyinPoints(std::span<CNewKeyinPoint> points) {
+  CSurveyFileDelayWriteHelper writes;
+  std::vector<UnwrittenPoint<Keyin>> unwritten;
+  std::vector<CSurveyFileRecord*> records;
+  unwritten.reserve(points.size());
+  records.reserve(points.size() * UnwrittenPoint<Keyin>::kRecordCount);
+  for (const CNewKeyinPoint& data : points) {
+    std::ranges::copy(
+        unwritten.emplace_back(AddKeyedPointRecords<Keyin>(*this, data, &Reduction::m_horizontalSource)).Records(),
+        std::back_inserter(records));
+  }
+  if (!WriteRecords(records)) return false;
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    FileWrittenPoint(*this, points[index], unwritten[index]);
+    ApplyFeatureCodesToLinework(points[index].m_attributes, points[index].m_name);
+  }
+  return writes.Finish();
 }
 
 bool CCorvaneDoc::StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data) {

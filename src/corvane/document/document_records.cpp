@@ -29,6 +29,10 @@ RecordPosition CCorvaneDoc::AddRecord(std::unique_ptr<CSurveyFileRecord> record)
 }
 
 bool CCorvaneDoc::WriteRecords(std::initializer_list<CSurveyFileRecord*> records) {
+  return WriteRecords(std::span(records.begin(), records.size()));
+}
+
+bool CCorvaneDoc::WriteRecords(std::span<CSurveyFileRecord* const> records) {
   CSurveyFileDelayWriteHelper writes;
   std::vector<CSurveyFileRecord*> present;
   std::ranges::copy_if(records, std::back_inserter(present), [](const CSurveyFileRecord* record) { return record; });

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -288,6 +289,7 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Writes records of the index in this order and waits for the disk once; null entries are passed over. After a
   /// failure the new records that did not reach the file are destroyed, so that no later one can come to rest on them.
   [[nodiscard]] bool WriteRecords(std::initializer_list<CSurveyFileRecord*> records);
+  [[nodiscard]] bool WriteRecords(std::span<CSurveyFileRecord* const> records);
   /// Writes a new record, or a newer copy of one, and puts it into the index. A failure changes nothing.
   [[nodiscard]] bool StoreRecord(std::unique_ptr<CSurveyFileRecord> record);
   /// Stores a copy, under the record's id if it has one. Gives the id, or none.
@@ -341,6 +343,9 @@ class CCorvaneDoc : public CJobFileDoc {
   void StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId, bool writePictureNotes = true);
 
   [[nodiscard]] bool StoreKeyinPoint(CNewKeyinPoint& data);
+  /// Stores new points under names that neither the job nor another of them has, with one write for the records of
+  /// them all: all are stored, or none. As fast as that is for many points, an import can do with no other.
+  [[nodiscard]] bool StoreNewKeyinPoints(std::span<CNewKeyinPoint> points);
   [[nodiscard]] bool StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data);
   /// These two first delete the point that has the name.
   [[nodiscard]] bool ReplacePoint(CNewKeyinPoint& data) override;

@@ -6,6 +6,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -76,17 +77,27 @@ ImportedPointStore::ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, Q
       m_layer(layer),
       m_savedBase(startName.isEmpty() ? QStringLiteral("1") : std::move(startName)) {}
 
+ImportedPointStore::~ImportedPointStore() {
+  std::ignore = StoreHeldBack();
+}
+
 bool ImportedPointStore::Finish() {
+  const bool isStored = StoreHeldBack();
   if (m_calculation && m_isAdditionOnly) m_calculation->EndAfterNewPoints();
   m_calculation.reset();
-  return m_writes.Finish();
+  return m_writes.Finish() && isStored;
 }
 
 bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSame) {
   CCorvaneDoc& document = *GetJobDocument();
   QString base = m_savedBase;
   QString name = point.name;
+  // A name that does not come after those held back may be one of them, which the job must then hold.
+  if (!CanHoldBack(name) && !StoreHeldBack()) return false;
   const CPointRecord* existing = name.isEmpty() ? nullptr : document.GetPointDatabase().FindPointByName(name);
+  const bool isPlainAddition = !name.isEmpty() && !existing;
+  // Settling a name with the surveyor, or numbering a point, needs the job to hold every point before it.
+  if (!isPlainAddition && !StoreHeldBack()) return false;
   if (existing && isSame(*existing, point)) {
     ++counts.identical;
     return true;
@@ -115,12 +126,37 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
   CNewKeyinPoint data(name, point.description, point.position, point.kind);
   data.m_layerId = m_layer;
   if (m_layer == document.GetLayerDatabase().GetControlLayerId()) data.m_classification = PointClassification::Control;
-  if (!document.ReplacePoint(data)) {
+  if (isPlainAddition) {
+    HoldBack(std::move(data));
+    return m_heldBack.size() < kPointsWrittenTogether || StoreHeldBack();
+  }
+  // A name that the job has goes through its point's deletion; a free one needs no look-up for it.
+  if (!(existing ? document.ReplacePoint(data) : document.StoreKeyinPoint(data))) {
     m_isAdditionOnly = false;
     return false;
   }
   ++counts.stored;
   return true;
+}
+
+bool ImportedPointStore::CanHoldBack(const QString& name) const {
+  return !name.isEmpty() && (m_heldBack.empty() || PointNameLess()(m_heldBack.back().m_name, name));
+}
+
+void ImportedPointStore::HoldBack(CNewKeyinPoint point) {
+  m_heldBack.push_back(std::move(point));
+  ++counts.stored;
+}
+
+bool ImportedPointStore::StoreHeldBack() {
+  if (m_heldBack.empty()) return true;
+  const bool isStored = GetJobDocument()->StoreNewKeyinPoints(m_heldBack);
+  if (!isStored) {
+    counts.stored -= static_cast<int>(m_heldBack.size());
+    m_isAdditionOnly = false;
+  }
+  m_heldBack.clear();
+  return isStored;
 }
 
 }  // namespace corvane

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "corvane/core/location.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/db_id.h"
 
@@ -85,22 +87,38 @@ class ImportedPointStore {
   using IsSameAs = std::function<bool(const CPointRecord& existing, const ImportedPoint& point)>;
 
   ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, QString startName = {});
+  ImportedPointStore(const ImportedPointStore&) = delete;
+  ImportedPointStore& operator=(const ImportedPointStore&) = delete;
+  /// Stores what is still held back, as an import that stops without Finish() keeps the points before it stopped.
+  ~ImportedPointStore();
 
-  /// False when the import must stop: the surveyor cancelled, or the point could not be stored.
+  /// False when the import must stop: the surveyor cancelled, or the point could not be stored. New points under names
+  /// that follow one another in name order are held back and written together, all or none, which spares a write and
+  /// a wait each; this or a later call, or Finish(), reports their failure.
   [[nodiscard]] bool Store(const ImportedPoint& point, const IsSameAs& isSame);
-  /// Works the job out again and writes what was stored to the disk at once, which is far quicker than a point at a
-  /// time; when the import only added points, only their lines are worked out. False when that failed.
+  /// Stores the points held back, works the job out again and writes what was stored to the disk at once, which is far
+  /// quicker than a point at a time; when the import only added points, only their lines are worked out. False when
+  /// that failed.
   [[nodiscard]] bool Finish();
 
   ImportCounts counts;
 
  private:
+  /// New points under names that come one after another are held back, to be written together.
+  static constexpr std::size_t kPointsWrittenTogether = 64;
+
+  [[nodiscard]] bool CanHoldBack(const QString& name) const;
+  void HoldBack(CNewKeyinPoint point);
+  /// Stores the points held back. False when they could not be stored, and then none is.
+  [[nodiscard]] bool StoreHeldBack();
+
   CSurveyFileDelayWriteHelper m_writes;
   std::optional<CSurveyFileDelayCalculationHelper> m_calculation{std::in_place};
   ExistingPointAnswers m_answers;
   CDbId m_layer;
   QString m_savedBase;
-  bool m_isAdditionOnly = true;  ///< Every point stored so far took a name that the job did not have.
+  bool m_isAdditionOnly = true;            ///< Every point stored so far took a name that the job did not have.
+  std::vector<CNewKeyinPoint> m_heldBack;  ///< In the order of their names, none of which the job has.
 };
 
 }  // namespace corvane

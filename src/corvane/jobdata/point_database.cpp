@@ -54,7 +54,10 @@ bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
 
 bool CPointDatabase::IndexPoint(CPointRecord& point) {
   if (m_keys.contains(&point)) return false;
-  const auto [entry, inserted] = m_byName.try_emplace(point.GetName(), &point);
+  const QString name = point.GetName();
+  const auto [entry, inserted] = IsPastLastName(name)
+                                     ? std::pair(m_byName.emplace_hint(m_byName.end(), name, &point), true)
+                                     : m_byName.try_emplace(name, &point);
   if (!inserted) return false;
   const CDbId id = point.GetMetaDataId();
   if (id) m_byId[id] = &point;
@@ -73,7 +76,12 @@ CPointRecord* CPointDatabase::FindPointByName(const QString& name, bool exact) c
 }
 
 CPointDatabase::Position CPointDatabase::FindNodeByName(const QString& name, bool exact) const {
+  if (IsPastLastName(name)) return {m_byName, m_byName.end()};
   return {m_byName, exact ? m_byName.find(name) : m_byName.lower_bound(name)};
+}
+
+bool CPointDatabase::IsPastLastName(const QString& name) const {
+  return !m_byName.empty() && m_byName.key_comp()(m_byName.rbegin()->first, name);
 }
 
 CPointRecord* CPointDatabase::FindPointById(CDbId metaDataId) const {

@@ -72,6 +72,9 @@ class CPointDatabase {
     CDbId id;
   };
 
+  /// Whether the name comes after every indexed one. Names are often stored in their order, as shots are numbered on,
+  /// so such a name is looked up and indexed without a search.
+  [[nodiscard]] bool IsPastLastName(const QString& name) const;
   /// Whether the point may join under its name, taken or not.
   [[nodiscard]] bool CanAdd(const CPointRecord& point) const;
   CPointRecord* File(std::unique_ptr<CPointRecord> point);

@@ -212,6 +212,53 @@ TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
   EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({2, 2, 2}));
 }
 
+/// Lines of points named from `first` to `last`, all at one place.
+QByteArray NumberedPoints(int first, int last) {
+  QByteArray text;
+  for (int point = first; point <= last; ++point) text += QByteArray::number(point) + ",1,2,3,Pin\n";
+  return text;
+}
+
+TEST(AsciiImport, PointsWrittenTogetherReachTheJobAllOrNone) {
+  // More points than are written together, then two names that the file gave shortly before, whose points are not yet
+  // written when they come again: one the same point, the other at another place, which is asked about.
+  JobBuilder job;
+  const QString path = test::WriteFile("many.csv", NumberedPoints(1, 100) + "90,1,2,3,Pin\n99,5,5,5,Pin\n");
+  int questions = 0;
+  const AskAboutExistingPoint skip = [&](const CPointRecord& existing, const ImportedPoint&, bool, const QString&) {
+    ++questions;
+    EXPECT_EQ(existing.GetName(), "99");
+    return Reply(ExistingPointAnswer::Skip);
+  };
+  const CDbId layer = job.GetLayerDatabase().GetDefaultLayerId();
+  ImportCounts counts;
+  const std::int64_t empty = job.GetJobFile().GetSize();
+  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), layer, skip, counts));
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(counts.stored, 100);
+  EXPECT_EQ(counts.identical, 1);
+  EXPECT_EQ(counts.skipped, 1);
+  job.Reopen();
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 100);
+  EXPECT_THAT(job.Point("100").GetGridLocation(), IsAt({2, 1, 3}));
+
+  // A disk with room for some of the next points but not all that are written together: none of them is stored,
+  // neither in the job nor in its file.
+  const std::int64_t full = job.GetJobFile().GetSize();
+  const std::int64_t bytesPerPoint = (full - empty) / 100;
+  const QString more = test::WriteFile("more.csv", NumberedPoints(101, 130));
+  {
+    const test::FullDisk disk(full + 10 * bytesPerPoint);
+    EXPECT_FALSE(ImportAsciiPoints(more, GridColumns(), layer, {}, counts));
+  }
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 100);
+  EXPECT_EQ(job.GetJobFile().GetSize(), full);
+  job.Reopen();
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 100);
+  ASSERT_TRUE(ImportAsciiPoints(more, GridColumns(), layer, {}, counts));
+  EXPECT_EQ(job.PointNames().split(' ').size(), 130);
+}
+
 TEST(AsciiImport, NamesPointsFromTheStartName) {
   JobBuilder job;
   job.AddPoint("100", {1, 1});

@@ -65,6 +65,24 @@ TEST_F(JobDatabases, AgreeThroughAddingRenamingDeletingAndRestoring) {
   EXPECT_EQ(NamesOnMap(), "");
 }
 
+TEST_F(JobDatabases, FindNamesThatCameInTheirOrderAndThoseThatDidNot) {
+  for (const char* name : {"2", "10", "10a", "B", "c", "1", "b1", "C1"}) job.AddPoint(name);
+  EXPECT_EQ(NamesOf(points.Points()), "1 2 10 10a B b1 c C1");
+  EXPECT_EQ(AddTemporary("c1", {1, 1}), nullptr) << "the last name, in other letters";
+  EXPECT_EQ(AddTemporary("B", {1, 1}), nullptr);
+  const auto found = [this](const QString& name, bool exact) {
+    const CPointRecord* point = points.FindPointByName(name, exact);
+    return point ? point->GetName() : "none";
+  };
+  EXPECT_EQ(found("c1", true), "C1");
+  EXPECT_EQ(found("10A", true), "10a");
+  EXPECT_EQ(found("D", true), "none");
+  EXPECT_EQ(found("D", false), "none");
+  EXPECT_EQ(found("b0", false), "b1");
+  EXPECT_EQ(found("b0", true), "none");
+  EXPECT_EQ(NamesOf(points.PointsBetween("10", "b1")), "10 10a B b1");
+}
+
 TEST_F(JobDatabases, FollowAFiledTemporaryPoint) {
   job.AddPoint("1");
   EXPECT_EQ(AddTemporary("T", CLocation::InitNull()), nullptr);

@@ -33,21 +33,29 @@ void CSpatialPointList::Build(const CRecordDatabase& records) {
 }
 
 bool CSpatialPointList::AddPoint(CPointRecord& point) {
-  RemovePoint(point);
   const CLocation location = point.GetGridLocation();
-  if (!location.HasPosition()) return false;
+  if (!location.HasPosition()) {
+    RemovePoint(point);
+    return false;
+  }
+  const auto [place, isNew] = m_places.try_emplace(&point);
+  if (!isNew) Erase(place->second);
   const auto column = m_columns.try_emplace(ColumnOf(location.x)).first;
-  m_places.emplace(&point, Place{column, column->second.emplace(location.y, Entry{&point, location.x})});
+  // Points that are stored along a line mostly come north of those before them in their column.
+  place->second = {column, column->second.emplace_hint(column->second.end(), location.y, Entry{&point, location.x})};
   return true;
 }
 
 bool CSpatialPointList::RemovePoint(const CPointRecord& point) {
   const auto node = m_places.extract(&point);
   if (node.empty()) return false;
-  const auto [column, entry] = node.mapped();
-  column->second.erase(entry);
-  if (column->second.empty()) m_columns.erase(column);
+  Erase(node.mapped());
   return true;
+}
+
+void CSpatialPointList::Erase(const Place& place) {
+  place.column->second.erase(place.entry);
+  if (place.column->second.empty()) m_columns.erase(place.column);
 }
 
 void CSpatialPointList::Clear() {

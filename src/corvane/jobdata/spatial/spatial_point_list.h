@@ -44,6 +44,8 @@ class CSpatialPointList {
   };
 
   [[nodiscard]] std::int64_t ColumnOf(double easting) const;
+  /// Takes the entry out of its column, and the column out when that leaves it empty.
+  void Erase(const Place& place);
 
   static constexpr double kInitialColumnWidthMetres = 200.0;
 
