@@ -52,6 +52,16 @@ TEST_F(Ports, APortThatDoesNotOpenIsReportedUnlessQuiet) {
   EXPECT_FALSE(receiver->PortIsOpen());
 }
 
+TEST_F(Ports, AReceiverNotReachedOverBluetoothAsksWhetherItIsPaired) {
+  const auto receiver = WiredOn(kBluetoothPort);
+  EXPECT_EQ(receiver->OpenPort(true), rtkReceiverError::PortNotOpened);
+
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("could not be reached over Bluetooth", framework::DialogResult::No);
+  EXPECT_EQ(receiver->OpenPort(false), rtkReceiverError::PortNotOpened);
+  EXPECT_FALSE(receiver->PortIsOpen());
+}
+
 TEST_F(Ports, AReceiverThatNeedsNoPortOpensWithoutOne) {
   const auto receiver = WiredOn(7);
   receiver->m_caps[rtkReceiverCaps::NeedsNoPort] = 1;

@@ -92,10 +92,11 @@ rtkReceiverError CRtkReceiver::OpenDataCollectorPort(bool quiet) {
   if (GetComPort() < 1 || quiet) return rtkReceiverError::PortNotOpened;
   if (bluetooth) {
     ResetConnectionState();
-    // TODO(platform): "No" opens the system's Bluetooth settings, which this build has no screen for.
-    std::ignore = framework::MessageBoxTextWithLabels(
+    // A receiver that is not paired is paired in the system's own Bluetooth settings.
+    const framework::DialogResult paired = framework::MessageBoxTextWithLabels(
         LoadResourceString(kBluetoothNotReached), framework::MessageStyle::YesNo | framework::MessageStyle::Warning,
         LoadResourceString(kBluetoothNotReachedYes), LoadResourceString(kBluetoothNotReachedNo));
+    if (paired == framework::DialogResult::No) framework::ShowDeviceBluetoothSettings();
   } else {
     std::ignore = framework::MessageBoxText(
         platform::Format(LoadResourceString(kSerialPortNotOpened), DataCollectorPortName(GetComPort())));
