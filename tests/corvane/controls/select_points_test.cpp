@@ -6,6 +6,7 @@
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -27,6 +28,9 @@ constexpr DialogId kPicker{1861};
 constexpr DialogId kChooseByDescription{20563};
 constexpr TextId kClearFirst{1178};
 constexpr TextId kWithoutPosition{7471};
+constexpr TextId kCalibrationAndAveragedPoints{6680};
+constexpr TextId kCalibrationPoints{6681};
+constexpr TextId kAveragedPoints{6682};
 
 class SelectPoints : public testing::Test {
  protected:
@@ -147,6 +151,33 @@ TEST_F(SelectPoints, ATransformRefusesDerivedPointsAndLeavesOutThoseWithoutAPosi
   EXPECT_TRUE(CheckTransformPointSet(set, "1"));
   EXPECT_EQ(Chosen(set), "1 2 3");
   EXPECT_TRUE(surveyor.Messages().back().contains("NoPlace"));
+}
+
+TEST_F(SelectPoints, ATransformRefusesCalibrationAndAveragedPointsOtherThanItsReferencePoint) {
+  job.AddGeodeticPoint("G", {0.8, 0.2, 100});
+  job.PairForCalibration("2", "G", /*horizontal=*/true, /*vertical=*/true);
+  CNewKeyinPoint mean("Mean", {}, {20, 20, 1});
+  mean.m_classification = PointClassification::Averaged;
+  ASSERT_NE(mean.Store(), nullptr);
+
+  struct Case {
+    QStringList points;
+    QString reference;
+    TextId refusal;
+  };
+  const Case cases[] = {{{"1", "Mean"}, "1", kAveragedPoints},
+                        {{"2", "3"}, "1", kCalibrationPoints},
+                        {{"2", "Mean"}, "3", kCalibrationAndAveragedPoints},
+                        {{"1", "Mean"}, "mean", {}},
+                        {{"2", "3"}, "2", {}}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE((test.points + QStringList{test.reference}).join(' ').toStdString());
+    CSelection set(&job.GetRecordDatabase());
+    for (const QString& name : test.points) set.SetSelected(job.Point(name), true);
+    if (test.refusal) surveyor.ExpectMessage(test.refusal);
+    EXPECT_EQ(CheckTransformPointSet(set, test.reference), !test.refusal);
+    EXPECT_EQ(set.GetCount(), test.points.size()) << "a refused set is left as it was";
+  }
 }
 
 TEST_F(SelectPoints, AMenuCommandTakesItsPointsByDescription) {

@@ -206,7 +206,8 @@ bool CheckTransformPointSet(CSelection& set, const QString& referencePointName) 
     if (!point) continue;
     const bool isReference = point->GetName().compare(referencePointName, Qt::CaseInsensitive) == 0;
     if (!isReference && IsCalibrationCriticalFlag(GetPointDisplayFlags(*point))) derived.Add(point->GetName());
-    // TODO(jobdata): points whose source record is locked go to `locked`, once records can be locked.
+    // An averaged point is held where the mean of its measurements puts it.
+    if (!isReference && point->IsKeyinClass1()) locked.Add(point->GetName());
     if (!point->HasHorizontal()) withoutPosition.Add(point->GetName());
   }
   if (!derived.IsEmpty() || !locked.IsEmpty()) {
