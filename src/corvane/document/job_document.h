@@ -173,7 +173,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CPointRecord* SelectPointByDescription(int filter) const;
   [[nodiscard]] CPolyRecord* SelectLineByDescription(int filter) const;
   // TODO(roads): SelectRoadByDescription.
-  // TODO(map): GetPointSymbol, from the point's display flags and the survey mode.
   void OnRecordAdded(CRecord& record) override;
   void OnRecordRemoved(CRecord& record) override;
   /// Which points were computed from which; see format/point_derivation.h.

@@ -113,9 +113,11 @@ void RememberBluetoothDevice(const QString& deviceText) {
 
 const QString kSectionPrefix = CInstHeader::SectionName({});
 
-/// The drivers by brand, the simulated receiver first.
+/// The drivers by brand, the simulated receiver first. Only the simulated and the NMEA receiver have one: the maker's own
+/// receivers (brand 9) are driven through their boards' technologies, which this library does not have, and brands 1, 2,
+/// 3 and 6 have no driver at all. A receiver of those brands is therefore not registered, and its entry in the
+/// registration file is left as it is.
 std::map<int, ReceiverFactory>& Brands() {
-  // TODO(rtk): the driver of brand 9; brands 1, 2, 3 and 6 have none.
   static std::map<int, ReceiverFactory> brands{
       {CDemoReceiver::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CDemoReceiver>(name); }},
       {CNMEA::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CNMEA>(name); }}};

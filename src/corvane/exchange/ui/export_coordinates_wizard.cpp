@@ -104,7 +104,9 @@ struct FormatTexts {
   TextId turkishDescription;
 };
 
-// In the order of the list. TODO(exchange): the legacy-job export, once legacy records can be written.
+// In the order of the list. A legacy job file of chosen points is not offered: only the framing of a legacy job's
+// records is known, not what they hold, so the one legacy job written is the one beside a RAW file, which holds the
+// job's units and coordinate system and no records.
 // TODO(landxml): XML data files.
 constexpr FormatTexts kFormats[] = {
     {ExportFormat::JobFile, TextId{7398}, TextId{7407}, TextId{7398}, TextId{7407}},
