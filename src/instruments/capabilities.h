@@ -60,6 +60,7 @@ enum class InstCaps {
   SecondPrismKind = 68,
   SerialPageDespiteSmartConnection = 69,
   NoticeAfterLevelling = 71,
+  EdmModesChange = 72,          ///< Its distance-meter modes can change while it is in use, so screens read them again.
   ReflectorlessScanRange = 73,  ///< Gives the range within which its reflectorless shots are expected.
   LocksOnByTracking = 75,       ///< An automatic collection starts by tracking the prism, unless SearchesFirst.
   SearchesFirst = 76,

@@ -55,5 +55,26 @@ TEST(EdmModeButton, ListsTheInstrumentsModesAndReportsAnotherChoice) {
   });
 }
 
+TEST(EdmModeButton, ReadsTheModesAgainOnlyFromAnInstrumentWhoseModesChange) {
+  test::ScriptedInstrument instrument;
+  test::Surveyor surveyor;
+  EdmScreen screen;
+  screen.m_mode = CEdmMode{"Tracking"};
+  surveyor.Run(screen, [&] {
+    instrument.Change([](test::ScriptedState& state) { state.m_edmModes = {CEdmMode{"Fine"}}; });
+    screen.m_button.RefreshModes();
+    EXPECT_EQ(screen.m_button.GetWindowText(), "Tracking") << "an instrument that keeps its modes is not asked again";
+    EXPECT_TRUE(screen.chosen.isEmpty());
+
+    instrument.SetCaps(InstCaps::EdmModesChange);
+    const test::FastClock fast;
+    screen.m_button.RefreshModes();
+    EXPECT_EQ(screen.m_button.GetWindowText(), "Fine");
+    EXPECT_EQ(screen.chosen, QStringList({"Fine"})) << "the first mode takes the place of one no longer offered";
+    EXPECT_EQ(screen.m_button.GetMode(), CEdmMode{"Fine"});
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

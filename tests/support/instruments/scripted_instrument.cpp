@@ -19,7 +19,6 @@ using SharedState = std::shared_ptr<Guarded<ScriptedState>>;
 
 constexpr double kBeamWidth = 60 * kArcSecond;
 constexpr double kJoystickStep = kRadiansPerDegree;
-const CEdmMode kStandardMode{"Standard", false};
 const CEdmMode kTrackingMode{"Tracking", true};
 
 Sighting OnOtherFace(Sighting sighting) {
@@ -117,7 +116,7 @@ class ScriptedDriver : public CInstrument {
     return Do("Stop", [](ScriptedState& state) { state.m_locked = false; });
   }
 
-  std::vector<CEdmMode> GetEdmModes() override { return {kStandardMode, kTrackingMode}; }
+  std::vector<CEdmMode> GetEdmModes() override { return State().m_edmModes; }
   std::optional<CEdmMode> GetEdmMode() override { return State().m_edmMode; }
   bool SetEdmMode(const CEdmMode& mode) override { return Set("SetEdmMode", &ScriptedState::m_edmMode, mode); }
   bool SetToFastEdmMode() override { return SetEdmMode(kTrackingMode); }

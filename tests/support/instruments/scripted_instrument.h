@@ -36,6 +36,7 @@ struct ScriptedState {
   std::deque<Sighting> m_keyedShots;
 
   instruments::CEdmMode m_edmMode{"Standard"};
+  std::vector<instruments::CEdmMode> m_edmModes{{"Standard", false}, {"Tracking", true}};
   instruments::TargetTypes m_targetType = instruments::TargetTypes::Prism;
   int m_targetId = -1;
   bool m_takesTargetIds = true;

@@ -61,9 +61,8 @@ void CEdmModeButton::SetMode(const CEdmMode& mode) {
 }
 
 void CEdmModeButton::RefreshModes() {
-  // TODO(instruments): ask first whether the instrument lists its modes, once the capability for it is named.
   const InstrumentHandle instrument = iGetInstrument();
-  if (!instrument) return;
+  if (!instrument || iGetCaps(instrument, InstCaps::EdmModesChange) == 0) return;
   std::vector<CEdmMode> modes = iGetEdmModes(instrument);
   if (!SameModes(modes, m_modes)) LoadModes(std::move(modes));
   if (m_current < std::ssize(m_modes) || m_modes.empty()) return;
