@@ -70,12 +70,10 @@ bool IsRecordedRover(const GnssSetup& gnss) {
 
 /// The receiver's identity, or nothing after telling the surveyor why not.
 std::optional<GnssReceiverIdentity> ReadReceiverIdentity() {
-  const ReceiverHandle receiver = ActiveReceiver();
-  GnssReceiverIdentity identity{
-      .name = rtkGetActiveInstrumentName(), .brand = rtkGetBrandName(receiver), .model = rtkGetModelName(receiver)};
-  if (!CheckRtkResultWithDetail(rtkGetReceiverInfo(receiver, identity.info), LoadResourceString(kPortNotOpened)))
+  CRtkReceiverInfo info;
+  if (!CheckRtkResultWithDetail(rtkGetReceiverInfo(ActiveReceiver(), info), LoadResourceString(kPortNotOpened)))
     return {};
-  return identity;
+  return FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info);
 }
 
 /// Gives the receiver its antenna with its own serial number, and records both as the job's rover.

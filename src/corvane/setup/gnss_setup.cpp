@@ -7,6 +7,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -70,6 +71,22 @@ CSurveyFileRecordGpsBase DescribeBase(const GnssBaseLink& link, const CNTRIPServ
 }
 
 }  // namespace
+
+std::optional<GnssReceiverIdentity> FindGnssReceiverIdentity(const QString& name, const CRtkReceiverInfo& info) {
+  const ReceiverHandle receiver = rtkGetInstrument(name);
+  if (!receiver) return std::nullopt;
+  return GnssReceiverIdentity{
+      .name = name, .brand = rtkGetBrandName(receiver), .model = rtkGetModelName(receiver), .info = info};
+}
+
+GnssBaseLink GnssBaseLinkFromSettings(const CSurveySettingsBlock& settings) {
+  return {.corrections = rtkGetCorrectionFormatString(settings.m_correctionFormat),
+          .networkMode = settings.m_roverOptions,
+          .keepVirtualBase = settings.m_reserved,
+          .stationIndex = settings.m_useStationIndex ? settings.m_stationIndex : GnssBaseLink::kNoStationIndex,
+          .ipAddress = settings.m_linkText,
+          .ipPort = settings.m_linkValue};
+}
 
 bool GnssSetup::IsGnssRoverSetupComplete() const {
   return m_roverReceiverId && IsUsable(m_roverAntenna);

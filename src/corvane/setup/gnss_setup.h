@@ -5,6 +5,7 @@
 #include "rtk/antennas/antenna.h"
 #include "rtk/records/ntrip_service.h"
 #include "rtk/records/receiver_info.h"
+#include "rtk/records/survey_settings.h"
 
 namespace corvane {
 
@@ -33,6 +34,13 @@ struct GnssBaseLink {
   int ipPort = CSurveyFileRecordGpsBase::kNoPort;
 };
 
+/// The registered receiver of that name, with the brand and model that the receiver library gives it and the identity
+/// that it reported; none when no receiver of that name is registered.
+[[nodiscard]] std::optional<GnssReceiverIdentity> FindGnssReceiverIdentity(const QString& name,
+                                                                           const CRtkReceiverInfo& info);
+/// The link of a base as the rover's survey settings describe it.
+[[nodiscard]] GnssBaseLink GnssBaseLinkFromSettings(const CSurveySettingsBlock& settings);
+
 /// Which part a registered receiver plays in the GNSS setup in force.
 enum class GnssReceiverRole { None = 0, Base = 1, Rover = 2 };
 
@@ -60,8 +68,6 @@ class GnssSetup {
   [[nodiscard]] bool HasRoverNote() const { return m_hasRoverNote; }
   /// The role of the registered receiver of that name; a receiver that is both rover and base counts as the rover.
   [[nodiscard]] GnssReceiverRole CompareWithGnssBaseReceiver(const QString& name) const;
-  // TODO(rtk): filling an identity by name and a link from a CSurveySettingsBlock.
-
   // A base is set by these three in order. The last two refuse while there is one.
   [[nodiscard]] bool SetGnssBaseReceiver(const GnssReceiverIdentity& receiver, const QString& note);
   [[nodiscard]] bool SetGnssBaseAntenna(const CAntenna& antenna, AntennaMeasureType measureType);

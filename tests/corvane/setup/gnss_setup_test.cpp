@@ -3,6 +3,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -35,7 +36,7 @@ TEST_F(GnssReceivers, ABaseIsSetOnceAndEndsWhenItsPointMoves) {
   EXPECT_TRUE(gnss.IsGnssBaseSameAs("BASE", AntennaAt(1.6)));
   EXPECT_FALSE(gnss.IsGnssBaseSameAs("Base", AntennaAt(1.601)));
 
-  test::Surveyor surveyor;
+  ::test::Surveyor surveyor;
   surveyor.ExpectMessage("GNSS base");
   CNewKeyinPoint moved("Base", {}, {0.8001, 0.2, 300}, CoordinateKind::Geodetic);
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("Base"), moved));
@@ -52,7 +53,7 @@ TEST_F(GnssReceivers, TheRoversAntennaIsWrittenOnlyWhenItChanges) {
 
   gnss.m_roverAntenna = AntennaAt(2.5);
   {
-    const test::FullDisk full(job.GetJobFile().GetSize());
+    const ::test::FullDisk full(job.GetJobFile().GetSize());
     EXPECT_EQ(gnss.GetGnssRoverAntennaRecord(), nullptr) << "the old height must not stand in for the new";
   }
   EXPECT_EQ(gnss.GetGnssRoverAntennaRecord()->m_Measured, 2.5);
@@ -70,6 +71,77 @@ TEST_F(GnssReceivers, AReceiverIsKnownAsTheRoverBeforeTheBaseAndOnlyByItsExactNa
   EXPECT_EQ(gnss.CompareWithGnssBaseReceiver("Three"), GnssReceiverRole::None);
   ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "One"}, {}));
   EXPECT_EQ(gnss.CompareWithGnssBaseReceiver("One"), GnssReceiverRole::Rover);
+}
+
+TEST_F(GnssReceivers, TheBaseRecordTellsHowTheRoversSettingsReachTheBase) {
+  struct Case {
+    const char* what;
+    CSurveySettingsBlock settings;
+    GpsBaseFlags flags;
+    int stationIndex;
+    int notes;
+  };
+  const CSurveySettingsBlock single{.m_correctionFormat = CorrectionFormat::Rtcm31, .m_stationIndex = 7};
+  CSurveySettingsBlock indexed = single;
+  indexed.m_useStationIndex = true;
+  CSurveySettingsBlock caster = single;
+  caster.m_roverOptions = static_cast<int>(RoverNetworkMode::Vrs);
+  caster.m_reserved = true;
+  caster.m_linkText = "caster.example";
+  caster.m_linkValue = 2101;
+  CSurveySettingsBlock noPort = caster;
+  noPort.m_linkValue = -1;
+  CSurveySettingsBlock otherNetwork = single;
+  otherNetwork.m_roverOptions = static_cast<int>(RoverNetworkMode::Imax);
+  const Case cases[] = {
+      {"a single base", single, {}, GnssBaseLink::kNoStationIndex, 0},
+      {"its station index", indexed, {}, 7, 0},
+      {"a virtual base over the internet, kept", caster,
+       GpsBaseFlag::Internet | GpsBaseFlag::NetworkSolution | GpsBaseFlag::VirtualBase | GpsBaseFlag::KeepVirtualBase,
+       GnssBaseLink::kNoStationIndex, 2},
+      {"an address without a port", noPort,
+       GpsBaseFlag::NetworkSolution | GpsBaseFlag::VirtualBase | GpsBaseFlag::KeepVirtualBase,
+       GnssBaseLink::kNoStationIndex, 2},
+      {"a network that is no virtual base", otherNetwork, GpsBaseFlag::NetworkSolution, GnssBaseLink::kNoStationIndex,
+       0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    gnss.ClearGnssSetup();
+    ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "One"}, {}) &&
+                gnss.SetGnssBaseAntenna(AntennaAt(1.6), AntennaMeasureType::Raw) &&
+                gnss.SetGnssBase("Base", GnssBaseLinkFromSettings(test.settings), false));
+    const CSurveyFileRecordGpsBase& base = *gnss.GetBaseRecord();
+    EXPECT_EQ(base.m_BaseFlags, test.flags);
+    EXPECT_EQ(base.m_Corrections, "RTCM 3.1");
+    EXPECT_EQ(base.m_StationIndex, test.stationIndex);
+    EXPECT_EQ(base.m_IpAddress, test.settings.m_linkText);
+    EXPECT_EQ(base.m_IpPort, test.settings.m_linkValue);
+    EXPECT_EQ(std::ssize(job.FindNotesOfRecord(base)), test.notes);
+  }
+}
+
+class GnssReceiversByName : public rtk::test::ReceiverLibraryTest {
+ protected:
+  JobBuilder job;
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+};
+
+TEST_F(GnssReceiversByName, AReceiverIsRecordedUnderTheBrandAndModelThatTheLibraryGivesIt) {
+  ASSERT_TRUE(Add("Rover", rtk::test::TestReceiver::kBrand, /*model=*/2));
+  const CRtkReceiverInfo info{.m_serialNumber = "5001", .m_firmware = "4.2"};
+  EXPECT_FALSE(FindGnssReceiverIdentity("Nobody", info)) << "not registered";
+
+  const std::optional<GnssReceiverIdentity> rover = FindGnssReceiverIdentity("Rover", info);
+  ASSERT_TRUE(rover);
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver(*rover, {}));
+  const auto receivers = job.GetRecordIndex().FindAll<CSurveyFileRecordGpsInstrument>();
+  ASSERT_EQ(receivers.size(), 1U);
+  EXPECT_EQ(receivers[0]->m_ProfileName, "Rover");
+  EXPECT_EQ(receivers[0]->m_Brand, "Test");
+  EXPECT_EQ(receivers[0]->m_Model, "T2");
+  EXPECT_EQ(receivers[0]->m_SerialNumber, "5001");
+  EXPECT_EQ(receivers[0]->m_Firmware, "4.2");
 }
 
 }  // namespace
