@@ -113,9 +113,9 @@ void RememberBluetoothDevice(const QString& deviceText) {
 
 const QString kSectionPrefix = CInstHeader::SectionName({});
 
-/// The drivers by brand, the simulated receiver first. Only the simulated and the NMEA receiver have one: the maker's own
-/// receivers (brand 9) are driven through their boards' technologies, which this library does not have, and brands 1, 2,
-/// 3 and 6 have no driver at all. A receiver of those brands is therefore not registered, and its entry in the
+/// The drivers by brand, the simulated receiver first. Only the simulated and the NMEA receiver have one: the maker's
+/// own receivers (brand 9) are driven through their boards' technologies, which this library does not have, and brands
+/// 1, 2, 3 and 6 have no driver at all. A receiver of those brands is therefore not registered, and its entry in the
 /// registration file is left as it is.
 std::map<int, ReceiverFactory>& Brands() {
   static std::map<int, ReceiverFactory> brands{

@@ -27,7 +27,7 @@ struct CSurveySettingsBlock {
   /// 1 when the receiver works as a base.
   int m_gpsMode = 1;
   int m_roverOptions = 0;
-  /// The program's own flag, which the receiver neither reads nor writes: the GNSS setup marks a network's base with it.
+  /// Set by the GNSS setup for a network's base; the receiver neither reads nor writes it.
   bool m_reserved = false;
   bool m_sendRoverGga = false;
   CorrectionFormat m_correctionFormat = CorrectionFormat::Qtr;
