@@ -40,6 +40,7 @@ Sighting Observe(const ScriptedState& state) {
   const bool onPrism = prism && AngleWithinTolerance(seen.m_circle, prism->m_circle, kBeamWidth) &&
                        AngleWithinTolerance(seen.m_zenith, prism->m_zenith, kBeamWidth);
   seen.m_distance = onPrism ? prism->m_distance : kUnset;
+  if (!onPrism && state.m_surface) seen.m_distance = state.m_surface(seen).value_or(kUnset);
   return seen;
 }
 
@@ -95,7 +96,10 @@ class ScriptedDriver : public CInstrument {
     });
   }
 
-  bool TurnTo(double circle, double zenith, int) override { return Work("TurnTo") && PointAt({circle, zenith}); }
+  bool TurnTo(double circle, double zenith, int mode) override {
+    m_state->Update([&](ScriptedState& state) { state.m_turnModes.push_back(mode); });
+    return Work("TurnTo") && PointAt({circle, zenith});
+  }
   bool FlipScope() override { return Note("FlipScope") && PointAt(OnOtherFace(State().m_pointing)); }
   bool Turn(InstTurn direction, int, InstTurnStep) override {
     Sighting next = State().m_pointing;
@@ -175,6 +179,8 @@ class ScriptedDriver : public CInstrument {
  protected:
   bool Shoot(CShotData& shot) override {
     if (!Work("Shoot")) return false;
+    WaitServingWorkers([&] { return IsCancelled() || !State().m_holdingShots; });
+    if (IsCancelled()) return false;
 
     const InstError error = m_state->Update([](ScriptedState& state) {
       if (state.m_script.empty()) return InstError::None;

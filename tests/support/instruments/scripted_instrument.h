@@ -1,9 +1,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include <QStringList>
 
@@ -26,10 +28,13 @@ struct ScriptedState {
   bool m_reachable = true;       ///< Whether its port opens and its link is up.
   bool m_holding = false;        ///< While set, measurements, turns and searches do not end unless they are cancelled.
   bool m_holdingSearch = false;  ///< The same for searches alone.
+  bool m_holdingShots = false;   ///< The same for measurements alone.
   std::optional<double> m_minimumZenith;
 
   Sighting m_pointing;
   std::optional<Sighting> m_target;  ///< The prism. A distance is measured only when the telescope is on it.
+  /// The distance to what the telescope sees off the prism, measured without a reflector; none where it sees nothing.
+  std::function<std::optional<double>(const Sighting&)> m_surface;
   bool m_locked = false;
   bool m_distanceMeterOn = false;
   std::deque<std::variant<Sighting, instruments::InstError>> m_script;
@@ -53,7 +58,8 @@ struct ScriptedState {
   std::optional<int> m_linkType;  ///< Of an instrument that can be reached over several kinds of link.
   int m_refusedLinkType = -1;
 
-  QStringList m_commands;  ///< The names of the operations that it has been given, in order.
+  QStringList m_commands;        ///< The names of the operations that it has been given, in order.
+  std::vector<int> m_turnModes;  ///< Of each TurnTo, in order.
 };
 
 /// For the tests of screens and routines: the active instrument, a total station that needs no port and sees what the

@@ -233,9 +233,10 @@ bool SurfaceScanWorker::TurnTo(const ScanNode& node) {
   bool turned = instruments::iTurnTo(instrument, node.direction.horizontal, node.direction.zenith,
                                      fromRest ? kTurnFromRest : kTurnOn);
   if (turned) {
-    std::ignore = WaitForOperation(instrument, std::nullopt, [] { return false; });
+    std::ignore = WaitForOperation(instrument, std::nullopt, [this] { return m_state.IsSet(Event::Stop); });
+    if (m_state.IsSet(Event::Stop)) std::ignore = instruments::iCancelWait(instrument);
     CShotData outcome;
-    turned = instruments::iGetShotData(instrument, outcome);
+    turned = instruments::iGetShotData(instrument, outcome) && !m_state.IsSet(Event::Stop);
   }
   ScanTimings::Program().Record(Kind::Turn, start, Clock::now());
   return turned;

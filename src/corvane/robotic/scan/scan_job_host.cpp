@@ -1,0 +1,93 @@
+#include "corvane/robotic/scan/scan_job_host.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/target_selection.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/files/file_operations.h"
+#include "framework/files/path_names.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/system/ui_thread.h"
+
+namespace corvane {
+
+ScanJobHost::ScanJobHost(QString firstName, QString layerName, ScanPreview* preview)
+    : m_nextName(std::move(firstName)), m_layerName(std::move(layerName)), m_preview(preview) {}
+
+void ScanJobHost::PlaySound(FeedbackSound sound) {
+  platform::CallOnUiThread([sound] { framework::PlayFeedbackSound(sound); });
+}
+
+void ScanJobHost::Tell(const QString& text) {
+  MessageBoxTextType(text, MessageStyle::Ok);
+}
+
+bool ScanJobHost::Ask(const QString& text, bool noIsDefault) {
+  const MessageStyle style =
+      noIsDefault ? MessageStyle::YesNo | MessageStyle::SecondIsDefault : MessageStyle::YesNo | MessageStyle::Warning;
+  return MessageBoxTextType(text, style) == DialogResult::Yes;
+}
+
+std::optional<std::uint64_t> ScanJobHost::FreeDiskSpace() {
+  QString path;
+  platform::CallOnUiThread([&] {
+    if (const CCorvaneDoc* job = GetJobDocument(); job && job->HasJob()) path = job->GetJobFilePath();
+  });
+  if (path.isEmpty()) return std::nullopt;
+  const std::optional<DiskSpace> space = GetFreeDiskSpace(GetFolderOrPath(path));
+  return space ? std::optional(space->freeBytes) : std::nullopt;
+}
+
+bool ScanJobHost::FetchShot(CShotData& shot) {
+  bool fetched = false;
+  platform::CallOnUiThread([&] {
+    fetched = iGetShotData(iGetInstrument(), shot);
+    const CCorvaneDoc* job = GetJobDocument();
+    if (fetched && job && job->HasJob()) std::ignore = job->GetCurrentSetup().ReduceShot(shot);
+  });
+  return fetched;
+}
+
+std::optional<QString> ScanJobHost::StorePoint(const CShotData& shot, const QString& description, bool firstPoint) {
+  std::optional<QString> stored;
+  platform::CallOnUiThread([&] { stored = StoreOnUiThread(shot, description, firstPoint); });
+  return stored;
+}
+
+std::optional<QString> ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description,
+                                                    bool firstPoint) {
+  CCorvaneDoc* job = GetJobDocument();
+  if (!job || !job->HasJob() || !EnsureTargetSelected()) return std::nullopt;
+  CNewTrssPoint builder(GetNextFreePointName(NextName()), description, shot);
+  builder.m_layerId = job->GetLayerDatabase().GetLayerIdByName(m_layerName);
+  builder.m_target = job->GetCurrentSetup().GetCurrentTarget();
+  // Only the first point of a scan may be named by the surveyor; the rest follow it without a prompt.
+  builder.m_prompts = {};
+  builder.m_prompts.name = firstPoint;
+  builder.m_noFeedbackSound = true;
+  const CPointRecord* point = builder.StorePoint();
+  if (!point) return std::nullopt;
+  const QString name = point->GetName();
+  {
+    const std::scoped_lock lock(m_mutex);
+    m_nextName = GetNextFreePointName(name);
+  }
+  if (m_preview) m_preview->AddStoredPoint(name, point->GetDescription(), point->GetGridLocation());
+  return name;
+}
+
+void ScanJobHost::MarkNode(int pointIndex, bool failed) {
+  if (!m_preview) return;
+  platform::CallOnUiThread([&] { m_preview->MarkNode(pointIndex, failed); });
+}
+
+QString ScanJobHost::NextName() const {
+  const std::scoped_lock lock(m_mutex);
+  return m_nextName;
+}
+
+}  // namespace corvane
