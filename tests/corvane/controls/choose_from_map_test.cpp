@@ -71,7 +71,7 @@ TEST_F(ChooseFromMap, TheMapButtonOfARowPicksAJobPointAndMovesOn) {
   });
   surveyor.Run(screen, [&] {
     surveyor.Expect(kPicker, [&] {
-      EXPECT_EQ(surveyor.Title(), "Pick a point");
+      EXPECT_EQ(surveyor.Title(), "Pick a Point");
       surveyor.Picture("choose_from_map");
       Tap(Point("10"));
     });
@@ -361,7 +361,7 @@ TEST_F(ChooseFromMap, MenuCommandsWorkOutTheirValuesFromPointsPickedOnTheMap) {
   });
   surveyor.Run(screen, [&] {
     surveyor.Expect(kPicker, [&] {
-      EXPECT_EQ(surveyor.Title(), "Pick two points");
+      EXPECT_EQ(surveyor.Title(), "Pick Two Points");
       Tap(Point("1"));
       Tap(Point("10"));
     });
@@ -381,7 +381,7 @@ TEST_F(ChooseFromMap, MenuCommandsWorkOutTheirValuesFromPointsPickedOnTheMap) {
     ChooseFromMenu(kSecondRow, ControlId{32866});
 
     surveyor.Expect(kPicker, [&] {
-      EXPECT_EQ(surveyor.Title(), "Pick three points");
+      EXPECT_EQ(surveyor.Title(), "Pick Three Points");
       Tap(Point("2"));
       Tap(Point("1"));
       Tap(Point("10"));
@@ -405,7 +405,7 @@ TEST_F(ChooseFromMap, ARowShowsItsPointOrItsLocationOnAMap) {
   });
   surveyor.Run(screen, [&] {
     surveyor.Expect(kPicker, [&] {
-      EXPECT_EQ(surveyor.Title(), "Point 2 on the map");
+      EXPECT_EQ(surveyor.Title(), "Point 2 on the Map");
       const CMapCtrl& map = Map();
       const WorldWindow& view = map.GetViewExtents();
       EXPECT_NEAR((view.west + view.east) / 2, 0.0, 1e-6);

@@ -347,7 +347,7 @@ TEST_F(PointEditor, APointRowKeysInANewPointAndShowsItsDetails) {
   surveyor.Run(dialog, [&] {
     surveyor.ExpectMenu(ControlId{279});
     surveyor.Expect(DialogId{1857}, [&] {
-      EXPECT_EQ(surveyor.Title(), "New point");
+      EXPECT_EQ(surveyor.Title(), "New Point");
       EXPECT_EQ(surveyor.Text(kName), "2");
       surveyor.Choose(kTabs, "Location");
       surveyor.Type(kNorthing, "5100");
@@ -359,7 +359,7 @@ TEST_F(PointEditor, APointRowKeysInANewPointAndShowsItsDetails) {
 
     surveyor.ExpectMenu(ControlId{32778});
     surveyor.Expect(DialogId{1857}, [&] {
-      EXPECT_EQ(surveyor.Title(), "Point details");
+      EXPECT_EQ(surveyor.Title(), "Point Details");
       surveyor.Cancel();
     });
     surveyor.Click({kStationRow, kRowMenuButton});

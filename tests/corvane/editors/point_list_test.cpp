@@ -204,7 +204,7 @@ TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {
     EXPECT_FALSE(surveyor.IsVisible(kNewPoint));
     surveyor.Expect(kPointEditor, [&] {
       surveyor.Picture("point_details");
-      EXPECT_EQ(surveyor.Title(), "Point details");
+      EXPECT_EQ(surveyor.Title(), "Point Details");
       surveyor.Cancel();
     });
     surveyor.Click(kEdit);
