@@ -271,10 +271,15 @@ TEST_P(EveryCommand, OpensAndCloses) {
 INSTANTIATE_TEST_SUITE_P(Modes, EveryCommand,
                          testing::Values(Walk{"ConventionalNewJob", commands::kConventionalMode, false},
                                          Walk{"ConventionalFilledJob", commands::kConventionalMode, true},
+                                         Walk{"GnssNewJob", commands::kGnssMode, false},
                                          Walk{"GnssFilledJob", commands::kGnssMode, true},
+                                         Walk{"LevellingNewJob", commands::kLevellingMode, false},
                                          Walk{"LevellingFilledJob", commands::kLevellingMode, true},
+                                         Walk{"ConventionalOnlyNewJob", commands::kConventionalOnlyMode, false},
                                          Walk{"ConventionalOnlyFilledJob", commands::kConventionalOnlyMode, true},
-                                         Walk{"SmallScreen", commands::kConventionalMode, true, true}),
+                                         Walk{"SmallScreen", commands::kConventionalMode, true, true},
+                                         Walk{"SmallScreenGnss", commands::kGnssMode, true, true},
+                                         Walk{"SmallScreenLevelling", commands::kLevellingMode, true, true}),
                          [](const testing::TestParamInfo<Walk>& walk) { return std::string(walk.param.name); });
 
 }  // namespace

@@ -374,6 +374,8 @@ QStringList Surveyor::CutTexts() const {
   for (QWidget* widget : Front().Widget().findChildren<QWidget*>()) {
     const auto* window = dynamic_cast<Window*>(widget);
     if (window && SizeNeededIfCut(*window)) texts += window->GetWindowText();
+    if (const auto* list = dynamic_cast<const CEasyListCtrl*>(widget); list && list->isVisible())
+      texts += list->GetCutTexts();
     // A form scrolls down when too tall, but what lies beyond its right edge is cut.
     if (const auto* area = qobject_cast<const QScrollArea*>(widget);
         area && area->isVisible() && area->horizontalScrollBar()->maximum() > 0)

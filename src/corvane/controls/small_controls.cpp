@@ -81,6 +81,8 @@ void CSmallBusyIndicator::StopBusy() {
 
 COptionListCtrl::COptionListCtrl() {
   SetExtendedStyle(kOptionListStyle);
+  // A long option is read whole, on as many lines as it takes.
+  SetRowsWrap(true);
   AddColumn(" ");
   // A tap on the box itself has switched it already.
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) {

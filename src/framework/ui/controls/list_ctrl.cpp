@@ -51,6 +51,11 @@ class CellDelegate : public QStyledItemDelegate {
     option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
   }
 
+  /// The text is laid out inside the inset, and wraps at its width.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(Inset(option), index) + QSize(2 * kCellInset, 0);
+  }
+
  protected:
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
@@ -399,6 +404,30 @@ void CEasyListCtrl::EnsureVisible(int row) {
   scrollTo(m_model->index(row, 0));
   // A list that is not on the screen yet does not know its height.
   if (!isVisible()) Defer([this, row] { scrollTo(m_model->index(row, 0)); });
+}
+
+void CEasyListCtrl::SetRowsWrap(bool wrap) {
+  setWordWrap(wrap);
+  verticalHeader()->setMinimumSectionSize(kRowHeight);
+  verticalHeader()->setSectionResizeMode(wrap ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+}
+
+QStringList CEasyListCtrl::GetCutTexts() const {
+  QStringList cut;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  for (int column = 0; column < GetColumnCount(); ++column) {
+    if (isColumnHidden(column) || columnWidth(column) == 0) continue;
+    for (int row = 0; row < GetItemCount(); ++row) {
+      const QModelIndex cell = m_model->index(row, column);
+      option.rect = visualRect(cell);
+      if (option.rect.isEmpty()) continue;
+      const QSize needed = itemDelegateForIndex(cell)->sizeHint(option, cell);
+      const bool fits = wordWrap() ? needed.height() <= option.rect.height() : needed.width() <= option.rect.width();
+      if (!fits) cut += GetItemText(row, column);
+    }
+  }
+  return cut;
 }
 
 bool CEasyListCtrl::WantsKey(const KeyEvent&) const {

@@ -108,6 +108,11 @@ class CEasyListCtrl : public QTableView, public Window {
   std::optional<int> SelectItemByData(Param data);
   void ClearSelection();
   void EnsureVisible(int row);
+  /// Rows whose text wraps onto as many lines as it needs, each row as high as its text; otherwise one line,
+  /// shortened with "…" when the column is too narrow.
+  void SetRowsWrap(bool wrap);
+  /// The texts of the cells of visible columns, scrolled into view or not, that are shown shortened.
+  [[nodiscard]] QStringList GetCutTexts() const;
 
   bool WantsKey(const KeyEvent& key) const override;
   QSize sizeHint() const override;
