@@ -72,6 +72,10 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   [[nodiscard]] static bool TakeShotWithDialog(CShotData& shot, CDialogCE& dialog, DialogResult* result,
                                                bool variant = false, bool showErrors = true, bool remoteOption = true,
                                                const QString& pointName = {});
+  /// With the note as the title of the remote control. `secondTarget` measures to the backsight's own target, and a
+  /// foresight's shot may serve the GNSS assist.
+  [[nodiscard]] static bool TakeShotWithNote(CShotData& shot, const QString& note, bool secondTarget, bool foresight,
+                                             const QString& targetName);
   /// Into the builder's shot, with the builder's point prompt.
   [[nodiscard]] static bool TakeTraverseShot(CNewTrssPoint& point, bool variant = false, bool remoteOption = true,
                                              bool noRemote = false);
@@ -109,6 +113,9 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
 
   /// The instrument's notices that no screen took (instrument_notices.cpp).
   void OnInstrumentAutoMessage(InstrumentEvent code, Param value);
+  /// Tells the surveyor of a critical error of the active instrument, unless that was told within the last 30 s or
+  /// is on screen now; true when it was told.
+  static bool ReportCriticalError();
   /// The receiver's notices that no screen took (receiver_notices.cpp), of rtk::ReceiverEvent.
   static void OnReceiverAutoMessage(int code);
 

@@ -73,10 +73,10 @@ void FollowTargetType(InstrumentHandle instrument, TargetTypes announced) {
   if (!targets.GetCurrent() || targets.GetCurrent()->m_nType != type) targets.SelectTargetOfType(type);
 }
 
-void ReportCriticalError(InstrumentHandle instrument) {
+bool TellCriticalError(InstrumentHandle instrument) {
   NoticeGuards& guards = Guards();
-  if (guards.criticalError) return;
-  if (guards.lastCriticalError && Clock::now() - *guards.lastCriticalError < kCriticalErrorQuiet) return;
+  if (guards.criticalError) return false;
+  if (guards.lastCriticalError && Clock::now() - *guards.lastCriticalError < kCriticalErrorQuiet) return false;
   const QScopedValueRollback guard(guards.criticalError, true);
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxByIdType(kCriticalError, MessageStyle::Error);
@@ -85,9 +85,14 @@ void ReportCriticalError(InstrumentHandle instrument) {
     std::ignore = iHandleInstrumentCriticalErrorForRemote(instrument);
   }
   guards.lastCriticalError = Clock::now();
+  return true;
 }
 
 }  // namespace
+
+bool CCorvaneApp::ReportCriticalError() {
+  return TellCriticalError(iGetInstrument());
+}
 
 void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
   const InstrumentHandle instrument = iGetInstrument();
@@ -112,7 +117,8 @@ void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
     case InstrumentEvent::EdmTypeChanged:
       return FollowTargetType(instrument, value.As<TargetTypes>());
     case InstrumentEvent::CriticalError:
-      return ReportCriticalError(instrument);
+      std::ignore = TellCriticalError(instrument);
+      return;
     case InstrumentEvent::ShotDelivered: {
       // The instrument's display shows what it measured, reduced with the current setup.
       CShotData shot = iGetShotMsgData(instrument);

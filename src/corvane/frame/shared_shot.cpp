@@ -6,8 +6,11 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/operating_modes.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/manual_shot.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -116,6 +119,21 @@ bool RunCallersPart(const ShotOptions& options) {
   return !options.point || options.point->PromptForPointData();
 }
 
+/// The remote control measures, and returns when the surveyor has measured; false when it was closed without.
+bool MeasureByRemoteControl(CShotData& shot, const ShotOptions& options) {
+  if (!CheckOperatingMode(commands::kRemoteControl)) return false;
+  const CCorvaneDoc* document = GetJobDocument();
+  const bool toOwnTarget = options.variant && document && document->GetCurrentSetup().GetCurrentTarget();
+  CRemoteControl dialog(options.point ? options.point->m_name : options.pointName, toOwnTarget, options.remoteOption);
+  dialog.m_measuringAllowed = true;
+  dialog.m_closeAfterMeasuring = true;
+  dialog.m_resultShot = shot;
+  dialog.m_caption = options.caption;
+  if (dialog.DoModal() != DialogResult::Ok) return false;
+  shot = dialog.m_resultShot;
+  return true;
+}
+
 /// False when the surveyor cancelled the measurement or it failed.
 bool WaitForShot(InstrumentHandle instrument, CShotData& shot, const ShotOptions& options) {
   CActionDialog progress;
@@ -151,8 +169,9 @@ bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
     // TODO(levelling): the level's own manual shot in the levelling mode.
     // The point prompt follows the keyed-in shot, as it would follow the start of a measurement.
     if (!KeyIn(shot) || !RunCallersPart(options)) return false;
+  } else if (iGetCaps(instrument, InstCaps::RemoteControl) && !options.noRemote) {
+    if (!MeasureByRemoteControl(shot, options) || !RunCallersPart(options)) return false;
   } else {
-    // TODO(robotic): the remote control dialog for an instrument operated from the target (InstCaps::RemoteControl).
     if (shot.Wants(kShotDistances)) {
       StartDistanceMeter();
       distanceMeter.Arm();
@@ -193,6 +212,12 @@ bool CCorvaneApp::TakeShotWithDialog(CShotData& shot, CDialogCE& dialog, DialogR
                              .variant = variant,
                              .remoteOption = remoteOption,
                              .pointName = pointName});
+}
+
+bool CCorvaneApp::TakeShotWithNote(CShotData& shot, const QString& note, bool secondTarget, bool foresight,
+                                   const QString& targetName) {
+  return TakeShotCore(shot,
+                      {.variant = secondTarget, .remoteOption = foresight, .pointName = targetName, .caption = note});
 }
 
 bool CCorvaneApp::TakeTraverseShot(CNewTrssPoint& point, bool variant, bool remoteOption, bool noRemote) {

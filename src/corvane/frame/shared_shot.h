@@ -37,6 +37,8 @@ struct ShotOptions {
   bool variant = false;  ///< The second kind of measuring progress.
   bool remoteOption = true;
   QString pointName;
+  /// The title of the remote control, which measures the shot of a robotic instrument operated from the target.
+  QString caption;
 };
 
 }  // namespace corvane

@@ -1,6 +1,9 @@
 #include "corvane/robotic/ui/robotic_commands.h"
 
+#include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/preconditions.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/robotic/ui/smart_target_manager.h"
 
 namespace corvane {
@@ -12,6 +15,7 @@ constexpr ControlId kTargets{33152};
 
 void RegisterRoboticCommands(CommandTable& commands) {
   commands.AddReplacingScreen<CSmartTargetManagerDialog>(kTargets);
+  commands.Add(commands::kRemoteControl, RunRemoteControlCommand).ChecksMode().Needs(SmartConnectActiveInstrument);
 }
 
 }  // namespace corvane

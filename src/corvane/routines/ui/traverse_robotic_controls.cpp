@@ -4,10 +4,16 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/preconditions.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/ui/remote_control.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -86,10 +92,9 @@ bool IsMotorised(InstrumentHandle instrument) {
 void CTraverseSideshot::SetUpButtons() {
   const bool motorised = IsMotorised(iGetInstrument());
   ShowDlgItem(kSetupText, !motorised);
-  // TODO(robotic): the remote control (command 648), with this indicator on its button.
   ShowDlgItems({kSearch, kStop, kFlipFace, kStatus, kInstrumentMenu}, motorised);
   m_instrumentMenuButton.LoadMenu(kInstrumentMenuId);
-  Item<StaticIcon>(kStatus).SetIcon(StatusIcon(static_cast<int>(Status::Prism)));
+  Item<PushButton>(kStatus).SetIconId(StatusIcon(static_cast<int>(Status::Prism)));
   m_statusState = static_cast<int>(Status::Prism);
 }
 
@@ -145,7 +150,7 @@ void CTraverseSideshot::UpdateInstrumentStatus() {
   const int state = FindStatusState();
   if (state == m_statusState) return;
   m_statusState = state;
-  Item<StaticIcon>(kStatus).SetIcon(StatusIcon(state));
+  Item<PushButton>(kStatus).SetIconId(StatusIcon(state));
 }
 
 void CTraverseSideshot::OnSearch() {
@@ -175,8 +180,47 @@ void CTraverseSideshot::OnFlipFace() {
 }
 
 void CTraverseSideshot::OnMenuFlipOrTurn() {
-  // TODO(robotic): without a remote link, the turn dialog of the remote control from the last shot.
-  OnFlipFace();
+  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteLink)) return RunTurnFromLastShot();
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+  std::ignore = iFlipScope(iGetInstrument());
+}
+
+void CTraverseSideshot::OnRemoteControl() {
+  if (!SmartConnectActiveInstrument()) return;
+  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return PlayFeedbackSound(FeedbackSound::Error);
+  m_summary->DeleteAllLines();
+  if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
+  CRemoteControl dialog(m_pointName, false, true, this);
+  dialog.m_callerDescription = &m_descriptionText;
+  dialog.m_measuringAllowed = true;
+  dialog.m_resultShot = CShotData(kShotEverything);
+  dialog.m_closeAfterMeasuring =
+      m_pointEntryMode == ExistingPointAction::CheckShot || m_pointEntryMode == ExistingPointAction::AverageOnGrid;
+  dialog.m_resultWindow = GetHandle();
+  std::ignore = dialog.DoModal();
+  RedrawTraverse();
+  if (CResultListControl* results = GetResultList()) results->AutoSizeColumns();
+}
+
+bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
+  const bool named = m_pointEntryMode == ExistingPointAction::CheckShot ||
+                     m_pointEntryMode == ExistingPointAction::Overwrite ||
+                     m_pointEntryMode == ExistingPointAction::AverageOnGrid;
+  if (!named && !UpdateData()) return false;
+  CNewTrssPoint point;
+  PrepareShot(point, ShotKind::Sideshot);
+  point.m_description = m_descriptionText;
+  GetGlobals().m_lastDescription = m_descriptionText;
+  if (!point.PromptForPointData()) return false;
+  m_descriptionText = point.m_description;
+  const std::uint32_t flags = point.m_shot.m_flags;
+  point.m_shot = dialog.m_resultShot;
+  point.m_shot.m_flags = flags;
+  if (!StoreBuiltPoint(point)) return false;
+  RefreshAfterStore();
+  dialog.m_pointName = m_pointName;
+  return true;
 }
 
 void CTraverseSideshot::OnMenuInstrumentSettings() {

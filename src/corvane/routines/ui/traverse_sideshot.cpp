@@ -12,6 +12,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
 #include "corvane/routines/ui/measure_key_handler.h"
@@ -57,6 +58,7 @@ constexpr ControlId kFlipFace{4139};
 constexpr ControlId kInstrumentMenu{473};
 constexpr ControlId kMenuFlipOrTurn{33455};
 constexpr ControlId kMenuInstrumentSettings{33457};
+constexpr ControlId kRemoteControl{648};
 constexpr int kStatusEvent = 3;
 constexpr int kStatusChanged = 23;
 constexpr TextId kLoseObservations{7854};
@@ -110,6 +112,10 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
   OnClick(kFlipFace, guarded(&CTraverseSideshot::OnFlipFace));
   OnClick(kMenuFlipOrTurn, guarded(&CTraverseSideshot::OnMenuFlipOrTurn));
   OnClick(kMenuInstrumentSettings, guarded(&CTraverseSideshot::OnMenuInstrumentSettings));
+  OnClick(kRemoteControl, guarded(&CTraverseSideshot::OnRemoteControl));
+  OnMessage(CRemoteControl::kMsgMeasurementStored, [this](Param dialog, Param) {
+    return Param(OnStoreFromRemoteControl(*dialog.As<CRemoteControl*>()) ? 1 : 0);
+  });
   OnMessage(kMsgPreciseTick, [this] {
     UpdateInstrumentStatus();
     return true;

@@ -16,6 +16,7 @@
 namespace corvane {
 
 class CNewTrssPoint;
+class CRemoteControl;
 class CResultListControl;
 
 /// The main measuring screen of a traverse: from the current setup the surveyor shoots and stores sideshots, measures
@@ -91,6 +92,9 @@ class CTraverseSideshot : public CSolutionInput {
   void OnFlipFace();
   void OnMenuFlipOrTurn();
   void OnMenuInstrumentSettings();
+  void OnRemoteControl();
+  /// The remote control has measured: its shot is stored as a sideshot. False when nothing was stored.
+  bool OnStoreFromRemoteControl(CRemoteControl& dialog);
   // TODO(gnss): the GNSS assist settings (33456) and the turn to the GNSS position (33458).
   [[nodiscard]] int FindStatusState();
   void OnClear();

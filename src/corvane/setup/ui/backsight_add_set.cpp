@@ -7,6 +7,7 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/backsight_set_summary.h"
 #include "corvane/setup/current_setup.h"
@@ -25,6 +26,7 @@ constexpr ControlId kMeasure{606};
 constexpr ControlId kSets{620};
 constexpr ControlId kDelete{624};
 constexpr ControlId kTurn{627};
+constexpr ControlId kRemoteControl{648};
 constexpr ControlId kTitle{873};
 constexpr ControlId kSetCount{1222};
 constexpr ControlId kObservationCount{1232};
@@ -83,7 +85,8 @@ CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(QString backsightNa
   OnClick(kTurn, [this] { OnTurnToBacksight(); });
   OnNotify(kSets, Notification::ItemClick, [this](const Command& click) { OnListClick(click.row, click.column); });
   OnNotify(kSets, Notification::DoubleClick, [this](const Command& click) { OnListClick(click.row, click.column); });
-  // TODO(robotic): the remote-control button 648, for instruments with InstCaps::RemoteControl.
+  OnClick(kRemoteControl,
+          [this] { RunBacksightRemoteControl(GetJobDocument()->GetCurrentSetup().HasBacksightTarget(), m_title); });
 }
 
 void CStationSetupBacksight_AddSet::DoDataExchange(CDataExchange& dx) {
@@ -107,7 +110,7 @@ void CStationSetupBacksight_AddSet::OnInitDialog() {
   CDialogCE::OnInitDialog();
   for (const TextId heading : kHeadings) m_list.AddColumn(LoadResourceString(heading));
   m_list.SetColumnWidth(0, 0);
-  ShowDlgItem(kTurn, iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0);
+  ShowDlgItems({kTurn, kRemoteControl}, iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0);
   Refresh(false);
 }
 

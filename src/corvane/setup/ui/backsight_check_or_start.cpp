@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/instrument_steps.h"
@@ -19,6 +20,7 @@ constexpr DialogId kCheckOrStartLayout{21105};
 constexpr DialogId kPpmPage{21084};
 constexpr DialogId kSetupTypePage{21006};
 constexpr ControlId kResetCircle{460};
+constexpr ControlId kRemoteControl{648};
 
 constexpr TextId kSightBacksight{4308};
 constexpr TextId kCircleNotSet{3539};
@@ -39,13 +41,14 @@ bool Can(InstCaps capability) {
 CStationSetupBacksightCheckOrStart::CStationSetupBacksightCheckOrStart(CStationSetupWizard* wizard)
     : CStationSetupBacksightCheck(wizard, kCheckOrStartLayout) {
   OnClick(kResetCircle, [this] { OnResetCircle(); });
-  // TODO(robotic): the remote-control button 648, for instruments with InstCaps::RemoteControl.
+  OnClick(kRemoteControl, [] { RunBacksightRemoteControl(Setup().HasBacksightTarget()); });
 }
 
 void CStationSetupBacksightCheckOrStart::OnInitDialog() {
   CStationSetupBacksightCheck::OnInitDialog();
   ShowDlgItem(kResetCircle, false);
   if (m_hostedByStationCheck) ShowDlgItem(kIdWizardNext, false);
+  ShowDlgItem(kRemoteControl, Can(InstCaps::RemoteControl));
 }
 
 void CStationSetupBacksightCheckOrStart::PostDestroy() {

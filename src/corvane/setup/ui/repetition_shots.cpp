@@ -143,21 +143,26 @@ ShotOutcome MeasureWhenAsked(CShotData& shot, const RepetitionShotRequest& reque
     CShotData pointing(kShotAngles);
     if (iTakeShot(instrument, pointing) && IsOnFace2(pointing)) WriteFace2(0, 8, kOnWrongFace);
   }
-  if (!Can(InstCaps::RemoteControl)) {
+  // Operated from the pole, the remote control is the prompt, under the caption.
+  const bool remote = Can(InstCaps::RemoteControl);
+  if (!remote) {
     CRepetitionShotsPrompt prompt;
     prompt.m_title = request.caption;
     prompt.m_prompt = request.prompt;
     prompt.m_showFlipGun = request.faceChange;
     if (prompt.DoModal() != DialogResult::Ok) return ShotOutcome::Stopped;
   } else {
-    // TODO(routines): the caption becomes the shot's note, through TakeShotWithNote.
     PlayFeedbackSound(FeedbackSound::SecondError);
   }
   CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
   setup.m_targetsLocked = true;
   // A manual instrument's shot is keyed in on the application's manual-shot screen.
-  const bool keyedIn = Can(InstCaps::KeyedIn) ? CCorvaneApp::TakeShot(shot) : iTakeShot(instrument, shot);
-  const bool taken = keyedIn && setup.ReduceShot(shot);
+  const bool secondTarget = request.backsight && setup.HasBacksightTarget();
+  const bool measured = Can(InstCaps::KeyedIn) || remote
+                            ? CCorvaneApp::TakeShotWithNote(shot, remote ? request.caption : QString(), secondTarget,
+                                                            !request.backsight, request.targetName)
+                            : iTakeShot(instrument, shot);
+  const bool taken = measured && setup.ReduceShot(shot);
   setup.m_targetsLocked = false;
   if (!taken) return ShotOutcome::Failed;
   return OrientOnBacksight(shot, request) ? ShotOutcome::Taken : ShotOutcome::Stopped;

@@ -11,6 +11,7 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/traverse_now.h"
@@ -57,6 +58,7 @@ constexpr TextId kVerticalLabel{1256};
 constexpr ControlId kMeasureKey{57311};
 constexpr ControlId kSwitchToStake{57321};
 constexpr ControlId kChangeFace{57328};
+constexpr ControlId kTurn{57329};
 constexpr ControlId kSearch{57327};
 constexpr ControlId kTrack{57326};
 constexpr ControlId kStop{57325};
@@ -75,12 +77,14 @@ constexpr TextId kStakeText{6499};
 constexpr TextId kStationSetupText{6156};
 constexpr TextId kStationCheckText{6157};
 constexpr TextId kChangeFaceText{3765};
+constexpr TextId kTurnText{6158};
 constexpr TextId kMeasureAndStoreText{1781};
 constexpr TextId kTraverseText{2071};
 constexpr IconId kStakeIcon{20941};
 constexpr IconId kStationSetupIcon{20942};
 constexpr IconId kStationCheckIcon{20956};
 constexpr IconId kChangeFaceIcon{20934};
+constexpr IconId kTurnIcon{20933};
 constexpr IconId kMeasureAndStoreIcon{20940};
 constexpr IconId kTraverseIcon{20944};
 
@@ -174,6 +178,9 @@ CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
   OnClick(kChangeFace, [this] { ChangeFace(); });
+  OnClick(kTurn, [this] {
+    if (UpdateData()) RunTurnFromLastShot();
+  });
   OnClick(kSearch, [this] { Search(); });
   OnClick(kSearchLeft, [this] { SearchInMode(1); });
   OnClick(kSearchRight, [this] { SearchInMode(2); });
@@ -233,8 +240,9 @@ void CSimpleShotDlg::BuildCommandButtons() {
                            {kStationCheck, kStationCheckText, kStationCheckIcon}};
   const CommandGroup store{{kMeasureAndStore, kMeasureAndStoreText, kMeasureAndStoreIcon},
                            {kTraverse, kTraverseText, kTraverseIcon}};
-  // TODO(robotic): the turn to the last shot (57329) with the remote control's turn dialog.
-  const CommandGroup face{{kChangeFace, kChangeFaceText, kChangeFaceIcon}};
+  const CommandGroup face = Can(InstCaps::RemoteLink) ? CommandGroup{{kChangeFace, kChangeFaceText, kChangeFaceIcon}}
+                                                      : CommandGroup{{kTurn, kTurnText, kTurnIcon},
+                                                                     {kChangeFace, kChangeFaceText, kChangeFaceIcon}};
   // The store commands take the first free button after the setup's.
   std::vector<CommandGroup> groups{setup, Can(InstCaps::CanTurn) ? face : store};
   if (Can(InstCaps::AutoLock)) groups.push_back(SearchGroup(kSearchLeft, kSearchRight, kSearch, kTrack, kStop));

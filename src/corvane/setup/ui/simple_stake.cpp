@@ -17,6 +17,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -78,6 +79,7 @@ constexpr ControlId kRestake{57313};
 constexpr ControlId kSwitchToShot{57330};
 constexpr ControlId kStationCheck{57329};
 constexpr ControlId kTurnToPoint{57327};
+constexpr ControlId kTurn{57328};
 constexpr ControlId kChangeFace{57315};
 constexpr ControlId kZeroCircle{57319};
 constexpr ControlId kSearchLeft{57321};
@@ -97,6 +99,7 @@ constexpr TextId kSurveyText{3603};
 constexpr TextId kStationCheckText{6157};
 constexpr TextId kTurnText{6162};
 constexpr TextId kChangeFaceText{3765};
+constexpr TextId kTurnDialogText{6158};
 constexpr TextId kZeroCircleText{6416};
 constexpr TextId kStoreStakeText{31808};     // Not 2156, which labels what was stored.
 constexpr TextId kStoreSideshotText{31809};  // Not 6161, which stores the pointings of a traverse.
@@ -106,6 +109,7 @@ constexpr IconId kSurveyIcon{20943};
 constexpr IconId kStationCheckIcon{20956};
 constexpr IconId kTurnIcon2{20945};
 constexpr IconId kChangeFaceIcon{20934};
+constexpr IconId kTurnDialogIcon{20933};
 constexpr IconId kStoreStakeIcon{20946};
 constexpr IconId kStoreSideshotIcon{20940};
 
@@ -320,6 +324,7 @@ CSimpleStakeDlg::CSimpleStakeDlg() : CSimpleInstrumentScreen(kLayout), m_stakeNa
   OnClick(kStationCheck, [this] { OnStationCheck(); });
   OnClick(kTurnToPoint, [this] { TurnToDesignPoint(); });
   OnClick(kChangeFace, [this] { ChangeFace(); });
+  OnClick(kTurn, [] { RunTurnFromLastShot(); });
   OnClick(kZeroCircle, [this] { ZeroCircleOnDesignPoint(); });
   OnClick(kSearchLeft, [this] { SearchInMode(1); });
   OnClick(kSearchRight, [this] { SearchInMode(2); });
@@ -369,9 +374,9 @@ void CSimpleStakeDlg::BuildCommandButtons() {
                            {kRestake, kRestakeText, kRestakeIcon},
                            {kSwitchToShot, kSurveyText, kSurveyIcon},
                            {kStationCheck, kStationCheckText, kStationCheckIcon}};
-  // TODO(robotic): the remote control's turn dialog with the last shot (57328).
   const CommandGroup turn = Can(InstCaps::RemoteLink) ? CommandGroup{{kChangeFace, kChangeFaceText, kChangeFaceIcon}}
                                                       : CommandGroup{{kTurnToPoint, kTurnText, kTurnIcon2},
+                                                                     {kTurn, kTurnDialogText, kTurnDialogIcon},
                                                                      {kChangeFace, kChangeFaceText, kChangeFaceIcon}};
   const CommandGroup zero{{kZeroCircle, kZeroCircleText, kTurnIcon2}};
   const CommandGroup store{{kStoreStake, kStoreStakeText, kStoreStakeIcon},

@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -16,6 +17,7 @@ constexpr DialogId kLayout{21021};
 constexpr ControlId kBacksight{334};
 constexpr ControlId kTabs{3627};
 constexpr ControlId kMeasureSets{1294};
+constexpr ControlId kRemoteControl{459};
 
 constexpr TextId kBacksightIsStation{1528};
 constexpr TextId kNoHorizontalPosition{4773};
@@ -23,6 +25,8 @@ constexpr TextId kReadCircle{7472};
 constexpr TextId kSetCircle{7473};
 constexpr TextId kMeasureReadingCircle{7498};
 constexpr TextId kMeasureSettingCircle{7499};
+constexpr TextId kRemoteToOwnTarget{4685};
+constexpr TextId kRemoteControlText{4684};
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -63,7 +67,7 @@ CStationSetupBacksight::CStationSetupBacksight(CStationSetupWizard& wizard)
   OnClick(CCompoundBacksightControl::kChooseNewPoint, [this] { ChooseType(BacksightType::NewPoint); });
   OnMessage(kMsgRowPointChosen, [this] { OnBacksightPointChosen(); });
   OnMessage(kMsgRowEdited, [this] { OnAzimuthEdited(); });
-  // TODO(robotic): the remote-control button 459, for instruments with InstCaps::RemoteControl.
+  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_wizard.m_useBacksightTarget); });
   m_measureSets = GetGlobals().m_setup.performBsRepSet != 0;
 }
 
@@ -108,6 +112,8 @@ bool CStationSetupBacksight::IsPageAvailable(bool /*forward*/) {
       m_wizard.m_setupType == SetupType::Resection || m_wizard.m_setupType == SetupType::MultipleBacksights;
   ShowDlgItem(kIdWizardBack, !solved && m_wizard.m_backsightType != BacksightType::Traverse);
   SelectType(m_wizard.m_backsightType);
+  ShowDlgItem(kRemoteControl, iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0);
+  SetDlgItemText(kRemoteControl, m_wizard.m_useBacksightTarget ? kRemoteToOwnTarget : kRemoteControlText);
   return true;
 }
 

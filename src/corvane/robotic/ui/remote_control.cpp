@@ -1,0 +1,792 @@
+#include "corvane/robotic/ui/remote_control.h"
+
+#include <QScopedValueRollback>
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/number_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/frame/application.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/robotic/ui/link_recovery.h"
+#include "corvane/robotic/ui/remote_control_pages.h"
+#include "corvane/robotic/ui/remote_control_turn.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "platform/ui/controls.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{1887};
+constexpr ControlId kTabs{489};
+constexpr ControlId kStatusText{662};
+constexpr ControlId kSecondText{663};
+constexpr ControlId kLinkText{665};
+constexpr ControlId kEdmLabel{3164};
+constexpr ControlId kLiveIcon{33373};
+constexpr ControlId kEdmModeButton{1224};
+
+constexpr ControlId kMeasure{606};
+constexpr ControlId kAssistLock{664};
+constexpr ControlId kTrack{480};
+constexpr ControlId kTrackWithNotice{483};
+constexpr ControlId kSearch{659};
+constexpr ControlId kSearchLeft{660};
+constexpr ControlId kSearchRight{661};
+constexpr ControlId kStop{337};
+constexpr ControlId kFaceOrTurn{633};
+
+constexpr TextId kMeasuringCaption{2100};
+constexpr TextId kWatchingCaption{1124};
+constexpr TextId kResultsTitle{1944};
+constexpr TextId kMapTitle{3488};
+constexpr TextId kAimTitle{4376};
+constexpr TextId kBacksightTitle{5297};
+constexpr TextId kForesightTitle{3598};
+constexpr TextId kSearchRefused{1254};
+constexpr TextId kSelectingPrism{5330};
+constexpr TextId kStopping{5276};
+constexpr TextId kCircleOnFaceTwo{5242};
+constexpr TextId kCircleNotSet{3539};
+constexpr TextId kShotFailed{3253};
+constexpr TextId kNoDistance{3090};
+constexpr TextId kTurningTitle{2210};
+constexpr TextId kHoldingTurn{2343};
+constexpr TextId kMoving{4676};
+constexpr TextId kReady{4677};
+
+constexpr IconId kIdleIcon{1778};
+constexpr IconId kLiveIcon190{190};
+constexpr IconId kPowerSearchLeftIcon{20925};
+constexpr IconId kPowerSearchRightIcon{21064};
+constexpr IconId kLinkedSearchIcon{21064};
+constexpr IconId kLinkedFaceIcon{20934};
+
+// Capabilities that only these screens ask about, named by what they select here.
+constexpr InstCaps kNudgesOnFaceTwo{24};
+constexpr InstCaps kMeasuresFaceTwoAgain{34};
+constexpr InstCaps kPowerSearchIcons{36};
+constexpr InstCaps kNoTrackButtons{46};
+constexpr InstCaps kTracksThroughApplication{48};
+constexpr InstCaps kTwoWaySearch{70};
+
+constexpr auto kPoll = 10ms;
+constexpr auto kHeldTurnRepeat = 1000ms;
+constexpr auto kStepTurnRepeat = 1001ms;
+constexpr auto kMovingTextPhase = 1200ms;
+constexpr auto kFaceTwoSettle = 1500ms;
+constexpr auto kDisplayDistanceAge = 2500ms;
+constexpr double kFaceTwoNearDistance = 0.1;
+/// The height, in metres, by which the telescope is raised over the prism before it measures on face two again.
+constexpr double kFaceTwoNudge = 0.117;
+constexpr int kProgressRange = 100;
+constexpr std::uint32_t kContinuousFlag = kShotDistanceOptional;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+void WaitWhileBusy() {
+  const InstrumentHandle instrument = iGetInstrument();
+  while (iWaitingForAsyncOp(instrument)) {
+    PumpPendingMessages();
+    Clock::Sleep(kPoll);
+  }
+}
+
+/// The direction in which an arrow key turns the instrument; nothing for any other key.
+std::optional<InstTurn> JoystickDirection(VirtualKey key) {
+  switch (key) {
+    case VirtualKey::Left:
+      return InstTurn::IncreaseHorizontal;
+    case VirtualKey::Right:
+      return InstTurn::DecreaseHorizontal;
+    case VirtualKey::Up:
+      return InstTurn::DecreaseZenith;
+    case VirtualKey::Down:
+      return InstTurn::IncreaseZenith;
+    default:
+      return std::nullopt;
+  }
+}
+
+/// Shared by every remote control, so that the moving text keeps its rhythm from one to the next.
+struct MovingTextPhase {
+  bool moving = false;
+  Clock::time_point last;
+};
+MovingTextPhase g_movingText;
+
+}  // namespace
+
+/// Every command suspends the cycle while it talks to the instrument, and resumes it after.
+class CRemoteControl::CommandScope {
+ public:
+  explicit CommandScope(CRemoteControl& dialog) : m_dialog(dialog) {
+    ++m_dialog.m_commandDepth;
+    m_dialog.SuspendUpdates(false);
+  }
+  ~CommandScope() {
+    --m_dialog.m_commandDepth;
+    if (m_resume && !m_dialog.HasEnded()) m_dialog.ResumeUpdates(false);
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+
+  /// The cycle stays suspended until the next command.
+  void KeepSuspended() { m_resume = false; }
+
+ private:
+  CRemoteControl& m_dialog;
+  bool m_resume = true;
+};
+
+CRemoteControl::CRemoteControl(const QString& pointName, bool backsightMode, bool collectAssistPairs, Window* parent)
+    : CRemoteControl(true, pointName, backsightMode, collectAssistPairs, parent) {}
+
+CRemoteControl::CRemoteControl(bool switchDistanceMeterOff, const QString& pointName, bool backsightMode,
+                               bool /*collectAssistPairs*/, Window* parent)
+    : CDialogCE(kLayout, parent), m_cycle(*this) {
+  Init(pointName, backsightMode, switchDistanceMeterOff);
+  OnClick(kMeasure, [this] { Measure(); });
+  OnClick(kSearch, [this] { OnSearch(); });
+  OnClick(kSearchLeft, [this] { OnInstrumentSearch(1); });
+  OnClick(kSearchRight, [this] { OnInstrumentSearch(2); });
+  OnClick(kTrack, [this] { OnTrack(); });
+  OnClick(kTrackWithNotice, [this] { OnTrack(); });
+  OnClick(kStop, [this] { OnStop(); });
+  OnClick(kFaceOrTurn, [this] { OnFaceOrTurn(); });
+  OnClick(kIdInstrumentSettings, [this] { OnInstrumentSettings(); });
+  OnMessage(CEdmModeButton::kMsgEdmModeChanged, [this](Param, Param mode) {
+    OnEdmModeChosen(*mode.As<const CEdmMode*>());
+    return true;
+  });
+  OnMessage(kMsgPreciseTick, [this] {
+    OnPreciseTimer();
+    return true;
+  });
+}
+
+CRemoteControl::~CRemoteControl() = default;
+
+void CRemoteControl::Init(const QString& pointName, bool backsightMode, bool switchDistanceMeterOff) {
+  m_pointName = pointName;
+  m_backsightMode = backsightMode;
+  m_switchDistanceMeterOff = switchDistanceMeterOff;
+  m_resultShot.Invalidate();
+  // Station setup leaves the distance to the target here, so that face two is measured where face one was.
+  if (const double expected = TakeExpectedTargetDistance(); expected > 0) m_cycle.SetFaceTwoDistance(expected);
+  ShowInstrumentSettingsButton();
+  ShowCancelButton();
+  m_results = std::make_unique<CRemoteControlResults>(*this);
+  m_map = std::make_unique<CRemoteControlMap>(*this);
+  m_aim = std::make_unique<CRemoteControlAim>(*this);
+  if (Setup().IsBacksightKnown()) m_coordinates = std::make_unique<CRemoteControlNEZ>(*this);
+}
+
+void CRemoteControl::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_EasyTab(dx, kTabs, m_tabs);
+  DDX_EdmModeButton(dx, kEdmModeButton, m_edmModeButton, m_edmMode);
+}
+
+void CRemoteControl::OnInitDialog() {
+  SetAppWindow();
+  CDialogCE::OnInitDialog();
+  GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
+  // TODO(gnss): the assist tool-bar button, its menu and the lock button 664, for an instrument that a GNSS receiver
+  // on the pole can assist.
+  const CWaitCursor wait;
+  Item<StaticIcon>(kLiveIcon).SetIcon(kIdleIcon);
+  ShowDlgItem(kAssistLock, false);
+  ShowDlgItem(kMeasure, m_measuringAllowed);
+  SetWindowText(!m_caption.isEmpty() ? m_caption
+                                     : LoadResourceString(m_measuringAllowed ? kMeasuringCaption : kWatchingCaption));
+  if (Can(InstCaps::RemoteLink)) {
+    Item<PushButton>(kSearch).SetIconId(kLinkedSearchIcon);
+    ShowDlgItem(kTrack, false);
+    Item<PushButton>(kFaceOrTurn).SetIconId(kLinkedFaceIcon);
+  }
+  ShowDlgItem(Can(InstCaps::TracksWithSecondNotice) ? kTrack : kTrackWithNotice, false);
+  ShowDlgItem(kEdmLabel);
+  AddPages();
+}
+
+void CRemoteControl::AddPages() {
+  m_tabs.AddPage(LoadResourceString(kResultsTitle), *m_results);
+  m_tabs.AddPage(LoadResourceString(kMapTitle), *m_map);
+  m_tabs.AddPage(LoadResourceString(kAimTitle), *m_aim);
+  if (m_coordinates) {
+    m_tabs.AddPage(LoadResourceString(m_backsightMode ? kBacksightTitle : kForesightTitle), *m_coordinates);
+  }
+  m_tabs.SetActivePage(0);
+}
+
+void CRemoteControl::OnDialogShown() {
+  CDialogCE::OnDialogShown();
+  OnAfterShown();
+}
+
+void CRemoteControl::OnAfterShown() {
+  UpdateButtons();
+  if (!(Can(InstCaps::AutoLock) && Can(InstCaps::CanTurn))) {
+    ShowDlgItems({kStop, kStatusText, kFaceOrTurn, kTrack, kTrackWithNotice}, false);
+  }
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+  m_edmModeButton.RefreshModes();
+  m_edmModeButton.SetMode(m_edmMode);
+  m_cycle.SetDistanceMode(m_edmMode.m_fast);
+  if (m_measuringAllowed) FocusDlgItem(kMeasure);
+  ResumeUpdates(true);
+}
+
+void CRemoteControl::OnDestroy() {
+  m_timer.Stop();
+  GetMeasureKeyHandler().UnregisterDialog(*this);
+  CDialogCE::OnDestroy();
+}
+
+// The cycle.
+
+void CRemoteControl::ResumeUpdates(bool restart) {
+  if (m_timer.IsRunning()) return;
+  if (m_coordinates && m_tabs.GetActivePage() == m_coordinates.get()) m_coordinates->RestoreDescription();
+  {
+    const CWaitCursor wait;
+    std::ignore = m_cycle.ResumeUpdates(restart);
+  }
+  m_timer.Start(this, RemoteControlCycle::kPeriod);
+}
+
+void CRemoteControl::SuspendUpdates(bool cancel) {
+  m_timer.Stop();
+  if (m_coordinates && m_tabs.GetActivePage() == m_coordinates.get()) m_coordinates->SaveDescription();
+  const CWaitCursor wait;
+  m_cycle.SuspendUpdates(cancel);
+}
+
+void CRemoteControl::PauseUpdates(bool pause) {
+  if (m_commandDepth > 0) return;
+  if (pause) return SuspendUpdates(false);
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) {
+    m_edmMode = *mode;
+    m_edmModeButton.SetMode(m_edmMode);
+    m_cycle.SetDistanceMode(m_edmMode.m_fast);
+  }
+  if (const QString next = GetNextFreePointName(m_pointName); !next.isEmpty() && next != m_pointName) {
+    m_pointName = next;
+    UpdatePages(m_pointName, m_cycle.GetContinuousShot());
+  }
+  ResumeUpdates(false);
+}
+
+bool CRemoteControl::CanCloseAll(bool opening) {
+  PauseUpdates(opening);
+  return CDialogCE::CanCloseAll(opening);
+}
+
+void CRemoteControl::OnPreciseTimer() {
+  const InstError error = iGetLastError(iGetInstrument());
+  if (error == InstError::LinkLost || error == InstError::PortNotOpen) {
+    SuspendUpdates(false);
+    if (!ReconnectRoboticInstrument()) {
+      EndDialog(DialogResult::Cancel);
+      PlayFeedbackSound(FeedbackSound::Error);
+      return;
+    }
+    ResumeUpdates(false);
+  }
+  if (m_coordinates && Setup().GetCurrentTarget()) {
+    m_coordinates->SetTargetText(FormatNumber(Setup().GetCurrentTarget()->m_dPrismConstant, 1));
+  }
+  m_cycle.UpdateStatus();
+}
+
+bool CRemoteControl::StartContinuousShot(std::uint32_t wantedValues, bool restart) {
+  return CCorvaneApp::StartContinuousShot(wantedValues, restart ? 1 : 0, true);
+}
+
+void CRemoteControl::CancelAsyncOperation(bool scheduleDistanceMeterStop) {
+  CCorvaneApp::CancelAsyncOperation(scheduleDistanceMeterStop);
+}
+
+bool CRemoteControl::FetchContinuousShot(CShotData& shot) {
+  return CCorvaneApp::GetShotDataContinuous(shot);
+}
+
+void CRemoteControl::OnDistanceShot(const CShotData& shot) {
+  m_aim->SetLastShot(shot);
+}
+
+void CRemoteControl::ShowTexts(const RemoteControlTexts& texts) {
+  SetDlgItemText(kLinkText, texts.link);
+  if (!m_joystickMoving) SetDlgItemText(kStatusText, texts.status);
+  SetDlgItemText(kSecondText, texts.second);
+}
+
+void CRemoteControl::ShowLiveIcon(bool lit) {
+  if (IsWindow()) Item<StaticIcon>(kLiveIcon).SetIcon(lit ? kLiveIcon190 : kIdleIcon);
+}
+
+void CRemoteControl::UpdatePages(const QString& pointName, const CShotData& shot) {
+  if (!IsWindow()) return;
+  UpdateButtons();
+  CEasyTabPage* page = m_tabs.GetActivePage();
+  if (page == m_results.get()) {
+    m_results->ShowShot(shot);
+    return;
+  }
+  if (page == m_aim.get()) {
+    m_aim->LayoutScales();
+  } else if (page == m_map.get()) {
+    m_map->ShowShot(shot);
+  } else if (m_coordinates && page == m_coordinates.get()) {
+    m_coordinates->SetStoredShot(true, pointName, CShotData());
+    m_coordinates->ShowShot(pointName, shot);
+  }
+  // The results page shows the shot on the instrument's display itself.
+  std::ignore = ReduceShotForDisplay(shot);
+}
+
+void CRemoteControl::UpdateButtons() {
+  ShowDlgItem(kMeasure, m_measuringAllowed);
+  ShowDlgItems({kStop, kFaceOrTurn, kStatusText});
+  ShowDlgItem(kAssistLock, false);
+  bool track = true;
+  bool trackWithNotice = true;
+  if (Can(InstCaps::PowerSearch)) {
+    m_showSearch = false;
+    m_showPowerSearchLeft = m_showPowerSearchRight = true;
+  } else {
+    m_showSearch = true;
+    m_showPowerSearchLeft = m_showPowerSearchRight = false;
+  }
+  if (Can(kTwoWaySearch)) {
+    m_showPowerSearchLeft = m_showPowerSearchRight = true;
+    m_showSearch = false;
+    track = false;
+  }
+  if (Can(InstCaps::TracksWithSecondNotice)) {
+    track = false;
+  } else {
+    trackWithNotice = false;
+  }
+  if (Can(kNoTrackButtons)) track = trackWithNotice = false;
+  if (Can(InstCaps::LocksOnByTracking) && !Can(InstCaps::SearchesFirst)) m_showSearch = false;
+  if (!(Can(InstCaps::AutoLock) && Can(InstCaps::CanTurn))) {
+    track = trackWithNotice = false;
+    m_showSearch = m_showPowerSearchLeft = m_showPowerSearchRight = false;
+  }
+  if (Can(InstCaps::RemoteLink)) track = false;
+  ShowButtonIcons();
+  ShowDlgItem(kTrack, track);
+  if (trackWithNotice) ShowDlgItem(kTrackWithNotice);
+  ShowDlgItem(kSearch, m_showSearch);
+  ShowDlgItem(kSearchLeft, m_showPowerSearchLeft);
+  ShowDlgItem(kSearchRight, m_showPowerSearchRight);
+  ShowDlgItems({kEdmModeButton, kEdmLabel});
+}
+
+void CRemoteControl::ShowButtonIcons() {
+  if (!Can(kPowerSearchIcons) || !(Can(InstCaps::PowerSearch) || Can(kTwoWaySearch))) return;
+  Item<PushButton>(kSearchLeft).SetIconId(kPowerSearchLeftIcon);
+  Item<PushButton>(kSearchRight).SetIconId(kPowerSearchRightIcon);
+}
+
+// Instrument notices.
+
+bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
+  const InstrumentHandle instrument = iGetInstrument();
+  switch (code.As<InstrumentEvent>()) {
+    case InstrumentEvent::MeasureKey:
+      if (m_measuringAllowed) {
+        Measure();
+      } else {
+        PlayFeedbackSound(FeedbackSound::Error);
+      }
+      return true;
+    case InstrumentEvent::ChangeFaceKey: {
+      CActionDialog progress;
+      std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+      const CommandScope command(*this);
+      std::ignore = iFlipScope(instrument);
+      return true;
+    }
+    case InstrumentEvent::TargetLost:
+      if (!iWaitingForAsyncOp(instrument)) {
+        const CommandScope command(*this);
+        CCorvaneApp::SearchTarget();
+      }
+      return true;
+    case InstrumentEvent::TargetChanged:
+      if (m_coordinates) m_coordinates->ClearRefreshTime();
+      m_cycle.ClearContinuousDistances();
+      UpdatePages(m_pointName, m_cycle.GetContinuousShot());
+      if (GetTickCountNoWrap() - iGetDisplayMode_ClockTickDistanceAcquired() >
+          static_cast<std::uint32_t>(kDisplayDistanceAge.count())) {
+        std::ignore = ReduceShotForDisplay(m_cycle.GetContinuousShot());
+      }
+      return false;  // the results page follows the target too
+    case InstrumentEvent::CriticalError:
+      OnCriticalError();
+      return true;
+    case InstrumentEvent::Resumed:
+      // The instrument left its tracking mode by itself: back to a mode that measures once, with its laser off.
+      if (Can(InstCaps::QuickDistanceMeterStop)) {
+        for (const CEdmMode& mode : iGetEdmModes(instrument)) {
+          if (mode.m_fast) continue;
+          std::ignore = iSetEdmMode(instrument, mode);
+          break;
+        }
+        std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
+      }
+      return true;
+    case InstrumentEvent::ShotDelivered:
+      if (IsSet(iGetShotMsgData(instrument).m_slopeDistance))
+        iSetDisplayMode_ClockTickDistanceAcquired(GetTickCountNoWrap());
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CRemoteControl::OnCriticalError() {
+  if (m_inCriticalError) return;
+  const QScopedValueRollback guard(m_inCriticalError, true);
+  SuspendUpdates(false);
+  if (CCorvaneApp::ReportCriticalError()) {
+    EndDialog(DialogResult::Cancel);
+  } else {
+    ResumeUpdates(false);
+  }
+}
+
+bool CRemoteControl::QueryCancel() {
+  SuspendUpdates(true);
+  {
+    const CWaitCursor wait;
+    if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
+  }
+  if (m_switchDistanceMeterOff) {
+    CCorvaneApp::ScheduleDistanceMeterStop();
+  } else {
+    CCorvaneApp::StartDistanceMeter();
+  }
+  return true;
+}
+
+// The commands.
+
+void CRemoteControl::SelectPrismTarget() {
+  if (Setup().GetCurrentTargetType() == TargetTypes::Prism) return;
+  const CWaitDialog wait(kSelectingPrism);
+  std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);
+}
+
+void CRemoteControl::OnSearch() {
+  SelectPrismTarget();
+  const CommandScope command(*this);
+  CCorvaneApp::SearchTarget();
+  m_cycle.NoteSearch();
+}
+
+void CRemoteControl::OnInstrumentSearch(int mode) {
+  SelectPrismTarget();
+  CommandScope command(*this);
+  const InstrumentHandle instrument = iGetInstrument();
+  std::ignore = iSearch(instrument, mode);
+  switch (iGetLastError(instrument)) {
+    case InstError::SearchFailed:
+      MessageBoxByIdType(kSearchRefused, MessageStyle::Error);
+      break;
+    case InstError::None:
+      PlayFeedbackSound(FeedbackSound::Success);
+      m_cycle.NoteSearch();
+      break;
+    default:
+      break;
+  }
+  if (!Can(InstCaps::UpdatesAfterSearch)) command.KeepSuspended();
+}
+
+void CRemoteControl::OnTrack() {
+  const CommandScope command(*this);
+  SelectPrismTarget();
+  if (Can(kTracksThroughApplication)) {
+    CCorvaneApp::StartTracking();
+  } else {
+    const CWaitCursor wait;
+    std::ignore = iTrack(iGetInstrument());
+  }
+}
+
+void CRemoteControl::OnStop() {
+  const CommandScope command(*this);
+  const CWaitDialog wait(kStopping);
+  const InstrumentHandle instrument = iGetInstrument();
+  std::ignore = iStop(instrument);
+  if (Can(InstCaps::TrackLight) && !Can(kPowerSearchIcons)) std::ignore = iTrackLight(instrument, false);
+}
+
+void CRemoteControl::OnFaceOrTurn() {
+  const CommandScope command(*this);
+  if (Can(InstCaps::RemoteLink)) {
+    CActionDialog progress;
+    std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+    std::ignore = iFlipScope(iGetInstrument());
+    return;
+  }
+  CRemoteControlTurn turn(m_cycle.GetContinuousShot(), m_backsightMode, this);
+  std::ignore = turn.DoModal();
+}
+
+void CRemoteControl::OnInstrumentSettings() {
+  const CommandScope command(*this);
+  const InstrumentHandle instrument = iGetInstrument();
+  {
+    const CWaitCursor wait;
+    if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);
+  }
+  if (!iShowUserSettings(instrument, true, true)) return;
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(instrument)) m_edmMode = *mode;
+  m_cycle.SetDistanceMode(m_edmMode.m_fast);
+  LoadControls();
+}
+
+void CRemoteControl::OnEdmModeChosen(const CEdmMode& mode) {
+  const CWaitCursor wait;
+  const CommandScope command(*this);
+  if (!iSetEdmMode(iGetInstrument(), mode)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    m_edmModeButton.SetMode(m_edmMode);
+    return;
+  }
+  m_edmMode = mode;
+  m_cycle.SetDistanceMode(mode.m_fast);
+  if (m_coordinates) m_coordinates->ClearRefreshTime();
+  m_cycle.ClearContinuousDistances();
+  UpdatePages(m_pointName, m_cycle.GetContinuousShot());
+}
+
+// Measuring.
+
+void CRemoteControl::Measure() {
+  if (!m_measuringAllowed || !m_results->ValidateTarget()) return;
+  CommandScope command(*this);
+  m_cycle.ResetMissingDistanceCount();
+  const CShotData& live = m_cycle.GetContinuousShot();
+
+  if (IsSet(m_presetCircle)) {
+    if (IsSet(live.m_zenithAngle) && live.m_zenithAngle >= kPi) {
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxByIdType(kCircleOnFaceTwo, MessageStyle::Error);
+      return;
+    }
+    if (!iSetCircle(iGetInstrument(), m_presetCircle)) {
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxById(kCircleNotSet);
+      return;
+    }
+    m_cycle.ClearShotComplete();
+  }
+  if (MeasureAnew()) {
+    // The measurement's own outcome ends the command; only a stored one is handed over.
+    CActionDialog progress;
+    const InstrumentHandle instrument = iGetInstrument();
+    const std::uint32_t wanted = m_resultShot.m_flags & ~kContinuousFlag;
+    if (m_resultShot.Wants(kShotDistances)) CCorvaneApp::StartDistanceMeter();
+    if (!iShotAsync(instrument, wanted)) {
+      MessageBoxById(kShotFailed);
+      CCorvaneApp::ScheduleDistanceMeterStop();
+      return;
+    }
+    std::ignore = progress.RunAction(
+        m_backsightMode ? InstrumentAction::MeasuringWithBacksightHeight : InstrumentAction::Measuring, true);
+    while (iWaitingForAsyncOp(instrument)) {
+      if (progress.PumpAndCheckClosed()) {
+        iCancelWait(instrument);
+        WaitWhileBusy();
+        CCorvaneApp::ScheduleDistanceMeterStop();
+        return;
+      }
+      Clock::Sleep(kPoll);
+    }
+    progress.Close();
+    CShotData shot(wanted);
+    if (!CCorvaneApp::GetShotData(shot)) {
+      MessageBoxById(kShotFailed);
+      CCorvaneApp::ScheduleDistanceMeterStop();
+      return;
+    }
+    if (shot.Wants(kShotSlopeDistance) &&
+        (!(shot.m_reducedSlopeDistance > 0) || !(IsSet(shot.m_slopeDistance) && shot.m_slopeDistance > 0))) {
+      MessageBoxById(kNoDistance);
+      CCorvaneApp::ScheduleDistanceMeterStop();
+      return;
+    }
+    CCorvaneApp::ScheduleDistanceMeterStop();
+    m_resultShot = shot;
+  } else {
+    const std::uint32_t flags = m_resultShot.m_flags;
+    m_resultShot = live;
+    m_resultShot.m_flags = flags;
+  }
+  HandOver();
+}
+
+bool CRemoteControl::MeasureAnew() {
+  const CShotData& live = m_cycle.GetContinuousShot();
+  bool anew = true;
+  if (!IsSet(m_presetCircle) && m_cycle.IsShotComplete() && iGetAutoLockStatus(iGetInstrument())) anew = false;
+  if (m_cycle.IsShotComplete()) {
+    const bool liveLacksDistances =
+        !live.Wants(kShotDistances) || !IsSet(live.m_reducedSlopeDistance) || !IsSet(live.m_slopeDistance);
+    if ((m_resultShot.Wants(kShotDistances) && liveLacksDistances) || m_resultShot.Wants(kShotNewMeasurement))
+      anew = true;
+  }
+  if (Can(kNudgesOnFaceTwo) && Can(kMeasuresFaceTwoAgain) && IsSet(live.m_zenithAngle) && live.m_zenithAngle > kPi) {
+    NudgeOnFaceTwo();
+    anew = true;
+  }
+  return anew;
+}
+
+void CRemoteControl::NudgeOnFaceTwo() {
+  const InstrumentHandle instrument = iGetInstrument();
+  const CShotData& live = m_cycle.GetContinuousShot();
+  iSetRepStatus(InstRepetition::ChangingFace);
+  const bool locked = iGetAutoLockStatus(instrument);
+  if (IsSet(live.m_slopeDistance) && live.m_slopeDistance > kFaceTwoNearDistance) {
+    if (locked) Clock::Sleep(kFaceTwoSettle);
+    return;
+  }
+  // Close up the prism fills the view; the telescope is raised a little over it so that it locks on again. Without
+  // a distance on face two there is nothing to raise it by, and it stays where it points.
+  const double distance = m_cycle.GetFaceTwoShot().m_slopeDistance;
+  if (!locked || !IsSet(distance) || distance <= 0) return;
+  const bool turned = iTurnTo(instrument, live.m_horizontalAngle, live.m_zenithAngle + kFaceTwoNudge / distance, 0);
+  iSetRepStatus(InstRepetition::Running);
+  if (turned) WaitWhileBusy();
+}
+
+void CRemoteControl::HandOver() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iCheckOnDRData(instrument, m_resultShot) && !iPromptToKeepDRShot(instrument, m_resultShot)) return;
+  // TODO(gnss): offer the stored shot to the GNSS assist as a pair, and refresh its state.
+  FinishMeasurement();
+  m_results->SetMeasuredDistances(m_resultShot);
+  if (m_coordinates) m_coordinates->SetStoredShot(false, m_pointName, m_resultShot);
+}
+
+void CRemoteControl::FinishMeasurement() {
+  if (m_resultWindow != WindowHandle::None) {
+    std::ignore = platform::SendMessage(m_resultWindow, kMsgMeasurementStored, Param(this));
+    if (!m_closeAfterMeasuring) return;
+  }
+  EndDialog(DialogResult::Ok);
+}
+
+// The joystick.
+
+bool CRemoteControl::PreTranslateMessage(const KeyEvent& key) {
+  return HandleJoystickKey(key.down, key.key) || CDialogCE::PreTranslateMessage(key);
+}
+
+bool CRemoteControl::HandleJoystickKey(bool keyDown, VirtualKey key) {
+  const std::optional<InstTurn> direction = JoystickDirection(key);
+  if (Can(InstCaps::TurnsWhileKeyHeld)) {
+    if (!keyDown || !direction || Can(InstCaps::StopsSlowly)) return false;
+    HeldJoystickTurn(*direction);
+    return true;
+  }
+  if (Can(InstCaps::StopsSlowly)) return false;
+  if (keyDown && direction) {
+    m_joystickMoving ? RepeatJoystickTurn(*direction) : StartJoystickTurn(*direction);
+    return true;
+  }
+  if (!keyDown && m_joystickMoving) {
+    StopJoystickTurn();
+    return true;
+  }
+  return false;
+}
+
+void CRemoteControl::StartJoystickTurn(InstTurn direction) {
+  m_joystickMoving = true;
+  ShowMovingText();
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!Can(InstCaps::TracksWithFirstNotice)) SuspendUpdates(false);
+  if (!Can(InstCaps::QuickDistanceMeterStop)) std::ignore = iForeStopBeforeJoystickTurn(instrument);
+  m_lastJoystickTurn = Clock::now();
+  m_joystickMoving = iTurn(instrument, direction, 1, InstTurnStep::Default);
+  if (!m_joystickMoving) ShowMovingText();
+}
+
+void CRemoteControl::RepeatJoystickTurn(InstTurn direction) {
+  ShowMovingText();
+  const InstrumentHandle instrument = iGetInstrument();
+  if (Can(InstCaps::TurnsInShortSteps)) {
+    std::ignore = iTurn(instrument, direction, 1, InstTurnStep::Default);
+  } else if (Clock::now() - m_lastJoystickTurn >= kStepTurnRepeat) {
+    if (iTurn(instrument, direction, 1, InstTurnStep::Default)) m_lastJoystickTurn = Clock::now();
+  }
+}
+
+void CRemoteControl::StopJoystickTurn() {
+  m_joystickMoving = false;
+  std::ignore = iStop(iGetInstrument());
+  SetDlgItemText(kStatusText, QString());
+  g_movingText = {};
+  ResumeUpdates(false);
+}
+
+void CRemoteControl::HeldJoystickTurn(InstTurn direction) {
+  const CommandScope command(*this);
+  const InstrumentHandle instrument = iGetInstrument();
+  CCancelDialog progress;
+  progress.Create(LoadResourceString(kTurningTitle), LoadResourceString(kHoldingTurn), false, 0, kProgressRange);
+  std::ignore = iStop(instrument);
+  if (iTurn(instrument, direction, 1, InstTurnStep::Default)) {
+    Clock::time_point issued = Clock::now();
+    while (!progress.PumpAndCheckClosed()) {
+      if (!Can(InstCaps::TurnsInShortSteps) && Clock::now() - issued > kHeldTurnRepeat) {
+        std::ignore = iTurn(instrument, direction, 1, InstTurnStep::Default);
+        issued = Clock::now();
+      }
+      Clock::Sleep(kPoll);
+    }
+  } else {
+    progress.Close();
+  }
+  std::ignore = iStop(instrument);
+}
+
+void CRemoteControl::ShowMovingText() {
+  if (!m_joystickMoving) {
+    g_movingText = {};
+    SetDlgItemText(kStatusText, kReady);
+    return;
+  }
+  if (Clock::now() - g_movingText.last < kMovingTextPhase) return;
+  g_movingText.last = Clock::now();
+  g_movingText.moving = !g_movingText.moving;
+  SetDlgItemText(kStatusText, g_movingText.moving ? kMoving : kTurningTitle);
+}
+
+}  // namespace corvane

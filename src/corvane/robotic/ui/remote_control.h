@@ -1,0 +1,136 @@
+#pragma once
+
+#include <memory>
+
+#include "corvane/controls/buttons/edm_mode_button.h"
+#include "corvane/robotic/remote_control_cycle.h"
+#include "framework/ui/dialog.h"
+#include "framework/ui/easy_tab.h"
+#include "framework/ui/precise_timer.h"
+
+namespace corvane {
+
+class CRemoteControlAim;
+class CRemoteControlMap;
+class CRemoteControlNEZ;
+class CRemoteControlResults;
+
+/// The screen from which the surveyor drives a servo or robotic total station from the pole: the instrument measures
+/// continuously while the pages show the live angles and distances, the target's coordinates, the line of sight and
+/// an aiming pad, and the buttons search, track, stop, turn and measure. A routine sets the members below, runs it
+/// and reads `m_resultShot` afterwards. For the user-interface thread.
+class CRemoteControl : public CDialogCE, private RemoteControlScreen {
+ public:
+  /// Sent to `m_resultWindow` with the dialog as wParam each time a measurement is stored; the answer is not used.
+  static constexpr MessageId kMsgMeasurementStored{0x8007};
+
+  /// In backsight mode the dialog aims at the backsight, with the backsight's own target.
+  CRemoteControl(const QString& pointName, bool backsightMode, bool collectAssistPairs, Window* parent = nullptr);
+  /// False in the first argument leaves the distance meter running when the dialog closes.
+  CRemoteControl(bool switchDistanceMeterOff, const QString& pointName, bool backsightMode, bool collectAssistPairs,
+                 Window* parent = nullptr);
+  ~CRemoteControl() override;
+
+  // Set by the caller before DoModal.
+
+  bool m_measuringAllowed = false;
+  bool m_closeAfterMeasuring = false;
+  WindowHandle m_resultWindow = WindowHandle::None;
+  /// In: its flags say what a measurement must deliver. Out: the stored measurement.
+  CShotData m_resultShot;
+  QString m_caption;
+  /// Given, the point's description is entered on the coordinates page, and the caller reads it back here.
+  QString* m_callerDescription = nullptr;
+  /// Set, measuring first sets the horizontal circle to it (radians).
+  double m_presetCircle = kUnset;
+  QString m_pointName;
+
+  // For the pages and the commands.
+
+  void SuspendUpdates(bool cancel = false);
+  void ResumeUpdates(bool restart = false);
+  void UpdatePages(const QString& pointName, const CShotData& shot);
+  void UpdateButtons();
+  /// True when the key was taken for a turn of the instrument.
+  bool HandleJoystickKey(bool keyDown, VirtualKey key);
+  void Measure();
+
+  [[nodiscard]] bool IsBacksightMode() const { return m_backsightMode; }
+  [[nodiscard]] const CEdmMode& GetEdmMode() const { return m_edmMode; }
+  [[nodiscard]] CEdmModeButton& GetEdmModeButton() { return m_edmModeButton; }
+  [[nodiscard]] RemoteControlCycle& GetCycle() { return m_cycle; }
+  /// Runs the link check and one cycle, as the timer does.
+  void OnPreciseTimer();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnDialogShown() override;
+  void OnDestroy() override;
+  bool QueryCancel() override;
+  bool CanCloseAll(bool opening) override;
+  bool OnInstrumentMessage(Param code, Param lParam) override;
+  bool PreTranslateMessage(const KeyEvent& key) override;
+
+ private:
+  class CommandScope;
+
+  void Init(const QString& pointName, bool backsightMode, bool switchDistanceMeterOff);
+  void AddPages();
+  void OnAfterShown();
+  void PauseUpdates(bool pause);
+  void ShowButtonIcons();
+
+  // The commands.
+  void OnSearch();
+  void OnInstrumentSearch(int mode);
+  void OnTrack();
+  void OnStop();
+  void OnFaceOrTurn();
+  void OnInstrumentSettings();
+  void OnEdmModeChosen(const CEdmMode& mode);
+  void SelectPrismTarget();
+  [[nodiscard]] bool MeasureAnew();
+  void NudgeOnFaceTwo();
+  void HandOver();
+  void FinishMeasurement();
+  void OnCriticalError();
+
+  // The joystick.
+  void StartJoystickTurn(InstTurn direction);
+  void RepeatJoystickTurn(InstTurn direction);
+  void StopJoystickTurn();
+  void HeldJoystickTurn(InstTurn direction);
+  void ShowMovingText();
+
+  // RemoteControlScreen.
+  bool StartContinuousShot(std::uint32_t wantedValues, bool restart) override;
+  void CancelAsyncOperation(bool scheduleDistanceMeterStop) override;
+  bool FetchContinuousShot(CShotData& shot) override;
+  void UpdatePages(const CShotData& shot) override { UpdatePages(m_pointName, shot); }
+  void OnDistanceShot(const CShotData& shot) override;
+  void ShowTexts(const RemoteControlTexts& texts) override;
+  void ShowLiveIcon(bool lit) override;
+
+  CEasyTab m_tabs;
+  std::unique_ptr<CRemoteControlResults> m_results;
+  std::unique_ptr<CRemoteControlMap> m_map;
+  std::unique_ptr<CRemoteControlAim> m_aim;
+  std::unique_ptr<CRemoteControlNEZ> m_coordinates;
+  CEdmModeButton m_edmModeButton;
+  CEdmMode m_edmMode;
+
+  RemoteControlCycle m_cycle;
+  CPreciseTimer m_timer;
+  bool m_backsightMode = false;
+  bool m_switchDistanceMeterOff = true;
+  bool m_showSearch = true;
+  bool m_showPowerSearchLeft = true;
+  bool m_showPowerSearchRight = true;
+  bool m_joystickMoving = false;
+  Clock::time_point m_lastJoystickTurn;
+  bool m_inCriticalError = false;
+  int m_commandDepth = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,291 @@
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/format/units.h"
+#include "corvane/frame/application.h"
+#include "corvane/robotic/ui/remote_control.h"
+#include "corvane/robotic/ui/remote_control_pages.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "platform/system/clock.h"
+#include "platform/ui/theme.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{20685};
+constexpr ControlId kUnitButton{2887};
+constexpr ControlId kUnitLabel{2925};
+constexpr ControlId kPad{2908};
+constexpr ControlId kLeftArrow{3961};
+constexpr ControlId kRightArrow{3959};
+constexpr ControlId kUpArrow{374};
+constexpr ControlId kDownArrow{3960};
+
+constexpr TextId kDistanceUnit{4391};
+constexpr TextId kAngleUnit{4389};
+constexpr TextId kTurnByAngle{4383};
+constexpr TextId kTurnByOffset{4388};
+constexpr TextId kTurnLeft{3959};
+constexpr TextId kTurnRight{3871};
+constexpr TextId kTurnUp{4384};
+constexpr TextId kTurnDown{4386};
+constexpr TextId kNoDistanceYet{4387};
+constexpr TextId kWaitingTitle{15031};
+constexpr TextId kWaitingText{4374};
+
+constexpr double kSmallestOffset = 0.001;
+constexpr auto kPoll = 10ms;
+constexpr auto kShotPoll = 100ms;
+constexpr auto kShotLimit = 5000ms;
+constexpr int kProgressRange = 100;
+constexpr double kGradsPerRadian = 200 / kPi;
+/// Keeps tracking after a turn by itself.
+constexpr InstCaps kTracksAfterTurn{82};
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+/// Seen from the pole, the instrument's left is the surveyor's right.
+VirtualKey SideKey(bool towardsLeft) {
+  const bool fromRod = Can(InstCaps::OperatedFromRod);
+  return towardsLeft == fromRod ? VirtualKey::Left : VirtualKey::Right;
+}
+
+/// False when the surveyor gave up waiting for the instrument's operation.
+bool WaitForInstrument() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iWaitingForAsyncOp(instrument)) return true;
+  CCancelDialog progress;
+  progress.Create(LoadResourceString(kWaitingTitle), LoadResourceString(kWaitingText), false, 0, kProgressRange);
+  while (iWaitingForAsyncOp(instrument)) {
+    if (progress.PumpAndCheckClosed()) return false;
+    Clock::Sleep(kPoll);
+  }
+  progress.Close();
+  return true;
+}
+
+double ToDisplayAngle(double radians) {
+  return GetSettings().GetAngleUnits() == AngleUnit::Gons ? radians * kGradsPerRadian : radians / kRadiansPerDegree;
+}
+
+}  // namespace
+
+/// The aiming pad: a cross of scales with five marks each, the horizontal across and the vertical down. A tap gives
+/// the offsets at that place to the page.
+class AimPad : public QWidget, public Window {
+ public:
+  explicit AimPad(CRemoteControlAim& page) : Window(this), m_page(page) { setMinimumSize(160, 120); }
+
+  /// The values of the horizontal marks, and the labels of both scales.
+  void SetMarks(const std::array<double, 5>& values, const std::array<QString, 5>& labels,
+                const std::array<QString, 5>& halfLabels) {
+    m_values = values;
+    m_labels = labels;
+    m_halfLabels = halfLabels;
+    update();
+  }
+
+  /// The scales at the pad's present size: marks at equal steps, the vertical ones at half the value.
+  [[nodiscard]] std::pair<AimScale, AimScale> Scales() const {
+    AimScale across;
+    AimScale down;
+    for (std::size_t mark = 0; mark < m_values.size(); ++mark) {
+      across[mark] = {MarkX(mark), m_values[mark]};
+      down[mark] = {MarkY(mark), m_values[mark] / 2};
+    }
+    return {across, down};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(kSurface));
+    painter.setPen(QPen(QColor(kOutline), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const int middleX = width() / 2;
+    const int middleY = height() / 2;
+    painter.setPen(QPen(QColor(kInk), 2));
+    painter.drawLine(Margin(), middleY, width() - Margin(), middleY);
+    painter.drawLine(middleX, Margin(), middleX, height() - Margin());
+    for (std::size_t mark = 0; mark < m_values.size(); ++mark) {
+      const int x = static_cast<int>(MarkX(mark));
+      const int y = static_cast<int>(MarkY(mark));
+      painter.drawLine(x, middleY - 6, x, middleY + 6);
+      painter.drawLine(middleX - 6, y, middleX + 6, y);
+      if (mark == 2) continue;
+      painter.drawText(QRect(x - 30, middleY + 8, 60, 18), Qt::AlignCenter, m_labels[mark]);
+      painter.drawText(QRect(middleX + 10, y - 9, 60, 18), Qt::AlignLeft | Qt::AlignVCenter, m_halfLabels[mark]);
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const auto [across, down] = Scales();
+    const QPointF at = event->position();
+    m_page.AimByOffsets(-OffsetAtPosition(across, at.x()), OffsetAtPosition(down, at.y()));
+  }
+
+ private:
+  [[nodiscard]] int Margin() const { return 12; }
+  [[nodiscard]] double MarkX(std::size_t mark) const {
+    return Margin() + (width() - 2.0 * Margin()) * static_cast<double>(mark) / 4;
+  }
+  [[nodiscard]] double MarkY(std::size_t mark) const {
+    return Margin() + (height() - 2.0 * Margin()) * static_cast<double>(mark) / 4;
+  }
+
+  CRemoteControlAim& m_page;
+  std::array<double, 5> m_values{};
+  std::array<QString, 5> m_labels;
+  std::array<QString, 5> m_halfLabels;
+};
+
+CRemoteControlAim::CRemoteControlAim(CRemoteControl& dialog)
+    : CEasyTabPage(kLayout), m_dialog(dialog), m_pad(std::make_unique<AimPad>(*this)) {
+  m_lastShot.Invalidate();
+  m_unitButton.AddItem(LoadResourceString(kDistanceUnit), static_cast<int>(Unit::Distance));
+  m_unitButton.AddItem(LoadResourceString(kAngleUnit), static_cast<int>(Unit::Angle));
+  m_unitButton.SetSelectedId(static_cast<int>(Unit::Angle));
+  OnMessage(kMsgOptionChanged, [this](Param, Param) {
+    LayoutScales();
+    return true;
+  });
+  OnClick(kLeftArrow, [this] { PressArrow(SideKey(true)); });
+  OnClick(kRightArrow, [this] { PressArrow(SideKey(false)); });
+  OnClick(kUpArrow, [this] { PressArrow(VirtualKey::Up); });
+  OnClick(kDownArrow, [this] { PressArrow(VirtualKey::Down); });
+}
+
+CRemoteControlAim::~CRemoteControlAim() = default;
+
+void CRemoteControlAim::DoDataExchange(CDataExchange& dx) {
+  CEasyTabPage::DoDataExchange(dx);
+  DDX_SimpleScrollButton(dx, kUnitButton, m_unitButton);
+  DDX_Control(dx, kPad, *m_pad);
+}
+
+void CRemoteControlAim::OnInitDialog() {
+  CEasyTabPage::OnInitDialog();
+  LayoutScales();
+}
+
+bool CRemoteControlAim::PreTranslateMessage(const KeyEvent& key) {
+  return m_dialog.HandleJoystickKey(key.down, key.key) || CEasyTabPage::PreTranslateMessage(key);
+}
+
+CRemoteControlAim::Unit CRemoteControlAim::GetUnit() const {
+  const int chosen = m_unitButton.GetCurrentItemId();
+  return chosen == static_cast<int>(Unit::Distance) ? Unit::Distance : Unit::Angle;
+}
+
+void CRemoteControlAim::LayoutScales() {
+  if (!IsWindow()) return;
+  const bool angles = GetUnit() == Unit::Angle;
+  SetDlgItemText(kUnitLabel, angles ? GetAngleUnitName(true) : GetDistanceUnitName());
+  std::array<double, 5> values{};
+  const bool feet = GetSettings().GetSurveyUnits() != DistanceUnit::Metres;
+  for (std::size_t mark = 0; mark < values.size(); ++mark) {
+    values[mark] = angles ? kAimAngleMarks[mark]
+                   : feet ? DisplayDistanceToMeters(kAimFootMarks[mark])
+                          : kAimDistanceMarks[mark];
+  }
+  const auto label = [&](double value) {
+    return FormatNumber(angles ? ToDisplayAngle(std::abs(value)) : MetersToDisplayDistance(std::abs(value)), 0);
+  };
+  std::array<QString, 5> labels;
+  std::array<QString, 5> halfLabels;
+  for (std::size_t mark = 0; mark < values.size(); ++mark) {
+    labels[mark] = label(values[mark]);
+    halfLabels[mark] = label(values[mark] / 2);
+  }
+  m_pad->SetMarks(values, labels, halfLabels);
+}
+
+void CRemoteControlAim::PressArrow(VirtualKey key) {
+  std::ignore = m_dialog.HandleJoystickKey(true, key);
+  std::ignore = m_dialog.HandleJoystickKey(false, key);
+}
+
+std::optional<QString> CRemoteControlAim::DescribeTurn(double& horizontal, double& vertical) const {
+  const auto direction = [](double angle, TextId negative, TextId positive) {
+    return LoadResourceString(angle < 0 ? negative : positive) + "  ";
+  };
+  if (GetUnit() == Unit::Angle) {
+    QString text = LoadResourceString(kTurnByAngle) + "\n";
+    if (std::abs(horizontal) >= kOneArcSecond)
+      text += direction(horizontal, kTurnLeft, kTurnRight) + FormatAngleDefault(std::abs(horizontal)) + "\n";
+    if (std::abs(vertical) >= kOneArcSecond)
+      text += direction(vertical, kTurnUp, kTurnDown) + FormatAngleDefault(std::abs(vertical));
+    return text;
+  }
+  const double range = m_lastShot.m_reducedSlopeDistance;
+  if (!IsSet(range) || range <= 0) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxById(kNoDistanceYet);
+    return std::nullopt;
+  }
+  QString text = LoadResourceString(kTurnByOffset) + "\n";
+  const auto part = [&](double& offset, TextId negative, TextId positive) {
+    if (std::abs(offset) < kSmallestOffset) {
+      offset = 0;
+      return QString();
+    }
+    const double angle = OffsetToAngle(offset, range);
+    const QString line = direction(offset, negative, positive) +
+                         FormatDistanceWithUnit(std::abs(offset), UnitText::JobUnit) + "  (" +
+                         FormatAngleDefault(std::abs(angle)) + ")";
+    offset = angle;
+    return line;
+  };
+  text += part(horizontal, kTurnLeft, kTurnRight) + "\n";
+  text += part(vertical, kTurnUp, kTurnDown);
+  return text;
+}
+
+void CRemoteControlAim::AimByOffsets(double horizontal, double vertical) {
+  if (std::abs(horizontal) < kOneArcSecond && std::abs(vertical) < kOneArcSecond) return;
+  const std::optional<QString> message = DescribeTurn(horizontal, vertical);
+  if (!message || !WaitForInstrument()) return;
+
+  const InstrumentHandle instrument = iGetInstrument();
+  const CWaitDialog wait(*message);
+  std::ignore = iStop(instrument);
+  CShotData pointing(kShotAngles);
+  const Deadline deadline(kShotLimit);
+  bool havePointing = false;
+  while (!(havePointing = CCorvaneApp::GetShotDataContinuous(pointing)) && !deadline.HasPassed()) {
+    Clock::Sleep(kShotPoll);
+  }
+  if (!havePointing) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return;
+  }
+  const double circle = Can(InstCaps::OperatedFromRod) ? pointing.m_horizontalAngle + horizontal
+                                                       : pointing.m_horizontalAngle - horizontal;
+  const bool turned = iTurnTo(instrument, mod2PI(circle), mod2PI(pointing.m_zenithAngle + vertical), 0);
+  while (iWaitingForAsyncOp(instrument)) Clock::Sleep(kPoll);
+  if (turned && GetJobDocument()->GetCurrentSetup().GetCurrentTargetType() == TargetTypes::Prism &&
+      !Can(kTracksAfterTurn)) {
+    std::ignore = iTrack(instrument);
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,85 @@
+#include "corvane/robotic/ui/remote_control_launch.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/frame/application.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/operating_modes.h"
+#include "corvane/frame/preconditions.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/robotic/ui/remote_control.h"
+#include "corvane/robotic/ui/remote_control_turn.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TextId kNotRemotelyControlled{3024};
+/// Turns by itself, but finds no prism: it is aimed from the turn dialog.
+constexpr InstCaps kTurnsOnCommand{60};
+constexpr auto kPoll = 10ms;
+/// About two seconds for the angles of where the telescope points.
+constexpr int kMostPolls = 201;
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+/// The instrument where the telescope points now, unset where that could not be read.
+CShotData MeasurePointing() {
+  CShotData shot(kShotAngles);
+  shot.m_horizontalAngle = shot.m_zenithAngle = 0;
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!iShotAsync(instrument, shot.m_flags)) return shot;
+  for (int poll = 0; poll < kMostPolls && iWaitingForAsyncOp(instrument); ++poll) Clock::Sleep(kPoll);
+  std::ignore = CCorvaneApp::GetShotData(shot);
+  return shot;
+}
+
+}  // namespace
+
+void RunBacksightRemoteControl(bool toBacksight, const QString& pointName) {
+  if (!SmartConnectActiveInstrument()) return;
+  if (!Can(InstCaps::RemoteControl)) return PlayFeedbackSound(FeedbackSound::Error);
+  if (!CheckOperatingMode(commands::kRemoteControl)) return;
+
+  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const BacksightTargetScope target(setup);
+  QString name = pointName;
+  if (name.isEmpty() && toBacksight) {
+    const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr;
+    name = backsight ? backsight->GetName() : GetNextFreePointName({});
+  } else if (name.isEmpty()) {
+    name = GetNextFreePointName(GetGlobals().m_currentPointName);
+  }
+  CRemoteControl dialog(name, toBacksight, false);
+  std::ignore = dialog.DoModal();
+}
+
+void RunTurnFromLastShot() {
+  CShotData shot = iGetShotMsgData(iGetInstrument());
+  shot.m_flags = kShotEverything;
+  CRemoteControlTurn turn(shot);
+  std::ignore = turn.DoModal();
+}
+
+void RunRemoteControlCommand() {
+  if (Can(InstCaps::RemoteControl) && Can(InstCaps::AutoLock)) {
+    CRemoteControl dialog(GetNextFreePointName(GetGlobals().m_currentPointName), false, true);
+    std::ignore = dialog.DoModal();
+  } else if (Can(InstCaps::CanTurn) && Can(kTurnsOnCommand)) {
+    CRemoteControlTurn turn(MeasurePointing());
+    std::ignore = turn.DoModal();
+  } else {
+    MessageBoxById(kNotRemotelyControlled);
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,173 @@
+#include "corvane/robotic/ui/remote_control_turn.h"
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{1892};
+constexpr ControlId kPoint{494};
+constexpr ControlId kZenith{689};
+constexpr ControlId kHorizontalAngle{687};
+constexpr ControlId kFlipFace{149};
+constexpr ControlId kTurnToBacksight{150};
+constexpr ControlId kTurnToAngles{1295};
+constexpr ControlId kTurnToPoint{1297};
+
+constexpr TextId kNoBacksight{3261};
+constexpr TextId kTooNearZenith{4922};
+
+constexpr auto kPoll = 10ms;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+bool IsLocked() {
+  return iGetAutoLockStatus(iGetInstrument());
+}
+
+/// The instrument refuses to change face or turn this near the zenith.
+void ExplainRefusal() {
+  if (iGetLastError(iGetInstrument()) == InstError::TooCloseToZenith) MessageBoxById(kTooNearZenith);
+}
+
+}  // namespace
+
+CRemoteControlTurn::CRemoteControlTurn(const CShotData& shot, bool backsightMode, Window* parent)
+    : CDialogCE(kLayout, parent),
+      m_horizontalAngle(IsSet(shot.m_horizontalAngle) ? shot.m_horizontalAngle : 0),
+      m_zenith(IsSet(shot.m_zenithAngle) ? shot.m_zenithAngle : kHalfPi),
+      m_fallbackZenith(m_zenith),
+      m_backsightMode(backsightMode) {
+  OnClick(kFlipFace, [this] { FlipFace(); });
+  OnClick(kTurnToAngles, [this] { OnTurnToAngles(); });
+  OnClick(kTurnToBacksight, [this] { OnTurnToBacksight(); });
+  OnClick(kTurnToPoint, [this] { OnTurnToPoint(); });
+}
+
+void CRemoteControlTurn::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  if (m_exchange != Exchange::PointOnly) {
+    DDX_CompoundDouble(dx, kZenith, m_zenithRow, m_zenith);
+    DDX_CompoundDouble(dx, kHorizontalAngle, m_angleRow, m_horizontalAngle);
+  }
+  if (!dx.IsSaving() || m_exchange != Exchange::AnglesOnly) DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+  m_exchange = Exchange::All;
+}
+
+void CRemoteControlTurn::OnInitDialog() {
+  const CWaitCursor wait;
+  CDialogCE::OnInitDialog();
+  const bool hasJob = GetJobDocument() && GetJobDocument()->HasJob();
+  ShowDlgItems({kTurnToPoint, kPoint}, hasJob && !m_backsightMode);
+  ShowDlgItem(kTurnToBacksight, hasJob);
+}
+
+bool CRemoteControlTurn::Read(Exchange exchange) {
+  m_exchange = exchange;
+  return UpdateData();
+}
+
+bool CRemoteControlTurn::TurnAndWait(double horizontalAngle, double zenith, bool resumeTracking) {
+  const InstrumentHandle instrument = iGetInstrument();
+  const bool started = iTurnTo(instrument, mod2PI(horizontalAngle), zenith, 0);
+  while (iWaitingForAsyncOp(instrument)) {
+    PumpPendingMessages();
+    Clock::Sleep(kPoll);
+  }
+  if (started && resumeTracking) std::ignore = iTrack(instrument);
+  PlayFeedbackSound(started ? FeedbackSound::Success : FeedbackSound::Error);
+  if (!started) ExplainRefusal();
+  return started;
+}
+
+void CRemoteControlTurn::OnTurnToAngles() {
+  if (!Read(Exchange::AnglesOnly)) return;
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  std::ignore = iStop(iGetInstrument());
+  std::ignore = TurnAndWait(m_horizontalAngle, m_zenith, false);
+  progress.Close();
+  EndDialog(DialogResult::Ok);
+}
+
+void CRemoteControlTurn::OnTurnToPoint() {
+  if (!Setup().IsBacksightKnown()) {
+    MessageBoxById(kNoBacksight);
+    return;
+  }
+  if (!Read(Exchange::PointOnly)) return;
+  const bool locked = IsLocked();
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  std::ignore = iStop(iGetInstrument());
+  if (const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName)) {
+    if (const std::optional<CircleAndZenith> angles = GetCircleAndZenithToPoint(*point)) {
+      std::ignore = TurnAndWait(angles->circle, angles->zenith, locked);
+    } else if (const std::optional<double> circle = GetCircleToPoint(*point)) {
+      // A point without an elevation is sighted at the zenith of the shot.
+      std::ignore = TurnAndWait(*circle, m_fallbackZenith, locked);
+    }
+  }
+  progress.Close();
+  EndDialog(DialogResult::Ok);
+}
+
+std::optional<std::pair<double, double>> CRemoteControlTurn::BacksightAngles() const {
+  if (m_backsightMode) {
+    const CPointRecord* backsight = Setup().GetBacksightPoint();
+    if (!backsight) return std::nullopt;
+    if (const auto angles = GetCircleAndZenithToPoint(*backsight, true))
+      return std::pair{angles->circle, angles->zenith};
+    if (const auto circle = GetCircleToPoint(*backsight)) return std::pair{*circle, m_fallbackZenith};
+    return std::nullopt;
+  }
+  if (const auto angles = GetBacksightReadings()) return std::pair{angles->circle, angles->zenith};
+  if (const auto angles = GetBacksightReadingsOrCircle()) return std::pair{angles->circle, m_fallbackZenith};
+  return std::nullopt;
+}
+
+void CRemoteControlTurn::OnTurnToBacksight() {
+  if (!Setup().IsBacksightKnown()) {
+    MessageBoxById(kNoBacksight);
+    return;
+  }
+  const bool locked = IsLocked();
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  const std::optional<std::pair<double, double>> angles = BacksightAngles();
+  if (!angles) return;
+  std::ignore = TurnAndWait(angles->first, angles->second, locked);
+  progress.Close();
+  EndDialog(DialogResult::Ok);
+}
+
+void CRemoteControlTurn::FlipFace() {
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+  const InstrumentHandle instrument = iGetInstrument();
+  const bool locked = IsLocked();
+  const bool flipped = iFlipScope(instrument);
+  if (flipped && locked) std::ignore = iTrack(instrument);
+  progress.Close();
+  PlayFeedbackSound(flipped ? FeedbackSound::Success : FeedbackSound::Error);
+  if (!flipped) ExplainRefusal();
+  EndDialog(DialogResult::Cancel);
+}
+
+}  // namespace corvane
