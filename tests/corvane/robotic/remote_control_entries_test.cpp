@@ -1,0 +1,247 @@
+// The screens that open the remote control or its turn dialog, each only for an instrument that can be so driven.
+
+#include "corvane/controls/buttons/flyout_buttons.h"
+#include "corvane/frame/application.h"
+#include "corvane/routines/ui/traverse_sideshot.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/backsight_add_set.h"
+#include "corvane/setup/ui/repetition_shots.h"
+#include "corvane/setup/ui/simple_shot.h"
+#include "corvane/setup/ui/simple_stake.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/sound_recorder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kRemoteControl{1887};
+constexpr DialogId kTurnDialog{1892};
+constexpr DialogId kSolutionDialog{1898};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kRemoteButton{648};
+constexpr ControlId kSetupRemoteButton{459};
+constexpr ControlId kSimpleTurn{57329};
+constexpr ControlId kStakeTurn{57328};
+constexpr ControlId kShotFaceButtons{3507};
+constexpr ControlId kTraverseMenu{473};
+constexpr ControlId kFlipOrTurn{33455};
+constexpr ControlId kStation{427};
+constexpr ControlId kHeight{2954};
+
+/// A station on point 1 at 1000, 1000, 10 oriented on point 2 due north, and an instrument of the kind that the test
+/// asks for, with the prism at 1030, 1040, 12.5 and the telescope locked on to it.
+class RemoteControlEntries : public testing::Test {
+ protected:
+  RemoteControlEntries() {
+    job.AddPoint("1", {1000, 1000, 10});
+    job.AddPoint("2", {1000, 1100, 10});
+    job.Occupy("1", "2");
+    CurrentSetup& setup = job.GetCurrentSetup();
+    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
+    GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  }
+
+  void MakeRobotic(bool fromPole) {
+    instrument.reset();
+    instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Robotic);
+    if (fromPole) instrument->SetCaps(InstCaps::RemoteControl);
+    const CShotData sight = job.Sight(kPrism);
+    instrument->AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+    instrument->Change([](test::ScriptedState& state) {
+      state.m_locked = true;
+      state.m_edmMode = {"Tracking", true};
+    });
+  }
+
+  /// What the surveyor does in the remote control: measures, or leaves it.
+  void InRemoteControl(const std::function<void()>& script) {
+    surveyor.Expect(kRemoteControl, [&, script] {
+      ++remoteControls;
+      script();
+    });
+  }
+  void LeaveRemoteControl() {
+    InRemoteControl([&] { surveyor.Cancel(); });
+  }
+  void LeaveTurnDialog() {
+    surveyor.Expect(kTurnDialog, [&] {
+      ++turnDialogs;
+      surveyor.Cancel();
+    });
+  }
+
+  static constexpr CLocation kPrism{1030, 1040, 12.5};
+  std::unique_ptr<test::ScriptedInstrument> instrument =
+      std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Robotic);
+  StationJob job;
+  test::Surveyor surveyor;
+  int remoteControls = 0;
+  int turnDialogs = 0;
+};
+
+TEST_F(RemoteControlEntries, TheSharedShotIsMeasuredOnTheRemoteControlOfAnInstrumentOperatedFromThePole) {
+  for (const bool fromPole : {true, false}) {
+    MakeRobotic(fromPole);
+    if (fromPole) {
+      InRemoteControl([&] {
+        EXPECT_EQ(surveyor.Title(), "Under the tree");
+        test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kMeasure); });
+        surveyor.Click(kMeasure);
+      });
+    }
+    CShotData shot(kShotEverything);
+    EXPECT_TRUE(CCorvaneApp::TakeShotWithNote(shot, "Under the tree", false, true, "10"));
+    EXPECT_NEAR(shot.m_horizontalDistance, 50.0, 1e-6);
+  }
+  EXPECT_EQ(remoteControls, 1);
+}
+
+TEST_F(RemoteControlEntries, ARepetitionShotOfARobotIsTakenOnTheRemoteControlUnderTheShotsCaption) {
+  MakeRobotic(true);
+  InRemoteControl([&] {
+    EXPECT_EQ(surveyor.Title(), "Foresight 1, face 1");
+    surveyor.Click(kMeasure);
+  });
+  CShotData shot(kShotEverything);
+  const RepetitionShotRequest request{.caption = "Foresight 1, face 1", .targetName = "10"};
+  EXPECT_TRUE(TakeRepetitionShot(nullptr, shot, request));
+  EXPECT_EQ(remoteControls, 1);
+  EXPECT_NEAR(shot.m_horizontalDistance, 50.0, 1e-6);
+}
+
+TEST_F(RemoteControlEntries, TheTraverseStoresWhatTheRemoteControlMeasuresAndSoundsAnErrorForOtherInstruments) {
+  QString stored;
+  for (const bool fromPole : {false, true}) {
+    MakeRobotic(fromPole);
+    surveyor.Expect(kSolutionDialog, [&] {
+      stored = surveyor.Text(ControlId{446});
+      const test::SoundRecorder heard;
+      if (fromPole) {
+        InRemoteControl([&] {
+          surveyor.Click(kMeasure);
+          EXPECT_TRUE(surveyor.IsOpen(kRemoteControl)) << "it stays open for the next point";
+          surveyor.Cancel();
+        });
+      }
+      surveyor.Click(kRemoteButton);
+      EXPECT_EQ(heard.Count(FeedbackSound::Error), fromPole ? 0 : 1);
+      surveyor.Cancel();
+    });
+    RunTraverseSideshot();
+  }
+  EXPECT_EQ(remoteControls, 1);
+  EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt(kPrism, 0.001));
+}
+
+TEST_F(RemoteControlEntries, TheTraverseMenuTurnsAnInstrumentWithoutARemoteLinkOnTheTurnDialog) {
+  for (const bool remoteLink : {false, true}) {
+    MakeRobotic(false);
+    if (remoteLink) instrument->SetCaps(InstCaps::RemoteLink);
+    surveyor.Expect(kSolutionDialog, [&] {
+      if (!remoteLink) LeaveTurnDialog();
+      surveyor.ExpectMenu(kFlipOrTurn);
+      surveyor.Click(kTraverseMenu);
+      surveyor.Cancel();
+    });
+    RunTraverseSideshot();
+    EXPECT_EQ(instrument->Count("FlipScope"), remoteLink ? 1 : 0);
+  }
+  EXPECT_EQ(turnDialogs, 1);
+}
+
+TEST_F(RemoteControlEntries, TheSimpleScreensOfferTheTurnDialogToAnInstrumentThatTurns) {
+  const auto entries = [&](ControlId button) {
+    std::vector<ControlId> commands;
+    for (const CFlyoutData& entry : dynamic_cast<CFlyoutButton&>(*surveyor.Find(button)).GetEntries()) {
+      commands.push_back(entry.command);
+    }
+    return commands;
+  };
+  instrument.reset();
+  instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Mechanical);
+  {
+    CSimpleShotDlg shot("10");
+    surveyor.Run(shot, [&] {
+      EXPECT_THAT(entries(kShotFaceButtons), testing::Not(testing::Contains(kSimpleTurn)));
+      surveyor.CloseWindow();
+    });
+  }
+  MakeRobotic(false);
+  {
+    CSimpleShotDlg shot("10");
+    surveyor.Run(shot, [&] {
+      EXPECT_THAT(entries(kShotFaceButtons), testing::Contains(kSimpleTurn));
+      LeaveTurnDialog();
+      shot.SendCommand(kSimpleTurn);
+      surveyor.CloseWindow();
+    });
+  }
+  {
+    CSimpleStakeDlg stake;
+    surveyor.Run(stake, [&] {
+      EXPECT_THAT(entries(kShotFaceButtons), testing::Contains(kStakeTurn));
+      LeaveTurnDialog();
+      stake.SendCommand(kStakeTurn);
+      surveyor.CloseWindow();
+    });
+  }
+  EXPECT_EQ(turnDialogs, 2);
+}
+
+TEST_F(RemoteControlEntries, TheBacksightSetsOfferTheRemoteControlOnlyToAnInstrumentOperatedFromThePole) {
+  for (const bool fromPole : {false, true}) {
+    MakeRobotic(fromPole);
+    CStationSetupBacksight_AddSet sets("", 1);
+    surveyor.Run(sets, [&] {
+      EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
+      if (fromPole) {
+        LeaveRemoteControl();
+        surveyor.Click(kRemoteButton);
+      }
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(remoteControls, 1);
+}
+
+TEST_F(RemoteControlEntries, TheCheckOfASetupInForceOffersTheRemoteControlOnlyToAnInstrumentOperatedFromThePole) {
+  for (const bool fromPole : {false, true}) {
+    MakeRobotic(fromPole);
+    CStationSetupWizard check("1", StationSetupMode::SetupExists);
+    surveyor.Run(check, [&] {
+      EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
+      if (fromPole) {
+        LeaveRemoteControl();
+        surveyor.Click(kRemoteButton);
+      }
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(remoteControls, 1);
+}
+
+TEST_F(RemoteControlEntries, TheBacksightPageOffersTheRemoteControlOnlyToAnInstrumentOperatedFromThePole) {
+  for (const bool fromPole : {false, true}) {
+    MakeRobotic(fromPole);
+    CStationSetupWizard setup("1", StationSetupMode::Full);
+    surveyor.Run(setup, [&] {
+      surveyor.Type(kStation, "1");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Next();
+      EXPECT_EQ(surveyor.IsVisible(kSetupRemoteButton), fromPole);
+      if (fromPole) {
+        LeaveRemoteControl();
+        surveyor.Click(kSetupRemoteButton);
+      }
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(remoteControls, 1);
+}
+
+}  // namespace
+}  // namespace corvane
