@@ -276,6 +276,13 @@ rtkReceiverError rtkGetBluetoothModemState(ReceiverHandle receiver, RTKMODEM_SEL
                                            QString& device);
 rtkReceiverError rtkGetNTRIPServices(ReceiverHandle receiver, CNTRIPServiceList& services, RTKMODEM_SELECTION link);
 rtkReceiverError rtkSetNTRIPService(ReceiverHandle receiver, const CNTRIPServiceData* service, RTKMODEM_SELECTION link);
+/// The page that the receiver settings open on.
+enum class UserSettingsPage { Modem = 0, General = 1, Reset = 2, Survey = 3 };
+/// Runs the receiver's settings dialog; Ok when it ended with OK, Failed otherwise. `changed` tells whether anything
+/// was changed while it was open, whichever way it ended.
+rtkReceiverError rtkShowUserSettings(ReceiverHandle receiver, bool wizard, UserSettingsPage page, bool& changed);
+/// Sets up the current link's radio in its settings dialog.
+rtkReceiverError rtkShowRadioSettings(ReceiverHandle receiver, bool ask);
 /// The service last used on that caster, with its login where one is kept; Failed when there is none.
 rtkReceiverError rtkGetLastNTRIPService(const QString& address, int port, CNTRIPServiceData& service);
 /// Clears the user name and password kept for that caster.

@@ -115,8 +115,8 @@ TEST(DialUp, TheExistingConnectionIsTheOnlyEntryAndIsNeverDialled) {
   CRasManager manager;
   QStringList names;
   manager.GetEntryNames(names);
-  EXPECT_EQ(names, QStringList{"Use the existing internet connection"});
-  EXPECT_TRUE(manager.HasEntry("USE THE EXISTING INTERNET CONNECTION"));
+  EXPECT_EQ(names, QStringList{"Existing internet connection"});
+  EXPECT_TRUE(manager.HasEntry("EXISTING INTERNET CONNECTION"));
   CRasConnection connection;
   EXPECT_EQ(manager.Dial({.m_entryName = names.first()}, connection), IsInternetConnected());
   EXPECT_EQ(connection.GetHandle(), CRasConnection::kNoHandle);

@@ -629,4 +629,8 @@ QString CHVNRTKApp::GetOption(const QString& key, const QString& fallback) const
   return m_registrationFile.GetString("Options", key, fallback);
 }
 
+bool SaveReceiverSettingsFile() {
+  return ReceiverLibrary().SaveRegistrationFile();
+}
+
 }  // namespace rtk

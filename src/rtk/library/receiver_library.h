@@ -133,4 +133,7 @@ class CHVNRTKApp {
 /// The library's object, made on first use.
 CHVNRTKApp& ReceiverLibrary();
 
+/// Writes the receivers' settings file, "Receivers.ini", to disk.
+bool SaveReceiverSettingsFile();
+
 }  // namespace rtk

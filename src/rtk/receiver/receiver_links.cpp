@@ -46,6 +46,13 @@ std::unique_ptr<CRtkDataModem> CRtkReceiver::CreateDataModem(int type) {
   return rtk::CreateDataModem(type, this);
 }
 
+QString CRtkReceiver::GetModemName(int type) const {
+  std::vector<CRtkOptionPair> types;
+  FillModemTypeList(types);
+  const auto found = std::ranges::find(types, QString::number(type), &CRtkOptionPair::m_value);
+  return found == types.end() ? QString() : found->m_name;
+}
+
 QString CRtkReceiver::GetModemKey(int type) {
   return kModemKeyPrefix + QString::number(type);
 }

@@ -45,14 +45,25 @@ enum class rtkReceiverCaps : std::uint32_t {
   /// The radio channel and sensitivity that a link starts with.
   DefaultRadioChannel = 4,
   DefaultRadioSensitivity = 5,
-  /// Auto-detection tries every parity at each baud rate, not only the one set.
+  /// The settings screens say nothing more when the receiver cannot be reached.
+  QuietWhenUnreachable = 6,
+  /// Auto-detection tries every parity at each baud rate, not only the one set; the radio port's parity can be
+  /// changed.
   DetectsParity = 7,
   /// Has no settings of its data modem that the library shows.
   NoModemSettings = 41,
+  /// Takes a new elevation cut-off while it tracks.
+  LiveElevationCutoff = 42,
+  /// The radio port of its data modem is set by the receiver itself, without a button to change it.
+  ModemPortSetByReceiver = 56,
   /// Adds 4 to the capabilities that the receiver reports of itself.
   ExtendedCapabilities = 17,
   /// Surveys in real time; the field program also offers surveying to a receiver that only logs.
   Surveys = 23,
+  /// Has the settings page of reset commands.
+  ResetCommands = 32,
+  /// The data modem's receiver port cannot be chosen.
+  FixedModemPort = 38,
   /// Logs raw observations for post-processing.
   PostProcessing = 24,
   /// The poll thread stops before the receiver changes its mode.
@@ -69,9 +80,15 @@ enum class rtkReceiverCaps : std::uint32_t {
   RtcmDatumMessages = 53,
   /// Says when new data has come; between those times the update thread asks nothing, and the cache has no data.
   UpdatesOnDataReady = 54,
+  /// Sends alerts to a list of contacts.
+  Alerts = 58,
+  AntiTheft = 59,
   /// Has an electronic bubble level, whose tilt a measurement can check.
   BubbleLevel = 63,
+  PasswordProtection = 64,
   HasBackupLink = 66,
+  /// A correction-service rover chooses the service's datum.
+  CorrectionServiceDatum = 68,
   /// A base on a network link can also work in the third network mode.
   ThirdBaseNetworkMode = 69,
   /// The surveyor is asked before the receiver becomes the job's rover.
@@ -157,10 +174,15 @@ struct ModemSettings {
   int m_radioSensitivity = 1;
   int m_radioMode = 0;
   int m_radioProtocol = 0;
+  /// The serial settings that the radio reported after its last configuration; -1 until it has.
+  int m_radioBaudRate = -1;
+  int m_radioParity = -1;
   /// As read from an internal radio.
   int m_radioLinkRate = 9600;
   int m_radioLinkMode = 0;
   QString m_ipModemName;
+  /// The external IP modem of the receiver's second connection.
+  QString m_secondIpModemName;
   QString m_cellPhoneName;
   QString m_cellPhoneNumber;
 };
@@ -463,6 +485,15 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   [[nodiscard]] bool IsModemConnectedWithCorrections(RTKMODEM_SELECTION link);
   /// False while corrections arrive; the base cannot tell and answers true.
   [[nodiscard]] virtual bool IsCorrectionInputIdle() const { return true; }
+  /// The names of the external IP modem definitions that the receiver's two connections use.
+  [[nodiscard]] QString GetCurrentIpModemName() const { return m_modem.m_ipModemName; }
+  [[nodiscard]] QString GetSecondIpModemName() const { return m_modem.m_secondIpModemName; }
+  void SetCurrentIpModemName(const QString& name) { m_modem.m_ipModemName = name; }
+  /// The name of a type of link, as the receiver offers it; empty for a type it does not offer.
+  [[nodiscard]] QString GetModemName(int type) const;
+  /// Sets up the current link's radio in a dialog, between the two ends of its configuration. PortNotOpened on a
+  /// closed port, DialogCancelled when the surveyor does not confirm.
+  virtual rtkReceiverError ShowRadioSettings(bool ask);
   /// Into the link's phone number feature, or kept by the receiver when there is no link.
   void SetCellPhoneNumber(const QString& number);
   [[nodiscard]] QString GetCellPhoneNumber();

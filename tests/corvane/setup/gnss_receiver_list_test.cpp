@@ -306,3 +306,32 @@ TEST_F(GnssReceiverList, TheGenericListSetsTheDefaultReceiverUpForARole) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+constexpr rtk::DialogId kReceiverSettings{1000};
+constexpr ControlId kCutoff{1126};
+
+TEST_F(GnssReceiverList, TheSettingsButtonOfARowOpensTheReceiversSettingsOnItsSurveyPage) {
+  ReceiversScreen screen;
+  surveyor.Run(screen, [&] {
+    CInfoBar* row = screen.list.GetBarAt(screen.list.FindBarByText("Base B"));
+    ASSERT_NE(row, nullptr);
+    const auto buttons = row->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    surveyor.Expect(kReceiverSettings, [&] {
+      EXPECT_EQ(surveyor.Title(), "Base B");
+      EXPECT_EQ(rtkGetActiveInstrumentName(), "Base B") << "the receiver is made the active one first";
+      surveyor.Type(kCutoff, "20");
+      surveyor.Ok();
+    });
+    QTest::mouseClick(buttons.back(), Qt::LeftButton);
+    ::test::Surveyor::Settle();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(rtkGetElevationCutoffAngle(rtkGetInstrument("Base B")), 20);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -3,8 +3,11 @@
 #include <array>
 
 #include "corvane/controls/prompters/prompter.h"
+#include "corvane/document/job_document.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -118,10 +121,14 @@ std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeReceiverRow(const QString& 
   row->AddIcon({}, kIconSize, kGap, SetupTypeIcon(rtkGetSetupType(receiver)));
   row->AddText(shown, {0, kIconSize.height()}, kGap, true);
   const bool bluetooth = header && header->GetComPort() == kBluetoothPort;
-  // TODO(gnss): the connection settings dialog behind this button, and the library's settings dialog behind the
-  // settings button (commands kConnection and kSettings).
+  // TODO(gnss): the connection settings dialog behind this button (command kConnection).
   row->AddIcon({}, kIconSize, kGap, LoadIcon(bluetooth ? kBluetoothIcon : kCableIcon));
-  if (rtkGetCaps(receiver, kOwnSettings)) row->AddIcon({}, kIconSize, kGap, LoadIcon(kSettingsIcon));
+  // A receiver that keeps its settings to itself shows only the sign of them.
+  if (rtkGetCaps(receiver, kOwnSettings)) {
+    row->AddIcon({}, kIconSize, kGap, LoadIcon(kSettingsIcon));
+  } else {
+    row->AddIconButton({}, kIconSize, kGap, LoadIcon(kSettingsIcon), kSettings);
+  }
   return row;
 }
 
@@ -165,6 +172,15 @@ void CGnssReceiversControl::OnBarNotify(CInfoBar& bar, int command) {
     case kMenu:
       ShowRowMenu(bar);
       break;
+    case kSettingsPage0:
+      ShowUserSettings(bar, UserSettingsPage::Modem);
+      break;
+    case kSettingsPage1:
+      ShowUserSettings(bar, UserSettingsPage::General);
+      break;
+    case kSettings:
+      ShowUserSettings(bar, UserSettingsPage::Survey);
+      break;
     case kGenericRole:
       ApplyGenericEntry(name, false);
       break;
@@ -187,6 +203,20 @@ bool CGnssReceiversControl::ActivateReceiver(const QString& name) {
   if (!corvane::ActivateReceiver(name)) return false;
   SyncActiveSelection();
   return true;
+}
+
+void CGnssReceiversControl::ShowUserSettings(const CInfoBar& bar, UserSettingsPage page) {
+  const QString name = bar.GetText();
+  if (!ActivateReceiver(name)) return;
+  bool changed = false;
+  const rtkReceiverError result = rtkShowUserSettings(rtkGetInstrument(name), false, page, changed);
+  // The base set up with the old settings no longer stands for the receiver.
+  if (changed && GetJobDocument()) {
+    GnssSetup& gnss = GetJobDocument()->GetCurrentSetup().GetGnssSetup();
+    if (gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover)
+      gnss.ClearGnssSetup();
+  }
+  if (result == rtkReceiverError::Ok) std::ignore = ReplaceRow(name, FindBarByText(name));
 }
 
 void CGnssReceiversControl::SelectAndNotify(Position position) {

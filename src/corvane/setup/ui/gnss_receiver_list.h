@@ -6,6 +6,10 @@
 #include "framework/ui/controls/info_bar_control.h"
 #include "rtk/records/survey_settings.h"
 
+namespace rtk {
+enum class UserSettingsPage;
+}  // namespace rtk
+
 namespace corvane {
 
 /// The GNSS receivers registered in the receiver library, one row each with its role, name and connection. A tap makes
@@ -57,6 +61,8 @@ class CGnssReceiversControl : public CInfoBarControl {
   bool ReplaceRow(const QString& name, Position position);
   void SelectAndNotify(Position position);
   void ShowRowMenu(CInfoBar& bar);
+  /// Runs the receiver's settings on a page, once the receiver is the active one.
+  void ShowUserSettings(const CInfoBar& bar, UserSettingsPage page);
   void RenameReceiver(const QString& name);
   void DeleteReceiver(const QString& name);
 

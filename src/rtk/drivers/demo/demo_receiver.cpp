@@ -9,6 +9,9 @@ namespace rtk {
 namespace {
 
 constexpr TextId kBrandName{1091};
+constexpr TextId kGenericLinkName{15241};
+/// A device set up by hand serves a base or a rover; the network set-ups want a link that the library controls.
+constexpr unsigned kBaseAndRover = 0x1 | 0x2;
 
 constexpr double kLatitudeDegrees = 52;
 constexpr double kLongitudeDegrees = 5;
@@ -53,6 +56,14 @@ rtkReceiverError CDemoReceiver::GetReceiverInfo(CRtkReceiverInfo& info) {
 
 int CDemoReceiver::GetDefaultModem(rtkSetupType /*setupType*/) const {
   return CGenericModem::kType;
+}
+
+void CDemoReceiver::FillModemTypeList(std::vector<CRtkOptionPair>& types) const {
+  types = {{LoadResourceString(kGenericLinkName), QString::number(CGenericModem::kType)}};
+}
+
+unsigned CDemoReceiver::GetModemCaps(int type) const {
+  return type == CGenericModem::kType ? kBaseAndRover : 0;
 }
 
 rtkReceiverError CDemoReceiver::OpenPort(bool /*quiet*/) {

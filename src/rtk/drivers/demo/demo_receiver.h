@@ -26,6 +26,9 @@ class CDemoReceiver : public CRtkReceiver {
   rtkReceiverError CheckAndCorrectRxSettings(int& value) override;
   /// A link that the library does not control, whatever the set-up.
   [[nodiscard]] int GetDefaultModem(rtkSetupType setupType) const override;
+  /// One link, a device set up by hand, for a base or a rover.
+  void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override;
+  [[nodiscard]] unsigned GetModemCaps(int type) const override;
 
   rtkReceiverError OpenPort(bool quiet) override;
   rtkReceiverError CloseCom() override;

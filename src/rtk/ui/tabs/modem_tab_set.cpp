@@ -1,0 +1,44 @@
+#include "rtk/ui/tabs/modem_tab_set.h"
+
+#include "rtk/ui/tabs/definition_tabs.h"
+#include "rtk/ui/tabs/network_tabs.h"
+#include "rtk/ui/tabs/plain_tabs.h"
+#include "rtk/ui/tabs/radio_tabs.h"
+
+namespace rtk {
+namespace {
+
+template <class Tab, class Argument>
+HostedModemTab Hosted(const QString& name, Argument argument, CSettingsModemBase& host, std::vector<int> types) {
+  return {std::make_unique<Tab>(name, argument, host), std::move(types)};
+}
+
+}  // namespace
+
+std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsModemBase& host) {
+  std::vector<HostedModemTab> tabs;
+  // The first tab is shown while no link is chosen.
+  tabs.push_back(Hosted<CGpsModemTabPostProcess>(name, 0, host, {}));
+  tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 0, host, {0}));
+  tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 40, host, {40}));
+  tabs.push_back(
+      Hosted<CGpsModemTabSeacliff>(name, 0, host, {1, 5, 16, 17, 21, 22, 35, 37, 39, 44, 50, 52, 58, 61, 65, 66, 67}));
+  tabs.push_back(Hosted<CGpsModemTabCellphoneInt>(name, 0, host, {11, 13}));
+  tabs.push_back(Hosted<CGpsModemTabExternalModem>(name, true, host, {14, 29}));
+  tabs.push_back(Hosted<CGpsModemTabBlank>(name, 0, host, {2, 3, 20, 36, 47, 69}));
+  tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 19, host, {19}));
+  tabs.push_back(Hosted<CGpsModemTabQuokka>(name, 0, host, {18, 49, 51, 53, 54, 62}));
+  tabs.push_back(Hosted<CGpsModemTabOrvalisNexaInt>(name, 0, host, {23}));
+  tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 28, host, {28}));
+  tabs.push_back(Hosted<CGpsModemTabGprsInt>(name, 0, host, {31, 32, 33, 41, 42, 43, 45, 46}));
+  tabs.push_back(Hosted<CGpsModemTabATModem>(name, 0, host, {38}));
+  tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 34, host, {34}));
+  tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 55, host, {55}));
+  tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 56, host, {56}));
+  tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 57, host, {57}));
+  tabs.push_back(Hosted<CGpsModemTabOV4InternalGprs>(name, 0, host, {63}));
+  tabs.push_back(Hosted<CGpsModemTabMarkonGprs>(name, 0, host, {48}));
+  return tabs;
+}
+
+}  // namespace rtk

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "rtk/namespace.h"
+#include "rtk/ui/tabs/modem_tab.h"
+
+// The tabs of radios that the receiver configures through its port: channel and sensitivity, the serial line, and
+// the radio's own settings dialog.
+namespace rtk {
+
+/// How a radio tab sets its radio up; the tabs differ in these few steps.
+struct RadioProcedure {
+  /// Without a connection the radio dialog opens to be edited offline; else nothing happens.
+  bool editsOffline = true;
+  /// The radio must not be on the receiver port that the data collector uses.
+  bool checksPort = true;
+  /// The receiver asks whether to power the radio first.
+  bool powerPrompt = true;
+  /// What a failure to begin the configuration shows: the code's own text, or a message of the tab's.
+  bool showsErrorCode = false;
+  /// Asks whether the receiver's port should take the radio's serial settings.
+  bool followsPort = true;
+};
+
+/// A Seacliff radio on or inside the receiver: its port, channel and sensitivity.
+class CGpsModemTabSeacliff : public CGpsModemTabBase {
+ public:
+  CGpsModemTabSeacliff(const QString& receiverName, int type, CSettingsModemBase& host);
+
+  void OnActivate(bool active) override;
+
+ protected:
+  CGpsModemTabSeacliff(DialogId layout, const QString& receiverName, CSettingsModemBase& host,
+                       RadioProcedure procedure);
+  /// The port and the radio's values.
+  virtual void ShowSettings();
+  void ConfigureRadio();
+
+ private:
+  void FollowRadioPortSettings();
+  void ShowBeginFailure(rtkReceiverError result) const;
+
+  RadioProcedure m_procedure;
+  bool m_hasPort;
+};
+
+/// The Quokka radio on a data-collector port, and the Markon receivers' radios.
+class CGpsModemTabQuokka : public CGpsModemTabSeacliff {
+ public:
+  CGpsModemTabQuokka(const QString& receiverName, int type, CSettingsModemBase& host);
+};
+
+/// The Seacliff radio inside an Orvalis receiver.
+class CGpsModemTabOrvalisNexaInt : public CGpsModemTabSeacliff {
+ public:
+  CGpsModemTabOrvalisNexaInt(const QString& receiverName, int type, CSettingsModemBase& host);
+};
+
+}  // namespace rtk

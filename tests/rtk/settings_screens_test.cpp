@@ -1,0 +1,293 @@
+#include <set>
+
+#include "framework/settings/ini_file.h"
+#include "framework/ui/controls/combo_box.h"
+#include "rtk/datalink/collector_modems.h"
+#include "rtk/datalink/external_ip_modem.h"
+#include "rtk/datalink/gsm_modems.h"
+#include "rtk/ui/radio/baud_control.h"
+#include "rtk/ui/radio/ip_modem_settings_dialog.h"
+#include "rtk/ui/settings_dialog.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace rtk::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr DialogId kSettings{1000};
+constexpr ControlId kPages{1001};
+// The survey page.
+constexpr ControlId kSetupType{1186};
+constexpr ControlId kCutoff{1126};
+constexpr ControlId kFormat{1188};
+constexpr ControlId kUseStationIndex{1190};
+constexpr ControlId kStationIndex{1127};
+// The modem page and its tabs.
+constexpr ControlId kModemType{1043};
+constexpr ControlId kApnButton{1137};
+constexpr ControlId kDefinition{1134};
+constexpr ControlId kNumberToDial{1126};
+constexpr ControlId kAccessPointName{1097};
+constexpr ControlId kPassword{1099};
+// The reset page.
+constexpr ControlId kResetSettings{1042};
+
+constexpr TextId kContinueOffline{1325};
+constexpr TextId kNotReachable{1180};
+constexpr TextId kStationIndexRange{1599};
+constexpr TextId kLinkChanged{1598};
+constexpr TextId kResetQuestion{1363};
+constexpr TextId kReceiverRestarts{1619};
+
+constexpr int kRadio = 1;
+constexpr int kNetwork = 19;
+
+/// A receiver with a few links and the answers of the settings screens.
+class SettingsReceiver : public TestReceiver {
+ public:
+  static constexpr int kBrand = 51;
+
+  using TestReceiver::TestReceiver;
+
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    return m_caps.contains(static_cast<int>(query)) ? 1 : 0;
+  }
+  rtkReceiverError GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) override {
+    formats = {CorrectionFormat::Qtr, CorrectionFormat::Rtcm23};
+    return rtkReceiverError::Ok;
+  }
+  [[nodiscard]] bool SupportsStationIndex(rtkSetupType /*setupType*/, CorrectionFormat format) const override {
+    return format == CorrectionFormat::Rtcm23;
+  }
+  void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override {
+    types = {{"Radio", "1"}, {"Network", "19"}, {"Cell modem", "38"}, {"Receiver modem", "31"}};
+  }
+  [[nodiscard]] unsigned GetModemCaps(int type) const override {
+    // The radio serves base and rover, the others a network rover as well.
+    return type == kRadio ? 0x3 : 0x7;
+  }
+  [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return kRadio; }
+  rtkReceiverError ResetAction1() override { return m_resetAnswer; }
+  rtkReceiverError TurnReceiverToOffMode() override { return rtkReceiverError::Ok; }
+
+  std::set<int> m_caps;
+  rtkReceiverError m_resetAnswer = rtkReceiverError::Ok;
+};
+
+class SettingsScreens : public ActiveReceiverTest<SettingsReceiver> {
+ protected:
+  SettingsScreens() {
+    m_rover->SetStoredCapabilities(0x16B);
+    std::ignore = m_rover->ChangeCurrentModem(kRadio);
+    m_rover->SaveCurrentDataModem(kRadio);
+  }
+
+  /// Every screen is looked at on a small handheld's screen and then on the usual one.
+  void Look(const QString& pictureName) {
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), IsEmpty()) << pictureName.toStdString() << suffix;
+      EXPECT_THAT(surveyor.MissingTexts(), IsEmpty()) << pictureName.toStdString() << suffix;
+      surveyor.Picture(pictureName + suffix);
+    }
+  }
+
+  rtkReceiverError Show(UserSettingsPage page = UserSettingsPage::Survey) {
+    return rtkShowUserSettings(m_handle, false, page, m_changed);
+  }
+
+  QString Stored(const QString& key) const { return ReceiverLibraryTest::Stored("Rover", key); }
+
+  ::test::Surveyor surveyor;
+  bool m_changed = false;
+};
+
+TEST_F(SettingsScreens, TheSurveyPageSetsUpTheReceiverAtOk) {
+  surveyor.Expect(kSettings, [&] {
+    EXPECT_EQ(surveyor.Title(), "Rover");
+    Look("receiver_settings_survey");
+    surveyor.Choose(kSetupType, "Base");
+    surveyor.Type(kCutoff, "15");
+    surveyor.Choose(kFormat, "RTCM 2.3");
+    surveyor.Check(kUseStationIndex);
+    surveyor.Type(kStationIndex, "12");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_TRUE(m_changed);
+  EXPECT_EQ(m_rover->GetSetupType(), rtkSetupType::Base);
+  EXPECT_EQ(m_rover->GetElevationCutoff(), 15);
+  CSurveySettingsBlock block;
+  m_rover->GetSurveySettings(block);
+  EXPECT_EQ(block.m_correctionFormat, CorrectionFormat::Rtcm23);
+  EXPECT_TRUE(block.m_useStationIndex);
+  EXPECT_EQ(block.m_stationIndex, 12);
+  EXPECT_EQ(Stored("SetupType"), "1") << "the settings file is written";
+}
+
+TEST_F(SettingsScreens, AStationIndexOutsideTheFormatsRangeKeepsTheDialogOpen) {
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kFormat, "RTCM 2.3");
+    surveyor.Check(kUseStationIndex);
+    surveyor.Type(kStationIndex, "5000");
+    surveyor.ExpectMessage(kStationIndexRange);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kSettings));
+    surveyor.Check(kUseStationIndex, false);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  CSurveySettingsBlock block;
+  m_rover->GetSurveySettings(block);
+  EXPECT_FALSE(block.m_useStationIndex);
+  EXPECT_EQ(block.m_stationIndex, -1) << "an index not used is stored as none";
+}
+
+TEST_F(SettingsScreens, AReceiverThatDoesNotAnswerIsLeftOrEditedWithoutWritingAnything) {
+  m_rover->m_portFails = true;
+  surveyor.ExpectMessage(kContinueOffline, DialogResult::No);
+  surveyor.ExpectMessage(kNotReachable);
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_FALSE(m_changed);
+
+  m_rover->m_caps = {static_cast<int>(rtkReceiverCaps::QuietWhenUnreachable)};
+  surveyor.ExpectMessage(kContinueOffline, DialogResult::No);
+  EXPECT_EQ(Show(), rtkReceiverError::Failed) << "and no word of why";
+
+  const QByteArray before = ::test::ReadFile("Receivers.ini");
+  surveyor.ExpectMessage(kContinueOffline, DialogResult::Yes);
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kSetupType, "Base");
+    surveyor.Click(platform::kIdCancel);
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_EQ(m_rover->GetSetupType(), rtkSetupType::Rover);
+  EXPECT_EQ(::test::ReadFile("Receivers.ini"), before);
+}
+
+TEST_F(SettingsScreens, ANetworkConnectionIsChosenOnTheModemPageAndCancelPutsTheLinkBack) {
+  surveyor.Expect(kSettings, [&] {
+    // The radio does not serve a network rover, so the page chooses the first link that does, and says so.
+    surveyor.ExpectMessage(kLinkChanged);
+    surveyor.Choose(kSetupType, "Network Rover");
+    surveyor.Choose(kPages, "Data link");
+    EXPECT_THAT(surveyor.Entries(kModemType), ElementsAre("Network", "Cell modem", "Receiver modem"));
+    EXPECT_EQ(m_rover->GetCurrentModemType(), kNetwork) << "a chosen link is current at once";
+    EXPECT_FALSE(surveyor.IsVisible(kApnButton)) << "the existing connection needs no access point";
+    Look("receiver_settings_network");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_EQ(m_rover->GetCurrentModemType(), kRadio);
+  EXPECT_EQ(m_rover->GetSetupType(), rtkSetupType::Rover);
+}
+
+TEST_F(SettingsScreens, TheCellModemTabStoresItsLoginWithThePasswordSealed) {
+  surveyor.Expect(kSettings, [&] {
+    surveyor.ExpectMessage(kLinkChanged);
+    surveyor.Choose(kSetupType, "Network Rover");
+    surveyor.Choose(kPages, "Data link");
+    surveyor.Choose(kModemType, "Receiver modem");
+    surveyor.Type(kAccessPointName, "internet.example");
+    surveyor.Type(kPassword, "pa55word");
+    Look("receiver_settings_cell_modem");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_EQ(Stored("Current Data Modem"), "31");
+  EXPECT_EQ(Stored("Data Modem31GPRS APN"), "internet.example");
+  EXPECT_NE(Stored("Data Modem31GPRS PASSWD"), "(missing)");
+  EXPECT_FALSE(::test::ReadFile("Receivers.ini").contains("pa55word"));
+  ASSERT_NE(m_rover->GetDataModem(), nullptr);
+  EXPECT_EQ(m_rover->GetDataModem()->GetFeatureText(enumRtkDataModemFeature::Password), "pa55word");
+}
+
+TEST_F(SettingsScreens, TheAtModemTabHandsTheDefinitionsCommandsToTheLink) {
+  ASSERT_EQ(GetGsmManager().Add("Field phone", {{CGsmModem::kDialCommand, "ATD"}, {CGsmModem::kRoverPin, "8642"}}),
+            GsmModemResult::Ok);
+  surveyor.Expect(kSettings, [&] {
+    surveyor.ExpectMessage(kLinkChanged);
+    surveyor.Choose(kSetupType, "Network Rover");
+    surveyor.Choose(kPages, "Data link");
+    surveyor.Choose(kModemType, "Cell modem");
+    EXPECT_EQ(surveyor.Text(kDefinition), "Field phone");
+    surveyor.ExpectMessage(TextId{1306});
+    surveyor.Ok();
+    surveyor.Type(kNumberToDial, "0123456");
+    Look("receiver_settings_at_modem");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_EQ(Stored("Data Modem38Name"), "Field phone");
+  EXPECT_EQ(Stored("Data Modem38NumberToDial"), "0123456");
+  EXPECT_EQ(Stored("Data Modem38DialCommand"), "ATD");
+  EXPECT_FALSE(::test::ReadFile("Receivers.ini").contains("8642")) << "the rover PIN is sealed";
+  ReleaseGsmManager();
+}
+
+TEST_F(SettingsScreens, AResetThatRestartsTheReceiverClosesTheSettings) {
+  m_rover->m_caps = {static_cast<int>(rtkReceiverCaps::ResetCommands)};
+  m_rover->m_resetAnswer = rtkReceiverError::ReceiverRestarted;
+  surveyor.Expect(kSettings, [&] {
+    Look("receiver_settings_reset");
+    surveyor.ExpectMessage(kResetQuestion);
+    surveyor.ExpectMessage(kReceiverRestarts);
+    surveyor.Click(kResetSettings);
+  });
+  EXPECT_EQ(Show(UserSettingsPage::Reset), rtkReceiverError::Failed);
+}
+
+TEST_F(SettingsScreens, APageTheReceiverLacksIsNotOpened) {
+  surveyor.Expect(kSettings, [&] {
+    EXPECT_THAT(surveyor.Entries(kPages), ElementsAre("Survey", "Data link"));
+    EXPECT_TRUE(surveyor.IsVisible(kSetupType)) << "no reset page, so the survey page is in front";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(UserSettingsPage::Reset), rtkReceiverError::Failed);
+}
+
+TEST(BaudControl, ListsTheStandardRatesBetweenItsLimits) {
+  ::test::Surveyor surveyor;
+  CRtkBaudControl control;
+  control.SetMinimum(1200);
+  control.SetMaximum(460800);
+  control.FillRates();
+  QStringList rates;
+  for (int index = 0; index < control.GetCount(); ++index) rates << control.GetLBText(index);
+  EXPECT_THAT(rates, ElementsAre("1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"));
+  control.SelectBaud(7200);
+  EXPECT_EQ(control.GetBaud(), 1200) << "a rate not listed selects the first";
+  control.SelectBaud(57600);
+  EXPECT_EQ(control.GetBaud(), 57600);
+  control.ResetContent();
+  EXPECT_EQ(control.GetBaud(), 4800);
+}
+
+TEST(IpModemCommands, TheDefaultsAreOneTapAwayAndUnchangedCommandsLeaveTheModem) {
+  ::test::Surveyor surveyor;
+  CExternalIpModem modem;
+  CIpModemSettingsDlg unchanged(modem, false);
+  EXPECT_EQ(surveyor.Run(unchanged,
+                         [&] {
+                           EXPECT_EQ(surveyor.Text(ControlId{1141}), "");
+                           surveyor.Ok();
+                         }),
+            DialogResult::Ok);
+  EXPECT_EQ(modem.GetConnectString(), "");
+
+  CIpModemSettingsDlg restored(modem, false);
+  surveyor.Run(restored, [&] {
+    surveyor.Click(ControlId{1207});
+    EXPECT_EQ(surveyor.Text(ControlId{1141}), "ATE0&D0DT");
+    surveyor.Picture("ip_modem_commands");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(modem.GetConnectString(), "ATE0&D0DT");
+  EXPECT_EQ(modem.GetDisconnectString(), "ATH0");
+}
+
+}  // namespace
+}  // namespace rtk::test
