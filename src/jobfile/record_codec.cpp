@@ -192,7 +192,10 @@ std::unique_ptr<CSurveyFileRecord> MakeRecord(RecordType type) {
 }
 
 QByteArray EncodeRecord(const CSurveyFileRecord& record) {
+  // Room for the fields of most records, which then grow without copying.
+  constexpr qsizetype kUsualFieldBytes = 256;
   ByteWriter fields;
+  fields.Reserve(kUsualFieldBytes);
   FindCodec(record.GetTypeId())->write(record, fields);
 
   ByteWriter bytes;

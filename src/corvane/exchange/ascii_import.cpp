@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_values.h"
@@ -15,7 +16,6 @@
 #include "corvane/jobdata/point_names.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
-#include "framework/text/string_tokenizer.h"
 #include "framework/ui/message_box.h"
 #include "platform/files/file.h"
 #include "platform/text/numbers.h"
@@ -28,6 +28,7 @@ constexpr TextId kImportTitle{2198};
 constexpr TextId kImporting{1359};
 
 constexpr int kScannedLines = 10;
+constexpr qsizetype kFieldsOfATypicalLine = 16;
 constexpr int kPointsPerBlock = 15;
 constexpr double kLargestCoordinate = 1e10;
 constexpr double kLowestSetValue = -9.99e7;
@@ -99,6 +100,22 @@ std::optional<AsciiField> FieldInColumn(const AsciiColumns& columns, int column)
   return static_cast<AsciiField>(found - columns.begin());
 }
 
+/// The fields of a line, which they point into: two separators in a row give an empty field, one at the end none.
+/// A blank separator takes a run of white space as one, and the line's leading and trailing white space as none.
+QVarLengthArray<QStringView, kFieldsOfATypicalLine> SplitAsciiFields(QStringView line, QChar separator) {
+  const bool isBlank = separator == u' ';
+  if (isBlank) line = line.trimmed();
+  QVarLengthArray<QStringView, kFieldsOfATypicalLine> fields;
+  for (qsizetype position = 0; position < line.size();) {
+    qsizetype end = line.indexOf(separator, position);
+    if (end < 0) end = line.size();
+    fields.append(line.sliced(position, end - position));
+    position = end + 1;
+    while (isBlank && position < line.size() && line[position].isSpace()) ++position;
+  }
+  return fields;
+}
+
 /// The values of one line as they are read.
 struct PointFields {
   QString name;
@@ -143,11 +160,8 @@ bool MayBeMissing(std::optional<AsciiField> field) {
 }  // namespace
 
 QStringList SplitAsciiLine(const QString& line, QChar separator) {
-  const bool isBlank = separator == u' ';
-  framework::CStringTokenizer tokenizer(isBlank ? line.trimmed() : line, QString(separator));
-  tokenizer.SetMergeSpaceDelimiters(isBlank);
   QStringList fields;
-  while (const std::optional<QString> field = tokenizer.GetNextToken()) fields.append(*field);
+  for (const QStringView field : SplitAsciiFields(line, separator)) fields.append(field.toString());
   return fields;
 }
 
@@ -161,7 +175,7 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
   for (int examined = 0; examined < kScannedLines; ++examined) {
     const std::optional<QStringView> line = NextLine(*text, position, length);
     if (!line) break;
-    const QStringList fields = SplitAsciiLine(line->toString(), separator);
+    const auto fields = SplitAsciiFields(*line, separator);
     for (qsizetype index = 0; index < fields.size() && index < kMostAsciiColumns; ++index) {
       if (index >= scan.count) {
         scan.numeric.push_back(true);
@@ -173,9 +187,9 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
   return scan;
 }
 
-std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(const QString& line, const AsciiImportOptions& options) {
+std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line, const AsciiImportOptions& options) {
   const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
-  const QStringList fields = SplitAsciiLine(line, options.separator);
+  const auto fields = SplitAsciiFields(line, options.separator);
   PointFields point;
   int found = 0;
   for (int column = 1; column <= options.columnCount && column <= fields.size() && found < wanted; ++column) {
@@ -212,7 +226,7 @@ std::vector<std::unique_ptr<CTemporaryPointRecord>> AsciiPointReader::ReadPoints
     if (!line) break;
     m_charactersRead += length;
     if (line->isEmpty()) continue;
-    if (auto point = ReadAsciiPoint(line->toString(), m_options)) {
+    if (auto point = ReadAsciiPoint(*line, m_options)) {
       points.push_back(std::move(point));
     } else {
       ++m_badLines;

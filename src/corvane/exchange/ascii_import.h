@@ -43,7 +43,7 @@ inline constexpr int kMostAsciiColumns = 255;
 [[nodiscard]] QStringList SplitAsciiLine(const QString& line, QChar separator);
 
 /// The point that a line gives, or nothing for a line that counts as bad. Its fields not in the file stay unset.
-[[nodiscard]] std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(const QString& line,
+[[nodiscard]] std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line,
                                                                     const AsciiImportOptions& options);
 
 /// Reads the lines of a file one after the other, for a preview or an import.

@@ -116,21 +116,24 @@ TEST(AsciiImport, ReadsTheFieldsOfALine) {
   }
 
   // Without a description column, the elevation may be left off.
-  EXPECT_THAT(ReadAsciiPoint("1,5000,2000", GridColumns(4))->GetGridLocation(), IsAt({2000, 5000}));
+  EXPECT_THAT(ReadAsciiPoint(u"1,5000,2000", GridColumns(4))->GetGridLocation(), IsAt({2000, 5000}));
 
   AsciiImportOptions feet = grid;
   feet.fileUnit = 2;
   feet.missingElevation = 0;
-  EXPECT_THAT(ReadAsciiPoint("1,3937,1200,-1", feet)->GetGridLocation(), IsAt({1200 * 0.3048006096012192, 1200}));
+  EXPECT_THAT(ReadAsciiPoint(u"1,3937,1200,-1", feet)->GetGridLocation(), IsAt({1200 * 0.3048006096012192, 1200}));
 
   // Heights below the threshold are missing too, and the sign belongs to the whole angle.
   AsciiImportOptions geodetic = GeodeticColumns(AsciiCoordinates::GeodeticDms);
   geodetic.missingElevation = 0;
-  const auto point = ReadAsciiPoint("G,-45.3000,-120.1500,-1,Pin", geodetic);
+  const auto point = ReadAsciiPoint(u"G,-45.3000,-120.1500,-1,Pin", geodetic);
   ASSERT_TRUE(point);
   EXPECT_THAT(point->GetGeodeticPosition(), IsAt({-45.5 * kRadiansPerDegree, -120.25 * kRadiansPerDegree}, 1e-12));
-  EXPECT_FALSE(ReadAsciiPoint("G,91,0,1", geodetic));
+  EXPECT_FALSE(ReadAsciiPoint(u"G,91,0,1", geodetic));
   EXPECT_EQ(SplitAsciiLine("  1   2 3", u' '), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(SplitAsciiLine(",a,,b,", u','), QStringList({"", "a", "", "b"})) << "none after the last separator";
+  EXPECT_EQ(SplitAsciiLine(" 1 ;2", u','), QStringList({" 1 ;2"}));
+  EXPECT_EQ(SplitAsciiLine("", u','), QStringList());
 }
 
 TEST(AsciiImport, ScansTheColumnsOfTheFirstLines) {
