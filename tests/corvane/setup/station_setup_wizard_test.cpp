@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -14,6 +15,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/resection_engine.h"
+#include "framework/angles.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/projection_record.h"
@@ -52,6 +54,7 @@ constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasureSets{1294};
 constexpr ControlId kNewPointAzimuth{2954};
 constexpr ControlId kTargetRow{2953};
+constexpr ControlId kShownAzimuth{3649};
 constexpr ControlId kTargetChoice{3650};
 constexpr ControlId kOwnTarget{57330};
 constexpr ControlId kRowMenuButton{473};
@@ -217,6 +220,35 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
   EXPECT_THAT(Sideshot("C", "100"), IsAt(job.Point("C").GetGridLocation(), 0.001));
   job.Reopen();
   EXPECT_THAT(job.Point("100").GetGridLocation(), IsAt(job.Point("C").GetGridLocation(), 0.001));
+}
+
+TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowOccupied) {
+  AimAt("A");
+  {
+    CStationSetupWizard first("1", StationSetupMode::Full);
+    surveyor.Run(first, [&] {
+      surveyor.Type(kStation, "S");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Next();
+      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+      surveyor.Click({kBacksight, kRowOptionButton});
+      surveyor.Type(kBacksight, "A");
+      surveyor.Next();
+      surveyor.Finish();
+    });
+  }
+  ASSERT_EQ(setup.GetOccupiedPoint()->GetName(), "S");
+
+  // The next setup starts from the last one's backsight, but on another station.
+  const double fromE = job.Point("E").GetGridLocation().InverseTo(job.Point("A").GetGridLocation()).direction;
+  CStationSetupWizard second("1", StationSetupMode::Full);
+  surveyor.Run(second, [&] {
+    surveyor.Type(kStation, "E");
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kBacksight), "A");
+    EXPECT_EQ(surveyor.Text(kShownAzimuth), FormatDirection(mod2PI(fromE)));
+    surveyor.Cancel();
+  });
 }
 
 TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFromABenchmark) {

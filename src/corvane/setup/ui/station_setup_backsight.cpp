@@ -114,6 +114,8 @@ bool CStationSetupBacksight::IsPageAvailable(bool /*forward*/) {
   SelectType(m_wizard.m_backsightType);
   ShowDlgItem(kRemoteControl, iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0);
   SetDlgItemText(kRemoteControl, m_wizard.m_useBacksightTarget ? kRemoteToOwnTarget : kRemoteControlText);
+  // The backsight may be the last setup's, seen from another station.
+  if (m_wizard.m_backsightType == BacksightType::Point) m_pointTab.Recompute(m_wizard.m_backsightName);
   return true;
 }
 
