@@ -1,6 +1,8 @@
 #include "framework/ui/dialog.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "framework/system/main_window.h"
 #include "framework/ui/dialog_hooks.h"
@@ -177,8 +179,9 @@ void CDialogCE::RestoreControlStates() {
 }
 
 PersistentValueList& CDialogCE::GetPersistentValueList() {
-  static PersistentValueList list;
-  return list;
+  // One list for each kind of screen: the rows of one screen are not to take the values left by another's.
+  static std::unordered_map<std::type_index, PersistentValueList> lists;
+  return lists[std::type_index(typeid(*this))];
 }
 
 bool CDialogCE::IsTabStop(Window& window) const {

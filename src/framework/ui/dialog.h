@@ -70,7 +70,7 @@ class CDialogCE : public CDialogCEShared {
   /// An input row appends its values, and reads them back from `position` on, which it advances.
   virtual bool SavePersistentValue(PersistentValueList& /*list*/) { return false; }
   virtual bool RestorePersistentValue(const PersistentValueList& /*list*/, std::size_t& /*position*/) { return false; }
-  /// A screen that remembers its rows answers a static list of its own.
+  /// The list of this kind of screen, which no other kind reads. A screen may answer a static list of its own.
   virtual PersistentValueList& GetPersistentValueList();
 
  private:

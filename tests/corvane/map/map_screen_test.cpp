@@ -47,8 +47,22 @@ TEST(MapScreen, OpensFromTheProgramAndShowsATappedPoint) {
   program.RunCommand(kMapCommand);
 }
 
+/// Each test starts with the settings of a program's first start, and leaves them so.
+class FreshSettings : public testing::Test {
+ protected:
+  FreshSettings() { Reset(); }
+  ~FreshSettings() override { Reset(); }
+
+ private:
+  static void Reset() {
+    GetSettings() = CSettings();
+    GetGlobals() = CGlobals();
+    SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
+  }
+};
+
 /// A total station set up on point 1, at (1000, 1000, 10) and oriented on grid north.
-class MapScreenSurvey : public testing::Test {
+class MapScreenSurvey : public FreshSettings {
  protected:
   MapScreenSurvey() {
     job.AddPoint("1", {1000, 1000, 10});
@@ -197,13 +211,12 @@ TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) 
 }
 
 /// A job with point 1, and a point added from the map screen's menu, beside it, with the editor confirmed as it opens.
-class MapMenuPoint : public testing::Test {
+class MapMenuPoint : public FreshSettings {
  protected:
   MapMenuPoint() {
     job.AddPoint("1", {1000, 1000, 10});
     GetGlobals().m_screens.mainMapInSurveyMode = true;
   }
-  ~MapMenuPoint() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
 
   /// The point added with the text typed in the survey row.
   const CPointRecord* AddWithSurveyRow(const QString& text) {

@@ -234,6 +234,14 @@ TEST_F(DialogTest, RowsRememberTheirValuesAndAScreenCanRunAgain) {
     EXPECT_EQ(surveyor.Text(kRow), "BM4");
     surveyor.Cancel();
   });
+
+  struct OtherScreen final : Screen {};
+  OtherScreen other;
+  other.row.name = "CP1";
+  surveyor.Run(other, [&] {
+    EXPECT_EQ(surveyor.Text(kRow), "CP1") << "Only a screen of the same kind remembers";
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(DialogTest, ToolBarCommandsReachTheMainWindow) {
