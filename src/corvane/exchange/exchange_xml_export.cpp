@@ -5,6 +5,8 @@
 #include "converter/cvqwf.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/progress_scope.h"
+#include "framework/files/file_operations.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/file.h"
 
@@ -75,12 +77,24 @@ ConverterRun ConvertJobToRawFile(const QString& rawPath, bool featureRecords) {
 }
 
 ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* reasons) {
+  const QString written = MakePathBeside(outputPath);
   const ConverterRun run =
-      ConvertExchangeFile(GetJobDocument()->GetJobFilePath(), outputPath, LoadResourceString(kExportingXml));
-  if (reasons) reasons->append(run.messages);
-  if (run.converted && !run.cancelled) return ConverterExportResult::Written;
-  if (QFileInfo::exists(outputPath)) std::ignore = RemoveFile(outputPath);
+      ConvertExchangeFile(GetJobDocument()->GetJobFilePath(), written, LoadResourceString(kExportingXml));
+  if (reasons) {
+    // The surveyor knows the file by the name that was chosen.
+    for (const QString& message : run.messages) {
+      reasons->append(QString(message).replace(GetFileNameFromPath(written), GetFileNameFromPath(outputPath)));
+    }
+  }
+  if (run.converted && !run.cancelled && MoveFileOver(written, outputPath)) return ConverterExportResult::Written;
+  if (QFileInfo::exists(written)) std::ignore = RemoveFile(written);
   return run.cancelled ? ConverterExportResult::Cancelled : ConverterExportResult::Failed;
+}
+
+QString MakePathBeside(const QString& target) {
+  QString path = MakeTempFileName(QFileInfo(ResolvePath(target)).absolutePath());
+  ChangeFileExtension(path, GetFileExtension(target));
+  return path;
 }
 
 }  // namespace corvane

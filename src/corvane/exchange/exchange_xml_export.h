@@ -24,8 +24,12 @@ struct ConverterRun {
 [[nodiscard]] ConverterRun ConvertJobToRawFile(const QString& rawPath, bool featureRecords);
 
 /// Writes the open job, as it is on the disk, as an exchange-XML job file through the converter library, with
-/// progress that the surveyor may cancel. A cancelled or failed file is removed. The converter's messages go to
-/// `reasons`.
+/// progress that the surveyor may cancel. The file is written beside the path and takes its place only when whole, so
+/// that a cancelled or failed export leaves the file that was there. The converter's messages go to `reasons`.
 [[nodiscard]] ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* reasons = nullptr);
+
+/// Where to write a file that is to take the place of the one at `target` once it is whole: a new name in the same
+/// folder, with the same extension, which tells the converter what to write.
+[[nodiscard]] QString MakePathBeside(const QString& target);
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/ui/save_job_as.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
@@ -107,6 +108,24 @@ TEST_F(JobSaveAs, AFailedSaveTakesNothingAlong) {
   SaveAs(target);
   EXPECT_FALSE(QFileInfo::exists(GetProgramFolder() + "Moved/aerial.png"));
   EXPECT_EQ(QFileInfo(Document().GetJobFilePath()).fileName(), "Site.survey");
+}
+
+TEST_F(JobSaveAs, AFullDiskIsToldAndLeavesBothFilesWhole) {
+  for (int point = 1; point <= 20; ++point) {
+    ASSERT_TRUE(CNewKeyinPoint(QString::number(point), "fence post", {5000.0 + point, 5000, 100}).Store());
+  }
+  const QString job = Document().GetJobFilePath();
+  const QByteArray before = test::ReadFile(job);
+  const QString target = test::WriteFile("Moved/Copy.survey", "an earlier job");
+  {
+    const test::FullDisk disk(before.size() / 2);
+    program.ExpectMessage(TextId{2217});
+    SaveAs(target);
+  }
+  EXPECT_EQ(test::ReadFile(target), "an earlier job");
+  EXPECT_EQ(Document().GetJobFilePath(), job);
+  EXPECT_EQ(test::ReadFile(job), before);
+  EXPECT_THAT(QDir(GetProgramFolder() + "Moved").entryList(QDir::Files), testing::ElementsAre("Copy.survey"));
 }
 
 TEST_F(JobSaveAs, AJpegTakesEitherOfItsWorldFiles) {

@@ -208,6 +208,38 @@ TEST_F(ExportWizard, ARawFileThatFailsLeavesTheLegacyJobAlone) {
   EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.RAW"));
 }
 
+// A file that the disk cannot take is told of, and the files of an earlier export of that name stay as they were.
+TEST_F(ExportWizard, AFullDiskKeepsTheEarlierExchangeXmlAndRawFiles) {
+  const QString folder = JobFolder().mid(GetProgramFolder().size());
+  const QString xml = test::WriteFile(folder + "site.QWF", "earlier exchange file");
+  const QString raw = test::WriteFile(folder + "site.RAW", "earlier RAW file");
+  const QString legacy = test::WriteFile(folder + "site.job", "earlier legacy job");
+  const auto exportAs = [&](const QString& format, bool raw) {
+    program.Expect(kFormatPage, [&] {
+      program.Choose(kFormat, format);
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, "site");
+        program.ExpectMessage("already exists", DialogResult::Yes);
+        program.Ok();
+      });
+      if (raw) program.ExpectMessage(TextId{15021}, DialogResult::Yes);
+      program.ExpectMessage(TextId{3884});
+      if (!raw) return program.Finish();
+      program.Next();
+      program.Cancel();
+    });
+    const test::FullDisk disk(100);
+    program.RunCommand(kExport);
+  };
+  exportAs("Exchange XML job", false);
+  exportAs("RAW data file", true);
+
+  EXPECT_EQ(test::ReadFile(xml), "earlier exchange file");
+  EXPECT_EQ(test::ReadFile(raw), "earlier RAW file");
+  EXPECT_EQ(test::ReadFile(legacy), "earlier legacy job");
+  EXPECT_THAT(QDir(JobFolder()).entryList({"temp*"}), testing::IsEmpty());
+}
+
 TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
   constexpr ControlId kDescriptions{3834};
   constexpr ControlId kTextHeight{3835};

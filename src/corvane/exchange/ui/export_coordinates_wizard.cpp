@@ -170,15 +170,20 @@ bool ExportRawWithLegacyJob(bool featureRecords) {
       return false;
     }
   }
-  const ConverterRun run = ConvertJobToRawFile(rawPath, featureRecords);
+  // The RAW file takes the place of the old one only beside a legacy job, so that a failed export leaves both.
+  const QString written = MakePathBeside(rawPath);
+  const ConverterRun run = ConvertJobToRawFile(written, featureRecords);
   if (run.cancelled) {
     MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
   } else if (!run.converted) {
     MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
   }
-  // The legacy job goes with a complete RAW file only, so that a failed export leaves the old one as it was.
-  const bool isWritten = run.converted && !run.cancelled && GetJobDocument()->ExportLegacyJob(jobPath, CSelection());
-  if (!isWritten) DeleteFiles(run.writtenFiles);
+  bool isWritten = run.converted && !run.cancelled && GetJobDocument()->ExportLegacyJob(jobPath, CSelection());
+  if (isWritten && !MoveFileOver(written, rawPath)) {
+    MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
+    isWritten = false;
+  }
+  if (!isWritten) DeleteFiles(run.writtenFiles + QStringList(written));
   return isWritten;
 }
 
