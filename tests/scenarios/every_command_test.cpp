@@ -212,27 +212,10 @@ class EveryCommand : public testing::TestWithParam<Walk> {
  protected:
   void SetUp() override {
     program.StartWithNewJob("Every command");
-    if (GetParam().isFilled) KeyInPoints({{"2", "5100", "5000"}, {"3", "5100", "5100"}, {"CP1", "4900", "5050"}});
+    if (GetParam().isFilled)
+      KeyInPoints(program, {{"2", "5100", "5000"}, {"3", "5100", "5100"}, {"CP1", "4900", "5050"}});
     program.RunCommand(GetParam().mode);
     if (GetParam().isSmall) program.Resize(kSmallScreen);
-  }
-
-  void KeyInPoints(const std::vector<std::array<QString, 3>>& points) {
-    program.ExpectMessage(kHowToUse);
-    program.Expect(kPointList, [&] {
-      for (const auto& [name, north, east] : points) {
-        program.Expect(kPointEditor, [&] {
-          program.Type(kName, name);
-          program.Choose(kEditorTabs, "Location");
-          program.Type(kNorthing, north);
-          program.Type(kEasting, east);
-          program.Ok();
-        });
-        program.Click(kNewPoint);
-      }
-      program.Cancel();
-    });
-    program.RunCommand(kPoints);
   }
 
   [[nodiscard]] static int PointCount() { return GetJobDocument()->GetPointDatabase().GetCount(); }

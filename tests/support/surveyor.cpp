@@ -44,7 +44,10 @@ std::string Describe(const ControlPath& control) {
 std::string Describe(CDialogCEShared& dialog) {
   if (const auto* box = dynamic_cast<CMessageBoxCE*>(&dialog))
     return "the message \"" + box->GetText().toStdString() + '"';
-  return Format("dialog %1 (%2)", dialog.GetLayoutId().number, dialog.GetWindowText()).toStdString();
+  // A wizard is known by the page in view.
+  const auto* wizard = dynamic_cast<const CWizardCE*>(&dialog);
+  const DialogId layout = wizard ? wizard->GetCurrentPageId() : dialog.GetLayoutId();
+  return Format("dialog %1 (%2)", layout.number, dialog.GetWindowText()).toStdString();
 }
 
 /// A placeholder of a text that should have been filled before it was shown: "%1", "%s", "%.3f".

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 
+#include "framework/ui/dialog_messages.h"
 #include "platform/resources.h"
 #include "platform/ui/theme.h"
 
@@ -14,6 +15,27 @@ constexpr int kLabelPadding = 20;  // What a label adds to a square button, besi
 
 bool IsExit(ControlId command) {
   return command == kIdOk || command == kIdCancel;
+}
+
+int LabelWidth(const PushButton& button) {
+  return button.fontMetrics().horizontalAdvance(button.toolTip()) + kLabelPadding;
+}
+
+void ShowLabel(PushButton& button, bool labelled) {
+  // Setting a button's face asks for a new layout, which fits the labels again: only a change may do so, or the bar
+  // would lay itself out for ever.
+  const QString label = labelled ? button.toolTip() : QString();
+  if (button.GetWindowText() != label) button.SetWindowText(label);
+}
+
+/// The wizard's Back among a page's own buttons, its label kept as its tip so that it can be taken off and put back.
+PushButton* BackButton(const QWidget& buttons) {
+  for (auto* button : buttons.findChildren<PushButton*>()) {
+    if (button->GetDlgCtrlID() != kIdWizardBack || button->isHidden()) continue;
+    if (button->toolTip().isEmpty()) button->setToolTip(button->GetWindowText());
+    return button;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -68,30 +90,35 @@ bool CDlgToolBar::event(QEvent* event) {
 }
 
 void CDlgToolBar::FitLabels() {
-  const auto labelWidth = [](const PushButton& button) {
-    return button.fontMetrics().horizontalAdvance(button.toolTip()) + kLabelPadding;
-  };
   int spare = width() - kScreenMargin - kControlSpacing;
+  std::vector<PushButton*> backs;
   for (const QWidget* buttons : m_pageButtons) {
-    if (buttons && !buttons->isHidden()) spare -= buttons->sizeHint().width();
+    if (!buttons || buttons->isHidden()) continue;
+    spare -= buttons->sizeHint().width();
+    if (PushButton* back = BackButton(*buttons)) {
+      backs.push_back(back);
+      // Measured as if it showed its label, whatever it shows now.
+      if (back->GetWindowText().isEmpty()) spare -= LabelWidth(*back);
+    }
   }
   int toolLabels = 0;
+  int cancelLabel = 0;
   for (const auto& button : m_buttons) {
     spare -= kTouchHeight;
     if (IsExit(button->GetDlgCtrlID())) {
-      spare -= labelWidth(*button) + kControlSpacing;
+      spare -= LabelWidth(*button) + kControlSpacing;
+      if (button->GetDlgCtrlID() == kIdCancel) cancelLabel = LabelWidth(*button);
     } else {
-      toolLabels += labelWidth(*button);
+      toolLabels += LabelWidth(*button);
     }
   }
   for (const auto& button : m_buttons) {
     const ControlId command = button->GetDlgCtrlID();
     const bool labelled = command == kIdOk || spare >= (command == kIdCancel ? 0 : toolLabels);
-    // Setting a button's face asks for a new layout, which fits the labels again: only a change may do so, or the
-    // bar would lay itself out for ever.
-    const QString label = labelled ? button->toolTip() : QString();
-    if (button->GetWindowText() != label) button->SetWindowText(label);
+    ShowLabel(*button, labelled);
   }
+  // Where even Cancel's label leaves too little room, the page's buttons are not to be squeezed: Back keeps its arrow.
+  for (PushButton* back : backs) ShowLabel(*back, spare + cancelLabel >= 0);
 }
 
 }  // namespace framework

@@ -209,9 +209,11 @@ void CBacksightLastUsedTab::Refresh() {
   }
   const bool asAzimuth = GetSettings().m_units.direction == DirectionStyle::Azimuth;
   const double azimuth = m_wizard.m_backsightAzimuth;
-  SetDlgItemText(kLastUsedText, FormatResourceStringValue(
-                                    kLastAzimuth, LoadResourceString(asAzimuth ? kAzimuthLabelText : kBearingLabel),
-                                    asAzimuth ? FormatAzimuth(azimuth) : FormatBearing(azimuth), action));
+  // The label stands inside a sentence here.
+  const QString kind = LoadResourceString(asAzimuth ? kAzimuthLabelText : kBearingLabel).toLower();
+  SetDlgItemText(kLastUsedText,
+                 FormatResourceStringValue(kLastAzimuth, kind,
+                                           asAzimuth ? FormatAzimuth(azimuth) : FormatBearing(azimuth), action));
 }
 
 bool CBacksightLastUsedTab::MeasureSets() {
