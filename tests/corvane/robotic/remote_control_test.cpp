@@ -2,9 +2,15 @@
 
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/robotic/remote_target_location.h"
+#include "corvane/robotic/ui/remote_control_pages.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "framework/system/tick_count.h"
 #include "framework/ui/easy_tab.h"
+#include "instruments/messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/sound_recorder.h"
@@ -89,10 +95,257 @@ TEST_F(RemoteControlTest, EveryPageFitsTheUsualAndTheSmallestWindow) {
         test::Surveyor::Settle();
         surveyor.Picture(QString("remote_%1_%2").arg(tab).arg(size.width()));
         EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << tab.toStdString();
+        EXPECT_THAT(surveyor.MissingTexts(), testing::IsEmpty()) << tab.toStdString();
       }
     }
     surveyor.Cancel();
   });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSearchLeft{660};
+constexpr TextId kCircleOnFaceTwo{5242};
+constexpr TextId kCriticalError{4715};
+constexpr TextId kRestoreLink{5381};
+
+/// Stands in for a routine's screen, to count the measurements that the remote control hands over.
+class ResultWindow : public MessageTarget {
+ public:
+  ResultWindow() { OpenHandle(); }
+  int stored = 0;
+
+ protected:
+  Param WindowProc(const Message& message) override {
+    if (message.id == CRemoteControl::kMsgMeasurementStored) ++stored;
+    return {};
+  }
+};
+
+struct MeasureCase {
+  const char* edmMode;
+  bool tracking;
+  std::uint32_t wanted;
+  bool measuredAgain;
+};
+
+TEST_F(RemoteControlTest, AMeasurementStoresTheLockedTrackingShotUnlessTheCallerWantsWhatItLacks) {
+  const std::array cases{
+      MeasureCase{"Tracking", true, kShotEverything, false},
+      MeasureCase{"Tracking", true, kShotEverything | kShotNewMeasurement, true},
+      MeasureCase{"Standard", false, kShotEverything, true},  // the live shots have angles alone
+      // Live shots of angles alone are never complete.
+      MeasureCase{"Standard", false, kShotAngles, true},
+  };
+  const CLocation mark{1030, 1040, 12.5};
+  for (const MeasureCase& test : cases) {
+    SCOPED_TRACE(test.edmMode);
+    PrismAt(mark);
+    instrument.Change([&](test::ScriptedState& state) { state.m_edmMode = {test.edmMode, test.tracking}; });
+    const auto dialog = Measuring();
+    dialog->m_resultShot = CShotData(test.wanted);
+    const DialogResult result = surveyor.Run(*dialog, [&] {
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] {
+        return IsSet(dialog->GetCycle().GetContinuousShot().m_horizontalAngle) &&
+               (!test.tracking || dialog->GetCycle().IsShotComplete());
+      }));
+      surveyor.Click(kMeasure);
+    });
+    EXPECT_EQ(result, DialogResult::Ok);
+    EXPECT_EQ(dialog->m_resultShot.m_timeStamp == 0, test.measuredAgain);
+    EXPECT_NEAR(dialog->m_resultShot.m_horizontalAngle, job.Sight(mark).m_horizontalAngle, 1e-9);
+    if (test.wanted & kShotDistances) EXPECT_NEAR(dialog->m_resultShot.m_horizontalDistance, 50.0, 1e-6);
+  }
+}
+
+TEST_F(RemoteControlTest, APresetCircleIsRefusedOnFaceTwoBeforeTheInstrumentIsAsked) {
+  for (const bool faceTwo : {true, false}) {
+    const CShotData sight = job.Sight({1030, 1040, 12.5});
+    const CShotData aimed = faceTwo ? StationJob::OnFace2(sight) : sight;
+    instrument.AimAt({aimed.m_horizontalAngle, aimed.m_zenithAngle, aimed.m_slopeDistance});
+    const auto dialog = Measuring();
+    dialog->m_presetCircle = 0.3;
+    const DialogResult result = surveyor.Run(*dialog, [&] {
+      EXPECT_TRUE(
+          test::Surveyor::WaitUntil([&] { return IsSet(dialog->GetCycle().GetContinuousShot().m_zenithAngle); }));
+      if (faceTwo) surveyor.ExpectMessage(kCircleOnFaceTwo);
+      surveyor.Click(kMeasure);
+      if (faceTwo) surveyor.Cancel();
+    });
+    EXPECT_EQ(result, faceTwo ? DialogResult::Cancel : DialogResult::Ok);
+    EXPECT_EQ(instrument.Count("SetCircle"), faceTwo ? 0 : 1);
+  }
+}
+
+TEST_F(RemoteControlTest, EachStoredMeasurementGoesToTheResultWindowWhileTheDialogStaysOpen) {
+  PrismAt({1030, 1040, 12.5});
+  ResultWindow routine;
+  const auto dialog = Measuring();
+  dialog->m_resultWindow = routine.GetHandle();
+  const DialogResult result = surveyor.Run(*dialog, [&] {
+    surveyor.Click(kMeasure);
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_EQ(routine.stored, 2);
+}
+
+TEST_F(RemoteControlTest, AnArrowKeyTurnsTheInstrumentWhileItIsHeldAndOtherKeysPassOn) {
+  for (const bool stopsSlowly : {false, true}) {
+    instrument.SetCaps(InstCaps::StopsSlowly, stopsSlowly ? 1 : 0);
+    PrismAt({1030, 1040, 12.5});
+    const double circle = instrument.State().m_pointing.m_circle;
+    const int turns = instrument.Count("Turn");
+    const auto dialog = Measuring();
+    surveyor.Run(*dialog, [&] {
+      surveyor.Press(Qt::Key_Left);
+      surveyor.Press(Qt::Key_A);
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(instrument.Count("Turn") - turns, stopsSlowly ? 0 : 1);
+    if (!stopsSlowly) EXPECT_NEAR(instrument.State().m_pointing.m_circle, circle + kRadiansPerDegree, 1e-9);
+  }
+}
+
+TEST_F(RemoteControlTest, AfterAnInstrumentSearchTheCycleWaitsForTheNextCommandUnlessTheInstrumentAllowsIt) {
+  instrument.SetCaps(InstCaps::PowerSearch);
+  for (const bool updatesAfterSearch : {false, true}) {
+    instrument.SetCaps(InstCaps::UpdatesAfterSearch, updatesAfterSearch ? 1 : 0);
+    PrismAt({1030, 1040, 12.5});
+    const auto dialog = Measuring();
+    surveyor.Run(*dialog, [&] {
+      surveyor.Click(kSearchLeft);
+      EXPECT_EQ(dialog->GetCycle().IsRunning(), updatesAfterSearch);
+      surveyor.Cancel();
+    });
+  }
+}
+
+TEST_F(RemoteControlTest, ACriticalErrorOfTheInstrumentClosesTheDialog) {
+  PrismAt({1030, 1040, 12.5});
+  const auto dialog = Measuring();
+  const DialogResult result = surveyor.Run(*dialog, [&] {
+    surveyor.ExpectMessage(kCriticalError);
+    surveyor.ExpectMessage(kRestoreLink, DialogResult::No);
+    // As the application hands the instrument's notices on to the screens that asked for them.
+    std::ignore = platform::SendMessage(dialog->GetHandle(), InstrumentAutoMessage(), InstrumentEvent::CriticalError);
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+}
+
+TEST_F(RemoteControlTest, TheDistanceLeftByTheSetupIsTakenByOneDialogOnly) {
+  SetExpectedTargetDistance(42.5);
+  for (const double expected : {42.5, kUnset}) {
+    const auto dialog = Measuring();
+    EXPECT_EQ(dialog->GetCycle().GetFaceTwoShot().m_slopeDistance, expected);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// The coordinates page of a dialog that is open, and the live shot to the mark as the cycle gives it.
+class RemoteCoordinates : public RemoteControlTest {
+ protected:
+  CRemoteControlNEZ& Page() {
+    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
+    auto* page = dynamic_cast<CRemoteControlNEZ*>(tabs.GetPage(3));
+    EXPECT_NE(page, nullptr);
+    return *page;
+  }
+  CShotData Live(const CLocation& mark, bool withDistance = true) {
+    CShotData shot = job.Sight(mark);
+    if (!withDistance) shot.m_slopeDistance = kUnset;
+    EXPECT_TRUE(job.GetCurrentSetup().ReduceShot(shot));
+    shot.m_timeStamp = GetTickCountNoWrap();
+    return shot;
+  }
+  static std::array<QString, 3> Texts(double first, double second, double elevation) {
+    return {FormatCoordinate(first), FormatCoordinate(second), FormatElevation(elevation)};
+  }
+};
+
+TEST_F(RemoteCoordinates, TheTargetIsShownInTheOrderOfTheSettingsAndWithoutElevationOnAHorizontalSetup) {
+  const CLocation mark{1030, 1040, 12.5};
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const auto dialog = Measuring();
+  surveyor.Run(*dialog, [&] {
+    Page().ShowShot("10", Live(mark));
+    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, 12.5)) << "northing first";
+    SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
+    Page().ShowShot("10", Live(mark));
+    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1030, 1040, 12.5));
+    surveyor.Cancel();
+  });
+  SetCoordinateDisplayOrder(order);
+
+  job.Occupy("1", {}, SetupFlag::HorizontalOnly);
+  const auto horizontal = Measuring();
+  surveyor.Run(*horizontal, [&] {
+    Page().ShowShot("10", Live(mark));
+    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, kUnset));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RemoteCoordinates, AStoredPointStaysInSightForTenSecondsWhileTheDistanceIsLost) {
+  const test::HeldClock clock;
+  const CLocation mark{1030, 1040, 12.5};
+  const auto dialog = Measuring("11");
+  surveyor.Run(*dialog, [&] {
+    Page().SetStoredShot(true, "11", CShotData());  // as every cycle names the point measured
+    Page().SetStoredShot(false, "11", Live(mark));
+    // The routine has stored point 11 and goes on to 12, while the prism is carried there.
+    Page().ShowShot("12", Live(mark, /*withDistance=*/false));
+    EXPECT_EQ(Page().GetShownName(), "11");
+    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, 12.5));
+
+    clock.Advance(std::chrono::milliseconds(10001));
+    Page().ShowShot("12", Live(mark, /*withDistance=*/false));
+    EXPECT_EQ(Page().GetShownName(), "12");
+    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(kUnset, kUnset, kUnset));
+
+    // A distance older than five seconds says nothing of where the prism is now.
+    CShotData old = Live(mark);
+    clock.Advance(std::chrono::milliseconds(5001));
+    Page().ShowShot("11", old);
+    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(kUnset, kUnset, kUnset));
+    surveyor.Cancel();
+  });
+}
+
+TEST(RemoteTargetLocation, NeedsABacksightAndADistanceAndTakesTheBacksightsOwnHeightInBacksightMode) {
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  const CLocation mark{1030, 1040, 12.5};
+  CurrentSetup& setup = job.GetCurrentSetup();
+  EXPECT_FALSE(ComputeRemoteTargetLocation(setup, job.Sight(mark), false).HasPosition()) << "no setup yet";
+
+  job.Occupy("1");
+  CShotData shot = job.Sight(mark);  // with the pole of 1.8 m
+  CSmartTarget& pole = setup.GetTargetStore().AddTarget(job.m_target);
+  ASSERT_TRUE(setup.GetTargetStore().SelectTarget(&pole, true));
+  ASSERT_TRUE(setup.ReduceShot(shot));
+  EXPECT_THAT(ComputeRemoteTargetLocation(setup, shot, false), IsAt(mark));
+
+  CSmartTarget short_pole("Short", TargetTypes::Prism);
+  short_pole.m_dHeight = 1.3;
+  setup.GetTargetStore().AddTarget(short_pole);
+  setup.SetBacksightTarget("Short");
+  // The same readings to a pole half a metre shorter put its foot half a metre higher.
+  EXPECT_THAT(ComputeRemoteTargetLocation(setup, shot, true), IsAt({1030, 1040, 13.0}));
+
+  shot.m_slopeDistance = 0;
+  EXPECT_FALSE(ComputeRemoteTargetLocation(setup, shot, false).HasPosition());
 }
 
 }  // namespace
