@@ -281,6 +281,9 @@ enum class UserSettingsPage { Modem = 0, General = 1, Reset = 2, Survey = 3 };
 /// Runs the receiver's settings dialog; Ok when it ended with OK, Failed otherwise. `changed` tells whether anything
 /// was changed while it was open, whichever way it ended.
 rtkReceiverError rtkShowUserSettings(ReceiverHandle receiver, bool wizard, UserSettingsPage page, bool& changed);
+/// Switch the active receiver's anti-theft protection on or off in its dialog; Cancelled when the surveyor declines.
+rtkReceiverError rtkEnableAntiTheft();
+rtkReceiverError rtkDisableAntiTheft();
 /// Sets up the current link's radio in its settings dialog.
 rtkReceiverError rtkShowRadioSettings(ReceiverHandle receiver, bool ask);
 /// The service last used on that caster, with its login where one is kept; Failed when there is none.

@@ -886,6 +886,10 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError CheckAntiTheftAvailable() { return rtkReceiverError::NotSupported; }
   virtual rtkReceiverError EnableAntiTheft(const QString& /*password*/) { return rtkReceiverError::NotSupported; }
   virtual rtkReceiverError GetAntiTheftPassword(QString& /*password*/) { return rtkReceiverError::NotSupported; }
+  /// Switches the protection off, or releases an alarm, with the receiver's password.
+  virtual rtkReceiverError DisableAntiTheft(const QString& /*password*/) { return rtkReceiverError::NotSupported; }
+  /// Raises a test alarm, which goes to the receiver's contacts.
+  virtual rtkReceiverError TestAntiTheft() { return rtkReceiverError::NotSupported; }
   virtual rtkReceiverError ChangeAntiTheftPassword(const QString& /*password*/) {
     return rtkReceiverError::NotSupported;
   }

@@ -19,6 +19,7 @@ constexpr TextId kSurveyTab{1597};
 constexpr TextId kModemTab{1267};
 constexpr TextId kGeneralTab{1209};
 constexpr TextId kResetTab{1061};
+constexpr TextId kAntiTheftTab{1704};
 constexpr TextId kWizardTitle{1603};
 constexpr TextId kContinueOffline{1325};
 constexpr TextId kNotReachable{1180};
@@ -63,7 +64,8 @@ CSettingsDlg::CSettingsDlg(const QString& receiverName, bool wizard, UserSetting
       m_survey(receiverName, wizard, *this),
       m_modem(receiverName, wizard, *this),
       m_general(receiverName, *this),
-      m_reset(receiverName, *this) {
+      m_reset(receiverName, *this),
+      m_antiTheft(receiverName, *this) {
   ShowOkCancelButtons();
   if (const CRtkReceiver* receiver = GetReceiver()) m_surveyType = static_cast<int>(receiver->GetSetupType());
   // Every page is read and checked at OK, none when the surveyor turns to another.
@@ -117,13 +119,18 @@ void CSettingsDlg::DoDataExchange(CDataExchange& dx) {
 
 void CSettingsDlg::AddPages() {
   const CRtkReceiver* receiver = GetReceiver();
-  if (m_restricted) return;  // The alerts and anti-theft pages are all that restricted mode shows.
+  if (m_restricted) {
+    // TODO(rtk): the alerts page of receivers with capability 58, first in restricted mode.
+    if (Has(rtkReceiverCaps::AntiTheft)) m_tabs.AddPage(LoadResourceString(kAntiTheftTab), m_antiTheft);
+    return;
+  }
   m_tabs.AddPage(LoadResourceString(kSurveyTab), m_survey);
   m_tabs.AddPage(LoadResourceString(kModemTab), m_modem);
   bool hasGeneralRow = false;
   for (int row = 0; receiver && row < kComparedGeneralRows; ++row)
     hasGeneralRow |= CSettingsGeneral::HasRow(*receiver, row);
   if (hasGeneralRow) m_tabs.AddPage(LoadResourceString(kGeneralTab), m_general);
+  if (Has(rtkReceiverCaps::AntiTheft)) m_tabs.AddPage(LoadResourceString(kAntiTheftTab), m_antiTheft);
   if (Has(rtkReceiverCaps::ResetCommands)) m_tabs.AddPage(LoadResourceString(kResetTab), m_reset);
 
   const CEasyTabPage* first = &m_survey;
@@ -177,6 +184,10 @@ bool CSettingsDlg::ApplyPages() {
     SelectPage(m_modem);
     return false;
   }
+  if (Has(rtkReceiverCaps::AntiTheft) && !m_antiTheft.Apply()) {
+    SelectPage(m_antiTheft);
+    return false;
+  }
   return true;
 }
 
@@ -186,7 +197,11 @@ void CSettingsDlg::OnOK() {
   if (!UpdateData()) return;
   const CWaitCursor wait;
   if (!m_restricted && !m_wizard && DetectChanges()) m_changed = true;
-  if (!m_restricted && !ApplyPages()) return;
+  if (m_restricted) {
+    if (Has(rtkReceiverCaps::AntiTheft) && !m_antiTheft.Apply()) return SelectPage(m_antiTheft);
+  } else if (!ApplyPages()) {
+    return;
+  }
   std::ignore = SaveReceiverSettingsFile();
   PlayFeedbackSound(FeedbackSound::Success);
   EndDialog(DialogResult::Ok);

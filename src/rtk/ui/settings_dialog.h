@@ -6,6 +6,7 @@
 #include "framework/ui/easy_tab.h"
 #include "rtk/namespace.h"
 #include "rtk/rtk.h"
+#include "rtk/ui/anti_theft.h"
 #include "rtk/ui/general_page.h"
 #include "rtk/ui/modem_page.h"
 #include "rtk/ui/reset_page.h"
@@ -85,6 +86,7 @@ class CSettingsDlg : public CDialogCEShared {
   CSettingsModem m_modem;
   CSettingsGeneral m_general;
   CSettingsReset m_reset;
+  CSettingsAntiTheft m_antiTheft;
 };
 
 }  // namespace rtk

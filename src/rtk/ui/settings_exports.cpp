@@ -2,6 +2,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/rtk.h"
+#include "rtk/ui/anti_theft.h"
 #include "rtk/ui/radio/modem_settings_dialog.h"
 #include "rtk/ui/settings_dialog.h"
 
@@ -34,6 +35,23 @@ rtkReceiverError CRtkReceiver::ShowRadioSettings(bool ask) {
 
 rtkReceiverError rtkShowRadioSettings(ReceiverHandle handle, bool ask) {
   return handle ? Receiver(handle)->ShowRadioSettings(ask) : rtkReceiverError::NoReceiver;
+}
+
+namespace {
+
+rtkReceiverError RunAntiTheftDialog(CAntiTheftDialog::Mode mode) {
+  CAntiTheftDialog dialog(mode, false);
+  return dialog.DoModal() == DialogResult::Yes ? rtkReceiverError::Ok : rtkReceiverError::Cancelled;
+}
+
+}  // namespace
+
+rtkReceiverError rtkEnableAntiTheft() {
+  return RunAntiTheftDialog(CAntiTheftDialog::Mode::SwitchOn);
+}
+
+rtkReceiverError rtkDisableAntiTheft() {
+  return RunAntiTheftDialog(CAntiTheftDialog::Mode::SwitchOff);
 }
 
 rtkReceiverError rtkShowUserSettings(ReceiverHandle handle, bool wizard, UserSettingsPage page, bool& changed) {
