@@ -1,5 +1,7 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
 
 #include "corvane/coordsys/job_projection.h"
@@ -149,6 +151,24 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     surveyor.Click(kStationAction);
   }
 
+  /// Sets up on S with the instrument 1.5 m high through the wizard: the backsight of the kind the menu entry `choice`
+  /// makes is typed into `field`, and `more` is done on the backsight page before the circle is set.
+  DialogResult SetUpOnS(ControlId choice, ControlId field, const QString& typed,
+                        const std::function<void()>& more = {}) {
+    CStationSetupWizard wizard("1", StationSetupMode::Full);
+    return surveyor.Run(wizard, [&] {
+      surveyor.Type(kStation, "S");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Next();
+      surveyor.ExpectMenu(choice);
+      surveyor.Click({kBacksight, kRowOptionButton});
+      surveyor.Type(field, typed);
+      if (more) more();
+      surveyor.Next();
+      surveyor.Finish();
+    });
+  }
+
   /// Remembers by how much setting the circle on the backsight has turned every reading.
   void NoteCircleSetOn(const QString& backsight) {
     m_circleShift = instrument.State().m_pointing.m_circle -
@@ -224,20 +244,7 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
 
 TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowOccupied) {
   AimAt("A");
-  {
-    CStationSetupWizard first("1", StationSetupMode::Full);
-    surveyor.Run(first, [&] {
-      surveyor.Type(kStation, "S");
-      surveyor.Type(kHeight, "1.5");
-      surveyor.Next();
-      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-      surveyor.Click({kBacksight, kRowOptionButton});
-      surveyor.Type(kBacksight, "A");
-      surveyor.Next();
-      surveyor.Finish();
-    });
-  }
-  ASSERT_EQ(setup.GetOccupiedPoint()->GetName(), "S");
+  ASSERT_EQ(SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A"), DialogResult::Ok);
 
   // The next setup starts from the last one's backsight, but on another station.
   const double fromE = job.Point("E").GetGridLocation().InverseTo(job.Point("A").GetGridLocation()).direction;
@@ -611,18 +618,7 @@ TEST_P(StationSetupWizardTest, ANewBacksightPointIsMeasuredOnItsAzimuthAndBecome
   const CLocation north{5000, 2100, 100};
   const CShotData sight = station.Sight(north);
   instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
-    surveyor.Type(kStation, "S");
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Next();
-    surveyor.ExpectMenu(CCompoundBacksightControl::kChooseNewPoint);
-    surveyor.Click({kBacksight, kRowOptionButton});
-    surveyor.Type(kNewPointAzimuth, "0");
-    surveyor.Next();
-    surveyor.Finish();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_EQ(SetUpOnS(CCompoundBacksightControl::kChooseNewPoint, kNewPointAzimuth, "0"), DialogResult::Ok);
   ASSERT_TRUE(setup.IsBacksightKnown());
   const CPointRecord* backsight = setup.GetBacksightPoint();
   ASSERT_NE(backsight, nullptr);
@@ -644,20 +640,11 @@ TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsC
   DialogResult result = DialogResult::None;
   {
     // As the wizard ends, the foresight's target becomes current again.
-    CStationSetupWizard wizard("1", StationSetupMode::Full);
-    result = surveyor.Run(wizard, [&] {
-      surveyor.Type(kStation, "S");
-      surveyor.Type(kHeight, "1.5");
-      surveyor.Next();
-      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-      surveyor.Click({kBacksight, kRowOptionButton});
-      surveyor.Type(kBacksight, "A");
+    result = SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A", [&] {
       surveyor.ExpectMenu(ControlId{7777 + tripodIndex});
       surveyor.Click({kTargetRow, kRowMenuButton});
       surveyor.ExpectMenu(kOwnTarget);
       surveyor.Click(kTargetChoice);
-      surveyor.Next();
-      surveyor.Finish();
     });
   }
   ASSERT_EQ(result, DialogResult::Ok);
