@@ -249,6 +249,36 @@ TEST_F(SettingsScreens, APageTheReceiverLacksIsNotOpened) {
   EXPECT_EQ(Show(UserSettingsPage::Reset), rtkReceiverError::Failed);
 }
 
+TEST_F(SettingsScreens, ARoverKeepsABackupLinkAndAnyOtherSetupLosesIt) {
+  constexpr ControlId kBackupSetup{1186};
+  constexpr ControlId kRoversOnly{1229};
+  m_rover->m_caps = {static_cast<int>(rtkReceiverCaps::HasBackupLink)};
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kPages, "Backup link");
+    EXPECT_FALSE(surveyor.IsVisible(kModemType)) << "no backup link yet";
+    surveyor.Choose(kBackupSetup, "Network Rover");
+    EXPECT_THAT(surveyor.Entries(kModemType), ElementsAre("Network", "Cell modem", "Receiver modem"));
+    surveyor.Choose(kModemType, "Network");
+    EXPECT_TRUE(surveyor.IsVisible(ControlId{1154})) << "the network connection's tab is shown";
+    Look("receiver_settings_backup");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_EQ(m_rover->GetBackupRtkSettings().m_setupType, rtkSetupType::NetworkRover);
+  EXPECT_EQ(m_rover->GetBackupModemType(), kNetwork);
+  EXPECT_TRUE(m_rover->BackupRtkEnabled());
+
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kSetupType, "Base");
+    surveyor.Choose(kPages, "Backup link");
+    EXPECT_TRUE(surveyor.IsVisible(kRoversOnly));
+    EXPECT_FALSE(surveyor.IsVisible(kBackupSetup));
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_EQ(m_rover->GetBackupRtkSettings().m_setupType, rtkSetupType::Unset);
+}
+
 TEST(BaudControl, ListsTheStandardRatesBetweenItsLimits) {
   ::test::Surveyor surveyor;
   CRtkBaudControl control;

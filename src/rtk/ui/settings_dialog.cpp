@@ -20,6 +20,7 @@ constexpr TextId kModemTab{1267};
 constexpr TextId kGeneralTab{1209};
 constexpr TextId kResetTab{1061};
 constexpr TextId kAntiTheftTab{1704};
+constexpr TextId kBackupTab{1710};
 constexpr TextId kWizardTitle{1603};
 constexpr TextId kContinueOffline{1325};
 constexpr TextId kNotReachable{1180};
@@ -65,7 +66,8 @@ CSettingsDlg::CSettingsDlg(const QString& receiverName, bool wizard, UserSetting
       m_modem(receiverName, wizard, *this),
       m_general(receiverName, *this),
       m_reset(receiverName, *this),
-      m_antiTheft(receiverName, *this) {
+      m_antiTheft(receiverName, *this),
+      m_backup(receiverName, wizard, *this) {
   ShowOkCancelButtons();
   if (const CRtkReceiver* receiver = GetReceiver()) m_surveyType = static_cast<int>(receiver->GetSetupType());
   // Every page is read and checked at OK, none when the surveyor turns to another.
@@ -131,6 +133,7 @@ void CSettingsDlg::AddPages() {
     hasGeneralRow |= CSettingsGeneral::HasRow(*receiver, row);
   if (hasGeneralRow) m_tabs.AddPage(LoadResourceString(kGeneralTab), m_general);
   if (Has(rtkReceiverCaps::AntiTheft)) m_tabs.AddPage(LoadResourceString(kAntiTheftTab), m_antiTheft);
+  if (Has(rtkReceiverCaps::HasBackupLink)) m_tabs.AddPage(LoadResourceString(kBackupTab), m_backup);
   if (Has(rtkReceiverCaps::ResetCommands)) m_tabs.AddPage(LoadResourceString(kResetTab), m_reset);
 
   const CEasyTabPage* first = &m_survey;
@@ -188,6 +191,10 @@ bool CSettingsDlg::ApplyPages() {
     SelectPage(m_antiTheft);
     return false;
   }
+  if (Has(rtkReceiverCaps::HasBackupLink) && !m_backup.Apply()) {
+    SelectPage(m_backup);
+    return false;
+  }
   return true;
 }
 
@@ -214,6 +221,7 @@ void CSettingsDlg::OnCancel() {
       return;
     }
     m_modem.RestoreOnCancel();
+    if (Has(rtkReceiverCaps::HasBackupLink)) m_backup.RestoreOnCancel();
   }
   EndDialog(DialogResult::Cancel);
 }

@@ -7,6 +7,7 @@
 #include "rtk/namespace.h"
 #include "rtk/rtk.h"
 #include "rtk/ui/anti_theft.h"
+#include "rtk/ui/backup_page.h"
 #include "rtk/ui/general_page.h"
 #include "rtk/ui/modem_page.h"
 #include "rtk/ui/reset_page.h"
@@ -87,6 +88,7 @@ class CSettingsDlg : public CDialogCEShared {
   CSettingsGeneral m_general;
   CSettingsReset m_reset;
   CSettingsAntiTheft m_antiTheft;
+  CSettingsBackupRtk m_backup;
 };
 
 }  // namespace rtk

@@ -41,4 +41,12 @@ std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsMode
   return tabs;
 }
 
+std::vector<HostedModemTab> MakeBackupPageTabs(const QString& name, CSettingsModemBase& host) {
+  std::vector<HostedModemTab> tabs;
+  tabs.push_back(Hosted<CGpsModemTabBlank>(name, 0, host, {-1}));
+  tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 19, host, {19}));
+  tabs.push_back(Hosted<CGpsModemTabOV4InternalGprs>(name, 0, host, {63}));
+  return tabs;
+}
+
 }  // namespace rtk
