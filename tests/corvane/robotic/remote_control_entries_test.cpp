@@ -121,6 +121,7 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWhatTheRemoteControlMeasuresAndSou
       stored = surveyor.Text(ControlId{446});
       const test::SoundRecorder heard;
       if (fromPole) {
+        surveyor.Picture("traverse_remote");
         InRemoteControl([&] {
           surveyor.Click(kMeasure);
           EXPECT_TRUE(surveyor.IsOpen(kRemoteControl)) << "it stays open for the next point";
@@ -199,6 +200,7 @@ TEST_F(RemoteControlEntries, TheBacksightSetsOfferTheRemoteControlOnlyToAnInstru
     surveyor.Run(sets, [&] {
       EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
       if (fromPole) {
+        surveyor.Picture("backsight_sets_remote");
         LeaveRemoteControl();
         surveyor.Click(kRemoteButton);
       }
@@ -215,6 +217,7 @@ TEST_F(RemoteControlEntries, TheCheckOfASetupInForceOffersTheRemoteControlOnlyTo
     surveyor.Run(check, [&] {
       EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
       if (fromPole) {
+        surveyor.Picture("setup_check_remote");
         LeaveRemoteControl();
         surveyor.Click(kRemoteButton);
       }
@@ -234,6 +237,7 @@ TEST_F(RemoteControlEntries, TheBacksightPageOffersTheRemoteControlOnlyToAnInstr
       surveyor.Next();
       EXPECT_EQ(surveyor.IsVisible(kSetupRemoteButton), fromPole);
       if (fromPole) {
+        surveyor.Picture("setup_backsight_remote");
         LeaveRemoteControl();
         surveyor.Click(kSetupRemoteButton);
       }

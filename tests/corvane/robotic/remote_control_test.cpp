@@ -1,5 +1,7 @@
 #include "corvane/robotic/ui/remote_control.h"
 
+#include <QTest>
+
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -346,6 +348,108 @@ TEST(RemoteTargetLocation, NeedsABacksightAndADistanceAndTakesTheBacksightsOwnHe
 
   shot.m_slopeDistance = 0;
   EXPECT_FALSE(ComputeRemoteTargetLocation(setup, shot, false).HasPosition());
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(RemoteControlTest, AHeldArrowOfTheAimPageTurnsUntilItIsLetGo) {
+  PrismAt({1030, 1040, 12.5});
+  const auto dialog = Measuring();
+  surveyor.Run(*dialog, [&] {
+    surveyor.Choose(kTabs, "Edge");
+    QWidget& left = surveyor.Find(ControlId{3961})->Widget();
+    const int turns = instrument.Count("Turn");
+    QTest::mousePress(&left, Qt::LeftButton);
+    test::Surveyor::Settle();
+    EXPECT_EQ(instrument.Count("Turn"), turns + 1);
+    const int stops = instrument.Count("Stop");  // the instrument stops before it is turned by hand
+    dialog->OnPreciseTimer();
+    EXPECT_EQ(instrument.Count("Stop"), stops) << "it turns while the arrow is held";
+    QTest::mouseRelease(&left, Qt::LeftButton);
+    test::Surveyor::Settle();
+    EXPECT_GT(instrument.Count("Stop"), stops);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RemoteControlTest, TheKnobDrivesOnlyBeyondItsDeadZoneAndAlongTheAxisItIsPulledMost) {
+  struct Drag {
+    int dx;
+    int dy;
+    std::optional<VirtualKey> key;
+  };
+  // Operated from the pole, right is right; the fixture's instrument is.
+  for (const Drag& drag : {Drag{5, 0, {}}, Drag{11, 3, VirtualKey::Right}, Drag{-11, 0, VirtualKey::Left},
+                           Drag{0, 12, VirtualKey::Down}, Drag{2, -12, VirtualKey::Up}, Drag{11, 11, {}}}) {
+    EXPECT_EQ(CRemoteControlAim::KnobKey(drag.dx, drag.dy), drag.key) << drag.dx << ", " << drag.dy;
+  }
+  instrument.SetCaps(InstCaps::OperatedFromRod, 0);
+  EXPECT_EQ(CRemoteControlAim::KnobKey(11, 3), VirtualKey::Left) << "seen from the instrument, the other way";
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKeepingItsZenith) {
+  const CLocation mark{1030, 1040, 12.5};
+  PrismAt(mark);
+  instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
+  instrument.SetCaps(InstCaps{82});  // tracks on by itself, so the prism does not draw it back
+  const auto dialog = Measuring();
+  surveyor.Run(*dialog, [&] {
+    surveyor.Choose(kTabs, "Map");
+    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
+    auto& map = dynamic_cast<CRemoteControlMap&>(*tabs.GetPage(1));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.GetTargetLocation().HasPosition(); }));
+    EXPECT_THAT(map.GetTargetLocation(), IsAt({1030, 1040, 10}, 1e-6)) << "at the station's elevation";
+    map.TurnToTappedPoint({1100, 1000});
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(instrument.State().m_pointing.m_circle, job.Sight({1100, 1000, 10}).m_horizontalAngle, 1e-9);
+  EXPECT_NEAR(instrument.State().m_pointing.m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKnown) {
+  const CLocation mark{1030, 1040, 12.5};
+  PrismAt(mark);
+  instrument.SetCaps(InstCaps{82});
+  const double circle = job.Sight(mark).m_horizontalAngle;
+  const auto dialog = Measuring();
+  surveyor.Run(*dialog, [&] {
+    surveyor.Choose(kTabs, "Edge");
+    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
+    auto& aim = dynamic_cast<CRemoteControlAim&>(*tabs.GetPage(2));
+    ASSERT_EQ(aim.GetUnit(), CRemoteControlAim::Unit::Angle);
+    aim.AimByOffsets(kPi / 6, 0);
+    EXPECT_NEAR(instrument.State().m_pointing.m_circle, circle + kPi / 6, 1e-9) << "seen from the pole";
+
+    surveyor.Click(ControlId{2887});
+    ASSERT_EQ(aim.GetUnit(), CRemoteControlAim::Unit::Distance);
+    surveyor.ExpectMessage(TextId{4387});
+    aim.AimByOffsets(10, 0);
+
+    CShotData measured = job.Sight(mark);
+    measured.m_reducedSlopeDistance = 50;
+    aim.SetLastShot(measured);
+    instrument.AimAt({circle, job.Sight(mark).m_zenithAngle, job.Sight(mark).m_slopeDistance});
+    aim.AimByOffsets(10, 0);
+    // A chord of 10 m on a circle of 50 m.
+    EXPECT_NEAR(instrument.State().m_pointing.m_circle, circle + 2 * std::asin(0.1), 1e-9);
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

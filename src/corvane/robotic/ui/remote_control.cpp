@@ -717,7 +717,7 @@ bool CRemoteControl::HandleJoystickKey(bool keyDown, VirtualKey key) {
   }
   if (Can(InstCaps::StopsSlowly)) return false;
   if (keyDown && direction) {
-    m_joystickMoving ? RepeatJoystickTurn(*direction) : StartJoystickTurn(*direction);
+    JoystickTurn(*direction);
     return true;
   }
   if (!keyDown && m_joystickMoving) {
@@ -725,6 +725,10 @@ bool CRemoteControl::HandleJoystickKey(bool keyDown, VirtualKey key) {
     return true;
   }
   return false;
+}
+
+void CRemoteControl::JoystickTurn(InstTurn direction) {
+  m_joystickMoving ? RepeatJoystickTurn(direction) : StartJoystickTurn(direction);
 }
 
 void CRemoteControl::StartJoystickTurn(InstTurn direction) {

@@ -97,6 +97,8 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void OnCriticalError();
 
   // The joystick.
+  /// A key of the step variant, held down: the first starts the turn, and the repeats keep it going.
+  void JoystickTurn(InstTurn direction);
   void StartJoystickTurn(InstTurn direction);
   void RepeatJoystickTurn(InstTurn direction);
   void StopJoystickTurn();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 #include "platform/system/clock.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/theme.h"
 
 namespace corvane {
@@ -37,6 +39,7 @@ constexpr ControlId kLeftArrow{3961};
 constexpr ControlId kRightArrow{3959};
 constexpr ControlId kUpArrow{374};
 constexpr ControlId kDownArrow{3960};
+constexpr ControlId kKnob{3958};
 
 constexpr TextId kDistanceUnit{4391};
 constexpr TextId kAngleUnit{4389};
@@ -158,8 +161,53 @@ class AimPad : public QWidget, public Window {
   std::array<QString, 5> m_halfLabels;
 };
 
+/// The joystick's knob: pressed and dragged beyond its dead zone, it drives the instrument the way it is pulled.
+class AimKnob : public QWidget, public Window {
+ public:
+  static constexpr int kSide = 64;
+  static constexpr int kKnobRadius = 14;
+
+  explicit AimKnob(CRemoteControlAim& page) : Window(this), m_page(page) { setFixedSize(kSide, kSide); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    painter.setPen(QPen(QColor(kOutline), 1));
+    painter.setBrush(QColor(kGround));
+    painter.drawEllipse(centre, kSide / 2.0 - 1, kSide / 2.0 - 1);
+    painter.setBrush(QColor(m_offset.isNull() ? kMutedInk : kHighlight));
+    painter.drawEllipse(centre + m_offset, kKnobRadius, kKnobRadius);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    m_start = event->position().toPoint();
+    m_page.PressKnob();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint moved = event->position().toPoint() - m_start;
+    const int limit = CRemoteControlAim::kKnobDeadZone;
+    m_offset = QPoint(std::clamp(moved.x(), -limit, limit), std::clamp(moved.y(), -limit, limit));
+    update();
+    m_page.DragKnob(moved.x(), moved.y());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    m_offset = {};
+    update();
+    m_page.EndPress();
+  }
+
+ private:
+  CRemoteControlAim& m_page;
+  QPoint m_start;
+  QPoint m_offset;
+};
+
 CRemoteControlAim::CRemoteControlAim(CRemoteControl& dialog)
-    : CEasyTabPage(kLayout), m_dialog(dialog), m_pad(std::make_unique<AimPad>(*this)) {
+    : CEasyTabPage(kLayout),
+      m_dialog(dialog),
+      m_pad(std::make_unique<AimPad>(*this)),
+      m_knob(std::make_unique<AimKnob>(*this)) {
   m_lastShot.Invalidate();
   m_unitButton.AddItem(LoadResourceString(kDistanceUnit), static_cast<int>(Unit::Distance));
   m_unitButton.AddItem(LoadResourceString(kAngleUnit), static_cast<int>(Unit::Angle));
@@ -168,10 +216,6 @@ CRemoteControlAim::CRemoteControlAim(CRemoteControl& dialog)
     LayoutScales();
     return true;
   });
-  OnClick(kLeftArrow, [this] { PressArrow(SideKey(true)); });
-  OnClick(kRightArrow, [this] { PressArrow(SideKey(false)); });
-  OnClick(kUpArrow, [this] { PressArrow(VirtualKey::Up); });
-  OnClick(kDownArrow, [this] { PressArrow(VirtualKey::Down); });
 }
 
 CRemoteControlAim::~CRemoteControlAim() = default;
@@ -180,11 +224,26 @@ void CRemoteControlAim::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
   DDX_SimpleScrollButton(dx, kUnitButton, m_unitButton);
   DDX_Control(dx, kPad, *m_pad);
+  DDX_Control(dx, kKnob, *m_knob);
 }
 
 void CRemoteControlAim::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
+  BindArrow(kLeftArrow, VirtualKey::Left);
+  BindArrow(kRightArrow, VirtualKey::Right);
+  BindArrow(kUpArrow, VirtualKey::Up);
+  BindArrow(kDownArrow, VirtualKey::Down);
   LayoutScales();
+}
+
+void CRemoteControlAim::BindArrow(ControlId arrow, VirtualKey key) {
+  auto& button = Item<PushButton>(arrow);
+  const auto side = [key] {
+    if (key == VirtualKey::Left) return SideKey(true);
+    return key == VirtualKey::Right ? SideKey(false) : key;
+  };
+  QObject::connect(&button, &QAbstractButton::pressed, &button, [this, side] { PressArrow(side()); });
+  QObject::connect(&button, &QAbstractButton::released, &button, [this] { EndPress(); });
 }
 
 bool CRemoteControlAim::PreTranslateMessage(const KeyEvent& key) {
@@ -217,11 +276,57 @@ void CRemoteControlAim::LayoutScales() {
     halfLabels[mark] = label(values[mark] / 2);
   }
   m_pad->SetMarks(values, labels, halfLabels);
+  DriveKnob();
+}
+
+std::optional<VirtualKey> CRemoteControlAim::KnobKey(int dx, int dy) {
+  if (dx > kKnobDeadZone && std::abs(dy) < dx) return SideKey(false);
+  if (dx < -kKnobDeadZone && std::abs(dy) < -dx) return SideKey(true);
+  if (dy > kKnobDeadZone && std::abs(dx) < dy) return VirtualKey::Down;
+  if (dy < -kKnobDeadZone && std::abs(dx) < -dy) return VirtualKey::Up;
+  return std::nullopt;
 }
 
 void CRemoteControlAim::PressArrow(VirtualKey key) {
-  std::ignore = m_dialog.HandleJoystickKey(true, key);
-  std::ignore = m_dialog.HandleJoystickKey(false, key);
+  m_press = Press::Pressed;
+  m_currentKey = key;
+  DriveKnob();
+}
+
+void CRemoteControlAim::PressKnob() {
+  m_press = Press::Pressed;
+  m_currentKey.reset();
+}
+
+void CRemoteControlAim::DragKnob(int dx, int dy) {
+  if (m_press == Press::Pressed && (std::abs(dx) > kKnobDeadZone || std::abs(dy) > kKnobDeadZone)) {
+    m_press = Press::Driving;
+    m_lastKeySent.reset();
+  }
+  if (m_press != Press::Driving) return;
+  m_currentKey = KnobKey(dx, dy);
+  DriveKnob();
+}
+
+void CRemoteControlAim::EndPress() {
+  if (m_press == Press::None) return;
+  m_press = Press::None;
+  m_currentKey.reset();
+  m_lastKeySent.reset();
+  std::ignore = m_dialog.HandleJoystickKey(false, VirtualKey::None);
+}
+
+void CRemoteControlAim::DriveKnob() {
+  if (m_press == Press::Pressed && m_currentKey) m_press = Press::Driving;
+  if (m_press != Press::Driving) return;
+  if (!m_currentKey) {
+    std::ignore = m_dialog.HandleJoystickKey(false, VirtualKey::None);
+    m_lastKeySent.reset();
+    return;
+  }
+  if (m_lastKeySent && *m_lastKeySent != *m_currentKey) std::ignore = m_dialog.HandleJoystickKey(false, *m_lastKeySent);
+  std::ignore = m_dialog.HandleJoystickKey(true, *m_currentKey);
+  m_lastKeySent = m_currentKey;
 }
 
 std::optional<QString> CRemoteControlAim::DescribeTurn(double& horizontal, double& vertical) const {

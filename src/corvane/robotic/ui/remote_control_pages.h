@@ -146,18 +146,24 @@ class CRemoteControlMap : public CEasyTabPage {
   CShotData m_shot;
 };
 
+class AimKnob;
 class AimPad;
 
 /// Aims the instrument by pointing: a tap on the pad turns it by the angle, or the offset at the target's distance,
-/// that the scales give for the tapped place, and the arrows turn it step by step.
+/// that the scales give for the tapped place; holding an arrow, or dragging the knob, drives it as the arrow keys do.
 class CRemoteControlAim : public CEasyTabPage {
  public:
   enum class Unit { Distance = 0, Angle = 1 };
+  /// How far the knob must be dragged before it drives the instrument, and how far it moves, in pixels.
+  static constexpr int kKnobDeadZone = 10;
 
   explicit CRemoteControlAim(CRemoteControl& dialog);
   ~CRemoteControlAim() override;
 
+  /// Also drives the instrument by a held arrow or the dragged knob; every cycle runs it.
   void LayoutScales();
+  /// The arrow key that a drag of the knob by so many pixels stands for; none within the dead zone.
+  [[nodiscard]] static std::optional<VirtualKey> KnobKey(int dx, int dy);
   /// The latest live shot with a distance, whose distance the distance unit turns offsets into angles with.
   void SetLastShot(const CShotData& shot) { m_lastShot = shot; }
   /// Turns the instrument by the offsets of the scales, horizontal and vertical, in the unit chosen.
@@ -170,13 +176,25 @@ class CRemoteControlAim : public CEasyTabPage {
   bool PreTranslateMessage(const KeyEvent& key) override;
 
  private:
+  friend class AimKnob;
+  enum class Press { None, Pressed, Driving };
+
   [[nodiscard]] std::optional<QString> DescribeTurn(double& horizontal, double& vertical) const;
+  void BindArrow(ControlId arrow, VirtualKey key);
   void PressArrow(VirtualKey key);
+  void PressKnob();
+  void DragKnob(int dx, int dy);
+  void EndPress();
+  void DriveKnob();
 
   CRemoteControl& m_dialog;
   CSimpleScrollButton m_unitButton;
   std::unique_ptr<AimPad> m_pad;
+  std::unique_ptr<AimKnob> m_knob;
   CShotData m_lastShot;
+  Press m_press = Press::None;
+  std::optional<VirtualKey> m_currentKey;
+  std::optional<VirtualKey> m_lastKeySent;
 };
 
 }  // namespace corvane
