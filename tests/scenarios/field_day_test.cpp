@@ -425,6 +425,7 @@ TEST_F(FieldDay, AThreePointResectionFindsTheStationByAnglesAlone) {
     program.Picture("resection_type");
     program.Next();
     ASSERT_TRUE(program.IsOpen(kObservationPage));
+    EXPECT_FALSE(program.IsVisible({kTarget, ControlId{288}})) << "a station without heights needs no target height";
     program.Choose(kMeasureKind, "Angles only");
     for (const auto& [name, reading] : {std::pair{"A", "0"}, {"B", "98.4800"}, {"C", "206.2040"}}) {
       program.Type(kObservedPoint, name);

@@ -57,6 +57,7 @@ constexpr ControlId kMeasureSets{1294};
 constexpr ControlId kNewPointAzimuth{2954};
 constexpr ControlId kTargetRow{2953};
 constexpr ControlId kShownAzimuth{3649};
+constexpr ControlId kRowEdit{288};
 constexpr ControlId kTargetChoice{3650};
 constexpr ControlId kOwnTarget{57330};
 constexpr ControlId kRowMenuButton{473};
@@ -256,6 +257,37 @@ TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowO
     EXPECT_EQ(surveyor.Text(kShownAzimuth), FormatDirection(mod2PI(fromE)));
     surveyor.Cancel();
   });
+}
+
+TEST_P(StationSetupWizardTest, AfterASetupWithoutHeightsTheNextOneTakesTheTargetHeight) {
+  AimAt("A");
+  ASSERT_EQ(SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A"), DialogResult::Ok);
+  {
+    CStationSetupWizard flat("1", StationSetupMode::Full);
+    surveyor.Run(flat, [&] {
+      surveyor.Type(kStation, "S");
+      surveyor.Check(kHorizontalOnlyBox);
+      surveyor.Next();
+      surveyor.Next();
+      EXPECT_FALSE(surveyor.IsVisible({kTargetRow, kRowEdit})) << "the setup has no heights";
+      surveyor.Finish();
+    });
+  }
+  ASSERT_TRUE(setup.IsHorizontalOnlySetup());
+
+  // The station has an elevation again, so the backsight's target height counts on both pages.
+  CStationSetupWizard wizard("1", StationSetupMode::Full);
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kStation, "E");
+    surveyor.Check(kHorizontalOnlyBox, false);
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsVisible({kTargetRow, kRowEdit})) << "on the backsight page";
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsVisible({kTargetRow, kRowEdit})) << "on the check page";
+    surveyor.Finish();
+  });
+  EXPECT_FALSE(setup.IsHorizontalOnlySetup());
 }
 
 TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFromABenchmark) {

@@ -116,6 +116,9 @@ bool CStationSetupBacksight::IsPageAvailable(bool /*forward*/) {
   SetDlgItemText(kRemoteControl, m_wizard.m_useBacksightTarget ? kRemoteToOwnTarget : kRemoteControlText);
   // The backsight may be the last setup's, seen from another station.
   if (m_wizard.m_backsightType == BacksightType::Point) m_pointTab.Recompute(m_wizard.m_backsightName);
+  // The targets' rows follow the setup being made, not the one in force.
+  m_pointTab.ShowTargetHeight(m_wizard.m_horizontalOnly);
+  m_newPointTab.ShowTargetHeight(m_wizard.m_horizontalOnly);
   return true;
 }
 

@@ -59,6 +59,8 @@ class CBacksightPointTab : public BacksightTab {
   /// Works out the azimuth from the station to the named point, and with "TrueAz" the circle.
   void Recompute(const QString& backsightName);
   void Refresh() override;
+  /// Shows the target's height, or says that the new setup works without heights.
+  void ShowTargetHeight(bool withoutHeights) { m_targetRow.Layout(withoutHeights); }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -91,6 +93,8 @@ class CBacksightNewPointTab : public BacksightTab {
   [[nodiscard]] bool Measure() override;
   [[nodiscard]] bool MeasureSets() override;
   void Refresh() override;
+  /// Shows the target's height, or says that the new setup works without heights.
+  void ShowTargetHeight(bool withoutHeights) { m_targetRow.Layout(withoutHeights); }
   /// With "TrueAz", the circle follows the azimuth.
   void FollowAzimuth();
 

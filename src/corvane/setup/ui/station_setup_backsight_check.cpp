@@ -89,6 +89,8 @@ bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
   ShowDlgItem(kNote, backsightIsNewPoint);
   ShowDlgItems({kMeasure, kModeButton}, !backsightIsNewPoint);
   ShowDlgItem(kTargetRow, !backsightIsNewPoint);
+  // The row was laid out for the setup in force when the wizard opened; the new one is stored by now.
+  m_targetRow.Layout(Setup().IsHorizontalOnlySetup());
   // Once, however often the page is entered without being left.
   GetMeasureKeyHandler().UnregisterDialog(*this);
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);

@@ -203,6 +203,8 @@ KnownPointSolver* CStationSetupResectionObs::GetSolver() const {
 bool CStationSetupResectionObs::IsPageAvailable(bool forward) {
   SetupColumns();
   FillList();
+  // The row was laid out for the setup in force; a station found without heights needs no target height.
+  m_targetRow.Layout(m_wizard.m_horizontalOnly);
   return CWizardCEPage::IsPageAvailable(forward);
 }
 
