@@ -30,6 +30,9 @@ constexpr int kRecordsBetweenCompactions = 15;
 constexpr int kMostRecordsBeforeKill = 60;
 constexpr auto kLongestDelay = std::chrono::microseconds(3'000);
 constexpr int kMostRecords = 1'000'000;
+/// Records of some 6 KB span a page of the disk cache, so that a kill can stop the system in the middle of writing one,
+/// and leave it cut off at the end of the job.
+constexpr qsizetype kNotePadding = 3'000;
 
 /// Stores records one after another, compacting now and then, and tells the pipe the number of each one that the job
 /// reported as stored. Runs in a process of its own until it is killed.
@@ -38,8 +41,8 @@ constexpr int kMostRecords = 1'000'000;
   if (!file.Open(path, jobfile::JobFileMode::ReadWrite)) _exit(1);
   std::deque<CSurveyFileRecordNote> stored;
   for (int number = 1; number <= kMostRecords; ++number) {
-    CSurveyFileRecordNote& note =
-        stored.emplace_back(jobfile::NoteType::User, jobfile::CDbId(), QString::number(number));
+    CSurveyFileRecordNote& note = stored.emplace_back(jobfile::NoteType::User, jobfile::CDbId(),
+                                                      QString::number(number) + QString(kNotePadding, u' '));
     if (!file.WriteRecord(note) || write(reports, &number, sizeof number) != sizeof number) _exit(1);
     if (number % kRecordsBetweenCompactions != 0) continue;
 
@@ -54,7 +57,7 @@ constexpr int kMostRecords = 1'000'000;
   _exit(0);
 }
 
-/// The numbers of the records that a new run of the program finds in the job.
+/// The numbers of the records that a new run of the program finds in the job, which opens without a word of damage.
 std::set<int> NumbersInJob(const QString& path) {
   jobfile::CDbId::ResetHighestNumber();
   CSurveyFile file;
@@ -62,7 +65,7 @@ std::set<int> NumbersInJob(const QString& path) {
   EXPECT_TRUE(file.Open(path, jobfile::JobFileMode::ReadWrite));
   EXPECT_EQ(jobfile::SurveyFileReader(file, index).Load(), jobfile::LoadResult::Complete);
   std::set<int> numbers;
-  for (const auto* note : index.FindAll<CSurveyFileRecordNote>()) numbers.insert(note->m_text.toInt());
+  for (const auto* note : index.FindAll<CSurveyFileRecordNote>()) numbers.insert(note->m_text.trimmed().toInt());
   return numbers;
 }
 
