@@ -1,0 +1,66 @@
+// LandXML files from other programs: their points, alignments, parcels and surfaces.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "corvane/exchange/landxml/landxml_alignments.h"
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_parcels.h"
+
+namespace {
+
+QString Place(const char* name, QByteArrayView bytes) {
+  const QString path = QDir::temp().filePath(QString::fromLatin1(name));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
+    std::abort();
+  return path;
+}
+
+/// Asks every component for what the import asks of it, which reckons curves and follows references.
+void WalkGeometry(const corvane::CLandXMLCoordGeom& geometry) {
+  for (const auto& component : geometry.GetComponents()) {
+    std::ignore = component->GetStart(0.3048);
+    std::ignore = component->GetEnd(0.3048);
+    std::ignore = component->CheckPoints();
+    if (const auto* curve = dynamic_cast<const corvane::CLandXMLCoordGeomCurve*>(component.get()))
+      std::ignore = curve->GetArc();
+  }
+}
+
+void WalkParcels(const corvane::CLandXMLParcels& parcels) {
+  for (const auto& parcel : parcels.GetParcels()) {
+    WalkGeometry(parcel->GetCoordGeom());
+    WalkParcels(parcel->GetChildParcels());
+  }
+}
+
+}  // namespace
+
+// The reading shows its progress, which needs the application. It is kept to the end of the process: destroyed among
+// the exit handlers, after Qt's own, it would crash.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QApplication* const application = new QApplication(*argc, *argv);
+  std::ignore = application;
+  return 0;
+}
+
+// A LandXML file, whatever it holds, is read or refused: never a crash.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QString path = Place("fuzzed.xml", {reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)});
+  corvane::CLandXML document;
+  document.m_loadRoadAlignments = true;
+  document.m_loadSurfaces = true;
+  QString warnings;
+  try {
+    if (!document.LoadFile(path, warnings)) return 0;
+    for (const corvane::CLandXMLCgPoint* point : document.GetNamedPoints()) std::ignore = point->GetCoordinates();
+    for (const auto& alignments : document.GetAlignmentSets()) {
+      for (const auto& alignment : alignments->GetAlignments()) WalkGeometry(alignment->GetCoordGeom());
+    }
+    for (const auto& parcels : document.GetParcelSets()) WalkParcels(*parcels);
+  } catch (const corvane::CXMLException& error) {
+    if (error.GetMessage().isEmpty()) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,240 @@
+#include "corvane/exchange/landxml/landxml_alignments.h"
+
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "framework/text/resource_strings.h"
+#include "platform/text/numbers.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kHasNoElement{5236};
+constexpr TextId kNameTaken{5340};
+constexpr TextId kMustBeginWith{5309};
+constexpr TextId kTooFewElements{5262};
+constexpr TextId kNoStationElevation{5478};
+
+constexpr int kLeastProfileElements = 2;
+
+// Spirals that the program cannot reckon; an alignment with one is passed over.
+constexpr QStringView kUnreadableSpirals[] = {
+    uR"(CoordGeom//Spiral[@spiType="cosine"])",      uR"(CoordGeom//Spiral[@spiType="biquadratic"])",
+    uR"(CoordGeom//Spiral[@spiType="sinusoid"])",    uR"(CoordGeom//Spiral[@spiType="revBiquadratic"])",
+    uR"(CoordGeom//Spiral[@spiType="revBloss"])",    uR"(CoordGeom//Spiral[@spiType="revCosine"])",
+    uR"(CoordGeom//Spiral[@spiType="revSinusoid"])",
+};
+
+bool IsPositive(const CXMLElement& element, const char* name) {
+  const std::optional<double> value = element.GetAttributeDouble(name);
+  return value && *value > 0;
+}
+
+std::optional<ProfAlignKind> KindOf(QStringView tag) {
+  if (tag == u"PVI") return ProfAlignKind::Pvi;
+  if (tag == u"ParaCurve") return ProfAlignKind::ParaCurve;
+  if (tag == u"UnsymParaCurve") return ProfAlignKind::UnsymParaCurve;
+  if (tag == u"CircCurve") return ProfAlignKind::CircCurve;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool CLandXMLProfAlignComponent::IsAcceptable(const CXMLElement& element) const {
+  switch (KindOf(element.GetTagName()).value_or(ProfAlignKind{-1})) {
+    case ProfAlignKind::Pvi:
+      return true;
+    case ProfAlignKind::ParaCurve:
+      return IsPositive(element, "length");
+    case ProfAlignKind::UnsymParaCurve:
+      return IsPositive(element, "lengthIn") && IsPositive(element, "lengthOut");
+    case ProfAlignKind::CircCurve: {
+      const std::optional<double> radius = element.GetAttributeDouble("radius");
+      return IsPositive(element, "length") && radius && std::abs(*radius) > 0;
+    }
+  }
+  return false;
+}
+
+bool CLandXMLProfAlignComponent::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  if (!GetStationElevation()) Fail(FormatResourceStringValue(kNoStationElevation, GetTagName()));
+  m_kind = *KindOf(GetTagName());
+  switch (m_kind) {
+    case ProfAlignKind::Pvi:
+      break;
+    case ProfAlignKind::ParaCurve:
+      m_length = *GetAttributeDouble("length");
+      break;
+    case ProfAlignKind::UnsymParaCurve:
+      m_length = *GetAttributeDouble("lengthIn");
+      m_lengthOutOrRadius = *GetAttributeDouble("lengthOut");
+      break;
+    case ProfAlignKind::CircCurve:
+      m_length = *GetAttributeDouble("length");
+      m_lengthOutOrRadius = *GetAttributeDouble("radius");
+      break;
+  }
+  return true;
+}
+
+std::optional<StationElevation> CLandXMLProfAlignComponent::GetStationElevation(double factor) const {
+  const QStringList tokens = GetText().split(u' ', Qt::SkipEmptyParts);
+  if (tokens.size() != 2) return std::nullopt;
+  const auto station = platform::ReadLeadingDouble(tokens[0]);
+  const auto elevation = platform::ReadLeadingDouble(tokens[1]);
+  if (!station || !elevation) return std::nullopt;
+  return StationElevation{station->value * factor, elevation->value * factor};
+}
+
+void CLandXMLProfAlign::Clear() {
+  m_components.clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLProfAlign::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"ProfAlign" &&
+         !element.GetAttributeText("name").value_or(QString()).trimmed().isEmpty();
+}
+
+bool CLandXMLProfAlign::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  const std::vector<CXMLElement> children = GetChildElements();
+  if (!children.empty() && children.front().GetTagName() != u"PVI")
+    Fail(FormatResourceStringValue(kMustBeginWith, QuotedName(u"ProfAlign"), QuotedName(u"PVI")));
+  for (const CXMLElement& child : children) {
+    const QString tag = child.GetTagName();
+    bool read = true;
+    if (KindOf(tag)) {
+      read = m_components.emplace_back(std::make_unique<CLandXMLProfAlignComponent>())->Read(child, document);
+    } else if (tag == u"Feature") {
+      read = ReadFeature(child, document);
+    }
+    if (!read) return false;
+  }
+  if (m_components.size() == 1)
+    Fail(FormatResourceStringValue(kTooFewElements, QuotedName(u"ProfAlign"), kLeastProfileElements));
+  return true;
+}
+
+void CLandXMLProfile::Clear() {
+  m_profAligns.clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLProfile::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Profile";
+}
+
+bool CLandXMLProfile::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  for (const CXMLElement& child : GetChildElements()) {
+    const QString tag = child.GetTagName();
+    if (tag == u"ProfAlign") {
+      if (!m_profAligns.emplace_back(std::make_unique<CLandXMLProfAlign>())->Read(child, document)) return false;
+      // One without elements says nothing.
+      if (m_profAligns.back()->GetComponents().empty()) m_profAligns.pop_back();
+    } else if (tag == u"Feature") {
+      if (!ReadFeature(child, document)) return false;
+    }
+  }
+  return true;
+}
+
+bool CLandXMLStaEquation::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"StaEquation";
+}
+
+bool CLandXMLStaEquation::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  const std::optional<double> ahead = GetAttributeDouble("staAhead");
+  const std::optional<double> back = GetAttributeDouble("staBack");
+  const std::optional<double> internal = GetAttributeDouble("staInternal");
+  if (!ahead || !back || !internal) return false;
+  m_staAhead = *ahead;
+  m_staBack = *back;
+  m_staInternal = *internal;
+  m_decreasing = GetAttribute("staIncrement").compare(u"decreasing", Qt::CaseInsensitive) == 0;
+  return true;
+}
+
+CLandXMLAlignment::CLandXMLAlignment() = default;
+CLandXMLAlignment::~CLandXMLAlignment() = default;
+
+void CLandXMLAlignment::Clear() {
+  m_start.Clear();
+  m_coordGeom.Clear();
+  m_profiles.clear();
+  m_crossSects.clear();
+  m_staEquations.clear();
+  m_name.clear();
+  m_staStart = kUnset;
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLAlignment::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Alignment" && element.GetAttributeDouble("length") &&
+         element.GetAttributeDouble("staStart");
+}
+
+bool CLandXMLAlignment::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  const std::vector<CXMLElement> children = GetChildElements();
+  auto next = children.begin();
+  if (next != children.end() && next->GetTagName() == u"Start") {
+    if (!m_start.Read(*next, document)) return false;
+    ++next;
+  }
+  if (next == children.end() || next->GetTagName() != u"CoordGeom")
+    Fail(FormatResourceStringValue(kHasNoElement, QuotedName(u"Alignment"), QuotedName(u"CoordGeom")));
+  if (!m_coordGeom.Read(*next, document)) return false;
+  for (++next; next != children.end(); ++next) {
+    if (!ReadOtherChild(*next, document)) return false;
+  }
+
+  m_staStart = *GetAttributeDouble("staStart");
+  const QString name = GetAttribute("name");
+  if (!name.isEmpty() && document) {
+    if (document->FindAlignment(name)) Fail(FormatResourceStringValue(kNameTaken, QuotedName(u"Alignment"), name));
+    document->AddAlignment(name, *this);
+  }
+  m_name = name;
+  return true;
+}
+
+bool CLandXMLAlignment::ReadOtherChild(const CXMLElement& child, CLandXML* document) {
+  const QString tag = child.GetTagName();
+  if (tag == u"Profile") return m_profiles.emplace_back(std::make_unique<CLandXMLProfile>())->Read(child, document);
+  if (tag == u"StaEquation")
+    return m_staEquations.emplace_back(std::make_unique<CLandXMLStaEquation>())->Read(child, document);
+  if (tag == u"Feature") return ReadFeature(child, document);
+  if (tag == u"CrossSects")
+    return m_crossSects.emplace_back(std::make_unique<CLandXMLCrossSects>())->Read(child, document);
+  return true;
+}
+
+void CLandXMLAlignments::Clear() {
+  m_alignments.clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLAlignments::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Alignments";
+}
+
+bool CLandXMLAlignments::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  for (const CXMLElement& child : GetChildElements()) {
+    const QString tag = child.GetTagName();
+    if (tag == u"Feature") {
+      if (!ReadFeature(child, document)) return false;
+    } else if (tag == u"Alignment") {
+      const bool unreadable = std::ranges::any_of(kUnreadableSpirals, [&](QStringView query) {
+        return static_cast<bool>(child.SelectSingleNode(query.toString()));
+      });
+      if (unreadable) continue;
+      if (!m_alignments.emplace_back(std::make_unique<CLandXMLAlignment>())->Read(child, document)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,428 @@
+#include "corvane/exchange/landxml/landxml_coord_geom.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_features.h"
+#include "framework/text/resource_strings.h"
+#include "platform/text/numbers.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kLacksElement{5447};
+constexpr TextId kCurveNeedsThreePoints{5152};
+constexpr TextId kNoSuchPoint{9400};
+constexpr TextId kHoldsNothing{5505};
+constexpr TextId kDoNotJoin{5570};
+
+constexpr double kPi = std::numbers::pi;
+/// Lengths and angles below this are no length or angle at all.
+constexpr double kTolerance = 0.001;
+/// How far from a right angle the tangent at a curve's end may be.
+constexpr double kRightAngleTolerance = 1e-7;
+constexpr int kCurvePoints = 4;
+constexpr int kLeastCurvePoints = 3;
+
+constexpr QStringView kSpiralTypes[] = {
+    u"biquadratic",    u"bloss",         u"clothoid",  u"cosine",      u"cubic",        u"sinusoid",
+    u"revBiquadratic", u"revBloss",      u"revCosine", u"revSinusoid", u"sineHalfWave", u"biquadraticParabola",
+    u"cubicParabola",  u"japaneseCubic", u"radioid",   u"weinerBogen",
+};
+
+QStringList SplitAtBlanks(const QString& text) {
+  return text.split(u' ', Qt::SkipEmptyParts);
+}
+
+double HorizontalDistance(const CLocation& a, const CLocation& b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+/// Counter-clockwise from the easting axis.
+double Direction(const CLocation& from, const CLocation& to) {
+  return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+CLocation PointAt(const CLocation& from, double direction, double distance) {
+  return {from.x + distance * std::cos(direction), from.y + distance * std::sin(direction)};
+}
+
+bool IsLeftOf(const CLocation& point, const CLocation& from, const CLocation& to) {
+  return (to.x - from.x) * (point.y - from.y) - (to.y - from.y) * (point.x - from.x) > 0;
+}
+
+/// The angle at `vertex` between the legs to `a` and `b`, in [0, pi]; nothing when a leg has no length.
+std::optional<double> AngleAt(const CLocation& vertex, const CLocation& a, const CLocation& b) {
+  const double legA = HorizontalDistance(vertex, a);
+  const double legB = HorizontalDistance(vertex, b);
+  if (legA < kTolerance || legB < kTolerance) return std::nullopt;
+  const double cosine = ((a.x - vertex.x) * (b.x - vertex.x) + (a.y - vertex.y) * (b.y - vertex.y)) / (legA * legB);
+  return std::acos(std::clamp(cosine, -1.0, 1.0));
+}
+
+std::optional<CLocation> PiFrom(const CLocation& start, const CLocation& end, const CLocation& centre) {
+  const double radius = HorizontalDistance(start, centre);
+  if (std::abs(radius - HorizontalDistance(end, centre)) >= kTolerance || radius < kTolerance) return std::nullopt;
+  const std::optional<double> delta = AngleAt(centre, start, end);
+  if (!delta || *delta < kTolerance) return std::nullopt;
+  const double chord = Direction(start, end);
+  const double tangent = IsLeftOf(centre, start, end) ? chord - *delta / 2 : chord + *delta / 2;
+  return PointAt(start, tangent, radius * std::tan(*delta / 2));
+}
+
+std::optional<CLocation> CentreFrom(const CLocation& pi, const CLocation& start, const CLocation& end) {
+  const double tangent = HorizontalDistance(pi, start);
+  if (std::abs(tangent - HorizontalDistance(pi, end)) >= kTolerance || HorizontalDistance(pi, end) < kTolerance)
+    return std::nullopt;
+  const std::optional<double> angle = AngleAt(pi, start, end);
+  if (!angle || *angle < kTolerance || std::abs(*angle - kPi) < kTolerance) return std::nullopt;
+  const double chord = Direction(start, end);
+  const double towardsCentre = IsLeftOf(pi, start, end) ? chord - *angle / 2 : chord + *angle / 2;
+  return PointAt(start, towardsCentre, tangent * std::tan(*angle / 2));
+}
+
+/// The end of the arc that is not `other`, from the PI and the centre.
+std::optional<CLocation> EndFrom(const CLocation& pi, const CLocation& other, const CLocation& centre) {
+  const double radius = HorizontalDistance(other, centre);
+  if (radius < kTolerance) return std::nullopt;
+  const std::optional<double> tangentAngle = AngleAt(other, pi, centre);
+  if (!tangentAngle || std::abs(*tangentAngle - kPi / 2) > kRightAngleTolerance) return std::nullopt;
+  const std::optional<double> theta = AngleAt(centre, pi, other);
+  if (!theta) return std::nullopt;
+  if (*theta < kTolerance) return CLocation(other.x, other.y);
+  const double towardsPi = Direction(centre, pi);
+  return PointAt(centre, IsLeftOf(pi, centre, other) ? towardsPi + *theta : towardsPi - *theta, radius);
+}
+
+bool IsPositiveNumber(const std::optional<double>& value) {
+  return value && *value > 0;
+}
+
+bool IsRadius(const CXMLElement& element, const char* name) {
+  const std::optional<QString> text = element.GetAttributeText(name);
+  return text && (*text == u"INF" || IsPositiveNumber(element.GetAttributeDouble(name)));
+}
+
+bool IsTurn(const CXMLElement& element) {
+  const QString rot = element.GetAttributeText("rot").value_or(QString());
+  return rot == u"cw" || rot == u"ccw";
+}
+
+}  // namespace
+
+// Point lists.
+
+bool CLandXMLPnt2DList::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == GetElementName();
+}
+
+bool CLandXMLPnt2DList::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  m_tokens = SplitAtBlanks(GetText());
+  m_position = 0;
+  return true;
+}
+
+std::optional<CLandXMLPnt2DList::Values> CLandXMLPnt2DList::TakeGroup(qsizetype& position, double factor) const {
+  if (position >= m_tokens.size()) return std::nullopt;
+  Values values{kUnset, kUnset, kUnset};
+  for (int k = 0; k < GetDimension(); ++k) {
+    if (position >= m_tokens.size()) return std::nullopt;
+    const auto number = platform::ReadLeadingDouble(m_tokens.at(position++));
+    if (!number) return std::nullopt;
+    values.at(k) = number->value * factor;
+  }
+  return values;
+}
+
+std::optional<CLandXMLPnt2DList::Values> CLandXMLPnt2DList::GetNextPoint(double factor) {
+  return TakeGroup(m_position, factor);
+}
+
+std::optional<CLandXMLPnt2DList::Values> CLandXMLPnt2DList::GetFirstPoint(double factor) const {
+  qsizetype position = 0;
+  return TakeGroup(position, factor);
+}
+
+std::optional<CLandXMLPnt2DList::Values> CLandXMLPnt2DList::GetLastPoint(double factor) const {
+  qsizetype position = 0;
+  std::optional<Values> last;
+  while (position < m_tokens.size()) {
+    last = TakeGroup(position, factor);
+    if (!last) return std::nullopt;
+  }
+  return last;
+}
+
+// Components.
+
+CLandXMLPointType CLandXMLCoordGeomComponent::GetPoint(const QString& name) const {
+  CLandXMLPointType point(name);
+  const CXMLElement child = SelectSingleElement(name);
+  if (child && point.Read(child, GetDocument())) return point;
+  return CLandXMLPointType(name);
+}
+
+std::optional<CLocation> CLandXMLCoordGeomComponent::GetStart(double factor) const {
+  const CLandXMLPointType point = GetStartPoint();
+  return point.IsLoaded() ? point.GetCoordinates(factor) : std::nullopt;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomComponent::GetEnd(double factor) const {
+  const CLandXMLPointType point = GetEndPoint();
+  return point.IsLoaded() ? point.GetCoordinates(factor) : std::nullopt;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomComponent::GetCenter(double factor) const {
+  const CLandXMLPointType point = GetCenterPoint();
+  return point.IsLoaded() ? point.GetCoordinates(factor) : std::nullopt;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomComponent::GetPI(double factor) const {
+  const CLandXMLPointType point = GetPIPoint();
+  return point.IsLoaded() ? point.GetCoordinates(factor) : std::nullopt;
+}
+
+bool CLandXMLCoordGeomComponent::CheckPoints() const {
+  for (const CLandXMLPointType& point : {GetStartPoint(), GetEndPoint()}) {
+    if (!point.IsLoaded() || !point.HasReference()) return false;
+    const std::optional<CLocation> own = point.GetCoordinates();
+    const std::optional<CLocation> referenced = point.GetReferencedCoordinates();
+    if (!own || !referenced || !own->Equals(*referenced)) return false;
+  }
+  return true;
+}
+
+void CLandXMLCoordGeomComponent::RequirePoint(const CLandXMLPointType& point) const {
+  if (!point.IsLoaded())
+    Fail(FormatResourceStringValue(kLacksElement, GetTagName(), QuotedName(point.GetElementName())));
+}
+
+void CLandXMLCoordGeomComponent::RequireEnds() const {
+  RequirePoint(GetStartPoint());
+  RequirePoint(GetEndPoint());
+}
+
+bool CLandXMLCoordGeomLine::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Line";
+}
+
+bool CLandXMLCoordGeomLine::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  RequireEnds();
+  return true;
+}
+
+void CLandXMLCoordGeomIrreLine::Clear() {
+  m_pointList.reset();
+  CLandXMLCoordGeomComponent::Clear();
+}
+
+bool CLandXMLCoordGeomIrreLine::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"IrregularLine";
+}
+
+bool CLandXMLCoordGeomIrreLine::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  RequireEnds();
+  for (const CXMLElement& child : GetChildElements()) {
+    const QString tag = child.GetTagName();
+    if (tag != u"PntList2D" && tag != u"PntList3D") continue;
+    auto list = tag == u"PntList2D" ? std::make_unique<CLandXMLPnt2DList>() : std::make_unique<CLandXMLPnt3DList>();
+    if (!list->Read(child, document)) return false;
+    m_pointList = std::move(list);
+    return true;
+  }
+  Fail(FormatResourceStringValue(kLacksElement, QuotedName(u"IrregularLine"),
+                                 QStringLiteral("'PntList2D' or 'PntList3D'")));
+}
+
+bool CLandXMLCoordGeomCurve::IsAcceptable(const CXMLElement& element) const {
+  if (element.GetTagName() != u"Curve" || !IsTurn(element)) return false;
+  int present = 0;
+  for (const char* name : {"Start", "End", "Center", "PI"}) present += element.SelectSingleElement(name) ? 1 : 0;
+  if (present < kLeastCurvePoints)
+    Fail(FormatResourceStringValue(kCurveNeedsThreePoints, QStringLiteral("Curve")), element);
+  return true;
+}
+
+bool CLandXMLCoordGeomCurve::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  int loaded = 0;
+  for (const CLandXMLPointType& point : {GetStartPoint(), GetEndPoint(), GetCenterPoint(), GetPIPoint()})
+    loaded += point.IsLoaded() ? 1 : 0;
+  static_assert(kLeastCurvePoints < kCurvePoints);
+  if (loaded < kLeastCurvePoints) Fail(FormatResourceStringValue(kCurveNeedsThreePoints, QStringLiteral("Curve")));
+  return true;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomCurve::Own(const QString& name, double factor) const {
+  const CLandXMLPointType point = GetPoint(name);
+  return point.IsLoaded() ? point.GetCoordinates(factor) : std::nullopt;
+}
+
+// Each getter reckons its point from the other three only when the curve does not give it: the others never need
+// reckoning then, so the constructions cannot call one another round.
+std::optional<CLocation> CLandXMLCoordGeomCurve::GetStart(double factor) const {
+  if (auto own = Own("Start", factor)) return own;
+  const auto pi = Own("PI", factor);
+  const auto end = Own("End", factor);
+  const auto centre = Own("Center", factor);
+  return pi && end && centre ? EndFrom(*pi, *end, *centre) : std::nullopt;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomCurve::GetEnd(double factor) const {
+  if (auto own = Own("End", factor)) return own;
+  const auto pi = Own("PI", factor);
+  const auto start = Own("Start", factor);
+  const auto centre = Own("Center", factor);
+  return pi && start && centre ? EndFrom(*pi, *start, *centre) : std::nullopt;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomCurve::GetCenter(double factor) const {
+  if (auto own = Own("Center", factor)) return own;
+  const auto pi = Own("PI", factor);
+  const auto start = Own("Start", factor);
+  const auto end = Own("End", factor);
+  return pi && start && end ? CentreFrom(*pi, *start, *end) : std::nullopt;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomCurve::GetPI(double factor) const {
+  if (auto own = Own("PI", factor)) return own;
+  const auto start = Own("Start", factor);
+  const auto end = Own("End", factor);
+  const auto centre = Own("Center", factor);
+  return start && end && centre ? PiFrom(*start, *end, *centre) : std::nullopt;
+}
+
+std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {
+  const auto start = GetStart(factor);
+  const auto end = GetEnd(factor);
+  const auto centre = GetCenter(factor);
+  if (!start || !end || !centre) return std::nullopt;
+  CurveArc arc;
+  arc.counterClockwise = IsCounterClockwise();
+  const double toStart = HorizontalDistance(*start, *centre);
+  const double toEnd = HorizontalDistance(*end, *centre);
+  if (std::abs(toStart - toEnd) >= kTolerance) return std::nullopt;
+  arc.radius = (toStart + toEnd) / 2;
+  if (arc.radius < kTolerance) return std::nullopt;
+  const std::optional<double> angle = AngleAt(*centre, *start, *end);
+  if (!angle) return std::nullopt;
+  arc.centralAngle = *angle;
+  // The centre on the side away from the turn makes the curve the longer of the two arcs.
+  if (IsLeftOf(*centre, *start, *end) != arc.counterClockwise) arc.centralAngle = 2 * kPi - arc.centralAngle;
+  return arc;
+}
+
+bool CLandXMLCoordGeomSpiral::IsAcceptable(const CXMLElement& element) const {
+  if (element.GetTagName() != u"Spiral" || !IsPositiveNumber(element.GetAttributeDouble("length"))) return false;
+  if (!IsRadius(element, "radiusEnd") || !IsRadius(element, "radiusStart") || !IsTurn(element)) return false;
+  const QString type = element.GetAttributeText("spiType").value_or(QString());
+  return std::ranges::any_of(kSpiralTypes,
+                             [&](QStringView name) { return type.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+bool CLandXMLCoordGeomSpiral::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  RequireEnds();
+  RequirePoint(GetPIPoint());
+  return true;
+}
+
+bool CLandXMLCoordGeomChain::IsAcceptable(const CXMLElement& element) const {
+  if (element.GetTagName() != u"Chain") return false;
+  const CLandXML* document = GetDocument();
+  const QStringList names = SplitAtBlanks(element.GetText());
+  if (names.isEmpty()) return true;
+  if (!document || !document->IsLoaded()) return false;
+  return std::ranges::all_of(names, [&](const QString& name) {
+    return !name.contains(u'"') &&
+           document->SelectSingleElement(QStringLiteral(R"(CgPoints//CgPoint[@name="%1"])").arg(name));
+  });
+}
+
+bool CLandXMLCoordGeomChain::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  m_names = SplitAtBlanks(GetText());
+  m_position = 0;
+  return true;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomChain::GetNamed(const QString& name, double factor) const {
+  CLandXMLCgPoint* point = GetDocument()->FindCgPoint(name, true);
+  if (!point) Fail(FormatResourceStringValue(kNoSuchPoint, name));
+  return point->GetCoordinates(factor);
+}
+
+std::optional<CLocation> CLandXMLCoordGeomChain::GetStart(double factor) const {
+  if (!GetDocument() || m_names.isEmpty()) return std::nullopt;
+  return GetNamed(m_names.front(), factor);
+}
+
+std::optional<CLocation> CLandXMLCoordGeomChain::GetEnd(double factor) const {
+  if (!GetDocument() || m_names.isEmpty()) return std::nullopt;
+  return GetNamed(m_names.back(), factor);
+}
+
+CLandXMLCgPoint* CLandXMLCoordGeomChain::GetNextPoint() {
+  if (!GetDocument() || m_position >= m_names.size()) return nullptr;
+  return GetDocument()->FindCgPoint(m_names.at(m_position++), true);
+}
+
+// The container.
+
+CLandXMLCoordGeom::CLandXMLCoordGeom() = default;
+CLandXMLCoordGeom::~CLandXMLCoordGeom() = default;
+
+void CLandXMLCoordGeom::Clear() {
+  m_components.clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLCoordGeom::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"CoordGeom";
+}
+
+std::unique_ptr<CLandXMLCoordGeomComponent> CLandXMLCoordGeom::MakeComponent(QStringView tag) {
+  if (tag == u"Line") return std::make_unique<CLandXMLCoordGeomLine>();
+  if (tag == u"IrregularLine") return std::make_unique<CLandXMLCoordGeomIrreLine>();
+  if (tag == u"Curve") return std::make_unique<CLandXMLCoordGeomCurve>();
+  if (tag == u"Spiral") return std::make_unique<CLandXMLCoordGeomSpiral>();
+  if (tag == u"Chain") return std::make_unique<CLandXMLCoordGeomChain>();
+  return nullptr;
+}
+
+bool CLandXMLCoordGeom::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  std::optional<CLocation> previousEnd;
+  for (const CXMLElement& child : GetChildElements()) {
+    const QString tag = child.GetTagName();
+    if (tag == u"Feature") {
+      if (!ReadFeature(child, document)) return false;
+      continue;
+    }
+    std::unique_ptr<CLandXMLCoordGeomComponent> made = MakeComponent(tag);
+    if (!made) continue;
+    CLandXMLCoordGeomComponent& component = *m_components.emplace_back(std::move(made));
+    if (!component.Read(child, document)) return false;
+    if (previousEnd) {
+      // A component whose start cannot be had does not join either.
+      const std::optional<CLocation> start = component.GetStart();
+      if (!start || std::abs(start->x - previousEnd->x) >= kTolerance ||
+          std::abs(start->y - previousEnd->y) >= kTolerance)
+        Fail(LoadResourceString(kDoNotJoin), child);
+    }
+    previousEnd = component.GetEnd();
+    if (previousEnd && !IsSet(previousEnd->x)) previousEnd.reset();
+  }
+  if (m_components.empty()) Fail(FormatResourceStringValue(kHoldsNothing, QuotedName(u"CoordGeom")));
+  return true;
+}
+
+bool CLandXMLCoordGeom::CheckComponentPoints() const {
+  return std::ranges::all_of(m_components, [](const auto& component) { return component->CheckPoints(); });
+}
+
+}  // namespace corvane

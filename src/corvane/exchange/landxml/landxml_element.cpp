@@ -1,0 +1,152 @@
+#include "corvane/exchange/landxml/landxml_element.h"
+
+#include <set>
+
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_features.h"
+#include "corvane/exchange/landxml/landxml_points.h"
+#include "framework/text/resource_strings.h"
+#include "platform/text/numbers.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kElementRefused{5417};
+constexpr TextId kNoSuchPoint{9400};
+constexpr TextId kNestedTooDeeply{9402};
+
+thread_local int g_nesting = 0;
+
+constexpr int kMostCoordinates = 3;
+/// Within this a point element and the CgPoint it names are one place.
+constexpr double kSamePlace = 0.001;
+
+bool Differ(double a, double b) {
+  return std::abs(a - b) >= kSamePlace;
+}
+
+/// Whether the coordinates of a point element agree with those of the point it names, so that it may stand for it.
+bool AgreeWith(const CLocation& own, const CLocation& referenced) {
+  if (Differ(own.x, referenced.x) || Differ(own.y, referenced.y)) return false;
+  if (own.HasElevation() != referenced.HasElevation()) return false;
+  return !own.HasElevation() || !Differ(own.z, referenced.z);
+}
+
+}  // namespace
+
+void CLandXMLElement::Clear() {
+  Release();
+  m_document = nullptr;
+}
+
+QString CLandXMLElement::GetRejectMessage(const QString& tagName) const {
+  return FormatResourceStringValue(kElementRefused, tagName);
+}
+
+bool CLandXMLElement::Load(const CXMLElement& node, CLandXML* document) {
+  const CXMLElement candidate = node;  // the node may be this element itself
+  Clear();
+  m_document = document;
+  try {
+    return Attach(candidate);
+  } catch (const CXMLException&) {
+    m_document = nullptr;
+    throw;
+  }
+}
+
+CLandXMLElementWithFeatures::CLandXMLElementWithFeatures() = default;
+CLandXMLElementWithFeatures::~CLandXMLElementWithFeatures() = default;
+
+void CLandXMLElementWithFeatures::Clear() {
+  m_features.clear();
+  CLandXMLElement::Clear();
+}
+
+const CLandXMLFeature* CLandXMLElementWithFeatures::GetFirstLoadedFeature() const {
+  for (const auto& feature : m_features) {
+    if (feature->IsLoaded()) return feature.get();
+  }
+  return nullptr;
+}
+
+bool CLandXMLElementWithFeatures::ReadFeature(const CXMLElement& child, CLandXML* document) {
+  return m_features.emplace_back(std::make_unique<CLandXMLFeature>())->Read(child, document);
+}
+
+void CLandXMLElementWithFeatures::AdoptFeature(std::unique_ptr<CLandXMLFeature> feature) {
+  m_features.push_back(std::move(feature));
+}
+
+QString QuotedName(QStringView name) {
+  return u'\'' + name.toString() + u'\'';
+}
+
+LandXmlNesting::LandXmlNesting(const CXMLElement& element) {
+  if (g_nesting >= kDeepest)
+    CXMLElement::Fail(FormatResourceStringValue(kNestedTooDeeply, element.GetTagName()), element);
+  ++g_nesting;
+}
+
+LandXmlNesting::~LandXmlNesting() {
+  --g_nesting;
+}
+
+std::optional<CLocation> ParseCoordinateText(const QString& text) {
+  std::vector<double> numbers;
+  for (const QString& token : text.split(u' ')) {
+    const auto number = platform::ReadLeadingDouble(token);
+    if (!number) break;
+    numbers.push_back(number->value);
+    if (numbers.size() > kMostCoordinates) return std::nullopt;
+  }
+  if (numbers.size() < 2) return std::nullopt;
+  return CLocation(numbers[1], numbers[0], numbers.size() == kMostCoordinates ? numbers[2] : kUnset);
+}
+
+void CLandXMLPointType::Clear() {
+  m_referencedPoint = nullptr;
+  CLandXMLElement::Clear();
+}
+
+bool CLandXMLPointType::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == m_elementName;
+}
+
+bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  const std::optional<CLocation> own = ParseCoordinateText(GetText());
+  const QString pntRef = GetPntRef().trimmed();
+  if (pntRef.isEmpty()) return own.has_value();
+
+  CLandXMLCgPoint* referenced = document ? document->FindCgPoint(pntRef, true) : nullptr;
+  if (!referenced) Fail(FormatResourceStringValue(kNoSuchPoint, pntRef));
+  const std::optional<CLocation> theirs = referenced->GetCoordinates();
+  if (!theirs) return false;
+  if (!own || AgreeWith(*own, *theirs)) m_referencedPoint = referenced;
+  return true;
+}
+
+std::optional<CLocation> CLandXMLPointType::GetCoordinates(double factor) const {
+  std::optional<CLocation> location = ParseCoordinateText(GetText());
+  if (!location) return m_referencedPoint ? m_referencedPoint->GetCoordinates(factor) : std::nullopt;
+  location->x *= factor;
+  location->y *= factor;
+  if (location->HasElevation()) location->z *= factor;
+  return location;
+}
+
+bool CLandXMLPointType::HasReference() const {
+  std::set<const CLandXMLPointType*> met;
+  for (const CLandXMLPointType* point = m_referencedPoint; point; point = point->m_referencedPoint) {
+    if (!met.insert(point).second) return false;
+  }
+  return m_referencedPoint != nullptr;
+}
+
+std::optional<CLocation> CLandXMLPointType::GetReferencedCoordinates(double factor) const {
+  if (!HasReference()) return std::nullopt;
+  return m_referencedPoint->GetCoordinates(factor);
+}
+
+}  // namespace corvane

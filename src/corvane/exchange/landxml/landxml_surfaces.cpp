@@ -1,0 +1,179 @@
+#include "corvane/exchange/landxml/landxml_surfaces.h"
+
+#include <cmath>
+#include <limits>
+
+#include "corvane/format/progress_scope.h"
+#include "platform/text/numbers.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kReadingPoints{5208};
+constexpr TextId kReadingFaces{5507};
+
+constexpr int kFullScale = 100;
+constexpr int kLeastSurfacePoints = 3;
+constexpr int kLeastFacePoints = 3;
+constexpr int kMostFacePoints = 4;
+
+/// A whole number that fits an id; nothing for a fraction or one beyond the range.
+std::optional<int> WholeNumber(double value) {
+  if (std::trunc(value) != value || std::abs(value) > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+/// Reads each element in turn until one fails or the surveyor cancels; `keepGoing` says whether a failed one is
+/// passed over.
+template <class Element, class Container>
+bool ReadEach(const std::vector<CXMLElement>& nodes, CLandXML* document, Container& into, ProgressScope& progress,
+              bool keepGoing) {
+  const int count = static_cast<int>(nodes.size());
+  for (int k = 0; k < count; ++k) {
+    progress.SetPosition(ScaleToPercent(kFullScale, k, count));
+    if (progress.IsCancelled()) return false;
+    auto element = std::make_unique<Element>();
+    if (element->Read(nodes[k], document)) {
+      into.push_back(std::move(element));
+    } else if (!keepGoing || progress.IsCancelled()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CLandXMLSurfaceP::IsAcceptable(const CXMLElement& element) const {
+  const std::optional<double> id = element.GetAttributeDouble("id");
+  return id && WholeNumber(*id);
+}
+
+bool CLandXMLSurfaceP::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  m_id = *WholeNumber(*GetAttributeDouble("id"));
+  return true;
+}
+
+bool CLandXMLSurfaceF::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  const QStringList tokens = GetText().split(u' ', Qt::SkipEmptyParts);
+  if (tokens.size() < kLeastFacePoints || tokens.size() > kMostFacePoints) return false;
+  for (qsizetype k = 0; k < tokens.size(); ++k) {
+    const auto number = platform::ReadLeadingDouble(tokens[k]);
+    if (!number) return false;
+    const std::optional<int> id = WholeNumber(std::trunc(number->value));
+    if (!id) return false;
+    m_pointIds.at(k) = *id;
+  }
+  m_pointCount = static_cast<int>(tokens.size());
+  return true;
+}
+
+void CLandXMLSurfaceFaces::Clear() {
+  m_faces.clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLSurfaceFaces::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Faces";
+}
+
+bool CLandXMLSurfaceFaces::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  ProgressScope progress;
+  progress.ShowById(kReadingFaces);
+  return ReadEach<CLandXMLSurfaceF>(SelectNodes("F"), document, m_faces, progress, false) && !m_faces.empty();
+}
+
+void CLandXMLSurfacePnts::Clear() {
+  m_pointIndex.clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLSurfacePnts::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Pnts";
+}
+
+bool CLandXMLSurfacePnts::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  ProgressScope progress;
+  progress.ShowById(kReadingPoints);
+  std::vector<std::unique_ptr<CLandXMLSurfaceP>> points;
+  if (!ReadEach<CLandXMLSurfaceP>(SelectNodes("P"), document, points, progress, false)) return false;
+  for (auto& point : points) {
+    const int id = point->GetId();
+    m_pointIndex.try_emplace(id, std::move(point));
+  }
+  return GetCount() >= kLeastSurfacePoints;
+}
+
+const CLandXMLSurfaceP* CLandXMLSurfacePnts::FindPoint(int id) const {
+  const auto found = m_pointIndex.find(id);
+  return found == m_pointIndex.end() ? nullptr : found->second.get();
+}
+
+void CLandXMLSurfaceDefinition::Clear() {
+  m_pnts.Clear();
+  m_faceLists.clear();
+  m_surfType = SurfaceType::Tin;
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLSurfaceDefinition::IsAcceptable(const CXMLElement& element) const {
+  const QString type = element.GetAttributeText("surfType").value_or(QString());
+  return element.GetTagName() == u"Definition" && (type == u"TIN" || type == u"grid");
+}
+
+bool CLandXMLSurfaceDefinition::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  ProgressScope progress;
+  progress.Show({});
+  const CXMLElement points = SelectSingleElement("Pnts");
+  if (!points || !m_pnts.Read(points, document)) return false;
+  const std::vector<CXMLElement> faceLists = SelectNodes("Faces");
+  if (faceLists.empty()) return false;
+  if (!ReadEach<CLandXMLSurfaceFaces>(faceLists, document, m_faceLists, progress, true) || m_faceLists.empty())
+    return false;
+  m_surfType = GetAttribute("surfType") == u"TIN" ? SurfaceType::Tin : SurfaceType::Grid;
+  return true;
+}
+
+void CLandXMLSurface::Clear() {
+  m_name.clear();
+  m_definition.Clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLSurface::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Surface" && element.GetAttributeText("name").has_value();
+}
+
+bool CLandXMLSurface::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  ProgressScope progress;
+  progress.Show({});
+  m_name = GetAttribute("name");
+  const CXMLElement definition = SelectSingleElement("Definition");
+  return definition && m_definition.Read(definition, document);
+}
+
+void CLandXMLSurfaces::Clear() {
+  m_surfaces.clear();
+  CLandXMLElementWithFeatures::Clear();
+}
+
+bool CLandXMLSurfaces::IsAcceptable(const CXMLElement& element) const {
+  return element.GetTagName() == u"Surfaces";
+}
+
+bool CLandXMLSurfaces::Read(const CXMLElement& node, CLandXML* document) {
+  if (!Load(node, document)) return false;
+  ProgressScope progress;
+  progress.Show({});
+  const std::vector<CXMLElement> surfaces = SelectNodes("Surface");
+  if (surfaces.empty()) return false;
+  return ReadEach<CLandXMLSurface>(surfaces, document, m_surfaces, progress, true) && !m_surfaces.empty();
+}
+
+}  // namespace corvane

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "corvane/exchange/landxml/landxml_element.h"
+
+// The triangulated surfaces of a LandXML file: "Surfaces" collections of named "Surface" elements, whose "Definition"
+// holds the points by id and the faces that name three or four of them. These readers raise no messages of their
+// own: a surface or face list that cannot be read is passed over, and the reading can be cancelled.
+
+namespace corvane {
+
+/// A surface point "P", found by its whole-number id.
+class CLandXMLSurfaceP final : public CLandXMLPointType {
+ public:
+  CLandXMLSurfaceP() : CLandXMLPointType("P") {}
+  [[nodiscard]] bool Read(const CXMLElement& node, CLandXML* document) override;
+  [[nodiscard]] bool IsAcceptable(const CXMLElement& element) const override;
+
+  [[nodiscard]] int GetId() const { return m_id; }
+
+ private:
+  int m_id = -1;
+};
+
+/// A face "F": three point ids, and a fourth when the face names four.
+class CLandXMLSurfaceF final : public CLandXMLElement {
+ public:
+  [[nodiscard]] bool Read(const CXMLElement& node, CLandXML* document) override;
+
+  [[nodiscard]] const std::array<int, 4>& GetPointIds() const { return m_pointIds; }
+  [[nodiscard]] int GetPointCount() const { return m_pointCount; }
+
+ private:
+  std::array<int, 4> m_pointIds{-1, -1, -1, -1};
+  int m_pointCount = 0;
+};
+
+/// A "Faces" list.
+class CLandXMLSurfaceFaces final : public CLandXMLElementWithFeatures {
+ public:
+  void Clear() override;
+  [[nodiscard]] bool Read(const CXMLElement& node, CLandXML* document) override;
+  [[nodiscard]] bool IsAcceptable(const CXMLElement& element) const override;
+
+  [[nodiscard]] const std::vector<std::unique_ptr<CLandXMLSurfaceF>>& GetFaces() const { return m_faces; }
+
+ private:
+  std::vector<std::unique_ptr<CLandXMLSurfaceF>> m_faces;
+};
+
+/// The "Pnts" of a definition, by id; the first point of an id is kept.
+class CLandXMLSurfacePnts final : public CLandXMLElementWithFeatures {
+ public:
+  void Clear() override;
+  [[nodiscard]] bool Read(const CXMLElement& node, CLandXML* document) override;
+  [[nodiscard]] bool IsAcceptable(const CXMLElement& element) const override;
+
+  [[nodiscard]] const CLandXMLSurfaceP* FindPoint(int id) const;
+  [[nodiscard]] int GetCount() const { return static_cast<int>(m_pointIndex.size()); }
+
+ private:
+  std::map<int, std::unique_ptr<CLandXMLSurfaceP>> m_pointIndex;
+};
+
+enum class SurfaceType { Tin = 0, Grid = 1 };
+
+/// The "Definition" of a surface.
+class CLandXMLSurfaceDefinition final : public CLandXMLElementWithFeatures {
+ public:
+  void Clear() override;
+  [[nodiscard]] bool Read(const CXMLElement& node, CLandXML* document) override;
+  [[nodiscard]] bool IsAcceptable(const CXMLElement& element) const override;
+
+  [[nodiscard]] const CLandXMLSurfacePnts& GetPoints() const { return m_pnts; }
+  [[nodiscard]] const std::vector<std::unique_ptr<CLandXMLSurfaceFaces>>& GetFaceLists() const { return m_faceLists; }
+  [[nodiscard]] SurfaceType GetSurfaceType() const { return m_surfType; }
+
+ private:
+  CLandXMLSurfacePnts m_pnts;
+  std::vector<std::unique_ptr<CLandXMLSurfaceFaces>> m_faceLists;
+  SurfaceType m_surfType = SurfaceType::Tin;
+};
+
+/// A named "Surface".
+class CLandXMLSurface final : public CLandXMLElementWithFeatures {
+ public:
+  void Clear() override;
+  [[nodiscard]] bool Read(const CXMLElement& node, CLandXML* document) override;
+  [[nodiscard]] bool IsAcceptable(const CXMLElement& element) const override;
+
+  [[nodiscard]] const QString& GetName() const { return m_name; }
+  [[nodiscard]] const CLandXMLSurfaceDefinition& GetDefinition() const { return m_definition; }
+
+ private:
+  QString m_name;
+  CLandXMLSurfaceDefinition m_definition;
+};
+
+/// A "Surfaces" collection: the surfaces that could be read.
+class CLandXMLSurfaces final : public CLandXMLElementWithFeatures {
+ public:
+  void Clear() override;
+  [[nodiscard]] bool Read(const CXMLElement& node, CLandXML* document) override;
+  [[nodiscard]] bool IsAcceptable(const CXMLElement& element) const override;
+
+  [[nodiscard]] const std::vector<std::unique_ptr<CLandXMLSurface>>& GetSurfaces() const { return m_surfaces; }
+
+ private:
+  std::vector<std::unique_ptr<CLandXMLSurface>> m_surfaces;
+};
+
+}  // namespace corvane
