@@ -881,6 +881,13 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
                                                 int /*third*/) {
     return rtkReceiverError::NotSupported;
   }
+  /// Sends a test message to the contact and waits for the receiver to confirm it.
+  virtual rtkReceiverError TestAlertContact(const CAlertsContact& /*contact*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  virtual rtkReceiverError DeleteAlertContact(const CAlertsContact& /*contact*/) {
+    return rtkReceiverError::NotSupported;
+  }
   virtual rtkReceiverError GetEmailSettings(CEmailSettings& /*settings*/) { return rtkReceiverError::NotSupported; }
   virtual rtkReceiverError SetEmailSettings(CEmailSettings /*settings*/) { return rtkReceiverError::NotSupported; }
   virtual rtkReceiverError CheckAntiTheftAvailable() { return rtkReceiverError::NotSupported; }

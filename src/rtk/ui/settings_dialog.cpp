@@ -19,6 +19,7 @@ constexpr TextId kSurveyTab{1597};
 constexpr TextId kModemTab{1267};
 constexpr TextId kGeneralTab{1209};
 constexpr TextId kResetTab{1061};
+constexpr TextId kAlertsTab{1642};
 constexpr TextId kAntiTheftTab{1704};
 constexpr TextId kBackupTab{1710};
 constexpr TextId kWizardTitle{1603};
@@ -66,6 +67,7 @@ CSettingsDlg::CSettingsDlg(const QString& receiverName, bool wizard, UserSetting
       m_modem(receiverName, wizard, *this),
       m_general(receiverName, *this),
       m_reset(receiverName, *this),
+      m_alerts(receiverName, *this),
       m_antiTheft(receiverName, *this),
       m_backup(receiverName, wizard, *this) {
   ShowOkCancelButtons();
@@ -122,8 +124,11 @@ void CSettingsDlg::DoDataExchange(CDataExchange& dx) {
 void CSettingsDlg::AddPages() {
   const CRtkReceiver* receiver = GetReceiver();
   if (m_restricted) {
-    // TODO(rtk): the alerts page of receivers with capability 58, first in restricted mode.
-    if (Has(rtkReceiverCaps::AntiTheft)) m_tabs.AddPage(LoadResourceString(kAntiTheftTab), m_antiTheft);
+    if (Has(rtkReceiverCaps::Alerts)) m_tabs.AddPage(LoadResourceString(kAlertsTab), m_alerts);
+    if (Has(rtkReceiverCaps::AntiTheft)) {
+      m_tabs.AddPage(LoadResourceString(kAntiTheftTab), m_antiTheft);
+      std::ignore = m_tabs.SelectPage(m_antiTheft);
+    }
     return;
   }
   m_tabs.AddPage(LoadResourceString(kSurveyTab), m_survey);
@@ -132,6 +137,7 @@ void CSettingsDlg::AddPages() {
   for (int row = 0; receiver && row < kComparedGeneralRows; ++row)
     hasGeneralRow |= CSettingsGeneral::HasRow(*receiver, row);
   if (hasGeneralRow) m_tabs.AddPage(LoadResourceString(kGeneralTab), m_general);
+  if (Has(rtkReceiverCaps::Alerts)) m_tabs.AddPage(LoadResourceString(kAlertsTab), m_alerts);
   if (Has(rtkReceiverCaps::AntiTheft)) m_tabs.AddPage(LoadResourceString(kAntiTheftTab), m_antiTheft);
   if (Has(rtkReceiverCaps::HasBackupLink)) m_tabs.AddPage(LoadResourceString(kBackupTab), m_backup);
   if (Has(rtkReceiverCaps::ResetCommands)) m_tabs.AddPage(LoadResourceString(kResetTab), m_reset);
@@ -187,6 +193,10 @@ bool CSettingsDlg::ApplyPages() {
     SelectPage(m_modem);
     return false;
   }
+  if (Has(rtkReceiverCaps::Alerts) && !m_alerts.Apply()) {
+    SelectPage(m_alerts);
+    return false;
+  }
   if (Has(rtkReceiverCaps::AntiTheft) && !m_antiTheft.Apply()) {
     SelectPage(m_antiTheft);
     return false;
@@ -205,6 +215,7 @@ void CSettingsDlg::OnOK() {
   const CWaitCursor wait;
   if (!m_restricted && !m_wizard && DetectChanges()) m_changed = true;
   if (m_restricted) {
+    if (Has(rtkReceiverCaps::Alerts) && !m_alerts.Apply()) return SelectPage(m_alerts);
     if (Has(rtkReceiverCaps::AntiTheft) && !m_antiTheft.Apply()) return SelectPage(m_antiTheft);
   } else if (!ApplyPages()) {
     return;

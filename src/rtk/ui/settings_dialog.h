@@ -6,6 +6,7 @@
 #include "framework/ui/easy_tab.h"
 #include "rtk/namespace.h"
 #include "rtk/rtk.h"
+#include "rtk/ui/alerts.h"
 #include "rtk/ui/anti_theft.h"
 #include "rtk/ui/backup_page.h"
 #include "rtk/ui/general_page.h"
@@ -87,6 +88,7 @@ class CSettingsDlg : public CDialogCEShared {
   CSettingsModem m_modem;
   CSettingsGeneral m_general;
   CSettingsReset m_reset;
+  CSettingsAlerts m_alerts;
   CSettingsAntiTheft m_antiTheft;
   CSettingsBackupRtk m_backup;
 };
