@@ -29,10 +29,6 @@ constexpr Clock::duration kSettleBeforeShot = std::chrono::milliseconds(10);
 constexpr std::uint64_t kLowDiskBytes = 1'048'576;
 constexpr int kDiskCheckEvery = 10;
 
-/// Turn modes of the instrument library: 0 turns and settles, 2 turns on from where it points.
-constexpr int kTurnFromRest = 0;
-constexpr int kTurnOn = 2;
-
 /// The description of the scan points, which the first point of a scan sets for those that follow it, also in a
 /// later scan of the same run of the program.
 struct KeptDescription {
@@ -57,6 +53,20 @@ bool WaitForOperation(InstrumentHandle instrument, std::optional<Clock::duration
 }
 
 }  // namespace
+
+bool TimedTurnTo(const ScanDirection& direction, int mode, const std::function<bool()>& interrupted) {
+  const InstrumentHandle instrument = instruments::iGetInstrument();
+  const Clock::time_point start = Clock::now();
+  bool turned = instruments::iTurnTo(instrument, direction.horizontal, direction.zenith, mode);
+  if (turned) {
+    std::ignore = WaitForOperation(instrument, std::nullopt, interrupted);
+    if (interrupted()) std::ignore = instruments::iCancelWait(instrument);
+    CShotData outcome;
+    turned = instruments::iGetShotData(instrument, outcome) && !interrupted();
+  }
+  ScanTimings::Program().Record(Kind::Turn, start, Clock::now());
+  return turned;
+}
 
 SurfaceScanWorker::SurfaceScanWorker(CSurfaceScanDataManager& state, ScanSequence sequence, ScanHost& host,
                                      ScanWorkerSettings settings)
@@ -228,18 +238,7 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
 
 bool SurfaceScanWorker::TurnTo(const ScanNode& node) {
   const bool fromRest = m_instrumentStopped || (HasLaserPointer() && node.column == 0 && node.row == 0);
-  const InstrumentHandle instrument = instruments::iGetInstrument();
-  const Clock::time_point start = Clock::now();
-  bool turned = instruments::iTurnTo(instrument, node.direction.horizontal, node.direction.zenith,
-                                     fromRest ? kTurnFromRest : kTurnOn);
-  if (turned) {
-    std::ignore = WaitForOperation(instrument, std::nullopt, [this] { return m_state.IsSet(Event::Stop); });
-    if (m_state.IsSet(Event::Stop)) std::ignore = instruments::iCancelWait(instrument);
-    CShotData outcome;
-    turned = instruments::iGetShotData(instrument, outcome) && !m_state.IsSet(Event::Stop);
-  }
-  ScanTimings::Program().Record(Kind::Turn, start, Clock::now());
-  return turned;
+  return TimedTurnTo(node.direction, fromRest ? kTurnFromRest : kTurnOn, [this] { return m_state.IsSet(Event::Stop); });
 }
 
 ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -58,6 +59,14 @@ enum class ScanMeasurement {
   StopRequested = -7,
   Suspended = -9,
 };
+
+/// Turn modes of the instrument library: from rest, or on from where the instrument points.
+inline constexpr int kTurnFromRest = 0;
+inline constexpr int kTurnOn = 2;
+
+/// Turns the active instrument and waits until it has, noting the time that took for the scan's estimates. False when
+/// the instrument refused or failed, or `interrupted` ended the wait first.
+[[nodiscard]] bool TimedTurnTo(const ScanDirection& direction, int mode, const std::function<bool()>& interrupted);
 
 /// Measures every node of a grid with the active instrument, on a thread of its own, until the grid is done or it is
 /// told to stop. It owns the instrument while it runs; the pages steer it only through the shared state's events.

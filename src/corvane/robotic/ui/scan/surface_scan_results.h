@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+
+#include "corvane/controls/scroll_button.h"
+#include "corvane/robotic/scan/scan_face_view.h"
+#include "corvane/robotic/scan/scan_job_host.h"
+#include "framework/ui/easy_tab.h"
+#include "framework/ui/precise_timer.h"
+#include "framework/ui/wizard.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+
+class CPreviewMapCtrl;
+class CSurfaceScanDataManager;
+class CSurfaceScanResults;
+class CSurfaceScanWizard;
+
+/// The running figures of the scan: times, where it is, and how many points failed, were stored or were out of range.
+class CSurfaceScanResultsTab : public CEasyTabPage {
+ public:
+  explicit CSurfaceScanResultsTab(CSurfaceScanResults& results);
+
+  /// False once the surveyor's confirmed stop has finished the wizard.
+  bool Refresh();
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void RefreshStatus();
+
+  CSurfaceScanResults& m_results;
+  QString m_shown;
+  QString m_timeTaken;
+  platform::Clock::time_point m_lastStatusRead{};
+};
+
+/// The scan's points on a plan and on an upright view of the scanned face.
+class CSurfaceScanResultsMapTab : public CEasyTabPage {
+ public:
+  explicit CSurfaceScanResultsMapTab(CSurfaceScanResults& results);
+  ~CSurfaceScanResultsMapTab() override;
+
+  void Refresh();
+  void OnActivate(bool active) override;
+  [[nodiscard]] CPreviewMapCtrl& PlanMap() { return *m_planMap; }
+  [[nodiscard]] CPreviewMapCtrl& FaceMap() { return *m_faceMap; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void ShowChosenMap();
+
+  CSurfaceScanResults& m_results;
+  CSimpleScrollButton m_mapChoice;
+  std::unique_ptr<CPreviewMapCtrl> m_planMap;
+  std::unique_ptr<CPreviewMapCtrl> m_faceMap;
+};
+
+/// The last page of the surface scan, shown while the worker scans and after: it suspends the scan while the link to
+/// the instrument is lost, shows the running figures and the maps, and closes the wizard after a confirmed stop.
+class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
+ public:
+  CSurfaceScanResults(CSurfaceScanWizard& wizard, CSurfaceScanDataManager& state);
+  ~CSurfaceScanResults() override;
+
+  PageChoice OnWizardBack() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
+
+  /// The scan's preview, before it starts: a mark for each node at where it lies.
+  void AddPreScanNode(int pointIndex, const CLocation& location);
+  void ZoomToPreview();
+  void SetFaceView(const ScanFaceView& view) { m_faceView = view; }
+  void AddStoredPoint(const QString& name, const QString& description, const CLocation& location) override;
+  void MarkNode(int pointIndex, bool failed) override;
+
+  [[nodiscard]] CSurfaceScanDataManager& GetState() { return m_state; }
+  [[nodiscard]] CSurfaceScanWizard& GetWizard() { return m_wizard; }
+  void StopTimer() { m_timer.Stop(); }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnDestroy() override;
+
+ private:
+  void OnTick();
+  void WatchLink();
+
+  CSurfaceScanWizard& m_wizard;
+  CSurfaceScanDataManager& m_state;
+  CEasyTab m_tabs;
+  CSurfaceScanResultsTab m_resultsTab;
+  CSurfaceScanResultsMapTab m_mapTab;
+  CPreciseTimer m_timer;
+  ScanFaceView m_faceView;
+};
+
+}  // namespace corvane

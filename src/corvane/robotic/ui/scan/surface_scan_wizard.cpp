@@ -1,0 +1,181 @@
+#include "corvane/robotic/ui/scan/surface_scan_wizard.h"
+
+#include <cmath>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/format/units.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/settings/globals.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/system/ui_thread.h"
+
+namespace corvane {
+namespace {
+
+using Event = CSurfaceScanDataManager::Event;
+
+constexpr DialogId kSettingsLayout{20745};
+constexpr TextId kTitle{5372};
+constexpr TextId kEndNote{5516};
+constexpr TextId kLayerNotMade{3175};
+constexpr TextId kRangesCrossed{5223};
+
+constexpr ControlId kLayer{1467};
+constexpr ControlId kDescription{3019};
+constexpr ControlId kTimeLimit{3052};
+constexpr ControlId kMinimumRange{3013};
+constexpr ControlId kMaximumRange{3014};
+constexpr ControlId kMinimumUnit{3072};
+constexpr ControlId kMaximumUnit{3073};
+
+constexpr int kShortestTimeLimit = 1;
+constexpr int kLongestTimeLimit = 300;
+constexpr double kLeastMaximumMetres = 2;
+constexpr double kGreatestMaximumMetres = 5000;
+constexpr double kLeastMinimumMetres = 1;
+constexpr double kGreatestMinimumMetres = 300;
+
+/// A bound of a range in the job's distance unit, as a whole number, as the range check shows it.
+double WholeDisplayDistance(double metres) {
+  return std::trunc(MetersToDisplayDistance(metres));
+}
+
+CCorvaneDoc* OpenJob() {
+  CCorvaneDoc* job = GetJobDocument();
+  return job && job->HasJob() ? job : nullptr;
+}
+
+/// The scan layer, named by the settings, becomes the job's default layer if the job has it.
+void MakeScanLayerDefault() {
+  CCorvaneDoc* job = OpenJob();
+  if (!job) return;
+  if (const CDbId layer = job->GetLayerDatabase().GetLayerIdByName(GetGlobals().m_layers.surfaceScan)) {
+    std::ignore = job->SetDefaultLayer(layer);
+  }
+}
+
+}  // namespace
+
+// The settings.
+
+CSurfaceScanSettings::CSurfaceScanSettings() : CDialogCE(kSettingsLayout) {
+  ShowOkCancelButtons();
+  const SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  m_description = values.description;
+  m_timeLimit = values.maxTimeOnShots;
+  m_minimumRange = MetersToDisplayDistance(values.minTargetRange);
+  m_maximumRange = MetersToDisplayDistance(values.maxTargetRange);
+}
+
+void CSurfaceScanSettings::OnInitDialog() {
+  MakeScanLayerDefault();
+  if (const CCorvaneDoc* job = OpenJob()) m_layerRow.m_layerId = job->GetLayerDatabase().GetDefaultLayerId();
+  CDialogCE::OnInitDialog();
+  SetDlgItemText(kMinimumUnit, GetDistanceUnitName());
+  SetDlgItemText(kMaximumUnit, GetDistanceUnitName());
+}
+
+void CSurfaceScanSettings::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerRow.m_layerId);
+  DDX_Text(dx, kDescription, m_description);
+  DDX_TextInt(dx, kTimeLimit, m_timeLimit);
+  DDV_MinMaxInt(dx, m_timeLimit, kShortestTimeLimit, kLongestTimeLimit);
+  DDX_TextDouble(dx, kMaximumRange, m_maximumRange);
+  DDV_MinMaxDouble(dx, m_maximumRange, WholeDisplayDistance(kLeastMaximumMetres),
+                   WholeDisplayDistance(kGreatestMaximumMetres));
+  DDX_TextDouble(dx, kMinimumRange, m_minimumRange);
+  DDV_MinMaxDouble(dx, m_minimumRange, WholeDisplayDistance(kLeastMinimumMetres),
+                   WholeDisplayDistance(kGreatestMinimumMetres));
+  if (dx.IsSaving() && m_maximumRange <= m_minimumRange) {
+    MessageBoxByIdType(kRangesCrossed, MessageStyle::Error);
+    dx.Fail();
+  }
+}
+
+void CSurfaceScanSettings::OnOK() {
+  if (!UpdateData()) return;
+  SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  if (const CCorvaneDoc* job = OpenJob()) {
+    GetGlobals().m_layers.surfaceScan = job->GetLayerDatabase().GetLayerName(m_layerRow.m_layerId);
+  }
+  values.description = m_description;
+  values.maxTimeOnShots = m_timeLimit;
+  values.minTargetRange = DisplayDistanceToMeters(m_minimumRange);
+  values.maxTargetRange = DisplayDistanceToMeters(m_maximumRange);
+  CDialogCE::OnOK();
+}
+
+// The wizard.
+
+CSurfaceScanWizard::CSurfaceScanWizard() {
+  SetTitle(LoadResourceString(kTitle));
+  AddPage(m_setupPage);
+  AddPage(m_statsPage);
+  AddPage(m_resultsPage);
+  ShowSettingsButton();
+  OnClick(kIdSettings, [] { CSurfaceScanSettings().DoModal(); });
+  PrepareScanLayer();
+}
+
+CSurfaceScanWizard::~CSurfaceScanWizard() {
+  CCorvaneDoc* job = OpenJob();
+  if (!job) return;
+  if (const CDbId previous = job->GetLayerDatabase().GetLayerIdByName(m_previousDefaultLayer)) {
+    std::ignore = job->SetDefaultLayer(previous);
+  }
+}
+
+void CSurfaceScanWizard::PrepareScanLayer() {
+  CCorvaneDoc* job = OpenJob();
+  if (!job) return;
+  CLayerDatabase& layers = job->GetLayerDatabase();
+  m_previousDefaultLayer = layers.GetLayerName(layers.GetDefaultLayerId());
+  QString& scanLayer = GetGlobals().m_layers.surfaceScan;
+  if (const CLayerRecord* existing = layers.FindLayerByName(scanLayer)) {
+    std::ignore = job->SetDefaultLayer(layers.GetLayerIdByName(existing->GetName()));
+  } else if (!scanLayer.isEmpty()) {
+    const CDbId created = job->AddLayer(scanLayer);
+    if (created) {
+      std::ignore = job->SetDefaultLayer(created);
+    } else {
+      MessageBoxByIdType(kLayerNotMade, MessageStyle::Error);
+    }
+  } else {
+    scanLayer = m_previousDefaultLayer;
+  }
+}
+
+bool CSurfaceScanWizard::QueryCancel() {
+  if (m_state.m_workerRunning) {
+    // The worker asks the surveyor, and closes the wizard when he confirms.
+    m_state.SetEvent(Event::StopRequest);
+    return false;
+  }
+  AddEndNote();
+  return true;
+}
+
+void CSurfaceScanWizard::OnFinish() {
+  if (m_state.m_workerRunning) {
+    m_state.SetEvent(Event::Stop);
+    platform::WaitServingWorkers([this] { return !m_state.m_workerRunning; });
+  }
+  AddEndNote();
+}
+
+void CSurfaceScanWizard::AddEndNote() {
+  if (!m_scanNoteDue || !GetGlobals().m_surfaceScan.storePoints) return;
+  m_scanNoteDue = false;
+  if (CCorvaneDoc* job = OpenJob()) {
+    job->AddNote(NoteType::Program, FormatResourceStringValue(kEndNote, int(m_state.m_failed), int(m_state.m_rejected),
+                                                              int(m_state.m_stored)));
+  }
+}
+
+}  // namespace corvane

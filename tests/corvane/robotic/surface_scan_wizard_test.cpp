@@ -1,0 +1,181 @@
+#include "corvane/robotic/ui/scan/surface_scan_wizard.h"
+
+#include <cmath>
+
+#include <QTest>
+
+#include "corvane/frame/command_table.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "instruments/instruments.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMethod{3015};
+constexpr ControlId kPlanePoints[]{ControlId{3047}, ControlId{3048}, ControlId{3049}};
+constexpr ControlId kAcross{3017};
+constexpr ControlId kUp{3018};
+constexpr ControlId kCount{3038};
+constexpr ControlId kStorePoint{490};
+constexpr ControlId kPause{337};
+constexpr ControlId kMapChoice{3053};
+constexpr ControlId kResultTabs{3006};
+constexpr ControlId kMinimumRange{3013};
+constexpr ControlId kMaximumRange{3014};
+constexpr TextId kStopScan{5322};
+constexpr TextId kRangesCrossed{5223};
+
+/// A wall 10 m north of a robotic instrument that measures without a reflector.
+class SurfaceScanWizard : public testing::Test {
+ protected:
+  SurfaceScanWizard() {
+    job.AddPoint("1", {5000, 5000, 100});
+    job.AddPoint("W1", {4998, 5010, 100});
+    job.AddPoint("W2", {5002, 5010, 100});
+    job.AddPoint("W3", {4998, 5010, 101});
+    job.GetCurrentSetup().Initialise();
+    job.Occupy("1");
+    instrument.SetCaps(InstCaps::Reflectorless);
+    instrument.SetCaps(InstCaps::LaserPointer);
+    instrument.Change([](test::ScriptedState& scripted) {
+      scripted.m_surface = [](const test::Sighting& seen) -> std::optional<double> {
+        const double direction = kHalfPi + StationJob::kBacksightCircle - seen.m_circle;
+        const double across = 10 / std::sin(direction);
+        return across > 0 ? std::optional(across / std::sin(seen.m_zenith)) : std::nullopt;
+      };
+    });
+    GetGlobals().m_surfaceScan = {};
+    GetGlobals().m_layers.surfaceScan = "Wall";
+  }
+
+  void DefineWall() {
+    surveyor.Choose(kMethod, "By distances");
+    for (int i = 0; i < 3; ++i) surveyor.Type(kPlanePoints[i], QString("W%1").arg(i + 1));
+    surveyor.Type(kAcross, "2");
+    surveyor.Type(kUp, "1");
+  }
+
+  void WaitForScan() const {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 6 && !IsScanning(); },
+                                          std::chrono::seconds(30)));
+  }
+  [[nodiscard]] bool IsScanning() const { return m_wizard && m_wizard->GetState().m_workerRunning; }
+
+  StationJob job;
+  test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
+  test::Surveyor surveyor;
+  CSurfaceScanWizard* m_wizard = nullptr;
+};
+
+TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNotes) {
+  const QStringList notesBefore = job.Notes();
+  const CDbId defaultLayer = job.GetLayerDatabase().GetDefaultLayerId();
+  auto wizard = std::make_unique<CSurfaceScanWizard>();
+  m_wizard = wizard.get();
+  const DialogResult result = surveyor.Run(*wizard, [&] {
+    EXPECT_EQ(job.GetLayerDatabase().GetLayerName(job.GetLayerDatabase().GetDefaultLayerId()), "Wall");
+    DefineWall();
+    surveyor.Picture("surface_scan_setup");
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kCount), "6 points: 2 rows of 3");
+    surveyor.Check({kStorePoint, kRowCheckBox});
+    surveyor.Type(kStorePoint, "100");
+    surveyor.Picture("surface_scan_statistics");
+    surveyor.Next();
+    WaitForScan();
+    QTest::qWait(400);
+    EXPECT_TRUE(surveyor.IsVisible(kPause));
+    EXPECT_FALSE(surveyor.IsEnabled(kPause));
+    surveyor.Picture("surface_scan_results");
+    surveyor.Choose(kResultTabs, "Map");
+    QTest::qWait(500);
+    surveyor.Picture("surface_scan_plan");
+    surveyor.Click(kMapChoice);
+    QTest::qWait(500);
+    surveyor.Picture("surface_scan_face");
+    surveyor.Finish();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  wizard.reset();
+  m_wizard = nullptr;
+  EXPECT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
+  const CDbId wall = job.GetLayerDatabase().GetLayerIdByName("Wall");
+  for (const QString name : {"100", "105"}) {
+    EXPECT_EQ(job.Point(name).GetLayerId(), wall);
+    EXPECT_NEAR(job.Point(name).GetGridLocation().y, 5010, 1e-6);
+  }
+  // Serpentine: the last point is the far corner above the first.
+  EXPECT_THAT(job.Point("105").GetGridLocation(), IsAt({4998, 5010, 101}, 1e-6));
+  const QStringList notes = job.Notes().mid(notesBefore.size());
+  ASSERT_EQ(notes.size(), 2);
+  EXPECT_TRUE(notes[0].startsWith("Surface scan over points W1, W2 and W3"));
+  EXPECT_EQ(notes[1], "Surface scan ended: 0 points failed, 0 out of range, 6 stored.");
+  // The layer that was the default before the scan is again.
+  EXPECT_EQ(job.GetLayerDatabase().GetDefaultLayerId(), defaultLayer);
+}
+
+TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
+  const QStringList notesBefore = job.Notes();
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+  CSurfaceScanWizard wizard;
+  m_wizard = &wizard;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    DefineWall();
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") == 1; }));
+    surveyor.ExpectMessage(kStopScan, DialogResult::No);
+    surveyor.Cancel();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Messages().size() == 1; }));
+    EXPECT_TRUE(IsScanning());
+    surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
+    surveyor.Cancel();
+    // A confirmed stop finishes the wizard by itself.
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning(); }));
+    QTest::qWait(500);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_FALSE(IsScanning());
+  EXPECT_EQ(job.Notes(), notesBefore);
+}
+
+TEST_F(SurfaceScanWizard, APointOfTheAreaThatIsMissingKeepsTheSurveyorOnThePage) {
+  CSurfaceScanWizard wizard;
+  surveyor.Run(wizard, [&] {
+    DefineWall();
+    surveyor.Type(kPlanePoints[1], "W9");
+    surveyor.ExpectMessage("There is no point W9");
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(DialogId{20731}));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SurfaceScanWizard, TheSettingsShowTheRangesInFeetAndRefuseAMaximumNotAboveTheMinimum) {
+  GetSettings().SetSurveyUnits(DistanceUnit::InternationalFeet);
+  CSurfaceScanSettings settings;
+  surveyor.Run(settings, [&] {
+    EXPECT_EQ(surveyor.Text(kMinimumRange), "10");
+    EXPECT_EQ(surveyor.Text(kMaximumRange), "500");
+    surveyor.Picture("surface_scan_settings");
+    surveyor.Type(kMinimumRange, "20");
+    surveyor.Type(kMaximumRange, "20");
+    surveyor.ExpectMessage(kRangesCrossed);
+    surveyor.Ok();
+    surveyor.Type(kMaximumRange, "30");
+    surveyor.Ok();
+  });
+  GetSettings().SetSurveyUnits(DistanceUnit::Metres);
+  EXPECT_NEAR(GetGlobals().m_surfaceScan.minTargetRange, 6.096, 1e-9);
+  EXPECT_NEAR(GetGlobals().m_surfaceScan.maxTargetRange, 9.144, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
