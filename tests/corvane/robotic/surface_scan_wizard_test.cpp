@@ -121,6 +121,36 @@ TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNo
   EXPECT_EQ(job.GetLayerDatabase().GetDefaultLayerId(), defaultLayer);
 }
 
+TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
+  CSurfaceScanWizard wizard;
+  m_wizard = &wizard;
+  const auto check = [&](const QString& name) {
+    QTest::qWait(300);
+    surveyor.Picture(name);
+    EXPECT_EQ(surveyor.CutTexts(), QStringList()) << name.toStdString();
+    EXPECT_EQ(surveyor.MissingTexts(), QStringList()) << name.toStdString();
+  };
+  surveyor.Run(wizard, [&] {
+    surveyor.Resize({480, 560});
+    check("surface_scan_setup_angles_small");
+    DefineWall();
+    check("surface_scan_setup_small");
+    surveyor.Next();
+    check("surface_scan_statistics_small");
+    surveyor.Next();
+    WaitForScan();
+    check("surface_scan_results_small");
+    surveyor.Choose(kResultTabs, "Map");
+    check("surface_scan_map_small");
+    surveyor.Finish();
+  });
+  CSurfaceScanSettings settings;
+  surveyor.Run(settings, [&] {
+    check("surface_scan_settings_small");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
   const QStringList notesBefore = job.Notes();
   instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
