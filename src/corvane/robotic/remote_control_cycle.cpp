@@ -92,7 +92,6 @@ void RemoteControlCycle::UpdateStatus() {
   if (ShowBusyInstrument()) return;
   m_parkedStatus.clear();
   m_showingParked = true;
-  // TODO(gnss): refresh the assist state of a GNSS-assisted instrument, and offer it the live shot as a pair.
   CShotData shot;
   const bool haveShot = m_screen.FetchContinuousShot(shot);
   if (haveShot) {

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/buttons/flyout_buttons.h"
 #include "corvane/frame/application.h"
+#include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -245,6 +246,25 @@ TEST_F(RemoteControlEntries, TheBacksightPageOffersTheRemoteControlOnlyToAnInstr
     });
   }
   EXPECT_EQ(remoteControls, 1);
+}
+
+TEST_F(RemoteControlEntries, TheMainMenusRemoteControlSuitsTheInstrument) {
+  MakeRobotic(true);
+  LeaveRemoteControl();
+  RunRemoteControlCommand();
+  EXPECT_EQ(remoteControls, 1);
+
+  instrument.reset();
+  instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Servo);
+  instrument->SetCaps(InstCaps{60});
+  LeaveTurnDialog();
+  RunRemoteControlCommand();
+  EXPECT_EQ(turnDialogs, 1);
+
+  instrument.reset();
+  instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Mechanical);
+  surveyor.ExpectMessage(TextId{3024});
+  RunRemoteControlCommand();
 }
 
 }  // namespace

@@ -454,3 +454,31 @@ TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKn
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogCloses) {
+  for (const bool reachable : {true, false}) {
+    PrismAt({1030, 1040, 12.5});
+    const auto dialog = Measuring();
+    const test::SoundRecorder heard;
+    const DialogResult result = surveyor.Run(*dialog, [&] {
+      instrument.Change([&](test::ScriptedState& state) { state.m_reachable = reachable; });
+      instrument.QueueFailure(InstError::PortNotOpen);
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return iGetLastError(instrument) == InstError::PortNotOpen; }));
+      dialog->OnPreciseTimer();
+      EXPECT_EQ(dialog->HasEnded(), !reachable);
+      if (reachable) {
+        EXPECT_TRUE(dialog->GetCycle().IsRunning()) << "the cycle goes on";
+        surveyor.Cancel();
+      }
+    });
+    EXPECT_EQ(result, DialogResult::Cancel);
+    EXPECT_EQ(heard.Count(FeedbackSound::Error), reachable ? 0 : 1);
+  }
+  EXPECT_EQ(instrument.Count("SmartConnect"), 2);
+}
+
+}  // namespace
+}  // namespace corvane

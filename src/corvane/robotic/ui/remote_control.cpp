@@ -210,8 +210,7 @@ void CRemoteControl::OnInitDialog() {
   SetAppWindow();
   CDialogCE::OnInitDialog();
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
-  // TODO(gnss): the assist tool-bar button, its menu and the lock button 664, for an instrument that a GNSS receiver
-  // on the pole can assist.
+  // TODO(gnss): the assist button 664 and tool-bar menu, its state each cycle, and pairs from the shots measured.
   const CWaitCursor wait;
   Item<StaticIcon>(kLiveIcon).SetIcon(kIdleIcon);
   ShowDlgItem(kAssistLock, false);
@@ -688,7 +687,6 @@ void CRemoteControl::NudgeOnFaceTwo() {
 void CRemoteControl::HandOver() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!iCheckOnDRData(instrument, m_resultShot) && !iPromptToKeepDRShot(instrument, m_resultShot)) return;
-  // TODO(gnss): offer the stored shot to the GNSS assist as a pair, and refresh its state.
   FinishMeasurement();
   m_results->SetMeasuredDistances(m_resultShot);
   if (m_coordinates) m_coordinates->SetStoredShot(false, m_pointName, m_resultShot);

@@ -6,6 +6,8 @@
 #include "corvane/robotic/remote_target_location.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
+#include "corvane/routines/traverse.h"
+#include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -80,6 +82,7 @@ void CRemoteControlMap::ShowShot(const CShotData& shot) {
   const CurrentSetup& setup = Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (setup.IsBacksightKnown() && station) {
+    DrawTraverseOnMap(GetCurrentTraverse(), m_map, true);
     const CLocation mark = station->GetGridLocation();
     const double direction = GetLineOfSightDirection(setup, shot);
     if (IsSet(direction) && IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0) {
