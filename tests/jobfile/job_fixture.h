@@ -11,7 +11,11 @@ namespace jobfile {
 /// A new, open job, and the means to load it again as the next run of the program would.
 class JobFixture : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(m_file.Create(m_path)); }
+  // Numbering starts afresh with each job, as the program's does when it closes one.
+  void SetUp() override {
+    CDbId::ResetHighestNumber();
+    ASSERT_TRUE(m_file.Create(m_path));
+  }
 
   static CSurveyFileRecordNote Note(const QString& text) { return {NoteType::User, CDbId(), text}; }
 

@@ -46,6 +46,7 @@ TEST(RecordIndex, KeepsAReplacedCopyOrCountsItAsDead) {
 }
 
 TEST(RecordIndex, ACopyStoredUnderANewNumberHasNoHistory) {
+  CDbId::ResetHighestNumber();
   SurveyFileDatabase index;
   index.Insert(Numbered(5));
   std::unique_ptr<CSurveyFileRecord> copy = index.GetAt(index.Insert(Numbered(5)))->Clone();
