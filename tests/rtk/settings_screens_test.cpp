@@ -71,10 +71,16 @@ class SettingsReceiver : public TestReceiver {
   }
   [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return kRadio; }
   rtkReceiverError ResetAction1() override { return m_resetAnswer; }
+  rtkReceiverError BeginRadioConfiguration(bool /*ask*/) override {
+    ++m_radioSessions;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError EndRadioConfiguration() override { return rtkReceiverError::Ok; }
   rtkReceiverError TurnReceiverToOffMode() override { return rtkReceiverError::Ok; }
 
   std::set<int> m_caps;
   rtkReceiverError m_resetAnswer = rtkReceiverError::Ok;
+  int m_radioSessions = 0;
 };
 
 class SettingsScreens : public ActiveReceiverTest<SettingsReceiver> {
@@ -277,6 +283,50 @@ TEST_F(SettingsScreens, ARoverKeepsABackupLinkAndAnyOtherSetupLosesIt) {
   });
   EXPECT_EQ(Show(), rtkReceiverError::Ok);
   EXPECT_EQ(m_rover->GetBackupRtkSettings().m_setupType, rtkSetupType::Unset);
+}
+
+TEST_F(SettingsScreens, TheRadioTabSetsTheRadioUpInTheDialogOfItsOptions) {
+  constexpr DialogId kModemSettings{1040};
+  constexpr ControlId kRadioButton{1132};
+  constexpr ControlId kChannel{1009};
+  ASSERT_NE(m_rover->GetDataModem(), nullptr);
+  std::ignore = m_rover->GetDataModem()->SetFeatureChoice(enumRtkDataModemFeature::Channel, 5);
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kPages, "Data link");
+    Look("receiver_settings_radio");
+    surveyor.Expect(kModemSettings, [&] {
+      Look("radio_options");
+      surveyor.Ok();
+    });
+    surveyor.Click(kRadioButton);
+    EXPECT_EQ(surveyor.Text(kChannel), "5");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_EQ(m_rover->m_radioSessions, 1);
+  ASSERT_TRUE(m_rover->GetHeaderIni()->Save());
+  EXPECT_EQ(Stored("Data Modem1Channel"), "5");
+  EXPECT_EQ(Stored("Data Modem1ChannelFreq"), "5");
+  EXPECT_EQ(Stored("Data Modem1Sens"), "0");
+}
+
+TEST_F(SettingsScreens, WithoutTheReceiverTheRadioIsEditedOfflineAndNothingIsSent) {
+  constexpr DialogId kSeacliffRadio{1031};
+  constexpr ControlId kRadioButton{1132};
+  m_rover->m_portFails = true;
+  surveyor.ExpectMessage(kContinueOffline, DialogResult::Yes);
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kPages, "Data link");
+    surveyor.Expect(kSeacliffRadio, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{1057}), "1") << "channel 1 until the radio can be read";
+      Look("seacliff_radio");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kRadioButton);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_EQ(m_rover->m_radioSessions, 0);
 }
 
 TEST(BaudControl, ListsTheStandardRatesBetweenItsLimits) {

@@ -23,19 +23,26 @@ std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsMode
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 40, host, {40}));
   tabs.push_back(
       Hosted<CGpsModemTabSeacliff>(name, 0, host, {1, 5, 16, 17, 21, 22, 35, 37, 39, 44, 50, 52, 58, 61, 65, 66, 67}));
+  tabs.push_back(Hosted<CGpsModemTabMorwickInt>(name, 0, host, {4}));
+  tabs.push_back(Hosted<CGpsModemTabMorwickExt>(name, 0, host, {6}));
   tabs.push_back(Hosted<CGpsModemTabCellphoneInt>(name, 0, host, {11, 13}));
   tabs.push_back(Hosted<CGpsModemTabExternalModem>(name, true, host, {14, 29}));
   tabs.push_back(Hosted<CGpsModemTabBlank>(name, 0, host, {2, 3, 20, 36, 47, 69}));
   tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 19, host, {19}));
   tabs.push_back(Hosted<CGpsModemTabQuokka>(name, 0, host, {18, 49, 51, 53, 54, 62}));
+  tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 15, host, {15}));
   tabs.push_back(Hosted<CGpsModemTabOrvalisNexaInt>(name, 0, host, {23}));
+  tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 26, host, {26}));
+  tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 27, host, {27}));
   tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 28, host, {28}));
+  tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 30, host, {30}));
   tabs.push_back(Hosted<CGpsModemTabGprsInt>(name, 0, host, {31, 32, 33, 41, 42, 43, 45, 46}));
   tabs.push_back(Hosted<CGpsModemTabATModem>(name, 0, host, {38}));
   tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 34, host, {34}));
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 55, host, {55}));
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 56, host, {56}));
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 57, host, {57}));
+  tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 59, host, {59}));
   tabs.push_back(Hosted<CGpsModemTabOV4InternalGprs>(name, 0, host, {63}));
   tabs.push_back(Hosted<CGpsModemTabMarkonGprs>(name, 0, host, {48}));
   return tabs;

@@ -4,6 +4,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/datalink/radio_tables.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/ui/radio/modem_settings_dialog.h"
 #include "rtk/ui/radio/receiver_comm_dialog.h"
@@ -14,6 +15,18 @@ namespace {
 constexpr DialogId kSeacliffLayout{1021};
 constexpr DialogId kQuokkaLayout{1041};
 constexpr DialogId kNexaInternalLayout{1026};
+constexpr DialogId kInternalUhfLayout{1042};
+constexpr DialogId kMorwickInternalLayout{1023};
+constexpr DialogId kMorwickExternalLayout{1022};
+constexpr ControlId kChannel{1009};
+constexpr ControlId kProtocol{1157};
+constexpr ControlId kProtocolLabel{1169};
+constexpr ControlId kRadioMode{1133};
+constexpr int kUhfType = 15;
+constexpr int kFh915Type = 26;
+constexpr int kFh915PlusType = 27;
+constexpr int kMorwickInternalType = 4;
+constexpr int kLinkmarkType = 6;
 constexpr ControlId kPortButton{1131};
 constexpr ControlId kRadioButton{1132};
 
@@ -50,6 +63,10 @@ void CGpsModemTabSeacliff::ShowSettings() {
 }
 
 void CGpsModemTabSeacliff::ShowBeginFailure(rtkReceiverError result) const {
+  if (m_procedure.showsReturnedCode) {
+    std::ignore = MessageBoxText(rtkGetErrorString(result));
+    return;
+  }
   if (result == kToldAlready) return;
   if (m_procedure.showsErrorCode) {
     std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::ModemSessionNotStarted));
@@ -75,10 +92,13 @@ void CGpsModemTabSeacliff::ConfigureRadio() {
     int dataCollectorPort = -1;
     if (receiver->GetPort(dataCollectorPort) == rtkReceiverError::Ok && dataCollectorPort == receiver->GetModemPort()) {
       std::ignore = MessageBoxById(kDataCollectorPort);
+      if (m_procedure.closesPortOnMatch) std::ignore = receiver->CloseCom();
       return;
     }
   }
-  if (Host().ActivateModemType(Host().GetModemType()) != rtkReceiverError::Ok) return;
+  if (Host().ActivateModemType(m_procedure.configuredType.value_or(Host().GetModemType())) != rtkReceiverError::Ok) {
+    return;
+  }
   const bool ask = m_procedure.powerPrompt && Host().GetModemType() != kHarrierMicroType;
   if (const rtkReceiverError begun = receiver->BeginRadioConfiguration(ask); begun != rtkReceiverError::Ok) {
     ShowBeginFailure(begun);
@@ -89,6 +109,9 @@ void CGpsModemTabSeacliff::ConfigureRadio() {
   const DialogResult result = dialog.DoModal();
   ShowSettings();
   std::ignore = receiver->EndRadioConfiguration();
+  if (m_procedure.endFailure && result != DialogResult::Ok) {
+    std::ignore = MessageBoxText(rtkGetErrorString(*m_procedure.endFailure));
+  }
   if (result != CBaseclassModemSettingsDlg::kNothingShown && m_procedure.followsPort) FollowRadioPortSettings();
   ShowSettings();
 }
@@ -116,6 +139,56 @@ void CGpsModemTabSeacliff::FollowRadioPortSettings() {
   }
   ShowPortSettings(true);
 }
+
+CGpsModemTabInternalUHF::CGpsModemTabInternalUHF(const QString& receiverName, int type, CSettingsModemBase& host)
+    : CGpsModemTabSeacliff(kInternalUhfLayout, receiverName, host, {.editsOffline = false, .followsPort = false}),
+      m_type(type) {}
+
+void CGpsModemTabInternalUHF::ShowSettings() {
+  ShowPortSettings();
+  const CRtkReceiver* receiver = Receiver();
+  if (!receiver) return;
+  const int channel = receiver->GetRadioChannel();
+  const bool shortChannel = m_type == kFh915Type || m_type == kFh915PlusType;
+  SetDlgItemText(kChannel, shortChannel ? radio_tables::ShortChannelText(channel) : QString::number(channel));
+  const bool protocol = m_type == kUhfType || m_type == kFh915PlusType;
+  ShowDlgItems({kProtocol, kProtocolLabel}, protocol);
+  if (protocol) {
+    const int index = receiver->GetRadioProtocol();
+    SetDlgItemText(kProtocol, m_type == kUhfType ? radio_tables::JavadUhfProtocolName(index)
+                                                 : radio_tables::JavadFh915ProtocolName(index));
+  }
+}
+
+CGpsModemTabMorwickInt::CGpsModemTabMorwickInt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
+    : CGpsModemTabMorwickInt(kMorwickInternalLayout, receiverName, host,
+                             {.editsOffline = false,
+                              .checksPort = false,
+                              .followsPort = false,
+                              .configuredType = kMorwickInternalType,
+                              .showsReturnedCode = true,
+                              .endFailure = rtkReceiverError::ModemSessionNotEnded}) {}
+
+CGpsModemTabMorwickInt::CGpsModemTabMorwickInt(DialogId layout, const QString& receiverName, CSettingsModemBase& host,
+                                               RadioProcedure procedure)
+    : CGpsModemTabSeacliff(layout, receiverName, host, procedure) {}
+
+void CGpsModemTabMorwickInt::ShowSettings() {
+  if (GetDlgItem(ControlId{1130})) ShowPortSettings();
+  const CRtkReceiver* receiver = Receiver();
+  if (!receiver) return;
+  SetDlgItemText(kChannel, QString::number(receiver->GetRadioChannel()));
+  SetDlgItemText(kRadioMode, radio_tables::MorwickRadioModeName(receiver->GetRadioMode()));
+}
+
+CGpsModemTabMorwickExt::CGpsModemTabMorwickExt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
+    : CGpsModemTabMorwickInt(kMorwickExternalLayout, receiverName, host,
+                             {.editsOffline = false,
+                              .followsPort = false,
+                              .configuredType = kLinkmarkType,
+                              .closesPortOnMatch = true,
+                              .showsReturnedCode = true,
+                              .endFailure = rtkReceiverError::ModemSessionNotEnded}) {}
 
 CGpsModemTabQuokka::CGpsModemTabQuokka(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
     : CGpsModemTabSeacliff(kQuokkaLayout, receiverName, host,

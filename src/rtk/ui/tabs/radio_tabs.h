@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "rtk/namespace.h"
 #include "rtk/ui/tabs/modem_tab.h"
 
@@ -19,6 +21,14 @@ struct RadioProcedure {
   bool showsErrorCode = false;
   /// Asks whether the receiver's port should take the radio's serial settings.
   bool followsPort = true;
+  /// The type made current for the configuration; the host's own when unset.
+  std::optional<int> configuredType;
+  /// A radio on the data collector's port also has the receiver's port closed.
+  bool closesPortOnMatch = false;
+  /// Tells the receiver's text of the code that beginning the configuration failed with.
+  bool showsReturnedCode = false;
+  /// A radio dialog that ends other than with OK is told as this error.
+  std::optional<rtkReceiverError> endFailure;
 };
 
 /// A Seacliff radio on or inside the receiver: its port, channel and sensitivity.
@@ -41,6 +51,34 @@ class CGpsModemTabSeacliff : public CGpsModemTabBase {
 
   RadioProcedure m_procedure;
   bool m_hasPort;
+};
+
+/// A radio inside a Javad receiver: its channel and, for some, its protocol.
+class CGpsModemTabInternalUHF : public CGpsModemTabSeacliff {
+ public:
+  CGpsModemTabInternalUHF(const QString& receiverName, int type, CSettingsModemBase& host);
+
+ protected:
+  void ShowSettings() override;
+
+ private:
+  int m_type;
+};
+
+/// The parent maker's radios: channel and radio mode, inside the receiver or on its port.
+class CGpsModemTabMorwickInt : public CGpsModemTabSeacliff {
+ public:
+  CGpsModemTabMorwickInt(const QString& receiverName, int type, CSettingsModemBase& host);
+
+ protected:
+  CGpsModemTabMorwickInt(DialogId layout, const QString& receiverName, CSettingsModemBase& host,
+                         RadioProcedure procedure);
+  void ShowSettings() override;
+};
+
+class CGpsModemTabMorwickExt : public CGpsModemTabMorwickInt {
+ public:
+  CGpsModemTabMorwickExt(const QString& receiverName, int type, CSettingsModemBase& host);
 };
 
 /// The Quokka radio on a data-collector port, and the Markon receivers' radios.
