@@ -55,44 +55,20 @@ constexpr TextId kMapTitle{3488};
 constexpr TextId kAimTitle{4376};
 constexpr TextId kBacksightTitle{5297};
 constexpr TextId kForesightTitle{3598};
-constexpr TextId kSearchRefused{1254};
-constexpr TextId kSelectingPrism{5330};
-constexpr TextId kStopping{5276};
-constexpr TextId kCircleOnFaceTwo{5242};
-constexpr TextId kCircleNotSet{3539};
-constexpr TextId kShotFailed{3253};
-constexpr TextId kNoDistance{3090};
-constexpr TextId kTurningTitle{2210};
-constexpr TextId kHoldingTurn{2343};
-constexpr TextId kMoving{4676};
-constexpr TextId kReady{4677};
 
 constexpr IconId kIdleIcon{1778};
-constexpr IconId kLiveIcon190{190};
+constexpr IconId kLitIcon{190};
 constexpr IconId kPowerSearchLeftIcon{20925};
 constexpr IconId kPowerSearchRightIcon{21064};
 constexpr IconId kLinkedSearchIcon{21064};
 constexpr IconId kLinkedFaceIcon{20934};
 
 // Capabilities that only these screens ask about, named by what they select here.
-constexpr InstCaps kNudgesOnFaceTwo{24};
-constexpr InstCaps kMeasuresFaceTwoAgain{34};
 constexpr InstCaps kPowerSearchIcons{36};
 constexpr InstCaps kNoTrackButtons{46};
-constexpr InstCaps kTracksThroughApplication{48};
 constexpr InstCaps kTwoWaySearch{70};
 
-constexpr auto kPoll = 10ms;
-constexpr auto kHeldTurnRepeat = 1000ms;
-constexpr auto kStepTurnRepeat = 1001ms;
-constexpr auto kMovingTextPhase = 1200ms;
-constexpr auto kFaceTwoSettle = 1500ms;
 constexpr auto kDisplayDistanceAge = 2500ms;
-constexpr double kFaceTwoNearDistance = 0.1;
-/// The height, in metres, by which the telescope is raised over the prism before it measures on face two again.
-constexpr double kFaceTwoNudge = 0.117;
-constexpr int kProgressRange = 100;
-constexpr std::uint32_t kContinuousFlag = kShotDistanceOptional;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -102,60 +78,7 @@ bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-void WaitWhileBusy() {
-  const InstrumentHandle instrument = iGetInstrument();
-  while (iWaitingForAsyncOp(instrument)) {
-    PumpPendingMessages();
-    Clock::Sleep(kPoll);
-  }
-}
-
-/// The direction in which an arrow key turns the instrument; nothing for any other key.
-std::optional<InstTurn> JoystickDirection(VirtualKey key) {
-  switch (key) {
-    case VirtualKey::Left:
-      return InstTurn::IncreaseHorizontal;
-    case VirtualKey::Right:
-      return InstTurn::DecreaseHorizontal;
-    case VirtualKey::Up:
-      return InstTurn::DecreaseZenith;
-    case VirtualKey::Down:
-      return InstTurn::IncreaseZenith;
-    default:
-      return std::nullopt;
-  }
-}
-
-/// Shared by every remote control, so that the moving text keeps its rhythm from one to the next.
-struct MovingTextPhase {
-  bool moving = false;
-  Clock::time_point last;
-};
-MovingTextPhase g_movingText;
-
 }  // namespace
-
-/// Every command suspends the cycle while it talks to the instrument, and resumes it after.
-class CRemoteControl::CommandScope {
- public:
-  explicit CommandScope(CRemoteControl& dialog) : m_dialog(dialog) {
-    ++m_dialog.m_commandDepth;
-    m_dialog.SuspendUpdates(false);
-  }
-  ~CommandScope() {
-    --m_dialog.m_commandDepth;
-    if (m_resume && !m_dialog.HasEnded()) m_dialog.ResumeUpdates(false);
-  }
-  CommandScope(const CommandScope&) = delete;
-  CommandScope& operator=(const CommandScope&) = delete;
-
-  /// The cycle stays suspended until the next command.
-  void KeepSuspended() { m_resume = false; }
-
- private:
-  CRemoteControl& m_dialog;
-  bool m_resume = true;
-};
 
 CRemoteControl::CRemoteControl(const QString& pointName, bool backsightMode, bool collectAssistPairs, Window* parent)
     : CRemoteControl(true, pointName, backsightMode, collectAssistPairs, parent) {}
@@ -256,7 +179,8 @@ void CRemoteControl::OnAfterShown() {
 }
 
 void CRemoteControl::OnDestroy() {
-  m_timer.Stop();
+  // However it closes, the instrument stops measuring for it.
+  if (m_cycle.IsRunning()) SuspendUpdates(false);
   GetMeasureKeyHandler().UnregisterDialog(*this);
   CDialogCE::OnDestroy();
 }
@@ -340,7 +264,7 @@ void CRemoteControl::ShowTexts(const RemoteControlTexts& texts) {
 }
 
 void CRemoteControl::ShowLiveIcon(bool lit) {
-  if (IsWindow()) Item<StaticIcon>(kLiveIcon).SetIcon(lit ? kLiveIcon190 : kIdleIcon);
+  if (IsWindow()) Item<StaticIcon>(kLiveIcon).SetIcon(lit ? kLitIcon : kIdleIcon);
 }
 
 void CRemoteControl::UpdatePages(const QString& pointName, const CShotData& shot) {
@@ -488,307 +412,6 @@ bool CRemoteControl::QueryCancel() {
     CCorvaneApp::StartDistanceMeter();
   }
   return true;
-}
-
-// The commands.
-
-void CRemoteControl::SelectPrismTarget() {
-  if (Setup().GetCurrentTargetType() == TargetTypes::Prism) return;
-  const CWaitDialog wait(kSelectingPrism);
-  std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);
-}
-
-void CRemoteControl::OnSearch() {
-  SelectPrismTarget();
-  const CommandScope command(*this);
-  CCorvaneApp::SearchTarget();
-  m_cycle.NoteSearch();
-}
-
-void CRemoteControl::OnInstrumentSearch(int mode) {
-  SelectPrismTarget();
-  CommandScope command(*this);
-  const InstrumentHandle instrument = iGetInstrument();
-  std::ignore = iSearch(instrument, mode);
-  switch (iGetLastError(instrument)) {
-    case InstError::SearchFailed:
-      MessageBoxByIdType(kSearchRefused, MessageStyle::Error);
-      break;
-    case InstError::None:
-      PlayFeedbackSound(FeedbackSound::Success);
-      m_cycle.NoteSearch();
-      break;
-    default:
-      break;
-  }
-  if (!Can(InstCaps::UpdatesAfterSearch)) command.KeepSuspended();
-}
-
-void CRemoteControl::OnTrack() {
-  const CommandScope command(*this);
-  SelectPrismTarget();
-  if (Can(kTracksThroughApplication)) {
-    CCorvaneApp::StartTracking();
-  } else {
-    const CWaitCursor wait;
-    std::ignore = iTrack(iGetInstrument());
-  }
-}
-
-void CRemoteControl::OnStop() {
-  const CommandScope command(*this);
-  const CWaitDialog wait(kStopping);
-  const InstrumentHandle instrument = iGetInstrument();
-  std::ignore = iStop(instrument);
-  if (Can(InstCaps::TrackLight) && !Can(kPowerSearchIcons)) std::ignore = iTrackLight(instrument, false);
-}
-
-void CRemoteControl::OnFaceOrTurn() {
-  const CommandScope command(*this);
-  if (Can(InstCaps::RemoteLink)) {
-    CActionDialog progress;
-    std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
-    std::ignore = iFlipScope(iGetInstrument());
-    return;
-  }
-  CRemoteControlTurn turn(m_cycle.GetContinuousShot(), m_backsightMode, this);
-  std::ignore = turn.DoModal();
-}
-
-void CRemoteControl::OnInstrumentSettings() {
-  const CommandScope command(*this);
-  const InstrumentHandle instrument = iGetInstrument();
-  {
-    const CWaitCursor wait;
-    if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);
-  }
-  if (!iShowUserSettings(instrument, true, true)) return;
-  if (const std::optional<CEdmMode> mode = iGetEdmMode(instrument)) m_edmMode = *mode;
-  m_cycle.SetDistanceMode(m_edmMode.m_fast);
-  LoadControls();
-}
-
-void CRemoteControl::OnEdmModeChosen(const CEdmMode& mode) {
-  const CWaitCursor wait;
-  const CommandScope command(*this);
-  if (!iSetEdmMode(iGetInstrument(), mode)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    m_edmModeButton.SetMode(m_edmMode);
-    return;
-  }
-  m_edmMode = mode;
-  m_cycle.SetDistanceMode(mode.m_fast);
-  if (m_coordinates) m_coordinates->ClearRefreshTime();
-  m_cycle.ClearContinuousDistances();
-  UpdatePages(m_pointName, m_cycle.GetContinuousShot());
-}
-
-// Measuring.
-
-void CRemoteControl::Measure() {
-  if (!m_measuringAllowed || !m_results->ValidateTarget()) return;
-  CommandScope command(*this);
-  m_cycle.ResetMissingDistanceCount();
-  const CShotData& live = m_cycle.GetContinuousShot();
-
-  if (IsSet(m_presetCircle)) {
-    if (IsSet(live.m_zenithAngle) && live.m_zenithAngle >= kPi) {
-      PlayFeedbackSound(FeedbackSound::Error);
-      MessageBoxByIdType(kCircleOnFaceTwo, MessageStyle::Error);
-      return;
-    }
-    if (!iSetCircle(iGetInstrument(), m_presetCircle)) {
-      PlayFeedbackSound(FeedbackSound::Error);
-      MessageBoxById(kCircleNotSet);
-      return;
-    }
-    m_cycle.ClearShotComplete();
-  }
-  if (MeasureAnew()) {
-    // The measurement's own outcome ends the command; only a stored one is handed over.
-    CActionDialog progress;
-    const InstrumentHandle instrument = iGetInstrument();
-    const std::uint32_t wanted = m_resultShot.m_flags & ~kContinuousFlag;
-    if (m_resultShot.Wants(kShotDistances)) CCorvaneApp::StartDistanceMeter();
-    if (!iShotAsync(instrument, wanted)) {
-      MessageBoxById(kShotFailed);
-      CCorvaneApp::ScheduleDistanceMeterStop();
-      return;
-    }
-    std::ignore = progress.RunAction(
-        m_backsightMode ? InstrumentAction::MeasuringWithBacksightHeight : InstrumentAction::Measuring, true);
-    while (iWaitingForAsyncOp(instrument)) {
-      if (progress.PumpAndCheckClosed()) {
-        iCancelWait(instrument);
-        WaitWhileBusy();
-        CCorvaneApp::ScheduleDistanceMeterStop();
-        return;
-      }
-      Clock::Sleep(kPoll);
-    }
-    progress.Close();
-    CShotData shot(wanted);
-    if (!CCorvaneApp::GetShotData(shot)) {
-      MessageBoxById(kShotFailed);
-      CCorvaneApp::ScheduleDistanceMeterStop();
-      return;
-    }
-    if (shot.Wants(kShotSlopeDistance) &&
-        (!(shot.m_reducedSlopeDistance > 0) || !(IsSet(shot.m_slopeDistance) && shot.m_slopeDistance > 0))) {
-      MessageBoxById(kNoDistance);
-      CCorvaneApp::ScheduleDistanceMeterStop();
-      return;
-    }
-    CCorvaneApp::ScheduleDistanceMeterStop();
-    m_resultShot = shot;
-  } else {
-    const std::uint32_t flags = m_resultShot.m_flags;
-    m_resultShot = live;
-    m_resultShot.m_flags = flags;
-  }
-  HandOver();
-}
-
-bool CRemoteControl::MeasureAnew() {
-  const CShotData& live = m_cycle.GetContinuousShot();
-  bool anew = true;
-  if (!IsSet(m_presetCircle) && m_cycle.IsShotComplete() && iGetAutoLockStatus(iGetInstrument())) anew = false;
-  if (m_cycle.IsShotComplete()) {
-    const bool liveLacksDistances =
-        !live.Wants(kShotDistances) || !IsSet(live.m_reducedSlopeDistance) || !IsSet(live.m_slopeDistance);
-    if ((m_resultShot.Wants(kShotDistances) && liveLacksDistances) || m_resultShot.Wants(kShotNewMeasurement))
-      anew = true;
-  }
-  if (Can(kNudgesOnFaceTwo) && Can(kMeasuresFaceTwoAgain) && IsSet(live.m_zenithAngle) && live.m_zenithAngle > kPi) {
-    NudgeOnFaceTwo();
-    anew = true;
-  }
-  return anew;
-}
-
-void CRemoteControl::NudgeOnFaceTwo() {
-  const InstrumentHandle instrument = iGetInstrument();
-  const CShotData& live = m_cycle.GetContinuousShot();
-  iSetRepStatus(InstRepetition::ChangingFace);
-  const bool locked = iGetAutoLockStatus(instrument);
-  if (IsSet(live.m_slopeDistance) && live.m_slopeDistance > kFaceTwoNearDistance) {
-    if (locked) Clock::Sleep(kFaceTwoSettle);
-    return;
-  }
-  // Close up the prism fills the view; the telescope is raised a little over it so that it locks on again. Without
-  // a distance on face two there is nothing to raise it by, and it stays where it points.
-  const double distance = m_cycle.GetFaceTwoShot().m_slopeDistance;
-  if (!locked || !IsSet(distance) || distance <= 0) return;
-  const bool turned = iTurnTo(instrument, live.m_horizontalAngle, live.m_zenithAngle + kFaceTwoNudge / distance, 0);
-  iSetRepStatus(InstRepetition::Running);
-  if (turned) WaitWhileBusy();
-}
-
-void CRemoteControl::HandOver() {
-  const InstrumentHandle instrument = iGetInstrument();
-  if (!iCheckOnDRData(instrument, m_resultShot) && !iPromptToKeepDRShot(instrument, m_resultShot)) return;
-  FinishMeasurement();
-  m_results->SetMeasuredDistances(m_resultShot);
-  if (m_coordinates) m_coordinates->SetStoredShot(false, m_pointName, m_resultShot);
-}
-
-void CRemoteControl::FinishMeasurement() {
-  if (m_resultWindow != WindowHandle::None) {
-    std::ignore = platform::SendMessage(m_resultWindow, kMsgMeasurementStored, Param(this));
-    if (!m_closeAfterMeasuring) return;
-  }
-  EndDialog(DialogResult::Ok);
-}
-
-// The joystick.
-
-bool CRemoteControl::PreTranslateMessage(const KeyEvent& key) {
-  return HandleJoystickKey(key.down, key.key) || CDialogCE::PreTranslateMessage(key);
-}
-
-bool CRemoteControl::HandleJoystickKey(bool keyDown, VirtualKey key) {
-  const std::optional<InstTurn> direction = JoystickDirection(key);
-  if (Can(InstCaps::TurnsWhileKeyHeld)) {
-    if (!keyDown || !direction || Can(InstCaps::StopsSlowly)) return false;
-    HeldJoystickTurn(*direction);
-    return true;
-  }
-  if (Can(InstCaps::StopsSlowly)) return false;
-  if (keyDown && direction) {
-    JoystickTurn(*direction);
-    return true;
-  }
-  if (!keyDown && m_joystickMoving) {
-    StopJoystickTurn();
-    return true;
-  }
-  return false;
-}
-
-void CRemoteControl::JoystickTurn(InstTurn direction) {
-  m_joystickMoving ? RepeatJoystickTurn(direction) : StartJoystickTurn(direction);
-}
-
-void CRemoteControl::StartJoystickTurn(InstTurn direction) {
-  m_joystickMoving = true;
-  ShowMovingText();
-  const InstrumentHandle instrument = iGetInstrument();
-  if (!Can(InstCaps::TracksWithFirstNotice)) SuspendUpdates(false);
-  if (!Can(InstCaps::QuickDistanceMeterStop)) std::ignore = iForeStopBeforeJoystickTurn(instrument);
-  m_lastJoystickTurn = Clock::now();
-  m_joystickMoving = iTurn(instrument, direction, 1, InstTurnStep::Default);
-  if (!m_joystickMoving) ShowMovingText();
-}
-
-void CRemoteControl::RepeatJoystickTurn(InstTurn direction) {
-  ShowMovingText();
-  const InstrumentHandle instrument = iGetInstrument();
-  if (Can(InstCaps::TurnsInShortSteps)) {
-    std::ignore = iTurn(instrument, direction, 1, InstTurnStep::Default);
-  } else if (Clock::now() - m_lastJoystickTurn >= kStepTurnRepeat) {
-    if (iTurn(instrument, direction, 1, InstTurnStep::Default)) m_lastJoystickTurn = Clock::now();
-  }
-}
-
-void CRemoteControl::StopJoystickTurn() {
-  m_joystickMoving = false;
-  std::ignore = iStop(iGetInstrument());
-  SetDlgItemText(kStatusText, QString());
-  g_movingText = {};
-  ResumeUpdates(false);
-}
-
-void CRemoteControl::HeldJoystickTurn(InstTurn direction) {
-  const CommandScope command(*this);
-  const InstrumentHandle instrument = iGetInstrument();
-  CCancelDialog progress;
-  progress.Create(LoadResourceString(kTurningTitle), LoadResourceString(kHoldingTurn), false, 0, kProgressRange);
-  std::ignore = iStop(instrument);
-  if (iTurn(instrument, direction, 1, InstTurnStep::Default)) {
-    Clock::time_point issued = Clock::now();
-    while (!progress.PumpAndCheckClosed()) {
-      if (!Can(InstCaps::TurnsInShortSteps) && Clock::now() - issued > kHeldTurnRepeat) {
-        std::ignore = iTurn(instrument, direction, 1, InstTurnStep::Default);
-        issued = Clock::now();
-      }
-      Clock::Sleep(kPoll);
-    }
-  } else {
-    progress.Close();
-  }
-  std::ignore = iStop(instrument);
-}
-
-void CRemoteControl::ShowMovingText() {
-  if (!m_joystickMoving) {
-    g_movingText = {};
-    SetDlgItemText(kStatusText, kReady);
-    return;
-  }
-  if (Clock::now() - g_movingText.last < kMovingTextPhase) return;
-  g_movingText.last = Clock::now();
-  g_movingText.moving = !g_movingText.moving;
-  SetDlgItemText(kStatusText, g_movingText.moving ? kMoving : kTurningTitle);
 }
 
 }  // namespace corvane

@@ -73,7 +73,27 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   bool PreTranslateMessage(const KeyEvent& key) override;
 
  private:
-  class CommandScope;
+  /// Every command suspends the cycle while it talks to the instrument, and resumes it after.
+  class CommandScope {
+   public:
+    explicit CommandScope(CRemoteControl& dialog) : m_dialog(dialog) {
+      ++m_dialog.m_commandDepth;
+      m_dialog.SuspendUpdates(false);
+    }
+    ~CommandScope() {
+      --m_dialog.m_commandDepth;
+      if (m_resume && !m_dialog.HasEnded()) m_dialog.ResumeUpdates(false);
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+    /// The cycle stays suspended until the next command.
+    void KeepSuspended() { m_resume = false; }
+
+   private:
+    CRemoteControl& m_dialog;
+    bool m_resume = true;
+  };
 
   void Init(const QString& pointName, bool backsightMode, bool switchDistanceMeterOff);
   void AddPages();
