@@ -37,8 +37,9 @@ const std::set<ControlId> kNotWalked{commands::kExit, commands::kGnssMode, comma
 constexpr ControlId kImport{32851};
 constexpr ControlId kExport{32855};
 constexpr ControlId kAdjustTraverse{32937};
-const std::set<ControlId> kWizardsWalkedPageByPage{commands::kNewJob, kImport, kExport, commands::kBackup,
-                                                   kAdjustTraverse};
+constexpr ControlId kProjectionCalculator{32871};
+const std::set<ControlId> kWizardsWalkedPageByPage{commands::kNewJob, kImport,         kExport,
+                                                   commands::kBackup, kAdjustTraverse, kProjectionCalculator};
 
 constexpr DialogId kNewJobFirstPoint{1907};
 constexpr DialogId kExportTextSettings{217};
