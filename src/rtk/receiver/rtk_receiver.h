@@ -621,6 +621,23 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual rtkReceiverError BeginRadioConfiguration(bool ask);
   virtual rtkReceiverError EndRadioConfiguration();
   virtual rtkReceiverError SetRadioOption(int option, int value);
+  // The Caldris radios, whose channels the radio lists itself; the values are the driver's.
+  /// Fills the list with the radio's channels, the entry's index being its channel number.
+  virtual rtkReceiverError FillRadioChannels(framework::CCustomComboBox& /*box*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  /// Reads the radio's channel into the stored one, and the sensitivity of a Nexa radio.
+  virtual rtkReceiverError ReadRadioChannel() { return rtkReceiverError::NotSupported; }
+  /// Writes the stored channel and, for a Nexa radio, the sensitivity; each flag says whether its value was taken.
+  virtual rtkReceiverError WriteRadioChannel(bool& /*channelWritten*/, bool& /*sensitivityWritten*/) {
+    return rtkReceiverError::NotSupported;
+  }
+  /// Asks the surveyor whether the radio is powered; the second form for a receiver that is not a base.
+  virtual rtkReceiverError AskRadioPower(bool /*secondForm*/) { return rtkReceiverError::Ok; }
+  /// Tells the receiver which type of link its radio is.
+  virtual void SetRadioType(int /*type*/) {}
+  /// Looks for the radio on the data modem's port.
+  virtual rtkReceiverError DetectRadio() { return rtkReceiverError::NotSupported; }
   /// The options of the current link as label and value, for display.
   void FillRadioOptions(CRtkRadioOptions& options) const;
   /// Asks whether the receiver keeps its mode while the radio is set up; "No" puts it into its idle mode.

@@ -25,7 +25,12 @@ std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsMode
       Hosted<CGpsModemTabSeacliff>(name, 0, host, {1, 5, 16, 17, 21, 22, 35, 37, 39, 44, 50, 52, 58, 61, 65, 66, 67}));
   tabs.push_back(Hosted<CGpsModemTabMorwickInt>(name, 0, host, {4}));
   tabs.push_back(Hosted<CGpsModemTabMorwickExt>(name, 0, host, {6}));
+  tabs.push_back(Hosted<CGpsModemTabCaldrisExt>(name, 0, host, {8}));
+  tabs.push_back(Hosted<CGpsModemTabCaldrisInt>(name, 0, host, {9}));
+  tabs.push_back(Hosted<CGpsModemTabCaldrisNexaInt>(name, 0, host, {10}));
   tabs.push_back(Hosted<CGpsModemTabCellphoneInt>(name, 0, host, {11, 13}));
+  // Added by the page, but no type of link leads to it.
+  tabs.push_back(Hosted<CGpsModemTabCaldrisNexaExt>(name, 0, host, {}));
   tabs.push_back(Hosted<CGpsModemTabExternalModem>(name, true, host, {14, 29}));
   tabs.push_back(Hosted<CGpsModemTabBlank>(name, 0, host, {2, 3, 20, 36, 47, 69}));
   tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 19, host, {19}));

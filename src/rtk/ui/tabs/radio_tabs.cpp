@@ -6,6 +6,7 @@
 #include "rtk/datalink/data_modem.h"
 #include "rtk/datalink/radio_tables.h"
 #include "rtk/receiver/rtk_receiver.h"
+#include "rtk/ui/radio/caldris_radio_dialog.h"
 #include "rtk/ui/radio/modem_settings_dialog.h"
 #include "rtk/ui/radio/receiver_comm_dialog.h"
 
@@ -18,6 +19,12 @@ constexpr DialogId kNexaInternalLayout{1026};
 constexpr DialogId kInternalUhfLayout{1042};
 constexpr DialogId kMorwickInternalLayout{1023};
 constexpr DialogId kMorwickExternalLayout{1022};
+constexpr DialogId kCaldrisExternalLayout{1024};
+constexpr DialogId kCaldrisInternalLayout{1025};
+constexpr DialogId kCaldrisNexaExternalLayout{1028};
+constexpr ControlId kSensitivity{1010};
+/// The receiver's GPS mode when it works as a base.
+constexpr int kBaseGpsMode = 1;
 constexpr ControlId kChannel{1009};
 constexpr ControlId kProtocol{1157};
 constexpr ControlId kProtocolLabel{1169};
@@ -77,25 +84,49 @@ void CGpsModemTabSeacliff::ShowBeginFailure(rtkReceiverError result) const {
   }
 }
 
-void CGpsModemTabSeacliff::ConfigureRadio() {
-  if (!HaveReceiver()) return;
+void CGpsModemTabSeacliff::EditOffline() {
   CRtkReceiver* receiver = Receiver();
-  if (!Host().IsReceiverConnected()) {
-    if (!m_procedure.editsOffline) return;
-    CSeacliffRadioSettingsDlg offline(receiver, false, this);
-    std::ignore = offline.DoModal();
-    return;
-  }
-  Host().ReselectModem();
-  if (m_procedure.checksPort) {
-    const CWaitCursor wait;
-    int dataCollectorPort = -1;
-    if (receiver->GetPort(dataCollectorPort) == rtkReceiverError::Ok && dataCollectorPort == receiver->GetModemPort()) {
-      std::ignore = MessageBoxById(kDataCollectorPort);
-      if (m_procedure.closesPortOnMatch) std::ignore = receiver->CloseCom();
+  switch (m_procedure.offline) {
+    case OfflineDialog::None:
+      return;
+    case OfflineDialog::Seacliff: {
+      CSeacliffRadioSettingsDlg dialog(receiver, false, this);
+      std::ignore = dialog.DoModal();
+      return;
+    }
+    case OfflineDialog::Caldris: {
+      CCaldrisRadioSettingsDlg dialog(receiver, false, this);
+      std::ignore = dialog.DoModal();
+      return;
+    }
+    case OfflineDialog::CaldrisSeacliff: {
+      CCaldrisSeacliffRadioSettingsDlg dialog(receiver, false, this);
+      std::ignore = dialog.DoModal();
       return;
     }
   }
+}
+
+bool CGpsModemTabSeacliff::PortIsFree() const {
+  CRtkReceiver* receiver = Receiver();
+  const CWaitCursor wait;
+  int dataCollectorPort = -1;
+  if (receiver->GetPort(dataCollectorPort) != rtkReceiverError::Ok || dataCollectorPort != receiver->GetModemPort()) {
+    return true;
+  }
+  std::ignore = MessageBoxById(kDataCollectorPort);
+  if (m_procedure.closesPortOnMatch) std::ignore = receiver->CloseCom();
+  return false;
+}
+
+void CGpsModemTabSeacliff::ConfigureRadio() {
+  if (!HaveReceiver()) return;
+  CRtkReceiver* receiver = Receiver();
+  if (m_procedure.checksPortFirst && Host().IsReceiverConnected() && !PortIsFree()) return;
+  if (!Host().IsReceiverConnected()) return EditOffline();
+  Host().ReselectModem();
+  if (m_procedure.checksPort && !PortIsFree()) return;
+  if (m_procedure.reselectsAfterCheck) Host().ReselectModem();
   if (Host().ActivateModemType(m_procedure.configuredType.value_or(Host().GetModemType())) != rtkReceiverError::Ok) {
     return;
   }
@@ -141,7 +172,8 @@ void CGpsModemTabSeacliff::FollowRadioPortSettings() {
 }
 
 CGpsModemTabInternalUHF::CGpsModemTabInternalUHF(const QString& receiverName, int type, CSettingsModemBase& host)
-    : CGpsModemTabSeacliff(kInternalUhfLayout, receiverName, host, {.editsOffline = false, .followsPort = false}),
+    : CGpsModemTabSeacliff(kInternalUhfLayout, receiverName, host,
+                           {.offline = OfflineDialog::None, .followsPort = false}),
       m_type(type) {}
 
 void CGpsModemTabInternalUHF::ShowSettings() {
@@ -162,7 +194,7 @@ void CGpsModemTabInternalUHF::ShowSettings() {
 
 CGpsModemTabMorwickInt::CGpsModemTabMorwickInt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
     : CGpsModemTabMorwickInt(kMorwickInternalLayout, receiverName, host,
-                             {.editsOffline = false,
+                             {.offline = OfflineDialog::None,
                               .checksPort = false,
                               .followsPort = false,
                               .configuredType = kMorwickInternalType,
@@ -183,12 +215,86 @@ void CGpsModemTabMorwickInt::ShowSettings() {
 
 CGpsModemTabMorwickExt::CGpsModemTabMorwickExt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
     : CGpsModemTabMorwickInt(kMorwickExternalLayout, receiverName, host,
-                             {.editsOffline = false,
+                             {.offline = OfflineDialog::None,
                               .followsPort = false,
                               .configuredType = kLinkmarkType,
                               .closesPortOnMatch = true,
                               .showsReturnedCode = true,
                               .endFailure = rtkReceiverError::ModemSessionNotEnded}) {}
+
+CGpsModemTabCaldrisExt::CGpsModemTabCaldrisExt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
+    : CGpsModemTabCaldrisExt(kCaldrisExternalLayout, receiverName, host,
+                             {.offline = OfflineDialog::Caldris,
+                              .checksPortFirst = true,
+                              .followsPort = false,
+                              .closesPortOnMatch = true}) {}
+
+CGpsModemTabCaldrisExt::CGpsModemTabCaldrisExt(DialogId layout, const QString& receiverName, CSettingsModemBase& host,
+                                               RadioProcedure procedure)
+    : CGpsModemTabSeacliff(layout, receiverName, host, procedure) {}
+
+void CGpsModemTabCaldrisExt::ShowSettings() {
+  if (GetDlgItem(ControlId{1130})) ShowPortSettings();
+  if (const CRtkReceiver* receiver = Receiver()) SetDlgItemText(kChannel, QString::number(receiver->GetRadioChannel()));
+}
+
+CGpsModemTabCaldrisInt::CGpsModemTabCaldrisInt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
+    : CGpsModemTabCaldrisExt(kCaldrisInternalLayout, receiverName, host,
+                             {.offline = OfflineDialog::Caldris, .followsPort = false}) {}
+
+CGpsModemTabCaldrisNexaInt::CGpsModemTabCaldrisNexaInt(const QString& receiverName, int /*type*/,
+                                                       CSettingsModemBase& host)
+    : CGpsModemTabCaldrisExt(kNexaInternalLayout, receiverName, host,
+                             {.offline = OfflineDialog::CaldrisSeacliff,
+                              .followsPort = false,
+                              .closesPortOnMatch = true,
+                              .reselectsAfterCheck = true}) {}
+
+void CGpsModemTabCaldrisNexaInt::ShowSettings() {
+  if (GetDlgItem(ControlId{1130})) ShowPortSettings();
+  const CRtkReceiver* receiver = Receiver();
+  if (!receiver) return;
+  SetDlgItemText(kChannel, QString::number(receiver->GetRadioChannel()));
+  SetDlgItemText(kSensitivity, radio_tables::SensitivityName(receiver->GetRadioSensitivity()));
+}
+
+CGpsModemTabCaldrisNexaExt::CGpsModemTabCaldrisNexaExt(const QString& receiverName, int /*type*/,
+                                                       CSettingsModemBase& host)
+    : CGpsModemTabCaldrisNexaInt(kCaldrisNexaExternalLayout, receiverName, host, {.followsPort = false}) {
+  // This tab has its own layout and its own way of setting the radio up.
+  OnClick(kRadioButton, [this] { ConfigureNexaRadio(); });
+}
+
+void CGpsModemTabCaldrisNexaExt::ConfigureNexaRadio() {
+  if (!HaveReceiver()) return;
+  CRtkReceiver* receiver = Receiver();
+  if (!Host().IsReceiverConnected()) {
+    CCaldrisSeacliffRadioSettingsDlg offline(receiver, false, this);
+    std::ignore = offline.DoModal();
+    return;
+  }
+  int dataCollectorPort = -1;
+  if (receiver->GetPort(dataCollectorPort) == rtkReceiverError::Ok && dataCollectorPort == receiver->GetModemPort()) {
+    std::ignore = MessageBoxById(kDataCollectorPort);
+    std::ignore = receiver->CloseCom();
+    return;
+  }
+  Host().ReselectModem();
+  rtkReceiverError result = rtkReceiverError::Ok;
+  {
+    const CWaitCursor wait;
+    std::ignore = receiver->AskRadioPower(receiver->GetSettings().m_gpsMode != kBaseGpsMode);
+    receiver->SetRadioType(Host().GetModemType());
+    result = receiver->DetectRadio();
+  }
+  if (result != rtkReceiverError::Ok) {
+    std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::RadioNotDetected));
+    return;
+  }
+  CCaldrisSeacliffRadioSettingsDlg dialog(receiver, true, this);
+  std::ignore = dialog.DoModal();
+  ShowSettings();
+}
 
 CGpsModemTabQuokka::CGpsModemTabQuokka(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
     : CGpsModemTabSeacliff(kQuokkaLayout, receiverName, host,

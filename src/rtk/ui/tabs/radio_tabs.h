@@ -9,12 +9,17 @@
 // the radio's own settings dialog.
 namespace rtk {
 
+/// The radio dialog in which a tab's radio is edited without a connection.
+enum class OfflineDialog { None, Seacliff, Caldris, CaldrisSeacliff };
+
 /// How a radio tab sets its radio up; the tabs differ in these few steps.
 struct RadioProcedure {
-  /// Without a connection the radio dialog opens to be edited offline; else nothing happens.
-  bool editsOffline = true;
+  /// Without a connection the radio is edited in this dialog; with none, nothing happens.
+  OfflineDialog offline = OfflineDialog::Seacliff;
   /// The radio must not be on the receiver port that the data collector uses.
   bool checksPort = true;
+  /// The same check, made once more before anything else.
+  bool checksPortFirst = false;
   /// The receiver asks whether to power the radio first.
   bool powerPrompt = true;
   /// What a failure to begin the configuration shows: the code's own text, or a message of the tab's.
@@ -29,6 +34,8 @@ struct RadioProcedure {
   bool showsReturnedCode = false;
   /// A radio dialog that ends other than with OK is told as this error.
   std::optional<rtkReceiverError> endFailure;
+  /// The host's link is chosen again once the port is checked.
+  bool reselectsAfterCheck = false;
 };
 
 /// A Seacliff radio on or inside the receiver: its port, channel and sensitivity.
@@ -48,6 +55,9 @@ class CGpsModemTabSeacliff : public CGpsModemTabBase {
  private:
   void FollowRadioPortSettings();
   void ShowBeginFailure(rtkReceiverError result) const;
+  void EditOffline();
+  /// False, after telling why, when the radio is on the data collector's port.
+  [[nodiscard]] bool PortIsFree() const;
 
   RadioProcedure m_procedure;
   bool m_hasPort;
@@ -79,6 +89,40 @@ class CGpsModemTabMorwickInt : public CGpsModemTabSeacliff {
 class CGpsModemTabMorwickExt : public CGpsModemTabMorwickInt {
  public:
   CGpsModemTabMorwickExt(const QString& receiverName, int type, CSettingsModemBase& host);
+};
+
+/// The Caldris radio of a Ventrix receiver, on the receiver's port or inside it, and the Nexa radio inside it.
+class CGpsModemTabCaldrisExt : public CGpsModemTabSeacliff {
+ public:
+  CGpsModemTabCaldrisExt(const QString& receiverName, int type, CSettingsModemBase& host);
+
+ protected:
+  CGpsModemTabCaldrisExt(DialogId layout, const QString& receiverName, CSettingsModemBase& host,
+                         RadioProcedure procedure);
+  void ShowSettings() override;
+};
+
+class CGpsModemTabCaldrisInt : public CGpsModemTabCaldrisExt {
+ public:
+  CGpsModemTabCaldrisInt(const QString& receiverName, int type, CSettingsModemBase& host);
+};
+
+class CGpsModemTabCaldrisNexaInt : public CGpsModemTabCaldrisExt {
+ public:
+  CGpsModemTabCaldrisNexaInt(const QString& receiverName, int type, CSettingsModemBase& host);
+
+ protected:
+  using CGpsModemTabCaldrisExt::CGpsModemTabCaldrisExt;
+  void ShowSettings() override;
+};
+
+/// A Nexa radio on the port of a Ventrix receiver, which the receiver finds on its port before it is set up.
+class CGpsModemTabCaldrisNexaExt : public CGpsModemTabCaldrisNexaInt {
+ public:
+  CGpsModemTabCaldrisNexaExt(const QString& receiverName, int type, CSettingsModemBase& host);
+
+ private:
+  void ConfigureNexaRadio();
 };
 
 /// The Quokka radio on a data-collector port, and the Markon receivers' radios.
