@@ -107,5 +107,18 @@ TEST(ScanFaceView, UnfoldsTheFaceFromTheFirstCornerWithElevationUp) {
   EXPECT_THAT(westward.Project({97, 196, 11}), IsAt({95, 11, 200}));
 }
 
+TEST(ScanFaceView, ScalesTheViewAroundTheStationToKeepTheCornersApart) {
+  const CLocation station{0, 0, 100};
+  const CLocation first{3, 4, 101};
+  const CLocation second{6, 8, 102};
+  EXPECT_NEAR(ScanFaceView::ComputeFaceViewScale(station, kHalfPi, first, second, 0.5), 5.0 / 3, 1e-12);
+  EXPECT_NEAR(ScanFaceView::ComputeFaceViewScale(station, kHalfPi, first, second, 2.0), -5.0 / 3, 1e-12);
+  // Turned so that the corners fall on one spot: the view is left unscaled.
+  EXPECT_DOUBLE_EQ(ScanFaceView::ComputeFaceViewScale(station, 0, first, {3, 4, 102}, 0.5), 1.0);
+  const ScanFaceView view = ScanFaceView::AroundStation(station, kHalfPi, 5.0 / 3);
+  EXPECT_NEAR(view.Project(second).x - view.Project(first).x, 5, 1e-12);
+  EXPECT_DOUBLE_EQ(view.Project(second).y, 102);
+}
+
 }  // namespace
 }  // namespace corvane

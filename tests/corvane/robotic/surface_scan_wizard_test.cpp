@@ -19,6 +19,13 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kMethod{3015};
+constexpr ControlId kCornersCheck{3022};
+constexpr ControlId kCorner1Horizontal{3033};
+constexpr ControlId kCorner1Zenith{3034};
+constexpr ControlId kCorner2Horizontal{3036};
+constexpr ControlId kCorner2Zenith{3035};
+constexpr ControlId kAngleAcross{3011};
+constexpr ControlId kAngleUp{3012};
 constexpr ControlId kPlanePoints[]{ControlId{3047}, ControlId{3048}, ControlId{3049}};
 constexpr ControlId kAcross{3017};
 constexpr ControlId kUp{3018};
@@ -121,6 +128,49 @@ TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNo
   EXPECT_EQ(job.GetLayerDatabase().GetDefaultLayerId(), defaultLayer);
 }
 
+TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) {
+  CSurfaceScanWizard wizard;
+  m_wizard = &wizard;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Choose(kMethod, "By angles");
+    surveyor.Type(kCorner1Horizontal, "10");
+    surveyor.Type(kCorner1Zenith, "85");
+    surveyor.Type(kCorner2Horizontal, "12");
+    surveyor.Type(kCorner2Zenith, "86");
+    surveyor.Type(kAngleAcross, "1");
+    surveyor.Type(kAngleUp, "1");
+    surveyor.Picture("surface_scan_setup_angles");
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kCount), "6 points: 2 rows of 3");
+    surveyor.Next();
+    WaitForScan();
+    surveyor.Finish();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(instrument.Count("TurnTo"), 6);
+  EXPECT_NEAR(instrument.State().m_pointing.m_circle, 12 * kRadiansPerDegree, 1e-9);
+  EXPECT_NEAR(instrument.State().m_pointing.m_zenith, 86 * kRadiansPerDegree, 1e-9);
+  // Nothing is stored without the surveyor asking for it.
+  EXPECT_EQ(job.PointNames(), "1 W1 W2 W3");
+}
+
+TEST_F(SurfaceScanWizard, TheCornersCheckTurnsRoundThePlaneWithTheLaserOnAndBackToTheStart) {
+  const test::FastClock fast(50);
+  CSurfaceScanWizard wizard;
+  surveyor.Run(wizard, [&] {
+    DefineWall();
+    surveyor.Click(kCornersCheck);
+    EXPECT_EQ(instrument.Count("TurnTo"), 5);
+    const QStringList commands = instrument.State().m_commands;
+    EXPECT_EQ(commands.count("LaserPointer"), 2);
+    EXPECT_EQ(instrument.State().m_status.m_laserPointer, instruments::SwitchState::Off);
+    surveyor.Cancel();
+  });
+  // Back at the first corner, straight along the wall's foot from the station.
+  const double toFirst = std::atan2(-2, 10);
+  EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(StationJob::kBacksightCircle + toFirst), 1e-9);
+}
+
 TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
   CSurfaceScanWizard wizard;
   m_wizard = &wizard;
@@ -132,6 +182,7 @@ TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
   };
   surveyor.Run(wizard, [&] {
     surveyor.Resize({480, 560});
+    surveyor.Choose(kMethod, "By angles");
     check("surface_scan_setup_angles_small");
     DefineWall();
     check("surface_scan_setup_small");

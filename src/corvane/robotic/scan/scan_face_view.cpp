@@ -31,6 +31,20 @@ ScanFaceView ScanFaceView::AroundStation(const CLocation& station, double rotati
   return view;
 }
 
+double ScanFaceView::ComputeFaceViewScale(const CLocation& station, double rotation, const CLocation& first,
+                                          const CLocation& second, double firstCircle) {
+  const ScanFaceView unscaled = AroundStation(station, rotation, 1.0);
+  const CLocation a = unscaled.Project(first);
+  const CLocation b = unscaled.Project(second);
+  const double projected =
+      Hypotenuse(b.x - a.x, b.z - a.z);  // An upright point keeps its projected northing as its elevation.
+  const double actual = first.HorizontalDistanceTo(second);
+  if (!IsSet(actual) || !(projected > kLengthTolerance)) return 1.0;
+  const double quarter = IsSet(firstCircle) ? std::floor(mod2PI(firstCircle) / kHalfPi) : 0;
+  const bool mirrored = quarter == 1 || quarter == 3;
+  return mirrored ? -actual / projected : actual / projected;
+}
+
 CLocation ScanFaceView::Project(const CLocation& location) const {
   if (m_betweenCorners) {
     const double across = m_origin.HorizontalDistanceTo(location);

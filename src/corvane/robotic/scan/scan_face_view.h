@@ -12,6 +12,10 @@ class ScanFaceView {
   static ScanFaceView BetweenCorners(const CLocation& first, const CLocation& second);
   /// Without the corners' positions: the plan offsets from the station, turned by `rotation` and scaled.
   static ScanFaceView AroundStation(const CLocation& station, double rotation, double scale);
+  /// The scale that keeps the distance between the two corners, seen from the station turned by `rotation`; negative
+  /// when the first corner's circle reading lies in the second or fourth quarter. 1 when it cannot be told.
+  static double ComputeFaceViewScale(const CLocation& station, double rotation, const CLocation& first,
+                                     const CLocation& second, double firstCircle);
 
   [[nodiscard]] CLocation Project(const CLocation& location) const;
 

@@ -247,8 +247,8 @@ CSurfaceScanSetupAngle::CSurfaceScanSetupAngle(CSurfaceScanSetup& setup) : CEasy
   m_area.corners[0].zenith = values.zenithAngle1;
   m_area.corners[1].horizontal = values.horizontalAngle2;
   m_area.corners[1].zenith = values.zenithAngle2;
-  const char* pointItems[] = {"Po&int 1", "Poi&nt 2"};
-  const char* angleItems[] = {"&HA/ZA 1", "HA/&ZA 2"};
+  const char* pointItems[] = {"Point 1", "Point 2"};
+  const char* angleItems[] = {"HA/ZA 1", "HA/ZA 2"};
   for (int corner = 0; corner < 2; ++corner) {
     m_cornerModes[corner].AddItem(QString::fromUtf8(pointItems[corner]), static_cast<int>(CornerMode::Point));
     m_cornerModes[corner].AddItem(QString::fromUtf8(angleItems[corner]), static_cast<int>(CornerMode::Angles));
@@ -264,10 +264,9 @@ CSurfaceScanSetupAngle::CSurfaceScanSetupAngle(CSurfaceScanSetup& setup) : CEasy
 
 void CSurfaceScanSetupAngle::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
-  for (int corner = 0; corner < 2; ++corner) {
-    DDX_SimpleScrollButton(dx, kCornerModes[corner], m_cornerModes[corner]);
-    DDX_Dialog(dx, kCornerPoints[corner], m_cornerPoints[corner]);
-  }
+  for (int corner = 0; corner < 2; ++corner) DDX_SimpleScrollButton(dx, kCornerModes[corner], m_cornerModes[corner]);
+  // Only what is shown is read: a corner given by its angles needs no point, and one given by a point no angles.
+  if (dx.IsSaving()) SetFlagsFromModes();
   DDX_CompoundControl(dx, kTarget, m_targetRow);
   DDX_TextDouble(dx, kHorizontalInterval, m_area.horizontalInterval);
   DDV_MinMaxDouble(dx, m_area.horizontalInterval, kLeastAngleInterval, kGreatestInterval);
@@ -346,8 +345,15 @@ std::optional<PreparedScan> CSurfaceScanSetupAngle::Prepare() {
   if (m_setup.GetState().m_cornerDistancesKnown && first.location.HasPosition() && second.location.HasPosition()) {
     prepared.faceView = ScanFaceView::BetweenCorners(first.location, second.location);
   } else {
-    prepared.faceView = ScanFaceView::AroundStation(station.occupied,
-                                                    first.observation.m_horizontalAngle - station.backsightCircle, 1.0);
+    const double rotation = first.observation.m_horizontalAngle - station.backsightCircle;
+    const bool measured = IsSet(first.observation.m_horizontalDistance) &&
+                          IsSet(second.observation.m_horizontalDistance) && first.location.HasPosition() &&
+                          second.location.HasPosition();
+    const double scale =
+        measured ? ScanFaceView::ComputeFaceViewScale(station.occupied, rotation, first.location, second.location,
+                                                      first.observation.m_reducedHorizontalAngle)
+                 : 1.0;
+    prepared.faceView = ScanFaceView::AroundStation(station.occupied, rotation, scale);
   }
   const double nearer = first.observation.m_reducedSlopeDistance;
   if (IsSet(nearer) && IsSet(second.observation.m_reducedSlopeDistance)) prepared.previewDistance = nearer;
@@ -557,9 +563,9 @@ void CSurfaceScanSetup::OnInitDialog() {
 }
 
 void CSurfaceScanSetup::OnMethodChosen() {
-  UpdateDataWithMode(false);
+  // The tab that is left keeps what was typed in it, read or not.
+  m_methodIndex = std::max(0, Item<CCustomComboBox>(kMethod).GetCurSel());
   SelectMethodTab();
-  LoadControls();
 }
 
 void CSurfaceScanSetup::SelectMethodTab() {
