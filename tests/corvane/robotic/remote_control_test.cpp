@@ -482,3 +482,28 @@ TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogClos
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoesNothing) {
+  const CLocation mark{1030, 1040, 12.5};
+  PrismAt(mark);
+  instrument.SetCaps(InstCaps{82});
+  const double circle = job.Sight(mark).m_horizontalAngle;
+  const auto dialog = Measuring();
+  surveyor.Run(*dialog, [&] {
+    surveyor.Choose(kTabs, "Edge");
+    QWidget& pad = surveyor.Find(ControlId{2908})->Widget();
+    const int turns = instrument.Count("TurnTo");
+    QTest::mouseClick(&pad, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(instrument.Count("TurnTo"), turns) << "a corner lies on neither scale";
+    // The left end of the horizontal scale: a quarter turn, negated, and seen from the pole.
+    QTest::mouseClick(&pad, Qt::LeftButton, {}, QPoint(1, pad.height() / 2));
+    EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(circle + kHalfPi), 1e-9);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane

@@ -92,10 +92,13 @@ double ToDisplayAngle(double radians) {
 
 }  // namespace
 
-/// The aiming pad: a cross of scales with five marks each, the horizontal across and the vertical down. A tap gives
-/// the offsets at that place to the page.
+/// The aiming pad: a cross of scales with five marks each, the horizontal across and the vertical down. A tap on a
+/// scale gives the offset at that place to the page; one beside both scales gives none.
 class AimPad : public QWidget, public Window {
  public:
+  /// How far beside its line a scale takes a tap, in pixels.
+  static constexpr int kScaleBand = 24;
+
   explicit AimPad(CRemoteControlAim& page) : Window(this), m_page(page) { setMinimumSize(160, 120); }
 
   /// The values of the horizontal marks, and the labels of both scales.
@@ -122,10 +125,12 @@ class AimPad : public QWidget, public Window {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(kSurface));
-    painter.setPen(QPen(QColor(kOutline), 1));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const int middleX = width() / 2;
     const int middleY = height() / 2;
+    painter.fillRect(QRect(0, middleY - kScaleBand, width(), 2 * kScaleBand), QColor(kHighlightGround));
+    painter.fillRect(QRect(middleX - kScaleBand, 0, 2 * kScaleBand, height()), QColor(kHighlightGround));
+    painter.setPen(QPen(QColor(kOutline), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setPen(QPen(QColor(kInk), 2));
     painter.drawLine(Margin(), middleY, width() - Margin(), middleY);
     painter.drawLine(middleX, Margin(), middleX, height() - Margin());
@@ -143,7 +148,9 @@ class AimPad : public QWidget, public Window {
   void mouseReleaseEvent(QMouseEvent* event) override {
     const auto [across, down] = Scales();
     const QPointF at = event->position();
-    m_page.AimByOffsets(-OffsetAtPosition(across, at.x()), OffsetAtPosition(down, at.y()));
+    const bool onAcross = std::abs(at.y() - height() / 2.0) <= kScaleBand;
+    const bool onDown = std::abs(at.x() - width() / 2.0) <= kScaleBand;
+    m_page.AimByOffsets(onAcross ? -OffsetAtPosition(across, at.x()) : 0, onDown ? OffsetAtPosition(down, at.y()) : 0);
   }
 
  private:
