@@ -20,6 +20,7 @@ namespace {
 
 constexpr ControlId kMethod{3015};
 constexpr ControlId kCornersCheck{3022};
+constexpr ControlId kMeasureCorner1{3016};
 constexpr ControlId kCorner1Horizontal{3033};
 constexpr ControlId kCorner1Zenith{3034};
 constexpr ControlId kCorner2Horizontal{3036};
@@ -152,6 +153,26 @@ TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) 
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, 86 * kRadiansPerDegree, 1e-9);
   // Nothing is stored without the surveyor asking for it.
   EXPECT_EQ(job.PointNames(), "1 W1 W2 W3");
+}
+
+TEST_F(SurfaceScanWizard, ACornerWithoutADistanceStillGivesItsDirection) {
+  instrument.Change([](test::ScriptedState& scripted) {
+    scripted.m_surface = {};
+    scripted.m_pointing = {0.5, 1.4};
+  });
+  CSurfaceScanWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kMethod, "By angles");
+    surveyor.Click(kMeasureCorner1);
+    const ScanCorner& corner = wizard.GetSetupPage().GetAngleTab().m_area.corners[0];
+    EXPECT_NEAR(corner.horizontal, 0.5, 1e-9);
+    EXPECT_NEAR(corner.zenith, 1.4, 1e-9);
+    EXPECT_FALSE(corner.location.HasPosition());
+    EXPECT_EQ(surveyor.Text(kCorner1Horizontal), "28.38524");  // 28°38'52.4"
+    surveyor.Cancel();
+  });
+  // The second try asked for the angles alone.
+  EXPECT_EQ(instrument.Count("Shoot"), 2);
 }
 
 TEST_F(SurfaceScanWizard, TheCornersCheckTurnsRoundThePlaneWithTheLaserOnAndBackToTheStart) {
