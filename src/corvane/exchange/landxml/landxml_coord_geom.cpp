@@ -371,6 +371,17 @@ CLandXMLCgPoint* CLandXMLCoordGeomChain::GetNextPoint() {
   return GetDocument()->FindCgPoint(m_names.at(m_position++), true);
 }
 
+std::vector<CLandXMLCgPoint*> CLandXMLCoordGeomChain::GetChainPoints() const {
+  std::vector<CLandXMLCgPoint*> points;
+  if (!GetDocument()) return points;
+  for (const QString& name : m_names) {
+    CLandXMLCgPoint* point = GetDocument()->FindCgPoint(name, true);
+    if (!point) break;
+    points.push_back(point);
+  }
+  return points;
+}
+
 // The container.
 
 CLandXMLCoordGeom::CLandXMLCoordGeom() = default;

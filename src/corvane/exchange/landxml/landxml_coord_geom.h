@@ -163,6 +163,8 @@ class CLandXMLCoordGeomChain final : public CLandXMLCoordGeomComponent {
   /// The point of the next name; none at the end, or for a name that is no point.
   [[nodiscard]] CLandXMLCgPoint* GetNextPoint();
   [[nodiscard]] const QStringList& GetNames() const { return m_names; }
+  /// The points of the names in turn, up to the first name that is no point.
+  [[nodiscard]] std::vector<CLandXMLCgPoint*> GetChainPoints() const;
 
  private:
   [[nodiscard]] std::optional<CLocation> GetNamed(const QString& name, double factor) const;

@@ -9,6 +9,7 @@
 #include "corvane/exchange/landxml_options.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
+#include "corvane/exchange/ui/landxml_import_wizard.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/frame/dialogs/unit_conflict_dialog.h"
 #include "corvane/jobdata/layer_database.h"
@@ -52,11 +53,10 @@ struct ImportMethod {
   TextId filter;
 };
 
-// TODO(landxml): XML point files.
 constexpr ImportMethod kMethods[] = {
     {TextId{7483}, TextId{6576}}, {TextId{7484}, TextId{3664}}, {TextId{7485}, TextId{2246}},
-    {TextId{7486}, TextId{3536}}, {TextId{7487}, TextId{3865}}, {TextId{7489}, TextId{3878}},
-    {TextId{7781}, TextId{7755}}, {TextId{7490}, TextId{1264}},
+    {TextId{7486}, TextId{3536}}, {TextId{7487}, TextId{3865}}, {TextId{7488}, TextId{3625}},
+    {TextId{7489}, TextId{3878}}, {TextId{7781}, TextId{7755}}, {TextId{7490}, TextId{1264}},
 };
 
 // Kept for the next import of this run.
@@ -75,11 +75,6 @@ QString DefinitionFilter(const CIXLCustomImporter& definition) {
   for (const QString& pattern : definition.GetFileSpecification())
     filter += Format("%s (%s)|%s|", name, pattern, pattern);
   return filter.isEmpty() ? LoadResourceString(kAllFiles) : filter;
-}
-
-/// The kinds of file whose import is not built yet, which must not be read as text.
-bool IsOtherKindOfFile(const QString& extension) {
-  return extension.compare(u"xml", Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QString> ChooseImportFile(const QString& filter) {
@@ -209,9 +204,13 @@ void CImportMethodChooser::OnImportByMethod() {
   const std::optional<QString> path = ChooseImportFile(LoadResourceString(kMethods[m_method].filter));
   if (!path) return;
 
-  const QString extension = QFileInfo(*path).suffix();
-  if (IsOtherKindOfFile(extension)) {
-    MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
+  if (HasExtension(*path, u"xml")) {
+    // The chooser stays open when XML cannot be read here; the check says why. The wizard reports for itself.
+    if (!IsXmlDomAvailable()) return;
+    RememberImportFolder(*path);
+    CXMLImportWizard wizard(*path, QFileInfo(*path).fileName());
+    wizard.DoModal();
+    EndDialog(DialogResult::Cancel);
     return;
   }
   if (HasExtension(*path, branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension()) ||

@@ -1,6 +1,9 @@
 #include "corvane/exchange/ui/landxml_import_wizard.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/editors/ui/point_name_conflicts.h"
+#include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/jobdata/layer_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -21,6 +24,21 @@ constexpr ControlId kDescriptionAttribute{2490};
 
 constexpr TextId kTitle{3626};
 constexpr TextId kLayerIsGone{3629};
+
+std::optional<ValidPointNameReply> AskForValidName(const QString& invalidName, const QString& proposal,
+                                                   const QString& label) {
+  CReplaceInvalidPointNameDlg dialog(invalidName, proposal);
+  dialog.m_message = label;
+  const DialogResult result = dialog.DoModal();
+  if (result != CReplaceInvalidPointNameDlg::kRename && result != CReplaceInvalidPointNameDlg::kRenameAll)
+    return std::nullopt;
+  return ValidPointNameReply{dialog.m_newName, result == CReplaceInvalidPointNameDlg::kRenameAll};
+}
+
+ExistingPointReply AskTheScreens(const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced,
+                                 const QString& proposedName) {
+  return GetJobDocument()->GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposedName);
+}
 
 }  // namespace
 
@@ -91,9 +109,11 @@ CXMLImportWizard::CXMLImportWizard(QString path, QString readerName)
 }
 
 bool CXMLImportWizard::ImportFile() {
-  [[maybe_unused]] const LandXmlReaderOptions options = MakeLandXmlReaderOptions(m_choices);
-  // TODO(landxml): read m_path into the job through the LandXML reader with these options.
-  return false;
+  CVDataFileLoadXML importer(AskTheScreens, AskForValidName);
+  importer.SetReaderOptions(MakeLandXmlReaderOptions(m_choices));
+  // The import tells the surveyor what it did, or why it could not; either way the wizard has done its part.
+  std::ignore = importer.Import(m_path, m_readerName);
+  return true;
 }
 
 }  // namespace corvane

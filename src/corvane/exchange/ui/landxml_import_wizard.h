@@ -50,7 +50,7 @@ class CXMLImportWizard : public CWizardCE {
   CXMLImportWizard(QString path, QString readerName);
 
   [[nodiscard]] XmlImportChoices& GetChoices() { return m_choices; }
-  /// False until the file is read.
+  /// Imports the file with the pages' choices and shows what it did. True once the import has run.
   [[nodiscard]] bool ImportFile();
 
  private:

@@ -1,0 +1,466 @@
+#include <QFileInfo>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/exchange/landxml/landxml_alignments.h"
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_import.h"
+#include "corvane/exchange/landxml/landxml_parcels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+// What the LandXML import makes of each point, alignment and parcel.
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTitle{3626};
+constexpr TextId kCannotRead{9401};
+constexpr TextId kCancelled{3812};
+constexpr TextId kPointsStored{5630};
+constexpr TextId kPointsReplaced{5627};
+constexpr TextId kPointsRenamed{5628};
+constexpr TextId kPointsSkipped{5629};
+constexpr TextId kRoadsStored{5757};
+constexpr TextId kNoRoadStored{7637};
+constexpr TextId kLinesStored{5756};
+constexpr TextId kNoName{3837};
+constexpr TextId kInvalidName{3751};
+constexpr TextId kHasNoGeometry{3828};
+constexpr TextId kProfileStartsBefore{6427};
+constexpr TextId kProfileStartsAfter{6428};
+constexpr TextId kProfileDoesNotStartThere{6429};
+constexpr TextId kLeadInAdded{6430};
+constexpr TextId kProfileStartStation{6431};
+constexpr TextId kAlignmentStartStation{6432};
+
+constexpr double kTolerance = 0.001;
+
+bool Apart(const CLocation& a, const CLocation& b) {
+  return a.HorizontalDistanceTo(b) >= kTolerance;
+}
+
+CPointDatabase& JobPoints() {
+  return GetJobDocument()->GetPointDatabase();
+}
+
+CLayerDatabase& JobLayers() {
+  return GetJobDocument()->GetLayerDatabase();
+}
+
+QString StationLine(TextId label, double station) {
+  return Format("%s %s", LoadResourceString(label), FormatStation(station));
+}
+
+}  // namespace
+
+CVDataFileLoadXML::CVDataFileLoadXML(AskAboutExistingPoint askExisting, AskForValidPointName askValid)
+    : m_askExisting(std::move(askExisting)), m_askValid(std::move(askValid)) {}
+
+void CVDataFileLoadXML::SetReaderOptions(const LandXmlReaderOptions& options) {
+  SetOptions({.useFixedLayer = options.allPointsOnOneLayer,
+              .fixedLayer = options.pointLayer,
+              .skipPoints = options.skipSections[0],
+              .skipAlignments = options.skipSections[1],
+              .horizontalOnly = options.skipSections[2],
+              .skipSurfaces = options.skipSections[3],
+              .skipOtherData = options.skipSections[4],
+              .useParcelLayer = options.sectionOnOwnLayer,
+              .parcelLayer = options.sectionLayer});
+  m_lineNameSource = options.nameAttribute == u"desc" ? NameSource::Desc : NameSource::Name;
+  m_pointDescSource = options.descriptionAttribute == u"code" ? DescriptionSource::Code : DescriptionSource::Desc;
+}
+
+bool CVDataFileLoadXML::Import(const QString& path, const QString& displayName) {
+  CLandXML document;
+  document.m_loadAlignments = !m_options.skipAlignments;
+  document.m_loadRoadAlignments = !m_options.horizontalOnly;
+  document.m_loadSurfaces = !m_options.skipSurfaces;
+  document.m_loadOtherData = !m_options.skipOtherData;
+  QString warnings;
+  try {
+    if (!document.LoadFile(path, warnings)) {
+      MessageBoxTextType(LoadResourceString(kCannotRead), MessageStyle::Error);
+      return false;
+    }
+  } catch (const CXMLException& error) {
+    MessageBoxTextType(error.GetMessage(), MessageStyle::Error);
+    return false;
+  }
+
+  m_renamedPoints.clear();
+  m_counts = {};
+  m_log.clear();
+  m_cancelled = false;
+  m_askInvalidName = true;
+  m_lastAutoName.clear();
+  m_answers.emplace(m_askExisting);
+  bool ran = false;
+  {
+    CSurveyFileDelayWriteHelper writes;
+    CSurveyFileDelayCalculationHelper calculation;
+    ran = Run(document, path, displayName);
+    if (!writes.Finish()) ran = false;
+  }
+  if (!warnings.isEmpty()) m_log.prepend(warnings);
+  m_log = Summary(ran) + m_log;
+  if (!m_log.isEmpty()) GetJobDocument()->GetScreens().ShowResults(kTitle, m_log);
+  return ran;
+}
+
+QStringList CVDataFileLoadXML::Summary(bool ran) const {
+  QStringList lines;
+  if (!ran && m_cancelled) lines.append(LoadResourceString(kCancelled));
+  const std::pair<TextId, int> counted[] = {{kPointsStored, m_counts.points},
+                                            {kPointsReplaced, m_counts.replaced},
+                                            {kPointsRenamed, m_counts.renamed},
+                                            {kPointsSkipped, m_counts.skipped},
+                                            {kRoadsStored, m_counts.roads}};
+  for (const auto& [text, count] : counted) {
+    if (count != 0) lines.append(FormatResourceStringValue(text, count));
+  }
+  const bool roadsOnly = !m_options.horizontalOnly && m_options.skipAlignments && m_options.skipPoints &&
+                         m_options.skipSurfaces && m_options.skipOtherData;
+  if (m_counts.roads == 0 && roadsOnly) lines.append(LoadResourceString(kNoRoadStored));
+  if (m_counts.polylines != 0) lines.append(FormatResourceStringValue(kLinesStored, m_counts.polylines));
+  return lines;
+}
+
+QString CVDataFileLoadXML::ResolveLayer(const QString& name) {
+  const QString cut = name.left(kMaxLayerNameLength);
+  if (!IsValidLayerName(cut)) return JobLayers().GetLayerName(JobLayers().GetDefaultLayerId());
+  if (!JobLayers().FindLayerByName(cut)) GetJobDocument()->AddLayer(cut);
+  return cut;
+}
+
+QString CVDataFileLoadXML::UniquePointName(const QString& name) const {
+  if (!name.isEmpty() && !JobPoints().FindPointByName(name)) return name;
+  return GetNextFreePointName(name.isEmpty() ? QStringLiteral("1") : name);
+}
+
+QString CVDataFileLoadXML::NextPointName() const {
+  if (!m_lastPointName.isEmpty() && !JobPoints().FindPointByName(m_lastPointName)) return m_lastPointName;
+  return UniquePointName(m_lastPointName);
+}
+
+QString CVDataFileLoadXML::MappedPointName(const QString& name) const {
+  const auto found = m_renamedPoints.find(name);
+  return found == m_renamedPoints.end() ? name : found->second;
+}
+
+bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& layer) {
+  if (!Step()) {
+    m_cancelled = true;
+    return false;
+  }
+  const CLocation location = point.GetCoordinates(UnitFactor(1.0)).value_or(CLocation::InitNull());
+  const QString description = m_pointDescSource == DescriptionSource::Desc ? point.GetDesc() : point.GetCode();
+  const QString& name = point.GetName();
+  const bool isValid = IsValidPointName(name);
+  const bool existed = isValid && JobPoints().FindPointByName(name);
+
+  const QString stored = ResolvePointName(name, location, description, layer);
+  if (stored.isEmpty()) {
+    if (m_cancelled) return false;
+    ++m_counts.skipped;
+    return true;
+  }
+  CNewKeyinPoint builder(stored, description, location);
+  if (!isValid || (existed && stored != name)) {
+    ++m_counts.renamed;
+  } else if (existed) {
+    ++m_counts.replaced;
+  }
+  ++m_counts.points;
+  if (const CLayerRecord* onLayer = JobLayers().FindLayerByName(layer)) {
+    builder.m_layerId = onLayer->GetRecordId();
+    if (builder.m_layerId == JobLayers().GetControlLayerId()) builder.m_classification = PointClassification::Control;
+  }
+  if (!GetJobDocument()->ReplacePoint(builder)) return false;
+  ++m_counts.stored;
+  m_lastPointName = stored;
+  return true;
+}
+
+QString CVDataFileLoadXML::ResolvePointName(const QString& name, const CLocation& location, const QString& description,
+                                            const QString& layer) {
+  if (!IsValidPointName(name)) return ResolveInvalidName(name);
+  const CPointRecord* existing = JobPoints().FindPointByName(name);
+  if (!existing) return name;
+  if (existing->GetGridLocation().Equals(location) &&
+      existing->GetDescription().compare(description, Qt::CaseInsensitive) == 0)
+    return {};  // the job has this very point
+
+  std::ignore = layer;
+  QString base = m_lastPointName;
+  switch (m_answers->Decide(*existing, {name, description, location, CoordinateKind::Grid}, base, m_lastPointName)) {
+    case ExistingPointAnswer::Overwrite:
+      return name;
+    case ExistingPointAnswer::Rename: {
+      const QString renamed = UniquePointName(base);
+      m_renamedPoints[name] = renamed;
+      m_lastPointName = renamed;
+      return renamed;
+    }
+    case ExistingPointAnswer::Skip:
+      return {};
+    case ExistingPointAnswer::Cancel:
+      break;
+  }
+  m_cancelled = true;
+  return {};
+}
+
+QString CVDataFileLoadXML::ResolveInvalidName(const QString& name) {
+  if (m_lastAutoName.isEmpty()) m_lastAutoName = m_lastPointName;
+  QString proposal = UniquePointName(m_lastAutoName);
+  if (m_askInvalidName) {
+    const QString label = name.isEmpty() ? LoadResourceString(kNoName) : LoadResourceString(kInvalidName) + u':';
+    const std::optional<ValidPointNameReply> reply = m_askValid ? m_askValid(name, proposal, label) : std::nullopt;
+    if (!reply) {
+      m_cancelled = true;
+      return {};
+    }
+    if (reply->forAll) m_askInvalidName = false;
+    proposal = UniquePointName(reply->name);
+  }
+  m_renamedPoints[name] = proposal;
+  m_lastAutoName = proposal;
+  return proposal;
+}
+
+CPointRecord* CVDataFileLoadXML::CreateVertexPoint(const CLocation& location) {
+  const QString name = NextPointName();
+  CNewKeyinPoint builder(name, {}, location);
+  if (!GetJobDocument()->ReplacePoint(builder)) return nullptr;
+  m_lastPointName = name;
+  ++m_counts.stored;
+  return JobPoints().FindPointByName(name);
+}
+
+bool CVDataFileLoadXML::ImportAlignment(const CLandXMLAlignment& alignment, const QString& layer) {
+  if (!Step()) {
+    m_cancelled = true;
+    return false;
+  }
+  const double startStation = UnitFactor(alignment.GetAttributeDouble("staStart").value_or(0.0));
+  const QString lineName =
+      m_lineNameSource == NameSource::Name ? alignment.GetAttribute("name") : alignment.GetAttribute("desc");
+  return StorePolyline(
+      BuildPolyline(alignment.GetName(), alignment.GetCoordGeom(), &alignment, startStation, layer, lineName, false));
+}
+
+bool CVDataFileLoadXML::ImportParcel(const CLandXMLParcel& parcel, const QString& layer) {
+  if (!Step()) {
+    m_cancelled = true;
+    return false;
+  }
+  const QString lineName = m_lineNameSource == NameSource::Name ? parcel.GetName() : parcel.GetDesc();
+  return StorePolyline(BuildPolyline(parcel.GetName(), parcel.GetCoordGeom(), nullptr, kUnset, layer, lineName, true));
+}
+
+bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& /*alignment*/, const QString& /*layer*/) {
+  if (!Step()) {
+    m_cancelled = true;
+    return false;
+  }
+  // TODO(roads): make the road records of the alignment's cross sections, once the job holds roads.
+  return true;
+}
+
+bool CVDataFileLoadXML::StorePolyline(std::unique_ptr<CPolyRecord> polyline) {
+  if (!polyline || !GetJobDocument()->SavePolyline(*polyline)) return false;
+  ++m_counts.stored;
+  ++m_counts.polylines;
+  return true;
+}
+
+std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildPolyline(const QString& name, const CLandXMLCoordGeom& geometry,
+                                                              const CLandXMLAlignment* alignment, double startStation,
+                                                              const QString& layer, const QString& lineName,
+                                                              bool linked) {
+  if (geometry.GetComponents().empty()) {
+    Log(FormatResourceStringValue(kHasNoGeometry, QuotedName(u"Alignment")));
+    return nullptr;
+  }
+  LineMode mode = geometry.CheckComponentPoints() ? LineMode::Points : LineMode::Geometry;
+  if (linked) {
+    if (mode == LineMode::Geometry) mode = LineMode::Vertices;
+  } else if (!name.contains(u'"') &&
+             m_document->SelectSingleNode(QStringLiteral(R"(GradeSurface[@alignmentRef="%1"])").arg(name))) {
+    mode = LineMode::Geometry;
+  }
+  std::unique_ptr<CPolyRecord> polyline = mode == LineMode::Geometry && alignment
+                                              ? BuildAlignment(*alignment, startStation)
+                                              : BuildThroughPoints(geometry, mode);
+  if (!polyline) return nullptr;
+  if (const CLayerRecord* onLayer = JobLayers().FindLayerByName(layer)) polyline->SetLayerId(onLayer->GetRecordId());
+  polyline->SetName(lineName);
+  return polyline;
+}
+
+CPointRecord* CVDataFileLoadXML::ResolveVertex(const CLandXMLPointType& point, LineMode mode) {
+  if (!point.IsLoaded()) return nullptr;
+  const QString reference = point.GetPntRef().trimmed();
+  if (mode == LineMode::Points || (!reference.isEmpty() && point.HasReference())) {
+    return reference.isEmpty() ? nullptr : JobPoints().FindPointByName(MappedPointName(reference));
+  }
+  const std::optional<CLocation> at = point.GetCoordinates(UnitFactor(1.0));
+  return at ? CreateVertexPoint(*at) : nullptr;
+}
+
+std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXMLCoordGeom& geometry, LineMode mode) {
+  auto polyline = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  CPointRecord* previous = nullptr;
+  const auto append = [&](CPointRecord& point) {
+    if (!polyline->AppendPoint(point)) return false;
+    previous = &point;
+    return true;
+  };
+  for (const auto& component : geometry.GetComponents()) {
+    if (const auto* chain = dynamic_cast<const CLandXMLCoordGeomChain*>(component.get())) {
+      bool firstOfChain = true;
+      for (const QString& name : chain->GetNames()) {
+        CPointRecord* point = JobPoints().FindPointByName(MappedPointName(name));
+        if (!point) continue;
+        // A chain's first point repeats where the line got to.
+        const bool passOver = previous && firstOfChain;
+        firstOfChain = false;
+        if (passOver || (previous && !Apart(previous->GetGridLocation(), point->GetGridLocation()))) continue;
+        if (!append(*point)) return nullptr;
+      }
+      continue;
+    }
+    const auto* irregular = dynamic_cast<const CLandXMLCoordGeomIrreLine*>(component.get());
+    if (irregular && mode == LineMode::Vertices) {
+      CLandXMLPnt2DList& list = *irregular->GetPointList();
+      list.Restart();
+      bool first = true;
+      while (const auto values = list.GetNextPoint(UnitFactor(1.0))) {
+        const CLocation at((*values)[1], (*values)[0], (*values)[2]);
+        const bool passOver = previous && first;
+        first = false;
+        if (passOver || (previous && !Apart(previous->GetGridLocation(), at))) continue;
+        CPointRecord* vertex = CreateVertexPoint(at);
+        if (!vertex || !append(*vertex)) return nullptr;
+      }
+      continue;
+    }
+    if (!previous) {
+      CPointRecord* start = ResolveVertex(component->GetStartPoint(), mode);
+      if (!start || !append(*start)) return nullptr;
+    }
+    CPointRecord* end = ResolveVertex(component->GetEndPoint(), mode);
+    if (!end) return nullptr;
+    if (!Apart(previous->GetGridLocation(), end->GetGridLocation())) continue;
+    CPointRecord* from = previous;
+    if (!append(*end)) return nullptr;
+    if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get())) {
+      const std::optional<CLocation> centre = curve->GetCenter(UnitFactor(1.0));
+      if (centre && curve->GetArc(UnitFactor(1.0))) {
+        polyline->ReplaceSegment(
+            polyline->GetHorizontalSegmentCount() - 1,
+            std::make_unique<CArcSegment>(*from, *centre, *end, LeftIf(curve->IsCounterClockwise())));
+      }
+    }
+  }
+  if (polyline->GetPointCount() < 2) {
+    Log(FormatResourceStringValue(kHasNoGeometry, QuotedName(u"Alignment")));
+    return nullptr;
+  }
+  return polyline;
+}
+
+std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignment(const CLandXMLAlignment& alignment,
+                                                               double startStation) {
+  const double f = UnitFactor(1.0);
+  const CLandXMLProfAlign* chosen = nullptr;
+  std::unique_ptr<CPolyRecord> built;
+  for (const auto& profile : alignment.GetProfiles()) {
+    const std::optional<double> profileStart = profile->GetAttributeDouble("staStart");
+    if (profileStart && std::abs(*profileStart * f - startStation) >= kTolerance) continue;
+    for (const auto& profAlign : profile->GetProfAligns()) {
+      if (profAlign->GetComponents().empty()) continue;
+      const std::optional<StationElevation> first = profAlign->GetComponents().front()->GetStationElevation(f);
+      if (!first) continue;
+      const double x = first->station;
+      if (std::abs(startStation - x) >= kTolerance) {
+        const bool after = x > startStation;
+        Log(LoadResourceString(after ? kProfileStartsAfter : kProfileStartsBefore));
+        Log(LoadResourceString(after ? kProfileDoesNotStartThere : kLeadInAdded));
+        Log(StationLine(kProfileStartStation, after ? x : startStation));
+        Log(StationLine(kAlignmentStartStation, after ? startStation : x));
+      }
+      // Each ProfAlign that qualifies builds the alignment again; the last one stands.
+      chosen = profAlign.get();
+      built = BuildAlignmentWith(alignment, startStation, chosen, x);
+      if (!built) return nullptr;
+    }
+  }
+  return chosen ? std::move(built) : BuildAlignmentWith(alignment, startStation, nullptr, kUnset);
+}
+
+std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignmentWith(const CLandXMLAlignment& alignment,
+                                                                   double startStation,
+                                                                   const CLandXMLProfAlign* profile,
+                                                                   double firstStation) {
+  const double f = UnitFactor(1.0);
+  const CLandXMLCoordGeom& geometry = alignment.GetCoordGeom();
+  CPointRecord* startPoint = nullptr;
+  std::optional<CLocation> start;
+  if (const CLandXMLPointType& element = alignment.GetStart(); element.IsLoaded()) {
+    const QString reference = element.GetPntRef().trimmed();
+    if (!reference.isEmpty()) startPoint = JobPoints().FindPointByName(MappedPointName(reference));
+    start = startPoint ? startPoint->GetGridLocation() : element.GetCoordinates(f);
+  }
+  if (!start) start = geometry.GetComponents().front()->GetStart(f);
+  if (!start) return nullptr;
+  if (!start->HasElevation()) start->z = 0;
+
+  const bool leadsIn = profile && std::abs(firstStation - startStation) >= kTolerance;
+  const double leadLength = leadsIn ? firstStation - startStation : kUnset;
+  auto polyline = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+  polyline->SetDeferRecompute(true);
+  if (leadsIn && leadLength < 0) {
+    // The straight that leads in to the first component puts the start behind it.
+    const auto& first = geometry.GetComponents().front();
+    const std::optional<CLocation> firstStart = first->GetStart(f);
+    const std::optional<CLocation> firstEnd = first->GetEnd(f);
+    if (firstStart && firstEnd)
+      start = firstStart->PointAtDirectionDistance(firstStart->InverseTo(*firstEnd).direction, leadLength);
+    if (!start->HasElevation()) start->z = 0;
+    startPoint = nullptr;
+  }
+  double startElevation = kUnset;
+  if (profile && !startPoint) {
+    const std::optional<StationElevation> first = profile->GetComponents().front()->GetStationElevation(f);
+    if (first) start->z = first->elevation;
+  }
+  if (startPoint) {
+    polyline->SetStartPoint(*startPoint);
+  } else {
+    polyline->SetStartLocation(*start);
+  }
+  double startDirection = kUnset;
+  bool warning = false;
+  AddHorizontalGeometry(geometry, *polyline, leadLength, startDirection, warning);
+  const double lowest = leadsIn && firstStation < startStation ? firstStation : startStation;
+  polyline->SetStartStation(lowest);
+  if (profile && !AddProfile(*profile, *polyline, startElevation, lowest, lowest + polyline->GetLength(), warning))
+    return nullptr;
+  polyline->SetDeferRecompute(false);
+  polyline->RecomputeStations();
+  if (polyline->GetLength() < kTolerance) return nullptr;
+  return polyline;
+}
+
+}  // namespace corvane

@@ -1,0 +1,212 @@
+#include "corvane/exchange/landxml/landxml_import.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "framework/text/resource_strings.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kUsFoot = 1200.0 / 3937.0;
+
+QByteArray LandXml(const QByteArray& body, const char* unit = "meter") {
+  return QByteArray(R"(<?xml version="1.0"?><LandXML version="1.0"><Units><)") +
+         (QByteArray(unit) == "meter" ? "Metric" : "Imperial") + R"( linearUnit=")" + unit +
+         R"(" areaUnit="a" volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units>)" + body + "</LandXML>";
+}
+
+/// Screens that keep the summary an import shows.
+struct SummaryScreens : JobScreens {
+  void ShowResults(TextId, const QStringList& lines) override { shown = lines; }
+  QStringList shown;
+};
+
+/// Imports as the wizard does, with its pages' defaults: each point on the layer of its group, lines read.
+struct Importer {
+  explicit Importer(JobBuilder& job) : m_job(job) { job.SetScreens(&screens); }
+  ~Importer() { m_job.SetScreens(nullptr); }
+  Importer(const Importer&) = delete;
+  Importer& operator=(const Importer&) = delete;
+
+  bool Import(const QByteArray& contents) {
+    CVDataFileLoadXML importer(
+        [this](const CPointRecord&, const ImportedPoint& point, bool, const QString&) {
+          asked << point.name;
+          return existing;
+        },
+        [this](const QString& invalid, const QString& proposal, const QString&) -> std::optional<ValidPointNameReply> {
+          asked << invalid;
+          if (!validName) return std::nullopt;
+          return ValidPointNameReply{validName->isEmpty() ? proposal : *validName, true};
+        });
+    importer.SetReaderOptions(MakeLandXmlReaderOptions(choices));
+    const bool imported = importer.Import(test::WriteFile("import.xml", contents), "import.xml");
+    counts = importer.GetCounts();
+    return imported;
+  }
+
+  [[nodiscard]] std::vector<const CPolyRecord*> Lines() const {
+    std::vector<const CPolyRecord*> lines;
+    for (CRecord* record : m_job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      if (const CPolyRecord* line = AsPolyline(record)) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  JobBuilder& m_job;
+  SummaryScreens screens;
+  XmlImportChoices choices;
+  ExistingPointReply existing{ExistingPointAnswer::Cancel};
+  std::optional<QString> validName;
+  QStringList asked;
+  CVDataFileLoadXML::Counts counts;
+};
+
+TEST(LandXmlImport, StoresPointsInNorthEastElevationOrderOnTheLayersOfTheirGroups) {
+  for (const auto& [unit, factor] : {std::pair{"meter", 1.0}, std::pair{"USSurveyFoot", kUsFoot}}) {
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(R"(
+      <CgPoints name="Topo"><CgPoint name="1" code="IP" desc="iron pin">5000.0 4000.0 100.0</CgPoint>
+        <CgPoints><CgPoint name="2">5010.0 4020.0</CgPoint></CgPoints></CgPoints>
+      <Survey><CgPoints name="Control"><CgPoint name="C1">1000 2000 30</CgPoint></CgPoints></Survey>)",
+                                        unit)));
+    EXPECT_EQ(job.PointNames(), "1 2 C1") << unit;
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({4000.0 * factor, 5000.0 * factor, 100.0 * factor}));
+    EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({4020.0 * factor, 5010.0 * factor, kUnset}));
+    EXPECT_EQ(job.Point("1").GetDescription(), "iron pin");
+    const CLayerDatabase& layers = job.GetLayerDatabase();
+    EXPECT_EQ(layers.GetLayerName(job.Point("2").GetLayerId()), "Topo");  // the outermost named group's
+    EXPECT_EQ(layers.GetLayerName(job.Point("C1").GetLayerId()), "Control");
+    EXPECT_THAT(job.Notes(), testing::Contains(FormatResourceStringValue(TextId{2492}, QString("import.xml"))));
+    EXPECT_EQ(importer.screens.shown.front(), FormatResourceStringValue(TextId{5630}, 3));
+  }
+}
+
+TEST(LandXmlImport, TakesTheCodeOrTheDescriptionAndOneLayerAsChosen) {
+  JobBuilder job;
+  const CDbId pegs = job.AddLayer("Pegs");
+  Importer importer(job);
+  importer.choices.allPointsOnOneLayer = true;
+  importer.choices.pointLayerId = pegs;
+  importer.choices.description = XmlDescriptionAttribute::Code;
+  ASSERT_TRUE(importer.Import(
+      LandXml(R"(<CgPoints name="Topo"><CgPoint name="1" code="IP" desc="pin">1 2</CgPoint></CgPoints>)")));
+  EXPECT_EQ(job.Point("1").GetDescription(), "IP");
+  EXPECT_EQ(job.Point("1").GetLayerId(), pegs);
+  EXPECT_FALSE(job.GetLayerDatabase().FindLayerByName("Topo"));
+}
+
+TEST(LandXmlImport, SettlesNamesThatTheJobHasOrThatAreNoPointNames) {
+  JobBuilder job;
+  job.AddPoint("1", {4000, 5000, 100}, "pin");
+  job.AddPoint("10", {0, 0, 0});
+  job.AddPoint("25", {1, 1, 1});
+  Importer importer(job);
+  importer.existing = {ExistingPointAnswer::Rename, {}, true};
+  importer.validName = QString();  // the proposal
+  ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints>
+      <CgPoint name="24">0 0</CgPoint>
+      <CgPoint name="1" desc="PIN">5000 4000 100</CgPoint>
+      <CgPoint name="10">7 8 9</CgPoint>
+      <CgPoint name="A B">3 4</CgPoint>
+      </CgPoints>
+      <Parcels><Parcel name="Lot"><CoordGeom><Line><Start pntRef="A B"/><End pntRef="10"/></Line></CoordGeom></Parcel></Parcels>)")));
+  // Point 1 is the job's own. 10 and "A B" are stored under the next free names after the last point stored, 24.
+  EXPECT_EQ(importer.asked, (QStringList{"10", "A B"}));
+  EXPECT_EQ(importer.counts.skipped, 1);
+  EXPECT_EQ(importer.counts.renamed, 2);
+  EXPECT_THAT(job.Point("26").GetGridLocation(), IsAt({8, 7, 9}));
+  EXPECT_THAT(job.Point("27").GetGridLocation(), IsAt({4, 3, kUnset}));
+  // The parcel finds its vertices under their new names.
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0]->GetFirstPoint()->GetName(), "27");
+  EXPECT_EQ(lines[0]->GetLastPoint()->GetName(), "26");
+}
+
+TEST(LandXmlImport, StopsWhenTheSurveyorCancelsAndSaysSo) {
+  JobBuilder job;
+  job.AddPoint("1", {0, 0, 0});
+  Importer importer(job);
+  EXPECT_FALSE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="0">1 1</CgPoint><CgPoint name="1">5 5</CgPoint>
+      <CgPoint name="2">6 6</CgPoint></CgPoints>)")));
+  EXPECT_EQ(importer.screens.shown.front(), LoadResourceString(TextId{3812}));
+  EXPECT_EQ(job.PointNames(), "1");  // "0" is no name, and the surveyor cancelled its question
+}
+
+TEST(LandXmlImport, MakesParcelsIntoLinesThroughJobPointsWithArcs) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="P1">0 100</CgPoint><CgPoint name="P2">100 0</CgPoint>
+      <CgPoint name="P3">200 0</CgPoint></CgPoints>
+    <Parcels name="Lots"><Parcel name="Lot 1" desc="corner lot"><CoordGeom>
+      <Curve rot="cw"><Start pntRef="P1">0 100</Start><Center>0 0</Center><End pntRef="P2">100 0</End></Curve>
+      <Line><Start pntRef="P2">100 0</Start><End pntRef="P3">200 0</End></Line>
+    </CoordGeom></Parcel>
+    <Parcel name="Lot 2"><CoordGeom><Line><Start>500 500</Start><End>500 600</End></Line></CoordGeom></Parcel></Parcels>)")));
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 2U);
+  const CPolyRecord& lot = *lines[0];
+  EXPECT_EQ(lot.GetName(), "Lot 1");
+  EXPECT_EQ(job.GetLayerDatabase().GetLayerName(lot.GetLayerId()), "Lots");
+  ASSERT_EQ(lot.GetHorizontalSegmentCount(), 2);
+  const auto* arc = dynamic_cast<const CArcSegment*>(lot.GetHorizontalSegment(0));
+  ASSERT_TRUE(arc);
+  EXPECT_NEAR(arc->GetRadius(), 100, 1e-9);
+  EXPECT_FALSE(arc->TurnsLeft());
+  EXPECT_NEAR(lot.GetLength(), 150 * std::numbers::pi + 100, 1e-6);  // clockwise the long way round
+  // A boundary without points gets new points of its own, named on from the last point stored.
+  EXPECT_EQ(job.PointNames(), "P1 P2 P3 P4 P5");
+  EXPECT_THAT(job.Point("P5").GetGridLocation(), IsAt({600, 500, kUnset}));
+  EXPECT_EQ(importer.screens.shown.back(), FormatResourceStringValue(TextId{5756}, 2));
+}
+
+TEST(LandXmlImport, MakesAlignmentsWithTheirGeometryAndProfile) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(
+      importer.Import(LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="257.08" staStart="1000">
+      <CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line>
+        <Curve rot="ccw"><Start>0 100</Start><Center>100 100</Center><End>100 200</End></Curve></CoordGeom>
+      <Profile><ProfAlign name="FG"><PVI>1000 50</PVI><ParaCurve length="80">1100 52</ParaCurve><PVI>1257.08 52</PVI></ProfAlign></Profile>
+    </Alignment></Alignments>)")));
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 1U);
+  const CPolyRecord& main = *lines[0];
+  EXPECT_TRUE(main.IsAlignmentRecord());
+  EXPECT_EQ(main.GetName(), "Main");
+  EXPECT_NEAR(main.GetStartStation(), 1000, 1e-9);
+  EXPECT_NEAR(main.GetLength(), 100 + 50 * std::numbers::pi, 1e-6);
+  EXPECT_THAT(main.GetEndLocation(), IsAt({200, 100, kUnset}, 1e-6));
+  const auto at = [&](double station) { return main.ElevationAtStation(station)->elevation; };
+  EXPECT_NEAR(at(1000), 50, 1e-6);
+  EXPECT_NEAR(at(1060), 51.2, 1e-6);  // where the parabola begins, on the 2 % grade
+  EXPECT_NEAR(at(1100), 51.8, 1e-6);  // half way between the PVI and the middle of the curve's chord
+  EXPECT_NEAR(at(1200), 52, 1e-6);
+}
+
+TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
+  JobBuilder job;
+  Importer importer(job);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{5417}, QString("CgPoint")));
+  EXPECT_FALSE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="1" pntSurv="Control">1 2</CgPoint></CgPoints>)")));
+  EXPECT_EQ(job.PointNames(), "");
+}
+
+}  // namespace
+}  // namespace corvane
