@@ -222,10 +222,25 @@ class CJavadInternalDigitalUhfIIModem : public CatalogueModem<CJavadInternalDigi
   using CatalogueModem::CatalogueModem;
 };
 
-/// The Satel radios, tuned by frequency.
+/// The Satel radios, tuned by frequency. The centre frequency and the version are known once the radio has been
+/// read in a radio session; until then they are 0 and empty.
 class CSatelModem : public CRtkDataModem {
  public:
   using CRtkDataModem::CRtkDataModem;
+
+  /// In megahertz.
+  [[nodiscard]] double GetCentreFrequency() const { return m_centreFrequency; }
+  [[nodiscard]] const QString& GetVersion() const { return m_version; }
+
+ protected:
+  void SetRadioIdentity(double centreFrequency, const QString& version) {
+    m_centreFrequency = centreFrequency;
+    m_version = version;
+  }
+
+ private:
+  double m_centreFrequency = 0;
+  QString m_version;
 };
 class CSokkiaInternalSatel : public CatalogueModem<CSatelModem, 24> {
  public:

@@ -141,7 +141,9 @@ void CSettingsDlg::AddPages() {
   if (Has(rtkReceiverCaps::AntiTheft)) m_tabs.AddPage(LoadResourceString(kAntiTheftTab), m_antiTheft);
   if (Has(rtkReceiverCaps::HasBackupLink)) m_tabs.AddPage(LoadResourceString(kBackupTab), m_backup);
   if (Has(rtkReceiverCaps::ResetCommands)) m_tabs.AddPage(LoadResourceString(kResetTab), m_reset);
+}
 
+void CSettingsDlg::SelectInitialPage() {
   const CEasyTabPage* first = &m_survey;
   switch (m_initialPage) {
     case UserSettingsPage::Modem:
@@ -171,6 +173,11 @@ void CSettingsDlg::OnInitDialog() {
   AddPages();
   if (const CRtkReceiver* receiver = GetReceiver()) receiver->GetReceiverOptionValues(m_generalValues);
   LoadControls();
+}
+
+void CSettingsDlg::OnDialogShown() {
+  // Turned to once the dialog is laid out, so that the page opens at its top.
+  if (!m_restricted) SelectInitialPage();
 }
 
 bool CSettingsDlg::DetectChanges() const {

@@ -63,12 +63,14 @@ class CSettingsDlg : public CDialogCEShared {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  void OnDialogShown() override;
   void OnOK() override;
   void OnCancel() override;
   void OnDestroy() override;
 
  private:
   void AddPages();
+  void SelectInitialPage();
   [[nodiscard]] bool Has(rtkReceiverCaps capability) const;
   [[nodiscard]] bool DetectChanges() const;
   [[nodiscard]] bool ApplyPages();

@@ -37,6 +37,7 @@ std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsMode
   tabs.push_back(Hosted<CGpsModemTabQuokka>(name, 0, host, {18, 49, 51, 53, 54, 62}));
   tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 15, host, {15}));
   tabs.push_back(Hosted<CGpsModemTabOrvalisNexaInt>(name, 0, host, {23}));
+  tabs.push_back(Hosted<CGpsModemTabSatelInt>(name, 0, host, {24}));
   tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 26, host, {26}));
   tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 27, host, {27}));
   tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 28, host, {28}));
@@ -48,8 +49,12 @@ std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsMode
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 56, host, {56}));
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 57, host, {57}));
   tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 59, host, {59}));
+  tabs.push_back(Hosted<CGpsModemTabMarkonGsmInt>(name, 0, host, {60}));
+  // TODO(rtk): the OV4 receivers' Wi-Fi tab (type 64) and the CV receivers' long-range Bluetooth tab (type 70), which
+  // need the Markon technology's modem sentences.
   tabs.push_back(Hosted<CGpsModemTabOV4InternalGprs>(name, 0, host, {63}));
   tabs.push_back(Hosted<CGpsModemTabMarkonGprs>(name, 0, host, {48}));
+  tabs.push_back(Hosted<CGpsModemTabSeacliffBluetooth>(name, 0, host, {68}));
   return tabs;
 }
 

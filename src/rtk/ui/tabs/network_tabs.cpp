@@ -1,5 +1,8 @@
 #include "rtk/ui/tabs/network_tabs.h"
 
+#include <array>
+#include <functional>
+
 #include "framework/settings/ini_file.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/combo_box.h"
@@ -45,6 +48,15 @@ constexpr TextId kSwitchedOn{1687};
 constexpr TextId kNotSwitchedOn{1688};
 constexpr TextId kSwitchedOff{1689};
 constexpr TextId kNotSwitchedOff{1690};
+
+constexpr DialogId kMarkonGsmLayout{21329};
+constexpr ControlId kPhoneNumber{1126};
+constexpr ControlId kPhoneLabel{1194};
+constexpr ControlId kGsmPin{1127};
+constexpr ControlId kGsmPinLabel{1032};
+constexpr ControlId kSendPositions{1243};
+constexpr ControlId kNetworkLabel{1180};
+constexpr ControlId kPowerLabel{1248};
 
 constexpr auto kCellPhoneKey = "Cell phone";
 /// The parent maker's GPRS connection needs an access point.
@@ -296,6 +308,88 @@ void CGpsModemTabMarkonGprs::SwitchPower(bool on) {
   if (!modem) return;
   if (!on) {
     // A modem switched off by hand stays off until it is switched on by hand.
+    m_powerMode = kManualIndex;
+    LoadControls();
+  }
+  if (Apply() != 0) return;
+  const rtkReceiverError result = on ? modem->PowerOn() : modem->PowerOff();
+  if (result != rtkReceiverError::Ok) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    std::ignore = MessageBoxByIdType(on ? kNotSwitchedOn : kNotSwitchedOff, MessageStyle::Error);
+    return;
+  }
+  PlayFeedbackSound(FeedbackSound::Success);
+  std::ignore = MessageBoxById(on ? kSwitchedOn : kSwitchedOff);
+}
+
+CGpsModemTabMarkonGsmInt::CGpsModemTabMarkonGsmInt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
+    : CGpsModemTabBase(kMarkonGsmLayout, receiverName, host) {
+  OnClick(kPowerOn, [this] { SwitchPower(true); });
+  OnClick(kPowerOff, [this] { SwitchPower(false); });
+}
+
+void CGpsModemTabMarkonGsmInt::DoDataExchange(CDataExchange& dx) {
+  CGpsModemTabBase::DoDataExchange(dx);
+  DDX_Text(dx, kPhoneNumber, m_phoneNumber);
+  DDX_Text(dx, kGsmPin, m_simPin);
+  DDX_Check(dx, kSendPositions, m_sendPositions);
+  DDX_ComboIndex(dx, kNetworkGeneration, m_networkGeneration);
+  DDX_ComboIndex(dx, kPowerMode, m_powerMode);
+}
+
+void CGpsModemTabMarkonGsmInt::OnInitDialog() {
+  CGpsModemTabBase::OnInitDialog();
+  auto& generation = Item<CCustomComboBox>(kNetworkGeneration);
+  generation.AddStringWithData(kSecondGeneration, 0);
+  generation.AddStringWithData(kThirdGeneration, 1);
+  auto& power = Item<CCustomComboBox>(kPowerMode);
+  power.AddStringWithData(kAutomaticPower, 0);
+  power.AddStringWithData(kManualPower, kManualIndex);
+  LoadControls();
+}
+
+void CGpsModemTabMarkonGsmInt::OnActivate(bool active) {
+  CGpsModemTabBase::OnActivate(active);
+  if (!active) return;
+  std::ignore = Host().ActivateModemType(Host().GetModemType());
+  const CRtkDataModem* modem = Host().GetModem();
+  if (!modem) return;
+  // Only a rover calls its base and sends it its position.
+  const bool rover = Host().GetSurveyMode() == 0;
+  ShowDlgItems({kPhoneNumber, kPhoneLabel, kSendPositions}, rover);
+  ShowDlgItems({kGsmPin, kGsmPinLabel}, modem->SupportsFeature(Feature::SimPin));
+  ShowDlgItems({kNetworkGeneration, kNetworkLabel}, modem->SupportsFeature(Feature::NetworkGeneration));
+  ShowDlgItems({kPowerMode, kPowerLabel, kPowerOn, kPowerOff}, modem->SupportsFeature(Feature::PowerMode));
+  m_phoneNumber = modem->GetFeatureText(Feature::PhoneNumber);
+  m_simPin = modem->GetFeatureText(Feature::SimPin);
+  m_sendPositions = modem->GetFeatureChoice(Feature::SendGga) != 0;
+  m_networkGeneration = modem->GetFeatureChoice(Feature::NetworkGeneration);
+  m_powerMode = modem->GetFeatureText(Feature::PowerMode) == kManual ? kManualIndex : 0;
+  LoadControls();
+}
+
+int CGpsModemTabMarkonGsmInt::Apply() {
+  if (!UpdateData()) return 1;
+  CRtkDataModem* modem = Host().GetModem();
+  if (!modem) return 1;
+  const std::array<std::function<rtkReceiverError()>, 5> steps{
+      [&] { return modem->SetFeatureText(Feature::PhoneNumber, m_phoneNumber); },
+      [&] { return modem->SetFeatureText(Feature::SimPin, m_simPin); },
+      [&] { return modem->SetFeatureChoice(Feature::SendGga, m_sendPositions ? 1 : 0); },
+      [&] { return modem->SetFeatureChoice(Feature::NetworkGeneration, m_networkGeneration); },
+      [&] { return modem->SetFeatureText(Feature::PowerMode, m_powerMode == kManualIndex ? kManual : kAutomatic); },
+  };
+  for (const auto& step : steps) {
+    if (const rtkReceiverError result = step(); result != rtkReceiverError::Ok) return static_cast<int>(result);
+  }
+  return static_cast<int>(modem->ApplySettings());
+}
+
+void CGpsModemTabMarkonGsmInt::SwitchPower(bool on) {
+  const CWaitCursor wait;
+  CRtkDataModem* modem = Host().GetModem();
+  if (!modem) return;
+  if (!on) {
     m_powerMode = kManualIndex;
     LoadControls();
   }

@@ -120,4 +120,27 @@ class CGpsModemTabOV4InternalGprs : public CGpsModemTabMarkonGprs {
   bool m_loaded = false;
 };
 
+/// The GSM modem inside a Markon receiver: the number it calls, its PIN, whether the rover sends its position, and
+/// its network and power modes.
+class CGpsModemTabMarkonGsmInt : public CGpsModemTabBase {
+ public:
+  CGpsModemTabMarkonGsmInt(const QString& receiverName, int type, CSettingsModemBase& host);
+
+  void OnActivate(bool active) override;
+  [[nodiscard]] int Apply() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void SwitchPower(bool on);
+
+  QString m_phoneNumber;
+  QString m_simPin;
+  bool m_sendPositions = false;
+  int m_networkGeneration = 0;
+  int m_powerMode = 0;
+};
+
 }  // namespace rtk

@@ -1,6 +1,7 @@
 #include "rtk/ui/tabs/radio_tabs.h"
 
 #include "framework/text/resource_strings.h"
+#include "framework/ui/bluetooth/bluetooth_dialogs.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "rtk/datalink/data_modem.h"
@@ -9,6 +10,7 @@
 #include "rtk/ui/radio/caldris_radio_dialog.h"
 #include "rtk/ui/radio/modem_settings_dialog.h"
 #include "rtk/ui/radio/receiver_comm_dialog.h"
+#include "rtk/ui/radio/satel_radio_dialog.h"
 
 namespace rtk {
 namespace {
@@ -22,6 +24,15 @@ constexpr DialogId kMorwickExternalLayout{1022};
 constexpr DialogId kCaldrisExternalLayout{1024};
 constexpr DialogId kCaldrisInternalLayout{1025};
 constexpr DialogId kCaldrisNexaExternalLayout{1028};
+constexpr DialogId kSatelLayout{1044};
+constexpr DialogId kSeacliffBluetoothLayout{1075};
+constexpr ControlId kFrequency{1160};
+constexpr ControlId kSatelButton{1165};
+constexpr ControlId kBluetoothDevice{1251};
+constexpr TextId kNotSet{1362};
+constexpr TextId kSatelNeedsReceiver{1386};
+constexpr TextId kSatelNotReady{1405};
+constexpr auto kNoDevice = "---";
 constexpr ControlId kSensitivity{1010};
 /// The receiver's GPS mode when it works as a base.
 constexpr int kBaseGpsMode = 1;
@@ -293,6 +304,78 @@ void CGpsModemTabCaldrisNexaExt::ConfigureNexaRadio() {
   }
   CCaldrisSeacliffRadioSettingsDlg dialog(receiver, true, this);
   std::ignore = dialog.DoModal();
+  ShowSettings();
+}
+
+CGpsModemTabSatelInt::CGpsModemTabSatelInt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
+    : CGpsModemTabBase(kSatelLayout, receiverName, host) {
+  OnClick(kSatelButton, [this] { ConfigureRadio(); });
+}
+
+void CGpsModemTabSatelInt::OnInitDialog() {
+  CGpsModemTabBase::OnInitDialog();
+  SetDlgItemText(kFrequency, LoadResourceString(kNotSet));
+}
+
+void CGpsModemTabSatelInt::OnActivate(bool active) {
+  CGpsModemTabBase::OnActivate(active);
+  if (active) ShowFrequency();
+}
+
+void CGpsModemTabSatelInt::ShowFrequency() {
+  const CRtkDataModem* modem = Host().GetModem();
+  const QString frequency = modem ? modem->GetFeatureText(enumRtkDataModemFeature::Frequency) : QString();
+  SetDlgItemText(kFrequency, frequency.isEmpty() ? LoadResourceString(kNotSet) : frequency);
+}
+
+void CGpsModemTabSatelInt::ConfigureRadio() {
+  if (!HaveReceiver()) return;
+  CRtkReceiver* receiver = Receiver();
+  if (!Host().IsReceiverConnected()) {
+    std::ignore = MessageBoxById(kSatelNeedsReceiver);
+    return;
+  }
+  Host().ReselectModem();
+  int dataCollectorPort = -1;
+  if (receiver->GetPort(dataCollectorPort) == rtkReceiverError::Ok && dataCollectorPort == receiver->GetModemPort()) {
+    std::ignore = MessageBoxById(kDataCollectorPort);
+    return;
+  }
+  if (const rtkReceiverError activated = Host().ActivateModemType(Host().GetModemType());
+      activated != rtkReceiverError::Ok) {
+    if (activated != kToldAlready) std::ignore = MessageBoxByIdType(kSatelNotReady, MessageStyle::Error);
+    return;
+  }
+  CSatelRadioSettingsDlg dialog(receiver, Host().IsReceiverConnected(), this);
+  std::ignore = dialog.DoModal();
+  ShowFrequency();
+}
+
+CGpsModemTabSeacliffBluetooth::CGpsModemTabSeacliffBluetooth(const QString& receiverName, int /*type*/,
+                                                             CSettingsModemBase& host)
+    : CGpsModemTabSeacliff(kSeacliffBluetoothLayout, receiverName, host,
+                           {.checksPort = false, .powerPrompt = false, .followsPort = false}) {
+  // Here the port button picks the Bluetooth device.
+  OnClick(kPortButton, [this] { ChooseDevice(); });
+}
+
+void CGpsModemTabSeacliffBluetooth::ShowSettings() {
+  const CRtkDataModem* modem = Host().GetModem();
+  const QString device = modem ? modem->GetFeatureText(enumRtkDataModemFeature::BluetoothAddress) : QString();
+  SetDlgItemText(kBluetoothDevice, device.isEmpty() ? QString(kNoDevice) : device);
+  ShowChannelAndSensitivity();
+}
+
+void CGpsModemTabSeacliffBluetooth::ChooseDevice() {
+  CBluetoothPickerDialog picker;
+  if (const CRtkDataModem* modem = Host().GetModem()) {
+    picker.SetSelection(modem->GetFeatureText(enumRtkDataModemFeature::BluetoothAddress));
+  }
+  if (picker.DoModal() != DialogResult::Ok) return;
+  if (Host().ActivateModemType(Host().GetModemType()) != rtkReceiverError::Ok) return;
+  if (CRtkDataModem* modem = Host().GetModem()) {
+    std::ignore = modem->SetFeatureText(enumRtkDataModemFeature::BluetoothAddress, picker.GetSelection());
+  }
   ShowSettings();
 }
 

@@ -125,6 +125,33 @@ class CGpsModemTabCaldrisNexaExt : public CGpsModemTabCaldrisNexaInt {
   void ConfigureNexaRadio();
 };
 
+/// The Satel radio inside a Sokkia receiver: its frequency.
+class CGpsModemTabSatelInt : public CGpsModemTabBase {
+ public:
+  CGpsModemTabSatelInt(const QString& receiverName, int type, CSettingsModemBase& host);
+
+  void OnActivate(bool active) override;
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void ShowFrequency();
+  void ConfigureRadio();
+};
+
+/// The Harrier rover radio reached by Bluetooth: the device, the channel and the sensitivity.
+class CGpsModemTabSeacliffBluetooth : public CGpsModemTabSeacliff {
+ public:
+  CGpsModemTabSeacliffBluetooth(const QString& receiverName, int type, CSettingsModemBase& host);
+
+ protected:
+  void ShowSettings() override;
+
+ private:
+  void ChooseDevice();
+};
+
 /// The Quokka radio on a data-collector port, and the Markon receivers' radios.
 class CGpsModemTabQuokka : public CGpsModemTabSeacliff {
  public:

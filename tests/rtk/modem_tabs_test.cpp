@@ -1,0 +1,115 @@
+#include "rtk/datalink/data_modem.h"
+#include "rtk/ui/settings_dialog.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace rtk::test {
+namespace {
+
+using testing::IsEmpty;
+
+constexpr DialogId kSettings{1000};
+constexpr ControlId kPages{1001};
+constexpr ControlId kSetupType{1186};
+constexpr ControlId kModemType{1043};
+constexpr ControlId kChannel{1009};
+constexpr ControlId kProtocol{1157};
+constexpr ControlId kPhoneNumber{1126};
+constexpr ControlId kSendPositions{1243};
+constexpr ControlId kSimPin{1127};
+constexpr ControlId kSatelButton{1165};
+
+constexpr TextId kSatelNeedsReceiver{1386};
+constexpr TextId kContinueOffline{1325};
+
+/// A receiver with a Javad radio, a Markon GSM modem and a Satel radio.
+class TabsReceiver : public TestReceiver {
+ public:
+  static constexpr int kBrand = 55;
+
+  using TestReceiver::TestReceiver;
+
+  void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override {
+    types = {{"FH915 radio", "26"}, {"FH915+ radio", "27"}, {"GSM modem", "60"}, {"Satel radio", "24"}};
+  }
+  [[nodiscard]] unsigned GetModemCaps(int /*type*/) const override { return 0x3; }
+  [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return 26; }
+};
+
+class ModemTabs : public ActiveReceiverTest<TabsReceiver> {
+ protected:
+  ModemTabs() {
+    m_rover->SetStoredCapabilities(0x16B);
+    m_rover->SetRadioChannel(3);
+    m_rover->SetRadioProtocol(1);
+  }
+
+  void Look(const QString& pictureName) {
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), IsEmpty()) << pictureName.toStdString() << suffix;
+      EXPECT_THAT(surveyor.MissingTexts(), IsEmpty()) << pictureName.toStdString() << suffix;
+      surveyor.Picture(pictureName + suffix);
+    }
+  }
+
+  rtkReceiverError Show() {
+    bool changed = false;
+    return rtkShowUserSettings(m_handle, false, UserSettingsPage::Modem, changed);
+  }
+
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(ModemTabs, AJavadRadioShowsItsChannelAndOnlyTheProtocolItHas) {
+  surveyor.Expect(kSettings, [&] {
+    EXPECT_EQ(surveyor.Text(kChannel), "3") << "the FH915 radio's short channel text";
+    EXPECT_FALSE(surveyor.IsVisible(kProtocol));
+    surveyor.Choose(kModemType, "FH915+ radio");
+    EXPECT_TRUE(surveyor.IsVisible(kProtocol));
+    EXPECT_EQ(surveyor.Text(kProtocol), "FH915+");
+    Look("receiver_settings_internal_radio");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+}
+
+TEST_F(ModemTabs, TheGsmModemOfABaseCallsNobody) {
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kModemType, "GSM modem");
+    EXPECT_TRUE(surveyor.IsVisible(kPhoneNumber)) << "a rover calls its base";
+    EXPECT_TRUE(surveyor.IsVisible(kSimPin));
+    Look("receiver_settings_gsm_modem");
+    surveyor.Choose(kPages, "Survey");
+    surveyor.Choose(kSetupType, "Base");
+    surveyor.Choose(kPages, "Data link");
+    EXPECT_FALSE(surveyor.IsVisible(kPhoneNumber));
+    EXPECT_FALSE(surveyor.IsVisible(kSendPositions));
+    surveyor.Choose(kPages, "Survey");
+    surveyor.Choose(kSetupType, "Rover");
+    surveyor.Choose(kPages, "Data link");
+    surveyor.Type(kPhoneNumber, "0123 456789");
+    surveyor.Check(kSendPositions);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  ASSERT_NE(m_rover->GetDataModem(), nullptr);
+  EXPECT_EQ(m_rover->GetDataModem()->GetFeatureText(enumRtkDataModemFeature::PhoneNumber), "0123 456789");
+  EXPECT_EQ(m_rover->GetDataModem()->GetFeatureChoice(enumRtkDataModemFeature::SendGga), 1);
+}
+
+TEST_F(ModemTabs, TheSatelRadioIsSetUpOnlyWithTheReceiver) {
+  m_rover->m_portFails = true;
+  surveyor.ExpectMessage(kContinueOffline, DialogResult::Yes);
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kModemType, "Satel radio");
+    Look("receiver_settings_satel");
+    surveyor.ExpectMessage(kSatelNeedsReceiver);
+    surveyor.Click(kSatelButton);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+}
+
+}  // namespace
+}  // namespace rtk::test
