@@ -507,3 +507,46 @@ TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoe
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(RemoteControlTest, ATargetOfAnotherTypeSendsTheSettingsToTheInstrumentOnceAndTheSameTypeNever) {
+  instrument.SetCaps(InstCaps::ExchangesSettings);
+  PrismAt({1030, 1040, 12.5});
+  const auto dialog = Measuring();
+  surveyor.Run(*dialog, [&] {
+    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
+    const WindowHandle results = tabs.GetPage(0)->GetHandle();
+    for (const TargetTypes type : {TargetTypes::Prism, TargetTypes::Reflectorless, TargetTypes::Reflectorless}) {
+      std::ignore = platform::SendMessage(results, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instrument.Count("SendSettingsToInstrument"), 1);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(RemoteControlTest, AModeChosenOnTheDistanceMeterButtonIsSetAndMeasuredIn) {
+  PrismAt({1030, 1040, 12.5});
+  const auto dialog = Measuring();
+  surveyor.Run(*dialog, [&] {
+    EXPECT_FALSE(dialog->GetCycle().IsDistanceMode());
+    surveyor.ExpectMenu(ControlId{1002});  // the second mode, "Tracking"
+    surveyor.Click(ControlId{1224});
+    EXPECT_EQ(dialog->GetEdmMode().m_name, "Tracking");
+    EXPECT_TRUE(dialog->GetCycle().IsDistanceMode());
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog->GetCycle().IsShotComplete(); }))
+        << "the live shots now have distances";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instrument.State().m_edmMode.m_name, "Tracking");
+}
+
+}  // namespace
+}  // namespace corvane
