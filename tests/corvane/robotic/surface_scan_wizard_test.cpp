@@ -21,6 +21,7 @@ namespace {
 constexpr ControlId kMethod{3015};
 constexpr ControlId kCornersCheck{3022};
 constexpr ControlId kMeasureCorner1{3016};
+constexpr ControlId kMeasurePoint2{3026};
 constexpr ControlId kCorner1Horizontal{3033};
 constexpr ControlId kCorner1Zenith{3034};
 constexpr ControlId kCorner2Horizontal{3036};
@@ -248,12 +249,15 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
   EXPECT_EQ(job.Notes(), notesBefore);
 }
 
-TEST_F(SurfaceScanWizard, APointOfTheAreaThatIsMissingKeepsTheSurveyorOnThePage) {
+TEST_F(SurfaceScanWizard, APointThatWasNotStoredKeepsTheSurveyorOnThePage) {
   CSurfaceScanWizard wizard;
   surveyor.Run(wizard, [&] {
     DefineWall();
+    // The point prompt is refused, so the measured point is not stored.
     surveyor.Type(kPlanePoints[1], "W9");
-    surveyor.ExpectMessage("There is no point W9");
+    surveyor.Click(kMeasurePoint2);
+    EXPECT_FALSE(job.GetPointDatabase().FindPointByName("W9"));
+    surveyor.ExpectMessage(TextId{5552});
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(DialogId{20731}));
     surveyor.Cancel();

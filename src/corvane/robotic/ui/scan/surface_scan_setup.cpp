@@ -399,7 +399,11 @@ CSurfaceScanSetupDis::CSurfaceScanSetupDis(CSurfaceScanSetup& setup) : CEasyTabP
   m_area.horizontalInterval = values.horizontalDistanceInterval;
   m_area.verticalInterval = values.verticalDistanceInterval;
   m_area.pointNames = {values.planePoint1, values.planePoint2, values.planePoint3};
-  for (int index = 0; index < 3; ++index) OnClick(kPlaneMeasure[index], [this, index] { MeasurePoint(index); });
+  for (int index = 0; index < 3; ++index) {
+    // A point may be named before it is measured and stored.
+    m_pointRows[index].SetNameValidation(true, true);
+    OnClick(kPlaneMeasure[index], [this, index] { MeasurePoint(index); });
+  }
 }
 
 void CSurfaceScanSetupDis::DoDataExchange(CDataExchange& dx) {

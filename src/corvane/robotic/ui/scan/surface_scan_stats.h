@@ -29,6 +29,8 @@ class CSurfaceScanStats : public CWizardCEPage {
   /// The area, the number of points and the time the scan is expected to take.
   void ShowPlan(const QString& area, const QString& count, const QString& time);
   [[nodiscard]] bool IsScanning() const;
+  /// Ends the scan, if one runs, and waits for its worker.
+  void StopWorker();
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -39,7 +41,6 @@ class CSurfaceScanStats : public CWizardCEPage {
   [[nodiscard]] bool DrawPreview(const PreparedScan& scan);
   void StartScan(PreparedScan scan);
   void AddStartNote(const PreparedScan& scan);
-  void StopWorker();
 
   CSurfaceScanWizard& m_wizard;
   CSurfaceScanDataManager& m_state;

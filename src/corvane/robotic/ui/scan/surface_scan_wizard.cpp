@@ -124,6 +124,8 @@ CSurfaceScanWizard::CSurfaceScanWizard() {
 }
 
 CSurfaceScanWizard::~CSurfaceScanWizard() {
+  // The worker shows its points on the results page, which goes first.
+  m_statsPage.StopWorker();
   CCorvaneDoc* job = OpenJob();
   if (!job) return;
   if (const CDbId previous = job->GetLayerDatabase().GetLayerIdByName(m_previousDefaultLayer)) {
