@@ -1,4 +1,6 @@
+#include "framework/settings/ini_file.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/ui/radio/radio_values.h"
 #include "rtk/ui/settings_dialog.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -109,6 +111,31 @@ TEST_F(ModemTabs, TheSatelRadioIsSetUpOnlyWithTheReceiver) {
     surveyor.Cancel();
   });
   EXPECT_EQ(Show(), rtkReceiverError::Failed);
+}
+
+TEST_F(ModemTabs, AValueTheRadioDidNotTakeReturnsToWhatItHad) {
+  m_rover->SaveCurrentDataModem(26);
+  m_rover->SetRadioSensitivity(1);
+  const RadioChoice kept = WriteRadioChoice(*m_rover, {7, 3}, true, [](bool& channel, bool& sensitivity) {
+    channel = true;
+    sensitivity = false;
+    return rtkReceiverError::Ok;
+  });
+  EXPECT_EQ(kept.channel, 7);
+  EXPECT_EQ(kept.sensitivity, 1);
+  EXPECT_EQ(m_rover->GetRadioChannel(), 7);
+  EXPECT_EQ(m_rover->GetRadioSensitivity(), 1);
+  ASSERT_TRUE(m_rover->GetHeaderIni()->Save());
+  EXPECT_EQ(Stored("Rover", "Data Modem26Channel"), "7");
+  EXPECT_EQ(Stored("Rover", "Data Modem26Sens"), "(missing)");
+
+  surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::ModemWriteFailed));
+  const RadioChoice refused = WriteRadioChoice(*m_rover, {9, 0}, true, [](bool& channel, bool& sensitivity) {
+    channel = sensitivity = true;
+    return rtkReceiverError::SendFailed;
+  });
+  EXPECT_EQ(refused.channel, 7) << "a radio that could not be written keeps everything";
+  EXPECT_EQ(m_rover->GetRadioChannel(), 7);
 }
 
 }  // namespace

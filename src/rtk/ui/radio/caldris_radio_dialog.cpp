@@ -1,6 +1,5 @@
 #include "rtk/ui/radio/caldris_radio_dialog.h"
 
-#include "framework/settings/ini_file.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -8,6 +7,7 @@
 #include "rtk/datalink/radio_tables.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/ui/radio/modem_settings_dialog.h"
+#include "rtk/ui/radio/radio_values.h"
 
 namespace rtk {
 namespace {
@@ -74,13 +74,6 @@ void CCaldrisRadioSettingsDlg::OnDialogShown() {
   if (!m_receiver || m_failed) EndDialog(CBaseclassModemSettingsDlg::kNothingShown);
 }
 
-void CCaldrisRadioSettingsDlg::StoreInSettings(const char* key, int value) const {
-  CIniFile* file = m_receiver->GetHeaderIni();
-  if (!file) return;
-  std::ignore = file->WriteInt(CInstHeader::SectionName(m_receiver->GetUserAssignedName()),
-                               CRtkReceiver::GetModemKey(m_receiver->GetCurrentModemType()) + key, value);
-}
-
 void CCaldrisRadioSettingsDlg::ReadRadio() {
   const CWaitCursor wait;
   if (m_receiver->FillRadioChannels(Item<CCustomComboBox>(kChannel)) != rtkReceiverError::Ok ||
@@ -90,10 +83,10 @@ void CCaldrisRadioSettingsDlg::ReadRadio() {
     return;
   }
   m_channel = m_receiver->GetRadioChannel();
-  StoreInSettings("Channel", m_channel);
+  StoreRadioValue(*m_receiver, "Channel", m_channel);
   if (m_hasSensitivity) {
     m_sensitivity = m_receiver->GetRadioSensitivity();
-    StoreInSettings("Sens", m_sensitivity);
+    StoreRadioValue(*m_receiver, "Sens", m_sensitivity);
   }
 }
 
@@ -104,36 +97,11 @@ void CCaldrisRadioSettingsDlg::ShowCurrent() {
 
 void CCaldrisRadioSettingsDlg::ProgramRadio() {
   if (!m_connected || !UpdateData()) return;
-  const int previousChannel = m_receiver->GetRadioChannel();
-  const int previousSensitivity = m_receiver->GetRadioSensitivity();
-  m_receiver->SetRadioChannel(m_channel);
-  if (m_hasSensitivity) m_receiver->SetRadioSensitivity(m_sensitivity);
-  bool channelWritten = false;
-  bool sensitivityWritten = false;
-  rtkReceiverError result = rtkReceiverError::Ok;
-  {
-    const CWaitCursor wait;
-    result = m_receiver->WriteRadioChannel(channelWritten, sensitivityWritten);
-  }
-  if (result != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::ModemWriteFailed));
-    channelWritten = sensitivityWritten = false;
-  }
-  // What the radio did not take returns to what it had, in the dialog and in the receiver.
-  if (channelWritten) {
-    StoreInSettings("Channel", m_channel);
-  } else {
-    m_channel = previousChannel;
-    m_receiver->SetRadioChannel(previousChannel);
-  }
-  if (m_hasSensitivity) {
-    if (sensitivityWritten) {
-      StoreInSettings("Sens", m_sensitivity);
-    } else {
-      m_sensitivity = previousSensitivity;
-      m_receiver->SetRadioSensitivity(previousSensitivity);
-    }
-  }
+  const RadioChoice kept = WriteRadioChoice(
+      *m_receiver, {m_channel, m_sensitivity}, m_hasSensitivity,
+      [this](bool& channel, bool& sensitivity) { return m_receiver->WriteRadioChannel(channel, sensitivity); });
+  m_channel = kept.channel;
+  m_sensitivity = kept.sensitivity;
   ShowCurrent();
   LoadControls();
 }

@@ -23,7 +23,6 @@ class CCaldrisRadioSettingsDlg : public CDialogCEShared {
   void ReadRadio();
   void ProgramRadio();
   void ShowCurrent();
-  void StoreInSettings(const char* key, int value) const;
 
   CRtkReceiver* m_receiver;
   bool m_connected;

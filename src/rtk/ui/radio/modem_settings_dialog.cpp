@@ -8,6 +8,7 @@
 #include "rtk/datalink/data_modem.h"
 #include "rtk/datalink/radio_tables.h"
 #include "rtk/receiver/rtk_receiver.h"
+#include "rtk/ui/radio/radio_values.h"
 #include "rtk/ui/radio/receiver_comm_dialog.h"
 
 namespace rtk {
@@ -186,13 +187,6 @@ void CSeacliffRadioSettingsDlg::OnDialogShown() {
   if (!m_receiver || m_failed) EndDialog(CBaseclassModemSettingsDlg::kNothingShown);
 }
 
-void CSeacliffRadioSettingsDlg::StoreInSettings(const char* key, int value) const {
-  CIniFile* file = m_receiver->GetHeaderIni();
-  if (!file) return;
-  std::ignore = file->WriteInt(CInstHeader::SectionName(m_receiver->GetUserAssignedName()),
-                               CRtkReceiver::GetModemKey(m_receiver->GetCurrentModemType()) + key, value);
-}
-
 void CSeacliffRadioSettingsDlg::ReadRadio() {
   const CWaitCursor wait;
   bool sensitivityRead = false;
@@ -206,13 +200,13 @@ void CSeacliffRadioSettingsDlg::ReadRadio() {
   }
   if (!sensitivityRead) m_receiver->SetRadioSensitivity(kUnreadSensitivity);
   m_sensitivity = m_receiver->GetRadioSensitivity();
-  StoreInSettings("Sens", m_sensitivity);
+  StoreRadioValue(*m_receiver, "Sens", m_sensitivity);
   SetDlgItemText(kRadioBaud,
                  rateRead ? QString::number(m_receiver->GetRadioLinkRate()) : LoadResourceString(kNotAvailable));
   SetDlgItemText(kRadioParity,
                  modeRead ? ParityName(m_receiver->GetRadioLinkMode()) : LoadResourceString(kNotAvailable));
   m_channel = m_receiver->GetRadioChannel();
-  StoreInSettings("Channel", m_channel);
+  StoreRadioValue(*m_receiver, "Channel", m_channel);
 }
 
 void CSeacliffRadioSettingsDlg::ShowCurrent() {
@@ -222,34 +216,11 @@ void CSeacliffRadioSettingsDlg::ShowCurrent() {
 
 void CSeacliffRadioSettingsDlg::ProgramRadio() {
   if (!m_connected || !UpdateData()) return;
-  const int previousChannel = m_receiver->GetRadioChannel();
-  const int previousSensitivity = m_receiver->GetRadioSensitivity();
-  m_receiver->SetRadioChannel(m_channel);
-  m_receiver->SetRadioSensitivity(m_sensitivity);
-  bool channelSet = false;
-  bool sensitivitySet = false;
-  rtkReceiverError result = rtkReceiverError::Ok;
-  {
-    const CWaitCursor wait;
-    result = m_receiver->ProgramRadio(channelSet, sensitivitySet);
-  }
-  if (result != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxText(ErrorText(rtkReceiverError::ModemWriteFailed));
-    channelSet = sensitivitySet = false;
-  }
-  // What the radio did not take returns to what it had, in the dialog and in the receiver.
-  if (channelSet) {
-    StoreInSettings("Channel", m_channel);
-  } else {
-    m_channel = previousChannel;
-    m_receiver->SetRadioChannel(previousChannel);
-  }
-  if (sensitivitySet) {
-    StoreInSettings("Sens", m_sensitivity);
-  } else {
-    m_sensitivity = previousSensitivity;
-    m_receiver->SetRadioSensitivity(previousSensitivity);
-  }
+  const RadioChoice kept = WriteRadioChoice(
+      *m_receiver, {m_channel, m_sensitivity}, true,
+      [this](bool& channel, bool& sensitivity) { return m_receiver->ProgramRadio(channel, sensitivity); });
+  m_channel = kept.channel;
+  m_sensitivity = kept.sensitivity;
   ShowCurrent();
   LoadControls();
 }

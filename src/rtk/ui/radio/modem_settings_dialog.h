@@ -63,7 +63,6 @@ class CSeacliffRadioSettingsDlg : public CDialogCEShared {
   void ReadRadio();
   void ProgramRadio();
   void ShowCurrent();
-  void StoreInSettings(const char* key, int value) const;
 
   CRtkReceiver* m_receiver;
   bool m_connected;

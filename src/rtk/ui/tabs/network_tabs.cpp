@@ -65,6 +65,24 @@ constexpr auto kManual = "MAN";
 constexpr auto kAutomatic = "AUT";
 constexpr int kManualIndex = 1;
 
+/// Applies the tab's entries, then switches the modem on or off and says how that went. A modem switched off by
+/// hand stays off until it is switched on by hand, so switching off first sets the power mode to manual.
+void SwitchModemPower(CRtkDataModem* modem, bool on, const std::function<void()>& setManualPower,
+                      const std::function<int()>& apply) {
+  const CWaitCursor wait;
+  if (!modem) return;
+  if (!on) setManualPower();
+  if (apply() != 0) return;
+  const rtkReceiverError result = on ? modem->PowerOn() : modem->PowerOff();
+  if (result != rtkReceiverError::Ok) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    std::ignore = MessageBoxByIdType(on ? kNotSwitchedOn : kNotSwitchedOff, MessageStyle::Error);
+    return;
+  }
+  PlayFeedbackSound(FeedbackSound::Success);
+  std::ignore = MessageBoxById(on ? kSwitchedOn : kSwitchedOff);
+}
+
 }  // namespace
 
 CGpsModemTabCellphoneInt::CGpsModemTabCellphoneInt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
@@ -303,23 +321,11 @@ int CGpsModemTabMarkonGprs::Apply() {
 }
 
 void CGpsModemTabMarkonGprs::SwitchPower(bool on) {
-  const CWaitCursor wait;
-  CRtkDataModem* modem = Host().GetModem();
-  if (!modem) return;
-  if (!on) {
-    // A modem switched off by hand stays off until it is switched on by hand.
+  const auto setManualPower = [this] {
     m_powerMode = kManualIndex;
     LoadControls();
-  }
-  if (Apply() != 0) return;
-  const rtkReceiverError result = on ? modem->PowerOn() : modem->PowerOff();
-  if (result != rtkReceiverError::Ok) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(on ? kNotSwitchedOn : kNotSwitchedOff, MessageStyle::Error);
-    return;
-  }
-  PlayFeedbackSound(FeedbackSound::Success);
-  std::ignore = MessageBoxById(on ? kSwitchedOn : kSwitchedOff);
+  };
+  SwitchModemPower(Host().GetModem(), on, setManualPower, [this] { return Apply(); });
 }
 
 CGpsModemTabMarkonGsmInt::CGpsModemTabMarkonGsmInt(const QString& receiverName, int /*type*/, CSettingsModemBase& host)
@@ -386,22 +392,11 @@ int CGpsModemTabMarkonGsmInt::Apply() {
 }
 
 void CGpsModemTabMarkonGsmInt::SwitchPower(bool on) {
-  const CWaitCursor wait;
-  CRtkDataModem* modem = Host().GetModem();
-  if (!modem) return;
-  if (!on) {
+  const auto setManualPower = [this] {
     m_powerMode = kManualIndex;
     LoadControls();
-  }
-  if (Apply() != 0) return;
-  const rtkReceiverError result = on ? modem->PowerOn() : modem->PowerOff();
-  if (result != rtkReceiverError::Ok) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(on ? kNotSwitchedOn : kNotSwitchedOff, MessageStyle::Error);
-    return;
-  }
-  PlayFeedbackSound(FeedbackSound::Success);
-  std::ignore = MessageBoxById(on ? kSwitchedOn : kSwitchedOff);
+  };
+  SwitchModemPower(Host().GetModem(), on, setManualPower, [this] { return Apply(); });
 }
 
 void CGpsModemTabOV4InternalGprs::OnActivate(bool active) {
