@@ -29,6 +29,18 @@ using Seconds = std::chrono::duration<double>;
 constexpr int kShotsPerRing = 1000;
 constexpr double kRingSpacingMetres = 5.0;
 
+double ProcessorMs() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+/// How long an opening took, on the clock and in processor time, in seconds.
+struct OpeningTime {
+  double wall = 0;
+  double work = 0;
+};
+
 /// A job of sideshots named 1, 2, 3 and so on, from one station.
 class ShotJob : public CCorvaneDoc {
  public:
@@ -72,12 +84,13 @@ class ShotJob : public CCorvaneDoc {
     return std::chrono::steady_clock::now() - start;
   }
 
-  Seconds TimeOpening() {
+  OpeningTime TimeOpening() {
     const QString path = GetJobFilePath();
     DeleteContents();
     const auto start = std::chrono::steady_clock::now();
+    const double startWork = ProcessorMs();
     Check(OpenJob(path));
-    return std::chrono::steady_clock::now() - start;
+    return {Seconds(std::chrono::steady_clock::now() - start).count(), (ProcessorMs() - startWork) / 1e3};
   }
 
  private:
@@ -113,14 +126,39 @@ double GetPeakMebibytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-/// Opening and recalculating 100,000 shots, against 10,000.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::ranges::nth_element(values, middle);
+  return *middle;
+}
+
+/// The medians of several openings of the job, each after the same job was closed.
+OpeningTime TimeOpenings(ShotJob&& job) {
+  constexpr int kOpenings = 5;
+  std::vector<double> wall;
+  std::vector<double> work;
+  for (int opening = 0; opening < kOpenings; ++opening) {
+    const OpeningTime time = job.TimeOpening();
+    wall.push_back(time.wall);
+    work.push_back(time.work);
+  }
+  return {Median(wall), Median(work)};
+}
+
+/// Opening and recalculating 100,000 shots, against 10,000. Each job is judged by the median of five openings, as a
+/// single opening of the small one is short enough for a busy machine to upset the ratio; each has a document of its
+/// own, as one that held the large job leaves its indexes at their size. The counter "ratio" compares the processor
+/// time, which other work on the machine disturbs less; "wall_ratio" compares the time on the clock.
 void OpenGrowth(benchmark::State& state) {
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
-    const Seconds small = ShotJob(state, 10'000).TimeOpening();
-    const Seconds large = ShotJob(state, 100'000).TimeOpening();
-    state.counters["large_s"] = large.count();
-    state.counters["ratio"] = large / small;
+    const OpeningTime small = TimeOpenings(ShotJob(state, 10'000));
+    const OpeningTime large = TimeOpenings(ShotJob(state, 100'000));
+    state.counters["large_s"] = large.wall;
+    state.counters["large_work_s"] = large.work;
+    state.counters["ratio"] = large.work / small.work;
+    state.counters["wall_ratio"] = large.wall / small.wall;
     state.counters["peak_MiB"] = GetPeakMebibytes();
   }
 }
@@ -133,25 +171,12 @@ struct ShotTime {
   double workMs = 0;
 };
 
-double ProcessorMs() {
-  timespec time{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
-}
-
 ShotTime TimeOneShot(ShotJob& job) {
   const auto start = std::chrono::steady_clock::now();
   const double startWork = ProcessorMs();
   job.StoreNextShot();
   return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
           ProcessorMs() - startWork};
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::ranges::nth_element(values, middle);
-  return *middle;
 }
 
 /// The medians of a job's shots, with their counters named after the job.
