@@ -164,8 +164,18 @@ void InstrumentWorker::Run() {
 
 void InstrumentWorker::WaitForNextCycle() {
   std::unique_lock lock(m_wakeMutex);
-  m_wake.wait_for(lock, Clock::RealTime(kCycle), [this] { return m_woken; });
+  // With nothing asked of it, the worker sleeps until a request or the end wakes it, so that an idle program uses no
+  // processor time. Whatever gives it work wakes it after handing the work over, so no wake is missed.
+  if (HasWork()) {
+    m_wake.wait_for(lock, Clock::RealTime(kCycle), [this] { return m_woken; });
+  } else {
+    m_wake.wait(lock, [this] { return m_woken; });
+  }
   m_woken = false;
+}
+
+bool InstrumentWorker::HasWork() const {
+  return IsAsyncBusy() || IsShootingContinuously();
 }
 
 void InstrumentWorker::Wake() {

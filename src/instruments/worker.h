@@ -102,6 +102,8 @@ class InstrumentWorker {
 
   void Run();
   void WaitForNextCycle();
+  /// A request waits or runs, or shots are taken continuously.
+  [[nodiscard]] bool HasWork() const;
   void Wake();
   void HandlePendingRequest();
   CAsyncRequest BeginOperation();
