@@ -44,6 +44,21 @@ class RemoteControlTest : public testing::Test {
     instrument.Change([](test::ScriptedState& state) { state.m_locked = true; });
   }
 
+  /// The prism at the mark, on an instrument that tracks on by itself after a turn, so that the turn is not undone by
+  /// locking on to the prism again. Gives the circle reading to the mark.
+  double LockOnWithoutRetracking(const CLocation& mark) {
+    PrismAt(mark);
+    instrument.SetCaps(InstCaps{82});
+    return job.Sight(mark).m_horizontalAngle;
+  }
+
+  /// A page of the dialog that is open.
+  template <class Page>
+  Page& PageAt(int index) {
+    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
+    return dynamic_cast<Page&>(*tabs.GetPage(index));
+  }
+
   /// A dialog that stores measurements, as a routine opens it.
   std::unique_ptr<CRemoteControl> Measuring(const QString& name = "10") {
     auto dialog = std::make_unique<CRemoteControl>(name, false, false);
@@ -75,12 +90,6 @@ TEST_F(RemoteControlTest, OpensWithItsPagesAndStoresALockedShotWithoutMeasuringA
   EXPECT_NEAR(dialog->m_resultShot.m_horizontalDistance, 50.0, 1e-6);
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 TEST_F(RemoteControlTest, EveryPageFitsTheUsualAndTheSmallestWindow) {
   PrismAt({1030, 1040, 12.5});
   instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
@@ -103,12 +112,6 @@ TEST_F(RemoteControlTest, EveryPageFitsTheUsualAndTheSmallestWindow) {
     surveyor.Cancel();
   });
 }
-
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
 
 constexpr ControlId kSearchLeft{660};
 constexpr TextId kCircleOnFaceTwo{5242};
@@ -248,21 +251,10 @@ TEST_F(RemoteControlTest, TheDistanceLeftByTheSetupIsTakenByOneDialogOnly) {
   }
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 /// The coordinates page of a dialog that is open, and the live shot to the mark as the cycle gives it.
 class RemoteCoordinates : public RemoteControlTest {
  protected:
-  CRemoteControlNEZ& Page() {
-    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
-    auto* page = dynamic_cast<CRemoteControlNEZ*>(tabs.GetPage(3));
-    EXPECT_NE(page, nullptr);
-    return *page;
-  }
+  CRemoteControlNEZ& Page() { return PageAt<CRemoteControlNEZ>(3); }
   CShotData Live(const CLocation& mark, bool withDistance = true) {
     CShotData shot = job.Sight(mark);
     if (!withDistance) shot.m_slopeDistance = kUnset;
@@ -350,12 +342,6 @@ TEST(RemoteTargetLocation, NeedsABacksightAndADistanceAndTakesTheBacksightsOwnHe
   EXPECT_FALSE(ComputeRemoteTargetLocation(setup, shot, false).HasPosition());
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 TEST_F(RemoteControlTest, AHeldArrowOfTheAimPageTurnsUntilItIsLetGo) {
   PrismAt({1030, 1040, 12.5});
   const auto dialog = Measuring();
@@ -391,22 +377,14 @@ TEST_F(RemoteControlTest, TheKnobDrivesOnlyBeyondItsDeadZoneAndAlongTheAxisItIsP
   EXPECT_EQ(CRemoteControlAim::KnobKey(11, 3), VirtualKey::Left) << "seen from the instrument, the other way";
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKeepingItsZenith) {
   const CLocation mark{1030, 1040, 12.5};
-  PrismAt(mark);
+  std::ignore = LockOnWithoutRetracking(mark);
   instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
-  instrument.SetCaps(InstCaps{82});  // tracks on by itself, so the prism does not draw it back
   const auto dialog = Measuring();
   surveyor.Run(*dialog, [&] {
     surveyor.Choose(kTabs, "Map");
-    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
-    auto& map = dynamic_cast<CRemoteControlMap&>(*tabs.GetPage(1));
+    auto& map = PageAt<CRemoteControlMap>(1);
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.GetTargetLocation().HasPosition(); }));
     EXPECT_THAT(map.GetTargetLocation(), IsAt({1030, 1040, 10}, 1e-6)) << "at the station's elevation";
     map.TurnToTappedPoint({1100, 1000});
@@ -416,22 +394,13 @@ TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKee
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKnown) {
   const CLocation mark{1030, 1040, 12.5};
-  PrismAt(mark);
-  instrument.SetCaps(InstCaps{82});
-  const double circle = job.Sight(mark).m_horizontalAngle;
+  const double circle = LockOnWithoutRetracking(mark);
   const auto dialog = Measuring();
   surveyor.Run(*dialog, [&] {
     surveyor.Choose(kTabs, "Edge");
-    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
-    auto& aim = dynamic_cast<CRemoteControlAim&>(*tabs.GetPage(2));
+    auto& aim = PageAt<CRemoteControlAim>(2);
     ASSERT_EQ(aim.GetUnit(), CRemoteControlAim::Unit::Angle);
     aim.AimByOffsets(kPi / 6, 0);
     EXPECT_NEAR(instrument.State().m_pointing.m_circle, circle + kPi / 6, 1e-9) << "seen from the pole";
@@ -451,12 +420,6 @@ TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKn
     surveyor.Cancel();
   });
 }
-
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
 
 TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogCloses) {
   for (const bool reachable : {true, false}) {
@@ -480,17 +443,8 @@ TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogClos
   EXPECT_EQ(instrument.Count("SmartConnect"), 2);
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoesNothing) {
-  const CLocation mark{1030, 1040, 12.5};
-  PrismAt(mark);
-  instrument.SetCaps(InstCaps{82});
-  const double circle = job.Sight(mark).m_horizontalAngle;
+  const double circle = LockOnWithoutRetracking({1030, 1040, 12.5});
   const auto dialog = Measuring();
   surveyor.Run(*dialog, [&] {
     surveyor.Choose(kTabs, "Edge");
@@ -505,19 +459,12 @@ TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoe
   });
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 TEST_F(RemoteControlTest, ATargetOfAnotherTypeSendsTheSettingsToTheInstrumentOnceAndTheSameTypeNever) {
   instrument.SetCaps(InstCaps::ExchangesSettings);
   PrismAt({1030, 1040, 12.5});
   const auto dialog = Measuring();
   surveyor.Run(*dialog, [&] {
-    auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
-    const WindowHandle results = tabs.GetPage(0)->GetHandle();
+    const WindowHandle results = PageAt<CRemoteControlResults>(0).GetHandle();
     for (const TargetTypes type : {TargetTypes::Prism, TargetTypes::Reflectorless, TargetTypes::Reflectorless}) {
       std::ignore = platform::SendMessage(results, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
     }
@@ -525,12 +472,6 @@ TEST_F(RemoteControlTest, ATargetOfAnotherTypeSendsTheSettingsToTheInstrumentOnc
   });
   EXPECT_EQ(instrument.Count("SendSettingsToInstrument"), 1);
 }
-
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
 
 TEST_F(RemoteControlTest, AModeChosenOnTheDistanceMeterButtonIsSetAndMeasuredIn) {
   PrismAt({1030, 1040, 12.5});
