@@ -63,7 +63,7 @@ class SettingsReceiver : public TestReceiver {
     return format == CorrectionFormat::Rtcm23;
   }
   void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override {
-    types = {{"Radio", "1"}, {"Network", "19"}, {"Cell modem", "38"}, {"Receiver modem", "31"}};
+    types = {{"Radio", "1"}, {"Network", "19"}, {"Cell modem", "38"}, {"Receiver modem", "31"}, {"IP modem", "14"}};
   }
   [[nodiscard]] unsigned GetModemCaps(int type) const override {
     // The radio serves base and rover, the others a network rover as well.
@@ -180,7 +180,7 @@ TEST_F(SettingsScreens, ANetworkConnectionIsChosenOnTheModemPageAndCancelPutsThe
     surveyor.ExpectMessage(kLinkChanged);
     surveyor.Choose(kSetupType, "Network Rover");
     surveyor.Choose(kPages, "Data link");
-    EXPECT_THAT(surveyor.Entries(kModemType), ElementsAre("Network", "Cell modem", "Receiver modem"));
+    EXPECT_THAT(surveyor.Entries(kModemType), ElementsAre("Network", "Cell modem", "Receiver modem", "IP modem"));
     EXPECT_EQ(m_rover->GetCurrentModemType(), kNetwork) << "a chosen link is current at once";
     EXPECT_FALSE(surveyor.IsVisible(kApnButton)) << "the existing connection needs no access point";
     Look("receiver_settings_network");
@@ -263,7 +263,7 @@ TEST_F(SettingsScreens, ARoverKeepsABackupLinkAndAnyOtherSetupLosesIt) {
     surveyor.Choose(kPages, "Backup link");
     EXPECT_FALSE(surveyor.IsVisible(kModemType)) << "no backup link yet";
     surveyor.Choose(kBackupSetup, "Network Rover");
-    EXPECT_THAT(surveyor.Entries(kModemType), ElementsAre("Network", "Cell modem", "Receiver modem"));
+    EXPECT_THAT(surveyor.Entries(kModemType), ElementsAre("Network", "Cell modem", "Receiver modem", "IP modem"));
     surveyor.Choose(kModemType, "Network");
     EXPECT_TRUE(surveyor.IsVisible(ControlId{1154})) << "the network connection's tab is shown";
     Look("receiver_settings_backup");
@@ -327,6 +327,50 @@ TEST_F(SettingsScreens, WithoutTheReceiverTheRadioIsEditedOfflineAndNothingIsSen
   });
   EXPECT_EQ(Show(), rtkReceiverError::Failed);
   EXPECT_EQ(m_rover->m_radioSessions, 0);
+}
+
+TEST_F(SettingsScreens, AnIpModemIsDefinedOnItsTabAndDeletingItLeavesNoLink) {
+  constexpr DialogId kCommands{1039};
+  constexpr DialogId kNamePrompt{1013};
+  constexpr ControlId kNewModem{1135};
+  constexpr ControlId kDeleteModem{1137};
+  constexpr ControlId kConnect{1141};
+  constexpr ControlId kName{1100};
+  constexpr TextId kNameTaken{1224};
+  ReceiverLibrary().ExternalIpModems().UnloadExternalIpModems();
+  auto office = std::make_unique<CExternalIpModem>();
+  office->SetName("Office");
+  ReceiverLibrary().ExternalIpModems().AddExternalIpModem(std::move(office));
+  surveyor.Expect(kSettings, [&] {
+    surveyor.ExpectMessage(kLinkChanged);
+    surveyor.Choose(kSetupType, "Network Rover");
+    surveyor.Choose(kPages, "Data link");
+    surveyor.Choose(kModemType, "IP modem");
+    EXPECT_EQ(surveyor.Text(kDefinition), "Office");
+    surveyor.Expect(kCommands, [&] {
+      EXPECT_EQ(surveyor.Text(kConnect), "ATE0&D0DT") << "a new modem starts with the default commands";
+      surveyor.Type(kConnect, "ATD*99#");
+      surveyor.Ok();
+    });
+    surveyor.Expect(kNamePrompt, [&] {
+      surveyor.Type(kName, "office");
+      surveyor.ExpectMessage(kNameTaken);
+      surveyor.Ok();
+      surveyor.Type(kName, " Field ");
+      surveyor.Ok();
+    });
+    surveyor.Click(kNewModem);
+    EXPECT_EQ(surveyor.Text(kDefinition), "Field");
+    Look("receiver_settings_ip_modem");
+    surveyor.ExpectMessage("Delete Field?", DialogResult::Yes);
+    surveyor.Click(kDeleteModem);
+    EXPECT_EQ(surveyor.Text(kDefinition), "Office") << "the first one left is chosen";
+    EXPECT_EQ(m_rover->GetDataModem(), nullptr) << "the receiver is left without a link";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_EQ(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Field"), nullptr);
+  EXPECT_NE(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Office"), nullptr);
 }
 
 TEST(BaudControl, ListsTheStandardRatesBetweenItsLimits) {

@@ -135,9 +135,13 @@ void CGpsModemTabExternalModem::DeleteIpModem() {
   }
   ReceiverLibrary().ExternalIpModems().DeleteExternalIpModem(m_selected);
   CRtkReceiver* receiver = Receiver();
+  // The name goes from the keys of both kinds of external IP modem link, so that neither names a deleted modem.
   if (CIniFile* file = receiver->GetHeaderIni()) {
-    std::ignore = file->WriteString(CInstHeader::SectionName(receiver->GetUserAssignedName()),
-                                    CRtkReceiver::GetModemKey(CExternalIpModem::kType) + kIpModemNameKey, {});
+    for (const int type : {CExternalIpModem::kType, CExternalIpNtripModem::kType}) {
+      const QString key = CRtkReceiver::GetModemKey(type) + kIpModemNameKey;
+      const QString section = CInstHeader::SectionName(receiver->GetUserAssignedName());
+      if (file->GetString(section, key, {}) == m_selected) std::ignore = file->WriteString(section, key, {});
+    }
   }
   receiver->SetCurrentIpModemName({});
   std::ignore = Host().ActivateModemType(kNoModem);
