@@ -9,7 +9,6 @@
 #include "jobfile/units.h"
 
 // The choices of the LandXML screens, and how they become the options of the LandXML reader and writer.
-// TODO(landxml): the reader and writer that take these options.
 
 namespace corvane {
 
@@ -47,12 +46,14 @@ struct LandXmlReaderOptions {
 
 /// What the LandXML export page chooses.
 struct XmlExportChoices {
+  /// The plain lines of the chosen layer are written as parcels.
   bool onlyOneLayer = false;
   CDbId layerId;
   XmlDescriptionAttribute description = XmlDescriptionAttribute::Description;
 };
 
 struct LandXmlWriterOptions {
+  /// The plain lines of `layer` are written as parcels instead of alignments.
   bool layerFilter = false;
   QString layer;
   QString descriptionAttribute;

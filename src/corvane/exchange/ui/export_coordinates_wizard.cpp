@@ -7,6 +7,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/format/job_context.h"
@@ -107,10 +108,10 @@ struct FormatTexts {
 // In the order of the list. A legacy job file of chosen points is not offered: only the framing of a legacy job's
 // records is known, not what they hold, so the one legacy job written is the one beside a RAW file, which holds the
 // job's units and coordinate system and no records.
-// TODO(landxml): XML data files.
 constexpr FormatTexts kFormats[] = {
     {ExportFormat::JobFile, TextId{7398}, TextId{7407}, TextId{7398}, TextId{7407}},
     {ExportFormat::ExchangeXml, TextId{7404}, TextId{7413}, TextId{7404}, TextId{7413}},
+    {ExportFormat::XmlData, TextId{7403}, TextId{7412}, TextId{7403}, TextId{7412}},
     {ExportFormat::AsciiText, TextId{7401}, TextId{7410}, TextId{7699}, TextId{7701}},
     {ExportFormat::RawWithLegacyJob, TextId{7400}, TextId{7409}, TextId{7400}, TextId{7409}},
     {ExportFormat::AsciiCsv, TextId{7402}, TextId{7411}, TextId{7402}, TextId{7411}},
@@ -136,7 +137,8 @@ const FormatTexts* FindFormat(ExportFormat format) {
 
 /// The formats whose whole job is written, without points to choose.
 bool IsWholeJob(ExportFormat format) {
-  return format == ExportFormat::ExchangeXml || format == ExportFormat::RawWithLegacyJob;
+  return format == ExportFormat::ExchangeXml || format == ExportFormat::RawWithLegacyJob ||
+         format == ExportFormat::XmlData;
 }
 
 /// The formats that are written from the first page.
@@ -335,6 +337,7 @@ PageChoice CExportCoordinates::OnWizardNext() {
   }
   if (m_wizard.m_format == ExportFormat::LegacyCoordinates) return kCr5Page;
   if (m_wizard.m_format == ExportFormat::Drawing) return kDxfPage;
+  if (m_wizard.m_format == ExportFormat::XmlData) return kXmlPage;
   if (m_wizard.m_format == ExportFormat::RawWithLegacyJob) {
     if (HasOpenLineFeatures()) return kRawPage;
     m_wizard.Finish();
@@ -515,9 +518,16 @@ bool CXMLExportSetting::OnWizardFinish() {
   const QString path =
       ChooseExportFile(LoadResourceString(kXmlFilter) + LoadResourceString(kAllFiles), "xml", /*withJobName=*/true);
   if (path.isEmpty()) return false;
-  [[maybe_unused]] const LandXmlWriterOptions options = MakeLandXmlWriterOptions(m_choices, GetJobUnits().distance);
-  // TODO(landxml): write the job to the path through the LandXML writer with these options.
-  return false;
+  LandXmlWriterOptions options = MakeLandXmlWriterOptions(m_choices, GetJobUnits().distance);
+  // A greyed tick makes no parcels.
+  if (!m_filterSwitch) options.layerFilter = false;
+  CVDataFileSaveXML writer;
+  writer.SetWriterOptions(options);
+  if (!writer.Write(path, options.unit, *GetJobDocument())) {
+    MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
+    return false;
+  }
+  return true;
 }
 
 // The DXF drawing.

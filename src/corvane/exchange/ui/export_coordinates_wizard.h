@@ -129,7 +129,7 @@ class CXMLExportSetting : public CWizardCEPage {
  private:
   void EnableFilter();
 
-  /// Only lets the surveyor tick the layer filter; the export reads the filter alone.
+  /// Lets the surveyor tick the parcels of one layer; without it no parcels are written.
   bool m_filterSwitch = true;
   XmlExportChoices m_choices;
   CCompoundLayerControl m_layerRow;

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+#include "corvane/core/location.h"
+#include "corvane/exchange/landxml_options.h"
+#include "corvane/namespace.h"
+
+// The LandXML 1.0 data file of a job: its points grouped by layer, its polylines and alignments with their geometry
+// and profiles, on request the lines of one layer as parcels, and the feature attributes of all of them. The text is
+// streamed to the file; no document tree is built.
+
+namespace corvane {
+
+class CCorvaneDoc;
+class CKdlAttributeBuffer;
+class CPolyRecord;
+class ProgressScope;
+
+/// One attribute of an element, its value already escaped.
+struct CXmlAttribute {
+  QString name;
+  QString value;
+};
+using XmlAttributes = std::vector<CXmlAttribute>;
+
+/// The element writers: the stack of open elements, the text of the file, and the geometry and feature elements.
+class CVSaveXML {
+ public:
+  enum class DescriptionMode { Code = 0, Desc = 1 };
+
+  CVSaveXML() = default;
+  CVSaveXML(const CVSaveXML&) = delete;
+  CVSaveXML& operator=(const CVSaveXML&) = delete;
+  virtual ~CVSaveXML() = default;
+
+  /// Whether the plain polylines of the layer are written as parcels.
+  void SetOptions(bool parcelsFromLayer, QString layerName);
+
+  DescriptionMode m_descriptionMode = DescriptionMode::Desc;
+
+ protected:
+  /// The value with &, <, >, ' and " escaped.
+  [[nodiscard]] static CXmlAttribute MakeAttribute(const QString& name, const QString& value);
+  [[nodiscard]] static CXmlAttribute MakeNumberAttribute(const QString& name, double value);
+
+  void BeginElement(const QString& name, const XmlAttributes& attributes = {});
+  void EndElement();
+  /// Each line of the text, also the last, is written with a carriage return and line feed after it.
+  void WriteText(const QString& text);
+
+  /// File units per metre.
+  [[nodiscard]] virtual double ConvertLength(double metres) const = 0;
+  [[nodiscard]] virtual int GetPolylineNumber(const CPolyRecord& polyline) const = 0;
+
+  void WritePointElement(const QString& name, const QString& pntRef, CLocation location);
+  void WritePolylineAlignment(const CPolyRecord& polyline);
+  void WriteAlignmentRecord(const CPolyRecord& alignment);
+  void WriteCoordGeom(const CPolyRecord& polyline, bool withoutPointNames);
+  void WriteProfile(const CPolyRecord& alignment);
+  void WriteCgPoint(const QString& name, const QString& description, CLocation location,
+                    const CKdlAttributeBuffer* buffer);
+  void WriteFeatureAttributes(const CKdlAttributeBuffer& buffer);
+  void WriteParcel(const CPolyRecord& polyline);
+
+  bool m_parcelsFromLayer = false;
+  QString m_parcelLayer;
+  QSaveFile m_file;
+  /// Set once a write fails; nothing more is written then.
+  bool m_failed = false;
+
+ private:
+  void WriteFeatureEntries(const CPolyRecord& polyline);
+  void WriteAlignmentStart(const CPolyRecord& polyline);
+  void WritePvi(const QString& element, const XmlAttributes& attributes, double station, double elevation);
+  [[nodiscard]] CLocation Scaled(const CLocation& location) const;
+
+  QStringList m_elements;
+
+  friend class CVDataFileSaveXML;
+};
+
+/// The writer of the open job's data file.
+class CVDataFileSaveXML final : public CVSaveXML {
+ public:
+  /// The options of the export page.
+  void SetWriterOptions(const LandXmlWriterOptions& options);
+  /// True when the file was written to its end, also after a cancel; false when it could not be opened or written.
+  [[nodiscard]] bool Write(const QString& path, int unit, CCorvaneDoc& document);
+
+ protected:
+  [[nodiscard]] double ConvertLength(double metres) const override;
+  [[nodiscard]] int GetPolylineNumber(const CPolyRecord& polyline) const override;
+
+ private:
+  void WriteHeader();
+  void WritePoints(ProgressScope& progress);
+  void WriteAlignments(ProgressScope& progress);
+  void WriteParcels(ProgressScope& progress);
+  [[nodiscard]] std::vector<const CPolyRecord*> WrittenPolylines() const;
+  [[nodiscard]] bool Cancelled(ProgressScope& progress);
+
+  CCorvaneDoc* m_document = nullptr;
+  int m_unit = 0;
+  bool m_cancelled = false;
+  int m_reservedCount = 0;
+};
+
+}  // namespace corvane

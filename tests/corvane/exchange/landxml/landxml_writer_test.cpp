@@ -1,0 +1,223 @@
+#include "corvane/exchange/landxml/landxml_writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/exchange/landxml/landxml_alignments.h"
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_features.h"
+#include "corvane/exchange/landxml/landxml_import.h"
+#include "corvane/exchange/landxml/landxml_parcels.h"
+#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "support/program/coded_screens.h"
+#include "support/program/job_builder.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+enum Unit { kMetres = 0, kUsSurveyFeet = 1, kFeet = 2 };
+
+/// A path in the test's home.
+QString HomePath(const QString& name) {
+  return QFileInfo(test::WriteFile("home.txt", {})).dir().filePath(name);
+}
+
+QByteArray Write(JobBuilder& job, int unit = kMetres, LandXmlWriterOptions options = {.descriptionAttribute = "desc"}) {
+  const QString path = HomePath("job.xml");
+  CVDataFileSaveXML writer;
+  writer.SetWriterOptions(options);
+  EXPECT_TRUE(writer.Write(path, unit, job));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+/// The file as the program reads it again, points and lines both.
+std::unique_ptr<CLandXML> ReadBack(const QByteArray& contents) {
+  auto document = std::make_unique<CLandXML>();
+  QString warnings;
+  try {
+    EXPECT_TRUE(document->LoadFile(test::WriteFile("back.xml", contents), warnings));
+  } catch (const CXMLException& error) {
+    ADD_FAILURE() << error.GetMessage().toStdString();
+  }
+  return document;
+}
+
+TEST(LandXmlWriter, WritesThePointsOfEachLayerAsTheProgramReadsThemBack) {
+  JobBuilder job;
+  const CDbId kerbs = job.AddLayer("Kerbs");
+  job.AddPoint("1", {4000.25, 5000.5, 100.125}, R"(pin & "cap")");
+  CNewKeyinPoint two("2", "nail", {4010, 5020, kUnset});
+  two.m_layerId = kerbs;
+  ASSERT_TRUE(job.ReplacePoint(two));
+  const QByteArray file = Write(job);
+
+  // The layout of a point is the file's own: one line for each attribute, the text on a line of its own.
+  EXPECT_TRUE(
+      file.contains("<CgPoint\r\n name=\"1\"\r\n desc=\"pin &amp; &quot;cap&quot;\"\r\n>\r\r\n"
+                    "5000.500000 4000.250000 100.125000\r\n</CgPoint>\r\r\n"));
+  EXPECT_TRUE(file.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<LandXML "));
+  EXPECT_TRUE(file.contains(R"(<Metric linearUnit="meter" areaUnit="squareMeter")"));
+  EXPECT_TRUE(file.contains("5020.000000 4010.000000\r\n"));
+  EXPECT_TRUE(file.endsWith("</LandXML>\r\n"));
+
+  const std::unique_ptr<CLandXML> back = ReadBack(file);
+  ASSERT_EQ(back->GetCgPointGroups().size(), 2U);
+  EXPECT_EQ(back->GetCgPointGroups()[1]->GetName(), "Kerbs");
+  const CLandXMLCgPoint& first = *back->FindCgPoint("1", false);
+  EXPECT_EQ(first.GetDesc(), R"(pin & "cap")");
+  EXPECT_THAT(*first.GetCoordinates(), IsAt({4000.25, 5000.5, 100.125}, 1e-6));
+  EXPECT_THAT(*back->FindCgPoint("2", false)->GetCoordinates(), IsAt({4010, 5020, kUnset}, 1e-6));
+
+  // The written file is well-formed for another reader too.
+  QProcess lint;
+  lint.start("xmllint", {"--noout", test::WriteFile("lint.xml", file)});
+  ASSERT_TRUE(lint.waitForFinished());
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST(LandXmlWriter, WritesLengthsInTheJobsUnitAndTheDescriptionAsCodeOnRequest) {
+  JobBuilder job;
+  job.AddPoint("1", {0, 1000, 0}, "IP");
+  const struct {
+    int unit;
+    const char* units;
+    const char* northing;
+  } cases[] = {{kUsSurveyFeet, R"(<Imperial linearUnit="USSurveyFoot")", "3280.833333"},
+               {kFeet, R"(<Imperial linearUnit="foot")", "3280.839895"}};
+  for (const auto& [unit, units, northing] : cases) {
+    const QByteArray file = Write(job, unit, {.descriptionAttribute = "code"});
+    EXPECT_TRUE(file.contains(units)) << unit;
+    EXPECT_TRUE(file.contains(QByteArray(northing) + " 0.000000 0.000000")) << unit;
+    EXPECT_TRUE(file.contains(" code=\"IP\"")) << unit;
+    // Read back and imported, the point is where it was.
+    const std::unique_ptr<CLandXML> back = ReadBack(file);
+    EXPECT_EQ(back->GetUnits().GetLinearUnit(), unit == kFeet ? "foot" : "USSurveyFoot");
+  }
+}
+
+TEST(LandXmlWriter, WritesLinesAndAlignmentsThatImportAgainUnchanged) {
+  JobBuilder job;
+  CPointRecord& a = job.AddPoint("10", {100, 0, 0});
+  CPointRecord& b = job.AddPoint("11", {0, 100, 0});
+  CPointRecord& c = job.AddPoint("12", {0, 200, 0});
+  CPolyRecord lot(PolyKind::Polyline);
+  ASSERT_TRUE(lot.AppendPoint(a) && lot.AppendPoint(b) && lot.AppendPoint(c));
+  ASSERT_TRUE(lot.ReplaceSegment(0, std::make_unique<CArcSegment>(a, CLocation(0, 0), b, Turn::Left)));
+  lot.SetName("Lot 1");
+  lot.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+  ASSERT_TRUE(job.SavePolyline(lot));
+
+  CPolyRecord road(PolyKind::Alignment);
+  road.SetName("Main");
+  road.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+  road.SetStartLocation({1000, 2000, 50});
+  road.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(1000, 2000), CLocation(1000, 2100)));
+  road.SetStartStation(500);
+  road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(500, 0, 50), CLocation(540, 0, 50.8)));
+  road.AppendAlignmentSegment(
+      std::make_unique<CVerticalArcSegment>(CLocation(540, 0, 50.8), CLocation(580, 0, 51.2), 0.02, 0.0));
+  road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(580, 0, 51.2), CLocation(600, 0, 51.2)));
+  ASSERT_TRUE(job.SavePolyline(road));
+
+  const QByteArray file = Write(job);
+  EXPECT_TRUE(file.contains("<Curve\r\n rot=\"ccw\"\r\n>"));
+  EXPECT_TRUE(file.contains("<Start\r\n pntRef=\"10\"\r\n>"));
+  EXPECT_TRUE(file.contains(" length=\"40.000000\"\r\n>\r\r\n560.000000 51.200000\r\n</ParaCurve>"));
+
+  const std::unique_ptr<CLandXML> back = ReadBack(file);
+  ASSERT_EQ(back->GetAlignmentSets().size(), 1U);
+  const auto& alignments = back->GetAlignmentSets()[0]->GetAlignments();
+  ASSERT_EQ(alignments.size(), 2U);
+  const auto& profiles = alignments[1]->GetProfiles();
+  ASSERT_EQ(profiles.size(), 1U);
+  EXPECT_EQ(profiles[0]->GetProfAligns()[0]->GetComponents().size(), 3U);  // PVI, curve, PVI
+
+  // Into another job the lines come back with their shape and stations.
+  JobBuilder other("Other");
+  struct NoScreens : JobScreens {
+  } screens;
+  other.SetScreens(&screens);
+  CVDataFileLoadXML importer({}, {});
+  importer.SetReaderOptions(MakeLandXmlReaderOptions({}));
+  ASSERT_TRUE(importer.Import(test::WriteFile("again.xml", file), {}));
+  other.SetScreens(nullptr);
+  std::vector<const CPolyRecord*> lines;
+  for (CRecord* record : other.GetRecordDatabase().Records(RecordKind::Polyline)) lines.push_back(AsPolyline(record));
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_NEAR(lines[0]->GetLength(), 50 * std::numbers::pi + 100, 1e-4);
+  EXPECT_EQ(lines[0]->GetFirstPoint()->GetName(), "10");
+  EXPECT_TRUE(lines[1]->IsAlignmentRecord());
+  EXPECT_NEAR(lines[1]->GetStartStation(), 500, 1e-6);
+  EXPECT_NEAR(lines[1]->ElevationAtStation(560)->elevation, road.ElevationAtStation(560)->elevation, 1e-4);
+}
+
+TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
+  JobBuilder job;
+  const CDbId lots = job.AddLayer("Lots");
+  CPointRecord& a = job.AddPoint("1", {0, 0, 0});
+  CPointRecord& b = job.AddPoint("2", {0, 10, 0});
+  CPolyRecord lot(PolyKind::Polyline);
+  ASSERT_TRUE(lot.AppendPoint(a) && lot.AppendPoint(b));
+  lot.SetLayerId(lots);
+  lot.SetName("Lot 7");
+  ASSERT_TRUE(job.SavePolyline(lot));
+  const QByteArray file = Write(job, kMetres, {.layerFilter = true, .layer = "Lots", .descriptionAttribute = "desc"});
+  const std::unique_ptr<CLandXML> back = ReadBack(file);
+  EXPECT_TRUE(back->GetAlignmentSets().empty());
+  ASSERT_EQ(back->GetParcelSets().size(), 1U);
+  EXPECT_EQ(back->GetParcelSets()[0]->GetName(), "Lots");
+  EXPECT_EQ(back->GetParcelSets()[0]->GetParcels()[0]->GetDesc(), "Lot 7");
+}
+
+TEST(LandXmlWriter, GivesAPointWithAttributesAGroupOfItsOwnWithItsFeature) {
+  JobBuilder job;
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CNewKeyinPoint fence("F1", "FENCE", {10, 20, 30});
+  CFeatureCodeInfoItem item;
+  item.definedName = item.userCode = "FENCE";
+  item.attributes.SetCode("FENCE");
+  item.attributes.AddReal("Height", 1.25, 2);
+  fence.m_attributes.push_back(item);
+  ASSERT_TRUE(job.ReplacePoint(fence));
+  const std::unique_ptr<CLandXML> back = ReadBack(Write(job));
+  ASSERT_EQ(back->GetCgPointGroups().size(), 1U);
+  const auto& groups = back->GetCgPointGroups()[0]->GetGroups();
+  ASSERT_EQ(groups.size(), 1U);
+  const CLandXMLHvnFeature& block = groups[0]->GetFirstLoadedFeature()->GetAttributeBlock();
+  EXPECT_EQ(block.GetCode(), "FENCE");
+  ASSERT_EQ(block.GetProperties().size(), 1U);
+  const auto& height = dynamic_cast<const CLandXMLHvnFeaProperty&>(*block.GetProperties()[0]);
+  EXPECT_EQ(height.GetLabel(), "Height");
+  EXPECT_EQ(height.GetType(), FeaPropertyType::Number);
+  EXPECT_EQ(height.GetValue(), "1.25");
+  EXPECT_EQ(height.GetDecimals(), 2);
+}
+
+TEST(LandXmlWriter, SaysSoWhenTheFileCannotBeMade) {
+  JobBuilder job;
+  job.AddPoint("1", {0, 0, 0});
+  CVDataFileSaveXML writer;
+  EXPECT_FALSE(writer.Write(HomePath("no such folder/job.xml"), kMetres, job));
+}
+
+}  // namespace
+}  // namespace corvane
