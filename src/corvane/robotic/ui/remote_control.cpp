@@ -52,7 +52,8 @@ constexpr TextId kMeasuringCaption{2100};
 constexpr TextId kWatchingCaption{1124};
 constexpr TextId kResultsTitle{1944};
 constexpr TextId kMapTitle{3488};
-constexpr TextId kAimTitle{4376};
+// The aiming page has a title of its own: the id that names it elsewhere is the sun edge of a solar observation.
+constexpr TextId kAimTitle{61309};
 constexpr TextId kBacksightTitle{5297};
 constexpr TextId kForesightTitle{3598};
 
