@@ -97,7 +97,7 @@ TEST_F(RemoteControlTest, EveryPageFitsTheUsualAndTheSmallestWindow) {
   surveyor.Run(*dialog, [&] {
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
-      for (const QString tab : {"Report", "Map", "Edge", "Foresight"}) {
+      for (const QString tab : {"Report", "Map", "Aim", "Foresight"}) {
         surveyor.Choose(kTabs, tab);
         dialog->OnPreciseTimer();
         if (auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{474})); map && map->IsWindowVisible()) {
@@ -346,7 +346,7 @@ TEST_F(RemoteControlTest, AHeldArrowOfTheAimPageTurnsUntilItIsLetGo) {
   PrismAt({1030, 1040, 12.5});
   const auto dialog = Measuring();
   surveyor.Run(*dialog, [&] {
-    surveyor.Choose(kTabs, "Edge");
+    surveyor.Choose(kTabs, "Aim");
     QWidget& left = surveyor.Find(ControlId{3961})->Widget();
     const int turns = instrument.Count("Turn");
     QTest::mousePress(&left, Qt::LeftButton);
@@ -399,7 +399,7 @@ TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKn
   const double circle = LockOnWithoutRetracking(mark);
   const auto dialog = Measuring();
   surveyor.Run(*dialog, [&] {
-    surveyor.Choose(kTabs, "Edge");
+    surveyor.Choose(kTabs, "Aim");
     auto& aim = PageAt<CRemoteControlAim>(2);
     ASSERT_EQ(aim.GetUnit(), CRemoteControlAim::Unit::Angle);
     aim.AimByOffsets(kPi / 6, 0);
@@ -447,7 +447,7 @@ TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoe
   const double circle = LockOnWithoutRetracking({1030, 1040, 12.5});
   const auto dialog = Measuring();
   surveyor.Run(*dialog, [&] {
-    surveyor.Choose(kTabs, "Edge");
+    surveyor.Choose(kTabs, "Aim");
     QWidget& pad = surveyor.Find(ControlId{2908})->Widget();
     const int turns = instrument.Count("TurnTo");
     QTest::mouseClick(&pad, Qt::LeftButton, {}, QPoint(5, 5));
