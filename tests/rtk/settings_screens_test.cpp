@@ -76,6 +76,15 @@ class SettingsReceiver : public TestReceiver {
     return rtkReceiverError::Ok;
   }
   rtkReceiverError EndRadioConfiguration() override { return rtkReceiverError::Ok; }
+  void GetModemCommDefaults(int type, int& port, int& baudRate, int& parity) const override {
+    if (type != kNetwork) return;
+    port = kNetworkPort;
+    baudRate = kNetworkBaudRate;
+    parity = 0;
+  }
+
+  static constexpr int kNetworkPort = 2;
+  static constexpr int kNetworkBaudRate = 115200;
   rtkReceiverError TurnReceiverToOffMode() override { return rtkReceiverError::Ok; }
 
   std::set<int> m_caps;
@@ -371,6 +380,49 @@ TEST_F(SettingsScreens, AnIpModemIsDefinedOnItsTabAndDeletingItLeavesNoLink) {
   EXPECT_EQ(Show(), rtkReceiverError::Failed);
   EXPECT_EQ(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Field"), nullptr);
   EXPECT_NE(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Office"), nullptr);
+}
+
+TEST_F(SettingsScreens, AReceiverThatTellsNothingOfItselfKeepsOnlyItsCutOff) {
+  m_rover->SetStoredCapabilities(0x400);
+  surveyor.Expect(kSettings, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kCutoff));
+    EXPECT_TRUE(surveyor.IsVisible(ControlId{1185})) << "the turn-off button";
+    EXPECT_FALSE(surveyor.IsVisible(kSetupType));
+    EXPECT_FALSE(surveyor.IsVisible(kFormat));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+}
+
+TEST_F(SettingsScreens, TheAddReceiverWizardGivesANewLinkItsDefaultLine) {
+  // A line stored for the network link, which the wizard does not take over.
+  const QString section = CInstHeader::SectionName("Rover");
+  m_rover->GetHeaderIni()->WriteInt(section, "Data Modem19Baud", 9600);
+  m_rover->GetHeaderIni()->WriteInt(section, "Data Modem19Port", 0);
+  const auto chooseNetwork = [&] {
+    surveyor.Expect(kSettings, [&] {
+      surveyor.Choose(kPages, "Data link");
+      surveyor.Choose(kModemType, "Network");
+      surveyor.Ok();
+    });
+  };
+  chooseNetwork();
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_EQ(m_rover->GetModemBaudRate(), 9600) << "outside the wizard the stored line is kept";
+
+  std::ignore = m_rover->ChangeCurrentModem(kRadio);
+  m_rover->SaveCurrentDataModem(kRadio);
+  surveyor.Expect(kSettings, [&] {
+    EXPECT_EQ(surveyor.Title(), "Receiver settings");
+    surveyor.Choose(kPages, "Data link");
+    surveyor.Choose(kModemType, "Network");
+    surveyor.Ok();
+  });
+  bool changed = false;
+  EXPECT_EQ(rtkShowUserSettings(m_handle, true, UserSettingsPage::Survey, changed), rtkReceiverError::Ok);
+  EXPECT_FALSE(changed) << "a wizard's settings are new, not changed";
+  EXPECT_EQ(m_rover->GetModemBaudRate(), SettingsReceiver::kNetworkBaudRate);
+  EXPECT_EQ(m_rover->GetModemPort(), SettingsReceiver::kNetworkPort);
 }
 
 TEST(BaudControl, ListsTheStandardRatesBetweenItsLimits) {

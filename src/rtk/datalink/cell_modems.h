@@ -119,6 +119,22 @@ class CJavadInternalFH915PlusWithCDMA : public CatalogueModem<CJavadInternalCdma
   CNTRIPServiceData m_service;
 };
 
+/// A Wi-Fi network that an OV4 receiver sees or has stored.
+struct CWiFiNetwork {
+  enum class State { Unknown = -1, OutOfRange = 0, InRange = 1, Connected = 2 };
+
+  bool operator==(const CWiFiNetwork&) const = default;
+
+  QString m_ssid;
+  State m_state = State::Unknown;
+  /// 0 to 5.
+  int m_signalLevel = 0;
+  /// 0 to 8, as the receiver names its kinds of security.
+  int m_security = 0;
+  /// Stored in the receiver.
+  bool m_stored = false;
+};
+
 /// The modems of the Markon and OV4 receivers, driven by the receiver's own sentences.
 class CMarkonDataModem : public CRtkDataModem {
  public:
