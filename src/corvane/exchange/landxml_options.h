@@ -14,8 +14,9 @@ namespace corvane {
 
 using jobfile::DistanceUnit;
 
-/// The point attribute that holds a point's name or description.
+/// The attribute that names a line made from an alignment or parcel.
 enum class XmlNameAttribute { Name = 0, Description = 1 };
+/// The point attribute that holds a point's description.
 enum class XmlDescriptionAttribute { Code = 0, Description = 1 };
 
 /// What the two pages of the LandXML import choose.
@@ -23,8 +24,9 @@ struct XmlImportChoices {
   CDbId pointLayerId;
   /// Otherwise each point goes on the layer that the file gives it.
   bool allPointsOnOneLayer = false;
-  /// Reads the file's section of surfaces and lines.
+  /// Reads the file's alignments and parcels.
   bool readSection = true;
+  /// Puts the parcels on the section layer.
   bool sectionOnOwnLayer = false;
   CDbId sectionLayerId;
   XmlNameAttribute name = XmlNameAttribute::Name;

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "platform/ui/theme.h"
+#include "support/program/running_program.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kExport{32855};
+constexpr ControlId kImport{32851};
+constexpr DialogId kFormatPage{1970};
+constexpr DialogId kMethodChooser{21381};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kFormat{3989};
+constexpr ControlId kParcels{2492};
+constexpr ControlId kDescription{2490};
+constexpr ControlId kMethods{3983};
+constexpr ControlId kImportByMethod{3984};
+
+/// Pictures of the page at the usual size and the smallest, with nothing cut.
+void LookAt(test::RunningProgram& program, const QString& name) {
+  for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+    program.Resize(size);
+    program.Picture(name + QString::number(size.width()));
+    EXPECT_EQ(program.CutTexts(), QStringList()) << name.toStdString() << size.width();
+  }
+  program.Resize(platform::kUsualWindow);
+}
+
+TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");
+  CNewKeyinPoint pin("2", "Pin", {2000, 3000, 10.5});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin));
+  const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path();
+
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "LandXML file");
+    program.Next();
+    EXPECT_TRUE(program.IsChecked(kParcels));
+    program.Choose(kDescription, "code");
+    LookAt(program, "landxml_export");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "site.xml");
+      program.Ok();
+    });
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QString written = QDir(folder).filePath("site.xml");
+  ASSERT_TRUE(QFileInfo::exists(written));
+  CLandXML document;
+  QString warnings;
+  ASSERT_TRUE(document.LoadFile(written, warnings));
+  EXPECT_EQ(document.FindCgPoint("2", false)->GetCode(), "Pin");
+
+  program.StartWithNewJob("Other");
+  program.Expect(kMethodChooser, [&] {
+    program.Choose(kMethods, "LandXML file (*.xml)");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, written);
+      program.Ok();
+    });
+    program.Expect(DialogId{20543}, [&] {
+      LookAt(program, "landxml_import_layers");
+      program.Next();
+      program.Choose(kDescription, "code");
+      LookAt(program, "landxml_import_contents");
+      program.Expect(DialogId{21110}, [&] {
+        EXPECT_TRUE(program.MissingTexts().isEmpty());
+        program.Cancel();
+      });
+      program.Finish();
+    });
+    program.Click(kImportByMethod);
+  });
+  program.RunCommand(kImport);
+  // The new job's first point is the one of the other job, so only point 2 is new.
+  EXPECT_EQ(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetDescription(), "Pin");
+}
+
+}  // namespace
+}  // namespace corvane
