@@ -5,6 +5,7 @@
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/datalink/external_ip_modem.h"
 #include "rtk/datalink/gsm_modems.h"
+#include "rtk/library/receiver_messages.h"
 #include "rtk/ui/radio/baud_control.h"
 #include "rtk/ui/radio/ip_modem_settings_dialog.h"
 #include "rtk/ui/settings_dialog.h"
@@ -423,6 +424,16 @@ TEST_F(SettingsScreens, TheAddReceiverWizardGivesANewLinkItsDefaultLine) {
   EXPECT_FALSE(changed) << "a wizard's settings are new, not changed";
   EXPECT_EQ(m_rover->GetModemBaudRate(), SettingsReceiver::kNetworkBaudRate);
   EXPECT_EQ(m_rover->GetModemPort(), SettingsReceiver::kNetworkPort);
+}
+
+TEST_F(SettingsScreens, TheLibrarysNoticesGoToTheOpenDialogAndMarkTheSettingsChanged) {
+  surveyor.Expect(kSettings, [&] {
+    PostAutoMessage(ReceiverEvent::NewStatus);
+    ::test::Surveyor::Settle();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_TRUE(m_changed) << "told even though the dialog was cancelled";
 }
 
 TEST(BaudControl, ListsTheStandardRatesBetweenItsLimits) {
