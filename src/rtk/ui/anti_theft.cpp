@@ -47,6 +47,7 @@ constexpr int kLongestPassword = 64;
 
 constexpr DialogId kProtectionLayout{21338};
 constexpr TextId kStateUnknown{1210};
+constexpr TextId kProtectionTitle{15243};
 constexpr std::array kProtectionTexts{ModeTexts{TextId{1652}, TextId{1697}}, ModeTexts{TextId{1653}, TextId{1698}},
                                       ModeTexts{TextId{1700}, TextId{1699}}};
 constexpr std::array kProtectionFailures{TextId{1703}, TextId{1702}, TextId{1701}};
@@ -103,6 +104,7 @@ void CAntiTheftDialog::DoDataExchange(CDataExchange& dx) {
 void CAntiTheftDialog::OnInitDialog() {
   CDialogCEShared::OnInitDialog();
   const ModeTexts& texts = kModeTexts[static_cast<int>(m_mode)];
+  SetWindowText(LoadResourceString(texts.title));
   SetDlgItemText(kTitle, LoadResourceString(texts.title));
   SetDlgItemText(kExplanation, LoadResourceString(texts.explanation));
   const bool shows = m_mode == Mode::SwitchOn;
@@ -190,6 +192,7 @@ void CPasswordProtectionDialog::DoDataExchange(CDataExchange& dx) {
 void CPasswordProtectionDialog::OnInitDialog() {
   CDialogCEShared::OnInitDialog();
   RTK_PASSWORD_PROTECTION_STATE state{};
+  SetWindowText(LoadResourceString(kProtectionTitle));
   if (m_receiver.GetPasswordProtectionState(state) != rtkReceiverError::Ok) {
     SetDlgItemText(kTitle, LoadResourceString(kStateUnknown));
     ShowDlgItems({kPasswordEntry, kPasswordShown}, false);

@@ -1,6 +1,7 @@
 #include "rtk/ui/anti_theft_modem_dialog.h"
 
 #include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
 #include "rtk/datalink/cell_modems.h"
 #include "rtk/library/receiver_library.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr DialogId kLayout{1000};
 constexpr DialogId kHostLayout{20150};
 constexpr ControlId kTabs{1001};
+constexpr TextId kGprsTab{15244};
 
 }  // namespace
 
@@ -62,7 +64,9 @@ void CAntiTheftModemSettingsDlg::DoDataExchange(CDataExchange& dx) {
 void CAntiTheftModemSettingsDlg::OnInitDialog() {
   SetWindowText(m_receiver.GetUserAssignedName());
   CDialogCEShared::OnInitDialog();
-  m_tabs.AddPage(m_receiver.GetModemName(CAntiTheftModemHost::kModemType), m_gprs);
+  // A receiver that does not offer the modem as a correction link gives it no name.
+  const QString name = m_receiver.GetModemName(CAntiTheftModemHost::kModemType);
+  m_tabs.AddPage(name.isEmpty() ? LoadResourceString(kGprsTab) : name, m_gprs);
   // TODO(rtk): the OV4 receiver's Wi-Fi tab, which needs the receiver's Wi-Fi commands.
   std::ignore = m_tabs.SetActivePage(0);
 }
