@@ -1,6 +1,7 @@
 #include <set>
 
 #include "framework/settings/ini_file.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/datalink/external_ip_modem.h"
@@ -474,6 +475,37 @@ TEST(IpModemCommands, TheDefaultsAreOneTapAwayAndUnchangedCommandsLeaveTheModem)
   });
   EXPECT_EQ(modem.GetConnectString(), "ATE0&D0DT");
   EXPECT_EQ(modem.GetDisconnectString(), "ATH0");
+}
+
+}  // namespace
+}  // namespace rtk::test
+
+namespace rtk::test {
+namespace {
+
+using SimulatedReceiverSettings = ReceiverLibraryTest;
+
+TEST_F(SimulatedReceiverSettings, TheSimulatedReceiverIsSetUpAsABaseOnItsLinkAndKeepsIt) {
+  const ReceiverHandle demo = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
+  ASSERT_NE(demo, nullptr);
+  ::test::Surveyor surveyor;
+  surveyor.Expect(kSettings, [&] {
+    EXPECT_THAT(surveyor.Entries(kSetupType), ElementsAre("Rover", "Base"));
+    surveyor.Choose(kSetupType, "Base");
+    surveyor.Type(kCutoff, "12");
+    surveyor.Choose(kPages, "Data link");
+    EXPECT_EQ(surveyor.Text(kModemType), LoadResourceString(TextId{15241}));
+    surveyor.Ok();
+  });
+  bool changed = false;
+  EXPECT_EQ(rtkShowUserSettings(demo, false, UserSettingsPage::Survey, changed), rtkReceiverError::Ok);
+  EXPECT_TRUE(changed);
+
+  Restart();
+  const ReceiverHandle again = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
+  EXPECT_EQ(rtkGetSetupType(again), rtkSetupType::Base);
+  EXPECT_EQ(rtkGetElevationCutoffAngle(again), 12);
+  EXPECT_EQ(Stored(rtkGetDefaultInstrumentName(), "Current Data Modem"), "0");
 }
 
 }  // namespace
