@@ -1,5 +1,7 @@
 #include "corvane/exchange/existing_points.h"
 
+#include <algorithm>
+
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_uses.h"
 #include "corvane/format/point_naming.h"
@@ -92,7 +94,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
   CCorvaneDoc& document = *GetJobDocument();
   QString base = m_savedBase;
   QString name = point.name;
-  // A name that does not come after those held back may be one of them, which the job must then hold.
+  // A name that one of the points held back has is judged against that point, which the job must then hold.
   if (!CanHoldBack(name) && !StoreHeldBack()) return false;
   const CPointRecord* existing = name.isEmpty() ? nullptr : document.GetPointDatabase().FindPointByName(name);
   const bool isPlainAddition = !name.isEmpty() && !existing;
@@ -140,10 +142,12 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
 }
 
 bool ImportedPointStore::CanHoldBack(const QString& name) const {
-  return !name.isEmpty() && (m_heldBack.empty() || PointNameLess()(m_heldBack.back().m_name, name));
+  return !name.isEmpty() && !std::ranges::binary_search(m_heldBackNames, name, PointNameLess());
 }
 
 void ImportedPointStore::HoldBack(CNewKeyinPoint point) {
+  // Files mostly list their points in name order, which puts each name at the end.
+  m_heldBackNames.insert(std::ranges::upper_bound(m_heldBackNames, point.m_name, PointNameLess()), point.m_name);
   m_heldBack.push_back(std::move(point));
   ++counts.stored;
 }
@@ -156,6 +160,7 @@ bool ImportedPointStore::StoreHeldBack() {
     m_isAdditionOnly = false;
   }
   m_heldBack.clear();
+  m_heldBackNames.clear();
   return isStored;
 }
 

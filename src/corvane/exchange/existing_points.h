@@ -92,9 +92,9 @@ class ImportedPointStore {
   /// Stores what is still held back, as an import that stops without Finish() keeps the points before it stopped.
   ~ImportedPointStore();
 
-  /// False when the import must stop: the surveyor cancelled, or the point could not be stored. New points under names
-  /// that follow one another in name order are held back and written together, all or none, which spares a write and
-  /// a wait each; this or a later call, or Finish(), reports their failure.
+  /// False when the import must stop: the surveyor cancelled, or the point could not be stored. New points are held
+  /// back and written together, all or none, which spares a write and a wait each; this or a later call, or Finish(),
+  /// reports their failure.
   [[nodiscard]] bool Store(const ImportedPoint& point, const IsSameAs& isSame);
   /// Stores the points held back, works the job out again and writes what was stored to the disk at once, which is far
   /// quicker than a point at a time; when the import only added points, only their lines are worked out. False when
@@ -104,7 +104,7 @@ class ImportedPointStore {
   ImportCounts counts;
 
  private:
-  /// New points under names that come one after another are held back, to be written together.
+  /// New points are held back until there are this many, to be written together.
   static constexpr std::size_t kPointsWrittenTogether = 64;
 
   [[nodiscard]] bool CanHoldBack(const QString& name) const;
@@ -118,7 +118,8 @@ class ImportedPointStore {
   CDbId m_layer;
   QString m_savedBase;
   bool m_isAdditionOnly = true;            ///< Every point stored so far took a name that the job did not have.
-  std::vector<CNewKeyinPoint> m_heldBack;  ///< In the order of their names, none of which the job has.
+  std::vector<CNewKeyinPoint> m_heldBack;  ///< In the file's order, under names that the job does not have.
+  std::vector<QString> m_heldBackNames;    ///< Theirs, in name order.
 };
 
 }  // namespace corvane
