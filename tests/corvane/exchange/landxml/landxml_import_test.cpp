@@ -210,3 +210,136 @@ TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// An alignment along the easting axis, 200 m from station 0, with the profile given.
+QByteArray StraightAlignment(const QByteArray& profile, const char* extra = "") {
+  return LandXml(QByteArray(R"(<Alignments><Alignment name="A" length="200" staStart="0">)") +
+                 "<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>" +
+                 "<Profile><ProfAlign name=\"p\">" + profile + "</ProfAlign></Profile>" + extra +
+                 "</Alignment></Alignments>");
+}
+
+/// The kind and stations of each vertical segment.
+std::vector<std::tuple<SegmentKind, double, double>> Profile(const CPolyRecord& alignment) {
+  std::vector<std::tuple<SegmentKind, double, double>> segments;
+  for (const auto& segment : alignment.VerticalSegments())
+    segments.emplace_back(segment->GetKind(), segment->GetStartStation(), segment->GetEndStation());
+  return segments;
+}
+
+TEST(LandXmlImport, BuildsProfilesOfGradesAndVerticalCurves) {
+  using enum SegmentKind;
+  const struct {
+    const char* what;
+    const char* profile;
+    std::vector<std::tuple<SegmentKind, double, double>> segments;
+  } cases[] = {
+      {"a symmetric parabola",
+       "<PVI>0 100</PVI><ParaCurve length=\"80\">100 102</ParaCurve><PVI>200 101</PVI>",
+       {{VerticalLine, 0, 60}, {VerticalParabola, 60, 140}, {VerticalLine, 140, 200}}},
+      {"an asymmetric parabola",
+       "<PVI>0 100</PVI><UnsymParaCurve lengthIn=\"40\" lengthOut=\"60\">100 102</UnsymParaCurve><PVI>200 101</PVI>",
+       {{VerticalLine, 0, 60}, {VerticalParabola, 60, 100}, {VerticalParabola, 100, 160}, {VerticalLine, 160, 200}}},
+      {"a profile that starts late and ends short",
+       "<PVI>20 100</PVI><PVI>150 101</PVI>",
+       {{VerticalLine, 0, 20}, {VerticalLine, 20, 150}, {VerticalLine, 150, 200}}},
+  };
+  for (const auto& [what, profile, segments] : cases) {
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(StraightAlignment(profile))) << what;
+    ASSERT_EQ(importer.Lines().size(), 1U) << what;
+    const auto built = Profile(*importer.Lines()[0]);
+    ASSERT_EQ(built.size(), segments.size()) << what;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+      EXPECT_EQ(std::get<0>(built[k]), std::get<0>(segments[k])) << what << k;
+      EXPECT_NEAR(std::get<1>(built[k]), std::get<1>(segments[k]), 1e-6) << what << k;
+      EXPECT_NEAR(std::get<2>(built[k]), std::get<2>(segments[k]), 1e-6) << what << k;
+    }
+  }
+
+  // Ending 50 short of the alignment is said in the log.
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(StraightAlignment("<PVI>0 100</PVI><PVI>150 101</PVI>")));
+  EXPECT_TRUE(importer.screens.shown.contains(LoadResourceString(TextId{6429})));
+}
+
+TEST(LandXmlImport, RefusesAProfileWhoseCurveDoesNotFitAndImportsNoLaterAlignment) {
+  JobBuilder job;
+  Importer importer(job);
+  const QByteArray later = R"(<Alignment name="B" length="10" staStart="0"><CoordGeom><Line><Start>0 0</Start>)"
+                           R"(<End>0 10</End></Line></CoordGeom></Alignment>)";
+  ASSERT_TRUE(importer.Import(
+      StraightAlignment("<PVI>70 100</PVI><ParaCurve length=\"80\">100 102</ParaCurve><PVI>200 101</PVI>", later)));
+  EXPECT_TRUE(importer.Lines().empty());
+  EXPECT_TRUE(importer.screens.shown.contains(FormatResourceStringValue(TextId{3829}, QString("'ProfAlign'"))));
+}
+
+TEST(LandXmlImport, LeadsInToAnAlignmentWhoseProfileStartsBeforeIt) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments><Alignment name="A" length="100" staStart="1000">
+      <CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line></CoordGeom>
+      <Profile><ProfAlign name="p"><PVI>980 50</PVI><PVI>1100 51.2</PVI></ProfAlign></Profile>
+      </Alignment></Alignments>)")));
+  ASSERT_EQ(importer.Lines().size(), 1U);
+  const CPolyRecord& alignment = *importer.Lines()[0];
+  EXPECT_NEAR(alignment.GetStartStation(), 980, 1e-6);
+  EXPECT_NEAR(alignment.GetLength(), 120, 1e-6);
+  EXPECT_THAT(alignment.GetStartPointLocation(), IsAt({-20, 0, 50}, 1e-6));
+  EXPECT_NEAR(alignment.ElevationAtStation(1040)->elevation, 50.6, 1e-6);
+  const QStringList& log = importer.screens.shown;
+  EXPECT_TRUE(log.contains(LoadResourceString(TextId{6427})));
+  EXPECT_TRUE(log.contains(LoadResourceString(TextId{6430})));
+}
+
+TEST(LandXmlImport, TakesASpiralThatDisagreesWithItsPIAsAChord) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments><Alignment name="S" length="100" staStart="0"><CoordGeom>
+      <Spiral length="100" radiusStart="INF" radiusEnd="300" rot="ccw" spiType="clothoid">
+        <Start>0 0</Start><PI>10 60</PI><End>5.5 99.9</End></Spiral></CoordGeom></Alignment></Alignments>)")));
+  ASSERT_EQ(importer.Lines().size(), 1U);
+  const CPolyRecord& alignment = *importer.Lines()[0];
+  ASSERT_EQ(alignment.GetHorizontalSegmentCount(), 1);
+  EXPECT_EQ(alignment.GetHorizontalSegment(0)->GetKind(), SegmentKind::Line);
+  EXPECT_TRUE(importer.screens.shown.contains(FormatResourceStringValue(TextId{3826}, QString("Spiral"))));
+}
+
+TEST(LandXmlImport, TakesAnAlignmentWithCrossSectionsAsALineAndStopsItsCollectionThere) {
+  const auto alignment = [](const char* name, const char* sections) {
+    return QByteArray("<Alignment name=\"") + name +
+           R"(" length="10" staStart="0"><CoordGeom><Line><Start>0 0</Start><End>0 10</End></Line></CoordGeom>)" +
+           sections + "</Alignment>";
+  };
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(
+      importer.Import(LandXml("<Alignments>" + alignment("A", "") + alignment("B", "<CrossSects/><CrossSects/>") +
+                              alignment("C", "") + "</Alignments>")));
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0]->GetName(), "A");
+  EXPECT_EQ(lines[1]->GetName(), "B");
+  EXPECT_TRUE(importer.screens.shown.contains(FormatResourceStringValue(TextId{7070}, 2)));
+  EXPECT_TRUE(importer.screens.shown.contains(LoadResourceString(TextId{7071})));
+}
+
+TEST(LandXmlImport, CutsLongLayerNamesAndPutsInvalidOnesOnTheDefaultLayer) {
+  JobBuilder job;
+  Importer importer(job);
+  const QString forty = QString("L").repeated(40);
+  ASSERT_TRUE(
+      importer.Import(LandXml("<CgPoints name=\"" + forty.toUtf8() + R"("><CgPoint name="1">1 2</CgPoint></CgPoints>
+      <CgPoints name=" Lead"><CgPoint name="2">3 4</CgPoint></CgPoints>)")));
+  const CLayerDatabase& layers = job.GetLayerDatabase();
+  EXPECT_EQ(layers.GetLayerName(job.Point("1").GetLayerId()), forty.left(32));
+  EXPECT_EQ(job.Point("2").GetLayerId(), layers.GetDefaultLayerId());
+}
+
+}  // namespace
+}  // namespace corvane
