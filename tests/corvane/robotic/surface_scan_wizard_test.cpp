@@ -10,6 +10,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -40,6 +41,7 @@ constexpr ControlId kMinimumRange{3013};
 constexpr ControlId kMaximumRange{3014};
 constexpr TextId kStopScan{5322};
 constexpr TextId kRangesCrossed{5223};
+constexpr TextId kPaused{5465};
 
 /// A wall 10 m north of a robotic instrument that measures without a reflector.
 class SurfaceScanWizard : public testing::Test {
@@ -191,6 +193,31 @@ TEST_F(SurfaceScanWizard, TheCornersCheckTurnsRoundThePlaneWithTheLaserOnAndBack
   // Back at the first corner, straight along the wall's foot from the station.
   const double toFirst = std::atan2(-2, 10);
   EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(StationJob::kBacksightCircle + toFirst), 1e-9);
+}
+
+TEST_F(SurfaceScanWizard, APausedScanGoesOnOnceThePauseMessageIsClosed) {
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+  CSurfaceScanWizard wizard;
+  m_wizard = &wizard;
+  surveyor.Run(wizard, [&] {
+    DefineWall();
+    surveyor.Next();
+    surveyor.Check({kStorePoint, kRowCheckBox});
+    surveyor.Next();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") == 1; }));
+    surveyor.ExpectMessage(LoadResourceString(kPaused), [&] {
+      // While the message is open the instrument rests.
+      EXPECT_EQ(instrument.State().m_status.m_laserPointer, instruments::SwitchState::Off);
+      instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = false; });
+      surveyor.Answer(DialogResult::Ok);
+    });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kPause) && surveyor.IsEnabled(kPause); }));
+    surveyor.Click(kPause);
+    WaitForScan();
+    surveyor.Finish();
+  });
+  EXPECT_EQ(wizard.GetState().m_stored, 6);
+  EXPECT_EQ(wizard.GetState().m_failed, 0);
 }
 
 TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
