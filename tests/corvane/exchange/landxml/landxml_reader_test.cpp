@@ -150,6 +150,7 @@ TEST(LandXmlDocument, RefusesBadFilesWithAMessageForTheSurveyor) {
       {"groups nested without end", LandXml(deep.toUtf8()),
        FormatResourceStringValue(TextId{9402}, QString("CgPoints"))},
       {"a huge number of groups in a line", LandXml(QByteArray("<CgPoints/>").repeated(20000) + "<Bad"), {}},
+
   };
   for (const auto& [what, contents, message] : cases) {
     const Loaded loaded = Load(contents);
@@ -160,6 +161,13 @@ TEST(LandXmlDocument, RefusesBadFilesWithAMessageForTheSurveyor) {
       EXPECT_EQ(loaded.message, message) << what;
     }
   }
+  // Content that is passed over may nest as deep as it likes.
+  const Loaded deepUnknown = Load(LandXml(QByteArray("<Monuments>") + QByteArray("<x>").repeated(100000) +
+                                          QByteArray("</x>").repeated(100000) +
+                                          "</Monuments><CgPoints><CgPoint name=\"1\">1 2</CgPoint></CgPoints>"));
+  EXPECT_TRUE(deepUnknown.read);
+  EXPECT_EQ(deepUnknown.document->GetCgPointCount(), 1);
+
   // A point without coordinates or a reference refuses the file without a message.
   const Loaded bare = Load(LandXml(R"(<CgPoints><CgPoint name="1"/></CgPoints>)"));
   EXPECT_FALSE(bare.read);
