@@ -1,4 +1,5 @@
 #include "framework/settings/ini_file.h"
+#include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/data_modem.h"
 #include "rtk/ui/radio/radio_values.h"
 #include "rtk/ui/settings_dialog.h"
@@ -36,6 +37,31 @@ class TabsReceiver : public TestReceiver {
   }
   [[nodiscard]] unsigned GetModemCaps(int /*type*/) const override { return 0x3; }
   [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return 26; }
+};
+
+/// A receiver with two options of its own.
+class OptionsReceiver : public TestReceiver {
+ public:
+  static constexpr int kBrand = 57;
+
+  using TestReceiver::TestReceiver;
+
+  [[nodiscard]] bool HasReceiverOption1() const override { return true; }
+  [[nodiscard]] bool HasReceiverOption3() const override { return true; }
+  void FillReceiverOption1Combo(framework::CCustomComboBox& box) const override {
+    box.AddString("1 Hz");
+    box.AddString("5 Hz");
+  }
+  void FillReceiverOption3Combo(framework::CCustomComboBox& box) const override {
+    box.AddString("Off");
+    box.AddString("On");
+  }
+  [[nodiscard]] QString GetReceiverOption1Label() const override { return "Position rate"; }
+  [[nodiscard]] QString GetReceiverOption3Label() const override { return "Tilt sensor"; }
+  void SetReceiverOptionValues(const std::array<int, 5>& values) override { m_values = values; }
+  void GetReceiverOptionValues(std::array<int, 5>& values) const override { values = m_values; }
+
+  std::array<int, 5> m_values{0, 4, 1, 0, 0};
 };
 
 class ModemTabs : public ActiveReceiverTest<TabsReceiver> {
@@ -136,6 +162,33 @@ TEST_F(ModemTabs, AValueTheRadioDidNotTakeReturnsToWhatItHad) {
   });
   EXPECT_EQ(refused.channel, 7) << "a radio that could not be written keeps everything";
   EXPECT_EQ(m_rover->GetRadioChannel(), 7);
+}
+
+using GeneralSettings = ActiveReceiverTest<OptionsReceiver>;
+
+TEST_F(GeneralSettings, TheReceiversOwnOptionsAreShownAndHandedBackAtOk) {
+  constexpr ControlId kFirstRow{1036};
+  constexpr ControlId kSecondRow{1038};
+  constexpr ControlId kThirdRow{1040};
+  ::test::Surveyor surveyor;
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kPages, "General");
+    EXPECT_FALSE(surveyor.IsVisible(kSecondRow)) << "a row the receiver does not have";
+    EXPECT_EQ(surveyor.Text(kThirdRow), "On");
+    surveyor.Choose(kFirstRow, "5 Hz");
+    surveyor.Resize({480, 560});
+    EXPECT_THAT(surveyor.CutTexts(), IsEmpty());
+    surveyor.Picture("receiver_settings_general_small");
+    surveyor.Resize({900, 700});
+    surveyor.Picture("receiver_settings_general");
+    surveyor.Ok();
+  });
+  bool changed = false;
+  EXPECT_EQ(rtkShowUserSettings(m_handle, false, UserSettingsPage::General, changed), rtkReceiverError::Ok);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(m_rover->m_values[0], 1);
+  EXPECT_EQ(m_rover->m_values[1], 4) << "the value of a row the receiver does not have is kept";
+  EXPECT_EQ(m_rover->m_values[2], 1);
 }
 
 }  // namespace
