@@ -6,6 +6,7 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/robotic/ui/scan/surface_scan_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -42,6 +43,7 @@ constexpr ControlId kMaximumRange{3014};
 constexpr TextId kStopScan{5322};
 constexpr TextId kRangesCrossed{5223};
 constexpr TextId kPaused{5465};
+constexpr TextId kCannotTurn{4711};
 
 /// A wall 10 m north of a robotic instrument that measures without a reflector.
 class SurfaceScanWizard : public testing::Test {
@@ -218,6 +220,35 @@ TEST_F(SurfaceScanWizard, APausedScanGoesOnOnceThePauseMessageIsClosed) {
   });
   EXPECT_EQ(wizard.GetState().m_stored, 6);
   EXPECT_EQ(wizard.GetState().m_failed, 0);
+}
+
+TEST_F(SurfaceScanWizard, AnInstrumentThatCannotTurnNeitherChecksNorScans) {
+  instrument.SetCaps(InstCaps::CanTurn, 0);
+  CSurfaceScanWizard wizard;
+  surveyor.Run(wizard, [&] {
+    DefineWall();
+    surveyor.ExpectMessage(kCannotTurn);
+    surveyor.Click(kCornersCheck);
+    surveyor.Next();
+    surveyor.ExpectMessage(kCannotTurn);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(DialogId{20736}));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instrument.Count("TurnTo"), 0);
+  EXPECT_EQ(instrument.Count("Shoot"), 0);
+}
+
+TEST(SurfaceScanCommand, NeedsAStationWithAnElevation) {
+  StationJob job;
+  test::Surveyor surveyor;
+  job.AddPoint("1", {5000, 5000, 100});
+  job.AddPoint("2", {5000, 5100});
+  job.Occupy("1");
+  EXPECT_TRUE(CheckSurfaceScanStation());
+  job.Occupy("2");
+  surveyor.ExpectMessage("The station setup has no elevations");
+  EXPECT_FALSE(CheckSurfaceScanStation());
 }
 
 TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
