@@ -1,0 +1,247 @@
+#include "corvane/levelling/reading_set.h"
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+using platform::IsSet;
+using platform::kUnset;
+
+/// Sums of readings and distances with their counts.
+struct Sums {
+  void Add(const LEV_Residual_Raw_Observation_Node& reading) {
+    readings += reading.Reading();
+    ++readingCount;
+    if (reading.HasDistance()) {
+      distances += reading.Distance();
+      ++distanceCount;
+    }
+  }
+  [[nodiscard]] double MeanReading() const { return readingCount ? readings / readingCount : kUnset; }
+  [[nodiscard]] double MeanDistance() const { return distanceCount ? distances / distanceCount : kUnset; }
+
+  double readings = 0;
+  double distances = 0;
+  int readingCount = 0;
+  int distanceCount = 0;
+};
+
+/// Sums one list of backsight or foresight nodes; false on a null node or an invalid method.
+template <typename Node>
+bool SumList(const std::vector<std::unique_ptr<Node>>& list, Sums& sums) {
+  for (const auto& node : list) {
+    if (!node) return false;
+    if (node->excluded || !node->reading) continue;
+    if (!node->reading->HasValidMethod()) return false;
+    sums.Add(*node->reading);
+  }
+  return true;
+}
+
+/// The reading means for heights leave out excluded nodes only; a node without its reading is an error.
+template <typename Node>
+bool SumReadings(const std::vector<std::unique_ptr<Node>>& list, Sums& sums) {
+  for (const auto& node : list) {
+    if (!node) return false;
+    if (node->excluded) continue;
+    if (!node->reading || !node->reading->HasValidMethod()) return false;
+    sums.Add(*node->reading);
+  }
+  return true;
+}
+
+/// A trigonometric reading that was never reduced has no reading to give.
+bool HasUsableReading(const LEV_Residual_Raw_Observation_Node& reading) {
+  return !reading.IsTrigonometric() || IsSet(reading.Slot(6));
+}
+
+bool IsBacksightPosition(int position) {
+  return position == LEV_Residual_BFFB_Node::FirstBacksight || position == LEV_Residual_BFFB_Node::SecondBacksight;
+}
+
+/// Sums the four positions of every group into backsight and foresight sums.
+bool SumReadingOrder(const std::vector<std::unique_ptr<LEV_Residual_BFFB_Node>>& list, Sums& backsights,
+                     Sums& foresights) {
+  for (const auto& node : list) {
+    if (!node) return false;
+    for (int position = 0; position < 4; ++position) {
+      const LEV_Residual_Raw_Observation_Node* reading = node->readings[position].get();
+      if (node->excluded[position] || !reading) continue;
+      if (!reading->HasValidMethod()) return false;
+      if (!HasUsableReading(*reading)) continue;
+      (IsBacksightPosition(position) ? backsights : foresights).Add(*reading);
+    }
+  }
+  return true;
+}
+
+void StoreMeans(const Sums& sums, double& reading, double& distance, int& readingCount, int& distanceCount) {
+  readingCount = sums.readingCount;
+  reading = sums.MeanReading();
+  distanceCount = sums.distanceCount;
+  distance = sums.MeanDistance();
+}
+
+}  // namespace
+
+LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::ThreeWire(double upper, double middle,
+                                                                               double lower, double stadiaConstant) {
+  LEV_Residual_Raw_Observation_Node reading;
+  reading.method = 0;
+  reading.values = {
+      upper, middle, lower, stadiaConstant, (upper + middle + lower) / 3, (upper - lower) * stadiaConstant, kUnset};
+  return reading;
+}
+
+LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::SingleWire(double middle) {
+  LEV_Residual_Raw_Observation_Node reading;
+  reading.method = 1;
+  reading.Slot(1) = middle;
+  reading.Slot(2) = middle;
+  return reading;
+}
+
+LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::Electronic(double staffReading, double distance) {
+  LEV_Residual_Raw_Observation_Node reading;
+  reading.method = 2;
+  reading.Slot(1) = staffReading;
+  reading.Slot(2) = distance;
+  return reading;
+}
+
+double LEV_Residual_Raw_Observation_Node::Reading() const {
+  switch (method) {
+    case 0:
+      return Slot(5);
+    case 1:
+      return Slot(2);
+    case 2:
+      return Slot(1);
+    case 3:
+    case 4:
+      return Slot(6);
+    default:
+      return kUnset;
+  }
+}
+
+double LEV_Residual_Raw_Observation_Node::Distance() const {
+  switch (method) {
+    case 0:
+      return Slot(6);
+    case 2:
+      return Slot(2);
+    case 3:
+    case 4:
+      return Slot(7);
+    default:
+      return kUnset;
+  }
+}
+
+LEV_Residual_Set::LEV_Residual_Set(QString loopName) : m_strLoopName(std::move(loopName)) {
+  Reset();
+}
+
+void LEV_Residual_Set::Reset() {
+  m_acceptedExceedances = {};
+  m_acceptedRepeatExceedances = {};
+  m_backsightReadingCount = m_backsightDistanceCount = m_foresightReadingCount = m_foresightDistanceCount = 0;
+  m_meanBacksightReading = m_meanBacksightDistance = m_meanForesightReading = m_meanForesightDistance = kUnset;
+  m_backsightReadingMeanForHeights = m_foresightReadingMeanForHeights = kUnset;
+}
+
+void LEV_Residual_Set::Clear() {
+  // The worst-reading pointers point into the nodes, so they go with them.
+  m_worstBacksight = m_worstForesight = nullptr;
+  m_backsights.clear();
+  m_foresights.clear();
+  m_readingOrder.clear();
+  Reset();
+}
+
+bool LEV_Residual_Set::AddBNode(std::unique_ptr<LEV_Residual_B_Node> node) {
+  if (!node) return false;
+  m_backsights.push_back(std::move(node));
+  return true;
+}
+
+bool LEV_Residual_Set::AddFNode(std::unique_ptr<LEV_Residual_F_Node> node) {
+  if (!node) return false;
+  m_foresights.push_back(std::move(node));
+  return true;
+}
+
+bool LEV_Residual_Set::AddBFFBNode(std::unique_ptr<LEV_Residual_BFFB_Node> node) {
+  if (!node) return false;
+  m_readingOrder.push_back(std::move(node));
+  return true;
+}
+
+bool LEV_Residual_Set::ComputeBMeans() {
+  Sums sums;
+  if (!SumList(m_backsights, sums)) return false;
+  if (sums.readingCount == 0) {
+    m_backsightReadingCount = m_backsightDistanceCount = 0;
+    return false;
+  }
+  StoreMeans(sums, m_meanBacksightReading, m_meanBacksightDistance, m_backsightReadingCount, m_backsightDistanceCount);
+  return true;
+}
+
+bool LEV_Residual_Set::ComputeFMeans() {
+  Sums sums;
+  if (!SumList(m_foresights, sums)) return false;
+  StoreMeans(sums, m_meanForesightReading, m_meanForesightDistance, m_foresightReadingCount, m_foresightDistanceCount);
+  return true;
+}
+
+bool LEV_Residual_Set::ComputeBFFBMeans() {
+  Sums backsights;
+  Sums foresights;
+  if (!SumReadingOrder(m_readingOrder, backsights, foresights)) return false;
+  // A side without readings keeps its means.
+  if (backsights.readingCount > 0) {
+    StoreMeans(backsights, m_meanBacksightReading, m_meanBacksightDistance, m_backsightReadingCount,
+               m_backsightDistanceCount);
+  } else {
+    m_backsightReadingCount = m_backsightDistanceCount = 0;
+  }
+  if (foresights.readingCount > 0) {
+    StoreMeans(foresights, m_meanForesightReading, m_meanForesightDistance, m_foresightReadingCount,
+               m_foresightDistanceCount);
+  } else {
+    m_foresightReadingCount = m_foresightDistanceCount = 0;
+  }
+  return true;
+}
+
+bool LEV_Residual_Set::ComputeBReadingMean() {
+  Sums sums;
+  if (!SumReadings(m_backsights, sums) || sums.readingCount == 0) return false;
+  m_backsightReadingMeanForHeights = sums.MeanReading();
+  return true;
+}
+
+bool LEV_Residual_Set::ComputeFReadingMean() {
+  Sums sums;
+  if (!SumReadings(m_foresights, sums)) return false;
+  m_foresightReadingMeanForHeights = sums.MeanReading();
+  return true;
+}
+
+bool LEV_Residual_Set::ComputeBFFBReadingMeans() {
+  Sums backsights;
+  Sums foresights;
+  if (!SumReadingOrder(m_readingOrder, backsights, foresights)) return false;
+  m_backsightReadingMeanForHeights = backsights.MeanReading();
+  m_foresightReadingMeanForHeights = foresights.MeanReading();
+  return true;
+}
+
+bool& LEV_Residual_Set::AcceptedExceedance(LevelCheck check, bool foresight) {
+  return m_acceptedExceedances.at(static_cast<std::size_t>(check) * 2 + (foresight ? 1 : 0));
+}
+
+}  // namespace corvane
