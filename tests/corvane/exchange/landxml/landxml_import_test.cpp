@@ -329,6 +329,20 @@ TEST(LandXmlImport, TakesAnAlignmentWithCrossSectionsAsALineAndStopsItsCollectio
   EXPECT_TRUE(importer.screens.shown.contains(LoadResourceString(TextId{7071})));
 }
 
+TEST(LandXmlImport, DrawsAChainThroughItsPointsOnceEach) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="1">0 0</CgPoint><CgPoint name="2">0 10</CgPoint>
+      <CgPoint name="2b">0 10</CgPoint><CgPoint name="3">10 10</CgPoint></CgPoints>
+      <Alignments><Alignment name="Fence" length="20" staStart="0"><CoordGeom><Chain>1 2 2b 3</Chain></CoordGeom>
+      </Alignment></Alignments>)")));
+  ASSERT_EQ(importer.Lines().size(), 1U);
+  const CPolyRecord& fence = *importer.Lines()[0];
+  EXPECT_FALSE(fence.IsAlignmentRecord());
+  EXPECT_EQ(fence.GetHorizontalSegmentCount(), 2);
+  EXPECT_EQ(fence.GetLastPoint()->GetName(), "3");
+}
+
 TEST(LandXmlImport, CutsLongLayerNamesAndPutsInvalidOnesOnTheDefaultLayer) {
   JobBuilder job;
   Importer importer(job);
