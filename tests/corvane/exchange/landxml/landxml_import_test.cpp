@@ -268,6 +268,20 @@ TEST(LandXmlImport, BuildsProfilesOfGradesAndVerticalCurves) {
   EXPECT_TRUE(importer.screens.shown.contains(LoadResourceString(TextId{6429})));
 }
 
+TEST(LandXmlImport, BuildsACircularVerticalCurveWithItsTextbookExternal) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(StraightAlignment(
+      R"(<PVI>0 100</PVI><CircCurve length="30" radius="1000">100 102</CircCurve><PVI>200 101</PVI>)")));
+  ASSERT_EQ(importer.Lines().size(), 1U);
+  const CPolyRecord& alignment = *importer.Lines()[0];
+  ASSERT_EQ(alignment.GetVerticalSegmentCount(), 3);
+  EXPECT_EQ(alignment.GetVerticalSegment(1)->GetKind(), SegmentKind::VerticalCircle);
+  // Grades of +2 % and -1 % on a 1000 m radius: tangents of 15 m, and the curve T^2 / 2R = 0.1125 below the PVI.
+  EXPECT_NEAR(alignment.GetVerticalSegment(1)->GetStartStation(), 85, 0.01);
+  EXPECT_NEAR(alignment.ElevationAtStation(100)->elevation, 102 - 0.1125, 0.002);
+}
+
 TEST(LandXmlImport, RefusesAProfileWhoseCurveDoesNotFitAndImportsNoLaterAlignment) {
   JobBuilder job;
   Importer importer(job);
