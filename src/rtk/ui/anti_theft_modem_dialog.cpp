@@ -67,7 +67,7 @@ void CAntiTheftModemSettingsDlg::OnInitDialog() {
   // A receiver that does not offer the modem as a correction link gives it no name.
   const QString name = m_receiver.GetModemName(CAntiTheftModemHost::kModemType);
   m_tabs.AddPage(name.isEmpty() ? LoadResourceString(kGprsTab) : name, m_gprs);
-  // TODO(rtk): the OV4 receiver's Wi-Fi tab, which needs the receiver's Wi-Fi commands.
+  // TODO(technologies): the OV4 receiver's Wi-Fi tab, which needs the receiver's Wi-Fi commands.
   std::ignore = m_tabs.SetActivePage(0);
 }
 
