@@ -50,8 +50,8 @@ std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsMode
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 57, host, {57}));
   tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 59, host, {59}));
   tabs.push_back(Hosted<CGpsModemTabMarkonGsmInt>(name, 0, host, {60}));
-  // TODO(technologies): the OV4 receivers' Wi-Fi tab (type 64) and the CV receivers' long-range Bluetooth tab (type 70), which
-  // need the Markon technology's modem sentences.
+  // TODO(technologies): the OV4 receivers' Wi-Fi tab (type 64) and the CV receivers' long-range Bluetooth tab
+  // (type 70), which need the Markon technology's modem sentences.
   tabs.push_back(Hosted<CGpsModemTabOV4InternalGprs>(name, 0, host, {63}));
   tabs.push_back(Hosted<CGpsModemTabMarkonGprs>(name, 0, host, {48}));
   tabs.push_back(Hosted<CGpsModemTabSeacliffBluetooth>(name, 0, host, {68}));
