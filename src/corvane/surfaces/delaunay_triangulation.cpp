@@ -1,0 +1,579 @@
+#include "corvane/surfaces/delaunay_triangulation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/core/location.h"
+#include "corvane/surfaces/dtm_triangle.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+/// Positions closer than this in plan are one point; a corner this close to a line lies on it.
+constexpr double kCoincidence = 0.001;
+/// The coincidence as a distance along each axis of a 45-degree segment.
+constexpr double kSegmentMargin = 0.000707;
+constexpr double kLeastOrientation = 1e-6;
+constexpr double kLeastSquaredLength = 1e-6;
+constexpr double kLeastSquaredOffset = 1e-6;
+/// An edge is dropped unchecked when the queue holds more than this many entries for each triangle, so that a
+/// network that will not settle still ends.
+constexpr int kQueueEntriesPerTriangle = 10;
+constexpr double kWorstQuality = -10.0;
+
+constexpr TextId kFirstErrorText{5608};
+constexpr TextId kLastErrorText{5621};
+constexpr TextId kUnknownErrorText{2344};
+
+double SquaredPlanLength(const CTriVertex& from, const CTriVertex& to) {
+  const double dx = to.x - from.x;
+  const double dy = to.y - from.y;
+  return dx * dx + dy * dy;
+}
+
+bool BoxesOverlap(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c, const CTriVertex& d) {
+  return std::max(a.x, b.x) >= std::min(c.x, d.x) && std::max(c.x, d.x) >= std::min(a.x, b.x) &&
+         std::max(a.y, b.y) >= std::min(c.y, d.y) && std::max(c.y, d.y) >= std::min(a.y, b.y);
+}
+
+bool Between(double value, double end1, double end2) {
+  return value >= std::min(end1, end2) - kSegmentMargin && value <= std::max(end1, end2) + kSegmentMargin;
+}
+
+/// How sharp the sharpest corner is: the largest signed squared cosine over the three corners, in [-1, 1].
+double CornerQuality(const CTriVertex& corner, const CTriVertex& next, const CTriVertex& previous) {
+  const double e1x = next.x - corner.x;
+  const double e1y = next.y - corner.y;
+  const double e2x = previous.x - corner.x;
+  const double e2y = previous.y - corner.y;
+  const double dot = e1x * e2x + e1y * e2y;
+  const double lengths = (e1x * e1x + e1y * e1y) * (e2x * e2x + e2y * e2y);
+  if (lengths <= 0.0) return 1.0;
+  return std::clamp(std::copysign(dot * dot / lengths, dot), -1.0, 1.0);
+}
+
+}  // namespace
+
+int CTriangle::EdgeToward(int triangle) const {
+  for (int edge = 0; edge < 3; ++edge) {
+    if (neighbours[edge] == triangle) return edge;
+  }
+  return -1;
+}
+
+double TolerantOrientation(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) {
+  if (std::abs(b.x - a.x) < kCoincidence && std::abs(c.x - a.x) < kCoincidence && std::abs(c.y - a.y) < kCoincidence &&
+      std::abs(b.y - a.y) < kCoincidence) {
+    return 0.0;
+  }
+  const double orientation = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (std::abs(orientation) < kLeastOrientation) return 0.0;
+  // Plan lengths only: were the elevation to count, the test would depend on which corner comes first, and a
+  // steep corner would count as lying on a line that it is metres away from.
+  const double longest = std::max({SquaredPlanLength(a, b), SquaredPlanLength(a, c), SquaredPlanLength(b, c)});
+  if (longest <= kLeastSquaredLength) return 0.0;
+  if (orientation * orientation / longest <= kLeastSquaredOffset) return 0.0;
+  return orientation;
+}
+
+bool IsOnSegment(const CTriVertex& p, const CTriVertex& a, const CTriVertex& b) {
+  return Between(p.x, a.x, b.x) && Between(p.y, a.y, b.y) && TolerantOrientation(a, b, p) == 0.0;
+}
+
+bool SegmentIntersection(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c, const CTriVertex& d,
+                         bool touching) {
+  if (!BoxesOverlap(a, b, c, d)) return false;
+  const double sidesOfCd = TolerantOrientation(a, b, c) * TolerantOrientation(a, b, d);
+  const double sidesOfAb = TolerantOrientation(c, d, a) * TolerantOrientation(c, d, b);
+  if (sidesOfCd < 0.0 && sidesOfAb < 0.0) return true;
+  return touching && ((sidesOfCd == 0.0 && sidesOfAb < 0.0) || (sidesOfCd < 0.0 && sidesOfAb == 0.0));
+}
+
+bool CDelaunayClass::SetOrientation(bool counterClockwise) {
+  m_orientationSign = counterClockwise ? 1.0 : -1.0;
+  return counterClockwise;
+}
+
+int CDelaunayClass::AddPoint(double x, double y, double z) {
+  if (const int existing = FindVertex(x, y); existing >= 0) return existing;
+  const int count = GetVertexCount();
+  if (count < 2) return m_vertices.Add({x, y, z});
+  if (count == 2 && TolerantOrientation(m_vertices[0], m_vertices[1], {x, y, z}) == 0.0) {
+    Refuse(TriangulationError::FirstPointsCollinear);
+    return -1;
+  }
+
+  const int vertex = m_vertices.Add({x, y, z});
+  if (vertex == 2) {
+    CreateTriangle(0, 1, 2);
+    RebuildHull();
+    return vertex;
+  }
+  if (!InsertIntoNetwork(vertex)) {
+    m_vertices.RemoveAt(vertex);
+    return -1;
+  }
+  RebuildHull();
+  return vertex;
+}
+
+bool CDelaunayClass::InsertIntoNetwork(int vertex) {
+  const CTriVertex& point = m_vertices[vertex];
+  for (int i = 0; i < m_breaklines.GetSize(); ++i) {
+    if (IsPointOnSegment(point, m_breaklines[i].vertex1, m_breaklines[i].vertex2)) {
+      return Refuse(TriangulationError::PointOnBreakline);
+    }
+  }
+
+  auto [inside, triangle] = IsInsideHull(vertex);
+  if (inside && triangle < 0) {
+    triangle = LocateTriangle(vertex);
+  } else if (inside && m_bounded) {
+    triangle = -1;  // on a boundary edge
+  }
+  if (triangle >= 0) {
+    m_located = triangle;
+    return SplitTriangle(triangle, vertex);
+  }
+  if (m_bounded) return Refuse(TriangulationError::OutsideBoundary);
+  return InsertOutsideHull(vertex);
+}
+
+int CDelaunayClass::LocateTriangle(int vertex) const {
+  const int count = GetTriangleCount();
+  for (int k = 0; k < count; ++k) {
+    const int triangle = (k + m_located) % count;
+    if (!m_triangles[triangle].outside && IsPointInTriangle(vertex, triangle)) return triangle;
+  }
+  return -1;
+}
+
+bool CDelaunayClass::AddPointAt(const CLocation& location) {
+  if (!location.HasPosition3D()) return Refuse(TriangulationError::NoTriangulation);
+  return AddPoint(location.x, location.y, location.z) >= 0;
+}
+
+bool CDelaunayClass::AddTriangle(const DTM_TRIANGLE& record) {
+  std::array<CTriVertex, 3> corners;
+  std::ranges::transform(record.vertices, corners.begin(), [](const DtmVertex& corner) {
+    return CTriVertex{corner.easting, corner.northing, corner.elevation};
+  });
+  if (m_vertices.IsEmpty() && TolerantOrientation(corners[0], corners[1], corners[2]) == 0.0) {
+    return Refuse(TriangulationError::FirstPointsCollinear);
+  }
+  std::array<int, 3> indices{};
+  for (int corner = 0; corner < 3; ++corner) {
+    const CTriVertex& position = corners[static_cast<std::size_t>(corner)];
+    const int existing = FindVertex(position.x, position.y);
+    indices[static_cast<std::size_t>(corner)] = existing >= 0 ? existing : m_vertices.Add(position);
+  }
+  return CreateTriangle(indices[0], indices[1], indices[2]) >= 0;
+}
+
+int CDelaunayClass::FindVertex(double x, double y) const {
+  for (int i = 0; i < m_vertices.GetSize(); ++i) {
+    const CTriVertex& vertex = m_vertices[i];
+    if (std::abs(vertex.x - x) <= kCoincidence && std::abs(vertex.y - y) <= kCoincidence) return i;
+  }
+  return -1;
+}
+
+bool CDelaunayClass::Optimize() {
+  ProcessFlipQueue();
+  RebuildHull();
+  return true;
+}
+
+void CDelaunayClass::Clear() {
+  m_vertices.RemoveAll();
+  m_triangles.RemoveAll();
+  m_flipQueue.RemoveAll();
+  m_breaklines.RemoveAll();
+  m_hull.RemoveAll();
+  m_located = 0;
+  m_hullStart = 0;
+  m_bounded = false;
+}
+
+bool CDelaunayClass::IsEmpty() const {
+  return m_vertices.IsEmpty() && m_triangles.IsEmpty() && m_flipQueue.IsEmpty() && m_hull.IsEmpty();
+}
+
+DelaunayExtents CDelaunayClass::ComputeExtents() {
+  m_centre = {};
+  for (int k = 0; k < m_vertices.GetSize(); ++k) {
+    const CTriVertex& vertex = m_vertices[k];
+    const double weight = 1.0 / (k + 1);
+    m_centre.x = vertex.x * weight + k * m_centre.x * weight;
+    m_centre.y = vertex.y * weight + k * m_centre.y * weight;
+    m_centre.z = vertex.z * weight + k * m_centre.z * weight;
+    if (k == 0) {
+      m_minimum = m_maximum = vertex;
+      continue;
+    }
+    m_minimum = {std::min(m_minimum.x, vertex.x), std::min(m_minimum.y, vertex.y), std::min(m_minimum.z, vertex.z)};
+    m_maximum = {std::max(m_maximum.x, vertex.x), std::max(m_maximum.y, vertex.y), std::max(m_maximum.z, vertex.z)};
+  }
+  m_halfExtent = std::max({std::abs(m_maximum.x - m_centre.x), std::abs(m_minimum.x - m_centre.x),
+                           std::abs(m_maximum.y - m_centre.y), std::abs(m_minimum.y - m_centre.y),
+                           std::abs(m_maximum.z - m_centre.z), std::abs(m_minimum.z - m_centre.z)});
+  return {m_maximum.x, m_minimum.x, m_maximum.y, m_minimum.y, m_maximum.z, m_minimum.z};
+}
+
+QString CDelaunayClass::GetLastErrorText(QString& text) const {
+  const unsigned code = static_cast<unsigned>(m_lastError);
+  const TextId id = kFirstErrorText.number + code <= kLastErrorText.number ? TextId{kFirstErrorText.number + code}
+                                                                           : kUnknownErrorText;
+  text = LoadResourceString(id);
+  return text;
+}
+
+double CDelaunayClass::Orientation(int a, int b, int c) const {
+  return TolerantOrientation(m_vertices[a], m_vertices[b], m_vertices[c]) * m_orientationSign;
+}
+
+bool CDelaunayClass::IsCollinear(int a, int b, int c) const {
+  return TolerantOrientation(m_vertices[a], m_vertices[b], m_vertices[c]) == 0.0;
+}
+
+bool CDelaunayClass::SegmentsCross(int a, int b, int c, int d, bool touching) const {
+  return SegmentIntersection(m_vertices[a], m_vertices[b], m_vertices[c], m_vertices[d], touching);
+}
+
+bool CDelaunayClass::IsPointOnSegment(const CTriVertex& p, int a, int b) const {
+  return IsOnSegment(p, m_vertices[a], m_vertices[b]);
+}
+
+bool CDelaunayClass::IsPointInTriangle(int vertex, int triangle) const {
+  const CTriVertex& p = m_vertices[vertex];
+  const CTriangle& t = m_triangles[triangle];
+  if (p.x < t.minX || p.x > t.maxX || p.y < t.minY || p.y > t.maxY) return false;
+  for (const int start : {2, 0, 1}) {
+    if (Orientation(t.Vertex(start), t.Vertex(start + 1), vertex) < 0.0) return false;
+  }
+  return true;
+}
+
+std::pair<bool, int> CDelaunayClass::IsInsideHull(int vertex) const {
+  const CTriVertex& p = m_vertices[vertex];
+  const int count = m_hull.GetSize();
+  bool inside = false;
+  for (int i = 0; i < count; ++i) {
+    const CHullVertex& entry = m_hull[i];
+    const int next = m_hull[(i + 1) % count].vertex;
+    if (IsPointOnSegment(p, entry.vertex, next)) return {true, entry.triangle};
+    const CTriVertex& r = m_vertices[entry.vertex];
+    const CTriVertex& s = m_vertices[next];
+    if ((p.y < r.y && p.y >= s.y) || (p.y < s.y && p.y >= r.y)) {
+      // The edge meets the ray from p toward +x.
+      if (((r.x - p.x) * (s.y - p.y) - (s.x - p.x) * (r.y - p.y)) / (s.y - r.y) > 0.0) inside = !inside;
+    }
+  }
+  return {inside, -1};
+}
+
+int CDelaunayClass::CreateTriangle(int a, int b, int c) {
+  const double orientation = Orientation(a, b, c);
+  if (orientation == 0.0) return -1;
+  CTriangle triangle;
+  triangle.vertices = orientation > 0.0 ? std::array{a, b, c} : std::array{a, c, b};
+  const int index = m_triangles.Add(triangle);
+  UpdateTriangleBounds(index);
+  return index;
+}
+
+void CDelaunayClass::UpdateTriangleBounds(int triangle) {
+  CTriangle& t = m_triangles[triangle];
+  const CTriVertex& a = m_vertices[t.vertices[0]];
+  const CTriVertex& b = m_vertices[t.vertices[1]];
+  const CTriVertex& c = m_vertices[t.vertices[2]];
+  t.minX = std::min({a.x, b.x, c.x});
+  t.maxX = std::max({a.x, b.x, c.x});
+  t.minY = std::min({a.y, b.y, c.y});
+  t.maxY = std::max({a.y, b.y, c.y});
+}
+
+int CDelaunayClass::VertexIndexInTriangle(int vertex, int triangle) const {
+  const auto& corners = m_triangles[triangle].vertices;
+  const auto found = std::ranges::find(corners, vertex);
+  return found == corners.end() ? -1 : static_cast<int>(found - corners.begin());
+}
+
+bool CDelaunayClass::IsBoundaryEdge(int triangle, int edge) const {
+  const int neighbour = m_triangles[triangle].Neighbour(edge);
+  return neighbour < 0 || m_triangles[neighbour].outside;
+}
+
+bool CDelaunayClass::IsBreaklineEdge(int vertex1, int vertex2) const {
+  for (int i = 0; i < m_breaklines.GetSize(); ++i) {
+    const CBreakLine& line = m_breaklines[i];
+    if ((line.vertex1 == vertex1 && line.vertex2 == vertex2) || (line.vertex1 == vertex2 && line.vertex2 == vertex1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
+  const CTriangle old = m_triangles[triangle];
+  constexpr int kNone = -1;
+  const int count = GetTriangleCount();
+  std::array<int, 3> places{triangle, count, count + 1};
+  int splitEdge = -1;
+  int hullEdges = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (Orientation(old.Vertex(k), old.Vertex(k + 1), vertex) != 0.0) continue;
+    if (old.Neighbour(k) >= 0) {
+      splitEdge = k;
+      continue;
+    }
+    if (m_bounded) return Refuse(TriangulationError::OutsideBoundary);
+    // The point lies on a hull edge: that edge gets no triangle, and only one new triangle is made.
+    if (++hullEdges > 1) return Refuse(TriangulationError::NoTriangulation);
+    constexpr std::array<std::array<int, 3>, 3> kShifted{{{kNone, 0, 1}, {0, kNone, 1}, {0, 1, kNone}}};
+    for (int slot = 0; slot < 3; ++slot) {
+      const int shifted = kShifted[static_cast<std::size_t>(k)][static_cast<std::size_t>(slot)];
+      places[static_cast<std::size_t>(slot)] = shifted == kNone ? kNone : shifted == 0 ? triangle : count;
+    }
+  }
+
+  const auto slot = [&places](int k) { return places[static_cast<std::size_t>(CTriangle::Wrap(k))]; };
+  m_triangles.SetSize(count + (std::ranges::count(places, kNone) == 0 ? 2 : 1));
+  for (int k = 0; k < 3; ++k) {
+    const int made = slot(k);
+    if (made == kNone) continue;
+    CTriangle& t = m_triangles[made];
+    t = {};
+    t.vertices = {old.Vertex(k), old.Vertex(k + 1), vertex};
+    t.neighbours = {old.Neighbour(k), slot(k + 1), slot(k - 1)};
+    UpdateTriangleBounds(made);
+    const int outer = old.Neighbour(k);
+    if (outer < 0) continue;
+    CTriangle& beyond = m_triangles[outer];
+    if (const int back = beyond.EdgeToward(triangle); back >= 0)
+      beyond.neighbours[static_cast<std::size_t>(back)] = made;
+    if (k != splitEdge) QueueEdge(made, outer);
+  }
+  if (splitEdge >= 0) {
+    // The triangle on the split edge has no area: flip it away at once.
+    QueueEdge(slot(splitEdge), old.Neighbour(splitEdge));
+    CheckEdge(m_flipQueue.GetSize() - 1, true);
+  }
+  return true;
+}
+
+bool CDelaunayClass::InsertOutsideHull(int vertex) {
+  const int count = m_hull.GetSize();
+  if (count == 0) return Refuse(TriangulationError::NoTriangulation);
+  const auto hullVertex = [this, count](int i) { return m_hull[((i % count) + count) % count].vertex; };
+
+  const CTriVertex& p = m_vertices[vertex];
+  int nearest = -1;
+  double nearestDistance = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const bool hidden = Orientation(vertex, hullVertex(i), hullVertex(i + 1)) >= 0.0 &&
+                        Orientation(vertex, hullVertex(i), hullVertex(i - 1)) <= 0.0;
+    if (hidden) continue;
+    const double distance = SquaredPlanLength(p, m_vertices[hullVertex(i)]);
+    if (nearest < 0 || distance < nearestDistance) {
+      nearest = i;
+      nearestDistance = distance;
+    }
+  }
+  if (nearest < 0) return Refuse(TriangulationError::NoTriangulation);
+
+  // The hull entries whose edges the point sees, against the hull order.
+  std::vector<int> chain{nearest};
+  for (int f = nearest;
+       static_cast<int>(chain.size()) < count && Orientation(vertex, hullVertex(f), hullVertex(f - 1)) > 0.0;) {
+    f = (f - 1 + count) % count;
+    chain.push_back(f);
+  }
+  for (int l = nearest;
+       static_cast<int>(chain.size()) < count && Orientation(vertex, hullVertex(l + 1), hullVertex(l)) > 0.0;) {
+    l = (l + 1) % count;
+    chain.insert(chain.begin(), l);
+  }
+
+  // Each chain vertex with the old hull triangle beyond the chain edge that starts at it.
+  std::vector<CHullVertex> fan;
+  fan.reserve(chain.size());
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    CHullVertex entry{m_hull[chain[i]].vertex, -1, -1};
+    if (i + 1 < chain.size()) {
+      const CHullVertex& edgeEntry = m_hull[chain[i + 1]];
+      entry.triangle = edgeEntry.triangle;
+      entry.edge = edgeEntry.edge;
+    }
+    fan.push_back(entry);
+  }
+  FanFromPoint(vertex, fan);
+  return true;
+}
+
+void CDelaunayClass::FanFromPoint(int vertex, const std::vector<CHullVertex>& chain) {
+  int previous = -1;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const CHullVertex& from = chain[i];
+    const int made = CreateTriangle(vertex, from.vertex, chain[i + 1].vertex);
+    if (made < 0) {
+      previous = -1;
+      continue;
+    }
+    m_triangles[from.triangle].NeighbourAt(from.edge) = made;
+    m_triangles[made].neighbours[1] = from.triangle;
+    QueueEdge(made, from.triangle);
+    if (previous >= 0) {
+      m_triangles[made].neighbours[0] = previous;
+      m_triangles[previous].neighbours[2] = made;
+      QueueEdge(made, previous);
+    }
+    previous = made;
+    m_hullStart = made;
+  }
+}
+
+void CDelaunayClass::QueueEdge(int triangle, int neighbour) {
+  m_flipQueue.Add({triangle, neighbour});
+}
+
+double CDelaunayClass::TriangleQuality(int a, int b, int c) const {
+  const CTriVertex& pa = m_vertices[a];
+  const CTriVertex& pb = m_vertices[b];
+  const CTriVertex& pc = m_vertices[c];
+  return std::clamp(
+      std::max({kWorstQuality, CornerQuality(pa, pb, pc), CornerQuality(pb, pc, pa), CornerQuality(pc, pa, pb)}), -1.0,
+      1.0);
+}
+
+void CDelaunayClass::CheckEdge(int entry, bool convexityKnown) {
+  if (m_flipQueue.GetSize() > kQueueEntriesPerTriangle * (GetTriangleCount() + 1)) {
+    m_flipQueue.RemoveAt(entry);
+    return;
+  }
+  const auto [a, b] = m_flipQueue[entry];
+  const CTriangle& ta = m_triangles[a];
+  const CTriangle& tb = m_triangles[b];
+  const int i = ta.EdgeToward(b);
+  const int j = tb.EdgeToward(a);
+  if (ta.outside || tb.outside || i < 0 || j < 0 || IsBreaklineEdge(ta.Vertex(i), ta.Vertex(i + 1))) {
+    m_flipQueue.RemoveAt(entry);
+    return;
+  }
+  const int oppositeOfA = ta.Vertex(i + 2);
+  const int oppositeOfB = tb.Vertex(j + 2);
+  if (!convexityKnown && !SegmentsCross(ta.Vertex(i), ta.Vertex(i + 1), oppositeOfA, oppositeOfB, false)) {
+    m_flipQueue.RemoveAt(entry);
+    return;
+  }
+  const double present = std::max(TriangleQuality(ta.Vertex(0), ta.Vertex(1), ta.Vertex(2)),
+                                  TriangleQuality(tb.Vertex(0), tb.Vertex(1), tb.Vertex(2)));
+  const double flipped = std::max(TriangleQuality(oppositeOfA, ta.Vertex(i), oppositeOfB),
+                                  TriangleQuality(oppositeOfB, tb.Vertex(j), oppositeOfA));
+  if (!(flipped < present)) {
+    m_flipQueue.RemoveAt(entry);
+    return;
+  }
+  FlipEdge(a, i, b, j);
+  for (const int triangle : {a, b}) {
+    for (const int edge : {0, 1}) {
+      if (const int neighbour = m_triangles[triangle].neighbours[static_cast<std::size_t>(edge)]; neighbour >= 0) {
+        QueueEdge(triangle, neighbour);
+      }
+    }
+  }
+}
+
+void CDelaunayClass::FlipEdge(int a, int edgeOfA, int b, int edgeOfB) {
+  const CTriangle oldA = m_triangles[a];
+  const CTriangle oldB = m_triangles[b];
+  const int i = edgeOfA;
+  const int j = edgeOfB;
+  CTriangle& ta = m_triangles[a];
+  ta = {};
+  ta.vertices = {oldA.Vertex(i + 2), oldA.Vertex(i), oldB.Vertex(j + 2)};
+  ta.neighbours = {oldA.Neighbour(i + 2), oldB.Neighbour(j + 1), b};
+  CTriangle& tb = m_triangles[b];
+  tb = {};
+  tb.vertices = {oldB.Vertex(j + 2), oldB.Vertex(j), oldA.Vertex(i + 2)};
+  tb.neighbours = {oldB.Neighbour(j + 2), oldA.Neighbour(i + 1), a};
+  UpdateTriangleBounds(a);
+  UpdateTriangleBounds(b);
+  const auto relink = [this](int triangle, int from, int to) {
+    if (triangle < 0) return;
+    CTriangle& t = m_triangles[triangle];
+    if (const int edge = t.EdgeToward(from); edge >= 0) t.neighbours[static_cast<std::size_t>(edge)] = to;
+  };
+  relink(oldA.Neighbour(i + 1), a, b);
+  relink(oldB.Neighbour(j + 1), b, a);
+}
+
+void CDelaunayClass::ProcessFlipQueue() {
+  while (!m_flipQueue.IsEmpty()) CheckEdge(m_flipQueue.GetSize() - 1, false);
+}
+
+void CDelaunayClass::RebuildHull() {
+  m_hull.RemoveAll();
+  const int count = GetTriangleCount();
+  if (count == 0) return;
+  int first = -1;
+  int firstEdge = -1;
+  for (int m = 0; m < count && first < 0; ++m) {
+    const int triangle = (m + m_hullStart) % count;
+    if (m_triangles[triangle].outside || m_triangles[triangle].deleted) continue;
+    for (int edge = 0; edge < 3; ++edge) {
+      if (IsBoundaryEdge(triangle, edge)) {
+        first = triangle;
+        firstEdge = edge;
+        break;
+      }
+    }
+  }
+  if (first < 0) return;
+  m_hullStart = first;
+
+  // Each boundary edge is met once; a walk longer than that means broken links, and stops.
+  const int longestWalk = 3 * count;
+  int triangle = first;
+  int edge = firstEdge;
+  do {
+    m_hull.Add({m_triangles[triangle].Vertex(edge), edge, triangle});
+    const int end = m_triangles[triangle].Vertex(edge + 1);
+    edge = CTriangle::Wrap(edge + 1);
+    for (int turns = 0; !IsBoundaryEdge(triangle, edge) && turns < longestWalk; ++turns) {
+      triangle = m_triangles[triangle].Neighbour(edge);
+      edge = VertexIndexInTriangle(end, triangle);
+    }
+  } while ((triangle != first || edge != firstEdge) && m_hull.GetSize() <= longestWalk);
+}
+
+void CDelaunayClass::DetachTriangle(int triangle) {
+  m_triangles[triangle].deleted = true;
+}
+
+void CDelaunayClass::PurgeDeletedTriangles() {
+  for (int d = 0; d < GetTriangleCount();) {
+    if (!m_triangles[d].deleted) {
+      ++d;
+      continue;
+    }
+    for (int t = 0; t < GetTriangleCount(); ++t) {
+      for (int& neighbour : m_triangles[t].neighbours) {
+        if (neighbour == d) {
+          neighbour = -1;
+        } else if (neighbour > d) {
+          --neighbour;
+        }
+      }
+    }
+    m_triangles.RemoveAt(d);
+  }
+}
+
+bool CDelaunayClass::Refuse(TriangulationError error) {
+  m_lastError = error;
+  return false;
+}
+
+}  // namespace corvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace corvane {
+
+/// A corner of a surface triangle as the surface stores it: northing first, the reverse of CLocation. Metres.
+struct DtmVertex {
+  double northing = 0.0;
+  double easting = 0.0;
+  double elevation = 0.0;
+};
+
+/// One triangle of a surface, the 76-byte record of the job record and of the binary surface file: three corners,
+/// then the indices (0 to 2) of the corners with the least and the greatest easting.
+struct DTM_TRIANGLE {
+  std::array<DtmVertex, 3> vertices{};
+  std::int16_t westIndex = 0;
+  std::int16_t eastIndex = 0;
+};
+
+}  // namespace corvane

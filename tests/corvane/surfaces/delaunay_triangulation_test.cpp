@@ -1,0 +1,319 @@
+#include "corvane/surfaces/delaunay_triangulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "corvane/core/location.h"
+#include "corvane/surfaces/dtm_triangle.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+struct Point {
+  double x;
+  double y;
+  double z = 100.0;
+};
+
+/// Twice the signed area, counter-clockwise positive, without any tolerance.
+double ExactOrientation(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) {
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+/// How far d lies inside the circle through a, b, c (counter-clockwise), relative to the size of the figure.
+double InCircle(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c, const CTriVertex& d) {
+  const double adx = a.x - d.x, ady = a.y - d.y, bdx = b.x - d.x, bdy = b.y - d.y, cdx = c.x - d.x, cdy = c.y - d.y;
+  const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) -
+                     (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
+                     (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+  const double scale =
+      std::pow(std::max({std::abs(adx), std::abs(ady), std::abs(bdx), std::abs(bdy), std::abs(cdx), std::abs(cdy)}), 4);
+  return det / scale;
+}
+
+CDelaunayClass& Triangulate(CDelaunayClass& tin, const std::vector<Point>& points) {
+  tin.SetOrientation(true);
+  for (const Point& point : points) (void)tin.AddPoint(point.x, point.y, point.z);
+  tin.Optimize();
+  return tin;
+}
+
+bool HasEdge(const CDelaunayClass& tin, int v1, int v2) {
+  for (int t = 0; t < tin.GetTriangleCount(); ++t) {
+    const CTriangle& triangle = tin.GetTriangle(t);
+    for (int k = 0; k < 3; ++k) {
+      if ((triangle.Vertex(k) == v1 && triangle.Vertex(k + 1) == v2) ||
+          (triangle.Vertex(k) == v2 && triangle.Vertex(k + 1) == v1)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+/// Checks what must hold of every network built by insertion: positive corners, mutual links, a closed hull that
+/// follows the free edges, every edge locally Delaunay, and 2n - 2 - h triangles.
+void ExpectSoundDelaunayNetwork(const CDelaunayClass& tin) {
+  const int triangles = tin.GetTriangleCount();
+  int freeEdges = 0;
+  for (int t = 0; t < triangles; ++t) {
+    const CTriangle& triangle = tin.GetTriangle(t);
+    const CTriVertex& a = tin.GetVertex(triangle.Vertex(0));
+    const CTriVertex& b = tin.GetVertex(triangle.Vertex(1));
+    const CTriVertex& c = tin.GetVertex(triangle.Vertex(2));
+    ASSERT_GT(ExactOrientation(a, b, c), 0.0) << "triangle " << t;
+    ASSERT_FALSE(triangle.deleted);
+    for (int k = 0; k < 3; ++k) {
+      const int neighbour = triangle.Neighbour(k);
+      if (neighbour < 0) {
+        ++freeEdges;
+        continue;
+      }
+      const CTriangle& other = tin.GetTriangle(neighbour);
+      const int back = other.EdgeToward(t);
+      ASSERT_GE(back, 0) << "triangle " << t << " edge " << k;
+      ASSERT_EQ(other.Vertex(back), triangle.Vertex(k + 1));
+      ASSERT_EQ(other.Vertex(back + 1), triangle.Vertex(k));
+      const CTriVertex& opposite = tin.GetVertex(other.Vertex(back + 2));
+      EXPECT_LE(InCircle(a, b, c, opposite), 1e-9) << "triangle " << t << " edge " << k;
+    }
+  }
+  const auto& hull = tin.GetHull();
+  ASSERT_EQ(hull.GetSize(), freeEdges);
+  for (int i = 0; i < hull.GetSize(); ++i) {
+    const CHullVertex& entry = hull[i];
+    const CTriangle& triangle = tin.GetTriangle(entry.triangle);
+    EXPECT_EQ(triangle.Vertex(entry.edge), entry.vertex);
+    EXPECT_EQ(triangle.Neighbour(entry.edge), -1);
+    EXPECT_EQ(triangle.Vertex(entry.edge + 1), hull[(i + 1) % hull.GetSize()].vertex);
+  }
+  EXPECT_EQ(triangles, 2 * tin.GetVertexCount() - 2 - hull.GetSize());
+}
+
+struct PointSet {
+  const char* name;
+  std::vector<Point> points;
+  int vertices;
+  int triangles;
+};
+
+std::vector<Point> Grid(int columns, int rows, double spacing) {
+  std::vector<Point> points;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) points.push_back({column * spacing, row * spacing, row * 0.5});
+  }
+  // A far corner first, so that the first row does not make a collinear start.
+  std::rotate(points.rbegin(), points.rbegin() + 1, points.rend());
+  return points;
+}
+
+TEST(DelaunayTriangulation, TablesOfPointSetsMakeSoundDelaunayNetworks) {
+  const std::vector<PointSet> sets{
+      {"triangle", {{0, 0}, {10, 0}, {0, 10}}, 3, 1},
+      {"square, cocircular", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4, 2},
+      {"collinear, along the hull and beyond it", {{0, 0}, {5, 0}, {10, 0}, {5, 5}, {20, 0}, {30, 0}, {15, 0}}, 6, 4},
+      {"duplicates and near-duplicates",
+       {{0, 0}, {10, 0}, {0, 10}, {10, 0}, {10.0005, -0.0008}, {10, 10}, {0, 0}},
+       4,
+       2},
+      {"interior and hull edges hit", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {5, 0}, {10, 5}}, 7, 6},
+      {"grid, all cocircular", Grid(6, 5, 2.0), 30, 40},
+      {"regular polygon and its centre", {}, 13, 12},
+  };
+  for (PointSet set : sets) {
+    SCOPED_TRACE(set.name);
+    if (set.points.empty()) {
+      for (int k = 0; k < 12; ++k) {
+        set.points.push_back(
+            {50 + 20 * std::cos(k * std::numbers::pi / 6), 50 + 20 * std::sin(k * std::numbers::pi / 6)});
+      }
+      set.points.push_back({50, 50});
+    }
+    CDelaunayClass tin;
+    Triangulate(tin, set.points);
+    EXPECT_EQ(tin.GetVertexCount(), set.vertices);
+    EXPECT_EQ(tin.GetTriangleCount(), set.triangles);
+    ExpectSoundDelaunayNetwork(tin);
+  }
+}
+
+TEST(DelaunayTriangulation, TenThousandRandomPointsAreDelaunayInEitherOrientation) {
+  std::mt19937 random(20261229);
+  std::uniform_real_distribution<double> coordinate(0.0, 1000.0);
+  std::vector<Point> points;
+  for (int i = 0; i < 10'000; ++i)
+    points.push_back({500'000 + coordinate(random), 6'000'000 + coordinate(random), coordinate(random) / 10});
+
+  CDelaunayClass tin;
+  Triangulate(tin, points);
+  EXPECT_EQ(tin.GetVertexCount(), 10'000);
+  ExpectSoundDelaunayNetwork(tin);
+
+  // With the clockwise sign every stored triangle turns the other way, and the network is the same one.
+  CDelaunayClass clockwise;
+  for (int i = 0; i < 500; ++i) (void)clockwise.AddPoint(points[i].x, points[i].y, points[i].z);
+  clockwise.Optimize();
+  CDelaunayClass counterClockwise;
+  Triangulate(counterClockwise, {points.begin(), points.begin() + 500});
+  ASSERT_EQ(clockwise.GetTriangleCount(), counterClockwise.GetTriangleCount());
+  for (int t = 0; t < clockwise.GetTriangleCount(); ++t) {
+    const CTriangle& triangle = clockwise.GetTriangle(t);
+    EXPECT_LT(ExactOrientation(clockwise.GetVertex(triangle.Vertex(0)), clockwise.GetVertex(triangle.Vertex(1)),
+                               clockwise.GetVertex(triangle.Vertex(2))),
+              0.0);
+    EXPECT_TRUE(HasEdge(counterClockwise, triangle.Vertex(0), triangle.Vertex(1)));
+  }
+}
+
+TEST(DelaunayTriangulation, RepeatedPointKeepsTheFirstVertexAndItsElevation) {
+  CDelaunayClass tin;
+  ASSERT_EQ(tin.AddPoint(0, 0, 1), 0);
+  ASSERT_EQ(tin.AddPoint(10, 0, 2), 1);
+  ASSERT_EQ(tin.AddPoint(0, 10, 3), 2);
+  EXPECT_EQ(tin.AddPoint(10.001, -0.001, 99), 1);
+  EXPECT_EQ(tin.FindVertex(10.0011, 0), -1);
+  EXPECT_EQ(tin.GetVertex(1).z, 2);
+}
+
+TEST(DelaunayTriangulation, CollinearStartIsRefusedUntilAPointLeavesTheLine) {
+  CDelaunayClass tin;
+  tin.SetOrientation(true);
+  (void)tin.AddPoint(0, 0, 0);
+  (void)tin.AddPoint(10, 0, 0);
+  EXPECT_EQ(tin.AddPoint(20, 0.0005, 0), -1);
+  EXPECT_EQ(tin.GetLastError(), TriangulationError::FirstPointsCollinear);
+  EXPECT_EQ(tin.GetVertexCount(), 2);
+  EXPECT_EQ(tin.GetTriangleCount(), 0);
+  EXPECT_EQ(tin.AddPoint(5, 5, 0), 2);
+  ASSERT_EQ(tin.GetTriangleCount(), 1);
+  EXPECT_EQ(tin.GetTriangle(0).vertices, (std::array{0, 1, 2}));
+}
+
+TEST(DelaunayTriangulation, PointOnAnEdgeSplitsBothSidesOrOnlyTheInnerOne) {
+  struct Case {
+    const char* name;
+    Point point;
+    int trianglesAroundIt;
+  };
+  for (const Case& c : {Case{"interior edge", {5, 5.0004}, 4}, Case{"hull edge", {5, -0.0004}, 2}}) {
+    SCOPED_TRACE(c.name);
+    CDelaunayClass tin;
+    Triangulate(tin, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    ASSERT_TRUE(HasEdge(tin, 0, 2));
+    const int vertex = tin.AddPoint(c.point.x, c.point.y, c.point.z);
+    ASSERT_EQ(vertex, 4);
+    int around = 0;
+    for (int t = 0; t < tin.GetTriangleCount(); ++t) around += std::ranges::count(tin.GetTriangle(t).vertices, vertex);
+    EXPECT_EQ(around, c.trianglesAroundIt);
+    tin.Optimize();
+    ExpectSoundDelaunayNetwork(tin);
+  }
+}
+
+TEST(DelaunayTriangulation, CocircularSquareKeepsTheFirstDiagonal) {
+  for (const bool counterClockwise : {true, false}) {
+    CDelaunayClass tin;
+    tin.SetOrientation(counterClockwise);
+    for (const Point& p : std::vector<Point>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}) (void)tin.AddPoint(p.x, p.y, p.z);
+    tin.Optimize();
+    EXPECT_TRUE(HasEdge(tin, 0, 2));
+    EXPECT_FALSE(HasEdge(tin, 1, 3));
+  }
+}
+
+TEST(DelaunayTriangulation, PointOutsideTheHullFansOverEveryEdgeItSees) {
+  CDelaunayClass tin;
+  Triangulate(tin, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  // From far east the point sees only the east edge; from the north-east corner's diagonal it sees two.
+  ASSERT_EQ(tin.AddPoint(30, 5, 0), 4);
+  EXPECT_EQ(tin.GetTriangleCount(), 3);
+  ASSERT_EQ(tin.AddPoint(40, 40, 0), 5);
+  EXPECT_EQ(tin.GetTriangleCount(), 5);
+  tin.Optimize();
+  ExpectSoundDelaunayNetwork(tin);
+  std::set<int> hullVertices;
+  for (int i = 0; i < tin.GetHull().GetSize(); ++i) hullVertices.insert(tin.GetHull()[i].vertex);
+  EXPECT_EQ(hullVertices, (std::set{0, 1, 4, 5, 3}));
+}
+
+TEST(DelaunayTriangulation, LoadedTrianglesNeedANonCollinearStart) {
+  const auto record = [](Point a, Point b, Point c) {
+    DTM_TRIANGLE triangle;
+    triangle.vertices = {DtmVertex{a.y, a.x, a.z}, DtmVertex{b.y, b.x, b.z}, DtmVertex{c.y, c.x, c.z}};
+    return triangle;
+  };
+  CDelaunayClass tin;
+  tin.SetOrientation(true);
+  EXPECT_FALSE(tin.AddTriangle(record({0, 0}, {5, 0}, {10, 0})));
+  EXPECT_EQ(tin.GetLastError(), TriangulationError::FirstPointsCollinear);
+  EXPECT_EQ(tin.GetVertexCount(), 0);
+
+  // Corners come northing first; the triangle is stored with easting as x and turned counter-clockwise.
+  EXPECT_TRUE(tin.AddTriangle(record({0, 0}, {0, 10}, {10, 0})));
+  ASSERT_EQ(tin.GetTriangleCount(), 1);
+  EXPECT_EQ(tin.GetTriangle(0).vertices, (std::array{0, 2, 1}));
+  EXPECT_EQ(tin.GetVertex(2).x, 10);
+  EXPECT_EQ(tin.GetTriangle(0).neighbours, (std::array{-1, -1, -1}));
+
+  EXPECT_FALSE(tin.AddTriangle(record({0, 10}, {20, 10}, {10, 10})));
+  EXPECT_EQ(tin.GetVertexCount(), 5);
+  EXPECT_EQ(tin.GetTriangleCount(), 1);
+  EXPECT_TRUE(tin.AddTriangle(record({10, 0}, {0, 10}, {10, 10.0004})));
+  EXPECT_EQ(tin.GetVertexCount(), 5);
+}
+
+TEST(DelaunayTriangulation, ClearKeepsTheOrientationAndTheLastError) {
+  CDelaunayClass tin;
+  tin.SetOrientation(true);
+  EXPECT_FALSE(tin.AddPointAt(CLocation(1, 2)));
+  EXPECT_EQ(tin.GetLastError(), TriangulationError::NoTriangulation);
+  Triangulate(tin, {{0, 0}, {10, 0}, {0, 10}});
+  tin.Clear();
+  EXPECT_TRUE(tin.IsEmpty());
+  EXPECT_EQ(tin.GetOrientation(), 1.0);
+  EXPECT_EQ(tin.GetLastError(), TriangulationError::NoTriangulation);
+  EXPECT_TRUE(tin.AddPointAt(CLocation(0, 0, 5)));
+  (void)tin.AddPoint(10, 0, 5);
+  (void)tin.AddPoint(0, 10, 5);
+  EXPECT_GT(ExactOrientation(tin.GetVertex(tin.GetTriangle(0).Vertex(0)), tin.GetVertex(tin.GetTriangle(0).Vertex(1)),
+                             tin.GetVertex(tin.GetTriangle(0).Vertex(2))),
+            0.0);
+}
+
+TEST(DelaunayTriangulation, ExtentsAreTheMeanAndTheFarthestReach) {
+  CDelaunayClass tin;
+  Triangulate(tin, {{0, 0, 10}, {10, 0, 20}, {0, 30, 30}, {10, 30, 60}});
+  const DelaunayExtents extents = tin.ComputeExtents();
+  EXPECT_EQ(extents.maxX, 10);
+  EXPECT_EQ(extents.minY, 0);
+  EXPECT_EQ(extents.maxZ, 60);
+  EXPECT_EQ(extents.minZ, 10);
+  EXPECT_DOUBLE_EQ(tin.GetCentre().z, 30);
+  EXPECT_DOUBLE_EQ(tin.GetHalfExtent(), 30);
+}
+
+TEST(TolerantGeometry, CollinearWithinAMillimetre) {
+  const CTriVertex a{0, 0, 0};
+  const CTriVertex b{100, 0, 0};
+  EXPECT_EQ(TolerantOrientation(a, b, {50, 0.0009, 0}), 0.0);
+  EXPECT_GT(TolerantOrientation(a, b, {50, 0.0011, 0}), 0.0);
+  EXPECT_LT(TolerantOrientation(a, b, {50, -0.0011, 0}), 0.0);
+  // A steep corner 50 mm off the line is off it, whichever corner comes first.
+  EXPECT_GT(TolerantOrientation(a, b, {50, 0.05, 1000}), 0.0);
+  EXPECT_GT(TolerantOrientation({50, 0.05, 1000}, a, b), 0.0);
+  EXPECT_EQ(TolerantOrientation(a, {0.0009, 0.0009, 0}, {-0.0009, 0.0005, 0}), 0.0);
+  EXPECT_TRUE(IsOnSegment({100.0007, 0, 0}, a, b));
+  EXPECT_FALSE(IsOnSegment({100.0008, 0, 0}, a, b));
+  EXPECT_TRUE(SegmentIntersection(a, b, {50, -5, 0}, {50, 5, 0}, false));
+  EXPECT_FALSE(SegmentIntersection(a, b, {50, 0, 0}, {50, 5, 0}, false));
+  EXPECT_TRUE(SegmentIntersection(a, b, {50, 0, 0}, {50, 5, 0}, true));
+  EXPECT_FALSE(SegmentIntersection(a, b, {150, -5, 0}, {150, 5, 0}, true));
+}
+
+}  // namespace
+}  // namespace corvane
