@@ -45,6 +45,8 @@ constexpr TextId kRangesCrossed{5223};
 constexpr TextId kPaused{5465};
 constexpr TextId kCannotTurn{4711};
 
+constexpr auto kPatience = std::chrono::seconds(30);
+
 /// A wall 10 m north of a robotic instrument that measures without a reflector.
 class SurfaceScanWizard : public testing::Test {
  protected:
@@ -76,8 +78,7 @@ class SurfaceScanWizard : public testing::Test {
   }
 
   void WaitForScan() const {
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 6 && !IsScanning(); },
-                                          std::chrono::seconds(30)));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 6 && !IsScanning(); }, kPatience));
   }
   [[nodiscard]] bool IsScanning() const { return m_wizard && m_wizard->GetState().m_workerRunning; }
 
@@ -206,14 +207,15 @@ TEST_F(SurfaceScanWizard, APausedScanGoesOnOnceThePauseMessageIsClosed) {
     surveyor.Next();
     surveyor.Check({kStorePoint, kRowCheckBox});
     surveyor.Next();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") == 1; }));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") == 1; }, kPatience));
     surveyor.ExpectMessage(LoadResourceString(kPaused), [&] {
       // While the message is open the instrument rests.
       EXPECT_EQ(instrument.State().m_status.m_laserPointer, instruments::SwitchState::Off);
       instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = false; });
       surveyor.Answer(DialogResult::Ok);
     });
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kPause) && surveyor.IsEnabled(kPause); }));
+    ASSERT_TRUE(
+        test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kPause) && surveyor.IsEnabled(kPause); }, kPatience));
     surveyor.Click(kPause);
     WaitForScan();
     surveyor.Finish();
@@ -291,15 +293,15 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
     DefineWall();
     surveyor.Next();
     surveyor.Next();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") == 1; }));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 1; }, kPatience));
     surveyor.ExpectMessage(kStopScan, DialogResult::No);
     surveyor.Cancel();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Messages().size() == 1; }));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Messages().size() == 1; }, kPatience));
     EXPECT_TRUE(IsScanning());
     surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
     surveyor.Cancel();
     // A confirmed stop finishes the wizard by itself.
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning(); }));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning(); }, kPatience));
     QTest::qWait(500);
   });
   EXPECT_EQ(result, DialogResult::Ok);

@@ -14,8 +14,19 @@ void CSurfaceScanDataManager::SetEvent(Event event) {
   {
     const std::scoped_lock lock(m_mutex);
     m_events[static_cast<int>(event)] = true;
+    ++m_timesSet[static_cast<int>(event)];
   }
   m_changed.notify_all();
+}
+
+int CSurfaceScanDataManager::TimesSet(Event event) const {
+  const std::scoped_lock lock(m_mutex);
+  return m_timesSet[static_cast<int>(event)];
+}
+
+void CSurfaceScanDataManager::ResetEventUnlessSetSince(Event event, int times) {
+  const std::scoped_lock lock(m_mutex);
+  if (m_timesSet[static_cast<int>(event)] == times) m_events[static_cast<int>(event)] = false;
 }
 
 void CSurfaceScanDataManager::ResetEvent(Event event) {

@@ -30,6 +30,10 @@ class CSurfaceScanDataManager {
 
   void SetEvent(Event event);
   void ResetEvent(Event event);
+  /// How often the event has been set, so that a reset can keep one that came meanwhile.
+  [[nodiscard]] int TimesSet(Event event) const;
+  /// Resets the event unless it has been set again since it had been set `times` times.
+  void ResetEventUnlessSetSince(Event event, int times);
   [[nodiscard]] bool IsSet(Event event) const;
   void ResetAllEvents();
   /// The first of pause, stop, low disk, stop request and suspend that is set, waiting for one at most `limit`.
@@ -55,6 +59,7 @@ class CSurfaceScanDataManager {
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   std::array<bool, kEventCount> m_events{};
+  std::array<int, kEventCount> m_timesSet{};
 };
 
 }  // namespace corvane

@@ -161,13 +161,15 @@ SurfaceScanWorker::Step SurfaceScanWorker::HandleLowDisk() {
 
 SurfaceScanWorker::Step SurfaceScanWorker::HandleStopRequest() {
   m_state.m_interruptionTime = Clock::now();
+  // A request made as the answer No comes in must not be lost with the one that was answered.
+  const int requests = m_state.TimesSet(Event::StopRequest);
   if (m_host.Ask(LoadResourceString(kStopScan), true)) {
     if (HasLaserPointer()) StopInstrument();
     m_state.SetEvent(Event::Stop);
     m_userStopped = true;
     return Step::End;
   }
-  m_state.ResetEvent(Event::StopRequest);
+  m_state.ResetEventUnlessSetSince(Event::StopRequest, requests);
   return Step::MeasureNode;
 }
 
