@@ -42,8 +42,8 @@ SpiralSolution SolveSpiral(double radius, double length) {
 }
 
 std::optional<SpiralLayoutPoint> SpiralPointAlong(const SpiralFigures& spiral, double along) {
-  const SpiralShape shape{.kind = SpiralKind::Clothoid, .radius = spiral.radius, .otherRadius = 0.0,
-                          .length = spiral.length};
+  const SpiralShape shape{
+      .kind = SpiralKind::Clothoid, .radius = spiral.radius, .otherRadius = 0.0, .length = spiral.length};
   const std::optional<SpiralPoint> point = TransitionPoint(shape, along);
   if (!point) return std::nullopt;
   return SpiralLayoutPoint{.x = point->x,

@@ -1,5 +1,6 @@
 #include "corvane/controls/controls_commands.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/ui/document_commands.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/ui/exchange_commands.h"
@@ -21,7 +22,7 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   RegisterCoordinateSystemCommands(commands);
 
-  // TODO(curves): RegisterCurveCommands.
+  RegisterCurveCommands(commands);
 
   RegisterDocumentCommands(commands);
 

@@ -1,0 +1,21 @@
+#include "corvane/curves/ui/curve_commands.h"
+
+#include "corvane/curves/ui/curve_solve_arc.h"
+#include "corvane/curves/ui/curve_solve_spiral.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/solution_dialog.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kCurveSolution{32801};
+constexpr ControlId kSpiralSolution{32771};
+
+}  // namespace
+
+void RegisterCurveCommands(CommandTable& commands) {
+  commands.Add(kCurveSolution, [] { RunSolutionPage(new CCurveSolveArc); });
+  commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();
+}
+
+}  // namespace corvane

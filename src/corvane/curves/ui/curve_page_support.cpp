@@ -1,0 +1,170 @@
+#include "corvane/curves/ui/curve_page_support.h"
+
+#include "corvane/core/curve_solver.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "platform/color.h"
+
+namespace corvane {
+namespace {
+
+constexpr ColorRef kCurveColour = MakeColor(255, 0, 0);
+constexpr ColorRef kConstructionColour = MakeColor(0, 0, 255);
+constexpr int kCurveWidth = 2;
+constexpr int kConstructionWidth = 1;
+
+struct LineText {
+  CurveLine line;
+  TextId label;
+};
+
+constexpr LineText kLineTexts[] = {
+    {CurveLine::Radius, TextId{1506}},         {CurveLine::Length, TextId{1895}},
+    {CurveLine::Chord, TextId{2174}},          {CurveLine::DegreeArc, TextId{1505}},
+    {CurveLine::DegreeChord, TextId{2018}},    {CurveLine::Delta, TextId{1503}},
+    {CurveLine::BackTangent, TextId{1848}},    {CurveLine::AheadTangent, TextId{1500}},
+    {CurveLine::ChordDirection, TextId{4623}}, {CurveLine::Tangent, TextId{1502}},
+    {CurveLine::External, TextId{3230}},       {CurveLine::MiddleOrdinate, TextId{1332}},
+    {CurveLine::SegmentArea, TextId{1885}},    {CurveLine::SectorArea, TextId{1665}},
+    {CurveLine::FilletArea, TextId{1879}},
+};
+
+TextId LabelOf(CurveLine line) {
+  for (const LineText& text : kLineTexts) {
+    if (text.line == line) return text.label;
+  }
+  return {};
+}
+
+void AddDirection(ResultLines& lines, TextId label, double direction) {
+  lines.AddLine(label);
+  lines.AddAzimuthBearingLines(direction);
+}
+
+}  // namespace
+
+std::optional<ArcCurvaturePart> CurvaturePartOfKind(ScrollItemType kind) {
+  switch (kind) {
+    case ScrollItemType::Radius:
+      return ArcCurvaturePart::Radius;
+    case ScrollItemType::DegreeArc:
+      return ArcCurvaturePart::DegreeArc;
+    case ScrollItemType::DegreeChord:
+      return ArcCurvaturePart::DegreeChord;
+    case ScrollItemType::Delta:
+      return ArcCurvaturePart::Delta;
+    default:
+      return std::nullopt;
+  }
+}
+
+ArcExtentPart ExtentPartOfKind(ScrollItemType kind) {
+  switch (kind) {
+    case ScrollItemType::Delta:
+      return ArcExtentPart::Delta;
+    case ScrollItemType::ArcLength:
+      return ArcExtentPart::Length;
+    case ScrollItemType::Chord:
+      return ArcExtentPart::Chord;
+    case ScrollItemType::Tangent:
+      return ArcExtentPart::Tangent;
+    case ScrollItemType::MiddleOrdinate:
+      return ArcExtentPart::MiddleOrdinate;
+    case ScrollItemType::External:
+      return ArcExtentPart::External;
+    default:
+      return ArcExtentPart::None;
+  }
+}
+
+void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDirections& directions,
+                   std::initializer_list<CurveLine> which) {
+  for (const CurveLine line : which) {
+    const TextId label = LabelOf(line);
+    switch (line) {
+      case CurveLine::Radius:
+        lines.AddDistanceLine(label, curve.radius);
+        break;
+      case CurveLine::Length:
+        lines.AddDistanceLine(label, curve.length);
+        break;
+      case CurveLine::Chord:
+        lines.AddDistanceLine(label, curve.chord);
+        break;
+      case CurveLine::DegreeArc:
+        lines.AddAngleLine(label, curve.degreeArc);
+        break;
+      case CurveLine::DegreeChord:
+        lines.AddAngleLine(label, curve.degreeChord);
+        break;
+      case CurveLine::Delta:
+        lines.AddAngleLine(label, curve.delta);
+        break;
+      case CurveLine::BackTangent:
+        AddDirection(lines, label, directions.back);
+        break;
+      case CurveLine::AheadTangent:
+        AddDirection(lines, label, directions.ahead);
+        break;
+      case CurveLine::ChordDirection:
+        AddDirection(lines, label, directions.chord);
+        break;
+      case CurveLine::Tangent:
+        lines.AddDistanceLine(label, curve.tangent);
+        break;
+      case CurveLine::External:
+        lines.AddDistanceLine(label, curve.external);
+        break;
+      case CurveLine::MiddleOrdinate:
+        lines.AddDistanceLine(label, curve.middleOrdinate);
+        break;
+      case CurveLine::SegmentArea:
+        lines.AddAreaLines(label, curve.segmentArea);
+        break;
+      case CurveLine::SectorArea:
+        lines.AddAreaLines(label, curve.sectorArea);
+        break;
+      case CurveLine::FilletArea:
+        lines.AddAreaLines(label, curve.tangentArea);
+        break;
+    }
+  }
+}
+
+void DrawCurvePreview(CPreviewMapCtrl& map, std::unique_ptr<CSegment> curve) {
+  auto set = std::make_unique<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
+  set->AppendSegment(std::move(curve));
+  map.AddPreviewSet(std::move(set), kCurveColour, kCurveWidth);
+}
+
+void DrawConstructionLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to) {
+  map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kConstructionColour, kConstructionWidth);
+}
+
+void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextId label) {
+  map.AddPreviewLocationWithLabel(location, LoadResourceString(label), {});
+}
+
+void ClearSolution(CSolutionInput& page) {
+  if (CPreviewMapCtrl* map = page.GetMapCtrl()) {
+    map->ClearPreviewAndRedraw(true);
+    map->ResetView();
+  }
+  if (CResultListControl* results = page.GetResultList()) results->DeleteAllLines();
+}
+
+void ShowSolution(CSolutionInput& page, bool showResults) {
+  if (CResultListControl* results = page.GetResultList()) results->AutoSizeColumns();
+  if (CPreviewMapCtrl* map = page.GetMapCtrl()) {
+    map->ZoomToPreviewExtents(true);
+    map->RedrawPreviewLayer();
+  }
+  if (CSolutionDialog* dialog = page.GetSolutionDialog(); dialog && showResults)
+    dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+}  // namespace corvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "corvane/controls/rows/curve_rows.h"
+#include "corvane/core/curve_solver.h"
+#include "corvane/routines/ui/solution_input.h"
+
+namespace corvane {
+
+/// Solves a circular curve from any two of its parts, without coordinates: it draws the curve about a radius point
+/// at the origin and lists every part.
+class CCurveSolveArc : public CSolutionInput {
+ public:
+  CCurveSolveArc();
+  ~CCurveSolveArc() override;
+
+  [[nodiscard]] QString GetTitle() const override;
+  [[nodiscard]] const CurveSolver& GetCurve() const { return m_curve; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  /// False when the rows cannot be read or give no curve.
+  bool Solve(bool showResults);
+  void ShowCurve();
+
+  CCompoundArc1Control m_firstRow;
+  CCompoundArc2Control m_secondRow;
+  double m_first;
+  double m_second;
+  CurveSolver m_curve;
+};
+
+}  // namespace corvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "corvane/controls/rows/distance_rows.h"
+#include "corvane/curves/spiral_figures.h"
+#include "corvane/routines/ui/solution_input.h"
+
+namespace corvane {
+
+/// Solves a clothoid from a tangent into a curve of the given radius, and lists and draws its elements from the TS.
+class CCurveSolveSpiral : public CSolutionInput {
+ public:
+  CCurveSolveSpiral();
+  ~CCurveSolveSpiral() override;
+
+  [[nodiscard]] QString GetTitle() const override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  bool Solve(bool showResults);
+  void ShowSpiral(const SpiralFigures& spiral);
+
+  CCompoundHorizontalDistanceControl m_radiusRow;
+  CCompoundHorizontalDistanceControl m_lengthRow;
+  double m_radius;
+  double m_length;
+};
+
+}  // namespace corvane

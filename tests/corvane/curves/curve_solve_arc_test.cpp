@@ -1,0 +1,107 @@
+#include "corvane/curves/ui/curve_solve_arc.h"
+
+#include "corvane/curves/curve_figures.h"
+#include "corvane/curves/ui/curve_solve_spiral.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr ControlId kSecondPart{535};
+constexpr ControlId kSolve{475};
+constexpr ControlId kResults{1187};
+constexpr ControlId kTabs{597};
+constexpr ControlId kMap{578};
+constexpr TextId kNoCurve{2201};
+
+/// Each line of the solution's results, its label and its value.
+QString ResultText(const test::Surveyor& surveyor) {
+  const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kResults));
+  QStringList lines;
+  for (int row = 0; results && row < results->GetItemCount(); ++row)
+    lines << QStringList{results->GetItemText(row, 0), results->GetItemText(row, 1)}.join(' ').trimmed();
+  return lines.join('\n');
+}
+
+TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesAZeroPart) {
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kSolve);
+    const QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("Length 157.080"));          // the arc, 50 pi
+    EXPECT_TRUE(lines.contains("141.421"));                 // the chord, 100 root 2
+    EXPECT_TRUE(lines.contains("External 41.421"));         // the external
+    EXPECT_TRUE(lines.contains("Middle ordinate 29.289"));  // the middle ordinate
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("curve_solve_arc_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      surveyor.Choose(kTabs, "Map");
+      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
+      ASSERT_TRUE(map);
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
+      surveyor.Picture(QString("curve_solve_arc_map_%1").arg(size.width()));
+      surveyor.Choose(kTabs, "Input");
+      surveyor.Picture(QString("curve_solve_arc_input_%1").arg(size.width()));
+      surveyor.Choose(kTabs, "Report");
+    }
+
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Type({kSecondPart, kRowEdit}, "0");
+    surveyor.ExpectMessage(kNoCurve);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCurveSolveArc);
+  const CurveStakeHandover& handover = GetCurveStakeHandover();
+  EXPECT_EQ(handover.flags, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn);
+  EXPECT_TRUE(handover.turnsRight);
+  EXPECT_NEAR(handover.curve.radius, 100, 1e-9);
+  EXPECT_NEAR(handover.curve.tangent, 100, 1e-9);
+}
+
+TEST(CurveSolveSpiral, ListsTheSpiralAndHandsItToTheStakeout) {
+  constexpr ControlId kLength{481};
+  constexpr TextId kSpiralTooSharp{1835};
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kSolve);
+    const QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("X 97.529"));
+    EXPECT_TRUE(lines.contains("Y 16.371"));
+    EXPECT_TRUE(lines.contains("k (along the tangent) 49.586"));
+    EXPECT_TRUE(lines.contains("p (shift of the curve) 4.130"));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("curve_solve_spiral_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      surveyor.Choose(kTabs, "Map");
+      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
+      ASSERT_TRUE(map);
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
+      surveyor.Picture(QString("curve_solve_spiral_map_%1").arg(size.width()));
+      surveyor.Choose(kTabs, "Report");
+    }
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Type({kLength, kRowEdit}, "314.16");
+    surveyor.ExpectMessage(kSpiralTooSharp);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCurveSolveSpiral);
+  const CurveStakeHandover& handover = GetCurveStakeHandover();
+  EXPECT_EQ(handover.flags, CurveStakeHandover::kSpiral | CurveStakeHandover::kSpiralValues);
+  EXPECT_NEAR(handover.spiralLength, 100, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
