@@ -1,0 +1,144 @@
+#include "corvane/levelling/level_loop.h"
+
+#include <algorithm>
+
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kSideshotDescription{4325};
+constexpr TextId kBenchmarkDescription{4321};
+
+bool SameName(const QString& left, const QString& right) {
+  return left.compare(right, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+double LEV_LF_Reduced_Observation_Record_node::Reading() const {
+  switch (method) {
+    case LevelMethod::ThreeWire:
+      return values[4];
+    case LevelMethod::SingleWire:
+      return values[1];
+    case LevelMethod::ElectronicLevel:
+      return values[0];
+    case LevelMethod::Trigonometric:
+    case LevelMethod::TrigonometricAlternating:
+      return values[2];
+    default:
+      return platform::kUnset;
+  }
+}
+
+double LEV_LF_Reduced_Observation_Record_node::Distance() const {
+  switch (method) {
+    case LevelMethod::ThreeWire:
+      return values[5];
+    case LevelMethod::ElectronicLevel:
+      return values[1];
+    case LevelMethod::Trigonometric:
+    case LevelMethod::TrigonometricAlternating:
+      return values[3];
+    default:
+      return platform::kUnset;
+  }
+}
+
+int LevelNameList::AddLevelName(const QString& name) {
+  if (name.isEmpty()) return -1;
+  const auto found = std::ranges::find_if(m_names, [&](const auto& entry) { return SameName(entry.name, name); });
+  if (found != m_names.end()) {
+    found->changed = false;
+    return static_cast<int>(found - m_names.begin());
+  }
+  m_names.push_back({false, name});
+  return GetLevelNameCount() - 1;
+}
+
+void LevelNameList::RemoveLevelName(const QString& name) {
+  if (name.isEmpty()) return;
+  const auto last = std::ranges::find_if(m_names.rbegin(), m_names.rend(),
+                                         [&](const auto& entry) { return SameName(entry.name, name); });
+  if (last != m_names.rend()) m_names.erase(std::next(last).base());
+}
+
+CMyLevelNameString* LevelNameList::GetLevelNameEntry(int index) {
+  return index >= 0 && index < GetLevelNameCount() ? &m_names[index] : nullptr;
+}
+
+QString LevelNameList::GetLevelNameAt(int index) const {
+  return index >= 0 && index < GetLevelNameCount() ? m_names[index].name : QString();
+}
+
+bool LevelNameList::Holds(const QString& name) const {
+  return std::ranges::any_of(m_names, [&](const auto& entry) { return SameName(entry.name, name); });
+}
+
+bool LevelNameList::HoldsCurrent(const QString& name) const {
+  return std::ranges::any_of(m_names, [&](const auto& entry) { return !entry.changed && SameName(entry.name, name); });
+}
+
+void LevelNameList::MarkChanged(const QString& name) {
+  for (CMyLevelNameString& entry : m_names) {
+    if (SameName(entry.name, name)) entry.changed = true;
+  }
+}
+
+CLevelLoopObject::CLevelLoopObject()
+    : m_sideshotDescription(framework::LoadResourceString(kSideshotDescription)),
+      m_benchmarkDescription(framework::LoadResourceString(kBenchmarkDescription)) {}
+
+const QString& CLevelLoopObject::GetLoopName() const {
+  static const QString kNone;
+  return m_open ? m_open->loopName : kNone;
+}
+
+LEV_Records_Other_Than_LL_node& CLevelLoopObject::AppendEntry(LEV_Records_Other_Than_LL_node entry) {
+  m_entries.push_back(std::make_unique<LEV_Records_Other_Than_LL_node>(std::move(entry)));
+  return *m_entries.back();
+}
+
+bool CLevelLoopObject::AddShotNames(const QString& benchmark, const QString& stakeout, const QString& sideshot,
+                                    const QString& turningPoint) {
+  m_benchmarks.AddLevelName(benchmark);
+  m_stakeouts.AddLevelName(stakeout);
+  m_sideshots.AddLevelName(sideshot);
+  m_turningPoints.AddLevelName(turningPoint);
+  for (int i = 0; i < m_controlBenchmarks.GetLevelNameCount(); ++i) {
+    m_benchmarks.RemoveLevelName(m_controlBenchmarks.GetLevelNameAt(i));
+  }
+  return true;
+}
+
+QString CLevelLoopObject::GetLastBenchmarkName() const {
+  const int count = m_benchmarks.GetLevelNameCount();
+  return count == 0 ? QStringLiteral("---") : m_benchmarks.GetLevelNameAt(count - 1);
+}
+
+const LEV_LC_Loop_Close_Record* CLevelLoopObject::GetCloseRecord() const {
+  if (!IsLevelLoop() || !m_closed || m_entries.size() < 2) return nullptr;
+  const LEV_Records_Other_Than_LL_node& entry = *m_entries[m_entries.size() - 2];
+  return entry.kind == LevelEntryKind::LoopClose ? entry.As<LEV_LC_Loop_Close_Record>() : nullptr;
+}
+
+const LEV_Records_Other_Than_LL_node* CLevelLoopObject::GetSummaryEntry() const {
+  if (!IsLevelLoop() || !m_closed || m_entries.size() < 2) return nullptr;
+  const LEV_Records_Other_Than_LL_node& entry = *m_entries.back();
+  return entry.kind == LevelEntryKind::LoopSummary && entry.Shot() ? &entry : nullptr;
+}
+
+const LEV_Records_Other_Than_LL_node* CLevelLoopObject::FindPreviousEntry(int index, LevelEntryKind kind) const {
+  if (index <= 0 || index >= static_cast<int>(m_entries.size())) return nullptr;
+  for (int i = index - 1; i >= 0; --i) {
+    if (m_entries[i]->kind == kind) return m_entries[i].get();
+  }
+  return nullptr;
+}
+
+QString MakeTurningPointName(long number) {
+  return QStringLiteral("$TP%1").arg(number);
+}
+
+}  // namespace corvane

@@ -1,0 +1,201 @@
+#include "corvane/levelling/level_run.h"
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/loop_totals.h"
+#include "corvane/levelling/reading_reduction.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kBenchmarkNotInJob{4049};
+constexpr TextId kBenchmarkNotKeyed{4050};
+constexpr TextId kReadingForPegTest{4544};
+constexpr TextId kReadingForClosedLoop{4545};
+constexpr TextId kLoopNameAmbiguous{4546};
+
+bool SameName(const QString& left, const QString& right) {
+  return left.compare(right, Qt::CaseInsensitive) == 0;
+}
+
+void ShowError(const QString& text) {
+  framework::PlayFeedbackSound(framework::FeedbackSound::Error);
+  framework::MessageBoxTextType(text, framework::MessageStyle::Error);
+}
+
+}  // namespace
+
+CLevelLoopObject* LevelRun::FindLevelLoopByName(const QString& name) const {
+  for (const auto& loop : m_loops) {
+    if (loop->IsLevelLoop() && SameName(loop->GetLoopName(), name)) return loop.get();
+  }
+  return nullptr;
+}
+
+CLevelLoopObject* LevelRun::FindLevelLoopById(const CDbId& loopId) const {
+  for (const auto& loop : m_loops) {
+    if (!loop->m_pegTest && loop->m_loopId == loopId) return loop.get();
+  }
+  return nullptr;
+}
+
+bool LevelRun::SelectCurrentLevelLoop(QString& name) {
+  const QString wanted = name.isEmpty() ? m_currentLoopName : name;
+  const CLevelLoopObject* loop = wanted.isEmpty() ? nullptr : FindLevelLoopByName(wanted);
+  if (!loop || loop->m_closed) return false;
+  if (name.isEmpty()) {
+    name = loop->GetLoopName();
+  } else {
+    m_currentLoopName = loop->GetLoopName();
+  }
+  return true;
+}
+
+void LevelRun::GetLevelLoopCounts(int& live, int& open) const {
+  if (m_messages.GetLevelMessageStatus() == LevelMessageStatus::Errors) {
+    live = open = -1;
+    return;
+  }
+  live = CountLiveLevelLoops();
+  open = static_cast<int>(
+      std::ranges::count_if(m_loops, [](const auto& loop) { return loop->IsLevelLoop() && !loop->m_closed; }));
+}
+
+std::uint16_t LevelRun::CountLiveLevelLoops() const {
+  return static_cast<std::uint16_t>(
+      std::ranges::count_if(m_loops, [](const auto& loop) { return loop->IsLevelLoop(); }));
+}
+
+bool LevelRun::IsLevelControlBenchmark(const QString& pointName) const {
+  return std::ranges::any_of(m_loops,
+                             [&](const auto& loop) { return loop->m_controlBenchmarks.HoldsCurrent(pointName); });
+}
+
+bool LevelRun::MarkLevelPointChanged(const QString& pointName) {
+  if (pointName.isEmpty()) return false;
+  for (const auto& loop : m_loops) {
+    // Turning points carry the run, not an elevation of their own, so they stay.
+    for (LevelNameList* list :
+         {&loop->m_controlBenchmarks, &loop->m_benchmarks, &loop->m_stakeouts, &loop->m_sideshots})
+      list->MarkChanged(pointName);
+  }
+  return true;
+}
+
+CLevelLoopObject& LevelRun::AddLoop(std::unique_ptr<CLevelLoopObject> loop) {
+  m_loops.push_back(std::move(loop));
+  return *m_loops.back();
+}
+
+void LevelRun::RemoveLevelLoop(const CLevelLoopObject& loop) {
+  if (loop.IsLevelLoop() && SameName(loop.GetLoopName(), m_currentLoopName)) m_currentLoopName.clear();
+  std::erase_if(m_loops, [&](const auto& held) { return held.get() == &loop; });
+}
+
+void LevelRun::Clear() {
+  m_loops.clear();
+  m_currentLoopName.clear();
+  m_loopsBuilt = false;
+  m_messages.ClearLevelMessages();
+}
+
+CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
+                                  const QString& benchmarkName) {
+  if (run.FindLevelLoopByName(loopName)) return nullptr;
+  const CPointRecord* benchmark = job.GetPointDatabase().FindPointByName(benchmarkName);
+  if (!benchmark) {
+    ShowError(framework::FormatResourceStringValue(kBenchmarkNotInJob, benchmarkName));
+    return nullptr;
+  }
+  if (!benchmark->IsKeyedElevationPoint() || !benchmark->HasElevation()) {
+    ShowError(framework::FormatResourceStringValue(kBenchmarkNotKeyed, benchmarkName));
+    return nullptr;
+  }
+
+  auto made = std::make_unique<CLevelLoopObject>();
+  made->m_open = std::make_unique<LEV_LL_Loop_Open_Record>(
+      LEV_LL_Loop_Open_Record{loopName, benchmark->GetMetaDataId(), benchmark->GetNorthing(), benchmark->GetEasting(),
+                              benchmark->GetElevation(), QDateTime::currentDateTime(), description});
+  CLevelLoopObject& loop = run.AddLoop(std::move(made));
+  loop.m_loopNumber = run.CountLiveLevelLoops();
+  loop.m_loopId = job.StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
+  run.m_currentLoopName = loopName;
+
+  LEV_Shot_Record open;
+  open.recordId = loop.m_loopId;
+  open.pointName = benchmark->GetName();
+  open.description = description;
+  open.open = loop.m_open.get();
+  loop.AppendEntry({LevelEntryKind::LoopOpen, loop.m_loopId, std::move(open)});
+  loop.m_backsightTaken = false;
+  loop.m_backsightOnControlBenchmark = true;
+  loop.m_startElevation = loop.m_currentElevation = loop.m_open->elevation;
+  loop.m_currentPointName = benchmark->GetName();
+  loop.m_controlBenchmarks.AddLevelName(benchmark->GetName());
+  loop.m_benchmarks.RemoveLevelName(benchmark->GetName());
+  return &loop;
+}
+
+bool AddRawReadingToLoop(LevelRun& run, const QString& loopName, LevelSight sight, LevelMethod method,
+                         const std::array<double, 10>& values, const CDbId& readingId, const CDbId& target) {
+  CLevelLoopObject* found = nullptr;
+  int matches = 0;
+  for (const auto& loop : run.Loops()) {
+    if (!loop->m_open || !SameName(loop->GetLoopName(), loopName)) continue;
+    if (loop->m_pegTest) {
+      ShowError(framework::FormatResourceStringValue(kReadingForPegTest, loopName));
+      return false;
+    }
+    if (loop->m_closed) {
+      ShowError(framework::FormatResourceStringValue(kReadingForClosedLoop, loopName));
+      return false;
+    }
+    ++matches;
+    found = loop.get();
+  }
+  if (matches != 1) {
+    ShowError(framework::FormatResourceStringValue(kLoopNameAmbiguous, loopName, QString::number(matches)));
+    return false;
+  }
+  auto reading = MakeRawReading(run.Complaints(false, loopName), loopName, static_cast<int>(sight),
+                                static_cast<int>(method), values, target);
+  if (!reading) return false;
+  found->AppendEntry({LevelEntryKind::RawReading, readingId, std::move(*reading)});
+  return true;
+}
+
+int CloseLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
+                   CDbId& closeId) {
+  CLevelLoopObject* loop = run.FindLevelLoopByName(loopName);
+  if (!loop) return static_cast<int>(LevelCloseResult::NoSuchLoop);
+  LevelLoopTotals totals;
+  const LevelTotalsResult result = ComputeLoopTotals(*loop, job.GetPointDatabase(), totals);
+  if (result != LevelTotalsResult::Complete) return static_cast<int>(result);
+
+  const CPointRecord* closing = job.GetPointDatabase().FindPointById(totals.closingPoint);
+  closeId = closing ? job.StoreLevelCloseLoop(loop->m_loopId, *closing, description) : CDbId();
+  if (!closeId) return static_cast<int>(LevelCloseResult::RecordNotWritten);
+
+  LEV_LC_Loop_Close_Record close{closing->GetMetaDataId(),     totals.knownClosingElevation,
+                                 QDateTime::currentDateTime(), description,
+                                 loop->m_open.get(),           {}};
+  for (const auto& entry : loop->Entries() | std::views::reverse) {
+    if (!entry->IsSet()) continue;
+    if (const auto* set = entry->As<LEV_LF_Reduced_Observation_Record_node>()) close.sets.push_back(set);
+  }
+  loop->AppendEntry({LevelEntryKind::LoopClose, closeId, std::move(close)});
+  loop->m_closed = true;
+  if (!MakeLoopSummaryRecord(run.Complaints(false, loopName), *loop, job.GetPointDatabase(), closeId))
+    return static_cast<int>(LevelCloseResult::EntryNotBuilt);
+  loop->m_controlBenchmarks.AddLevelName(closing->GetName());
+  loop->m_benchmarks.RemoveLevelName(closing->GetName());
+  run.m_currentLoopName.clear();
+  return static_cast<int>(LevelCloseResult::Closed);
+}
+
+}  // namespace corvane

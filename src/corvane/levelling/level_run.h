@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "corvane/levelling/level_loop.h"
+#include "corvane/levelling/level_messages.h"
+
+namespace corvane {
+
+class CCorvaneDoc;
+
+/// What `CloseLevelLoop` did; the totals' own failures pass through as their codes.
+enum class LevelCloseResult { Closed = 1, EntryNotBuilt = 0, NoSuchLoop = -10, RecordNotWritten = -12 };
+
+/// The levelling state of the open job: its level loops and peg-test holders in creation order, the loop being
+/// observed, and the message log. Used on the user-interface thread.
+class LevelRun {
+ public:
+  /// The first level loop of that name, in any case; peg-test holders are never found.
+  [[nodiscard]] CLevelLoopObject* FindLevelLoopByName(const QString& name) const;
+  [[nodiscard]] CLevelLoopObject* FindLevelLoopById(const CDbId& loopId) const;
+  /// With an empty name, gives the current loop's name; with a name, makes that loop current. Either way only for
+  /// an open loop.
+  [[nodiscard]] bool SelectCurrentLevelLoop(QString& name);
+  /// Level loops, and those of them still open; both -1 while the message log holds an error.
+  void GetLevelLoopCounts(int& live, int& open) const;
+  [[nodiscard]] std::uint16_t CountLiveLevelLoops() const;
+  /// Whether the name stands, unmarked, among the control benchmarks of any loop.
+  [[nodiscard]] bool IsLevelControlBenchmark(const QString& pointName) const;
+  /// A later record refers to the point: its benchmark, stakeout and sideshot entries no longer count.
+  bool MarkLevelPointChanged(const QString& pointName);
+
+  CLevelLoopObject& AddLoop(std::unique_ptr<CLevelLoopObject> loop);
+  /// Deletes the loop; clears the current loop name when it was the current loop.
+  void RemoveLevelLoop(const CLevelLoopObject& loop);
+  /// Forgets every loop and message, as when a job is closed.
+  void Clear();
+
+  [[nodiscard]] const std::vector<std::unique_ptr<CLevelLoopObject>>& Loops() const { return m_loops; }
+  [[nodiscard]] LevelMessageLog& Messages() { return m_messages; }
+  [[nodiscard]] LevelComplaints Complaints(bool quiet, const QString& source) {
+    return LevelComplaints(m_messages, quiet, source);
+  }
+
+  QString m_currentLoopName;
+  bool m_loopsBuilt = false;
+
+ private:
+  std::vector<std::unique_ptr<CLevelLoopObject>> m_loops;
+  LevelMessageLog m_messages;
+};
+
+/// Opens a loop on a control benchmark whose elevation was keyed in, writes its opening record and makes it the
+/// current loop. Null when the name is taken (silently) or the benchmark cannot open a loop (with a message).
+CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
+                                  const QString& benchmark);
+/// Adds one reading to the open loop of that name; refused for a peg-test holder, a closed loop and an ambiguous name.
+[[nodiscard]] bool AddRawReadingToLoop(LevelRun& run, const QString& loopName, LevelSight sight, LevelMethod method,
+                                       const std::array<double, 10>& values, const CDbId& readingId,
+                                       const CDbId& target);
+/// Closes the loop on the point of its last foresight, writing the closing record, the close and the summary.
+[[nodiscard]] int CloseLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
+                                 CDbId& closeId);
+
+}  // namespace corvane
