@@ -43,6 +43,7 @@ constexpr ControlId kMaximumRange{3014};
 constexpr TextId kStopScan{5322};
 constexpr TextId kRangesCrossed{5223};
 constexpr TextId kPaused{5465};
+constexpr DialogId kSettingsLayout{20745};
 constexpr TextId kCannotTurn{4711};
 
 constexpr auto kPatience = std::chrono::seconds(30);
@@ -251,6 +252,23 @@ TEST(SurfaceScanCommand, NeedsAStationWithAnElevation) {
   job.Occupy("2");
   surveyor.ExpectMessage("The station setup has no elevations");
   EXPECT_FALSE(CheckSurfaceScanStation());
+}
+
+TEST_F(SurfaceScanWizard, AFirstNameTakenWhileTheSettingsWereOpenMovesOnToTheNextFreeOne) {
+  CSurfaceScanWizard wizard;
+  surveyor.Run(wizard, [&] {
+    DefineWall();
+    surveyor.Next();
+    surveyor.Check({kStorePoint, kRowCheckBox});
+    surveyor.Type(kStorePoint, "100");
+    surveyor.Expect(kSettingsLayout, [&] {
+      job.AddPoint("100", {0, 0, 0});
+      surveyor.Cancel();
+    });
+    surveyor.Click(framework::kIdSettings);
+    EXPECT_EQ(surveyor.Text(kStorePoint), "101");
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {

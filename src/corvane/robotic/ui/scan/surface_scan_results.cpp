@@ -208,6 +208,11 @@ bool CSurfaceScanResults::OnInstrumentMessage(Param code, Param) {
   return true;
 }
 
+bool CSurfaceScanResults::CanCloseAll(bool opening) {
+  opening ? m_timer.Pause() : m_timer.Resume();
+  return CWizardCEPage::CanCloseAll(opening);
+}
+
 void CSurfaceScanResults::OnTick() {
   WatchLink();
   SetCloseWithOthers(!m_state.m_workerRunning);

@@ -70,6 +70,8 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
 
   PageChoice OnWizardBack() override;
   bool OnInstrumentMessage(Param code, Param value) override;
+  /// The figures rest while another screen covers the page; the scan goes on.
+  bool CanCloseAll(bool opening) override;
 
   /// The scan's preview, before it starts: a mark for each node at where it lies.
   void AddPreScanNode(int pointIndex, const CLocation& location);

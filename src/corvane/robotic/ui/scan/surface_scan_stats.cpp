@@ -72,6 +72,7 @@ void CSurfaceScanStats::OnInitDialog() {
 }
 
 bool CSurfaceScanStats::CanCloseAll(bool opening) {
+  if (opening && IsWindow()) std::ignore = UpdateDataWithMode(false);
   // Back from another screen: the name shown may have been taken meanwhile.
   if (!opening && IsWindow()) {
     const QString free = GetNextFreePointName(m_storePointName);

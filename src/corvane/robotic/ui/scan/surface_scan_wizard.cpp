@@ -63,7 +63,7 @@ void MakeScanLayerDefault() {
 
 // The settings.
 
-CSurfaceScanSettings::CSurfaceScanSettings() : CDialogCE(kSettingsLayout) {
+CSurfaceScanSettings::CSurfaceScanSettings(Window* owner) : CDialogCE(kSettingsLayout, owner) {
   ShowOkCancelButtons();
   const SurfaceScanValues& values = GetGlobals().m_surfaceScan;
   m_description = values.description;
@@ -119,7 +119,8 @@ CSurfaceScanWizard::CSurfaceScanWizard() {
   AddPage(m_statsPage);
   AddPage(m_resultsPage);
   ShowSettingsButton();
-  OnClick(kIdSettings, [] { CSurfaceScanSettings().DoModal(); });
+  // Over the wizard, whose page is told when the settings close.
+  OnClick(kIdSettings, [this] { CSurfaceScanSettings(this).DoModalChecked(); });
   PrepareScanLayer();
 }
 

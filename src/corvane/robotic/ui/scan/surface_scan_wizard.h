@@ -13,7 +13,7 @@ namespace corvane {
 /// The layer, description, time limit and distance range of the scan's points.
 class CSurfaceScanSettings : public CDialogCE {
  public:
-  CSurfaceScanSettings();
+  explicit CSurfaceScanSettings(Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
