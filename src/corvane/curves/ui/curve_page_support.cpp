@@ -138,6 +138,10 @@ void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDire
 void DrawCurvePreview(CPreviewMapCtrl& map, std::unique_ptr<CSegment> curve) {
   auto set = std::make_unique<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
   set->AppendSegment(std::move(curve));
+  DrawPreviewSet(map, std::move(set));
+}
+
+void DrawPreviewSet(CPreviewMapCtrl& map, std::unique_ptr<CPolyRecord> set) {
   map.AddPreviewSet(std::move(set), kCurveColour, kCurveWidth);
 }
 

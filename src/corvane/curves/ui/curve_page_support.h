@@ -13,6 +13,7 @@
 
 namespace corvane {
 
+class CPolyRecord;
 class CPreviewMapCtrl;
 class CSegment;
 class CSolutionInput;
@@ -53,6 +54,7 @@ void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDire
 
 /// The curve's own colours: the curve red, its construction blue.
 void DrawCurvePreview(CPreviewMapCtrl& map, std::unique_ptr<CSegment> curve);
+void DrawPreviewSet(CPreviewMapCtrl& map, std::unique_ptr<CPolyRecord> set);
 void DrawConstructionLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
 void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextId label);
 
