@@ -168,7 +168,7 @@ bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& 
   const bool isValid = IsValidPointName(name);
   const bool existed = isValid && JobPoints().FindPointByName(name);
 
-  const QString stored = ResolvePointName(name, location, description, layer);
+  const QString stored = ResolvePointName(name, location, description);
   if (stored.isEmpty()) {
     if (m_cancelled) return false;
     ++m_counts.skipped;
@@ -191,8 +191,8 @@ bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& 
   return true;
 }
 
-QString CVDataFileLoadXML::ResolvePointName(const QString& name, const CLocation& location, const QString& description,
-                                            const QString& layer) {
+QString CVDataFileLoadXML::ResolvePointName(const QString& name, const CLocation& location,
+                                            const QString& description) {
   if (!IsValidPointName(name)) return ResolveInvalidName(name);
   const CPointRecord* existing = JobPoints().FindPointByName(name);
   if (!existing) return name;
@@ -200,7 +200,6 @@ QString CVDataFileLoadXML::ResolvePointName(const QString& name, const CLocation
       existing->GetDescription().compare(description, Qt::CaseInsensitive) == 0)
     return {};  // the job has this very point
 
-  std::ignore = layer;
   QString base = m_lastPointName;
   switch (m_answers->Decide(*existing, {name, description, location, CoordinateKind::Grid}, base, m_lastPointName)) {
     case ExistingPointAnswer::Overwrite:

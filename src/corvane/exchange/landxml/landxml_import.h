@@ -25,6 +25,7 @@ class CLandXMLAlignments;
 class CLandXMLCgPoint;
 class CLandXMLCgPoints;
 class CLandXMLCoordGeom;
+class CLandXMLCoordGeomComponent;
 class CLandXMLFeature;
 class CLandXMLParcel;
 class CLandXMLParcels;
@@ -106,8 +107,8 @@ class CVLoadXML {
   [[nodiscard]] bool ImportRoads(const CLandXMLAlignments& collection);
   [[nodiscard]] bool RunPasses();
   void StartPass(TextId caption, int total);
-  [[nodiscard]] bool AddSpiral(const class CLandXMLCoordGeomComponent& spiral, const CLocation& start,
-                               const CLocation& end, CPolyRecord& polyline);
+  [[nodiscard]] bool AddSpiral(const CLandXMLCoordGeomComponent& spiral, const CLocation& start, const CLocation& end,
+                               CPolyRecord& polyline);
 
   int m_unitIndex = 2;
   ProgressScope* m_progress = nullptr;
@@ -160,8 +161,8 @@ class CVDataFileLoadXML final : public CVLoadXML {
   [[nodiscard]] QString NextPointName() const;
   [[nodiscard]] QString UniquePointName(const QString& name) const;
   [[nodiscard]] QString MappedPointName(const QString& name) const;
-  [[nodiscard]] QString ResolvePointName(const QString& name, const CLocation& location, const QString& description,
-                                         const QString& layer);
+  /// The name to store the point under; empty for a point that is not to be stored.
+  [[nodiscard]] QString ResolvePointName(const QString& name, const CLocation& location, const QString& description);
   [[nodiscard]] QString ResolveInvalidName(const QString& name);
   [[nodiscard]] CPointRecord* CreateVertexPoint(const CLocation& location);
   [[nodiscard]] std::unique_ptr<CPolyRecord> BuildPolyline(const QString& name, const CLandXMLCoordGeom& geometry,
