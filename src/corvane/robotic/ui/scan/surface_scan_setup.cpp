@@ -447,7 +447,7 @@ std::optional<PreparedScan> CSurfaceScanSetupDis::Prepare() {
   if (!grid) return std::nullopt;
   const QString area =
       FormatResourceStringValue(kAreaText, FormatOffsetDistance(grid->corners[0].SlopeDistanceTo(grid->corners[1])),
-                                FormatOffsetDistance(grid->corners[1].SlopeDistanceTo(grid->corners[2])));
+                                FormatOffsetDistance(grid->corners[1].SlopeDistanceTo(grid->corners[2]), kWithUnit));
   PreparedScan prepared{ScanSequence(*grid, Station()), area, ScanMethod::ByDistances};
   prepared.faceView = ScanFaceView::BetweenCorners(grid->corners[0], grid->corners[1]);
   return prepared;

@@ -36,12 +36,14 @@ constexpr TextId kPreviewStatus{5292};
 constexpr TextId kPreviewProgress{5404};
 constexpr TextId kPlaneNote{5139};
 constexpr TextId kWindowNote{5291};
+constexpr TextId kNoStatus{2474};
 
 }  // namespace
 
 CSurfaceScanStats::CSurfaceScanStats(CSurfaceScanWizard& wizard, CSurfaceScanDataManager& state)
     : CWizardCEPage(kLayout), m_wizard(wizard), m_state(state), m_store(GetGlobals().m_surfaceScan.storePoints) {
   m_status = iGetStatusContinuous(iGetInstrument()).m_status;
+  if (m_status.isEmpty()) m_status = LoadResourceString(kNoStatus);
 }
 
 CSurfaceScanStats::~CSurfaceScanStats() {
