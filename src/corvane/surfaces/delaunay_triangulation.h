@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,17 @@ struct CHullVertex {
   int edge = -1;
   int triangle = -1;
 };
+
+/// A triangle that a new breakline passes through, with the edges where it enters and leaves. In the first the entry
+/// holds the position of the breakline's start, in the last the exit holds the position of its end.
+struct CAdjTriangle {
+  int triangle = -1;
+  int entry = -1;
+  int exit = -1;
+};
+
+/// What a vertex is to the network.
+enum class VertexRole { None = 0, Boundary = 1, BreaklineEnd = 2, Plain = 3 };
 
 /// Why the triangulation refused an operation. The message of a code is text 5608 plus the code.
 enum class TriangulationError {
@@ -144,6 +156,25 @@ class CDelaunayClass {
   [[nodiscard]] const CTriVertex& GetMinimum() const { return m_minimum; }
   [[nodiscard]] const CTriVertex& GetMaximum() const { return m_maximum; }
 
+  /// Records the edge between two vertices as a breakline and forces it into the network, unless it repeats or
+  /// crosses a breakline or passes through a vertex: then it is recorded only, and the last error says why.
+  bool AddBreakline(int a, int b);
+  bool AddBreaklineAt(const CLocation& from, const CLocation& to);
+  /// Takes one entry of the breakline away; once none is left the edge may flip again. Always true.
+  bool RemoveBreakline(int a, int b);
+  bool RemoveBreaklineAt(const CLocation& from, const CLocation& to);
+  /// Starts a bounded network from a closed polygon, given once round (the first corner may repeat at the end): the
+  /// inside is triangulated, the rest of its convex hull is filled with outside triangles, and no point may be
+  /// added outside it afterwards. On failure the network is empty.
+  bool BuildFromBoundary(std::span<const CLocation> corners);
+  [[nodiscard]] VertexRole GetVertexRole(int vertex) const;
+  [[nodiscard]] VertexRole GetVertexRoleAt(const CLocation& location) const;
+
+  /// Takes the vertex out of the network, fills the hole and renumbers the vertices above it.
+  bool RemoveVertex(int vertex);
+  /// True with nothing changed when no vertex is at the location.
+  bool RemoveVertexAt(const CLocation& location);
+
   [[nodiscard]] TriangulationError GetLastError() const { return m_lastError; }
   QString GetLastErrorText(QString& text) const;
 
@@ -173,6 +204,13 @@ class CDelaunayClass {
   void DetachTriangle(int triangle);
   void PurgeDeletedTriangles();
 
+  /// Ear clipping of a positively turning polygon; gives the triangle that holds the directed edge (u, w), or -1.
+  int TriangulatePolygon(std::vector<CHullVertex>& polygon, int start, int u = -1, int w = -1);
+  [[nodiscard]] bool DiagonalBlocked(int a, int b, const std::vector<CHullVertex>& polygon) const;
+  /// The diagonal from corner `a` toward `b` leaves `a` into the polygon, `previous` and `next` being a's neighbours.
+  [[nodiscard]] bool InCone(int b, int previous, int a, int next) const;
+  bool RemoveVertexTriangles(int vertex);
+
   bool m_bounded = false;
   framework::CSharedMemoryArray<CTriCheckType> m_flipQueue;
   framework::CSharedMemoryArray<CBreakLine> m_breaklines;
@@ -189,6 +227,18 @@ class CDelaunayClass {
   void FanFromPoint(int vertex, const std::vector<CHullVertex>& chain);
   [[nodiscard]] double TriangleQuality(int a, int b, int c) const;
   bool Refuse(TriangulationError error);
+  [[nodiscard]] bool IsAllowedBreakline(int a, int b) const;
+  [[nodiscard]] bool CollectCrossedTriangles(int a, int b, std::vector<CAdjTriangle>& chain) const;
+  void BuildCavityPolygons(int a, int b, const std::vector<CAdjTriangle>& chain, std::vector<CHullVertex>& right,
+                           std::vector<CHullVertex>& left) const;
+  bool TriangulateBoundary();
+  void FillOutsideBoundary(std::vector<CHullVertex> polygon, int start);
+  void FillBoundaryNotch(std::vector<CHullVertex>& chain);
+  /// Makes the triangle of three polygon corners, linked to what lies beyond its first two edges.
+  int MakeCavityTriangle(std::vector<CHullVertex>& polygon, int s, int r, int q);
+  /// The ring of triangles around a vertex as a list of their edges opposite it; false when it is open.
+  bool CollectRing(int vertex, int first, std::vector<CHullVertex>& ring) const;
+  void RenumberAfterRemoval(int vertex);
 
   double m_halfExtent = 1.0;
   int m_located = 0;
