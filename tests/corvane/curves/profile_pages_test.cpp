@@ -1,3 +1,4 @@
+#include "corvane/curves/ui/parabolic_curve.h"
 #include "corvane/curves/ui/straight_grade.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -74,6 +75,34 @@ TEST(StraightGrade, GivesTheEndElevationOrStationAndStepsAlong) {
     surveyor.Cancel();
   });
   RunSolutionPage(new CStraightGrade);
+}
+
+TEST(ParabolicCurve, ListsTheEndsAndTheHighPointAndSaysWhyItFails) {
+  constexpr ControlId kMethod{531};
+  constexpr ControlId kLength{685};
+  constexpr ControlId kKnownElevation{677};
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kKnownElevation, kRowEdit}, "100");
+    surveyor.Click(kSolve);
+    const QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("PVI 0+50.000\nElevation 102.500")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("PVT 1+00.000\nElevation 97.500"));
+    EXPECT_TRUE(lines.contains("High or low point 0+33.333\nElevation 100.833"));
+    TakePictures(surveyor, "parabolic_curve");
+
+    surveyor.Type({kLength, kRowEdit}, "0");
+    surveyor.ExpectMessage("There is no such curve. The length of the curve must be more than zero.");
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Choose(kMethod, 2);
+    EXPECT_FALSE(surveyor.IsVisible({kLength, kRowEdit}));
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CParabolicCurve);
 }
 
 }  // namespace

@@ -78,11 +78,8 @@ void CStraightGrade::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundDouble(dx, kGrade, m_gradeRow, m_grade);
   DDX_CompoundDouble(dx, kStartStation, m_startStationRow, m_startStation);
   DDX_CompoundDouble(dx, kStartElevation, m_startElevationRow, m_startElevation);
-  if (m_mode == kStationGiven) {
-    DDX_CompoundDouble(dx, kEndStation, m_endStationRow, m_endStation);
-  } else {
-    DDX_CompoundDouble(dx, kEndElevation, m_endElevationRow, m_endElevation);
-  }
+  DDX_CompoundDouble(dx, kEndStation, m_endStationRow, m_endStation);
+  DDX_CompoundDouble(dx, kEndElevation, m_endElevationRow, m_endElevation);
 }
 
 void CStraightGrade::OnInitDialog() {
