@@ -172,14 +172,14 @@ std::unique_ptr<CPolyRecord> CRoadTemplate::BuildCrossSection(const CLocation& l
   section->SetStartStation(0.0);
   const double side = leftSide ? -1.0 : 1.0;
   CLocation plan = location;
-  CLocation profile(0.0, location.z, location.z);
+  CLocation profile(0.0, 0.0, location.z);
   double station = 0.0;
   for (const CRoadTemplateSegment& segment : m_segments) {
     const double width = segment.GetWidth();
     const double rise = segment.GetRise();
     const CLocation planEnd(plan.x + width * dx, plan.y + width * dy, plan.z + rise);
     const double offsetEnd = profile.x + side * width;
-    const CLocation profileEnd(offsetEnd, plan.z + rise, plan.z + rise);
+    const CLocation profileEnd(offsetEnd, 0.0, plan.z + rise);
     section->AppendSegment(
         std::make_unique<CLineSegment>(plan, planEnd, false, StationRange{station, station + width}),
         std::make_unique<CVerticalLineSegment>(profile, profileEnd, StationRange{profile.x, offsetEnd}));

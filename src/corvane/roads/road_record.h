@@ -1,0 +1,175 @@
+#pragma once
+
+// A road of the job: an alignment with, for each side of the centreline, the templates, widenings and
+// superelevations that take effect along it, and the computations that give the road at any station.
+// Stations are the alignment's internal stations in metres; slopes are ratios. Side 0 is the left.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/roads/road_station_list.h"
+#include "corvane/roads/road_template.h"
+#include "jobfile/db_id.h"
+
+namespace jobfile {
+struct CSurveyFileRecordLnxRoad;
+}
+
+namespace corvane {
+
+enum class RoadSide { Left = 0, Right = 1 };
+inline constexpr std::array kRoadSides{RoadSide::Left, RoadSide::Right};
+
+/// Where the road was read from.
+enum class RoadFileKind { Other = -1, Legacy = 0, Xml = 1, RoadXml = 2 };
+
+/// The owned definitions of one side, in the order read, and their index by station.
+struct RoadSideDefinitions {
+  std::vector<std::unique_ptr<CRoadTemplate>> templates;
+  std::vector<std::unique_ptr<CRoadWidening>> widenings;
+  std::vector<std::unique_ptr<CRoadSuperelevation>> superelevations;
+  CRoadStationList stations;
+};
+
+/// The road as read from a legacy road file, with the computations by station. Made only as a CRoadRecord.
+class CLegacyRoadRecord : public CRecord {
+ public:
+  CLegacyRoadRecord(const CLegacyRoadRecord&) = delete;
+  CLegacyRoadRecord& operator=(const CLegacyRoadRecord&) = delete;
+  ~CLegacyRoadRecord() override = default;
+
+  [[nodiscard]] bool IsValid() const override { return true; }
+  [[nodiscard]] RecordHeader& GetRecordHeader() const override { return m_header; }
+  void AddToExtents(PlanExtents& extents) const override { m_alignment.AddToExtents(extents); }
+  [[nodiscard]] bool IsInsideRect(double left, double top, double right, double bottom, bool flag) const override {
+    return m_alignment.IsInsideRect(left, top, right, bottom, flag);
+  }
+
+  [[nodiscard]] CPolyRecord& GetAlignment() { return m_alignment; }
+  [[nodiscard]] const CPolyRecord& GetAlignment() const { return m_alignment; }
+  [[nodiscard]] RoadSideDefinitions& Side(RoadSide side) { return m_sides[static_cast<std::size_t>(side)]; }
+  [[nodiscard]] const RoadSideDefinitions& Side(RoadSide side) const { return m_sides[static_cast<std::size_t>(side)]; }
+
+  /// Each adds the definition to the side's station list and keeps it; false, dropping it, when the station list
+  /// already holds one of its kind at its station.
+  bool AddTemplate(RoadSide side, std::unique_ptr<CRoadTemplate> roadTemplate);
+  bool AddWidening(RoadSide side, std::unique_ptr<CRoadWidening> widening);
+  bool AddSuperelevation(RoadSide side, std::unique_ptr<CRoadSuperelevation> superelevation);
+  /// Every template, widening and superelevation goes; the alignment stays.
+  void ClearRoadDefinitions();
+  /// A deep copy of the source's definitions and identity (not its folder nor its road-XML record), and of its
+  /// alignment when asked.
+  void LoadFrom(const CLegacyRoadRecord& source, bool copyAlignment);
+
+  [[nodiscard]] const QString& GetName() const { return m_name; }
+  void SetName(const QString& name) { m_name = name; }
+  /// Name and file stem become the path without its extension; the extension sets the kind, when there is one.
+  void SetFilePath(const QString& path);
+  [[nodiscard]] RoadFileKind GetFileKind() const { return m_fileKind; }
+  void SetFileKind(RoadFileKind kind) { m_fileKind = kind; }
+  /// With its trailing slash; empty means the folder of the open job.
+  void SetFolder(const QString& folder) { m_folder = folder; }
+  [[nodiscard]] QString GetFolder() const;
+  [[nodiscard]] QString GetFileExtension() const;
+  [[nodiscard]] QString GetFileName() const;
+  [[nodiscard]] bool RoadFileExists() const;
+  [[nodiscard]] bool IsXmlRoadFile() const;
+  [[nodiscard]] bool IsLoaded() const { return m_loaded; }
+  void SetLoaded(bool loaded) { m_loaded = loaded; }
+  [[nodiscard]] CDbId GetRecordDbId() const { return m_recordId; }
+  void SetRecordDbId(CDbId id) { m_recordId = id; }
+  /// Slope staking sets it while it works: templates then carry their cut ditch as one more segment.
+  void SetIncludeDitch(bool include) { m_includeDitch = include; }
+  [[nodiscard]] bool IncludesDitch() const { return m_includeDitch; }
+  /// The road-XML record the road was built from; none for a legacy road. Not owned.
+  [[nodiscard]] const jobfile::CSurveyFileRecordLnxRoad* GetLnxRecord() const { return m_lnxRecord; }
+  void SetLnxRecord(const jobfile::CSurveyFileRecordLnxRoad* record) { m_lnxRecord = record; }
+
+  // ---- The road at a station ----
+
+  /// The template in force on the side, interpolated between the defined ones; false before the first.
+  [[nodiscard]] bool GetTemplateAtStation(double station, CRoadTemplate& result, RoadSide side) const;
+  /// False when neither a widening nor a template precedes the station.
+  bool ApplyWidening(double station, CRoadTemplate& result, RoadSide side) const;
+  bool ApplySuperelevation(double station, CRoadTemplate& result, RoadSide side) const;
+  /// Gives each outer-edge superelevation of the side the slope its run of them started from.
+  void SetSuperelevationReferenceSlopes(RoadSide side);
+  /// Both sides, widened and superelevated.
+  [[nodiscard]] bool GetTemplatesAtStation(double station, CRoadTemplate& left, CRoadTemplate& right);
+
+  struct CrossSections {
+    std::unique_ptr<CPolyRecord> left;  ///< None for a template without segments.
+    std::unique_ptr<CPolyRecord> right;
+    CLocation base;  ///< The centreline point, raised by any outer-edge superelevation.
+    Normal normal;   ///< Of the alignment, to the right.
+  };
+  /// From the alignment point at the station, or from `base` when one is given.
+  [[nodiscard]] std::optional<CrossSections> GetCrossSections(double station, CRoadTemplate& left, CRoadTemplate& right,
+                                                              const std::optional<CLocation>& base = std::nullopt);
+  /// The design point at a signed offset, negative to the left, on the computed cross section. Nothing outside
+  /// the templates; the centreline base on a side without segments.
+  [[nodiscard]] std::optional<StationPoint> GetLocationOnCrossSection(
+      double station, double offset, const std::optional<CLocation>& base = std::nullopt);
+  /// Break point k of the right template, -k of the left; 0 is the base.
+  [[nodiscard]] std::optional<StationPoint> GetTemplatePointLocation(
+      double station, int pointNumber, const std::optional<CLocation>& base = std::nullopt);
+  /// The point at a distance from the centreline on one side, on the template alone.
+  [[nodiscard]] std::optional<CLocation> GetStationOffsetLocation(double station, double offset, bool leftSide,
+                                                                  bool alwaysUseTemplate = false) const;
+  /// The defined template in force exactly at the station; null between two templates. False before the first.
+  [[nodiscard]] bool GetDefiningTemplate(double station, const CRoadTemplate*& found, RoadSide side,
+                                         double& templateStation) const;
+
+ protected:
+  CLegacyRoadRecord();
+
+ private:
+  [[nodiscard]] bool InterpolatesCrossSlopes() const;
+  void ApplyDitch(CRoadTemplate& result) const;
+
+  mutable RecordHeader m_header{.kind = RecordKind::Road};
+  const jobfile::CSurveyFileRecordLnxRoad* m_lnxRecord = nullptr;
+  bool m_includeDitch = false;
+  CPolyRecord m_alignment{PolyKind::Alignment, PolyStorage::Temporary};
+  std::array<RoadSideDefinitions, 2> m_sides;
+  CDbId m_recordId;
+  QString m_folder;
+  QString m_name;
+  QString m_fileStem;
+  RoadFileKind m_fileKind = RoadFileKind::Other;
+  bool m_loaded = false;
+};
+
+/// One listed station of a road, with the templates that take effect there.
+struct CStationListItem {
+  double station = platform::kUnset;
+  const CRoadTemplate* left = nullptr;
+  const CRoadTemplate* right = nullptr;
+  StationKinds kinds = 0;
+};
+
+/// A road of the job, with its list of key stations.
+class CRoadRecord final : public CLegacyRoadRecord {
+ public:
+  CRoadRecord();
+  /// Named after the file, of the kind its extension says; the folder is set afterwards.
+  explicit CRoadRecord(const QString& path);
+
+  /// LoadFrom, and a copy of the source's key stations.
+  void LoadFromWithTemplates(const CRoadRecord& source, bool copyAlignment);
+  [[nodiscard]] const std::vector<CStationListItem>& KeyStations() const { return m_keyStations; }
+  [[nodiscard]] std::vector<CStationListItem>& KeyStations() { return m_keyStations; }
+
+ private:
+  std::vector<CStationListItem> m_keyStations;
+};
+
+/// The kind that a road file's extension names, compared without regard to case.
+[[nodiscard]] RoadFileKind RoadFileKindOf(const QString& extension);
+
+}  // namespace corvane
