@@ -1,0 +1,452 @@
+#include "corvane/levelling/level_replay.h"
+
+#include <deque>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/level_run.h"
+#include "corvane/levelling/loop_totals.h"
+#include "corvane/levelling/reading_reduction.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+using platform::IsSet;
+using OpenRecord = CSurveyFileRecordLeveling_LL_LevelOpenLoop;
+using CloseRecord = CSurveyFileRecordLeveling_LC_LevelCloseLoop;
+using ReducedRecord = CSurveyFileRecordLevelingReduced;
+using ReadingRecord = CSurveyFileRecordLevelingObservation;
+
+constexpr TextId kLoopExists{4052};
+constexpr TextId kNoSuchLoop{4057};
+constexpr TextId kLoopOpenMissing{4490};
+constexpr TextId kClosingPointMissing{4064};
+constexpr TextId kClosedLoop{4545};
+constexpr TextId kLiveClosedLoop{4547};
+constexpr TextId kLiveNoSuchLoop{4548};
+constexpr TextId kLiveAmbiguous{4549};
+constexpr TextId kLiveEmptyLoop{4550};
+constexpr TextId kBadSet{4551};
+constexpr TextId kLivePegTest{4552};
+constexpr TextId kLiveSideshotAsBacksight{4553};
+constexpr TextId kBenchmarkMissing{4561};
+constexpr TextId kBenchmarkWithoutElevation{4562};
+constexpr TextId kReadingOfClosedLoop{4566};
+constexpr TextId kAmbiguous{4567};
+constexpr TextId kNoLoopName{4570};
+constexpr TextId kEmptyLoop{4571};
+constexpr TextId kBadReplayedSet{4572};
+constexpr TextId kPegTestInLoop{4573};
+constexpr TextId kSideshotAsBacksight{4574};
+constexpr TextId kCloseWithoutEntries{4578};
+constexpr TextId kPegTestsNotRebuilt{4584};
+
+constexpr int kLoopOpenDescriptionLength = 16;
+
+bool SameName(const QString& left, const QString& right) {
+  return left.compare(right, Qt::CaseInsensitive) == 0;
+}
+
+bool CarriesTheRun(LevelShotType type) {
+  return type == LevelShotType::TurningPoint || type == LevelShotType::BenchMark ||
+         type == LevelShotType::ControlBenchMark;
+}
+
+LevelNameList* NamesOf(CLevelLoopObject& loop, LevelShotType type) {
+  switch (type) {
+    case LevelShotType::TurningPoint:
+      return &loop.m_turningPoints;
+    case LevelShotType::BenchMark:
+      return &loop.m_benchmarks;
+    case LevelShotType::ControlBenchMark:
+      return &loop.m_controlBenchmarks;
+    case LevelShotType::SideShot:
+      return &loop.m_sideshots;
+    case LevelShotType::Stakeout:
+      return &loop.m_stakeouts;
+    default:
+      return nullptr;
+  }
+}
+
+/// Targets of trigonometric readings, made from their records as the readings ask for them.
+LevelTargetLookup TargetsOf(const CCorvaneDoc& job) {
+  auto made = std::make_shared<std::deque<CSmartTarget>>();
+  return [&job, made](const CDbId& id) -> const CSmartTarget* {
+    const auto* record = id ? job.FindRecord<CSurveyFileRecordConventionalTarget>(id) : nullptr;
+    return record ? &made->emplace_back(*record) : nullptr;
+  };
+}
+
+QDateTime TimeOf(const CSurveyFileRecord& record) {
+  return QDateTime::fromSecsSinceEpoch(record.GetTimeStamp());
+}
+
+/// How the entry of a reduced observation differs between a live store and the rebuild at job open.
+struct EntryRules {
+  bool replay = false;
+  std::function<void(TextId, bool error, bool stop)> complain;
+};
+
+/// Steps shared by the live entry and the rebuild, once the set is made and appended. False when the shot is not
+/// entered.
+const LEV_Shot_Record* EnterShot(CCorvaneDoc& job, const LevelComplaints& complaints, CLevelLoopObject& loop,
+                                 LEV_Records_Other_Than_LL_node& setEntry, const CDbId& recordId,
+                                 const EntryRules& rules) {
+  auto& set = *setEntry.As<LEV_LF_Reduced_Observation_Record_node>();
+  const bool backsight = set.sight == LevelSight::Backsight;
+  if (CarriesTheRun(set.shotType) && IsSet(set.Distance())) {
+    (backsight ? loop.m_backsightDistanceSum : loop.m_foresightDistanceSum) += set.Distance();
+  }
+  if (backsight && (set.shotType == LevelShotType::SideShot || set.shotType == LevelShotType::Stakeout)) {
+    rules.complain(rules.replay ? kSideshotAsBacksight : kLiveSideshotAsBacksight, true, true);
+    return nullptr;
+  }
+  if (set.shotType == LevelShotType::PegTest) {
+    rules.complain(rules.replay ? kPegTestInLoop : kLivePegTest, true, true);
+    return nullptr;
+  }
+  if (backsight && CarriesTheRun(set.shotType) && rules.replay) {
+    loop.m_lastForesightShotType = static_cast<int>(set.shotType);
+    if (set.shotType == LevelShotType::TurningPoint)
+      set.pointName = MakeTurningPointName(loop.m_nextTurningPointNumber - 1);
+  } else if (backsight && loop.m_lastForesightShotType == static_cast<int>(LevelShotType::TurningPoint) &&
+             set.pointName.isEmpty()) {
+    set.pointName = MakeTurningPointName(loop.m_nextTurningPointNumber - 1);
+  }
+  if (!backsight && CarriesTheRun(set.shotType) && set.pointName.isEmpty()) {
+    rules.complain(rules.replay ? kBadReplayedSet : kBadSet, true, true);
+    return nullptr;
+  }
+
+  double& heightOfInstrument = rules.replay ? loop.m_replayHeightOfInstrument : loop.m_heightOfInstrument;
+  double& elevation = rules.replay ? loop.m_replayElevation : loop.m_currentElevation;
+  LEV_Records_Other_Than_LL_node* shotEntry = MakeShotRecord(complaints, loop, recordId, heightOfInstrument, elevation);
+  if (!shotEntry) return nullptr;
+  LEV_Shot_Record& shot = *shotEntry->As<LEV_Shot_Record>();
+  if (CarriesTheRun(set.shotType) && backsight) {
+    shot.pointName = set.pointName;
+    loop.m_backsightTaken = true;
+    loop.m_backsightReading = shot.reading;
+    loop.m_backsightDistance = shot.distance;
+    loop.m_heightOfInstrument = shot.height;
+  } else if (CarriesTheRun(set.shotType)) {
+    loop.m_foresightTaken = true;
+    loop.m_lastForesightShotType = static_cast<int>(set.shotType);
+    if (set.shotType == LevelShotType::TurningPoint) {
+      set.pointName = MakeTurningPointName(loop.m_nextTurningPointNumber);
+      if (rules.replay) ++loop.m_nextTurningPointNumber;
+    }
+    shot.pointName = set.pointName;
+    loop.m_currentPointName = set.pointName;
+    loop.m_currentElevation = shot.height;
+    if (rules.replay) {
+      loop.m_backsightTaken = loop.m_foresightTaken = false;
+      loop.m_lastTurnKind = static_cast<int>(set.shotType);
+      ++loop.m_turningPointTurns;
+    }
+  }
+  if (LevelNameList* names = NamesOf(loop, set.shotType)) names->AddLevelName(shot.pointName);
+  if (rules.replay) {
+    const QString next = job.GetNextPointName(job.IncrementPointName(shot.pointName, true));
+    switch (set.shotType) {
+      case LevelShotType::BenchMark:
+        loop.m_nextBenchmarkName = next;
+        loop.m_benchmarkDescription = shot.description;
+        break;
+      case LevelShotType::SideShot:
+        loop.m_nextSideshotName = next;
+        loop.m_sideshotDescription = shot.description;
+        break;
+      case LevelShotType::Stakeout:
+        loop.m_nextStakeoutName = next;
+        loop.m_stakeoutDescription = shot.description;
+        break;
+      default:
+        break;
+    }
+    loop.m_backsightOnControlBenchmark = false;
+  }
+  return &shot;
+}
+
+/// The rebuild of a job's loops from its records.
+class LevelReplay {
+ public:
+  LevelReplay(CCorvaneDoc& job, LevelRun& run) : m_job(job), m_run(run) {}
+
+  void Run() {
+    for (const CSurveyFileRecord& record : m_job.GetRecordIndex()) {
+      if (m_stop) return;
+      if (record.IsDeleted()) continue;
+      if (const auto* open = RecordCast<OpenRecord>(&record))
+        ReplayLevelLoopOpen(*open);
+      else if (const auto* reduced = RecordCast<ReducedRecord>(&record))
+        ReplayReduced(*reduced);
+      else if (const auto* close = RecordCast<CloseRecord>(&record))
+        ReplayLevelLoopClose(*close);
+      else if (RecordCast<CSurveyFileRecordLeveling_LP_LevelPegTest>(&record))
+        SkipPegTest();
+    }
+  }
+
+ private:
+  void Push(const QString& source, const QString& text, bool error, bool stop) {
+    m_run.Messages().PushLevelMessage(source, text,
+                                      error ? framework::MessageStyle::Error : framework::MessageStyle::Warning,
+                                      error ? LevelSeverity::Error : LevelSeverity::Warning);
+    if (stop) m_stop = true;
+  }
+
+  /// The name of the loop that the id names; nothing for a loop whose opening was deleted, which is skipped.
+  std::optional<QString> LoopNameOf(const CDbId& loopId) const {
+    const auto* open = loopId ? m_job.FindRecord<OpenRecord>(loopId) : nullptr;
+    if (open && open->IsDeleted()) return std::nullopt;
+    return open ? open->m_NA_LoopName : QString();
+  }
+
+  QString PointNameOf(const CDbId& id) const {
+    const CPointRecord* point = m_job.GetPointDatabase().FindPointById(id);
+    return point ? point->GetName() : QString();
+  }
+
+  void ReplayLevelLoopOpen(const OpenRecord& record) {
+    const QString& name = record.m_NA_LoopName;
+    m_run.m_currentLoopName = name;
+    const QString benchmarkName = PointNameOf(record.m_PN_LoopOpen_CBM_Id);
+    const CPointRecord* benchmark =
+        benchmarkName.isEmpty() ? nullptr : m_job.GetPointDatabase().FindPointByName(benchmarkName);
+    if (!benchmark) {
+      Push(name, framework::FormatResourceStringValue(kBenchmarkMissing, benchmarkName, name), true, true);
+      return;
+    }
+    if (!benchmark->HasElevation()) {
+      Push(name, framework::FormatResourceStringValue(kBenchmarkWithoutElevation, benchmarkName, name), false, false);
+    }
+    if (m_run.FindLevelLoopByName(name)) {
+      Push(name, framework::FormatResourceStringValue(kLoopExists, name), true, true);
+      return;
+    }
+    auto made = std::make_unique<CLevelLoopObject>();
+    made->m_open = std::make_unique<LEV_LL_Loop_Open_Record>(LEV_LL_Loop_Open_Record{
+        name, record.m_PN_LoopOpen_CBM_Id, benchmark->GetNorthing(), benchmark->GetEasting(), benchmark->GetElevation(),
+        TimeOf(record), record.m_Description.left(kLoopOpenDescriptionLength)});
+    made->m_loopId = record.GetId();
+    CLevelLoopObject& loop = m_run.AddLoop(std::move(made));
+    loop.m_loopNumber = m_run.CountLiveLevelLoops();
+
+    LEV_Shot_Record open;
+    open.recordId = record.GetId();
+    open.pointName = benchmark->GetName();
+    open.description = loop.m_open->description;
+    open.open = loop.m_open.get();
+    loop.AppendEntry({LevelEntryKind::LoopOpen, record.GetId(), std::move(open)});
+    loop.m_backsightTaken = false;
+    loop.m_startElevation = loop.m_currentElevation = loop.m_replayElevation = loop.m_open->elevation;
+    loop.m_currentPointName = benchmark->GetName();
+    loop.m_controlBenchmarks.AddLevelName(benchmark->GetName());
+    loop.m_benchmarks.RemoveLevelName(benchmark->GetName());
+    loop.m_backsightOnControlBenchmark = true;
+    loop.m_replayStadiaFactor = platform::kUnset;
+    m_lastCode = 0;
+  }
+
+  /// The one live loop of that name; null, with its message, otherwise.
+  CLevelLoopObject* FindLoop(const QString& name, bool closedStops, TextId closedText) {
+    CLevelLoopObject* found = nullptr;
+    int matches = 0;
+    for (const auto& loop : m_run.Loops()) {
+      if (!loop->IsLevelLoop() || !SameName(loop->GetLoopName(), name)) continue;
+      if (loop->m_closed) {
+        Push(name, framework::FormatResourceStringValue(closedText, name), true, closedStops);
+        return nullptr;
+      }
+      ++matches;
+      found = loop.get();
+    }
+    if (matches == 0) {
+      Push(name, framework::FormatResourceStringValue(kNoSuchLoop, name), true, false);
+      return nullptr;
+    }
+    if (matches > 1) {
+      Push(name, framework::FormatResourceStringValue(kAmbiguous, name, matches), true, true);
+      return nullptr;
+    }
+    return found;
+  }
+
+  void ReplayReduced(const ReducedRecord& reduced) {
+    const auto name = LoopNameOf(reduced.m_LoopIdObserved);
+    if (!name) return;
+    if (name->isEmpty() || reduced.m_eShotType == LevelShotType::PegTest) {
+      SkipPegTest();
+      return;
+    }
+    CLevelLoopObject* loop = FindLoop(*name, true, kClosedLoop);
+    if (!loop) return;
+    if (loop->Entries().empty()) {
+      Push(*name, framework::FormatResourceStringValue(kEmptyLoop, *name), true, true);
+      return;
+    }
+    for (const CDbId& id : reduced.m_ObservationList) {
+      if (const auto* reading = m_job.FindRecord<ReadingRecord>(id)) ReplayLevelObservation(*loop, reduced, *reading);
+    }
+    ReplayLevelReducedObservation(*loop, reduced);
+  }
+
+  void ReplayLevelObservation(CLevelLoopObject& loop, const ReducedRecord& reduced, const ReadingRecord& reading) {
+    LevelReadingValues values;
+    values.fill(platform::kUnset);
+    switch (reading.m_eMethod) {
+      case LevelMethod::ThreeWire:
+        values = {reading.m_SourceA, reading.m_SourceB, reading.m_SourceC, reading.m_SourceD, platform::kUnset,
+                  platform::kUnset,  platform::kUnset,  platform::kUnset,  platform::kUnset,  platform::kUnset};
+        break;
+      case LevelMethod::SingleWire:
+        values[1] = reading.m_SourceB;
+        break;
+      case LevelMethod::ElectronicLevel:
+        values[4] = reading.m_SourceA;
+        values[5] = reading.m_SourceB;
+        break;
+      case LevelMethod::Trigonometric:
+      case LevelMethod::TrigonometricAlternating:
+        values[6] = reading.m_SourceA;
+        values[7] = reading.m_SourceB;
+        values[8] = reading.m_SourceC;
+        values[9] = reading.m_SourceD;
+        break;
+      default:
+        return;
+    }
+    auto raw = MakeRawReading(m_run.Complaints(true, loop.GetLoopName()), loop.GetLoopName(),
+                              static_cast<int>(reduced.m_eBacksightOrForesight), static_cast<int>(reading.m_eMethod),
+                              values, reading.m_Target);
+    if (!raw) return;
+    if (reduced.m_eBacksightOrForesight == LevelSight::Backsight) loop.m_backsightTaken = loop.m_foresightTaken = false;
+    loop.AppendEntry({LevelEntryKind::RawReading, reading.GetId(), std::move(*raw)});
+    m_lastCode = 1;
+  }
+
+  void ReplayLevelReducedObservation(CLevelLoopObject& loop, const ReducedRecord& reduced) {
+    const QString& name = loop.GetLoopName();
+    const LevelComplaints complaints = m_run.Complaints(true, name);
+    LEV_Records_Other_Than_LL_node* set = MakeReadingSet(
+        complaints, loop, reduced.GetId(), reduced.m_eBacksightOrForesight, PointNameOf(reduced.m_PointObserved),
+        reduced.m_eShotType, reduced.m_Description, loop.m_replayStadiaFactor, TargetsOf(m_job));
+    if (!set) return;
+    const EntryRules rules{true, [&](TextId text, bool error, bool stop) {
+                             Push(name, framework::LoadResourceString(text), error, stop);
+                           }};
+    const LEV_Shot_Record* shot = EnterShot(m_job, complaints, loop, *set, reduced.GetId(), rules);
+    if (!shot) return;
+    LevelLoopBook& chain = m_job.GetCurrentSetup().GetLevelLoops();
+    chain.AppendLevelObservation(reduced.GetId());
+    const bool backsight = reduced.m_eBacksightOrForesight == LevelSight::Backsight;
+    switch (reduced.m_eShotType) {
+      case LevelShotType::SideShot:
+        m_lastCode = 4;
+        break;
+      case LevelShotType::Stakeout:
+        m_lastCode = 5;
+        break;
+      default:
+        m_lastCode = backsight ? 2 : 3;
+        break;
+    }
+  }
+
+  void ReplayLevelLoopClose(const CloseRecord& record) {
+    const auto name = LoopNameOf(record.m_LoopIdClosed);
+    if (!name) return;
+    if (!record.m_LoopIdClosed || !m_job.FindRecord<OpenRecord>(record.m_LoopIdClosed)) {
+      Push(kPegTestSource, framework::LoadResourceString(kLoopOpenMissing), true, true);
+      return;
+    }
+    const QString closingName = PointNameOf(record.m_ClosedOnPoint);
+    if (closingName.isEmpty() || !m_job.GetPointDatabase().FindPointByName(closingName)) {
+      Push(kPegTestSource, framework::LoadResourceString(kClosingPointMissing), true, true);
+      return;
+    }
+    if (name->isEmpty()) {
+      Push(kPegTestSource, framework::LoadResourceString(kNoLoopName), true, true);
+      return;
+    }
+    CLevelLoopObject* loop = FindLoop(*name, true, kReadingOfClosedLoop);
+    if (!loop) return;
+    if (loop->Entries().empty()) {
+      Push(*name, framework::FormatResourceStringValue(kCloseWithoutEntries, *name, 1), true, true);
+      return;
+    }
+    LEV_LC_Loop_Close_Record close{record.m_ClosedOnPoint, record.m_ElevationOfKnownCBMatClose,
+                                   TimeOf(record),         record.m_Description,
+                                   loop->m_open.get(),     {}};
+    for (const auto& entry : loop->Entries() | std::views::reverse) {
+      if (!entry->IsSet()) continue;
+      if (const auto* set = entry->As<LEV_LF_Reduced_Observation_Record_node>()) close.sets.push_back(set);
+    }
+    loop->AppendEntry({LevelEntryKind::LoopClose, record.GetId(), std::move(close)});
+    loop->m_closed = true;
+    if (!MakeLoopSummaryRecord(m_run.Complaints(true, *name), *loop, m_job.GetPointDatabase(), record.GetId())) return;
+    loop->m_controlBenchmarks.AddLevelName(closingName);
+    loop->m_benchmarks.RemoveLevelName(closingName);
+    m_run.m_currentLoopName.clear();
+    loop->m_replayStadiaFactor = platform::kUnset;
+    m_lastCode = 9;
+  }
+
+  /// Peg tests are not rebuilt yet; the surveyor is told once.
+  void SkipPegTest() {
+    if (m_toldOfPegTests) return;
+    m_toldOfPegTests = true;
+    Push(kPegTestSource, framework::LoadResourceString(kPegTestsNotRebuilt), false, false);
+  }
+
+  CCorvaneDoc& m_job;
+  LevelRun& m_run;
+  bool m_stop = false;
+  bool m_toldOfPegTests = false;
+  int m_lastCode = -1;
+};
+
+}  // namespace
+
+const LEV_Shot_Record* AddReducedObservationToLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName,
+                                                   const QString& pointName, LevelSight sight, LevelShotType shotType,
+                                                   const QString& description, const CDbId& recordId) {
+  const auto fail = [](const QString& text) {
+    framework::PlayFeedbackSound(framework::FeedbackSound::Error);
+    framework::MessageBoxTextType(text, framework::MessageStyle::Error);
+    return nullptr;
+  };
+  CLevelLoopObject* loop = nullptr;
+  int matches = 0;
+  for (const auto& candidate : run.Loops()) {
+    if (!candidate->IsLevelLoop() || !SameName(candidate->GetLoopName(), loopName)) continue;
+    if (candidate->m_closed) return fail(framework::FormatResourceStringValue(kLiveClosedLoop, loopName));
+    ++matches;
+    loop = candidate.get();
+  }
+  if (matches == 0) return fail(framework::FormatResourceStringValue(kLiveNoSuchLoop, loopName));
+  if (matches > 1) return fail(framework::FormatResourceStringValue(kLiveAmbiguous, loopName, matches));
+  if (loop->Entries().empty()) return fail(framework::FormatResourceStringValue(kLiveEmptyLoop, loopName, matches));
+
+  const LevelComplaints complaints = run.Complaints(false, loopName);
+  LEV_Records_Other_Than_LL_node* set = MakeReadingSet(complaints, *loop, recordId, sight, pointName, shotType,
+                                                       description, loop->m_replayStadiaFactor, TargetsOf(job));
+  if (!set) return nullptr;
+  const EntryRules rules{false, [&](TextId text, bool, bool) { fail(framework::LoadResourceString(text)); }};
+  return EnterShot(job, complaints, *loop, *set, recordId, rules);
+}
+
+void ReplayLevelRuns(CCorvaneDoc& job, LevelRun& run) {
+  LevelReplay(job, run).Run();
+  run.m_loopsBuilt = true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,167 @@
+#include "corvane/levelling/level_replay.h"
+
+#include <gtest/gtest.h>
+
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/level_run.h"
+#include "corvane/levelling/loop_totals.h"
+#include "corvane/levelling/reading_reduction.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using platform::kUnset;
+
+/// A level run stored as the result screens store it: readings, then the reduced observation that lists them, each
+/// entered into the loop in memory as it is written.
+class LevelReplayTest : public testing::Test {
+ protected:
+  LevelReplayTest() {
+    job.AddPoint("BM1", {5000, 2000, 100.000});
+    job.AddPoint("TP1", {5100, 2000, 100.300});
+    job.AddPoint("S1", {5050, 2010, 99.234});
+    job.AddPoint("BM2", {5200, 2000, 100.000});
+  }
+
+  void Store(LevelSight sight, const QString& point, LevelShotType type, std::initializer_list<double> readings,
+             double distance) {
+    CSurveyFileRecordLevelingReduced reduced;
+    reduced.m_LoopIdObserved = run.FindLevelLoopByName("Loop1")->m_loopId;
+    reduced.m_eBacksightOrForesight = sight;
+    reduced.m_PointObserved = job.Point(point).GetMetaDataId();
+    reduced.m_eShotType = type;
+    for (double value : readings) {
+      CSurveyFileRecordLevelingObservation reading;
+      reading.m_eMethod = LevelMethod::ElectronicLevel;
+      reading.SetElectronicReading(value, distance);
+      const CDbId id = job.StoreLevelingObservation(reading, nullptr, false);
+      ASSERT_TRUE(id);
+      reduced.m_ObservationList.push_back(id);
+      const LevelReadingValues values{kUnset, kUnset, kUnset, kUnset, value, distance, kUnset, kUnset, kUnset, kUnset};
+      ASSERT_TRUE(AddRawReadingToLoop(run, "loop1", sight, LevelMethod::ElectronicLevel, values, id, {}));
+    }
+    const CDbId id = job.StoreLevelingReduced(reduced);
+    ASSERT_TRUE(id);
+    // A backsight on a turning point is taken on the point the loop stands on, under the name the turn gave it.
+    const bool onTurningPoint = sight == LevelSight::Backsight && type == LevelShotType::TurningPoint;
+    const QString name = onTurningPoint ? run.FindLevelLoopByName("Loop1")->m_currentPointName : point;
+    ASSERT_TRUE(AddReducedObservationToLoop(job, run, "LOOP1", name, sight, type, {}, id));
+    if (sight == LevelSight::Foresight && type == LevelShotType::TurningPoint) {
+      // The turn screen moves the run on to the next setup.
+      CLevelLoopObject& loop = *run.FindLevelLoopByName("Loop1");
+      ++loop.m_nextTurningPointNumber;
+      ++loop.m_turningPointTurns;
+      loop.m_lastTurnKind = static_cast<int>(type);
+      loop.m_backsightTaken = loop.m_foresightTaken = false;
+    }
+  }
+
+  void ObserveFieldBook() {
+    ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", "Drainage", "BM1"));
+    Store(LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, {1.2338, 1.2342}, 30);
+    Store(LevelSight::Foresight, "S1", LevelShotType::SideShot, {2.000}, 12);
+    Store(LevelSight::Foresight, "TP1", LevelShotType::TurningPoint, {0.934}, 28);
+    Store(LevelSight::Backsight, "TP1", LevelShotType::TurningPoint, {1.512}, 25);
+    Store(LevelSight::Foresight, "BM2", LevelShotType::BenchMark, {1.808}, 31);
+  }
+
+  /// What a loop holds, in a form to compare: its entries' kinds, their points and heights.
+  static QStringList Book(const CLevelLoopObject& loop) {
+    QStringList rows;
+    for (const auto& entry : loop.Entries()) {
+      QString row = QString::number(static_cast<int>(entry->kind));
+      if (const LEV_Shot_Record* shot = entry->Shot()) {
+        row += " " + shot->pointName + " " + QString::number(shot->height, 'f', 6) + " " +
+               QString::number(shot->distance, 'f', 3);
+      }
+      rows << row;
+    }
+    return rows;
+  }
+
+  JobBuilder job;
+  LevelRun run;
+};
+
+TEST_F(LevelReplayTest, StoredObservationsEnterTheLoop) {
+  ObserveFieldBook();
+  const CLevelLoopObject& loop = *run.FindLevelLoopByName("Loop1");
+  EXPECT_NEAR(loop.m_currentElevation, 100.004, 1e-9);
+  EXPECT_EQ(loop.m_currentPointName, "BM2");
+  EXPECT_EQ(loop.m_sideshots.GetLevelNameAt(0), "S1");
+  EXPECT_EQ(loop.m_turningPoints.GetLevelNameAt(0), "$TP1");
+  EXPECT_EQ(loop.GetLastBenchmarkName(), "BM2");
+  EXPECT_EQ(loop.m_backsightDistanceSum, 55);
+  EXPECT_EQ(loop.m_foresightDistanceSum, 59);  // the sideshot's distance is not the run's
+}
+
+TEST_F(LevelReplayTest, ReopenedJobRebuildsTheLoopsAsStored) {
+  ObserveFieldBook();
+  CDbId closeId;
+  ASSERT_EQ(CloseLevelLoop(job, run, "Loop1", "End", closeId), 1);
+  const CLevelLoopObject& live = *run.FindLevelLoopByName("Loop1");
+  const QStringList stored = Book(live);
+  const LevelLoopSummary liveSummary = *live.GetSummaryEntry()->Shot()->summary;
+
+  job.Reopen();
+  LevelRun rebuilt;
+  ReplayLevelRuns(job, rebuilt);
+  EXPECT_EQ(rebuilt.Messages().GetLevelMessageStatus(), LevelMessageStatus::None);
+  ASSERT_EQ(rebuilt.CountLiveLevelLoops(), 1);
+  const CLevelLoopObject& loop = *rebuilt.FindLevelLoopByName("LOOP1");
+  EXPECT_EQ(Book(loop), stored);
+  EXPECT_TRUE(loop.m_closed);
+  EXPECT_TRUE(rebuilt.m_loopsBuilt);
+  EXPECT_TRUE(rebuilt.m_currentLoopName.isEmpty());
+  EXPECT_EQ(loop.m_nextTurningPointNumber, live.m_nextTurningPointNumber);
+  EXPECT_EQ(loop.m_turningPointTurns, 2);  // the rebuild counts the turn onto the closing benchmark as well
+  EXPECT_TRUE(rebuilt.IsLevelControlBenchmark("BM2"));
+  const LevelLoopSummary& summary = *loop.GetSummaryEntry()->Shot()->summary;
+  EXPECT_NEAR(summary.computedClosingElevation, liveSummary.computedClosingElevation, 1e-7);
+  EXPECT_EQ(summary.knownClosingElevation, liveSummary.knownClosingElevation);
+  EXPECT_EQ(summary.largestSightDifference, -6);
+}
+
+TEST_F(LevelReplayTest, OpenLoopIsRebuiltOpenAndCurrent) {
+  ObserveFieldBook();
+  job.Reopen();
+  LevelRun rebuilt;
+  ReplayLevelRuns(job, rebuilt);
+  QString current;
+  ASSERT_TRUE(rebuilt.SelectCurrentLevelLoop(current));
+  EXPECT_EQ(current, "Loop1");
+  LevelLoopTotals totals;
+  ASSERT_EQ(ComputeLoopTotals(*rebuilt.FindLevelLoopByName("Loop1"), job.GetPointDatabase(), totals),
+            LevelTotalsResult::Complete);
+  EXPECT_NEAR(totals.misclosure, 0.004, 1e-9);
+}
+
+TEST_F(LevelReplayTest, DeletedBenchmarkStopsTheRebuildWithAMessage) {
+  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", "A description of twenty", "BM1"));
+  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop2", {}, "BM2"));
+  ASSERT_TRUE(job.StoreLevelOpenLoop("loop1", job.Point("BM1").GetMetaDataId(), {}));
+
+  job.Reopen();
+  LevelRun rebuilt;
+  ReplayLevelRuns(job, rebuilt);
+  EXPECT_EQ(rebuilt.CountLiveLevelLoops(), 2);
+  EXPECT_EQ(rebuilt.FindLevelLoopByName("Loop1")->m_open->description, "A description of");
+  EXPECT_EQ(rebuilt.Messages().GetLevelMessageStatus(), LevelMessageStatus::Errors);
+  int live = 0;
+  int open = 0;
+  rebuilt.GetLevelLoopCounts(live, open);
+  EXPECT_EQ(live, -1);  // unknown while the log holds an error
+}
+
+TEST_F(LevelReplayTest, LiveEntryIsRefusedForAnUnknownLoop) {
+  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", {}, "BM1"));
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{4548});
+  EXPECT_FALSE(AddReducedObservationToLoop(job, run, "Loop9", "BM1", LevelSight::Backsight,
+                                           LevelShotType::ControlBenchMark, {}, {}));
+}
+
+}  // namespace
+}  // namespace corvane
