@@ -36,6 +36,8 @@ RecordPosition SurveyFileDatabase::Insert(std::unique_ptr<CSurveyFileRecord> rec
   m_entries.try_emplace(number, entry);
   std::unique_ptr<CSurveyFileRecord>& slot = entry->second;
   std::unique_ptr<CSurveyFileRecord> replaced = std::exchange(slot, std::move(record));
+  if (replaced) CountType(replaced->GetTypeId(), -1);
+  CountType(slot->GetTypeId(), 1);
   if (replaced && !KeepsHistory(slot->GetTypeId())) {
     m_deadBytes += replaced->GetSizeOnDisk();
     replaced.reset();
@@ -56,6 +58,7 @@ std::unique_ptr<CSurveyFileRecord> SurveyFileDatabase::RemoveNode(RecordPosition
   auto node = m_records.extract(position.m_number);
   if (!node) return nullptr;
   m_entries.erase(position.m_number);
+  CountType(node.mapped()->GetTypeId(), -1);
   ++m_removals;
   return std::move(node.mapped());
 }
@@ -63,8 +66,15 @@ std::unique_ptr<CSurveyFileRecord> SurveyFileDatabase::RemoveNode(RecordPosition
 void SurveyFileDatabase::DeleteAllRecords() {
   m_records.clear();
   m_entries.clear();
+  m_typeCounts.clear();
   ++m_removals;
   m_deadBytes = 0;
+}
+
+void SurveyFileDatabase::CountType(RecordType type, int change) {
+  const auto entry = m_typeCounts.try_emplace(type).first;
+  entry->second += change;
+  if (entry->second == 0) m_typeCounts.erase(entry);
 }
 
 RecordPosition SurveyFileDatabase::GetFirstPosition() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -84,6 +85,8 @@ class SurveyFileDatabase {
   template <class Record>
   [[nodiscard]] std::vector<Record*> FindAll() const {
     std::vector<Record*> found;
+    // A walk through the records of a large job is long, and most jobs hold none of most types.
+    if (!HoldsAnyOf([](RecordType type) { return Record::Includes(type); })) return found;
     for (const auto& [number, record] : m_records) {
       if (Record* typed = RecordCast<Record>(record.get())) found.push_back(typed);
     }
@@ -118,11 +121,17 @@ class SurveyFileDatabase {
   using Records = std::map<std::uint32_t, std::unique_ptr<CSurveyFileRecord>>;
 
   [[nodiscard]] RecordPosition PositionOf(Records::const_iterator entry) const;
+  [[nodiscard]] bool HoldsAnyOf(const auto& includes) const {
+    return std::ranges::any_of(m_typeCounts, [&includes](const auto& entry) { return includes(entry.first); });
+  }
+  void CountType(RecordType type, int change);
 
   Records m_records;
   /// The entry of each number, as a look-up in a hash costs a fraction of one through the ordered records.
   std::unordered_map<std::uint32_t, Records::iterator> m_entries;
   std::int64_t m_deadBytes = 0;
+  /// How many records of each type the index holds, none of a type that it does not hold.
+  std::unordered_map<RecordType, int> m_typeCounts;
   /// Counts the times that records left, which ends every iterator's hold on its entry.
   std::uint64_t m_removals = 0;
 };

@@ -60,6 +60,32 @@ TEST(RecordIndex, ACopyStoredUnderANewNumberHasNoHistory) {
   EXPECT_EQ(index.Find(CDbId()), nullptr);
 }
 
+TEST(RecordIndex, FindsEveryRecordOfATypeThroughReplacingAndRemoving) {
+  SurveyFileDatabase index;
+  const auto numbers = [&index]<class Record>(const Record*) {
+    std::vector<std::uint32_t> found;
+    for (const Record* record : index.FindAll<Record>()) found.push_back(record->GetId().GetNumber());
+    return found;
+  };
+  constexpr const CSurveyFileRecordNote* kNotes = nullptr;
+  constexpr const CSurveyFileRecordUnits* kUnits = nullptr;
+  for (std::uint32_t number = 1; number <= 4; ++number) index.Insert(Numbered(number));
+  EXPECT_THAT(numbers(kUnits), ElementsAre());
+  index.Insert(Numbered(2, RecordType::Units));  // in the place of a note
+  index.Insert(Numbered(5, RecordType::Units));
+  EXPECT_THAT(numbers(kNotes), ElementsAre(1, 3, 4));
+  EXPECT_THAT(numbers(kUnits), ElementsAre(2, 5));
+  index.RemoveNode(index.FindNode(CDbId(2)));
+  index.RemoveNode(index.FindNode(CDbId(5)));
+  EXPECT_THAT(numbers(kUnits), ElementsAre());
+  index.Insert(Numbered(6, RecordType::Units));
+  EXPECT_THAT(numbers(kUnits), ElementsAre(6));
+  index.DeleteAllRecords();
+  EXPECT_THAT(numbers(kNotes), ElementsAre());
+  index.Insert(Numbered(7));
+  EXPECT_THAT(numbers(kNotes), ElementsAre(7));
+}
+
 TEST(RecordIndex, AWalkSurvivesChangesToTheIndex) {
   SurveyFileDatabase index;
   for (const int number : {30, 10, 50, 20, 40}) index.Insert(Numbered(number));
