@@ -4,6 +4,7 @@
 #include "corvane/curves/ui/curve_solve_spiral.h"
 #include "corvane/curves/ui/parabolic_curve.h"
 #include "corvane/curves/ui/straight_grade.h"
+#include "corvane/curves/ui/tangent_to_circle.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 
@@ -13,12 +14,14 @@ namespace {
 constexpr ControlId kCurveSolution{32801};
 constexpr ControlId kSpiralSolution{32771};
 constexpr ControlId kStraightGrade{32809};
+constexpr ControlId kTangentToCircles{32806};
 constexpr ControlId kParabolicCurve{32808};
 
 }  // namespace
 
 void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kCurveSolution, [] { RunSolutionPage(new CCurveSolveArc); });
+  commands.Add(kTangentToCircles, [] { RunSolutionPage(new CTangentToCircle); }).ChecksMode();
   commands.Add(kStraightGrade, [] { RunSolutionPage(new CStraightGrade); });
   commands.Add(kParabolicCurve, [] { RunSolutionPage(new CParabolicCurve); });
   commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();

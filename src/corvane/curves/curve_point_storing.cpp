@@ -1,0 +1,66 @@
+#include "corvane/curves/curve_point_storing.h"
+
+#include <algorithm>
+
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+bool NameIsHeld(std::span<const CurvePointToStore> points, const QString& name) {
+  return std::ranges::any_of(
+      points, [&](const CurvePointToStore& point) { return point.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+}  // namespace
+
+bool StoreCurvePoints(std::span<CurvePointToStore> points) {
+  const auto toStore = [](const CurvePointToStore& point) { return point.store; };
+  const auto first = std::ranges::find_if(points, toStore);
+  if (first == points.end()) return true;
+
+  CNewCogoPoint builder(first->name);
+  builder.m_prompts.name = false;
+  builder.m_prompts.description = false;  // each point has its own
+  const bool elevationMissing = std::ranges::any_of(
+      points, [](const CurvePointToStore& point) { return point.store && !point.location.HasElevation(); });
+  builder.m_prompts.elevation = builder.m_prompts.elevation && elevationMissing;
+  if (!builder.PromptForPointData()) return false;
+  const bool elevationAnswered = builder.m_prompts.elevation && builder.m_location.HasElevation();
+  const double answeredElevation = builder.m_location.z;
+
+  for (CurvePointToStore& point : points) {
+    if (!point.store) continue;
+    builder.m_name = point.name;
+    builder.m_description = LoadResourceString(point.description);
+    builder.m_location = point.location;
+    if (elevationAnswered && !point.location.HasElevation()) builder.m_location.z = answeredElevation;
+    point.stored = builder.Store();
+  }
+  return true;
+}
+
+void RenewStoreNames(std::span<CurvePointToStore> points) {
+  const bool anyStored =
+      std::ranges::any_of(points, [](const CurvePointToStore& point) { return point.stored != nullptr; });
+  if (!anyStored) return;
+  QString candidate = GetNextFreePointName({});
+  for (CurvePointToStore& point : points) {
+    if (!point.store) continue;
+    while (NameIsHeld(points, candidate)) candidate = IncrementPointNameInJob(candidate, true);
+    point.name = candidate;
+    point.store = false;
+  }
+}
+
+void ProposeStoreNames(std::span<QString*> names, const QString& from) {
+  QString name = GetNextFreePointName(from);
+  for (QString* row : names) {
+    *row = name;
+    name = IncrementPointNameInJob(name, true);
+  }
+}
+
+}  // namespace corvane

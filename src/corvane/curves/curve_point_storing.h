@@ -1,0 +1,37 @@
+#pragma once
+
+// How the curve routines store the points that they compute: one prompt for all of them, then each point under the
+// name that its row gives.
+
+#include <span>
+
+#include <QString>
+
+#include "corvane/core/location.h"
+#include "platform/resource_ids.h"
+
+namespace corvane {
+
+class CPointRecord;
+
+struct CurvePointToStore {
+  QString name;
+  CLocation location;
+  TextId description;
+  bool store = false;
+  CPointRecord* stored = nullptr;  ///< Written by StoreCurvePoints.
+};
+
+/// Stores the points that are marked, asking once for what the settings want asked besides name and description, and
+/// for an elevation when one of them has none and the settings ask for it. False when the surveyor cancels, and then
+/// nothing is stored.
+[[nodiscard]] bool StoreCurvePoints(std::span<CurvePointToStore> points);
+
+/// After a store: the names that the rows propose next. A row that stored moves on to the job's next free name that
+/// no row holds, and its store flag is cleared; the other rows keep theirs.
+void RenewStoreNames(std::span<CurvePointToStore> points);
+
+/// The names that a page's store rows start with: the job's next free name, and each next one after the row before.
+void ProposeStoreNames(std::span<QString*> names, const QString& from = {});
+
+}  // namespace corvane
