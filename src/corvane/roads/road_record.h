@@ -18,7 +18,12 @@
 
 namespace jobfile {
 struct CSurveyFileRecordLnxRoad;
-}
+struct CSurveyFileLnxHorzAlignSeg;
+struct CSurveyFileLnxVertAlignSeg;
+struct CSurveyFileLnxTemplate;
+struct CSurveyFileLnxStationEquation;
+enum class LnxSpiralType : std::int32_t;
+}  // namespace jobfile
 
 namespace corvane {
 
@@ -153,7 +158,14 @@ struct CStationListItem {
   StationKinds kinds = 0;
 };
 
-/// A road of the job, with its list of key stations.
+/// A displayed station and the station-equation zone it lies in; zone 1 lies before the first equation.
+struct DisplayStation {
+  double station = platform::kUnset;
+  int zone = 1;
+};
+
+/// A road of the job, with its list of key stations. A road from road XML is built from its record, which it reads
+/// for its key stations and station equations and does not own.
 class CRoadRecord final : public CLegacyRoadRecord {
  public:
   CRoadRecord();
@@ -165,9 +177,51 @@ class CRoadRecord final : public CLegacyRoadRecord {
   [[nodiscard]] const std::vector<CStationListItem>& KeyStations() const { return m_keyStations; }
   [[nodiscard]] std::vector<CStationListItem>& KeyStations() { return m_keyStations; }
 
+  // ---- From a road-XML record ----
+
+  /// Fills the alignment and the templates from the record and lists the key stations. On failure the road is left
+  /// empty and the reason is appended to the messages.
+  [[nodiscard]] bool BuildFromLnxRecord(const CSurveyFileRecordLnxRoad& record, QStringList& messages);
+  /// Empties the alignment and the definitions; false, for the caller to return.
+  bool ClearRoad();
+
+  // ---- Key stations ----
+
+  /// The road's own list, at the record's interval, by displayed stations.
+  void BuildStationList();
+  void FillStationList(std::vector<CStationListItem>& list, bool byDisplayedStations, double interval) const;
+  /// The next listed station after `current` (unset for the first), with its kinds and templates.
+  [[nodiscard]] CStationListItem NextKeyStation(double current, bool byDisplayedStations, double interval) const;
+  [[nodiscard]] double NextIntervalStation(double current, StationKinds& kinds, bool byDisplayedStations,
+                                           double interval) const;
+  [[nodiscard]] double NextVerticalKeyStation(double current, StationKinds& kinds) const;
+  [[nodiscard]] double NextHorizontalKeyStation(double current, StationKinds& kinds) const;
+  [[nodiscard]] double NextTemplateStation(double current, const CRoadTemplate*& left,
+                                           const CRoadTemplate*& right) const;
+  /// The kinds of the listed station within a millimetre, as codes; empty when none is listed there.
+  [[nodiscard]] QString GetStationTypeText(double station) const;
+
+  // ---- Station equations ----
+
+  [[nodiscard]] DisplayStation ToDisplayStation(double internalStation) const;
+  /// Unset when the station does not lie in the zone. A zone of 0 or less lets the station choose its zone.
+  [[nodiscard]] double ToInternalStation(double displayedStation, int zone) const;
+
  private:
+  [[nodiscard]] bool AddHorizontalElement(const CSurveyFileLnxHorzAlignSeg& element, LnxSpiralType spiralType,
+                                          QString& message);
+  [[nodiscard]] bool AddVerticalElement(double previousStation, double previousElevation,
+                                        const CSurveyFileLnxVertAlignSeg& element, QString& message);
+  void AddTemplateApplication(const CSurveyFileLnxTemplate* lnxTemplate, RoadSide side, double station);
+  [[nodiscard]] const std::vector<CSurveyFileLnxStationEquation>& Equations() const;
+
   std::vector<CStationListItem> m_keyStations;
 };
+
+[[nodiscard]] DisplayStation ToDisplayStation(const std::vector<CSurveyFileLnxStationEquation>& equations,
+                                              double internalStation);
+[[nodiscard]] double ToInternalStation(const std::vector<CSurveyFileLnxStationEquation>& equations,
+                                       double displayedStation, int zone);
 
 /// The kind that a road file's extension names, compared without regard to case.
 [[nodiscard]] RoadFileKind RoadFileKindOf(const QString& extension);

@@ -1,0 +1,294 @@
+// A road-XML road record made into a road model: its alignment, and its templates where the record applies them.
+
+#include <cmath>
+
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/core/tolerances.h"
+#include "corvane/roads/road_record.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/road_records.h"
+
+namespace corvane {
+namespace {
+
+using platform::IsSet;
+using platform::kUnset;
+
+constexpr TextId kHorizontalWithoutRadius{5704};
+constexpr TextId kVerticalWithoutLength{5638};
+constexpr TextId kSpiralTypeBetweenArcs{7541};
+/// A horizontal element this short that starts where it ends is a placeholder, not a segment.
+constexpr double kEmptyElement = 1e-12;
+/// Radii and lengths below this are missing.
+constexpr double kShortest = 0.001;
+
+[[nodiscard]] CLocation ProfileAt(double station, double elevation) {
+  return CLocation(station, 0.0, elevation);
+}
+
+[[nodiscard]] bool IsEmptyElement(const CSurveyFileLnxHorzAlignSeg& element) {
+  return std::abs(element.m_Length) < kEmptyElement &&
+         IsNear(element.m_StartStation, element.m_EndStation, kEmptyElement) &&
+         IsNear(element.m_StartCoordinate.north, element.m_EndCoordinate.north, kEmptyElement) &&
+         IsNear(element.m_StartCoordinate.east, element.m_EndCoordinate.east, kEmptyElement);
+}
+
+[[nodiscard]] QString SpiralTypeName(LnxSpiralType type) {
+  switch (type) {
+    case LnxSpiralType::Cubic:
+      return QStringLiteral("Cubic");
+    case LnxSpiralType::Bloss:
+      return QStringLiteral("Bloss");
+    case LnxSpiralType::KoreanCubicParabola:
+      return QStringLiteral("KoreanCubicParabola");
+    case LnxSpiralType::NswCubicParabola:
+      return QStringLiteral("NSWCubicParabola");
+    case LnxSpiralType::Clothoid:
+      break;
+  }
+  return QStringLiteral("Clothoid");
+}
+
+[[nodiscard]] SpiralKind SpiralKindOf(LnxSpiralType type) {
+  switch (type) {
+    case LnxSpiralType::Cubic:
+      return SpiralKind::Cubic;
+    case LnxSpiralType::Bloss:
+      return SpiralKind::Bloss;
+    case LnxSpiralType::KoreanCubicParabola:
+      return SpiralKind::KoreanCubicParabola;
+    case LnxSpiralType::NswCubicParabola:
+      return SpiralKind::NSWCubicParabola;
+    case LnxSpiralType::Clothoid:
+      break;
+  }
+  return SpiralKind::Clothoid;
+}
+
+[[nodiscard]] LnxProfilePoint StartOf(const CSurveyFileLnxVertAlignSeg& element) {
+  return element.m_Type == LnxVerticalType::Point ? element.m_IntersectionPoint : element.m_StartPoint;
+}
+
+[[nodiscard]] LnxProfilePoint EndOf(const CSurveyFileLnxVertAlignSeg& element) {
+  return element.m_Type == LnxVerticalType::Point ? element.m_IntersectionPoint : element.m_EndPoint;
+}
+
+}  // namespace
+
+bool CRoadRecord::ClearRoad() {
+  GetAlignment().ClearSegments();
+  ClearRoadDefinitions();
+  SetLoaded(false);
+  m_keyStations.clear();
+  return false;
+}
+
+bool CRoadRecord::BuildFromLnxRecord(const CSurveyFileRecordLnxRoad& record, QStringList& messages) {
+  SetLoaded(false);
+  GetAlignment().ClearSegments();
+  ClearRoadDefinitions();
+  GetAlignment().SetDeferRecompute(true);
+  const auto fail = [&](const QString& message) {
+    messages << message;
+    return ClearRoad();
+  };
+
+  // Segments are moved into their chain from the point of beginning, so it is placed first, at the elevation where
+  // the profile starts. The record gives every station, so none is recomputed.
+  const double startElevation =
+      record.m_verticalElements.empty() ? kUnset : StartOf(record.m_verticalElements.front()).elevation;
+  GetAlignment().SetStartStation(record.m_HAL_StartStation);
+  GetAlignment().SetStartLocation(
+      CLocation(record.m_HAL_StartPoint.east, record.m_HAL_StartPoint.north, startElevation));
+
+  QString message;
+  for (const CSurveyFileLnxHorzAlignSeg& element : record.m_horizontalElements) {
+    if (IsEmptyElement(element)) continue;
+    if (!AddHorizontalElement(element, record.m_horizAlignSpiralType, message)) return fail(message);
+  }
+  double previousStation = kUnset;
+  double previousElevation = kUnset;
+  for (const CSurveyFileLnxVertAlignSeg& element : record.m_verticalElements) {
+    if (!AddVerticalElement(previousStation, previousElevation, element, message)) return fail(message);
+    previousStation = EndOf(element).station;
+    previousElevation = EndOf(element).elevation;
+  }
+  const auto findTemplate = [&](const QString& name) -> const CSurveyFileLnxTemplate* {
+    for (const CSurveyFileLnxTemplate& each : record.m_templates) {
+      if (each.m_TemplateName.compare(name, Qt::CaseInsensitive) == 0) return &each;
+    }
+    return nullptr;
+  };
+  for (const CSurveyFileLnxApplyTemplate& application : record.m_templateApplications) {
+    const auto apply = [&](RoadSide side, LnxSideType type, const QString& name) {
+      if (type == LnxSideType::None) AddTemplateApplication(nullptr, side, application.m_Station);
+      if (type != LnxSideType::UserDefined) return;
+      if (const CSurveyFileLnxTemplate* found = findTemplate(name)) {
+        AddTemplateApplication(found, side, application.m_Station);
+      }
+    };
+    apply(RoadSide::Left, application.m_LeftSideType, application.m_LeftSideName);
+    apply(RoadSide::Right, application.m_RightSideType, application.m_RightSideName);
+  }
+  // The record's superelevation and widening entries are carried in its generated templates, so none is kept here.
+
+  SetName(record.m_Name);
+  SetLnxRecord(&record);
+  BuildStationList();
+  SetLoaded(true);
+  return true;
+}
+
+bool CRoadRecord::AddHorizontalElement(const CSurveyFileLnxHorzAlignSeg& element, LnxSpiralType spiralType,
+                                       QString& message) {
+  message.clear();
+  const CLocation start(element.m_StartCoordinate.east, element.m_StartCoordinate.north);
+  const double direction = IsSet(element.m_StartAzimuth) ? element.m_StartAzimuth : 0.0;
+  const double length = element.m_Length;
+  const StationRange stations{element.m_StartStation, element.m_EndStation};
+  const bool tangent = element.m_TangentialToPrevious;
+  const Turn turn = LeftIf(element.m_Direction != LnxTurn::Right);
+  const int built = GetAlignment().GetHorizontalSegmentCount();
+  std::unique_ptr<CSegment> segment;
+  switch (element.m_Type) {
+    case LnxHorizontalType::Straight:
+      segment = std::make_unique<CLineSegment>(start, direction, length, tangent, stations);
+      break;
+    case LnxHorizontalType::Arc: {
+      const double radius = element.m_Radius;
+      if (!IsSet(radius) || std::abs(radius) < kShortest) {
+        message = framework::FormatResourceStringValue(kHorizontalWithoutRadius, built);
+        return false;
+      }
+      auto arc = std::make_unique<CArcSegment>(start, direction, radius, length / radius, turn, tangent, stations);
+      arc->SetDefinition(ArcDefinition{.curvaturePart = ArcCurvaturePart::Radius,
+                                       .extentPart = ArcExtentPart::Length,
+                                       .curvatureValue = radius,
+                                       .extentValue = length});
+      segment = std::move(arc);
+      break;
+    }
+    case LnxHorizontalType::EntrySpiral:
+    case LnxHorizontalType::ExitSpiral: {
+      const bool entry = element.m_Type == LnxHorizontalType::EntrySpiral;
+      const bool betweenArcs = IsSet(element.m_StartRadius) && element.m_StartRadius >= kShortest &&
+                               IsSet(element.m_EndRadius) && element.m_EndRadius >= kShortest;
+      if (betweenArcs) {
+        if (spiralType == LnxSpiralType::Bloss || spiralType == LnxSpiralType::KoreanCubicParabola) {
+          framework::MessageBoxTextType(
+              framework::FormatResourceStringValue(kSpiralTypeBetweenArcs, SpiralTypeName(spiralType)),
+              framework::MessageStyle::Error);
+          return false;
+        }
+        const CLocation end(element.m_EndCoordinate.east, element.m_EndCoordinate.north);
+        segment =
+            std::make_unique<CCvSpiralSegment>(SpiralKindOf(spiralType), start, end, length, element.m_StartRadius,
+                                               element.m_EndRadius, direction, turn, stations);
+        break;
+      }
+      const double radius = entry ? element.m_EndRadius : element.m_StartRadius;
+      if (!IsSet(radius) || std::abs(radius) < kShortest) {
+        message = framework::FormatResourceStringValue(kHorizontalWithoutRadius, built);
+        return false;
+      }
+      segment =
+          std::make_unique<CCvSpiralSegment>(SpiralKindOf(spiralType), start, direction, length, radius,
+                                             entry ? SpiralSense::Entry : SpiralSense::Exit, turn, tangent, stations);
+      break;
+    }
+    case LnxHorizontalType::None:
+      return true;
+  }
+  GetAlignment().AppendAlignmentSegment(std::move(segment));
+  return GetAlignment().GetHorizontalSegmentCount() == built + 1;
+}
+
+bool CRoadRecord::AddVerticalElement(double previousStation, double previousElevation,
+                                     const CSurveyFileLnxVertAlignSeg& element, QString& message) {
+  message.clear();
+  CPolyRecord& alignment = GetAlignment();
+  const LnxProfilePoint start = StartOf(element);
+  const auto append = [&](std::unique_ptr<CSegment> segment) {
+    const int before = alignment.GetVerticalSegmentCount();
+    alignment.AppendAlignmentSegment(std::move(segment));
+    return alignment.GetVerticalSegmentCount() == before + 1;
+  };
+  const auto missing = [&] {
+    message = framework::FormatResourceStringValue(kVerticalWithoutLength, alignment.GetVerticalSegmentCount());
+    return false;
+  };
+  if (IsSet(previousStation)) {
+    if (!IsSet(previousElevation) || !IsSet(start.station) || !IsSet(start.elevation)) return false;
+    if (std::abs(start.station - previousStation) >= kRoadExactStation &&
+        !append(std::make_unique<CVerticalLineSegment>(ProfileAt(previousStation, previousElevation),
+                                                       ProfileAt(start.station, start.elevation),
+                                                       StationRange{previousStation, start.station}))) {
+      return false;
+    }
+  }
+  const double gradeIn = element.m_GradeIn / 100;
+  const double gradeOut = element.m_GradeOut / 100;
+  const CLocation from = ProfileAt(start.station, start.elevation);
+  const CLocation to = ProfileAt(element.m_EndPoint.station, element.m_EndPoint.elevation);
+  const StationRange stations{element.m_StartPoint.station, element.m_EndPoint.station};
+  switch (element.m_Type) {
+    case LnxVerticalType::Point:
+    case LnxVerticalType::None:
+      return true;
+    case LnxVerticalType::Arc:
+      if (!IsSet(element.m_Radius) || std::abs(element.m_Radius) < kShortest) return missing();
+      return append(std::make_unique<CVerticalCircCurveSegment>(
+          from, ProfileAt(element.m_IntersectionPoint.station, element.m_IntersectionPoint.elevation), to,
+          ProfileAt(element.m_CentrePoint.station, element.m_CentrePoint.elevation), gradeIn, gradeOut,
+          element.m_Radius, stations));
+    case LnxVerticalType::Parabola: {
+      const double length = element.m_Length;
+      if (!IsSet(length) || std::abs(length) < kShortest) return missing();
+      const double midStation = start.station + length / 2;
+      const double midElevation = start.elevation + gradeIn * length / 2;
+      const CLocation end = ProfileAt(midStation + length / 2, midElevation + gradeOut * length / 2);
+      return append(std::make_unique<CVerticalArcSegment>(from, end, gradeIn, gradeOut, stations));
+    }
+    case LnxVerticalType::AsymmetricParabola: {
+      const double in = element.m_LengthIn;
+      const double out = element.m_LengthOut;
+      if (!IsSet(in) || !IsSet(out) || std::abs(in) < kShortest || std::abs(out) < kShortest) return missing();
+      if (in == out) return append(std::make_unique<CVerticalArcSegment>(from, to, gradeIn, gradeOut, stations));
+      // Two equal-tangent parabolas that meet at the end of the first tangent with the grade that joins them.
+      const double junctionStation = start.station + in;
+      const double junctionGrade = (out * gradeOut + in * gradeIn) / (in + out);
+      const double junctionElevation = start.elevation + in * (gradeIn + junctionGrade) / 2;
+      const CLocation junction = ProfileAt(junctionStation, junctionElevation);
+      return append(std::make_unique<CVerticalArcSegment>(from, junction, gradeIn, junctionGrade,
+                                                          StationRange{start.station, junctionStation})) &&
+             append(std::make_unique<CVerticalArcSegment>(junction, to, junctionGrade, gradeOut,
+                                                          StationRange{junctionStation, element.m_EndPoint.station}));
+    }
+  }
+  return true;
+}
+
+void CRoadRecord::AddTemplateApplication(const CSurveyFileLnxTemplate* lnxTemplate, RoadSide side, double station) {
+  auto roadTemplate = std::make_unique<CRoadTemplate>();
+  if (lnxTemplate) {
+    roadTemplate->SetName(lnxTemplate->m_TemplateName);
+    const double cut = lnxTemplate->m_SideSlopeCutGrade;
+    const double fill = lnxTemplate->m_SideSlopeFillGrade;
+    roadTemplate->SetSideSlopes(IsSet(cut) ? std::abs(cut) : kUnset, IsSet(fill) ? -std::abs(fill) : kUnset);
+    roadTemplate->SetCutDitchWidth(lnxTemplate->m_SideSlopeCutDitchWidth);
+    roadTemplate->SetSideSlopeCode(lnxTemplate->m_SideSlopeCode);
+    for (const CSurveyFileLnxTemplateSeg& segment : lnxTemplate->m_segments) {
+      roadTemplate->AddSegment(segment.m_Code, segment.m_HorizontalDistance, segment.m_SourceA,
+                               segment.m_IsGradeNotDistance ? SegmentValue::Slope : SegmentValue::Rise);
+    }
+  }
+  roadTemplate->SetStartStation(station);
+  // A second template for the same side and station is dropped, as the record can only mean one.
+  AddTemplate(side, std::move(roadTemplate));
+}
+
+}  // namespace corvane
