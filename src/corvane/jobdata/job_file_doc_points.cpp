@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/job_file_doc.h"
@@ -10,11 +11,26 @@ namespace corvane {
 
 QString CJobFileDoc::IncrementPointName(const QString& name, bool untilFree, int step) const {
   QString candidate = StepPointName(name, step);
-  while (untilFree && !IsPointNameFree(candidate)) {
-    QString next = StepPointName(candidate, step);
+  if (!untilFree) return candidate;
+  // A rising count follows the job's names in their order, so the search walks beside it through the name index in
+  // place of looking each candidate up: in a job of points 1 to 100,000 that is the difference between a walk and
+  // 100,000 searches. A candidate that falls behind is looked up afresh.
+  CPointDatabase::Position next = m_points->FindNodeByName(candidate, /*exact=*/false);
+  const auto isTaken = [&](const QString& previous) {
+    if (ComparePointNames(candidate, previous) <= 0) next = m_points->FindNodeByName(candidate, /*exact=*/false);
+    int order = -1;
+    while (const CPointRecord* point = CPointDatabase::GetPointAt(next)) {
+      order = ComparePointNames(point->GetName(), candidate);
+      if (order >= 0) break;
+      m_points->GetNext(next);
+    }
+    return order == 0 || IsReservedPointName(candidate);
+  };
+  for (QString previous = name; isTaken(previous);) {
+    QString stepped = StepPointName(candidate, step);
     // A step of 0, or a countdown that has reached 1, gets no further; the search then goes on upwards.
-    if (next == candidate) step = 1;
-    candidate = std::move(next);
+    if (stepped == candidate) step = 1;
+    previous = std::exchange(candidate, std::move(stepped));
   }
   return candidate;
 }

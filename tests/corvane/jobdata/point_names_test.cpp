@@ -68,6 +68,19 @@ TEST(PointNames, CountOn) {
   for (const auto& [name, step, expected] : cases) EXPECT_EQ(StepPointName(name, step), expected) << qPrintable(name);
 }
 
+TEST(PointNames, TheNextFreeNameIsFoundInALongRunOfNamesUpwardsDownwardsAndInStrides) {
+  MemoryJob job;
+  for (int number = 1; number <= 300; ++number) {
+    if (number != 150) job.AddPoint(QString::number(number));
+  }
+  for (const char* name : {"10a", "2b", "B"}) job.AddPoint(name);
+  job.ReservePointName("301");
+  EXPECT_EQ(job.IncrementPointName("1", true), "150");
+  EXPECT_EQ(job.IncrementPointName("300", true, -1), "150");
+  EXPECT_EQ(job.IncrementPointName("151", true, 10), "311");
+  EXPECT_EQ(job.IncrementPointName("10", true), "150");
+}
+
 TEST(PointNames, TheNextFreeNameSkipsUsedAndReservedOnes) {
   MemoryJob job;
   for (const char* name : {"1", "2", "3", "5", "a1", "$1"}) job.AddPoint(name);
