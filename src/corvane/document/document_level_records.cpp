@@ -2,21 +2,34 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/level_replay.h"
 #include "corvane/setup/current_setup.h"
 
 namespace corvane {
 
 using Reduced = CSurveyFileRecordLevelingReduced;
 
-// TODO(levelling): MarkLevelPointChanged for the point of each loop opening, closing and reduced observation.
+namespace {
+
+/// A new levelling record on a point: the loops' entries of its name no longer stand for its elevation.
+void MarkLevelPointChanged(CCorvaneDoc& job, const CDbId& pointId) {
+  if (const CPointRecord* point = job.GetPointDatabase().FindPointById(pointId)) {
+    job.GetCurrentSetup().GetLevelLoops().GetLevelRun().MarkLevelPointChanged(point->GetName());
+  }
+}
+
+}  // namespace
 
 CDbId CCorvaneDoc::StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description) {
   CSurveyFileRecordLeveling_LL_LevelOpenLoop record;
   record.m_NA_LoopName = loopName;
   record.m_PN_LoopOpen_CBM_Id = benchmark;
   record.m_Description = description;
-  return StoreCopyOf(record);
+  const CDbId id = StoreCopyOf(record);
+  if (id) MarkLevelPointChanged(*this, benchmark);
+  return id;
 }
 
 CDbId CCorvaneDoc::StoreLevelPegTest(const CSurveyFileRecordLeveling_LP_LevelPegTest& test) {
@@ -37,6 +50,7 @@ CDbId CCorvaneDoc::StoreLevelingReduced(Reduced sight) {
   if (sight.m_eBacksightOrForesight == LevelSight::Foresight) sight.m_BSEL = sight.m_HD_BS = kUnset;
   const CDbId id = StoreCopyOf(sight);
   if (!id || sight.m_eShotType == LevelShotType::PegTest) return id;
+  MarkLevelPointChanged(*this, sight.m_PointObserved);
 
   LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
   if (const CDbId latest = loops.GetLatestLevelObservation(sight.m_LoopIdObserved)) {
@@ -69,6 +83,20 @@ Reduced* CCorvaneDoc::FindLevelingReducedForObservation(const CDbId& readingId) 
 std::optional<double> CCorvaneDoc::GetReducedForesightElevation(const Reduced* sight) {
   if (!sight || sight->IsDeleted()) return std::nullopt;
   return sight->m_FSEL;
+}
+
+void CCorvaneDoc::RebuildLevelLoops() {
+  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+  if (loops.GetLevelRun().m_loopsBuilt) return;
+  ReplayLevelRuns(*this, loops.GetLevelRun());
+}
+
+void CCorvaneDoc::RebuildLevelLoopsIfRequested() {
+  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+  if (!loops.m_rebuildRequested) return;
+  loops.ResetLevelLoops();
+  RebuildLevelLoops();
+  loops.m_rebuildRequested = false;
 }
 
 }  // namespace corvane

@@ -274,7 +274,8 @@ void CCorvaneDoc::SetUpJob() {
   GetGlobals().ResetForNewJob();
   ProposeNextPointNames(*this);
   // TODO(gnss): outside GNSS mode, reset the GNSS assist.
-  // TODO(levelling): ResetLevelLoops, then RebuildLevelLoops.
+  GetCurrentSetup().GetLevelLoops().ResetLevelLoops();
+  RebuildLevelLoops();
   LoadJobFeatureLibrary();
   NotifyDataOutputOfJob();
   SetModifiedFlag(false);

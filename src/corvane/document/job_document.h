@@ -443,7 +443,11 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CSurveyFileRecordLevelingReduced* FindLevelingReducedForObservation(const CDbId& readingId) const;
   [[nodiscard]] static std::optional<double> GetReducedForesightElevation(
       const CSurveyFileRecordLevelingReduced* sight);
-  // TODO(levelling): recomputing reduced sights, ReduceLevelingReduced, DeleteLevelLoopOfReduced and ReplayLevelRuns.
+  /// Builds the level loops in memory from the job's levelling records, once for each job opened.
+  void RebuildLevelLoops();
+  /// Builds them again when a point has changed since.
+  void RebuildLevelLoopsIfRequested();
+  // TODO(levelling): recomputing reduced sights, ReduceLevelingReduced and DeleteLevelLoopOfReduced.
 
   // Total-station shots (document_shots.cpp), from the current setup. Routines call the builder's own `StorePoint`.
 

@@ -135,7 +135,7 @@ PointUses GetPointDisplayFlags(const CPointRecord& point) {
   const QString& lastGnssPoint = GetGlobals().m_lastGnssPointName;
   if (!lastGnssPoint.isEmpty() && point.GetName().compare(lastGnssPoint, Qt::CaseInsensitive) == 0)
     uses |= PointUse::LastGnssPoint;
-  // TODO(levelling): LevelLoopPoint for the points of the levelling session's loops.
+  if (setup.GetLevelLoops().GetLevelRun().IsPointInLevelLoops(point.GetName())) uses |= PointUse::LevelLoopPoint;
   if (HasDependentPoints(point)) uses |= PointUse::HasDependents;
   return uses | GetSourceUses(point);
 }

@@ -76,6 +76,10 @@ bool LevelNameList::Holds(const QString& name) const {
   return std::ranges::any_of(m_names, [&](const auto& entry) { return SameName(entry.name, name); });
 }
 
+bool LevelNameList::HoldsExactly(const QString& name) const {
+  return std::ranges::any_of(m_names, [&](const auto& entry) { return entry.name == name; });
+}
+
 bool LevelNameList::HoldsCurrent(const QString& name) const {
   return std::ranges::any_of(m_names, [&](const auto& entry) { return !entry.changed && SameName(entry.name, name); });
 }

@@ -178,6 +178,8 @@ class LevelNameList {
   /// Whether the name stands unmarked in the list.
   [[nodiscard]] bool HoldsCurrent(const QString& name) const;
   [[nodiscard]] bool Holds(const QString& name) const;
+  /// In that very spelling, marked or not.
+  [[nodiscard]] bool HoldsExactly(const QString& name) const;
   void MarkChanged(const QString& name);
 
  private:

@@ -76,6 +76,14 @@ bool LevelRun::IsLevelControlBenchmark(const QString& pointName) const {
                              [&](const auto& loop) { return loop->m_controlBenchmarks.HoldsCurrent(pointName); });
 }
 
+bool LevelRun::IsPointInLevelLoops(const QString& pointName) const {
+  return std::ranges::any_of(m_loops, [&](const auto& loop) {
+    return std::ranges::any_of(std::array{&loop->m_controlBenchmarks, &loop->m_benchmarks, &loop->m_stakeouts,
+                                          &loop->m_sideshots, &loop->m_turningPoints},
+                               [&](const LevelNameList* names) { return names->HoldsCurrent(pointName); });
+  });
+}
+
 bool LevelRun::MarkLevelPointChanged(const QString& pointName) {
   if (pointName.isEmpty()) return false;
   for (const auto& loop : m_loops) {

@@ -28,6 +28,8 @@ class LevelRun {
   [[nodiscard]] std::uint16_t CountLiveLevelLoops() const;
   /// Whether the name stands, unmarked, among the control benchmarks of any loop.
   [[nodiscard]] bool IsLevelControlBenchmark(const QString& pointName) const;
+  /// Whether the name stands, unmarked, in any name list of any loop.
+  [[nodiscard]] bool IsPointInLevelLoops(const QString& pointName) const;
   /// A later record refers to the point: its benchmark, stakeout and sideshot entries no longer count.
   bool MarkLevelPointChanged(const QString& pointName);
 

@@ -131,6 +131,7 @@ class CurrentSetup {
   [[nodiscard]] bool HasMultiBacksightObservations() const { return GetMultiBacksightCount() > 0; }
 
   [[nodiscard]] LevelLoopBook& GetLevelLoops() { return m_levelLoops; }
+  [[nodiscard]] const LevelLoopBook& GetLevelLoops() const { return m_levelLoops; }
   [[nodiscard]] GnssSetup& GetGnssSetup() const { return *m_gnss; }
 
   // The targets (current_setup_targets.cpp).

@@ -85,6 +85,15 @@ double LevelLoopBook::GetOpeningElevation(const CDbId& loopId) const {
 void LevelLoopBook::ResetLevelLoops() {
   m_previous.clear();
   m_latest.clear();
+  m_run.Clear();
+}
+
+bool LevelLoopBook::IsNameInLevelLoop(const CDbId& loopId, const QString& name) const {
+  const CLevelLoopObject* loop = m_run.FindLevelLoopById(loopId);
+  if (!loop) return false;
+  return std::ranges::any_of(
+      std::array{&loop->m_controlBenchmarks, &loop->m_benchmarks, &loop->m_stakeouts, &loop->m_sideshots},
+      [&](const LevelNameList* names) { return names->HoldsExactly(name); });
 }
 
 }  // namespace corvane

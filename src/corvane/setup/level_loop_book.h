@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "corvane/levelling/level_run.h"
 #include "corvane/namespace.h"
 #include "jobfile/records/level_records.h"
 
@@ -32,8 +33,14 @@ class LevelLoopBook {
   /// For a backsight: the elevation that the foresight before it gave, or that of the loop's opening benchmark.
   [[nodiscard]] double GetPreviousForesightElevation(const Observation& backsight) const;
 
+  /// Forgets the loops in memory, their messages and the observation order; the document rebuilds them.
   void ResetLevelLoops();
-  // TODO(levelling): own the loop objects and message lists; RebuildLevelLoops(IfRequested) and IsNameInLevelLoop.
+  /// Whether the name stands, in that very spelling, among the benchmarks, stakes or sideshots of the loop.
+  [[nodiscard]] bool IsNameInLevelLoop(const CDbId& loopId, const QString& name) const;
+
+  /// The level loops in memory, with the message log.
+  [[nodiscard]] LevelRun& GetLevelRun() { return m_run; }
+  [[nodiscard]] const LevelRun& GetLevelRun() const { return m_run; }
 
   QString m_currentLoopName;
   bool m_rebuildRequested = false;  ///< A point has changed since the loops were built.
@@ -46,6 +53,7 @@ class LevelLoopBook {
   const CJobFileDoc& m_job;
   std::unordered_map<CDbId, CDbId> m_previous;  ///< By observation; none for the first of a loop.
   std::unordered_map<CDbId, CDbId> m_latest;    ///< By loop.
+  LevelRun m_run;
 };
 
 }  // namespace corvane

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/editors/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/level_run.h"
 #include "corvane/levelling/loop_totals.h"
 #include "corvane/levelling/reading_reduction.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_loop_book.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -161,6 +164,36 @@ TEST_F(LevelReplayTest, LiveEntryIsRefusedForAnUnknownLoop) {
   surveyor.ExpectMessage(TextId{4548});
   EXPECT_FALSE(AddReducedObservationToLoop(job, run, "Loop9", "BM1", LevelSight::Backsight,
                                            LevelShotType::ControlBenchMark, {}, {}));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(LevelReplayTest, OpeningAJobRebuildsItsLoopsForTheWholeProgram) {
+  ObserveFieldBook();
+  job.Reopen();
+  const LevelLoopBook& book = job.GetCurrentSetup().GetLevelLoops();
+  const CLevelLoopObject* loop = book.GetLevelRun().FindLevelLoopByName("Loop1");
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(book.GetLevelRun().m_currentLoopName, "Loop1");
+  EXPECT_TRUE(book.IsNameInLevelLoop(loop->m_loopId, "BM2"));
+  EXPECT_FALSE(book.IsNameInLevelLoop(loop->m_loopId, "bm2"));
+  EXPECT_TRUE(GetPointDisplayFlags(job.Point("S1")).testFlag(PointUse::LevelLoopPoint));
+  // The loop knows its turning point by the name the turn gave it.
+  EXPECT_FALSE(GetPointDisplayFlags(job.Point("TP1")).testFlag(PointUse::LevelLoopPoint));
+}
+
+TEST_F(LevelReplayTest, ANewLevelRecordOnABenchmarkMarksItChanged) {
+  job.Reopen();
+  LevelRun& documentRun = job.GetCurrentSetup().GetLevelLoops().GetLevelRun();
+  ASSERT_TRUE(CreateLevelLoop(job, documentRun, "Loop1", {}, "BM1"));
+  EXPECT_TRUE(documentRun.IsLevelControlBenchmark("BM1"));
+  // Another loop opened on the same benchmark: the first loop's entry no longer stands for its elevation.
+  ASSERT_TRUE(job.StoreLevelOpenLoop("Loop2", job.Point("BM1").GetMetaDataId(), {}));
+  EXPECT_FALSE(documentRun.FindLevelLoopByName("Loop1")->m_controlBenchmarks.HoldsCurrent("BM1"));
 }
 
 }  // namespace
