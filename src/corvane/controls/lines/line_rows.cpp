@@ -5,6 +5,7 @@
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
+#include "corvane/curves/ui/polyline_list.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/features/ui/set_editor.h"
@@ -144,6 +145,7 @@ CCompoundLineControl::CCompoundLineControl(DialogId layout, MenuId menu) : CComp
   OnClick(kReverse, [this] { std::ignore = Reverse(); });
   OnClick(kClear, &CCompoundLineControl::Clear);
   OnClick(kEditAsSet, &CCompoundLineControl::EditAsSet);
+  OnClick(kChoosePolyline, &CCompoundLineControl::ChoosePolyline);
 }
 
 CCompoundLineControl::~CCompoundLineControl() = default;
@@ -207,9 +209,9 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
   menu.EnableItem(kReverse, hasLine);
   menu.EnableItem(kClear, hasLine);
   menu.EnableItem(kEditAsSet, m_line.GetKind() != PolyKind::Alignment);
-  // TODO(curves): the alignment editor and the polyline and alignment choosers of 32907, 32910 and 32911.
+  // TODO(curves): the alignment editor and the alignment chooser of 32907 and 32911.
   menu.EnableItem(kEditAlignment, false);
-  menu.EnableItem(kChoosePolyline, false);
+  menu.EnableItem(kChoosePolyline, JobHasLine(PolyKind::Polyline));
   menu.EnableItem(kChooseAlignment, false);
 }
 
@@ -218,6 +220,16 @@ void CCompoundLineControl::EditAsSet() {
   editor.m_polyline.CopySegmentsFrom(m_line, /*copyIdentity=*/true);
   if (editor.DoModal() == DialogResult::Ok) {
     m_line.ShareData(editor.m_polyline);
+    if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
+    NotifyLineChanged();
+  }
+  RefreshLine();
+}
+
+void CCompoundLineControl::ChoosePolyline() {
+  CPolylineChooser chooser;
+  if (chooser.DoModal() == DialogResult::Ok && chooser.GetChosenPolyline()) {
+    m_line.ShareData(*chooser.GetChosenPolyline());
     if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
     NotifyLineChanged();
   }

@@ -48,6 +48,7 @@ class CCompoundLineControl : public CCompoundControl {
 
  private:
   void EditAsSet();
+  void ChoosePolyline();
   void PickOnMap();
   void BuildFromList();
   void PickPoints();

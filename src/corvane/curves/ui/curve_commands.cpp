@@ -3,6 +3,7 @@
 #include "corvane/curves/ui/curve_solve_arc.h"
 #include "corvane/curves/ui/curve_solve_spiral.h"
 #include "corvane/curves/ui/parabolic_curve.h"
+#include "corvane/curves/ui/polyline_list.h"
 #include "corvane/curves/ui/straight_grade.h"
 #include "corvane/curves/ui/tangent_to_circle.h"
 #include "corvane/frame/command_table.h"
@@ -15,12 +16,14 @@ constexpr ControlId kCurveSolution{32801};
 constexpr ControlId kSpiralSolution{32771};
 constexpr ControlId kStraightGrade{32809};
 constexpr ControlId kTangentToCircles{32806};
+constexpr ControlId kPolylineList{32888};
 constexpr ControlId kParabolicCurve{32808};
 
 }  // namespace
 
 void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kCurveSolution, [] { RunSolutionPage(new CCurveSolveArc); });
+  commands.AddScreen<CEditPolylines>(kPolylineList);
   commands.Add(kTangentToCircles, [] { RunSolutionPage(new CTangentToCircle); }).ChecksMode();
   commands.Add(kStraightGrade, [] { RunSolutionPage(new CStraightGrade); });
   commands.Add(kParabolicCurve, [] { RunSolutionPage(new CParabolicCurve); });

@@ -1,6 +1,7 @@
 #include "corvane/features/ui/linework_manager.h"
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/curves/ui/polyline_editor.h"
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
@@ -161,13 +162,15 @@ CPolyRecord* CKdlAutoLineworkMgr::GetSelectedLine() const {
 }
 
 void CKdlAutoLineworkMgr::UpdateViewButton() {
-  // TODO(curves): enable View for a drawn line once the polyline editor can show one.
-  EnableDlgItem(kView, false);
+  EnableDlgItem(kView, GetSelectedLine() != nullptr);
 }
 
 void CKdlAutoLineworkMgr::OnView() {
-  if (!GetSelectedLine()) return;
-  // TODO(curves): open the polyline editor, read-only, on the selected line.
+  const CPolyRecord* line = GetSelectedLine();
+  if (!line) return;
+  CEditPolylinesEditor viewer(/*readOnly=*/true, this);
+  viewer.Load(*line);
+  std::ignore = viewer.DoModal();
 }
 
 void CKdlAutoLineworkMgr::OnSettings() {

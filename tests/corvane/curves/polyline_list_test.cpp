@@ -1,0 +1,111 @@
+#include "corvane/curves/ui/polyline_list.h"
+
+#include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/record_database.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kListLayout{2008};
+constexpr DialogId kEditorLayout{2027};
+constexpr DialogId kPointListLayout{1896};
+constexpr ControlId kList{539};
+constexpr ControlId kEdit{288};
+constexpr ControlId kPointList{1213};
+constexpr TextId kDiscardChanges{2042};
+
+class PolylineList : public testing::Test {
+ protected:
+  PolylineList() {
+    for (int index = 1; index <= 7; ++index) job.AddPoint(QString::number(index), {1000.0 + 10 * index, 2000, 50});
+    AddPolyline("1,2", "Kerb");
+    AddPolyline("1,2,3,4,5,6", "Fence");
+  }
+
+  void AddPolyline(const QString& points, const QString& name) {
+    CPolyRecord polyline(PolyKind::Polyline);
+    EXPECT_EQ(polyline.BuildFromText(points), PointListResult::Built);
+    polyline.SetName(name);
+    EXPECT_TRUE(job.SavePolyline(polyline));
+  }
+
+  /// The job's polyline of that name, as the job holds it.
+  [[nodiscard]] int PointCountOf(const QString& name) const {
+    for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      const auto* polyline = dynamic_cast<const CPolyRecord*>(record);
+      if (polyline && polyline->GetName() == name) return polyline->GetPointCount();
+    }
+    return -1;
+  }
+
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(PolylineList, ListsThePointsAndEditsReachTheJobWhileCancelLeavesIt) {
+  surveyor.Expect(kListLayout, [&] {
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kList));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetItemText(0, 1), "1, 2");
+    EXPECT_EQ(list->GetItemText(1, 1), "1, 2, 3, 4, ...");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("polyline_list_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+
+    // A changed polyline that is cancelled leaves the job's as it was.
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Expect(kPointListLayout, [&] {
+        surveyor.Type(CPointList::kList, "1,2,3,7");
+        surveyor.Ok();
+      });
+      surveyor.Click(kPointList);
+      surveyor.ExpectMessage(kDiscardChanges, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_EQ(PointCountOf("Kerb"), 2);
+
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Expect(kPointListLayout, [&] {
+        surveyor.Type(CPointList::kList, "1,2,3,7");
+        surveyor.Ok();
+      });
+      surveyor.Click(kPointList);
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("polyline_editor_%1").arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_EQ(PointCountOf("Kerb"), 4);
+    surveyor.Cancel();
+  });
+  CEditPolylines dialog;
+  std::ignore = dialog.DoModal();
+  job.Reopen();
+  EXPECT_EQ(PointCountOf("Kerb"), 4) << "the edit was written to the job file";
+}
+
+TEST_F(PolylineList, TheChooserGivesThePolylineChosen) {
+  surveyor.Expect(kListLayout, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kEdit));
+    surveyor.DoubleClick(kList, 1);
+  });
+  CPolylineChooser chooser;
+  ASSERT_EQ(chooser.DoModal(), DialogResult::Ok);
+  ASSERT_TRUE(chooser.GetChosenPolyline());
+  EXPECT_EQ(chooser.GetChosenPolyline()->GetName(), "Fence");
+}
+
+}  // namespace
+}  // namespace corvane
