@@ -1,3 +1,4 @@
+#include <mutex>
 #include <set>
 
 #include "framework/settings/ini_file.h"
@@ -55,7 +56,13 @@ class SettingsReceiver : public TestReceiver {
   using TestReceiver::TestReceiver;
 
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    const std::scoped_lock lock(m_capsMutex);
     return m_caps.contains(static_cast<int>(query)) ? 1 : 0;
+  }
+  /// The update thread asks for capabilities while the test changes them.
+  void SetCaps(rtkReceiverCaps caps) {
+    const std::scoped_lock lock(m_capsMutex);
+    m_caps = {static_cast<int>(caps)};
   }
   rtkReceiverError GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) override {
     formats = {CorrectionFormat::Qtr, CorrectionFormat::Rtcm23};
@@ -89,9 +96,12 @@ class SettingsReceiver : public TestReceiver {
   static constexpr int kNetworkBaudRate = 115200;
   rtkReceiverError TurnReceiverToOffMode() override { return rtkReceiverError::Ok; }
 
-  std::set<int> m_caps;
   rtkReceiverError m_resetAnswer = rtkReceiverError::Ok;
   int m_radioSessions = 0;
+
+ private:
+  mutable std::mutex m_capsMutex;
+  std::set<int> m_caps;
 };
 
 class SettingsScreens : public ActiveReceiverTest<SettingsReceiver> {
@@ -170,7 +180,7 @@ TEST_F(SettingsScreens, AReceiverThatDoesNotAnswerIsLeftOrEditedWithoutWritingAn
   EXPECT_EQ(Show(), rtkReceiverError::Failed);
   EXPECT_FALSE(m_changed);
 
-  m_rover->m_caps = {static_cast<int>(rtkReceiverCaps::QuietWhenUnreachable)};
+  m_rover->SetCaps(rtkReceiverCaps::QuietWhenUnreachable);
   surveyor.ExpectMessage(kContinueOffline, DialogResult::No);
   EXPECT_EQ(Show(), rtkReceiverError::Failed) << "and no word of why";
 
@@ -246,7 +256,7 @@ TEST_F(SettingsScreens, TheAtModemTabHandsTheDefinitionsCommandsToTheLink) {
 }
 
 TEST_F(SettingsScreens, AResetThatRestartsTheReceiverClosesTheSettings) {
-  m_rover->m_caps = {static_cast<int>(rtkReceiverCaps::ResetCommands)};
+  m_rover->SetCaps(rtkReceiverCaps::ResetCommands);
   m_rover->m_resetAnswer = rtkReceiverError::ReceiverRestarted;
   surveyor.Expect(kSettings, [&] {
     Look("receiver_settings_reset");
@@ -269,7 +279,7 @@ TEST_F(SettingsScreens, APageTheReceiverLacksIsNotOpened) {
 TEST_F(SettingsScreens, ARoverKeepsABackupLinkAndAnyOtherSetupLosesIt) {
   constexpr ControlId kBackupSetup{1186};
   constexpr ControlId kRoversOnly{1229};
-  m_rover->m_caps = {static_cast<int>(rtkReceiverCaps::HasBackupLink)};
+  m_rover->SetCaps(rtkReceiverCaps::HasBackupLink);
   surveyor.Expect(kSettings, [&] {
     surveyor.Choose(kPages, "Backup link");
     EXPECT_FALSE(surveyor.IsVisible(kModemType)) << "no backup link yet";
