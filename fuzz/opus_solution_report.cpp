@@ -1,0 +1,51 @@
+// OPUS solution reports in XML, as mailed back by the processing service and kept in a folder of the field computer.
+#include <QApplication>
+
+#include "corvane/gnss/gps_data_sheet.h"
+#include "framework/ui/dialog_shared.h"
+#include "platform/files/file.h"
+#include "platform/files/home.h"
+
+namespace {
+
+/// Every message box is answered at once, as no one is there to read it.
+void AnswerEveryBox(framework::CDialogCEShared& box) {
+  box.EndDialog(framework::DialogResult::Ok);
+}
+
+/// Asks every mark for what the control import asks of it.
+void WalkMarks(corvane::CGpsDataSheet& sheet) {
+  while (std::unique_ptr<corvane::CGpsDataSheetPoint> mark = sheet.TakeFirstPoint()) {
+    QStringList keys;
+    mark->GetPositionKeys(keys);
+    corvane::DataSheetPosition position;
+    for (const QString& key : keys) {
+      if (!mark->GetPosition(key, position)) std::abort();
+    }
+    std::ignore = mark->GetPreferredPosition(position);
+    std::ignore = mark->GetControlOrthometricHeight();
+  }
+}
+
+}  // namespace
+
+// A report that cannot be parsed is told with a message, which needs the application. It is kept to the end of the
+// process: destroyed among the exit handlers, after Qt's own, it would crash.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QApplication* const application = new QApplication(*argc, *argv);
+  std::ignore = application;
+  framework::CDialogCEShared::SetModalDriver(AnswerEveryBox);
+  return 0;
+}
+
+// The file is recognised by its first line, so that every input reaches the XML reader. Whatever follows, the report
+// is read or refused: never a crash.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QByteArray file =
+      "<!-- <OPUS_SOLUTION -->\n" + QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString path = platform::HomePath("fuzzed.xml");
+  if (!platform::ReplaceFile(path, file)) std::abort();
+  corvane::CGpsDataSheet sheet;
+  if (sheet.Open(path)) WalkMarks(sheet);
+  return 0;
+}

@@ -1,0 +1,181 @@
+// The OPUS solution report in XML, as the NGS processing service returns it for a static GNSS observation file: one
+// mark, its positions in each reference frame and epoch, and what the surveyor checks of the submission.
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include <QFile>
+
+#include "corvane/gnss/gps_data_sheet.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/text/numbers.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotParseAtLine{6610};
+constexpr TextId kCannotParse{6611};
+
+constexpr char kRootName[] = "OPUS_SOLUTION";
+constexpr char kPositionName[] = "POSITION";
+/// A frame of the North American datum is the one that control import uses.
+constexpr char kPreferredFrameMark[] = "NAD";
+constexpr char kMetres[] = "m";
+constexpr double kDegreesPerTurn = 360;
+
+/// The text of every descendant, as the document object model gives an element's text.
+class TextGatherer : public pugi::xml_tree_walker {
+ public:
+  bool for_each(pugi::xml_node& node) override {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) m_text += QString::fromUtf8(node.value());
+    return true;
+  }
+  [[nodiscard]] QString Text() const { return m_text.trimmed(); }
+
+ private:
+  QString m_text;
+};
+
+QString TextOf(pugi::xml_node element) {
+  TextGatherer gatherer;
+  element.traverse(gatherer);
+  return gatherer.Text();
+}
+
+/// The text of the element at the end of the path of first children, or none when a step is missing.
+std::optional<QString> Required(pugi::xml_node element, std::initializer_list<const char*> path) {
+  for (const char* name : path) {
+    element = element.child(name);
+    if (!element) return std::nullopt;
+  }
+  return TextOf(element);
+}
+
+QString AttributeOf(const pugi::xml_node& element, const char* name) {
+  return QString::fromUtf8(element.attribute(name).value());
+}
+
+/// Degrees, minutes and seconds as the report writes them; the minutes and seconds take the sign of the degrees, also
+/// of a "-0".
+std::optional<double> DegreesOf(const pugi::xml_node& angle) {
+  const auto degrees = Required(angle, {"DEGREES"});
+  const auto minutes = Required(angle, {"MINUTES"});
+  const auto seconds = Required(angle, {"SECONDS"});
+  if (!degrees || !minutes || !seconds) return std::nullopt;
+  const double d = platform::ToDouble(*degrees);
+  const double magnitude = std::abs(d) + platform::ToDouble(*minutes) / 60 + platform::ToDouble(*seconds) / 3600;
+  return std::signbit(d) ? -magnitude : magnitude;
+}
+
+constexpr double Radians(double degrees) {
+  return degrees * std::numbers::pi / 180;
+}
+
+struct FramePosition {
+  QString key;
+  DataSheetPosition position;
+};
+
+/// One reference frame's position. The report gives longitudes east, from 0 to 360 degrees; they are kept west
+/// negative, from -360 to 0.
+std::optional<FramePosition> ReadPosition(const pugi::xml_node& element) {
+  const auto frame = Required(element, {"REF_FRAME"});
+  const pugi::xml_node coordinates = element.child("COORD_SET").child("ELLIP_COORD");
+  const pugi::xml_node height = coordinates.child("EL_HEIGHT");
+  if (!frame || !coordinates || !height) return std::nullopt;
+  const auto latitude = DegreesOf(coordinates.child("LAT"));
+  const auto eastLongitude = DegreesOf(coordinates.child("EAST_LONG"));
+  if (!latitude || !eastLongitude) return std::nullopt;
+  // Heights are metres inside; a report in another unit is refused rather than read wrongly.
+  const QString unit = AttributeOf(height, "UNIT");
+  if (height.attribute("UNIT") && unit != QLatin1String(kMetres)) return std::nullopt;
+
+  const auto epoch = Required(element, {"EPOCH"});
+  FramePosition result;
+  result.key = epoch ? *frame + ' ' + *epoch : *frame;
+  result.position = {Radians(*latitude), Radians(*eastLongitude - kDegreesPerTurn), platform::ToDouble(TextOf(height))};
+  return result;
+}
+
+/// The file name of the observation file without its folder and extension.
+QString NameOfObservationFile(const QString& rinexFile) {
+  QString name = rinexFile.mid(std::max(rinexFile.lastIndexOf('\\'), rinexFile.lastIndexOf('/')) + 1);
+  const qsizetype dot = name.lastIndexOf('.');
+  if (dot >= 0) name.truncate(dot);
+  return name;
+}
+
+int LineOfOffset(const QByteArray& bytes, std::ptrdiff_t offset) {
+  return static_cast<int>(bytes.left(offset).count('\n')) + 1;
+}
+
+void ShowParseFailure(const QByteArray& bytes, const pugi::xml_parse_result& result) {
+  const QString text =
+      result.offset >= 0 ? framework::FormatResourceStringValue(kCannotParseAtLine, LineOfOffset(bytes, result.offset),
+                                                                QString::fromUtf8(result.description()))
+                         : framework::LoadResourceString(kCannotParse);
+  framework::MessageBoxTextType(text, framework::MessageStyle::Error);
+}
+
+bool ReadSubmission(const pugi::xml_node& root, CGpsDataSheetPoint& point) {
+  const auto add = [&point](const char* label, const QString& value) { point.AddProperty({label, value}); };
+  const auto user = Required(root, {"CONTRIBUTOR", "EMAIL"});
+  if (!user) return false;
+  add("USER", *user);
+  const auto rinexFile = Required(root, {"DATA_SOURCES", "RINEX_FILE"});
+  if (!rinexFile) return false;
+  add("RINEX FILE", *rinexFile);
+  point.SetName(NameOfObservationFile(*rinexFile));
+  const auto antenna = Required(root, {"DATA_SOURCES", "ANTENNA", "NAME"});
+  if (!antenna) return false;
+  add("ANT NAME", *antenna);
+  const auto antennaHeight = Required(root, {"DATA_SOURCES", "ANTENNA", "ARP_HEIGHT"});
+  if (!antennaHeight) return false;
+  add("ARP HEIGHT", *antennaHeight);
+  const auto solutionTime = Required(root, {"SOLUTION_TIME"});
+  if (!solutionTime) return false;
+  const qsizetype t = solutionTime->indexOf('T');
+  add("DATE", t < 0 ? QString() : solutionTime->left(t));
+  add("TIME", solutionTime->mid(t + 1));
+  const pugi::xml_node observation = root.child("OBSERVATION_TIME");
+  if (!observation) return false;
+  add("START", AttributeOf(observation, "START"));
+  add("STOP", AttributeOf(observation, "END"));
+  return true;
+}
+
+bool ReadPositions(const pugi::xml_node& root, CGpsDataSheetPoint& point) {
+  for (const pugi::xml_node& element : root.children(kPositionName)) {
+    const auto position = ReadPosition(element);
+    if (!position) return false;
+    std::ignore = point.AddPosition(position->key, position->position);  // the first of a frame and epoch stays
+    if (position->key.contains(QLatin1String(kPreferredFrameMark))) point.SetPreferredKey(position->key);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CGpsDataSheet::ReadOpusXml(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), bytes.size());
+  if (!parsed) {
+    ShowParseFailure(bytes, parsed);
+    return false;
+  }
+  const pugi::xml_node root = document.select_node("//OPUS_SOLUTION").node();
+  if (!root || root.type() != pugi::node_element || std::string_view(root.name()) != kRootName) return false;
+
+  auto point = std::make_unique<CGpsDataSheetPoint>(m_Path);
+  if (!ReadSubmission(root, *point) || !ReadPositions(root, *point)) return false;
+  Store(std::move(point));
+  return true;
+}
+
+}  // namespace corvane
