@@ -9,6 +9,8 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "framework/files/path_names.h"
 
 namespace corvane {
@@ -75,7 +77,12 @@ bool CCorvaneDoc::WriteJobInto(JobFileCopy& copy) {
     if (!written) return false;
     copy.OnAdoption([basemap, position = *written] { basemap->SetStoredPosition(position); });
   }
-  // TODO(surfaces): write the surfaces, once their records leave the index.
+  for (CDtm* surface : GetDtmDatabase().Surfaces()) {
+    if (!StepProgress()) return false;
+    const std::optional<FilePosition> written = WriteSurfaceRecord(copy.GetFile(), *surface);
+    if (!written) return false;
+    copy.OnAdoption([surface, position = *written] { surface->SetRecordPosition(position); });
+  }
   return true;
 }
 

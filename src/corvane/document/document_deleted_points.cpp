@@ -9,6 +9,7 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/gnss_records.h"
@@ -83,12 +84,13 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework) {
 
   const CSurveyFileDelayWriteHelper writes;
   const CDbId id = metaData->GetId();
+  const CDbId layer = point->GetLayerId();
   // A pair that lost a point is no pair; the deletion stands even when its mark cannot be written.
   std::ignore = RemoveCalibrationPoint(point->GetName());
   GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
   if (refreshLinework && GetOngoingFeatures().LineworkPointListContains(id)) RefreshLinework();
-  // TODO(surfaces): mark the surfaces of the point's layer as out of date.
+  GetDtmDatabase().MarkSurfacesOfLayer(layer);
   AddNote(NoteType::Program, ChangeNote("deleted"), id);
   if (IsAnythingComputedFrom(m_RecordIndex, id)) Recalculate(m_RecordIndex.GetFirstPosition());
   return true;

@@ -9,6 +9,7 @@
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -107,7 +108,7 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
     TakePosition(candidate, *current);
     point->SetHorizontalSourceId(current->m_horizontalSource);
     point->SetVerticalSourceId(current->m_verticalSource);
-    // TODO(surfaces): mark the surfaces of the point's layer as out of date.
+    GetDtmDatabase().MarkSurfacesOfLayer(point->GetLayerId());
     // The stored position is only a convenience: if it cannot be written, the next opening derives it again.
     std::ignore = m_JobFile.WriteRecord(*current);
   }

@@ -10,6 +10,7 @@
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 
@@ -297,8 +298,11 @@ bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordDat
 }
 
 bool CCorvaneDoc::SetPointLayer(const CPointRecord& point, const CDbId& layerId) {
-  // TODO(surfaces): mark the surfaces of the old and the new layer as out of date.
-  return ChangeReduction(*this, point, [&layerId](Reduction& reduction) { reduction.m_layer = layerId; });
+  const CDbId oldLayer = point.GetLayerId();
+  if (!ChangeReduction(*this, point, [&layerId](Reduction& reduction) { reduction.m_layer = layerId; })) return false;
+  GetDtmDatabase().MarkSurfacesOfLayer(oldLayer);
+  GetDtmDatabase().MarkSurfacesOfLayer(layerId);
+  return true;
 }
 
 bool CCorvaneDoc::SetPointStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked) {

@@ -10,6 +10,7 @@
 #include "corvane/document/line_record_conversion.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "jobfile/records/line_records.h"
 
 // A polyline or an alignment is one record of the job file, whose segments are a list inside it. A changed one is
@@ -328,8 +329,8 @@ std::optional<FilePosition> CCorvaneDoc::WriteLineRecord(CSurveyFile& file, cons
 }
 
 bool CCorvaneDoc::DeletePolyline(CPolyRecord& line) {
+  GetDtmDatabase().MarkSurfacesUsingPolyline(line.GetRecordDbId());
   if (line.GetRecordDbId() && line.GetFilePosition() != 0) {
-    // TODO(surfaces): mark out of date the surfaces of job data that use a polyline as a boundary or a breakline.
     if (!m_JobFile.PurgeRecordAt(line.GetFilePosition())) return false;
     line.SetFilePosition(0);
   }

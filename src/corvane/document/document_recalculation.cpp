@@ -11,6 +11,7 @@
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -101,9 +102,17 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   }
   WarnOfMovedCalibrationPoints();
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
-  // The record database holds the lines from now on; a record that could not be built stays, so as not to be lost.
+  // Surfaces last, once the boundaries and breaklines that they follow are in the record database.
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-    if (GetRecordDatabase().FindPolylineById(record.GetId()) || GetBasemapDatabase().FindByRecordId(record.GetId())) {
+    if (const auto* surface = RecordCast<CSurveyFileRecordDtm>(&record); surface && !record.IsDeleted()) {
+      LoadSurfaceRecord(*surface);
+    }
+  }
+  // The databases hold the lines and surfaces from now on; a record that could not be built stays, so as not to be
+  // lost.
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+    if (GetRecordDatabase().FindPolylineById(record.GetId()) || GetBasemapDatabase().FindByRecordId(record.GetId()) ||
+        (record.GetTypeId() == RecordType::Dtm && GetDtmDatabase().Find(record.GetId()))) {
       DropMapRecordFromIndex(record);
     }
   }
@@ -166,7 +175,6 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
       basemap && !GetBasemapDatabase().FindByRecordId(record.GetId())) {
     LoadBasemapRecord(*basemap);
   }
-  // TODO(surfaces): load a surface.
   // TODO(roads): load a road that the record database does not hold yet.
 }
 

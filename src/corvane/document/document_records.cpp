@@ -58,9 +58,9 @@ CDbId CCorvaneDoc::StoreCopyOf(const CSurveyFileRecord& record) {
 }
 
 void CCorvaneDoc::DropMapRecordFromIndex(const CSurveyFileRecord& record) {
-  // TODO(surfaces): drop surfaces too, once the surface database holds them.
   const RecordType type = record.GetTypeId();
-  if (type == RecordType::Polyline || type == RecordType::Alignment || type == RecordType::Basemap) {
+  if (type == RecordType::Polyline || type == RecordType::Alignment || type == RecordType::Basemap ||
+      type == RecordType::Dtm) {
     m_RecordIndex.RemoveNode(m_RecordIndex.FindNode(record.GetId()));
   }
 }

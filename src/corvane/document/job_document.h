@@ -16,6 +16,7 @@
 
 namespace jobfile {
 struct CSurveyFileRecordBasemap;
+struct CSurveyFileRecordDtm;
 enum class GpsControlFlag : std::uint32_t;
 struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
@@ -795,6 +796,19 @@ class CCorvaneDoc : public CJobFileDoc {
   std::unique_ptr<CBasemapRecord> DeleteBasemap(CBasemapRecord& record);
   /// Files the base map that a job-file record describes; false when its external-file record is missing.
   bool LoadBasemapRecord(const CSurveyFileRecordBasemap& record);
+
+  // Surfaces (document_surfaces.cpp), which the surface database holds once the job is loaded. A new copy of a
+  // surface's record is appended before the one before it is purged.
+
+  bool StoreSurface(CDtm& surface) override;
+  /// Stores a new surface and files it in the surface database; false, and nothing filed, when either fails.
+  bool AddSurface(std::unique_ptr<CDtm> surface);
+  /// Takes the surface out of the job and deletes it; false when its record cannot be purged.
+  bool DeleteSurface(CDtm& surface);
+  /// Writes the surface's record into the file; the position of the copy, or none.
+  [[nodiscard]] std::optional<FilePosition> WriteSurfaceRecord(CSurveyFile& file, CDtm& surface);
+  /// Builds and files the surface that a job-file record describes; false when it cannot be built.
+  bool LoadSurfaceRecord(const CSurveyFileRecordDtm& record);
 
   // Changed polylines, which are written in one go (document_pending_polylines.cpp).
 

@@ -7,6 +7,7 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -34,6 +35,7 @@ CJobFileDoc::CJobFileDoc()
       m_layers(std::make_unique<CLayerDatabase>(*this)),
       m_descriptions(std::make_unique<CDescriptionDatabase>()),
       m_mapping(std::make_unique<CMappingDatabase>(*this)),
+      m_surfaces(std::make_unique<CDtmDatabase>(*this)),
       m_pictures(std::make_unique<CPictureDatabase>(*this)) {
   g_document = this;
   SetJobContext(this);
@@ -53,6 +55,7 @@ bool CJobFileDoc::OnNewDocument() {
 
 void CJobFileDoc::DeleteContents() {
   m_records->RemoveAllRecords();
+  m_surfaces->RemoveAll();
   m_mapping->Build();
   m_descriptions->Clear();
   ClearReservedPointNames();

@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <QByteArray>
 
 namespace corvane {
 
@@ -19,5 +24,12 @@ struct DTM_TRIANGLE {
   std::int16_t westIndex = 0;
   std::int16_t eastIndex = 0;
 };
+
+/// The bytes of one triangle record.
+inline constexpr int kDtmTriangleSize = 76;
+
+/// Reads `count` packed little-endian triangle records; nothing when the bytes do not hold exactly that many.
+[[nodiscard]] std::optional<std::vector<DTM_TRIANGLE>> ReadDtmTriangles(QByteArrayView bytes, std::int64_t count);
+[[nodiscard]] QByteArray WriteDtmTriangles(std::span<const DTM_TRIANGLE> triangles);
 
 }  // namespace corvane

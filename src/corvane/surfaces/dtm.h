@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/core/location.h"
+#include "corvane/core/plan_extents.h"
+#include "corvane/jobdata/record.h"
+#include "corvane/jobdata/spatial/spatial_dtm_line_list.h"
+#include "corvane/surfaces/dtm_triangle.h"
+#include "jobfile/records/map_records.h"
+
+namespace corvane {
+
+class CDelaunayClass;
+class CJobFileDoc;
+class CPolyRecord;
+
+/// The count and the bounds of a surface's triangles, in metres. While triangles are collected the bounds start
+/// inside out, so that the first vertex sets all four.
+struct DTM_HEADER {
+  static constexpr std::int16_t kTriangleSize = 76;
+
+  std::int32_t triangleCount = 0;
+  std::int16_t recordSize = kTriangleSize;
+  double northBound = std::numeric_limits<double>::lowest();
+  double eastBound = std::numeric_limits<double>::lowest();
+  double southBound = std::numeric_limits<double>::max();
+  double westBound = std::numeric_limits<double>::max();
+};
+
+/// The unit of an imported surface file.
+enum class SurfaceFileUnit : std::int32_t { Metres = 0, InternationalFeet = 1, UsSurveyFeet = 2 };
+
+using SurfaceSourceType = jobfile::SurfaceSourceType;
+
+/// A surface of the job: a triangulated irregular network held as triangles sorted by the northing of their most
+/// northerly corner, so that an elevation is found quickly, with where they come from. A layer surface is
+/// triangulated again from its layer's points, boundary and breaklines whenever it is built; an imported one keeps
+/// its triangles in its job record. For the user-interface thread only.
+class CDtm {
+ public:
+  /// A new, empty surface; `zeroLayer` is the id of the layer named "0".
+  explicit CDtm(CDbId zeroLayer);
+  /// A surface restored from its job record; it needs building before use.
+  CDtm(const jobfile::CSurveyFileRecordDtm& record, CDbId zeroLayer);
+  CDtm(const CDtm&) = delete;
+  CDtm& operator=(const CDtm&) = delete;
+  virtual ~CDtm() = default;
+
+  /// The job record of the surface; a layer surface's triangles are not stored.
+  [[nodiscard]] std::unique_ptr<jobfile::CSurveyFileRecordDtm> MakeRecord() const;
+
+  [[nodiscard]] int GetTriangleCount() const { return m_header.triangleCount; }
+  [[nodiscard]] std::span<const DTM_TRIANGLE> GetTriangles() const { return m_triangles; }
+  [[nodiscard]] const DTM_TRIANGLE& GetTriangle(int index) const {
+    return m_triangles[static_cast<std::size_t>(index)];
+  }
+  [[nodiscard]] const DTM_HEADER& GetHeader() const { return m_header; }
+
+  [[nodiscard]] const QString& GetName() const { return m_name; }
+  void SetName(const QString& name) { m_name = name; }
+  [[nodiscard]] SurfaceSourceType GetSourceType() const { return m_sourceType; }
+  [[nodiscard]] CDbId GetRecordId() const { return m_recordId; }
+  void SetRecordId(CDbId id) { m_recordId = id; }
+  [[nodiscard]] jobfile::FilePosition GetRecordPosition() const { return m_recordPosition; }
+  void SetRecordPosition(jobfile::FilePosition position) { m_recordPosition = position; }
+  /// The layer of a layer surface; for every other the layer named "0".
+  [[nodiscard]] CDbId GetLayerId() const;
+  [[nodiscard]] CDbId GetBoundaryId() const { return m_boundary; }
+  void SetBoundaryId(CDbId boundary) { m_boundary = boundary; }
+  [[nodiscard]] const std::vector<CDbId>& GetBreaklineIds() const { return m_breaklines; }
+  void SetBreaklineIds(std::vector<CDbId> breaklines) { m_breaklines = std::move(breaklines); }
+  [[nodiscard]] SurfaceFileUnit GetFileUnit() const { return m_fileUnit; }
+  void SetFileUnit(SurfaceFileUnit unit) { m_fileUnit = unit; }
+
+  /// Whether a layer surface is bounded by the polyline or follows it as a breakline.
+  [[nodiscard]] bool UsesPolyline(CDbId polyline) const;
+  [[nodiscard]] bool NeedsBuild() const { return m_needsBuild; }
+  [[nodiscard]] bool NeedsStore() const { return m_needsStore; }
+  void MarkForRebuild() { m_needsBuild = true; }
+  void MarkStored() { m_needsStore = false; }
+
+  /// Adds the corners of the bounds to a map's extents.
+  void AddToExtents(PlanExtents& extents) const;
+  /// The edges that may lie in the rectangle, each once; the caller tests them itself.
+  [[nodiscard]] std::vector<const DTM_LINE*> FindLinesInRect(const CLocation& topLeft,
+                                                             const CLocation& bottomRight) const;
+  [[nodiscard]] int GetEdgeCount() const { return static_cast<int>(m_edges.size()); }
+
+  /// The elevation of the surface at the location's easting and northing, and the triangle that holds it; false
+  /// when no triangle does. A location on a shared edge takes the first triangle in scan order.
+  bool GetElevation(const CLocation& location, double* elevation, const DTM_TRIANGLE** triangle = nullptr) const;
+
+  /// Builds the surface when it is marked for it: a layer surface from its layer, an imported one from its triangles.
+  bool Rebuild(const CJobFileDoc& job, QString& error);
+  bool BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error);
+  /// Takes the normalised, sorted triangles of an imported surface and their bounds, in the file's unit; the build
+  /// converts them to metres.
+  void SetImportedTriangles(SurfaceSourceType source, const DTM_HEADER& header, std::vector<DTM_TRIANGLE> triangles);
+  /// Builds the edges of an imported surface, converting its triangles to metres, and checks them.
+  bool BuildImported(QString& error);
+  [[nodiscard]] bool ValidateTriangles(QString& error) const;
+
+  [[nodiscard]] double ToMetres(double value) const;
+  [[nodiscard]] double FromMetres(double value) const;
+
+  /// Puts the corner with the greatest northing first and the one with the least second, sets the easting indices
+  /// and widens the header's bounds.
+  static void NormaliseTriangle(DTM_TRIANGLE& triangle, DTM_HEADER& header);
+
+ private:
+  void TriangulateLayerPoints(const CJobFileDoc& job, CDelaunayClass& triangulator) const;
+  void AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const;
+  void TakeTriangles(const CDelaunayClass& triangulator);
+  void SortTriangles();
+  void BuildEdges(bool convertUnits);
+
+  DTM_HEADER m_header;
+  SurfaceSourceType m_sourceType = SurfaceSourceType::None;
+  CDbId m_boundary;
+  std::vector<CDbId> m_breaklines;
+  QString m_name;
+  CDbId m_recordId;
+  jobfile::FilePosition m_recordPosition = 0;
+  bool m_needsStore = true;
+  bool m_needsBuild = true;
+  CDbId m_layer;
+  CDbId m_zeroLayer;
+  std::vector<DTM_TRIANGLE> m_triangles;
+  /// The corners of the triangles as locations, three a triangle, which the edges point into.
+  std::vector<CLocation> m_corners;
+  std::vector<DTM_LINE> m_edges;
+  CSpatialDtmLineList m_edgeIndex;
+  SurfaceFileUnit m_fileUnit = SurfaceFileUnit::Metres;
+};
+
+}  // namespace corvane

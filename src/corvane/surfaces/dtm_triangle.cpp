@@ -1,0 +1,41 @@
+#include "corvane/surfaces/dtm_triangle.h"
+
+#include "platform/files/bytes.h"
+
+namespace corvane {
+
+std::optional<std::vector<DTM_TRIANGLE>> ReadDtmTriangles(QByteArrayView bytes, std::int64_t count) {
+  platform::ByteReader reader(bytes);
+  if (count < 0 || !reader.Expect(count, kDtmTriangleSize) || reader.Remaining() != count * kDtmTriangleSize) {
+    return std::nullopt;
+  }
+  std::vector<DTM_TRIANGLE> triangles(static_cast<std::size_t>(count));
+  for (DTM_TRIANGLE& triangle : triangles) {
+    for (DtmVertex& vertex : triangle.vertices) {
+      vertex.northing = reader.Read<double>();
+      vertex.easting = reader.Read<double>();
+      vertex.elevation = reader.Read<double>();
+    }
+    triangle.westIndex = reader.Read<std::int16_t>();
+    triangle.eastIndex = reader.Read<std::int16_t>();
+  }
+  if (!reader.Ok()) return std::nullopt;
+  return triangles;
+}
+
+QByteArray WriteDtmTriangles(std::span<const DTM_TRIANGLE> triangles) {
+  platform::ByteWriter writer;
+  writer.Reserve(static_cast<qsizetype>(triangles.size()) * kDtmTriangleSize);
+  for (const DTM_TRIANGLE& triangle : triangles) {
+    for (const DtmVertex& vertex : triangle.vertices) {
+      writer.Write<double>(vertex.northing);
+      writer.Write<double>(vertex.easting);
+      writer.Write<double>(vertex.elevation);
+    }
+    writer.Write<std::int16_t>(triangle.westIndex);
+    writer.Write<std::int16_t>(triangle.eastIndex);
+  }
+  return writer.Bytes();
+}
+
+}  // namespace corvane

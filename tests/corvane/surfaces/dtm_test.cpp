@@ -1,0 +1,234 @@
+#include "corvane/surfaces/dtm.h"
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "support/program/job_builder.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+/// Every surface point lies on this plane, so the surface's elevation anywhere inside it is known.
+double Plane(double easting, double northing) {
+  return 100 + 0.1 * (easting - 5000) - 0.05 * (northing - 2000);
+}
+
+class JobSurfaces : public testing::Test {
+ protected:
+  void AddGrid() {
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        const double e = 5000 + column * 10.0 + (row % 2) * 3.0;
+        const double n = 2000 + row * 10.0;
+        job.AddPoint(QString("G%1%2").arg(row).arg(column), {e, n, Plane(e, n)});
+      }
+    }
+  }
+
+  CDtm& AddLayerSurface(const QString& name, CDbId boundary = {}) {
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    surface->SetName(name);
+    surface->SetBoundaryId(boundary);
+    QString error;
+    EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
+    CDtm& added = *surface;
+    EXPECT_TRUE(job.AddSurface(std::move(surface)));
+    return added;
+  }
+
+  CDtm& OnlySurface() {
+    EXPECT_EQ(job.GetDtmDatabase().GetCount(), 1);
+    CDtm* surface = *job.GetDtmDatabase().Surfaces().begin();
+    return *surface;
+  }
+
+  double ElevationAt(CDtm& surface, double easting, double northing) {
+    double elevation = kUnset;
+    EXPECT_TRUE(surface.GetElevation({easting, northing}, &elevation)) << easting << " " << northing;
+    return elevation;
+  }
+
+  JobBuilder job;
+};
+
+TEST_F(JobSurfaces, LayerSurfaceInterpolatesItsPlaneAndKeepsThroughReopenAndCompaction) {
+  AddGrid();
+  CDtm& surface = AddLayerSurface("Ground");
+  // Ten of the sixteen points lie on the hull: 2n - 2 - h triangles and 3n - 3 - h edges.
+  EXPECT_EQ(surface.GetTriangleCount(), 20);
+  EXPECT_EQ(surface.GetEdgeCount(), 35);
+  for (const auto& [e, n] : {std::pair{5004.0, 2004.0}, {5021.5, 2027.0}, {5010.0, 2010.0}, {5033.0, 2030.0}}) {
+    EXPECT_NEAR(ElevationAt(surface, e, n), Plane(e, n), 1e-9);
+  }
+  EXPECT_FALSE(surface.GetElevation({4999, 2005}, nullptr));
+  EXPECT_FALSE(surface.GetElevation({5001, 2029}, nullptr));  // inside the bounds, west of the staggered rows
+
+  job.Reopen();
+  CDtm& reopened = OnlySurface();
+  EXPECT_EQ(reopened.GetName(), "Ground");
+  EXPECT_EQ(reopened.GetTriangleCount(), 20);
+  EXPECT_NEAR(ElevationAt(reopened, 5021.5, 2027.0), Plane(5021.5, 2027.0), 1e-9);
+
+  ASSERT_TRUE(job.CompactJob());
+  job.Reopen();
+  EXPECT_EQ(OnlySurface().GetName(), "Ground");
+  EXPECT_TRUE(job.GetDtmDatabase().IsLayerUsed(job.GetLayerDatabase().GetDefaultLayerId()));
+}
+
+TEST_F(JobSurfaces, MovedOrDeletedPointMarksTheSurfaceOutOfDate) {
+  AddGrid();
+  CDtm& surface = AddLayerSurface("Ground");
+  ASSERT_FALSE(surface.NeedsBuild());
+
+  CNewKeyinPoint moved("G11", {}, {5013, 2010, 150});
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("G11"), moved));
+  EXPECT_TRUE(surface.NeedsBuild());
+  CDtm* built = nullptr;
+  ASSERT_TRUE(job.GetDtmDatabase().GetSurface(surface.GetRecordId(), built));
+  EXPECT_FALSE(built->NeedsBuild());
+  EXPECT_NEAR(ElevationAt(*built, 5013, 2010), 150, 1e-9);
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("G11")));
+  EXPECT_TRUE(surface.NeedsBuild());
+  ASSERT_TRUE(job.GetDtmDatabase().GetSurface(surface.GetRecordId(), built));
+  EXPECT_LT(ElevationAt(*built, 5013, 2010), 150);
+}
+
+TEST_F(JobSurfaces, TooFewPointsWithAnElevationNameTheLayer) {
+  struct Case {
+    const char* name;
+    std::vector<CLocation> points;
+  };
+  const std::vector<Case> cases{
+      {"two points", {{0, 0, 1}, {10, 0, 1}}},
+      {"one without elevation", {{0, 0, 1}, {10, 0, 1}, {0, 10}}},
+      {"all on one line", {{0, 0, 1}, {10, 0, 1}, {20, 0, 1}, {30, 0, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job.StartJob(c.name);
+    for (std::size_t i = 0; i < c.points.size(); ++i) job.AddPoint(QString::number(i + 1), c.points[i]);
+    CDtm surface(job.GetLayerDatabase().GetZeroLayerId());
+    QString error;
+    const CDbId layer = job.GetLayerDatabase().GetDefaultLayerId();
+    EXPECT_FALSE(surface.BuildFromLayer(job, layer, error));
+    EXPECT_TRUE(error.contains(job.GetLayerDatabase().GetLayerName(layer))) << error.toStdString();
+  }
+}
+
+TEST_F(JobSurfaces, ConcaveBoundaryLeavesItsNotchOffTheSurfaceUntilTheBoundaryGoes) {
+  // An L of 30 by 30 with its north-east quarter cut away, and points inside and in the notch.
+  const std::vector<std::pair<QString, CLocation>> corners{{"B1", {5000, 2000}}, {"B2", {5030, 2000}},
+                                                           {"B3", {5030, 2015}}, {"B4", {5015, 2015}},
+                                                           {"B5", {5015, 2030}}, {"B6", {5000, 2030}}};
+  CPolyRecord boundary(PolyKind::Polyline);
+  boundary.SetName("Boundary");
+  for (const auto& [name, at] : corners) {
+    ASSERT_TRUE(boundary.AppendPoint(job.AddPoint(name, {at.x, at.y, Plane(at.x, at.y)})));
+  }
+  ASSERT_TRUE(boundary.AppendPoint(job.Point("B1")));
+  ASSERT_TRUE(job.SavePolyline(boundary));
+  job.AddPoint("In", {5007, 2007, Plane(5007, 2007)});
+  job.AddPoint("Notch", {5025, 2025, Plane(5025, 2025)});
+
+  CDtm& surface = AddLayerSurface("Site", boundary.GetRecordDbId());
+  EXPECT_NEAR(ElevationAt(surface, 5020, 2005), Plane(5020, 2005), 1e-9);
+  EXPECT_FALSE(surface.GetElevation({5022, 2022}, nullptr));
+  EXPECT_TRUE(surface.UsesPolyline(boundary.GetRecordDbId()));
+
+  CPolyRecord* filed = job.GetRecordDatabase().FindPolylineById(boundary.GetRecordDbId());
+  ASSERT_TRUE(filed);
+  ASSERT_TRUE(job.DeletePolyline(*filed));
+  EXPECT_TRUE(surface.NeedsBuild());
+  CDtm* built = nullptr;
+  ASSERT_TRUE(job.GetDtmDatabase().GetSurface(surface.GetRecordId(), built));
+  EXPECT_TRUE(built->GetBoundaryId().IsNone());
+  EXPECT_FALSE(built->NeedsStore());
+  EXPECT_NEAR(ElevationAt(*built, 5022, 2022), Plane(5022, 2022), 1e-9);
+  job.Reopen();
+  EXPECT_TRUE(OnlySurface().GetBoundaryId().IsNone());
+}
+
+DTM_TRIANGLE Triangle(DtmVertex a, DtmVertex b, DtmVertex c) {
+  DTM_TRIANGLE triangle;
+  triangle.vertices = {a, b, c};
+  return triangle;
+}
+
+TEST(SurfaceTriangles, NormalisedNorthFirstWithTheirEastingIndices) {
+  struct Case {
+    const char* name;
+    DTM_TRIANGLE given;
+    std::array<double, 3> northings;
+    std::array<double, 3> eastings;
+    std::int16_t west;
+    std::int16_t east;
+  };
+  const std::vector<Case> cases{
+      {"north last", Triangle({0, 0, 0}, {5, 10, 0}, {9, 4, 0}), {9, 0, 5}, {4, 0, 10}, 1, 2},
+      {"already in order", Triangle({9, 4, 0}, {0, 0, 0}, {5, 10, 0}), {9, 0, 5}, {4, 0, 10}, 1, 2},
+      {"two share the south, the later goes second",
+       Triangle({9, 4, 0}, {0, 1, 0}, {0, 7, 0}),
+       {9, 0, 0},
+       {4, 7, 1},
+       2,
+       1},
+      {"west corner first", Triangle({0, 5, 0}, {9, -3, 0}, {4, 8, 0}), {9, 0, 4}, {-3, 5, 8}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DTM_TRIANGLE triangle = c.given;
+    DTM_HEADER header;
+    CDtm::NormaliseTriangle(triangle, header);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(triangle.vertices[k].northing, c.northings[k]);
+      EXPECT_EQ(triangle.vertices[k].easting, c.eastings[k]);
+    }
+    EXPECT_EQ(triangle.westIndex, c.west);
+    EXPECT_EQ(triangle.eastIndex, c.east);
+    EXPECT_EQ(header.northBound, 9);
+    EXPECT_EQ(header.southBound, 0);
+  }
+}
+
+TEST(SurfaceTriangles, ImportedSurfaceRecordKeepsItsTrianglesAndIsConvertedOnce) {
+  std::vector<DTM_TRIANGLE> triangles{Triangle({10, 0, 1}, {0, 0, 2}, {0, 10, 3}),
+                                      Triangle({10, 10, 4}, {0, 10, 3}, {10, 0, 1})};
+  DTM_HEADER header;
+  for (DTM_TRIANGLE& triangle : triangles) CDtm::NormaliseTriangle(triangle, header);
+  CDtm feet(CDbId(1));
+  feet.SetFileUnit(SurfaceFileUnit::InternationalFeet);
+  feet.SetImportedTriangles(SurfaceSourceType::SurfaceFile, header, triangles);
+  QString error;
+  ASSERT_TRUE(feet.BuildImported(error)) << error.toStdString();
+  EXPECT_EQ(feet.GetEdgeCount(), 5);
+  EXPECT_DOUBLE_EQ(feet.GetHeader().northBound, 3.048);
+  feet.SetRecordId(CDbId(77));
+
+  const auto record = feet.MakeRecord();
+  EXPECT_EQ(record->m_TriangleCount, 2u);
+  EXPECT_EQ(record->m_Triangles.size(), 2 * kDtmTriangleSize);
+  CDtm restored(*record, CDbId(1));
+  ASSERT_TRUE(restored.BuildImported(error));
+  ASSERT_TRUE(feet.BuildImported(error));  // a second build converts nothing more
+  for (CDtm* surface : {&feet, &restored}) {
+    double elevation = 0;
+    ASSERT_TRUE(surface->GetElevation({0.3048 * 2, 0.3048 * 1}, &elevation));
+    EXPECT_NEAR(elevation, 0.3048 * 2.1, 1e-9);
+  }
+  EXPECT_EQ(restored.GetLayerId(), CDbId(1));
+
+  EXPECT_FALSE(ReadDtmTriangles(record->m_Triangles.left(75), 1));
+  EXPECT_FALSE(ReadDtmTriangles(record->m_Triangles, 3));
+  EXPECT_FALSE(ReadDtmTriangles(record->m_Triangles, -1));
+  jobfile::CSurveyFileRecordDtm damaged = *record;
+  damaged.m_TriangleCount = 5;
+  CDtm empty(damaged, CDbId(1));
+  EXPECT_FALSE(empty.BuildImported(error));
+}
+
+}  // namespace
+}  // namespace corvane
