@@ -1,0 +1,122 @@
+#include "corvane/gnss/gps_control_import.h"
+
+#include <algorithm>
+
+#include "corvane/coordsys/calibration/job_calibration_pairs.h"
+#include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kImportedAsControl{3738};
+/// The copy of the job's system through which control coordinates are converted, under names of its own.
+constexpr char kTransformerGroup[] = "TempGroup";
+constexpr char kTransformerZone[] = "TempName";
+
+bool IsAssigned(const std::unique_ptr<CGpsImportControlPointContainer>& point) {
+  return point->HasAssignment();
+}
+
+}  // namespace
+
+bool GpsControlImport::SetUpTransformer(CHvnProjection& engine) {
+  CMorwickProjectionRecord first;
+  CMorwickProjectionRecord copy;
+  if (!engine.GetZoneRecords(first, copy) || !copy.HasRecord()) return false;
+  // Control coordinates go onto the grid as published: the job's own calibration must not move them.
+  if (copy.IsZoneBasedSite() && (Failed(copy.ClearHorizontalAdjustment()) || Failed(copy.ClearVerticalAdjustment())))
+    return false;
+  if (Failed(copy.SetZoneGroupName(kTransformerZone, kTransformerGroup))) return false;
+  return Succeeded(m_Transformer.Initialize(copy)) && m_Transformer.HasTransformer();
+}
+
+CGpsImportControlPointContainer& GpsControlImport::AddImportPoint(const QString& jobPointName) {
+  return *m_ImportPoints.emplace_back(std::make_unique<CGpsImportControlPointContainer>(jobPointName, m_Transformer));
+}
+
+int GpsControlImport::CountUnassigned() const {
+  return static_cast<int>(std::ranges::count_if(m_ImportPoints, std::not_fn(IsAssigned)));
+}
+
+CGpsImportControlPointContainer* GpsControlImport::FirstUnassigned() const {
+  const auto found = std::ranges::find_if(m_ImportPoints, std::not_fn(IsAssigned));
+  return found == m_ImportPoints.end() ? nullptr : found->get();
+}
+
+CGpsImportControlPointContainer* GpsControlImport::FindImportPoint(const QString& jobPointName) const {
+  const auto found = std::ranges::find(m_ImportPoints, jobPointName, &CGpsImportControlPointContainer::GetName);
+  return found == m_ImportPoints.end() ? nullptr : found->get();
+}
+
+bool GpsControlImport::StorePair(CCorvaneDoc& document, const CGpsImportControlPointContainer& importPoint) {
+  const CPointRecord* jobPoint = document.GetPointDatabase().FindPointByName(importPoint.GetName());
+  if (!jobPoint || !jobPoint->HasGeodeticPosition()) return false;
+  CNewKeyinPoint control(GetNextFreePointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
+                         importPoint.GetName(), importPoint.GetLocation());
+  if (!document.StoreKeyinPoint(control)) return false;
+  const CPointRecord* stored = document.GetPointDatabase().FindPointByName(control.m_name);
+  if (!stored) return false;
+  const QString gnssName = stored->GetName();
+  // A mark whose only height is above the geoid is vertical control alone.
+  const bool vertical = importPoint.IsOrthometricElevation() || importPoint.GetLocation().HasElevation();
+  return document.AddNote(NoteType::Program, framework::LoadResourceString(kImportedAsControl),
+                          stored->GetMetaDataId()) &&
+         document.AddCalibrationPair(importPoint.GetName(), gnssName, /*notUsed=*/false) &&
+         document.SetCalibrationHorizontal(gnssName, !importPoint.IsOrthometricElevation()) &&
+         document.SetCalibrationVertical(gnssName, vertical);
+}
+
+bool GpsControlImport::Apply(CCorvaneDoc& document, ControlImportAction action) {
+  for (const auto& importPoint : m_ImportPoints) {
+    if (!StorePair(document, *importPoint)) return false;
+  }
+  switch (action) {
+    case ControlImportAction::RecomputeCalibration:
+      if (!Calibrate(document)) return false;
+      framework::PlayFeedbackSound(framework::FeedbackSound::Success);
+      return true;
+    case ControlImportAction::StartGnssSurvey:
+      // TODO(gnss): run the quick-start GNSS survey wizard from its first page once it exists.
+      return false;
+    case ControlImportAction::Nothing:
+      framework::PlayFeedbackSound(framework::FeedbackSound::Success);
+      return true;
+  }
+  return false;
+}
+
+bool GpsControlImport::Calibrate(CCorvaneDoc& document) {
+  CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
+  CMorwickProjectionRecord first;
+  CMorwickProjectionRecord record;
+  if (!engine.GetZoneRecords(first, record)) return false;
+  CHvnLocalizer calibration;
+  std::ignore = engine.ReadLocalizerRecord(calibration);
+  calibration.SetHorizontalEnabled(true);
+  calibration.SetVerticalEnabled(true);
+  FillCalibrationPairs(document, calibration);
+  if (!calibration.SolveHorizontal() || !calibration.SolveVertical()) {
+    framework::MessageBoxTextType(calibration.GetErrorText(), framework::MessageStyle::Error);
+    return false;
+  }
+  const auto horizontal = calibration.GetHorizontalAdjustment();
+  const auto vertical = calibration.GetVerticalAdjustment();
+  if (!horizontal || !vertical || Failed(record.SetHorizontalAdjustment(*horizontal)) ||
+      Failed(record.SetVerticalAdjustment(*vertical))) {
+    return false;
+  }
+  return document.StoreCalibration(record, {}, calibration);
+}
+
+}  // namespace corvane
