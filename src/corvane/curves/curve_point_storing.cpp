@@ -42,6 +42,17 @@ bool StoreCurvePoints(std::span<CurvePointToStore> points) {
   return true;
 }
 
+bool HasRepeatedName(std::span<const CurvePointToStore> points) {
+  for (std::size_t first = 0; first < points.size(); ++first) {
+    for (std::size_t second = first + 1; second < points.size(); ++second) {
+      if (points[first].store && points[second].store &&
+          points[first].name.compare(points[second].name, Qt::CaseInsensitive) == 0)
+        return true;
+    }
+  }
+  return false;
+}
+
 void RenewStoreNames(std::span<CurvePointToStore> points) {
   const bool anyStored =
       std::ranges::any_of(points, [](const CurvePointToStore& point) { return point.stored != nullptr; });

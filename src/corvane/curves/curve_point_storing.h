@@ -27,6 +27,9 @@ struct CurvePointToStore {
 /// nothing is stored.
 [[nodiscard]] bool StoreCurvePoints(std::span<CurvePointToStore> points);
 
+/// Whether two of the points to be stored have one name, whatever its case.
+[[nodiscard]] bool HasRepeatedName(std::span<const CurvePointToStore> points);
+
 /// After a store: the names that the rows propose next. A row that stored moves on to the job's next free name that
 /// no row holds, and its store flag is cleared; the other rows keep theirs.
 void RenewStoreNames(std::span<CurvePointToStore> points);

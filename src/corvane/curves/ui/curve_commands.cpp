@@ -2,6 +2,7 @@
 
 #include "corvane/curves/ui/curve_solve_arc.h"
 #include "corvane/curves/ui/curve_solve_spiral.h"
+#include "corvane/curves/ui/known_pi_and_tangents.h"
 #include "corvane/curves/ui/parabolic_curve.h"
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/curves/ui/straight_grade.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr ControlId kCurveSolution{32801};
 constexpr ControlId kSpiralSolution{32771};
+constexpr ControlId kKnownPi{32802};
 constexpr ControlId kStraightGrade{32809};
 constexpr ControlId kTangentToCircles{32806};
 constexpr ControlId kPolylineList{32888};
@@ -27,6 +29,7 @@ void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kTangentToCircles, [] { RunSolutionPage(new CTangentToCircle); }).ChecksMode();
   commands.Add(kStraightGrade, [] { RunSolutionPage(new CStraightGrade); });
   commands.Add(kParabolicCurve, [] { RunSolutionPage(new CParabolicCurve); });
+  commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents); }).ChecksMode();
   commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();
 }
 

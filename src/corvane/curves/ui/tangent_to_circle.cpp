@@ -106,7 +106,8 @@ void CTangentToCircle::OnInitDialog() {
 void CTangentToCircle::Solve() {
   ClearSolution(*this);
   if (!UpdateData()) return;
-  if (m_storeFirst && m_storeSecond && m_firstName.compare(m_secondName, Qt::CaseInsensitive) == 0 &&
+  const CurvePointToStore named[] = {{m_firstName, {}, {}, m_storeFirst}, {m_secondName, {}, {}, m_storeSecond}};
+  if (HasRepeatedName(named) &&
       MessageBoxByIdType(kSameNames, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes)
     return;
   SaveControlStates();
