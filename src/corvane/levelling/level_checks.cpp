@@ -1,0 +1,212 @@
+#include "corvane/levelling/level_checks.h"
+
+#include <cmath>
+
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
+#include "corvane/levelling/level_loop.h"
+#include "corvane/levelling/reading_set.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+using framework::DialogResult;
+using framework::MessageStyle;
+using platform::IsSet;
+using platform::kUnset;
+
+constexpr TextId kTakeAgain{4198};
+constexpr TextId kAccept{4199};
+constexpr TextId kTooLow{4200};
+constexpr TextId kTooLong{4556};
+constexpr TextId kWiresDisagree{4557};
+constexpr TextId kSetupUnbalanced{4399};
+constexpr TextId kLoopUnbalanced{4400};
+constexpr TextId kForesightLonger{4401};
+constexpr TextId kBacksightLonger{4402};
+constexpr TextId kBacksightHeightsDiffer{5500};
+constexpr TextId kForesightHeightsDiffer{5202};
+constexpr TextId kMeanHeightsDiffer{5301};
+
+constexpr double kClearanceSlack = 1e-5;
+/// Readings are keyed and shown in millimetres; a difference at the tolerance must not fail on its last binary digit.
+constexpr double kRounding = 1e-9;
+constexpr double kTargetHeightTolerance = 0.001;
+constexpr double kMillimetresPerMetre = 1000;
+constexpr double kMetresPerKilometre = 1000;
+
+const LevelSettings& Level() {
+  return GetSettings().m_level;
+}
+
+bool IsTrigonometric(LevelMethod method) {
+  return method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
+}
+
+/// Asks whether to take the reading again; No accepts it, and is remembered for that check and direction.
+LevelCheckResult Ask(const QString& text, bool& accepted, MessageStyle style = MessageStyle::YesNoCancel) {
+  framework::PlayFeedbackSound(framework::FeedbackSound::Warning);
+  const DialogResult answer = framework::MessageBoxTextWithLabels(
+      text, style, framework::LoadResourceString(kTakeAgain), framework::LoadResourceString(kAccept));
+  if (answer == DialogResult::Yes) return LevelCheckResult::TakeAgain;
+  if (answer == DialogResult::No) {
+    accepted = true;
+    return LevelCheckResult::Passed;
+  }
+  return LevelCheckResult::Cancel;
+}
+
+/// The distances already in the set, by side.
+struct SideDistances {
+  void Add(bool foresight, double distance) {
+    (foresight ? foresights : backsights) += distance;
+    ++(foresight ? foresightCount : backsightCount);
+  }
+  [[nodiscard]] static double Mean(double sum, int count) { return count > 0 && sum > 0 ? sum / count : kUnset; }
+
+  double backsights = 0;
+  double foresights = 0;
+  int backsightCount = 0;
+  int foresightCount = 0;
+};
+
+void AddReading(SideDistances& sides, bool foresight, bool excluded, const LEV_Residual_Raw_Observation_Node* reading) {
+  if (excluded || !reading || !reading->HasDistance()) return;
+  sides.Add(foresight, reading->Distance());
+}
+
+SideDistances DistancesOf(const LEV_Residual_Set& set) {
+  SideDistances sides;
+  if (set.m_readingOrder.empty()) {
+    for (const auto& node : set.m_backsights) AddReading(sides, false, node->excluded, node->reading.get());
+    for (const auto& node : set.m_foresights) AddReading(sides, true, node->excluded, node->reading.get());
+    return sides;
+  }
+  for (const auto& group : set.m_readingOrder) {
+    for (int position = 0; position < 4; ++position) {
+      const bool foresight =
+          position == LEV_Residual_BFFB_Node::FirstForesight || position == LEV_Residual_BFFB_Node::SecondForesight;
+      AddReading(sides, foresight, group->excluded[position], group->readings[position].get());
+    }
+  }
+  return sides;
+}
+
+bool CheckTargetHeights(double first, double second, TextId warning) {
+  if (std::abs(first - second) < kTargetHeightTolerance - kRounding) return true;
+  framework::PlayFeedbackSound(framework::FeedbackSound::Warning);
+  framework::MessageBoxTextType(framework::LoadResourceString(warning), MessageStyle::Warning);
+  return false;
+}
+
+}  // namespace
+
+LevelCheckResult CheckLevelGroundClearance(int position, LEV_Residual_Set* set, double reading) {
+  const LevelSettings& level = Level();
+  if (!level.checkMinGroundClearance || IsTrigonometric(level.method) || !set) return LevelCheckResult::Passed;
+  bool& accepted = set->AcceptedExceedance(LevelCheck::GroundClearance, IsForesightPosition(position));
+  if (accepted || reading + kClearanceSlack >= level.minGroundClearance) return LevelCheckResult::Passed;
+  return Ask(framework::FormatResourceStringValue(kTooLow, FormatVerticalDistance(reading),
+                                                  FormatVerticalDistance(level.minGroundClearance)),
+             accepted);
+}
+
+LevelCheckResult CheckLevelSightLength(int position, LEV_Residual_Set* set, double distance) {
+  const LevelSettings& level = Level();
+  if (!level.checkMaxSightLength || level.method == LevelMethod::SingleWire || !set) return LevelCheckResult::Passed;
+  bool& accepted = set->AcceptedExceedance(LevelCheck::SightLength, IsForesightPosition(position));
+  if (accepted || !(level.maxSightLength < distance)) return LevelCheckResult::Passed;
+  return Ask(
+      framework::FormatResourceStringValue(kTooLong, FormatDistance(distance), FormatDistance(level.maxSightLength)),
+      accepted);
+}
+
+LevelCheckResult CheckLevelStadiaWires(int position, LEV_Residual_Set* set, double lower, double middle, double upper) {
+  const LevelSettings& level = Level();
+  if (!level.checkWireReadings || level.method != LevelMethod::ThreeWire || !set) return LevelCheckResult::Passed;
+  bool& accepted = set->AcceptedExceedance(LevelCheck::StadiaWires, IsForesightPosition(position));
+  const double difference = (upper - middle) - (middle - lower);
+  if (accepted || std::abs(difference) <= level.wireReadingTolerance + kRounding) return LevelCheckResult::Passed;
+  return Ask(framework::FormatResourceStringValue(kWiresDisagree, FormatNumber3(upper), FormatNumber3(lower),
+                                                  FormatNumber3(difference), FormatNumber3(level.wireReadingTolerance)),
+             accepted);
+}
+
+LevelCheckResult CheckLevelSightBalance(int position, LEV_Residual_Set* set, double distance, bool perSetup,
+                                        const CLevelLoopObject* loop) {
+  const LevelSettings& level = Level();
+  if (level.method == LevelMethod::SingleWire || !set) return LevelCheckResult::Passed;
+  const bool foresight = IsForesightPosition(position);
+  bool& accepted = set->AcceptedExceedance(perSetup ? LevelCheck::SetupBalance : LevelCheck::LoopBalance, foresight);
+  const bool switchedOn = perSetup ? level.checkSightBalancePerSetup : level.checkSightBalancePerLoop;
+  if (!switchedOn || accepted) return LevelCheckResult::Passed;
+  if (!loop || loop->m_closed || !loop->m_open) return LevelCheckResult::Passed;
+
+  SideDistances sides = DistancesOf(*set);
+  sides.Add(foresight, distance);
+  const double backsight = SideDistances::Mean(sides.backsights, sides.backsightCount);
+  const double foresightMean = SideDistances::Mean(sides.foresights, sides.foresightCount);
+  if (!IsSet(foresightMean)) return LevelCheckResult::Passed;
+  double setupBacksight = 0;
+  if (IsSet(backsight))
+    setupBacksight = backsight;
+  else if (loop->m_backsightTaken && IsSet(loop->m_backsightDistance))
+    setupBacksight = loop->m_backsightDistance;
+  const double setupDifference = setupBacksight - foresightMean;
+  constexpr MessageStyle kBalanceStyle = MessageStyle::YesNoCancel | MessageStyle::Warning;
+
+  if (perSetup) {
+    if (std::abs(setupDifference) <= level.sightBalancePerSetup) return LevelCheckResult::Passed;
+    const QString text = framework::FormatResourceStringValue(kSetupUnbalanced, FormatDistance(setupBacksight),
+                                                              FormatDistance(foresightMean)) +
+                         " " +
+                         framework::FormatResourceStringValue(setupDifference < 0 ? kForesightLonger : kBacksightLonger,
+                                                              FormatDistance(std::abs(setupDifference)));
+    return Ask(text, accepted, kBalanceStyle);
+  }
+  const double totalBacksight = (IsSet(backsight) ? backsight : 0) + loop->m_backsightDistanceSum;
+  const double totalForesight = foresightMean + loop->m_foresightDistanceSum;
+  const double loopDifference = totalBacksight - totalForesight;
+  if (std::abs(loopDifference) <= level.sightBalancePerLoop) return LevelCheckResult::Passed;
+  // How long the rest of the setup's sight could be to win the balance back within the setup's tolerance.
+  const double remedy =
+      loopDifference < 0 ? level.sightBalancePerSetup - setupDifference : level.sightBalancePerSetup + setupDifference;
+  const QString text = framework::FormatResourceStringValue(
+                           kLoopUnbalanced, FormatDistance(totalBacksight), FormatDistance(totalForesight),
+                           FormatDistance(loopDifference), FormatDistance(level.sightBalancePerLoop)) +
+                       " " +
+                       framework::FormatResourceStringValue(loopDifference < 0 ? kForesightLonger : kBacksightLonger,
+                                                            FormatDistance(remedy));
+  return Ask(text, accepted, kBalanceStyle);
+}
+
+LevelMisclosureAllowance ComputeLoopMisclosureAllowance(double loopLength, double misclosure) {
+  LevelMisclosureAllowance allowance;
+  if (!IsSet(loopLength) || !IsSet(misclosure)) {
+    if (IsSet(misclosure)) allowance.misclosureText = FormatVerticalDistance(misclosure);
+    return allowance;
+  }
+  // A misclosure grows with the root of the distance levelled: the factor is millimetres per root kilometre.
+  allowance.allowed = Level().maxLoopMisclosure * std::sqrt(loopLength / kMetresPerKilometre) / kMillimetresPerMetre;
+  allowance.allowedText = FormatVerticalDistance(allowance.allowed);
+  allowance.misclosureText = FormatVerticalDistance(misclosure);
+  return allowance;
+}
+
+bool CheckBacksightTargetHeights(double face1, double face2) {
+  return CheckTargetHeights(face1, face2, kBacksightHeightsDiffer);
+}
+
+bool CheckForesightTargetHeights(double face1, double face2) {
+  return CheckTargetHeights(face1, face2, kForesightHeightsDiffer);
+}
+
+bool CheckBacksightForesightTargetHeights(double backsight, double foresight) {
+  return CheckTargetHeights(backsight, foresight, kMeanHeightsDiffer);
+}
+
+}  // namespace corvane
