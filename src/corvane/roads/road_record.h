@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/roads/legacy_road_files.h"
 #include "corvane/roads/road_station_list.h"
 #include "corvane/roads/road_template.h"
 #include "jobfile/db_id.h"
@@ -126,6 +127,15 @@ class CLegacyRoadRecord : public CRecord {
   /// The point at a distance from the centreline on one side, on the template alone.
   [[nodiscard]] std::optional<CLocation> GetStationOffsetLocation(double station, double offset, bool leftSide,
                                                                   bool alwaysUseTemplate = false) const;
+  // ---- The legacy road file ----
+
+  /// Reads the road file in the road's folder; problems are appended to the messages, when given.
+  [[nodiscard]] bool LoadRd5(QStringList* messages);
+  /// The same, reading only the horizontal and vertical alignment.
+  [[nodiscard]] bool LoadRd5Alignment(QStringList* messages);
+  /// One data line of a section; on failure the message says why.
+  [[nodiscard]] bool ReadRd5Line(Rd5Section section, const QString& line, QString* message);
+
   /// The defined template in force exactly at the station; null between two templates. False before the first.
   [[nodiscard]] bool GetDefiningTemplate(double station, const CRoadTemplate*& found, RoadSide side,
                                          double& templateStation) const;
@@ -135,6 +145,13 @@ class CLegacyRoadRecord : public CRecord {
 
  private:
   [[nodiscard]] bool InterpolatesCrossSlopes() const;
+  [[nodiscard]] bool ReadRd5File(QStringList* messages, bool alignmentOnly);
+  [[nodiscard]] bool ReadRd5Horizontal(const QStringList& fields, QString& message);
+  [[nodiscard]] bool ReadRd5Vertical(const QStringList& fields, QString& message);
+  [[nodiscard]] bool ReadRd5Template(RoadSide side, const QStringList& fields, const QString& line, QString& message);
+  [[nodiscard]] bool ReadRd5Superelevation(RoadSide side, const QStringList& fields, const QString& line,
+                                           QString& message);
+  [[nodiscard]] bool ReadRd5Widening(RoadSide side, const QStringList& fields, const QString& line, QString& message);
   void ApplyDitch(CRoadTemplate& result) const;
 
   mutable RecordHeader m_header{.kind = RecordKind::Road};
