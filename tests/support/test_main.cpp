@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "framework/text/locale_settings.h"
 #include "platform/resources.h"
 #include "support/surveyor.h"
 
 namespace {
 
-/// A home is kept until the next test or the end of the program, for whatever is still being shut down.
+/// A home is kept until the next test or the end of the program, for whatever is still being shut down. Each test
+/// also starts with the regional settings of a fresh start, so that the coordinate order a test chose stays with it.
 class FreshHome : public testing::EmptyTestEventListener {
  public:
   FreshHome() { Renew(); }
@@ -23,6 +25,7 @@ class FreshHome : public testing::EmptyTestEventListener {
     m_home.emplace();
     qputenv("CORVANE_HOME", m_home->path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
+    framework::ReleaseLocaleSettings();
   }
 
   std::optional<QTemporaryDir> m_home;

@@ -1,3 +1,5 @@
+#include <QTemporaryDir>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/files/geodata_files.h"
@@ -61,6 +63,22 @@ TEST_F(DatabaseAccess, NothingIsSavedOverAFileThatCannotBeMovedAside) {
   EXPECT_EQ(m_database.LoadDatabase(kQuiet), ResultCode::Fail);
   EXPECT_EQ(m_database.SaveDatabase(), ResultCode::Fail);
   EXPECT_EQ(test::ReadFile(path), "damaged");
+}
+
+TEST_F(DatabaseAccess, AnotherHomeHasADatabaseOfItsOwn) {
+  Store(RecordsOf(test::WithSite(test::Utm32())));
+  m_database.SetDatabaseFile(HomePath("elsewhere.zcf"));
+  const QByteArray firstHome = qgetenv("CORVANE_HOME");
+  const QTemporaryDir secondHome;
+  qputenv("CORVANE_HOME", secondHome.path().toUtf8());
+
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  EXPECT_EQ(database.GetFolder(), GetGeodataFolder());
+  EXPECT_EQ(database.GetDatabaseFile(), GetGeodataFolder() + "current.zcf");
+  EXPECT_FALSE(database.IsDatabaseOpen());
+  EXPECT_EQ(database.LoadDatabase(kQuiet), ResultCode::Ok);
+  EXPECT_THAT(database.ListSites(), IsEmpty());
+  qputenv("CORVANE_HOME", firstHome);
 }
 
 TEST_F(DatabaseAccess, ListsShowEitherLocalizationsOrUsableZones) {

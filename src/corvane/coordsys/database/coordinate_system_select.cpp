@@ -44,11 +44,18 @@ void MakeWritable(const QString& path) {
 
 CCoordinateSystemSelect& CCoordinateSystemSelect::Instance() {
   static CCoordinateSystemSelect instance;
+  instance.FollowGeodataFolder();
   return instance;
 }
 
 CCoordinateSystemSelect::CCoordinateSystemSelect()
-    : m_folder(GetGeodataFolder()), m_databaseFile(m_folder + "current.zcf") {}
+    : m_geodataFolder(GetGeodataFolder()), m_folder(m_geodataFolder), m_databaseFile(m_folder + "current.zcf") {}
+
+void CCoordinateSystemSelect::FollowGeodataFolder() {
+  if (GetGeodataFolder() == m_geodataFolder) return;
+  CloseDatabase();
+  *this = CCoordinateSystemSelect();
+}
 
 void CCoordinateSystemSelect::SetFolder(const QString& folder) {
   m_folder = NormalizeSeparators(folder);

@@ -26,7 +26,8 @@ struct GeoidFile {
 
 /// The program's one way into the coordinate-system database. Most operations open the database when it is closed. A
 /// look-up leaves what it found as the current record. Loading and saving forget that, and a load replaces every
-/// record, so keep names and not records across them. For the user-interface thread only.
+/// record, so keep names and not records across them. Like the settings, it belongs to the home: when the geodata
+/// folder changes, it starts afresh there. For the user-interface thread only.
 class CCoordinateSystemSelect {
  public:
   using List = components::RecordList;
@@ -39,7 +40,7 @@ class CCoordinateSystemSelect {
   [[nodiscard]] const QString& GetFolder() const { return m_folder; }
   void SetFolder(const QString& folder);
   [[nodiscard]] const QString& GetDatabaseFile() const { return m_databaseFile; }
-  /// Takes effect at the next load or save.
+  /// Takes effect at the next load or save, and lasts while the geodata folder stays the same.
   void SetDatabaseFile(const QString& path) { m_databaseFile = path; }
   /// In localization mode the lists offer only localizations, and otherwise everything else.
   void SetLocalizationMode(bool on) { m_localizationMode = on; }
@@ -171,6 +172,8 @@ class CCoordinateSystemSelect {
  private:
   CCoordinateSystemSelect();
 
+  void FollowGeodataFolder();
+
   ResultCode ReplaceDatabaseFile(Messages messages);
   ResultCode AddStandardDatums();
   ResultCode CreateDefaultWgs84Datum();
@@ -205,6 +208,8 @@ class CCoordinateSystemSelect {
   RecordPtr m_current;
   bool m_hideRtdFiles = false;
   bool m_localizationMode = false;
+  /// The geodata folder that the rest was set up for.
+  QString m_geodataFolder;
   QString m_folder;
   QString m_databaseFile;
 };
