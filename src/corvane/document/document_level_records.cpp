@@ -85,6 +85,20 @@ std::optional<double> CCorvaneDoc::GetReducedForesightElevation(const Reduced* s
   return sight->m_FSEL;
 }
 
+bool CCorvaneDoc::DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalculate) {
+  const CSurveyFileRecord* record = FindRecord(reducedId);
+  if (!record) return true;
+  const auto* sight = RecordCast<Reduced>(record);
+  if (!sight) return false;
+  CSurveyFileRecord* loopRecord = FindRecord(sight->m_LoopIdObserved);
+  if (!loopRecord) return true;
+  if (!RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loopRecord)) return false;
+  if (!GetJobFile().DeleteRecord(*loopRecord)) return false;
+  GetCurrentSetup().GetLevelLoops().RemoveLevelLoop(sight->m_LoopIdObserved);
+  if (recalculate) RecalculateFrom(sight->m_LoopIdObserved);
+  return true;
+}
+
 void CCorvaneDoc::RebuildLevelLoops() {
   LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
   if (loops.GetLevelRun().m_loopsBuilt) return;

@@ -13,6 +13,7 @@
 #include "corvane/surfaces/dtm_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 
 namespace corvane {
 namespace {
@@ -255,8 +256,11 @@ bool CCorvaneDoc::AddKeyinSource(const CPointRecord& point, CNewKeyinPoint& data
 }
 
 bool CCorvaneDoc::AddVerticalKeyinSource(const CPointRecord& point, CNewVerticalKeyinPoint& data) {
+  const CSurveyFileRecord* former = point.GetVerticalSourceRecord();
+  const CDbId formerId = former ? former->GetId() : CDbId();
   if (point.IsFromVerticalKeyin() || !StoreFurtherKeyin<VerticalKeyin>(*this, &point, data)) return false;
-  // TODO(levelling): DeleteLevelLoopOfReduced, when a reduced level governed the elevation.
+  if (former && RecordCast<CSurveyFileRecordLevelingReduced>(former))
+    std::ignore = DeleteLevelLoopOfReduced(formerId, true);
   RecalculateFrom(point.GetMetaDataId());
   return true;
 }
@@ -272,7 +276,10 @@ bool CCorvaneDoc::UpdateVerticalKeyinPoint(const CPointRecord& point, CNewVertic
 bool CCorvaneDoc::RemovePointVerticalSource(const CDbId& metaDataId, bool recalculate) {
   CPointRecord* point = GetPointDatabase().FindPointById(metaDataId);
   if (!point || !point->GetVerticalSourceRecord()) return false;
-  // TODO(levelling): DeleteLevelLoopOfReduced, when the source is a reduced level.
+  if (const CSurveyFileRecord* source = point->GetVerticalSourceRecord();
+      RecordCast<CSurveyFileRecordLevelingReduced>(source) && !DeleteLevelLoopOfReduced(source->GetId(), true)) {
+    return false;
+  }
   if (!DropVerticalSource(*this, *point)) return false;
   if (recalculate) RecalculateFrom(metaDataId);
   return true;

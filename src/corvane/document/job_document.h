@@ -448,7 +448,11 @@ class CCorvaneDoc : public CJobFileDoc {
   void RebuildLevelLoops();
   /// Builds them again when a point has changed since.
   void RebuildLevelLoopsIfRequested();
-  // TODO(levelling): recomputing reduced sights, ReduceLevelingReduced and DeleteLevelLoopOfReduced.
+  /// Deletes the open loop that the reduced observation belongs to, in the job and in memory, recalculating from its
+  /// opening if asked. True also when there is nothing to delete; false for a record of another kind or a loop that
+  /// cannot be deleted.
+  [[nodiscard]] bool DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalculate);
+  // TODO(levelling): recomputing reduced sights and ReduceLevelingReduced.
 
   // Total-station shots (document_shots.cpp), from the current setup. Routines call the builder's own `StorePoint`.
 

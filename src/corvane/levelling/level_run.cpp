@@ -15,6 +15,7 @@ namespace {
 
 constexpr TextId kBenchmarkNotInJob{4049};
 constexpr TextId kBenchmarkNotKeyed{4050};
+constexpr TextId kSamePoint{4554};
 constexpr TextId kReadingForPegTest{4544};
 constexpr TextId kReadingForClosedLoop{4545};
 constexpr TextId kLoopNameAmbiguous{4546};
@@ -110,6 +111,31 @@ void LevelRun::Clear() {
   m_currentLoopName.clear();
   m_loopsBuilt = false;
   m_messages.ClearLevelMessages();
+}
+
+void ClearLoopBacksightOnControlBenchmark(const CCorvaneDoc& job, LevelRun& run, const CDbId& loopId) {
+  const auto* open = loopId ? job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loopId) : nullptr;
+  if (!open) return;
+  if (CLevelLoopObject* loop = run.FindLevelLoopByName(open->m_NA_LoopName))
+    loop->m_backsightOnControlBenchmark = false;
+}
+
+int CheckDifferentPointNames(const QString& occupied, const QString& next) {
+  if (occupied.isEmpty() || next.isEmpty() || !SameName(occupied, next)) return 1;
+  framework::PlayFeedbackSound(framework::FeedbackSound::Error);
+  framework::MessageBoxTextType(framework::FormatResourceStringValue(kSamePoint, occupied),
+                                framework::MessageStyle::OkCancel | framework::MessageStyle::Error);
+  return -3;
+}
+
+QString GetPointNameById(const CCorvaneDoc& job, const CDbId& pointId) {
+  const CPointRecord* point = pointId ? job.GetPointDatabase().FindPointById(pointId) : nullptr;
+  return point ? point->GetName() : QStringLiteral("Pt DbId:%1").arg(pointId.GetNumber());
+}
+
+CDbId GetPointIdByName(const CCorvaneDoc& job, const QString& name) {
+  const CPointRecord* point = name.isEmpty() ? nullptr : job.GetPointDatabase().FindPointByName(name);
+  return point ? point->GetMetaDataId() : CDbId();
 }
 
 CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,

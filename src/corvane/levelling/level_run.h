@@ -53,6 +53,15 @@ class LevelRun {
   LevelMessageLog m_messages;
 };
 
+/// A shot has been stored in the loop of that opening record: its backsight is no longer the control benchmark's.
+void ClearLoopBacksightOnControlBenchmark(const CCorvaneDoc& job, LevelRun& run, const CDbId& loopId);
+/// A turn to the point already occupied is refused with a message: -3; otherwise 1.
+[[nodiscard]] int CheckDifferentPointNames(const QString& occupied, const QString& next);
+/// The point's name, or "Pt DbId:" and the record number when the job has no such point.
+[[nodiscard]] QString GetPointNameById(const CCorvaneDoc& job, const CDbId& pointId);
+/// None for an empty name or one that no point has.
+[[nodiscard]] CDbId GetPointIdByName(const CCorvaneDoc& job, const QString& name);
+
 /// Opens a loop on a control benchmark whose elevation was keyed in, writes its opening record and makes it the
 /// current loop. Null when the name is taken (silently) or the benchmark cannot open a loop (with a message).
 CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,

@@ -88,6 +88,15 @@ void LevelLoopBook::ResetLevelLoops() {
   m_run.Clear();
 }
 
+void LevelLoopBook::RemoveLevelLoop(const CDbId& loopId) {
+  m_latest.erase(loopId);
+  std::erase_if(m_previous, [&](const auto& link) {
+    const auto* observation = m_job.FindRecord<Observation>(link.first);
+    return !observation || observation->m_LoopIdObserved == loopId;
+  });
+  if (const CLevelLoopObject* loop = m_run.FindLevelLoopById(loopId)) m_run.RemoveLevelLoop(*loop);
+}
+
 bool LevelLoopBook::IsNameInLevelLoop(const CDbId& loopId, const QString& name) const {
   const CLevelLoopObject* loop = m_run.FindLevelLoopById(loopId);
   if (!loop) return false;

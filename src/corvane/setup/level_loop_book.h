@@ -33,6 +33,8 @@ class LevelLoopBook {
   /// For a backsight: the elevation that the foresight before it gave, or that of the loop's opening benchmark.
   [[nodiscard]] double GetPreviousForesightElevation(const Observation& backsight) const;
 
+  /// Forgets the loop, in memory and in the observation order; clears the current loop name when it was current.
+  void RemoveLevelLoop(const CDbId& loopId);
   /// Forgets the loops in memory, their messages and the observation order; the document rebuilds them.
   void ResetLevelLoops();
   /// Whether the name stands, in that very spelling, among the benchmarks, stakes or sideshots of the loop.

@@ -198,3 +198,50 @@ TEST_F(LevelReplayTest, ANewLevelRecordOnABenchmarkMarksItChanged) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(LevelReplayTest, DeletingTheLoopOfAReducedObservation) {
+  job.Reopen();
+  LevelLoopBook& book = job.GetCurrentSetup().GetLevelLoops();
+  LevelRun& documentRun = book.GetLevelRun();
+  CLevelLoopObject* loop = CreateLevelLoop(job, documentRun, "Loop1", {}, "BM1");
+  ASSERT_TRUE(loop);
+  const CDbId loopId = loop->m_loopId;
+  CSurveyFileRecordLevelingReduced sight;
+  sight.m_LoopIdObserved = loopId;
+  sight.m_eBacksightOrForesight = LevelSight::Backsight;
+  sight.m_PointObserved = job.Point("BM1").GetMetaDataId();
+  sight.m_eShotType = LevelShotType::ControlBenchMark;
+  sight.m_VD = 1.234;
+  const CDbId sightId = job.StoreLevelingReduced(sight);
+  ASSERT_TRUE(sightId);
+  EXPECT_EQ(book.GetLatestLevelObservation(loopId), sightId);
+
+  EXPECT_FALSE(job.DeleteLevelLoopOfReduced(job.Point("BM1").GetMetaDataId(), true));  // not an observation
+  ASSERT_TRUE(job.DeleteLevelLoopOfReduced(sightId, true));
+  EXPECT_FALSE(documentRun.FindLevelLoopById(loopId));
+  EXPECT_TRUE(documentRun.m_currentLoopName.isEmpty());
+  EXPECT_FALSE(book.GetLatestLevelObservation(loopId));
+  EXPECT_FALSE(documentRun.IsPointInLevelLoops("BM1"));
+
+  job.Reopen();
+  EXPECT_EQ(job.GetCurrentSetup().GetLevelLoops().GetLevelRun().CountLiveLevelLoops(), 0);
+}
+
+TEST_F(LevelReplayTest, PointNamesAndIdsOfALoop) {
+  const CDbId bm1 = job.Point("BM1").GetMetaDataId();
+  EXPECT_EQ(GetPointNameById(job, bm1), "BM1");
+  EXPECT_EQ(GetPointIdByName(job, "BM1"), bm1);
+  EXPECT_FALSE(GetPointIdByName(job, "bm9"));
+  EXPECT_EQ(GetPointNameById(job, {}), "Pt DbId:0");
+  EXPECT_EQ(CheckDifferentPointNames("BM1", "BM2"), 1);
+  EXPECT_EQ(CheckDifferentPointNames({}, "BM2"), 1);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{4554}, framework::DialogResult::Ok);
+  EXPECT_EQ(CheckDifferentPointNames("BM1", "bm1"), -3);
+}
+
+}  // namespace
+}  // namespace corvane
