@@ -76,16 +76,23 @@ void CLegacyRoadRecord::LoadFrom(const CLegacyRoadRecord& source, bool copyAlign
   m_recordId = source.m_recordId;
   m_includeDitch = source.m_includeDitch;
   if (copyAlignment) m_alignment.CopySegmentsFrom(source.m_alignment, true);
+  // Every definition is copied, also one that the station list refuses, so the copy checks as the source does.
   for (const RoadSide side : kRoadSides) {
     const RoadSideDefinitions& from = source.Side(side);
+    RoadSideDefinitions& to = Side(side);
     for (const auto& each : from.templates) {
       auto copy = std::make_unique<CRoadTemplate>();
       copy->CopyFrom(*each);
-      AddTemplate(side, std::move(copy));
+      to.stations.Add(*copy);
+      to.templates.push_back(std::move(copy));
     }
-    for (const auto& each : from.widenings) AddWidening(side, std::make_unique<CRoadWidening>(*each));
+    for (const auto& each : from.widenings) {
+      to.widenings.push_back(std::make_unique<CRoadWidening>(*each));
+      to.stations.Add(*to.widenings.back());
+    }
     for (const auto& each : from.superelevations) {
-      AddSuperelevation(side, std::make_unique<CRoadSuperelevation>(*each));
+      to.superelevations.push_back(std::make_unique<CRoadSuperelevation>(*each));
+      to.stations.Add(*to.superelevations.back());
     }
   }
 }

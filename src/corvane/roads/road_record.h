@@ -129,6 +129,10 @@ class CLegacyRoadRecord : public CRecord {
                                                                   bool alwaysUseTemplate = false) const;
   // ---- The legacy road file ----
 
+  /// Looks over a road read from a legacy road file before it is converted, and appends every problem to the
+  /// messages, when given: true when there is none. Without `collectAll` it stops at the first.
+  [[nodiscard]] bool CheckRoad(QStringList* messages, bool collectAll, bool checkSourceFile) const;
+
   /// Reads the road file in the road's folder; problems are appended to the messages, when given.
   [[nodiscard]] bool LoadRd5(QStringList* messages);
   /// The same, reading only the horizontal and vertical alignment.
