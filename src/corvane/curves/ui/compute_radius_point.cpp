@@ -1,0 +1,155 @@
+#include "corvane/curves/ui/compute_radius_point.h"
+
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/curves/curve_figures.h"
+#include "corvane/curves/curve_point_storing.h"
+#include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/units.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1891};
+constexpr ControlId kPc{631};
+constexpr ControlId kPt{686};
+constexpr ControlId kTurn{633};
+constexpr ControlId kPart{595};
+constexpr ControlId kLarge{635};
+constexpr ControlId kRadiusPoint{551};
+constexpr ControlId kPi{1164};
+constexpr ControlId kSolve{475};
+
+constexpr TextId kTitle{2010};
+constexpr TextId kNoCurve{1868};
+constexpr TextId kHalfCircleHasNoPi{4620};
+constexpr TextId kRadiusPointLabel{1664};
+constexpr TextId kPiLabel{3276};
+
+constexpr double kDefaultRadiusUnits = 100.0;
+
+/// The job's point of that name with a grid position; otherwise the surveyor is told, and it is null.
+const CPointRecord* PointWithPosition(const QString& name) {
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  if (!point) return nullptr;
+  return CheckPointHasPosition(point->GetGridLocation(), name) ? point : nullptr;
+}
+
+}  // namespace
+
+CComputeRadiusPoint::CComputeRadiusPoint()
+    : CSolutionInput(kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
+  m_partRow.AddTangentOption();
+  QString* names[] = {&m_radiusPointName, &m_piName};
+  ProposeStoreNames(names);
+  OnClick(kSolve, [this] { Solve(); });
+}
+
+CComputeRadiusPoint::~CComputeRadiusPoint() = default;
+
+QString CComputeRadiusPoint::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CComputeRadiusPoint::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_CompoundText(dx, kPc, m_pcRow, m_pcName);
+  DDX_CompoundText(dx, kPt, m_ptRow, m_ptName);
+  DDX_CompoundFlag(dx, kTurn, m_turnRow, m_turnsLeft);
+  DDX_CompoundDouble(dx, kPart, m_partRow, m_part);
+  DDX_CompoundFlag(dx, kLarge, m_largeRow, m_large);
+  DDX_CompoundStorePoint(dx, kRadiusPoint, m_radiusPointRow, m_radiusPointName, m_storeRadiusPoint);
+  DDX_CompoundStorePoint(dx, kPi, m_piRow, m_piName, m_storePi);
+}
+
+void CComputeRadiusPoint::Solve() {
+  ClearSolution(*this);
+  if (!UpdateData()) return;
+  const CPointRecord* pcPoint = PointWithPosition(m_pcName);
+  if (!pcPoint) return;
+  const CPointRecord* ptPoint = PointWithPosition(m_ptName);
+  if (!ptPoint) return;
+  const CWaitCursor wait;
+  SaveControlStates();
+
+  const CLocation pc = pcPoint->GetGridLocation();
+  const CLocation pt = ptPoint->GetGridLocation();
+  CurveSolver curve;
+  curve.SetChord(pc.HorizontalDistanceTo(pt));
+  if (m_partRow.GetValueKind() == ScrollItemType::Tangent) {
+    const std::optional<double> delta = DeltaFromTangentAndChord(m_part, curve.chord);
+    if (!delta) {
+      MessageBoxById(kNoCurve);
+      return;
+    }
+    curve.SetTangent(m_part);
+    curve.SetDelta(*delta);
+  } else if (const auto part = CurvaturePartOfKind(m_partRow.GetValueKind())) {
+    GiveCurvature(curve, *part, m_part);
+  }
+  curve.largeArc = m_large;
+  if (!curve.Solve()) {
+    MessageBoxById(kNoCurve);
+    return;
+  }
+
+  const Turn turn = LeftIf(m_turnsLeft);
+  const CLocation radiusPoint = RadiusPointFromChord(pc, pt, turn, curve);
+  const PlacedCurve placed = PlaceCurve(pc, radiusPoint, pt, turn, curve);
+  const bool storePi = m_storePi && placed.pi.HasPosition();
+  if (m_storePi && !storePi) MessageBoxById(kHalfCircleHasNoPi);
+  // Each point has a prompt of its own.
+  CurvePointToStore radius[] = {{m_radiusPointName, radiusPoint, kRadiusPointLabel, m_storeRadiusPoint}};
+  if (!StoreCurvePoints(radius)) return;
+  CurvePointToStore pi[] = {{m_piName, placed.pi, kPiLabel, storePi}};
+  if (!StoreCurvePoints(pi)) return;
+
+  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+    DrawCurvePreview(*map, std::make_unique<CArcSegment>(pc, radiusPoint, pt, turn));
+    map->AddPreviewPoint(const_cast<CPointRecord&>(*pcPoint));
+    map->AddPreviewPoint(const_cast<CPointRecord&>(*ptPoint));
+    DrawConstructionLine(*map, radiusPoint, pt);
+    DrawConstructionLine(*map, radiusPoint, pc);
+    DrawConstructionLine(*map, pc, pt);
+    if (placed.pi.HasPosition()) {
+      DrawConstructionLine(*map, pc, placed.pi);
+      DrawConstructionLine(*map, pt, placed.pi);
+    }
+    for (const CurvePointToStore& point : {radius[0], pi[0]}) {
+      if (!point.location.HasPosition()) continue;
+      point.stored ? map->AddPreviewPoint(*point.stored)
+                   : DrawLabelledLocation(*map, point.location, point.description);
+    }
+  }
+  if (CResultListControl* results = GetResultList()) {
+    using enum CurveLine;
+    AddCurveLines(*results, curve,
+                  {.back = placed.pcTangent, .ahead = placed.ptTangent, .chord = placed.chordDirection},
+                  {Radius, Length, Chord, DegreeArc, DegreeChord, Delta, BackTangent, AheadTangent, ChordDirection,
+                   Tangent, External, MiddleOrdinate, SegmentArea, SectorArea, FilletArea});
+  }
+
+  CurveStakeHandover& handover = GetCurveStakeHandover();
+  handover.TakeCurve(curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn | CurveStakeHandover::kPcName);
+  handover.backTangent = placed.pcTangent;
+  handover.turnsRight = turn == Turn::Right;
+  handover.pcName = m_pcName;
+
+  // The rows move on whether or not anything was stored.
+  QString* names[] = {&m_radiusPointName, &m_piName};
+  ProposeStoreNames(names);
+  m_storeRadiusPoint = m_storePi = false;
+  m_partRow.SetFromCurve(curve);
+  LoadControls();
+  ShowSolution(*this, true);
+}
+
+}  // namespace corvane

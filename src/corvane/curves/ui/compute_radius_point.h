@@ -1,0 +1,42 @@
+#pragma once
+
+#include "corvane/controls/rows/curve_rows.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/routines/ui/solution_input.h"
+
+namespace corvane {
+
+/// Finds the radius point and the PI of a curve whose PC and PT are points of the job, from its turn, one more part
+/// and whether it is the long way round; stores them when asked.
+class CComputeRadiusPoint : public CSolutionInput {
+ public:
+  CComputeRadiusPoint();
+  ~CComputeRadiusPoint() override;
+
+  [[nodiscard]] QString GetTitle() const override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  void Solve();
+
+  CCompoundExistingPointControl m_pcRow;
+  CCompoundExistingPointControl m_ptRow;
+  CCompoundTurnControl m_turnRow;
+  CCompoundArc1Control m_partRow;
+  CCompoundLargeControl m_largeRow;
+  CCompoundStorePointControl m_radiusPointRow;
+  CCompoundStorePointControl m_piRow;
+  QString m_pcName;
+  QString m_ptName;
+  bool m_turnsLeft = true;
+  double m_part;
+  bool m_large = false;
+  QString m_radiusPointName;
+  QString m_piName;
+  bool m_storeRadiusPoint = false;
+  bool m_storePi = false;
+};
+
+}  // namespace corvane

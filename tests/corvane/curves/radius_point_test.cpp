@@ -1,0 +1,55 @@
+#include "corvane/controls/rows/curve_rows.h"
+#include "corvane/core/geometry_matchers.h"
+#include "corvane/curves/ui/compute_radius_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr ControlId kTabs{597};
+constexpr ControlId kSolve{475};
+constexpr ControlId kPc{631};
+constexpr ControlId kPt{686};
+constexpr ControlId kTurn{633};
+constexpr ControlId kPart{595};
+constexpr ControlId kRadiusPoint{551};
+constexpr TextId kNoCurve{1868};
+
+TEST(ComputeRadiusPoint, StoresTheCentreOfAClockwiseQuarterCircle) {
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  job.AddPoint("B", {1100, 2100, 52});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kPc, kRowEdit}, "A");
+    surveyor.Type({kPt, kRowEdit}, "B");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    surveyor.Check({kRadiusPoint, kRowCheckBox});
+    surveyor.Type({kRadiusPoint, kRowEdit}, "RP");
+    surveyor.Click(kSolve);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Choose(kTabs, "Input");
+      surveyor.Picture(QString("radius_point_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+    // A radius of 50 cannot span a chord of 141.
+    surveyor.Type({kPart, kRowEdit}, "50");
+    surveyor.ExpectMessage(kNoCurve);
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CComputeRadiusPoint);
+
+  const CPointRecord* centre = job.GetPointDatabase().FindPointByName("RP");
+  ASSERT_TRUE(centre);
+  EXPECT_THAT(centre->GetGridLocation(), LiesAt(1100, 2000));
+}
+
+}  // namespace
+}  // namespace corvane
