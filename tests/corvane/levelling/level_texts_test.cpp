@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "corvane/levelling/level_list_columns.h"
 #include "corvane/levelling/level_messages.h"
 #include "corvane/levelling/reading_order_texts.h"
 #include "corvane/levelling/trig_reading.h"
+#include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "platform/unset.h"
 
@@ -117,6 +119,35 @@ TEST_F(LevelMessages, SourcesDifferingInCaseShareOneEntryAndClearRestartsNumberi
   Fail("LOOP1", "after clear");
   EXPECT_EQ(log.Messages().front().number, 1);
   EXPECT_EQ(log.GetLevelMessageStatus(), LevelMessageStatus::Errors);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(LevelListColumns, FollowTheDisplaySettings) {
+  LevelGridSettings& grid = GetSettings().m_levelGrid;
+  const LevelGridSettings saved = grid;
+  for (GridColumn* column : {&grid.backsightDistance, &grid.intermediateSight, &grid.intermediateDistance,
+                             &grid.foresightDistance, &grid.description}) {
+    column->shown = false;
+  }
+  grid.elevation.shown = false;  // never asked: the elevation is always shown
+  std::uint32_t columns = 0;
+  EXPECT_EQ(GetLevelListColumns(columns), 5);
+  EXPECT_EQ(columns, 331u);
+  grid.backsightDistance.shown = true;
+  EXPECT_EQ(GetLevelListColumns(columns), 6);
+  EXPECT_EQ(columns, 335u);
+  for (GridColumn* column :
+       {&grid.intermediateSight, &grid.intermediateDistance, &grid.foresightDistance, &grid.description}) {
+    column->shown = true;
+  }
+  EXPECT_EQ(GetLevelListColumns(columns), 10);
+  EXPECT_EQ(columns, 1023u);
+  grid = saved;
 }
 
 }  // namespace
