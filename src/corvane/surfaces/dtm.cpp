@@ -1,6 +1,7 @@
 #include "corvane/surfaces/dtm.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/job_file_doc.h"
@@ -240,8 +241,9 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
   }
   TakeTriangles(triangulator);
   SortTriangles();
-  BuildEdges(false);
-  return ValidateTriangles(error);
+  if (!ValidateTriangles(error)) return false;
+  BuildEdges();
+  return true;
 }
 
 void CDtm::AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const {
@@ -317,8 +319,14 @@ void CDtm::SetImportedTriangles(SurfaceSourceType source, const DTM_HEADER& head
 
 bool CDtm::BuildImported(QString& error) {
   m_needsBuild = false;
-  BuildEdges(true);
-  return ValidateTriangles(error);
+  m_edges.clear();
+  m_corners.clear();
+  m_edgeIndex.Clear();
+  ConvertToMetres();
+  // Checked before the edge index is sized from the bounds.
+  if (!ValidateTriangles(error)) return false;
+  BuildEdges();
+  return true;
 }
 
 void CDtm::NormaliseTriangle(DTM_TRIANGLE& triangle, DTM_HEADER& header) {
@@ -354,10 +362,8 @@ void CDtm::SortTriangles() {
   std::ranges::stable_sort(m_triangles, {}, [](const DTM_TRIANGLE& t) { return t.vertices[0].northing; });
 }
 
-void CDtm::BuildEdges(bool convertUnits) {
-  m_edges.clear();
-  m_corners.clear();
-  if (convertUnits && m_fileUnit != SurfaceFileUnit::Metres) {
+void CDtm::ConvertToMetres() {
+  if (m_fileUnit != SurfaceFileUnit::Metres) {
     for (DTM_TRIANGLE& triangle : m_triangles) {
       for (DtmVertex& vertex : triangle.vertices) {
         vertex = {ToMetres(vertex.northing), ToMetres(vertex.easting), ToMetres(vertex.elevation)};
@@ -370,6 +376,11 @@ void CDtm::BuildEdges(bool convertUnits) {
     // Converted once: the job keeps metres.
     m_fileUnit = SurfaceFileUnit::Metres;
   }
+}
+
+void CDtm::BuildEdges() {
+  m_edges.clear();
+  m_corners.clear();
   m_corners.reserve(m_triangles.size() * 3);
   for (const DTM_TRIANGLE& triangle : m_triangles) {
     for (const DtmVertex& vertex : triangle.vertices) m_corners.push_back(LocationOf(vertex));
@@ -396,14 +407,23 @@ bool CDtm::ValidateTriangles(QString& error) const {
     error = LoadResourceString(kNoTriangles);
     return false;
   }
+  const auto finite = [](const DtmVertex& c) {
+    return std::isfinite(c.northing) && std::isfinite(c.easting) && std::isfinite(c.elevation);
+  };
+  const bool boundsFinite = std::isfinite(m_header.northBound) && std::isfinite(m_header.southBound) &&
+                            std::isfinite(m_header.eastBound) && std::isfinite(m_header.westBound);
+  if (!boundsFinite || static_cast<std::size_t>(m_header.triangleCount) != m_triangles.size()) {
+    error = LoadResourceString(kTrianglesInconsistent);
+    return false;
+  }
   double previousNorth = std::numeric_limits<double>::lowest();
   for (const DTM_TRIANGLE& triangle : m_triangles) {
     const auto& v = triangle.vertices;
     const bool indicesValid =
         triangle.westIndex >= 0 && triangle.westIndex <= 2 && triangle.eastIndex >= 0 && triangle.eastIndex <= 2;
-    bool valid = indicesValid && v[1].northing >= m_header.southBound && v[0].northing <= m_header.northBound &&
-                 v[1].northing <= v[0].northing && v[2].northing <= v[0].northing && v[1].northing <= v[2].northing &&
-                 v[0].northing >= previousNorth;
+    bool valid = indicesValid && std::ranges::all_of(v, finite) && v[1].northing >= m_header.southBound &&
+                 v[0].northing <= m_header.northBound && v[1].northing <= v[0].northing &&
+                 v[2].northing <= v[0].northing && v[1].northing <= v[2].northing && v[0].northing >= previousNorth;
     if (valid) {
       const double west = v[static_cast<std::size_t>(triangle.westIndex)].easting;
       const double east = v[static_cast<std::size_t>(triangle.eastIndex)].easting;

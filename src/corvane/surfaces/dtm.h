@@ -109,6 +109,12 @@ class CDtm {
   bool BuildImported(QString& error);
   [[nodiscard]] bool ValidateTriangles(QString& error) const;
 
+  /// Imports a binary surface file: a header, then the triangles, normalised and sorted, in `unit`. The surface is
+  /// named after the file.
+  bool ImportDtmFile(const QString& path, SurfaceFileUnit unit, QString& error);
+  /// The same for the bytes of such a file; `fileName` names it in a message.
+  bool ImportDtmBytes(QByteArrayView bytes, const QString& fileName, SurfaceFileUnit unit, QString& error);
+
   [[nodiscard]] double ToMetres(double value) const;
   [[nodiscard]] double FromMetres(double value) const;
 
@@ -121,7 +127,8 @@ class CDtm {
   void AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const;
   void TakeTriangles(const CDelaunayClass& triangulator);
   void SortTriangles();
-  void BuildEdges(bool convertUnits);
+  void ConvertToMetres();
+  void BuildEdges();
 
   DTM_HEADER m_header;
   SurfaceSourceType m_sourceType = SurfaceSourceType::None;

@@ -1,0 +1,70 @@
+// Binary surface files: a 76-byte header of the count and the bounds, then the triangle records, little-endian.
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/surfaces/dtm.h"
+#include "framework/text/resource_strings.h"
+#include "platform/files/bytes.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotOpen{2761};
+constexpr TextId kCutShort{2445};
+constexpr qsizetype kHeaderSize = 76;
+constexpr qsizetype kHeaderPadding = 38;
+
+}  // namespace
+
+bool CDtm::ImportDtmFile(const QString& path, SurfaceFileUnit unit, QString& error) {
+  const QString fileName = QFileInfo(path).fileName();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = FormatResourceStringValue(kCannotOpen, fileName);
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  return ImportDtmBytes(bytes, fileName, unit, error);
+}
+
+bool CDtm::ImportDtmBytes(QByteArrayView bytes, const QString& fileName, SurfaceFileUnit unit, QString& error) {
+  m_fileUnit = unit;
+  m_triangles.clear();
+  m_edges.clear();
+  m_corners.clear();
+  const QString cutShort = FormatResourceStringValue(kCutShort, fileName);
+
+  platform::ByteReader reader(bytes);
+  DTM_HEADER header;
+  header.triangleCount = reader.Read<std::int32_t>();
+  (void)reader.Read<std::int16_t>();  // the record size, which is always that of a triangle
+  header.northBound = reader.Read<double>();
+  header.eastBound = reader.Read<double>();
+  header.southBound = reader.Read<double>();
+  header.westBound = reader.Read<double>();
+  reader.Skip(kHeaderPadding);
+  if (!reader.Ok() || reader.Position() != kHeaderSize) {
+    error = cutShort;
+    return false;
+  }
+  // Checked against the bytes left before anything is allocated; a negative count holds nothing.
+  if (header.triangleCount < 0 || !reader.Expect(header.triangleCount, kDtmTriangleSize)) {
+    error = cutShort;
+    return false;
+  }
+  auto triangles = ReadDtmTriangles(reader.ReadBytes(static_cast<qsizetype>(header.triangleCount) * kDtmTriangleSize),
+                                    header.triangleCount);
+  if (!triangles) {
+    error = cutShort;
+    return false;
+  }
+  SetImportedTriangles(SurfaceSourceType::SurfaceFile, header, std::move(*triangles));
+  m_name = fileName;
+  if (BuildImported(error)) return true;
+  // Triangles that failed their checks are no surface to ask elevations of.
+  m_triangles.clear();
+  m_header = {};
+  return false;
+}
+
+}  // namespace corvane
