@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/coordinate_systems.h"
@@ -106,6 +107,26 @@ TEST_F(ControlImport, PairsAMarkWithOnlyAnOrthometricHeightVerticallyAlone) {
   CGpsDataSheetPoint bare("marks.txt");
   EXPECT_FALSE(cp1.AssignDataSheetPoint(bare));
   EXPECT_FALSE(cp1.HasAssignment());
+}
+
+TEST_F(ControlImport, RecomputesTheSiteCalibrationFromTheImportedControl) {
+  // The control lies 10 m east and 5 m north of where the job's points were measured, and 0.25 m higher.
+  OpenJobOn(test::Utm32());
+  ASSERT_TRUE(import.AddImportPoint("CP1").SetGrid(25, 500020, 100.25));
+  ASSERT_TRUE(import.AddImportPoint("CP2").SetGrid(45, 500040, 101.25));
+  ASSERT_TRUE(import.Apply(job, ControlImportAction::RecomputeCalibration));
+
+  std::optional<geodesy::HorizontalAdjustment> horizontal;
+  std::optional<geodesy::VerticalAdjustment> vertical;
+  const CMorwickProjectionRecord& record = job.GetCurrentSetup().GetProjectionEngine().GetRecord();
+  ASSERT_TRUE(Succeeded(record.GetHorizontalAdjustment(horizontal, OriginForm::Raw)));
+  ASSERT_TRUE(Succeeded(record.GetVerticalAdjustment(vertical, OriginForm::Raw)));
+  ASSERT_TRUE(horizontal && vertical);
+  // The calibration takes the control's place on the grid to the job point's.
+  const geodesy::GridPoint onJob = horizontal->Apply({25, 500020});
+  EXPECT_NEAR(onJob.northing, 20, 0.01);
+  EXPECT_NEAR(onJob.easting, 500010, 0.01);
+  EXPECT_NEAR(vertical->constant, -0.25, 0.01);
 }
 
 TEST_F(ControlImport, StopsAtAJobPointThatHasGoneAndKeepsWhatWasStored) {
