@@ -58,7 +58,7 @@ bool CDelaunayClass::AddBreakline(int a, int b) {
 
   std::vector<CHullVertex> right;
   std::vector<CHullVertex> left;
-  BuildCavityPolygons(a, b, chain, right, left);
+  BuildCavityPolygon(a, b, chain, right, left);
   const int leftTriangle = TriangulatePolygon(left, 0, a, b);
   const int rightTriangle = TriangulatePolygon(right, 0, b, a);
   if (leftTriangle >= 0 && rightTriangle >= 0) {
@@ -128,8 +128,8 @@ bool CDelaunayClass::CollectCrossedTriangles(int a, int b, std::vector<CAdjTrian
   return false;
 }
 
-void CDelaunayClass::BuildCavityPolygons(int a, int b, const std::vector<CAdjTriangle>& chain,
-                                         std::vector<CHullVertex>& right, std::vector<CHullVertex>& left) const {
+void CDelaunayClass::BuildCavityPolygon(int a, int b, const std::vector<CAdjTriangle>& chain,
+                                        std::vector<CHullVertex>& right, std::vector<CHullVertex>& left) const {
   // The uncrossed edges of the crossed triangles outline the cavity; met in chain order, those on the right run from
   // a toward b, those on the left from b toward a, each in the turn of its triangle.
   right.clear();

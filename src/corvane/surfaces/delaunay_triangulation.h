@@ -229,8 +229,8 @@ class CDelaunayClass {
   bool Refuse(TriangulationError error);
   [[nodiscard]] bool IsAllowedBreakline(int a, int b) const;
   [[nodiscard]] bool CollectCrossedTriangles(int a, int b, std::vector<CAdjTriangle>& chain) const;
-  void BuildCavityPolygons(int a, int b, const std::vector<CAdjTriangle>& chain, std::vector<CHullVertex>& right,
-                           std::vector<CHullVertex>& left) const;
+  void BuildCavityPolygon(int a, int b, const std::vector<CAdjTriangle>& chain, std::vector<CHullVertex>& right,
+                          std::vector<CHullVertex>& left) const;
   bool TriangulateBoundary();
   void FillOutsideBoundary(std::vector<CHullVertex> polygon, int start);
   void FillBoundaryNotch(std::vector<CHullVertex>& chain);
