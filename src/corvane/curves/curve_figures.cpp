@@ -49,40 +49,6 @@ void GiveExtent(CurveSolver& curve, ArcExtentPart part, double value) {
   }
 }
 
-double ValueOfCurvature(const CurveParts& curve, ArcCurvaturePart part) {
-  switch (part) {
-    case ArcCurvaturePart::Delta:
-      return curve.delta;
-    case ArcCurvaturePart::DegreeArc:
-      return curve.degreeArc;
-    case ArcCurvaturePart::DegreeChord:
-      return curve.degreeChord;
-    case ArcCurvaturePart::Radius:
-      break;
-  }
-  return curve.radius;
-}
-
-double ValueOfExtent(const CurveParts& curve, ArcExtentPart part) {
-  switch (part) {
-    case ArcExtentPart::Delta:
-      return curve.delta;
-    case ArcExtentPart::Length:
-      return curve.length;
-    case ArcExtentPart::Chord:
-      return curve.chord;
-    case ArcExtentPart::Tangent:
-      return curve.tangent;
-    case ArcExtentPart::MiddleOrdinate:
-      return curve.middleOrdinate;
-    case ArcExtentPart::External:
-      return curve.external;
-    case ArcExtentPart::None:
-      break;
-  }
-  return kUnset;
-}
-
 std::optional<CurveSolver> CurveHandover::Solve() const {
   CurveSolver curve;
   GiveCurvature(curve, parts.curvaturePart, parts.curvatureValue);

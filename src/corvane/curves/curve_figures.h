@@ -21,9 +21,6 @@ namespace corvane {
 /// Gives the solver the part that sharpens the curve, or the part that says how long it is.
 void GiveCurvature(CurveSolver& curve, ArcCurvaturePart part, double value);
 void GiveExtent(CurveSolver& curve, ArcExtentPart part, double value);
-/// The value of a solved curve's part.
-[[nodiscard]] double ValueOfCurvature(const CurveParts& curve, ArcCurvaturePart part);
-[[nodiscard]] double ValueOfExtent(const CurveParts& curve, ArcExtentPart part);
 
 /// A curve as one routine hands it to the next: the two parts that define it.
 struct CurveHandover {

@@ -2,31 +2,18 @@
 
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/ui/curve_solve_spiral.h"
-#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
-#include "framework/ui/controls/list_ctrl.h"
+#include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
 constexpr ControlId kSecondPart{535};
-constexpr ControlId kSolve{475};
-constexpr ControlId kResults{1187};
-constexpr ControlId kTabs{597};
-constexpr ControlId kMap{578};
 constexpr TextId kNoCurve{2201};
 
-/// Each line of the solution's results, its label and its value.
-QString ResultText(const test::Surveyor& surveyor) {
-  const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kResults));
-  QStringList lines;
-  for (int row = 0; results && row < results->GetItemCount(); ++row)
-    lines << QStringList{results->GetItemText(row, 0), results->GetItemText(row, 1)}.join(' ').trimmed();
-  return lines.join('\n');
-}
+using namespace test_curves;
 
 TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesAZeroPart) {
   StationJob job;

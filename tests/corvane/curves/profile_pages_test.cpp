@@ -1,42 +1,14 @@
 #include "corvane/curves/ui/parabolic_curve.h"
 #include "corvane/curves/ui/straight_grade.h"
-#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
-#include "framework/ui/controls/list_ctrl.h"
+#include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
-constexpr ControlId kTabs{597};
-constexpr ControlId kMap{578};
-constexpr ControlId kResults{1187};
-constexpr ControlId kSolve{475};
-
-QString ResultText(const test::Surveyor& surveyor) {
-  const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kResults));
-  QStringList lines;
-  for (int row = 0; results && row < results->GetItemCount(); ++row)
-    lines << QStringList{results->GetItemText(row, 0), results->GetItemText(row, 1)}.join(' ').trimmed();
-  return lines.join('\n');
-}
-
-void TakePictures(test::Surveyor& surveyor, const QString& name) {
-  for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-    surveyor.Resize(size);
-    surveyor.Choose(kTabs, "Input");
-    surveyor.Picture(QString("%1_%2").arg(name).arg(size.width()));
-    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
-    surveyor.Choose(kTabs, "Map");
-    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
-    ASSERT_TRUE(map);
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
-    surveyor.Picture(QString("%1_map_%2").arg(name).arg(size.width()));
-  }
-  surveyor.Choose(kTabs, "Input");
-}
+using namespace test_curves;
 
 TEST(StraightGrade, GivesTheEndElevationOrStationAndStepsAlong) {
   constexpr ControlId kElevationGiven{671};
