@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "held_progress.h"
+
 namespace {
 
 QString Place(const char* name, QByteArrayView bytes) {
@@ -22,6 +24,7 @@ QString Place(const char* name, QByteArrayView bytes) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QApplication* const application = new QApplication(*argc, *argv);
   std::ignore = application;
+  corvane::fuzzing::HoldProgressOpen();
   return 0;
 }
 
@@ -35,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QStringList messages;
   std::vector<std::unique_ptr<corvane::CTemporaryPointRecord>> points;
   corvane::CSurveyFileRecordProjection projection;
-  if (!converter.Convert(path, messages, &points, projection) && messages.isEmpty()) std::abort();
+  const bool isConverted = converter.Convert(path, messages, &points, projection);
+  corvane::fuzzing::CloseProgressFirstAtExit();
+  if (!isConverted && messages.isEmpty()) std::abort();
   return 0;
 }

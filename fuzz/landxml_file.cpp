@@ -1,6 +1,4 @@
 // LandXML files from other programs: their points, alignments, parcels and surfaces.
-#include <cstdlib>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +6,7 @@
 #include "corvane/exchange/landxml/landxml_alignments.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_parcels.h"
-#include "corvane/format/progress_scope.h"
+#include "held_progress.h"
 
 namespace {
 
@@ -41,13 +39,11 @@ void WalkParcels(const corvane::CLandXMLParcels& parcels) {
 }  // namespace
 
 // The reading shows its progress, which needs the application. It is kept to the end of the process: destroyed among
-// the exit handlers, after Qt's own, it would crash. A scope held open for the whole process keeps one progress
-// dialog for every reading, which would otherwise make and close a window of its own each time.
+// the exit handlers, after Qt's own, it would crash.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QApplication* const application = new QApplication(*argc, *argv);
-  static corvane::ProgressScope* const progress = new corvane::ProgressScope;
   std::ignore = application;
-  progress->Show(QString());
+  corvane::fuzzing::HoldProgressOpen();
   return 0;
 }
 
@@ -60,9 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QString warnings;
   try {
     const bool isLoaded = document.LoadFile(path, warnings);
-    // The dialog goes before the exit handlers of what Qt set up when it was first shown.
-    static const bool closesFirst = std::atexit(corvane::ResetProgressScopes) == 0;
-    std::ignore = closesFirst;
+    corvane::fuzzing::CloseProgressFirstAtExit();
     if (!isLoaded) return 0;
     for (const corvane::CLandXMLCgPoint* point : document.GetNamedPoints()) std::ignore = point->GetCoordinates();
     for (const auto& alignments : document.GetAlignmentSets()) {
