@@ -4,6 +4,8 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 
@@ -210,8 +212,10 @@ QString FormatStation(double metres, TextForm form) {
 }
 
 QString FormatStationWithZone(double metres, TextForm form) {
-  // TODO(roads): on a current road with station equations, show its displayed station, a colon and the zone.
-  return FormatStation(metres, form);
+  const CRoadRecord* road = GetGlobals().GetCurrentRoad();
+  if (!road || !road->HasStationEquations() || ShowsAsUnset(metres)) return FormatStation(metres, form);
+  const DisplayStation shown = road->ToDisplayStation(metres);
+  return QStringLiteral("%1:%2").arg(FormatStation(shown.station, form)).arg(shown.zone);
 }
 
 }  // namespace corvane

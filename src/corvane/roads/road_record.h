@@ -224,6 +224,7 @@ class CRoadRecord final : public CLegacyRoadRecord {
 
   // ---- Station equations ----
 
+  [[nodiscard]] bool HasStationEquations() const { return !Equations().empty(); }
   [[nodiscard]] DisplayStation ToDisplayStation(double internalStation) const;
   /// Unset when the station does not lie in the zone. A zone of 0 or less lets the station choose its zone.
   [[nodiscard]] double ToInternalStation(double displayedStation, int zone) const;

@@ -11,6 +11,8 @@
 
 namespace corvane {
 
+class CRoadRecord;
+
 /// The kinds of new record that each remember their layer.
 enum class LayerUse { GnssData, GnssStakeout, GnssAutonomous, Survey, Cogo, Lines };
 
@@ -48,7 +50,11 @@ class CGlobals {
   void UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info);
   void UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos);
 
-  // TODO(roads): SetCurrentRoad and GetValidatedRecord, with the current station and interval.
+  /// The road that stakeout and the road routines work on, not owned; its station equations decide how stations are
+  /// shown and typed. Whoever sets it clears it before the road goes.
+  void SetCurrentRoad(const CRoadRecord* road) { m_currentRoad = road; }
+  [[nodiscard]] const CRoadRecord* GetCurrentRoad() const { return m_currentRoad; }
+  // TODO(roads): GetValidatedRecord, which finds the current road among the job's roads, with its station and interval.
 
   SunShotValues m_sunShot;
   CodeValues m_codes;
@@ -82,6 +88,7 @@ class CGlobals {
   FeatureCollectionValues m_featureCollection;
   CShotData m_lastShot;
   QString m_lastShotStation;
+  const CRoadRecord* m_currentRoad = nullptr;
 };
 
 [[nodiscard]] CGlobals& GetGlobals();

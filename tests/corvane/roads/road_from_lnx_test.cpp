@@ -1,6 +1,8 @@
 #include <numbers>
 
+#include "corvane/format/distance_format.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/settings/globals.h"
 #include "jobfile/records/road_records.h"
 #include "support/test_kit.h"
 
@@ -226,6 +228,13 @@ TEST(StationEquations, IntervalStationsFollowTheDisplayedStations) {
   const QStringList expected{"300 300:1 XS,RS,VPI", "400 400:1 XS",  "500 500:1 XS",     "550 1030:2 XS,STEQ",
                              "620 1100:2 XS",       "720 1200:2 XS", "800 1280:2 RE,VPI"};
   EXPECT_EQ(listed, expected);
+
+  // Stations show with their zone while the road is the current one.
+  GetGlobals().SetCurrentRoad(&road);
+  EXPECT_EQ(FormatStationWithZone(620), FormatStation(1100) + ":2");
+  EXPECT_EQ(FormatStationWithZone(400), FormatStation(400) + ":1");
+  GetGlobals().SetCurrentRoad(nullptr);
+  EXPECT_EQ(FormatStationWithZone(620), FormatStation(620));
 }
 
 }  // namespace
