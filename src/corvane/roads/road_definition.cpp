@@ -75,11 +75,10 @@ bool CRoadSuperelevation::IsInLinearPart(double station) const {
          IsAtOrBefore(station, GetEndStation() - m_endTransition / 2);
 }
 
-bool CRoadSuperelevation::IsInStartTransition(double station) const {
-  return std::abs(m_startTransition) >= kRoadStationTolerance && station < GetStartStation() + m_startTransition / 2;
-}
-
-bool CRoadSuperelevation::IsInEndTransition(double station) const {
+bool CRoadSuperelevation::IsInTransition(double station, RoundingEnd end) const {
+  if (end == RoundingEnd::Start) {
+    return std::abs(m_startTransition) >= kRoadStationTolerance && station < GetStartStation() + m_startTransition / 2;
+  }
   return std::abs(m_endTransition) >= kRoadStationTolerance && station > GetEndStation() - m_endTransition / 2;
 }
 
@@ -96,11 +95,11 @@ double CRoadSuperelevation::GetSlopeAt(double station) const {
   if (IsNear(s0, s1, kRoadStationTolerance)) return m_startSlope;
   if (IsInLinearPart(station)) return GetLinearSlopeAt(station);
   const double grade = (m_endSlope - m_startSlope) / (s1 - s0);
-  if (IsInStartTransition(station)) {
+  if (IsInTransition(station, RoundingEnd::Start)) {
     const double along = station - (s0 - m_startTransition / 2);
     return m_startSlope + grade / (2 * m_startTransition) * along * along;
   }
-  if (IsInEndTransition(station)) {
+  if (IsInTransition(station, RoundingEnd::End)) {
     const double before = station - (s1 + m_endTransition / 2);
     return m_endSlope - grade / (2 * m_endTransition) * before * before;
   }

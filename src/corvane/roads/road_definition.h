@@ -120,8 +120,9 @@ class CRoadSuperelevation final : public CRoadDefinition {
   [[nodiscard]] bool ContainsStation(double station) const;
   /// Between the two roundings.
   [[nodiscard]] bool IsInLinearPart(double station) const;
-  [[nodiscard]] bool IsInStartTransition(double station) const;
-  [[nodiscard]] bool IsInEndTransition(double station) const;
+  enum class RoundingEnd { Start, End };
+  /// In the rounding at that end.
+  [[nodiscard]] bool IsInTransition(double station, RoundingEnd end) const;
   [[nodiscard]] double GetLinearSlopeAt(double station) const;
   /// 0 outside.
   [[nodiscard]] double GetSlopeAt(double station) const;
