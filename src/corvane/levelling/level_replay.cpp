@@ -240,18 +240,7 @@ class LevelReplay {
     CLevelLoopObject& loop = m_run.AddLoop(std::move(made));
     loop.m_loopNumber = m_run.CountLiveLevelLoops();
 
-    LEV_Shot_Record open;
-    open.recordId = record.GetId();
-    open.pointName = benchmark->GetName();
-    open.description = loop.m_open->description;
-    open.open = loop.m_open.get();
-    loop.AppendEntry({LevelEntryKind::LoopOpen, record.GetId(), std::move(open)});
-    loop.m_backsightTaken = false;
-    loop.m_startElevation = loop.m_currentElevation = loop.m_replayElevation = loop.m_open->elevation;
-    loop.m_currentPointName = benchmark->GetName();
-    loop.m_controlBenchmarks.AddLevelName(benchmark->GetName());
-    loop.m_benchmarks.RemoveLevelName(benchmark->GetName());
-    loop.m_backsightOnControlBenchmark = true;
+    MakeLoopOpenEntry(loop, benchmark->GetName());
     loop.m_replayStadiaFactor = platform::kUnset;
     m_lastCode = 0;
   }
@@ -383,14 +372,9 @@ class LevelReplay {
       Push(*name, framework::FormatResourceStringValue(kCloseWithoutEntries, *name, 1), true, true);
       return;
     }
-    LEV_LC_Loop_Close_Record close{record.m_ClosedOnPoint, record.m_ElevationOfKnownCBMatClose,
-                                   TimeOf(record),         record.m_Description,
-                                   loop->m_open.get(),     {}};
-    for (const auto& entry : loop->Entries() | std::views::reverse) {
-      if (!entry->IsSet()) continue;
-      if (const auto* set = entry->As<LEV_LF_Reduced_Observation_Record_node>()) close.sets.push_back(set);
-    }
-    loop->AppendEntry({LevelEntryKind::LoopClose, record.GetId(), std::move(close)});
+    loop->AppendEntry({LevelEntryKind::LoopClose, record.GetId(),
+                       MakeLoopCloseRecord(*loop, record.m_ClosedOnPoint, record.m_ElevationOfKnownCBMatClose,
+                                           TimeOf(record), record.m_Description)});
     loop->m_closed = true;
     if (!MakeLoopSummaryRecord(m_run.Complaints(true, *name), *loop, m_job.GetPointDatabase(), record.GetId())) return;
     loop->m_controlBenchmarks.AddLevelName(closingName);

@@ -138,6 +138,32 @@ CDbId GetPointIdByName(const CCorvaneDoc& job, const QString& name) {
   return point ? point->GetMetaDataId() : CDbId();
 }
 
+void MakeLoopOpenEntry(CLevelLoopObject& loop, const QString& benchmarkName) {
+  LEV_Shot_Record open;
+  open.recordId = loop.m_loopId;
+  open.pointName = benchmarkName;
+  open.description = loop.m_open->description;
+  open.open = loop.m_open.get();
+  loop.AppendEntry({LevelEntryKind::LoopOpen, loop.m_loopId, std::move(open)});
+  loop.m_backsightTaken = false;
+  loop.m_backsightOnControlBenchmark = true;
+  loop.m_startElevation = loop.m_currentElevation = loop.m_replayElevation = loop.m_open->elevation;
+  loop.m_currentPointName = benchmarkName;
+  loop.m_controlBenchmarks.AddLevelName(benchmarkName);
+  loop.m_benchmarks.RemoveLevelName(benchmarkName);
+}
+
+LEV_LC_Loop_Close_Record MakeLoopCloseRecord(const CLevelLoopObject& loop, const CDbId& closedOn, double knownElevation,
+                                             QDateTime time, QString description) {
+  LEV_LC_Loop_Close_Record close{closedOn, knownElevation, std::move(time), std::move(description), loop.m_open.get(),
+                                 {}};
+  for (const auto& entry : loop.Entries() | std::views::reverse) {
+    if (!entry->IsSet()) continue;
+    if (const auto* set = entry->As<LEV_LF_Reduced_Observation_Record_node>()) close.sets.push_back(set);
+  }
+  return close;
+}
+
 CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
                                   const QString& benchmarkName) {
   if (run.FindLevelLoopByName(loopName)) return nullptr;
@@ -160,18 +186,7 @@ CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString
   loop.m_loopId = job.StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
   run.m_currentLoopName = loopName;
 
-  LEV_Shot_Record open;
-  open.recordId = loop.m_loopId;
-  open.pointName = benchmark->GetName();
-  open.description = description;
-  open.open = loop.m_open.get();
-  loop.AppendEntry({LevelEntryKind::LoopOpen, loop.m_loopId, std::move(open)});
-  loop.m_backsightTaken = false;
-  loop.m_backsightOnControlBenchmark = true;
-  loop.m_startElevation = loop.m_currentElevation = loop.m_open->elevation;
-  loop.m_currentPointName = benchmark->GetName();
-  loop.m_controlBenchmarks.AddLevelName(benchmark->GetName());
-  loop.m_benchmarks.RemoveLevelName(benchmark->GetName());
+  MakeLoopOpenEntry(loop, benchmark->GetName());
   return &loop;
 }
 
@@ -215,14 +230,9 @@ int CloseLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, con
   closeId = closing ? job.StoreLevelCloseLoop(loop->m_loopId, *closing, description) : CDbId();
   if (!closeId) return static_cast<int>(LevelCloseResult::RecordNotWritten);
 
-  LEV_LC_Loop_Close_Record close{closing->GetMetaDataId(),     totals.knownClosingElevation,
-                                 QDateTime::currentDateTime(), description,
-                                 loop->m_open.get(),           {}};
-  for (const auto& entry : loop->Entries() | std::views::reverse) {
-    if (!entry->IsSet()) continue;
-    if (const auto* set = entry->As<LEV_LF_Reduced_Observation_Record_node>()) close.sets.push_back(set);
-  }
-  loop->AppendEntry({LevelEntryKind::LoopClose, closeId, std::move(close)});
+  loop->AppendEntry({LevelEntryKind::LoopClose, closeId,
+                     MakeLoopCloseRecord(*loop, closing->GetMetaDataId(), totals.knownClosingElevation,
+                                         QDateTime::currentDateTime(), description)});
   loop->m_closed = true;
   if (!MakeLoopSummaryRecord(run.Complaints(false, loopName), *loop, job.GetPointDatabase(), closeId))
     return static_cast<int>(LevelCloseResult::EntryNotBuilt);

@@ -62,6 +62,12 @@ void ClearLoopBacksightOnControlBenchmark(const CCorvaneDoc& job, LevelRun& run,
 /// None for an empty name or one that no point has.
 [[nodiscard]] CDbId GetPointIdByName(const CCorvaneDoc& job, const QString& name);
 
+/// Gives a new loop its first entry, the open, and stands it on its control benchmark.
+void MakeLoopOpenEntry(CLevelLoopObject& loop, const QString& benchmarkName);
+/// The close of a loop on a point, with the loop's reading sets, newest first.
+[[nodiscard]] LEV_LC_Loop_Close_Record MakeLoopCloseRecord(const CLevelLoopObject& loop, const CDbId& closedOn,
+                                                           double knownElevation, QDateTime time, QString description);
+
 /// Opens a loop on a control benchmark whose elevation was keyed in, writes its opening record and makes it the
 /// current loop. Null when the name is taken (silently) or the benchmark cannot open a loop (with a message).
 CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,

@@ -129,7 +129,7 @@ class LoopAdjustment {
       Blank();
     }
     Heading();
-    if (const int result = SumLoop(); result < 0) return result;
+    if (const int result = SumLevelLoopForAdjustment(); result < 0) return result;
     if (const int result = Check(); result < 0) return result;
     m_out.occurrences.clear();
     m_misclosure = m_known - m_computed;
@@ -141,7 +141,7 @@ class LoopAdjustment {
     Blank();
     Line(Text(kPointColumn), Text(kCorrectionColumn), Text(kAdjustedColumn));
     Note(Text(kColumnsNote));
-    if (const int result = Distribute(); result < 0) return result;
+    if (const int result = DistributeLevelMisclosure(); result < 0) return result;
     if (!m_commit) {
       if (std::ranges::none_of(m_out.adjusted, &AdjustedPoints::changed)) {
         Blank();
@@ -188,7 +188,7 @@ class LoopAdjustment {
   }
 
   /// The totals walk: what lies after the start point.
-  int SumLoop() {
+  int SumLevelLoopForAdjustment() {
     const CLevelLoopObject* loop = Loop();
     // A peg-test holder, which has no loop-open data, is no loop to adjust.
     if (!loop || !loop->m_open) return Refuse(-2, {kNoSuchLoop});
@@ -284,7 +284,7 @@ class LoopAdjustment {
   }
 
   /// The distribution walk, which gives each point after the start its share.
-  int Distribute() {
+  int DistributeLevelMisclosure() {
     const CLevelLoopObject* loop = Loop();
     bool started = false;
     for (const auto& entry : loop->Entries()) {
@@ -320,11 +320,11 @@ class LoopAdjustment {
             m_foresightDistanceSoFar += shot->distance;
           else if (m_byDistance)
             return Refuse(-11, {kForesightWithoutDistance});
-          result = AdjustTurningPoint(*shot);
+          result = AdjustLevelTurningPoint(*shot);
           break;
         case LevelEntryKind::SideShot:
         case LevelEntryKind::Stakeout:
-          if (started) result = AdjustSideshot(*shot, entry->kind == LevelEntryKind::Stakeout);
+          if (started) result = AdjustLevelSideshot(*shot, entry->kind == LevelEntryKind::Stakeout);
           break;
         default:
           break;
@@ -340,7 +340,7 @@ class LoopAdjustment {
              .arg(name, ElevNote(elevation), QStringLiteral("---"), ElevNote(elevation)));
   }
 
-  int AdjustTurningPoint(const LEV_Shot_Record& shot) {
+  int AdjustLevelTurningPoint(const LEV_Shot_Record& shot) {
     if (!m_job.GetPointDatabase().FindPointByName(shot.pointName)) {
       ++m_missing;
       return 0;
@@ -357,7 +357,7 @@ class LoopAdjustment {
     const double elevation = shot.height;
     const double adjusted = elevation + correction;
     Line(QStringLiteral("'%1' %2").arg(shot.pointName, Elev(elevation)), Elev(correction), Elev(adjusted));
-    AddAdjustedPoint(shot.pointName, adjusted);
+    AddAdjustedLevelPoint(shot.pointName, adjusted);
     const QString before =
         m_byDistance ? (IsSet(elevation) ? ElevAtJobDecimals(elevation) : QStringLiteral("---")) : ElevNote(elevation);
     Note(QStringLiteral("%1    %2    %3    %4").arg(shot.pointName, before, ElevNote(correction), ElevNote(adjusted)));
@@ -376,7 +376,7 @@ class LoopAdjustment {
     m_missing = 0;
   }
 
-  int AdjustSideshot(const LEV_Shot_Record& shot, bool stakeout) {
+  int AdjustLevelSideshot(const LEV_Shot_Record& shot, bool stakeout) {
     const double run = m_backsights + m_foresights;
     if (m_byDistance) {
       if (!IsSet(m_beforeSetup)) return Refuse(-14, {kBacksightWithoutDistance});
@@ -392,7 +392,7 @@ class LoopAdjustment {
     const double adjusted = elevation + correction;
     const QString label = Text(stakeout ? kStakeoutLabel : kSideshotLabel);
     Line(QStringLiteral("'%1' %2 (%3)").arg(shot.pointName, Elev(elevation), label), Elev(correction), Elev(adjusted));
-    AddAdjustedPoint(shot.pointName, adjusted);
+    AddAdjustedLevelPoint(shot.pointName, adjusted);
     if (m_byDistance) {
       Note(QStringLiteral("%1 (%2)    %3    %4    %5 [SS]")
                .arg(shot.pointName, label, ElevAtJobDecimals(elevation), ElevNote(correction), ElevNote(adjusted)));
@@ -403,7 +403,7 @@ class LoopAdjustment {
     return 0;
   }
 
-  void AddAdjustedPoint(const QString& name, double adjusted) {
+  void AddAdjustedLevelPoint(const QString& name, double adjusted) {
     if (name == m_request.startPoint) return;
     if (std::ranges::find(m_out.adjusted, name, &AdjustedPoints::name) != m_out.adjusted.end()) return;
     const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(name);
