@@ -51,7 +51,7 @@ TEST_F(DescriptionList, ChangesAddsDeletesAndSaves) {
     surveyor.Choose(kList, "Tree");
     // Changed into one that is there in other capitals: the list loses a row.
     surveyor.Expect(kEntryLayout, [&] {
-      EXPECT_EQ(surveyor.Title(), "Change the description");
+      EXPECT_EQ(surveyor.Title(), "Change Description");
       surveyor.Type(kEntry, "FENCE");
       surveyor.Ok();
     });

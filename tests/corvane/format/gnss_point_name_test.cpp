@@ -42,7 +42,7 @@ TEST_F(GnssPointName, FollowsTheJobsNamingAndAsksOnlyWhenTheNameIsTaken) {
 
   job.AddPoint("12_GNSS", {100, 200, 10});
   surveyor.Expect(kPrompt, [&] {
-    EXPECT_EQ(surveyor.Title(), "Name of the GNSS point");
+    EXPECT_EQ(surveyor.Title(), "Name of the GNSS Point");
     EXPECT_EQ(surveyor.Text(kName), "12_GNSS1");
     EXPECT_FALSE(surveyor.IsVisible(kDescription)) << "the name alone is asked for";
     surveyor.Picture("gnss_point_name");

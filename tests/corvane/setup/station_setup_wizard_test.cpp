@@ -296,7 +296,7 @@ TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFrom
   surveyor.Run(wizard, [&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
-    EXPECT_EQ(surveyor.Text(kStationAction), "Remote elevation");
+    EXPECT_EQ(surveyor.Text(kStationAction), "Remote Elevation");
     MeasureRemoteElevation();
     EXPECT_NEAR(wizard.m_instrumentHeight, 1.6, 1e-9);
     EXPECT_NEAR(job.Point("S").GetGridLocation().z, stationElevation + 0.9, 1e-4);
@@ -377,7 +377,7 @@ TEST_P(StationSetupWizardTest, WithoutAJobPointTheKnownPointButtonKeysTheStation
     });
     surveyor.Click(kStationAction);
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "T");
-    EXPECT_EQ(surveyor.Text(kStationAction), "Remote elevation");
+    EXPECT_EQ(surveyor.Text(kStationAction), "Remote Elevation");
     surveyor.Cancel();
   });
   EXPECT_THAT(job.Point("T").GetGridLocation(), IsAt({2020, 5010, 101}));
@@ -391,7 +391,7 @@ TEST_P(StationSetupWizardTest, AStationOfTheReferenceFileIsTakenIntoTheJobOnNext
     surveyor.Type(kStation, "R1");
     surveyor.Type(kHeight, "1.5");
     // A point of the reference file can take a remote elevation as it stands.
-    EXPECT_EQ(surveyor.Text(kStationAction), "Remote elevation");
+    EXPECT_EQ(surveyor.Text(kStationAction), "Remote Elevation");
     surveyor.ExpectMessage(kReferencePointTaken);
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsVisible(kBacksight));
