@@ -81,12 +81,19 @@ class SurveyFileDatabase {
     return RecordCast<Record>(Find(id));
   }
 
+  /// Whether a record of any of the classes or families is held, deleted ones included. It looks at no record, so a
+  /// walk through a large job that only some types need can be left out when none of them is there.
+  template <class... Records>
+  [[nodiscard]] bool HoldsAny() const {
+    return HoldsAnyOf([](RecordType type) { return (Records::Includes(type) || ...); });
+  }
+
   /// Every record of a class or family, deleted ones included.
   template <class Record>
   [[nodiscard]] std::vector<Record*> FindAll() const {
     std::vector<Record*> found;
     // A walk through the records of a large job is long, and most jobs hold none of most types.
-    if (!HoldsAnyOf([](RecordType type) { return Record::Includes(type); })) return found;
+    if (!HoldsAny<Record>()) return found;
     for (const auto& [number, record] : m_records) {
       if (Record* typed = RecordCast<Record>(record.get())) found.push_back(typed);
     }

@@ -71,6 +71,8 @@ TEST(RecordIndex, FindsEveryRecordOfATypeThroughReplacingAndRemoving) {
   constexpr const CSurveyFileRecordUnits* kUnits = nullptr;
   for (std::uint32_t number = 1; number <= 4; ++number) index.Insert(Numbered(number));
   EXPECT_THAT(numbers(kUnits), ElementsAre());
+  EXPECT_FALSE(index.HoldsAny<CSurveyFileRecordUnits>());
+  EXPECT_TRUE((index.HoldsAny<CSurveyFileRecordUnits, CSurveyFileRecordNote>()));
   index.Insert(Numbered(2, RecordType::Units));  // in the place of a note
   index.Insert(Numbered(5, RecordType::Units));
   EXPECT_THAT(numbers(kNotes), ElementsAre(1, 3, 4));
@@ -78,6 +80,7 @@ TEST(RecordIndex, FindsEveryRecordOfATypeThroughReplacingAndRemoving) {
   index.RemoveNode(index.FindNode(CDbId(2)));
   index.RemoveNode(index.FindNode(CDbId(5)));
   EXPECT_THAT(numbers(kUnits), ElementsAre());
+  EXPECT_FALSE(index.HoldsAny<CSurveyFileRecordUnits>());
   index.Insert(Numbered(6, RecordType::Units));
   EXPECT_THAT(numbers(kUnits), ElementsAre(6));
   index.DeleteAllRecords();

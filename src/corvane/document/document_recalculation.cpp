@@ -83,15 +83,24 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     m_pCurrentSetup->ClearCalibrationPairs();
   }
 
-  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) LoadLayerRecord(record);
-  for (CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-    if (Reduction result; ReduceKeyedInRecord(record, result)) ApplyPointReduction(record, result);
+  // Each pass but that of the observations looks at a few types of record, which most jobs hold none of, and a walk
+  // through a large job is long: a pass is left out where the index holds none of its types.
+  if (m_RecordIndex.HoldsAny<CSurveyFileRecordLayer>()) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) LoadLayerRecord(record);
   }
-  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-    if (CSurveyFileRecordConventionalObservation mean; BuildMeanObservation(record, mean)) {
-      StoreChangedMeanObservation(mean);
+  if (m_RecordIndex.HoldsAny<CSurveyFileRecordKeyinPoint, CSurveyFileRecordVerticalKeyinPoint,
+                             CSurveyFileRecordRemoteElevation>()) {
+    for (CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+      if (Reduction result; ReduceKeyedInRecord(record, result)) ApplyPointReduction(record, result);
     }
-    // TODO(levelling): otherwise ReduceLevelingReduced, with ApplyPointReduction.
+  }
+  if (m_RecordIndex.HoldsAny<CSurveyFileRecordRepetitionStore, CSurveyFileRecordShootFromTwoEnds>()) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+      if (CSurveyFileRecordConventionalObservation mean; BuildMeanObservation(record, mean)) {
+        StoreChangedMeanObservation(mean);
+      }
+      // TODO(levelling): otherwise ReduceLevelingReduced, with ApplyPointReduction.
+    }
   }
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
     if (Reduction result; ReduceObservationRecord(record, result)) {
@@ -101,19 +110,27 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     }
   }
   WarnOfMovedCalibrationPoints();
-  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
+  if (m_RecordIndex.HoldsAny<CSurveyFileRecordGpsControl, CSurveyFileRecordExternalFile, CSurveyFileRecordPolyline,
+                             CSurveyFileRecordAlignment, CSurveyFileRecordBasemap>()) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
+  }
   // Surfaces last, once the boundaries and breaklines that they follow are in the record database.
-  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-    if (const auto* surface = RecordCast<CSurveyFileRecordDtm>(&record); surface && !record.IsDeleted()) {
-      LoadSurfaceRecord(*surface);
+  if (m_RecordIndex.HoldsAny<CSurveyFileRecordDtm>()) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+      if (const auto* surface = RecordCast<CSurveyFileRecordDtm>(&record); surface && !record.IsDeleted()) {
+        LoadSurfaceRecord(*surface);
+      }
     }
   }
   // The databases hold the lines and surfaces from now on; a record that could not be built stays, so as not to be
   // lost.
-  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-    if (GetRecordDatabase().FindPolylineById(record.GetId()) || GetBasemapDatabase().FindByRecordId(record.GetId()) ||
-        (record.GetTypeId() == RecordType::Dtm && GetDtmDatabase().Find(record.GetId()))) {
-      DropMapRecordFromIndex(record);
+  if (m_RecordIndex.HoldsAny<CSurveyFileRecordPolyline, CSurveyFileRecordAlignment, CSurveyFileRecordBasemap,
+                             CSurveyFileRecordDtm>()) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+      if (GetRecordDatabase().FindPolylineById(record.GetId()) || GetBasemapDatabase().FindByRecordId(record.GetId()) ||
+          (record.GetTypeId() == RecordType::Dtm && GetDtmDatabase().Find(record.GetId()))) {
+        DropMapRecordFromIndex(record);
+      }
     }
   }
   // TODO(gnss): RebuildGnssBases, which hands the base records from the start on to the list of reference stations.
