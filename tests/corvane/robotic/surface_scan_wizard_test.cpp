@@ -319,8 +319,7 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
     surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
     surveyor.Cancel();
     // A confirmed stop finishes the wizard by itself.
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning(); }, kPatience));
-    QTest::qWait(500);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning() && wizard.HasEnded(); }, kPatience));
   });
   EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_FALSE(IsScanning());
