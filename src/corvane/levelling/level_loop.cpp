@@ -121,6 +121,68 @@ QString CLevelLoopObject::GetLastBenchmarkName() const {
   return count == 0 ? QStringLiteral("---") : m_benchmarks.GetLevelNameAt(count - 1);
 }
 
+bool CLevelLoopObject::GetCurrentSetup(QString& pointName, double& elevation, double& backsightReading,
+                                       double& heightOfInstrument, double& backsightDistance) const {
+  pointName = m_currentPointName;
+  elevation = m_currentElevation;
+  backsightReading = m_backsightTaken ? m_backsightReading : platform::kUnset;
+  heightOfInstrument = m_backsightTaken ? m_heightOfInstrument : platform::kUnset;
+  backsightDistance = m_backsightTaken ? m_backsightDistance : platform::kUnset;
+  return m_backsightTaken;
+}
+
+namespace {
+
+/// What a result screen may change of a loop's setup.
+struct RunningSetup {
+  double currentElevation;
+  double heightOfInstrument;
+  double backsightDistance;
+  double backsightReading;
+  QString currentPointName;
+  int lastForesightShotType;
+  int lastTurnKind;
+  bool backsightTaken;
+  bool foresightTaken;
+  double backsightDistanceSum;
+  double foresightDistanceSum;
+  int nextTurningPointNumber;
+};
+
+/// One for the program, as the level start page runs one result screen at a time.
+std::optional<RunningSetup>& SavedSetup() {
+  static std::optional<RunningSetup> saved;
+  return saved;
+}
+
+}  // namespace
+
+bool CLevelLoopObject::SaveOrRestoreSetup(int mode) {
+  constexpr int kSave = 0;
+  constexpr int kRestore = 1;
+  std::optional<RunningSetup>& saved = SavedSetup();
+  if (mode == kSave) {
+    saved = RunningSetup{m_currentElevation, m_heightOfInstrument,    m_backsightDistance,    m_backsightReading,
+                         m_currentPointName, m_lastForesightShotType, m_lastTurnKind,         m_backsightTaken,
+                         m_foresightTaken,   m_backsightDistanceSum,  m_foresightDistanceSum, m_nextTurningPointNumber};
+    return true;
+  }
+  if (mode != kRestore || !saved) return false;
+  m_currentElevation = saved->currentElevation;
+  m_heightOfInstrument = saved->heightOfInstrument;
+  m_backsightDistance = saved->backsightDistance;
+  m_backsightReading = saved->backsightReading;
+  m_currentPointName = saved->currentPointName;
+  m_lastForesightShotType = saved->lastForesightShotType;
+  m_lastTurnKind = saved->lastTurnKind;
+  m_backsightTaken = saved->backsightTaken;
+  m_foresightTaken = saved->foresightTaken;
+  m_backsightDistanceSum = saved->backsightDistanceSum;
+  m_foresightDistanceSum = saved->foresightDistanceSum;
+  m_nextTurningPointNumber = saved->nextTurningPointNumber;
+  return true;
+}
+
 const LEV_LC_Loop_Close_Record* CLevelLoopObject::GetCloseRecord() const {
   if (!IsLevelLoop() || !m_closed || m_entries.size() < 2) return nullptr;
   const LEV_Records_Other_Than_LL_node& entry = *m_entries[m_entries.size() - 2];

@@ -205,6 +205,14 @@ class CLevelLoopObject {
                     const QString& turningPoint);
   /// "---" without benchmarks.
   [[nodiscard]] QString GetLastBenchmarkName() const;
+  /// The setup the loop stands at. The backsight's reading, height of instrument and distance only once it is taken:
+  /// otherwise they are unset and the answer is false.
+  bool GetCurrentSetup(QString& pointName, double& elevation, double& backsightReading, double& heightOfInstrument,
+                       double& backsightDistance) const;
+  /// Mode 0 keeps the running state of the setup in one snapshot for the program; mode 1 puts it back, once a
+  /// snapshot was taken. False otherwise. The level start page keeps it across a result screen that may be abandoned.
+  bool SaveOrRestoreSetup(int mode);
+
   /// The close and summary of a closed loop, or null.
   [[nodiscard]] const LEV_LC_Loop_Close_Record* GetCloseRecord() const;
   [[nodiscard]] const LEV_Records_Other_Than_LL_node* GetSummaryEntry() const;

@@ -242,6 +242,29 @@ TEST_F(LevelRunTest, NameListsAndMarksOfChangedPoints) {
   EXPECT_EQ(MakeTurningPointName(12), "$TP12");
 }
 
+TEST_F(LevelRunTest, AnAbandonedResultScreenLeavesTheSetupAsItWas) {
+  CLevelLoopObject& loop = Open();
+  EXPECT_FALSE(loop.SaveOrRestoreSetup(1));  // nothing saved yet
+  Sight(loop, LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, {Electronic(1.234, 30)});
+  loop.m_backsightTaken = true;
+  loop.m_backsightReading = 1.234;
+  ASSERT_TRUE(loop.SaveOrRestoreSetup(0));
+  loop.m_currentPointName = "TP1";
+  loop.m_backsightTaken = false;
+  loop.m_heightOfInstrument = 200;
+  ASSERT_TRUE(loop.SaveOrRestoreSetup(1));
+  QString point;
+  double elevation = 0;
+  double reading = 0;
+  double height = 0;
+  double distance = 0;
+  ASSERT_TRUE(loop.GetCurrentSetup(point, elevation, reading, height, distance));
+  EXPECT_EQ(point, "BM1");
+  EXPECT_NEAR(height, 101.234, kHeights);
+  EXPECT_EQ(reading, 1.234);
+  EXPECT_FALSE(loop.SaveOrRestoreSetup(2));
+}
+
 TEST_F(LevelRunTest, RawReadingsAreRefusedForClosedAndAmbiguousLoops) {
   FieldBook();
   CDbId closeId;
