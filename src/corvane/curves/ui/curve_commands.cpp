@@ -3,6 +3,7 @@
 #include "corvane/curves/ui/compute_radius_point.h"
 #include "corvane/curves/ui/curve_solve_arc.h"
 #include "corvane/curves/ui/curve_solve_spiral.h"
+#include "corvane/curves/ui/curve_through_points.h"
 #include "corvane/curves/ui/known_pi_and_tangents.h"
 #include "corvane/curves/ui/parabolic_curve.h"
 #include "corvane/curves/ui/polyline_list.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr ControlId kCurveSolution{32801};
 constexpr ControlId kSpiralSolution{32771};
 constexpr ControlId kRadiusPoint{32805};
+constexpr ControlId kThreePointCurve{32804};
 constexpr ControlId kKnownPi{32802};
 constexpr ControlId kStraightGrade{32809};
 constexpr ControlId kTangentToCircles{32806};
@@ -32,6 +34,7 @@ void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kStraightGrade, [] { RunSolutionPage(new CStraightGrade); });
   commands.Add(kParabolicCurve, [] { RunSolutionPage(new CParabolicCurve); });
   commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents); }).ChecksMode();
+  commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points); }).ChecksMode();
   commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint); });
   commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "corvane/controls/rows/curve_rows.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/routines/ui/solution_input.h"
+
+namespace corvane {
+
+/// Finds a circular curve from three points of the job: the PC, a point on the curve and the PT, or the radius point,
+/// the PC and the PT. Lists and draws the curve, and stores its radius point and PI when asked.
+class CThrough3Points : public CSolutionInput {
+ public:
+  /// Which three points are given.
+  enum class Mode { PointsOnCurve = 0, RadiusPointPcPt = 1 };
+
+  CThrough3Points();
+  ~CThrough3Points() override;
+
+  [[nodiscard]] QString GetTitle() const override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void ShowMode();
+  void Solve();
+
+  CCompoundExistingPointControl m_firstRow;
+  CCompoundExistingPointControl m_secondRow;
+  CCompoundExistingPointControl m_ptRow;
+  CCompoundLargeControl m_largeRow;
+  CCompoundStorePointControl m_radiusPointRow;
+  CCompoundStorePointControl m_piRow;
+  Mode m_mode = Mode::PointsOnCurve;
+  QString m_firstName;   ///< The PC, or the radius point.
+  QString m_secondName;  ///< The point on the curve, or the PC.
+  QString m_ptName;
+  bool m_large = false;
+  QString m_radiusPointName;
+  QString m_piName;
+  bool m_storeRadiusPoint = false;
+  bool m_storePi = false;
+};
+
+}  // namespace corvane

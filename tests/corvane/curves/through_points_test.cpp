@@ -1,0 +1,135 @@
+#include <cmath>
+#include <numbers>
+
+#include "corvane/core/geometry_matchers.h"
+#include "corvane/curves/curve_figures.h"
+#include "corvane/curves/ui/curve_through_points.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "solution_screens.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using namespace test_curves;
+
+constexpr ControlId kRadiusPointPcPt{591};
+constexpr ControlId kFirst{547};
+constexpr ControlId kSecond{546};
+constexpr ControlId kPt{549};
+constexpr ControlId kLarge{635};
+constexpr ControlId kRadiusPoint{551};
+constexpr ControlId kPiRow{1164};
+constexpr TextId kUnequalRadii{2914};
+constexpr TextId kNoCurve{2173};
+constexpr TextId kHalfCircleHasNoPi{4620};
+
+/// A quarter circle of radius 100 about (1100, 2000), from (1000, 2000) to (1100, 2100), with a point half way.
+void AddQuarterCircle(StationJob& job) {
+  const double half = 100 * std::numbers::sqrt2 / 2;
+  job.AddPoint("PC", {1000, 2000, 50});
+  job.AddPoint("POC", {1100 - half, 2000 + half, 51});
+  job.AddPoint("PT", {1100, 2100, 52});
+  job.AddPoint("RP", {1100, 2000, 50});
+}
+
+void EnterPoints(test::Surveyor& surveyor, const char* first, const char* second, const char* pt) {
+  surveyor.Type({kFirst, kRowEdit}, first);
+  surveyor.Type({kSecond, kRowEdit}, second);
+  surveyor.Type({kPt, kRowEdit}, pt);
+}
+
+TEST(Through3Points, StoresTheCentreAndPiOfAQuarterCircleThroughThreePoints) {
+  StationJob job;
+  AddQuarterCircle(job);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EnterPoints(surveyor, "PC", "POC", "PT");
+    surveyor.Check({kRadiusPoint, kRowCheckBox});
+    surveyor.Type({kRadiusPoint, kRowEdit}, "C1");
+    surveyor.Check({kPiRow, kRowCheckBox});
+    surveyor.Type({kPiRow, kRowEdit}, "I1");
+    surveyor.Click(kSolve);
+    const QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("157.080")) << lines.toStdString();  // the arc, 50 pi
+    EXPECT_TRUE(lines.contains("141.421")) << lines.toStdString();  // the chord, 100 root 2
+    TakePictures(surveyor, "through_points");
+    // The store rows move on and are cleared after a store.
+    EXPECT_FALSE(surveyor.IsChecked({kRadiusPoint, kRowCheckBox}));
+    EXPECT_FALSE(surveyor.IsChecked({kPiRow, kRowCheckBox}));
+
+    // Points in line make no circle.
+    job.AddPoint("L", {1050, 2050, 50});
+    EnterPoints(surveyor, "PC", "L", "PT");
+    surveyor.ExpectMessage(kNoCurve);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CThrough3Points);
+
+  const CPointRecord* centre = job.GetPointDatabase().FindPointByName("C1");
+  ASSERT_TRUE(centre);
+  EXPECT_THAT(centre->GetGridLocation(), LiesAt(1100, 2000));
+  const CPointRecord* pi = job.GetPointDatabase().FindPointByName("I1");
+  ASSERT_TRUE(pi);
+  EXPECT_THAT(pi->GetGridLocation(), LiesAt(1000, 2100));
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("C2"));
+
+  const CurveStakeHandover& handover = GetCurveStakeHandover();
+  EXPECT_TRUE(handover.turnsRight);
+  EXPECT_EQ(handover.pcName, "PC");
+  EXPECT_NEAR(handover.curve.radius, 100, 1e-9);
+  EXPECT_NEAR(handover.curve.delta, kPi / 2, 1e-9);
+}
+
+TEST(Through3Points, TakesTheLongWayRoundAboutAGivenRadiusPoint) {
+  StationJob job;
+  AddQuarterCircle(job);
+  job.AddPoint("FAR", {1250, 2000, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kRadiusPointPcPt);
+    EnterPoints(surveyor, "RP", "PC", "PT");
+    surveyor.Click({kLarge, ChoiceRow::kSecondChoice});
+    surveyor.Click(kSolve);
+    EXPECT_NEAR(GetCurveStakeHandover().curve.delta, 3 * kPi / 2, 1e-9);
+    EXPECT_FALSE(GetCurveStakeHandover().turnsRight);
+    TakePictures(surveyor, "through_points_long");
+
+    // A PT farther from the radius point than the PC is refused.
+    EnterPoints(surveyor, "RP", "PC", "FAR");
+    surveyor.ExpectMessage(kUnequalRadii);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CThrough3Points);
+  EXPECT_EQ(GetCurveStakeHandover().pcName, "PC");
+}
+
+TEST(Through3Points, AHalfCircleHasNoPiToStore) {
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  job.AddPoint("B", {1100, 2100, 50});
+  job.AddPoint("C", {1200, 2000, 50});
+  const int before = job.GetPointDatabase().GetCount();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EnterPoints(surveyor, "A", "B", "C");
+    surveyor.Check({kPiRow, kRowCheckBox});
+    surveyor.ExpectMessage(kHalfCircleHasNoPi);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).contains("314.159"));  // the arc, 100 pi
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CThrough3Points);
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), before);
+  EXPECT_NEAR(GetCurveStakeHandover().curve.delta, kPi, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
