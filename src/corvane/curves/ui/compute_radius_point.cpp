@@ -1,13 +1,9 @@
 #include "corvane/curves/ui/compute_radius_point.h"
 
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/document/job_document.h"
 #include "corvane/format/units.h"
-#include "corvane/jobdata/builders/new_cogo_point.h"
-#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -35,13 +31,6 @@ constexpr TextId kRadiusPointLabel{1664};
 constexpr TextId kPiLabel{3276};
 
 constexpr double kDefaultRadiusUnits = 100.0;
-
-/// The job's point of that name with a grid position; otherwise the surveyor is told, and it is null.
-const CPointRecord* PointWithPosition(const QString& name) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
-  if (!point) return nullptr;
-  return CheckPointHasPosition(point->GetGridLocation(), name) ? point : nullptr;
-}
 
 }  // namespace
 
@@ -73,9 +62,9 @@ void CComputeRadiusPoint::DoDataExchange(CDataExchange& dx) {
 void CComputeRadiusPoint::Solve() {
   ClearSolution(*this);
   if (!UpdateData()) return;
-  const CPointRecord* pcPoint = PointWithPosition(m_pcName);
+  const CPointRecord* pcPoint = JobPointWithPosition(m_pcName);
   if (!pcPoint) return;
-  const CPointRecord* ptPoint = PointWithPosition(m_ptName);
+  const CPointRecord* ptPoint = JobPointWithPosition(m_ptName);
   if (!ptPoint) return;
   const CWaitCursor wait;
   SaveControlStates();
@@ -113,35 +102,17 @@ void CComputeRadiusPoint::Solve() {
   if (!StoreCurvePoints(pi)) return;
 
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    DrawCurvePreview(*map, std::make_unique<CArcSegment>(pc, radiusPoint, pt, turn));
+    DrawPlacedCurve(*map, placed);
     map->AddPreviewPoint(const_cast<CPointRecord&>(*pcPoint));
     map->AddPreviewPoint(const_cast<CPointRecord&>(*ptPoint));
-    DrawConstructionLine(*map, radiusPoint, pt);
-    DrawConstructionLine(*map, radiusPoint, pc);
-    DrawConstructionLine(*map, pc, pt);
-    if (placed.pi.HasPosition()) {
-      DrawConstructionLine(*map, pc, placed.pi);
-      DrawConstructionLine(*map, pt, placed.pi);
-    }
     for (const CurvePointToStore& point : {radius[0], pi[0]}) {
       if (!point.location.HasPosition()) continue;
       point.stored ? map->AddPreviewPoint(*point.stored)
                    : DrawLabelledLocation(*map, point.location, point.description);
     }
   }
-  if (CResultListControl* results = GetResultList()) {
-    using enum CurveLine;
-    AddCurveLines(*results, curve,
-                  {.back = placed.pcTangent, .ahead = placed.ptTangent, .chord = placed.chordDirection},
-                  {Radius, Length, Chord, DegreeArc, DegreeChord, Delta, BackTangent, AheadTangent, ChordDirection,
-                   Tangent, External, MiddleOrdinate, SegmentArea, SectorArea, FilletArea});
-  }
-
-  CurveStakeHandover& handover = GetCurveStakeHandover();
-  handover.TakeCurve(curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn | CurveStakeHandover::kPcName);
-  handover.backTangent = placed.pcTangent;
-  handover.turnsRight = turn == Turn::Right;
-  handover.pcName = m_pcName;
+  if (CResultListControl* results = GetResultList()) AddPlacedCurveLines(*results, curve, placed);
+  HandOverPlacedCurve(curve, placed, m_pcName);
 
   // The rows move on whether or not anything was stored.
   QString* names[] = {&m_radiusPointName, &m_piName};

@@ -3,6 +3,11 @@
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/curves/curve_figures.h"
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -169,6 +174,38 @@ void ShowSolution(CSolutionInput& page, bool showResults) {
   }
   if (CSolutionDialog* dialog = page.GetSolutionDialog(); dialog && showResults)
     dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+const CPointRecord* JobPointWithPosition(const QString& name) {
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  if (!point) return nullptr;
+  return CheckPointHasPosition(point->GetGridLocation(), name) ? point : nullptr;
+}
+
+void AddPlacedCurveLines(ResultLines& lines, const CurveSolver& curve, const PlacedCurve& placed) {
+  using enum CurveLine;
+  AddCurveLines(lines, curve, {.back = placed.pcTangent, .ahead = placed.ptTangent, .chord = placed.chordDirection},
+                {Radius, Length, Chord, DegreeArc, DegreeChord, Delta, BackTangent, AheadTangent, ChordDirection,
+                 Tangent, External, MiddleOrdinate, SegmentArea, SectorArea, FilletArea});
+}
+
+void HandOverPlacedCurve(const CurveSolver& curve, const PlacedCurve& placed, const QString& pcName) {
+  CurveStakeHandover& handover = GetCurveStakeHandover();
+  handover.TakeCurve(curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn | CurveStakeHandover::kPcName);
+  handover.backTangent = placed.pcTangent;
+  handover.turnsRight = placed.turn == Turn::Right;
+  handover.pcName = pcName;
+}
+
+void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed) {
+  DrawCurvePreview(map, std::make_unique<CArcSegment>(placed.pc, placed.radiusPoint, placed.pt, placed.turn));
+  DrawConstructionLine(map, placed.radiusPoint, placed.pt);
+  DrawConstructionLine(map, placed.radiusPoint, placed.pc);
+  DrawConstructionLine(map, placed.pc, placed.pt);
+  if (placed.pi.HasPosition()) {
+    DrawConstructionLine(map, placed.pc, placed.pi);
+    DrawConstructionLine(map, placed.pt, placed.pi);
+  }
 }
 
 }  // namespace corvane

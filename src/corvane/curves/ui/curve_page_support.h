@@ -7,18 +7,22 @@
 #include <memory>
 #include <optional>
 
+#include <QString>
+
 #include "corvane/controls/scroll_item_type.h"
 #include "corvane/core/location.h"
 #include "corvane/core/segments/arc_segment.h"
 
 namespace corvane {
 
+class CPointRecord;
 class CPolyRecord;
 class CPreviewMapCtrl;
 class CSegment;
 class CSolutionInput;
 class CurveSolver;
 class ResultLines;
+struct PlacedCurve;
 
 [[nodiscard]] std::optional<ArcCurvaturePart> CurvaturePartOfKind(ScrollItemType kind);
 [[nodiscard]] ArcExtentPart ExtentPartOfKind(ScrollItemType kind);
@@ -52,11 +56,23 @@ struct CurveDirections {
 void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDirections& directions,
                    std::initializer_list<CurveLine> which);
 
+/// The job's point of that name when it has a grid position; null when there is none of that name, and when it has
+/// no position, which the surveyor is told.
+[[nodiscard]] const CPointRecord* JobPointWithPosition(const QString& name);
+
+/// Every line of a curve placed on the ground, with its tangent and chord directions.
+void AddPlacedCurveLines(ResultLines& lines, const CurveSolver& curve, const PlacedCurve& placed);
+
+/// Hands a curve placed on the ground to the stakeout, with its direction of travel at the PC, its turn and its PC.
+void HandOverPlacedCurve(const CurveSolver& curve, const PlacedCurve& placed, const QString& pcName);
+
 /// The curve's own colours: the curve red, its construction blue.
 void DrawCurvePreview(CPreviewMapCtrl& map, std::unique_ptr<CSegment> curve);
 void DrawPreviewSet(CPreviewMapCtrl& map, std::unique_ptr<CPolyRecord> set);
 void DrawConstructionLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
 void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextId label);
+/// The arc of a placed curve, its radius lines, its chord and, when it has a PI, its tangents.
+void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed);
 
 /// Clears the page's results and map before a solve.
 void ClearSolution(CSolutionInput& page);

@@ -1,16 +1,11 @@
 #include "corvane/curves/ui/curve_through_points.h"
 
-#include <cmath>
 #include <optional>
 
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/document/job_document.h"
-#include "corvane/jobdata/builders/new_cogo_point.h"
-#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -42,26 +37,14 @@ constexpr TextId kHalfCircleHasNoPi{4620};
 constexpr TextId kRadiusPointLabel{1664};
 constexpr TextId kPiLabel{3276};
 
-/// The job's point of that name with a grid position; otherwise the surveyor is told, and it is null.
-const CPointRecord* PointWithPosition(const QString& name) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
-  if (!point) return nullptr;
-  return CheckPointHasPosition(point->GetGridLocation(), name) ? point : nullptr;
-}
-
-struct PlacedCircle {
-  CLocation radiusPoint;
-  Turn turn = Turn::Left;
-};
-
 /// The circle from the PC through the point on the curve to the PT; nothing for points in line or on one another.
-std::optional<PlacedCircle> CircleOnCurve(const CLocation& pc, const CLocation& onCurve, const CLocation& pt) {
+std::optional<ThreePointCircle> CircleOnCurve(const CLocation& pc, const CLocation& onCurve, const CLocation& pt) {
   const std::optional<ThreePointCircle> circle = CircleThroughCurvePoints(pc, onCurve, pt);
   if (!circle) return std::nullopt;
   const double toPc = circle->radiusPoint.HorizontalDistanceTo(pc);
   const double toPt = circle->radiusPoint.HorizontalDistanceTo(pt);
   if (toPc < kLengthTolerance || toPt < kLengthTolerance || !IsNear(toPc, toPt)) return std::nullopt;
-  return PlacedCircle{circle->radiusPoint, circle->turn};
+  return circle;
 }
 
 /// The turn about a given radius point that makes the arc from the PC to the PT the long or the short way round.
@@ -117,11 +100,11 @@ void CThrough3Points::ShowMode() {
 void CThrough3Points::Solve() {
   ClearSolution(*this);
   if (!UpdateData()) return;
-  const CPointRecord* firstPoint = PointWithPosition(m_firstName);
+  const CPointRecord* firstPoint = JobPointWithPosition(m_firstName);
   if (!firstPoint) return;
-  const CPointRecord* secondPoint = PointWithPosition(m_secondName);
+  const CPointRecord* secondPoint = JobPointWithPosition(m_secondName);
   if (!secondPoint) return;
-  const CPointRecord* ptPoint = PointWithPosition(m_ptName);
+  const CPointRecord* ptPoint = JobPointWithPosition(m_ptName);
   if (!ptPoint) return;
   const CWaitCursor wait;
   SaveControlStates();
@@ -133,7 +116,7 @@ void CThrough3Points::Solve() {
   CLocation radiusPoint;
   Turn turn = Turn::Left;
   if (onCurve) {
-    const std::optional<PlacedCircle> circle = CircleOnCurve(pc, secondPoint->GetGridLocation(), pt);
+    const std::optional<ThreePointCircle> circle = CircleOnCurve(pc, secondPoint->GetGridLocation(), pt);
     if (!circle) {
       MessageBoxById(kNoCurve);
       return;
@@ -166,16 +149,9 @@ void CThrough3Points::Solve() {
   if (!StoreCurvePoints(pi)) return;
 
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    DrawCurvePreview(*map, std::make_unique<CArcSegment>(pc, radiusPoint, pt, turn));
+    DrawPlacedCurve(*map, placed);
     for (const CPointRecord* given : {firstPoint, secondPoint, ptPoint})
       map->AddPreviewPoint(const_cast<CPointRecord&>(*given));
-    DrawConstructionLine(*map, radiusPoint, pc);
-    DrawConstructionLine(*map, radiusPoint, pt);
-    DrawConstructionLine(*map, pc, pt);
-    if (placed.pi.HasPosition()) {
-      DrawConstructionLine(*map, pc, placed.pi);
-      DrawConstructionLine(*map, pt, placed.pi);
-    }
     if (onCurve) {
       radius[0].stored ? map->AddPreviewPoint(*radius[0].stored)
                        : DrawLabelledLocation(*map, radiusPoint, kRadiusPointLabel);
@@ -183,19 +159,8 @@ void CThrough3Points::Solve() {
     if (placed.pi.HasPosition())
       pi[0].stored ? map->AddPreviewPoint(*pi[0].stored) : DrawLabelledLocation(*map, placed.pi, kPiLabel);
   }
-  if (CResultListControl* results = GetResultList()) {
-    using enum CurveLine;
-    AddCurveLines(*results, curve,
-                  {.back = placed.pcTangent, .ahead = placed.ptTangent, .chord = placed.chordDirection},
-                  {Radius, Length, Chord, DegreeArc, DegreeChord, Delta, BackTangent, AheadTangent, ChordDirection,
-                   Tangent, External, MiddleOrdinate, SegmentArea, SectorArea, FilletArea});
-  }
-
-  CurveStakeHandover& handover = GetCurveStakeHandover();
-  handover.TakeCurve(curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn | CurveStakeHandover::kPcName);
-  handover.backTangent = placed.pcTangent;
-  handover.turnsRight = turn == Turn::Right;
-  handover.pcName = onCurve ? m_firstName : m_secondName;
+  if (CResultListControl* results = GetResultList()) AddPlacedCurveLines(*results, curve, placed);
+  HandOverPlacedCurve(curve, placed, onCurve ? m_firstName : m_secondName);
 
   // The rows move on whether or not anything was stored.
   QString* names[] = {&m_radiusPointName, &m_piName};
