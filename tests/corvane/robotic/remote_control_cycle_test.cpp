@@ -1,7 +1,6 @@
 #include "corvane/robotic/remote_control_cycle.h"
 
 #include "corvane/frame/application.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -43,8 +42,7 @@ class RemoteControlCycleTest : public testing::Test {
   RemoteControlCycleTest() {
     job.AddPoint("1", {1000, 1000, 10});
     job.Occupy("1");
-    CurrentSetup& setup = job.GetCurrentSetup();
-    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
+    EXPECT_TRUE(job.SelectPoleAsTarget());
   }
   ~RemoteControlCycleTest() override { cycle.SuspendUpdates(false); }
 

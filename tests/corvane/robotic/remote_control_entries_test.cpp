@@ -5,7 +5,6 @@
 #include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/settings/settings.h"
-#include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/backsight_add_set.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "corvane/setup/ui/simple_shot.h"
@@ -41,8 +40,7 @@ class RemoteControlEntries : public testing::Test {
     job.AddPoint("1", {1000, 1000, 10});
     job.AddPoint("2", {1000, 1100, 10});
     job.Occupy("1", "2");
-    CurrentSetup& setup = job.GetCurrentSetup();
-    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
+    EXPECT_TRUE(job.SelectPoleAsTarget());
     GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
   }
 

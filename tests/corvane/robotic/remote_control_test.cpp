@@ -31,8 +31,7 @@ class RemoteControlTest : public testing::Test {
   RemoteControlTest() {
     job.AddPoint("1", {1000, 1000, 10});
     job.Occupy("1");
-    CurrentSetup& setup = job.GetCurrentSetup();
-    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
+    EXPECT_TRUE(job.SelectPoleAsTarget());
     instrument.SetCaps(InstCaps::RemoteControl);
     instrument.SetCaps(InstCaps::OperatedFromRod);
   }

@@ -1,6 +1,5 @@
 #include "corvane/robotic/ui/remote_control_turn.h"
 
-#include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -24,8 +23,7 @@ class RemoteControlTurnTest : public testing::Test {
     job.AddPoint("1", {1000, 1000, 10});
     job.AddPoint("2", {1000, 1100, 10});
     job.Occupy("1", "2");
-    CurrentSetup& setup = job.GetCurrentSetup();
-    EXPECT_TRUE(setup.GetTargetStore().SelectTarget(&setup.GetTargetStore().AddTarget(job.m_target), true));
+    EXPECT_TRUE(job.SelectPoleAsTarget());
   }
 
   [[nodiscard]] test::Sighting Pointing() const { return instrument.State().m_pointing; }

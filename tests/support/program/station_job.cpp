@@ -32,6 +32,11 @@ void StationJob::Occupy(const QString& station, const QString& backsight, SetupF
   ASSERT_TRUE(GetCurrentSetup().ApplyStationSetup(block));
 }
 
+bool StationJob::SelectPoleAsTarget() {
+  CSmartTargetStore& targets = GetCurrentSetup().GetTargetStore();
+  return targets.SelectTarget(&targets.AddTarget(m_target), /*force=*/true);
+}
+
 CShotData StationJob::Sight(const CLocation& mark, double targetHeight) const {
   const double horizontal = std::hypot(mark.x - m_station.x, mark.y - m_station.y);
   const double vertical = ZeroIfUnset(mark.z) + targetHeight - ZeroIfUnset(m_station.z) - kInstrumentHeight;

@@ -24,6 +24,8 @@ class StationJob : public JobBuilder {
 
   /// Puts a setup in force; without a backsight point it is oriented on grid north.
   void Occupy(const QString& station, const QString& backsight = {}, SetupFlags flags = {});
+  /// Makes `m_target` the target of the setup in force; false when the target store refuses it.
+  [[nodiscard]] bool SelectPoleAsTarget();
 
   /// What the instrument reads on face 1 to a target that stands on the mark.
   [[nodiscard]] CShotData Sight(const CLocation& mark, double targetHeight = kTargetHeight) const;
