@@ -6,12 +6,17 @@
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/features/ui/features_commands.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
+#include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/map/ui/map_commands.h"
+#include "corvane/roads/ui/road_commands.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/ui/settings_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/surfaces/ui/surface_commands.h"
 
 namespace corvane {
 
@@ -32,15 +37,15 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   RegisterFeatureCommands(commands);
 
-  // TODO(gnss): RegisterGnssCommands.
+  RegisterGnssCommands(commands);
 
   RegisterJobDataCommands(commands);
 
-  // TODO(levelling): RegisterLevellingCommands.
+  RegisterLevellingCommands(commands);
 
   RegisterMapCommands(commands);
 
-  // TODO(roads): RegisterRoadCommands.
+  RegisterRoadCommands(commands);
 
   RegisterRoboticCommands(commands);
 
@@ -50,9 +55,9 @@ void RegisterAreaCommands(CommandTable& commands) {
 
   RegisterSetupCommands(commands);
 
-  // TODO(stakeout): RegisterStakeoutCommands.
+  RegisterStakeoutCommands(commands);
 
-  // TODO(surfaces): RegisterSurfaceCommands.
+  RegisterSurfaceCommands(commands);
 }
 
 }  // namespace corvane

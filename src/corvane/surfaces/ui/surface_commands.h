@@ -1,0 +1,9 @@
+#pragma once
+
+namespace corvane {
+
+class CommandTable;
+
+void RegisterSurfaceCommands(CommandTable& commands);
+
+}  // namespace corvane
