@@ -1,0 +1,147 @@
+#include "corvane/stakeout/surface/surface_stake_solution.h"
+
+#include <cmath>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/settings/settings.h"
+#include "corvane/surfaces/dtm.h"
+#include "instruments/shot_data.h"
+#include "platform/resources.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kFill{1408};
+constexpr TextId kCut{1729};
+constexpr TextId kRightOfLine{3871};
+constexpr TextId kLeftOfLine{3959};
+constexpr TextId kOnLine{2506};
+constexpr TextId kNoFootPoint{1575};
+constexpr TextId kBeyondTheLine{1796};
+
+/// Below this the surface and the ground are level.
+constexpr double kLevel = 0.001;
+
+void SetAllUnset(SurfaceStakeTexts& texts) {
+  const QString unset = FormatUnset();
+  for (QString* text : {&texts.horizontalAngle, &texts.zenith, &texts.slopeDistance, &texts.firstCoordinate,
+                        &texts.secondCoordinate, &texts.measuredElevation, &texts.designElevation, &texts.cutFill,
+                        &texts.station, &texts.offset, &texts.segmentKind}) {
+    *text = unset;
+  }
+}
+
+void SetCutFillTexts(double cutFill, SurfaceStakeTexts& texts) {
+  texts.cutFillLabel = LoadResource(kFill);
+  if (!IsSet(cutFill)) {
+    texts.cutFill = FormatVerticalDistance(kUnset);
+  } else if (std::abs(cutFill) < kLevel) {
+    texts.cutFill = FormatVerticalDistance(0.0);
+  } else if (cutFill < 0) {
+    texts.cutFill = FormatVerticalDistance(-cutFill);
+    texts.cutFillLabel = LoadResource(kCut);
+  } else {
+    texts.cutFill = FormatVerticalDistance(cutFill);
+  }
+}
+
+void SetOffsetTexts(double offset, SurfaceStakeTexts& texts) {
+  const double tolerance = GetSettings().m_stake.GetLineTolerance();
+  if (offset >= tolerance) {
+    texts.offset = FormatDistance(offset);
+    texts.offsetLabel = LoadResource(kRightOfLine);
+  } else if (offset <= -tolerance) {
+    texts.offset = FormatDistance(-offset);
+    texts.offsetLabel = LoadResource(kLeftOfLine);
+  } else {
+    texts.offset = FormatDistance(kUnset);
+    texts.offsetLabel = LoadResource(kOnLine);
+  }
+}
+
+}  // namespace
+
+bool IsCentreLineInUse(const CPolyRecord* line) {
+  return line && line->GetPointCount() > 0;
+}
+
+void CStakeDTMSolution::Clear() {
+  m_measured = CLocation::InitNull();
+  m_designElevation = m_cutFill = kUnset;
+  m_triangle = nullptr;
+  ClearCentreLine();
+}
+
+bool CStakeDTMSolution::SolveSurface(const CDtm* surface) {
+  double elevation = kUnset;
+  const DTM_TRIANGLE* triangle = nullptr;
+  if (surface && m_measured.HasPosition() && surface->GetElevation(m_measured, &elevation, &triangle)) {
+    m_designElevation = elevation;
+    m_cutFill = m_measured.HasElevation() ? elevation - m_measured.z : kUnset;
+    m_triangle = triangle;
+    return true;
+  }
+  m_designElevation = m_cutFill = kUnset;
+  m_triangle = nullptr;
+  return false;
+}
+
+void CStakeDTMSolution::SolveCentreLine(const CPolyRecord& line) {
+  ClearCentreLine();
+  if (!m_measured.HasPosition()) return;
+  std::optional<Projection> projection = line.FindNearestSegment(m_measured);
+  if (!projection) projection = line.StationOffsetOutsideSegments(m_measured);
+  if (!projection || !projection->foot.HasPosition()) return;
+  m_foot = projection->foot;
+  m_station = projection->station;
+  m_offset = projection->offset;
+  m_segment = projection->segment;
+}
+
+void CStakeDTMSolution::ClearCentreLine() {
+  m_foot = CLocation::InitNull();
+  m_station = m_offset = kUnset;
+  m_segment = nullptr;
+}
+
+SurfaceStakeTexts CStakeDTMSolution::BuildTexts(const instruments::CShotData* shot, const CPolyRecord* centreLine) {
+  SurfaceStakeTexts texts;
+  SetAllUnset(texts);
+  texts.offsetLabel = LoadResource(kRightOfLine);
+  texts.cutFillLabel = LoadResource(kFill);
+  if (!m_measured.HasPosition()) return texts;
+
+  if (shot) {
+    texts.horizontalAngle = FormatAngle(shot->m_reducedHorizontalAngle, kSettingsDecimals);
+    texts.zenith = FormatAngleDefault(shot->m_reducedZenithAngle);
+    texts.slopeDistance = FormatOffsetDistance(shot->m_reducedSlopeDistance);
+  }
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const bool eastingFirst =
+      order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+  texts.firstCoordinate = FormatCoordinate(eastingFirst ? m_measured.x : m_measured.y);
+  texts.secondCoordinate = FormatCoordinate(eastingFirst ? m_measured.y : m_measured.x);
+  texts.measuredElevation = FormatElevation(m_measured.z);
+  texts.designElevation = FormatElevation(m_designElevation);
+  // Where no foot is found the label still follows the sign of what is shown.
+  SetCutFillTexts(m_cutFill, texts);
+
+  if (!IsCentreLineInUse(centreLine)) {
+    ClearCentreLine();
+    return texts;
+  }
+  SolveCentreLine(*centreLine);
+  if (!m_foot.HasPosition()) {
+    texts.offsetLabel = LoadResource(kNoFootPoint);
+    return texts;
+  }
+  texts.station = FormatStation(m_station);
+  texts.segmentKind = m_segment ? m_segment->GetTypeName() : LoadResource(kBeyondTheLine);
+  SetOffsetTexts(m_offset, texts);
+  return texts;
+}
+
+}  // namespace corvane
