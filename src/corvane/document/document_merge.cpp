@@ -275,7 +275,7 @@ bool JobMerge::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment)
 }
 
 bool JobMerge::IsRoadNameUsed(const QString& name) const {
-  // TODO(roads): look in the record database, once roads are built from their records.
+  // Every road of the job is built from one of these records, and a record that does not build still holds its name.
   for (const CSurveyFileRecordLnxRoad* road : m_document.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>()) {
     if (!road->IsDeleted() && road->m_Name.compare(name, Qt::CaseInsensitive) == 0) return true;
   }

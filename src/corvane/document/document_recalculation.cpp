@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include <QScopedValueRollback>
@@ -10,6 +11,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "framework/system/main_window.h"
@@ -21,6 +23,7 @@
 #include "jobfile/records/map_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/road_records.h"
 
 namespace corvane {
 namespace {
@@ -111,7 +114,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   }
   WarnOfMovedCalibrationPoints();
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordGpsControl, CSurveyFileRecordExternalFile, CSurveyFileRecordPolyline,
-                             CSurveyFileRecordAlignment, CSurveyFileRecordBasemap>()) {
+                             CSurveyFileRecordAlignment, CSurveyFileRecordBasemap, CSurveyFileRecordLnxRoad>()) {
     for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
   }
   // Surfaces last, once the boundaries and breaklines that they follow are in the record database.
@@ -192,7 +195,12 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
       basemap && !GetBasemapDatabase().FindByRecordId(record.GetId())) {
     LoadBasemapRecord(*basemap);
   }
-  // TODO(roads): load a road that the record database does not hold yet.
+  if (const auto* road = RecordCast<CSurveyFileRecordLnxRoad>(&record)) {
+    const auto roads = GetRoads();
+    if (std::ranges::none_of(roads, [&](const CRoadRecord* each) { return each->GetRecordDbId() == road->GetId(); })) {
+      LoadLnxRoadRecord(*road, false);
+    }
+  }
 }
 
 bool CCorvaneDoc::LoadLayerRecord(const CSurveyFileRecord& record) {

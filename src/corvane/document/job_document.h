@@ -30,6 +30,7 @@ struct CSurveyFileRecordGpsDistDistOffset;
 struct CSurveyFileRecordGpsInstrument;
 struct CSurveyFileRecordGpsObservation;
 struct CSurveyFileRecordGpsObservationCoordinate;
+struct CSurveyFileRecordLnxRoad;
 struct CSurveyFileRecordGpsOffset;
 struct CSurveyFileRecordLevelingObservation;
 struct CSurveyFileRecordLevelingReduced;
@@ -88,6 +89,7 @@ class CNewShootFromTwoEndsPoint;
 class CNewStakeoutPoint;
 class CNewTrssPoint;
 class CRepSetList;
+class CRoadRecord;
 class DerivationIndex;
 class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
@@ -828,7 +830,25 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The points that setups, or GNSS bases, stand on, each once and in the order of first use.
   [[nodiscard]] DbIdList GetOccupiedPointIds() const;
   [[nodiscard]] DbIdList GetGpsBasePointIds() const;
-  // TODO(roads): StoreRoadRecord, which stores a road record and loads the road.
+
+  // Roads (document_roads.cpp). A road is a road-XML road record of the job, which stays in the index, and the road
+  // built from it, which the record database holds together with its centre line.
+
+  /// Writes the record into the job and builds its road. When the road cannot be built the record is purged again,
+  /// and with `showMessages` the surveyor is told why.
+  [[nodiscard]] bool StoreRoadRecord(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool showMessages);
+  /// Builds the road of a record that the index holds and files it with its centre line. A record that does not build
+  /// stays in the job, so as not to be lost; with `showMessages` the surveyor is told why.
+  bool LoadLnxRoadRecord(const CSurveyFileRecordLnxRoad& record, bool showMessages);
+  /// Takes the road and its record out of the job, destroys it and clears the reference; false, with the road kept,
+  /// when its record cannot be purged.
+  [[nodiscard]] bool DeleteRoad(CRoadRecord*& road);
+  /// In the order in which they were added.
+  [[nodiscard]] std::vector<CRoadRecord*> GetRoads() const;
+  /// Whatever the case; null when the job has no such road.
+  [[nodiscard]] CRoadRecord* FindRoadNamed(const QString& name) const;
+  [[nodiscard]] CRoadRecord* FindRoadOfAlignment(const CPolyRecord& alignment) const;
+  [[nodiscard]] bool HoldsRoad(const CRoadRecord* road) const;
 
  private:
   /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the

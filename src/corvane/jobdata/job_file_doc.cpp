@@ -7,6 +7,8 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/settings/globals.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -43,9 +45,16 @@ CJobFileDoc::CJobFileDoc()
 
 CJobFileDoc::~CJobFileDoc() {
   // The records go first, while all that they may refer to is still there.
+  ForgetCurrentRoad();
   m_records->RemoveAllRecords();
   if (g_document == this) g_document = nullptr;
   if (GetJobContext() == this) SetJobContext(nullptr);
+}
+
+void CJobFileDoc::ForgetCurrentRoad() {
+  // The program remembers the road by its address, which a road of the next job may come to have.
+  const CRoadRecord* current = GetGlobals().GetCurrentRoad();
+  if (current && m_records->ContainsRecord(current)) GetGlobals().SetCurrentRoad(nullptr);
 }
 
 bool CJobFileDoc::OnNewDocument() {
@@ -54,6 +63,7 @@ bool CJobFileDoc::OnNewDocument() {
 }
 
 void CJobFileDoc::DeleteContents() {
+  ForgetCurrentRoad();
   m_records->RemoveAllRecords();
   m_surfaces->RemoveAll();
   m_mapping->Build();

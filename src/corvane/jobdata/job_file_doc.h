@@ -126,7 +126,6 @@ class CJobFileDoc : public JobContext {
   CPointRecord* FindOrCreatePointAt(QString& name, const CLocation& location, const QString& description,
                                     const KdlFeatureCodeInfoList& attributes = {});
   void SelectMarkedDesignPoints(CSelection& selection) const;
-  // TODO(roads): ResaveRoadsOfAlignment, which writes again every road that uses an alignment.
 
   // Descriptions.
   /// Starts the description list afresh, from the job's points if the settings ask for that.
@@ -192,6 +191,8 @@ class CJobFileDoc : public JobContext {
   SurveyFileDatabase m_RecordIndex;
 
  private:
+  /// Before the records go: the road that the program remembers may be one of them.
+  void ForgetCurrentRoad();
   [[nodiscard]] bool IsPointNameFree(const QString& name) const;
 
   JobUnits m_units{.distance = DistanceUnit::InternationalFeet};

@@ -6,8 +6,11 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/road_records.h"
 
 namespace corvane {
 namespace {
@@ -126,6 +129,26 @@ void CGlobals::RememberLayer(LayerUse use, const CDbId& layer) {
   if (!job || !prompted) return;
 
   if (const CLayerRecord* record = job->GetLayerDatabase().FindLayerById(layer)) m_layers.*name = record->GetName();
+}
+
+void CGlobals::SetCurrentRoad(const CRoadRecord* road) {
+  m_currentRoad = road;
+  const CSurveyFileRecordLnxRoad* data = road ? road->GetLnxRecord() : nullptr;
+  if (!data) return;
+  const bool onRoad =
+      IsSet(m_roadStation) && m_roadStation >= data->m_HAL_StartStation && m_roadStation <= data->m_HAL_EndStation;
+  if (onRoad) return;
+  m_roadStation = data->m_HAL_StartStation;
+  m_roadInterval = data->m_StationInterval;
+}
+
+CRoadRecord* CGlobals::GetValidatedRecord() const {
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  if (!job || !m_currentRoad) return nullptr;
+  for (CRecord* record : job->GetRecordDatabase().Records(RecordKind::Road)) {
+    if (record == m_currentRoad) return static_cast<CRoadRecord*>(record);
+  }
+  return nullptr;
 }
 
 CGlobals& GetGlobals() {

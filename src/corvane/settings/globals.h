@@ -51,10 +51,15 @@ class CGlobals {
   void UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos);
 
   /// The road that stakeout and the road routines work on, not owned; its station equations decide how stations are
-  /// shown and typed. Whoever sets it clears it before the road goes.
-  void SetCurrentRoad(const CRoadRecord* road) { m_currentRoad = road; }
+  /// shown and typed. Whoever sets it clears it before the road goes. A road whose stations do not take in the
+  /// remembered road station brings its own start station and station interval.
+  void SetCurrentRoad(const CRoadRecord* road);
   [[nodiscard]] const CRoadRecord* GetCurrentRoad() const { return m_currentRoad; }
-  // TODO(roads): GetValidatedRecord, which finds the current road among the job's roads, with its station and interval.
+  /// The current road while the open job still holds it; null otherwise.
+  [[nodiscard]] CRoadRecord* GetValidatedRecord() const;
+  /// The station and station interval of the current road, in metres, for the road screens to start from.
+  double m_roadStation = kUnset;
+  double m_roadInterval = kUnset;
 
   SunShotValues m_sunShot;
   CodeValues m_codes;

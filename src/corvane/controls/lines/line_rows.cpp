@@ -309,8 +309,8 @@ void CCompoundLineControl::DeleteStoredLine() {
   for (CRecord* record : job->GetRecordDatabase().Records(RecordKind::Polyline)) {
     CPolyRecord* line = AsPolyline(record);
     if (!line || line->GetRecordKey() != m_line.GetRecordKey()) continue;
-    std::ignore = job->DeletePolyline(*line);
-    // TODO(roads): write again the roads that used an alignment, with ResaveRoadsOfAlignment.
+    // A road's centre line belongs to the road, which is built from its own record; it goes only with the road.
+    if (line->GetOwnerKind() != PolyOwnerKind::Road) std::ignore = job->DeletePolyline(*line);
     break;
   }
   m_line.CreateNewData();

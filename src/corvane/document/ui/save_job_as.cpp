@@ -7,6 +7,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/file_copy.h"
 #include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/roads/legacy_road_files.h"
+#include "corvane/roads/road_record.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
@@ -108,6 +110,16 @@ void CopyBasemaps(const CBasemapDatabase& basemaps, const QString& oldFolder, co
   }
 }
 
+/// Roads read from a road file refer to it by its name in the job's folder. Problems are not shown: the job itself
+/// was saved, and a road whose file stayed behind is read from the old folder's copy no more.
+void CopyRoadFiles(const CCorvaneDoc& document, const QString& oldFolder, const QString& newFolder) {
+  QStringList ignored;
+  for (const CRoadRecord* road : document.GetRoads()) {
+    if (road->GetFileKind() != RoadFileKind::Legacy) continue;
+    std::ignore = CopyRoadWithTemplates(oldFolder + road->GetFileName(), newFolder, ignored);
+  }
+}
+
 }  // namespace
 
 QString FindWorldFile(const QString& folder, const QString& imageName) {
@@ -137,7 +149,7 @@ void SaveJobAs(const QString& target) {
   const QString newFolder = GetFolderFromPath(document.GetJobFilePath());
   if (!CopyCompanionFile(document.GetFeatureLibraryFileName(), oldFolder, newFolder)) return;
   if (IsSameFolder(oldFolder, newFolder)) return;
-  // TODO(roads): copy the road file of every road, with the template files that it names.
+  CopyRoadFiles(document, oldFolder, newFolder);
   CopyBasemaps(document.GetBasemapDatabase(), oldFolder, newFolder);
 }
 

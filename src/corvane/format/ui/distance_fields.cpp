@@ -8,12 +8,15 @@
 #include "corvane/format/ui/measured_field.h"
 #include "corvane/format/units.h"
 #include "corvane/format/value_parser.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/settings/globals.h"
 #include "rtk/antennas/antenna.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kNotAnElevation{2446};
+constexpr TextId kStationNotInZone{3226};
 
 constexpr double kMaxCoordinate = 1e10;
 constexpr double kMaxHeightDifferenceMetres = 1e5;
@@ -206,11 +209,17 @@ void DDX_RoadStation(CDataExchange& dx, ControlId id, double& station) {
   const auto parse = [](const QString& text) -> std::optional<ParsedValue> {
     const std::optional<ZonedStation> typed = ParseStationWithZone(text);
     if (!typed) return {};
-    // TODO(roads): on a current road take its StationFromZone, and fail with text 3226 outside the zone.
-    return ParsedValue{typed->station};
+    // On a road with station equations the typed station is a displayed one, which its zone turns into the road's
+    // running station; it is unset when the station does not lie in that zone.
+    const CRoadRecord* road = GetGlobals().GetValidatedRecord();
+    return ParsedValue{road ? road->ToInternalStation(typed->station, typed->zone) : typed->station};
   };
   const auto format = [](double value) { return FormatStationWithZone(value, {.grouping = false}); };
-  MeasuredField{parse, format, CheckSigned}.Exchange(dx, id, station);
+  const auto check = [](CDataExchange& exchange, double value) {
+    if (!IsSet(value)) FailDataExchange(exchange, kStationNotInZone);
+    CheckSigned(exchange, value);
+  };
+  MeasuredField{parse, format, check}.Exchange(dx, id, station);
 }
 
 void DDV_DistanceRange(CDataExchange& dx, double distance) {

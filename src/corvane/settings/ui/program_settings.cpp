@@ -296,7 +296,8 @@ bool CProgramSettings::StationFormatChanged() const {
 void CProgramSettings::FollowAppliedPages() {
   if (m_descriptions->DescriptionFilesChanged()) ReloadDescriptionFiles();
   HandFeatureLibraryToJob();
-  // TODO(roads): read the job's roads again when StationFormatChanged(), so that their stations take it.
+  // The job's roads are built from their road-XML records, whose stations are metres; a changed station format
+  // reaches them when they are next shown, so none is read again.
   if (CCorvaneApp* app = GetApp()) app->GetMainFrame().OnDevicesChanged();
 }
 

@@ -1,0 +1,131 @@
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+#include "corvane/settings/globals.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kRoadNotBuilt{7562};
+
+struct ResultScreens : JobScreens {
+  void ShowResults(TextId title, const QStringList& lines) override { shown.emplace_back(title, lines); }
+  std::vector<std::pair<TextId, QStringList>> shown;
+};
+
+class JobRoads : public testing::Test {
+ protected:
+  JobRoads() { job.SetScreens(&screens); }
+  ~JobRoads() override {
+    GetGlobals().SetCurrentRoad(nullptr);
+    job.SetScreens(nullptr);
+  }
+
+  bool Store(CSurveyFileRecordLnxRoad record, bool showMessages = true) {
+    return job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(std::move(record)), showMessages);
+  }
+
+  /// The road records of the job, as its index holds them.
+  [[nodiscard]] int RoadRecordCount() const {
+    return static_cast<int>(job.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>().size());
+  }
+
+  /// The road's centre line is filed among the polylines.
+  [[nodiscard]] bool FilesCentreLineOf(const CRoadRecord& road) const {
+    return job.GetRecordDatabase().ContainsRecord(&road.GetAlignment());
+  }
+
+  JobBuilder job;
+  ResultScreens screens;
+};
+
+TEST_F(JobRoads, AStoredRoadIsBuiltFiledWithItsCentreLineAndComesBackWithTheJob) {
+  ASSERT_TRUE(Store(test::StraightRoad("Main Street.lnx")));
+
+  ASSERT_EQ(job.GetRoads().size(), 1u);
+  CRoadRecord* road = job.FindRoadNamed("main street");
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->GetAlignment().GetName(), "Main Street.lnx");
+  EXPECT_EQ(road->GetAlignment().GetOwnerKind(), PolyOwnerKind::Road);
+  EXPECT_TRUE(FilesCentreLineOf(*road));
+  EXPECT_EQ(job.FindRoadOfAlignment(road->GetAlignment()), road);
+  // The centre line is the road's, so the name stays free for a polyline of the job.
+  EXPECT_FALSE(job.IsPolylineNameUsed("Main Street.lnx"));
+
+  job.Reopen();
+  road = job.FindRoadNamed("Main Street");
+  ASSERT_TRUE(road);
+  ASSERT_TRUE(road->GetLnxRecord());
+  EXPECT_EQ(road->GetLnxRecord()->m_Name, "Main Street.lnx");
+  EXPECT_TRUE(FilesCentreLineOf(*road));
+  const std::optional<CLocation> edge = road->GetStationOffsetLocation(150, 3.5, false);
+  ASSERT_TRUE(edge);
+  EXPECT_THAT(*edge, IsAt({1003.5, 5150, 101 - 0.07}));
+  EXPECT_EQ(RoadRecordCount(), 1);
+}
+
+TEST_F(JobRoads, ARecordThatBuildsNoRoadIsRefusedAndPurgedWithTheReasonShownWhenAsked) {
+  CSurveyFileRecordLnxRoad broken = test::StraightRoad("Broken");
+  broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;  // an arc without a radius
+  EXPECT_FALSE(Store(broken, false));
+  EXPECT_TRUE(screens.shown.empty());
+  EXPECT_FALSE(Store(broken));
+  ASSERT_EQ(screens.shown.size(), 1u);
+  EXPECT_EQ(screens.shown.front().first, kRoadNotBuilt);
+  EXPECT_FALSE(screens.shown.front().second.isEmpty());
+  EXPECT_TRUE(job.GetRoads().empty());
+  EXPECT_EQ(RoadRecordCount(), 0);
+  job.Reopen();
+  EXPECT_EQ(RoadRecordCount(), 0);
+}
+
+TEST_F(JobRoads, ARecordThatNoLongerBuildsStaysInTheJobWithoutARoad) {
+  CSurveyFileRecordLnxRoad broken = test::StraightRoad("Old");
+  broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
+  job.Add(broken);
+  job.Reopen();
+  EXPECT_TRUE(job.GetRoads().empty());
+  EXPECT_TRUE(screens.shown.empty());
+  EXPECT_EQ(RoadRecordCount(), 1);
+}
+
+TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurrentRoad) {
+  ASSERT_TRUE(Store(test::StraightRoad("A")));
+  ASSERT_TRUE(Store(test::StraightRoad("B")));
+  CRoadRecord* road = job.FindRoadNamed("A");
+  GetGlobals().SetCurrentRoad(road);
+  EXPECT_EQ(GetGlobals().GetValidatedRecord(), road);
+  const CPolyRecord* centreLine = &road->GetAlignment();
+
+  ASSERT_TRUE(job.DeleteRoad(road));
+  EXPECT_EQ(road, nullptr);
+  EXPECT_FALSE(job.GetRecordDatabase().ContainsRecord(centreLine));
+  EXPECT_EQ(GetGlobals().GetValidatedRecord(), nullptr);
+  EXPECT_EQ(job.GetRoads().size(), 1u);
+  EXPECT_FALSE(job.DeleteRoad(road));
+
+  job.Reopen();
+  ASSERT_EQ(job.GetRoads().size(), 1u);
+  EXPECT_EQ(job.GetRoads().front()->GetName(), "B");
+}
+
+TEST_F(JobRoads, TheCurrentRoadBringsItsStartAndIntervalAndIsForgottenWithTheJob) {
+  ASSERT_TRUE(Store(test::StraightRoad("A")));
+  GetGlobals().m_roadStation = 500;
+  GetGlobals().SetCurrentRoad(job.GetRoads().front());
+  EXPECT_EQ(GetGlobals().m_roadStation, 0);
+  EXPECT_EQ(GetGlobals().m_roadInterval, 25);
+  GetGlobals().m_roadStation = 120;
+  GetGlobals().SetCurrentRoad(job.GetRoads().front());
+  EXPECT_EQ(GetGlobals().m_roadStation, 120);
+
+  job.Reopen();
+  // The road object of the closed job is gone; the one built anew is another.
+  EXPECT_EQ(GetGlobals().GetValidatedRecord(), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane

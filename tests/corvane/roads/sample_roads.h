@@ -1,0 +1,52 @@
+#pragma once
+
+#include <numbers>
+
+#include "jobfile/records/road_records.h"
+
+namespace corvane::test {
+
+/// A road due north from (1000, 5000) at station 0 to station 200, a level straight at 100 m then climbing 2 % from
+/// station 100; both sides a 3.5 m lane falling 2 % and a 1 m shoulder falling 4 %, from station 0.
+inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name) {
+  CSurveyFileRecordLnxRoad road;
+  road.m_Name = name;
+  road.m_StationInterval = 25;
+  road.m_HAL_StartStation = 0;
+  road.m_HAL_EndStation = 200;
+  road.m_VAL_StartStation = 0;
+  road.m_VAL_EndStation = 200;
+  road.m_HAL_StartPoint = {.north = 5000, .east = 1000};
+
+  CSurveyFileLnxHorzAlignSeg straight;
+  straight.m_Type = LnxHorizontalType::Straight;
+  straight.m_StartStation = 0;
+  straight.m_EndStation = 200;
+  straight.m_Length = 200;
+  straight.m_StartAzimuth = std::numbers::pi / 2;
+  straight.m_StartCoordinate = {.north = 5000, .east = 1000};
+  straight.m_EndCoordinate = {.north = 5200, .east = 1000};
+  road.m_horizontalElements = {straight};
+
+  const auto profilePoint = [](double station, double elevation) {
+    CSurveyFileLnxVertAlignSeg point;
+    point.m_Type = LnxVerticalType::Point;
+    point.m_IntersectionPoint = {station, elevation};
+    return point;
+  };
+  road.m_verticalElements = {profilePoint(0, 100), profilePoint(100, 100), profilePoint(200, 102)};
+
+  CSurveyFileLnxTemplate lane;
+  lane.m_TemplateName = "Lane";
+  lane.m_SideSlopeCutGrade = -50;
+  lane.m_SideSlopeFillGrade = -25;
+  lane.m_segments = {
+      {.m_Code = "EP", .m_HorizontalDistance = 3.5, .m_IsGradeNotDistance = true, .m_SourceA = -0.02},
+      {.m_Code = "SH", .m_HorizontalDistance = 1, .m_IsGradeNotDistance = true, .m_SourceA = -0.04},
+  };
+  road.m_templates = {lane};
+  road.m_templateApplications = {{.m_Station = 0, .m_LeftSideName = "Lane", .m_RightSideName = "Lane"}};
+  return road;
+}
+
+}  // namespace corvane::test
