@@ -5,6 +5,8 @@
 #include "corvane/core/plan_extents.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/roads/road_edges.h"
+#include "corvane/roads/road_record.h"
 
 namespace corvane {
 namespace {
@@ -44,9 +46,21 @@ CPreviewSet::CPreviewSet(std::unique_ptr<CPolyRecord> set, ColorRef colour, int 
 
 CPreviewSet::~CPreviewSet() = default;
 
+CPreviewRoad::CPreviewRoad(const CRoadRecord& road, bool buildEdges, ColorRef colour, int width)
+    : m_pRoad(&road), m_crColour(colour), m_nWidth(width) {
+  if (buildEdges) m_elements = BuildRoadEdgeLines(road);
+}
+
+CPreviewRoad::CPreviewRoad(std::unique_ptr<CRoadRecord> road, bool buildEdges, ColorRef colour, int width)
+    : CPreviewRoad(*road, buildEdges, colour, width) {
+  m_owned = std::move(road);
+}
+
+CPreviewRoad::~CPreviewRoad() = default;
+
 bool PreviewItems::IsEmpty() const {
-  return locations.empty() && points.empty() && lines.empty() && sets.empty() && infiniteLines.empty() &&
-         overlayLocations.empty() && overlayLines.empty();
+  return locations.empty() && points.empty() && lines.empty() && sets.empty() && roads.empty() &&
+         infiniteLines.empty() && overlayLocations.empty() && overlayLines.empty();
 }
 
 void PreviewItems::Clear() {
@@ -60,6 +74,7 @@ void PreviewItems::ShareFrom(const PreviewItems& other) {
   Append(lines, other.lines);
   Append(overlayLines, other.overlayLines);
   Append(sets, other.sets);
+  Append(roads, other.roads);
   Append(infiniteLines, other.infiniteLines);
 }
 
@@ -72,6 +87,15 @@ void PreviewItems::AddToExtents(PlanExtents& extents, bool profile) const {
     } else {
       set->m_pSet->AddToExtents(extents);
     }
+  }
+  for (const auto& road : roads) {
+    const CPolyRecord& alignment = road->m_pRoad->GetAlignment();
+    if (profile) {
+      alignment.AddProfileExtents(extents);
+      continue;
+    }
+    alignment.AddToExtents(extents);
+    for (const auto& edge : road->m_elements) edge->AddToExtents(extents);
   }
   for (const auto& line : lines) ExtendBySegment(extents, *line->m_pSegment);
   for (const auto& line : overlayLines) ExtendBySegment(extents, *line->m_pSegment);

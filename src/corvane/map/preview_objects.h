@@ -16,6 +16,7 @@ namespace corvane {
 
 class CPointRecord;
 class CPolyRecord;
+class CRoadRecord;
 class CSegment;
 class PlanExtents;
 
@@ -87,6 +88,23 @@ class CPreviewSet {
   std::unique_ptr<CPolyRecord> m_owned;
 };
 
+/// A road: its centre line and, when asked for, its outer edges, drawn in a colour at a width in pixels.
+class CPreviewRoad {
+ public:
+  CPreviewRoad(const CRoadRecord& road, bool buildEdges, ColorRef colour, int width);
+  CPreviewRoad(std::unique_ptr<CRoadRecord> road, bool buildEdges, ColorRef colour, int width);
+  ~CPreviewRoad();
+
+  const CRoadRecord* m_pRoad;
+  std::vector<std::unique_ptr<CPolyRecord>> m_elements;  ///< The edges, drawn one pixel wide.
+  ColorRef m_crColour;
+  int m_nWidth;
+  [[nodiscard]] bool OwnsRoad() const { return m_owned != nullptr; }
+
+ private:
+  std::unique_ptr<CRoadRecord> m_owned;
+};
+
 /// A text placed against an edge or the middle of the map.
 struct CMapCtrlAnchorText {
   enum Flag : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
@@ -106,7 +124,7 @@ struct PreviewItems {
   std::vector<std::shared_ptr<CPreviewInfiniteLine>> infiniteLines;
   std::vector<std::shared_ptr<CPreviewLocation>> overlayLocations;  ///< drawn at every paint, without a render
   std::vector<std::shared_ptr<CPreviewLine>> overlayLines;          ///< drawn at every paint, without a render
-  // TODO(roads): CPreviewRoad, with the road's edge polylines.
+  std::vector<std::shared_ptr<CPreviewRoad>> roads;
   std::vector<CMapCtrlAnchorText> anchorTexts;
 
   [[nodiscard]] bool IsEmpty() const;

@@ -12,6 +12,7 @@
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/segment_outline.h"
+#include "corvane/roads/road_record.h"
 #include "framework/angles.h"
 #include "jobfile/records/point_records.h"
 
@@ -26,6 +27,8 @@ constexpr int kMarksDoubleAboveHeight = 55;
 // A quarter and a half of the small icon's side.
 constexpr int kStartCircleSize = 4;
 constexpr int kEndArrowLength = 8;
+/// The pen of roads' centre lines, in pixels.
+constexpr int kAlignmentWidth = 3;
 
 int RoundHalfDown(double value) {
   return static_cast<int>(std::ceil(value - 0.5));
@@ -93,7 +96,7 @@ SceneLayer SceneBuilder::BuildRecords(const CJobFileDoc& job, const QString& cen
   layer.items.emplace_back(scene::ResetLabels{map_colours::kRecordLabels});
   // TODO(surfaces): the triangle edges of the map's surfaces, first of all.
   AddPolylinePass(layer, job);
-  // TODO(roads): the roads' alignments, in their own pen.
+  AddAlignmentPass(layer, job);
   QuickAccessMap featureLinks;
   if (m_options.showPointFeatureCodes) {
     featureLinks = job.CollectLinkedRecords(RecordType::Feature);
@@ -109,9 +112,27 @@ void SceneBuilder::AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) co
   for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
     const auto* polyline = dynamic_cast<const CPolyRecord*>(record);
     if (!polyline || !record->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, true)) continue;
-    if (!IsShown(*record)) continue;
+    // A road's centre line is drawn with its road, in the alignment's pen.
+    if (!IsShown(*record) || polyline->GetOwnerKind() == PolyOwnerKind::Road) continue;
     AddPolyline(layer, *polyline, polyline->GetColour(), std::max(polyline->GetLineWeight(), 1));
   }
+}
+
+void SceneBuilder::AddAlignmentPass(SceneLayer& layer, const CJobFileDoc& job) const {
+  const auto [topLeft, bottomRight] = WorldCorners(m_view, m_mapRect);
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Road)) {
+    if (!record->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, true) || !IsShown(*record)) continue;
+    AddRoad(layer, static_cast<const CRoadRecord&>(*record), map_colours::kAlignment, kAlignmentWidth);
+  }
+}
+
+void SceneBuilder::AddRoad(SceneLayer& layer, const CRoadRecord& road, ColorRef colour, int width) const {
+  const CPolyRecord& alignment = road.GetAlignment();
+  if (alignment.HasNoHorizontalSegments()) return;
+  // The segments one by one, so that a centre line is not taken for a polyline with its end marks.
+  PolylineBatch batch;
+  for (const auto& segment : alignment.HorizontalSegments()) AddSegmentOutline(batch, *segment, m_view);
+  AddStrokes(layer, batch, colour, width);
 }
 
 void SceneBuilder::AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const {
@@ -234,6 +255,10 @@ SceneLayer SceneBuilder::BuildPreview(const PreviewItems& previews, bool preview
     }
     AddPolyline(layer, *set->m_pSet, colour, set->m_nWidth);
   }
+  for (const auto& road : previews.roads) {
+    AddRoad(layer, *road->m_pRoad, road->m_crColour, road->m_nWidth);
+    for (const auto& edge : road->m_elements) AddPolyline(layer, *edge, road->m_crColour, 1);
+  }
   AddLines(layer, previews);
 
   layer.items.emplace_back(scene::ResetLabels{labelBack});
@@ -286,7 +311,9 @@ void SceneBuilder::AddLocations(SceneLayer& layer, const PreviewItems& previews)
 
 SceneLayer SceneBuilder::BuildProfilePreview(const PreviewItems& previews, bool showNames, ColorRef labelBack) {
   SceneLayer layer;
-  // TODO(roads): the roads' vertical alignments, before the sets.
+  for (const auto& road : previews.roads) {
+    AddPolylineProfile(layer, road->m_pRoad->GetAlignment(), road->m_crColour, road->m_nWidth);
+  }
   for (const auto& set : previews.sets) {
     ColorRef colour = set->m_crColour;
     if (m_rules.isSelected && m_rules.isSelected(*set->m_pSet)) {

@@ -20,6 +20,7 @@ class CPointRecord;
 class QuickAccessMap;
 struct PointFacts;
 struct PreviewItems;
+class CRoadRecord;
 
 /// Colours of the map, as 0x00BBGGRR.
 namespace map_colours {
@@ -30,6 +31,8 @@ inline constexpr ColorRef kMarks = platform::MakeColor(192, 192, 192);
 inline constexpr ColorRef kRecordLabels = platform::MakeColor(255, 255, 192);
 inline constexpr ColorRef kPreviewLabels = platform::MakeColor(128, 255, 255);
 inline constexpr ColorRef kMagenta = platform::MakeColor(255, 0, 255);
+/// Roads' centre lines.
+inline constexpr ColorRef kAlignment = kBlack;
 inline constexpr ColorRef kRed = platform::MakeColor(255, 0, 0);
 inline constexpr ColorRef kBlue = platform::MakeColor(0, 0, 255);
 }  // namespace map_colours
@@ -65,12 +68,15 @@ class SceneBuilder {
 
   /// The strokes of a polyline with its direction marks, in one pen.
   void AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const;
+  /// The road's centre line, segment by segment.
+  void AddRoad(SceneLayer& layer, const CRoadRecord& road, ColorRef colour, int width) const;
 
  private:
   void AddPoint(SceneLayer& layer, const PointFacts& facts, ColorRef colour, bool bold, bool preview = false);
   [[nodiscard]] QStringList LabelsOf(const PointFacts& facts) const;
   void AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const QString& centredPoint);
   void AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const;
+  void AddAlignmentPass(SceneLayer& layer, const CJobFileDoc& job) const;
   void AddDirectionMarks(SceneLayer& layer, const CPolyRecord& polyline) const;
   void AddPolylineProfile(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const;
   void AddLines(SceneLayer& layer, const PreviewItems& previews) const;

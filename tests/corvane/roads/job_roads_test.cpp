@@ -43,7 +43,7 @@ class JobRoads : public testing::Test {
 };
 
 TEST_F(JobRoads, AStoredRoadIsBuiltFiledWithItsCentreLineAndComesBackWithTheJob) {
-  ASSERT_TRUE(Store(test::StraightRoad("Main Street.lnx")));
+  ASSERT_TRUE(Store(sample::StraightRoad("Main Street.lnx")));
 
   ASSERT_EQ(job.GetRoads().size(), 1u);
   CRoadRecord* road = job.FindRoadNamed("main street");
@@ -68,7 +68,7 @@ TEST_F(JobRoads, AStoredRoadIsBuiltFiledWithItsCentreLineAndComesBackWithTheJob)
 }
 
 TEST_F(JobRoads, ARecordThatBuildsNoRoadIsRefusedAndPurgedWithTheReasonShownWhenAsked) {
-  CSurveyFileRecordLnxRoad broken = test::StraightRoad("Broken");
+  CSurveyFileRecordLnxRoad broken = sample::StraightRoad("Broken");
   broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;  // an arc without a radius
   EXPECT_FALSE(Store(broken, false));
   EXPECT_TRUE(screens.shown.empty());
@@ -83,7 +83,7 @@ TEST_F(JobRoads, ARecordThatBuildsNoRoadIsRefusedAndPurgedWithTheReasonShownWhen
 }
 
 TEST_F(JobRoads, ARecordThatNoLongerBuildsStaysInTheJobWithoutARoad) {
-  CSurveyFileRecordLnxRoad broken = test::StraightRoad("Old");
+  CSurveyFileRecordLnxRoad broken = sample::StraightRoad("Old");
   broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
   job.Add(broken);
   job.Reopen();
@@ -93,8 +93,8 @@ TEST_F(JobRoads, ARecordThatNoLongerBuildsStaysInTheJobWithoutARoad) {
 }
 
 TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurrentRoad) {
-  ASSERT_TRUE(Store(test::StraightRoad("A")));
-  ASSERT_TRUE(Store(test::StraightRoad("B")));
+  ASSERT_TRUE(Store(sample::StraightRoad("A")));
+  ASSERT_TRUE(Store(sample::StraightRoad("B")));
   CRoadRecord* road = job.FindRoadNamed("A");
   GetGlobals().SetCurrentRoad(road);
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), road);
@@ -113,7 +113,7 @@ TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurren
 }
 
 TEST_F(JobRoads, TheCurrentRoadBringsItsStartAndIntervalAndIsForgottenWithTheJob) {
-  ASSERT_TRUE(Store(test::StraightRoad("A")));
+  ASSERT_TRUE(Store(sample::StraightRoad("A")));
   GetGlobals().m_roadStation = 500;
   GetGlobals().SetCurrentRoad(job.GetRoads().front());
   EXPECT_EQ(GetGlobals().m_roadStation, 0);

@@ -4,7 +4,7 @@
 
 #include "jobfile/records/road_records.h"
 
-namespace corvane::test {
+namespace corvane::sample {
 
 /// A road due north from (1000, 5000) at station 0 to station 200, a level straight at 100 m then climbing 2 % from
 /// station 100; both sides a 3.5 m lane falling 2 % and a 1 m shoulder falling 4 %, from station 0.
@@ -49,4 +49,4 @@ inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name) {
   return road;
 }
 
-}  // namespace corvane::test
+}  // namespace corvane::sample

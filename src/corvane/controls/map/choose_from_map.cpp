@@ -15,6 +15,7 @@
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/scene_painter.h"
+#include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/screen_metrics.h"
@@ -47,6 +48,7 @@ constexpr std::size_t kThree = 3;
 constexpr int kMarkerOffset = 8;
 constexpr int kPathWidth = 3;
 constexpr int kChosenLineWidth = 3;
+constexpr int kHighlightedRoadWidth = 5;
 constexpr int kLocationMarkSize = 8;
 constexpr qsizetype kMaxLineName = 256;
 
@@ -110,8 +112,9 @@ void CChooseMapControl::DrawMap(QPainter& painter) {
   if (Has(kChooseOne) && Has(kPolylines | kAlignments) && !Has(kChooseMany) && !m_chosenPolyline.IsEmpty()) {
     builder.AddPolyline(marks, m_chosenPolyline, map_colours::kRed, kChosenLineWidth);
   }
-  if (Has(kChooseOne) && Has(kRoad)) {
-    // TODO(roads): draw the highlighted road in red, five wide.
+  if (Has(kChooseOne) && Has(kRoad) && m_highlightedRecord && m_highlightedRecord->GetType() == RecordKind::Road) {
+    builder.AddRoad(marks, static_cast<const CRoadRecord&>(*m_highlightedRecord), map_colours::kRed,
+                    kHighlightedRoadWidth);
   }
   MapScene scene;
   ScenePainter(painter, scene).Paint(marks, {});

@@ -38,6 +38,7 @@ constexpr TextId kTypeHeading{4648};
 constexpr TextId kPolylineType{2903};
 constexpr TextId kAlignmentType{1655};
 constexpr IconId kLineIcon{1749};
+constexpr IconId kRoadIcon{224};
 constexpr ColorRef kPreviewColour = platform::MakeColor(255, 0, 0);
 constexpr int kPreviewWidth = 4;
 
@@ -155,8 +156,9 @@ void CSelectLineByDescription::Fill() {
                   : (job ? std::vector<CRecord*>(job->GetRecordDatabase().Records(RecordKind::Polyline).begin(),
                                                  job->GetRecordDatabase().Records(RecordKind::Polyline).end())
                          : std::vector<CRecord*>());
-  // TODO(roads): the alignments of the job's roads, with the road icon.
-  // Each line goes on top, so that the last one found is the first row.
+  const int roadIcon = list.AddIcon(kRoadIcon);
+  // Each line goes on top, so that the last one found is the first row. The roads' centre lines are filed among the
+  // polylines, and are listed as alignments with the road's icon.
   for (CRecord* record : records) {
     CPolyRecord* line = AsPolyline(record);
     if (!line) continue;
@@ -164,7 +166,7 @@ void CSelectLineByDescription::Fill() {
                          : line->IsPolylineRecord() ? LoadResourceString(kPolylineType)
                                                     : QString("???");
     m_lines.insert(m_lines.begin(), line);
-    list.InsertItem(0, line->GetName(), icon);
+    list.InsertItem(0, line->GetName(), line->GetOwnerKind() == PolyOwnerKind::Road ? roadIcon : icon);
     list.SetItemText(0, 1, type);
   }
   if (!m_lines.empty()) list.SelectItem(0);

@@ -272,7 +272,7 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& /*alignment*/, const
     m_cancelled = true;
     return false;
   }
-  // TODO(roads): make the road records of the alignment's cross sections, once the job holds roads.
+  // TODO(roads): make the road-XML road record of the alignment's cross sections, as the road manager imports one.
   return true;
 }
 

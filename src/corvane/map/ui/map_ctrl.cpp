@@ -16,6 +16,7 @@
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/render_worker.h"
 #include "corvane/map/scene_builder.h"
+#include "corvane/roads/road_record.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/screen_metrics.h"
@@ -300,6 +301,14 @@ void CMapCtrl::AddPreviewSet(const CPolyRecord& set, ColorRef colour, int width)
 
 void CMapCtrl::AddPreviewSet(std::unique_ptr<CPolyRecord> set, ColorRef colour, int width) {
   if (set) m_previews.sets.push_back(std::make_shared<CPreviewSet>(std::move(set), colour, width));
+}
+
+void CMapCtrl::AddPreviewRoad(const CRoadRecord& road, bool buildEdges, ColorRef colour, int width) {
+  m_previews.roads.push_back(std::make_shared<CPreviewRoad>(road, buildEdges, colour, width));
+}
+
+void CMapCtrl::AddPreviewRoad(std::unique_ptr<CRoadRecord> road, bool buildEdges, ColorRef colour, int width) {
+  if (road) m_previews.roads.push_back(std::make_shared<CPreviewRoad>(std::move(road), buildEdges, colour, width));
 }
 
 void CMapCtrl::AddPreviewSetWithGrades(std::unique_ptr<CPolyRecord> set, ColorRef colour, int width, bool toTheLeft,

@@ -34,6 +34,7 @@ namespace corvane {
 class CJobFileDoc;
 class CPointRecord;
 class CPolyRecord;
+class CRoadRecord;
 class CBasemap;
 class CBasemapSet;
 class CCompoundSmartDescCtrl;
@@ -93,6 +94,10 @@ class CMapCtrl : public QWidget, public Window {
   void AddPreviewInfiniteLine(const CLocation& origin, double direction, bool bothWays, ColorRef colour, int width);
   void AddPreviewSet(const CPolyRecord& set, ColorRef colour, int width);
   void AddPreviewSet(std::unique_ptr<CPolyRecord> set, ColorRef colour, int width);
+  /// The road's centre line in the colour and width, and with `buildEdges` its outer edges one pixel wide. A borrowed
+  /// road must outlive the preview.
+  void AddPreviewRoad(const CRoadRecord& road, bool buildEdges, ColorRef colour, int width);
+  void AddPreviewRoad(std::unique_ptr<CRoadRecord> road, bool buildEdges, ColorRef colour, int width);
   /// A template drawn in profile: the polyline (which may be null) and rays of the two grades, in per cent, from its
   /// end, with a level run between them.
   void AddPreviewSetWithGrades(std::unique_ptr<CPolyRecord> set, ColorRef colour, int width, bool toTheLeft,
@@ -206,6 +211,7 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] CRecord* PickAnyRecord(QPoint pixel);
   [[nodiscard]] CPointRecord* PickPoint(QPoint pixel);
   [[nodiscard]] CPolyRecord* PickLine(QPoint pixel, std::uint32_t mask);
+  [[nodiscard]] CRoadRecord* PickRoad(QPoint pixel);
   /// The segment of the line nearest the pixel, and whether the tap was on one of its ends.
   [[nodiscard]] std::pair<int, HitPart> HitTestLineSegment(QPoint pixel, const CPolyRecord& line) const;
   /// The world rectangle round the pixel that a pick searches: the pick radius, times the pass.

@@ -7,6 +7,7 @@
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_candidate_chooser.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
 #include "framework/system/main_window.h"
 
@@ -25,6 +26,7 @@ QString DescribeCandidate(const CRecord& record) {
     return description.isEmpty() ? point->GetName() : point->GetName() + "  " + description;
   }
   if (const auto* line = dynamic_cast<const CPolyRecord*>(&record)) return line->GetName();
+  if (record.GetType() == RecordKind::Road) return static_cast<const CRoadRecord&>(record).GetName();
   return {};
 }
 
@@ -210,9 +212,24 @@ bool CMapCtrl::OnTapLine(QPoint pixel) {
   return true;
 }
 
-bool CMapCtrl::OnTapRoad(QPoint /*pixel*/) {
-  // TODO(roads): pick a road record, through the road chooser when several lie under the tap.
-  return false;
+CRoadRecord* CMapCtrl::PickRoad(QPoint pixel) {
+  CJobFileDoc* job = GetJob();
+  if (!job) return nullptr;
+  CSelection candidates(&job->GetRecordDatabase());
+  const std::vector<CRecord*> found =
+      CollectCandidates(*this, candidates, RecordKind::Road, [&](int pass) { return SearchSquareAt(pixel, pass); });
+  const CLiveUpdatePauseGuard pause(OwnerDialog());
+  CRecord* chosen = ChooseCandidate(found);
+  return chosen ? static_cast<CRoadRecord*>(chosen) : nullptr;
+}
+
+bool CMapCtrl::OnTapRoad(QPoint pixel) {
+  if (!HasAny(m_pickMask, map_pick::kRoads)) return false;
+  CRoadRecord* road = PickRoad(pixel);
+  if (!road) return false;
+  SendNotify({.code = PickCode::Road, .record = road});
+  ApplyPick(*road);
+  return true;
 }
 
 bool CMapCtrl::OnTapVerticalSegment(QPoint pixel) {

@@ -11,6 +11,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_options.h"
 #include "corvane/map/ui/map_tools.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
@@ -189,11 +190,14 @@ bool CMapCtrl::ShowMapOptions() {
 
 bool CMapCtrl::IsRecordShown(const CRecord& record) const {
   const auto* line = dynamic_cast<const CPolyRecord*>(&record);
-  // TODO(roads): a road is judged by the line inside it.
+  // A road is judged by its centre line: its layer is the line's.
+  const auto* road = record.GetType() == RecordKind::Road ? static_cast<const CRoadRecord*>(&record) : nullptr;
+  const CRecord& judged = road ? static_cast<const CRecord&>(road->GetAlignment()) : record;
+  if (road) line = &road->GetAlignment();
   if (m_options.filterByLayer) {
-    if (!AsPoint(&record) && !line) return false;
-    if (record.GetLayerId() != m_options.layerFilter) return false;
-  } else if (const CJobFileDoc* job = GetJob(); job && !job->GetLayerDatabase().IsRecordVisible(record)) {
+    if (!AsPoint(&judged) && !line) return false;
+    if (judged.GetLayerId() != m_options.layerFilter) return false;
+  } else if (const CJobFileDoc* job = GetJob(); job && !job->GetLayerDatabase().IsRecordVisible(judged)) {
     return false;
   }
   switch (record.GetType()) {
