@@ -8,6 +8,7 @@
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 namespace {
@@ -75,6 +76,18 @@ CPointRecord* CNewGpsPoint::Store() {
     default:
       return StoreOverNamesake([&] { return document.StoreGnssObservation(*this) != nullptr; });
   }
+}
+
+bool CNewGpsPoint::SetGnssPosition(const CRtkPositionOutputData& position, bool promptName,
+                                   CCompoundSmartDescCtrl* descriptionControl) {
+  m_position = std::make_shared<const CRtkPositionOutputData>(position);
+  m_descriptionControl = descriptionControl;
+  if (promptName || m_prompts.NeedsPrompt()) {
+    PointPrompts rows = m_prompts;
+    rows.name = promptName || rows.name;
+    if (!PromptWith(rows, kConfirmPointTitle)) return false;
+  }
+  return Store() != nullptr;
 }
 
 CPointRecord* CNewGpsOffsetPoint::Store() {

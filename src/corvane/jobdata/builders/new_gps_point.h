@@ -25,7 +25,11 @@ class CNewGpsPoint : public CNewRecordData {
   /// observation, averaged with it on the grid or geodetically, or otherwise as a new point in its place. Gives the
   /// point; null when nothing could be stored.
   CPointRecord* Store();
-  // TODO(gnss): SetGnssPosition, which takes a position from the receiver, prompts and stores.
+  /// Takes the receiver's position, asks for the details that m_prompts switches on (and the name with `promptName`)
+  /// and stores the point. The description row, when given, lends its codes and is kept in step. False when the
+  /// surveyor cancels or nothing could be stored.
+  [[nodiscard]] bool SetGnssPosition(const CRtkPositionOutputData& position, bool promptName,
+                                     CCompoundSmartDescCtrl* descriptionControl);
 
   /// The confirmation of the point's name and layer before it is stored; the builder keeps the layer chosen. False
   /// when cancelled.

@@ -110,4 +110,13 @@ rtkReceiverError CDemoReceiver::ReturnSatInfo(CRtkSvOutputData& satellites) {
   return rtkReceiverError::Ok;
 }
 
+rtkReceiverError CDemoReceiver::StartDataCollection(CRtkInputData /*input*/) {
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) {
+  FillPosition(position);
+  return rtkReceiverError::Ok;
+}
+
 }  // namespace rtk

@@ -37,6 +37,9 @@ class CDemoReceiver : public CRtkReceiver {
   rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override;
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override;
   rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) override;
+  /// A collection takes the one position it reports.
+  rtkReceiverError StartDataCollection(CRtkInputData input) override;
+  rtkReceiverError StopDataCollection(CRtkRawOutputData& raw, CRtkPositionOutputData& position) override;
 
   /// The position it reports, of the mark.
   [[nodiscard]] static LatLngHt SimulatedPosition();

@@ -1,0 +1,97 @@
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+
+#include <cmath>
+
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kBaseChanged{4385};
+
+bool& ReadInProgress() {
+  static bool reading = false;
+  return reading;
+}
+
+GnssSetup* CurrentGnssSetup() {
+  CCorvaneDoc* document = GetJobDocument();
+  return document ? &document->GetCurrentSetup().GetGnssSetup() : nullptr;
+}
+
+/// The recorded base position of the setup; the setup keeps latitude, longitude and height as x, y and z.
+LatLngHt RecordedBase(const GnssSetup& setup) {
+  const CLocation& base = setup.m_startedBasePosition;
+  return {base.x, base.y, base.z};
+}
+
+/// Runs one library read under the program-wide guard, and lets the base that came with fresh data be checked.
+template <class Output, class Read, class Reset>
+rtkReceiverError GuardedRead(ReceiverHandle receiver, Output& output, Read read, Reset reset) {
+  bool& reading = ReadInProgress();
+  if (reading) return rtkReceiverError::Failed;
+  reading = true;
+  const rtkReceiverError result = read(receiver, output);
+  if (result == rtkReceiverError::Ok && output.m_error == rtkReceiverError::Ok &&
+      CheckBaseChange(output.m_basePosition, output.m_baseAntenna) == BaseChange::Taken) {
+    reset(output);
+    rtkResetAfterDcob(rtkGetInstrument({}));
+  }
+  // TODO(coordsys): hand the datum parameters that a correction stream broadcasts to the job's projection engine.
+  reading = false;
+  return result;
+}
+
+void ResetSatellites(CRtkSvOutputData& satellites) {
+  satellites = {};
+  satellites.m_error = rtkReceiverError::Failed;
+}
+
+}  // namespace
+
+bool IsGeodeticWithinTolerance(const LatLngHt& first, const LatLngHt& second, double tolerance) {
+  if (!first.IsValid() || !second.IsValid()) return false;
+  const double north = NorthDistance(first.latitude - second.latitude, first.height);
+  const double east = EastDistance(first.latitude, first.longitude - second.longitude, first.height);
+  return std::abs(north) <= tolerance && std::abs(east) <= tolerance &&
+         std::abs(first.height - second.height) <= tolerance;
+}
+
+BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna) {
+  GnssSetup* setup = CurrentGnssSetup();
+  if (!base.IsValid() || !setup || !setup->IsGnssSetupComplete()) return BaseChange::None;
+  if (setup->CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) != GnssReceiverRole::Rover)
+    return BaseChange::None;
+  const LatLngHt recorded = RecordedBase(*setup);
+  // A setup that never recorded where its base was started has nothing to compare with.
+  if (!recorded.IsValid()) return BaseChange::None;
+  if (IsGeodeticWithinTolerance(base, recorded, kBaseChangeTolerance) && antenna == setup->m_startedBaseAntenna)
+    return BaseChange::None;
+
+  // The rover now works against another base, so the observations that follow cannot be reduced with the setup's.
+  // TODO(gnss): store the new base where the receiver names it, or run the quick-start survey wizard for it.
+  MessageBoxByIdType(kBaseChanged, MessageStyle::Warning);
+  setup->ClearGnssSetup();
+  return BaseChange::Declined;
+}
+
+rtkReceiverError ReadGpsPosition(ReceiverHandle receiver, CRtkPositionOutputData& position) {
+  return GuardedRead(receiver, position, rtkReturnGpsPosition, [](CRtkPositionOutputData& data) { data.InitData(); });
+}
+
+rtkReceiverError ReadReceiverStatus(ReceiverHandle receiver, CRtkStatusOutputData& status) {
+  return GuardedRead(receiver, status, rtkReturnReceiverStatus, [](CRtkStatusOutputData& data) { data.InitData(); });
+}
+
+rtkReceiverError ReadPostProcessStatus(ReceiverHandle receiver, CRtkStatusOutputData& status) {
+  return GuardedRead(receiver, status, rtkReturnPostProcessStatus, [](CRtkStatusOutputData& data) { data.InitData(); });
+}
+
+rtkReceiverError ReadSatelliteInfo(ReceiverHandle receiver, CRtkSvOutputData& satellites) {
+  return GuardedRead(receiver, satellites, rtkReturnSatInfo, ResetSatellites);
+}
+
+}  // namespace corvane

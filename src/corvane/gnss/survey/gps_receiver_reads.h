@@ -1,0 +1,30 @@
+#pragma once
+
+#include "corvane/namespace.h"
+#include "rtk/rtk.h"
+
+// The reads of the receiver's position, status, post-processing status and satellites through which every GNSS screen
+// goes. Each watches the base that the receiver reports: when the job's rover suddenly works against another base, the
+// job's GNSS setup cannot stand, and the surveyor is told. One read runs at a time in the program, since message loops
+// run inside a read; a second returns Failed at once. UI thread only.
+
+namespace corvane {
+
+/// Two base positions closer than this, with the same antenna, are the same base.
+inline constexpr double kBaseChangeTolerance = 0.02;
+
+/// What CheckBaseChange made of the reported base.
+enum class BaseChange { None = 0, Declined = 1, Taken = 2, WaitFailed = -1 };
+
+rtkReceiverError ReadGpsPosition(ReceiverHandle receiver, CRtkPositionOutputData& position);
+rtkReceiverError ReadReceiverStatus(ReceiverHandle receiver, CRtkStatusOutputData& status);
+rtkReceiverError ReadPostProcessStatus(ReceiverHandle receiver, CRtkStatusOutputData& status);
+rtkReceiverError ReadSatelliteInfo(ReceiverHandle receiver, CRtkSvOutputData& satellites);
+
+/// Whether the base reported with the data differs from the base of the job's setup, and what became of that.
+[[nodiscard]] BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna);
+
+/// Whether two geodetic positions agree within a distance in metres on north, east and height.
+[[nodiscard]] bool IsGeodeticWithinTolerance(const LatLngHt& first, const LatLngHt& second, double tolerance);
+
+}  // namespace corvane

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <optional>
+
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
+#include "framework/ui/dialog.h"
+#include "framework/ui/precise_timer.h"
+#include "rtk/records/input_data.h"
+#include "rtk/rtk.h"
+
+namespace instruments {
+class C3dLevelBubbleCtrl;
+}
+
+namespace corvane {
+
+class CCompoundSmartDescCtrl;
+
+/// The base of every modal GNSS measuring screen. It reads the active receiver's position on a 250 ms tick, once per
+/// update interval, gives up after too many failed reads in a row, and accepts by itself when the criteria monitor
+/// says so; the screen that derives from it shows what it reads.
+class CGpsMeasurementBaseClass : public CDialogCE {
+ public:
+  static constexpr std::chrono::milliseconds kTick{250};
+  static constexpr std::chrono::milliseconds kUpdateInterval{1000};
+  /// Failed reads in a row that only show a waiting state; the next one ends the screen.
+  static constexpr int kMostBusyAnswers = 10;
+  static constexpr int kMostFailedReads = 45;
+
+  CGpsMeasurementBaseClass(bool requireLevel, const QString& pointName, CCompoundSmartDescCtrl* description,
+                           DialogId layout, Window* parent = nullptr);
+  ~CGpsMeasurementBaseClass() override;
+
+  void StartUpdates() override;
+  void StopUpdates() override;
+  [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
+  /// Stops the updates while another screen covers this one, and starts them again when it returns.
+  bool Pause(bool pause);
+
+  /// The display that shows the receiver's tilt, when the receiver has a level bubble.
+  virtual void AttachLevelBubble(instruments::C3dLevelBubbleCtrl* display) { m_levelBubble = display; }
+  [[nodiscard]] virtual bool IsMeasuring() const { return false; }
+  virtual void CloseWithResult(DialogResult result);
+  virtual void OnUpdateTick();
+
+  /// The job's base has gone since the screen opened, or the receiver's port has closed.
+  [[nodiscard]] bool IsConnectionLost() const;
+  /// Starts the receiver's data collection and, unless it collects without an occupation, the monitor's occupation.
+  [[nodiscard]] rtkReceiverError StartDataCollection(const CRtkInputData& input);
+  [[nodiscard]] rtkReceiverError StopDataCollection(CRtkRawOutputData& raw, CRtkPositionOutputData& position);
+  /// The staking screens' store of the point where the rover stands; true when a point was stored.
+  bool StoreAtCurrentPosition(const PointPrompts& prompts);
+
+  [[nodiscard]] CGpsCriteriaMonitor& GetMonitor() { return m_monitor; }
+  [[nodiscard]] const CRtkPositionOutputData& GetPosition() const { return m_position; }
+  [[nodiscard]] const QString& GetStatusText() const { return m_statusText; }
+  [[nodiscard]] int GetReadCount() const { return m_readCount; }
+
+  int m_measurementKind = 0;
+
+ protected:
+  void OnInitDialog() override;
+  void OnCancel() override;
+  void OnDestroy() override;
+  bool CanCloseAll(bool opening) override;
+
+  /// The monitor accepted the position without asking: true when the screen stored its result, which closes it.
+  [[nodiscard]] virtual bool StorePosition() = 0;
+  virtual void ShowReceiverBusy() = 0;
+  virtual void ShowPositionFailure() = 0;
+  /// Copies the polled position into m_position, reduces and shows it; false ends the poll.
+  [[nodiscard]] virtual bool ShowPosition() = 0;
+  /// With `clearAll` also the texts that stay between reads.
+  virtual void ClearPosition(bool clearAll) = 0;
+
+  /// Reads the position once, or again every 50 ms until it is fresh or the update interval is over. False when the
+  /// tick is to end.
+  bool PollPosition();
+  void UpdateLevelBubble();
+  void OnProgramSettings();
+  void ResetCounts() { m_readCount = m_fixCount = 0; }
+
+  bool m_requireLevel;
+  CRtkPositionOutputData m_position;
+  CRtkPositionOutputData m_polledPosition;
+  CRtkRawOutputData m_rawOutput;
+  int m_tickCount = 0;
+  CPreciseTimer m_timer;
+  std::chrono::milliseconds m_updateInterval = kUpdateInterval;
+  int m_readCount = 0;
+  int m_fixCount = 0;
+  QString m_statusText;
+  int m_noPositionCount = 0;
+  int m_busyCount = 0;
+  bool m_hasFix = false;
+  bool m_polling = false;
+  bool m_updating = true;
+  bool m_hadBase = false;
+  CGpsCriteriaMonitor m_monitor;
+  std::uint32_t m_settingsPages;
+  CRtkPositionOutputData m_storedPosition;
+  CNewGpsPoint m_newPoint;
+  CPointRecord* m_storedPoint = nullptr;
+
+ private:
+  [[nodiscard]] bool FailPoll(rtkReceiverError code);
+  void EndAfterReceiverError(TextId message);
+  [[nodiscard]] bool IsAutoAcceptDue() const;
+
+  instruments::C3dLevelBubbleCtrl* m_levelBubble = nullptr;
+};
+
+/// The active receiver; the GNSS screens always address it by an empty name.
+[[nodiscard]] ReceiverHandle ActiveReceiver();
+/// The grid place of the position's mark, through the job's coordinate system; none, after the engine's message, when
+/// it cannot be had.
+[[nodiscard]] std::optional<CLocation> ComputeGridOfPosition(const CRtkPositionOutputData& position);
+/// Latitude, longitude and height as a point's geodetic position holds them.
+[[nodiscard]] CLocation GeodeticOf(const CRtkPositionOutputData& position);
+/// A position at the origin of latitude and longitude, at no height, is none.
+[[nodiscard]] bool IsAtOrigin(const CRtkPositionOutputData& position);
+
+}  // namespace corvane
