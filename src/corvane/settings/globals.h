@@ -85,6 +85,7 @@ class CGlobals {
   QString m_nextStakePointName;  ///< The point that staking, or the search for the next point, goes to next.
   QString m_lastGnssPointName;   ///< From which GNSS screens number on.
   QString m_lastDescription;
+  StationSteppingValues m_stationStepping;
   BacksightSets m_backsightSets;              ///< Emptied whenever the setup changes.
   std::deque<double> m_calcStack;             ///< The calculator's, from the bottom up.
   KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.

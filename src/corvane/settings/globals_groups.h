@@ -132,6 +132,14 @@ struct StakingValues {
   int mapMode = 1;
 };
 
+/// The station stepping of the station pickers of line staking, which the stake pages step back. Metres.
+struct StationSteppingValues {
+  double startStation = kUnset;  ///< Of the design line.
+  double endStation = kUnset;
+  double interval = kUnset;
+  double nextStation = kUnset;  ///< The station picked, plus the interval.
+};
+
 struct LevellingValues {
   int backsightOrForesight = 0;
   int trigAlternateSequence = 0;

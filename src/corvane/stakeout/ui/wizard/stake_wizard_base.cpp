@@ -1,0 +1,331 @@
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+
+#include <cmath>
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/wizard/stake_measurement.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/dialog_messages.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kPointCaption{2221};
+constexpr TextId kDescriptionCaption{2065};
+constexpr TextId kStationCaption{2314};
+constexpr TextId kOffsetCaption{3465};
+constexpr TextId kVerticalCaption{3344};
+constexpr TextId kRightSide{1711};
+constexpr TextId kLeftSide{2646};
+constexpr TextId kTurnRefused{1398};
+
+/// The tool bar's settings show the stakeout, point naming and compass pages.
+constexpr std::uint32_t kStakeSettingsPages =
+    settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass;
+constexpr MessageId kMsgSettingsChanged{0x8002};
+
+constexpr double kOnLine = 0.001;
+constexpr double kLevelGrade = 4.84813681109536e-6;  // One arc-second.
+
+enum class TurnGun { OnDemand = 0, OnDemandToDesignZenith = 1, OnEntry = 2, OnEntryToDesignZenith = 3 };
+
+TurnGun GetTurnGunSetting() {
+  return static_cast<TurnGun>(GetSettings().m_stake.turnGun);
+}
+
+bool TurnsOnEntry(TurnGun turn) {
+  return turn == TurnGun::OnEntry || turn == TurnGun::OnEntryToDesignZenith;
+}
+
+bool TurnsToDesignZenith(TurnGun turn) {
+  return turn == TurnGun::OnDemandToDesignZenith || turn == TurnGun::OnEntryToDesignZenith;
+}
+
+bool IsGnssMode() {
+  return GetSettings().m_general.operatingMode == OperatingMode::Gnss;
+}
+
+bool Can(InstCaps query) {
+  return iGetCaps(iGetInstrument(), query) != 0;
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+/// As-staked station and offset of a measured location, against the line at the design station.
+struct AsStaked {
+  double station = kUnset;
+  double offset = kUnset;
+};
+
+AsStaked MeasureAgainstLine(const CPolyRecord& line, double designStation, double lineDirection,
+                            const CLocation& measured) {
+  const std::optional<StationPoint> onLine = line.LocationAtStation(designStation);
+  if (!onLine || !measured.HasPosition()) return {};
+  const double dx = measured.x - onLine->location.x;
+  const double dy = measured.y - onLine->location.y;
+  if (!IsSet(lineDirection)) {
+    return {designStation + onLine->DistanceAhead(measured), onLine->OffsetOf(measured)};
+  }
+  const double along = dx * std::cos(lineDirection) + dy * std::sin(lineDirection);
+  const double right = dx * std::sin(lineDirection) - dy * std::cos(lineDirection);
+  return {designStation + along, right};
+}
+
+/// The design of a point target: the design point when there is one, else the design location.
+template <class Builder>
+void SetPointDesign(Builder& stake, CPointRecord* designPoint, const CLocation& designLocation, double elevation) {
+  if (designPoint) {
+    stake.SetDesignPoint(designPoint);
+    stake.m_designLocation = designPoint->GetGridLocation();
+  } else if (designLocation.HasPosition()) {
+    stake.SetDesignPoint(nullptr);
+    stake.m_designLocation = designLocation;
+  }
+  stake.m_designLocation.z = elevation;
+}
+
+/// The slope values of a slope stake, and of the reference point when the target has one.
+template <class Record>
+void FillSlopeRecord(Record& record, const StakeTargetRecord& target, const CLocation& designLocation,
+                     const CLocation& measured, bool withReference) {
+  record.m_AsStakedElevation = measured.z;
+  record.m_DesignElevation = target.m_designElevation;
+  record.m_AheadOnStation = target.m_aheadOnStation;
+  record.m_HorizontalToHinge = target.m_horizontalToHinge;
+  record.m_VerticalToHinge = target.m_verticalToHinge;
+  record.m_UsedSlope = static_cast<UsedSlope>(target.m_slopeFlag ? 0 : 1);
+  record.m_DesignSlope = target.m_designSlope;
+  record.m_ObserveredSlope = target.m_observedSlope;
+  if (withReference) {
+    record.m_ReferenceOffset = target.m_referenceOffset;
+    record.m_ReferenceDesignNorth = designLocation.y;
+    record.m_ReferenceDesignEast = designLocation.x;
+    record.m_ReferenceDesignElevation = designLocation.z;
+    record.m_ReferenceDeltaNorth = designLocation.y - measured.y;
+    record.m_ReferenceDeltaEast = designLocation.x - measured.x;
+    record.m_ReferenceDeltaElevation =
+        designLocation.HasElevation() && measured.HasElevation() ? designLocation.z - measured.z : kUnset;
+  } else {
+    record.m_ReferenceDesignNorth = measured.y;
+    record.m_ReferenceDesignEast = measured.x;
+    record.m_ReferenceDesignElevation = measured.z;
+  }
+}
+
+}  // namespace
+
+CStakeWizardBaseClass::CStakeWizardBaseClass(Window* owner)
+    : CWizardCE(owner),
+      m_captionLine1(LoadResourceString(kPointCaption)),
+      m_captionLine2(LoadResourceString(kDescriptionCaption)),
+      m_stationCaption(LoadResourceString(kStationCaption)),
+      m_offsetCaption(LoadResourceString(kOffsetCaption)),
+      m_verticalCaption(LoadResourceString(kVerticalCaption)) {
+  ShowSettingsButton();
+  OnClick(kIdSettings, [this] { OnProgramSettings(); });
+}
+
+CStakeWizardBaseClass::~CStakeWizardBaseClass() {
+  if (m_forgetSetupOnClose && GetJobDocument()) Setup().ClearStationSetup();
+}
+
+bool CStakeWizardBaseClass::ComputeTurnValues(const CLocation& location, double& horizontalAngle, double& zenith,
+                                              double& horizontalDistance, double& verticalDistance) const {
+  if (IsGnssMode()) return true;
+  const std::optional<StakeStation> station = GetStakeStation();
+  const StakeTurnValues values = station ? ComputeStakeTurnValues(*station, location) : StakeTurnValues{};
+  horizontalAngle = values.horizontalAngle;
+  zenith = values.zenith;
+  horizontalDistance = values.horizontalDistance;
+  verticalDistance = values.verticalDistance;
+  return true;
+}
+
+void CStakeWizardBaseClass::TurnToDesign(bool force) {
+  if (IsGnssMode() || !Can(InstCaps::CanTurn)) return;
+  const TurnGun turnGun = GetTurnGunSetting();
+  if (!TurnsOnEntry(turnGun) && !force) return;
+
+  const InstrumentHandle instrument = iGetInstrument();
+  const CurrentSetup& setup = Setup();
+  const bool designZenith = setup.GetOccupiedPoint() && !setup.IsHorizontalOnlySetup() &&
+                            m_designLocation.HasElevation() && TurnsToDesignZenith(turnGun);
+  double zenith = m_turnZenith;
+  if (!designZenith) {
+    CShotData current(kShotZenithAngle);
+    if (iTakeShot(instrument, current) && IsSet(current.m_zenithAngle)) zenith = current.m_zenithAngle;
+  }
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  std::ignore = iStop(instrument);
+  const bool turned = iTurnTo(instrument, m_turnAngle, zenith);
+  if (turned) {
+    while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
+  }
+  progress.Close();
+  if (!turned) MessageBoxById(kTurnRefused);
+}
+
+bool CStakeWizardBaseClass::SkipsSolutionPage() const {
+  if (IsGnssMode()) return true;
+  if (Can(InstCaps::CanTurn) && TurnsOnEntry(GetTurnGunSetting())) return true;
+  return Can(InstCaps::Tracks) && Can(InstCaps::AutoLock);
+}
+
+void CStakeWizardBaseClass::OnProgramSettings() {
+  CWizardCEPage* page = GetCurrentPage();
+  if (page) page->SendMessage(kMsgMayCover);
+  const bool confirmed = CProgramSettings(kStakeSettingsPages).DoModal() == DialogResult::Ok;
+  if (page && confirmed) page->SendMessage(kMsgSettingsChanged);
+  if (page) page->SendMessage(kMsgUncovered);
+}
+
+void CStakeWizardBaseClass::WritePendingNotes() {
+  while (!m_pendingNotes.empty()) {
+    GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.front());
+    m_pendingNotes.pop_front();
+  }
+}
+
+template <class Builder>
+bool CStakeWizardBaseClass::StoreByKind(Builder& measured) {
+  // Each kind's builder starts as a copy of the measuring page's, and hands back what the store wrote.
+  const auto store = [&measured](auto& stake) {
+    const bool stored = stake.Store();
+    measured.m_storedRecordId = stake.m_storedRecordId;
+    measured.m_name = stake.m_name;
+    measured.m_designRecordId = stake.m_designRecordId;
+    measured.m_designName = stake.m_designName;
+    return stored;
+  };
+  const auto startFrom = [&measured](auto& stake) { static_cast<Builder&>(stake) = measured; };
+  switch (m_target.m_kind) {
+    case StakeTargetKind::Point: {
+      Builder stake;
+      startFrom(stake);
+      SetPointDesign(stake, m_designPoint, m_designLocation, m_target.m_designElevation);
+      return store(stake);
+    }
+    case StakeTargetKind::Line: {
+      LineStake<Builder> stake;
+      startFrom(stake);
+      stake.SetDesignRecord(m_line.GetRecordDbId());
+      stake.m_designLocation = m_designLocation.WithElevation(m_target.m_designElevation);
+      stake.m_designStation = m_target.m_station;
+      stake.m_designOffset = m_target.m_offset;
+      const AsStaked asStaked = MeasureAgainstLine(m_line, m_target.m_station, m_lineDirection, measured.m_location);
+      stake.m_asStakedStation = asStaked.station;
+      stake.m_asStakedOffset = asStaked.offset;
+      return store(stake);
+    }
+    case StakeTargetKind::SlopeStake:
+    case StakeTargetKind::SlopeStakeWithReference: {
+      if (!IsSet(m_target.m_designElevation)) return false;
+      LineSlopeStake<Builder> stake;
+      startFrom(stake);
+      stake.SetDesignRecord(m_line.GetRecordDbId());
+      auto& record = stake.m_slope;
+      record.m_DesignStation = m_target.m_station;
+      if (m_target.m_side == 1 || m_target.m_side == 2) record.m_Side = static_cast<StakeSide>(m_target.m_side);
+      record.m_HorizontalToCenterline = m_target.m_horizontalToCenterline;
+      record.m_VerticalToCenterline = m_target.m_verticalToCenterline;
+      FillSlopeRecord(record, m_target, m_designLocation, measured.m_location,
+                      m_target.m_kind == StakeTargetKind::SlopeStakeWithReference);
+      return store(stake);
+    }
+    case StakeTargetKind::PointSlopeStake:
+    case StakeTargetKind::PointSlopeStakeWithReference: {
+      if (!IsSet(m_target.m_designElevation)) return false;
+      PointSlopeStake<Builder> stake;
+      startFrom(stake);
+      stake.SetDesignPoint(GetJobDocument()->GetPointDatabase().FindPointByName(m_target.m_text));
+      auto& record = stake.m_slope;
+      record.m_DesignAzimuth = m_target.m_designAzimuth;
+      FillSlopeRecord(record, m_target, m_designLocation, measured.m_location,
+                      m_target.m_kind == StakeTargetKind::PointSlopeStakeWithReference);
+      return store(stake);
+    }
+  }
+  return false;
+}
+
+void CStakeWizardBaseClass::AfterStore(const QString& name, const CDbId& designId, const QString& designName) {
+  if (name.isEmpty()) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  } else {
+    GetJobDocument()->m_lastPointName = name;
+    GetGlobals().m_lastStakedPointName = name;
+  }
+  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  CPointRecord* design = designId ? points.FindPointById(designId) : nullptr;
+  if (!design && !designName.isEmpty()) design = points.FindPointByName(designName);
+  if (design) std::ignore = GetJobDocument()->SetPointStakeMarks(*design, design->IsDesignPoint(), true);
+}
+
+bool CStakeWizardBaseClass::StoreStakedPoint(CNewStakeoutPoint& measured) {
+  WritePendingNotes();
+  const bool stored = StoreByKind(measured);
+  if (!stored) return false;
+  OnPointStored(measured);
+  AfterStore(measured.m_name, measured.m_designRecordId, measured.m_designName);
+  return true;
+}
+
+bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
+                                                 const std::shared_ptr<const rtk::CRtkPositionOutputData>& position) {
+  WritePendingNotes();
+  measured.m_position = position;
+  measured.m_kind = GnssPointKind::Stakeout;
+  if (measured.m_name.isEmpty()) return false;
+  const bool stored = StoreByKind(measured);
+  if (!stored) return false;
+  OnGnssPointStored(measured);
+  AfterStore(measured.m_name, measured.m_designRecordId, measured.m_designName);
+  return true;
+}
+
+// Station-and-offset wizards.
+
+CStakeWizardOffsetBaseClass::CStakeWizardOffsetBaseClass(Window* owner) : CStakeWizardBaseClass(owner) {
+  m_pointTarget = false;
+}
+
+void CStakeWizardOffsetBaseClass::UpdateDescription() {
+  static const QString kNone = QStringLiteral("---");
+  if (!IsSet(m_offsetStation)) {
+    m_stationText = m_offsetText = m_verticalText = kNone;
+    return;
+  }
+  m_stationText = UsesRoadStations() ? FormatStationWithZone(m_offsetStation) : FormatStation(m_offsetStation);
+  m_offsetText = FormatDistance(std::abs(m_offsetDistance));
+  if (std::abs(m_offsetDistance) >= kOnLine) {
+    m_offsetText += LoadResourceString(m_offsetDistance > 0 ? kRightSide : kLeftSide);
+  }
+  const VerticalOffset& vertical = m_verticalOffset;
+  const bool level =
+      vertical.isGrade ? std::abs(std::atan2(vertical.value, 1.0)) < kLevelGrade : std::abs(vertical.value) < kOnLine;
+  if (level) {
+    m_verticalText = kNone;
+  } else {
+    m_verticalText = vertical.isGrade ? FormatPercent(vertical.value) : FormatVerticalDistance(vertical.value);
+  }
+}
+
+}  // namespace corvane

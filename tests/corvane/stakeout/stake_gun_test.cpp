@@ -1,0 +1,196 @@
+#include "corvane/stakeout/ui/wizard/stake_gun.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kStoreAtDesignDistance{922};
+constexpr ControlId kSkip{923};
+constexpr ControlId kInOut{611};
+constexpr ControlId kInOutCaption{901};
+constexpr ControlId kLeftRight{906};
+constexpr ControlId kLeftRightCaption{903};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kCutFillCaption{896};
+constexpr ControlId kRodElevation{911};
+constexpr ControlId kEditDesignElevation{1173};
+constexpr ControlId kTarget{2953};
+constexpr TextId kTargetHeightChanged{1240};
+
+/// A wizard of the stake page alone, its target set as the map's pick sets it before the wizard starts.
+class OnePointWizard : public CStakeWizardBaseClass {
+ public:
+  explicit OnePointWizard(CPointRecord& design) {
+    m_designPoint = &design;
+    m_designLocation = design.GetGridLocation();
+    m_target.m_designElevation = m_designLocation.z;
+    m_description = "Staked " + design.GetName();
+    AddPage(m_stake);
+  }
+
+  CStakeGun m_stake;
+};
+
+class StakeGunTest : public StakeWizardTest {
+ protected:
+  QString Text(ControlId id) const { return surveyor.Text(id); }
+};
+
+/// Each rod position against its design point, worked out by hand on the line of sight from the station at 1000, 1000:
+/// the foot F of the design point D on the sight to the rod R lies |R−S| along it at (R−S)·(D−S) / |R−S|, the rod is
+/// |R−S| − that beyond it, and |(R−S) × (D−S)| / |R−S| to the side; the cut or fill is the rod's less D's elevation.
+struct GuidanceCase {
+  CLocation design;
+  CLocation rod;
+  const char* inOutCaption;
+  const char* inOut;
+  const char* sideCaption;
+  const char* side;
+  const char* cutFillCaption;
+  const char* cutFill;
+};
+
+const GuidanceCase kGuidanceCases[] = {
+    // |R−S| = 35.5383, F at 36.0456: 0.507 short; the cross product 30 puts D on the left by 0.844; 11.3 over 11.
+    {{1020, 1030, 11}, {1020.4, 1029.1, 11.3}, "Out", "0.507", "Left", "0.844", "Cut", "0.300"},
+    // |R−S| = 32.0039, F at 29.9963: 2.008 beyond; D lies right by 15 / 32.0039; 11.5 under 12.
+    {{1000, 1030, 12}, {999.5, 1032, 11.5}, "In", "2.008", "Right", "0.469", "Fill", "0.500"},
+    // D lies behind the instrument, 10 m back: the rod must come in by its own 20 m and those 10.
+    {{1000.5, 990, 9}, {1000, 1020, 10}, "In", "30.000", "Right", "0.500", "Cut", "1.000"},
+};
+
+TEST_F(StakeGunTest, AKeyedInShotToTheRodTellsHowToMoveItAndHowMuchToCutOrFill) {
+  for (const GuidanceCase& row : kGuidanceCases) {
+    SCOPED_TRACE(row.inOut);
+    CPointRecord& design = job.AddPoint("D" + QString(row.inOut), row.design);
+    OnePointWizard wizard(design);
+    surveyor.Run(wizard, [&] {
+      EXPECT_EQ(Text(kInOut), "---");
+      EXPECT_EQ(Text(kInOutCaption), "In");
+      KeyInShotTo(row.rod);
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(Text(kInOutCaption), row.inOutCaption);
+      EXPECT_EQ(Text(kInOut), row.inOut);
+      EXPECT_EQ(Text(kLeftRightCaption), row.sideCaption);
+      EXPECT_EQ(Text(kLeftRight), row.side);
+      EXPECT_EQ(Text(kCutFillCaption), row.cutFillCaption);
+      EXPECT_EQ(Text(kCutFill), row.cutFill);
+      EXPECT_THAT(wizard.m_stake.GetMeasuredLocation(), IsAt(row.rod, 0.001));
+      if (&row == &kGuidanceCases[0]) surveyor.Picture("stake_gun");
+      surveyor.CloseWindow();
+    });
+  }
+}
+
+TEST_F(StakeGunTest, StoringKeepsTheStakeWithItsDesignAndMarksTheDesignPointStaked) {
+  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
+  OnePointWizard wizard(design);
+  wizard.m_stake.m_closeAfterStore = true;
+  wizard.m_pendingNotes = {"First note", "Second note"};
+  const std::size_t notesBefore = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size();
+  EXPECT_EQ(surveyor.Run(wizard,
+                         [&] {
+                           KeyInShotTo({1020.4, 1029.1, 11.3});
+                           surveyor.Click(kMeasure);
+                           surveyor.Click(kStore);
+                         }),
+            DialogResult::Ok);
+
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
+  ASSERT_EQ(stakes.size(), 1u);
+  const CSurveyFileRecordStakeoutPoint& stake = *stakes.front();
+  EXPECT_EQ(stake.m_DesignPointId, design.GetMetaDataId());
+  EXPECT_DOUBLE_EQ(stake.m_DesignEasting, 1020);
+  EXPECT_DOUBLE_EQ(stake.m_DesignNorthing, 1030);
+  EXPECT_DOUBLE_EQ(stake.m_DesignElevation, 11);
+  // Design less staked.
+  EXPECT_NEAR(stake.m_DeltaEasting, -0.4, 0.001);
+  EXPECT_NEAR(stake.m_DeltaNorthing, 0.9, 0.001);
+  EXPECT_NEAR(stake.m_DeltaElevation, -0.3, 0.001);
+
+  const QString staked = GetGlobals().m_lastStakedPointName;
+  ASSERT_FALSE(staked.isEmpty());
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(staked);
+  ASSERT_NE(point, nullptr);
+  EXPECT_THAT(point->GetGridLocation(), IsAt({1020.4, 1029.1, 11.3}, 0.001));
+  EXPECT_EQ(point->GetDescription(), "Staked 20");
+  EXPECT_TRUE(design.IsStaked());
+
+  QStringList notes;
+  const auto written = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>();
+  for (std::size_t i = notesBefore; i < written.size(); ++i) {
+    if (written[i]->m_type == NoteType::Program && !written[i]->m_linkedRecord) notes << written[i]->m_text;
+  }
+  EXPECT_EQ(notes, (QStringList{"First note", "Second note"})) << "before the point, in the order queued";
+  EXPECT_TRUE(wizard.m_pendingNotes.empty());
+}
+
+TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesignPoint) {
+  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
+  OnePointWizard wizard(design);
+  wizard.m_stake.m_closeAfterStore = true;
+  surveyor.Run(wizard, [&] {
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStoreAtDesignDistance);
+  });
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(GetGlobals().m_lastStakedPointName);
+  ASSERT_NE(point, nullptr);
+  // 36.0456 along the sight (20.4, 29.1) / 35.5383 from the station, 0.507 further out than the rod.
+  const double along = 1281 / std::hypot(20.4, 29.1);
+  const double scale = along / std::hypot(20.4, 29.1);
+  EXPECT_THAT(point->GetGridLocation(), IsAt({1000 + 20.4 * scale, 1000 + 29.1 * scale, 11.3}, 0.002));
+  bool noted = false;
+  for (const auto* note : job.GetRecordIndex().FindAll<CSurveyFileRecordNote>()) {
+    noted = noted || (note->m_text == "Out: 0.507" && note->m_linkedRecord);
+  }
+  EXPECT_TRUE(noted) << "the correction is noted with the staked point";
+}
+
+TEST_F(StakeGunTest, SkippingStoresNothingAndAChangedTargetHeightRefusesTheStore) {
+  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
+  OnePointWizard wizard(design);
+  GetGlobals().m_lastStakedPointName = "20";
+  surveyor.Run(wizard, [&] {
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kSkip);
+    EXPECT_TRUE(GetGlobals().m_lastStakedPointName.isEmpty());
+    surveyor.Type(kTarget, "2.0");
+    surveyor.ExpectMessage(kTargetHeightChanged);
+    surveyor.Click(kStore);
+    EXPECT_EQ(Text(kInOut), "---") << "the measurement is discarded";
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
+  EXPECT_FALSE(design.IsStaked());
+}
+
+TEST_F(StakeGunTest, WithoutElevationsTheDesignElevationCannotBeEditedAndThereIsNoCutOrFill) {
+  job.Occupy("1", {}, SetupFlag::HorizontalOnly);
+  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
+  OnePointWizard wizard(design);
+  surveyor.Run(wizard, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kEditDesignElevation));
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Text(kInOut), "0.507");
+    EXPECT_EQ(Text(kRodElevation), "---");
+    EXPECT_EQ(Text(kCutFill), "---");
+    EXPECT_EQ(Text(kCutFillCaption), "Cut");
+    surveyor.CloseWindow();
+  });
+}
+
+}  // namespace
+}  // namespace corvane

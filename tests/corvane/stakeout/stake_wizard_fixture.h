@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cmath>
+
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+
+/// For the stake wizards: a station on point 1 at 1000, 1000, 10 oriented on grid north, the job's pole as the target,
+/// no prompts before storing, and the manual instrument, whose readings the surveyor keys in.
+class StakeWizardTest : public testing::Test {
+ protected:
+  static constexpr DialogId kManualShot{1859};
+  static constexpr ControlId kHorizontal{564};
+  static constexpr ControlId kVertical{344};
+  static constexpr ControlId kDistance{354};
+
+  StakeWizardTest() {
+    instrument.SetCaps(InstCaps::KeyedIn);
+    job.AddPoint("1", {1000, 1000, 10});
+    job.Occupy("1");
+    EXPECT_TRUE(job.SelectPoleAsTarget());
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+
+  /// Packed degrees, minutes and seconds, as the manual-shot dialog takes an angle.
+  static QString Dms(double radians) { return QString::number(DegreesToDms(radians / kRadiansPerDegree), 'f', 8); }
+
+  /// The next shot is keyed in as the instrument reads a pole standing on the rod's mark.
+  void KeyInShotTo(const CLocation& rod) {
+    const CShotData sight = job.Sight(rod);
+    surveyor.Expect(kManualShot, [this, sight] {
+      surveyor.Type(kHorizontal, Dms(sight.m_horizontalAngle));
+      surveyor.Type(kVertical, Dms(sight.m_zenithAngle));
+      surveyor.Type(kDistance, QString::number(sight.m_slopeDistance, 'f', 4));
+      surveyor.Ok();
+    });
+  }
+
+  test::ScriptedInstrument instrument;
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+}  // namespace corvane
