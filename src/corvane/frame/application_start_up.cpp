@@ -13,6 +13,7 @@
 #include "corvane/frame/idle_work.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/main_frame.h"
+#include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/compass_page.h"
@@ -97,6 +98,7 @@ void ShutDownLibraries() {
   if (const ReceiverHandle receiver = rtkGetInstrument({}); rtkNeedToStopLogging(receiver)) {
     if (rtkShutDownLogging(receiver) != rtkReceiverError::Ok) rtkCloseCom(receiver);
   }
+  ReleaseGnssNetworksManager();
   rtkShutdownRtkDll();
   GetJobDocument()->GetCurrentSetup().GetTargetStore().ReturnToPrismTarget();
   iShutdownInstDll();
