@@ -214,7 +214,7 @@ bool CGpsMeasurementBaseClass::PollPosition() {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
-  m_noPositionCount = m_busyCount = 0;
+  m_readPolicy.Succeeded();
   ++m_readCount;
   if (IsAtOrigin(m_polledPosition)) m_polledPosition.m_solutionType = SolutionType::NoPosition;
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
@@ -246,22 +246,23 @@ bool CGpsMeasurementBaseClass::FailPoll(rtkReceiverError code) {
     return false;
   }
   m_position.InitData();
-  if (code == rtkReceiverError::Cancelled) {
-    rtkCloseCom(ActiveReceiver());
-    CloseWithResult(DialogResult::Cancel);
-  } else if (code == rtkReceiverError::Busy) {
-    if (m_busyCount < kMostBusyAnswers) {
+  switch (m_readPolicy.JudgeFailure(code)) {
+    case GnssReadPolicy::Step::ReceiverLost:
+      rtkCloseCom(ActiveReceiver());
+      CloseWithResult(DialogResult::Cancel);
+      break;
+    case GnssReadPolicy::Step::ShowBusy:
       ShowReceiverBusy();
-      ++m_busyCount;
-    } else {
+      break;
+    case GnssReadPolicy::Step::ShowFailure:
+      ShowPositionFailure();
+      break;
+    case GnssReadPolicy::Step::GiveUpBusy:
       EndAfterReceiverError(kReceiverBusy);
-    }
-  } else if (m_noPositionCount < kMostFailedReads) {
-    m_busyCount = 0;
-    ShowPositionFailure();
-    ++m_noPositionCount;
-  } else {
-    EndAfterReceiverError(kNoPositions);
+      break;
+    case GnssReadPolicy::Step::GiveUpFailures:
+      EndAfterReceiverError(kNoPositions);
+      break;
   }
   return false;
 }
@@ -299,57 +300,72 @@ CLocation GeodeticOf(const CRtkPositionOutputData& position) {
   return {position.m_position.latitude, position.m_position.longitude, position.m_position.height};
 }
 
+CurrentPositionStore StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts,
+                                                     const PointPrompts& prompts) {
+  CNewGpsPoint& builder = parts.builder;
+  CRtkPositionOutputData& position = parts.position;
+  builder.m_attributes.clear();
+  builder.m_pictures.Clear();
+  builder.m_prompts = prompts;
+  if (ReadGpsPosition(ActiveReceiver(), position) != rtkReceiverError::Ok || position.m_error != rtkReceiverError::Ok) {
+    if (parts.connectionLost()) return CurrentPositionStore::ConnectionLost;
+    PlayFeedbackSound(FeedbackSound::Error);
+    return CurrentPositionStore::NotStored;
+  }
+  if (IsGnssSetupCompleteNow() && !RecomputeBaseline(position)) return CurrentPositionStore::NotStored;
+  if (parts.connectionLost()) return CurrentPositionStore::ConnectionLost;
+  parts.storedPosition = position;
+  // The staking screens store the point where the rover stands by the topographic criteria.
+  const GnssCriteriaMode mode = parts.monitor.GetCriteriaMode();
+  parts.monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
+  const bool confirmed = parts.monitor.ConfirmAcceptance(parts.requireLevel, false, true);
+  parts.monitor.SetCriteriaMode(mode);
+  if (!confirmed) return CurrentPositionStore::NotStored;
+  builder.m_kind =
+      position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
+  const std::optional<CLocation> grid = ComputeGridOfPosition(position);
+  if (!grid) return CurrentPositionStore::NotStored;
+  parts.resume();
+  builder.m_geodeticPosition = GeodeticOf(position);
+  builder.m_location = *grid;
+  CGlobals& globals = GetGlobals();
+  builder.m_name = GetNextFreePointName(globals.m_lastGnssPointName);
+  builder.m_description = globals.m_lastDescription;
+  if (!builder.SetGnssPosition(parts.storedPosition, true, nullptr)) return CurrentPositionStore::NotStoredResumed;
+  globals.m_lastGnssPointName = builder.m_name;
+  globals.m_lastDescription = builder.m_description;
+  builder.m_name = GetNextFreePointName(builder.m_name);
+  return CurrentPositionStore::Stored;
+}
+
 bool CGpsMeasurementBaseClass::StoreAtCurrentPosition(const PointPrompts& prompts) {
   StopUpdates();
-  m_newPoint.m_attributes.clear();
-  m_newPoint.m_pictures.Clear();
-  m_newPoint.m_prompts = prompts;
-  if (ReadGpsPosition(ActiveReceiver(), m_position) != rtkReceiverError::Ok ||
-      m_position.m_error != rtkReceiverError::Ok) {
-    if (IsConnectionLost()) {
+  const CurrentPositionStore result =
+      StoreGnssPointAtCurrentPosition({.position = m_position,
+                                       .storedPosition = m_storedPosition,
+                                       .monitor = m_monitor,
+                                       .builder = m_newPoint,
+                                       .requireLevel = m_requireLevel,
+                                       .connectionLost = [this] { return IsConnectionLost(); },
+                                       .resume =
+                                           [this] {
+                                             StartUpdates();
+                                             m_rawOutput.m_flags = 0;
+                                           }},
+                                      prompts);
+  switch (result) {
+    case CurrentPositionStore::ConnectionLost:
       CloseWithResult(DialogResult::Cancel);
-    } else {
-      PlayFeedbackSound(FeedbackSound::Error);
+      return false;
+    case CurrentPositionStore::NotStored:
       StartUpdates();
-    }
-    return false;
+      return false;
+    case CurrentPositionStore::NotStoredResumed:
+      return false;
+    case CurrentPositionStore::Stored:
+      break;
   }
-  if (IsGnssSetupCompleteNow() && !RecomputeBaseline(m_position)) {
-    StartUpdates();
-    return false;
-  }
-  if (IsConnectionLost()) {
-    CloseWithResult(DialogResult::Cancel);
-    return false;
-  }
-  m_storedPosition = m_position;
-  const GnssCriteriaMode mode = m_monitor.GetCriteriaMode();
-  m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
-  const bool confirmed = m_monitor.ConfirmAcceptance(m_requireLevel, false, true);
-  m_monitor.SetCriteriaMode(mode);
-  if (!confirmed) {
-    StartUpdates();
-    return false;
-  }
-  m_newPoint.m_kind =
-      m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
-  const std::optional<CLocation> grid = ComputeGridOfPosition(m_position);
-  if (!grid) {
-    StartUpdates();
-    return false;
-  }
-  StartUpdates();
-  m_rawOutput.m_flags = 0;
-  m_newPoint.m_geodeticPosition = GeodeticOf(m_position);
-  m_newPoint.m_location = *grid;
-  CGlobals& globals = GetGlobals();
-  m_newPoint.m_name = GetNextFreePointName(globals.m_lastGnssPointName);
-  m_newPoint.m_description = globals.m_lastDescription;
-  if (!m_newPoint.SetGnssPosition(m_storedPosition, true, nullptr)) return false;
-  m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(m_newPoint.m_name);
-  globals.m_lastGnssPointName = m_newPoint.m_name;
-  globals.m_lastDescription = m_newPoint.m_description;
-  m_newPoint.m_name = GetNextFreePointName(m_newPoint.m_name);
+  m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(GetGlobals().m_lastGnssPointName);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "framework/ui/dialog.h"
@@ -24,9 +26,6 @@ class CGpsMeasurementBaseClass : public CDialogCE {
  public:
   static constexpr std::chrono::milliseconds kTick{250};
   static constexpr std::chrono::milliseconds kUpdateInterval{1000};
-  /// Failed reads in a row that only show a waiting state; the next one ends the screen.
-  static constexpr int kMostBusyAnswers = 10;
-  static constexpr int kMostFailedReads = 45;
 
   CGpsMeasurementBaseClass(bool requireLevel, const QString& pointName, CCompoundSmartDescCtrl* description,
                            DialogId layout, Window* parent = nullptr);
@@ -91,8 +90,7 @@ class CGpsMeasurementBaseClass : public CDialogCE {
   int m_readCount = 0;
   int m_fixCount = 0;
   QString m_statusText;
-  int m_noPositionCount = 0;
-  int m_busyCount = 0;
+  GnssReadPolicy m_readPolicy;
   bool m_hasFix = false;
   bool m_polling = false;
   bool m_updating = true;
@@ -110,6 +108,24 @@ class CGpsMeasurementBaseClass : public CDialogCE {
 
   instruments::C3dLevelBubbleCtrl* m_levelBubble = nullptr;
 };
+
+/// How the store of the point where the rover stands ended.
+enum class CurrentPositionStore { Stored, NotStored, NotStoredResumed, ConnectionLost };
+/// What that store works on, of the screen that stores.
+struct CurrentPositionStoreParts {
+  CRtkPositionOutputData& position;
+  CRtkPositionOutputData& storedPosition;
+  CGpsCriteriaMonitor& monitor;
+  CNewGpsPoint& builder;
+  bool requireLevel = false;
+  std::function<bool()> connectionLost;
+  /// Restarts the screen's updates once the position is taken.
+  std::function<void()> resume;
+};
+/// Reads the position, waits for its baseline, has the surveyor confirm it by the topographic criteria and stores it
+/// under the next free name after the last GNSS point. The screen's updates are stopped before.
+[[nodiscard]] CurrentPositionStore StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts,
+                                                                   const PointPrompts& prompts);
 
 /// The active receiver; the GNSS screens always address it by an empty name.
 [[nodiscard]] ReceiverHandle ActiveReceiver();
