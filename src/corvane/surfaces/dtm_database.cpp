@@ -76,4 +76,9 @@ void CDtmDatabase::MarkSurfacesOfLayer(CDbId layer) {
   }
 }
 
+CDbId& CurrentSurfaceId() {
+  static CDbId current;
+  return current;
+}
+
 }  // namespace corvane

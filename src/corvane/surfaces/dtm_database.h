@@ -51,4 +51,7 @@ class CDtmDatabase {
   std::map<std::uint32_t, std::unique_ptr<CDtm>> m_surfaces;
 };
 
+/// The surface that the surface screens last worked on, for the program run; null at its start.
+[[nodiscard]] CDbId& CurrentSurfaceId();
+
 }  // namespace corvane

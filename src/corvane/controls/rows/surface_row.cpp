@@ -1,0 +1,72 @@
+#include "corvane/controls/rows/surface_row.h"
+
+#include <algorithm>
+
+#include "corvane/controls/small_controls.h"
+#include "corvane/document/job_document.h"
+#include "corvane/stakeout/ui/surface/preview_dtm_dialog.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "framework/text/resource_strings.h"
+#include "platform/text/format.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20584};
+constexpr MenuId kSurfaceMenu{21403};
+constexpr ControlId kPreview{33399};
+constexpr TextId kUnnamedSurface{6074};
+constexpr TextId kPreviewTitle{6073};
+
+}  // namespace
+
+void CDtmComboBox::Refill() {
+  const int selected = GetCurSel();
+  ResetContent();
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job || !job->HasJob()) return;
+  int unnamed = 0;
+  for (const CDtm* surface : job->GetDtmDatabase().Surfaces()) {
+    const QString name =
+        surface->GetName().isEmpty() ? Format(LoadResourceString(kUnnamedSurface), unnamed++) : surface->GetName();
+    AddStringWithData(name, surface->GetRecordId().GetNumber());
+  }
+  if (selected >= 0) SetCurSel(std::min(selected, GetCount() - 1));
+}
+
+CCompoundDtmControl::CCompoundDtmControl() : CCompoundControl(kLayout, kSurfaceMenu) {
+  OnSelect(kSurfaceCombo, [this] { PostToScreen(kMsgRowEdited); });
+  OnClick(kPreview, [this] { PreviewSurface(); });
+}
+
+void CCompoundDtmControl::OnInitDialog() {
+  m_cboSurface.Refill();
+  CCompoundControl::OnInitDialog();
+}
+
+void CCompoundDtmControl::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kSurfaceCombo, m_cboSurface);
+  DDX_ComboRecordId(dx, kSurfaceCombo, m_surfaceId);
+}
+
+void CCompoundDtmControl::PrepareMenu(Menu& menu) {
+  menu.EnableItem(kPreview, m_cboSurface.GetCurSel() >= 0);
+}
+
+void CCompoundDtmControl::PreviewSurface() {
+  if (!UpdateData() || !m_surfaceId) return;
+  CDtm* surface = nullptr;
+  if (!GetJobDocument()->GetDtmDatabase().GetSurface(m_surfaceId, surface) || !surface) return;
+  CPreviewDtmDlg preview;
+  preview.m_pSurface = surface;
+  preview.m_captionSuffix = LoadResourceString(kPreviewTitle);
+  std::ignore = preview.DoModal();
+}
+
+void DDX_CompoundDtm(CDataExchange& dx, ControlId id, CCompoundDtmControl& row, CDbId& surfaceId) {
+  ExchangeRowMember(dx, id, row, row.m_surfaceId, surfaceId);
+}
+
+}  // namespace corvane

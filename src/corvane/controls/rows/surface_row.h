@@ -1,0 +1,39 @@
+#pragma once
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "framework/ui/controls/combo_box.h"
+#include "jobfile/db_id.h"
+
+namespace corvane {
+
+/// The job's surfaces by name, in the order of the job's surface list, with their record numbers as item data. An
+/// unnamed surface is listed as "Surface" and a count of the unnamed ones before it.
+class CDtmComboBox : public CCustomComboBox {
+ public:
+  /// Lists the surfaces as they are now; the selection keeps its place.
+  void Refill();
+};
+
+/// A surface of the job, with a preview of the chosen one on its menu.
+class CCompoundDtmControl : public CCompoundControl {
+ public:
+  static constexpr ControlId kSurfaceCombo{4019};
+
+  CCompoundDtmControl();
+
+  CDtmComboBox m_cboSurface;
+  CDbId m_surfaceId;
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  void ExchangeState(RowState& state) override { state.Exchange(m_surfaceId); }
+  void PrepareMenu(Menu& menu) override;
+
+ private:
+  void PreviewSurface();
+};
+
+void DDX_CompoundDtm(CDataExchange& dx, ControlId id, CCompoundDtmControl& row, CDbId& surfaceId);
+
+}  // namespace corvane

@@ -1,0 +1,215 @@
+#include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
+
+#include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/surface/surface_drawing.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSetupLayout{241};
+constexpr ControlId kSurface{2594};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kMap{4035};
+constexpr ControlId kSetupButton{1277};
+constexpr ControlId kSetupText{1278};
+constexpr ControlId kUseCentreLine{2835};
+constexpr ControlId kCentreLineButton{2837};
+constexpr TextId kTitle{1712};
+constexpr TextId kCentreLineNote{6196};
+constexpr TextId kNoCentreLine{2907};
+constexpr TextId kStationWithoutElevation{3907};
+constexpr TextId kSetupButtonText{1687};
+constexpr int kTargetChanged = 18;
+
+/// What the next run of surface staking starts from.
+struct RememberedSurfaceStaking {
+  bool useCentreLine = false;
+  CPolyRecord centreLine{PolyStorage::Temporary};
+};
+
+RememberedSurfaceStaking& Remembered() {
+  static RememberedSurfaceStaking remembered;
+  return remembered;
+}
+
+OperatingMode SurveyMode() {
+  return GetSettings().m_general.operatingMode;
+}
+
+bool IsConventional(OperatingMode mode) {
+  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+}  // namespace
+
+// The set-up page.
+
+CStakeDTMCL::CStakeDTMCL(CStakeDTMCLWizard& wizard)
+    : CWizardCEPage(kSetupLayout), m_wizard(wizard), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
+  OnClick(kSetupButton, [this] { OnStationSetup(); });
+  OnClick(kUseCentreLine, [this] { OnCentreLineSwitched(); });
+  OnClick(kCentreLineButton, [this] { ChooseCentreLine(); });
+  OnMessage(kMsgRowEdited, [this](Param row, Param) {
+    if (row.As<ControlId>() == kSurface) OnSurfaceChosen();
+    return true;
+  });
+}
+
+CStakeDTMCL::~CStakeDTMCL() = default;
+
+void CStakeDTMCL::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Check(dx, kUseCentreLine, m_wizard.m_useCentreLine);
+  DDX_CompoundDtm(dx, kSurface, m_surfaceRow, m_wizard.m_surfaceId);
+  DDX_Control(dx, kMap, *m_map);
+  DDX_Text(dx, kSetupText, m_setupText);
+  if (IsConventional(SurveyMode()) && (dx.IsSaving() || m_targetRow.GetHandle() == WindowHandle::None)) {
+    DDX_CompoundControl(dx, kTarget, m_targetRow);
+  }
+  if (dx.IsSaving()) {
+    m_wizard.m_pSurface = nullptr;
+    if (m_wizard.m_surfaceId)
+      std::ignore = GetJobDocument()->GetDtmDatabase().GetSurface(m_wizard.m_surfaceId, m_wizard.m_pSurface);
+  }
+}
+
+void CStakeDTMCL::OnInitDialog() {
+  SetAppWindow();
+  CWizardCEPage::OnInitDialog();
+  if (SurveyMode() == OperatingMode::Conventional) SetDlgItemText(kSetupButton, LoadResourceString(kSetupButtonText));
+  RefreshSetupText();
+  EnableDlgItem(kCentreLineButton, m_wizard.m_useCentreLine);
+  std::ignore = LoadSurface();
+}
+
+bool CStakeDTMCL::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
+bool CStakeDTMCL::IsPageAvailable(bool /*forward*/) {
+  if (!UpdateData(false)) return false;
+  RefreshSetupText();
+  return true;
+}
+
+void CStakeDTMCL::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void CStakeDTMCL::OnStationSetup() {
+  if (IsConventional(SurveyMode())) RunStationSetupFromRoutine();
+  RefreshSetupText();
+}
+
+void CStakeDTMCL::OnCentreLineSwitched() {
+  m_wizard.m_useCentreLine = IsDlgButtonChecked(kUseCentreLine);
+  EnableDlgItem(kCentreLineButton, m_wizard.m_useCentreLine);
+}
+
+void CStakeDTMCL::ChooseCentreLine() {
+  CSelectLineByDescription chooser(nullptr, this);
+  if (chooser.DoModal() != DialogResult::Ok || !chooser.m_chosen) return;
+  m_wizard.m_centreLine.ShareData(*chooser.m_chosen);
+  m_wizard.m_centreLine.SetName(chooser.m_chosen->GetName());
+}
+
+void CStakeDTMCL::OnSurfaceChosen() {
+  const CDbId previous = m_wizard.m_surfaceId;
+  if (!UpdateData()) return;
+  if (m_wizard.m_surfaceId != previous) std::ignore = LoadSurface();
+}
+
+bool CStakeDTMCL::LoadSurface() {
+  if (!m_wizard.m_surfaceId && m_surfaceRow.m_surfaceId) m_wizard.m_surfaceId = m_surfaceRow.m_surfaceId;
+  if (!m_wizard.m_surfaceId) return false;
+  CDtm* surface = nullptr;
+  if (!GetJobDocument()->GetDtmDatabase().GetSurface(m_wizard.m_surfaceId, surface) || !surface) return false;
+  m_wizard.m_pSurface = surface;
+  m_map->ClearPreviewAndRedraw(true);
+  DrawSurfaceOnPreview(*m_map, *surface);
+  m_map->ZoomToPreviewExtents(true);
+  CurrentSurfaceId() = surface->GetRecordId();
+  return true;
+}
+
+PageChoice CStakeDTMCL::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (!m_wizard.m_surfaceId || !LoadSurface()) return kStayOnPage;
+  if (m_wizard.m_useCentreLine && m_wizard.m_centreLine.IsEmpty()) {
+    MessageBoxById(kNoCentreLine);
+    return kStayOnPage;
+  }
+  if (!IsConventional(SurveyMode())) return kStayOnPage;  // TODO(gnss): start the GNSS survey and stake by receiver.
+  if (!EnsureStationSetup(true)) {
+    RefreshSetupText();
+    return kStayOnPage;
+  }
+  if (GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup()) {
+    MessageBoxById(kStationWithoutElevation);
+    return kStayOnPage;
+  }
+  m_wizard.m_pendingNotes = {LoadResourceString(kTitle)};
+  if (m_wizard.m_useCentreLine) {
+    m_wizard.m_pendingNotes += FormatResourceStringValue(kCentreLineNote, m_wizard.m_centreLine.GetName());
+  }
+  return kAdjacentPage;
+}
+
+// The wizard.
+
+CStakeDTMCLWizard::CStakeDTMCLWizard() : m_surfaceId(CurrentSurfaceId()), m_useCentreLine(Remembered().useCentreLine) {
+  SetTitle(LoadResourceString(kTitle));
+  m_centreLine.ShareData(Remembered().centreLine);
+  m_centreLine.SetName(Remembered().centreLine.GetName());
+  m_pointName = GetNextFreePointName({});
+  AddPage(m_setupPage);
+  if (IsConventional(SurveyMode())) AddPage(m_shotPage);
+  ShowCancelButton();
+  ShowSettingsButton();
+  OnClick(kIdSettings, [this] { OnSettings(); });
+}
+
+CStakeDTMCLWizard::~CStakeDTMCLWizard() {
+  Remembered().useCentreLine = m_useCentreLine;
+  if (m_useCentreLine) {
+    Remembered().centreLine.ShareData(m_centreLine);
+    Remembered().centreLine.SetName(m_centreLine.GetName());
+  }
+}
+
+void CStakeDTMCLWizard::OnInitDialog() {
+  CWizardCE::OnInitDialog();
+}
+
+void CStakeDTMCLWizard::OnSettings() {
+  OpenProgramSettings(settings_pages::kStakeout);
+}
+
+void CStakeDTMCLWizard::WritePendingNotes() {
+  while (!m_pendingNotes.isEmpty()) {
+    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
+  }
+}
+
+void RunSurfaceStaking() {
+  CStakeDTMCLWizard wizard;
+  std::ignore = wizard.DoModal();
+}
+
+}  // namespace corvane

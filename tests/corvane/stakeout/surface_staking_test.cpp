@@ -1,0 +1,177 @@
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/stakeout/ui/surface/preview_dtm_dialog.h"
+#include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stakeout_fixture.h"
+#include "support/program/job_builder.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSurface{2594};
+constexpr ControlId kSurfaceList{4019};
+constexpr ControlId kUseCentreLine{2835};
+constexpr ControlId kCentreLineButton{2837};
+constexpr DialogId kChooseLine{2067};
+constexpr ControlId kLineList{1187};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kDesignElevation{683};
+constexpr ControlId kCutFill{1398};
+constexpr ControlId kCutFillLabel{1422};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kOffsetLabel{906};
+constexpr TextId kNoCentreLine{2907};
+constexpr TextId kNoPositionToStore{2686};
+
+/// The design surface: a plane that falls 1 m in 20 towards the north, through the station.
+double Design(double northing) {
+  return 100 - 0.05 * (northing - 5000);
+}
+
+/// A surface over the square 4990..5040, 4990..5060 and a kerb line across it, due east at northing 5030.
+class SurfaceStaking : public StakeoutFixture {
+ protected:
+  SurfaceStaking() {
+    for (const double e : {4990.0, 5040.0}) {
+      for (const double n : {4990.0, 5060.0}) job.AddPoint(QString("S%1_%2").arg(e).arg(n), {e, n, Design(n)});
+    }
+    job.AddPoint("K1", {4990, 5030, Design(5030)});
+    job.AddPoint("K2", {5040, 5030, Design(5030)});
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    surface->SetName("Design");
+    QString error;
+    EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
+    EXPECT_TRUE(job.AddSurface(std::move(surface)));
+    EXPECT_EQ(kerb.BuildFromText("K1,K2"), PointListResult::Built);
+    kerb.SetName("Kerb");
+    EXPECT_TRUE(job.SavePolyline(kerb));
+  }
+
+  void ChooseSurfaceAndKerb() {
+    surveyor.Choose({kSurface, kSurfaceList}, "Design");
+    surveyor.Check(kUseCentreLine);
+    surveyor.Expect(kChooseLine, [this] { surveyor.DoubleClick(kLineList, 0); });
+    surveyor.Click(kCentreLineButton);
+  }
+
+  [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  }
+
+  CPolyRecord kerb{PolyKind::Polyline};
+};
+
+TEST_F(SurfaceStaking, TheRodShowsItsCutOrFillAndItsStationAndOffsetAndIsStored) {
+  struct Case {
+    CLocation rod;
+    QString designElevation;
+    QString cutFill;
+    QString cutFillLabel;
+    QString station;
+    QString offset;
+    QString side;
+  };
+  // Worked out by hand: the design at northing n is 100 - 0.05 (n - 5000); the kerb starts at easting 4990.
+  const Case cases[] = {
+      {{5020, 5027, Design(5027) + 0.25}, "98.650", "0.250", "Cut", "0+30.000", "3.000", "Right"},
+      {{5005, 5032, Design(5032) - 0.4}, "98.400", "0.400", "Fill", "0+15.000", "2.000", "Left"},
+  };
+  CStakeDTMCLWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ChooseSurfaceAndKerb();
+    surveyor.Next();
+    for (const Case& test : cases) {
+      KeyInShotTo(test.rod);
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(surveyor.Text(kDesignElevation), test.designElevation);
+      EXPECT_EQ(surveyor.Text(kCutFill), test.cutFill);
+      EXPECT_EQ(surveyor.Text(kCutFillLabel), test.cutFillLabel);
+      EXPECT_EQ(surveyor.Text(kStation), test.station);
+      EXPECT_EQ(surveyor.Text(kOffset), test.offset);
+      EXPECT_EQ(surveyor.Text(kOffsetLabel), test.side);
+      surveyor.Picture("surface_staking");
+      surveyor.Click(kStore);
+    }
+    surveyor.Cancel();
+  });
+  const auto stakes = LineStakes();
+  ASSERT_EQ(stakes.size(), 2u);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 98.65, 1e-3);
+  EXPECT_NEAR(stakes[0]->m_AsStakedStation, 30, 1e-3);
+  EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 3, 1e-3);
+  EXPECT_TRUE(stakes[0]->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Surface));
+  EXPECT_NEAR(stakes[1]->m_AsStakedOffset, -2, 1e-3);
+  EXPECT_EQ(job.Notes().mid(1), (QStringList{"Stake a surface", "Line: Kerb"})) << "once, before the first point";
+}
+
+TEST_F(SurfaceStaking, ASecondRunStartsFromTheFirstsSurfaceAndCentreLine) {
+  {
+    CStakeDTMCLWizard wizard;
+    surveyor.Run(wizard, [&] {
+      ChooseSurfaceAndKerb();
+      surveyor.Next();
+      surveyor.Cancel();
+    });
+  }
+  CStakeDTMCLWizard again;
+  EXPECT_TRUE(again.m_useCentreLine);
+  EXPECT_EQ(again.m_centreLine.GetPointCount(), 2);
+  surveyor.Run(again, [&] {
+    EXPECT_EQ(surveyor.Text({kSurface, kSurfaceList}), "Design");
+    surveyor.Next();
+    KeyInShotTo({5020, 5027, 99});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kOffsetLabel), "Right");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
+  CStakeDTMCLWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Design");
+    surveyor.Check(kUseCentreLine);
+    surveyor.ExpectMessage(kNoCentreLine);
+    surveyor.Next();
+    surveyor.Check(kUseCentreLine, false);
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsVisible(kStation)) << "no centre-line tab";
+    // A measurement that is given up leaves nothing to store.
+    surveyor.Expect(kManualShot, [this] { surveyor.Cancel(); });
+    surveyor.Click(kMeasure);
+    surveyor.ExpectMessage(kNoPositionToStore);
+    surveyor.Click(kStore);
+    // Off the surface there is no cut or fill, but the position may be stored as measured.
+    KeyInShotTo({5100, 5027, 99});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kCutFill), "---");
+    EXPECT_EQ(surveyor.Text(kDesignElevation), "---");
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(), 1u)
+      << "off the surface, as measured";
+}
+
+TEST_F(SurfaceStaking, ThePreviewShowsTheSurfaceTitledAsAPreview) {
+  CDtm* surface = *job.GetDtmDatabase().Surfaces().begin();
+  CPreviewDtmDlg preview;
+  preview.m_pSurface = surface;
+  preview.m_captionSuffix = "Surface";
+  surveyor.Run(preview, [&] {
+    EXPECT_EQ(surveyor.Title(), "Preview - Surface");
+    surveyor.Picture("surface_preview");
+    surveyor.CloseWindow();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
