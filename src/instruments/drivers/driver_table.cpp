@@ -1,4 +1,6 @@
 #include "instruments/brands.h"
+#include "instruments/drivers/aspect/aspect10.h"
+#include "instruments/drivers/aspect/aspect4.h"
 #include "instruments/drivers/laser_atlanta/laser_atlanta.h"
 #include "instruments/drivers/laser_craft/laser_craft.h"
 #include "instruments/drivers/laser_tech/laser_tech.h"
@@ -27,7 +29,12 @@ DriverTable BuiltInDrivers() {
       {brand::kLaserCraft, MakeDriver<CLaserCraft>},
       {brand::kLaserTech, MakeDriver<CLaserTech>},
       {brand::kRiegl, MakeDriver<CRiegl>},
+      {brand::kAspect10, MakeDriver<CAspect10>},
       {brand::kSokkiaRobotic, MakeDriver<CSokkiaRobotic>},
+      {brand::kAspect4, MakeDriver<CAspect4>},
+      {brand::kAspect6, MakeDriver<CAspect4>},
+      {brand::kAspect8, MakeDriver<CAspect4>},
+      {brand::kAspect2, MakeDriver<CAspect4>},
   };
 }
 

@@ -1,0 +1,618 @@
+#include "instruments/drivers/aspect/aspect4.h"
+
+#include <cmath>
+
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/library_settings.h"
+#include "instruments/messages.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "instruments/worker.h"
+#include "platform/files/bytes.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEot = 0x04;
+constexpr char kAck = 0x06;
+constexpr char kNak = 0x15;
+
+constexpr std::int32_t kProfileVersion = 3;
+constexpr int kSlowBaudRate = 4800;
+constexpr int kFastBaudRate = 38400;
+constexpr std::uint32_t kOneHourMs = 3'600'000;
+
+constexpr auto kCommandTimeout = 10'000ms;
+constexpr auto kByteTimeout = 100ms;
+constexpr auto kReplyPieceTimeout = 100ms;
+constexpr auto kReplyPortTimeout = 1000ms;
+constexpr auto kSettle = 55ms;
+constexpr auto kGuideLightSettle = 250ms;
+constexpr auto kDistanceReplyTimeout = 30'000ms;
+constexpr auto kAngleReplyTimeout = 6000ms;
+constexpr auto kRecordReplyTimeout = 10'000ms;
+constexpr auto kConditionQueryTimeout = 5000ms;
+constexpr auto kConditionReplyTimeout = 7000ms;
+
+constexpr TextId kStandardModeName{1381};
+constexpr TextId kTrackingModeName{1162};
+constexpr TextId kConnected{1182};
+constexpr TextId kNoBattery{1168};
+constexpr TextId kReflectorless{1617};
+
+/// Replies that are no more than an acknowledgement are this short.
+constexpr qsizetype kShortReply = 5;
+constexpr qsizetype kShortDistanceReply = 12;
+/// A tag is followed by one separator before its value.
+constexpr qsizetype kValueOffset = 3;
+/// In the condition record, the character after "CND" that marks the circle as kept, and the part sent back.
+constexpr qsizetype kConditionMark = 16;
+constexpr qsizetype kConditionStart = 4;
+constexpr qsizetype kConditionLength = 20;
+constexpr double kAngleDivisor = 100'000;
+
+/// The number after a two-letter tag and its separator.
+double ValueAt(const QString& reply, qsizetype tag) {
+  return ToDouble(QStringView(reply).mid(tag + kValueOffset));
+}
+
+bool IsAck(const QByteArray& text) {
+  return text.startsWith(kAck) || text.startsWith(kNak);
+}
+
+/// A value in the instrument's integer unit, truncated; an unset value goes as nothing.
+long long Truncated(double value) {
+  constexpr double kLargest = 1e15;
+  if (!IsSet(value) || !std::isfinite(value) || std::abs(value) > kLargest) return 0;
+  return static_cast<long long>(std::trunc(value));
+}
+
+QString DistanceField(double metres, int width) {
+  return AspectSignedField(IsSet(metres) ? Truncated(AspectDistanceUnits(metres)) : 0, width);
+}
+
+}  // namespace
+
+CAspect4::CAspect4(int brand, const QString& name) : CInstrument(brand, name, AspectModelNames()) {}
+
+bool CAspect4::IsServedModel() const {
+  const int model = Model();
+  return model == aspect::kAspect4 || model == aspect::kAspect7 || model == aspect::kAspect9 ||
+         model == aspect::kAspect3;
+}
+
+bool CAspect4::HasTargetCommand() const {
+  return Model() == aspect::kAspect4 || Model() == aspect::kAspect7 || Model() == aspect::kAspect9;
+}
+
+std::uint32_t CAspect4::GetCaps(InstCaps query) const {
+  const int model = Model();
+  const bool withLaser = model == aspect::kAspect7 || model == aspect::kAspect9;
+  switch (query) {
+    case InstCaps::DefaultBaudRate:
+      return model == aspect::kAspect9 ? kFastBaudRate : kSlowBaudRate;
+    case InstCaps::RecordMode:
+      return model != aspect::kAspect9;
+    case InstCaps::GuideLightOnShots:
+      return withLaser && Settings().m_lumiGuide;
+    case InstCaps::RecordModeInstructions:
+      return 1;
+    case InstCaps::ShowsStakeout:
+      return model != aspect::kAspect3 && Settings().m_sendStakeout;
+    case InstCaps::ContinuousShotIntervalMs:
+    case InstCaps::KeepAliveIntervalMs:
+    case InstCaps::BatteryCheckIntervalMs:
+      return kOneHourMs;
+    case InstCaps::Reflectorless:
+      return IsServedModel();
+    case InstCaps::LaserPointer:
+      return withLaser;
+    default:
+      return 0;
+  }
+}
+
+std::vector<ModelChoice> CAspect4::GetModelChoices() const {
+  return AspectModelChoices(*this);
+}
+
+void CAspect4::LoadSettings() {
+  m_settings.Set(Aspect4Settings::Load(Section()));
+  InitCollimationCorrections();
+}
+
+void CAspect4::StoreSettings(const Aspect4Settings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+bool CAspect4::SaveSettingsPages() {
+  const int target = Settings().m_target;
+  if (target == 0 || target == 1) PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(target));
+  return true;
+}
+
+void CAspect4::WriteProfile(ByteWriter& out) const {
+  WriteSettingsProfile(out, kProfileVersion, Settings());
+}
+
+bool CAspect4::ReadProfile(ByteReader& in) {
+  return ReadSettingsProfile(in, kProfileVersion, Settings(),
+                             [this](const Aspect4Settings& settings) { StoreSettings(settings); });
+}
+
+CEdmMode CAspect4::StandardMode() const {
+  return {LoadResourceString(kStandardModeName), false};
+}
+
+CEdmMode CAspect4::TrackingMode() const {
+  return {LoadResourceString(kTrackingModeName), true};
+}
+
+std::vector<CEdmMode> CAspect4::GetEdmModes() {
+  if (!IsServedModel()) return {};
+  return {StandardMode(), TrackingMode()};
+}
+
+std::optional<CEdmMode> CAspect4::GetEdmMode() {
+  if (!IsServedModel()) return {};
+  switch (static_cast<AspectDistanceMode>(Settings().m_distMeasMode)) {
+    case AspectDistanceMode::Standard:
+      return StandardMode();
+    case AspectDistanceMode::Tracking:
+      return TrackingMode();
+  }
+  return {};
+}
+
+bool CAspect4::SetEdmMode(const CEdmMode& mode) {
+  if (!IsServedModel()) return true;
+  AspectDistanceMode chosen{};
+  if (mode == StandardMode() && mode.m_fast == StandardMode().m_fast) {
+    chosen = AspectDistanceMode::Standard;
+  } else if (mode == TrackingMode() && mode.m_fast == TrackingMode().m_fast) {
+    chosen = AspectDistanceMode::Tracking;
+  } else {
+    return false;
+  }
+  m_settings.Update([chosen](Aspect4Settings& settings) { settings.m_distMeasMode = static_cast<int>(chosen); });
+  return true;
+}
+
+bool CAspect4::SetToFastEdmMode() {
+  if (IsServedModel()) {
+    m_settings.Update(
+        [](Aspect4Settings& settings) { settings.m_distMeasMode = static_cast<int>(AspectDistanceMode::Tracking); });
+  }
+  return true;
+}
+
+bool CAspect4::SetEdmType(TargetTypes type) {
+  switch (type) {
+    case TargetTypes::Prism:
+      m_settings.Update([](Aspect4Settings& settings) { settings.m_target = 0; });
+      // The laser pointer is only for measuring without a prism.
+      if (Has(InstCaps::LaserPointer) && m_laserPointerOn) std::ignore = LaserPointer(ICLaserPointer::Off);
+      return true;
+    case TargetTypes::Reflectorless:
+      if (!IsServedModel()) return false;
+      m_settings.Update([](Aspect4Settings& settings) { settings.m_target = 1; });
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<TargetTypes> CAspect4::GetEdmType() {
+  if (!IsServedModel()) return {};
+  const int target = Settings().m_target;
+  if (target == 0) return TargetTypes::Prism;
+  if (target == 1) return TargetTypes::Reflectorless;
+  return {};
+}
+
+std::optional<QString> CAspect4::GetReflectorlessName() {
+  return LoadResourceString(kReflectorless);
+}
+
+void CAspect4::RefreshStatus() {
+  const QString text = LoadResourceString(kConnected);
+  m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
+}
+
+QString CAspect4::GetBatteryStatus() {
+  const QString text = LoadResourceString(kNoBattery);
+  m_status.Update([&](CStatusData& status) {
+    status.m_batteryLevel = CStatusData::kNoLevel;
+    status.m_externalPowerLevel = CStatusData::kNoLevel;
+    status.SetStatusData_BatteryStatus(text);
+  });
+  return text;
+}
+
+void CAspect4::OnDeactivate() {
+  if (m_laserPointerOn && Has(InstCaps::LaserPointer)) std::ignore = LaserPointer(ICLaserPointer::Off);
+}
+
+bool CAspect4::InRecordMode() const {
+  return Worker().IsOperationRunning(AsyncOperation::RecordMode);
+}
+
+// The packet protocol.
+
+bool CAspect4::SendPacket(const QByteArray& text, Milliseconds timeout) {
+  SetPortTimeout(*this, kByteTimeout);
+  if (!WritePortBuffer(*this, FrameAspectPacket(text))) return false;
+  if (IsAck(text)) {
+    Clock::Sleep(kSettle);
+    return false;
+  }
+  // The instrument's acknowledgement ends with a line feed.
+  const Stopwatch sent;
+  for (;;) {
+    if (IsCancelled()) return false;
+    if (const std::optional<char> byte = ReadPortByte(*this)) {
+      if (*byte == '\n') break;
+    } else if (sent.Elapsed() > timeout) {
+      return false;
+    }
+  }
+  Clock::Sleep(kSettle);
+  return true;
+}
+
+void CAspect4::SendAck() {
+  std::ignore = SendPacket(QByteArray(1, kAck), kCommandTimeout);
+}
+
+void CAspect4::SendNak() {
+  std::ignore = SendPacket(QByteArray(1, kNak), kCommandTimeout);
+}
+
+bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeout) {
+  reply.clear();
+  SetPortTimeout(*this, kReplyPortTimeout);
+  const Stopwatch started;
+  const QString eot(QChar::fromLatin1(kEot));
+
+  bool complete = false;
+  while (!complete && !IsCancelled()) {
+    const PortReply piece = ReadFromPort(*this, eot, kReplyPieceTimeout);
+    reply += piece.m_text;
+    if (piece) {
+      const qsizetype at = tag.isEmpty() ? 0 : reply.indexOf(tag);
+      complete = tag.isEmpty() || (at >= 0 && reply.indexOf(eot, at) >= 0);
+    } else if (started.Elapsed() > timeout && !InRecordMode()) {
+      // Record mode waits for the surveyor's key for as long as it takes.
+      return false;
+    }
+  }
+  if (!complete) return false;
+
+  if (!HasGoodAspectChecksum(reply)) {
+    // What a damaged frame says must not be taken for a value.
+    reply.clear();
+    SendNak();
+    return false;
+  }
+  PurgePort(*this);
+  Clock::Sleep(kSettle);
+  SendAck();
+  return true;
+}
+
+bool CAspect4::ParseDistance(const QString& reply, CShotData& shot) const {
+  const qsizetype tag = reply.indexOf("SD");
+  if (tag < 0) return false;
+  const bool tenthsOfMillimetre =
+      GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres || Model() == aspect::kAspect3;
+  constexpr double kTenths = 10'000;
+  constexpr double kThousandths = 1000;
+  shot.m_slopeDistance = DistanceToMetres(ValueAt(reply, tag) / (tenthsOfMillimetre ? kTenths : kThousandths));
+  return true;
+}
+
+bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot) const {
+  bool parsed = true;
+  if (flags & kShotHorizontalAngle) {
+    qsizetype tag = reply.indexOf("HA");
+    if (tag < 0) tag = reply.indexOf("HR");
+    if (tag >= 0) {
+      shot.m_horizontalAngle = AngleToRadians(ValueAt(reply, tag) / kAngleDivisor);
+      flags &= ~kShotHorizontalAngle;
+    } else {
+      parsed = false;
+    }
+  }
+  if (flags & kShotZenithAngle) {
+    const qsizetype tag = reply.indexOf("VA");
+    if (tag < 0) return false;
+    shot.m_zenithAngle = AngleToRadians(ValueAt(reply, tag) / kAngleDivisor);
+    flags &= ~kShotZenithAngle;
+  }
+  return parsed;
+}
+
+bool CAspect4::ParseReply(const QString& reply, std::uint32_t& flags, CShotData& shot) const {
+  if ((flags & kShotSlopeDistance) && !ParseDistance(reply, shot)) return false;
+  return ParseAngles(reply, flags, shot);
+}
+
+// Measuring.
+
+bool CAspect4::SendTargetType() {
+  if (!HasTargetCommand()) return true;
+  switch (Settings().m_target) {
+    case 0:
+      return SendPacket("!TGTP", kCommandTimeout);
+    case 1:
+      return SendPacket("!TGTN", kCommandTimeout);
+    default:
+      return false;
+  }
+}
+
+bool CAspect4::SendMeasureCommand() {
+  const bool tracking = Settings().m_distMeasMode == static_cast<int>(AspectDistanceMode::Tracking);
+  return SendPacket(tracking ? "$TRK" : "$MSR", kCommandTimeout);
+}
+
+void CAspect4::StartGuideLight() {
+  if (Has(InstCaps::LaserPointer)) std::ignore = LaserPointer(ICLaserPointer::Off);
+  std::ignore = SendPacket("$CON", kCommandTimeout);
+  Clock::Sleep(kGuideLightSettle);
+}
+
+int CAspect4::AskAveragingCount() {
+  std::ignore = SendPacket("?AVE", kCommandTimeout);
+  QString reply;
+  do {
+    std::ignore = ReadReply(reply, "AV", kDistanceReplyTimeout);
+  } while (reply.size() <= kShortReply && !reply.isEmpty() && !IsCancelled());
+  const qsizetype tag = reply.indexOf("AV");
+  return tag < 0 ? 0 : ToInt(QStringView(reply).mid(tag + kValueOffset));
+}
+
+QString CAspect4::ReadAveragedReadings(int count) {
+  QString last;
+  int counted = 0;
+  while (counted < count && !IsCancelled()) {
+    QString reply;
+    std::ignore = ReadReply(reply, "SD", kDistanceReplyTimeout);
+    // An instrument that falls silent ends the averaging, rather than holding the shot until it is cancelled.
+    if (reply.isEmpty()) break;
+    if (!reply.contains("SD")) continue;
+    ++counted;
+    last = reply;
+  }
+  return last;
+}
+
+QString CAspect4::ReadDistanceReply() {
+  QString reply;
+  do {
+    std::ignore = ReadReply(reply, "SD", kDistanceReplyTimeout);
+  } while (reply.size() <= kShortDistanceReply && !reply.isEmpty() && !IsCancelled());
+  return reply;
+}
+
+bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
+  const bool guideLight = Has(InstCaps::GuideLightOnShots);
+  if (guideLight) StartGuideLight();
+  std::ignore = SendPacket("$DNX", kCommandTimeout);
+
+  const Aspect4Settings settings = Settings();
+  const bool averaging = settings.m_distAverage == 1;
+  int count = 1;
+  QString averaged;
+  if (averaging) {
+    if (Model() == aspect::kAspect9) {
+      count = settings.m_shotAverage;
+      if (!SendPacket(Format("!AVE%02d", count).toLatin1(), kCommandTimeout)) return false;
+    } else {
+      count = AskAveragingCount();
+    }
+    std::ignore = SendTargetType();
+    std::ignore = SendMeasureCommand();
+    if (count < 2) {
+      count = 1;
+    } else {
+      averaged = ReadAveragedReadings(count);
+    }
+    Clock::Sleep(kSettle);
+  }
+
+  PurgePort(*this);
+  if (count < 2) {
+    std::ignore = SendTargetType();
+    std::ignore = SendMeasureCommand();
+  } else {
+    std::ignore = SendPacket("?SDS", kCommandTimeout);
+  }
+  const QString reply = ReadDistanceReply();
+  if (IsCancelled()) std::ignore = SendPacket("$DOF", kCommandTimeout);
+
+  bool parsed = !averaging || count < 2 || ParseDistance(averaged, shot);
+  parsed = parsed && ParseDistance(reply, shot);
+  // A reply that carries the angles too clears their bits, so that they are not asked for again.
+  if (parsed) std::ignore = ParseAngles(reply, flags, shot);
+
+  // The distance meter and the guide light go off whether or not the reply was good.
+  Clock::Sleep(guideLight ? 3 * kGuideLightSettle : kGuideLightSettle);
+  std::ignore = SendPacket("$DOF", kCommandTimeout);
+  if (guideLight) {
+    Clock::Sleep(kGuideLightSettle);
+    std::ignore = SendPacket("$COF", kCommandTimeout);
+    Clock::Sleep(kGuideLightSettle);
+  }
+  return parsed;
+}
+
+bool CAspect4::MeasureAngle(std::uint32_t bit, const char* query, const char* tag, std::uint32_t& flags,
+                            CShotData& shot) {
+  constexpr int kTries = 2;
+  QString reply;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    std::ignore = SendPacket(query, kCommandTimeout);
+    if (ReadReply(reply, tag, kAngleReplyTimeout) || reply.contains(tag)) break;
+  }
+  std::uint32_t only = bit;
+  if (!ParseReply(reply, only, shot)) return false;
+  flags &= ~bit;
+  return true;
+}
+
+bool CAspect4::Shoot(CShotData& shot) {
+  const std::uint32_t requested = shot.m_flags;
+  std::uint32_t flags = requested;
+  PurgePort(*this);
+  shot.m_horizontalAngle = 0;
+  shot.m_zenithAngle = 0;
+  shot.m_slopeDistance = 0;
+
+  if (Model() == aspect::kAspect3) m_settings.Update([](Aspect4Settings& settings) { settings.m_distAverage = 0; });
+  if (Has(InstCaps::LaserPointer)) {
+    std::ignore = LaserPointer(m_laserPointerOn ? ICLaserPointer::On : ICLaserPointer::Off);
+  }
+
+  const bool averaged = Settings().m_distAverage == 1;
+  if ((flags & kShotSlopeDistance) && !MeasureDistance(flags, shot)) {
+    SetMissingValueError(requested & (kShotSlopeDistance | kShotAngles));
+    return false;
+  }
+  if (flags & kShotHorizontalAngle) {
+    if ((requested & kShotSlopeDistance) && averaged) Clock::Sleep(kSettle);
+    if (!MeasureAngle(kShotHorizontalAngle, "?HAN", "HA", flags, shot)) {
+      SetMissingValueError(kShotHorizontalAngle);
+      return false;
+    }
+  }
+  if (flags & kShotZenithAngle) {
+    if (requested & (kShotHorizontalAngle | kShotSlopeDistance)) Clock::Sleep(kSettle);
+    if (!MeasureAngle(kShotZenithAngle, "?VAN", "VA", flags, shot)) {
+      SetMissingValueError(kShotZenithAngle);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CAspect4::ShootRecordMode(CShotData& shot) {
+  std::uint32_t flags = shot.m_flags;
+  PurgePort(*this);
+  if (Has(InstCaps::GuideLightOnShots)) StartGuideLight();
+  std::ignore = SendPacket("$DNX", kCommandTimeout);
+
+  QString reply;
+  bool read = false;
+  while (!read && !IsCancelled()) read = ReadReply(reply, "SD", kRecordReplyTimeout);
+  const bool parsed = read && !IsCancelled() && ParseReply(reply, flags, shot);
+  std::ignore = SendPacket("$DOF", kCommandTimeout);
+  return parsed && !IsCancelled();
+}
+
+// The circle, the laser pointer and stake-out.
+
+bool CAspect4::ReadCondition(bool& result) {
+  if (!SendPacket("?CND", kConditionQueryTimeout)) return false;
+  QString reply;
+  if (!ReadReply(reply, "CND", kConditionReplyTimeout)) {
+    result = false;
+    return false;
+  }
+  const qsizetype tag = reply.indexOf("CND");
+  if (tag + kConditionMark < reply.size() && reply[tag + kConditionMark] == 'V') {
+    result = true;
+    return true;
+  }
+  // The instrument keeps the circle that was set only while this mark stands in its condition record.
+  Clock::Sleep(kGuideLightSettle);
+  if (tag + kConditionMark >= reply.size()) reply = reply.leftJustified(tag + kConditionMark + 1);
+  reply[tag + kConditionMark] = 'V';
+  const QByteArray record = "!CND" + reply.mid(tag + kConditionStart, kConditionLength).toLatin1();
+  constexpr int kSends = 2;
+  for (int attempt = 0; attempt < kSends; ++attempt) {
+    result = SendPacket(record, kCommandTimeout);
+    if (result) break;
+  }
+  return true;
+}
+
+bool CAspect4::SetCircle(double horizontalAngle) {
+  PurgePort(*this);
+  constexpr double kScale = 10'000;
+  const QString digits = Format("%07.0lf", AspectAngleValue(horizontalAngle) * kScale);
+  if (!SendPacket("!HAN" + digits.toLatin1(), kCommandTimeout)) return false;
+  Clock::Sleep(kGuideLightSettle);
+  if (!SendPacket("$HAN", kCommandTimeout)) return false;
+  if (Model() == aspect::kAspect3) return true;
+
+  bool result = true;
+  constexpr int kTries = 2;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (ReadCondition(result)) break;
+  }
+  return result;
+}
+
+bool CAspect4::LaserPointer(ICLaserPointer state) {
+  if (!Has(InstCaps::LaserPointer)) return false;
+  const bool on = state == ICLaserPointer::On;
+  std::ignore = SendPacket(Format("$LPT%d", on ? 1 : 0).toLatin1(), kCommandTimeout);
+  m_laserPointerOn = on;
+  m_status.Update([on](CStatusData& status) { status.m_laserPointer = on ? SwitchState::On : SwitchState::Off; });
+  PostInstrumentMessage(InstrumentEvent::StatusChanged, Param(0));
+  return true;
+}
+
+std::optional<ICLaserPointer> CAspect4::GetLaserPointerState() {
+  if (!Has(InstCaps::LaserPointer)) return {};
+  return m_laserPointerOn ? ICLaserPointer::On : ICLaserPointer::Off;
+}
+
+bool CAspect4::ZeroStakeoutData() {
+  PurgePort(*this);
+  return SendPacket("!S-O00000000", kCommandTimeout);
+}
+
+InstStakeout CAspect4::SendStakeoutData(const CStakeoutData& data) {
+  if (!IsServedModel()) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    return InstStakeout::NotSent;
+  }
+  constexpr int kHeightWidth = 7;
+  constexpr int kCoordinateWidth = 12;
+  constexpr int kDistanceWidth = 9;
+  constexpr double kScale = 10'000;
+  PurgePort(*this);
+  const QByteArray height = "*!H-T" + DistanceField(data.m_reflectorHeight, kHeightWidth).toLatin1();
+
+  bool sent = false;
+  if (data.OnlyHasHR()) {
+    sent = SendPacket(height, kCommandTimeout);
+  } else {
+    const QString station = Format("*!BSE%s %s %s %s", DistanceField(data.m_instrumentHeight, kHeightWidth),
+                                   DistanceField(data.m_stationEasting, kCoordinateWidth),
+                                   DistanceField(data.m_stationNorthing, kCoordinateWidth),
+                                   DistanceField(data.m_stationElevation, kCoordinateWidth));
+    const long long angle =
+        IsSet(data.m_horizontalAngle) ? Truncated(AspectAngleValue(data.m_horizontalAngle) * kScale) : 0;
+    const QString target =
+        Format("!SOD%s %s %s", DistanceField(data.m_verticalDistance, kDistanceWidth),
+               QString::number(angle).rightJustified(8, '0'), DistanceField(data.m_horizontalDistance, kDistanceWidth));
+    sent = SendPacket(station.toLatin1(), kCommandTimeout) && SendPacket(height, kCommandTimeout) &&
+           SendPacket(target.toLatin1(), kCommandTimeout);
+  }
+  PlayFeedbackSound(sent ? FeedbackSound::Success : FeedbackSound::Error);
+  return sent ? InstStakeout::Sent : InstStakeout::NotSent;
+}
+
+}  // namespace instruments

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include "instruments/drivers/aspect/aspect_settings.h"
+#include "instruments/instrument.h"
+
+namespace instruments {
+
+/// Aspect total stations that speak the framed packet protocol: every command is a short text in a frame with a
+/// checksum, which the instrument acknowledges. Serves models 2, 4, 5 and 6 of the Aspect list.
+class CAspect4 : public CInstrument {
+ public:
+  CAspect4(int brand, const QString& name);
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Aspect"; }
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
+
+  void LoadSettings() override;
+  bool AddSettingsPages(CSettings& screen) override;
+  bool SaveSettingsPages() override;
+  [[nodiscard]] Aspect4Settings Settings() const { return m_settings.Get(); }
+  void StoreSettings(const Aspect4Settings& settings);
+
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+  bool SetEdmType(TargetTypes type) override;
+  std::optional<TargetTypes> GetEdmType() override;
+  std::optional<QString> GetReflectorlessName() override;
+
+  bool SetCircle(double horizontalAngle) override;
+  InstStakeout SendStakeoutData(const CStakeoutData& data) override;
+  bool ZeroStakeoutData() override;
+  std::optional<bool> HasLaserPointer() override { return Has(InstCaps::LaserPointer); }
+  bool LaserPointer(ICLaserPointer state) override;
+  std::optional<ICLaserPointer> GetLaserPointerState() override;
+  bool SmartDetect() override { return true; }
+
+  void RefreshStatus() override;
+  QString GetBatteryStatus() override;
+  void OnDeactivate() override;
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  bool ShootRecordMode(CShotData& shot) override;
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+ private:
+  using Milliseconds = std::chrono::milliseconds;
+
+  [[nodiscard]] int Model() const { return GetInstModel(); }
+  [[nodiscard]] bool IsServedModel() const;
+  [[nodiscard]] bool HasTargetCommand() const;
+  [[nodiscard]] CEdmMode StandardMode() const;
+  [[nodiscard]] CEdmMode TrackingMode() const;
+
+  // The packet protocol.
+  bool SendPacket(const QByteArray& text, Milliseconds timeout);
+  bool ReadReply(QString& reply, const QString& tag, Milliseconds timeout);
+  void SendAck();
+  void SendNak();
+  [[nodiscard]] bool ParseReply(const QString& reply, std::uint32_t& flags, CShotData& shot) const;
+  [[nodiscard]] bool ParseDistance(const QString& reply, CShotData& shot) const;
+  /// Takes the angles that the flags ask for and the reply holds, and clears their flags.
+  [[nodiscard]] bool ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot) const;
+  [[nodiscard]] bool InRecordMode() const;
+
+  // Measuring.
+  bool SendTargetType();
+  bool SendMeasureCommand();
+  void StartGuideLight();
+  bool MeasureDistance(std::uint32_t& flags, CShotData& shot);
+  int AskAveragingCount();
+  QString ReadAveragedReadings(int count);
+  QString ReadDistanceReply();
+  bool MeasureAngle(std::uint32_t bit, const char* query, const char* tag, std::uint32_t& flags, CShotData& shot);
+  bool ReadCondition(bool& result);
+
+  Guarded<Aspect4Settings> m_settings;
+  std::atomic<bool> m_laserPointerOn = false;
+};
+
+}  // namespace instruments

@@ -1,0 +1,101 @@
+#include "instruments/drivers/aspect/label_protocol.h"
+
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/instrument.h"
+#include "instruments/logs.h"
+#include "instruments/port_io.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEot = 0x04;
+constexpr auto kPortTimeout = 1000ms;
+constexpr auto kTriggerWait = 4000ms;
+constexpr auto kDistanceBudget = 24'000ms;
+constexpr auto kAnglesBudget = 10'000ms;
+constexpr auto kRetryWait = 1000ms;
+constexpr auto kTrackingPause = 250ms;
+constexpr auto kLabelReply = 1000ms;
+constexpr auto kMotorReply = 10'000ms;
+constexpr auto kMotorSettle = 2000ms;
+constexpr int kTriesBeforeTrigger = 5;
+
+void TracedWrite(CInstrument& instrument, const QString& command) {
+  LogCommTraffic(instrument.IsCommLogging(), Format("MyPortWrite::%s\n", command), LogKind::Out);
+  SetPortTimeout(instrument, kPortTimeout);
+  std::ignore = WriteToPort(instrument, command);
+}
+
+}  // namespace
+
+bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode, const LabelExchange& exchange) {
+  const Stopwatch started;
+  const auto budget = distance ? kDistanceBudget : kAnglesBudget;
+  if (distance && mode == LabelEdmMode::Standard) {
+    TracedWrite(instrument, "TG>\r\n");
+    Clock::Sleep(kTriggerWait);
+  }
+
+  bool triggered = false;
+  for (int tries = 0;;) {
+    if (instrument.IsCancelled() || started.Elapsed() > budget) return false;
+    TracedWrite(instrument, "RG\r\n");
+    Clock::Sleep(distance ? 1000ms : 500ms);
+
+    QString reply;
+    if (exchange.m_getResults(reply, distance ? 8000ms : 4000ms) && !instrument.IsCancelled() &&
+        exchange.m_parse(reply)) {
+      if (triggered || !distance || mode != LabelEdmMode::Tracking) return true;
+      // A tracking distance is only good from the second reply on.
+      Clock::Sleep(kTrackingPause);
+      SetPortTimeout(instrument, kPortTimeout);
+      std::ignore = WriteToPort(instrument, "RG\r\n");
+      Clock::Sleep(kTrackingPause);
+      if (exchange.m_getResults(reply, 8000ms) && exchange.m_parse(reply) && !instrument.IsCancelled()) return true;
+    }
+    if (instrument.IsCancelled()) return false;
+
+    if (++tries % kTriesBeforeTrigger == 0) {
+      triggered = true;
+      TracedWrite(instrument, "TG\r\n");
+      Clock::Sleep(kTriggerWait);
+    } else {
+      Clock::Sleep(kRetryWait);
+    }
+  }
+}
+
+std::optional<double> LabelValue(const QString& reply, const QString& label) {
+  const qsizetype at = reply.indexOf(label);
+  if (at < 0) return {};
+  return ToDouble(QStringView(reply).mid(at + label.size()));
+}
+
+void WriteLabelCircle(CInstrument& instrument, double horizontalAngle) {
+  SetPortTimeout(instrument, kPortTimeout);
+  std::ignore = WriteToPort(instrument, Format("WG,21=%s\r\n", AspectLabelAngle(horizontalAngle)));
+}
+
+void TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zenithAngle) {
+  SetPortTimeout(instrument, kPortTimeout);
+  const QString horizontal = Format("%s,27=%s\r\n", "WG", AspectLabelAngle(horizontalAngle));
+  const QString zenith = Format("%s,26=%s\r\n", "WG", AspectLabelAngle(zenithAngle));
+  LogCommTraffic(instrument.IsCommLogging(), "Port purge...\n", LogKind::Note);
+  PurgePort(instrument);
+  SetPortTimeout(instrument, kPortTimeout);
+
+  std::ignore = WriteToPort(instrument, horizontal);
+  std::ignore = ReadPortUntil(instrument, kEot, kLabelReply);
+  std::ignore = WriteToPort(instrument, zenith);
+  std::ignore = ReadPortUntil(instrument, kEot, kLabelReply);
+  std::ignore = WriteToPort(instrument, "WS=PH50V50\r\n");
+  std::ignore = ReadPortUntil(instrument, kEot, kMotorReply);
+  Clock::Sleep(kMotorSettle);
+}
+
+}  // namespace instruments

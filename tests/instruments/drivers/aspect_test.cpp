@@ -1,0 +1,516 @@
+#include <map>
+#include <mutex>
+#include <numbers>
+
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/aspect/aspect10.h"
+#include "instruments/drivers/aspect/aspect4.h"
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/aspect/label_protocol.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr char kSoh = 0x01;
+constexpr char kEot = 0x04;
+constexpr char kAck = 0x06;
+constexpr char kNak = 0x15;
+
+double Degrees(double degrees, double minutes = 0, double seconds = 0) {
+  return (degrees + minutes / 60 + seconds / 3600) * kPi / 180;
+}
+
+/// The payloads of the frames in what the program sent, in their order.
+QList<QByteArray> Payloads(const QByteArray& bytes) {
+  QList<QByteArray> payloads;
+  for (qsizetype at = bytes.indexOf(kSoh); at >= 0; at = bytes.indexOf(kSoh, at + 1)) {
+    const qsizetype end = bytes.indexOf('\x03', at);
+    if (end < 0) break;
+    payloads << bytes.mid(at + 4, end - at - 4);
+  }
+  return payloads;
+}
+
+/// An Aspect that speaks the packet protocol: every frame is acknowledged with a frame of ACK, and queries are
+/// answered with the reply frames given for them.
+class AspectWire : public test::WiredInstrument {
+ public:
+  explicit AspectWire(int model, const QStringList& settings = {}, AngleUnit angles = AngleUnit::Degrees)
+      : WiredInstrument(brand::kAspect4, model, settings) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(angles);
+    SetResponder([this](QByteArray& input) { return Respond(input); });
+  }
+
+  /// The reply frames of the command: the first follows its acknowledgement, and each further one the program's
+  /// acknowledgement of the one before. A later call for the command replaces them.
+  void Answer(const QByteArray& command, const QList<QByteArray>& replies) {
+    const std::scoped_lock lock(m_mutex);
+    m_replies[command] = replies;
+  }
+  void Silence(const QByteArray& command) {
+    const std::scoped_lock lock(m_mutex);
+    m_silent[command] = true;
+  }
+
+  QList<QByteArray> Commands() const {
+    QList<QByteArray> commands;
+    for (const QByteArray& payload : Payloads(Received())) {
+      if (payload != QByteArray(1, kAck)) commands << payload;
+    }
+    return commands;
+  }
+
+  CAspect4& Driver() const { return dynamic_cast<CAspect4&>(*iGetInstrument()); }
+
+ private:
+  QByteArray Respond(QByteArray& input) {
+    const qsizetype end = input.indexOf("\x04\r\n");
+    if (end < 0) return {};
+    const QList<QByteArray> payloads = Payloads(input.left(end + 1));
+    input.remove(0, end + 3);
+    if (payloads.isEmpty()) return {};
+    const QByteArray& payload = payloads.front();
+    const std::scoped_lock lock(m_mutex);
+    if (payload.startsWith(kAck)) return m_pending.isEmpty() ? QByteArray() : m_pending.takeFirst();
+    if (payload.startsWith(kNak) || m_silent.contains(payload)) return {};
+
+    QByteArray reply = FrameAspectPacket(QByteArray(1, kAck));
+    const auto found =
+        std::ranges::find_if(m_replies, [&](const auto& entry) { return payload.startsWith(entry.first); });
+    m_pending.clear();
+    if (found != m_replies.end() && !found->second.isEmpty()) {
+      reply += found->second.front();
+      m_pending = found->second.mid(1);
+    }
+    return reply;
+  }
+
+  std::mutex m_mutex;
+  std::map<QByteArray, QList<QByteArray>> m_replies;
+  std::map<QByteArray, bool> m_silent;
+  QList<QByteArray> m_pending;
+};
+
+QByteArray Reply(const QByteArray& payload) {
+  return FrameAspectPacket(payload);
+}
+
+class AspectTest : public testing::Test {
+ protected:
+  const test::FastClock clock{20};
+};
+
+TEST(AspectFrames, FramesCarryTheirChecksum) {
+  EXPECT_EQ(FrameAspectPacket("$DNX"), QByteArray("\x01"
+                                                  "CT\x02$DNX\x03J\x04\r\n"));
+  EXPECT_EQ(FrameAspectPacket("?HAN").at(9), 'R');
+  EXPECT_TRUE(HasGoodAspectChecksum(QString::fromLatin1(FrameAspectPacket("SD 0123457"))));
+  QByteArray damaged = FrameAspectPacket("SD 0123457");
+  damaged[8] = '8';
+  EXPECT_FALSE(HasGoodAspectChecksum(QString::fromLatin1(damaged)));
+  EXPECT_FALSE(HasGoodAspectChecksum("SD 0123457")) << "no frame at all";
+}
+
+TEST(AspectFrames, SignedFields) {
+  EXPECT_EQ(AspectSignedField(-98765, 7), "-098765");
+  EXPECT_EQ(AspectSignedField(98765, 7), "0098765");
+  EXPECT_EQ(AspectSignedField(0, 12), "000000000000");
+  EXPECT_EQ(AspectSignedField(5, 6), "000005");
+  EXPECT_EQ(AspectSignedField(5, 8), "") << "a width the protocol lacks";
+}
+
+TEST(AspectFrames, AnglesInTheInstrumentsUnits) {
+  const test::InstrumentLibrary library;
+  iSetAngleUnits(AngleUnit::Gons);
+  EXPECT_NEAR(AspectAngleValue(256.7891 * kPi / 200), 256.7891, 1e-9);
+  EXPECT_NEAR(AspectAngleValue(-1 * kPi / 200), 399, 1e-9);
+  iSetAngleUnits(AngleUnit::Degrees);
+  EXPECT_NEAR(AspectAngleValue(Degrees(98, 7, 15.4)), 98.0715, 1e-9);
+  EXPECT_NEAR(AspectAngleValue(Degrees(359, 59, 59.8)), 360, 1e-9) << "rounding does not wrap";
+  EXPECT_EQ(AspectLabelAngle(Degrees(10, 30)), "10.3000");
+}
+
+TEST_F(AspectTest, ADistanceReplyWithTheAnglesEndsTheShot) {
+  AspectWire wire(aspect::kAspect7);
+  wire.Answer("$MSR", {Reply("SD 1234570 HA 24528100 VA 09015300")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_NEAR(shot.m_horizontalAngle, Degrees(245, 28, 10), 1e-9);
+  EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 15, 30), 1e-9);
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$DNX", "!TGTP", "$MSR", "$DOF"}));
+  EXPECT_TRUE(wire.Received().contains(FrameAspectPacket(QByteArray(1, kAck)))) << "the reply is acknowledged";
+}
+
+TEST_F(AspectTest, AnglesMissingFromTheDistanceReplyAreAskedFor) {
+  AspectWire wire(aspect::kAspect4, {"Target=1"}, AngleUnit::Gons);
+  wire.Answer("$MSR", {Reply("SD 0012345")});
+  wire.Answer("?HAN", {Reply("HA 12345670")});
+  wire.Answer("?VAN", {Reply("VA 10000000")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 1.2345, 1e-9);
+  EXPECT_NEAR(shot.m_horizontalAngle, 123.4567 * kPi / 200, 1e-9);
+  EXPECT_NEAR(shot.m_zenithAngle, kPi / 2, 1e-9);
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$DNX", "!TGTN", "$MSR", "$DOF", "?HAN", "?VAN"}));
+}
+
+TEST_F(AspectTest, TheSimpleModelReadsDistancesInTenthsOfAMillimetreAndNeverAverages) {
+  AspectWire wire(aspect::kAspect3, {"DistAverage=1"});
+  iSetSurveyUnits(DistanceUnit::InternationalFeet);
+  wire.Answer("$MSR", {Reply("SD 0100000 HA 00000000 VA 09000000")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 10 * 0.3048, 1e-9);
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$DNX", "$MSR", "$DOF"})) << "no target command on this model";
+  EXPECT_EQ(wire.Driver().Settings().m_distAverage, 0);
+}
+
+TEST_F(AspectTest, AveragingOnTheNewestModelIsToldTheCount) {
+  AspectWire wire(aspect::kAspect9, {"DistAverage=1", "ShotAverage=3"});
+  const QByteArray reading = Reply("SD 1000000");
+  wire.Answer("$MSR", {reading, reading, reading});
+  wire.Answer("?SDS", {Reply("SD 1000010 HA 00000000 VA 09000000")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 100.001, 1e-9);
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$DNX", "!AVE03", "!TGTP", "$MSR", "?SDS", "$DOF"}));
+}
+
+TEST_F(AspectTest, ACountOfOneMeasuresTwiceAndNeverAsksForTheAverage) {
+  AspectWire wire(aspect::kAspect4, {"DistAverage=1"});
+  wire.Answer("?AVE", {Reply("AV 01")});
+  wire.Answer("$MSR", {Reply("SD 0012345 HA 00000000 VA 09000000")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$DNX", "?AVE", "!TGTP", "$MSR", "!TGTP", "$MSR", "$DOF"}));
+}
+
+TEST_F(AspectTest, TheGuideLightBracketsTheDistance) {
+  AspectWire wire(aspect::kAspect7, {"LumiGuide=1"});
+  wire.Answer("$MSR", {Reply("SD 0012345 HA 00000000 VA 09000000")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$LPT0", "$CON", "$DNX", "!TGTP", "$MSR", "$DOF", "$COF"}));
+}
+
+TEST_F(AspectTest, ADamagedReplyIsRefusedAndFailsTheShot) {
+  AspectWire wire(aspect::kAspect4);
+  QByteArray damaged = Reply("SD 0012345 HA 00000000 VA 09000000");
+  damaged[10] = '9';
+  wire.Answer("$MSR", {damaged});
+  wire.Answer("?HAN", {damaged});
+  CShotData shot;
+  shot.m_slopeDistance = 7;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(shot.m_slopeDistance, 7) << "a failed shot leaves the record alone";
+  EXPECT_TRUE(wire.Received().contains(FrameAspectPacket(QByteArray(1, kNak))));
+  EXPECT_TRUE(wire.Commands().contains("$DOF")) << "the distance meter is switched off all the same";
+}
+
+TEST_F(AspectTest, SettingTheCircleMarksTheConditionRecord) {
+  AspectWire wire(aspect::kAspect4, {}, AngleUnit::Gons);
+  wire.Answer("?CND", {Reply("CND 0123456789ABCDEFGHIJKLM")});
+  ASSERT_TRUE(iSetCircle(wire, 256.7891 * kPi / 200));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN2567891", "$HAN", "?CND", "!CND0123456789ABVDEFGHIJ"}));
+
+  wire.ClearReceived();
+  iSetAngleUnits(AngleUnit::Degrees);
+  wire.Answer("?CND", {Reply("CND 0123456789ABVDEFGHIJKLM")});
+  ASSERT_TRUE(iSetCircle(wire, Degrees(98, 7, 15)));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN0980715", "$HAN", "?CND"})) << "already marked";
+}
+
+TEST_F(AspectTest, TheCircleIsSetWhenTheConditionRecordIsNeverAcknowledged) {
+  AspectWire wire(aspect::kAspect4);
+  wire.Silence("?CND");
+  EXPECT_TRUE(iSetCircle(wire, 0));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN0000000", "$HAN", "?CND", "?CND"}));
+}
+
+TEST_F(AspectTest, TheSimpleModelHasNoConditionRecord) {
+  AspectWire simple(aspect::kAspect3);
+  EXPECT_TRUE(iSetCircle(simple, 0));
+  EXPECT_EQ(simple.Commands(), (QList<QByteArray>{"!HAN0000000", "$HAN"}));
+}
+
+TEST_F(AspectTest, StakeoutValuesGoInTheInstrumentsUnits) {
+  AspectWire wire(aspect::kAspect4, {"Send Stakeout=1"});
+  EXPECT_EQ(iGetCaps(wire, InstCaps::ShowsStakeout), 1u);
+  CStakeoutData data;
+  data.m_reflectorHeight = 1.5;
+  EXPECT_EQ(iSendStakeoutData(wire, data), InstStakeout::Sent);
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"*!H-T0015000"}));
+
+  wire.ClearReceived();
+  data.m_instrumentHeight = 1.25;
+  data.m_stationEasting = 1000.5;
+  data.m_stationNorthing = -20;
+  data.m_stationElevation = 0;
+  data.m_horizontalAngle = Degrees(45, 30);
+  data.m_horizontalDistance = 12.5;
+  data.m_verticalDistance = -0.5;
+  EXPECT_EQ(iSendStakeoutData(wire, data), InstStakeout::Sent);
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"*!BSE0012500 000010005000 -00000200000 000000000000", "*!H-T0015000",
+                                                "!SOD-00005000 00453000 000125000"}));
+
+  wire.Silence("*!H-T0015000");
+  EXPECT_EQ(iSendStakeoutData(wire, data), InstStakeout::NotSent);
+}
+
+TEST_F(AspectTest, TheLaserPointerIsOnlyForShotsWithoutAPrism) {
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 38400u);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iLaserPointer(wire, ICLaserPointer::On));
+  EXPECT_TRUE(iIsLaserPointerOn(wire));
+  ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Prism));
+  EXPECT_FALSE(iIsLaserPointerOn(wire));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT1", "$LPT0"}));
+  EXPECT_EQ(iGetEdmType(wire), TargetTypes::Prism);
+  EXPECT_FALSE(iSetEdmType(wire, TargetTypes::LongRangePrism));
+}
+
+TEST_F(AspectTest, TheOlderModelsHaveNoLaserPointer) {
+  AspectWire wire(aspect::kAspect4);
+  EXPECT_FALSE(iLaserPointer(wire, ICLaserPointer::On));
+  EXPECT_TRUE(wire.Commands().isEmpty());
+}
+
+TEST_F(AspectTest, TheTwoDistanceModes) {
+  AspectWire wire(aspect::kAspect4);
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_EQ(iGetEdmMode(wire), modes[0]);
+  ASSERT_TRUE(iSetToFastEdmMode(wire));
+  EXPECT_EQ(iGetEdmMode(wire), modes[1]);
+  EXPECT_FALSE(iSetEdmMode(wire, CEdmMode{"Other", false}));
+
+  wire.Answer("$TRK", {Reply("SD 0012345 HA 00000000 VA 09000000")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Commands().contains("$TRK"));
+}
+
+TEST_F(AspectTest, AProfileCarriesTheSettings) {
+  AspectWire wire(aspect::kAspect9, {"DistAverage=1", "Target=1", "LumiGuide=1", "ShotAverage=7"});
+  const QString path = test::WriteFile("aspect.ins", {});
+  ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));
+  ByteWriter expected;
+  for (const int value : {3, 1, 0, 1, 0, 1, 7}) expected.Write<std::int32_t>(value);
+  EXPECT_EQ(test::ReadFile(path), expected.Bytes());
+
+  wire.Driver().StoreSettings({});
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
+  EXPECT_EQ(wire.Driver().Settings().m_shotAverage, 7);
+  EXPECT_EQ(wire.Driver().Section().GetInt("LumiGuide", 0), 1);
+
+  for (const int version : {1, 2}) {
+    ByteWriter older;
+    older.Write<std::int32_t>(version);
+    EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("older.ins", older.Bytes()), 0));
+    EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+  }
+}
+
+TEST_F(AspectTest, TheSettingsPageRefusesACountTheInstrumentCannotAverage) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kDistAverage{1136};
+  constexpr ControlId kShotAverage{5285};
+  constexpr ControlId kTarget{1071};
+  constexpr ControlId kLaserPointer{5146};
+  constexpr TextId kEnterWholeNumber{9002};
+
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kShotAverage));
+    EXPECT_TRUE(surveyor.IsEnabled(kLaserPointer));
+    surveyor.Check(kLaserPointer);
+    EXPECT_TRUE(wire.WaitFor(FrameAspectPacket("$LPT1")));
+    surveyor.Choose(kDistAverage, 1);
+    EXPECT_TRUE(surveyor.IsVisible(kShotAverage));
+    surveyor.Type(kShotAverage, "100");
+    surveyor.Picture("aspect4_general");
+    surveyor.ExpectMessage(kEnterWholeNumber);
+    surveyor.Ok();
+    surveyor.Type(kShotAverage, "12");
+    surveyor.Choose(kTarget, 0);
+    EXPECT_FALSE(surveyor.IsChecked(kLaserPointer));
+    EXPECT_FALSE(surveyor.IsEnabled(kLaserPointer));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  const Aspect4Settings settings = wire.Driver().Settings();
+  EXPECT_EQ(settings.m_distAverage, 1);
+  EXPECT_EQ(settings.m_shotAverage, 12);
+  EXPECT_EQ(settings.m_target, 0);
+  EXPECT_EQ(wire.Driver().Section().GetInt("ShotAverage", 0), 12);
+  EXPECT_TRUE(wire.Commands().endsWith("$LPT0"));
+}
+
+TEST_F(AspectTest, TheSimpleModelsPageOffersOneReading) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kDistAverage{1136};
+  constexpr ControlId kTarget{1071};
+  constexpr ControlId kShotAverage{5285};
+
+  AspectWire wire(aspect::kAspect3, {"DistAverage=1", "ShotAverage=0"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Entries(kDistAverage).size(), 1);
+    EXPECT_FALSE(surveyor.IsVisible(kTarget));
+    EXPECT_FALSE(surveyor.IsVisible(kShotAverage));
+    surveyor.Picture("aspect3_general");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().Settings().m_distAverage, 0);
+  EXPECT_EQ(wire.Driver().Settings().m_shotAverage, 0) << "only the newest model checks the count";
+}
+
+// The motorised model and its label protocol.
+
+/// A motorised Aspect, answering the request for its labels with the given reply.
+class Aspect10Wire : public test::WiredInstrument {
+ public:
+  explicit Aspect10Wire(const QStringList& settings = {})
+      : WiredInstrument(brand::kAspect10, aspect::kMotorised, settings) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+  }
+
+  void Labels(const QByteArray& labels) { On("RG\r\n", labels + kEot); }
+
+  QList<QByteArray> Commands() const {
+    QList<QByteArray> commands = Received().split('\n');
+    commands.removeAll({});
+    for (QByteArray& command : commands) command.chop(1);
+    return commands;
+  }
+
+  CAspect10& Driver() const { return dynamic_cast<CAspect10&>(*iGetInstrument()); }
+};
+
+TEST_F(AspectTest, TheLabelsOfAShot) {
+  Aspect10Wire wire;
+  wire.Labels("7=123.4530 8=90.1215 9=12.345");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, Degrees(123, 45, 30), 1e-9);
+  EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 12, 15), 1e-9);
+  EXPECT_NEAR(shot.m_slopeDistance, 12.345, 1e-9);
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"TG>", "RG"})) << "the standard mode triggers first";
+}
+
+TEST_F(AspectTest, LabelsArePlainTextAndADistanceMayBeOptional) {
+  Aspect10Wire wire;
+  wire.Labels("18=5 7=10.0000 8=90.0000");
+  CShotData optional(kShotAngles | kShotDistanceOptional);
+  ASSERT_TRUE(iTakeShot(wire, optional));
+  EXPECT_NEAR(optional.m_zenithAngle, Degrees(5), 1e-9) << "18= holds 8=";
+  EXPECT_EQ(optional.m_slopeDistance, 0);
+
+  wire.ClearReceived();
+  CShotData distance;
+  EXPECT_FALSE(iTakeShot(wire, distance));
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_EQ(commands.count("TG"), commands.count("RG") / 5) << "a trigger after every fifth try";
+  EXPECT_GE(commands.count("RG"), 5);
+}
+
+TEST_F(AspectTest, TheTrackingModeTakesTheSecondReply) {
+  Aspect10Wire wire({"EdmMode=1"});
+  wire.Labels("7=10.0000 8=90.0000 9=5.000");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"RG", "RG"}));
+  EXPECT_EQ(iGetEdmMode(wire)->m_fast, true);
+}
+
+TEST_F(AspectTest, TurningInStepsGoesOnFromWhereItStarted) {
+  Aspect10Wire wire;
+  wire.Labels("7=10.0000 8=80.0000");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
+  EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep{2}));
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_EQ(commands.count("RG"), 1) << "the start is measured once";
+  EXPECT_TRUE(commands.contains("WG,27=55.0000"));
+  EXPECT_TRUE(commands.contains("WG,27=100.0000"));
+  EXPECT_TRUE(commands.contains("WG,26=80.0000"));
+  EXPECT_TRUE(commands.endsWith("WS=PH50V50"));
+
+  ASSERT_TRUE(iStop(wire));
+  EXPECT_TRUE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep{3}));
+  EXPECT_TRUE(wire.Commands().contains("WG,27=280.0000"));
+  EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep::Default)) << "no such step";
+}
+
+TEST_F(AspectTest, FlippingTurnsBothAxes) {
+  Aspect10Wire wire;
+  wire.Labels("7=300.0000 8=80.0000");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Commands().contains("WG,27=120.0000"));
+  EXPECT_TRUE(wire.Commands().contains("WG,26=280.0000"));
+}
+
+TEST_F(AspectTest, WithoutTheMotorsNothingTurns) {
+  Aspect10Wire still({"TurnMotor=0"});
+  if (iTurnTo(still, 0, kPi / 2)) {
+    test::FinishAsyncOperation(still);
+    CShotData outcome;
+    EXPECT_FALSE(iGetShotData(still, outcome));
+  }
+  EXPECT_FALSE(iFlipScope(still));
+  EXPECT_EQ(iGetCaps(still, InstCaps::CanTurn), 0u);
+  EXPECT_TRUE(still.Received().isEmpty());
+}
+
+TEST_F(AspectTest, TheMotorisedCircleAndProfile) {
+  Aspect10Wire wire({"EdmMode=1", "TurnMotor=0"});
+  ASSERT_TRUE(iSetCircle(wire, Degrees(12, 34, 56)));
+  ASSERT_TRUE(wire.WaitFor("WG,21=12.3456\r\n"));
+
+  const QString path = test::WriteFile("aspect10.ins", {});
+  ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));
+  ByteWriter expected;
+  for (const int value : {1, 1, 0}) expected.Write<std::int32_t>(value);
+  EXPECT_EQ(test::ReadFile(path), expected.Bytes());
+  wire.Driver().StoreSettings({});
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
+  EXPECT_FALSE(wire.Driver().Settings().m_turnMotor);
+}
+
+TEST_F(AspectTest, TheMotorisedPageShowsTheModesHint) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kEdmMode{5012};
+  constexpr ControlId kHint{5061};
+  constexpr ControlId kTurnMotor{1191};
+
+  Aspect10Wire wire({"EdmMode=7"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Entries(kEdmMode).size(), 2);
+    surveyor.Choose(kEdmMode, 1);
+    EXPECT_EQ(surveyor.Text(kHint), LoadResourceString(TextId{1351}));
+    surveyor.Check(kTurnMotor, false);
+    surveyor.Picture("aspect10_general");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().Settings().m_edmMode, 1);
+  EXPECT_EQ(wire.Driver().Section().GetInt("TurnMotor", 1), 0);
+}
+
+}  // namespace
+}  // namespace instruments
