@@ -1,0 +1,56 @@
+#include "corvane/stakeout/wizard/design_points.h"
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/selection.h"
+
+namespace corvane {
+
+std::vector<CPointRecord*> DesignPointRecords(const CSelection& list) {
+  std::vector<CPointRecord*> points;
+  for (CRecord* record : list.GetRecords()) {
+    if (auto* point = dynamic_cast<CPointRecord*>(record)) points.push_back(point);
+  }
+  return points;
+}
+
+DesignPointCounts CountDesignPoints(const CSelection& list) {
+  DesignPointCounts counts;
+  counts.total = list.GetCount();
+  const std::vector<CPointRecord*> points = DesignPointRecords(list);
+  counts.staked = static_cast<int>(std::ranges::count_if(points, &CPointRecord::IsStaked));
+  counts.remaining = std::max(0, counts.total - counts.staked);
+  return counts;
+}
+
+bool PassesFilter(const CPointRecord& point, DesignPointFilter filter) {
+  switch (filter) {
+    case DesignPointFilter::Unstaked:
+      return !point.IsStaked();
+    case DesignPointFilter::Staked:
+      return point.IsStaked();
+    case DesignPointFilter::All:
+      break;
+  }
+  return true;
+}
+
+std::vector<CPointRecord*> ListDesignPoints(const CSelection& list, DesignPointFilter filter) {
+  std::vector<CPointRecord*> shown;
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job) return shown;
+  for (CPointRecord* point : job->GetPointDatabase().Points()) {
+    if (list.Contains(*point) && PassesFilter(*point, filter)) shown.push_back(point);
+  }
+  return shown;
+}
+
+bool SetStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked) {
+  CCorvaneDoc* job = GetJobDocument();
+  return job && job->SetPointStakeMarks(point, isDesignPoint, isStaked);
+}
+
+}  // namespace corvane

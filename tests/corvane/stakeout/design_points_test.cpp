@@ -1,0 +1,91 @@
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/wizard/design_points_dialog.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kList{539};
+constexpr ControlId kSelect{1259};
+constexpr ControlId kFilter{3944};
+constexpr ControlId kTotal{3629};
+constexpr ControlId kRemaining{3627};
+constexpr ControlId kStaked{3631};
+constexpr ControlId kMarkStaked{15022};
+constexpr ControlId kRemove{15023};
+
+/// Points 2 to 5, of which 2, 3 and 4 carry the design mark and 3 is staked.
+class DesignPoints : public StakeWizardTest {
+ protected:
+  DesignPoints() {
+    for (int i = 2; i <= 5; ++i) job.AddPoint(QString::number(i), {1000.0 + i, 1010, 10});
+    for (const char* name : {"2", "3", "4"}) EXPECT_TRUE(SetStakeMarks(job.Point(name), true, name == QString("3")));
+    GetGlobals().RebuildDesignPoints();
+    GetGlobals().m_designPointFilter = 0;
+  }
+
+  QStringList Rows(CManageDesignPointsDlg& dialog) {
+    QStringList names;
+    for (int row = 0; row < dialog.GetList().GetItemCount(); ++row) names << dialog.GetList().GetItemText(row, 0);
+    return names;
+  }
+
+  CSelection& designPoints = GetGlobals().m_designPoints;
+};
+
+TEST_F(DesignPoints, TheListIsTheJobsMarkedPointsAndAPointAddedGetsItsMarkWhenTheDialogCloses) {
+  EXPECT_EQ(CountDesignPoints(designPoints).total, 3);
+  CManageDesignPointsDlg dialog(designPoints);
+  surveyor.Run(dialog, [&] {
+    EXPECT_EQ(Rows(dialog), (QStringList{"2", "3", "4"}));
+    EXPECT_EQ(surveyor.Text(kTotal), "3");
+    EXPECT_EQ(surveyor.Text(kRemaining), "2");
+    EXPECT_EQ(surveyor.Text(kStaked), "1");
+    dialog.SendMessage(kMsgRowPointChosen, kSelect, &job.Point("5"));
+    EXPECT_EQ(Rows(dialog), (QStringList{"2", "3", "4", "5"}));
+    EXPECT_EQ(surveyor.Text(kRemaining), "3") << "a point added counts as remaining";
+    EXPECT_FALSE(job.Point("5").IsDesignPoint()) << "not before the dialog closes";
+    surveyor.Picture("design_points");
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(job.Point("5").IsDesignPoint());
+  GetGlobals().RebuildDesignPoints();
+  EXPECT_EQ(CountDesignPoints(designPoints).total, 4) << "as the job is opened again";
+}
+
+TEST_F(DesignPoints, MarkingAPointStakedWhileOnlyUnstakedPointsShowTakesItsRowAway) {
+  CManageDesignPointsDlg dialog(designPoints);
+  surveyor.Run(dialog, [&] {
+    surveyor.Choose(kFilter, 1);
+    EXPECT_EQ(Rows(dialog), (QStringList{"2", "4"}));
+    surveyor.Choose(kList, 1);
+    surveyor.ExpectMessage("Mark 4 as staked?", DialogResult::Yes);
+    surveyor.Click(kMarkStaked);
+    EXPECT_EQ(Rows(dialog), (QStringList{"2"}));
+    EXPECT_EQ(surveyor.Text(kStaked), "2");
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(job.Point("4").IsStaked());
+  EXPECT_TRUE(job.Point("4").IsDesignPoint());
+}
+
+TEST_F(DesignPoints, RemovingARowClearsTheDesignMarkAndSelectsTheRowThatTookItsPlace) {
+  CManageDesignPointsDlg dialog(designPoints);
+  surveyor.Run(dialog, [&] {
+    surveyor.Choose(kList, 1);
+    surveyor.Click(kRemove);
+    EXPECT_EQ(Rows(dialog), (QStringList{"2", "4"}));
+    EXPECT_EQ(dialog.GetList().GetSelectedItem(), 1);
+    surveyor.Click(kRemove);
+    EXPECT_EQ(dialog.GetList().GetSelectedItem(), 0) << "the last row gone, the one before it";
+    surveyor.CloseWindow();
+  });
+  EXPECT_FALSE(job.Point("3").IsDesignPoint());
+  EXPECT_TRUE(job.Point("3").IsStaked()) << "the staked mark stays";
+  EXPECT_FALSE(designPoints.Contains(job.Point("4")));
+}
+
+}  // namespace
+}  // namespace corvane
