@@ -1,0 +1,140 @@
+#include "corvane/gnss/ui/receivers/gnss_link_connection.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/ui/gnss_position_wait.h"
+#include "corvane/gnss/receivers/gnss_connection_choices.h"
+#include "corvane/gnss/receivers/gnss_networks_manager.h"
+#include "corvane/gnss/ui/receivers/ntrip_services_prompt.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "rtk/records/output_data.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCannotTalkToReceiver{6171};
+constexpr TextId kNoPosition{6570};
+
+constexpr int kStreamGpsMode = 2;
+constexpr int kCasterGpsMode = 6;
+constexpr int kServiceGpsMode = 7;
+
+constexpr auto kServiceName = "Stravik";
+constexpr auto kServiceHost = "corrections.stravik.net";
+constexpr int kServicePort = 2101;
+
+bool IsNetworkRoverOn(ReceiverHandle receiver, RTKMODEM_SELECTION link) {
+  if (link == RTKMODEM_SELECTION::Primary) return rtkIsNetworkRover(receiver);
+  CSurveySettingsBlock backup;
+  return rtkBackupRtkEnabled(receiver) && rtkGetBackupRtkSettings(receiver, backup) == rtkReceiverError::Ok &&
+         backup.m_setupType == rtkSetupType::NetworkRover;
+}
+
+GnssSetup* JobGnssSetup() {
+  CCorvaneDoc* document = GetJobDocument();
+  return document ? &document->GetCurrentSetup().GetGnssSetup() : nullptr;
+}
+
+void KeepService(const CNTRIPServiceData& service) {
+  if (GnssSetup* setup = JobGnssSetup()) setup->m_ntripService = service;
+}
+
+/// Whether the network at that address streams plain corrections, detecting it through the receiver when that is
+/// still unknown and the receiver can tell.
+DetectedNetworkType NetworkKind(ReceiverHandle receiver, const CGnssNetworkData& network, RTKMODEM_SELECTION link) {
+  if (network.m_mode == GnssNetworkMode::RoverStream) return DetectedNetworkType::Stream;
+  if (network.m_mode == GnssNetworkMode::RoverCaster) return DetectedNetworkType::Caster;
+  if (network.m_detectedNetworkType != DetectedNetworkType::NotDetected) return network.m_detectedNetworkType;
+  rtkNetworkType decoded = rtkNetworkType::NotYetKnown;
+  if (rtkSupportsNetworkConnectionDecoding(receiver) &&
+      rtkDecodeNetworkConnection(receiver, decoded, link) == rtkReceiverError::Ok &&
+      decoded == rtkNetworkType::Streaming) {
+    return DetectedNetworkType::Stream;
+  }
+  return DetectedNetworkType::Caster;
+}
+
+bool SetLinkMode(ReceiverHandle receiver, RTKMODEM_SELECTION link, int gpsMode) {
+  CSurveySettingsBlock block;
+  rtkGetSurveySettings(receiver, block, link);
+  block.m_gpsMode = gpsMode;
+  block.m_correctionFormat = CorrectionFormat::Automatic;
+  return CheckRtkResult(rtkSetSurveySettings(receiver, block, link));
+}
+
+}  // namespace
+
+bool OpenActiveReceiverPort(bool messages) {
+  const rtkReceiverError result = rtkOpenCom(rtkGetInstrument({}));
+  if (result != rtkReceiverError::Ok) {
+    if (messages && result != rtkReceiverError::Cancelled && result != rtkReceiverError::DialogCancelled)
+      MessageBoxByIdType(kCannotTalkToReceiver, MessageStyle::Error);
+    return false;
+  }
+  GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
+  return true;
+}
+
+bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link) {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  if (!IsNetworkRoverOn(receiver, link)) return false;
+  CRtkPositionOutputData position;
+  if (!WaitForGnssPosition(position)) {
+    MessageBoxByIdType(kNoPosition, MessageStyle::Ok);
+    return false;
+  }
+  CGnssNetworksManager& networks = GetGnssNetworksManager();
+  const QString current = networks.GetCurrentNetwork();
+  CGnssNetworkData network;
+  if (!networks.ReadNetwork(current, network)) return false;
+
+  DetectedNetworkType kind = NetworkKind(receiver, network, link);
+  if (useLastService) {
+    CNTRIPServiceData service;
+    if (!CheckRtkResult(rtkGetLastNTRIPService(network.m_address, network.m_port, service))) return false;
+    if (!CheckRtkResult(rtkSetNTRIPService(receiver, &service, link))) return false;
+    KeepService(service);
+    kind = DetectedNetworkType::Caster;
+  } else if (kind == DetectedNetworkType::Stream) {
+    if (!SetLinkMode(receiver, link, kStreamGpsMode)) return false;
+  } else {
+    if (!SetLinkMode(receiver, link, kCasterGpsMode)) return false;
+    CGpsNtripServicesPrompt prompt(link);
+    if (prompt.DoModal() != DialogResult::Ok) return false;
+  }
+  GnssConnectionChoices& choices = GetGnssConnectionChoices();
+  choices.lastRoverNetwork = current;
+  networks.SetDetectedNetworkType(current, kind);
+  choices.useLastService = useLastService;
+  return true;
+}
+
+bool ConnectNvqCorrectionService(RTKMODEM_SELECTION link) {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  if (!receiver) return false;
+  CNTRIPServiceData service;
+  service.SetServiceName(kServiceName);
+  service.SetIPAddress(kServiceHost);
+  service.SetPort(kServicePort);
+  service.SetPasswordRequired(false);
+  service.SetGGARequired(false);
+  service.SetCorrectionType(CorrectionFormat::Nvq);
+  service.SetIsMorwickServer(true);
+  CSurveySettingsBlock block;
+  rtkGetSurveySettings(receiver, block, link);
+  block.m_gpsMode = kServiceGpsMode;
+  block.m_correctionFormat = CorrectionFormat::Nvq;
+  block.m_sendRoverGga = service.GetGGARequired();
+  if (!CheckRtkResult(rtkSetSurveySettings(receiver, block, link))) return false;
+  if (!CheckRtkResult(rtkSetNTRIPService(receiver, &service, link))) return false;
+  KeepService(service);
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,204 @@
+#include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+
+#include <QTest>
+
+#include "corvane/gnss/receivers/gnss_networks_manager.h"
+#include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "rtk/library/receiver_library.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kReceivers{3534};
+constexpr ControlId kTabs{3006};
+constexpr ControlId kConnect{3583};
+constexpr ControlId kNetworks{3587};
+constexpr ControlId kModemName{3882};
+
+constexpr TextId kSetupTypeNotSupported{6195};
+constexpr TextId kNoCompatibleFormat{7188};
+constexpr TextId kModeNotServed{2577};
+constexpr TextId kGenericBase{7182};
+
+/// A receiver that reports the capabilities it was registered with, and takes only the formats a test allows.
+class ConnectingReceiver : public rtk::test::TestReceiver {
+ public:
+  static constexpr int kBrand = 54;
+
+  explicit ConnectingReceiver(const QString& name) : TestReceiver(name) { SetInstBrand(kBrand); }
+
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override {
+    const rtkReceiverError result = TestReceiver::GetReceiverInfo(info);
+    info.m_capabilities = GetStoredCapabilities();
+    return result;
+  }
+  [[nodiscard]] CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat format) const override {
+    return m_takesEveryFormat ? format : CorrectionFormat::Unset;
+  }
+
+  bool m_takesEveryFormat = true;
+};
+
+// The identity's bits of the setup types.
+constexpr int kCanBeRover = 0x01;
+constexpr int kCanBeNetworkRover = 0x08;
+constexpr int kCanBeNetworkBase = 0x40;
+constexpr int kLogsForPostProcessing = 0x04;
+
+class GnssConnectionPromptTest : public rtk::test::ReceiverLibraryTest {
+ protected:
+  GnssConnectionPromptTest() {
+    JoinReceiverBrand(ConnectingReceiver::kBrand,
+                      [](int, const QString& name) { return std::make_unique<ConnectingReceiver>(name); });
+    Restart();
+  }
+  ~GnssConnectionPromptTest() override {
+    ReleaseGnssNetworksManager();
+    LeaveReceiverBrand(ConnectingReceiver::kBrand);
+  }
+
+  static ConnectingReceiver* Register(const QString& name, rtkSetupType setupType, int capabilities) {
+    EXPECT_TRUE(rtkRegisterInstrument({.m_name = name,
+                                       .m_brand = ConnectingReceiver::kBrand,
+                                       .m_model = 1,
+                                       .m_type = InstType::GnssReceiver,
+                                       .m_capabilities = capabilities,
+                                       .m_serialNumber = name + "-serial",
+                                       .m_port = 1,
+                                       .m_baudRate = 9600}));
+    rtkSetSetupType(rtkGetInstrument(name), setupType);
+    return dynamic_cast<ConnectingReceiver*>(ReceiverLibrary().FindRegisteredReceiver(name));
+  }
+
+  static void AddNetwork(const QString& name, rtkSetupType setupType, GnssNetworkMode mode) {
+    CGnssNetworkData network;
+    network.m_setupType = setupType;
+    network.m_mode = mode;
+    network.m_address = "caster.example";
+    network.m_port = 2101;
+    ASSERT_TRUE(GetGnssNetworksManager().WriteNetwork(name, network));
+  }
+
+  CInfoBarControl& ReceiverList() const {
+    auto* list = dynamic_cast<CInfoBarControl*>(surveyor.Find(kReceivers));
+    EXPECT_NE(list, nullptr);
+    return *list;
+  }
+
+  QStringList Rows() const {
+    QStringList rows;
+    const CInfoBarControl& list = ReceiverList();
+    for (int index = 0; index < list.GetBarCount(); ++index) rows.append(list.GetBarAt(index)->GetText());
+    return rows;
+  }
+
+  void Tap(const QString& row) const {
+    const CInfoBarControl& list = ReceiverList();
+    const auto position = list.FindBarByText(row);
+    ASSERT_TRUE(position) << row.toStdString();
+    QTest::mouseClick(list.GetBarAt(position), Qt::LeftButton);
+    ::test::Surveyor::Settle();
+  }
+
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(GnssConnectionPromptTest, TheSimulatedReceiverConnectsInTheRoleChosen) {
+  ASSERT_NE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()), nullptr);
+  CGnssConnectionPrompt prompt(GnssConnectionKind::Base);
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    EXPECT_EQ(Rows(), QStringList{LoadResourceString(kGenericBase)}) << "a base prompt offers the base role alone";
+    surveyor.Picture("gnss-connection-prompt");
+    surveyor.Click(kConnect);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(rtkGetSetupType(rtkGetInstrument({})), rtkSetupType::Base);
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), rtkGetDefaultInstrumentName());
+}
+
+TEST_F(GnssConnectionPromptTest, ARadioRoverIsSetUpForItsCorrections) {
+  Register("Rover A", rtkSetupType::Rover, kCanBeRover);
+  Register("Network B", rtkSetupType::NetworkRover, kCanBeNetworkRover);
+  ASSERT_NE(rtkSetActiveInstrument("Network B"), nullptr);
+  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    EXPECT_EQ(Rows(), QStringList({"Network B", "Rover A"})) << "the simulated receiver is left out";
+    Tap("Rover A");
+    EXPECT_TRUE(surveyor.IsVisible(kModemName)) << "the radio page";
+    surveyor.Click(kConnect);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(rtkGetInstrument("Rover A"), settings);
+  EXPECT_EQ(settings.m_gpsMode, 2);
+  EXPECT_FALSE(settings.m_sendRoverGga);
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Rover A");
+}
+
+TEST_F(GnssConnectionPromptTest, RefusesWhatTheReceiverCannotDo) {
+  ConnectingReceiver* rover = Register("Network C", rtkSetupType::NetworkRover, kCanBeNetworkRover);
+  Register("Plain D", rtkSetupType::Rover, 0);
+  AddNetwork("Stream", rtkSetupType::NetworkRover, GnssNetworkMode::RoverStream);
+  AddNetwork("Base net", rtkSetupType::NetworkBase, GnssNetworkMode::BaseAddress);
+  ASSERT_NE(rtkSetActiveInstrument("Network C"), nullptr);
+  rover->m_takesEveryFormat = false;
+  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    EXPECT_EQ(surveyor.Entries(kNetworks), QStringList({CGnssNetworksManager::kServiceRover, "Stream"}))
+        << "rover networks only";
+    surveyor.Choose(kNetworks, "Stream");
+    surveyor.ExpectMessage(kNoCompatibleFormat);
+    surveyor.Click(kConnect);
+
+    surveyor.Choose(kNetworks, CGnssNetworksManager::kServiceRover);
+    surveyor.ExpectMessage(kModeNotServed);
+    surveyor.Click(kConnect);
+    EXPECT_TRUE(surveyor.Messages().back().contains("Stravik"));
+
+    Tap("Plain D");
+    surveyor.ExpectMessage(kSetupTypeNotSupported);
+    surveyor.Click(kConnect);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+}
+
+TEST_F(GnssConnectionPromptTest, ANetworkBaseChoosesAmongBaseNetworks) {
+  Register("Network E", rtkSetupType::NetworkRover, kCanBeNetworkRover);
+  ASSERT_NE(rtkSetActiveInstrument("Network E"), nullptr);
+  Register("Base F", rtkSetupType::NetworkBase, kCanBeNetworkBase);
+  AddNetwork("Caster", rtkSetupType::NetworkBase, GnssNetworkMode::BaseMountPoint);
+  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
+  surveyor.Run(prompt, [&] {
+    Tap("Base F");
+    EXPECT_EQ(surveyor.Entries(kNetworks), QStringList({"Caster", CGnssNetworksManager::kServiceBase}));
+    EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "Caster");
+    surveyor.Choose(kNetworks, CGnssNetworksManager::kServiceBase);
+    EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), CGnssNetworksManager::kServiceBase);
+    surveyor.ExpectMessage(kModeNotServed);
+    surveyor.Click(kConnect);
+    EXPECT_TRUE(surveyor.Messages().back().contains("Stravik")) << "the service's mode, which the link cannot serve";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GnssConnectionPromptTest, APostProcessedSurveyConnectsWithoutChecks) {
+  Register("Logger G", rtkSetupType::Rover, kLogsForPostProcessing);
+  Register("Rover H", rtkSetupType::Rover, kCanBeRover);
+  ASSERT_NE(rtkSetActiveInstrument("Logger G"), nullptr);
+  CGnssConnectionPrompt prompt(GnssConnectionKind::PostProcessed);
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    EXPECT_EQ(Rows(), QStringList{"Logger G"});
+    EXPECT_FALSE(surveyor.IsVisible(kTabs));
+    surveyor.Click(kConnect);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Logger G");
+}
+
+}  // namespace
+}  // namespace corvane
