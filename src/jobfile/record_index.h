@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,14 +32,16 @@ class RecordPosition {
 ///     for (CSurveyFileRecord& record : index) ...
 ///     for (CSurveyFileRecord& record : index.From(start)) ...
 ///
-/// The body of such a loop may add, replace and remove records, the current one included.
+/// The body of such a loop may add, replace and remove records, the current one included. A walk through the records
+/// of some classes only, `index.From<CSurveyFileRecordLayer>(start)`, passes the others without reading them.
 class SurveyFileDatabase {
  public:
+  /// Whether a walk takes records of the type; null takes every record.
+  using TypeFilter = bool (*)(RecordType);
+
   class Iterator {
    public:
-    CSurveyFileRecord& operator*() const {
-      return *(IsEntryValid() ? m_entry->second.get() : m_index->GetAt(m_position));
-    }
+    CSurveyFileRecord& operator*() const { return *m_index->GetAt(*this); }
     Iterator& operator++();
     friend bool operator==(const Iterator& left, const Iterator& right) {
       return left.m_index == right.m_index && left.m_position == right.m_position;
@@ -48,16 +49,16 @@ class SurveyFileDatabase {
 
    private:
     friend class SurveyFileDatabase;
-    using Entry = std::map<std::uint32_t, std::unique_ptr<CSurveyFileRecord>>::const_iterator;
 
-    Iterator(const SurveyFileDatabase& index, Entry entry);
-    /// The entry is kept so that a step costs nothing; it is only used while no record has left the index since.
-    bool IsEntryValid() const { return m_removals == m_index->m_removals; }
+    /// At the first record that the walk takes at or after the slot.
+    Iterator(const SurveyFileDatabase& index, std::size_t slot, TypeFilter includes = nullptr);
 
     const SurveyFileDatabase* m_index;
+    TypeFilter m_includes;
     RecordPosition m_position;
-    Entry m_entry;
-    std::uint64_t m_removals;
+    /// Only used while the slots have kept their places since; otherwise the record is looked up by its number.
+    std::size_t m_slot;
+    std::uint64_t m_layout;
   };
 
   struct Range {
@@ -94,8 +95,8 @@ class SurveyFileDatabase {
     std::vector<Record*> found;
     // A walk through the records of a large job is long, and most jobs hold none of most types.
     if (!HoldsAny<Record>()) return found;
-    for (const auto& [number, record] : m_records) {
-      if (Record* typed = RecordCast<Record>(record.get())) found.push_back(typed);
+    for (const Slot& slot : m_slots) {
+      if (Record::Includes(slot.type) && slot.record) found.push_back(static_cast<Record*>(slot.record.get()));
     }
     return found;
   }
@@ -112,12 +113,17 @@ class SurveyFileDatabase {
   /// The record at or after the position, which moves on and becomes none after the last record.
   CSurveyFileRecord* GetNext(RecordPosition& position) const;
 
-  [[nodiscard]] Iterator begin() const { return {*this, m_records.begin()}; }
-  [[nodiscard]] Iterator end() const { return {*this, m_records.end()}; }
+  [[nodiscard]] Iterator begin() const { return {*this, 0}; }
+  [[nodiscard]] Iterator end() const { return {*this, m_slots.size()}; }
   /// The records from a position on; all of them from no position.
   [[nodiscard]] Range From(RecordPosition start) const;
+  /// Those of the classes or families only.
+  template <class Record, class... Records>
+  [[nodiscard]] Range From(RecordPosition start) const {
+    return From(start, [](RecordType type) { return Record::Includes(type) || (Records::Includes(type) || ...); });
+  }
 
-  [[nodiscard]] std::size_t GetCount() const { return m_records.size(); }
+  [[nodiscard]] std::size_t GetCount() const { return m_slots.size() - m_holes; }
 
   /// The bytes of the file that a compaction would free.
   [[nodiscard]] std::int64_t GetDeadBytes() const { return m_deadBytes; }
@@ -125,22 +131,36 @@ class SurveyFileDatabase {
   void AddDeadBytes(std::int64_t bytes) { m_deadBytes += bytes; }
 
  private:
-  using Records = std::map<std::uint32_t, std::unique_ptr<CSurveyFileRecord>>;
+  /// A record under its number. A removed record leaves its slot empty, with the number, until the slots are packed.
+  struct Slot {
+    std::uint32_t number;
+    /// The record's, kept here so that a walk for other types need not read the record.
+    RecordType type;
+    std::unique_ptr<CSurveyFileRecord> record;
+  };
 
-  [[nodiscard]] RecordPosition PositionOf(Records::const_iterator entry) const;
+  /// The first slot whose number is not below the given one; the count of slots when there is none.
+  [[nodiscard]] std::size_t LowerBound(std::uint32_t number) const;
+  /// The first slot at or after the given one that holds a record of a type that the filter takes.
+  [[nodiscard]] std::size_t SkipHoles(std::size_t slot, TypeFilter includes = nullptr) const;
+  [[nodiscard]] Range From(RecordPosition start, TypeFilter includes) const;
+  [[nodiscard]] CSurveyFileRecord* GetAt(const Iterator& iterator) const;
+  [[nodiscard]] RecordPosition PositionOf(std::size_t slot) const;
   [[nodiscard]] bool HoldsAnyOf(const auto& includes) const {
     return std::ranges::any_of(m_typeCounts, [&includes](const auto& entry) { return includes(entry.first); });
   }
   void CountType(RecordType type, int change);
+  void PackSlots();
 
-  Records m_records;
-  /// The entry of each number, as a look-up in a hash costs a fraction of one through the ordered records.
-  std::unordered_map<std::uint32_t, Records::iterator> m_entries;
+  /// In the order of the numbers, which is mostly the order in which the records were written, so that a walk through
+  /// them reads memory in order and a number is found at about the place that its value predicts.
+  std::vector<Slot> m_slots;
+  std::size_t m_holes = 0;
   std::int64_t m_deadBytes = 0;
   /// How many records of each type the index holds, none of a type that it does not hold.
   std::unordered_map<RecordType, int> m_typeCounts;
-  /// Counts the times that records left, which ends every iterator's hold on its entry.
-  std::uint64_t m_removals = 0;
+  /// Counts the times that slots moved, which ends every iterator's hold on its slot.
+  std::uint64_t m_layout = 0;
 };
 
 }  // namespace jobfile

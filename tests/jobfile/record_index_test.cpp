@@ -110,6 +110,77 @@ TEST(RecordIndex, AWalkSurvivesChangesToTheIndex) {
   EXPECT_THAT(visited, ElementsAre(40, 50, 60));
 }
 
+TEST(RecordIndex, AWalkSurvivesRecordsFiledBeforeItAndTheSlotsBeingPacked) {
+  SurveyFileDatabase index;
+  for (std::uint32_t number = 10; number <= 100; number += 10) index.Insert(Numbered(number));
+
+  std::vector<std::uint32_t> visited;
+  for (const CSurveyFileRecord& record : index) {
+    visited.push_back(record.GetId().GetNumber());
+    if (visited.back() == 30) {
+      index.Insert(Numbered(25));  // behind the walk: not visited
+      index.Insert(Numbered(35));  // ahead of it
+    }
+    if (visited.back() == 50) {
+      // Most of the records go, the current one included, which packs the slots that they leave.
+      for (const std::uint32_t number : {10, 20, 25, 30, 35, 50, 60, 80})
+        index.RemoveNode(index.FindNode(CDbId(number)));
+      index.Insert(Numbered(20));
+    }
+  }
+  EXPECT_THAT(visited, ElementsAre(10, 20, 30, 35, 40, 50, 70, 90, 100));
+  EXPECT_EQ(index.GetCount(), 5U);
+  EXPECT_EQ(index.GetFirstPosition(), index.FindNode(CDbId(20)));
+}
+
+TEST(RecordIndex, AWalkOfSomeTypesTakesTheirRecordsAsTheyAreThen) {
+  SurveyFileDatabase index;
+  for (std::uint32_t number = 1; number <= 6; ++number) {
+    index.Insert(Numbered(number, number % 2 == 0 ? RecordType::Units : RecordType::Note));
+  }
+  std::vector<std::uint32_t> visited;
+  for (const CSurveyFileRecord& record : index.From<CSurveyFileRecordUnits>(index.FindNode(CDbId(2)))) {
+    visited.push_back(record.GetId().GetNumber());
+    if (visited.size() == 1) {
+      index.Insert(Numbered(5, RecordType::Units));  // in the place of a note
+      index.Insert(Numbered(6, RecordType::Note));
+      index.Insert(Numbered(7, RecordType::Units));
+    }
+  }
+  EXPECT_THAT(visited, ElementsAre(2, 4, 5, 7));
+  visited.clear();
+  for (const CSurveyFileRecord& record : index.From<CSurveyFileRecordNote, CSurveyFileRecordUnits>({})) {
+    visited.push_back(record.GetId().GetNumber());
+  }
+  EXPECT_THAT(visited, ElementsAre(1, 2, 3, 4, 5, 6, 7));
+}
+
+TEST(RecordIndex, FindsNumbersWhateverTheirGaps) {
+  SurveyFileDatabase index;
+  const std::vector<std::uint32_t> held{1, 2, 3, 1000, 1001, 50'000, 4'000'000'000, 0xFFFF'FFFF};
+  // Out of order, as a record taken out and put back is.
+  for (const std::uint32_t number : {1000U, 1001U, 50'000U, 1U, 4'000'000'000U, 0xFFFF'FFFFU, 2U, 3U}) {
+    index.Insert(Numbered(number));
+  }
+  for (const std::uint32_t number : held) {
+    SCOPED_TRACE(number);
+    ASSERT_NE(index.Find(CDbId(number)), nullptr);
+    EXPECT_EQ(index.Find(CDbId(number))->GetId().GetNumber(), number);
+  }
+  for (const std::uint32_t number : {4U, 999U, 1002U, 49'999U, 50'001U, 3'999'999'999U, 0xFFFF'FFFEU}) {
+    EXPECT_EQ(index.Find(CDbId(number)), nullptr) << number;
+  }
+  std::vector<std::uint32_t> walked;
+  for (const CSurveyFileRecord& record : index) walked.push_back(record.GetId().GetNumber());
+  EXPECT_EQ(walked, held);
+
+  index.RemoveNode(index.FindNode(CDbId(1001)));
+  EXPECT_EQ(index.Find(CDbId(1001)), nullptr);
+  RecordPosition position = index.FindNode(CDbId(1000));
+  index.GetNext(position);
+  EXPECT_EQ(position, index.FindNode(CDbId(50'000)));
+}
+
 TEST(RecordIndex, AVeryLongHistoryIsFreedWithoutOverflowingTheStack) {
   SurveyFileDatabase index;
   for (int version = 0; version < 300'000; ++version) index.Insert(Numbered(1));
