@@ -47,6 +47,7 @@ std::unique_ptr<CPointRecord> CPointDatabase::ReplacePoint(std::unique_ptr<CPoin
 bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
   const auto node = m_keys.extract(&point);
   if (node.empty()) return false;
+  if (node.mapped().name == m_lastIndexed) m_lastIndexed = m_byName.end();
   m_byName.erase(node.mapped().name);
   m_byId.erase(node.mapped().id);
   return true;
@@ -55,10 +56,11 @@ bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
 bool CPointDatabase::IndexPoint(CPointRecord& point) {
   if (m_keys.contains(&point)) return false;
   const QString name = point.GetName();
-  const auto [entry, inserted] = IsPastLastName(name)
-                                     ? std::pair(m_byName.emplace_hint(m_byName.end(), name, &point), true)
-                                     : m_byName.try_emplace(name, &point);
+  const std::optional place = FindPlaceInSequence(name);
+  const auto [entry, inserted] =
+      place ? std::pair(m_byName.emplace_hint(*place, name, &point), true) : m_byName.try_emplace(name, &point);
   if (!inserted) return false;
+  m_lastIndexed = entry;
   const CDbId id = point.GetMetaDataId();
   if (id) m_byId[id] = &point;
   m_keys.emplace(&point, Keys{entry, id});
@@ -67,6 +69,7 @@ bool CPointDatabase::IndexPoint(CPointRecord& point) {
 
 void CPointDatabase::ResetIndex() {
   m_byName.clear();
+  m_lastIndexed = m_byName.end();
   m_byId.clear();
   m_keys.clear();
 }
@@ -76,12 +79,20 @@ CPointRecord* CPointDatabase::FindPointByName(const QString& name, bool exact) c
 }
 
 CPointDatabase::Position CPointDatabase::FindNodeByName(const QString& name, bool exact) const {
-  if (IsPastLastName(name)) return {m_byName, m_byName.end()};
+  if (const std::optional place = FindPlaceInSequence(name)) return {m_byName, exact ? m_byName.end() : *place};
   return {m_byName, exact ? m_byName.find(name) : m_byName.lower_bound(name)};
 }
 
-bool CPointDatabase::IsPastLastName(const QString& name) const {
-  return !m_byName.empty() && m_byName.key_comp()(m_byName.rbegin()->first, name);
+std::optional<CPointDatabase::NameIndex::const_iterator> CPointDatabase::FindPlaceInSequence(
+    const QString& name) const {
+  const auto less = m_byName.key_comp();
+  if (m_byName.empty()) return std::nullopt;
+  if (m_lastIndexed != m_byName.end() && less(m_lastIndexed->first, name)) {
+    const auto next = std::next(m_lastIndexed);
+    if (next == m_byName.end() || less(name, next->first)) return next;
+  }
+  if (less(m_byName.rbegin()->first, name)) return m_byName.end();
+  return std::nullopt;
 }
 
 CPointRecord* CPointDatabase::FindPointById(CDbId metaDataId) const {

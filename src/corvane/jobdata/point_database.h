@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ranges>
 #include <unordered_map>
 
@@ -72,9 +73,10 @@ class CPointDatabase {
     CDbId id;
   };
 
-  /// Whether the name comes after every indexed one. Names are often stored in their order, as shots are numbered on,
-  /// so such a name is looked up and indexed without a search.
-  [[nodiscard]] bool IsPastLastName(const QString& name) const;
+  /// Where a name that no point has would go, when that is right after the name indexed last or after every name;
+  /// null otherwise. Names are mostly stored in their order, as shots are numbered on, often among a few names, such
+  /// as a station's, that sort after them all, so such a name is looked up and indexed without a search.
+  [[nodiscard]] std::optional<NameIndex::const_iterator> FindPlaceInSequence(const QString& name) const;
   /// Whether the point may join under its name, taken or not.
   [[nodiscard]] bool CanAdd(const CPointRecord& point) const;
   CPointRecord* File(std::unique_ptr<CPointRecord> point);
@@ -84,6 +86,8 @@ class CPointDatabase {
 
   CJobFileDoc& m_document;
   NameIndex m_byName;
+  /// The entry indexed last while it lasts, otherwise the end.
+  NameIndex::const_iterator m_lastIndexed = m_byName.end();
   std::unordered_map<CDbId, CPointRecord*> m_byId;
   std::unordered_map<const CPointRecord*, Keys> m_keys;
 };

@@ -83,6 +83,26 @@ TEST_F(JobDatabases, FindNamesThatCameInTheirOrderAndThoseThatDidNot) {
   EXPECT_EQ(NamesOf(points.PointsBetween("10", "b1")), "10 10a B b1");
 }
 
+TEST_F(JobDatabases, FindNamesThatFollowTheLastOneIndexedBeforeANameThatSortsLast) {
+  for (const char* name : {"Station", "1", "2", "3"}) job.AddPoint(name);
+  points.RemovePoint(*points.FindPointByName("3"));  // the name indexed last
+  for (const char* name : {"4", "3", "2a", "5"}) job.AddPoint(name);
+  EXPECT_EQ(NamesOf(points.Points()), "1 2 2a 3 4 5 Station");
+  EXPECT_EQ(AddTemporary("5", {1, 1}), nullptr) << "the name indexed last";
+  EXPECT_EQ(AddTemporary("Station", {1, 1}), nullptr);
+  const auto found = [this](const QString& name, bool exact) {
+    const CPointRecord* point = points.FindPointByName(name, exact);
+    return point ? point->GetName() : "none";
+  };
+  EXPECT_EQ(found("5", true), "5");
+  EXPECT_EQ(found("4a", false), "5");
+  EXPECT_EQ(found("6", true), "none");
+  EXPECT_EQ(found("6", false), "Station");
+  EXPECT_EQ(found("Z", false), "none");
+  ASSERT_NE(AddTemporary("6", {1, 1}), nullptr);
+  EXPECT_EQ(NamesOf(points.Points()), "1 2 2a 3 4 5 6 Station");
+}
+
 TEST_F(JobDatabases, FollowAFiledTemporaryPoint) {
   job.AddPoint("1");
   EXPECT_EQ(AddTemporary("T", CLocation::InitNull()), nullptr);
