@@ -9,6 +9,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/roads/road_record.h"
@@ -29,6 +30,16 @@ namespace corvane {
 namespace {
 
 using Reduction = CSurveyFileRecordPointReduction;
+// The records that the passes below look for.
+using KeyedIn = CSurveyFileRecordKeyinPoint;
+using VerticalKeyedIn = CSurveyFileRecordVerticalKeyinPoint;
+using RemoteElevation = CSurveyFileRecordRemoteElevation;
+using GnssPair = CSurveyFileRecordGpsControl;
+using Picture = CSurveyFileRecordExternalFile;
+using Polyline = CSurveyFileRecordPolyline;
+using Alignment = CSurveyFileRecordAlignment;
+using Basemap = CSurveyFileRecordBasemap;
+using Road = CSurveyFileRecordLnxRoad;
 
 constexpr TextId kRecalculating{7008};
 constexpr TextId kCalibrationPointMoved{6985};
@@ -86,14 +97,17 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     m_pCurrentSetup->ClearCalibrationPairs();
   }
 
+  // The passes that place points place all of them in a whole job, which is then indexed for the map at once.
+  std::optional<CMappingDatabase::UpdateHold> mapping;
+  if (isWholeJob) mapping.emplace(GetMappingDatabase());
+
   // Each pass but that of the observations looks at a few types of record, which most jobs hold none of, and a walk
   // through a large job is long: a pass is left out where the index holds none of its types.
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordLayer>()) {
-    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) LoadLayerRecord(record);
+    for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordLayer>(start)) LoadLayerRecord(record);
   }
-  if (m_RecordIndex.HoldsAny<CSurveyFileRecordKeyinPoint, CSurveyFileRecordVerticalKeyinPoint,
-                             CSurveyFileRecordRemoteElevation>()) {
-    for (CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+  if (m_RecordIndex.HoldsAny<KeyedIn, VerticalKeyedIn, RemoteElevation>()) {
+    for (CSurveyFileRecord& record : m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation>(start)) {
       if (Reduction result; ReduceKeyedInRecord(record, result)) ApplyPointReduction(record, result);
     }
   }
@@ -112,14 +126,17 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       ReduceStakeoutRecord(record);
     }
   }
+  mapping.reset();
   WarnOfMovedCalibrationPoints();
-  if (m_RecordIndex.HoldsAny<CSurveyFileRecordGpsControl, CSurveyFileRecordExternalFile, CSurveyFileRecordPolyline,
-                             CSurveyFileRecordAlignment, CSurveyFileRecordBasemap, CSurveyFileRecordLnxRoad>()) {
-    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) RebuildDerivedObjects(record);
+  if (m_RecordIndex.HoldsAny<GnssPair, Picture, Polyline, Alignment, Basemap, Road>()) {
+    for (const CSurveyFileRecord& record :
+         m_RecordIndex.From<GnssPair, Picture, Polyline, Alignment, Basemap, Road>(start)) {
+      RebuildDerivedObjects(record);
+    }
   }
   // Surfaces last, once the boundaries and breaklines that they follow are in the record database.
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordDtm>()) {
-    for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordDtm>(start)) {
       if (const auto* surface = RecordCast<CSurveyFileRecordDtm>(&record); surface && !record.IsDeleted()) {
         LoadSurfaceRecord(*surface);
       }

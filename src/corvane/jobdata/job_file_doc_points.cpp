@@ -92,7 +92,7 @@ bool CJobFileDoc::IsSamePoint(const CPointRecord& first, const CPointRecord& sec
 
 CPointRecord* CJobFileDoc::FindOrCreatePointAt(QString& name, const CLocation& location, const QString& description,
                                                const KdlFeatureCodeInfoList& attributes) {
-  if (!m_mapping->IsBuilt()) m_mapping->Build();
+  m_mapping->BringUpToDate();
   std::vector<CPointRecord*> found =
       m_mapping->QueryPoints({location.x - kLengthTolerance, location.y + kLengthTolerance},
                              {location.x + kLengthTolerance, location.y - kLengthTolerance});

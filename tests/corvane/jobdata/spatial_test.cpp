@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <numbers>
 #include <random>
+#include <ranges>
 #include <set>
 
 #include "corvane/core/polylines/poly_record.h"
@@ -12,6 +14,9 @@
 
 namespace corvane {
 namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 /// Whole metres, so that many locations fall on the edges of cells and of rectangles.
 class RandomLocations {
@@ -96,6 +101,64 @@ TEST(MapIndex, StaysTrueToAFullSearchThroughAddingMovingAndDeleting) {
   }
   const auto all = map.QueryPoints({-1e300, 1e300}, {1e300, -1e300});
   EXPECT_EQ(std::multiset(all.begin(), all.end()), placed) << "none left behind by a move or a deletion";
+}
+
+TEST(MapIndex, StaysTrueToAFullSearchAndItsOrderWithACrowdedColumn) {
+  MemoryJob job;
+  CMappingDatabase& map = job.GetMappingDatabase();
+  map.Build();
+  RandomLocations random;
+  std::vector<CPointRecord*> points;
+  for (int number = 1; number <= 6000; ++number) {
+    // A sixth of them on one north-south line, which crowds its column however narrow.
+    const CLocation location = number % 6 == 0 ? CLocation(17, number * 0.1) : random.Next();
+    points.push_back(&job.AddPoint(QString::number(number), location));
+    if (number == 3000) map.Build();
+    if (number % 1000 != 0) continue;
+    for (int query = 0; query < 5; ++query) {
+      const auto [topLeft, bottomRight] = random.NextRect();
+      std::multiset<CPointRecord*> expected;
+      for (CPointRecord* each : points) {
+        if (each->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) expected.insert(each);
+      }
+      const auto found = map.QueryPoints(topLeft, bottomRight);
+      ASSERT_EQ(std::multiset(found.begin(), found.end()), expected) << "with " << number << " points";
+    }
+  }
+  const auto all = map.QueryPoints({-1e300, 1e300}, {1e300, -1e300});
+  ASSERT_EQ(all.size(), points.size());
+  auto onTheLine = all | std::views::filter([](const CPointRecord* point) { return point->GetGridLocation().x == 17; });
+  EXPECT_TRUE(std::ranges::is_sorted(onTheLine, {}, [](const CPointRecord* point) {
+    return point->GetGridLocation().y;
+  })) << "the points of one easting from the south";
+}
+
+TEST(MapIndex, UnderAHoldKeepsWhereThePointsWereAndIsBuiltWhenItEnds) {
+  MemoryJob job;
+  CMappingDatabase& map = job.GetMappingDatabase();
+  const auto at = [&map](const CLocation& location) { return map.QueryPoints(location, location); };
+  CPointRecord& moved = job.AddPoint("1", {10, 10});
+  CPointRecord& removed = job.AddPoint("2", {40, 40});
+  std::unique_ptr<CPointRecord> taken;
+  CPointRecord* added = nullptr;
+  {
+    const CMappingDatabase::UpdateHold hold(map);
+    added = &job.AddPoint("3", {20, 20});
+    moved.GetReductionRecord()->m_currentEast = 30;
+    std::ignore = map.UpdatePoint(moved);
+    taken = job.GetPointDatabase().RemovePoint(removed);
+    EXPECT_THAT(at({10, 10}), ElementsAre(&moved)) << "where it was indexed";
+    EXPECT_THAT(at({20, 20}), IsEmpty());
+    EXPECT_THAT(at({40, 40}), IsEmpty()) << "a point that has left the job";
+  }
+  EXPECT_THAT(at({10, 10}), IsEmpty());
+  EXPECT_THAT(at({30, 10}), ElementsAre(&moved));
+  EXPECT_THAT(at({20, 20}), ElementsAre(added));
+
+  const CMappingDatabase::UpdateHold hold(map);
+  CPointRecord& late = job.AddPoint("4", {50, 50});
+  QString name = "5";
+  EXPECT_EQ(job.FindOrCreatePointAt(name, {50, 50}, "", {}), &late) << "a search on this thread brings it up to date";
 }
 
 TEST(MapIndex, LetsGoOfAPointThatHasMovedSinceItWasIndexed) {

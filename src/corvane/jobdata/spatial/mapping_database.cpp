@@ -10,6 +10,11 @@ void CMappingDatabase::Build() {
   const auto lock = Lock();
   m_points.Build(m_document.GetRecordDatabase());
   m_isBuilt = true;
+  m_isBehind = false;
+}
+
+void CMappingDatabase::BringUpToDate() {
+  if (!m_isBuilt || m_isBehind) Build();
 }
 
 void CMappingDatabase::Clear() {
@@ -20,6 +25,10 @@ void CMappingDatabase::Clear() {
 bool CMappingDatabase::UpdatePoint(CRecord& record) {
   CPointRecord* point = AsPoint(&record);
   if (!point) return true;
+  if (m_holds > 0) {
+    m_isBehind = m_isBuilt;
+    return m_isBuilt && point->GetGridLocation().HasPosition();
+  }
   const auto lock = Lock();
   return m_isBuilt && m_points.AddPoint(*point);
 }

@@ -11,15 +11,33 @@ class CJobFileDoc;
 class CRecord;
 class CSegment;
 
-/// The index through which a map finds what lies in the part of the plan that it draws. It is changed on the
+/// The index through which a map finds what lies in the part of the plan that it draws. It is changed and held on the
 /// user-interface thread and may be queried from a map's render thread; each query has its own result.
 class CMappingDatabase {
  public:
+  /// While one is held, points that come or move are not indexed one by one: when the last hold ends, the index is
+  /// built again from all the points at once, which for a whole job costs a fraction. Meanwhile a query finds the
+  /// points where they were indexed before; a point that leaves the job leaves the index at once.
+  class UpdateHold {
+   public:
+    explicit UpdateHold(CMappingDatabase& database) : m_database(database) { ++database.m_holds; }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+    ~UpdateHold() {
+      if (--m_database.m_holds == 0 && m_database.m_isBehind) m_database.Build();
+    }
+
+   private:
+    CMappingDatabase& m_database;
+  };
+
   explicit CMappingDatabase(CJobFileDoc& document) : m_document(document) {}
 
   /// Indexes the job's points. Until the first build, changes are ignored.
   void Build();
   [[nodiscard]] bool IsBuilt() const { return m_isBuilt; }
+  /// Builds the index when it has never been built, or has fallen behind the points under a hold.
+  void BringUpToDate();
   void Clear();
 
   /// Indexes a point that is new or has moved; false when it has no horizontal position. Other kinds are ignored.
@@ -39,6 +57,9 @@ class CMappingDatabase {
   mutable std::recursive_mutex m_mutex;
   CSpatialPointList m_points;
   bool m_isBuilt = false;
+  int m_holds = 0;
+  /// Whether a point came or moved under a hold.
+  bool m_isBehind = false;
 };
 
 }  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
+#include <utility>
 
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
@@ -19,17 +21,34 @@ constexpr double kFarthestColumn = 1e18;
 
 void CSpatialPointList::Build(const CRecordDatabase& records) {
   Clear();
-  std::vector<double> eastings;
-  for (const CRecord* record : records.Records(RecordKind::Point)) {
-    const CLocation location = AsPoint(record)->GetGridLocation();
-    if (location.HasPosition()) eastings.push_back(location.x);
+  struct Placed {
+    CPointRecord* point;
+    CLocation location;
+  };
+  std::vector<Placed> points;
+  for (CRecord* record : records.Records(RecordKind::Point)) {
+    CPointRecord* point = AsPoint(record);
+    if (const CLocation location = point->GetGridLocation(); location.HasPosition())
+      points.push_back({point, location});
   }
-  if (eastings.size() > 1) {
-    const auto [west, east] = std::ranges::minmax(eastings);
-    const double columnCount = std::ceil(static_cast<double>(eastings.size()) / kPointsPerColumn);
+  if (points.size() > 1) {
+    const auto [west, east] =
+        std::ranges::minmax(points | std::views::transform([](const Placed& placed) { return placed.location.x; }));
+    const double columnCount = std::ceil(static_cast<double>(points.size()) / kPointsPerColumn);
     m_columnWidth = std::max(kMinimumColumnWidthMetres, std::ceil((east - west) / columnCount));
   }
-  for (CRecord* record : records.Records(RecordKind::Point)) AddPoint(*AsPoint(record));
+
+  // In the order of the columns and, in each, from the south, every point goes in at the end, without a search. Points
+  // of the same northing keep the order of the records.
+  std::ranges::stable_sort(
+      points, {}, [this](const Placed& placed) { return std::pair(ColumnOf(placed.location.x), placed.location.y); });
+  m_places.reserve(points.size());
+  for (const Placed& placed : points) {
+    const auto column = m_columns.try_emplace(m_columns.end(), ColumnOf(placed.location.x));
+    const auto entry =
+        column->second.emplace_hint(column->second.end(), placed.location.y, Entry{placed.point, placed.location.x});
+    m_places.try_emplace(placed.point, Place{column, entry});
+  }
 }
 
 bool CSpatialPointList::AddPoint(CPointRecord& point) {
