@@ -429,11 +429,14 @@ TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogClos
       instrument.Change([&](test::ScriptedState& state) { state.m_reachable = reachable; });
       instrument.QueueFailure(InstError::PortNotOpen);
       ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return iGetLastError(instrument) == InstError::PortNotOpen; }));
+      // The dialog's own tick may have come first; either way the failure is handled once.
       dialog->OnPreciseTimer();
       EXPECT_EQ(dialog->HasEnded(), !reachable);
       if (reachable) {
         EXPECT_TRUE(dialog->GetCycle().IsRunning()) << "the cycle goes on";
         surveyor.Cancel();
+      } else {
+        dialog->OnPreciseTimer();  // a tick that was on its way when the dialog ended
       }
     });
     EXPECT_EQ(result, DialogResult::Cancel);
