@@ -14,6 +14,7 @@
 #include "corvane/settings/ui/format_page.h"
 #include "corvane/settings/ui/general_page.h"
 #include "corvane/settings/ui/gnss_criteria_pages.h"
+#include "corvane/settings/ui/gnss_networks_page.h"
 #include "corvane/settings/ui/gnss_receivers_page.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/level_page.h"
@@ -40,6 +41,7 @@ constexpr DialogId kLayout{158};
 constexpr ControlId kTabs{489};
 constexpr TextId kInstrumentsTitle{1967};
 constexpr TextId kReceiversTitle{6217};
+constexpr TextId kNetworksTitle{6218};
 constexpr TextId kGpsModeTitle{3020};
 constexpr TextId kPostProcessTitle{1298};
 constexpr TextId kUnitsTitle{1618};
@@ -128,6 +130,7 @@ CProgramSettings::CProgramSettings(std::uint32_t pages)
     : CDialogCE(kLayout),
       m_instruments(std::make_unique<CProgramSettingsInstrumentSelection>()),
       m_receivers(std::make_unique<CProgramSettingsGnssReceivers>()),
+      m_networks(std::make_unique<CProgramSettingsGnssNetworks>()),
       m_gpsMode(std::make_unique<CProgramSettingsGpsMode>()),
       m_postProcess(std::make_unique<CProgramSettingsPostProcess>()),
       m_units(std::make_unique<CProgramSettingsUnits>()),
@@ -183,10 +186,10 @@ CProgramSettingsPage* CProgramSettings::StakeoutPageOfMode() const {
 
 std::vector<CProgramSettings::PageEntry> CProgramSettings::PagesInTabOrder() const {
   const auto title = [](TextId text) { return LoadResourceString(text); };
-  // TODO(gnss): the correction networks page comes after the receivers.
   return {
       {kInstruments, m_instruments.get(), title(kInstrumentsTitle)},
       {kGnssReceivers, m_receivers.get(), title(kReceiversTitle)},
+      {kGnssNetworks, m_networks.get(), title(kNetworksTitle)},
       {kGpsMode, m_gpsMode.get(), title(kGpsModeTitle)},
       {kPostProcessing, m_postProcess.get(), title(kPostProcessTitle)},
       {kUnits, m_units.get(), title(kUnitsTitle)},

@@ -58,6 +58,7 @@ class CProgramSettingsDescriptions;
 class CProgramSettingsFiles;
 class CProgramSettingsFormat;
 class CProgramSettingsGeneral;
+class CProgramSettingsGnssNetworks;
 class CProgramSettingsGnssReceivers;
 class CProgramSettingsGpsMode;
 class CProgramSettingsInstrumentSelection;
@@ -120,6 +121,7 @@ class CProgramSettings : public CDialogCE {
   CEasyTab m_tabs;
   std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
   std::unique_ptr<CProgramSettingsGnssReceivers> m_receivers;
+  std::unique_ptr<CProgramSettingsGnssNetworks> m_networks;
   std::unique_ptr<CProgramSettingsGpsMode> m_gpsMode;
   std::unique_ptr<CProgramSettingsPostProcess> m_postProcess;
   std::unique_ptr<CProgramSettingsUnits> m_units;
