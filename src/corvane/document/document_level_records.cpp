@@ -2,10 +2,14 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/level_replay.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 
@@ -96,6 +100,54 @@ bool CCorvaneDoc::DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalcul
   if (!GetJobFile().DeleteRecord(*loopRecord)) return false;
   GetCurrentSetup().GetLevelLoops().RemoveLevelLoop(sight->m_LoopIdObserved);
   if (recalculate) RecalculateFrom(sight->m_LoopIdObserved);
+  return true;
+}
+
+bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
+  if (!m_JobFile.IsOpen()) return false;
+  const auto screen = std::ranges::find_if(data.m_levelScreens, [](const auto* slot) { return slot != nullptr; });
+  if (screen == data.m_levelScreens.end()) return false;
+  const bool isTurn = screen - data.m_levelScreens.begin() < CNewLevelShotPoint::kSideshotWithBacksight;
+
+  CSurveyFileDelayWriteHelper writes;
+  CDbId pointId;
+  const bool isNew = data.m_pointKind == ExistingPointAction::UseNewName;
+  if (isNew) {
+    const auto [reduction, metaData] = AddPointRecords(data);
+    if (!WriteRecords({&reduction, &metaData})) return false;
+    pointId = metaData.GetId();
+    data.m_storedRecordId = pointId;
+  } else {
+    const CPointRecord* point = data.FindNamedPoint();
+    if (!point) return false;
+    pointId = point->GetMetaDataId();
+  }
+
+  CDbId backsightId;
+  CDbId foresightId;
+  if (!(*screen)->StoreLevelRecords(data, pointId, backsightId, foresightId) && isTurn) return false;
+  if (isNew) StorePointAttachments(data, pointId);
+  RecalculateFrom(pointId);
+  if (!writes.Finish()) return false;
+
+  PlayFeedbackSound(FeedbackSound::PointStored);
+  GetGlobals().m_currentPointName = data.m_name;
+  if (data.m_rememberDescription) GetGlobals().m_lastDescription = data.m_description;
+  return true;
+}
+
+bool CCorvaneDoc::ReduceLevelingReduced(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result) {
+  const auto* sight = RecordCast<Reduced>(&record);
+  if (!sight || sight->IsDeleted() || sight->m_eBacksightOrForesight != LevelSight::Foresight) return false;
+  // A loop that closes on a benchmark leaves the benchmark its stored elevation.
+  const LevelShotType type = sight->m_eShotType;
+  if (type != LevelShotType::BenchMark && type != LevelShotType::SideShot && type != LevelShotType::Stakeout) {
+    return false;
+  }
+  if (!sight->m_PointObserved || !IsSet(sight->m_FSEL)) return false;
+  result = {};
+  result.m_verticalSource = sight->GetId();
+  result.m_currentElevation = sight->m_FSEL;
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/line_records.h"
 #include "jobfile/records/map_records.h"
 #include "jobfile/records/observation_records.h"
@@ -106,9 +107,12 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordLayer>()) {
     for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordLayer>(start)) LoadLayerRecord(record);
   }
-  if (m_RecordIndex.HoldsAny<KeyedIn, VerticalKeyedIn, RemoteElevation>()) {
-    for (CSurveyFileRecord& record : m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation>(start)) {
-      if (Reduction result; ReduceKeyedInRecord(record, result)) ApplyPointReduction(record, result);
+  if (m_RecordIndex.HoldsAny<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>()) {
+    for (CSurveyFileRecord& record :
+         m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>(start)) {
+      if (Reduction result; ReduceKeyedInRecord(record, result) || ReduceLevelingReduced(record, result)) {
+        ApplyPointReduction(record, result);
+      }
     }
   }
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordRepetitionStore, CSurveyFileRecordShootFromTwoEnds>()) {
@@ -116,7 +120,6 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       if (CSurveyFileRecordConventionalObservation mean; BuildMeanObservation(record, mean)) {
         StoreChangedMeanObservation(mean);
       }
-      // TODO(levelling): otherwise ReduceLevelingReduced, with ApplyPointReduction.
     }
   }
   for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {

@@ -81,6 +81,7 @@ class CNewGpsOffsetDistDistPoint;
 class CNewGpsOffsetPoint;
 class CNewGpsPoint;
 class CNewGpsStakeoutPoint;
+class CNewLevelShotPoint;
 class CNewOffsetAnglePoint;
 class CNewOffsetDistancePoint;
 class CNewPointInDirection;
@@ -454,7 +455,9 @@ class CCorvaneDoc : public CJobFileDoc {
   /// opening if asked. True also when there is nothing to delete; false for a record of another kind or a loop that
   /// cannot be deleted.
   [[nodiscard]] bool DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalculate);
-  // TODO(levelling): recomputing reduced sights and ReduceLevelingReduced.
+  // TODO(levelling): recomputing reduced sights from their readings, for the raw-data editors.
+  /// True when the record is a levelling foresight that gives its point an elevation, and `result` holds it.
+  [[nodiscard]] bool ReduceLevelingReduced(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
 
   // Total-station shots (document_shots.cpp), from the current setup. Routines call the builder's own `StorePoint`.
 
@@ -474,7 +477,10 @@ class CCorvaneDoc : public CJobFileDoc {
                                                                                            const CSmartTarget* target);
   /// Also marks the replaced records as deleted, without recalculating. Gives the adjustment's id, or none.
   [[nodiscard]] CDbId StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced);
-  // TODO(levelling): StoreLevelledPoint, StoreLevelledObservation and StoreStakeoutLevelPoint.
+  /// By the builder's storing method: a new point (UseNewName), or the existing one re-observed (LevelToExisting) or
+  /// closed on (CloseLevelLoop). The builder's level screen writes the observation; the foresight then gives the
+  /// point its elevation, except when a loop closes on it.
+  [[nodiscard]] bool StoreLevelShotPoint(CNewLevelShotPoint& data);
 
   // GNSS points (document_gnss_points.cpp). Routines call the builder's own `StorePoint`.
 

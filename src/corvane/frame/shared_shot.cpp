@@ -5,11 +5,13 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/levelling_method.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/operating_modes.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/levelling/ui/level_manual_shot.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/manual_shot.h"
 #include "corvane/settings/settings.h"
@@ -108,6 +110,32 @@ bool KeyIn(CShotData& shot) {
   return true;
 }
 
+bool IsLevelling() {
+  return GetSettings().m_general.operatingMode == OperatingMode::Levelling;
+}
+
+/// In the levelling mode a manual instrument's shot is a keyed level reading: a staff reading and a distance, which
+/// the shot carries as its vertical and horizontal distance and asks nothing more of.
+bool KeyInLevelReading(CShotData& shot, const QString& prompt) {
+  CLevelManualShot dialog(prompt);
+  dialog.m_shot = shot;
+  if (dialog.DoModal() != DialogResult::Ok) return false;
+  shot = dialog.m_shot;
+  shot.m_flags = 0;
+  return true;
+}
+
+/// A level's or a total station's shot in the levelling mode becomes the last level reading.
+void RecordLevelReading(const CShotData& shot) {
+  const LevelMethod method = GetLevellingMethod();
+  if (method == LevelMethod::ElectronicLevel) {
+    CLevelManualShot::RecordElectronicReading(shot.m_verticalDistance, shot.m_horizontalDistance);
+  } else if (method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating) {
+    CLevelManualShot::RecordTrigReading(shot.m_zenithAngle, shot.m_slopeDistance, shot.m_verticalDistance,
+                                        shot.m_horizontalDistance);
+  }
+}
+
 /// What the caller does while the instrument measures: its dialog, or its point prompt. False when the prompt was
 /// cancelled.
 bool RunCallersPart(const ShotOptions& options) {
@@ -165,8 +193,9 @@ bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
   const InstrumentHandle instrument = iGetInstrument();
   AutoStopEdmByDestruct distanceMeter;
   if (!SmartConnectActiveInstrument()) return false;
-  if (iGetCaps(instrument, InstCaps::KeyedIn)) {
-    // TODO(levelling): the level's own manual shot in the levelling mode.
+  if (iGetCaps(instrument, InstCaps::KeyedIn) && IsLevelling()) {
+    if (!KeyInLevelReading(shot, options.caption) || !RunCallersPart(options)) return false;
+  } else if (iGetCaps(instrument, InstCaps::KeyedIn)) {
     // The point prompt follows the keyed-in shot, as it would follow the start of a measurement.
     if (!KeyIn(shot) || !RunCallersPart(options)) return false;
   } else if (iGetCaps(instrument, InstCaps::RemoteControl) && !options.noRemote) {
@@ -187,6 +216,7 @@ bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
     }
     if (!WaitForShot(instrument, shot, options)) return false;
     if (partial && ((LacksWantedValue(shot) && !KeyIn(shot)) || !RunCallersPart(options))) return false;
+    if (IsLevelling()) RecordLevelReading(shot);
   }
   if (!shot.IsValid()) {
     MessageBoxByIdType(kValueMissing, MessageStyle::Error);

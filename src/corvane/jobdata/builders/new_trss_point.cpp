@@ -243,4 +243,9 @@ bool CNewLevelShotPoint::PromptForPointData() {
   return true;
 }
 
+bool CNewLevelShotPoint::StorePoint() {
+  CCorvaneDoc* job = GetJobDocument();
+  return job && job->StoreLevelShotPoint(*this);
+}
+
 }  // namespace corvane

@@ -137,7 +137,19 @@ class CNewShootFromTwoEndsPoint : public CNewTrssPoint {
 };
 
 /// A level screen that writes the observation of a levelled point.
-class CLevelObservationScreen;
+class CNewLevelShotPoint;
+
+/// A level result screen, which writes the levelling records of the point that its builder stores.
+class CLevelObservationScreen {
+ public:
+  /// Writes the observation of the point, whose metadata record is given, and gives the ids of its backsight and
+  /// foresight records. False when the records could not be written or the screen refuses the point.
+  [[nodiscard]] virtual bool StoreLevelRecords(CNewLevelShotPoint& point, const CDbId& pointId, CDbId& backsightId,
+                                               CDbId& foresightId) = 0;
+
+ protected:
+  ~CLevelObservationScreen() = default;
+};
 
 /// A point observed with a level.
 class CNewLevelShotPoint : public CNewRecordData {
@@ -155,7 +167,8 @@ class CNewLevelShotPoint : public CNewRecordData {
   /// name is used for. False, with nothing changed, when cancelled.
   [[nodiscard]] bool PromptForPointData();
 
-  // TODO(levelling): StorePoint, which hands the observation to the level screen that is set below.
+  /// Stores the point through the job document, which hands the observation to the level screen set below.
+  [[nodiscard]] bool StorePoint();
 
   CDbId m_levelRecordId;
   double m_reducedLevel = kUnset;
@@ -171,6 +184,9 @@ class CNewLevelShotPoint : public CNewRecordData {
   int m_screenValue = 0;
   /// The level screens that may take the observation; the one that builds the point sets itself. Borrowed.
   std::array<CLevelObservationScreen*, kLevelScreenCount> m_levelScreens{};
+
+  /// The slots of `m_levelScreens`. A turn's refusal fails the store; a sideshot's does not.
+  enum LevelScreenSlot { kTurnToBenchmarkWithBacksight, kTurnToBenchmark, kSideshotWithBacksight, kSideshot };
 };
 
 }  // namespace corvane

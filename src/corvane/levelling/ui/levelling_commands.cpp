@@ -1,12 +1,50 @@
 #include "corvane/levelling/ui/levelling_commands.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/levelling/level_run.h"
+#include "corvane/levelling/ui/level_open_new.h"
+#include "corvane/levelling/ui/level_solution_dialog.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_loop_book.h"
 
 namespace corvane {
+namespace {
+
+constexpr ControlId kLevelRun{33096};
+constexpr ControlId kOpenOrNewLoop{33099};
+
+/// Whether the job has a level loop open to observe in.
+bool HasCurrentLoop() {
+  CCorvaneDoc* job = GetJobDocument();
+  if (!job) return false;
+  job->RebuildLevelLoopsIfRequested();
+  job->RebuildLevelLoops();
+  QString current;
+  return job->GetCurrentSetup().GetLevelLoops().GetLevelRun().SelectCurrentLevelLoop(current);
+}
+
+void RunLevelStart() {
+  CLevelStart page;
+  RunLevelSolutionDialog(page);
+}
+
+/// Offers the loops first; goes on to the run only with an open loop.
+void RunOpenOrNewLoop() {
+  CLevelOpenNewDlg loops;
+  if (loops.DoModal() == DialogResult::Ok && HasCurrentLoop()) RunLevelStart();
+}
+
+void RunLevelRun() {
+  if (HasCurrentLoop()) return RunLevelStart();
+  RunOpenOrNewLoop();
+}
+
+}  // namespace
 
 void RegisterLevellingCommands(CommandTable& commands) {
-  // The area's screens add their commands here as they are built.
-  static_cast<void>(commands);
+  commands.Add(kOpenOrNewLoop, RunOpenOrNewLoop).ChecksMode();
+  commands.Add(kLevelRun, RunLevelRun).ChecksMode();
 }
 
 }  // namespace corvane

@@ -1,0 +1,268 @@
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/level_checks.h"
+#include "corvane/levelling/level_run.h"
+#include "corvane/levelling/loop_totals.h"
+#include "corvane/levelling/reading_set.h"
+#include "corvane/levelling/ui/level_close_loop_dialog.h"
+#include "corvane/levelling/ui/level_result_base.h"
+#include "corvane/levelling/ui/level_result_list.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_loop_book.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+
+namespace corvane {
+namespace {
+
+using framework::FeedbackSound;
+using framework::MessageStyle;
+using platform::IsSet;
+
+constexpr TextId kSideshotHeading{4455};
+constexpr TextId kBenchmarkHeading{4487};
+constexpr TextId kSideshotTitle{4458};
+constexpr TextId kTurningPointTitle{4459};
+constexpr TextId kBenchmarkTitle{4460};
+constexpr TextId kLoopClosed{4066};
+constexpr TextId kClosureNote{4489};
+constexpr TextId kLoopNotFound{4490};
+constexpr TextId kNoReadingsForClosure{4491};
+constexpr TextId kClosingPointNotInJob{4492};
+constexpr TextId kClosureFailed{4493};
+constexpr TextId kClosingPointWithoutElevation{4065};
+constexpr TextId kLoopHasNoEntries{4062};
+constexpr TextId kLoopWithoutOpen{4061};
+
+void ShowError(const QString& text) {
+  framework::PlayFeedbackSound(FeedbackSound::Error);
+  framework::MessageBoxTextType(text, MessageStyle::Error);
+}
+
+double Sum(double first, double second) {
+  if (!IsSet(first)) return second;
+  return IsSet(second) ? first + second : first;
+}
+
+}  // namespace
+
+// Sideshots
+
+CLevelSideshotResult::CLevelSideshotResult(const Setup& setup, bool withBacksight)
+    : CLevelResultsBaseClass(setup, withBacksight, CLevelShotsPromptBaseClass::kSideshot) {
+  m_foresightShotType = LevelShotType::SideShot;
+  m_heading = framework::LoadResourceString(kSideshotHeading);
+  SetWindowText(framework::LoadResourceString(kSideshotTitle));
+}
+
+void CLevelSideshotResult::OnStore() {
+  if (!m_levelLoop || !HasReadingsToStore()) return;
+  CCorvaneDoc* job = Job();
+  CNewLevelShotPoint point(m_foresightName, m_levelLoop->m_sideshotDescription, ComputeElevation());
+  point.m_levelRecordId = m_levelLoop->m_loopId;
+  point.m_levelScreens[m_hasBacksight ? CNewLevelShotPoint::kSideshotWithBacksight : CNewLevelShotPoint::kSideshot] =
+      this;
+  if (!point.PromptForPointData()) return;
+  m_foresightName = point.m_name;
+  m_descriptionToStore = point.m_description;
+  m_levelLoop->m_sideshotDescription = point.m_description;
+  const bool exists = job->GetPointDatabase().FindPointByName(point.m_name) != nullptr;
+  point.m_pointKind = exists ? ExistingPointAction::LevelToExisting : ExistingPointAction::UseNewName;
+  if (point.StorePoint()) {
+    m_levelLoop->m_nextSideshotName =
+        exists ? IncrementPointNameInJob(point.m_name, false, 1) : GetNextFreePointName(point.m_name);
+    if (!exists) m_levelLoop->m_sideshotDescription = point.m_description;
+    framework::PlayFeedbackSound(FeedbackSound::Success);
+  }
+  CloseDialog(DialogResult::Ok);
+}
+
+bool CLevelSideshotResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDbId& pointId, CDbId& backsightId,
+                                             CDbId& foresightId) {
+  CDbId targetId;
+  const bool stored = StorePointObservation(pointId, point.m_pointKind == ExistingPointAction::CloseLevelLoop,
+                                            backsightId, foresightId, targetId);
+  std::ignore =
+      EnterObservationIntoLoop(static_cast<int>(LevelShotType::SideShot), targetId, m_book, false, foresightId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_levelRecordId);
+  return stored;
+}
+
+// Turns to a turning point
+
+CLevelTurn2TPResult::CLevelTurn2TPResult(const Setup& setup, bool withBacksight)
+    : CLevelResultsBaseClass(setup, withBacksight, CLevelShotsPromptBaseClass::kTurnToTurningPoint) {
+  m_foresightShotType = LevelShotType::TurningPoint;
+  m_heading = m_foresightName;
+  ResetLevelReadingPosition();
+  SetWindowText(framework::LoadResourceString(kTurningPointTitle));
+}
+
+void CLevelTurn2TPResult::OnStore() {
+  if (!m_levelLoop || !HasReadingsToStore()) return;
+  CCorvaneDoc* job = Job();
+  CDbId backsightId;
+  CDbId foresightId;
+  CDbId targetId;
+  if (StoreTurningPointObservation(backsightId, foresightId, targetId) &&
+      EnterObservationIntoLoop(static_cast<int>(LevelShotType::TurningPoint), targetId, m_book, false, foresightId)) {
+    ClearLoopBacksightOnControlBenchmark(*job, *Run(), m_levelLoop->m_loopId);
+    ++m_levelLoop->m_nextTurningPointNumber;
+    BeginNextSetup(TurnKind::TurningPoint);
+    job->RecalculateFrom(backsightId ? backsightId : foresightId);
+  }
+  framework::PlayFeedbackSound(FeedbackSound::Success);
+  CloseDialog(kStored);
+}
+
+// Turns to a benchmark
+
+CLevelTurn2BMResult::CLevelTurn2BMResult(const Setup& setup, bool withBacksight)
+    : CLevelResultsBaseClass(setup, withBacksight, CLevelShotsPromptBaseClass::kTurnToBenchmark) {
+  m_foresightShotType = LevelShotType::BenchMark;
+  m_heading = framework::LoadResourceString(kBenchmarkHeading);
+  SetWindowText(framework::LoadResourceString(kBenchmarkTitle));
+}
+
+void CLevelTurn2BMResult::OnStore() {
+  if (!m_levelLoop || !HasReadingsToStore()) return;
+  CNewLevelShotPoint point(m_foresightName, m_levelLoop->m_benchmarkDescription, ComputeElevation());
+  point.m_levelRecordId = m_levelLoop->m_loopId;
+  point.m_existingPointOption = true;
+  point.m_allowExistingName = true;
+  point.m_levelScreens[m_hasBacksight ? CNewLevelShotPoint::kTurnToBenchmarkWithBacksight
+                                      : CNewLevelShotPoint::kTurnToBenchmark] = this;
+  if (!point.PromptForPointData()) return;
+  m_foresightName = point.m_name;
+  m_descriptionToStore = point.m_description;
+  m_levelLoop->m_benchmarkDescription = point.m_description;
+  const QString loopName = m_loopName;
+  if (!point.StorePoint()) {
+    if (!point.m_storeCancelled) CloseDialog(DialogResult::Cancel);
+    return;
+  }
+  switch (point.m_pointKind) {
+    case ExistingPointAction::CloseLevelLoop:
+      framework::PlayFeedbackSound(FeedbackSound::Success);
+      framework::MessageBoxTextType(framework::FormatResourceStringValue(kLoopClosed, loopName),
+                                    MessageStyle::Information);
+      CloseDialog(kClosedOnBenchmark);
+      return;
+    case ExistingPointAction::UseNewName:
+      m_levelLoop->m_nextBenchmarkName = GetNextFreePointName(point.m_name);
+      m_levelLoop->m_benchmarkDescription = point.m_description;
+      break;
+    case ExistingPointAction::LevelToExisting:
+      m_levelLoop->m_nextBenchmarkName = IncrementPointNameInJob(point.m_name, false, 1);
+      break;
+    default:
+      break;
+  }
+  BeginNextSetup(TurnKind::Benchmark);
+  framework::PlayFeedbackSound(FeedbackSound::Success);
+  CloseDialog(DialogResult::Ok);
+}
+
+bool CLevelTurn2BMResult::WriteBenchmark(CNewLevelShotPoint& point, const CDbId& pointId, bool closing,
+                                         CDbId& backsightId, CDbId& foresightId) {
+  CDbId targetId;
+  const bool stored = StorePointObservation(pointId, closing, backsightId, foresightId, targetId);
+  std::ignore =
+      EnterObservationIntoLoop(static_cast<int>(LevelShotType::BenchMark), targetId, m_book, closing, foresightId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_levelRecordId);
+  return stored;
+}
+
+bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDbId& pointId, CDbId& backsightId,
+                                            CDbId& foresightId) {
+  if (point.m_pointKind != ExistingPointAction::CloseLevelLoop) {
+    return WriteBenchmark(point, pointId, false, backsightId, foresightId);
+  }
+  CCorvaneDoc* job = Job();
+  const CPointRecord* benchmark = job->GetPointDatabase().FindPointByName(m_foresightName);
+  if (!benchmark) return false;
+  if (EvaluateLoopClosure(m_foresightName, ComputeElevation()) != 1) {
+    point.m_storeCancelled = true;
+    return false;
+  }
+  const bool stored = WriteBenchmark(point, pointId, true, backsightId, foresightId);
+  CDbId closeId;
+  if (CloseLevelLoop(*job, *Run(), m_loopName, {}, closeId) == static_cast<int>(LevelCloseResult::Closed)) {
+    const LevelSettings& level = GetSettings().m_level;
+    LevelLoopTotals totals;
+    const CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);
+    if (loop && ComputeLoopTotals(*loop, job->GetPointDatabase(), totals) == LevelTotalsResult::Complete) {
+      const double length = Sum(totals.backsightDistances, totals.foresightDistances);
+      const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, totals.misclosure);
+      job->AddNote(NoteType::Program,
+                   framework::FormatResourceStringValue(kClosureNote, FormatNumber(level.maxLoopMisclosure, 6),
+                                                        FormatVerticalDistance(allowance.allowed),
+                                                        FormatVerticalDistance(totals.misclosure)),
+                   closeId);
+    }
+  }
+  return stored;
+}
+
+int CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName, double elevation) {
+  CCorvaneDoc* job = Job();
+  CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);
+  if (!loop) {
+    ShowError(framework::LoadResourceString(kLoopNotFound));
+    return -7;
+  }
+  if (!m_readingSet) return -20;
+  const LEV_Residual_Set& set = *m_readingSet;
+  const LevelPendingSetup pending{set.m_meanBacksightDistance, set.m_meanForesightDistance,
+                                  set.m_backsightReadingMeanForHeights, set.m_foresightReadingMeanForHeights};
+  LevelLoopTotals totals;
+  const bool singleWire = GetSettings().m_level.method == LevelMethod::SingleWire;
+  const LevelTotalsResult status = ComputeLoopTotals(*loop, job->GetPointDatabase(), totals, &pending, benchmarkName,
+                                                     elevation, m_hasBacksight, singleWire);
+  const QString closingName = GetPointNameById(*job, totals.closingPoint);
+  switch (status) {
+    case LevelTotalsResult::Complete:
+    case LevelTotalsResult::NoForesight:
+      break;
+    case LevelTotalsResult::NoClosingPoint: {
+      const CPointRecord* benchmark = job->GetPointDatabase().FindPointByName(benchmarkName);
+      if (!benchmark) {
+        ShowError(framework::FormatResourceStringValue(kClosingPointNotInJob, benchmarkName, m_loopName));
+        return -9;
+      }
+      totals.closingPoint = benchmark->GetMetaDataId();
+      totals.knownClosingElevation = benchmark->HasElevation() ? benchmark->GetElevation() : elevation;
+      totals.computedClosingElevation = elevation;
+      totals.misclosure = elevation - totals.knownClosingElevation;
+      break;
+    }
+    case LevelTotalsResult::ClosingPointNotInJob:
+      ShowError(framework::FormatResourceStringValue(kClosingPointNotInJob, closingName, m_loopName));
+      return -9;
+    case LevelTotalsResult::ClosingPointWithoutElevation:
+      ShowError(framework::FormatResourceStringValue(kClosingPointWithoutElevation, closingName, m_loopName));
+      return -6;
+    case LevelTotalsResult::NoBacksight:
+      ShowError(framework::LoadResourceString(kNoReadingsForClosure));
+      return -3;
+    case LevelTotalsResult::NoEntries:
+      ShowError(framework::FormatResourceStringValue(kLoopHasNoEntries, m_loopName));
+      return -2;
+    case LevelTotalsResult::NoLoopOpen:
+      ShowError(framework::FormatResourceStringValue(kLoopWithoutOpen, m_loopName));
+      return -1;
+    default:
+      ShowError(framework::LoadResourceString(kClosureFailed));
+      return -10;
+  }
+  CLevelCloseLoopDlg question(m_loopName, totals);
+  return question.DoModal() == DialogResult::Ok ? 1 : 2;
+}
+
+}  // namespace corvane

@@ -1,0 +1,125 @@
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/loop_totals.h"
+#include "corvane/levelling/ui/level_open_new.h"
+#include "corvane/levelling/ui/level_solution_dialog.h"
+#include "jobfile/records/level_records.h"
+#include "level_screens_kit.h"
+
+namespace corvane::test_levelling {
+namespace {
+
+constexpr ControlId kNew{2726};
+constexpr DialogId kNewSetup{20635};
+constexpr ControlId kLoopName{2728};
+constexpr ControlId kBenchmark{2753};
+constexpr ControlId kLoopNotes{2698};
+constexpr TextId kLoopStarted{4319};
+constexpr TextId kLoopClosed{4066};
+constexpr ControlId kSideshot{2710};
+constexpr ControlId kTurnToBenchmark{2712};
+constexpr ControlId kTurnToTurningPoint{2713};
+constexpr ControlId kSightBalance{2860};
+
+constexpr double kHeights = 1e-6;
+
+using Records = std::vector<const CSurveyFileRecordLevelingReduced*>;
+
+class LevelRunScreens : public LevelScreensTest {
+ protected:
+  Records Reduced() {
+    Records records;
+    for (const auto* record : job.GetRecordIndex().FindAll<CSurveyFileRecordLevelingReduced>())
+      records.push_back(record);
+    return records;
+  }
+};
+
+// The field book of the run, worked by the height of collimation:
+//   BM1 100.000, backsight 1.234 at 30 m: collimation 101.234
+//   S1 sideshot 2.000 at 12 m:            99.234
+//   TP1 foresight 0.934 at 28 m:          100.300
+//   TP1 backsight 1.512 at 25 m:          collimation 101.812
+//   BM2 foresight 1.808 at 31 m:          100.004, against its known 100.000 a misclosure of +0.004
+// Sights: backsights 55 m, foresights 59 m (the sideshot is no part of the run), a loop of 114 m.
+TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
+  CLevelOpenNewDlg loops;
+  surveyor.Run(loops, [&] {
+    surveyor.Expect(kNewSetup, [&] {
+      surveyor.Type(kLoopName, "Loop1");
+      surveyor.Type(kBenchmark, "BM1");
+      surveyor.Next();
+      surveyor.Type(kLoopNotes, "Drainage");
+      surveyor.ExpectMessage(kLoopStarted);
+      surveyor.Finish();
+    });
+    surveyor.Click(kNew);
+  });
+  ASSERT_TRUE(Run().FindLevelLoopByName("Loop1"));
+  EXPECT_EQ(Run().m_currentLoopName, "Loop1");
+  EXPECT_EQ(Loop().m_open->description, "Drainage");
+
+  CLevelStart page;
+  CLevelSolutionDialog run(page);
+  surveyor.Run(run, [&] {
+    // A sideshot before any backsight reads the backsight on BM1 first.
+    ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      EXPECT_EQ(surveyor.Text(kElevationText), "99.234 m");
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "S1");
+        surveyor.Ok();
+      });
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kSideshot);
+
+    // The turn hangs on the collimation of the backsight already read.
+    ExpectPrompt({{"0.934", "28"}});
+    surveyor.Expect(kResult, [&] {
+      EXPECT_EQ(surveyor.Text(kElevationText), "100.300 m");
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kTurnToTurningPoint);
+    EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
+
+    ExpectPrompt({{"1.512", "25"}, {"1.808", "31"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      EXPECT_EQ(surveyor.Text(kElevationText), "100.004 m");
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "BM2");
+        surveyor.Expect(kPointExists, [&] { surveyor.Click(kCloseLoopOnPoint); });
+        surveyor.Ok();
+      });
+      surveyor.Expect(kCloseLoop, [&] { surveyor.Click(kCloseLoopButton); });
+      surveyor.ExpectMessage(kLoopClosed);
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kTurnToBenchmark);
+    EXPECT_FALSE(surveyor.IsEnabled(kSideshot));
+    surveyor.Cancel();
+  });
+
+  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.234, kHeights);
+  EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);  // a loop closes on its known elevation
+  EXPECT_TRUE(Loop().m_closed);
+  LevelLoopTotals totals;
+  ASSERT_EQ(ComputeLoopTotals(Loop(), job.GetPointDatabase(), totals), LevelTotalsResult::Complete);
+  EXPECT_NEAR(totals.misclosure, 0.004, kHeights);
+  EXPECT_NEAR(totals.backsightDistances, 55, kHeights);
+  EXPECT_NEAR(totals.foresightDistances, 59, kHeights);
+
+  // Backsight and foresight of each setup: BM1 and S1, TP1, then TP1 and BM2.
+  const Records reduced = Reduced();
+  ASSERT_EQ(reduced.size(), 5u);
+  const std::array<double, 5> readings{1.234, 2.000, 0.934, 1.512, 1.808};
+  for (std::size_t i = 0; i < reduced.size(); ++i) EXPECT_NEAR(reduced[i]->m_VD, readings[i], kHeights) << i;
+  EXPECT_EQ(reduced[0]->m_eShotType, LevelShotType::ControlBenchMark);
+  EXPECT_EQ(reduced[1]->m_eShotType, LevelShotType::SideShot);
+  EXPECT_EQ(reduced[2]->m_eShotType, LevelShotType::TurningPoint);
+  EXPECT_EQ(reduced[4]->m_eShotType, LevelShotType::ControlBenchMark);
+  EXPECT_NEAR(reduced[3]->m_ComputedHeightOfInstrument, 101.812, kHeights);
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LC_LevelCloseLoop>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane::test_levelling

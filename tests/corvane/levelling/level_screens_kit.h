@@ -1,0 +1,93 @@
+#pragma once
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/levelling/level_run.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_loop_book.h"
+#include "instruments/instruments.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane::test_levelling {
+
+inline constexpr DialogId kManualShot{20666};
+inline constexpr ControlId kMiddleWire{2841};
+inline constexpr ControlId kLowerWire{2842};
+inline constexpr ControlId kUpperWire{2840};
+inline constexpr DialogId kShotsPrompt{20649};
+inline constexpr ControlId kMeasure{606};
+inline constexpr DialogId kResult{20648};
+inline constexpr DialogId kResultWithBacksight{20647};
+inline constexpr ControlId kStore{2749};
+inline constexpr ControlId kElevationText{2707};
+inline constexpr DialogId kPointPrompt{1858};
+inline constexpr ControlId kPointName{538};
+inline constexpr DialogId kPointExists{2150};
+inline constexpr ControlId kCloseLoopOnPoint{2697};
+inline constexpr DialogId kCloseLoop{20630};
+inline constexpr ControlId kCloseLoopButton{2697};
+
+/// The program's own point prompt for the points that a level run stores.
+struct LevelPointScreens : JobScreens {
+  bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) override {
+    return corvane::AskForLevelShotDetails(point, title);
+  }
+};
+
+/// A level run in a new job with the manual level, in the levelling mode, with the tolerance checks off so that
+/// only what a test switches on is asked.
+class LevelScreensTest : public testing::Test {
+ protected:
+  LevelScreensTest() {
+    GetSettings().m_general.operatingMode = OperatingMode::Levelling;
+    EXPECT_TRUE(iSetActiveInstrument(iGetDefaultInstrumentName(), false));
+    LevelSettings& level = GetSettings().m_level;
+    level.method = LevelMethod::ElectronicLevel;
+    level.numOfSets = 1;
+    level.levelSequence = false;
+    level.checkSightBalancePerSetup = level.checkSightBalancePerLoop = false;
+    level.checkMaxSightLength = level.checkMinGroundClearance = level.checkWireReadings = false;
+    job.SetScreens(&screens);
+    job.AddPoint("BM1", {5000, 2000, 100.000}, "Pin in kerb");
+    job.AddPoint("BM2", {5400, 2100, 100.000}, "Bolt in wall");
+  }
+
+  LevelRun& Run() { return job.GetCurrentSetup().GetLevelLoops().GetLevelRun(); }
+  CLevelLoopObject& Loop() { return *Run().FindLevelLoopByName("Loop1"); }
+
+  /// Opens Loop1 on BM1 without the screens, for the tests of later steps.
+  CLevelLoopObject& OpenLoop() {
+    job.RebuildLevelLoops();
+    CLevelLoopObject* loop = CreateLevelLoop(job, Run(), "Loop1", "Drainage", "BM1");
+    EXPECT_TRUE(loop);
+    return *loop;
+  }
+
+  /// The reading keyed into the level's reading dialog, which the prompt's Measure opens.
+  void KeyIn(const QString& reading, const QString& distance) {
+    surveyor.Expect(kManualShot, [this, reading, distance] {
+      surveyor.Type(kMiddleWire, reading);
+      surveyor.Type(kLowerWire, distance);
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasure);
+  }
+
+  /// The prompt that opens with a result screen, with these readings taken in it; the screen itself follows.
+  void ExpectPrompt(std::vector<std::pair<QString, QString>> readings) {
+    surveyor.Expect(kShotsPrompt, [this, readings] {
+      for (const auto& [reading, distance] : readings) KeyIn(reading, distance);
+    });
+  }
+
+  test::InstrumentLibrary library;
+  LevelPointScreens screens;
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+}  // namespace corvane::test_levelling
