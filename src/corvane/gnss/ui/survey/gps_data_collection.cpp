@@ -1,0 +1,487 @@
+#include "corvane/gnss/ui/survey/gps_data_collection.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/survey/baseline_wait.h"
+#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
+#include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{1937};
+constexpr ControlId kMeasure{819};
+constexpr ControlId kStoreNow{1506};
+constexpr ControlId kStatus{1114};
+constexpr ControlId kDescription{456};
+constexpr ControlId kAntennaHeight{295};
+constexpr ControlId kAntennaText{1457};
+constexpr ControlId kPoint{538};
+constexpr ControlId kAntennaButton{363};
+
+constexpr TextId kTitle{2433};
+constexpr TextId kNoAntenna{3411};
+constexpr TextId kSlantHeight{6709};
+constexpr TextId kVerticalHeight{2254};
+constexpr TextId kSiteIdChanged{3293};
+constexpr TextId kDescriptionRefused{2778};
+constexpr TextId kAntennaWaitTitle{4917};
+constexpr TextId kAntennaWaitText{4918};
+constexpr TextId kAntennaNotApplied{4919};
+constexpr TextId kReceiverBusy{1146};
+constexpr TextId kNoStatus{2290};
+constexpr TextId kWaitingForStatus{2725};
+
+constexpr auto kRetryWait = 50ms;
+constexpr int kAntennaWaitSteps = 4;
+constexpr auto kAntennaWaitStep = 1000ms;
+constexpr int kStatusReadsAfterAntenna = 3;
+/// A receiver that took a new antenna height moves its position by more than this.
+constexpr double kAntennaTakenTolerance = 0.001;
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+GnssSetup& Gnss() {
+  return Document().GetCurrentSetup().GetGnssSetup();
+}
+
+bool JobHasGnssBase() {
+  return Gnss().GetGnssBasePoint() != nullptr;
+}
+
+/// The kinds of point name that measure an existing point again, whose description the receiver then takes.
+bool MeasuresExistingPoint(ExistingPointAction action) {
+  return action == ExistingPointAction::CheckShot || action == ExistingPointAction::AverageOnGrid;
+}
+
+LatLngHt PositionOf(const CRtkStatusOutputData& status) {
+  return status.m_position;
+}
+
+}  // namespace
+
+CGpsDataCollection::CGpsDataCollection(const QString& pointName, Window* owner)
+    : CSolutionInput(kLayout, owner),
+      m_description(GetGlobals().m_lastDescription),
+      m_pointRow(pointName),
+      m_pointName(pointName),
+      m_monitor(m_position, m_measurementKind) {
+  ShowSettingsButton();
+  m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
+  OnClick(kMeasure, [this] { OnMeasure(); });
+  OnClick(kStoreNow, [this] { OnStoreCurrentPosition(); });
+  OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
+  OnClick(kIdSettings, [this] { OnProgramSettings(); });
+  OnMessage(kMsgPreciseTick, [this] {
+    PollReceiverStatus();
+    if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
+  });
+  // TODO(gnss): the GNSS status dialog (1114) and the GNSS offset routine (505), once they are built.
+}
+
+CGpsDataCollection::~CGpsDataCollection() = default;
+
+QString CGpsDataCollection::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CGpsDataCollection::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_Text(dx, kStatus, m_statusText);
+  if (!std::exchange(m_skipTextExchange, false)) {
+    DDX_Text(dx, kAntennaText, m_antennaText);
+    DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+    DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
+    m_measurementKind = static_cast<int>(m_pointEntryMode);
+  }
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+}
+
+void CGpsDataCollection::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  RefreshAntenna();
+  if (!m_antenna.IsSet() || rtkVerifyRxAndAntennaMatch(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok) {
+    CloseRoutine(DialogResult::Cancel);
+    return;
+  }
+  m_hadBase = JobHasGnssBase();
+  MarkEnterButton();
+  StartUpdates();
+  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+    if (CPointRecord* base = Gnss().GetGnssBasePoint(); base && base->HasHorizontal()) map->AddPreviewPoint(*base);
+  }
+  OfferMapSnapping();
+}
+
+void CGpsDataCollection::OnDestroy() {
+  m_timer.Stop();
+  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
+  CSolutionInput::OnDestroy();
+}
+
+bool CGpsDataCollection::CanCloseAll(bool opening) {
+  if (opening) {
+    StopUpdates();
+  } else {
+    // Whatever covered the page may have stored the name it offers.
+    const QString next = GetNextFreePointName(m_pointName);
+    if (next != m_pointName) {
+      m_pointName = next;
+      m_pointRow.SetPointName(next);
+    }
+    StartUpdates();
+  }
+  return CSolutionInput::CanCloseAll(opening);
+}
+
+void CGpsDataCollection::MarkEnterButton() {
+  SetDefaultButton(GetSettings().m_surveying.activeMapEnterButtonTopoShot ? kStoreNow : kMeasure);
+}
+
+void CGpsDataCollection::StartUpdates() {
+  if (m_timer.IsRunning()) return;
+  if (!rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) {
+    EndSolution(DialogResult::Cancel);
+    return;
+  }
+  rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 2);
+  PollReceiverStatus();
+  m_timer.Start(this, kStatusEvery);
+}
+
+void CGpsDataCollection::StopUpdates() {
+  if (!m_timer.IsRunning()) return;
+  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) {
+    rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
+  } else {
+    EndSolution(DialogResult::Cancel);
+  }
+  m_timer.Stop();
+}
+
+bool CGpsDataCollection::IsConnectionLost() const {
+  return (m_hadBase && !JobHasGnssBase()) || !rtkPortIsOpen(ActiveReceiver());
+}
+
+void CGpsDataCollection::CloseRoutine(DialogResult result) {
+  EndSolution(result);
+}
+
+void CGpsDataCollection::PollReceiverStatus() {
+  if (m_polling) return;
+  m_polling = true;
+  const Deadline deadline(kStatusEvery);
+  rtkReceiverError result = rtkReceiverError::Failed;
+  while (true) {
+    result = ReadReceiverStatus(ActiveReceiver(), m_status);
+    if (result == rtkReceiverError::Ok && m_status.m_error == rtkReceiverError::Ok) break;
+    if (deadline.HasPassed()) break;
+    Clock::Sleep(kRetryWait);
+  }
+  m_polling = false;
+  const rtkReceiverError code = result == rtkReceiverError::Ok ? m_status.m_error : result;
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  if (CheckRtkResult(code, true)) {
+    m_readPolicy.Succeeded();
+    return ShowStatus();
+  }
+  const int busy = m_readPolicy.BusyCount();
+  const int failures = m_readPolicy.FailureCount();
+  switch (m_readPolicy.JudgeFailure(code)) {
+    case GnssReadPolicy::Step::ReceiverLost:
+      rtkCloseCom(ActiveReceiver());
+      CloseRoutine(DialogResult::Cancel);
+      break;
+    case GnssReadPolicy::Step::ShowBusy:
+      ShowWaiting(busy);
+      break;
+    case GnssReadPolicy::Step::ShowFailure:
+      ShowWaiting(failures);
+      break;
+    case GnssReadPolicy::Step::GiveUpBusy:
+    case GnssReadPolicy::Step::GiveUpFailures: {
+      const bool busyTooLong = code == rtkReceiverError::Busy;
+      StopUpdates();
+      rtkCloseCom(ActiveReceiver());
+      MessageBoxById(busyTooLong ? kReceiverBusy : kNoStatus);
+      CloseRoutine(DialogResult::Cancel);
+      break;
+    }
+  }
+}
+
+void CGpsDataCollection::ShowStatus() {
+  m_position = m_status;
+  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+  m_statusText = Format("%s   H %s   V %s   PDOP %s   %s SV", texts.solution, texts.hrms, texts.vrms, texts.pdop,
+                        texts.satellites);
+  SetDlgItemText(kStatus, m_statusText);
+}
+
+void CGpsDataCollection::ShowWaiting(int count) {
+  // The text steps on with each failed read, so that the surveyor sees that the page still waits.
+  const QString waiting = LoadResourceString(kWaitingForStatus);
+  m_statusText = count <= 1 ? QString() : (count % 2 == 1 ? waiting : waiting + QStringLiteral(" \u2026"));
+  SetDlgItemText(kStatus, m_statusText);
+}
+
+void CGpsDataCollection::SetAntennaText() {
+  m_antennaText = Format(": %s", LoadResourceString(m_antenna.IsSlant() ? kSlantHeight : kVerticalHeight));
+}
+
+void CGpsDataCollection::RefreshAntenna() {
+  if (rtkGetReceiverAntenna(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok) {
+    m_antennaText = LoadResourceString(kNoAntenna);
+    m_antenna.InitData();
+  } else {
+    SetAntennaText();
+  }
+  CDataExchange dx(*this, false);
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+  DDX_Text(dx, kAntennaText, m_antennaText);
+}
+
+bool CGpsDataCollection::CheckAntennaIsSet() const {
+  if (m_antenna.IsSet()) return true;
+  std::ignore = CheckRtkResult(m_antenna.GetLastError());
+  return false;
+}
+
+bool CGpsDataCollection::ApplyAntenna() {
+  if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
+  if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
+  Gnss().m_roverAntenna = m_antenna;
+  return true;
+}
+
+bool CGpsDataCollection::ApplyAntennaAndVerify() {
+  if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
+  if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
+  Gnss().m_roverAntenna = m_antenna;
+
+  // The receiver takes a while to move its position to the new antenna.
+  const LatLngHt before = PositionOf(m_status);
+  {
+    CCancelDialog progress;
+    progress.SetNoCancel();
+    progress.Create(LoadResourceString(kAntennaWaitTitle), LoadResourceString(kAntennaWaitText), true, 0,
+                    kAntennaWaitSteps);
+    for (int step = 0; step <= kAntennaWaitSteps; ++step) {
+      progress.SetProgress(step);
+      progress.PumpDialogMessages();
+      Clock::Sleep(kAntennaWaitStep);
+    }
+    progress.Close();
+  }
+  for (int read = 0; read < kStatusReadsAfterAntenna; ++read) {
+    if (IsConnectionLost()) {
+      CloseRoutine(DialogResult::Cancel);
+      return false;
+    }
+    if (CheckRtkResult(ReadReceiverStatus(ActiveReceiver(), m_status), true)) break;
+  }
+  if (IsConnectionLost()) {
+    CloseRoutine(DialogResult::Cancel);
+    return false;
+  }
+  if (IsGeodeticWithinTolerance(PositionOf(m_status), before, kAntennaTakenTolerance)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kAntennaNotApplied, MessageStyle::Error);
+    return false;
+  }
+  return true;
+}
+
+void CGpsDataCollection::SetExistingPointCheck(bool on) {
+  m_pointRow.m_existingPointOptions = {.keepExisting = on, .average = on};
+  m_pointRow.m_takenName = on ? TakenName::OfferOverwrite : TakenName::Accept;
+}
+
+bool CGpsDataCollection::CheckReceiverTakesPoint() {
+  if (!ReceiverSupportsSurvey()) return true;
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (rtkCheckValidSiteId(receiver, m_pointName) != rtkReceiverError::Ok) {
+    m_pointName = rtkMakeValidSiteId(receiver, m_pointName);
+    MessageBoxById(kSiteIdChanged);
+    LoadControls();
+    FocusDlgItem(kPoint);
+    return false;
+  }
+  if (rtkCheckValidDescription(receiver, m_description) != rtkReceiverError::Ok) {
+    MessageBoxById(kDescriptionRefused);
+    FocusDlgItem(kDescription);
+    return false;
+  }
+  return true;
+}
+
+void CGpsDataCollection::OnMeasure() {
+  StopUpdates();
+  ShowWaiting(1);
+  SetExistingPointCheck(true);
+  if (!UpdateData()) return StartUpdates();
+  ScrollItemType mode{};
+  m_description = m_descriptionRow.GetDescriptionText(mode);
+  if (!CheckAntennaIsSet() || !ApplyAntenna() || !CheckReceiverTakesPoint()) return StartUpdates();
+
+  CGpsDataOccupy occupation(false, m_pointName, m_description, false, &m_descriptionRow, this);
+  occupation.m_measurementKind = m_measurementKind;
+  CRtkInputData input;
+  input.m_sessionKind = 0;
+  input.m_siteName = m_pointName;
+  input.m_description = m_description;
+  CPointRecord* existing = Document().GetPointDatabase().FindPointByName(m_pointName);
+  if (existing && MeasuresExistingPoint(m_pointEntryMode)) input.m_description = existing->GetDescription();
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
+  ShowVentrixReceiverNotice();
+  if (!CheckRtkResult(occupation.StartDataCollection(input))) return StartUpdates();
+
+  if (occupation.DoModal() == DialogResult::Ok) {
+    ShowStoredPoint(occupation.GetStoredPoint(), occupation.GetPosition(), existing);
+    m_pointName = occupation.m_pointName;
+    m_description = occupation.m_description;
+    if (GetSettings().m_descriptions.addNewDescription)
+      Document().GetDescriptionDatabase().AddDescription(m_description);
+  }
+  ResumeAfterScreen();
+}
+
+void CGpsDataCollection::ResumeAfterScreen() {
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  SetExistingPointCheck(false);
+  LoadControls();
+  FocusDlgItem(kPoint);
+  StartUpdates();
+}
+
+void CGpsDataCollection::ShowStoredPoint(CPointRecord* point, const CRtkPositionOutputData& position,
+                                         CPointRecord* replaced) {
+  if (!point) return;
+  if (CResultListControl* results = GetResultList()) {
+    results->DeleteAllLines();
+    results->AddGnssPointReport(*point, position, m_measurementKind, false);
+    results->AutoSizeColumns();
+  }
+  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+    if (replaced) std::ignore = map->RemovePreviewPoint(*replaced);
+    map->AddPreviewPoint(*point);
+    map->ZoomToPreviewExtents(true);
+  }
+}
+
+void CGpsDataCollection::OnStoreCurrentPosition() {
+  SetExistingPointCheck(true);
+  if (!UpdateData()) return;
+  if (!CheckAntennaIsSet() || !ApplyAntennaAndVerify()) return;
+  const CWaitCursor waiting;
+  StopUpdates();
+  if (ReadReceiverStatus(ActiveReceiver(), m_status) != rtkReceiverError::Ok ||
+      m_status.m_error != rtkReceiverError::Ok) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kAntennaNotApplied, MessageStyle::Warning);
+    return StartUpdates();
+  }
+  if (IsGnssSetupCompleteNow() && !RecomputeBaselineStatus(m_status)) return StartUpdates();
+  m_position.InitData();
+  if (m_monitor.PromptLevelBubble(m_status) == static_cast<int>(DialogResult::No)) return StartUpdates();
+  m_position = m_status;
+  if (!m_monitor.ConfirmAcceptance(false, false, true)) return StartUpdates();
+
+  m_builder.m_kind =
+      m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_position);
+  if (!grid) return StartUpdates();
+  const SurveyingSettings& settings = GetSettings().m_surveying;
+  m_builder.m_geodeticPosition = GeodeticOf(m_position);
+  m_builder.m_location = *grid;
+  m_builder.m_name = m_pointName;
+  ScrollItemType mode{};
+  m_description = m_descriptionRow.GetDescriptionText(mode);
+  m_builder.m_description = m_description;
+  m_builder.m_attributes.clear();
+  m_builder.m_pictures.Clear();
+  m_builder.m_prompts = PointPrompts{};
+  m_builder.m_prompts.description = settings.promptDesc;
+  m_builder.m_prompts.attributes = m_descriptionRow.ApplyCodeToLinework() || GetSettings().ShouldPromptForAttributes();
+  m_builder.m_prompts.picture = settings.promptStillPicture;
+  m_builder.m_prompts.layer = settings.promptLayer;
+  m_builder.m_existingPointAction = m_pointEntryMode;
+
+  CPointRecord* existing = Document().GetPointDatabase().FindPointByName(m_pointName);
+  if (!m_builder.SetGnssPosition(m_position, false, &m_descriptionRow)) return StartUpdates();
+  if (existing) {
+    if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);
+  }
+  m_storedPoint = Document().GetPointDatabase().FindPointByName(m_builder.m_name);
+  m_description = m_builder.m_description;
+  if (GetSettings().m_descriptions.addNewDescription) Document().GetDescriptionDatabase().AddDescription(m_description);
+  StartUpdates();
+  ShowStoredPoint(m_storedPoint, m_position, nullptr);
+
+  CGlobals& globals = GetGlobals();
+  globals.m_lastGnssPointName = m_pointName;
+  globals.m_lastDescription = m_description;
+  m_pointName = GetNextFreePointName(m_pointName);
+  SetExistingPointCheck(false);
+  LoadControls();
+  FocusDlgItem(kPoint);
+}
+
+void CGpsDataCollection::OnAntennaHeight() {
+  StopUpdates();
+  ShowWaiting(1);
+  UpdateDataWithMode(true);
+  CGpsAntennaHtDlg dialog(AntennaHeightMode::Rover, this);
+  dialog.SetAntenna(m_antenna);
+  if (dialog.DoModal() == DialogResult::Ok) {
+    if (rtkGetReceiverAntenna(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok)
+      return CloseRoutine(DialogResult::Cancel);
+    SetAntennaText();
+    LoadControls();
+  }
+  StartUpdates();
+}
+
+void CGpsDataCollection::OnProgramSettings() {
+  StopUpdates();
+  ShowWaiting(1);
+  CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  MarkEnterButton();
+  StartUpdates();
+}
+
+void RunGpsDataCollection() {
+  // TODO(gnss): start the GNSS survey, with its base and rover, before the routine once receiver setup can.
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  const QString start = GetNextFreePointName(GetGlobals().m_lastGnssPointName);
+  std::ignore = RunSolutionPage(new CGpsDataCollection(start));
+}
+
+}  // namespace corvane

@@ -1,0 +1,702 @@
+#include "corvane/gnss/ui/survey/gps_data_occupy.h"
+
+#include <cmath>
+
+#include <QScopeGuard>
+
+#include "corvane/document/job_document.h"
+#include "corvane/features/ui/description_rows.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/file_naming.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/time_format.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/data_exchange.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{1932};
+constexpr DialogId kLevelLayout{1938};
+constexpr ControlId kAccept{807};
+constexpr ControlId kMethodLabel{2878};
+constexpr ControlId kStatusLine{823};
+constexpr ControlId kValueLine{821};
+constexpr ControlId kMap{536};
+constexpr ControlId kLevelBubble{1110};
+constexpr ControlId kBubbleLabel{1199};
+constexpr unsigned kCloseModeHelp = 33371;
+
+constexpr TextId kAcceptText{4798};
+constexpr TextId kStartLogging{4280};
+constexpr TextId kStakeAccept{4797};
+constexpr TextId kAutomaticMethod{4283};
+constexpr TextId kPauseLogging{7035};
+constexpr TextId kResumeLogging{7037};
+constexpr TextId kNoPosition{1821};
+constexpr TextId kLoggingByTime{2894};
+constexpr TextId kLoggingByDistance{3388};
+constexpr TextId kAtRest{4281};
+constexpr TextId kLoggingByElevation{5591};
+constexpr TextId kLoggingOnDemand{4282};
+constexpr TextId kPressToStart{4122};
+constexpr TextId kNotLevel{7720};
+constexpr TextId kLoggingWhileLevel{7719};
+constexpr TextId kWaitingTitle{3190};
+constexpr TextId kWaitingText{3406};
+constexpr TextId kWaitingStatus{1144};
+constexpr TextId kPositionsReceived{2887};
+
+constexpr IconId kRoverIcon{20688};
+constexpr auto kNoValue = "- - -";
+/// Standing within this counts as standing still.
+constexpr double kRestRadius = 0.1;
+constexpr auto kShownAtRest = 1500ms;
+constexpr auto kBlinkEvery = 5000ms;
+constexpr auto kReminderEvery = 3000ms;
+constexpr int kWaitingRange = 100;
+
+bool HasTiltSensor() {
+  return rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
+}
+
+bool IsNoPosition(SolutionType type) {
+  return type == SolutionType::Other || type == SolutionType::NoPosition;
+}
+
+/// The criteria that each kind is judged by.
+GnssCriteriaMode CriteriaModeOf(OccupationKind kind) {
+  switch (kind) {
+    case OccupationKind::MeasureAndStore:
+    case OccupationKind::MeasureForCaller:
+    case OccupationKind::MeasureAndStoreQuickCode:
+    case OccupationKind::MeasureForProgram:
+      return GnssCriteriaMode::Data;
+    case OccupationKind::MeasureForStaking:
+      return GnssCriteriaMode::Stakeout;
+    default:
+      return GnssCriteriaMode::TopoDefault;
+  }
+}
+
+TextId AcceptTextOf(OccupationKind kind) {
+  if (kind == OccupationKind::MeasureForStaking) return kStakeAccept;
+  return IsAutomaticLogging(kind) ? kStartLogging : kAcceptText;
+}
+
+bool IsForCaller(OccupationKind kind) {
+  return kind == OccupationKind::MeasureForCaller || kind == OccupationKind::MeasureForStaking ||
+         kind == OccupationKind::MeasureForProgram;
+}
+
+bool IsSinglePoint(OccupationKind kind) {
+  return IsForCaller(kind) || kind == OccupationKind::MeasureAndStore ||
+         kind == OccupationKind::MeasureAndStoreQuickCode;
+}
+
+bool IsLogging(OccupationKind kind) {
+  return IsAutomaticLogging(kind) || kind == OccupationKind::LogOnDemand ||
+         kind == OccupationKind::LogOnDemandKeepingCodes;
+}
+
+/// What the surveying settings ask of a stored point.
+const SurveyingSettings& Surveying() {
+  return GetSettings().m_surveying;
+}
+
+/// The process-wide remaining time of the timed kinds, and the blink of the level warning.
+struct TimedLogging {
+  double secondsLeft = 0;
+  Clock::time_point lastBlink{};
+  bool blinkOn = false;
+};
+
+TimedLogging& Timed() {
+  static TimedLogging timed;
+  return timed;
+}
+
+QString FormatRemaining(double seconds) {
+  return FormatMinutesSeconds(std::max(0.0, seconds));
+}
+
+QString FormatRemainingDistance(double metres) {
+  return FormatDistance(metres, {.withUnit = true});
+}
+
+}  // namespace
+
+bool IsAutomaticLogging(OccupationKind kind) {
+  switch (kind) {
+    case OccupationKind::LogByTime:
+    case OccupationKind::LogByHorizontalDistance:
+    case OccupationKind::LogBySlopeDistance:
+    case OccupationKind::StopAndGo:
+    case OccupationKind::LogByElevation:
+    case OccupationKind::LogByTimeWhileLevel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CGpsDataOccupy::CGpsDataOccupy(bool requireLevel, const QString& pointName, const QString& description,
+                               bool closeButton, CCompoundSmartDescCtrl* descriptionControl, Window* parent)
+    : CGpsMeasurementBaseClass(requireLevel, pointName, descriptionControl, HasTiltSensor() ? kLevelLayout : kLayout,
+                               parent),
+      m_pointName(pointName),
+      m_description(description),
+      m_map(std::make_unique<CPreviewMapCtrl>()),
+      m_descriptionControl(descriptionControl) {
+  m_newPoint.m_name = pointName;
+  if (closeButton) {
+    ShowCloseButton();
+    m_monitor.SetCriteriaMode(GnssCriteriaMode::TopoDefault);
+    SetHelpId(kCloseModeHelp);
+  } else {
+    ShowCancelButton();
+    m_monitor.SetCriteriaMode(GnssCriteriaMode::Data);
+  }
+  OnClick(kAccept, [this] { OnAccept(); });
+}
+
+CGpsDataOccupy::~CGpsDataOccupy() {
+  if (m_logging) GetGnssOccupationState().logging = false;
+}
+
+void CGpsDataOccupy::SetOccupationKind(OccupationKind kind) {
+  m_occupationKind = kind;
+  m_monitor.SetCriteriaMode(CriteriaModeOf(kind));
+}
+
+void CGpsDataOccupy::SetFiveHz(bool on) {
+  m_fiveHz = on;
+  m_updateInterval = on ? kTick : kUpdateInterval;
+}
+
+bool CGpsDataOccupy::IsMeasuring() const {
+  return IsLogging(m_occupationKind) && m_occupationKind != OccupationKind::LogOnDemand &&
+         m_occupationKind != OccupationKind::LogOnDemandKeepingCodes;
+}
+
+void CGpsDataOccupy::DoDataExchange(CDataExchange& dx) {
+  CGpsMeasurementBaseClass::DoDataExchange(dx);
+  DDX_Text(dx, kValueLine, m_valueText);
+  DDX_Text(dx, kStatusLine, m_statusText);
+  DDX_Control(dx, kMap, *m_map);
+  if ((GetDlgItem(kLevelBubble) != nullptr)) {
+    DDX_Text(dx, kBubbleLabel, m_bubbleText);
+    DDX_Control(dx, kLevelBubble, m_levelBubble);
+  }
+}
+
+void CGpsDataOccupy::OnInitDialog() {
+  CGpsMeasurementBaseClass::OnInitDialog();
+  SetDlgItemText(kAccept, AcceptTextOf(m_occupationKind));
+  ShowDlgItem(kMethodLabel, IsAutomaticLogging(m_occupationKind));
+  if (IsAutomaticLogging(m_occupationKind)) SetDlgItemText(kMethodLabel, kAutomaticMethod);
+  if ((GetDlgItem(kLevelBubble) != nullptr)) AttachLevelBubble(&m_levelBubble);
+  UpdateAcceptButton();
+  LoadControls();
+  StartUpdates();
+}
+
+void CGpsDataOccupy::OnCancel() {
+  StopUpdates();
+  bool supported = false;
+  if (m_fiveHz && rtkSupports5HzMode(ActiveReceiver(), supported) == rtkReceiverError::Ok && supported)
+    std::ignore = rtkFiveHzMode(ActiveReceiver(), false);
+  std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
+  CloseWithResult(DialogResult::Cancel);
+}
+
+void CGpsDataOccupy::CloseWithResult(DialogResult result) {
+  if (m_waitingDialog) {
+    m_waitingDialog->Close();
+    m_waitingDialog.reset();
+  }
+  CGpsMeasurementBaseClass::CloseWithResult(result);
+}
+
+double CGpsDataOccupy::SecondsSince(Clock::time_point start) const {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void CGpsDataOccupy::OnUpdateTick() {
+  m_tickCount += static_cast<int>(kTick.count());
+  const auto restartCount = qScopeGuard([this] {
+    if (m_tickCount > 3599998) m_tickCount = 0;
+  });
+  bool polled = false;
+  if (HasTiltSensor()) {
+    UpdateLevelBubble();
+    m_outOfLevel = !m_levelBubble.IsFine();
+    if (m_outOfLevel && RequiresLevel()) m_intervalStart = Clock::now();
+    if (!PollPosition()) return;
+    polled = true;
+  }
+  if (m_tickCount % m_updateInterval.count() != 0) return;
+  // TODO(gnss): the status button with the receiver's status, once the GNSS status screens are built.
+  if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
+  if (!m_updating) return;
+  if (!polled && !PollPosition()) return;
+  TrackOnMap();
+  if (!IsAutomaticLogging(m_occupationKind) || !m_logging) return;
+  if (m_waiting) {
+    PollWaitingDialog();
+    return;
+  }
+  TestAutomaticStore();
+}
+
+void CGpsDataOccupy::TrackOnMap() {
+  if (!m_map->IsWindow()) return;
+  m_map->ClearPreviewItems();
+  if (m_currentGrid.HasPosition() && !IsNoPosition(m_position.m_solutionType)) {
+    m_map->AddPreviewLocationWithLabel(m_currentGrid, m_pointName, kRoverIcon);
+    m_map->ZoomToPreviewExtents(true);
+  }
+  m_map->RedrawPreviewLayer();
+}
+
+bool CGpsDataOccupy::IsStoreDue() {
+  const CLocation& here = m_currentGrid;
+  switch (m_occupationKind) {
+    case OccupationKind::LogByTime:
+    case OccupationKind::LogByTimeWhileLevel:
+      return m_target <= SecondsSince(m_intervalStart);
+    case OccupationKind::LogByHorizontalDistance: {
+      // A place that is not known has no distance, which never reaches the target.
+      const double distance = here.HorizontalDistanceTo(m_lastStoredLocation);
+      return IsSet(distance) && distance > m_target;
+    }
+    case OccupationKind::LogBySlopeDistance: {
+      const double distance = here.SlopeDistanceTo(m_lastStoredLocation);
+      return IsSet(distance) && distance > m_target;
+    }
+    case OccupationKind::LogByElevation: {
+      // Unknown, the difference is the unset value, whose size passes any target.
+      const double rise = here.HeightDifferenceTo(m_lastStoredLocation);
+      return std::abs(IsSet(rise) ? rise : kUnset) > m_target;
+    }
+    case OccupationKind::StopAndGo: {
+      const double moved = here.HorizontalDistanceTo(m_restLocation);
+      if (IsSet(moved) && moved >= kRestRadius) {
+        m_restLocation = here;
+        m_stationary = false;
+        m_stationarySince = {};
+        return false;
+      }
+      if (!m_stationary) {
+        m_stationarySince = Clock::now();
+        m_stationary = true;
+      }
+      return SecondsSince(m_stationarySince) > m_target;
+    }
+    default:
+      return false;
+  }
+}
+
+void CGpsDataOccupy::TestAutomaticStore() {
+  if (!IsStoreDue() || !CheckCriteriaOrWait()) return;
+  CopyAttributesToBuilder();
+  if (m_occupationKind == OccupationKind::StopAndGo) {
+    m_stationary = false;
+    m_stationarySince = {};
+  }
+  if (!StoreAndContinue()) StopUpdates();
+}
+
+bool CGpsDataOccupy::ShowPosition() {
+  if (IsNoPosition(m_polledPosition.m_solutionType)) {
+    m_restLocation.SetNull();
+    if (m_waiting) {
+      m_position.InitData();
+      return true;
+    }
+    m_statusText = LoadResourceString(kNoPosition);
+    m_valueText = kNoValue;
+    UpdateAcceptButton();
+    ClearPosition(false);
+    return true;
+  }
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_polledPosition);
+  if (!grid) {
+    ClearPosition(true);
+    CloseWithResult(DialogResult::Cancel);
+    return false;
+  }
+  m_position = m_polledPosition;
+  m_currentGrid = *grid;
+  m_currentGeodetic = GeodeticOf(m_polledPosition);
+  if (m_waiting) return true;
+  if (m_loggingStarted) {
+    UpdateLoggingTexts();
+  } else if (IsSinglePoint(m_occupationKind)) {
+    const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+    m_statusText = Format("%s   %s / %s", texts.solution, texts.hrms, texts.vrms);
+    m_valueText = FormatMinutesSeconds(m_monitor.GetElapsedSeconds());
+  } else {
+    m_statusText = LoadResourceString(kPressToStart);
+    m_valueText.clear();
+  }
+  UpdateAcceptButton();
+  ShowMembers();
+  return true;
+}
+
+void CGpsDataOccupy::UpdateLoggingTexts() {
+  const QString paused = LoadResourceString(kNoPosition);
+  const auto byState = [&](TextId logging) { return m_logging ? LoadResourceString(logging) : paused; };
+  TimedLogging& timed = Timed();
+  switch (m_occupationKind) {
+    case OccupationKind::LogByTime:
+    case OccupationKind::LogByTimeWhileLevel: {
+      const bool whileLevel = m_occupationKind == OccupationKind::LogByTimeWhileLevel;
+      if (!whileLevel) m_statusText = byState(kLoggingByTime);
+      if (m_logging) timed.secondsLeft = m_target - SecondsSince(m_intervalStart);
+      if (m_outOfLevel) {
+        if (Clock::now() - timed.lastBlink >= kBlinkEvery) {
+          timed.lastBlink = Clock::now();
+          timed.blinkOn = !timed.blinkOn;
+          if (!m_logging) {
+            m_statusText = paused;
+          } else if (whileLevel) {
+            m_statusText = timed.blinkOn ? LoadResourceString(kNotLevel) : QString();
+          }
+        }
+        m_valueText = FormatRemaining(whileLevel ? m_target : timed.secondsLeft);
+      } else {
+        m_valueText = FormatRemaining(timed.secondsLeft);
+        if (whileLevel) m_statusText = byState(kLoggingWhileLevel);
+      }
+      break;
+    }
+    case OccupationKind::LogByHorizontalDistance:
+      m_statusText = byState(kLoggingByDistance);
+      m_valueText = FormatRemainingDistance(m_target - m_currentGrid.HorizontalDistanceTo(m_lastStoredLocation));
+      break;
+    case OccupationKind::LogBySlopeDistance:
+      m_statusText = byState(kLoggingByDistance);
+      m_valueText = FormatRemainingDistance(m_target - m_currentGrid.SlopeDistanceTo(m_lastStoredLocation));
+      break;
+    case OccupationKind::StopAndGo:
+      if (m_stationary && Clock::now() - m_stationarySince > kShownAtRest) {
+        m_statusText = byState(kAtRest);
+        m_valueText = FormatRemaining(m_target - SecondsSince(m_stationarySince));
+      } else {
+        m_statusText = m_logging ? QString() : paused;
+        m_valueText.clear();
+      }
+      break;
+    case OccupationKind::LogByElevation: {
+      m_statusText = byState(kLoggingByElevation);
+      const double rise = m_currentGrid.HeightDifferenceTo(m_lastStoredLocation);
+      const double left = rise > 0 ? rise - m_target : (rise < 0 ? m_target - std::abs(rise) : 0);
+      m_valueText = FormatRemainingDistance(left);
+      break;
+    }
+    default:
+      m_statusText = LoadResourceString(kLoggingOnDemand);
+      break;
+  }
+}
+
+void CGpsDataOccupy::UpdateAcceptButton() {
+  if (!(GetDlgItem(kAccept) != nullptr)) return;
+  if (IsAutomaticLogging(m_occupationKind)) {
+    EnableDlgItem(kAccept, !IsNoPosition(m_position.m_solutionType));
+    return;
+  }
+  const CGpsCriteriaMonitor::AcceptButtonState state = m_monitor.GetAcceptButtonState();
+  EnableDlgItem(kAccept, state.enabled);
+  if (m_occupationKind == OccupationKind::MeasureForStaking) SetDlgItemText(kAccept, state.text);
+}
+
+void CGpsDataOccupy::ShowMembers() {
+  if (!IsWindow()) return;
+  LoadControls();
+  update();
+}
+
+void CGpsDataOccupy::ShowReceiverBusy() {
+  m_statusText = LoadResourceString(kNoPosition);
+  m_valueText = kNoValue;
+  UpdateAcceptButton();
+  ClearPosition(false);
+}
+
+void CGpsDataOccupy::ShowPositionFailure() {
+  ShowReceiverBusy();
+}
+
+void CGpsDataOccupy::ClearPosition(bool clearAll) {
+  if ((GetDlgItem(kValueLine) != nullptr)) FocusDlgItem(kValueLine);
+  m_position.InitData();
+  m_currentGeodetic.SetNull();
+  if (clearAll) m_valueText.clear();
+  ShowMembers();
+}
+
+void CGpsDataOccupy::OnAccept() {
+  if (IsSinglePoint(m_occupationKind)) return AcceptSinglePoint();
+  if (IsAutomaticLogging(m_occupationKind)) return AcceptAutomaticLogging();
+  AcceptOnDemand();
+}
+
+void CGpsDataOccupy::AcceptSinglePoint() {
+  StopUpdates();
+  const bool allowAutonomous = m_occupationKind == OccupationKind::MeasureAndStore ||
+                               m_occupationKind == OccupationKind::MeasureAndStoreQuickCode;
+  if (m_monitor.ConfirmAcceptance(false, allowAutonomous, true)) {
+    std::ignore = StorePosition();
+  } else {
+    StartUpdates();
+  }
+}
+
+void CGpsDataOccupy::AcceptAutomaticLogging() {
+  StopUpdates();
+  GnssOccupationState& state = GetGnssOccupationState();
+  if (m_logging) {
+    m_logging = false;
+    state.logging = false;
+    SetDlgItemText(kAccept, kResumeLogging);
+    StartUpdates();
+    PlayFeedbackSound(FeedbackSound::Success);
+    return;
+  }
+  if (m_occupationKind == OccupationKind::LogByTimeWhileLevel && m_loggingStarted) {
+    m_logging = true;
+    state.logging = true;
+    SetDlgItemText(kAccept, kPauseLogging);
+    StartUpdates();
+    PlayFeedbackSound(FeedbackSound::Success);
+    return;
+  }
+  if (CheckCriteriaOrWait() && StoreAndContinue()) KeepAttributesOfFirstPoint();
+  StartUpdates();
+}
+
+void CGpsDataOccupy::AcceptOnDemand() {
+  StopUpdates();
+  if (m_monitor.ConfirmAcceptance(false, false, true)) {
+    const bool wasLogging = m_logging;
+    if (m_occupationKind == OccupationKind::LogOnDemandKeepingCodes && wasLogging) CopyAttributesToBuilder();
+    const bool stored = StoreAndContinue();
+    if (stored && m_occupationKind == OccupationKind::LogOnDemandKeepingCodes && !wasLogging)
+      KeepAttributesOfFirstPoint();
+  }
+  StartUpdates();
+}
+
+void CGpsDataOccupy::CopyAttributesToBuilder() {
+  CopyKdlAttributeNames(m_newPoint.m_attributes, m_attributes);
+}
+
+void CGpsDataOccupy::KeepAttributesOfFirstPoint() {
+  CopyKdlAttributeNames(m_attributes, m_newPoint.m_attributes);
+  m_descriptionControl = nullptr;
+}
+
+bool CGpsDataOccupy::StorePosition() {
+  m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
+  if (ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
+  if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
+    CloseWithResult(DialogResult::Cancel);
+    return false;
+  }
+  if (IsForCaller(m_occupationKind)) {
+    if (m_occupationKind == OccupationKind::MeasureForStaking) PlayFeedbackSound(FeedbackSound::Success);
+    CloseWithResult(DialogResult::Ok);
+    return false;
+  }
+  if (!StorePoint()) {
+    CloseWithResult(DialogResult::Cancel);
+    return false;
+  }
+  CGlobals& globals = GetGlobals();
+  globals.m_lastGnssPointName = m_pointName;
+  m_pointName = GetNextFreePointName(m_pointName);
+  if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) globals.m_lastDescription = m_description;
+  CloseWithResult(DialogResult::Ok);
+  return false;
+}
+
+QString CGpsDataOccupy::DescriptionForStore() const {
+  if (!m_descriptionControl) return m_description;
+  ScrollItemType mode{};
+  return m_descriptionControl->GetDescriptionText(mode);
+}
+
+PointPrompts CGpsDataOccupy::PromptsForStore() {
+  const SurveyingSettings& settings = Surveying();
+  PointPrompts prompts;
+  FirstPointPrompts& first = m_firstPointPrompts;
+  switch (m_occupationKind) {
+    case OccupationKind::MeasureAndStore:
+      prompts.description = settings.promptDesc;
+      m_newPoint.m_attributes.clear();
+      prompts.attributes = m_descriptionControl ? m_descriptionControl->ApplyCodeToLinework() ||
+                                                      GetSettings().ShouldPromptForAttributes()
+                                                : settings.promptAttr;
+      m_newPoint.m_pictures.Clear();
+      prompts.picture = settings.promptStillPicture;
+      prompts.layer = settings.promptLayer;
+      break;
+    case OccupationKind::LogOnDemand:
+      prompts.description = prompts.attributes = true;
+      m_newPoint.m_pictures.Clear();
+      prompts.picture = settings.promptStillPicture;
+      prompts.layer = settings.promptLayer;
+      break;
+    case OccupationKind::MeasureAndStoreQuickCode:
+      break;
+    default:
+      // The logging kinds ask for each detail with the first point alone.
+      if (std::exchange(first.description, false)) {
+        const bool codes = m_descriptionControl && m_descriptionControl->IsFeatureCodeMode();
+        prompts.description = codes ? settings.promptDesc : settings.promptDesc || m_description.isEmpty();
+      }
+      if (first.attributes) {
+        if (m_descriptionControl) {
+          prompts.attributes = m_descriptionControl->ApplyCodeToLinework() || GetSettings().ShouldPromptForAttributes();
+          first.attributes = false;
+        } else if (settings.promptAttr) {
+          prompts.attributes = true;
+          first.attributes = false;
+        }
+      }
+      if (first.picture && settings.promptStillPicture) prompts.picture = !std::exchange(first.picture, false);
+      if (first.layer && settings.promptLayer) prompts.layer = !std::exchange(first.layer, false);
+      break;
+  }
+  return prompts;
+}
+
+bool CGpsDataOccupy::StorePoint() {
+  if (IsLogging(m_occupationKind)) m_pointName = GetNextFreePointName(m_pointName);
+  m_newPoint.m_name = m_pointName;
+  m_newPoint.m_description = DescriptionForStore();
+  m_newPoint.m_location = m_currentGrid;
+  m_newPoint.m_geodeticPosition = m_currentGeodetic;
+  m_newPoint.m_prompts = PromptsForStore();
+  m_newPoint.m_existingPointAction = static_cast<ExistingPointAction>(m_measurementKind);
+  m_newPoint.m_kind =
+      m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
+  if (m_newPoint.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
+  if (!m_newPoint.SetGnssPosition(m_position, false, m_descriptionControl)) return false;
+  m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(m_newPoint.m_name);
+  m_description = m_newPoint.m_description;
+  m_pointName = m_newPoint.m_name;
+  ResetCounts();
+  return true;
+}
+
+bool CGpsDataOccupy::StoreAndContinue() {
+  if (!StorePoint()) return false;
+  if (!m_logging) StartLogging();
+  const auto now = Clock::now();
+  m_intervalStart = now - (now.time_since_epoch() % 1s);
+  if (m_storedPoint) m_lastStoredLocation = m_storedPoint->GetGridLocation();
+  if (m_storedNames) m_storedNames->append(m_pointName);
+  CGlobals& globals = GetGlobals();
+  globals.m_lastGnssPointName = m_pointName;
+  globals.m_lastDescription = m_description;
+  m_pointName = GetNextFreePointName(m_pointName);
+  ClearPosition(true);
+  m_map->RedrawAll();
+  return true;
+}
+
+void CGpsDataOccupy::StartLogging() {
+  m_logging = m_loggingStarted = true;
+  GetGnssOccupationState().logging = true;
+  if (IsAutomaticLogging(m_occupationKind)) SetDlgItemText(kAccept, kPauseLogging);
+}
+
+bool CGpsDataOccupy::CheckCriteriaOrWait() {
+  if (!IsAutomaticLogging(m_occupationKind)) return false;
+  if (m_monitor.IsAcceptable(RequiresLevel())) return true;
+  PlayFeedbackSound(FeedbackSound::Warning);
+  m_lastReminder = Clock::now();
+  if (!m_logging) StartLogging();
+  OpenWaitingDialog();
+  return false;
+}
+
+void CGpsDataOccupy::ReminderBeep() {
+  if (Clock::now() - m_lastReminder <= kReminderEvery) return;
+  PlayFeedbackSound(FeedbackSound::Warning);
+  m_lastReminder = Clock::now();
+}
+
+void CGpsDataOccupy::OpenWaitingDialog() {
+  if (m_waitingDialog) m_waitingDialog->Close();
+  m_waitingDialog = std::make_unique<CCancelDialog>();
+  m_waitingDialog->Create(LoadResourceString(kWaitingTitle), LoadResourceString(kWaitingText), true, 0, kWaitingRange);
+  m_statusText = LoadResourceString(kWaitingStatus);
+  m_valueText.clear();
+  ClearPosition(true);
+  m_waiting = true;
+  ResetCounts();
+}
+
+void CGpsDataOccupy::CloseWaitingDialog() {
+  if (m_waitingDialog) {
+    m_waitingDialog->Close();
+    m_waitingDialog.reset();
+  }
+  m_waiting = false;
+  std::ignore = ShowPosition();
+  ResetCounts();
+}
+
+void CGpsDataOccupy::PollWaitingDialog() {
+  const bool closed = !m_waitingDialog || m_waitingDialog->PumpAndCheckClosed();
+  if (closed) {
+    StopUpdates();
+    CloseWaitingDialog();
+    switch (m_monitor.ConfirmStore(RequiresLevel())) {
+      case GnssStoreAnswer::End:
+        CloseWithResult(DialogResult::Cancel);
+        return;
+      case GnssStoreAnswer::Store:
+        std::ignore = StoreAndContinue();
+        break;
+      case GnssStoreAnswer::GoOn:
+        std::ignore = CheckCriteriaOrWait();
+        break;
+      case GnssStoreAnswer::StoreWithoutChecks:
+        if (m_monitor.IsAcceptable(RequiresLevel()) && StoreAndContinue()) CloseWaitingDialog();
+        break;
+    }
+    StartUpdates();
+    return;
+  }
+  if (m_monitor.IsAcceptable(RequiresLevel())) {
+    m_waitingDialog->Close();
+    m_waitingDialog.reset();
+    std::ignore = StoreAndContinue();
+    CloseWaitingDialog();
+    return;
+  }
+  ReminderBeep();
+  QString text = LoadResourceString(kWaitingText) + u'\n' + FormatResourceStringValue(kPositionsReceived, m_readCount);
+  for (const QString& line : m_monitor.GetFailedCriteriaLines(RequiresLevel(), true)) text += u'\n' + line;
+  m_waitingDialog->SetStatusText(text);
+}
+
+}  // namespace corvane

@@ -1,0 +1,171 @@
+#include "corvane/gnss/ui/survey/gps_data_collection.h"
+
+#include <numbers>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/gnss_observation.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "rtk/drivers/demo/demo_receiver.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kOccupation{1932};
+constexpr DialogId kAntennaDialog{1974};
+constexpr DialogId kPointPrompt{2030};
+constexpr ControlId kPoint{538};
+constexpr ControlId kDescription{456};
+constexpr ControlId kMeasure{819};
+constexpr ControlId kStoreNow{1506};
+constexpr ControlId kAntennaButton{363};
+constexpr ControlId kAccept{807};
+constexpr ControlId kDialogHeight{1450};
+constexpr ControlId kPromptDescription{456};
+constexpr double kMillimetre = 0.001;
+
+/// The program's GNSS point prompt, as the frame hands it to the document.
+struct GnssPromptScreens : JobScreens {
+  bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) override {
+    return corvane::AskForGnssPointDetails(point, title);
+  }
+};
+
+/// A job on UTM zone 32, with the simulated receiver connected as the active one and an antenna 2 m high on it.
+class GnssDataCollection : public rtk::test::ReceiverLibraryTest {
+ protected:
+  GnssDataCollection() {
+    job.SetScreens(&screens);
+    job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+        static_cast<int>(HorizontalProjectionMode::MapProjection));
+    EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_surveying.activeMapEnterButtonTopoShot = false;
+    job.AddPoint("99", {500000, 5760000, 40});
+    GetGlobals().m_lastGnssPointName = "99";
+    receiver = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(receiver);  // set up for this receiver
+    EXPECT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+    EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+  }
+  ~GnssDataCollection() override { job.SetScreens(nullptr); }
+
+  /// Waits until the occupation screen has a position to accept.
+  void WaitForPosition() {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+  }
+
+  JobBuilder job;
+  GnssPromptScreens screens;
+  ::test::Surveyor surveyor;
+  ReceiverHandle receiver = nullptr;
+};
+
+TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "100");
+    surveyor.Type(kDescription, "Fence");
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Picture("gnss_occupation");
+      surveyor.Click(kAccept);
+    });
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kPoint), "101") << "the next free name is offered";
+    surveyor.Picture("gnss_data_collection");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+
+  const CPointRecord& point = job.Point("100");
+  EXPECT_EQ(point.GetDescription(), "Fence");
+  const CLocation geodetic = point.GetGeodeticPosition();
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  EXPECT_NEAR(geodetic.x, simulated.latitude, 1e-9);
+  EXPECT_NEAR(geodetic.y, simulated.longitude, 1e-9);
+  EXPECT_NEAR(geodetic.z, simulated.height, kMillimetre);
+  EXPECT_TRUE(point.GetGridLocation().HasPosition3D());
+  EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr)
+      << "the point rests on the receiver's observation";
+  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "100");
+  EXPECT_FALSE(GetGnssOccupationState().occupying) << "the occupation ended with the store";
+
+  job.Reopen();
+  EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("100").GetHorizontalSourceRecord()), nullptr);
+}
+
+TEST_F(GnssDataCollection, StoringAtOnceAsksForTheDescriptionWhenTheSettingsWantIt) {
+  GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "7");
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptDescription, "Kerb");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreNow);
+    EXPECT_EQ(surveyor.Text(kPoint), "8");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_EQ(job.Point("7").GetDescription(), "Kerb");
+  EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("7").GetHorizontalSourceRecord()), nullptr);
+}
+
+TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kAntennaDialog, [&] {
+      surveyor.Type(kDialogHeight, "7");
+      surveyor.Picture("gnss_antenna_height");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAntennaButton);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 7, kMillimetre);
+}
+
+TEST_F(GnssDataCollection, ThePageDoesNotOpenWithTheAntennaOfAnotherReceiver) {
+  CAntenna another;
+  another.SetUnknownAntenna(2);
+  another.m_brand = "another receiver";
+  ASSERT_EQ(rtkSetReceiverAntenna(receiver, another), rtkReceiverError::Ok);
+  RunGpsDataCollection();
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("100"));
+}
+
+TEST_F(GnssDataCollection, CancellingTheOccupationStoresNothingAndEndsIt) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kPoint), "100");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("100"));
+  EXPECT_FALSE(GetGnssOccupationState().occupying);
+  EXPECT_FALSE(job.IsReservedPointName("100"));
+}
+
+}  // namespace
+}  // namespace corvane
