@@ -8,6 +8,7 @@
 #include "instruments/drivers/manual/manual.h"
 #include "instruments/drivers/nikon/nikon.h"
 #include "instruments/drivers/pentax/pentax.h"
+#include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/drivers/riegl/riegl.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
@@ -20,6 +21,7 @@ namespace instruments {
 DriverTable BuiltInDrivers() {
   return {
       {brand::kManual, MakeDriver<CManual>},
+      {brand::kRangemark, MakeDriver<CRangemark>},
       {brand::kZeiss, MakeDriver<CZeiss>},
       {brand::kNikon, MakeDriver<CNikon>},
       {brand::kLeica, MakeDriver<CLeica>},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "instruments/ui/settings_screen.h"
 
 namespace instruments {
@@ -16,5 +18,13 @@ class DriverSettingsPage : public InstrumentSettingsPage {
   Instrument& m_instrument;
   Settings m_settings;
 };
+
+}  // namespace instruments
+
+namespace instruments {
+
+/// Runs one command of a settings page under the instrument's lock. An instrument that is not connected has its port
+/// opened for the command and given back afterwards.
+void RunWithPortOpen(CInstrument& instrument, const std::function<void()>& command);
 
 }  // namespace instruments

@@ -10,6 +10,7 @@ namespace {
 
 constexpr TextId kEnterNumber{9001};
 constexpr TextId kEnterWholeNumber{9002};
+constexpr TextId kEnterNumberInRange{9004};
 
 [[noreturn]] void Refuse(CDataExchange& dx, const QString& reason) {
   if (!dx.IsQuiet()) MessageBoxTextType(reason, MessageStyle::Warning);
@@ -27,6 +28,16 @@ void ExchangeDoubleField(CDataExchange& dx, ControlId id, double& value) {
   const std::optional<double> number = ReadWholeDouble(GetLocaleSettings().DelocalizeDecimal(text));
   if (!number) Refuse(dx, LoadResourceString(kEnterNumber));
   value = *number;
+}
+
+void ExchangeDoubleInRange(CDataExchange& dx, ControlId id, double& value, double least, double most) {
+  double entered = value;
+  ExchangeDoubleField(dx, id, entered);
+  if (dx.IsLoading()) return;
+  if (entered < least || entered > most) {
+    Refuse(dx, FormatResourceStringValue(kEnterNumberInRange, QString::number(least), QString::number(most)));
+  }
+  value = entered;
 }
 
 void ExchangeWholeNumber(CDataExchange& dx, ControlId id, int& value, int least, int most) {

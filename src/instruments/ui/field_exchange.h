@@ -9,6 +9,9 @@ namespace instruments {
 /// An edit with a number in the user's form.
 void ExchangeDoubleField(CDataExchange& dx, ControlId id, double& value);
 
+/// An edit with a number in the user's form from `least` to `most`.
+void ExchangeDoubleInRange(CDataExchange& dx, ControlId id, double& value, double least, double most);
+
 /// An edit with a whole number from `least` to `most`.
 void ExchangeWholeNumber(CDataExchange& dx, ControlId id, int& value, int least, int most);
 

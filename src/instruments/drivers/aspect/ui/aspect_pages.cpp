@@ -2,13 +2,11 @@
 
 #include <limits>
 
-#include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/drivers/aspect/aspect10.h"
 #include "instruments/drivers/aspect/aspect4.h"
 #include "instruments/drivers/aspect/aspect_common.h"
-#include "instruments/library.h"
 #include "instruments/ui/field_exchange.h"
 
 namespace instruments {
@@ -42,21 +40,6 @@ constexpr TextId kStandardMode{1084};
 constexpr TextId kTrackingMode{1085};
 constexpr TextId kStandardModeHint{1350};
 constexpr TextId kTrackingModeHint{1351};
-
-bool IsPortOpen(const CInstrument& instrument) {
-  const auto port = instrument.Port();
-  return port && port->IsPortOpen();
-}
-
-/// Runs one command on an instrument that may not be connected: its port is opened for the command and given back.
-template <class Command>
-void WithPortOpen(CInstrument& instrument, Command&& command) {
-  const CInstrumentLock lock(instrument);
-  instrument.ClearCancel();
-  const bool opened = !IsPortOpen(instrument) && instrument.CheckOpenCom();
-  command();
-  if (opened) std::ignore = Library().ReleasePort(instrument);
-}
 
 }  // namespace
 
@@ -128,8 +111,8 @@ void CSettingsAspect4::ShowAveragingCount(int distAverage) {
 void CSettingsAspect4::OnLaserPointerClicked() {
   const bool on = IsDlgButtonChecked(kLaserPointer);
   m_laserPointer = on;
-  WithPortOpen(m_instrument,
-               [&] { std::ignore = m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off); });
+  RunWithPortOpen(m_instrument,
+                  [&] { std::ignore = m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off); });
 }
 
 void CSettingsAspect4::OnTargetSelected() {

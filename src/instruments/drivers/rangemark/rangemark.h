@@ -1,0 +1,211 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "instruments/drivers/aspect/label_protocol.h"
+#include "instruments/drivers/link_history.h"
+#include "instruments/drivers/rangemark/rangemark_settings.h"
+#include "instruments/instrument.h"
+#include "instruments/logs.h"
+#include "instruments/port_io.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+
+/// Rangemark total stations, reached by cable or through a pair of radio modems. Models 0 and 1 speak the parameter
+/// command set ("PV,", "RG,", "WG,", ended by EOT); model 0 also measures without a prism. Model 3 speaks the label
+/// protocol of the motorised Aspect.
+class CRangemark : public CInstrument {
+ public:
+  static constexpr int kDirectReflexModel = 0;
+  static constexpr int kParameterModel = 1;
+  static constexpr int kLabelModel = 3;
+  static constexpr int kEdmModeCount = 7;
+
+  CRangemark(int brand, const QString& name);
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Rangemark"; }
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
+
+  void LoadSettings() override;
+  bool AddSettingsPages(CSettings& screen) override;
+  bool SaveSettingsPages() override;
+  bool SendSettingsToInstrument() override;
+  bool ApplyConnectionSettings() override;
+  void OnDeactivate() override;
+  bool RadioWait() override;
+  [[nodiscard]] RangemarkSettings Settings() const { return m_settings.Get(); }
+  void StoreSettings(const RangemarkSettings& settings);
+  /// Takes the values for the commands that follow, without storing them.
+  void UseSettings(const RangemarkSettings& settings) { m_settings.Set(settings); }
+
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+  bool SetEdmType(TargetTypes type) override;
+  std::optional<TargetTypes> GetEdmType() override;
+  std::optional<ReflectorlessRange> GetDRMinMaxScanRange() override;
+  std::optional<double> GetDRStandardDeviation() override;
+  bool TrackLight(bool on) override;
+
+  bool SetCircle(double horizontalAngle) override;
+  bool Search(int option) override;
+  bool Track() override;
+  bool Stop() override;
+  bool Turn(InstTurn direction, int speed, InstTurnStep step) override;
+  bool TurnTo(double horizontalAngle, double zenithAngle, int option) override;
+  bool FlipScope() override;
+  bool StartAutoLocAndWait() override;
+  bool StartRecordMode() override { return true; }
+  InstStakeout SendStakeoutData(const CStakeoutData&) override { return InstStakeout::NotSent; }
+
+  void RefreshStatus() override;
+  QString GetBatteryStatus() override;
+  QString GetLinkStatus() override { return m_linkHistory.StatusText(); }
+  std::optional<QString> GetMessage(InstMsg message) override;
+
+  // For the settings pages.
+
+  /// Whether the instrument answers; it checks the firmware of one that does.
+  bool TestPowerOn();
+  /// Reaches the instrument, by cable or radio, and sends it the settings; `interactive` adds the compensator's
+  /// procedure.
+  bool ConnectAndSendSettings(bool interactive);
+  /// Switches the instrument off, and the local radio to its command mode.
+  bool SwitchOff();
+  /// One command for the direct-reflex buttons: it is sent, and whatever comes back within two seconds is read; with
+  /// `report`, a sound tells whether anything came.
+  void SettingsSendCommand(const QString& command, bool report);
+  [[nodiscard]] int DrState() const { return m_drState; }
+  void SetDrState(int state) { m_drState = state; }
+  [[nodiscard]] bool IsParameterModel() const;
+  /// The index of the mode that `code` stands for, when it is one of the parameter models'.
+  [[nodiscard]] static int EdmModeIndex(int code);
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  bool ShootRecordMode(CShotData& shot) override;
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+ private:
+  using Milliseconds = std::chrono::milliseconds;
+  using TimePoint = Clock::time_point;
+  enum class Exchanger { Rang600, SendCommand };
+
+  [[nodiscard]] int Model() const { return GetInstModel(); }
+  void Trace(const QString& text, LogKind kind) const;
+  void SetMessageText(const QString& text) { m_messageText.Set(text); }
+
+  // The command protocol.
+  double Exchange(Exchanger exchanger, QString& command, char terminator, Milliseconds timeout, Milliseconds delay);
+  double rang600_cmd(QString& command, char terminator, Milliseconds timeout, Milliseconds delay = {});
+  double SendCommand(QString& command, char terminator, Milliseconds timeout, Milliseconds delay = {});
+  int cmd5600_with_error_handling(QString& command, const QString& acknowledgement, Milliseconds wait,
+                                  Milliseconds timeout, Milliseconds delay);
+  PortReply ReadPass(char terminator);
+  bool GetResults(QString& reply, Milliseconds timeout, char terminator);
+  bool RequestResults(QString& reply);
+  bool ParseResults(const QString& reply, bool* startsWithEight = nullptr);
+  bool ParseAngles(const QString& reply, std::uint32_t bits);
+  bool ReadAngles(double* zenith, double* horizontal);
+  [[nodiscard]] double ReceivedAngle(double value) const;
+  void NoteDataReceived();
+  void CheckNoData();
+  void RecordLinkResult(bool ok) { m_linkHistory.Record(ok); }
+  [[nodiscard]] bool InRecordMode() const;
+
+  // The connection.
+  bool CheckFirmware();
+  bool TurnOn();
+  bool WakeUp();
+  bool ProbeLink(double& answer);
+  bool SetUpRadio();
+  bool AwaitCarrier(bool& alreadyOn);
+  void RunCompensatorProcedure();
+
+  // Measuring and modes.
+  [[nodiscard]] bool IsTrackingMode() const;
+  [[nodiscard]] int EdmModeCode(int index) const;
+  [[nodiscard]] CEdmMode ModeOfCode(int code) const;
+  bool TriggerEdm();
+  void SelectEdmMode(int code);
+  bool ApplyEdmAndLightSettings();
+  void SendTargetType();
+  void SendDrSettings();
+  void SetResultTimeout();
+  [[nodiscard]] bool IsLocked() const;
+  void AutoSearchIfDue();
+  bool ShootNow();
+  bool ShootWithParameters();
+  bool QueryStatusText(QString& text);
+  bool ShootWithDistance();
+  bool RecheckFaceTwo();
+  bool RequestOnceMore(Milliseconds pause);
+  bool ShootWithLabels(CShotData& shot);
+  [[nodiscard]] bool RechecksFaceTwo() const;
+  [[nodiscard]] double ZenithOfShot() const { return m_shot.m_zenithAngle; }
+
+  // Status.
+  bool ReadStatusWord(int& word);
+  void NoteStatus(int word);
+
+  // Motion.
+  void AutomaticTrackLight();
+  bool TurnToWithParameters(double horizontalAngle, double zenithAngle);
+  [[nodiscard]] static std::chrono::milliseconds SearchTimeout(int horizontalRange, int verticalRange);
+
+  Guarded<RangemarkSettings> m_settings;
+  std::atomic<int> m_drState = 0;
+  std::array<CEdmMode, kEdmModeCount> m_edmModes;
+  std::atomic<int> m_modeCode = 999;
+  std::atomic<bool> m_settingsDirty = false;
+  bool m_firmwareRefused = false;
+  /// How long a shot waits for its reply; until a mode is chosen, as long as it takes.
+  Milliseconds m_resultTimeout = std::chrono::hours(24 * 365);
+  Guarded<QString> m_messageText;
+
+  // The link.
+  LinkHistory m_linkHistory;
+  SilenceWatch m_silence;
+  TimePoint m_lastData{};
+
+  // What the last replies and status said.
+  std::atomic<int> m_statusWord = -1;
+  std::atomic<int> m_cachedStatusWord = -1;
+  std::atomic<bool> m_locked = false;
+  TimePoint m_lockTime{};
+  TimePoint m_unlockTime{};
+  bool m_lockTimeSet = false;
+  TimePoint m_lastSearch{};
+  TimePoint m_lastStatusQuery{};
+  TimePoint m_lastBatteryQuery{};
+  struct Reading {
+    double m_value = 0;
+    TimePoint m_time{};
+  };
+  Reading m_lastZenith;
+  Reading m_lastHorizontal;
+  Reading m_lastSlope;
+  /// Whether the last zenith angle read lies in face two; for GetCaps, which any thread may call.
+  std::atomic<bool> m_faceTwo = false;
+
+  /// The shot being taken, whose flags say what is wanted.
+  CShotData m_shot;
+  int m_continuousShots = 0;
+  bool m_recheckRunning = false;
+
+  // Motion.
+  std::atomic<bool> m_autoSearch = false;
+  bool m_stepping = false;
+  InstTurn m_stepDirection = InstTurn::IncreaseHorizontal;
+  double m_horizontalTarget = 0;
+  double m_zenithTarget = 0;
+};
+
+}  // namespace instruments

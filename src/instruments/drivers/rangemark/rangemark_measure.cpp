@@ -1,0 +1,431 @@
+#include <algorithm>
+#include <numbers>
+
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/rangemark/rangemark.h"
+#include "instruments/instruments.h"
+#include "instruments/messages.h"
+#include "instruments/port_io.h"
+#include "platform/text/format.h"
+
+// How a Rangemark measures, and its distance-meter modes.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEot = 0x04;
+constexpr double kPi = std::numbers::pi;
+constexpr auto kPortTimeout = 1000ms;
+constexpr auto kRequestPause = 500ms;
+constexpr auto kFreshDistance = 500ms;
+constexpr auto kAutoSearchPause = 10'000ms;
+constexpr int kNoMode = 999;
+constexpr int kStandardCode = 100;
+constexpr int kTrackingCode = 101;
+constexpr int kLabelStandardCode = 800;
+constexpr int kLabelTrackingCode = 801;
+constexpr int kFirstLabelModeIndex = 5;
+constexpr int kDirectReflexModeIndex = 4;
+/// The value of "PV,3" for each of the parameter models' modes.
+constexpr std::array kModeValues{0, 1, 2, 3, 7};
+constexpr TextId kReplyStartsWithEight{1128};
+
+/// The offset of the recheck's pointing is this distance, in metres, across the line of sight.
+constexpr double kRecheckOffset = 0.117;
+
+QString RequestText() {
+  return QString("RG") + QChar(kEot);
+}
+
+QString ParameterCommand(const QString& command) {
+  return command + QChar(kEot);
+}
+
+bool IsRechecking(InstRepetition repetition) {
+  return repetition == InstRepetition::ChangingFace || repetition == InstRepetition::Automatic;
+}
+
+}  // namespace
+
+int CRangemark::EdmModeCode(int index) const {
+  const int modes = Model() == kDirectReflexModel ? 5 : Model() == kParameterModel ? 4 : 0;
+  return index >= 0 && index < modes ? kStandardCode + index : kNoMode;
+}
+
+int CRangemark::EdmModeIndex(int code) {
+  return code >= kStandardCode && code < kStandardCode + static_cast<int>(kModeValues.size()) ? code - kStandardCode
+                                                                                              : -1;
+}
+
+CEdmMode CRangemark::ModeOfCode(int code) const {
+  if (code == kLabelStandardCode) return m_edmModes[kFirstLabelModeIndex];
+  if (code == kLabelTrackingCode) return m_edmModes[kFirstLabelModeIndex + 1];
+  return m_edmModes[static_cast<std::size_t>(EdmModeIndex(code))];
+}
+
+bool CRangemark::IsTrackingMode() const {
+  const int code = m_modeCode;
+  return code == kTrackingCode || code == kLabelTrackingCode;
+}
+
+void CRangemark::SetResultTimeout() {
+  m_resultTimeout = m_modeCode == kTrackingCode ? 2000ms : 20'000ms;
+}
+
+std::vector<CEdmMode> CRangemark::GetEdmModes() {
+  std::vector<CEdmMode> modes;
+  if (IsParameterModel()) {
+    const bool directReflex = Model() == kDirectReflexModel && Settings().m_prismDRMode2 == 1;
+    modes.assign(m_edmModes.begin(), m_edmModes.begin() + (directReflex ? 5 : 4));
+  } else if (Model() >= 2) {
+    modes.assign(m_edmModes.begin() + kFirstLabelModeIndex, m_edmModes.end());
+  }
+  return modes;
+}
+
+std::optional<CEdmMode> CRangemark::GetEdmMode() {
+  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  const int code = m_modeCode;
+  if (EdmModeIndex(code) < 0 && code != kLabelStandardCode && code != kLabelTrackingCode) return {};
+  return ModeOfCode(code);
+}
+
+bool CRangemark::SetEdmMode(const CEdmMode& mode) {
+  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  if (!IsParameterModel()) {
+    if (mode == m_edmModes[kFirstLabelModeIndex]) m_modeCode = kLabelStandardCode;
+    if (mode == m_edmModes[kFirstLabelModeIndex + 1]) m_modeCode = kLabelTrackingCode;
+    return true;
+  }
+  const auto found = std::find(m_edmModes.begin(), m_edmModes.begin() + kDirectReflexModeIndex + 1, mode);
+  const int index = static_cast<int>(found - m_edmModes.begin());
+  SelectEdmMode(index <= kDirectReflexModeIndex ? kStandardCode + index : 0);
+  SetResultTimeout();
+  return true;
+}
+
+bool CRangemark::SetToFastEdmMode() {
+  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  if (!IsParameterModel()) {
+    m_modeCode = kLabelTrackingCode;
+    return true;
+  }
+  SelectEdmMode(kTrackingCode);
+  SetResultTimeout();
+  return true;
+}
+
+void CRangemark::SelectEdmMode(int code) {
+  if (Model() == kDirectReflexModel) SendTargetType();
+  const int index = EdmModeIndex(code);
+  if (index < 0) code = kTrackingCode;
+  QString command = ParameterCommand(Format("PV,3=%d", kModeValues[static_cast<std::size_t>(EdmModeIndex(code))]));
+  std::ignore = rang600_cmd(command, '\0', 3000ms);
+  Clock::Sleep(100ms);
+  m_modeCode = code;
+  m_settings.Update([code](RangemarkSettings& settings) { settings.m_edmMode2 = EdmModeIndex(code); });
+}
+
+bool CRangemark::ApplyEdmAndLightSettings() {
+  if (!CheckOpenCom()) return false;
+  const RangemarkSettings settings = Settings();
+  if (Model() == kLabelModel) {
+    if (settings.m_edmMode2 == 0) m_modeCode = kLabelStandardCode;
+    if (settings.m_edmMode2 == 1) m_modeCode = kLabelTrackingCode;
+  } else if (IsParameterModel()) {
+    SelectEdmMode(EdmModeCode(settings.m_edmMode2));
+    if (settings.m_trackLight != RangemarkSettings::kAutomaticTrackLight) {
+      std::ignore = TrackLight(settings.m_trackLight > 0);
+    }
+  }
+  m_settingsDirty = false;
+  return true;
+}
+
+void CRangemark::SendTargetType() {
+  const int type = Settings().m_prismDRMode2;
+  if (type != 0 && type != 1) return;
+  QString command = ParameterCommand(type == 1 ? "PV,4=3" : "PV,4=2");
+  std::ignore = rang600_cmd(command, '\0', 3000ms);
+  PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(type));
+}
+
+void CRangemark::SendDrSettings() {
+  const RangemarkSettings settings = Settings();
+  SettingsSendCommand(ParameterCommand(Format("PV,4=4#%.3lf", settings.m_standardDeviation)), false);
+  Clock::Sleep(1000ms);
+  SettingsSendCommand(ParameterCommand(Format("PV,4=5#%d#%d", static_cast<int>(settings.m_drMinSearchRange),
+                                              static_cast<int>(settings.m_drMaxSearchRange))),
+                      false);
+  Clock::Sleep(1000ms);
+}
+
+bool CRangemark::TrackLight(bool on) {
+  int value = 0;
+  if (on) {
+    value = Settings().m_trackLight;
+    if (value == RangemarkSettings::kAutomaticTrackLight) value = 1;
+  }
+  QString command = ParameterCommand(Format("PV,8=%d", value));
+  std::ignore = rang600_cmd(command, '\0', 3000ms);
+  return true;
+}
+
+bool CRangemark::SetEdmType(TargetTypes type) {
+  const int mode = type == TargetTypes::Reflectorless ? 1 : 0;
+  m_settings.Update([mode](RangemarkSettings& settings) { settings.m_prismDRMode2 = mode; });
+  if (type != TargetTypes::Prism && type != TargetTypes::Reflectorless) return false;
+  m_settingsDirty = true;
+  return true;
+}
+
+std::optional<TargetTypes> CRangemark::GetEdmType() {
+  const int mode = Settings().m_prismDRMode2;
+  if (mode == 0) return TargetTypes::Prism;
+  if (mode == 1) return TargetTypes::Reflectorless;
+  return {};
+}
+
+std::optional<ReflectorlessRange> CRangemark::GetDRMinMaxScanRange() {
+  const RangemarkSettings settings = Settings();
+  return ReflectorlessRange{settings.m_drMinSearchRange, settings.m_drMaxSearchRange};
+}
+
+std::optional<double> CRangemark::GetDRStandardDeviation() {
+  return Settings().m_standardDeviation;
+}
+
+bool CRangemark::TriggerEdm() {
+  constexpr int kTries = 3;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    QString command = ParameterCommand("PV,4=1");
+    if (rang600_cmd(command, '\0', 1000ms) != -1) {
+      Clock::Sleep(m_modeCode == kTrackingCode ? 500ms : 2250ms);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The shot.
+
+bool CRangemark::Shoot(CShotData& shot) {
+  m_shot = shot;
+  const bool measured = ShootNow();
+  shot.m_horizontalAngle = m_shot.m_horizontalAngle;
+  shot.m_zenithAngle = m_shot.m_zenithAngle;
+  shot.m_slopeDistance = m_shot.m_slopeDistance;
+  if (!measured) SetMissingValueError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+  return measured;
+}
+
+bool CRangemark::ShootWithLabels(CShotData& shot) {
+  const int code = m_modeCode;
+  const LabelEdmMode mode = code == kLabelStandardCode   ? LabelEdmMode::Standard
+                            : code == kLabelTrackingCode ? LabelEdmMode::Tracking
+                                                         : LabelEdmMode::None;
+  const LabelExchange exchange{
+      [this](QString& reply, std::chrono::milliseconds timeout) { return GetResults(reply, timeout, kEot); },
+      [this](const QString& reply) { return ParseResults(reply); },
+  };
+  return MeasureWithLabels(*this, shot.Wants(kShotSlopeDistance), mode, exchange);
+}
+
+bool CRangemark::IsLocked() const {
+  const int word = m_statusWord;
+  return word == 4 || word == 5 || word == 12 || word == 13;
+}
+
+void CRangemark::AutoSearchIfDue() {
+  const RangemarkSettings settings = Settings();
+  const auto lostFor = std::chrono::duration_cast<std::chrono::seconds>(m_unlockTime - m_lockTime);
+  const bool due = m_lockTimeSet && lostFor.count() >= settings.m_searchAfter1 && !IsLocked() &&
+                   Clock::now() - m_lastSearch > kAutoSearchPause && m_autoSearch && settings.m_searchAfter0 &&
+                   ZenithOfShot() < kPi;
+  if (due && !Search(0)) m_lastSearch = Clock::now();
+}
+
+bool CRangemark::RechecksFaceTwo() const {
+  return m_usingRemoteTarget && ZenithOfShot() > kPi && IsRechecking(iGetRepStatus());
+}
+
+bool CRangemark::RequestOnceMore(Milliseconds pause) {
+  Clock::Sleep(pause);
+  SetPortTimeout(*this, kPortTimeout);
+  std::ignore = WriteToPort(*this, RequestText());
+  QString reply;
+  return GetResults(reply, m_resultTimeout, kEot) && ParseResults(reply);
+}
+
+bool CRangemark::ShootNow() {
+  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  if (Model() == kLabelModel) return ShootWithLabels(m_shot);
+  if (IsCancelled()) return false;
+
+  if (!m_silence.IsSilent()) {
+    const auto now = Clock::now();
+    if (now - m_lastStatusQuery >= std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
+      if (QString text; QueryStatusText(text)) SetMessageText(text);
+    }
+    if (now - m_lastBatteryQuery >= std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs))) {
+      std::ignore = GetBatteryStatus();
+    }
+  }
+  AutoSearchIfDue();
+
+  if (!m_shot.Wants(kShotSlopeDistance)) {
+    QString reply;
+    const bool requested = RequestResults(reply);
+    if (requested && RechecksFaceTwo()) return ShootWithDistance();
+    return requested;
+  }
+  const int code = m_modeCode;
+  if (!IsTrackingMode() && (code == 100 || code == 102 || code == 103) && !TriggerEdm()) {
+    Trace("Shoot::Trigger EDM failed\n", LogKind::Out);
+    PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
+  return ShootWithParameters();
+}
+
+bool CRangemark::ShootWithParameters() {
+  const bool continuous = m_shot.Wants(kShotDistanceOptional);
+  const auto succeed = [this] {
+    if (RechecksFaceTwo() && !m_recheckRunning) return RecheckFaceTwo();
+    return true;
+  };
+
+  for (int tries = 0; !IsCancelled();) {
+    Trace(Format("Shoot() Write::%s\n", RequestText()), LogKind::Out);
+    SetPortTimeout(*this, kPortTimeout);
+    std::ignore = WriteToPort(*this, RequestText());
+    QString reply;
+    if (!GetResults(reply, m_resultTimeout, kEot)) RecordLinkResult(false);
+
+    if (!IsCancelled() && !reply.contains("9=")) {
+      const bool longReply = reply.size() > 6;
+      if (continuous && ParseResults(reply)) {
+        ++m_continuousShots;
+        if (m_continuousShots > 5 && (m_continuousShots - 5) % 3 == 0) {
+          SelectEdmMode(EdmModeCode(Settings().m_edmMode2));
+          if (m_modeCode != kTrackingCode) std::ignore = TriggerEdm();
+        }
+        if (Clock::now() - m_lastSlope.m_time < kFreshDistance) m_shot.m_slopeDistance = m_lastSlope.m_value;
+        for (int again = 0; again < 2 && !IsCancelled() && IsTrackingMode() && m_continuousShots == 1; ++again) {
+          Clock::Sleep(kRequestPause);
+          SetPortTimeout(*this, kPortTimeout);
+          std::ignore = WriteToPort(*this, RequestText());
+          QString next;
+          if (GetResults(next, m_resultTimeout, kEot) && ParseResults(next) && next.contains("9=")) return true;
+        }
+        return true;
+      }
+      if ((continuous || IsTrackingMode()) && longReply) {
+        const int again = continuous ? 2 : 3;
+        for (int attempt = 0; attempt < again; ++attempt) {
+          if (RequestOnceMore(attempt == 0 ? 0ms : kRequestPause)) return continuous ? true : succeed();
+        }
+        return false;
+      }
+      Trace(Format("MyPortWrite::%s\n", RequestText()), LogKind::Out);
+      SetPortTimeout(*this, kPortTimeout);
+      std::ignore = WriteToPort(*this, RequestText());
+      Clock::Sleep(kRequestPause);
+      bool startsWithEight = false;
+      if (GetResults(reply, m_resultTimeout, kEot) && !IsCancelled() && ParseResults(reply, &startsWithEight)) {
+        if (startsWithEight) SetMessageText(LoadResourceString(kReplyStartsWithEight));
+        if (continuous) m_continuousShots = 0;
+        return succeed();
+      }
+      if (IsCancelled()) return false;
+      if (QString text; QueryStatusText(text)) SetMessageText(text);
+      AutoSearchIfDue();
+    } else if (!IsCancelled() && reply.contains("9=")) {
+      m_continuousShots = 0;
+    }
+
+    if (ParseResults(reply)) return succeed();
+    ++tries;
+    if (m_modeCode == kTrackingCode && tries == 5) std::ignore = TriggerEdm();
+    constexpr int kTries = 6;
+    constexpr int kTrackingTries = 20;
+    if (tries > kTries && !(m_modeCode == kTrackingCode && !IsCancelled() && tries < kTrackingTries)) return false;
+  }
+  return false;
+}
+
+bool CRangemark::ShootWithDistance() {
+  if (ZenithOfShot() < kPi) return true;
+  const std::uint32_t flags = m_shot.m_flags;
+  m_shot.m_flags |= kShotSlopeDistance;
+  const bool measured = ShootNow();
+  m_shot.m_flags = flags;
+  return measured;
+}
+
+bool CRangemark::RecheckFaceTwo() {
+  if (!m_usingRemoteTarget) {
+    SetLastError(InstError::NeedsRemoteTarget);
+    return false;
+  }
+  if (ZenithOfShot() < kPi || !m_shot.Wants(kShotSlopeDistance) || m_recheckRunning) return true;
+  const InstRepetition repetition = iGetRepStatus();
+  // The face is changed once; the routine goes on as though it had never asked for it.
+  if (repetition == InstRepetition::ChangingFace) iSetRepStatus(InstRepetition::Running);
+  if (!IsRechecking(repetition)) return true;
+
+  const double horizontal = m_shot.m_horizontalAngle;
+  const double zenith = m_shot.m_zenithAngle;
+  const double offset = kRecheckOffset / m_shot.m_slopeDistance;
+  std::ignore = TurnTo(horizontal, zenith - offset, 0);
+  Clock::Sleep(1000ms);
+  std::ignore = Track();
+  Clock::Sleep(3000ms);
+  const CWaitCursor waiting;
+
+  constexpr int kPasses = 10;
+  constexpr int kTrackAgainPass = 4;
+  for (int pass = 0; pass < kPasses && !IsCancelled(); ++pass) {
+    if (!IsLocked()) {
+      if (QString text; QueryStatusText(text)) SetMessageText(text);
+    }
+    if (IsLocked()) {
+      QString reply;
+      std::ignore = RequestResults(reply);
+      if (ParseAngles(reply, kShotAngles)) {
+        std::ignore = TurnTo(m_shot.m_horizontalAngle, m_shot.m_zenithAngle + offset, 0);
+        Clock::Sleep(1000ms);
+        m_recheckRunning = true;
+        const bool measured = ShootNow();
+        m_recheckRunning = false;
+        return measured;
+      }
+    } else if (pass == kTrackAgainPass) {
+      std::ignore = Track();
+      Clock::Sleep(3000ms);
+    }
+    Clock::Sleep(1500ms);
+  }
+  std::ignore = TurnTo(horizontal, zenith, 0);
+  return false;
+}
+
+bool CRangemark::ShootRecordMode(CShotData& shot) {
+  m_shot = shot;
+  const auto timeout = Model() <= kLabelModel ? 15'000ms : 1250ms;
+  while (!IsCancelled()) {
+    QString reply;
+    if (GetResults(reply, timeout, kEot) && ParseResults(reply)) {
+      shot.m_horizontalAngle = m_shot.m_horizontalAngle;
+      shot.m_zenithAngle = m_shot.m_zenithAngle;
+      shot.m_slopeDistance = m_shot.m_slopeDistance;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace instruments

@@ -1,0 +1,245 @@
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "framework/angles.h"
+#include "instruments/drivers/aspect/label_protocol.h"
+#include "instruments/drivers/rangemark/rangemark.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+// How a Rangemark turns, tracks and searches, and sets its circle.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEot = 0x04;
+constexpr char kCr = '\r';
+constexpr double kPi = std::numbers::pi;
+constexpr double kGonsPerTurn = 400;
+constexpr auto kPortTimeout = 1000ms;
+constexpr auto kAcknowledgeWait = 3000ms;
+constexpr auto kTurnTimeout = 15'000ms;
+constexpr auto kDefaultSearchTime = 180s;
+
+/// Seconds that a search may take, by its width (rows) and height (columns) in degrees.
+constexpr std::array kSearchRanges{2, 5, 10, 15, 30, 60, 90};
+constexpr int kSearchSeconds[7][7] = {
+    {7, 9, 14, 22, 41, 80, 140},    {8, 11, 16, 24, 43, 89, 143},   {10, 12, 18, 26, 45, 93, 152},
+    {10, 11, 19, 27, 49, 98, 159},  {12, 17, 21, 30, 55, 110, 180}, {14, 20, 26, 39, 68, 133, 210},
+    {19, 27, 33, 50, 83, 158, 200},
+};
+
+QString ParameterCommand(const QString& command) {
+  return command + QChar(kEot);
+}
+
+double ToGons(double radians) {
+  return std::fmod(std::fmod(radians / kRadiansPerGon, kGonsPerTurn) + kGonsPerTurn, kGonsPerTurn);
+}
+
+/// An angle moved by whole degrees, in gons: the arithmetic is done in degrees, within one turn.
+double ShiftedGons(double radians, double degrees) {
+  const double shifted = mod360(mod360(RadiansToDegrees(radians)) + degrees);
+  return ToGons(DegreesToRadians(shifted));
+}
+
+}  // namespace
+
+std::chrono::milliseconds CRangemark::SearchTimeout(int horizontalRange, int verticalRange) {
+  const auto row = std::ranges::find(kSearchRanges, horizontalRange);
+  const auto column = std::ranges::find(kSearchRanges, verticalRange);
+  if (row == kSearchRanges.end() || column == kSearchRanges.end()) return kDefaultSearchTime;
+  return std::chrono::seconds(kSearchSeconds[row - kSearchRanges.begin()][column - kSearchRanges.begin()]);
+}
+
+void CRangemark::AutomaticTrackLight() {
+  if (Settings().m_trackLight == RangemarkSettings::kAutomaticTrackLight) std::ignore = TrackLight(true);
+}
+
+bool CRangemark::Track() {
+  AutomaticTrackLight();
+  double zenith = 0;
+  std::ignore = ReadAngles(&zenith, nullptr);
+  const bool faceOne = zenith < kPi;
+  QString command = ParameterCommand(faceOne ? "PV,15=1" : "PV,15=3");
+  std::ignore = rang600_cmd(command, '\0', 5000ms);
+  if (faceOne) m_autoSearch = true;
+  return true;
+}
+
+bool CRangemark::Stop() {
+  Clock::Sleep(250ms);
+  QString stop = ParameterCommand("PV,0");
+  std::ignore = rang600_cmd(stop, '\0', 1000ms);
+  Clock::Sleep(250ms);
+  QString untrack = ParameterCommand("PV,15=0");
+  std::ignore = rang600_cmd(untrack, '\0', 1000ms);
+  m_locked = false;
+  m_autoSearch = false;
+  m_stepping = false;
+  return true;
+}
+
+bool CRangemark::StartAutoLocAndWait() {
+  while (!IsLocked()) {
+    if (QString text; QueryStatusText(text)) SetMessageText(text);
+    Clock::Sleep(1ms);
+    if (IsCancelled()) return false;
+  }
+  return true;
+}
+
+bool CRangemark::Search(int /*option*/) {
+  double zenith = 0;
+  double horizontal = 0;
+  if (!ReadAngles(&zenith, &horizontal)) {
+    SetLastError(InstError::SearchFailed);
+    return false;
+  }
+  AutomaticTrackLight();
+
+  const RangemarkSettings settings = Settings();
+  const double halfWidth = settings.m_horzRange / 2.0;
+  const double halfHeight = settings.m_vertRange / 2.0;
+  QString window = ParameterCommand(Format("PV,15=L%.4lfR%.4lfT%.4lfB%.4lf", ShiftedGons(horizontal, -halfWidth),
+                                           ShiftedGons(horizontal, halfWidth), ShiftedGons(zenith, -halfHeight),
+                                           ShiftedGons(zenith, halfHeight)));
+  if (rang600_cmd(window, '\0', 5000ms) <= -1) {
+    SetLastError(InstError::SearchFailed);
+    return false;
+  }
+
+  QString search = ParameterCommand("PV,13");
+  const int outcome = cmd5600_with_error_handling(search, "0\r\n", kAcknowledgeWait,
+                                                  SearchTimeout(settings.m_horzRange, settings.m_vertRange), 0ms);
+  constexpr int kCancelled = -2;
+  constexpr int kTimedOut = -4;
+  switch (outcome) {
+    case 0:
+      if (search.contains("159")) {
+        SetLastError(InstError::None);
+        m_lastSearch = Clock::now();
+        std::ignore = Track();
+        return true;
+      }
+      SetLastError(InstError::SearchFailed);
+      if (search.contains("158")) std::ignore = Track();
+      return false;
+    case kCancelled: {
+      QString stop = ParameterCommand("PV,0");
+      std::ignore = rang600_cmd(stop, '\0', 5000ms);
+      std::ignore = TurnTo(horizontal, zenith, 0);
+      return false;
+    }
+    case kTimedOut:
+      SetLastError(InstError::SearchFailed);
+      std::ignore = Track();
+      return false;
+    default:
+      SetLastError(InstError::SearchFailed);
+      return false;
+  }
+}
+
+bool CRangemark::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
+  if (!Has(InstCaps::CanTurn)) return false;
+  const double step = Settings().m_turnStep;
+  const bool horizontalAxis = direction == InstTurn::IncreaseHorizontal || direction == InstTurn::DecreaseHorizontal;
+  const double sign = direction == InstTurn::IncreaseHorizontal || direction == InstTurn::IncreaseZenith ? 1 : -1;
+  double& target = horizontalAxis ? m_horizontalTarget : m_zenithTarget;
+
+  if (!m_stepping) {
+    AutomaticTrackLight();
+    QString reply;
+    const std::uint32_t flags = std::exchange(m_shot.m_flags, kShotAngles);
+    std::ignore = RequestResults(reply);
+    m_shot.m_flags = flags;
+    if (!ParseAngles(reply, kShotAngles) || !ParseAngles(reply, kShotAngles)) return false;
+    m_stepping = true;
+    m_stepDirection = direction;
+    const double start = horizontalAxis ? m_shot.m_horizontalAngle : m_shot.m_zenithAngle;
+    target = DegreesToRadians(mod360(RadiansToDegrees(start) + sign * step));
+  }
+  QString command = Format("%s%.5lf", horizontalAxis ? "PV,7=" : "PV,7=#", ToGons(target)) + QChar(kEot);
+  std::ignore = SendCommand(command, '\0', 4000ms);
+  target = DegreesToRadians(mod360(RadiansToDegrees(target) + sign * step));
+  return true;
+}
+
+bool CRangemark::TurnToWithParameters(double horizontalAngle, double zenithAngle) {
+  const bool wasLocked = m_locked;
+  QString command = ParameterCommand(Format("PV,7=%.5lf#%.5lf", ToGons(horizontalAngle), ToGons(zenithAngle)));
+  if (cmd5600_with_error_handling(command, "0\r\n", kAcknowledgeWait, kTurnTimeout, 0ms) != 0) return false;
+  if (command.contains("160\r\n240") || !command.contains("240")) return false;
+  // The instrument comes out of a turn with its distance meter reset; a mode is chosen again only if one was chosen.
+  if (EdmModeIndex(m_modeCode) >= 0) SelectEdmMode(m_modeCode);
+  Clock::Sleep(500ms);
+  if (m_modeCode != 101) std::ignore = TriggerEdm();
+  if (wasLocked && zenithAngle < kPi) std::ignore = Track();
+  return true;
+}
+
+bool CRangemark::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
+  if (!Settings().m_turnMotor) return false;
+  AutomaticTrackLight();
+  if (IsParameterModel()) return TurnToWithParameters(horizontalAngle, zenithAngle);
+  TurnWithLabels(*this, horizontalAngle, zenithAngle);
+  return true;
+}
+
+bool CRangemark::FlipScope() {
+  if (!Settings().m_turnMotor) return false;
+  double horizontal = 0;
+  double zenith = 0;
+  const bool wasLocked = m_locked;
+  if (IsParameterModel()) {
+    std::ignore = ReadAngles(&zenith, &horizontal);
+  } else {
+    const std::uint32_t flags = m_shot.m_flags;
+    m_shot.m_flags = kShotAngles;
+    const bool measured = ShootWithLabels(m_shot);
+    m_shot.m_flags = flags;
+    if (!measured) return false;
+    horizontal = m_shot.m_horizontalAngle;
+    zenith = m_shot.m_zenithAngle;
+  }
+  const double newZenith = mod2PI(2 * kPi - zenith);
+  std::ignore = TurnTo(mod2PI(horizontal + kPi), newZenith, 0);
+  if (IsParameterModel() && wasLocked && newZenith < kPi) {
+    Clock::Sleep(1000ms);
+    std::ignore = Track();
+  }
+  return true;
+}
+
+bool CRangemark::SetCircle(double horizontalAngle) {
+  if (!IsParameterModel()) {
+    WriteLabelCircle(*this, horizontalAngle);
+    return true;
+  }
+  Clock::Sleep(500ms);
+  PurgePort(*this);
+  const auto labelValue = [this](const char* query, const QString& label) -> std::optional<double> {
+    QString command = ParameterCommand(query);
+    if (rang600_cmd(command, kCr, 1000ms) <= -1) return {};
+    const qsizetype at = command.indexOf(label);
+    if (at < 0) return {};
+    return ToDouble(QStringView(command).mid(at + label.size()));
+  };
+  const std::optional<double> correction = labelValue("RG,102", "102=");
+  if (!correction) return false;
+  const std::optional<double> reading = labelValue("RG,7", "7=");
+  if (!reading) return false;
+  const double orientation =
+      std::fmod(std::fmod(ToGons(horizontalAngle) + *correction - *reading, kGonsPerTurn) + kGonsPerTurn, kGonsPerTurn);
+  SetPortTimeout(*this, kPortTimeout);
+  std::ignore = WriteToPort(*this, ParameterCommand(Format("WG,102=%.4lf", orientation)));
+  return true;
+}
+
+}  // namespace instruments

@@ -1,0 +1,329 @@
+#include <cmath>
+#include <numbers>
+
+#include "framework/angles.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/rangemark/rangemark.h"
+#include "instruments/port_io.h"
+#include "instruments/units.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+// The exchanges on which every Rangemark command rests, and the watch over the link.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEot = 0x04;
+constexpr char kEm = 0x19;
+constexpr auto kPortTimeout = 1000ms;
+constexpr auto kPassTimeout = 100ms;
+constexpr auto kRequestPause = 100ms;
+constexpr auto kRetryPause = 500ms;
+constexpr auto kResultsTimeout = 3000ms;
+constexpr auto kFreshAngles = 500ms;
+constexpr auto kAnglesTimeout = 800ms;
+constexpr auto kAnglesPause = 300ms;
+constexpr int kAngleTries = 3;
+constexpr int kTrackingRequests = 3;
+constexpr int kRequests = 5;
+const QString kCarrierLost = "3.6\r";
+constexpr double kGonsPerTurn = 400;
+
+bool IsEmOnly(const QString& text) {
+  return text == QString(QChar(kEm));
+}
+
+/// The number at the first decimal digit of the reply.
+std::optional<double> NumberAtFirstDigit(const QString& reply) {
+  const auto digit = std::ranges::find_if(reply, [](QChar character) { return character.isDigit(); });
+  if (digit == reply.end()) return {};
+  return ToDouble(QStringView(reply).mid(digit - reply.begin()));
+}
+
+}  // namespace
+
+PortReply CRangemark::ReadPass(char terminator) {
+  if (terminator != '\0') return ReadFromPort(*this, QString(QChar::fromLatin1(terminator)), kPassTimeout);
+  // Without a terminator a pass is what comes within its time.
+  SetPortTimeout(*this, kPassTimeout);
+  PortReply pass = ReadPendingText(*this);
+  SetPortTimeout(*this, kPortTimeout);
+  pass.m_complete = !pass.m_text.isEmpty();
+  return pass;
+}
+
+double CRangemark::Exchange(Exchanger exchanger, QString& command, char terminator, Milliseconds timeout,
+                            Milliseconds delay) {
+  const bool rang600 = exchanger == Exchanger::Rang600;
+  const QString name = rang600 ? "rang600_cmd" : "SendCommand";
+  Trace(Format("%s::%s\n", name, command), LogKind::Out);
+  if (!command.isEmpty()) {
+    if (delay != 0ms) {
+      Trace("Port purge...\n", LogKind::Note);
+      PurgePort(*this);
+    }
+    SetPortTimeout(*this, kPortTimeout);
+    std::ignore = WriteToPort(*this, command);
+    command.clear();
+    if (delay != 0ms) Clock::Sleep(delay);
+  }
+
+  SetPortTimeout(*this, kPortTimeout);
+  const Stopwatch started;
+  const QString end(QChar::fromLatin1(terminator));
+  QString reply;
+  bool seen = false;
+  bool complete = false;
+  while (!complete && !IsCancelled()) {
+    const PortReply pass = ReadPass(terminator);
+    const bool data = pass && !IsEmOnly(pass.m_text);
+    if (!data) {
+      if (!seen) CheckNoData();
+      if (started.Elapsed() > timeout) {
+        RecordLinkResult(false);
+        if (!rang600) Trace("Timeout\n", LogKind::Note);
+        return -1;
+      }
+      continue;
+    }
+    NoteDataReceived();
+    reply += pass.m_text;
+    seen = seen || !pass.m_text.isEmpty();
+    if (terminator == '\0') {
+      complete = reply.contains("240");
+    } else if (reply.startsWith(end)) {
+      // The terminator of an earlier exchange, which came late.
+      Trace(Format("%s::Erasing dirty EOT...\n", name), LogKind::Note);
+      while (reply.startsWith(end)) reply.remove(0, 1);
+    } else {
+      complete = reply.indexOf(end, 1) > 0;
+    }
+  }
+  if (!complete) {
+    if (!rang600) Trace("Cancelled.\n", LogKind::Out);
+    return -1;
+  }
+
+  if (reply.contains(kCarrierLost)) {
+    if (!rang600) {
+      command = reply;
+      Trace("SendCommand::Carrier-loss from radio detected!\n", LogKind::Out);
+      return -1;
+    }
+    Trace("rang600_cmd::Carrier-loss from radio detected.\n", LogKind::Note);
+  }
+  const std::optional<double> number = NumberAtFirstDigit(reply);
+  if (!number) {
+    RecordLinkResult(false);
+    return 0;
+  }
+  if (!rang600) Trace(Format("SendCommand got: [%s]\n", reply), LogKind::In);
+  command = reply;
+  RecordLinkResult(true);
+  return *number;
+}
+
+double CRangemark::rang600_cmd(QString& command, char terminator, Milliseconds timeout, Milliseconds delay) {
+  return Exchange(Exchanger::Rang600, command, terminator, timeout, delay);
+}
+
+double CRangemark::SendCommand(QString& command, char terminator, Milliseconds timeout, Milliseconds delay) {
+  return Exchange(Exchanger::SendCommand, command, terminator, timeout, delay);
+}
+
+int CRangemark::cmd5600_with_error_handling(QString& command, const QString& acknowledgement, Milliseconds wait,
+                                            Milliseconds timeout, Milliseconds delay) {
+  constexpr int kDone = 0;
+  constexpr int kNotAcknowledged = -1;
+  constexpr int kCancelled = -2;
+  constexpr int kTimedOut = -4;
+  constexpr int kCarrierLoss = -5;
+
+  Trace(Format("cmd5600_with_error_handling::%s\n", command), LogKind::Out);
+  if (delay != 0ms) {
+    Trace("Port purge...\n", LogKind::Note);
+    PurgePort(*this);
+  }
+  SetPortTimeout(*this, kPortTimeout);
+  std::ignore = WriteToPort(*this, command);
+  command.clear();
+  if (delay != 0ms) Clock::Sleep(delay);
+
+  SetPortTimeout(*this, kPortTimeout);
+  const Stopwatch started;
+  bool acknowledged = false;
+  bool seen = false;
+  bool done = false;
+  while (!done && !IsCancelled()) {
+    const PortReply pass = ReadPortText(*this, acknowledgement);
+    const auto elapsed = started.Elapsed();
+    const bool failed = !pass || IsEmOnly(pass.m_text);
+    if (failed) {
+      if (!seen) CheckNoData();
+      if (elapsed > timeout) {
+        RecordLinkResult(false);
+        return kTimedOut;
+      }
+      if (elapsed <= wait) continue;
+      if (!command.contains(acknowledgement)) return kNotAcknowledged;
+    } else {
+      NoteDataReceived();
+    }
+    if (!IsEmOnly(pass.m_text)) command += pass.m_text;
+    seen = seen || !pass.m_text.isEmpty();
+    acknowledged = command.contains(acknowledgement);
+    if (elapsed > wait && !acknowledged) {
+      RecordLinkResult(false);
+      return kNotAcknowledged;
+    }
+    if (command.contains("240")) {
+      NoteDataReceived();
+      done = true;
+    }
+  }
+  if (!done) return kCancelled;
+  if (command.contains(kCarrierLost)) {
+    Trace("cmd5600_with_error_handling::Carrier-loss from radio detected.\n", LogKind::Note);
+    return kCarrierLoss;
+  }
+  RecordLinkResult(true);
+  return kDone;
+}
+
+bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminator) {
+  reply.clear();
+  SetPortTimeout(*this, kPortTimeout);
+  const Stopwatch started;
+  const QString end(QChar::fromLatin1(terminator));
+  bool seen = false;
+  while (!IsCancelled()) {
+    const PortReply pass = ReadFromPort(*this, end, kPassTimeout);
+    if (!pass || IsEmOnly(pass.m_text)) {
+      // Record mode waits for the surveyor's key for as long as it takes.
+      if (InRecordMode()) continue;
+      if (!seen) CheckNoData();
+      if (started.Elapsed() > timeout) {
+        Trace("GetResults::timeout.\n", LogKind::Note);
+        RecordLinkResult(false);
+        return false;
+      }
+      continue;
+    }
+    NoteDataReceived();
+    reply += pass.m_text;
+    seen = seen || !pass.m_text.isEmpty();
+    if (reply.contains(kCarrierLost)) Trace("GetResults::carrier-loss found.\n", LogKind::Note);
+    if (pass.m_text.contains(end) || pass.m_text.contains('>')) {
+      RecordLinkResult(true);
+      Trace(Format("GetResults() From gun: [%s]\n", reply), LogKind::In);
+      return true;
+    }
+  }
+  Trace("GetResults::Canceled\n", LogKind::Note);
+  PurgePort(*this);
+  Trace("GetResults::Purge\n", LogKind::Note);
+  return false;
+}
+
+bool CRangemark::RequestResults(QString& reply) {
+  const QString request = QString("RG") + QChar(kEot);
+  const int tries = IsTrackingMode() ? kTrackingRequests : kRequests;
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    Trace(Format("MyPortWrite::%s\n", request), LogKind::Out);
+    PurgePort(*this);
+    SetPortTimeout(*this, kPortTimeout);
+    std::ignore = WriteToPort(*this, request);
+    Clock::Sleep(kRequestPause);
+    if (GetResults(reply, kResultsTimeout, kEot) && ParseResults(reply)) {
+      if (m_shot.Wants(kShotDistanceOptional) && m_modeCode != 101) std::ignore = TriggerEdm();
+      return true;
+    }
+    Clock::Sleep(kRetryPause);
+  }
+  return false;
+}
+
+double CRangemark::ReceivedAngle(double value) const {
+  if (Model() == kLabelModel) return AngleToRadians(value);
+  return mod2PI(std::fmod(value, kGonsPerTurn) * kRadiansPerGon);
+}
+
+bool CRangemark::ParseAngles(const QString& reply, std::uint32_t bits) {
+  const auto now = Clock::now();
+  if (bits & kShotZenithAngle) {
+    const qsizetype label = reply.indexOf("8=");
+    if (label < 0) return false;
+    m_shot.m_zenithAngle = ReceivedAngle(ToDouble(QStringView(reply).mid(label + 2)));
+    m_lastZenith = {m_shot.m_zenithAngle, now};
+    m_faceTwo = m_shot.m_zenithAngle > std::numbers::pi;
+  }
+  if (bits & kShotHorizontalAngle) {
+    const qsizetype label = reply.indexOf("7=");
+    if (label < 0) return false;
+    m_shot.m_horizontalAngle = ReceivedAngle(ToDouble(QStringView(reply).mid(label + 2)));
+    m_lastHorizontal = {m_shot.m_horizontalAngle, now};
+  }
+  return true;
+}
+
+bool CRangemark::ParseResults(const QString& reply, bool* startsWithEight) {
+  if (const qsizetype status = reply.indexOf("32="); status >= 0) {
+    m_cachedStatusWord = ToInt(QStringView(reply).mid(status + 3));
+  }
+  if (!ParseAngles(reply, m_shot.m_flags & kShotAngles)) return false;
+
+  const bool beginsWithEight = reply.startsWith('8');
+  if (m_shot.Wants(kShotSlopeDistance | kShotDistanceOptional)) {
+    const qsizetype label = reply.indexOf("9=");
+    if (label >= 0) {
+      const double value = ToDouble(QStringView(reply).mid(label + 2));
+      m_shot.m_slopeDistance = Model() == kLabelModel ? DistanceToMetres(value) : value;
+      m_lastSlope = {m_shot.m_slopeDistance, Clock::now()};
+    } else {
+      m_shot.m_slopeDistance = 0;
+      if (beginsWithEight && startsWithEight) *startsWithEight = true;
+      if (!m_shot.Wants(kShotDistanceOptional)) return false;
+    }
+  }
+  if (beginsWithEight && startsWithEight) *startsWithEight = true;
+  return true;
+}
+
+bool CRangemark::ReadAngles(double* zenith, double* horizontal) {
+  const auto now = Clock::now();
+  if (now - m_lastZenith.m_time <= kFreshAngles && now - m_lastHorizontal.m_time <= kFreshAngles) {
+    if (zenith) *zenith = m_lastZenith.m_value;
+    if (horizontal) *horizontal = m_lastHorizontal.m_value;
+    return true;
+  }
+
+  SetPortTimeout(*this, kPortTimeout);
+  const CWaitCursor waiting;
+  const std::uint32_t bits = (zenith ? kShotZenithAngle : 0) | (horizontal ? kShotHorizontalAngle : 0);
+  for (int attempt = 0; attempt < kAngleTries; ++attempt) {
+    std::ignore = WriteToPort(*this, QString("RG") + QChar(kEot));
+    QString reply;
+    if (GetResults(reply, kAnglesTimeout, kEot) && ParseAngles(reply, bits)) {
+      if (zenith) *zenith = m_shot.m_zenithAngle;
+      if (horizontal) *horizontal = m_shot.m_horizontalAngle;
+      return true;
+    }
+    Clock::Sleep(kAnglesPause);
+  }
+  return false;
+}
+
+void CRangemark::NoteDataReceived() {
+  m_silence.NoteData(*this);
+  m_lastData = Clock::now();
+}
+
+void CRangemark::CheckNoData() {
+  const bool wasLost = GetLastErrorCode() == InstError::LinkLost;
+  m_silence.NoteSilence(*this, "CRangemark::no comm data for 30 secs\n");
+  if (!wasLost && GetLastErrorCode() == InstError::LinkLost) SetMessageText(GetInstErrorText());
+}
+
+}  // namespace instruments

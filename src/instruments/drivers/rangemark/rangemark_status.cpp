@@ -1,0 +1,134 @@
+#include "framework/comm/com_provider.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/rangemark/rangemark.h"
+#include "instruments/worker.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+// The status, battery and lock of a Rangemark.
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEot = 0x04;
+constexpr char kCr = '\r';
+constexpr int kAlternativeStatus = 0x8;
+constexpr auto kLongLock = 2s;
+constexpr double kPi = 3.14159265358979323846;
+
+constexpr TextId kNoStatus{1130};
+constexpr TextId kLockedAlternative{1293};
+constexpr TextId kLocked{1294};
+constexpr TextId kNotLockedAlternative{1133};
+constexpr TextId kNotLocked{1134};
+constexpr TextId kBattery{1169};
+
+bool IsLockedWord(int word) {
+  return word == 4 || word == 5 || word == 12 || word == 13;
+}
+
+/// The integer after the first "=" of the reply.
+std::optional<int> ValueAfterEquals(const QString& reply) {
+  const qsizetype equals = reply.indexOf('=');
+  if (equals < 0) return {};
+  return ToInt(QStringView(reply).mid(equals + 1));
+}
+
+}  // namespace
+
+void CRangemark::RefreshStatus() {
+  QString text = m_messageText.Get();
+  if (!text.isEmpty()) {
+    m_messageText.Set({});
+  } else {
+    // A running operation asks for the status itself; the screen does not wait for it.
+    const auto port = Port();
+    if (Worker().IsAsyncBusy() || Worker().IsShootingContinuously() || !port || !port->IsPortOpen()) return;
+    const CInstrumentLock lock(*this);
+    if (!QueryStatusText(text)) return;
+  }
+  m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
+}
+
+bool CRangemark::ReadStatusWord(int& word) {
+  m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+  QString query = QString("RG,32") + QChar(kEot);
+  if (rang600_cmd(query, kCr, 3000ms) == -1) return false;
+  const std::optional<int> value = ValueAfterEquals(query);
+  if (!value) return false;
+  word = *value;
+  return true;
+}
+
+bool CRangemark::QueryStatusText(QString& text) {
+  text = m_messageText.Get();
+  if (!text.isEmpty()) {
+    m_messageText.Set({});
+  } else if (!IsParameterModel()) {
+    text = LoadResourceString(kNoStatus);
+  } else {
+    int word = m_cachedStatusWord.exchange(-1);
+    if (word < 0 && !ReadStatusWord(word)) return false;
+    NoteStatus(word);
+    text = m_status.Get().GetStatusData_Status();
+    return true;
+  }
+  m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
+  return true;
+}
+
+void CRangemark::NoteStatus(int word) {
+  m_statusWord = word;
+  const auto now = Clock::now();
+  m_lastStatusQuery = now;
+  const bool alternative = (word & kAlternativeStatus) != 0;
+  QString text;
+  LockState state = LockState::NotLocked;
+  if (IsLockedWord(word)) {
+    text = LoadResourceString(alternative ? kLockedAlternative : kLocked);
+    if (alternative) PlayFeedbackSound(FeedbackSound::Warning);
+    if (!m_locked) PlayFeedbackSound(FeedbackSound::Success);
+    m_locked = true;
+    m_lockTime = now;
+    m_lockTimeSet = true;
+    state = LockState::Locked;
+  } else {
+    m_unlockTime = now;
+    text = LoadResourceString(alternative ? kNotLockedAlternative : kNotLocked);
+    if (alternative) PlayFeedbackSound(FeedbackSound::Warning);
+    if (m_locked && m_unlockTime - m_lockTime > kLongLock) {
+      // A lock that held for a while and is lost: the instrument goes on predicting where the prism is.
+      double zenith = 0;
+      if (ReadAngles(&zenith, nullptr) && zenith < kPi) PlayFeedbackSound(FeedbackSound::Warning);
+      state = LockState::Predicting;
+    }
+    m_locked = false;
+  }
+  m_status.Update([&](CStatusData& status) {
+    status.SetStatusData_Status(text);
+    status.m_lockState = state;
+  });
+}
+
+QString CRangemark::GetBatteryStatus() {
+  if (IsParameterModel()) {
+    QString query = QString("RG,13") + QChar(kEot);
+    if (rang600_cmd(query, kCr, 3000ms) > 0) {
+      if (const std::optional<int> level = ValueAfterEquals(query)) {
+        const QString text = FormatResourceStringValue(kBattery, *level);
+        m_status.Update([&](CStatusData& status) {
+          status.SetStatusData_BatteryStatus(text);
+          status.m_batteryLevel = *level;
+        });
+        m_lastBatteryQuery = Clock::now();
+      }
+    }
+    return m_status.Get().GetStatusData_BatteryStatus();
+  }
+  m_lastBatteryQuery = Clock::now();
+  return {};
+}
+
+}  // namespace instruments

@@ -1,0 +1,18 @@
+#include "instruments/ui/driver_settings_page.h"
+
+#include "framework/comm/com_provider.h"
+#include "instruments/instrument.h"
+#include "instruments/library.h"
+
+namespace instruments {
+
+void RunWithPortOpen(CInstrument& instrument, const std::function<void()>& command) {
+  const CInstrumentLock lock(instrument);
+  instrument.ClearCancel();
+  const auto port = instrument.Port();
+  const bool opened = !(port && port->IsPortOpen()) && instrument.CheckOpenCom();
+  command();
+  if (opened) std::ignore = Library().ReleasePort(instrument);
+}
+
+}  // namespace instruments

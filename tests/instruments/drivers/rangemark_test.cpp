@@ -1,0 +1,429 @@
+#include "instruments/drivers/rangemark/rangemark.h"
+
+#include <numbers>
+
+#include "framework/text/resource_strings.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/sound_recorder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRadiansPerGon = kPi / 200;
+
+double Gons(double gons) {
+  return gons * kRadiansPerGon;
+}
+
+/// A parameter command as it goes on the wire, ended by EOT.
+QByteArray Command(const QByteArray& text) {
+  return text + '\x04';
+}
+
+/// A Rangemark that is on, answers by cable and takes every setting.
+class RangemarkWire : public test::WiredInstrument {
+ public:
+  explicit RangemarkWire(int model = CRangemark::kDirectReflexModel, const QStringList& settings = {})
+      : WiredInstrument(brand::kRangemark, model, settings) {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+    On(Command("RG,32"), "32=0\r\x04");
+    On(Command("RG,13"), "13=80\r");
+    On(Command("RG,201"), "628\r");
+    for (const char* command : {"PV,4=1", "PV,4=2", "PV,4=3", "PV,3=0", "PV,3=1", "PV,3=2", "PV,3=3", "PV,3=7",
+                                "PV,8=0", "PV,8=1", "PV,0", "PV,15=0", "PV,15=1", "PV,15=3", "PV,17=3"}) {
+      On(Command(command), "240\r\n\x04");
+    }
+  }
+
+  /// The commands that the program sent, without their ends.
+  QList<QByteArray> Commands() const {
+    QByteArray received = Received();
+    received.replace("\r\n", "\x04").replace('\r', '\x04');
+    QList<QByteArray> commands = received.split('\x04');
+    commands.removeAll({});
+    return commands;
+  }
+
+  CRangemark& Driver() const { return dynamic_cast<CRangemark&>(*iGetInstrument()); }
+};
+
+class RangemarkTest : public testing::Test {
+ protected:
+  const test::FastClock clock{20};
+};
+
+TEST_F(RangemarkTest, AnInstrumentThatIsOnIsOnlyAskedForItsStatusAndFirmware) {
+  RangemarkWire wire;
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  const QList<QByteArray> commands = wire.Commands();
+  ASSERT_GE(commands.size(), 2);
+  EXPECT_EQ(commands.mid(0, 2), (QList<QByteArray>{"RG,32", "RG,201"}));
+  EXPECT_FALSE(commands.contains("PV,17=3"));
+  EXPECT_TRUE(commands.contains("PV,3=0")) << "the distance meter's mode";
+  EXPECT_TRUE(commands.contains("PV,8=0")) << "the track light";
+  EXPECT_TRUE(commands.contains("PV,4=4#0.003")) << "the direct-reflex values";
+  EXPECT_TRUE(commands.contains("PV,4=5#2#200"));
+}
+
+TEST_F(RangemarkTest, FirmwareAfterItsSupportedVersionsSwitchesTheInstrumentOff) {
+  RangemarkWire wire;
+  wire.On(Command("RG,201"), "696-3.04\r");
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+
+  wire.ClearReceived();
+  wire.On(Command("RG,201"), "696-3.05\r");
+  wire.On(Command("PV,21=1"), "240\r\n\x04");
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1576});
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::SettingsNotSent);
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_TRUE(commands.contains("PV,21=1"));
+  EXPECT_TRUE(commands.contains("+++ATK4")) << "the local radio goes to its command mode and off";
+}
+
+TEST_F(RangemarkTest, ADirectLinkNeedsNoRadio) {
+  RangemarkWire wire;
+  wire.On(Command("RG,32"), {});
+  wire.On("?\r\n", "626-5\r");
+  wire.On("PV,17=1\r", "240\r");
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_FALSE(commands.contains("ATH0")) << "no modem command";
+  EXPECT_TRUE(commands.contains("PV,17=3"));
+  EXPECT_TRUE(commands.contains("PV,1=0"));
+}
+
+TEST_F(RangemarkTest, TheRadioIsSetUpFromTheRadioPage) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"ChannelNumber=0", "RemoteAddress1=8", "StationAddress2=7"});
+  wire.On(Command("RG,32"), {});
+  wire.On("?\r\n", "626-5\r");
+  wire.On("PV,17=1\r", "4.6\r");
+  for (const char* command :
+       {"ATS51=7\r", "ATS52=9\r", "ATS185=4\r", "AT$$C1\r", "ATH0\r", "ATK8\r", "ATS30=28\r", "AT$$RATS30=28\r"}) {
+    wire.On(command, "0\r");
+  }
+  wire.On("AT$$RATK5\r", "0.6\r");
+  wire.On("ATD7\r", "0\x19");
+  wire.On(Command("PV,17=1"), "240\r\n\x04");
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  const QList<QByteArray> commands = wire.Commands();
+  for (const char* command : {"ATS52=9", "AT$$C1", "ATD7", "PV,17=3"}) EXPECT_TRUE(commands.contains(command));
+
+  wire.ClearReceived();
+  wire.On("ATD7\r", {});
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1120});
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::SettingsNotSent);
+}
+
+TEST_F(RangemarkTest, ADistanceShotTriggersTheDistanceMeterAndReadsGons) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, Gons(123.45), 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, Gons(98.76), 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 10.5, 1e-12);
+  const QList<QByteArray> commands = wire.Commands();
+  const qsizetype trigger = commands.indexOf("PV,4=1");
+  ASSERT_GE(trigger, 0);
+  EXPECT_GT(commands.indexOf("RG"), trigger);
+  EXPECT_TRUE(commands.contains("RG,13")) << "the battery is read with the first shot";
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_BatteryStatus(), FormatResourceStringValue(TextId{1169}, 80));
+
+  // The shot's own status query is shown first; the status word that came with the values serves the next query.
+  wire.ClearReceived();
+  (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1134}));
+  (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1294}));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+  EXPECT_FALSE(wire.Commands().contains("RG,32"));
+}
+
+TEST_F(RangemarkTest, TrackingModesAreNotTriggered) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=1.0 8=100.0 9=20.25\x04");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 4u) << "a prism, so no direct-reflex mode";
+  ASSERT_TRUE(iSetEdmMode(wire, modes[1]));
+  EXPECT_TRUE(wire.Commands().contains("PV,3=1"));
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_FALSE(wire.Commands().contains("PV,4=1"));
+  EXPECT_EQ(iGetEdmMode(wire), modes[1]);
+
+  ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless));
+  const std::vector<CEdmMode> withDirectReflex = iGetEdmModes(wire);
+  ASSERT_EQ(withDirectReflex.size(), 5u);
+  wire.ClearReceived();
+  ASSERT_TRUE(iSetEdmMode(wire, withDirectReflex[4]));
+  EXPECT_TRUE(wire.Commands().contains("PV,4=3"));
+  EXPECT_TRUE(wire.Commands().contains("PV,3=7"));
+}
+
+TEST_F(RangemarkTest, ADistanceShotWithoutADistanceFailsAfterItsTries) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=1.0 8=100.0\x04");
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(wire.Commands().count("RG"), 14) << "seven passes of two requests";
+
+  wire.ClearReceived();
+  CShotData continuous(kShotEverything | kShotDistanceOptional);
+  ASSERT_TRUE(iTakeShot(wire, continuous)) << "a continuous shot may lack its distance";
+  EXPECT_NEAR(continuous.m_zenithAngle, kPi / 2, 1e-12);
+}
+
+TEST_F(RangemarkTest, AnAnglesOnlyShotIsOneRequest) {
+  RangemarkWire wire(CRangemark::kParameterModel);
+  wire.On(Command("RG"), "7=300.0 8=100.0\x04");
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, Gons(300), 1e-12);
+  EXPECT_FALSE(wire.Commands().contains("PV,4=1"));
+}
+
+TEST_F(RangemarkTest, TheStatusWordTellsTheLock) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG,32"), "32=13\r");
+  (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1293}));
+  EXPECT_TRUE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetCaps(wire, InstCaps{35}), 1u);
+
+  wire.On(Command("RG,32"), "32=0\r");
+  (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1134}));
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+}
+
+TEST_F(RangemarkTest, ASearchSendsItsWindowAndTracksWhenItFindsThePrism) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=10", "VertRange=5"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=398.88889 8=100.0\x04");
+  const QByteArray window = "PV,15=L393.3333R4.4444T97.2222B102.7778";
+  wire.On(Command(window), "240\r\n");
+  wire.On(Command("PV,13"), "0\r\n159\r\n240\r\n");
+  ASSERT_TRUE(iSearch(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_TRUE(commands.contains(window));
+  EXPECT_TRUE(commands.endsWith("PV,15=1")) << "tracking in face one";
+
+  wire.On(Command("PV,13"), "0\r\n158\r\n240\r\n");
+  ASSERT_TRUE(iSearch(wire));
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
+}
+
+TEST_F(RangemarkTest, TurningInStepsKeepsTheNextTarget) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"TurnStep=5"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=11.11111 8=100.0\x04");
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal));
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal));
+  ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseZenith));
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_EQ(commands.count("RG"), 1) << "the start is read once";
+  EXPECT_TRUE(commands.contains("PV,7=16.66667"));
+  EXPECT_TRUE(commands.contains("PV,7=22.22222"));
+  EXPECT_TRUE(commands.contains("PV,7=#0.00000")) << "the zenith target of an earlier sequence, 0 at first";
+}
+
+TEST_F(RangemarkTest, TurningToAnglesWaitsForTheInstrumentToArrive) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const QByteArray turn = "PV,7=100.00000#100.00000";
+  wire.On(Command(turn), "0\r\n240\r\n");
+  ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100)));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+
+  wire.On(Command(turn), "0\r\n160\r\n240\r\n");
+  ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100)));
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "refused";
+}
+
+TEST_F(RangemarkTest, FlippingTurnsToTheOtherFace) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=333.33333 8=88.88889\x04");
+  wire.On(Command("PV,7=133.33333#311.11111"), "0\r\n240\r\n");
+  ASSERT_TRUE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Commands().contains("PV,7=133.33333#311.11111"));
+}
+
+TEST_F(RangemarkTest, WithoutTheMotorsNothingTurns) {
+  RangemarkWire wire(CRangemark::kLabelModel, {"TurnMotor=0"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_FALSE(iTurn(wire, InstTurn::IncreaseHorizontal));
+  EXPECT_FALSE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Received().isEmpty());
+}
+
+TEST_F(RangemarkTest, TheCircleIsSetThroughTheOrientationCorrection) {
+  RangemarkWire wire;
+  wire.On(Command("RG,102"), "102=10.0\r");
+  wire.On(Command("RG,7"), "7=250.0\r");
+  ASSERT_TRUE(iSetCircle(wire, Gons(100)));
+  ASSERT_TRUE(wire.WaitFor(Command("WG,102=260.0000")));
+
+  wire.On(Command("RG,102"), "nothing\r");
+  EXPECT_FALSE(iSetCircle(wire, Gons(100)));
+}
+
+TEST_F(RangemarkTest, TheLabelModelMeasuresWithLabels) {
+  RangemarkWire wire(CRangemark::kLabelModel);
+  wire.On("RG\r\n", "7=10.3000 8=90.0000 9=5.0\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, (10.5) * kPi / 180, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 5, 1e-12);
+  EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 1200u);
+  EXPECT_EQ(iGetCaps(wire, InstCaps::KeepAliveIntervalMs), 3'600'000u);
+  EXPECT_EQ(iGetEdmModes(wire).size(), 2u);
+}
+
+TEST_F(RangemarkTest, AProfileCarriesEveryPage) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel,
+                     {"TrackLight=3", "TurnStep=20", "ChannelNumber=4", "StationAddress2=12", "DRMaxSearchRange=300"});
+  const QString path = test::WriteFile("rangemark.ins", {});
+  ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));
+  ByteWriter expected;
+  for (const int value : {1, 3, 0, 0, 1, 0, 2, 2, 20, 30, 0, 4, 12, 1}) expected.Write<std::int32_t>(value);
+  for (const double value : {0.003, 2.0, 300.0}) expected.Write<double>(value);
+  ASSERT_EQ(expected.Bytes().size(), 80);
+  EXPECT_EQ(test::ReadFile(path), expected.Bytes());
+
+  wire.Driver().StoreSettings({});
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
+  EXPECT_EQ(wire.Driver().Section().GetInt("StationAddress2", 0), 12);
+  EXPECT_EQ(wire.Driver().Settings().m_drMaxSearchRange, 300);
+
+  ByteWriter newer;
+  newer.Write<std::int32_t>(2);
+  EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("newer.ins", newer.Bytes()), 0));
+  EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+}
+
+TEST_F(RangemarkTest, TheModelsAndTheirCapabilities) {
+  const test::InstrumentLibrary library;
+  EXPECT_EQ(iGetCaps(InstCaps::DefaultBaudRate, brand::kRangemark, CRangemark::kParameterModel), 9600u);
+  EXPECT_EQ(iGetCaps(InstCaps::KeepAliveIntervalMs, brand::kRangemark, CRangemark::kParameterModel), 5000u);
+  EXPECT_EQ(iGetCaps(InstCaps::Reflectorless, brand::kRangemark, CRangemark::kParameterModel), 0u);
+  EXPECT_EQ(iGetCaps(InstCaps::Reflectorless, brand::kRangemark, CRangemark::kDirectReflexModel), 1u);
+}
+
+TEST_F(RangemarkTest, TheGeneralPageFollowsTheTarget) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kEdmMode{5012};
+  constexpr ControlId kPrismDrMode{5096};
+  constexpr ControlId kSendSettings{5038};
+  constexpr ControlId kSwitchOff{1085};
+  constexpr ControlId kSearchAfter1{5111};
+  constexpr ControlId kSearchAfter0{5112};
+  constexpr ControlId kChannel{5034};
+  constexpr ControlId kMinRange{5037};
+  constexpr ControlId kMaxRange{1084};
+  constexpr ControlId kDeviation{5056};
+  constexpr TextId kEnterWholeNumber{9002};
+  constexpr TextId kEnterNumberInRange{9004};
+
+  RangemarkWire wire;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Entries(kEdmMode).size(), 4);
+    EXPECT_TRUE(surveyor.IsVisible(kSwitchOff)) << "the instrument answers";
+    EXPECT_FALSE(surveyor.IsVisible(kSendSettings));
+    surveyor.Choose(kPrismDrMode, 1);
+    EXPECT_EQ(surveyor.Entries(kEdmMode).size(), 5);
+    surveyor.Choose(kEdmMode, 4);
+    surveyor.Picture("rangemark_general");
+    surveyor.Choose(kPrismDrMode, 0);
+    EXPECT_EQ(surveyor.Entries(kEdmMode).size(), 4);
+    surveyor.Choose(kPrismDrMode, 1);
+    surveyor.Choose(kEdmMode, 2);
+
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1165}));
+    surveyor.Check(kSearchAfter0);
+    surveyor.Type(kSearchAfter1, "2");
+    surveyor.Picture("rangemark_search");
+    surveyor.ExpectMessage(kEnterWholeNumber);
+    surveyor.Ok();
+    surveyor.Type(kSearchAfter1, "45");
+
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1166}));
+    surveyor.Choose(kChannel, "12");
+    surveyor.Picture("rangemark_radio");
+
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Type(kDeviation, "1.5");
+    surveyor.Type(kMinRange, "300");
+    surveyor.Type(kMaxRange, "50");
+    surveyor.Picture("rangemark_dr");
+    surveyor.ExpectMessage(kEnterNumberInRange);
+    surveyor.Ok();
+    surveyor.Type(kDeviation, "0.005");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  const RangemarkSettings settings = wire.Driver().Settings();
+  EXPECT_EQ(settings.m_prismDRMode2, 1);
+  EXPECT_EQ(settings.m_edmMode2, 2);
+  EXPECT_TRUE(settings.m_searchAfter0);
+  EXPECT_EQ(settings.m_searchAfter1, 45);
+  EXPECT_EQ(settings.m_channelNumber, 11);
+  EXPECT_EQ(settings.m_drMinSearchRange, 50);
+  EXPECT_EQ(settings.m_drMaxSearchRange, 300);
+  EXPECT_EQ(wire.Driver().Section().GetDouble("StandardDeviation", 0), 0.005);
+}
+
+TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kFlashing{5065};
+  constexpr ControlId kOff{5049};
+
+  RangemarkWire wire;
+  wire.On(Command("PV,8=9"), "240\r\n\x04");
+  const test::SoundRecorder sounds;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Click(kFlashing);
+    EXPECT_EQ(wire.Driver().DrState(), 2);
+    surveyor.Click(kOff);
+    EXPECT_EQ(wire.Driver().DrState(), 0);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  EXPECT_TRUE(wire.Commands().contains("PV,8=9"));
+  EXPECT_TRUE(wire.Commands().contains("PV,8=10"));
+  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1) << "nothing answered the second";
+}
+
+}  // namespace
+}  // namespace instruments
