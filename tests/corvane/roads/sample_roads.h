@@ -24,17 +24,22 @@ inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name) {
   straight.m_EndStation = 200;
   straight.m_Length = 200;
   straight.m_StartAzimuth = std::numbers::pi / 2;
+  straight.m_EndAzimuth = std::numbers::pi / 2;
   straight.m_StartCoordinate = {.north = 5000, .east = 1000};
   straight.m_EndCoordinate = {.north = 5200, .east = 1000};
   road.m_horizontalElements = {straight};
 
-  const auto profilePoint = [](double station, double elevation) {
+  const auto profilePoint = [](double station, double elevation, double gradeIn, double gradeOut) {
     CSurveyFileLnxVertAlignSeg point;
+    point.m_GradeIn = gradeIn;
+    point.m_GradeOut = gradeOut;
     point.m_Type = LnxVerticalType::Point;
+    point.m_KeyinMethod = LnxVerticalKeyin::IntersectionPoint;
     point.m_IntersectionPoint = {station, elevation};
     return point;
   };
-  road.m_verticalElements = {profilePoint(0, 100), profilePoint(100, 100), profilePoint(200, 102)};
+  road.m_verticalElements = {profilePoint(0, 100, kUnset, 0), profilePoint(100, 100, 0, 2),
+                             profilePoint(200, 102, 2, kUnset)};
 
   CSurveyFileLnxTemplate lane;
   lane.m_TemplateName = "Lane";

@@ -1,12 +1,17 @@
 #include "corvane/roads/ui/road_commands.h"
 
 #include "corvane/frame/command_table.h"
+#include "corvane/roads/ui/road_manager.h"
 
 namespace corvane {
+namespace {
+
+constexpr ControlId kManageRoads{32922};
+
+}  // namespace
 
 void RegisterRoadCommands(CommandTable& commands) {
-  // The area's screens add their commands here as they are built.
-  static_cast<void>(commands);
+  commands.AddScreen<CLnxManageRoads>(kManageRoads);
 }
 
 }  // namespace corvane

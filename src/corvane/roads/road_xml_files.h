@@ -1,0 +1,26 @@
+#pragma once
+
+// Road XML files as the field program reads and writes them: the module's texts from the program's resources, and
+// the shared progress display, where the surveyor can cancel.
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "corvane/namespace.h"
+
+namespace jobfile {
+struct CSurveyFileRecordLnxRoad;
+}
+
+namespace corvane {
+
+/// Reads the file into a new road record, showing its progress. False when the file breaks the format or the
+/// surveyor cancelled (`cancelled` says which); every problem is a line of the messages.
+[[nodiscard]] bool ReadRoadXmlFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRoad>& road,
+                                   QStringList& messages, bool& cancelled);
+/// Writes the road as the file, with its progress shown; azimuths from south in a job that counts them so.
+[[nodiscard]] bool WriteRoadXmlFile(const CSurveyFileRecordLnxRoad& road, const QString& path);
+
+}  // namespace corvane

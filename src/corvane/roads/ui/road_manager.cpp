@@ -1,0 +1,306 @@
+#include "corvane/roads/ui/road_manager.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/road_to_lnx.h"
+#include "corvane/roads/road_xml_files.h"
+#include "corvane/roads/ui/road_viewer.h"
+#include "corvane/settings/globals.h"
+#include "framework/files/path_names.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/choosers/file_dialog.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/road_records.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21406};
+constexpr ControlId kList{539};
+constexpr ControlId kPlan{1150};
+constexpr ControlId kProfile{1159};
+constexpr ControlId kImport{396};
+constexpr ControlId kExport{406};
+constexpr ControlId kView{399};
+constexpr ControlId kDelete{349};
+
+constexpr IconId kRoadIcon{224};
+constexpr TextId kNameHeading{1445};
+constexpr TextId kAskDelete{2002};
+constexpr TextId kNameTaken{2755};
+constexpr TextId kImportTitle{3210};
+constexpr TextId kLegacyRoadFilter{5859};
+constexpr TextId kRoadXmlFilter{7531};
+constexpr TextId kHasSuperelevation{7537};
+constexpr TextId kRoadNotRead{7562};
+constexpr TextId kStoringRoad{5354};
+constexpr TextId kImportedRoadXml{7647};
+constexpr TextId kImportedLegacyRoad{7648};
+
+constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
+constexpr int kPreviewWidth = 3;
+constexpr double kDefaultInterval = 10.0;
+
+/// For one program run, shared by the road exports and imports.
+QString& RememberedExportFolder() {
+  static QString folder;
+  return folder;
+}
+QString& RememberedImportExtension() {
+  static QString extension;
+  return extension;
+}
+
+void ShowRoadMessages(const QStringList& messages) {
+  QStringList shown = messages;
+  shown.removeAll(QString());
+  if (!shown.isEmpty()) GetJobDocument()->GetScreens().ShowResults(kRoadNotRead, shown);
+}
+
+/// Adds the record to the job and builds its road, under the wait box.
+bool StoreImportedRoad(std::unique_ptr<CSurveyFileRecordLnxRoad> record) {
+  const framework::CWaitDialog wait(kStoringRoad);
+  return GetJobDocument()->StoreRoadRecord(std::move(record), true);
+}
+
+/// The road-XML record of a road read from a legacy road file, or none after showing why.
+std::unique_ptr<CSurveyFileRecordLnxRoad> ConvertLegacyRoad(CRoadRecord& road, const QString& name) {
+  auto record = std::make_unique<CSurveyFileRecordLnxRoad>();
+  record->m_Name = name;
+  record->m_StationInterval = kDefaultInterval;
+  record->m_RoadScaleFactor = 1.0;
+  record->m_crosssectionInterpolationMethod = LnxInterpolation::CrossSlope;
+  CPolyRecord& alignment = road.GetAlignment();
+  QStringList messages;
+  CTemplteNameList names;
+  SampleStationList samples;
+  const bool converted =
+      ConvertHorizontalAlignmentToLnx(&alignment, record->m_horizontalElements, record->m_horizAlignSpiralType,
+                                      record->m_HAL_StartStation, record->m_HAL_EndStation,
+                                      record->m_HAL_StartPoint_KeyinMethod, record->m_HAL_StartPoint) &&
+      ConvertVerticalAlignmentToLnx(&alignment, record->m_verticalElements, record->m_VAL_StartStation,
+                                    record->m_VAL_EndStation) &&
+      ConvertApplyTemplatesToLnx(&road, record->m_VAL_StartStation, names, samples, record->m_templateApplications) &&
+      ConvertTemplatesToLnx(&road, names, samples, record->m_templates);
+  if (converted) return record;
+  ShowRoadMessages(messages);
+  return nullptr;
+}
+
+}  // namespace
+
+CLnxManageRoads::CLnxManageRoads(Window* owner) : CDialogCE(kLayout, owner) {
+  m_list.SetExtendedStyle(ListStyle::MultipleSelection);
+  m_profile.SetFixedScale(1.0);
+  m_plan.SetDisplayFlags(false, true);
+  OnNotify(kList, Notification::Select, [this] { UpdatePreviews(); });
+  OnNotify(kList, Notification::DoubleClick, [this] { OnView(); });
+  OnClick(kView, [this] { OnView(); });
+  OnClick(kDelete, [this] { OnDelete(); });
+  OnClick(kExport, [this] { OnExport(); });
+  OnClick(kImport, [this] { OnImport(); });
+}
+
+CLnxManageRoads::~CLnxManageRoads() = default;
+
+void CLnxManageRoads::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_Control(dx, kList, m_list);
+  DDX_Control(dx, kPlan, m_plan);
+  DDX_Control(dx, kProfile, m_profile);
+}
+
+void CLnxManageRoads::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  m_list.AddIcon(kRoadIcon);
+  m_list.AddColumn(framework::LoadResourceString(kNameHeading));
+  const CRoadRecord* current = GetGlobals().GetValidatedRecord();
+  Fill(0);
+  if (current) {
+    if (const std::optional<int> row = m_list.SelectItemByData(Param(current))) m_list.EnsureVisible(*row);
+  }
+  m_initialised = true;
+  UpdatePreviews();
+}
+
+std::vector<CRoadRecord*> CLnxManageRoads::SelectedRoads() const {
+  std::vector<CRoadRecord*> roads;
+  for (const int row : m_list.GetSelectedItems()) roads.push_back(m_list.GetItemData(row).As<CRoadRecord*>());
+  return roads;
+}
+
+void CLnxManageRoads::Fill(int selected) {
+  m_filled = false;
+  m_list.DeleteAllItems();
+  // The newest road is the first row.
+  const std::vector<CRoadRecord*> roads = GetJobDocument()->GetRoads();
+  for (auto road = roads.rbegin(); road != roads.rend(); ++road) {
+    m_list.AddRow({(*road)->GetName()}, Param(*road), 0);
+  }
+  if (m_list.GetItemCount() > 0) m_list.SelectItem(std::clamp(selected, 0, m_list.GetItemCount() - 1));
+  m_list.FitColumnsToWidth();
+  m_filled = true;
+  UpdatePreviews();
+}
+
+void CLnxManageRoads::FillSelecting(const QString& name) {
+  const QString wanted = framework::RemoveFileExtension(framework::GetFileNameFromPath(name));
+  Fill(0);
+  if (wanted.isEmpty()) return;
+  int found = m_list.GetItemCount() - 1;
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    if (m_list.GetItemData(row).As<CRoadRecord*>()->GetName().compare(wanted, Qt::CaseInsensitive) == 0) found = row;
+  }
+  if (found >= 0) m_list.SelectItem(found);
+  UpdatePreviews();
+}
+
+void CLnxManageRoads::UpdatePreviews() {
+  if (!m_initialised || !m_filled) return;
+  for (CMiniPreviewMapCtrl* preview : {&m_plan, &m_profile}) preview->ClearPreviewAndRedraw(true);
+  const std::vector<CRoadRecord*> roads = SelectedRoads();
+  EnableDlgItem(kImport, roads.size() < 2);
+  EnableDlgItem(kDelete, !roads.empty());
+  EnableDlgItem(kView, roads.size() == 1);
+  EnableDlgItem(kExport, roads.size() == 1);
+  if (roads.size() != 1) return;
+  CRoadRecord& road = *roads.front();
+  GetGlobals().SetCurrentRoad(&road);
+  m_plan.AddPreviewRoad(road, true, kPreviewColour, kPreviewWidth);
+  m_profile.AddPreviewRoad(road, false, kPreviewColour, kPreviewWidth);
+  for (CMiniPreviewMapCtrl* preview : {&m_plan, &m_profile}) preview->ZoomToPreviewExtents(true);
+}
+
+bool CLnxManageRoads::PreTranslateMessage(const KeyEvent& key) {
+  if (key.down && key.key == VirtualKey::Delete) {
+    OnDelete();
+    return true;
+  }
+  return CDialogCE::PreTranslateMessage(key);
+}
+
+void CLnxManageRoads::OnView() {
+  const std::vector<CRoadRecord*> roads = SelectedRoads();
+  if (roads.size() != 1) return;
+  CViewRoadsDlg viewer(this);
+  viewer.m_pRoad = roads.front();
+  std::ignore = viewer.DoModal();
+}
+
+void CLnxManageRoads::OnDelete() {
+  const std::vector<int> rows = m_list.GetSelectedItems();
+  if (rows.empty()) return;
+  if (MessageBoxByIdType(kAskDelete, MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault) !=
+      DialogResult::Yes) {
+    return;
+  }
+  for (CRoadRecord* road : SelectedRoads()) std::ignore = GetJobDocument()->DeleteRoad(road);
+  Fill(rows.front());
+}
+
+void CLnxManageRoads::OnExport() {
+  const std::vector<CRoadRecord*> roads = SelectedRoads();
+  const CSurveyFileRecordLnxRoad* data = roads.empty() ? nullptr : roads.front()->GetLnxRecord();
+  if (!data) return;
+  const CCorvaneDoc& job = *GetJobDocument();
+  const QString jobTitle = framework::RemoveFileExtension(framework::GetFileNameFromPath(job.GetJobFilePath()));
+  const QString name = jobTitle + "_" + framework::RemoveFileExtension(data->m_Name.trimmed());
+  CFileDialogCE dialog(/*open=*/false, "lnx", name,
+                       FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist,
+                       framework::LoadResourceString(kRoadXmlFilter) + "|");
+  const QString& remembered = RememberedExportFolder();
+  dialog.m_strInitialFolder = !remembered.isEmpty() && QFileInfo(remembered).isDir()
+                                  ? remembered
+                                  : framework::GetFolderFromPath(job.GetJobFilePath());
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  const framework::CWaitCursor wait;
+  const QString path = dialog.GetPathName();
+  RememberedExportFolder() = framework::GetFolderFromPath(path);
+  if (WriteRoadXmlFile(*data, path)) PlayFeedbackSound(FeedbackSound::Success);
+}
+
+void CLnxManageRoads::OnImport() {
+  const QString filter =
+      framework::LoadResourceString(kRoadXmlFilter) + framework::LoadResourceString(kLegacyRoadFilter) + "|";
+  CFileDialogCE dialog(/*open=*/true, RememberedImportExtension(), {},
+                       FileDialogFlags::FolderMustExist | FileDialogFlags::FileMustExist, filter);
+  dialog.m_strTitle = framework::LoadResourceString(kImportTitle);
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  const QString path = dialog.GetPathName();
+  const QFileInfo file(path);
+  RememberedImportExtension() = file.suffix();
+  QString roadName;
+  const bool roadXml = file.fileName().endsWith(".lnx", Qt::CaseInsensitive);
+  if (!(roadXml ? ImportRoadXml(path, roadName) : ImportLegacyRoad(path, roadName))) return;
+  FillSelecting(roadName);
+  const QString note = roadXml
+                           ? Format(framework::LoadResourceString(kImportedRoadXml), file.completeBaseName(), roadName)
+                           : Format(framework::LoadResourceString(kImportedLegacyRoad), roadName);
+  std::ignore = GetJobDocument()->AddNote(NoteType::Program, note);
+}
+
+bool CLnxManageRoads::IsNameTaken(const QString& name) const {
+  const CRoadRecord* namesake = GetJobDocument()->FindRoadNamed(framework::RemoveFileExtension(name));
+  if (!namesake) return false;
+  MessageBoxTextType(Format(framework::LoadResourceString(kNameTaken), namesake->GetName()), MessageStyle::Error);
+  return true;
+}
+
+bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
+  std::unique_ptr<CSurveyFileRecordLnxRoad> record;
+  QStringList messages;
+  bool cancelled = false;
+  if (!ReadRoadXmlFile(path, record, messages, cancelled)) {
+    if (!cancelled) ShowRoadMessages(messages);
+    return false;
+  }
+  if (IsNameTaken(record->m_Name)) return false;
+  // Superelevation and widening reach the road through its generated templates only; a file that lists them apart
+  // would be staked without them.
+  if (!record->m_superelevations.empty()) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kHasSuperelevation, MessageStyle::Error);
+    return false;
+  }
+  roadName = record->m_Name;
+  return StoreImportedRoad(std::move(record));
+}
+
+bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
+  const QFileInfo file(path);
+  if (IsNameTaken(file.completeBaseName())) return false;
+  CRoadRecord road(path);
+  road.SetFolder(framework::GetFolderFromPath(path));
+  QStringList messages;
+  if (!road.LoadRd5(&messages)) {
+    ShowRoadMessages(messages);
+    return false;
+  }
+  double start = platform::kUnset;
+  for (const RoadSide side : kRoadSides) {
+    for (const auto& roadTemplate : road.Side(side).templates) {
+      if (!IsSet(start) || roadTemplate->GetStartStation() < start) start = roadTemplate->GetStartStation();
+    }
+  }
+  if (IsSet(start)) road.GetAlignment().SetStartStation(start);
+  road.GetAlignment().SetName(road.GetName());
+  if (!road.CheckRoad(&messages, true, true)) {
+    ShowRoadMessages(messages);
+    return false;
+  }
+  std::unique_ptr<CSurveyFileRecordLnxRoad> record = ConvertLegacyRoad(road, road.GetName());
+  if (!record) return false;
+  roadName = record->m_Name;
+  return StoreImportedRoad(std::move(record));
+}
+
+}  // namespace corvane

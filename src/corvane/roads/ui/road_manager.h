@@ -1,0 +1,46 @@
+#pragma once
+
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/namespace.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+class CRoadRecord;
+
+/// The job's roads, newest first, with a plan and a profile of the one chosen: to view, delete and export them as
+/// road XML files, and to import road XML files and legacy road files. The road chosen becomes the current road.
+class CLnxManageRoads : public CDialogCE {
+ public:
+  explicit CLnxManageRoads(Window* owner = nullptr);
+  ~CLnxManageRoads() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  bool PreTranslateMessage(const KeyEvent& key) override;
+
+ private:
+  [[nodiscard]] std::vector<CRoadRecord*> SelectedRoads() const;
+  void Fill(int selected);
+  /// Selects the road of that name, or the last row when none has it.
+  void FillSelecting(const QString& name);
+  void UpdatePreviews();
+  void OnView();
+  void OnDelete();
+  void OnExport();
+  void OnImport();
+  [[nodiscard]] bool ImportRoadXml(const QString& path, QString& roadName);
+  [[nodiscard]] bool ImportLegacyRoad(const QString& path, QString& roadName);
+  /// Message 2755 when the job has a road of that name.
+  [[nodiscard]] bool IsNameTaken(const QString& name) const;
+
+  CEasyListCtrl m_list;
+  CMiniPreviewMapCtrl m_plan;
+  CMiniPreviewMapCtrl m_profile;
+  bool m_initialised = false;
+  bool m_filled = false;
+};
+
+}  // namespace corvane

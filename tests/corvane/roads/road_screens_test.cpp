@@ -1,0 +1,275 @@
+#include <QDir>
+#include <QFileInfo>
+
+#include "corvane/document/job_screens.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/road_xml_files.h"
+#include "corvane/roads/sample_roads.h"
+#include "corvane/roads/ui/road_manager.h"
+#include "corvane/roads/ui/road_viewer.h"
+#include "corvane/settings/globals.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+
+constexpr DialogId kManagerLayout{21406};
+constexpr DialogId kViewerLayout{21412};
+constexpr DialogId kElementsLayout{21418};
+constexpr DialogId kTemplateLayout{21419};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kRoads{539};
+constexpr ControlId kImport{396};
+constexpr ControlId kExport{406};
+constexpr ControlId kView{399};
+constexpr ControlId kDelete{349};
+constexpr ControlId kTabs{489};
+constexpr ControlId kRoadName{1436};
+constexpr ControlId kFirstValue{4052};
+constexpr ControlId kViewHorizontal{4045};
+constexpr ControlId kViewVertical{4046};
+constexpr ControlId kCommands{473};
+constexpr ControlId kStoreAlignment{32767};
+constexpr ControlId kTemplateRows{4057};
+constexpr ControlId kLeftTemplate{329};
+constexpr ControlId kRightArrow{332};
+constexpr ControlId kEquations{4067};
+constexpr ControlId kPoints{4068};
+constexpr ControlId kStorePoints{4069};
+constexpr ControlId kElements{4055};
+constexpr ControlId kTemplateTitle{1402};
+constexpr ControlId kCutSlope{4064};
+constexpr ControlId kElementWidth{4059};
+constexpr ControlId kElementCode{4063};
+constexpr TextId kAskDelete{2002};
+constexpr TextId kNameTaken{2755};
+constexpr TextId kHasSuperelevation{7537};
+constexpr TextId kAlignmentStored{7782};
+constexpr TextId kPolylineNameTaken{7783};
+
+/// A text that holds the part.
+testing::Matcher<QString> HasSubstr(const QString& part) {
+  return testing::Truly([part](const QString& text) { return text.contains(part); });
+}
+
+struct ResultScreens : JobScreens {
+  void ShowResults(TextId title, const QStringList& lines) override { shown.emplace_back(title, lines); }
+  std::vector<std::pair<TextId, QStringList>> shown;
+};
+
+/// A road with a station equation and two additional points, besides the sample road's lane and shoulder.
+CSurveyFileRecordLnxRoad RampRoad() {
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Ramp.lnx");
+  road.m_stationEquations = {{.m_BackStation = 150, .m_AheadStation = 1000, .m_InternalStation = 150}};
+  road.m_additionalPoints = {{.m_Station = 50, .m_Offset = -2.5, .m_Elevation = 99.5, .m_Code = "MH"},
+                             {.m_Station = 500, .m_Offset = 1, .m_Elevation = 99, .m_Code = "OFF"}};
+  return road;
+}
+
+class RoadScreens : public testing::Test {
+ protected:
+  RoadScreens() { job.SetScreens(&screens); }
+  ~RoadScreens() override {
+    GetGlobals().SetCurrentRoad(nullptr);
+    job.SetScreens(nullptr);
+  }
+
+  /// A road XML file in the job's folder, written as the program exports one.
+  QString WriteRoadFile(const QString& name, const CSurveyFileRecordLnxRoad& road) {
+    const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath(name);
+    EXPECT_TRUE(WriteRoadXmlFile(road, path));
+    return path;
+  }
+
+  void Store(CSurveyFileRecordLnxRoad record) {
+    ASSERT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(std::move(record)), true));
+  }
+
+  void ChooseFile(const QString& path) {
+    surveyor.Expect(kFileChooser, [this, path] {
+      surveyor.Type(kFileName, path);
+      surveyor.Ok();
+    });
+  }
+
+  void RunManager(test::Surveyor::Script script) {
+    surveyor.Expect(kManagerLayout, std::move(script));
+    CLnxManageRoads manager;
+    std::ignore = manager.DoModal();
+  }
+
+  JobBuilder job;
+  ResultScreens screens;
+  test::Surveyor surveyor;
+};
+
+TEST_F(RoadScreens, ImportsARoadXmlFileListsItNewestFirstAndMakesTheChosenRoadCurrent) {
+  Store(sample::StraightRoad("Main"));
+  const QString path = WriteRoadFile("Ramp.lnx", RampRoad());
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.Click(kImport);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Ramp", "Main"}));
+    EXPECT_TRUE(surveyor.IsEnabled(kView));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("road_manager_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+    // The same file again brings a road of a name the job has.
+    ChooseFile(path);
+    surveyor.ExpectMessage(kNameTaken);
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(job.GetRoads().size(), 2u);
+  const CRoadRecord* ramp = job.FindRoadNamed("Ramp");
+  ASSERT_TRUE(ramp);
+  EXPECT_EQ(GetGlobals().GetValidatedRecord(), ramp);
+  EXPECT_EQ(ramp->GetLnxRecord()->m_additionalPoints.size(), 2u);
+  EXPECT_THAT(job.Notes(), Contains(HasSubstr("Ramp.lnx")));
+
+  job.Reopen();
+  EXPECT_TRUE(job.FindRoadNamed("Ramp"));
+}
+
+TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
+  CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
+  banked.m_superelevations = {{.m_Station = 50,
+                               .m_LeftSideSuperelevation = -4,
+                               .m_LeftSideWidening = 0,
+                               .m_RightSideSuperelevation = 4,
+                               .m_RightSideWidening = 0}};
+  const QString path = WriteRoadFile("Banked.lnx", banked);
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.ExpectMessage(kHasSuperelevation);
+    surveyor.Click(kImport);
+    EXPECT_THAT(surveyor.Entries(kRoads), testing::IsEmpty());
+    EXPECT_FALSE(surveyor.IsEnabled(kView));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetRoads().empty());
+}
+
+TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees) {
+  Store(sample::StraightRoad("Main"));
+  Store(RampRoad());
+  const QString exported = QFileInfo(job.GetJobFilePath()).dir().filePath("Test_Ramp.lnx");
+  RunManager([&] {
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Ramp", "Main"}));
+    surveyor.Expect(kFileChooser, [&] {
+      EXPECT_EQ(surveyor.Text(kFileName), "Test_Ramp");
+      surveyor.Ok();
+    });
+    surveyor.Click(kExport);
+
+    surveyor.ExpectMessage(kAskDelete, DialogResult::No);
+    surveyor.Press(Qt::Key_Delete);
+    EXPECT_EQ(surveyor.Entries(kRoads).size(), 2);
+    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Main"}));
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(QFileInfo::exists(exported));
+  std::unique_ptr<CSurveyFileRecordLnxRoad> read;
+  QStringList messages;
+  bool cancelled = false;
+  ASSERT_TRUE(ReadRoadXmlFile(exported, read, messages, cancelled)) << messages.join("\n").toStdString();
+  EXPECT_EQ(read->m_Name, "Ramp.lnx");
+  EXPECT_EQ(read->m_additionalPoints.size(), 2u);
+  job.Reopen();
+  ASSERT_EQ(job.GetRoads().size(), 1u);
+  EXPECT_EQ(job.GetRoads().front()->GetName(), "Main");
+}
+
+TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignment) {
+  Store(RampRoad());
+  CRoadRecord* road = job.FindRoadNamed("Ramp");
+  surveyor.Expect(kViewerLayout, [&] {
+    EXPECT_EQ(surveyor.Entries(kTabs), QStringList({"View", "Templates", "Station equations", "Additional points"}));
+    EXPECT_EQ(surveyor.Text(kRoadName), "\"Ramp.lnx\"");
+    EXPECT_EQ(surveyor.Text(kFirstValue), FormatCoordinate(5000));
+    surveyor.Picture("road_viewer_view");
+
+    surveyor.Expect(kElementsLayout, [&] {
+      EXPECT_EQ(surveyor.Entries(kElements), QStringList({"Start", "Straight"}));
+      surveyor.Picture("road_viewer_horizontal");
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewHorizontal);
+    surveyor.Click(kCommands);
+    surveyor.Expect(kElementsLayout, [&] {
+      EXPECT_EQ(surveyor.Entries(kElements),
+                QStringList({"Start", "Vertical point", "Vertical point", "Vertical point"}));
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewVertical);
+    surveyor.Click(kCommands);
+
+    surveyor.ExpectMessage(kAlignmentStored);
+    surveyor.ExpectMenu(kStoreAlignment);
+    surveyor.Click(kCommands);
+    surveyor.ExpectMessage(kPolylineNameTaken);
+    surveyor.ExpectMenu(kStoreAlignment);
+    surveyor.Click(kCommands);
+
+    surveyor.Choose(kTabs, "Templates");
+    EXPECT_EQ(surveyor.Entries(kTemplateRows), QStringList({FormatStation(0)}));
+    surveyor.Expect(kTemplateLayout, [&] {
+      EXPECT_EQ(surveyor.Text(kTemplateTitle), "Name: Lane");
+      EXPECT_THAT(surveyor.Text(kCutSlope), HasSubstr("(1:2.00)"));
+      EXPECT_EQ(surveyor.Text(kElementCode), "EP");
+      // On the left side the left arrow steps outwards, and the right one back in.
+      surveyor.Click(kLeftTemplate);
+      EXPECT_EQ(surveyor.Text(kElementCode), "SH");
+      surveyor.Click(kLeftTemplate);
+      EXPECT_EQ(surveyor.Text(kElementCode), "SH");
+      EXPECT_THAT(surveyor.Text(kElementWidth), HasSubstr(FormatDistance(1)));
+      surveyor.Picture("road_template_view");
+      surveyor.Click(kRightArrow);
+      EXPECT_EQ(surveyor.Text(kElementCode), "EP");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kLeftTemplate);
+    surveyor.Picture("road_viewer_templates");
+
+    surveyor.Choose(kTabs, "Station equations");
+    const auto* equations = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kEquations));
+    ASSERT_TRUE(equations);
+    EXPECT_EQ(equations->GetItemText(0, 0), FormatStation(150) + ":1");
+    EXPECT_EQ(equations->GetItemText(0, 1), FormatStation(1000) + ":2");
+
+    surveyor.Choose(kTabs, "Additional points");
+    EXPECT_EQ(surveyor.Entries(kPoints).size(), 2);
+    surveyor.Click(kStorePoints);
+    surveyor.Cancel();
+  });
+  CViewRoadsDlg viewer;
+  viewer.m_pRoad = road;
+  std::ignore = viewer.DoModal();
+
+  // The point at 500 lies beyond the road's end.
+  ASSERT_EQ(screens.shown.size(), 1u);
+  EXPECT_THAT(screens.shown.front().second, ElementsAre(HasSubstr("Ramp"), "Points stored: 1", "Points skipped: 1"));
+  const CPointRecord* manhole = nullptr;
+  for (CPointRecord* point : job.GetPointDatabase().Points()) {
+    if (point->GetDescription() == "MH") manhole = point;
+  }
+  ASSERT_TRUE(manhole);
+  EXPECT_THAT(manhole->GetGridLocation(), IsAt({997.5, 5050, 99.5}));
+  EXPECT_TRUE(job.IsPolylineNameUsed("Ramp"));
+}
+
+}  // namespace
+}  // namespace corvane
