@@ -8,7 +8,7 @@
 #include "corvane/surfaces/dtm_database.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
-#include "stakeout_fixture.h"
+#include "stake_wizard_fixture.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {
@@ -33,18 +33,18 @@ constexpr TextId kNoPositionToStore{2686};
 
 /// The design surface: a plane that falls 1 m in 20 towards the north, through the station.
 double Design(double northing) {
-  return 100 - 0.05 * (northing - 5000);
+  return 10 - 0.05 * (northing - 1000);
 }
 
-/// A surface over the square 4990..5040, 4990..5060 and a kerb line across it, due east at northing 5030.
-class SurfaceStaking : public StakeoutFixture {
+/// A surface over the square 990..1040, 990..1060 and a kerb line across it, due east at northing 1030.
+class SurfaceStaking : public StakeWizardTest {
  protected:
   SurfaceStaking() {
-    for (const double e : {4990.0, 5040.0}) {
-      for (const double n : {4990.0, 5060.0}) job.AddPoint(QString("S%1_%2").arg(e).arg(n), {e, n, Design(n)});
+    for (const double e : {990.0, 1040.0}) {
+      for (const double n : {990.0, 1060.0}) job.AddPoint(QString("S%1_%2").arg(e).arg(n), {e, n, Design(n)});
     }
-    job.AddPoint("K1", {4990, 5030, Design(5030)});
-    job.AddPoint("K2", {5040, 5030, Design(5030)});
+    job.AddPoint("K1", {990, 1030, Design(1030)});
+    job.AddPoint("K2", {1040, 1030, Design(1030)});
     auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
     surface->SetName("Design");
     QString error;
@@ -79,10 +79,10 @@ TEST_F(SurfaceStaking, TheRodShowsItsCutOrFillAndItsStationAndOffsetAndIsStored)
     QString offset;
     QString side;
   };
-  // Worked out by hand: the design at northing n is 100 - 0.05 (n - 5000); the kerb starts at easting 4990.
+  // Worked out by hand: the design at northing n is 10 - 0.05 (n - 1000); the kerb starts at easting 990.
   const Case cases[] = {
-      {{5020, 5027, Design(5027) + 0.25}, "98.650", "0.250", "Cut", "0+30.000", "3.000", "Right"},
-      {{5005, 5032, Design(5032) - 0.4}, "98.400", "0.400", "Fill", "0+15.000", "2.000", "Left"},
+      {{1020, 1027, Design(1027) + 0.25}, "8.650", "0.250", "Cut", "0+30.000", "3.000", "Right"},
+      {{1005, 1032, Design(1032) - 0.4}, "8.400", "0.400", "Fill", "0+15.000", "2.000", "Left"},
   };
   CStakeDTMCLWizard wizard;
   surveyor.Run(wizard, [&] {
@@ -104,7 +104,7 @@ TEST_F(SurfaceStaking, TheRodShowsItsCutOrFillAndItsStationAndOffsetAndIsStored)
   });
   const auto stakes = LineStakes();
   ASSERT_EQ(stakes.size(), 2u);
-  EXPECT_NEAR(stakes[0]->m_DesignElevation, 98.65, 1e-3);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 8.65, 1e-3);
   EXPECT_NEAR(stakes[0]->m_AsStakedStation, 30, 1e-3);
   EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 3, 1e-3);
   EXPECT_TRUE(stakes[0]->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Surface));
@@ -127,7 +127,7 @@ TEST_F(SurfaceStaking, ASecondRunStartsFromTheFirstsSurfaceAndCentreLine) {
   surveyor.Run(again, [&] {
     EXPECT_EQ(surveyor.Text({kSurface, kSurfaceList}), "Design");
     surveyor.Next();
-    KeyInShotTo({5020, 5027, 99});
+    KeyInShotTo({1020, 1027, 9});
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kOffsetLabel), "Right");
     surveyor.Cancel();
@@ -150,7 +150,7 @@ TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
     surveyor.ExpectMessage(kNoPositionToStore);
     surveyor.Click(kStore);
     // Off the surface there is no cut or fill, but the position may be stored as measured.
-    KeyInShotTo({5100, 5027, 99});
+    KeyInShotTo({1100, 1027, 9});
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kCutFill), "---");
     EXPECT_EQ(surveyor.Text(kDesignElevation), "---");

@@ -1,6 +1,8 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/preconditions.h"
+#include "corvane/stakeout/ui/pages/line_offset_setup.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 
@@ -8,12 +10,15 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kStakeSurface{32912};
+constexpr ControlId kLineAndOffset{33066};
 constexpr ControlId kManageDesignPoints{32928};
 
 }  // namespace
 
 void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakeSurface, RunSurfaceStaking);
+  // TODO(gnss): the GNSS wizards of line, skew-line and curve staking, outside the conventional modes.
+  commands.AddScreen<CStakeLineAndOffsetWizard>(kLineAndOffset).ChecksMode().Needs(RequireConventionalMode);
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
 }
 

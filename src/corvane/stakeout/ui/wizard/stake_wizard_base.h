@@ -115,6 +115,9 @@ class CStakeWizardOffsetBaseClass : public CStakeWizardBaseClass {
   VerticalOffset m_verticalOffset;
   QString m_offsetText1;
   QString m_offsetText2;
+  /// The points that the line was built from, which the maps show; empty when there is none.
+  QString m_startReferenceName;
+  QString m_endReferenceName;
 };
 
 /// The base of the pages that show the target before the surveyor measures, with a small map. Each entry copies the

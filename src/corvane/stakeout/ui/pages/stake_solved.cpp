@@ -1,0 +1,227 @@
+#include "corvane/stakeout/ui/pages/stake_solved.h"
+
+#include <cmath>
+#include <memory>
+
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/tolerances.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/map_button.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/stake_guidance.h"
+#include "corvane/stakeout/pages/skew_line.h"
+#include "corvane/stakeout/ui/wizard/stake_gun.h"
+#include "corvane/stakeout/wizard/stake_measurement.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "instruments/shot_data.h"
+#include "platform/color.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kHorizontalDistance{401};
+constexpr ControlId kVerticalDistance{557};
+constexpr ControlId kTurnAngle{323};
+constexpr ControlId kZenith{880};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kOrientCircle{696};
+constexpr ControlId kCircleResidual{906};
+constexpr ControlId kCircleResidualIcon{3604};
+constexpr ControlId kSpareIndicator{3570};
+constexpr ControlId kSpareIndicatorIcon{3600};
+constexpr ControlId kMeasuredHeading{1481};
+constexpr ControlId kMeasuredClock{1484};
+constexpr ControlId kMeasuredDistance{1485};
+
+constexpr TextId kRangefinderHasNoCircle{2084};
+constexpr TextId kAskToReorient{2976};
+constexpr TextId kReorienting{6461};
+constexpr TextId kCircleNotRead{3538};
+constexpr TextId kCircleNotSet{3539};
+constexpr TextId kCircleCheckFailed{6462};
+
+constexpr auto kCircleSettles = std::chrono::milliseconds(1500);
+/// A circle that reads back further from the value set is not to be trusted.
+constexpr double kCircleCheck = 5 * kOneArcSecond;
+
+constexpr ColorRef kOffsetLineColour = MakeColor(0, 0, 0);
+constexpr ColorRef kLineColour = MakeColor(255, 0, 0);
+constexpr ColorRef kBaseLineColour = MakeColor(192, 192, 192);
+constexpr IconId kDesignSymbol{237};
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+}  // namespace
+
+CStakeSolved::CStakeSolved() : CStakeSolutionBaseClass(kPageId) {
+  OnClick(kOrientCircle, [this] { OrientCircle(); });
+}
+
+void CStakeSolved::DoDataExchange(CDataExchange& dx) {
+  CStakeSolutionBaseClass::DoDataExchange(dx);
+  DDX_Text(dx, kHorizontalDistance, m_horizontalDistance);
+  DDX_Text(dx, kVerticalDistance, m_verticalDistance);
+  DDX_Text(dx, kTurnAngle, m_turnAngle);
+  DDX_Text(dx, kZenith, m_zenith);
+  DDX_Text(dx, kSetupText, m_setupText);
+}
+
+void CStakeSolved::OnInitDialog() {
+  CStakeSolutionBaseClass::OnInitDialog();
+  if (Can(InstCaps::CanTurn)) ShowDlgItem(kOrientCircle, false);
+  ShowDlgItems({kCircleResidual, kCircleResidualIcon, kSpareIndicator, kSpareIndicatorIcon, kMeasuredHeading,
+                kMeasuredClock, kMeasuredDistance},
+               false);
+}
+
+PageChoice CStakeSolved::OnWizardNext() {
+  return PageChoice{CStakeGun::kPageId};
+}
+
+void CStakeSolved::ComputeStakeSolution() {
+  m_solution = {};
+  m_turnAngle = m_zenith = m_horizontalDistance = m_verticalDistance = FormatUnset();
+  const std::optional<StakeStation> station = GetStakeStation();
+  if (!station || !m_designLocation.HasPosition()) return;
+  const StakeTurnValues values = ComputeStakeTurnValues(*station, m_designLocation);
+  m_solution = {.turnAngle = values.horizontalAngle,
+                .zenith = values.zenith,
+                .horizontalDistance = values.horizontalDistance,
+                .verticalDistance = values.verticalDistance};
+  m_turnAngle = FormatAngle(values.horizontalAngle, kSettingsDecimals);
+  m_horizontalDistance = FormatDistance(values.horizontalDistance);
+  const bool vertical = IsSet(values.verticalDistance);
+  m_verticalDistance = vertical ? FormatVerticalDistance(values.verticalDistance) : FormatUnset();
+  m_zenith = vertical ? FormatAngle(values.zenith, kSettingsDecimals) : FormatUnset();
+}
+
+void CStakeSolved::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+}
+
+void CStakeSolved::RefreshSolution() {
+  ShowDesignTexts();
+  ComputeStakeSolution();
+  RefreshSetupText();
+  const bool measured = UpdateMeasuredSummary();
+  ShowDlgItems({kTurnAngle, kZenith, kHorizontalDistance, kVerticalDistance}, !measured);
+  if (GetHandle() == WindowHandle::None) return;
+  LoadControls();
+  RefreshMap();
+}
+
+void CStakeSolved::AbandonSetup(TextId reason) {
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxById(reason);
+  Setup().ClearStationSetup();
+  if (CWizardCE* wizard = GetWizard()) wizard->Defer([wizard] { wizard->EndDialog(DialogResult::Cancel); });
+}
+
+void CStakeSolved::OrientCircle() {
+  if (Can(InstCaps::CircleCannotBeSet)) {
+    MessageBoxById(kRangefinderHasNoCircle);
+    return;
+  }
+  CStakeWizardBaseClass* wizard = GetStakeWizard();
+  const std::optional<StakeStation> station = GetStakeStation();
+  if (!wizard || !station || !IsSet(m_solution.turnAngle)) return;
+  if (!wizard->m_forgetSetupOnClose) {
+    PlayFeedbackSound(FeedbackSound::KeyClick);
+    if (MessageBoxByIdType(kAskToReorient, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes) return;
+  }
+  const double newBacksightCircle = mod2PI(station->backsightCircle - m_solution.turnAngle);
+  double residual = 0;
+  if (!Can(InstCaps::KeyedIn)) {
+    std::unique_ptr<CWaitDialog> wait = std::make_unique<CWaitDialog>(kReorienting);
+    const InstrumentHandle instrument = iGetInstrument();
+    const std::optional<double> reading = iGetCircle(instrument);
+    if (!reading) {
+      wait.reset();
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxById(kCircleNotRead);
+      return;
+    }
+    double value = mod2PI(*reading + newBacksightCircle - station->backsightCircle);
+    if (kTwoPi - value < kOneArcSecond) value = 0;
+    if (!iSetCircle(instrument, value)) {
+      wait.reset();
+      return AbandonSetup(kCircleNotSet);
+    }
+    Clock::Sleep(kCircleSettles);
+    const std::optional<double> readBack = iGetCircle(instrument);
+    wait.reset();
+    if (!readBack) return AbandonSetup(kCircleCheckFailed);
+    double read = *readBack;
+    double set = value;
+    AlignAnglePair(read, set);
+    residual = std::abs(read - set);
+    if (residual > kCircleCheck) return AbandonSetup(kCircleCheckFailed);
+  }
+  if (!Setup().ReorientStationSetup(newBacksightCircle)) return AbandonSetup(kCircleNotSet);
+  wizard->m_forgetSetupOnClose = true;
+  m_turnAngle = FormatAngle(residual, kSettingsDecimals);
+  SetDlgItemText(kTurnAngle, m_turnAngle);
+  SetDlgItemText(kCircleResidual, m_turnAngle);
+  RefreshSetupText();
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+PageChoice CStakePointSolved::OnWizardNext() {
+  return kAdjacentPage;
+}
+
+void StepStationBack() {
+  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
+  if (IsSet(stepping.startStation) && IsSet(stepping.endStation) && IsSet(stepping.interval) &&
+      stepping.endStation - stepping.startStation >= stepping.interval) {
+    stepping.nextStation -= stepping.interval;
+  }
+}
+
+PageChoice CStakeSolvedStationAndOffset::OnWizardBack() {
+  StepStationBack();
+  return CStakeSolved::OnWizardBack();
+}
+
+void CStakeSolvedStationAndOffset::RefreshMap() {
+  CMiniPreviewMapCtrl& map = GetMap();
+  map.ClearPreviewAndRedraw(true);
+  const auto* wizard = dynamic_cast<const CStakeWizardOffsetBaseClass*>(GetStakeWizard());
+  if (!wizard || (!m_designPoint && !m_designLocation.HasPosition())) return;
+  DrawStationSetupOnMap(map, true);
+  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  for (const QString& name : {wizard->m_startReferenceName, wizard->m_endReferenceName}) {
+    if (CPointRecord* point = name.isEmpty() ? nullptr : points.FindPointByName(name)) map.AddPreviewPoint(*point);
+  }
+  if (m_designLocation.HasPosition()) {
+    const CLocation& centre = wizard->m_offsetBase;
+    if (centre.HasPosition() && !centre.HorizontalEquals(m_designLocation)) {
+      map.AddPreviewLine(std::make_unique<CLineSegment>(centre, m_designLocation), kOffsetLineColour, 1);
+    }
+    map.AddPreviewLocation(m_designLocation, kDesignSymbol);
+  }
+  map.AddPreviewSet(wizard->m_line, kLineColour, 2);
+  const SkewLineMemory& skew = GetSkewLineMemory();
+  if (skew.valid && skew.savedBaseLine.GetPointCount() > 0) map.AddPreviewSet(skew.savedBaseLine, kBaseLineColour, 2);
+  map.ZoomToPreviewExtents(true);
+}
+
+}  // namespace corvane

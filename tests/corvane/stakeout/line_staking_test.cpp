@@ -1,0 +1,132 @@
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/pages/line_offset_setup.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMethod{1118};
+constexpr ControlId kStartPoint{983};
+constexpr ControlId kSecondPoint{348};
+constexpr ControlId kSecondPointEdit{538};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kLeftSide{640};
+constexpr ControlId kHorizontalDistance{401};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kInOut{611};
+constexpr ControlId kInOutCaption{901};
+constexpr ControlId kLeftRight{906};
+constexpr ControlId kLeftRightCaption{903};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kCutFillCaption{896};
+constexpr DialogId kSolutionPage{1958};
+constexpr DialogId kStationPage{1984};
+constexpr TextId kStationOutside{2414};
+
+/// A line due north from A, 10 m east and 20 m north of the station at 1000, 1000, 10.
+class LineStaking : public StakeWizardTest {
+ protected:
+  LineStaking() {
+    job.AddPoint("A", {1010, 1020, 10});
+    job.AddPoint("B", {1010, 1120, 10});
+    GetGlobals().m_stationStepping = {};
+    GetLineStakeValues().method = LineStakeValues::Method::ExistingLine;
+    GetLineStakeValues().lastUsedLine.CreateNewData();
+  }
+
+  void GiveLineFromPoints() {
+    surveyor.Click(kMethod);  // From an existing line to one from points.
+    surveyor.Type({kStartPoint, kRowEdit}, "A");
+    surveyor.Type({kSecondPoint, kSecondPointEdit}, "B");
+    surveyor.Type({kStartStation, kRowEdit}, "0");
+    surveyor.Next();
+  }
+
+  void GiveStationAndOffset(const QString& station, const QString& offset) {
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, station);
+    surveyor.Type({kOffset, kRowEdit}, offset);
+    surveyor.Next();
+  }
+};
+
+TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) {
+  CStakeLineAndOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    // The design lies at 1012, 1050, right of the line by 2 at station 30.
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "51.420");
+    surveyor.Picture("stake_line_solution");
+    surveyor.Next();
+    // The rod at 1011.5, 1049 is 50.3314 from the station; the design's foot on that sight is 2588 / 50.3314 =
+    // 51.4192 along it, so the rod must go out by 1.088, and the design lies 13 / 50.3314 = 0.258 to its right.
+    KeyInShotTo({1011.5, 1049, 10.2});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kInOutCaption), "Out");
+    EXPECT_EQ(surveyor.Text(kInOut), "1.088");
+    EXPECT_EQ(surveyor.Text(kLeftRightCaption), "Right");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.258");
+    EXPECT_EQ(surveyor.Text(kCutFillCaption), "Cut");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.200");
+    surveyor.Picture("stake_line_gun");
+    surveyor.Click(kStore);
+    // Back on the station page, one step on.
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+40.000");
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 30, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignOffset, 2, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignEasting, 1012, 1e-6);
+  EXPECT_NEAR(stakes[0]->m_DesignNorthing, 1050, 1e-6);
+  EXPECT_NEAR(stakes[0]->m_AsStakedStation, 29, 1e-3);
+  EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 1.5, 1e-3);
+  EXPECT_TRUE(job.Notes().contains("Line and Offset"));
+}
+
+TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
+  CStakeLineAndOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("120", "0");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_NEAR(wizard.m_designLocation.y, 1140, 1e-6);
+    EXPECT_NEAR(wizard.m_line.GetEndStation(), 120, 1e-6);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
+  ASSERT_TRUE(job.SavePolyline(kerb));
+  GetLineStakeValues().lastUsedLine.ShareData(kerb);
+  CStakeLineAndOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    surveyor.ExpectMessage(FormatResourceStringValue(kStationOutside, FormatStation(105)));
+    GiveStationAndOffset("105", "0");
+    EXPECT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Check({kOffset, kLeftSide});
+    GiveStationAndOffset("100.0005", "1");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_NEAR(wizard.m_designLocation.x, 1009, 1e-6);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
