@@ -84,6 +84,29 @@ class LevelScreensTest : public testing::Test {
     });
   }
 
+  /// A turn from the loop's current setup: the readings of the prompt (with the backsight first when the setup has
+  /// none), then Store on the result screen; a benchmark is named in the point prompt.
+  void ExpectTurn(ControlId button, std::vector<std::pair<QString, QString>> readings, const QString& benchmark = {},
+                  bool closes = false) {
+    const bool withBacksight = readings.size() == 2;
+    ExpectPrompt(std::move(readings));
+    surveyor.Expect(withBacksight ? kResultWithBacksight : kResult, [this, benchmark, closes] {
+      if (!benchmark.isEmpty()) {
+        surveyor.Expect(kPointPrompt, [this, benchmark, closes] {
+          surveyor.Type(kPointName, benchmark);
+          if (closes) surveyor.Expect(kPointExists, [this] { surveyor.Click(kCloseLoopOnPoint); });
+          surveyor.Ok();
+        });
+      }
+      if (closes) {
+        surveyor.Expect(kCloseLoop, [this] { surveyor.Click(kCloseLoopButton); });
+        surveyor.ExpectMessage(TextId{4066});
+      }
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(button);
+  }
+
   test::InstrumentLibrary library;
   LevelPointScreens screens;
   JobBuilder job;

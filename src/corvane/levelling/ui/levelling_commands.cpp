@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/levelling/level_run.h"
+#include "corvane/levelling/ui/level_adjust_wizard.h"
 #include "corvane/levelling/ui/level_open_new.h"
 #include "corvane/levelling/ui/level_solution_dialog.h"
 #include "corvane/setup/current_setup.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr ControlId kLevelRun{33096};
 constexpr ControlId kOpenOrNewLoop{33099};
+constexpr ControlId kAdjustLoop{33173};
 
 /// Whether the job has a level loop open to observe in.
 bool HasCurrentLoop() {
@@ -45,6 +47,14 @@ void RunLevelRun() {
 void RegisterLevellingCommands(CommandTable& commands) {
   commands.Add(kOpenOrNewLoop, RunOpenOrNewLoop).ChecksMode();
   commands.Add(kLevelRun, RunLevelRun).ChecksMode();
+  commands
+      .Add(kAdjustLoop,
+           [] {
+             CCorvaneDoc* job = GetJobDocument();
+             if (job) job->RebuildLevelLoops();
+             CLevelAdjWizard().DoModal();
+           })
+      .ChecksMode();
 }
 
 }  // namespace corvane

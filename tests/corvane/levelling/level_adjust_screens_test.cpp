@@ -1,0 +1,90 @@
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/ui/level_adjust_wizard.h"
+#include "corvane/levelling/ui/level_solution_dialog.h"
+#include "framework/text/resource_strings.h"
+#include "level_screens_kit.h"
+
+namespace corvane::test_levelling {
+namespace {
+
+constexpr DialogId kAdjustSetup{20814};
+constexpr DialogId kAdjustDone{20813};
+constexpr ControlId kLoops{2814};
+constexpr ControlId kStartElsewhere{3320};
+constexpr ControlId kStartPoint{2753};
+constexpr ControlId kByDistance{3316};
+constexpr ControlId kSideshot{2710};
+constexpr ControlId kTurnToBenchmark{2712};
+constexpr ControlId kTurnToTurningPoint{2713};
+constexpr TextId kNotAPointOfLoop{5414};
+constexpr TextId kNoClosedLoops{4059};
+
+constexpr double kHeights = 1e-6;
+
+class LevelAdjustScreens : public LevelScreensTest {
+ protected:
+  // BM1 100.000; backsight 1.234 at 20 m, collimation 101.234; TP1 0.934 at 20 m, 100.300.
+  // TP1 backsight 1.512 at 20 m, collimation 101.812; sideshot S2 2.012, 99.800; BM2 1.808 at 20 m, 100.004.
+  // BM2 is known at 100.000: a misclosure of +0.004 over two setups.
+  void ObserveLoop() {
+    OpenLoop();
+    CLevelStart page;
+    CLevelSolutionDialog run(page);
+    surveyor.Run(run, [&] {
+      ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+      ExpectTurn(kSideshot, {{"1.512", "20"}, {"2.012", "10"}}, "S2");
+      ExpectTurn(kTurnToBenchmark, {{"1.808", "20"}}, "BM2", true);
+      surveyor.Cancel();
+    });
+    ASSERT_TRUE(Loop().m_closed);
+    ASSERT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
+  }
+};
+
+TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
+  ObserveLoop();
+  CLevelAdjWizard wizard;
+  surveyor.Run(wizard, [&] {
+    EXPECT_EQ(surveyor.Entries(kLoops), QStringList{"Loop1"});
+    EXPECT_EQ(surveyor.Text(kStartPoint), "BM1");
+    EXPECT_FALSE(surveyor.IsEnabled(kStartPoint));
+    surveyor.Next();
+    surveyor.Picture("level-adjust-preview");
+    surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+  });
+  // Each setup takes half of the misclosure; the sideshot that of the turn before it.
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.798, kHeights);
+  EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);
+  EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.000, kHeights);
+}
+
+TEST_F(LevelAdjustScreens, AStartPointOutsideTheLoopIsRefused) {
+  ObserveLoop();
+  job.AddPoint("Far", {6000, 3000, 50});
+  CLevelAdjWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Click(kStartElsewhere);
+    surveyor.Type(kStartPoint, "Far");
+    surveyor.ExpectMessage(kNotAPointOfLoop);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kAdjustSetup));
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
+}
+
+TEST_F(LevelAdjustScreens, WithoutAClosedLoopThereIsNothingToAdjust) {
+  OpenLoop();
+  CLevelAdjWizard wizard;
+  surveyor.Run(wizard, [&] {
+    EXPECT_EQ(surveyor.Entries(kLoops), QStringList{framework::LoadResourceString(kNoClosedLoops)});
+    EXPECT_FALSE(surveyor.IsEnabled(framework::kIdWizardNext));
+    EXPECT_FALSE(surveyor.IsEnabled(kStartPoint));
+    surveyor.Cancel();
+  });
+  static_cast<void>(kByDistance);
+}
+
+}  // namespace
+}  // namespace corvane::test_levelling
