@@ -175,6 +175,11 @@ CGpsDataOccupy::~CGpsDataOccupy() {
   if (m_logging) GetGnssOccupationState().logging = false;
 }
 
+void CGpsDataOccupy::OnDestroy() {
+  if (std::exchange(m_logging, false)) GetGnssOccupationState().logging = false;
+  CGpsMeasurementBaseClass::OnDestroy();
+}
+
 void CGpsDataOccupy::SetOccupationKind(OccupationKind kind) {
   m_occupationKind = kind;
   m_monitor.SetCriteriaMode(CriteriaModeOf(kind));

@@ -66,6 +66,7 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnCancel() override;
+  void OnDestroy() override;
   [[nodiscard]] bool StorePosition() override;
   void ShowReceiverBusy() override;
   void ShowPositionFailure() override;

@@ -115,6 +115,8 @@ void CGpsMeasurementBaseClass::OnCancel() {
 
 void CGpsMeasurementBaseClass::OnDestroy() {
   m_timer.Stop();
+  // A screen that ends on a receiver error has not stopped its collection, and would hold the occupation for good.
+  if (m_monitor.IsOccupying()) m_monitor.StopOccupation();
   if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
   CDialogCE::OnDestroy();
 }

@@ -58,6 +58,8 @@ void CGpsMeasurementWizardBaseClass::OnCancel() {
 
 void CGpsMeasurementWizardBaseClass::OnDestroy() {
   m_timer.Stop();
+  // A page that cancels its wizard on a receiver error has not stopped its collection.
+  if (m_monitor.IsOccupying()) m_monitor.StopOccupation();
   if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
   CWizardCEPage::OnDestroy();
 }
