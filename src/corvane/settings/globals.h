@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 
 #include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/notes/note_records.h"
@@ -13,6 +14,7 @@
 
 namespace corvane {
 
+class CPolyRecord;
 class CRoadRecord;
 
 /// The kinds of new record that each remember their layer.
@@ -94,8 +96,11 @@ class CGlobals {
   CSelection m_designPoints;
   int m_designPointFilter = 0;  ///< Which design points the manage dialog shows, 0 to 2.
   std::array<int, 2> m_designListColumnWidths{};
-  QString m_lastPointListName;                ///< Emptied for each job.
-  QString m_lastStakeTargetName;              ///< The point that a stake routine stakes now.
+  QString m_lastPointListName;    ///< Emptied for each job.
+  QString m_lastStakeTargetName;  ///< The point that a stake routine stakes now.
+  StakeLineValues m_stakeLine;
+  /// The line staked last, sharing its data; null before one.
+  std::shared_ptr<CPolyRecord> m_lastLine;
   BacksightSets m_backsightSets;              ///< Emptied whenever the setup changes.
   std::deque<double> m_calcStack;             ///< The calculator's, from the bottom up.
   KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.

@@ -140,6 +140,17 @@ struct StationSteppingValues {
   double nextStation = kUnset;  ///< The station picked, plus the interval.
 };
 
+/// What the line-based stake setups remember of the line staked last. Directions are radians counter-clockwise from
+/// grid east.
+struct StakeLineValues {
+  int kind = 0;  ///< 0 a polyline, 1 two points picked on the map.
+  QString startPointName;
+  QString secondPointName;
+  double direction = 0;
+  bool secondPointGiven = true;
+  double startStation = 0;
+};
+
 struct LevellingValues {
   int backsightOrForesight = 0;
   int trigAlternateSequence = 0;

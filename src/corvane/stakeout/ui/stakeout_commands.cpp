@@ -3,6 +3,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr ControlId kStakeSurface{32912};
 constexpr ControlId kLineAndOffset{33066};
 constexpr ControlId kManageDesignPoints{32928};
+constexpr ControlId kStakeToPolyline{32817};
 
 }  // namespace
 
@@ -20,6 +22,7 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   // TODO(gnss): the GNSS wizards of line, skew-line and curve staking, outside the conventional modes.
   commands.AddScreen<CStakeLineAndOffsetWizard>(kLineAndOffset).ChecksMode().Needs(RequireConventionalMode);
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
+  commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
 }
 
 }  // namespace corvane

@@ -1,0 +1,419 @@
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
+
+#include <cmath>
+
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/map_button.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/ui/remote_control.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/polyline/polyline_stake_solution.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/wizard/stake_measurement.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "jobfile/records/job_records.h"
+#include "platform/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMap{578};
+constexpr ControlId kStore{478};
+constexpr ControlId kRemoteControl{648};
+
+constexpr std::size_t kInOutCaption = 0;
+constexpr std::size_t kInOutValue = 1;
+constexpr std::size_t kSideText = 2;
+constexpr std::size_t kStationText = 3;
+constexpr std::size_t kOffsetText = 4;
+constexpr std::size_t kCutFillCaption = 5;
+constexpr std::size_t kCutFillValue = 6;
+
+constexpr TextId kOnArc{4251};
+constexpr TextId kOnSpiral{4252};
+constexpr TextId kOnLine{2643};
+constexpr TextId kLeftOfArc{4255};
+constexpr TextId kRightOfArc{4253};
+constexpr TextId kLeftOfSpiral{4256};
+constexpr TextId kRightOfSpiral{4254};
+constexpr TextId kLeftOfLine{2971};
+constexpr TextId kRightOfLine{2652};
+constexpr TextId kCut{2276};
+constexpr TextId kFill{3566};
+// The Part's text for the move towards the instrument is another's "Change face", so the stake page's "In" serves.
+constexpr TextId kIn{2997};
+constexpr TextId kOut{2796};
+constexpr TextId kStakedAt{1226};
+constexpr TextId kSideOn{2268};
+constexpr TextId kSideRight{2552};
+constexpr TextId kSideLeft{3059};
+constexpr TextId kNoRodPosition{2686};
+constexpr TextId kBackWithOtherHeight{2229};
+
+constexpr ColorRef kGreen = 65280;
+constexpr ColorRef kRed = 255;
+constexpr IconId kRodIcon{283};
+constexpr IconId kDesignIcon{237};
+constexpr double kRedrawAfter = 0.01;
+constexpr double kSameHeight = 0.001;
+
+const QString kNoValue = QStringLiteral("---");
+
+TextId SideText(LineSide side, LinePiece piece) {
+  switch (side) {
+    case LineSide::OnLine:
+      return piece == LinePiece::Arc ? kOnArc : piece == LinePiece::Spiral ? kOnSpiral : kOnLine;
+    case LineSide::Left:
+      return piece == LinePiece::Arc ? kLeftOfArc : piece == LinePiece::Spiral ? kLeftOfSpiral : kLeftOfLine;
+    case LineSide::Right:
+      break;
+  }
+  return piece == LinePiece::Arc ? kRightOfArc : piece == LinePiece::Spiral ? kRightOfSpiral : kRightOfLine;
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+/// Entered backwards after the target height changed, the surveyor decides whether the old shot may stay.
+bool MayEnterAfterHeightChange(bool forward, double shotTargetHeight) {
+  const double now = Setup().GetTargetHeight();
+  if (forward || !IsSet(shotTargetHeight) || !IsSet(now) || std::abs(now - shotTargetHeight) < kSameHeight) {
+    return true;
+  }
+  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
+  return MessageBoxByIdType(kBackWithOtherHeight, style) == DialogResult::Yes;
+}
+
+}  // namespace
+
+// The solution.
+
+CStakeToPolylineGunBaseClass::CStakeToPolylineGunBaseClass(CStakeToPolylineGunWizard& wizard)
+    : m_stakeWizard(wizard), m_data(wizard, wizard.m_shot), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {}
+
+CStakeToPolylineGunBaseClass::~CStakeToPolylineGunBaseClass() = default;
+
+void CStakeToPolylineGunBaseClass::BindTabs(CNewStakeGunResults& results, CNewStakeGunMeas& measurements) {
+  m_results = &results;
+  m_measurements = &measurements;
+  m_results->Reset();
+  m_measurements->Reset();
+}
+
+void CStakeToPolylineGunBaseClass::ResetSolutionTexts() {
+  if (m_results) m_results->Reset();
+  if (m_measurements) m_measurements->Reset();
+}
+
+void CStakeToPolylineGunBaseClass::ShowUnsolved() {
+  m_data.m_offsetFromLine = m_data.m_rodElevation = m_data.m_lineElevation = kUnset;
+  m_stakeWizard.m_lineStation = kUnset;
+  m_stakeWizard.m_linePoint = CLocation::InitNull();
+  if (!m_results) return;
+  m_results->Reset();
+  m_results->m_texts[kCutFillCaption].clear();
+  m_results->m_texts[kCutFillValue].clear();
+}
+
+void CStakeToPolylineGunBaseClass::SolveRodPosition(const CLocation& rod) {
+  const CWaitCursor wait;
+  const std::optional<StakeStation> station = GetStakeStation();
+  const bool elevations = station && GivesElevations(*station);
+  const std::optional<PolylineStakeSolution> solution =
+      corvane::SolveRodPosition(m_stakeWizard.m_stakeLine, station, rod, m_stakeWizard.m_shot.m_horizontalDistance,
+                                elevations, GetSettings().m_stake.GetLineTolerance());
+  if (!solution) return;
+  if (!solution->solved) return ShowUnsolved();
+  m_stakeWizard.m_lineStation = solution->station;
+  m_stakeWizard.m_linePoint = solution->linePoint;
+  m_stakeWizard.m_leftOfLine = solution->side == LineSide::Left;
+  m_data.m_sideCode = static_cast<int>(solution->side);
+  m_data.m_offsetFromLine = solution->offsetFromLine;
+  m_data.m_rodElevation = solution->rodElevation;
+  m_data.m_lineElevation = solution->lineElevation;
+  if (!m_results) return;
+  auto& texts = m_results->m_texts;
+  texts[kOffsetText] = FormatDistance(solution->offsetFromLine);
+  texts[kSideText] = LoadResourceString(SideText(solution->side, solution->piece));
+  texts[kStationText] = FormatStation(solution->station);
+  texts[kCutFillCaption].clear();
+  texts[kCutFillValue].clear();
+  if (IsSet(solution->cutFill)) {
+    texts[kCutFillCaption] = LoadResourceString(solution->cutFill < 0 ? kCut : kFill) + ':';
+    texts[kCutFillValue] = FormatVerticalDistance(std::abs(solution->cutFill));
+  }
+  if (IsSet(solution->inOut)) {
+    const bool towardsInstrument = solution->crossingBehind || solution->inOut >= 0;
+    texts[kInOutCaption] = LoadResourceString(towardsInstrument ? kIn : kOut);
+    texts[kInOutValue] = FormatDistance(std::abs(solution->inOut));
+  } else {
+    texts[kInOutCaption] = texts[kInOutValue] = kNoValue;
+  }
+}
+
+void CStakeToPolylineGunBaseClass::RefreshGuidanceMap() {
+  CMiniPreviewMapCtrl& map = *m_map;
+  map.ClearPreviewAndRedraw(true);
+  DrawStationSetupOnMap(map, true);
+  const CStakeLine& line = m_stakeWizard.m_stakeLine;
+  CLocation first = CLocation::InitNull();
+  CLocation second = CLocation::InitNull();
+  if (line.GetKind() == CStakeLine::Kind::TwoPoints) {
+    first = line.GetFirstPoint()->GetGridLocation();
+    second = line.GetSecondPoint()->GetGridLocation();
+    map.AddPreviewInfiniteLine(first, line.GetDirection(), true, kGreen, 2);
+    map.AddPreviewPoint(*line.GetFirstPoint(), kDesignIcon);
+    map.AddPreviewPoint(*line.GetSecondPoint(), kDesignIcon);
+  } else {
+    const CPolyRecord& polyline = line.GetPolyline();
+    map.AddPreviewSet(polyline, 0, 2);
+    if (const CSegment* start = polyline.GetFirstSegment()) {
+      map.AddPreviewInfiniteLine(polyline.GetEndLocation(), polyline.GetEndDirection(), false, kGreen, 2);
+      map.AddPreviewInfiniteLine(start->GetStartLocation(), start->GetStartDirection() + kPi, false, kGreen, 2);
+    }
+  }
+  const CLocation& rod = m_stakeWizard.m_rodLocation;
+  const CLocation& linePoint = m_stakeWizard.m_linePoint;
+  if (!rod.HasPosition() || !linePoint.HasPosition()) {
+    if (rod.HasPosition()) map.AddPreviewLocation(rod, kRodIcon);
+    map.ZoomToPreviewExtents(true);
+    return;
+  }
+  map.AddPreviewLocation(rod, kRodIcon);
+  const GuidanceView view = ComputeGuidanceView(rod, linePoint, m_data.m_nearRadius, m_data.m_farRadius,
+                                                GetSettings().m_stake.tolerance, {first, second});
+  if (view.guidanceLength) {
+    const double direction = rod.InverseTo(linePoint).direction;
+    map.AddPreviewLine(std::make_unique<CLineSegment>(rod, direction, *view.guidanceLength), kRed, view.width,
+                       view.arrow);
+  }
+  map.ZoomToExtents({.west = view.west, .east = view.east, .north = view.north, .south = view.south});
+}
+
+bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
+  const TextId sideWord = m_data.m_sideCode == 0 ? kSideOn : m_data.m_sideCode == 1 ? kSideRight : kSideLeft;
+  const QString description = LoadResourceString(kStakedAt) + ": " + FormatStation(m_stakeWizard.m_lineStation) + ' ' +
+                              LoadResourceString(sideWord) + ' ' + FormatDistance(m_data.m_offsetFromLine);
+  CNewStakeoutLinePoint stake(name, description, m_stakeWizard.m_shot);
+  stake.m_target = Setup().GetCurrentTarget();
+  if (!stake.PromptForPointData()) return false;
+  const CPolyRecord& line = m_stakeWizard.m_stakeLine.GetPolyline();
+  stake.SetDesignRecord(line.GetRecordDbId());
+  stake.m_designLocation = m_stakeWizard.m_rodLocation.WithElevation(m_data.m_lineElevation);
+  const double offset = m_data.m_sideCode == 1 ? m_data.m_offsetFromLine : -m_data.m_offsetFromLine;
+  stake.m_designStation = stake.m_asStakedStation = m_stakeWizard.m_lineStation;
+  stake.m_designOffset = stake.m_asStakedOffset = offset;
+  stake.m_location = m_stakeWizard.m_rodLocation;
+  if (!stake.Store()) return false;
+  GetJobDocument()->m_lastPointName = stake.m_name;
+  GetGlobals().m_currentPointName = stake.m_name;
+  return true;
+}
+
+bool CStakeToPolylineGunBaseClass::StoreRod(CNewGunStakingWizardPage& page) {
+  const QString name = MakeDerivedPointName({});
+  if (!page.UpdateData()) return false;
+  if (!m_stakeWizard.m_rodLocation.HasPosition()) {
+    MessageBoxById(kNoRodPosition);
+    return false;
+  }
+  if (!page.CheckTargetHeight()) return false;
+  while (!m_stakeWizard.m_pendingNotes.empty()) {
+    GetJobDocument()->AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
+    m_stakeWizard.m_pendingNotes.pop_front();
+  }
+  return StoreStakedPoint(name);
+}
+
+// The conventional page.
+
+CStakeToPolylineGun::CStakeToPolylineGun(CStakeToPolylineGunWizard& wizard)
+    : CNewGunStakingWizardPage(kPageId), CStakeToPolylineGunBaseClass(wizard) {
+  BindTabs(GetResults(), GetMeasurements());
+  m_data.Reset();
+  OnClick(kStore, [this] { OnStore(); });
+}
+
+void CStakeToPolylineGun::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kMap, *m_map);
+  CNewGunStakingWizardPage::DoDataExchange(dx);
+  m_controlsReady = true;
+}
+
+CLocation& CStakeToPolylineGun::GetMeasuredLocation() {
+  return m_stakeWizard.m_rodLocation;
+}
+
+CShotData& CStakeToPolylineGun::GetShot() {
+  return m_stakeWizard.m_shot;
+}
+
+void CStakeToPolylineGun::Show() {
+  FormatShotValues();
+  ShowValuesInTabs();
+  if (m_controlsReady) RefreshGuidanceMap();
+}
+
+void CStakeToPolylineGun::OnTrackedPosition(const CLocation& location, const CShotData& shot) {
+  m_stakeWizard.m_shot = shot;
+  m_stakeWizard.m_lastShotLocation = m_stakeWizard.m_rodLocation = location;
+  SolveRodPosition(location);
+  Show();
+}
+
+void CStakeToPolylineGun::OnMeasured() {
+  m_stakeWizard.m_lastShotLocation = m_stakeWizard.m_rodLocation;
+  SolveRodPosition(m_stakeWizard.m_rodLocation);
+  Show();
+}
+
+void CStakeToPolylineGun::RefreshDerived() {
+  if (m_controlsReady) RefreshGuidanceMap();
+}
+
+bool CStakeToPolylineGun::CanEnter(bool forward) {
+  return MayEnterAfterHeightChange(forward, m_shotTargetHeight);
+}
+
+void CStakeToPolylineGun::ClearMeasurement() {
+  ResetPage();
+  m_data.Reset();
+  FormatShotValues();
+  ShowValuesInTabs();
+  RefreshDerived();
+}
+
+PageChoice CStakeToPolylineGun::OnWizardNext() {
+  const PageChoice choice = CNewGunStakingWizardPage::OnWizardNext();
+  return choice.stay ? choice : (m_nextPageId ? PageChoice{m_nextPageId} : kStayOnPage);
+}
+
+PageChoice CStakeToPolylineGun::OnWizardBack() {
+  const PageChoice choice = CNewGunStakingWizardPage::OnWizardBack();
+  return choice.stay || !m_backPageId ? choice : PageChoice{m_backPageId};
+}
+
+void CStakeToPolylineGun::OnStore() {
+  std::ignore = StoreRod(*this);
+}
+
+// The robotic page.
+
+CStakeToPolylineRemote::CStakeToPolylineRemote(CStakeToPolylineGunWizard& wizard)
+    : CNewRemoteStakingWizardPage(kPageId),
+      CStakeToPolylineGunBaseClass(wizard),
+      m_lastTargetType(Setup().GetCurrentTargetType()) {
+  BindTabs(GetResults(), GetMeasurements());
+  m_data.Reset();
+  OnClick(kStore, [this] { OnStoreTracked(); });
+  OnClick(kRemoteControl, [this] { OnRemoteControl(); });
+}
+
+void CStakeToPolylineRemote::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kMap, *m_map);
+  CNewRemoteStakingWizardPage::DoDataExchange(dx);
+  m_controlsReady = true;
+}
+
+CLocation& CStakeToPolylineRemote::GetMeasuredLocation() {
+  return m_stakeWizard.m_rodLocation;
+}
+
+CShotData& CStakeToPolylineRemote::GetShot() {
+  return m_stakeWizard.m_shot;
+}
+
+void CStakeToPolylineRemote::Show() {
+  FormatShotValues();
+  ShowValuesInTabs();
+}
+
+void CStakeToPolylineRemote::OnTrackedPosition(const CLocation& location, const CShotData& shot) {
+  m_stakeWizard.m_shot = shot;
+  m_stakeWizard.m_lastShotLocation = m_stakeWizard.m_rodLocation = location;
+  SolveRodPosition(location);
+  Show();
+  // The map follows the prism only once it has moved by a centimetre.
+  if (!m_lastDrawnLocation.HasPosition() || !location.HasPosition() ||
+      m_lastDrawnLocation.HorizontalDistanceTo(location) >= kRedrawAfter) {
+    m_lastDrawnLocation = location;
+    if (m_controlsReady) RefreshGuidanceMap();
+  }
+}
+
+void CStakeToPolylineRemote::OnMeasured() {
+  m_stakeWizard.m_lastShotLocation = m_stakeWizard.m_rodLocation;
+  SolveRodPosition(m_stakeWizard.m_rodLocation);
+  Show();
+  if (m_controlsReady) RefreshGuidanceMap();
+}
+
+void CStakeToPolylineRemote::RefreshDerived() {
+  if (m_controlsReady) RefreshGuidanceMap();
+}
+
+bool CStakeToPolylineRemote::CanEnter(bool forward) {
+  return MayEnterAfterHeightChange(forward, m_shotTargetHeight);
+}
+
+void CStakeToPolylineRemote::ClearMeasurement() {
+  ResetPage();
+  m_data.Reset();
+  FormatShotValues();
+  ShowValuesInTabs();
+  RefreshDerived();
+}
+
+PageChoice CStakeToPolylineRemote::OnWizardNext() {
+  const PageChoice choice = CNewRemoteStakingWizardPage::OnWizardNext();
+  return choice.stay ? choice : (m_nextPageId ? PageChoice{m_nextPageId} : kStayOnPage);
+}
+
+PageChoice CStakeToPolylineRemote::OnWizardBack() {
+  const PageChoice choice = CNewRemoteStakingWizardPage::OnWizardBack();
+  return choice.stay || !m_backPageId ? choice : PageChoice{m_backPageId};
+}
+
+void CStakeToPolylineRemote::OnStoreTracked() {
+  StopTracking();
+  std::ignore = StoreRod(*this);
+  StartTracking();
+}
+
+void CStakeToPolylineRemote::OnRemoteControl() {
+  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
+  const CWaitCursor wait;
+  StopTracking();
+  std::ignore = UpdateData();
+  CRemoteControl remote(GetNextFreePointName({}), false, false, this);
+  std::ignore = remote.DoModal();
+  ReadEdmMode();
+  LoadControls();
+  StartTracking();
+}
+
+bool CStakeToPolylineRemote::OnInstrumentMessage(Param code, Param value) {
+  if (code.As<InstrumentEvent>() != InstrumentEvent::TargetChanged) return false;
+  CNewRemoteStakingWizardPage::OnInstrumentMessage(code, value);
+  ReadEdmMode();
+  const TargetTypes type = value.As<TargetTypes>();
+  if (iGetCaps(iGetInstrument(), InstCaps::ExchangesSettings) && type != m_lastTargetType && IsTracking()) {
+    const CWaitCursor wait;
+    iSendSettingsToInstrument(iGetInstrument());
+  }
+  m_lastTargetType = type;
+  return false;
+}
+
+}  // namespace corvane

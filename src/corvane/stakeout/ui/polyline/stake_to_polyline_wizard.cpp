@@ -1,0 +1,298 @@
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+
+#include <cmath>
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/stake_handover.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMode{1118};
+constexpr ControlId kLine{1255};
+constexpr ControlId kStartPoint{983};
+constexpr ControlId kSecondPoint{348};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kSetup{334};
+
+constexpr TextId kPolylineMode{4249};
+constexpr TextId kStraightLineMode{4250};
+constexpr TextId kTitle{1910};
+constexpr TextId kLineNote{6196};
+constexpr TextId kAlongDirectionName{7234};
+constexpr TextId kThroughPointsName{7235};
+constexpr TextId kLineTooShort{1778};
+constexpr TextId kProfileStartsElsewhere{7825};
+constexpr TextId kPointsTogether{1141};
+
+constexpr double kShortestLine = 0.001;
+constexpr double kStationsAgree = 0.001;
+/// A line along a direction runs this far from its start point.
+constexpr double kDirectionLineLength = 1000.0;
+
+bool IsConventionalMode() {
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+CPointRecord* FindPoint(const QString& name) {
+  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+}
+
+}  // namespace
+
+// The setup page.
+
+CStakeToPolylineSetup::CStakeToPolylineSetup(StakeToPolylineValues& values) : CWizardCEPage(kPageId), m_data(values) {
+  const StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  m_startPointName = remembered.startPointName;
+  m_secondPointName = remembered.secondPointName;
+  m_direction = remembered.direction;
+  m_secondPointGiven = remembered.secondPointGiven;
+  m_startStation = remembered.startStation;
+  m_modeButton.AddItem(LoadResourceString(kPolylineMode), static_cast<int>(Mode::Polyline));
+  m_modeButton.AddItem(LoadResourceString(kStraightLineMode), static_cast<int>(Mode::StraightLine));
+  OnClick(kSetup, [this] { OnSetup(); });
+  OnMessage(kMsgOptionChanged, [this](Param item, Param control) {
+    if (control.As<ControlId>() == kMode && m_controlsReady) {
+      m_mode = static_cast<Mode>(item.As<int>());
+      ShowModeControls();
+    }
+    return true;
+  });
+  OnMessage(kMsgRowLineChanged, [this](Param control, Param line) {
+    const auto* polyline = line.As<const CPolyRecord*>();
+    if (control.As<ControlId>() == kLine && polyline) {
+      m_startStation = polyline->GetStartStation();
+      m_stationRow.SetStation(m_startStation);
+    }
+    return true;
+  });
+}
+
+void CStakeToPolylineSetup::OnInitDialog() {
+  m_mode = GetGlobals().m_stakeLine.kind != 0 ? Mode::StraightLine : Mode::Polyline;
+  if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_chosenLine.ShareData(*last);
+  m_modeButton.SetSelectedId(static_cast<int>(m_mode));
+  CWizardCEPage::OnInitDialog();
+  m_controlsReady = true;
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetup, TextId{3275});
+  ShowModeControls();
+}
+
+void CStakeToPolylineSetup::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_SimpleScrollButton(dx, kMode, m_modeButton);
+  const bool saving = dx.IsSaving();
+  const bool straight = m_modeButton.GetCurrentItemId() == static_cast<int>(Mode::StraightLine);
+  if (!saving || straight) {
+    DDX_CompoundText(dx, kStartPoint, m_startRow, m_startPointName);
+    DDX_CompoundTextValue(dx, kSecondPoint, m_secondRow, m_secondPointName, m_direction, m_secondPointGiven);
+  }
+  if (!saving || !straight) DDX_CompoundLine(dx, kLine, m_lineRow, m_chosenLine);
+  DDX_CompoundDouble(dx, kStartStation, m_stationRow, m_startStation);
+}
+
+void CStakeToPolylineSetup::ShowModeControls() {
+  const bool straight = m_mode == Mode::StraightLine;
+  ShowDlgItem(kLine, !straight);
+  ShowDlgItems({kStartPoint, kSecondPoint}, straight);
+}
+
+void CStakeToPolylineSetup::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+bool CStakeToPolylineSetup::IsPageAvailable(bool forward) {
+  if (!forward && IsWindow()) LoadControls();
+  RefreshSetupText();
+  ShowModeControls();
+  return true;
+}
+
+void CStakeToPolylineSetup::OnSetup() {
+  if (IsConventionalMode()) {
+    const bool known = GetJobDocument()->GetCurrentSetup().IsBacksightKnown();
+    CStationSetupWizard setup(GetNextFreePointName({}), known ? StationSetupMode::SetupExists : StationSetupMode::Full);
+    std::ignore = setup.DoModal();
+  }
+  // TODO(gnss): the antenna height of the receiver, in the GNSS mode.
+  RefreshSetupText();
+}
+
+bool CStakeToPolylineSetup::TakePolyline() {
+  if (std::abs(m_chosenLine.GetLength()) < kShortestLine) {
+    MessageBoxById(kLineTooShort);
+    FocusDlgItem(kLine);
+    return false;
+  }
+  const CSegment* horizontal = m_chosenLine.GetFirstSegment();
+  const CSegment* vertical = m_chosenLine.GetFirstVerticalSegment();
+  if (m_chosenLine.IsAlignmentRecord() && horizontal && vertical &&
+      std::abs(horizontal->GetStartStation() - vertical->GetStartStation()) >= kStationsAgree) {
+    MessageBoxText(LoadResourceString(kProfileStartsElsewhere));
+    FocusDlgItem(kLine);
+    return false;
+  }
+  m_data.m_values.m_stakeLine.SetPolyline(m_chosenLine);
+  return true;
+}
+
+bool CStakeToPolylineSetup::BuildStraightLine() {
+  CPointRecord* start = FindPoint(m_startPointName);
+  if (!start) return false;
+  CPolyRecord built(PolyKind::Alignment, PolyStorage::Temporary);
+  if (!m_secondPointGiven) {
+    built.AppendLocation(start->GetGridLocation());
+    built.SetStartLocation(start->GetGridLocation());
+    built.AppendSegment(std::make_unique<CLineSegment>(start->GetGridLocation(), m_direction, kDirectionLineLength));
+    built.SetName(FormatResourceToString(kAlongDirectionName, start->GetName(), FormatDirection(m_direction)));
+  } else {
+    CPointRecord* second = FindPoint(m_secondPointName);
+    if (!second) return false;
+    if (std::abs(start->GetGridLocation().HorizontalDistanceTo(second->GetGridLocation())) < kShortestLine) {
+      MessageBoxById(kPointsTogether);
+      FocusDlgItem(kSecondPoint);
+      return false;
+    }
+    built.AppendLocation(start->GetGridLocation());
+    built.SetStartLocation(start->GetGridLocation());
+    built.AppendSegment(std::make_unique<CLineSegment>(start->GetGridLocation(), second->GetGridLocation()));
+    built.SetName(FormatResourceToString(kThroughPointsName, start->GetName(), second->GetName()));
+  }
+  m_data.m_values.m_stakeLine.TakeCopyOf(built);
+  m_data.m_values.m_stakeLine.GetPolyline().SetName(built.GetName());
+  return true;
+}
+
+void CStakeToPolylineSetup::Remember() {
+  StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  remembered.startPointName = m_startPointName;
+  remembered.startStation = m_startStation;
+  remembered.direction = m_direction;
+  remembered.secondPointGiven = m_secondPointGiven;
+  remembered.secondPointName = m_secondPointName;
+  remembered.kind = static_cast<int>(m_data.m_values.m_stakeLine.GetKind());
+  auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
+  last->ShareData(m_data.m_values.m_stakeLine.GetPolyline());
+  GetGlobals().m_lastLine = std::move(last);
+}
+
+PageChoice CStakeToPolylineSetup::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
+  RefreshSetupText();
+  m_mode = static_cast<Mode>(m_modeButton.GetCurrentItemId());
+  if (!(m_mode == Mode::Polyline ? TakePolyline() : BuildStraightLine())) return kStayOnPage;
+  m_data.m_values.m_stakeLine.SetStartStation(m_startStation);
+  Remember();
+  SaveControlStates();
+  auto* wizard = dynamic_cast<CStakeWizardBaseClass*>(GetWizard());
+  if (wizard) {
+    wizard->m_pendingNotes.clear();
+    wizard->m_pendingNotes.push_back(LoadResourceString(kTitle));
+    wizard->m_pendingNotes.push_back(
+        FormatResourceToString(kLineNote, m_data.m_values.m_stakeLine.GetPolyline().GetName()));
+  }
+  return m_nextPageId ? PageChoice{m_nextPageId} : kStayOnPage;
+}
+
+// The wizards.
+
+CStakeToPolylineWizardBaseClass::CStakeToPolylineWizardBaseClass() : m_setup(*this) {
+  SetTitle(LoadResourceString(kTitle));
+  AddPage(m_setup);
+}
+
+CStakeToPolylineWizardBaseClass::~CStakeToPolylineWizardBaseClass() = default;
+
+void CStakeToPolylineWizardBaseClass::PresetPolyline(const CPolyRecord& polyline) {
+  m_setup.m_mode = CStakeToPolylineSetup::Mode::Polyline;
+  GetGlobals().m_stakeLine.kind = 0;
+  m_stakeLine.SetPolyline(polyline);
+  m_stakeLine.SetStartStation(polyline.GetStartStation());
+  auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
+  last->ShareData(polyline);
+  GetGlobals().m_lastLine = std::move(last);
+  StartOnMeasuringPage();
+}
+
+void CStakeToPolylineWizardBaseClass::PresetTwoPoints(CPointRecord& first, CPointRecord& second) {
+  m_setup.m_mode = CStakeToPolylineSetup::Mode::StraightLine;
+  StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  remembered.kind = 1;
+  m_setup.m_startPointName = first.GetName();
+  m_setup.m_secondPointName = second.GetName();
+  m_stakeLine.SetTwoPoints(first, second);
+  m_stakeLine.SetStartStation(0);
+  remembered.startStation = 0;
+  remembered.secondPointGiven = true;
+  remembered.startPointName = first.GetName();
+  StartOnMeasuringPage();
+}
+
+CStakeToPolylineGunWizard::CStakeToPolylineGunWizard() {
+  m_gun = std::make_unique<CStakeToPolylineGun>(*this);
+  m_remote = std::make_unique<CStakeToPolylineRemote>(*this);
+  m_shot.Invalidate();
+  if (iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) {
+    AddPage(*m_remote);
+    m_setup.m_nextPageId = CStakeToPolylineRemote::kPageId;
+    m_remote->m_backPageId = CStakeToPolylineSetup::kPageId;
+  } else {
+    AddPage(*m_gun);
+    m_setup.m_nextPageId = CStakeToPolylineGun::kPageId;
+    m_gun->m_backPageId = CStakeToPolylineSetup::kPageId;
+  }
+}
+
+CStakeToPolylineGunWizard::~CStakeToPolylineGunWizard() = default;
+
+CWizardCEPage& CStakeToPolylineGunWizard::GetMeasuringPage() {
+  if (iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return *m_remote;
+  return *m_gun;
+}
+
+void CStakeToPolylineGunWizard::StartOnMeasuringPage() {
+  SetStartPage(GetMeasuringPage());
+}
+
+void RunStakeToPolyline() {
+  // TODO(gnss): the GNSS wizard and its measuring page, in the GNSS operating mode.
+  if (!IsConventionalMode()) return PlayFeedbackSound(FeedbackSound::Error);
+  StakeHandover& handover = GetStakeHandover();
+  CStakeToPolylineGunWizard wizard;
+  CPointRecord* first = handover.lineStart.isEmpty() ? nullptr : FindPoint(handover.lineStart);
+  CPointRecord* second = handover.lineEnd.isEmpty() ? nullptr : FindPoint(handover.lineEnd);
+  if (handover.polyline) {
+    wizard.PresetPolyline(*handover.polyline);
+  } else if (first && second) {
+    wizard.PresetTwoPoints(*first, *second);
+  }
+  handover.polyline.reset();
+  handover.lineStart.clear();
+  handover.lineEnd.clear();
+  std::ignore = wizard.DoModal();
+}
+
+}  // namespace corvane

@@ -1,0 +1,98 @@
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kStartPoint{983};
+constexpr ControlId kSecondPoint{348};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kTabs{489};
+constexpr ControlId kInOutCaption{901};
+constexpr ControlId kInOut{611};
+constexpr ControlId kSide{906};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kCutFillCaption{902};
+constexpr ControlId kCutFill{612};
+
+/// A line from A at 1000, 1040, 10 due east to B at 1040, 1040, 12, from station 100.
+class StakeToPolyline : public StakeWizardTest {
+ protected:
+  StakeToPolyline() {
+    job.AddPoint("A", {1000, 1040, 10});
+    job.AddPoint("B", {1040, 1040, 12});
+    GetGlobals().m_stakeLine.kind = 1;
+  }
+
+  void SetUpStraightLine() {
+    surveyor.Type(kStartPoint, "A");
+    surveyor.Type(kSecondPoint, "B");
+    surveyor.Type(kStartStation, "100");
+    surveyor.Picture("stake_to_polyline_setup");
+    surveyor.Next();
+  }
+
+  QString Result(ControlId id) const { return surveyor.Text({kTabs, id}); }
+};
+
+TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThem) {
+  // The rod 10.3 along and 1.2 left of the line; the line's grade gives 10 + 10.3 / 40 × 2 = 10.515 there, 0.485
+  // below the rod. The sight from the station crosses the line 41.231 out, and the rod stands 42.468 out.
+  const CLocation rod{1010.3, 1041.2, 11.0};
+  CStakeToPolylineGunWizard wizard;
+  const std::size_t notesBefore = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size();
+  surveyor.Run(wizard, [&] {
+    SetUpStraightLine();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeToPolylineGun::kPageId);
+    KeyInShotTo(rod);
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kStation), "1+10.300");
+    EXPECT_EQ(Result(kOffset), "1.200");
+    EXPECT_EQ(Result(kSide), "Left of the line");
+    EXPECT_EQ(Result(kCutFillCaption), "Cut:");
+    EXPECT_EQ(Result(kCutFill), "0.485");
+    EXPECT_EQ(Result(kInOutCaption), "In");
+    EXPECT_EQ(Result(kInOut), "1.237");
+    surveyor.Picture("stake_to_polyline");
+    surveyor.Click(kStore);
+    surveyor.CloseWindow();
+  });
+
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 110.3, 0.001);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.2, 0.001) << "left of the line is negative";
+  EXPECT_NEAR(stakes.front()->m_DesignElevation, 10.515, 0.001);
+  const auto notes = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>();
+  ASSERT_GE(notes.size(), notesBefore + 2);
+  EXPECT_EQ(notes[notesBefore]->m_text, "Stake out a line");
+  EXPECT_EQ(notes[notesBefore + 1]->m_text, "Line: From A through B");
+  EXPECT_EQ(GetGlobals().m_stakeLine.startStation, 100) << "remembered for the next run";
+}
+
+TEST_F(StakeToPolyline, ARodOnTheLineBeyondItsEndIsOnTheLineAtAStationPastTheEnd) {
+  CStakeToPolylineGunWizard wizard;
+  surveyor.Run(wizard, [&] {
+    SetUpStraightLine();
+    KeyInShotTo({1050, 1040, 12.5});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kStation), "1+50.000");
+    EXPECT_EQ(Result(kOffset), "0.000");
+    EXPECT_EQ(Result(kSide), "On the line");
+    EXPECT_EQ(Result(kCutFill), "0.000") << "the grade of the two points carries on past B";
+    surveyor.CloseWindow();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
