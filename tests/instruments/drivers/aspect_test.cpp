@@ -8,6 +8,7 @@
 #include "instruments/drivers/aspect/aspect4.h"
 #include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/aspect/label_protocol.h"
+#include "instruments/drivers/nikon/nikon_frames.h"
 #include "platform/files/bytes.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
@@ -81,7 +82,7 @@ class AspectWire : public test::WiredInstrument {
     if (payload.startsWith(kAck)) return m_pending.isEmpty() ? QByteArray() : m_pending.takeFirst();
     if (payload.startsWith(kNak) || m_silent.contains(payload)) return {};
 
-    QByteArray reply = FrameAspectPacket(QByteArray(1, kAck));
+    QByteArray reply = NikonFrame(QByteArray(1, kAck));
     const auto found =
         std::ranges::find_if(m_replies, [&](const auto& entry) { return payload.startsWith(entry.first); });
     m_pending.clear();
@@ -99,7 +100,7 @@ class AspectWire : public test::WiredInstrument {
 };
 
 QByteArray Reply(const QByteArray& payload) {
-  return FrameAspectPacket(payload);
+  return NikonFrame(payload);
 }
 
 class AspectTest : public testing::Test {
@@ -108,33 +109,18 @@ class AspectTest : public testing::Test {
 };
 
 TEST(AspectFrames, FramesCarryTheirChecksum) {
-  EXPECT_EQ(FrameAspectPacket("$DNX"), QByteArray("\x01"
-                                                  "CT\x02$DNX\x03J\x04\r\n"));
-  EXPECT_EQ(FrameAspectPacket("?HAN").at(9), 'R');
-  EXPECT_TRUE(HasGoodAspectChecksum(QString::fromLatin1(FrameAspectPacket("SD 0123457"))));
-  QByteArray damaged = FrameAspectPacket("SD 0123457");
-  damaged[8] = '8';
-  EXPECT_FALSE(HasGoodAspectChecksum(QString::fromLatin1(damaged)));
-  EXPECT_FALSE(HasGoodAspectChecksum("SD 0123457")) << "no frame at all";
+  EXPECT_EQ(NikonFrame("$DNX"), QByteArray("\x01"
+                                           "CT\x02$DNX\x03J\x04\r\n"));
+  EXPECT_EQ(NikonFrame("?HAN").at(9), 'R');
 }
 
-TEST(AspectFrames, SignedFields) {
-  EXPECT_EQ(AspectSignedField(-98765, 7), "-098765");
-  EXPECT_EQ(AspectSignedField(98765, 7), "0098765");
-  EXPECT_EQ(AspectSignedField(0, 12), "000000000000");
-  EXPECT_EQ(AspectSignedField(5, 6), "000005");
-  EXPECT_EQ(AspectSignedField(5, 8), "") << "a width the protocol lacks";
-}
-
-TEST(AspectFrames, AnglesInTheInstrumentsUnits) {
+TEST(AspectFrames, LabelAngles) {
   const test::InstrumentLibrary library;
-  iSetAngleUnits(AngleUnit::Gons);
-  EXPECT_NEAR(AspectAngleValue(256.7891 * kPi / 200), 256.7891, 1e-9);
-  EXPECT_NEAR(AspectAngleValue(-1 * kPi / 200), 399, 1e-9);
   iSetAngleUnits(AngleUnit::Degrees);
-  EXPECT_NEAR(AspectAngleValue(Degrees(98, 7, 15.4)), 98.0715, 1e-9);
-  EXPECT_NEAR(AspectAngleValue(Degrees(359, 59, 59.8)), 360, 1e-9) << "rounding does not wrap";
   EXPECT_EQ(AspectLabelAngle(Degrees(10, 30)), "10.3000");
+  EXPECT_EQ(AspectLabelAngle(Degrees(98, 7, 15.4)), "98.0715");
+  iSetAngleUnits(AngleUnit::Gons);
+  EXPECT_EQ(AspectLabelAngle(-kPi / 200), "399.0000");
 }
 
 TEST_F(AspectTest, ADistanceReplyWithTheAnglesEndsTheShot) {
@@ -146,7 +132,7 @@ TEST_F(AspectTest, ADistanceReplyWithTheAnglesEndsTheShot) {
   EXPECT_NEAR(shot.m_horizontalAngle, Degrees(245, 28, 10), 1e-9);
   EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 15, 30), 1e-9);
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$DNX", "!TGTP", "$MSR", "$DOF"}));
-  EXPECT_TRUE(wire.Received().contains(FrameAspectPacket(QByteArray(1, kAck)))) << "the reply is acknowledged";
+  EXPECT_TRUE(wire.Received().contains(NikonFrame(QByteArray(1, kAck)))) << "the reply is acknowledged";
 }
 
 TEST_F(AspectTest, AnglesMissingFromTheDistanceReplyAreAskedFor) {
@@ -211,7 +197,7 @@ TEST_F(AspectTest, ADamagedReplyIsRefusedAndFailsTheShot) {
   shot.m_slopeDistance = 7;
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(shot.m_slopeDistance, 7) << "a failed shot leaves the record alone";
-  EXPECT_TRUE(wire.Received().contains(FrameAspectPacket(QByteArray(1, kNak))));
+  EXPECT_TRUE(wire.Received().contains(NikonFrame(QByteArray(1, kNak))));
   EXPECT_TRUE(wire.Commands().contains("$DOF")) << "the distance meter is switched off all the same";
 }
 
@@ -334,7 +320,7 @@ TEST_F(AspectTest, TheSettingsPageRefusesACountTheInstrumentCannotAverage) {
     EXPECT_FALSE(surveyor.IsVisible(kShotAverage));
     EXPECT_TRUE(surveyor.IsEnabled(kLaserPointer));
     surveyor.Check(kLaserPointer);
-    EXPECT_TRUE(wire.WaitFor(FrameAspectPacket("$LPT1")));
+    EXPECT_TRUE(wire.WaitFor(NikonFrame("$LPT1")));
     surveyor.Choose(kDistAverage, 1);
     EXPECT_TRUE(surveyor.IsVisible(kShotAverage));
     surveyor.Type(kShotAverage, "100");

@@ -327,6 +327,18 @@ TEST_F(RangemarkTest, AProfileCarriesEveryPage) {
   EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
 }
 
+TEST_F(RangemarkTest, WaitingForTheRadioEndsWithThreeAnswersInARow) {
+  RangemarkWire wire;
+  wire.On(Command("RG,32"), {});
+  ASSERT_TRUE(iRadioWait(wire));
+  ASSERT_TRUE(wire.WaitFor(Command("RG,32") + Command("RG,32")));
+  wire.On(Command("RG,32"), "32=0\r\x04");
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLinkStatus(wire), "") << "fewer than ten exchanges are not judged yet";
+}
+
 TEST_F(RangemarkTest, TheModelsAndTheirCapabilities) {
   const test::InstrumentLibrary library;
   EXPECT_EQ(iGetCaps(InstCaps::DefaultBaudRate, brand::kRangemark, CRangemark::kParameterModel), 9600u);

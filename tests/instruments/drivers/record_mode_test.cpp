@@ -1,4 +1,6 @@
+#include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/leica/leica.h"
+#include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/library.h"
 #include "instruments/messages.h"
@@ -50,6 +52,18 @@ TEST(RecordMode, EachDriverTakesTheShotsTriggeredOnItsInstrument) {
        "CT\x02\x06\x03"
        "B\x04\r\n"},
       {"Laser Atlanta", brand::kLaserAtlanta, 0, {}, "$LA1KA,123.457,M,45.0,D,,80.0,D,*5A\r\n", ""},
+      {"Aspect",
+       brand::kAspect4,
+       aspect::kAspect4,
+       {},
+       "\x01"
+       "CT\x02SD 1234570 HA 24528100 VA 09015300\x03"
+       "!\x04\r\n",
+       "\x01"
+       "CT\x02\x06\x03"
+       "B\x04\r\n"},
+      {"Motorised Aspect", brand::kAspect10, aspect::kMotorised, {}, "7=245.2810 8=90.1530 9=123.457\x04", ""},
+      {"Rangemark", brand::kRangemark, CRangemark::kDirectReflexModel, {}, "7=100.0 8=100.0 9=123.457\x04", ""},
   };
   for (const RecordedLine& device : cases) {
     SCOPED_TRACE(device.name);

@@ -6,6 +6,7 @@
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/drivers/nikon/nikon_frames.h"
 #include "instruments/library_settings.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
@@ -76,7 +77,7 @@ long long Truncated(double value) {
 }
 
 QString DistanceField(double metres, int width) {
-  return AspectSignedField(IsSet(metres) ? Truncated(AspectDistanceUnits(metres)) : 0, width);
+  return NikonStakeoutField(IsSet(metres) && std::isfinite(metres) ? NikonStakeoutLength(metres) : 0, width);
 }
 
 }  // namespace
@@ -250,7 +251,7 @@ bool CAspect4::InRecordMode() const {
 
 bool CAspect4::SendPacket(const QByteArray& text, Milliseconds timeout) {
   SetPortTimeout(*this, kByteTimeout);
-  if (!WritePortBuffer(*this, FrameAspectPacket(text))) return false;
+  if (!WritePortBuffer(*this, NikonFrame(text))) return false;
   if (IsAck(text)) {
     Clock::Sleep(kSettle);
     return false;
@@ -297,7 +298,7 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
   }
   if (!complete) return false;
 
-  if (!HasGoodAspectChecksum(reply)) {
+  if (!HasNikonCheckCharacter(reply)) {
     // What a damaged frame says must not be taken for a value.
     reply.clear();
     SendNak();
@@ -548,8 +549,7 @@ bool CAspect4::ReadCondition(bool& result) {
 
 bool CAspect4::SetCircle(double horizontalAngle) {
   PurgePort(*this);
-  constexpr double kScale = 10'000;
-  const QString digits = Format("%07.0lf", AspectAngleValue(horizontalAngle) * kScale);
+  const QString digits = Format("%07.0lf", NikonAngleValue(horizontalAngle));
   if (!SendPacket("!HAN" + digits.toLatin1(), kCommandTimeout)) return false;
   Clock::Sleep(kGuideLightSettle);
   if (!SendPacket("$HAN", kCommandTimeout)) return false;
@@ -591,7 +591,6 @@ InstStakeout CAspect4::SendStakeoutData(const CStakeoutData& data) {
   constexpr int kHeightWidth = 7;
   constexpr int kCoordinateWidth = 12;
   constexpr int kDistanceWidth = 9;
-  constexpr double kScale = 10'000;
   PurgePort(*this);
   const QByteArray height = "*!H-T" + DistanceField(data.m_reflectorHeight, kHeightWidth).toLatin1();
 
@@ -603,8 +602,7 @@ InstStakeout CAspect4::SendStakeoutData(const CStakeoutData& data) {
                                    DistanceField(data.m_stationEasting, kCoordinateWidth),
                                    DistanceField(data.m_stationNorthing, kCoordinateWidth),
                                    DistanceField(data.m_stationElevation, kCoordinateWidth));
-    const long long angle =
-        IsSet(data.m_horizontalAngle) ? Truncated(AspectAngleValue(data.m_horizontalAngle) * kScale) : 0;
+    const long long angle = IsSet(data.m_horizontalAngle) ? Truncated(NikonAngleValue(data.m_horizontalAngle)) : 0;
     const QString target =
         Format("!SOD%s %s %s", DistanceField(data.m_verticalDistance, kDistanceWidth),
                QString::number(angle).rightJustified(8, '0'), DistanceField(data.m_horizontalDistance, kDistanceWidth));

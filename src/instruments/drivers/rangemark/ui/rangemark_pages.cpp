@@ -230,7 +230,11 @@ void CSettingsRangemark::Save() {
 
 CSettingsRangemarkSearch::CSettingsRangemarkSearch(CRangemark& instrument)
     : DriverSettingsPage(kSearchLayout, instrument) {
-  OnClick(kSearchAfter0, [this] { EnableDlgItem(kSearchAfter1, IsDlgButtonChecked(kSearchAfter0)); });
+  OnClick(kSearchAfter0, [this] { OnSearchAfterClicked(); });
+}
+
+void CSettingsRangemarkSearch::OnSearchAfterClicked() {
+  EnableDlgItem(kSearchAfter1, IsDlgButtonChecked(kSearchAfter0));
 }
 
 void CSettingsRangemarkSearch::DoDataExchange(CDataExchange& dx) {

@@ -40,6 +40,9 @@ class CSettingsRangemarkSearch : public DriverSettingsPage<CRangemark, Rangemark
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+
+ private:
+  void OnSearchAfterClicked();
 };
 
 /// The channel and addresses of the radio modems.
