@@ -117,6 +117,8 @@ class SurveyFileDatabase {
   [[nodiscard]] Iterator end() const { return {*this, m_slots.size()}; }
   /// The records from a position on; all of them from no position.
   [[nodiscard]] Range From(RecordPosition start) const;
+  /// Those of the types that the filter takes only.
+  [[nodiscard]] Range From(RecordPosition start, TypeFilter includes) const;
   /// Those of the classes or families only.
   template <class Record, class... Records>
   [[nodiscard]] Range From(RecordPosition start) const {
@@ -124,6 +126,8 @@ class SurveyFileDatabase {
   }
 
   [[nodiscard]] std::size_t GetCount() const { return m_slots.size() - m_holes; }
+  /// Makes room for this many records in all, as a job that is read is about to bring them.
+  void Reserve(std::size_t count) { m_slots.reserve(count); }
 
   /// The bytes of the file that a compaction would free.
   [[nodiscard]] std::int64_t GetDeadBytes() const { return m_deadBytes; }
@@ -143,7 +147,6 @@ class SurveyFileDatabase {
   [[nodiscard]] std::size_t LowerBound(std::uint32_t number) const;
   /// The first slot at or after the given one that holds a record of a type that the filter takes.
   [[nodiscard]] std::size_t SkipHoles(std::size_t slot, TypeFilter includes = nullptr) const;
-  [[nodiscard]] Range From(RecordPosition start, TypeFilter includes) const;
   [[nodiscard]] CSurveyFileRecord* GetAt(const Iterator& iterator) const;
   [[nodiscard]] RecordPosition PositionOf(std::size_t slot) const;
   [[nodiscard]] bool HoldsAnyOf(const auto& includes) const {

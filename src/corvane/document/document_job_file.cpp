@@ -7,6 +7,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/buffered_file.h"
 #include "framework/files/file_operations.h"
@@ -152,6 +154,7 @@ bool CCorvaneDoc::LoadJobRecords() {
   m_nLoadBytesTotal = m_JobFile.GetSize();
   if (m_JobFile.GetVersion() >= kFirstCountableVersion) {
     m_progressTotal = reader.PreScan();
+    ReserveFor(m_progressTotal);
     ShowProgressReadPhase();
   } else {
     ResetLoadProgress();
@@ -171,6 +174,14 @@ bool CCorvaneDoc::LoadJobRecords() {
   if (m_RecordIndex.GetDeadBytes() * 100 >= m_JobFile.GetSize() * kCompactionDeadPercent) m_isCompactionDue = true;
   m_UnitsRecordId = reader.GetLastUnitsRecordId();
   return true;
+}
+
+void CCorvaneDoc::ReserveFor(const RecordCounts& counts) {
+  // Growing step by step, a large job's indexes would be moved or rehashed over and again.
+  m_RecordIndex.Reserve(static_cast<std::size_t>(counts.records));
+  const auto points = static_cast<std::size_t>(counts.points);
+  GetRecordDatabase().Reserve(points + static_cast<std::size_t>(counts.polylines + counts.alignments));
+  GetPointDatabase().Reserve(points);
 }
 
 void CCorvaneDoc::RestoreCurrentSetup() {

@@ -42,6 +42,11 @@ using Alignment = CSurveyFileRecordAlignment;
 using Basemap = CSurveyFileRecordBasemap;
 using Road = CSurveyFileRecordLnxRoad;
 
+/// A point's own records are what the passes write, never what they reduce.
+bool IsNoPointRecord(RecordType type) {
+  return type != RecordType::PointMetaData && type != RecordType::PointReduction;
+}
+
 constexpr TextId kRecalculating{7008};
 constexpr TextId kCalibrationPointMoved{6985};
 constexpr std::size_t kMostRecordsWithoutWait = 1000;
@@ -122,7 +127,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       }
     }
   }
-  for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(start, IsNoPointRecord)) {
     if (Reduction result; ReduceObservationRecord(record, result)) {
       ApplyPointReduction(record, result);
     } else {

@@ -874,6 +874,7 @@ class CCorvaneDoc : public CJobFileDoc {
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();
+  void ReserveFor(const RecordCounts& counts);
   void RestoreCurrentSetup();
   [[nodiscard]] bool StoreAtmosphereUnits(const PpmCorrection& correction);
   void PurgeEarlierVersions(CSurveyFileRecord& record);

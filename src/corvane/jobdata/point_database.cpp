@@ -67,6 +67,11 @@ bool CPointDatabase::IndexPoint(CPointRecord& point) {
   return true;
 }
 
+void CPointDatabase::Reserve(std::size_t count) {
+  m_byId.reserve(count);
+  m_keys.reserve(count);
+}
+
 void CPointDatabase::ResetIndex() {
   m_byName.clear();
   m_lastIndexed = m_byName.end();

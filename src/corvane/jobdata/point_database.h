@@ -63,6 +63,8 @@ class CPointDatabase {
   CPointRecord* GetPrev(Position& position) const;
 
   [[nodiscard]] int GetCount() const { return static_cast<int>(m_byName.size()); }
+  /// Makes room for this many points in all, as a job that is read is about to bring them.
+  void Reserve(std::size_t count);
   [[nodiscard]] int CountNonTemporaryPoints() const;
   [[nodiscard]] int CountExternalReferencePoints() const;
 

@@ -89,6 +89,8 @@ class CRecordDatabase {
   static CRecord* GetNextRecord(RecordIterator& position) { return *position++; }
 
   [[nodiscard]] int GetRecordCount(RecordKind kinds = RecordKind::All) const;
+  /// Makes room for this many records in all, as a job that is read is about to bring them.
+  void Reserve(std::size_t count) { m_filings.reserve(count); }
   [[nodiscard]] int CountRecordsInRect(RecordKind kinds, double left, double top, double right, double bottom,
                                        bool flag) const;
 

@@ -20,6 +20,7 @@ using platform::IsSet;
 using OpenRecord = CSurveyFileRecordLeveling_LL_LevelOpenLoop;
 using CloseRecord = CSurveyFileRecordLeveling_LC_LevelCloseLoop;
 using ReducedRecord = CSurveyFileRecordLevelingReduced;
+using PegTestRecord = CSurveyFileRecordLeveling_LP_LevelPegTest;
 using ReadingRecord = CSurveyFileRecordLevelingObservation;
 
 constexpr TextId kLoopExists{4052};
@@ -181,7 +182,8 @@ class LevelReplay {
   LevelReplay(CCorvaneDoc& job, LevelRun& run) : m_job(job), m_run(run) {}
 
   void Run() {
-    for (const CSurveyFileRecord& record : m_job.GetRecordIndex()) {
+    const auto& index = m_job.GetRecordIndex();
+    for (const CSurveyFileRecord& record : index.From<OpenRecord, ReducedRecord, CloseRecord, PegTestRecord>({})) {
       if (m_stop) return;
       if (record.IsDeleted()) continue;
       if (const auto* open = RecordCast<OpenRecord>(&record))
@@ -190,7 +192,7 @@ class LevelReplay {
         ReplayReduced(*reduced);
       else if (const auto* close = RecordCast<CloseRecord>(&record))
         ReplayLevelLoopClose(*close);
-      else if (RecordCast<CSurveyFileRecordLeveling_LP_LevelPegTest>(&record))
+      else if (RecordCast<PegTestRecord>(&record))
         SkipPegTest();
     }
   }

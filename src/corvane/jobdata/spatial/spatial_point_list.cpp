@@ -22,32 +22,32 @@ constexpr double kFarthestColumn = 1e18;
 void CSpatialPointList::Build(const CRecordDatabase& records) {
   Clear();
   struct Placed {
-    CPointRecord* point;
-    CLocation location;
+    std::int64_t column;
+    double northing;
+    Entry entry;
   };
   std::vector<Placed> points;
   for (CRecord* record : records.Records(RecordKind::Point)) {
     CPointRecord* point = AsPoint(record);
-    if (const CLocation location = point->GetGridLocation(); location.HasPosition())
-      points.push_back({point, location});
+    const CLocation location = point->GetGridLocation();
+    if (location.HasPosition()) points.push_back({0, location.y, Entry{point, location.x}});
   }
   if (points.size() > 1) {
     const auto [west, east] =
-        std::ranges::minmax(points | std::views::transform([](const Placed& placed) { return placed.location.x; }));
+        std::ranges::minmax(points | std::views::transform(&Placed::entry) | std::views::transform(&Entry::easting));
     const double columnCount = std::ceil(static_cast<double>(points.size()) / kPointsPerColumn);
     m_columnWidth = std::max(kMinimumColumnWidthMetres, std::ceil((east - west) / columnCount));
   }
 
   // In the order of the columns and, in each, from the south, every point goes in at the end, without a search. Points
   // of the same northing keep the order of the records.
-  std::ranges::stable_sort(
-      points, {}, [this](const Placed& placed) { return std::pair(ColumnOf(placed.location.x), placed.location.y); });
+  for (Placed& placed : points) placed.column = ColumnOf(placed.entry.easting);
+  std::ranges::stable_sort(points, {}, [](const Placed& placed) { return std::pair(placed.column, placed.northing); });
   m_places.reserve(points.size());
   for (const Placed& placed : points) {
-    const auto column = m_columns.try_emplace(m_columns.end(), ColumnOf(placed.location.x));
-    const auto entry =
-        column->second.emplace_hint(column->second.end(), placed.location.y, Entry{placed.point, placed.location.x});
-    m_places.try_emplace(placed.point, Place{column, entry});
+    const auto column = m_columns.try_emplace(m_columns.end(), placed.column);
+    const auto entry = column->second.emplace_hint(column->second.end(), placed.northing, placed.entry);
+    m_places.try_emplace(placed.entry.point, Place{column, entry});
   }
 }
 
