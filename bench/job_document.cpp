@@ -41,10 +41,20 @@ struct OpeningTime {
   double work = 0;
 };
 
+// Jobs are made in the working folder, not in the system's temporary folder, which may lie in memory, where a sync
+// costs nothing.
+constexpr const char* kJobFolder = "job-document-XXXXXX";
+
 /// A job of sideshots named 1, 2, 3 and so on, from one station.
 class ShotJob : public CCorvaneDoc {
  public:
-  ShotJob(benchmark::State& state, int count) : m_state(state) { Create("Shots", count); }
+  /// Makes a new job of `count` sideshots in the folder and keeps it open.
+  ShotJob(benchmark::State& state, const QTemporaryDir& folder, const QString& name, int count)
+      : m_state(state), m_folder(folder.path()) {
+    Create(name, count);
+  }
+  /// Opens a job that another made.
+  ShotJob(benchmark::State& state, const QString& path) : m_state(state) { Check(OpenJob(path)); }
 
   /// Makes a new job of `count` sideshots in the same folder and keeps it open.
   void Create(const QString& name, int count) {
@@ -108,8 +118,7 @@ class ShotJob : public CCorvaneDoc {
   }
 
   benchmark::State& m_state;
-  // Not in the system's temporary folder, which may lie in memory, where a sync costs nothing.
-  QTemporaryDir m_folder{QDir::current().filePath("job-document-XXXXXX")};
+  QDir m_folder;
   CSmartTarget m_target{"Pole", TargetTypes::Prism};
   int m_count = 0;
 };
@@ -133,28 +142,43 @@ double Median(std::vector<double> values) {
   return *middle;
 }
 
-/// The medians of several openings of the job, each after the same job was closed.
-OpeningTime TimeOpenings(ShotJob&& job) {
-  constexpr int kOpenings = 5;
+/// The path of a new job of `count` sideshots in the folder.
+QString MakeShotJob(benchmark::State& state, const QTemporaryDir& folder, const QString& name, int count) {
+  return ShotJob(state, folder, name, count).GetJobFilePath();
+}
+
+/// The medians of the openings.
+OpeningTime Median(const std::vector<OpeningTime>& openings) {
   std::vector<double> wall;
   std::vector<double> work;
-  for (int opening = 0; opening < kOpenings; ++opening) {
-    const OpeningTime time = job.TimeOpening();
-    wall.push_back(time.wall);
-    work.push_back(time.work);
+  for (const OpeningTime& opening : openings) {
+    wall.push_back(opening.wall);
+    work.push_back(opening.work);
   }
   return {Median(wall), Median(work)};
 }
 
 /// Opening and recalculating 100,000 shots, against 10,000. Each job is judged by the median of five openings, as a
-/// single opening of the small one is short enough for a busy machine to upset the ratio; each has a document of its
-/// own, as one that held the large job leaves its indexes at their size. The counter "ratio" compares the processor
-/// time, which other work on the machine disturbs less; "wall_ratio" compares the time on the clock.
+/// single opening of the small one is short enough for a busy machine to upset the ratio. The two jobs are opened by
+/// turns, so that both meet the machine in the same state, each in a document of its own that has opened it once
+/// before, as one that held the large job leaves its indexes at their size. The counter "ratio" compares the
+/// processor time, which other work on the machine disturbs less; "wall_ratio" compares the time on the clock.
 void OpenGrowth(benchmark::State& state) {
+  constexpr int kOpenings = 5;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
-    const OpeningTime small = TimeOpenings(ShotJob(state, 10'000));
-    const OpeningTime large = TimeOpenings(ShotJob(state, 100'000));
+    const QTemporaryDir folder(QDir::current().filePath(kJobFolder));
+    const QString smallPath = MakeShotJob(state, folder, "Small", 10'000);
+    const QString largePath = MakeShotJob(state, folder, "Large", 100'000);
+    std::vector<OpeningTime> smallOpenings;
+    std::vector<OpeningTime> largeOpenings;
+    for (int opening = 0; opening < kOpenings; ++opening) {
+      smallOpenings.push_back(ShotJob(state, smallPath).TimeOpening());
+      largeOpenings.push_back(ShotJob(state, largePath).TimeOpening());
+    }
+    const OpeningTime small = Median(smallOpenings);
+    const OpeningTime large = Median(largeOpenings);
+    state.counters["small_work_s"] = small.work;
     state.counters["large_s"] = large.wall;
     state.counters["large_work_s"] = large.work;
     state.counters["ratio"] = large.work / small.work;
@@ -205,7 +229,8 @@ void ShotInLargeJob(benchmark::State& state) {
   constexpr int kShotsPerTurn = 20;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
-    ShotJob job(state, kLargeJob);
+    const QTemporaryDir folder(QDir::current().filePath(kJobFolder));
+    ShotJob job(state, folder, "Shots", kLargeJob);
     const QString largePath = job.GetJobFilePath();
     int largeCount = job.GetCount();
     job.Create("Small", kSmallJob);
