@@ -1,0 +1,157 @@
+#include "corvane/roads/road_station_offset.h"
+
+#include <numbers>
+
+#include "corvane/format/distance_format.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+#include "framework/text/resource_strings.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kOnLine = 0.001;
+
+QString Text(unsigned id) {
+  return framework::LoadResourceString(TextId{id});
+}
+
+/// The sample road: due north from (1000, 5000), level at 100 m to station 100 and then rising 2 %; on each side a
+/// 3.5 m lane falling 2 % and a 1 m shoulder falling 4 %.
+class StationOffset : public testing::Test {
+ protected:
+  StationOffset() {
+    QStringList messages;
+    EXPECT_TRUE(road.BuildFromLnxRecord(record, messages));
+  }
+
+  StationOffsetResult Compute(const CLocation& measured) {
+    StationOffsetResult result;
+    EXPECT_TRUE(ComputeStationOffsetWithDitch(road, measured, kOnLine, result));
+    return result;
+  }
+
+  CSurveyFileRecordLnxRoad record = sample::StraightRoad("Main");
+  CRoadRecord road;
+};
+
+TEST_F(StationOffset, APointOnTheLaneGetsItsTemplateElementAndTheThreeVerticalDifferences) {
+  const StationOffsetResult result = Compute({1002, 5050, 100.5});
+  EXPECT_NEAR(result.station, 50, 1e-9);
+  EXPECT_NEAR(result.offset, 2, 1e-9);
+  EXPECT_EQ(result.side, PointSide::Right);
+  EXPECT_FALSE(result.beyondEnds);
+  const StationOffsetTexts& texts = result.texts;
+  EXPECT_EQ(texts.station, FormatStation(50));
+  EXPECT_EQ(texts.offset, FormatDistance(2));
+  EXPECT_EQ(texts.sideLabel, Text(1728));
+  EXPECT_EQ(texts.roadTemplate, "Lane");
+  EXPECT_EQ(texts.element, "EP");
+  EXPECT_EQ(texts.elementLabel, Text(7586) + "(#1):");
+  EXPECT_EQ(texts.elementPosition, FormatDistance(2) + "/" + FormatDistance(3.5));
+  // The lane falls 2 % to 99.96 at 2 m, and the shoulder's edge lies at 100 - 0.07 - 0.04.
+  EXPECT_EQ(texts.designDifference, FormatVerticalDistance(0.5));
+  EXPECT_EQ(texts.designLabel, Text(2094));
+  EXPECT_EQ(texts.templateDifference, FormatVerticalDistance(0.54));
+  EXPECT_EQ(texts.templateLabel, Text(1729));
+  EXPECT_EQ(texts.edgeDifference, FormatVerticalDistance(0.61));
+  EXPECT_EQ(texts.edgeLabel, Text(1246));
+  EXPECT_EQ(texts.grade, "-25.00");
+  EXPECT_NEAR(result.sectionDesign.y, 99.96 - 100, 1e-9);
+  EXPECT_NEAR(result.templateEdge.x, 1004.5, 1e-9);
+  ASSERT_TRUE(result.rightSection);
+  EXPECT_FALSE(result.viewBox.IsEmpty());
+}
+
+TEST_F(StationOffset, SidesAndPlacesOffTheTemplates) {
+  struct Case {
+    CLocation measured;
+    PointSide side;
+    unsigned sideLabel;
+    QString roadTemplate, element, templateDifference, grade;
+  };
+  const QString none = "---";
+  const QString crownAbove = "-" + Text(7066);
+  const Case cases[] = {
+      // Left on the shoulder, 0.5 m into it, below the design.
+      {{996, 5150, 100.5}, PointSide::Left, 1407, "Lane", "SH", FormatVerticalDistance(0.41), "12.50"},
+      // On the centreline, where the grade is the crown's.
+      {{1000.0004, 5050, 100.2}, PointSide::Centre, 2832, none, none, none, crownAbove},
+      // Beyond the right edge: the template is named, no element, no template difference.
+      {{1010, 5050, 100}, PointSide::Centre, 1728, "Lane", none, none, "0.00"},
+  };
+  for (const Case& each : cases) {
+    const StationOffsetResult result = Compute(each.measured);
+    EXPECT_EQ(result.side, each.side) << each.measured.x;
+    EXPECT_EQ(result.texts.sideLabel, Text(each.sideLabel)) << each.measured.x;
+    EXPECT_EQ(result.texts.roadTemplate, each.roadTemplate) << each.measured.x;
+    EXPECT_EQ(result.texts.element, each.element) << each.measured.x;
+    EXPECT_EQ(result.texts.templateDifference, each.templateDifference) << each.measured.x;
+    EXPECT_EQ(result.texts.grade, each.grade) << each.measured.x;
+  }
+  EXPECT_EQ(Compute({1000.0004, 5050, 100.2}).texts.offset, FormatDistance(0));
+  // Level with the design within a millimetre: the label keeps its first text.
+  EXPECT_EQ(Compute({1000.0004, 5050, 100.0005}).texts.designLabel, Text(2369));
+}
+
+TEST_F(StationOffset, BeyondTheEndOrWithoutElevationOnlyTheStationAndOffsetAreShown) {
+  const StationOffsetResult beyond = Compute({1003, 5230, 101});
+  EXPECT_TRUE(beyond.beyondEnds);
+  EXPECT_NEAR(beyond.station, 230, 1e-9);
+  EXPECT_EQ(beyond.texts.alignmentElement, Text(1796));
+  EXPECT_EQ(beyond.texts.sideLabel, Text(1728));
+  EXPECT_EQ(beyond.texts.designDifference, "---");
+  EXPECT_EQ(beyond.texts.roadTemplate, "---");
+
+  const StationOffsetResult flat = Compute({998, 5020, kUnset});
+  EXPECT_EQ(flat.texts.roadTemplate, "Lane");
+  EXPECT_EQ(flat.texts.elevation, "---");
+  for (const QString* text :
+       {&flat.texts.designDifference, &flat.texts.templateDifference, &flat.texts.grade, &flat.texts.edgeDifference}) {
+    EXPECT_EQ(*text, "---");
+  }
+  StationOffsetResult none;
+  EXPECT_FALSE(ComputeStationOffset(road, CLocation::InitNull(), kOnLine, none));
+}
+
+TEST_F(StationOffset, InCutBeyondATemplateWithADitchTheDitchIsPartOfTheTemplate) {
+  record.m_templates.front().m_SideSlopeCutDitchWidth = 2;
+  QStringList messages;
+  ASSERT_TRUE(road.BuildFromLnxRecord(record, messages));
+  // 5.5 m right lies in the ditch, which the plain template does not reach.
+  const StationOffsetResult result = Compute({1005.5, 5050, 101});
+  EXPECT_EQ(result.texts.element, Text(7561));
+  EXPECT_EQ(result.side, PointSide::Right);
+  EXPECT_FALSE(road.IncludesDitch());
+}
+
+TEST_F(StationOffset, TheNearestAdditionalPointIsDescribedByClockHourDistanceAndHeight) {
+  record.m_additionalPoints = {{.m_Station = 60, .m_Offset = -3, .m_Elevation = 99.5, .m_Code = "MH"},
+                               {.m_Station = 60, .m_Offset = 3, .m_Elevation = kUnset, .m_Code = "LP"},
+                               {.m_Station = 190, .m_Offset = 0, .m_Elevation = 103, .m_Code = "FAR"}};
+  QStringList messages;
+  ASSERT_TRUE(road.BuildFromLnxRecord(record, messages));
+  EXPECT_EQ(PlaceAdditionalPoints(road).size(), 3u);
+
+  std::vector<AdditionalPoint> candidates;
+  // From the centreline at 50, facing north: the manhole lies ahead and a little to the left, 10.44 m away.
+  const double north = std::numbers::pi / 2;
+  const QString text =
+      DescribeNearestAdditionalPoint(road, {1000, 5050, 100}, {.referenceDirection = north}, candidates);
+  EXPECT_EQ(text, QString("'MH' 11%1 %2:%3 %4:%5")
+                      .arg(Text(7587), Text(3606), FormatDistance(std::hypot(3.0, 10.0)), Text(2276),
+                           FormatVerticalDistance(0.5)));
+  ASSERT_EQ(candidates.size(), 1u);  // the light pole is as near, and comes second
+  EXPECT_EQ(candidates.back().code, "MH");
+  // Nearer the light pole, which has no elevation; a point 50 m away is never described.
+  EXPECT_EQ(DescribeNearestAdditionalPoint(road, {1004, 5060, 100}, {.referenceDirection = north}, candidates),
+            QString("'LP' 9%1 %2:%3").arg(Text(7587), Text(3606), FormatDistance(1)));
+  EXPECT_TRUE(DescribeNearestAdditionalPoint(road, {1000, 5120, 100}, {}, candidates).isEmpty());
+  // On the cross section at 50 only points within a metre of its line count.
+  EXPECT_TRUE(
+      DescribeNearestAdditionalPoint(road, {1002, 5050, 100}, {.crossSectionStation = 50}, candidates).isEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
