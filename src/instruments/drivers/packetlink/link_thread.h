@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+// The worker threads of the packet link, and the events they wait on.
+namespace instruments {
+
+/// An event that stays signalled until it is reset. Any thread may set, reset or test it; Thread::doWait waits on it.
+class ManualEvent {
+ public:
+  void set();
+  void reset();
+  /// Whether it is signalled at this instant, without waiting.
+  [[nodiscard]] bool isSet() const { return m_signalled; }
+
+ private:
+  std::atomic<bool> m_signalled = false;
+};
+
+/// The base of every active object of the packet link: it owns one thread that runs `threadMain`, which ends when a
+/// stop is asked for. A subclass stops its thread in its own destructor, before its members go.
+class Thread {
+ public:
+  /// The outcomes of doWait.
+  static constexpr int kTimedOut = 0;
+  static constexpr int kStopped = 1;
+  static constexpr int kFirstEvent = 3;
+  static constexpr double kNoLimit = -1;
+
+  Thread();
+  virtual ~Thread();
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+
+  /// False when the thread cannot be created.
+  virtual bool startThisThread();
+  /// Asks the thread to end, without waiting for it.
+  void stop();
+  /// Waits three minutes at most.
+  bool waitUntilThreadIsDead();
+  bool stopAndWait();
+  [[nodiscard]] bool isDead() const { return m_isDeadEvent.isSet(); }
+  [[nodiscard]] bool isClosing() const { return m_isClosing; }
+
+ protected:
+  virtual void threadMain() = 0;
+  /// Waits for a stop or for the first of the leading non-null events, for `seconds` (kNoLimit for no limit). Gives
+  /// kStopped, kFirstEvent and up for e1 to e4, or kTimedOut.
+  virtual int doWait(double seconds, ManualEvent* e1 = nullptr, ManualEvent* e2 = nullptr, ManualEvent* e3 = nullptr,
+                     ManualEvent* e4 = nullptr);
+
+ private:
+  void run();
+
+  std::atomic<bool> m_isClosing = false;
+  std::thread m_thread;
+  ManualEvent m_stopEvent;
+  ManualEvent m_isDeadEvent;
+};
+
+}  // namespace instruments

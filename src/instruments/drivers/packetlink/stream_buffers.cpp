@@ -1,0 +1,120 @@
+#include "instruments/drivers/packetlink/stream_buffers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "instruments/logs.h"
+
+namespace instruments {
+
+InBuffer::InBuffer() : m_data(kStreamBufferCapacity), m_staging(kStreamBufferCapacity) {}
+
+void InBuffer::Reset() {
+  const std::scoped_lock lock(m_dataLock);
+  m_count = 0;
+}
+
+std::uint32_t InBuffer::Pop(char* destination, std::uint32_t n) {
+  if (n == 0) return 0;
+  const std::scoped_lock lock(m_dataLock);
+  n = std::min(n, m_count.load());
+  std::memcpy(destination, m_data.data(), n);
+  if (n < m_count) {
+    std::memmove(m_data.data(), m_data.data() + n, m_count - n);
+    m_count -= n;
+  } else {
+    m_count = 0;
+  }
+  return n;
+}
+
+std::optional<std::uint32_t> InBuffer::StartRead(const DeviceRead& read) {
+  const std::scoped_lock lock(m_dataLock);
+  const std::optional<std::uint32_t> got = read({m_staging.data(), Free()});
+  if (!got) return {};
+  return std::min(*got, Free());
+}
+
+void InBuffer::AppendStaged(std::uint32_t n) {
+  n = std::min(n, Free());
+  std::memcpy(m_data.data() + m_count, m_staging.data(), n);
+  m_count += n;
+}
+
+void InBuffer::ReadCompleted(std::uint32_t n) {
+  if (n == 0) return;
+  const std::scoped_lock lock(m_dataLock);
+  AppendStaged(n);
+}
+
+bool InBuffer::Receive(const DeviceWaiting& waiting, const DeviceRead& read) {
+  const std::scoped_lock lock(m_dataLock);
+  const std::optional<std::uint32_t> held = waiting();
+  const std::uint32_t wanted = std::min(held.value_or(0), Free());
+  if (wanted == 0) return held.has_value();
+  const std::optional<std::uint32_t> got = read({m_staging.data(), wanted});
+  if (!got) return false;
+  AppendStaged(*got);
+  return held.has_value();
+}
+
+OutBuffer::OutBuffer() : m_data(kStreamBufferCapacity) {}
+
+void OutBuffer::Reset() {
+  const std::scoped_lock lock(m_dataLock);
+  m_count = 0;
+  m_WritePending = false;
+}
+
+std::uint32_t OutBuffer::Append(QByteArrayView source) {
+  if (source.isEmpty()) return 0;
+  const std::scoped_lock lock(m_dataLock);
+  // What does not fit is refused; the caller sees that fewer bytes were taken than it gave.
+  const auto taken = static_cast<std::uint32_t>(
+      std::min<qsizetype>(source.size(), static_cast<qsizetype>(kStreamBufferCapacity - m_count)));
+  std::memcpy(m_data.data() + m_count, source.data(), taken);
+  m_count += taken;
+  return taken;
+}
+
+std::optional<std::uint32_t> OutBuffer::OverlappedWrite(const DeviceWrite& write) {
+  if (m_count == 0) return 0;
+  const std::scoped_lock lock(m_dataLock);
+  if (!write) {
+    WriteTrafficLog("OutBuffer::OverlappedWrite: no port\n");
+    return {};
+  }
+  // Bytes appended while a write is being finished go out with the next one.
+  if (m_WritePending) return 0;
+  m_WritePending = true;
+  const std::optional<std::uint32_t> written = write({m_data.data(), m_count});
+  if (!written) m_WritePending = false;
+  return written;
+}
+
+void OutBuffer::RemoveFront(std::uint32_t n) {
+  if (n < m_count) {
+    std::memmove(m_data.data(), m_data.data() + n, m_count - n);
+    m_count -= n;
+  } else {
+    m_count = 0;
+  }
+}
+
+bool OutBuffer::WriteCompleted(std::uint32_t n) {
+  const std::scoped_lock lock(m_dataLock);
+  m_WritePending = false;
+  RemoveFront(n);
+  return m_count == 0;
+}
+
+bool OutBuffer::Send(const DeviceWrite& send) {
+  if (m_count == 0) return true;
+  const std::scoped_lock lock(m_dataLock);
+  const std::optional<std::uint32_t> sent = send({m_data.data(), m_count});
+  if (!sent || *sent == 0) return false;
+  RemoveFront(std::min(*sent, m_count.load()));
+  return true;
+}
+
+}  // namespace instruments
