@@ -6,6 +6,8 @@
 #include "corvane/levelling/ui/level_adjust_wizard.h"
 #include "corvane/levelling/ui/level_open_new.h"
 #include "corvane/levelling/ui/level_solution_dialog.h"
+#include "corvane/levelling/ui/peg_test_screens.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
 
@@ -15,6 +17,7 @@ namespace {
 constexpr ControlId kLevelRun{33096};
 constexpr ControlId kOpenOrNewLoop{33099};
 constexpr ControlId kAdjustLoop{33173};
+constexpr ControlId kPegTest{33097};
 
 /// Whether the job has a level loop open to observe in.
 bool HasCurrentLoop() {
@@ -47,6 +50,7 @@ void RunLevelRun() {
 void RegisterLevellingCommands(CommandTable& commands) {
   commands.Add(kOpenOrNewLoop, RunOpenOrNewLoop).ChecksMode();
   commands.Add(kLevelRun, RunLevelRun).ChecksMode();
+  commands.Add(kPegTest, [] { RunPegTest(GetSettings().m_level.numOfSets); }).ChecksMode();
   commands
       .Add(kAdjustLoop,
            [] {

@@ -1,0 +1,430 @@
+#include "corvane/levelling/ui/peg_test_screens.h"
+
+#include <cmath>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/levelling_method.h"
+#include "corvane/format/number_format.h"
+#include "corvane/frame/application.h"
+#include "corvane/levelling/level_deviation_texts.h"
+#include "corvane/levelling/reading_order_texts.h"
+#include "corvane/levelling/ui/level_manual_shot.h"
+#include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/statics.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+using framework::FeedbackSound;
+using framework::MessageStyle;
+using platform::IsSet;
+using platform::kUnset;
+
+constexpr DialogId kPromptLayout{20649};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kPromptLine{2752};
+constexpr ControlId kBefore{2760};
+constexpr ControlId kCurrent{2762};
+constexpr ControlId kAfter{2761};
+
+constexpr ControlId kStepMeasure{2754};
+constexpr ControlId kCheckDistance{2696};
+
+constexpr TextId kLeaveReadings{4096};
+constexpr TextId kReadingOfSet{4158};
+constexpr TextId kTakeAgain{4198};
+constexpr TextId kAccept{4199};
+constexpr TextId kTooLow{4200};
+constexpr TextId kSetupAStaff{4472};
+constexpr TextId kSetupBStaff{4473};
+constexpr TextId kTooLong{4474};
+constexpr TextId kWiresDisagree{4475};
+constexpr TextId kUnbalanced{4476};
+constexpr TextId kPegsMoved{4478};
+constexpr TextId kNotWithTotalStation{4470};
+constexpr TextId kMeasureDistanceToB{4466};
+constexpr TextId kFurther{4097};
+constexpr TextId kNearer{4098};
+constexpr TextId kDistanceCheck{4099};
+
+constexpr auto kNoticeSound = FeedbackSound{5};
+constexpr std::uint32_t kReadingFlags = 28;
+constexpr std::uint32_t kDistanceFlags = 30;
+constexpr double kToleranceSlack = 0.001;
+/// The pegs must stay put between the setups: their distance apart may change by no more than this.
+constexpr double kPegsDistanceTolerance = 0.01;
+
+constexpr int kPassed = 1;
+constexpr int kCancel = 2;
+constexpr int kTakeAgainAnswer = 6;
+
+std::size_t At(PegSet set) {
+  return static_cast<std::size_t>(set);
+}
+
+bool IsTrigonometric(LevelMethod method) {
+  return method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
+}
+
+/// Take again, accept (and remember), or cancel.
+int Ask(const QString& text, bool* accepted, MessageStyle icon = MessageStyle::Ok) {
+  framework::PlayFeedbackSound(FeedbackSound::Warning);
+  const DialogResult answer = framework::MessageBoxTextWithLabels(text, MessageStyle::YesNoCancel | icon,
+                                                                  framework::LoadResourceString(kTakeAgain),
+                                                                  framework::LoadResourceString(kAccept));
+  if (answer == DialogResult::Yes) return kTakeAgainAnswer;
+  if (answer != DialogResult::No) return kCancel;
+  if (accepted) *accepted = true;
+  return kPassed;
+}
+
+bool Exceeds(double difference, double tolerance) {
+  return difference > tolerance && std::abs(difference - tolerance) >= kToleranceSlack;
+}
+
+QString Letter(PegSet set) {
+  return IsStaffA(set) ? QStringLiteral("A") : QStringLiteral("B");
+}
+
+void ShowInstrumentError() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (iGetLastError(instrument) != InstError::ReportedByInstrument) return;
+  framework::PlayFeedbackSound(FeedbackSound::Error);
+  framework::MessageBoxTextType(iGetLastErrorString(instrument), MessageStyle::Error);
+}
+
+}  // namespace
+
+double& PegReferenceDistance() {
+  static double distance = 30.0;
+  return distance;
+}
+
+// The prompt of one set
+
+CLevelPegTestShotsPrompt::CLevelPegTestShotsPrompt(double* referenceDistance, LEV_PegTest_Set* set, QString staffA,
+                                                   QString staffB, int readingsPerSet, PegSet index, Window* owner)
+    : CDialogCE(kPromptLayout, owner),
+      m_referenceDistance(referenceDistance),
+      m_set(set),
+      m_staffA(std::move(staffA)),
+      m_staffB(std::move(staffB)),
+      m_readingsPerSet(readingsPerSet),
+      m_index(index) {
+  ShowCancelButton();
+  SetCloseWithOthers(false);
+  OnClick(kMeasure, [this] { OnMeasure(); });
+}
+
+bool CLevelPegTestShotsPrompt::FillPegReading(LEV_Residual_Raw_Observation_Node& reading, const LevelShotRecord& shot) {
+  reading = *MakePegReading(shot, GetSettings().m_level.stadiaConstant);
+  return true;
+}
+
+void CLevelPegTestShotsPrompt::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, kPromptLine, m_prompt);
+  DDX_Text(dx, kBefore, m_before);
+  DDX_Text(dx, kCurrent, m_current);
+  DDX_Text(dx, kAfter, m_after);
+}
+
+void CLevelPegTestShotsPrompt::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  UpdateTexts();
+}
+
+void CLevelPegTestShotsPrompt::UpdateTexts() {
+  const bool staffA = IsStaffA(m_index);
+  const ReadingOrderTexts order = FormatSingleSeriesOrder(Letter(m_index), m_readingsPerSet, m_readingNumber);
+  m_before = order.before;
+  m_current = order.current;
+  m_after = order.after;
+  m_prompt = framework::FormatResourceStringValue(staffA ? kSetupAStaff : kSetupBStaff, SetupOf(m_index),
+                                                  staffA ? m_staffA : m_staffB);
+  SetWindowText(framework::FormatResourceStringValue(kReadingOfSet, m_readingNumber, m_readingsPerSet));
+  if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, false);
+  LoadControls();
+}
+
+void CLevelPegTestShotsPrompt::OnMeasure() {
+  if (!m_set) return;
+  LevelShotRecord shot;
+  if (MeasureReading(shot) == Answer::Cancel) return;
+  framework::PlayFeedbackSound(kNoticeSound);
+  ++m_readingNumber;
+  auto reading = std::make_unique<LEV_Residual_Raw_Observation_Node>();
+  FillPegReading(*reading, shot);
+  m_set->AddReading(static_cast<int>(m_index), std::move(reading));
+  std::ignore = m_set->ComputeMeans(static_cast<int>(m_index));
+  if (m_readingNumber > m_readingsPerSet) return CloseDialog(DialogResult::Ok);
+  UpdateTexts();
+}
+
+CLevelPegTestShotsPrompt::Answer CLevelPegTestShotsPrompt::MeasureReading(LevelShotRecord& shot) {
+  const CLevelManualShot reader(m_prompt);
+  static_cast<void>(reader);
+  while (true) {
+    CShotData data(kReadingFlags);
+    if (!CCorvaneApp::TakeShotWithNote(data, m_prompt, false, !IsStaffA(m_index), {})) {
+      ShowInstrumentError();
+      return Answer::Cancel;
+    }
+    std::ignore = CLevelManualShot::GetLastReading(shot);
+    const int answer = RunChecks(shot);
+    if (answer == kCancel) return Answer::Cancel;
+    if (answer == kTakeAgainAnswer) continue;
+    if (m_referenceDistance) {
+      *m_referenceDistance = shot.distance;
+      m_referenceDistance = nullptr;
+    }
+    return Answer::Accepted;
+  }
+}
+
+int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
+  const LevelSettings& level = GetSettings().m_level;
+  const std::size_t index = At(m_index);
+  const LevelMethod method = shot.method;
+  LEV_PegTest_Set& set = *m_set;
+  int answer = kPassed;
+  const auto checked = [&answer](int result) {
+    answer = result;
+    return result == kPassed;
+  };
+
+  if (level.checkMinGroundClearance && !IsTrigonometric(method) && !set.m_bMinReadingAccepted[index] &&
+      shot.reading < level.minGroundClearance) {
+    if (!checked(Ask(framework::FormatResourceStringValue(kTooLow, FormatVerticalDistance(shot.reading),
+                                                          FormatVerticalDistance(level.minGroundClearance)),
+                     &set.m_bMinReadingAccepted[index]))) {
+      return answer;
+    }
+  }
+  const double meanDistance = set.m_dMeanDistance[index];
+  if (IsSet(meanDistance) && IsSet(shot.distance) && !set.m_bDistanceDeviationAccepted[index] &&
+      Exceeds(std::abs(meanDistance - shot.distance), level.horizontalDistanceTolerance)) {
+    if (!checked(Ask(FormatLevelDistanceDeviationText(shot.distance, meanDistance),
+                     &set.m_bDistanceDeviationAccepted[index], MessageStyle::Warning))) {
+      return answer;
+    }
+  }
+  const double meanReading = set.m_dMeanReading[index];
+  if (IsSet(meanReading) && !set.m_bReadingDeviationAccepted[index] &&
+      Exceeds(std::abs(meanReading - shot.reading), level.verticalDistanceTolerance)) {
+    if (!checked(Ask(FormatLevelReadingDeviationText(shot.reading, meanReading),
+                     &set.m_bReadingDeviationAccepted[index], MessageStyle::Warning))) {
+      return answer;
+    }
+  }
+  if (level.checkMaxSightLength && method != LevelMethod::SingleWire && !set.m_bSightLengthAccepted[index] &&
+      IsSet(shot.distance) && shot.distance > level.maxSightLength) {
+    if (!checked(Ask(framework::FormatResourceStringValue(kTooLong, FormatDistance(shot.distance),
+                                                          FormatDistance(level.maxSightLength)),
+                     &set.m_bSightLengthAccepted[index]))) {
+      return answer;
+    }
+  }
+  if (level.checkWireReadings && method == LevelMethod::ThreeWire && !set.m_bThreeWireAccepted[index]) {
+    const double difference = (shot.upper - shot.middle) - (shot.middle - shot.lower);
+    if (std::abs(difference) > level.wireReadingTolerance &&
+        !checked(Ask(framework::FormatResourceStringValue(kWiresDisagree, FormatNumber(shot.upper, 3),
+                                                          FormatNumber(shot.lower, 3), FormatNumber(difference, 3),
+                                                          FormatNumber(level.wireReadingTolerance, 3)),
+                     &set.m_bThreeWireAccepted[index]))) {
+      return answer;
+    }
+  }
+  const bool balanceCheck =
+      level.checkSightBalancePerSetup && method != LevelMethod::SingleWire && m_readingNumber == 1;
+  if (balanceCheck && m_index == PegSet::B1) {
+    const double backsight = set.m_dMeanDistance[At(PegSet::A1)];
+    if (IsSet(backsight) && std::abs(backsight - shot.distance) > level.sightBalancePerSetup) {
+      if (!checked(Ask(framework::FormatResourceStringValue(kUnbalanced, FormatDistance(shot.distance),
+                                                            FormatDistance(backsight),
+                                                            FormatDistance(level.sightBalancePerSetup)),
+                       nullptr))) {
+        return answer;
+      }
+      framework::PlayFeedbackSound(kNoticeSound);
+    }
+  }
+  if (balanceCheck && m_index == PegSet::B2) {
+    const double first = set.m_dMeanDistance[At(PegSet::A1)] + set.m_dMeanDistance[At(PegSet::B1)];
+    const double second = set.m_dMeanDistance[At(PegSet::A2)] + shot.distance;
+    if (std::abs(first - second) > kPegsDistanceTolerance) {
+      if (!checked(Ask(framework::FormatResourceStringValue(kPegsMoved, FormatDistance(second), FormatDistance(first),
+                                                            FormatDistance(kPegsDistanceTolerance)),
+                       nullptr))) {
+        return answer;
+      }
+      framework::PlayFeedbackSound(kNoticeSound);
+    }
+  }
+  return kPassed;
+}
+
+bool CLevelPegTestShotsPrompt::QueryCancel() {
+  if (!m_set || std::ranges::all_of(m_set->m_listReadings, [](const auto& list) { return list.empty(); })) {
+    return true;
+  }
+  framework::PlayFeedbackSound(kNoticeSound);
+  return framework::MessageBoxByIdType(kLeaveReadings, MessageStyle::YesNo | MessageStyle::SecondIsDefault) ==
+         DialogResult::Yes;
+}
+
+// The steps
+
+CPegTestStep::CPegTestStep(DialogId layout, PegSet index, int readingsPerSet, LEV_PegTest_Set& set)
+    : CDialogCE(layout), m_index(index), m_readingsPerSet(readingsPerSet), m_set(set) {
+  ShowCancelButton();
+  OnClick(kStepMeasure, [this] { OnMeasure(); });
+}
+
+void CPegTestStep::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, kBefore, m_before);
+  DDX_Text(dx, kCurrent, m_current);
+  DDX_Text(dx, kAfter, m_after);
+}
+
+void CPegTestStep::OnInitDialog() {
+  const ReadingOrderTexts order = FormatSingleSeriesOrder(Letter(m_index), m_readingsPerSet, 1);
+  m_before = order.before;
+  m_current = order.current;
+  m_after = order.after;
+  CDialogCE::OnInitDialog();
+  if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, false);
+}
+
+void CPegTestStep::OnMeasure() {
+  CLevelPegTestShotsPrompt prompt(m_index == PegSet::A1 ? &PegReferenceDistance() : nullptr, &m_set,
+                                  QStringLiteral("A"), QStringLiteral("B"), GetSettings().m_level.numOfSets, m_index);
+  const DialogResult result = prompt.DoModal();
+  if (result == DialogResult::Ok) {
+    CloseDialog(DialogResult::Ok);
+  } else if (result == DialogResult{-3} || result == DialogResult::Cancel || result == DialogResult{3}) {
+    CloseDialog(DialogResult{3});
+  }
+}
+
+bool CPegTestStep::QueryCancel() {
+  if (m_index == PegSet::A1) return true;
+  framework::PlayFeedbackSound(kNoticeSound);
+  return framework::MessageBoxByIdType(kLeaveReadings, MessageStyle::YesNo | MessageStyle::SecondIsDefault) ==
+         DialogResult::Yes;
+}
+
+CPegTestA1::CPegTestA1(int readingsPerSet, LEV_PegTest_Set& set)
+    : CPegTestStep(DialogId{20638}, PegSet::A1, readingsPerSet, set) {}
+
+CPegTestB1::CPegTestB1(int readingsPerSet, LEV_PegTest_Set& set, double referenceDistance)
+    : CPegTestStep(DialogId{20640}, PegSet::B1, readingsPerSet, set), m_referenceDistance(referenceDistance) {
+  OnClick(kCheckDistance, [this] { OnCheckDistance(); });
+}
+
+void CPegTestB1::OnInitDialog() {
+  CPegTestStep::OnInitDialog();
+  EnableDlgItem(kCheckDistance, IsSet(m_referenceDistance));
+}
+
+void CPegTestB1::OnCheckDistance() {
+  const QString prompt = framework::LoadResourceString(kMeasureDistanceToB);
+  while (true) {
+    const CLevelManualShot reader(prompt);
+    static_cast<void>(reader);
+    CShotData shot(kDistanceFlags);
+    if (!CCorvaneApp::TakeShotWithNote(shot, prompt, false, true, {})) break;
+    LevelShotRecord last;
+    std::ignore = CLevelManualShot::GetLastReading(last);
+    const double distance = last.distance;
+    const TextId direction = distance - m_referenceDistance > 0 ? kFurther : kNearer;
+    framework::PlayFeedbackSound(kNoticeSound);
+    const QString text = framework::FormatResourceStringValue(
+        kDistanceCheck, FormatDistance(m_referenceDistance), FormatDistance(distance),
+        framework::LoadResourceString(direction), FormatDistance(std::abs(distance - m_referenceDistance)));
+    if (framework::MessageBoxTextType(text, MessageStyle::YesNo | MessageStyle::Information) != DialogResult::Yes) {
+      break;
+    }
+  }
+  FocusDlgItem(kStepMeasure);
+}
+
+CPegTestA2::CPegTestA2(int readingsPerSet, LEV_PegTest_Set& set)
+    : CPegTestStep(DialogId{20639}, PegSet::A2, readingsPerSet, set) {}
+
+CPegTestB2::CPegTestB2(int readingsPerSet, LEV_PegTest_Set& set)
+    : CPegTestStep(DialogId{20641}, PegSet::B2, readingsPerSet, set) {}
+
+// The result
+
+namespace {
+
+constexpr DialogId kResultLayout{20642};
+constexpr ControlId kCollimation{2735};
+/// By set index: A1, A2, B1, B2.
+constexpr std::array kMeanReadings{ControlId{2674}, ControlId{2677}, ControlId{2680}, ControlId{2684}};
+constexpr std::array kMeanDistances{ControlId{2672}, ControlId{2675}, ControlId{2678}, ControlId{2682}};
+constexpr std::array kDeviations{ControlId{2673}, ControlId{2676}, ControlId{2679}, ControlId{2683}};
+constexpr int kCollimationDecimals = 10;
+
+}  // namespace
+
+CPegTestResult::CPegTestResult(const LEV_PegTest_Set& set) : CDialogCE(kResultLayout), m_set(set), m_result(set) {
+  ShowOkCancelButtons();
+}
+
+void CPegTestResult::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  const double tolerance = GetSettings().m_level.verticalDistanceTolerance;
+  for (std::size_t index = 0; index < kDeviations.size(); ++index) {
+    SetDlgItemText(kMeanReadings[index], platform::Format("%s(%d)", FormatVerticalDistance(m_result.meanReading[index]),
+                                                          m_set.m_nReadingCount[index]));
+    SetDlgItemText(kMeanDistances[index], platform::Format("%s(%d)", FormatDistance(m_result.meanDistance[index]),
+                                                           m_set.m_nDistanceCount[index]));
+    const double deviation = m_result.deviation[index];
+    SetDlgItemText(kDeviations[index], IsSet(deviation) ? FormatElevation(deviation) : QStringLiteral("---"));
+    if (Window* text = GetDlgItem(kDeviations[index])) {
+      framework::SetWindowBoldFont(*text, IsSet(deviation) && deviation > tolerance);
+    }
+  }
+  SetDlgItemText(kCollimation, IsSet(m_result.collimationError)
+                                   ? FormatNumber(m_result.collimationError, kCollimationDecimals)
+                                   : QStringLiteral("---"));
+}
+
+bool CPegTestResult::StoreResults() {
+  CCorvaneDoc* job = GetJobDocument();
+  return job && StorePegTest(*job, m_set, m_result);
+}
+
+int RunPegTest(int readingsPerSet) {
+  if (IsTrigonometric(GetLevellingMethod())) {
+    framework::PlayFeedbackSound(FeedbackSound::Error);
+    framework::MessageBoxByIdType(kNotWithTotalStation, MessageStyle::Error);
+    return 0;
+  }
+  LEV_PegTest_Set set(QStringLiteral("HvnPegTest"));
+  LevelReadingPosition() = 0;
+  LevelShotMethod() = LevelMethod::Trigonometric;
+  const auto step = [&](CPegTestStep&& screen, PegSet index, int nextPosition) {
+    if (screen.DoModal() != DialogResult::Ok) return false;
+    std::ignore = set.ComputeDeviation(static_cast<int>(index));
+    LevelReadingPosition() = nextPosition;
+    return true;
+  };
+  if (!step(CPegTestA1(readingsPerSet, set), PegSet::A1, 2)) return 0;
+  if (!step(CPegTestB1(readingsPerSet, set, PegReferenceDistance()), PegSet::B1, 0)) return 0;
+  if (!step(CPegTestA2(readingsPerSet, set), PegSet::A2, 2)) return 0;
+  if (!step(CPegTestB2(readingsPerSet, set), PegSet::B2, 2)) return 0;
+  CPegTestResult result(set);
+  result.DoModal();
+  std::ignore = result.StoreResults();
+  return 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,103 @@
+#include "corvane/levelling/ui/peg_test_screens.h"
+
+#include "jobfile/records/level_records.h"
+#include "level_screens_kit.h"
+
+namespace corvane::test_levelling {
+namespace {
+
+constexpr DialogId kStepA1{20638};
+constexpr DialogId kStepB1{20640};
+constexpr DialogId kStepA2{20639};
+constexpr DialogId kStepB2{20641};
+constexpr DialogId kPegResult{20642};
+constexpr ControlId kStepMeasure{2754};
+constexpr ControlId kCollimation{2735};
+constexpr ControlId kDeviationA1{2673};
+constexpr ControlId kMeanReadingB2{2684};
+constexpr TextId kLeaveReadings{4096};
+constexpr TextId kNotWithTotalStation{4470};
+
+struct PegStep {
+  DialogId layout;
+  std::vector<QString> readings;
+  QString distance;
+};
+
+// Setup 1 midway, 20 m to each staff; setup 2 near B, 5 m to A and 35 m to B.
+//   A1 1.499 1.500 1.501: mean 1.500, worst deviation -0.001 (the first of two alike)
+//   B1 1.300 three times: 1.300
+//   A2 1.450 1.451 1.449: 1.450
+//   B2 1.246 1.245 1.247: 1.246
+// Rise A to B: 0.200 from setup 1, 0.204 from setup 2; the sights sum to 80 m, half of which is 40 m:
+// collimation error (0.200 - 0.204) / 40 = -0.0001.
+const std::vector<PegStep> kSteps{{kStepA1, {"1.499", "1.500", "1.501"}, "20"},
+                                  {kStepB1, {"1.300", "1.300", "1.300"}, "20"},
+                                  {kStepA2, {"1.450", "1.451", "1.449"}, "5"},
+                                  {kStepB2, {"1.246", "1.245", "1.247"}, "35"}};
+
+class PegTestScreens : public LevelScreensTest {
+ protected:
+  void ExpectStep(const PegStep& step) {
+    surveyor.Expect(step.layout, [this, step] {
+      surveyor.Expect(kShotsPrompt, [this, step] {
+        for (const QString& reading : step.readings) KeyIn(reading, step.distance);
+      });
+      surveyor.Click(kStepMeasure);
+    });
+  }
+
+  template <class Record>
+  std::size_t Count() const {
+    return job.GetRecordIndex().FindAll<Record>().size();
+  }
+};
+
+TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
+  const auto notes = job.Notes().size();
+  for (const PegStep& step : kSteps) ExpectStep(step);
+  surveyor.Expect(kPegResult, [&] {
+    EXPECT_EQ(surveyor.Text(kCollimation), "-0.0001000000");
+    EXPECT_EQ(surveyor.Text(kDeviationA1), "-0.001");
+    EXPECT_EQ(surveyor.Text(kMeanReadingB2), "1.246(3)");
+    surveyor.Picture("peg-test-result");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(RunPegTest(3), 0);
+
+  const auto tests = job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LP_LevelPegTest>();
+  ASSERT_EQ(tests.size(), 1u);
+  EXPECT_NEAR(tests.front()->m_ER, -0.0001, 1e-12);
+  EXPECT_NEAR(tests.front()->m_HD, 40, 1e-9);
+  EXPECT_NEAR(tests.front()->m_B2, 1.246, 1e-9);
+  EXPECT_EQ(Count<CSurveyFileRecordLevelingObservation>(), 12u);
+  const auto sets = job.GetRecordIndex().FindAll<CSurveyFileRecordLevelingReduced>();
+  ASSERT_EQ(sets.size(), 4u);
+  // In the order A1, B1, A2, B2; staff A stands at 0, so B lies the rise below the collimation.
+  EXPECT_NEAR(sets[1]->m_FSEL, 0.200, 1e-9);
+  EXPECT_NEAR(sets[3]->m_FSEL, 0.204, 1e-9);
+  EXPECT_NEAR(sets[0]->m_ComputedWorstResidual, -0.001, 1e-9);
+  EXPECT_EQ(sets[0]->m_eShotType, LevelShotType::PegTest);
+  EXPECT_FALSE(sets[0]->m_LoopIdObserved);
+  EXPECT_EQ(job.Notes().size(), notes + 4);  // one for each set
+}
+
+TEST_F(PegTestScreens, CancellingTheLastStepWritesNothing) {
+  for (std::size_t i = 0; i < 3; ++i) ExpectStep(kSteps[i]);
+  surveyor.Expect(kStepB2, [&] {
+    surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(RunPegTest(3), 0);
+  EXPECT_EQ(Count<CSurveyFileRecordLevelingObservation>(), 0u);
+  EXPECT_EQ(Count<CSurveyFileRecordLeveling_LP_LevelPegTest>(), 0u);
+}
+
+TEST_F(PegTestScreens, ATotalStationCannotRunIt) {
+  GetSettings().m_level.method = LevelMethod::Trigonometric;
+  surveyor.ExpectMessage(kNotWithTotalStation);
+  EXPECT_EQ(RunPegTest(3), 0);
+}
+
+}  // namespace
+}  // namespace corvane::test_levelling
