@@ -2,16 +2,19 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
+#include "corvane/gnss/ui/survey/gps_feature_collection.h"
 
 namespace corvane {
 namespace {
 
 constexpr ControlId kGnssDataCollection{32848};
+constexpr ControlId kGnssFeatureCollection{32847};
 
 }  // namespace
 
 void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssDataCollection, RunGpsDataCollection).ChecksMode();
+  commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
 }
 
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "gnss_survey_fixture.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
@@ -20,6 +21,8 @@
 
 namespace corvane {
 namespace {
+
+using GnssDataCollection = GnssSurvey;
 
 constexpr DialogId kSolutionDialog{1898};
 constexpr DialogId kOccupation{1932};
@@ -34,46 +37,6 @@ constexpr ControlId kAccept{807};
 constexpr ControlId kDialogHeight{1450};
 constexpr ControlId kPromptDescription{456};
 constexpr double kMillimetre = 0.001;
-
-/// The program's GNSS point prompt, as the frame hands it to the document.
-struct GnssPromptScreens : JobScreens {
-  bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) override {
-    return corvane::AskForGnssPointDetails(point, title);
-  }
-};
-
-/// A job on UTM zone 32, with the simulated receiver connected as the active one and an antenna 2 m high on it.
-class GnssDataCollection : public rtk::test::ReceiverLibraryTest {
- protected:
-  GnssDataCollection() {
-    job.SetScreens(&screens);
-    job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
-        static_cast<int>(HorizontalProjectionMode::MapProjection));
-    EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
-    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
-    GetSettings().m_surveying.promptDesc = false;
-    GetSettings().m_surveying.activeMapEnterButtonTopoShot = false;
-    job.AddPoint("99", {500000, 5760000, 40});
-    GetGlobals().m_lastGnssPointName = "99";
-    receiver = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
-    CAntenna antenna;
-    antenna.SetUnknownAntenna(2);
-    antenna.m_brand = rtkGetSerialNumber(receiver);  // set up for this receiver
-    EXPECT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
-    EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
-  }
-  ~GnssDataCollection() override { job.SetScreens(nullptr); }
-
-  /// Waits until the occupation screen has a position to accept.
-  void WaitForPosition() {
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
-  }
-
-  JobBuilder job;
-  GnssPromptScreens screens;
-  ::test::Surveyor surveyor;
-  ReceiverHandle receiver = nullptr;
-};
 
 TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
   surveyor.Expect(kSolutionDialog, [&] {

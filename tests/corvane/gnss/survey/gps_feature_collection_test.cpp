@@ -1,0 +1,69 @@
+#include "corvane/gnss/ui/survey/gps_feature_collection.h"
+
+#include "corvane/document/gnss_observation.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/jobdata/point_record.h"
+#include "gnss_survey_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kOccupation{1932};
+constexpr ControlId kPoint{538};
+constexpr ControlId kMethod{531};
+constexpr ControlId kParameter{520};
+constexpr ControlId kStart{705};
+constexpr TextId kAnotherLogging{7614};
+
+class GnssFeatureCollection : public GnssSurvey {
+ protected:
+  GnssFeatureCollection() {
+    GetGlobals().m_lastGnssPointName = "ab";
+    job.AddPoint("ab", {500000, 5760010, 40});
+  }
+};
+
+TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
+  GetGlobals().SetFeatureCollectionSettings({});
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "AB1") << "the start name is in capitals";
+    EXPECT_EQ(surveyor.Entries(kMethod).size(), 7U) << "a receiver without a level bubble has no level logging";
+    surveyor.Choose(kMethod, "Time interval");
+    surveyor.Type(kParameter, "0");
+    surveyor.ExpectMessage("from 1 to 9999");
+    surveyor.Click(kStart);
+    surveyor.Type(kParameter, "1");
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Click(kOccupationAccept);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("AB2"); }));
+      surveyor.Picture("gnss_feature_logging");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStart);
+    EXPECT_FALSE(GetGnssOccupationState().logging);
+    EXPECT_FALSE(surveyor.Text(kPoint).isEmpty());
+    surveyor.Picture("gnss_feature_collection");
+    surveyor.Cancel();
+  });
+  RunGpsFeatureCollection();
+  for (const QString name : {"AB1", "AB2"})
+    EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point(name).GetHorizontalSourceRecord()), nullptr);
+  EXPECT_EQ(GetGlobals().GetFeatureCollectionSettings().timeInterval, 1) << "the interval is remembered";
+}
+
+TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {
+  GetGnssOccupationState().logging = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(kAnotherLogging);
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  RunGpsFeatureCollection();
+  GetGnssOccupationState().logging = false;
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("AB1"));
+}
+
+}  // namespace
+}  // namespace corvane
