@@ -52,6 +52,24 @@ void ManualEvent::reset() {
   m_signalled = false;
 }
 
+std::optional<std::size_t> WaitForFirstEvent(std::initializer_list<const ManualEvent*> events,
+                                             std::chrono::milliseconds limit) {
+  std::optional<std::size_t> first;
+  const auto signalled = [&] {
+    std::size_t index = 0;
+    for (const ManualEvent* event : events) {
+      if (event->isSet()) {
+        first = index;
+        return true;
+      }
+      ++index;
+    }
+    return false;
+  };
+  if (!WaitFor(limit, signalled)) return {};
+  return first;
+}
+
 Thread::Thread() {
   // An object whose thread never started counts as dead.
   m_isDeadEvent.set();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <thread>
 
 // The worker threads of the packet link, and the events they wait on.
@@ -17,6 +21,10 @@ class ManualEvent {
  private:
   std::atomic<bool> m_signalled = false;
 };
+
+/// Waits until the first of the events is signalled, and answers its position; nothing when the time runs out first.
+[[nodiscard]] std::optional<std::size_t> WaitForFirstEvent(std::initializer_list<const ManualEvent*> events,
+                                                           std::chrono::milliseconds limit);
 
 /// The base of every active object of the packet link: it owns one thread that runs `threadMain`, which ends when a
 /// stop is asked for. A subclass stops its thread in its own destructor, before its members go.

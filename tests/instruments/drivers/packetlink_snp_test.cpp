@@ -1,0 +1,248 @@
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "instruments/drivers/packetlink/slip.h"
+#include "instruments/drivers/packetlink/snp.h"
+#include "platform/files/bytes.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (const int value : values) bytes += static_cast<char>(value);
+  return bytes;
+}
+
+SNPMsg Message(std::uint8_t flags, QByteArrayView data) {
+  SNPMsg message;
+  message.SetFlags(flags);
+  message.SetAddressee(2);
+  message.SetSender(1);
+  message.SetData(data);
+  return message;
+}
+
+TEST(SNPMessage, TheHeaderCarriesTheWholeLength) {
+  const SNPMsg message = Message(0x03, "abc");
+  EXPECT_EQ(message.Write(), Bytes({0x03, 8, 0, 2, 1, 'a', 'b', 'c'}));
+
+  SNPMsg read;
+  ASSERT_TRUE(read.ReadMessage(Bytes({0x01, 5, 0, 2, 1})));
+  EXPECT_EQ(read.GetDataLength(), 0) << "a header alone";
+  EXPECT_FALSE(read.ReadMessage(Bytes({0x01, 6, 0, 2, 1}))) << "a length that differs from the packet";
+  EXPECT_FALSE(read.ReadMessage(Bytes({0x01, 4, 0, 2}))) << "shorter than a header";
+}
+
+TEST(SNPMessage, ARouteIsSkipped) {
+  QByteArray routed = Bytes({0x04, 0, 0, 2, 1});
+  routed += QByteArray(20, '\x01');
+  routed += "data";
+  routed[1] = static_cast<char>(routed.size());
+  SNPMsg message;
+  ASSERT_TRUE(message.ReadMessage(routed));
+  EXPECT_EQ(message.GetRouteLength(), 20);
+  EXPECT_EQ(message.GetData(), "data");
+
+  const QByteArray runsPast = Bytes({0x04, 7, 0, 2, 1, 0x03, 0x03});
+  EXPECT_FALSE(message.ReadMessage(runsPast)) << "a route that runs past the message";
+}
+
+/// An instrument's link layer at the end of a stream: it answers the link commands as it is set up to, a little
+/// later, as a device does.
+class InstrumentLink : public SimpleStream, private PacketConsumer {
+ public:
+  InstrumentLink() { m_decoder.SetConsumer(this); }
+  ~InstrumentLink() override {
+    if (m_replier.joinable()) m_replier.join();
+  }
+
+  int registration = 1;
+  int linkState = 5;
+  QList<QByteArray> eventsForEnumeration{Bytes({6, 2, 1})};
+  QList<QByteArray> requests;
+
+  void Deliver(const QByteArray& bytes) {
+    {
+      const std::scoped_lock lock(m_mutex);
+      m_input += bytes;
+    }
+    if (m_sink) m_sink->onData(*this);
+  }
+
+  std::optional<QByteArray> read(std::uint32_t n) override {
+    const std::scoped_lock lock(m_mutex);
+    QByteArray taken = m_input.left(n);
+    m_input.remove(0, n);
+    return taken;
+  }
+  std::uint32_t GetLengthInReadBuffer() const override {
+    const std::scoped_lock lock(m_mutex);
+    return static_cast<std::uint32_t>(m_input.size());
+  }
+  bool writeBlock(QByteArrayView bytes) override {
+    m_decoder.Decode(bytes);
+    return true;
+  }
+  void Close() override {}
+  void setEventSink(StreamEventSink* sink) override { m_sink = sink; }
+
+ private:
+  void OnPacketData(QByteArrayView packet) override {
+    SNPMsg request;
+    if (!request.ReadMessage(packet) || request.GetDataLength() == 0) return;
+    requests << request.GetData();
+    const auto driver = request.GetDataLength() > 1 ? static_cast<std::uint8_t>(request.GetData()[1]) : 0;
+    QList<QByteArray> replies;
+    switch (request.GetData()[0]) {
+      case 1:
+        replies << Bytes({2, registration});
+        break;
+      case 3:
+        replies << Bytes({4, driver});
+        break;
+      case 7:
+        replies = eventsForEnumeration;
+        break;
+      case 9:
+        replies << Bytes({10, linkState});
+        break;
+      case 11:
+        replies << Bytes({12, 1});
+        break;
+      default:
+        break;
+    }
+    if (m_replier.joinable()) m_replier.join();
+    m_replier = std::thread([this, replies] {
+      std::this_thread::sleep_for(10ms);
+      for (const QByteArray& data : replies) Deliver(SlipEncoder().Encode(Message(0x0B, data).Write()));
+    });
+  }
+  void OnPacketError(QByteArrayView) override {}
+
+  mutable std::mutex m_mutex;
+  QByteArray m_input;
+  StreamEventSink* m_sink = nullptr;
+  SlipDecoder m_decoder;
+  std::thread m_replier;
+};
+
+/// A SLIP link with nothing of a transport.
+class TestLink : public SNPSlip {
+ public:
+  using SNPSlip::SNPSlip;
+  void ResetActiveConnection() override {}
+};
+
+struct Screen : ConnectMessageConsumer, SNPMessageConsumer {
+  void ShowConnectingMessage(const QString& text) override { shown << "connecting " + text; }
+  void HideConnectingMessage() override { shown << "hidden"; }
+  void ShowConnectionError(const QString& text) override { shown << text; }
+  void OnSNPMessage(const SNPMsg& message) override { messages << message.GetData(); }
+  QStringList shown;
+  QList<QByteArray> messages;
+};
+
+QList<int> Commands(const QList<QByteArray>& requests) {
+  QList<int> commands;
+  for (const QByteArray& request : requests) commands << static_cast<std::uint8_t>(request[0]);
+  return commands;
+}
+
+class SNPTest : public testing::Test {
+ protected:
+  const test::InstrumentLibrary library;
+  InstrumentLink instrument;
+  Screen screen;
+  TestLink link;
+
+  void SetUp() override {
+    instrument.setEventSink(&link);
+    link.SetConnectMessageConsumer(&screen);
+    link.SetMessageConsumer(&screen);
+  }
+};
+
+TEST_F(SNPTest, ConnectingRegistersInitialisesAndWaitsForTheFunctionInterface) {
+  ASSERT_TRUE(link.Connect(0, instrument));
+  EXPECT_EQ(Commands(instrument.requests), (QList<int>{1, 11, 7, 9}));
+  EXPECT_EQ(instrument.requests[0].size(), 6) << "the command, the driver and the registration";
+  EXPECT_EQ(instrument.requests[0][1], 2);
+  EXPECT_EQ(screen.shown.size(), 2);
+  EXPECT_TRUE(screen.shown.front().startsWith("connecting "));
+  EXPECT_EQ(screen.shown.back(), "hidden");
+}
+
+TEST_F(SNPTest, AnInstrumentInUseRefusesTheConnection) {
+  instrument.registration = 3;
+  EXPECT_FALSE(link.Connect(0, instrument));
+  EXPECT_EQ(Commands(instrument.requests), (QList<int>{1}));
+  EXPECT_EQ(screen.shown, QStringList{"Connection failed - Instrument in use"});
+}
+
+TEST_F(SNPTest, ALinkThatIsNotUpIsDeregisteredAgain) {
+  instrument.linkState = 4;
+  EXPECT_FALSE(link.Connect(0, instrument));
+  EXPECT_EQ(Commands(instrument.requests), (QList<int>{1, 11, 7, 9, 3}));
+  EXPECT_EQ(screen.shown.back(), "hidden");
+}
+
+TEST_F(SNPTest, AnEventForAnotherInterfaceIsAMismatch) {
+  instrument.eventsForEnumeration = {Bytes({6, 3, 1}), Bytes({6, 2, 1})};
+  ASSERT_TRUE(link.Connect(0, instrument));
+  EXPECT_EQ(link.GetMismatchCount(), 1);
+}
+
+TEST_F(SNPTest, OtherMessagesGoToTheDriver) {
+  link.Connect(0, instrument);
+  instrument.Deliver(SlipEncoder().Encode(Message(0x03, "FI").Write()));
+  instrument.Deliver(SlipEncoder().Encode(Bytes({0xFE})));
+  ASSERT_EQ(screen.messages.size(), 1);
+  EXPECT_EQ(screen.messages[0], "FI");
+}
+
+TEST_F(SNPTest, AnAbortEndsEveryWaitAtOnce) {
+  SNPMsg awaited;
+  awaited.SetData(Bytes({10}));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(link.WaitForResponse(awaited, 500ms));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms) << "two waits of 250 ms";
+
+  link.AbortConnection();
+  const auto aborted = std::chrono::steady_clock::now();
+  EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - aborted, 500ms);
+}
+
+/// A stream that delivers whole packets.
+class PacketStream : public InstrumentLink {};
+
+class NonSlipLink : public SNPNonSlip {
+ public:
+  void ResetActiveConnection() override {}
+  using SNP::AttachStream;
+};
+
+TEST(SNPNonSlipLink, EachChunkIsOnePacket) {
+  const test::InstrumentLibrary library;
+  PacketStream stream;
+  NonSlipLink link;
+  Screen screen;
+  link.SetMessageConsumer(&screen);
+  stream.setEventSink(&link);
+  link.AttachStream(stream);
+  stream.Deliver(Message(0x03, Bytes({0xC0, 0xDB})).Write());
+  ASSERT_EQ(screen.messages.size(), 1);
+  EXPECT_EQ(screen.messages[0], Bytes({0xC0, 0xDB})) << "no SLIP on such a stream";
+  ASSERT_TRUE(link.SendMessage(Message(0x03, "x")));
+}
+
+}  // namespace
+}  // namespace instruments
