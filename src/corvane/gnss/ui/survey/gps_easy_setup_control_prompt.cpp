@@ -1,0 +1,119 @@
+#include "corvane/gnss/ui/survey/gps_easy_setup_control_prompt.h"
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/data_exchange.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20782};
+constexpr ControlId kPrompt{3146};
+constexpr ControlId kControlPoint{538};
+constexpr ControlId kHorizontal{3226};
+constexpr ControlId kVertical{3227};
+constexpr ControlId kAntennaText{1457};
+constexpr ControlId kAntennaHeight{295};
+constexpr ControlId kAntennaButton{363};
+
+constexpr TextId kCheckPrompt{5537};
+constexpr TextId kOccupyPrompt{5211};
+constexpr TextId kNoAntenna{3411};
+constexpr TextId kAntennaName{1820};
+
+ReceiverHandle ActiveReceiver() {
+  return rtkGetInstrument({});
+}
+
+}  // namespace
+
+CGpsEasySetupControlPrompt::CGpsEasySetupControlPrompt(int kind, Window* parent)
+    : CDialogCE(kLayout, parent), m_kind(kind) {
+  // TODO(gnss): OK (5592) measures the point on the control occupation screen, or the control check screen in check
+  // mode, after the antenna and the point are checked; it comes with those screens.
+  ShowCancelButton();
+  OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
+  OnMessage(kMsgRowPointChosen, [this](Param row, Param point) {
+    if (row.As<ControlId>() == kControlPoint) OnPointChanged(point.As<const CPointRecord*>());
+  });
+}
+
+CGpsEasySetupControlPrompt::~CGpsEasySetupControlPrompt() = default;
+
+void CGpsEasySetupControlPrompt::SetCheckMode(CProjectionTransformer* transformer, bool checkMode) {
+  m_transformer = transformer;
+  m_checkMode = checkMode;
+}
+
+void CGpsEasySetupControlPrompt::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+  DDX_CompoundText(dx, kControlPoint, m_pointRow, m_controlPointName);
+  DDX_Check(dx, kHorizontal, m_useHorizontal);
+  DDX_Check(dx, kVertical, m_useVertical);
+}
+
+void CGpsEasySetupControlPrompt::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetDlgItemText(kPrompt, m_checkMode ? kCheckPrompt : kOccupyPrompt);
+  RefreshAntenna();
+  LoadControls();
+}
+
+void CGpsEasySetupControlPrompt::ShowAntennaName() {
+  SetDlgItemText(kAntennaText, FormatResourceStringValue(kAntennaName, m_antenna.m_name));
+}
+
+void CGpsEasySetupControlPrompt::RefreshAntenna() {
+  if (rtkGetReceiverAntenna(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok) {
+    SetDlgItemText(kAntennaText, kNoAntenna);
+    m_antenna.InitData();
+  } else {
+    ShowAntennaName();
+  }
+  CDataExchange dx(*this, false);
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+}
+
+void CGpsEasySetupControlPrompt::OnAntennaHeight() {
+  UpdateDataWithMode(true);
+  CGpsAntennaHtDlg dialog(AntennaHeightMode::Rover, this);
+  dialog.SetAntenna(m_antenna);
+  if (dialog.DoModal() != DialogResult::Ok) return;
+  if (rtkGetReceiverAntenna(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok)
+    return CloseDialog(DialogResult::Cancel);
+  ShowAntennaName();
+  LoadControls();
+}
+
+void CGpsEasySetupControlPrompt::OnPointChanged(const CPointRecord* point) {
+  if (!point) {
+    m_useHorizontal = m_useVertical = true;
+  } else if (point->IsCalibrationPoint()) {
+    m_useHorizontal = point->IsCalibrationHorizontal();
+    m_useVertical = point->IsCalibrationVertical();
+  } else {
+    m_useHorizontal = point->IsValid();
+    m_useVertical = point->HasElevation();
+  }
+  CheckDlgButton(kHorizontal, m_useHorizontal);
+  CheckDlgButton(kVertical, m_useVertical);
+}
+
+bool CGpsEasySetupControlPrompt::ApplyAntenna() {
+  if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
+  if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
+  if (CCorvaneDoc* document = GetJobDocument()) document->GetCurrentSetup().GetGnssSetup().m_roverAntenna = m_antenna;
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,74 @@
+#include "corvane/gnss/ui/survey/gps_easy_setup_control_prompt.h"
+
+#include "framework/text/resource_strings.h"
+#include "gnss_survey_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kControlPoint{538};
+constexpr ControlId kHorizontal{3226};
+constexpr ControlId kVertical{3227};
+constexpr ControlId kPrompt{3146};
+constexpr ControlId kAntennaButton{363};
+constexpr ControlId kDialogHeight{1450};
+constexpr DialogId kAntennaDialog{1974};
+constexpr TextId kCheckPrompt{5537};
+
+class ControlPrompt : public GnssSurvey {
+ protected:
+  ControlPrompt() {
+    job.AddPoint("CP1", {500010, 5760020, 41});
+    job.AddPoint("CP2", {500030, 5760040, kUnset});
+    job.AddGeodeticPoint("CP3_GNSS", {0.9, 0.15, 50});
+    job.AddPoint("CP3", {500050, 5760060, 42});
+    job.PairForCalibration("CP3", "CP3_GNSS", false, true);
+  }
+
+  void ChoosePoint(const QString& name) {
+    surveyor.Type(kControlPoint, name);
+    ::test::Surveyor::WaitUntil([&] { return surveyor.Text(kControlPoint) == name; });
+    ::test::Surveyor::Settle();
+  }
+  /// The boxes follow the point once the surveyor has stopped typing.
+  void ExpectUse(bool horizontal, bool vertical) {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil(
+        [&] { return surveyor.IsChecked(kHorizontal) == horizontal && surveyor.IsChecked(kVertical) == vertical; }));
+  }
+};
+
+TEST_F(ControlPrompt, TheUseOfThePointFollowsWhatThePointHas) {
+  CGpsEasySetupControlPrompt prompt(0);
+  surveyor.Run(prompt, [&] {
+    ExpectUse(true, true);
+    ChoosePoint("CP2");
+    ExpectUse(true, false);
+    ChoosePoint("CP3");
+    ExpectUse(false, true);
+    ChoosePoint("CP1");
+    ExpectUse(true, true);
+    surveyor.Picture("gnss_control_prompt");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ControlPrompt, CheckModeAsksForThePointToCheckAndTheAntennaGoesToTheReceiver) {
+  CGpsEasySetupControlPrompt prompt(0);
+  prompt.SetCheckMode(nullptr, true);
+  surveyor.Run(prompt, [&] {
+    EXPECT_EQ(surveyor.Text(kPrompt), LoadResourceString(kCheckPrompt));
+    surveyor.Expect(kAntennaDialog, [&] {
+      surveyor.Type(kDialogHeight, "1.8");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAntennaButton);
+    surveyor.Cancel();
+  });
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 0.001);
+  EXPECT_TRUE(prompt.ApplyAntenna()) << "the receiver has it already";
+}
+
+}  // namespace
+}  // namespace corvane
