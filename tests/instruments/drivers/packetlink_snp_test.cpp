@@ -5,7 +5,9 @@
 
 #include "instruments/drivers/packetlink/slip.h"
 #include "instruments/drivers/packetlink/snp.h"
+#include "instruments/drivers/packetlink/snp_serial.h"
 #include "platform/files/bytes.h"
+#include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/test_kit.h"
 
@@ -54,6 +56,26 @@ TEST(SNPMessage, ARouteIsSkipped) {
   EXPECT_FALSE(message.ReadMessage(runsPast)) << "a route that runs past the message";
 }
 
+/// What an instrument's link layer answers to one of the link commands, as the data of its replies.
+QList<QByteArray> LinkReplies(QByteArrayView request, int registration, int linkState,
+                              const QList<QByteArray>& eventsForEnumeration) {
+  const auto driver = request.size() > 1 ? static_cast<std::uint8_t>(request[1]) : 0;
+  switch (request[0]) {
+    case 1:
+      return {Bytes({2, registration})};
+    case 3:
+      return {Bytes({4, driver})};
+    case 7:
+      return eventsForEnumeration;
+    case 9:
+      return {Bytes({10, linkState})};
+    case 11:
+      return {Bytes({12, 1})};
+    default:
+      return {};
+  }
+}
+
 /// An instrument's link layer at the end of a stream: it answers the link commands as it is set up to, a little
 /// later, as a device does.
 class InstrumentLink : public SimpleStream, private PacketConsumer {
@@ -98,27 +120,7 @@ class InstrumentLink : public SimpleStream, private PacketConsumer {
     SNPMsg request;
     if (!request.ReadMessage(packet) || request.GetDataLength() == 0) return;
     requests << request.GetData();
-    const auto driver = request.GetDataLength() > 1 ? static_cast<std::uint8_t>(request.GetData()[1]) : 0;
-    QList<QByteArray> replies;
-    switch (request.GetData()[0]) {
-      case 1:
-        replies << Bytes({2, registration});
-        break;
-      case 3:
-        replies << Bytes({4, driver});
-        break;
-      case 7:
-        replies = eventsForEnumeration;
-        break;
-      case 9:
-        replies << Bytes({10, linkState});
-        break;
-      case 11:
-        replies << Bytes({12, 1});
-        break;
-      default:
-        break;
-    }
+    const QList<QByteArray> replies = LinkReplies(request.GetData(), registration, linkState, eventsForEnumeration);
     if (m_replier.joinable()) m_replier.join();
     m_replier = std::thread([this, replies] {
       std::this_thread::sleep_for(10ms);
@@ -219,6 +221,51 @@ TEST_F(SNPTest, AnAbortEndsEveryWaitAtOnce) {
   const auto aborted = std::chrono::steady_clock::now();
   EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms));
   EXPECT_LT(std::chrono::steady_clock::now() - aborted, 500ms);
+}
+
+struct Housekeeping : SNPHousekeepingEventConsumer {
+  void OnLyraDisconnected() override { ++disconnected; }
+  void OnLyraTempDisconnected() override {}
+  void OnLyraReconnected(int) override {}
+  std::atomic<int> disconnected = 0;
+};
+
+TEST(SNPSerialLink, ConnectsOverACablePortAndHearsItGo) {
+  const test::InstrumentLibrary library;
+  test::FakeDevice device(1);
+  device.SetResponder([](QByteArray& input) -> QByteArray {
+    const qsizetype end = input.indexOf('\xc0');
+    if (end < 0) return {};
+    QByteArray frame = input.left(end);
+    input.remove(0, end + 1);
+    frame.replace("\xdb\xdc", "\xc0").replace("\xdb\xdd", "\xdb");
+    SNPMsg request;
+    if (!request.ReadMessage(frame) || request.GetDataLength() == 0) return {};
+    QByteArray replies;
+    for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
+      replies += SlipEncoder().Encode(Message(0x0B, data).Write());
+    }
+    return replies;
+  });
+
+  SNPSerial link;
+  Screen screen;
+  Housekeeping housekeeping;
+  link.SetMessageConsumer(&screen);
+  link.SetHousekeepingConsumer(&housekeeping);
+  EXPECT_FALSE(link.Connect("COM7")) << "no such port";
+  ASSERT_TRUE(link.Connect("COM1"));
+  EXPECT_EQ(device.BaudRate(), 115'200);
+
+  device.Send(SlipEncoder().Encode(Message(0x03, "FI").Write()));
+  ASSERT_TRUE(test::Eventually([&] { return screen.messages.size() == 1; }));
+  EXPECT_EQ(screen.messages[0], "FI");
+
+  device.Unplug();
+  EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
+  SNPMsg awaited;
+  awaited.SetData(Bytes({10}));
+  EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms)) << "every wait of a dropped link fails";
 }
 
 /// A stream that delivers whole packets.

@@ -184,6 +184,7 @@ TEST(SlipFraming, AnOverrunIsReportedOnceAndStartsAgain) {
 
 /// Counts its calls, and sends when told to.
 struct Sender : KeepAliveHandler {
+  void KeepAliveTimeout() override {}
   void SendKeepAlive() override {
     ++calls;
     if (sends) monitor->noteSent();

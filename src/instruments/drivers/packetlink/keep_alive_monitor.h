@@ -9,11 +9,12 @@
 
 namespace instruments {
 
-/// What a transport sends when it has been silent too long.
+/// What a transport does when it has been silent too long, and when its peer has.
 class KeepAliveHandler {
  public:
   virtual ~KeepAliveHandler() = default;
   virtual void SendKeepAlive() = 0;
+  virtual void KeepAliveTimeout() = 0;
 };
 
 /// Watches a transport that must not stay silent: when nothing has been sent for longer than the keep-alive interval,

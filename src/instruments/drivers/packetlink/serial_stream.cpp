@@ -1,0 +1,144 @@
+#include "instruments/drivers/packetlink/serial_stream.h"
+
+#include "instruments/logs.h"
+#include "platform/text/numbers.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kLinkBaudRate = 115'200;
+constexpr auto kReadWait = 10ms;
+constexpr auto kReadGap = 2ms;
+
+std::optional<int> PortNumber(const QString& portName) {
+  QString number = portName.trimmed();
+  if (number.startsWith("COM", Qt::CaseInsensitive)) number.remove(0, 3);
+  const std::optional<std::int64_t> value = platform::ReadWholeInteger(number);
+  if (!value || *value <= 0) return {};
+  return static_cast<int>(*value);
+}
+
+}  // namespace
+
+OverlappedSerialStream::OverlappedSerialStream() {
+  WriteTrafficLog("OverlappedSerialStream created\n");
+}
+
+OverlappedSerialStream::~OverlappedSerialStream() {
+  Close();
+  WriteTrafficLog("OverlappedSerialStream destroyed\n");
+}
+
+bool OverlappedSerialStream::Open(const QString& portName) {
+  if (m_device.IsOpen()) m_device.Close();
+  const std::optional<int> number = PortNumber(portName);
+  if (!number || !m_device.Open(*number, configurePort())) {
+    WriteTrafficLog("OverlappedSerialStream: %s could not be opened\n", portName);
+    return false;
+  }
+  if (m_input) {
+    m_input->Reset();
+    m_output->Reset();
+  } else {
+    m_input = std::make_unique<InBuffer>();
+    m_output = std::make_unique<OutBuffer>();
+  }
+  WriteTrafficLog("OverlappedSerialStream: %s opened\n", portName);
+  return startThisThread();
+}
+
+void OverlappedSerialStream::Close() {
+  if (!isDead()) stopAndWait();
+  if (m_device.IsOpen()) {
+    m_device.Close();
+    WriteTrafficLog("OverlappedSerialStream closed\n");
+  }
+}
+
+int OverlappedSerialStream::getHandle() const {
+  return m_device.IsOpen() ? m_device.Handle() : platform::Channel::kNoHandle;
+}
+
+std::optional<QByteArray> OverlappedSerialStream::read(std::uint32_t n) {
+  if (!m_input || n == 0) return {};
+  QByteArray bytes(n, '\0');
+  bytes.truncate(m_input->Pop(bytes.data(), n));
+  return bytes;
+}
+
+std::uint32_t OverlappedSerialStream::GetLengthInReadBuffer() const {
+  return m_input ? m_input->Count() : 0;
+}
+
+bool OverlappedSerialStream::writeBlock(QByteArrayView bytes) {
+  if (!m_output) return false;
+  return m_output->Append(bytes) == bytes.size();
+}
+
+bool OverlappedSerialStream::startRead() {
+  std::optional<std::uint32_t> got = m_input->StartRead([this](std::span<char> into) -> std::optional<std::uint32_t> {
+    if (into.empty()) return 0;
+    const std::optional<qsizetype> read = m_device.Read(into, kReadWait, kReadGap);
+    if (!read) return {};
+    return static_cast<std::uint32_t>(*read);
+  });
+  if (!got) return false;
+  m_input->ReadCompleted(*got);
+  if (*got > 0) {
+    if (StreamEventSink* sink = m_sink) sink->onData(*this);
+  }
+  return true;
+}
+
+bool OverlappedSerialStream::startWrite() {
+  const std::optional<std::uint32_t> written =
+      m_output->OverlappedWrite([this](std::span<const char> bytes) -> std::optional<std::uint32_t> {
+        const std::optional<qsizetype> count = m_device.Write(QByteArrayView(bytes.data(), std::ssize(bytes)));
+        if (!count) return {};
+        return static_cast<std::uint32_t>(*count);
+      });
+  if (!written) return false;
+  std::ignore = m_output->WriteCompleted(*written);
+  return true;
+}
+
+void OverlappedSerialStream::threadMain() {
+  if (StreamEventSink* sink = m_sink) sink->onConnection(*this);
+  while (!isClosing() && m_device.IsOpen()) {
+    if (!startWrite() || !startRead()) {
+      WriteTrafficLog("OverlappedSerialStream: the port failed\n");
+      // A port that has gone, as a cable pulled or an adapter removed, is a dropped connection.
+      if (StreamEventSink* sink = m_sink; sink && !isClosing()) sink->onConnDrop(*this);
+      stop();
+    }
+  }
+}
+
+OverlappedComStream::~OverlappedComStream() {
+  Close();
+}
+
+platform::LineSettings OverlappedComStream::configurePort() const {
+  platform::LineSettings settings;
+  settings.baudRate = kLinkBaudRate;
+  settings.parity = platform::Parity::None;
+  settings.dataBits = 8;
+  settings.stopBits = platform::StopBits::One;
+  return settings;
+}
+
+void OverlappedComStream::Flush() {
+  if (getHandle() == platform::Channel::kNoHandle) return;
+  std::ignore = writeBlock(QByteArray(1, static_cast<char>(0xC0)));
+}
+
+void BtComStream::Flush() {
+  WriteTrafficLog("BtComStream::Flush\n");
+  if (getHandle() == platform::Channel::kNoHandle) return;
+  std::ignore = Device().DiscardInput();
+  if (GetLengthInReadBuffer() > 0) std::ignore = read(GetLengthInReadBuffer());
+}
+
+}  // namespace instruments

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "instruments/drivers/packetlink/link_thread.h"
+#include "instruments/drivers/packetlink/stream.h"
+#include "instruments/drivers/packetlink/stream_buffers.h"
+#include "platform/ports/serial_device.h"
+
+namespace instruments {
+
+/// A stream that has a port of its own.
+class SimpleSerialStream : public SimpleStream {
+ public:
+  /// The open port's descriptor, or Channel::kNoHandle.
+  [[nodiscard]] virtual int getHandle() const = 0;
+};
+
+/// A byte stream over a serial port, with a thread of its own that fills the input buffer from the port and empties
+/// the output buffer into it, and tells its one sink. The sink is called on that thread.
+class OverlappedSerialStream : public SimpleSerialStream, public Thread {
+ public:
+  OverlappedSerialStream();
+  ~OverlappedSerialStream() override;
+
+  /// Opens a port by its name, "COM3" or "3", and starts the thread. The buffers outlive a Close and serve the next
+  /// Open.
+  bool Open(const QString& portName);
+  void Close() override;
+  void setEventSink(StreamEventSink* sink) override { m_sink = sink; }
+  [[nodiscard]] int getHandle() const override;
+
+  std::optional<QByteArray> read(std::uint32_t n) override;
+  [[nodiscard]] std::uint32_t GetLengthInReadBuffer() const override;
+  bool writeBlock(QByteArrayView bytes) override;
+
+  virtual void Flush() {}
+
+ protected:
+  /// The line settings of the port.
+  [[nodiscard]] virtual platform::LineSettings configurePort() const = 0;
+  void threadMain() override;
+  platform::SerialDevice& Device() { return m_device; }
+
+ private:
+  bool startRead();
+  bool startWrite();
+
+  platform::SerialDevice m_device;
+  std::unique_ptr<InBuffer> m_input;
+  std::unique_ptr<OutBuffer> m_output;
+  std::atomic<StreamEventSink*> m_sink = nullptr;
+};
+
+/// A cable serial port at 115200 baud, 8 data bits, no parity, one stop bit and no handshake.
+class OverlappedComStream : public OverlappedSerialStream {
+ public:
+  ~OverlappedComStream() override;
+  /// Wakes the instrument's port: the handshake line goes on and one SLIP end is sent.
+  void Flush() override;
+
+ protected:
+  [[nodiscard]] platform::LineSettings configurePort() const override;
+};
+
+/// A Bluetooth virtual serial port, which forgets what waits in either direction when it is flushed.
+class BtComStream : public OverlappedComStream {
+ public:
+  void Flush() override;
+};
+
+}  // namespace instruments

@@ -1,0 +1,87 @@
+#include "instruments/drivers/packetlink/snp_serial.h"
+
+#include "instruments/logs.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kDriverOfTheLink = 2;
+constexpr int kSerialLink = 0;
+constexpr SNPTimeouts kSerialTimeouts{3000ms, 500ms, 1000ms, 10'000ms};
+
+}  // namespace
+
+SNPSerial::SNPSerial() : SNPSlip(kSerialTimeouts) {}
+
+SNPSerial::~SNPSerial() {
+  WriteTrafficLog("SNPSerial::~SNPSerial...\n");
+  const std::scoped_lock lock(m_lock);
+  if (m_stream) {
+    std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
+    m_stream->Close();
+    m_stream.reset();
+  }
+}
+
+bool SNPSerial::Connect(const QString& portName) {
+  WriteTrafficLog("SNPSerial::Connect...\n");
+  const std::scoped_lock lock(m_lock);
+  if (m_stream) {
+    std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
+    m_stream->Close();
+    m_stream.reset();
+  }
+  m_stream = std::make_unique<OverlappedComStream>();
+  m_stream->setEventSink(this);
+  WriteTrafficLog("SNP Internal: Connect [SNPSerial] m_pSerialStream=%lx\n",
+                  static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(m_stream.get())));
+  if (!m_stream->Open(portName)) {
+    WriteTrafficLog("SNP Internal: Failed [SNPSerial | Open] %s\n", portName);
+    return false;
+  }
+  if (!SNP::Connect(kSerialLink, *m_stream)) {
+    WriteTrafficLog("SNP Internal: Failed [SNPSerial | Connect]\n");
+    return false;
+  }
+  WriteTrafficLog("SNP Internal: Started [SNPSerial]\n");
+  return true;
+}
+
+void SNPSerial::onConnDrop(AbstractStream& /*stream*/) {
+  WriteTrafficLog("SNPSerial::onConnDrop...\n");
+  DropConnection();
+}
+
+void SNPSerial::DropConnection() {
+  {
+    const std::scoped_lock lock(m_lock);
+    if (m_stream) m_stream->stop();
+    if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) {
+      WriteTrafficLog("SNPSerial::onConnDrop...   calling OnLyraDisconnected()\n");
+      consumer->OnLyraDisconnected();
+    }
+  }
+  AbortConnection();
+  WriteTrafficLog("SNP Internal: Disconnect [SNPSerial | Drop]\n");
+}
+
+void SNPSerial::KeepAliveTimeout() {
+  m_keepAlive.stop();
+  WriteTrafficLog("SNP Internal: KeepAliveTimeout\n");
+  DropConnection();
+}
+
+void SNPSerial::ResetActiveConnection() {
+  WriteTrafficLog("SNPSerial::ResetActiveConnection...\n");
+  const std::scoped_lock lock(m_lock);
+  if (!m_stream || m_stream->isDead()) return;
+  WriteTrafficLog("SNPSerial::ResetActiveConnection            serial connection is not dead...\n");
+  std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
+  m_stream->Close();
+  if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
+  WriteTrafficLog("SNP Internal: Disconnect [SNPSerial | Reset]\n");
+}
+
+}  // namespace instruments

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "instruments/drivers/packetlink/keep_alive_monitor.h"
+#include "instruments/drivers/packetlink/serial_stream.h"
+#include "instruments/drivers/packetlink/snp.h"
+
+namespace instruments {
+
+/// The packet link over a cable serial port, with SLIP framing. Each connect opens a new stream; a lost port ends in
+/// the driver's OnLyraDisconnected.
+class SNPSerial : public SNPSlip, public KeepAliveHandler {
+ public:
+  SNPSerial();
+  ~SNPSerial() override;
+
+  using SNP::Connect;
+  bool Connect(const QString& portName);
+  void ResetActiveConnection() override;
+  void onConnDrop(AbstractStream& stream) override;
+
+  void SendKeepAlive() override {}
+  void KeepAliveTimeout() override;
+
+ private:
+  void DropConnection();
+
+  KeepAliveMonitor m_keepAlive;
+  std::unique_ptr<OverlappedComStream> m_stream;
+  std::recursive_mutex m_lock;
+};
+
+}  // namespace instruments
