@@ -175,6 +175,7 @@ void CCorvaneDoc::WarnOfMovedCalibrationPoints() {
 
 void CCorvaneDoc::RecomputeReferencePoints() {
   using components::CoordinateKind;
+  if (GetPointDatabase().CountExternalReferencePoints() == 0) return;
   CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
   const bool ready = engine.IsTransformerReady();
   // A calibration in force places GNSS positions on the grid even without a projection.

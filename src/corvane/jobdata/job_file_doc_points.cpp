@@ -19,10 +19,10 @@ QString CJobFileDoc::IncrementPointName(const QString& name, bool untilFree, int
   const auto isTaken = [&](const QString& previous) {
     if (ComparePointNames(candidate, previous) <= 0) next = m_points->FindNodeByName(candidate, /*exact=*/false);
     int order = -1;
-    while (const CPointRecord* point = CPointDatabase::GetPointAt(next)) {
-      order = ComparePointNames(point->GetName(), candidate);
+    // By the names under which the points are indexed, which are theirs, so that the points need not be read.
+    for (; next; m_points->GetNext(next)) {
+      order = ComparePointNames(next.Get()->first, candidate);
       if (order >= 0) break;
-      m_points->GetNext(next);
     }
     return order == 0 || IsReservedPointName(candidate);
   };

@@ -47,6 +47,7 @@ std::unique_ptr<CPointRecord> CPointDatabase::ReplacePoint(std::unique_ptr<CPoin
 bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
   const auto node = m_keys.extract(&point);
   if (node.empty()) return false;
+  if (point.IsExternalReference()) --m_referencePoints;
   if (node.mapped().name == m_lastIndexed) m_lastIndexed = m_byName.end();
   m_byName.erase(node.mapped().name);
   m_byId.erase(node.mapped().id);
@@ -64,6 +65,7 @@ bool CPointDatabase::IndexPoint(CPointRecord& point) {
   const CDbId id = point.GetMetaDataId();
   if (id) m_byId[id] = &point;
   m_keys.emplace(&point, Keys{entry, id});
+  if (point.IsExternalReference()) ++m_referencePoints;
   return true;
 }
 
@@ -77,6 +79,7 @@ void CPointDatabase::ResetIndex() {
   m_lastIndexed = m_byName.end();
   m_byId.clear();
   m_keys.clear();
+  m_referencePoints = 0;
 }
 
 CPointRecord* CPointDatabase::FindPointByName(const QString& name, bool exact) const {
@@ -119,10 +122,6 @@ CPointRecord* CPointDatabase::GetPrev(Position& position) const {
 
 int CPointDatabase::CountNonTemporaryPoints() const {
   return GetCount() - static_cast<int>(std::ranges::count_if(Points(), &CPointRecord::IsTemporary));
-}
-
-int CPointDatabase::CountExternalReferencePoints() const {
-  return static_cast<int>(std::ranges::count_if(Points(), &CPointRecord::IsExternalReference));
 }
 
 }  // namespace corvane

@@ -66,7 +66,7 @@ class CPointDatabase {
   /// Makes room for this many points in all, as a job that is read is about to bring them.
   void Reserve(std::size_t count);
   [[nodiscard]] int CountNonTemporaryPoints() const;
-  [[nodiscard]] int CountExternalReferencePoints() const;
+  [[nodiscard]] int CountExternalReferencePoints() const { return m_referencePoints; }
 
  private:
   /// The keys under which a point was indexed; its own may have changed since.
@@ -92,6 +92,7 @@ class CPointDatabase {
   NameIndex::const_iterator m_lastIndexed = m_byName.end();
   std::unordered_map<CDbId, CPointRecord*> m_byId;
   std::unordered_map<const CPointRecord*, Keys> m_keys;
+  int m_referencePoints = 0;
 };
 
 }  // namespace corvane

@@ -151,10 +151,17 @@ TEST_F(JobDatabases, ALineThatOutlivesTheJobLetsGoOfItsPoints) {
 TEST_F(JobDatabases, CountStoredAndReferencePointsApart) {
   job.AddPoint("1");
   AddTemporary("2", {0, 0});
-  ASSERT_TRUE(points.AddPoint(std::make_unique<CExtRefPointRecord>("BM", "", CLocation(kUnset, kUnset, 12.5))));
+  CExtRefPointRecord* reference =
+      points.AddPoint(std::make_unique<CExtRefPointRecord>("BM", "", CLocation(kUnset, kUnset, 12.5)));
+  ASSERT_NE(reference, nullptr);
   EXPECT_EQ(points.GetCount(), 3);
   EXPECT_EQ(points.CountNonTemporaryPoints(), 1);
   EXPECT_EQ(points.CountExternalReferencePoints(), 1);
+  const std::unique_ptr<CPointRecord> removed = points.RemovePoint(*reference);
+  EXPECT_EQ(points.CountExternalReferencePoints(), 0);
+  ASSERT_NE(points.AddPoint(std::make_unique<CExtRefPointRecord>("BM", "", CLocation(kUnset, kUnset, 12.5))), nullptr);
+  job.DeleteContents();
+  EXPECT_EQ(points.CountExternalReferencePoints(), 0);
 }
 
 TEST_F(JobDatabases, WalkByKindAndSurviveDeletingOnTheWay) {
