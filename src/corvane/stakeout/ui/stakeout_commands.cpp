@@ -6,6 +6,7 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 
 namespace corvane {
 namespace {
@@ -14,6 +15,7 @@ constexpr ControlId kStakeSurface{32912};
 constexpr ControlId kLineAndOffset{33066};
 constexpr ControlId kManageDesignPoints{32928};
 constexpr ControlId kStakeToPolyline{32817};
+constexpr ControlId kStakePointList{32816};
 
 }  // namespace
 
@@ -23,6 +25,7 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.AddScreen<CStakeLineAndOffsetWizard>(kLineAndOffset).ChecksMode().Needs(RequireConventionalMode);
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
   commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
+  commands.Add(kStakePointList, RunStakePointList).ChecksMode();
 }
 
 }  // namespace corvane

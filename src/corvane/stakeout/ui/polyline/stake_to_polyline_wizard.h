@@ -19,6 +19,7 @@ class CStakeToPolylineRemote;
 /// another or along a direction, and the station of the line's start.
 class CStakeToPolylineSetup : public CWizardCEPage {
  public:
+  /// The layout is that of the line-and-offset setup, whose controls are the same.
   static constexpr DialogId kPageId{20672};
   enum class Mode { Polyline = 0, StraightLine = 1 };
 

@@ -1,0 +1,86 @@
+#include "corvane/stakeout/wizard/point_list_search.h"
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/selection.h"
+
+namespace corvane {
+namespace {
+
+CPointRecord* FindPoint(const QString& name) {
+  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+}
+
+NextPointNote NoneLeft(const CPointRecord& current) {
+  return current.IsStaked() ? NextPointNote::NoUnstakedLeftAndStaked : NextPointNote::NoUnstakedLeft;
+}
+
+}  // namespace
+
+NextPoint FindJobPointByIncrement(const QString& current, int increment) {
+  switch (increment) {
+    case 0:
+      return {nullptr, NextPointNote::ZeroIncrement};
+    case 1:
+      if (CPointRecord* next = GetNextPointInJob(current)) return {next};
+      return {GetNextPointInJob({}), NextPointNote::WrappedToFirst};
+    case -1:
+      if (CPointRecord* previous = GetPreviousPointInJob(current)) return {previous};
+      return {nullptr, NextPointNote::NoPrevious};
+    default:
+      break;
+  }
+  CPointRecord* found = FindPoint(IncrementPointNameInJob(current, false, increment));
+  if (!found || (increment < 0 && found->GetName() == current)) return {nullptr, NextPointNote::NoIncrementedName};
+  return {found};
+}
+
+NextPoint FindNearestPoint(std::vector<CPointRecord*>& remaining, const CPointRecord& current,
+                           const CPointRecord* occupied) {
+  std::erase_if(remaining, [&](const CPointRecord* point) {
+    return point->GetName() == current.GetName() || point == &current || (occupied && point == occupied);
+  });
+  if (remaining.empty()) return {nullptr, NextPointNote::NoMorePoints};
+  const CLocation here = current.GetGridLocation();
+  CPointRecord* nearest = nullptr;
+  double nearestDistance = 0;
+  for (CPointRecord* point : remaining) {
+    const double distance = here.HorizontalDistanceTo(point->GetGridLocation());
+    if (!IsSet(distance)) continue;
+    if (!nearest || distance < nearestDistance) {
+      nearest = point;
+      nearestDistance = distance;
+    }
+  }
+  if (!nearest) return {nullptr, NextPointNote::NoMorePoints};
+  return {nearest};
+}
+
+NextPoint FindDesignPointByIncrement(const CSelection& designList, const CPointRecord& current, int increment,
+                                     const CPointRecord* occupied) {
+  if (increment == 0) return {nullptr, NextPointNote::ZeroIncrement};
+  if (designList.GetCount() == 0) return {nullptr, NextPointNote::EmptyDesignList};
+  std::vector<CPointRecord*> candidates;
+  for (CPointRecord* point : GetJobDocument()->GetPointDatabase().Points()) {
+    const bool unstakedDesign = designList.Contains(*point) && !point->IsStaked() && point != occupied;
+    if (unstakedDesign || point == &current) candidates.push_back(point);
+  }
+  if (candidates.size() <= 1) return {nullptr, NoneLeft(current)};
+  const auto at = std::ranges::find(candidates, &current);
+  const bool isCandidate = at != candidates.end() && (designList.Contains(current) && !current.IsStaked());
+  if (isCandidate) {
+    const auto index = static_cast<long>(at - candidates.begin()) + increment;
+    if (index >= 0 && index < static_cast<long>(candidates.size()))
+      return {candidates[static_cast<std::size_t>(index)]};
+  }
+  // Not a design point to step from, or the step ran past an end: round to the first or the last.
+  std::erase(candidates, &current);
+  CPointRecord* round = increment > 0 ? candidates.front() : candidates.back();
+  return {round, isCandidate ? NextPointNote::PassedEnd : NextPointNote::None};
+}
+
+}  // namespace corvane

@@ -1,0 +1,130 @@
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/stake_handover.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
+#include "corvane/stakeout/wizard/design_points.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kJobPoint{610};
+constexpr ControlId kDesignPoint{611};
+constexpr ControlId kNextPoint{879};
+constexpr ControlId kSourceMenu{3628};
+constexpr ControlId kDesignPointsOnly{57329};
+constexpr ControlId kNextPointMenu{3630};
+constexpr ControlId kNearest{57327};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kInOut{611};
+constexpr ControlId kLeftRight{906};
+constexpr ControlId kCutFill{909};
+constexpr TextId kNoMorePoints{7363};
+constexpr TextId kPassedEnd{7380};
+
+/// Points 20 to 23 north-east of the station, 21 and 23 design points.
+class PointList : public StakeWizardTest {
+ protected:
+  PointList() {
+    job.AddPoint("20", {1020, 1030, 11});
+    job.AddPoint("21", {1025, 1040, 11});
+    job.AddPoint("22", {1021, 1031, 11});
+    job.AddPoint("23", {1050, 1050, 11});
+    for (const char* name : {"21", "23"}) EXPECT_TRUE(SetStakeMarks(job.Point(name), true, false));
+    GetGlobals().RebuildDesignPoints();
+    GetSettings().m_stake.setupTypeChoice = 0;
+    GetSettings().m_stake.nextPointChoice = 0;
+    GetSettings().m_stake.stakePointIncrement = 1;
+  }
+
+  QString PointName(CStakePointListWizard& wizard) const { return wizard.m_setup.m_pointName; }
+};
+
+TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOfferedOnReturn) {
+  {
+    CStakePointListWizard wizard;
+    surveyor.Run(wizard, [&] {
+      surveyor.Type(kJobPoint, "20");
+      surveyor.Picture("point_list_setup");
+      surveyor.Next();
+      ASSERT_EQ(wizard.GetCurrentPageId(), CStakeSolved::kPageId) << "a manual instrument cannot turn by itself";
+      surveyor.Next();
+      ASSERT_EQ(wizard.GetCurrentPageId(), CStakeGun::kPageId);
+      KeyInShotTo({1020.4, 1029.1, 11.3});
+      surveyor.Click(kMeasure);
+      // As worked out for the stake page: 0.507 out, 0.844 left, a cut of 0.300.
+      EXPECT_EQ(surveyor.Text(kInOut), "0.507");
+      EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
+      EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
+      surveyor.Click(kStore);
+      ASSERT_EQ(wizard.GetCurrentPageId(), CStakePointListSetup::kPageId);
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return PointName(wizard) == "21"; })) << "on to the next point";
+      surveyor.CloseWindow();
+    });
+  }
+  EXPECT_TRUE(job.Point("20").IsStaked());
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_EQ(stakes.front()->m_DesignPointId, job.Point("20").GetMetaDataId());
+  EXPECT_EQ(GetGlobals().m_lastPointListName, "21") << "kept for the next run";
+}
+
+TEST_F(PointList, TheNearestSearchOffersEachPointOnceAndNeverTheStation) {
+  CStakePointListWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kNearest);
+    surveyor.Click(kNextPointMenu);
+    surveyor.Type(kJobPoint, "20");
+    QStringList offered;
+    for (int i = 0; i < 3; ++i) {
+      surveyor.Click(kNextPoint);
+      offered << PointName(wizard);
+    }
+    // From 20: 22 is 1.4 away, then from 22 the nearer of 21 (9.5) and 23 (35.5), then 23.
+    EXPECT_EQ(offered, (QStringList{"22", "21", "23"}));
+    surveyor.ExpectMessage(kNoMorePoints);
+    surveyor.Click(kNextPoint);
+    surveyor.CloseWindow();
+  });
+}
+
+TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
+  CStakePointListWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.ExpectMenu(kDesignPointsOnly);
+    surveyor.Click(kSourceMenu);
+    EXPECT_TRUE(surveyor.IsVisible(kDesignPoint));
+    EXPECT_FALSE(surveyor.IsVisible(kJobPoint));
+    surveyor.Type(kDesignPoint, "20");
+    surveyor.Click(kNextPoint);
+    EXPECT_EQ(PointName(wizard), "21") << "from a point off the list, its first point, without a word";
+    surveyor.Click(kNextPoint);
+    EXPECT_EQ(PointName(wizard), "23");
+    surveyor.ExpectMessage(kPassedEnd);
+    surveyor.Click(kNextPoint);
+    EXPECT_EQ(PointName(wizard), "21");
+    surveyor.Picture("point_list_design");
+    surveyor.CloseWindow();
+  });
+}
+
+TEST_F(PointList, APointPickedOnTheMapIsStakedAloneAndEndsTheWizard) {
+  GetStakeHandover().point = "22";
+  CStakePointListWizard wizard;
+  wizard.PresetPoint(job.Point("22"));
+  GetStakeHandover().point.clear();
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    EXPECT_EQ(wizard.GetCurrentPageId(), CStakeSolved::kPageId);
+    surveyor.Next();
+    KeyInShotTo({1021, 1031, 11});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStore);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(job.Point("22").IsStaked());
+}
+
+}  // namespace
+}  // namespace corvane
