@@ -5,6 +5,7 @@
 
 #include "instruments/drivers/packetlink/slip.h"
 #include "instruments/drivers/packetlink/snp.h"
+#include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/snp_serial.h"
 #include "platform/files/bytes.h"
 #include "support/fake_device.h"
@@ -230,23 +231,26 @@ struct Housekeeping : SNPHousekeepingEventConsumer {
   std::atomic<int> disconnected = 0;
 };
 
+/// Answers the link commands that come over a port, as an instrument does.
+QByteArray AnswerLinkCommands(QByteArray& input) {
+  const qsizetype end = input.indexOf('\xc0');
+  if (end < 0) return {};
+  QByteArray frame = input.left(end);
+  input.remove(0, end + 1);
+  frame.replace("\xdb\xdc", "\xc0").replace("\xdb\xdd", "\xdb");
+  SNPMsg request;
+  if (!request.ReadMessage(frame) || request.GetDataLength() == 0) return {};
+  QByteArray replies;
+  for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
+    replies += SlipEncoder().Encode(Message(0x0B, data).Write());
+  }
+  return replies;
+}
+
 TEST(SNPSerialLink, ConnectsOverACablePortAndHearsItGo) {
   const test::InstrumentLibrary library;
   test::FakeDevice device(1);
-  device.SetResponder([](QByteArray& input) -> QByteArray {
-    const qsizetype end = input.indexOf('\xc0');
-    if (end < 0) return {};
-    QByteArray frame = input.left(end);
-    input.remove(0, end + 1);
-    frame.replace("\xdb\xdc", "\xc0").replace("\xdb\xdd", "\xdb");
-    SNPMsg request;
-    if (!request.ReadMessage(frame) || request.GetDataLength() == 0) return {};
-    QByteArray replies;
-    for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
-      replies += SlipEncoder().Encode(Message(0x0B, data).Write());
-    }
-    return replies;
-  });
+  device.SetResponder(AnswerLinkCommands);
 
   SNPSerial link;
   Screen screen;
@@ -266,6 +270,32 @@ TEST(SNPSerialLink, ConnectsOverACablePortAndHearsItGo) {
   SNPMsg awaited;
   awaited.SetData(Bytes({10}));
   EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms)) << "every wait of a dropped link fails";
+}
+
+TEST(SNPConnectionManager, SendsOnTheLinkItConnected) {
+  const test::InstrumentLibrary library;
+  test::FakeDevice device(1);
+  device.SetResponder(AnswerLinkCommands);
+  SNPComm manager;
+  EXPECT_FALSE(manager.Connect(LinkType::SNP_SERIAL, {}, {}));
+  EXPECT_FALSE(manager.Connect(LinkType::SNP_BT, "BT1", {})) << "a Bluetooth serial port is a COM port";
+  EXPECT_FALSE(manager.SendData(3, 1, 2, "FI"));
+
+  ASSERT_TRUE(manager.Connect(LinkType::SNP_SERIAL, "COM1", {}));
+  device.ClearReceived();
+  ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
+  EXPECT_TRUE(device.WaitFor(Bytes({0x03, 7, 0, 1, 2, 'F', 'I', 0xC0})));
+
+  manager.ResetActiveConnection();
+  EXPECT_FALSE(manager.IsConnected());
+  EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "not until the next connect";
+}
+
+TEST(SNPConnectionManager, TheAddressOfABluetoothDevice) {
+  EXPECT_EQ(BluetoothAddressOfText("(00A1B2C3D4E5):1"), 0x00A1B2C3D4E5u);
+  EXPECT_EQ(BluetoothAddressOfText("Marlin (00a1b2c3d4e5)"), 0x00A1B2C3D4E5u);
+  EXPECT_EQ(BluetoothAddressOfText("(00A1 B2C3D4E5)"), std::nullopt);
+  EXPECT_EQ(BluetoothAddressOfText("00A1B2C3D4E5"), std::nullopt);
 }
 
 /// A stream that delivers whole packets.

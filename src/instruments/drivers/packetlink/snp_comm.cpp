@@ -1,0 +1,136 @@
+#include "instruments/drivers/packetlink/snp_comm.h"
+
+#include <algorithm>
+
+#include "instruments/drivers/packetlink/snp_bt_serial.h"
+#include "instruments/drivers/packetlink/snp_serial.h"
+#include "instruments/logs.h"
+
+namespace instruments {
+namespace {
+
+constexpr qsizetype kAddressDigits = 12;
+constexpr int kHexadecimal = 16;
+
+}  // namespace
+
+SNPComm::SNPComm() = default;
+
+SNPComm::~SNPComm() {
+  WriteTrafficLog("SNPComm::~SNPComm...\n");
+  m_instrument = nullptr;
+  DeleteAll();
+}
+
+void SNPComm::GiveConsumers(LyraCommsLayer& transport) const {
+  transport.SetMessageConsumer(m_messageConsumer);
+  transport.SetConnectMessageConsumer(m_connectConsumer);
+  transport.SetHousekeepingConsumer(m_housekeepingConsumer);
+}
+
+void SNPComm::SetConsumers(CInstrument* instrument, SNPMessageConsumer* messages, ConnectMessageConsumer* connecting,
+                           SNPHousekeepingEventConsumer* housekeeping) {
+  m_instrument = instrument;
+  m_messageConsumer = messages;
+  m_connectConsumer = connecting;
+  m_housekeepingConsumer = housekeeping;
+  if (m_serial) GiveConsumers(*m_serial);
+  if (m_bluetoothSerial) {
+    GiveConsumers(*m_bluetoothSerial);
+    m_bluetoothSerial->SetOwningInstrument(instrument);
+  }
+}
+
+bool SNPComm::Connect(LinkType type, const QString& text, const QString& /*pin*/) {
+  switch (type) {
+    case LinkType::SNP_SERIAL:
+      if (text.isEmpty()) return false;
+      WriteTrafficLog("SNPComm::Connect... SNP_SERIAL\n");
+      break;
+    case LinkType::SNP_BT:
+      if (!text.contains("COM")) return false;
+      WriteTrafficLog("SNPComm::Connect... SNP_BT\n");
+      break;
+    default:
+      // TODO(packetlink): the Bluetooth socket, USB and radio transports.
+      return false;
+  }
+
+  bool connected = false;
+  {
+    const std::scoped_lock lock(m_lock);
+    m_activeLinkType = type;
+    m_connectionText = text;
+    if (type == LinkType::SNP_SERIAL) {
+      m_serial.reset();
+      m_serial = std::make_unique<SNPSerial>();
+      GiveConsumers(*m_serial);
+      connected = m_serial->Connect(text);
+    } else {
+      m_bluetoothSerial.reset();
+      m_bluetoothSerial = std::make_unique<SNP_BtSerial>();
+      GiveConsumers(*m_bluetoothSerial);
+      m_bluetoothSerial->SetOwningInstrument(m_instrument);
+      connected = m_bluetoothSerial->Connect(text);
+    }
+  }
+  m_connected = connected;
+  return connected;
+}
+
+LyraCommsLayer* SNPComm::ActiveTransport() const {
+  switch (m_activeLinkType) {
+    case LinkType::SNP_SERIAL:
+      return m_serial.get();
+    case LinkType::SNP_BT:
+      return m_bluetoothSerial.get();
+    default:
+      return nullptr;
+  }
+}
+
+bool SNPComm::SendData(std::uint8_t priority, std::uint8_t addressee, std::uint8_t sender,
+                       const QByteArray& fiMessage) {
+  if (!m_connected) return false;
+  LyraCommsLayer* transport = ActiveTransport();
+  if (!transport) return false;
+  SNPMsg message;
+  message.SetFlags(priority);
+  message.SetAddressee(addressee);
+  message.SetSender(sender);
+  message.SetData(fiMessage);
+  return transport->SendMessage(message);
+}
+
+void SNPComm::ResetActiveConnection() {
+  if (!m_connected) return;
+  WriteTrafficLog("SNPComm::ResetActiveConnection...\n");
+  if (LyraCommsLayer* transport = ActiveTransport()) transport->ResetActiveConnection();
+  m_connected = false;
+}
+
+void SNPComm::DeleteAll() {
+  WriteTrafficLog("SNPComm::DeleteAll...\n");
+  const std::scoped_lock lock(m_lock);
+  m_bluetoothSerial.reset();
+  m_serial.reset();
+}
+
+std::optional<std::uint64_t> BluetoothAddressOfText(const QString& text) {
+  const qsizetype open = text.indexOf('(');
+  if (open < 0) return {};
+  const QString digits = text.mid(open + 1, kAddressDigits);
+  const qsizetype after = open + 1 + kAddressDigits;
+  if (digits.size() != kAddressDigits || (after < text.size() && text[after] != ')')) return {};
+  bool parsed = false;
+  const std::uint64_t address = digits.toULongLong(&parsed, kHexadecimal);
+  // toULongLong takes a sign and blanks, which an address has not.
+  const bool allHex = std::ranges::all_of(digits, [](QChar digit) {
+    const QChar lower = digit.toLower();
+    return (lower >= '0' && lower <= '9') || (lower >= 'a' && lower <= 'f');
+  });
+  if (!parsed || !allHex) return {};
+  return address;
+}
+
+}  // namespace instruments
