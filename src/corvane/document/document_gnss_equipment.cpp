@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
@@ -57,7 +58,7 @@ const CSurveyFileRecordGpsBase* CCorvaneDoc::StoreGpsBase(const CPointRecord* po
   record.m_BaseAntenna = antennaId;
   auto& stored = AddNewRecord(record);
   if (!WriteRecords({antenna, &stored})) return nullptr;
-  // TODO(gnss): register the base with the list of reference stations.
+  GetGnssRefStationManager().UpdateFromBaseRecord(stored, true);
   return &stored;
 }
 

@@ -6,6 +6,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
@@ -161,8 +162,19 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       }
     }
   }
-  // TODO(gnss): RebuildGnssBases, which hands the base records from the start on to the list of reference stations.
+  RebuildGnssBases(start, isWholeJob);
   if (isWholeJob) RecomputeReferencePoints();
+}
+
+// A whole job replaces the job's reference stations, and the surveyor's stored ones follow them.
+void CCorvaneDoc::RebuildGnssBases(RecordPosition start, bool isWholeJob) {
+  CGnssRefStationManager& stations = GetGnssRefStationManager();
+  if (isWholeJob) stations.Clear();
+  for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordGpsBase>(start)) {
+    if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record); base && !record.IsDeleted())
+      stations.UpdateFromBaseRecord(*base, false);
+  }
+  if (isWholeJob) stations.LoadStoredStations();
 }
 
 void CCorvaneDoc::WarnOfMovedCalibrationPoints() {

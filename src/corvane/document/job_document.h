@@ -887,6 +887,8 @@ class CCorvaneDoc : public CJobFileDoc {
   void RunRecalculationPasses(RecordPosition start);
   /// Once a recalculation has moved a point of the site calibration in force.
   void WarnOfMovedCalibrationPoints();
+  /// Hands the GNSS base records from the start on to the list of reference stations.
+  void RebuildGnssBases(RecordPosition start, bool isWholeJob);
   /// Places the points of linked reference files through the job's coordinate system: those given by latitude and
   /// longitude on the grid, those given on the grid by latitude and longitude. The job's own points are not touched.
   void RecomputeReferencePoints();

@@ -14,6 +14,7 @@
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/main_frame.h"
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/compass_page.h"
@@ -99,6 +100,7 @@ void ShutDownLibraries() {
     if (rtkShutDownLogging(receiver) != rtkReceiverError::Ok) rtkCloseCom(receiver);
   }
   ReleaseGnssNetworksManager();
+  ReleaseGnssRefStationManager();
   rtkShutdownRtkDll();
   GetJobDocument()->GetCurrentSetup().GetTargetStore().ReturnToPrismTarget();
   iShutdownInstDll();
