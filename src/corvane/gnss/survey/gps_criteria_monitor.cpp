@@ -187,6 +187,25 @@ GnssOccupationState& GetGnssOccupationState() {
   return state;
 }
 
+const GnssCriteria& GetCriteriaOfMode(GnssCriteriaMode mode) {
+  const GnssCriteriaSettings& sets = GetSettings().m_gnssCriteria;
+  switch (mode) {
+    case GnssCriteriaMode::Data:
+      return sets.data;
+    case GnssCriteriaMode::Check:
+      return sets.check;
+    case GnssCriteriaMode::Control:
+      return sets.control;
+    case GnssCriteriaMode::Stakeout:
+      return sets.stakeout;
+    case GnssCriteriaMode::CorrectionService:
+    case GnssCriteriaMode::CorrectionServiceTopo:
+      return sets.nvq;
+    default:
+      return sets.topo;
+  }
+}
+
 QString GetSolutionTypeText(SolutionType type) {
   return SolutionTypeTexts(type).longText;
 }
@@ -212,22 +231,7 @@ void CGpsCriteriaMonitor::SetCriteriaMode(GnssCriteriaMode mode) {
 }
 
 const GnssCriteria& CGpsCriteriaMonitor::Criteria() const {
-  const GnssCriteriaSettings& sets = GetSettings().m_gnssCriteria;
-  switch (m_mode) {
-    case GnssCriteriaMode::Data:
-      return sets.data;
-    case GnssCriteriaMode::Check:
-      return sets.check;
-    case GnssCriteriaMode::Control:
-      return sets.control;
-    case GnssCriteriaMode::Stakeout:
-      return sets.stakeout;
-    case GnssCriteriaMode::CorrectionService:
-    case GnssCriteriaMode::CorrectionServiceTopo:
-      return sets.nvq;
-    default:
-      return sets.topo;
-  }
+  return GetCriteriaOfMode(m_mode);
 }
 
 // The topographic set has no duration and no automatic accept, and mode 7 leaves out those of its own set.

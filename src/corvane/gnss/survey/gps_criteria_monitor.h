@@ -44,6 +44,9 @@ struct GnssOccupationState {
 /// The result of StartOccupation while another occupation runs.
 inline constexpr int kOccupationAlreadyRunning = 111;
 
+/// The set of criteria in the program settings that judges a position in the mode.
+[[nodiscard]] const GnssCriteria& GetCriteriaOfMode(GnssCriteriaMode mode);
+
 [[nodiscard]] QString GetSolutionTypeText(SolutionType type);
 [[nodiscard]] QString GetSolutionTypeShortText(SolutionType type);
 

@@ -3,6 +3,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/tolerance_fields.h"
 #include "framework/text/resource_strings.h"
@@ -240,9 +241,9 @@ void CProgramSettingsGpsMode::OnActivate(bool active) {
 void CProgramSettingsGpsMode::Apply() {
   GnssCriteriaSettings& stored = GetSettings().m_gnssCriteria;
   for (const auto& tab : m_kinds) tab->Apply(stored);
-  // The receiver counts the epochs that the kind now measured accepts.
-  // TODO(gnss): the kind that data collection names; until it does, topographic points.
-  const GnssCriteria& measured = stored.topo;
+  // The receiver counts the epochs that the kind now measured accepts: that of a running occupation, else topographic
+  // points.
+  const GnssCriteria& measured = GetCriteriaOfMode(GetGnssOccupationState().mode);
   std::ignore =
       rtk::rtkSetEpochCountingMode(rtk::rtkGetInstrument({}), measured.measureMode == AcceptedSolutions::AnyDifferential
                                                                   ? rtk::rtkEpochCountingMode::Corrected

@@ -12,6 +12,7 @@ constexpr DialogId kSolutionDialog{1898};
 constexpr DialogId kOccupation{1932};
 constexpr ControlId kPoint{538};
 constexpr ControlId kMethod{531};
+constexpr ControlId kDescription{456};
 constexpr ControlId kParameter{520};
 constexpr ControlId kStart{705};
 constexpr TextId kAnotherLogging{7614};
@@ -29,6 +30,7 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_EQ(surveyor.Text(kPoint), "AB1") << "the start name is in capitals";
     EXPECT_EQ(surveyor.Entries(kMethod).size(), 7U) << "a receiver without a level bubble has no level logging";
+    surveyor.Type(kDescription, "Kerb");  // the first point asks for a description that is missing
     surveyor.Choose(kMethod, "Time interval");
     surveyor.Type(kParameter, "0");
     surveyor.ExpectMessage("from 1 to 9999");

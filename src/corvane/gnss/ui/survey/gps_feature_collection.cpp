@@ -130,6 +130,10 @@ void CGpsDataFeatureCollection::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kInfo, m_infoText);
   DDX_Text(dx, kUnit, m_unitText);
   DDX_ComboItemData(dx, kMethod, m_method);
+  ExchangeParameter(dx);
+}
+
+void CGpsDataFeatureCollection::ExchangeParameter(CDataExchange& dx) {
   switch (Method()) {
     case OccupationKind::LogByTime:
       DDX_TextInt(dx, kParameter, m_timeInterval);
@@ -216,7 +220,11 @@ void CGpsDataFeatureCollection::OnMethodChanged() {
   ShowDlgItem(kParameter, hasParameter);
   ShowDlgItem(kUnit, hasParameter);
   m_infoText = BuildInfoText();
-  LoadControls();
+  // Only what the method changes is written, so that a name or description being typed stays.
+  SetDlgItemText(kUnit, m_unitText);
+  SetDlgItemText(kInfo, m_infoText);
+  CDataExchange dx(*this, false);
+  ExchangeParameter(dx);
 }
 
 QString CGpsDataFeatureCollection::BuildInfoText() const {
@@ -279,6 +287,8 @@ double CGpsDataFeatureCollection::TargetOfMethod() const {
 
 void CGpsDataFeatureCollection::OnMeasure() {
   if (!UpdateData()) return;
+  ScrollItemType mode{};
+  m_description = m_descriptionRow.GetDescriptionText(mode);
   if (!HasReceiverStatus()) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxByIdType(kNoStatus, MessageStyle::Warning);

@@ -26,6 +26,7 @@ class CGpsDataFeatureCollection : public CSolutionInput {
  private:
   void OnMeasure();
   void OnMethodChanged();
+  void ExchangeParameter(CDataExchange& dx);
   void FillMethods();
   void SwitchToFiveHz();
   void RememberValues() const;
