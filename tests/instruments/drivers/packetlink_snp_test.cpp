@@ -1,3 +1,6 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -8,6 +11,7 @@
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/snp_serial.h"
 #include "platform/files/bytes.h"
+#include "platform/ports/bluetooth.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/test_kit.h"
@@ -289,6 +293,75 @@ TEST(SNPConnectionManager, SendsOnTheLinkItConnected) {
   manager.ResetActiveConnection();
   EXPECT_FALSE(manager.IsConnected());
   EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "not until the next connect";
+}
+
+/// One instrument in Bluetooth range, whose socket is the far end of a socket pair that a thread of the test answers.
+class BluetoothInstrument : public platform::BluetoothStack {
+ public:
+  static constexpr platform::BluetoothAddress kAddress = 0x00A1B2C3D4E5;
+
+  BluetoothInstrument() { platform::ReplaceBluetooth(this); }
+  ~BluetoothInstrument() override {
+    HangUp();
+    platform::ReplaceBluetooth(nullptr);
+  }
+
+  bool IsRadioAvailable() override { return true; }
+  std::optional<int> BoundPort(platform::BluetoothAddress) override { return {}; }
+  std::optional<int> ConnectSerialService(platform::BluetoothAddress address) override {
+    std::array<int, 2> ends{};
+    if (address != kAddress || ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0) return {};
+    m_peer = ends[1];
+    m_answering = std::thread([this] { Answer(); });
+    return ends[0];
+  }
+
+  /// The instrument goes out of range.
+  void HangUp() {
+    if (m_peer < 0) return;
+    ::shutdown(m_peer, SHUT_RDWR);
+    if (m_answering.joinable()) m_answering.join();
+    ::close(m_peer);
+    m_peer = -1;
+  }
+
+  std::atomic<int> keepAlives = 0;
+
+ private:
+  void Answer() {
+    QByteArray input;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(m_peer, chunk, sizeof chunk)) > 0;) {
+      input.append(chunk, got);
+      while (input.startsWith("\xff\xc0")) {
+        input.remove(0, 2);
+        ++keepAlives;
+      }
+      for (QByteArray reply = AnswerLinkCommands(input); !reply.isEmpty(); reply = AnswerLinkCommands(input)) {
+        std::ignore = ::write(m_peer, reply.constData(), reply.size());
+      }
+    }
+  }
+
+  int m_peer = -1;
+  std::thread m_answering;
+};
+
+TEST(SNPConnectionManager, ConnectsOverABluetoothSocket) {
+  const test::InstrumentLibrary library;
+  BluetoothInstrument instrument;
+  SNPComm manager;
+  Screen screen;
+  Housekeeping housekeeping;
+  EXPECT_FALSE(manager.Connect(LinkType::SNP_BT_SOCKET, "Marlin (00A1B2C3D4E5)", "1234")) << "no owning driver";
+
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), &screen, nullptr, &housekeeping);
+  ASSERT_TRUE(manager.Connect(LinkType::SNP_BT_SOCKET, "Marlin (00A1B2C3D4E5)", "1234"));
+  EXPECT_EQ(instrument.keepAlives, 1) << "the first packet wakes the link";
+  EXPECT_TRUE(manager.SendData(3, 1, 2, "FI"));
+
+  instrument.HangUp();
+  EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
 }
 
 TEST(SNPConnectionManager, TheAddressOfABluetoothDevice) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "instruments/drivers/packetlink/snp_bt_serial.h"
+#include "instruments/drivers/packetlink/snp_bt_socket.h"
 #include "instruments/drivers/packetlink/snp_serial.h"
 #include "instruments/logs.h"
 
@@ -39,9 +40,13 @@ void SNPComm::SetConsumers(CInstrument* instrument, SNPMessageConsumer* messages
     GiveConsumers(*m_bluetoothSerial);
     m_bluetoothSerial->SetOwningInstrument(instrument);
   }
+  if (m_bluetoothSocket) {
+    GiveConsumers(*m_bluetoothSocket);
+    m_bluetoothSocket->SetOwningInstrument(instrument);
+  }
 }
 
-bool SNPComm::Connect(LinkType type, const QString& text, const QString& /*pin*/) {
+bool SNPComm::Connect(LinkType type, const QString& text, const QString& pin) {
   switch (type) {
     case LinkType::SNP_SERIAL:
       if (text.isEmpty()) return false;
@@ -51,8 +56,12 @@ bool SNPComm::Connect(LinkType type, const QString& text, const QString& /*pin*/
       if (!text.contains("COM")) return false;
       WriteTrafficLog("SNPComm::Connect... SNP_BT\n");
       break;
+    case LinkType::SNP_BT_SOCKET:
+      if (text.isEmpty()) return false;
+      WriteTrafficLog("SNPComm::Connect... SNP_BT_SOCKET\n");
+      break;
     default:
-      // TODO(packetlink): the Bluetooth socket, USB and radio transports.
+      // TODO(packetlink): the USB and radio transports.
       return false;
   }
 
@@ -66,12 +75,19 @@ bool SNPComm::Connect(LinkType type, const QString& text, const QString& /*pin*/
       m_serial = std::make_unique<SNPSerial>();
       GiveConsumers(*m_serial);
       connected = m_serial->Connect(text);
-    } else {
+    } else if (type == LinkType::SNP_BT) {
       m_bluetoothSerial.reset();
       m_bluetoothSerial = std::make_unique<SNP_BtSerial>();
       GiveConsumers(*m_bluetoothSerial);
       m_bluetoothSerial->SetOwningInstrument(m_instrument);
       connected = m_bluetoothSerial->Connect(text);
+    } else {
+      m_bluetoothSocket.reset();
+      m_bluetoothSocket = std::make_unique<SNPBTSocket>();
+      GiveConsumers(*m_bluetoothSocket);
+      m_bluetoothSocket->SetOwningInstrument(m_instrument);
+      // A text without an address gives none, and the socket then fails to open.
+      connected = m_bluetoothSocket->Connect(BluetoothAddressOfText(text).value_or(0), pin);
     }
   }
   m_connected = connected;
@@ -84,6 +100,8 @@ LyraCommsLayer* SNPComm::ActiveTransport() const {
       return m_serial.get();
     case LinkType::SNP_BT:
       return m_bluetoothSerial.get();
+    case LinkType::SNP_BT_SOCKET:
+      return m_bluetoothSocket.get();
     default:
       return nullptr;
   }
@@ -113,6 +131,7 @@ void SNPComm::DeleteAll() {
   WriteTrafficLog("SNPComm::DeleteAll...\n");
   const std::scoped_lock lock(m_lock);
   m_bluetoothSerial.reset();
+  m_bluetoothSocket.reset();
   m_serial.reset();
 }
 

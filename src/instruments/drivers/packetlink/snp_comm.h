@@ -13,6 +13,7 @@
 namespace instruments {
 
 class CInstrument;
+class SNPBTSocket;
 class SNPSerial;
 class SNP_BtSerial;
 
@@ -55,6 +56,7 @@ class SNPComm {
   CInstrument* m_instrument = nullptr;
   std::unique_ptr<SNPSerial> m_serial;
   std::unique_ptr<SNP_BtSerial> m_bluetoothSerial;
+  std::unique_ptr<SNPBTSocket> m_bluetoothSocket;
   QString m_connectionText;
   std::recursive_mutex m_lock;
   SNPMessageConsumer* m_messageConsumer = nullptr;
