@@ -1,17 +1,22 @@
 #include "corvane/roads/ui/road_commands.h"
 
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/roads/ui/road_manager.h"
+#include "corvane/roads/ui/road_offset_screens.h"
 
 namespace corvane {
 namespace {
 
 constexpr ControlId kManageRoads{32922};
+constexpr ControlId kRoadStationOffset{32918};
 
 }  // namespace
 
 void RegisterRoadCommands(CommandTable& commands) {
   commands.AddScreen<CLnxManageRoads>(kManageRoads);
+  // The GNSS flavour waits for GNSS measuring.
+  commands.AddScreen<CRoadStationOffsetWizard>(kRoadStationOffset).ChecksMode().Needs(RequireConventionalMode);
 }
 
 }  // namespace corvane

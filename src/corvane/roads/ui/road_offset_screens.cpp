@@ -1,0 +1,609 @@
+#include "corvane/roads/ui/road_offset_screens.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/plan_extents.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/map_button.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/stake_guidance.h"
+#include "corvane/stakeout/wizard/stake_measurement.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "jobfile/records/job_records.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTitle{3480};
+
+// The pick-road page.
+constexpr DialogId kPickRoadLayout{2111};
+constexpr ControlId kSetup{465};
+constexpr ControlId kRoadChoice{1432};
+constexpr ControlId kRoadName{1436};
+constexpr ControlId kStartStation{486};
+constexpr ControlId kEndStation{673};
+constexpr ControlId kStationSetup{334};
+
+// The result pages.
+constexpr DialogId kPlanLayout{229};
+constexpr DialogId kSectionLayout{230};
+constexpr DialogId kDataLayout{231};
+constexpr ControlId kMap{578};
+constexpr TextId kPlanTab{1655};
+constexpr TextId kSectionTab{2509};
+constexpr TextId kDataTab{1406};
+
+// The measuring page.
+constexpr DialogId kGunLayout{227};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kTabs{1427};
+constexpr ControlId kEdmMode{1224};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr TextId kZenithLabel{1214};
+constexpr TextId kHorizontalAngleLabel{1376};
+constexpr TextId kSlopeDistanceLabel{1937};
+constexpr TextId kElevationLabel{5805};
+constexpr TextId kElevationAxisLabel{5799};
+constexpr TextId kNoDistance{3090};
+constexpr TextId kOffTheRoad{7651};
+constexpr TextId kNoShotToStore{2686};
+constexpr TextId kTargetHeightChanged{1240};
+constexpr TextId kRoutineNote{6198};
+constexpr TextId kStakeCode{2696};
+constexpr TextId kNoStakeCode{6499};
+constexpr TextId kSectionDistance{7588};
+
+constexpr IconId kAdditionalPointIcon{21445};
+constexpr IconId kMeasuredIcon{21444};
+constexpr IconId kOriginIcon{15079};
+constexpr IconId kDesignIcon{21443};
+constexpr ColorRef kBlack = MakeColor(0, 0, 0);
+constexpr ColorRef kRed = MakeColor(255, 0, 0);
+constexpr double kSameHeight = 0.001;
+
+// The plan zoom keeps its view while the point and its foot stay in sight and their distance hardly changes.
+constexpr double kZoomMargin = 0.35;
+constexpr double kLargerDistance = 1.35;
+constexpr double kMeasuredMargin = 0.1;
+constexpr double kCentreMargin = 0.28;
+
+const QString kNoValue = "---";
+
+[[nodiscard]] QString Text(TextId id) {
+  return framework::LoadResourceString(id);
+}
+
+[[nodiscard]] bool IsConventionalMode() {
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+/// Whether the location lies in the map's view, kept the fraction of the view's size from its edges.
+[[nodiscard]] bool IsLocationVisible(const CMapCtrl& map, const CLocation& location, double margin) {
+  const WorldWindow& view = map.GetViewExtents();
+  const double dx = view.Width() * margin;
+  const double dy = view.Height() * margin;
+  return location.x >= view.west + dx && location.x <= view.east - dx && location.y >= view.south + dy &&
+         location.y <= view.north - dy;
+}
+
+void AddRedLine(CMapCtrl& map, const CLocation& from, const CLocation& to) {
+  map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kRed, 1);
+}
+
+}  // namespace
+
+// ---- The pick-road page ----
+
+CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(GetGlobals().GetValidatedRecord()) {
+  OnSelect(kRoadChoice, [this] { OnRoadChosen(); });
+  OnClick(kStationSetup, [this] {
+    RunStationSetupFromRoutine();
+    m_setupText = GetCurrentSetupText(false);
+    SetDlgItemText(kSetup, m_setupText);
+  });
+}
+
+void CPickRoadPage::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Text(dx, kSetup, m_setupText);
+  DDX_Text(dx, kRoadName, m_name);
+  DDX_Text(dx, kStartStation, m_startStation);
+  DDX_Text(dx, kEndStation, m_endStation);
+}
+
+void CPickRoadPage::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  FillRoads();
+}
+
+void CPickRoadPage::FillRoads() {
+  auto& roads = Item<CCustomComboBox>(kRoadChoice);
+  roads.ResetContent();
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job) return;
+  for (CRoadRecord* road : job->GetRoads()) roads.AddStringWithData(road->GetName(), Param(road));
+  if (!m_pRoad && roads.GetCount() > 0) m_pRoad = roads.GetItemData(0).As<CRoadRecord*>();
+  roads.SetCurSel(roads.FindItemData(Param(m_pRoad)));
+}
+
+void CPickRoadPage::OnRoadChosen() {
+  const auto& roads = Item<CCustomComboBox>(kRoadChoice);
+  const int chosen = roads.GetCurSel();
+  CRoadRecord* road = chosen < 0 ? nullptr : roads.GetItemData(chosen).As<CRoadRecord*>();
+  if (road == m_pRoad) return;
+  m_pRoad = road;
+  GetGlobals().SetCurrentRoad(road);
+  ShowRoad();
+}
+
+void CPickRoadPage::ShowRoad() {
+  m_setupText = GetCurrentSetupText(false);
+  // The road's stations show with its station equations.
+  GetGlobals().SetCurrentRoad(m_pRoad);
+  m_name = m_pRoad ? m_pRoad->GetName() : QString();
+  m_startStation = m_pRoad ? FormatStationWithZone(m_pRoad->GetAlignment().GetStartStation()) : kNoValue;
+  m_endStation = m_pRoad ? FormatStationWithZone(m_pRoad->GetAlignment().GetEndStation()) : kNoValue;
+  LoadControls();
+}
+
+bool CPickRoadPage::IsPageAvailable(bool /*forward*/) {
+  FillRoads();
+  ShowRoad();
+  return true;
+}
+
+PageChoice CPickRoadPage::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
+  if (!m_pRoad) return kStayOnPage;
+  m_setupText = GetCurrentSetupText(false);
+  GetGlobals().SetCurrentRoad(m_pRoad);
+  return PageChoice{m_nextPage};
+}
+
+// ---- The result pages ----
+
+void RoadOffsetMapPage::DoDataExchange(CDataExchange& dx) {
+  CEasyTabPage::DoDataExchange(dx);
+  DDX_Control(dx, kMap, m_map);
+}
+
+void RoadOffsetMapPage::OnActivate(bool active) {
+  CEasyTabPage::OnActivate(active);
+  if (active && m_onShown) Defer(m_onShown);
+}
+
+CRoadStationOffsetHPage::CRoadStationOffsetHPage() : RoadOffsetMapPage(kPlanLayout) {
+  m_map.SetDisplayFlags(false, true);
+}
+
+void CRoadStationOffsetHPage::DoDataExchange(CDataExchange& dx) {
+  RoadOffsetMapPage::DoDataExchange(dx);
+  if (!m_texts) return;
+  StationOffsetTexts& texts = m_texts->result;
+  for (const auto& [id, text] : {std::pair{ControlId{1374}, &texts.additionalPoint},
+                                 {ControlId{511}, &texts.station},
+                                 {ControlId{1402}, &texts.roadTemplate},
+                                 {ControlId{1426}, &texts.elementLabel},
+                                 {ControlId{1400}, &texts.element},
+                                 {ControlId{385}, &texts.elevation},
+                                 {ControlId{668}, &texts.offset},
+                                 {ControlId{1396}, &texts.alignmentElement},
+                                 {ControlId{906}, &texts.sideLabel}}) {
+    DDX_Text(dx, id, *text);
+  }
+}
+
+CRoadStationOffsetVPage::CRoadStationOffsetVPage() : RoadOffsetMapPage(kSectionLayout) {
+  m_map.LinkToDocumentScale(true);
+}
+
+void CRoadStationOffsetVPage::DoDataExchange(CDataExchange& dx) {
+  RoadOffsetMapPage::DoDataExchange(dx);
+  if (!m_texts) return;
+  StationOffsetTexts& texts = m_texts->result;
+  for (const auto& [id, text] : {std::pair{ControlId{511}, &texts.station},
+                                 {ControlId{1402}, &texts.roadTemplate},
+                                 {ControlId{1426}, &texts.elementLabel},
+                                 {ControlId{1400}, &texts.element},
+                                 {ControlId{1285}, &texts.elementPosition},
+                                 {ControlId{1398}, &texts.templateDifference},
+                                 {ControlId{1422}, &texts.templateLabel},
+                                 {ControlId{389}, &texts.designDifference},
+                                 {ControlId{1291}, &texts.designLabel},
+                                 {ControlId{390}, &texts.grade},
+                                 {ControlId{1289}, &texts.gradeLabel},
+                                 {ControlId{910}, &texts.edgeDifference},
+                                 {ControlId{908}, &texts.edgeLabel}}) {
+    DDX_Text(dx, id, *text);
+  }
+}
+
+CRoadStationOffsetDataPage::CRoadStationOffsetDataPage() : CEasyTabPage(kDataLayout) {}
+
+void CRoadStationOffsetDataPage::DoDataExchange(CDataExchange& dx) {
+  CEasyTabPage::DoDataExchange(dx);
+  if (!m_texts) return;
+  RoadOffsetTexts& texts = *m_texts;
+  for (const auto& [id, text] : {std::pair{ControlId{924}, &texts.zenith},
+                                 {ControlId{880}, &texts.horizontalAngle},
+                                 {ControlId{925}, &texts.slopeDistance},
+                                 {ControlId{1290}, &texts.zenithLabel},
+                                 {ControlId{1280}, &texts.horizontalAngleLabel},
+                                 {ControlId{1429}, &texts.slopeDistanceLabel},
+                                 {ControlId{380}, &texts.firstCoordinate},
+                                 {ControlId{512}, &texts.secondCoordinate},
+                                 {ControlId{385}, &texts.elevation},
+                                 {ControlId{2992}, &texts.firstCoordinateLabel},
+                                 {ControlId{2993}, &texts.secondCoordinateLabel},
+                                 {ControlId{2994}, &texts.elevationLabel}}) {
+    DDX_Text(dx, id, *text);
+  }
+}
+
+// ---- The measuring page ----
+
+CRoadStationOffsetGun::CRoadStationOffsetGun() : CWizardCEPage(kGunLayout) {
+  m_texts.horizontalAngleLabel = Text(kHorizontalAngleLabel);
+  m_texts.zenithLabel = Text(kZenithLabel);
+  m_texts.slopeDistanceLabel = Text(kSlopeDistanceLabel);
+  OnClick(kMeasure, [this] { Measure(); });
+  OnClick(kStore, [this] { StoreResult(); });
+  OnMessage(CEdmModeButton::kMsgEdmModeChanged, [this](Param, Param mode) {
+    OnEdmModeChosen(*mode.As<const CEdmMode*>());
+    return true;
+  });
+  ResetResults();
+}
+
+CRoadStationOffsetGun::~CRoadStationOffsetGun() = default;
+
+void CRoadStationOffsetGun::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
+  DDX_CompoundControl(dx, kTarget, m_targetRow);
+  DDX_EasyTab(dx, kTabs, m_tabs);
+}
+
+void CRoadStationOffsetGun::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  for (RoadOffsetTexts** texts : {&m_planPage.m_texts, &m_sectionPage.m_texts, &m_dataPage.m_texts}) *texts = &m_texts;
+  m_planPage.m_onShown = [this] { UpdatePlanPreview(); };
+  m_sectionPage.m_onShown = [this] { UpdateSectionPreview(); };
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      m_texts.firstCoordinateLabel = GetEastingLabel();
+      m_texts.secondCoordinateLabel = GetNorthingLabel();
+      m_texts.elevationLabel = Text(kElevationLabel);
+      break;
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      m_texts.firstCoordinateLabel = GetSecondCoordinateName();
+      m_texts.secondCoordinateLabel = GetFirstCoordinateName();
+      m_texts.elevationLabel = Text(kElevationAxisLabel);
+      break;
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      m_texts.firstCoordinateLabel = GetFirstCoordinateName();
+      m_texts.secondCoordinateLabel = GetSecondCoordinateName();
+      m_texts.elevationLabel = Text(kElevationAxisLabel);
+      break;
+    case CoordinateDisplayOrder::NorthEast:
+      m_texts.firstCoordinateLabel = GetNorthingLabel();
+      m_texts.secondCoordinateLabel = GetEastingLabel();
+      m_texts.elevationLabel = Text(kElevationLabel);
+      break;
+  }
+  // Switching pages never refuses: they only show.
+  m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
+  m_tabs.AddPage(Text(kPlanTab), m_planPage);
+  m_tabs.AddPage(Text(kSectionTab), m_sectionPage);
+  m_tabs.AddPage(Text(kDataTab), m_dataPage);
+}
+
+void CRoadStationOffsetGun::ResetResults() {
+  m_additionalPoints.clear();
+  ResetStationOffsetTexts(m_texts.result);
+  m_texts.result.elevation.clear();
+  m_texts.horizontalAngle = m_texts.zenith = m_texts.slopeDistance = kNoValue;
+  m_texts.firstCoordinate.clear();
+  m_texts.secondCoordinate.clear();
+  m_texts.elevation.clear();
+  m_shot.Invalidate();
+  m_measured = CLocation::InitNull();
+  m_result.foot = CLocation::InitNull();
+  m_lastZoomDistance = 0.0;
+  m_previewStarted = false;
+  m_result.station = m_result.offset = kUnset;
+  m_result.beyondEnds = true;
+  m_result.side = PointSide::Centre;
+}
+
+bool CRoadStationOffsetGun::IsPageAvailable(bool /*forward*/) {
+  const framework::CWaitCursor wait;
+  ResetResults();
+  CRoadRecord* road = Road();
+  if (road) m_additionalPoints = PlaceAdditionalPoints(*road);
+  m_pendingNotes = {Text(kTitle), Format(Text(kRoutineNote), road ? road->GetName() : QString())};
+  if (GetSettings().m_stake.startCoarse && !iGetCaps(iGetInstrument(), InstCaps::KeepsEdmModeForStaking)) {
+    std::ignore = iSetToFastEdmMode(iGetInstrument());
+  }
+  ReadEdmMode();
+  LoadControls();
+  UpdatePreviews();
+  if (!m_measureKeyRegistered) GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
+  m_measureKeyRegistered = true;
+  return true;
+}
+
+PageChoice CRoadStationOffsetGun::OnWizardBack() {
+  std::ignore = UpdateDataWithMode(false);
+  return CWizardCEPage::OnWizardBack();
+}
+
+void CRoadStationOffsetGun::ReleaseMeasureKey() {
+  if (std::exchange(m_measureKeyRegistered, false)) GetMeasureKeyHandler().UnregisterDialog(*this);
+}
+
+void CRoadStationOffsetGun::OnLeave() {
+  ReleaseMeasureKey();
+  CWizardCEPage::OnLeave();
+}
+
+void CRoadStationOffsetGun::OnDestroy() {
+  ReleaseMeasureKey();
+  CWizardCEPage::OnDestroy();
+}
+
+bool CRoadStationOffsetGun::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
+void CRoadStationOffsetGun::ReadEdmMode() {
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+}
+
+bool CRoadStationOffsetGun::HasShotDistance() const {
+  return IsSet(m_shot.m_reducedSlopeDistance) && m_shot.m_reducedSlopeDistance > 0;
+}
+
+void CRoadStationOffsetGun::Measure() {
+  const framework::CWaitCursor wait;
+  if (!UpdateData()) return;
+  CShotData shot(kShotEverything);
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetNextFreePointName({}))) return;
+  if (!IsSet(shot.m_reducedSlopeDistance) || shot.m_reducedSlopeDistance <= 0) {
+    MessageBoxById(kNoDistance);
+    return;
+  }
+  m_shot = shot;
+  if (!ComputePositionFromShot()) MessageBoxById(kOffTheRoad);
+}
+
+bool CRoadStationOffsetGun::ComputePositionFromShot() {
+  const std::optional<StakeStation> station = GetStakeStation();
+  if (!HasShotDistance() || !station) {
+    m_texts.horizontalAngle = m_texts.zenith = m_texts.slopeDistance = kNoValue;
+    m_texts.firstCoordinate = m_texts.secondCoordinate = m_texts.elevation = kNoValue;
+    LoadControls();
+    return false;
+  }
+  m_texts.horizontalAngle = FormatAngleDefault(m_shot.m_reducedHorizontalAngle);
+  m_texts.zenith = FormatAngleDefault(m_shot.m_reducedZenithAngle);
+  m_texts.slopeDistance = FormatOffsetDistance(m_shot.m_reducedSlopeDistance);
+  m_measured = LocateShotRod(*station, m_shot);
+  const bool eastFirst = GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorth ||
+                         GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorthByAxis;
+  m_texts.firstCoordinate = FormatCoordinate(eastFirst ? m_measured.x : m_measured.y);
+  m_texts.secondCoordinate = FormatCoordinate(eastFirst ? m_measured.y : m_measured.x);
+  m_texts.elevation = FormatElevation(m_measured.z);
+  const bool shown = ComputeAndShow();
+  m_shotTargetHeight = station->targetHeight;
+  LoadControls();
+  return shown;
+}
+
+bool CRoadStationOffsetGun::ComputeAndShow() {
+  CRoadRecord* road = Road();
+  if (!road) return false;
+  const double onLine = GetSettings().m_stake.GetLineTolerance();
+  if (!ComputeStationOffsetWithDitch(*road, m_measured, onLine, m_result)) return false;
+  m_texts.result = m_result.texts;
+  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const CPointRecord* occupied = setup.GetOccupiedPoint();
+  if (occupied && m_measured.HasPosition()) {
+    NearestPointSearch search{.referenceDirection = m_measured.InverseTo(occupied->GetGridLocation()).direction};
+    if (m_tabs.GetCurSel() == 1) search.crossSectionStation = m_result.station;
+    m_texts.result.additionalPoint = DescribeNearestAdditionalPoint(*road, m_measured, search, m_additionalPoints);
+  } else {
+    m_additionalPoints.clear();
+  }
+  LoadControls();
+  UpdatePreviews();
+  return true;
+}
+
+void CRoadStationOffsetGun::UpdatePreviews() {
+  if (!IsWindow()) return;
+  UpdatePlanPreview();
+  UpdateSectionPreview();
+}
+
+void CRoadStationOffsetGun::UpdatePlanPreview() {
+  CMiniPreviewMapCtrl& plan = m_planPage.m_map;
+  plan.ClearPreviewAndRedraw(true);
+  for (const AdditionalPoint& point : m_additionalPoints) {
+    plan.AddPreviewLocationWithText(point.location, point.code, {}, kAdditionalPointIcon);
+  }
+  DrawStationSetupOnMap(plan, true);
+  if (const CRoadRecord* road = Road()) plan.AddPreviewSet(road->GetAlignment(), kBlack, 3);
+  m_previewStarted = true;
+  if (m_measured.HasPosition()) plan.AddPreviewLocation(m_measured, kMeasuredIcon);
+  if (!m_measured.HasPosition() || !m_result.foot.HasPosition()) {
+    plan.ResetView();
+    m_lastZoomDistance = 0.0;
+    return;
+  }
+  AddRedLine(plan, m_measured, m_result.foot);
+  if (const CRoadRecord* road = Road(); road && m_result.beyondEnds) {
+    const CPolyRecord& alignment = road->GetAlignment();
+    const bool afterEnd =
+        (m_result.station > alignment.GetEndStation()) == (alignment.GetEndStation() > alignment.GetStartStation());
+    AddRedLine(plan, afterEnd ? alignment.GetEndLocation() : alignment.GetStartLocation(), m_result.foot);
+  }
+  PlanExtents box;
+  ExtendExtentsByLocation(box, m_measured);
+  ExtendExtentsByLocation(box, m_result.foot);
+  const CLocation centre((box.minEasting + box.maxEasting) / 2, (box.minNorthing + box.maxNorthing) / 2);
+  const double distance = m_measured.HorizontalDistanceTo(m_result.foot);
+  const double last = m_lastZoomDistance;
+  const bool visible = IsLocationVisible(plan, m_measured, kMeasuredMargin) &&
+                       IsLocationVisible(plan, m_result.foot, 0) && IsLocationVisible(plan, centre, kCentreMargin);
+  const bool changed = kZoomMargin * distance >= last || last >= kLargerDistance * distance || !visible;
+  if (changed && (!visible || last >= 1 || distance >= 1 || last == 0)) {
+    const double width = box.maxEasting - box.minEasting;
+    const double height = box.maxNorthing - box.minNorthing;
+    plan.ZoomToExtents({.west = box.minEasting - kZoomMargin * width,
+                        .east = box.maxEasting + kZoomMargin * width,
+                        .north = box.maxNorthing + kZoomMargin * height,
+                        .south = box.minNorthing - kZoomMargin * height});
+    m_lastZoomDistance = distance;
+  }
+}
+
+void CRoadStationOffsetGun::UpdateSectionPreview() {
+  CMiniPreviewMapCtrl& section = m_sectionPage.m_map;
+  section.ClearPreviewAndRedraw(true);
+  for (const AdditionalPoint& point : m_additionalPoints) {
+    if (!IsSet(point.designOffset) || !IsSet(point.location.z) || !IsSet(m_result.foot.z)) continue;
+    const CLocation at(point.designOffset, point.location.z - m_result.foot.z + m_result.origin.z);
+    const QString label =
+        IsSet(point.sectionDistance)
+            ? QString("%1: %2").arg(Text(kSectionDistance), FormatDistance(std::abs(point.sectionDistance)))
+            : QString();
+    section.AddPreviewLocationWithText(at, point.code, label, kAdditionalPointIcon);
+  }
+  if (!m_measured.HasPosition() || !m_result.foot.HasPosition() || m_result.beyondEnds) return;
+  section.AddPreviewLocation(CLocation(m_result.origin.x, m_result.origin.z), kOriginIcon);
+  if (m_measured.HasPosition3D() && IsSet(m_result.sectionMeasured.y)) {
+    section.AddPreviewLocation(m_result.sectionMeasured, kMeasuredIcon);
+  }
+  for (const std::unique_ptr<CPolyRecord>* outline : {&m_result.leftSection, &m_result.rightSection}) {
+    // The cross section runs across the road in plan; its profile is what the preview shows.
+    if (*outline) section.AddPreviewSet(std::make_unique<CPolyRecord>(**outline), kBlack, 2);
+  }
+  if (m_result.side != PointSide::Centre && m_result.sectionDesign.HasPosition()) {
+    section.AddPreviewLocation(m_result.sectionDesign, kDesignIcon);
+    if (m_measured.HasPosition3D() && IsSet(m_result.sectionMeasured.y)) {
+      AddRedLine(section, m_result.sectionMeasured, m_result.sectionDesign);
+    }
+  }
+  if (!m_result.viewBox.IsEmpty()) {
+    section.ZoomToExtents({.west = m_result.viewBox.left,
+                           .east = m_result.viewBox.right,
+                           .north = m_result.viewBox.top,
+                           .south = m_result.viewBox.bottom});
+  }
+}
+
+void CRoadStationOffsetGun::StoreResult() {
+  CRoadRecord* road = Road();
+  if (!road) return;
+  const QString name = GetNextFreePointName(GetJobDocument()->m_lastPointName);
+  QString code = Text(kNoStakeCode);
+  if (m_result.side != PointSide::Centre) {
+    code = Text(kStakeCode) + m_texts.result.element;
+  } else if (m_result.foot.HasPosition()) {
+    code = Text(kStakeCode) + m_texts.result.alignmentElement;
+  }
+  if (!UpdateData()) return;
+  if (!HasShotDistance()) {
+    MessageBoxById(kNoShotToStore);
+    return;
+  }
+  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const double targetHeight = setup.GetTargetHeight();
+  if (IsSet(targetHeight) && IsSet(m_shotTargetHeight) && std::abs(targetHeight - m_shotTargetHeight) > kSameHeight) {
+    MessageBoxById(kTargetHeightChanged);
+    m_shot.Invalidate();
+    std::ignore = ComputePositionFromShot();
+    return;
+  }
+  while (!m_pendingNotes.isEmpty())
+    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
+  CNewStakeoutLinePoint stake(name, code, m_shot);
+  stake.m_target = setup.GetCurrentTarget();
+  if (!stake.PromptForPointData()) return;
+  stake.m_designStation = m_result.station;
+  stake.m_designOffset = m_result.offset;
+  stake.m_asStakedStation = m_result.station;
+  stake.m_asStakedOffset = m_result.offset;
+  stake.m_designLocation = CLocation::InitNull();
+  stake.SetDesignRecord(road->GetRecordDbId());
+  stake.m_location = m_measured;
+  if (!stake.Store()) return;
+  GetJobDocument()->m_lastPointName = stake.m_name;
+  GetGlobals().m_currentPointName = stake.m_name;
+  m_previewStarted = false;
+}
+
+void CRoadStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
+  const framework::CWaitCursor wait;
+  std::ignore = UpdateDataWithMode(false);
+  if (iSetEdmMode(iGetInstrument(), mode)) {
+    m_edmMode = mode;
+  } else {
+    PlayFeedbackSound(FeedbackSound::Error);
+  }
+  m_edmButton.SetMode(m_edmMode);
+  m_shot.Invalidate();
+  std::ignore = ComputePositionFromShot();
+}
+
+// ---- The wizard ----
+
+CRoadStationOffsetWizard::CRoadStationOffsetWizard() {
+  AddPage(m_pickRoad);
+  m_pickRoad.SetNextPage(kGunLayout);
+  AddPage(m_measure);
+  m_measure.m_roadSlot = &m_pickRoad.m_pRoad;
+  SetTitle(Text(kTitle));
+  ShowSettingsButton();
+  OnClick(kIdSettings, [this] { OnSettings(); });
+}
+
+CRoadStationOffsetWizard::~CRoadStationOffsetWizard() = default;
+
+void CRoadStationOffsetWizard::OnSettings() {
+  OpenProgramSettings(settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass);
+}
+
+}  // namespace corvane

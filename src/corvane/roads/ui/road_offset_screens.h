@@ -1,0 +1,164 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "corvane/controls/buttons/edm_mode_button.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/namespace.h"
+#include "corvane/roads/road_station_offset.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
+#include "framework/ui/easy_tab.h"
+#include "framework/ui/wizard.h"
+#include "instruments/shot_data.h"
+
+namespace corvane {
+
+class CRoadRecord;
+
+/// The first page of the road wizards: the road to work on, with the station setup in force.
+class CPickRoadPage : public CWizardCEPage {
+ public:
+  CPickRoadPage();
+
+  void SetNextPage(DialogId page) { m_nextPage = page; }
+  /// None before the surveyor has chosen; the job owns it.
+  CRoadRecord* m_pRoad = nullptr;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+
+ private:
+  void FillRoads();
+  void OnRoadChosen();
+  void ShowRoad();
+
+  DialogId m_nextPage;
+  QString m_setupText;
+  QString m_name;
+  QString m_startStation;
+  QString m_endStation;
+};
+
+/// The texts that the result pages show, all owned by the measuring page.
+struct RoadOffsetTexts {
+  StationOffsetTexts result;
+  QString horizontalAngle, zenith, slopeDistance;
+  QString horizontalAngleLabel, zenithLabel, slopeDistanceLabel;
+  QString firstCoordinate, secondCoordinate, elevation;
+  QString firstCoordinateLabel, secondCoordinateLabel, elevationLabel;
+};
+
+/// A result page with a small map: drawn again once shown, as a hidden map cannot be drawn.
+class RoadOffsetMapPage : public CEasyTabPage {
+ public:
+  using CEasyTabPage::CEasyTabPage;
+
+  RoadOffsetTexts* m_texts = nullptr;
+  CMiniPreviewMapCtrl m_map;
+  std::function<void()> m_onShown;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnActivate(bool active) override;
+};
+
+/// The plan page of the results: where the point lies on the road, and the template and element there.
+class CRoadStationOffsetHPage : public RoadOffsetMapPage {
+ public:
+  CRoadStationOffsetHPage();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+};
+
+/// The cross-section page: the template at the station and the point's height against it.
+class CRoadStationOffsetVPage : public RoadOffsetMapPage {
+ public:
+  CRoadStationOffsetVPage();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+};
+
+/// The data page: the measurement and the measured point's coordinates.
+class CRoadStationOffsetDataPage : public CEasyTabPage {
+ public:
+  CRoadStationOffsetDataPage();
+
+  RoadOffsetTexts* m_texts = nullptr;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+};
+
+/// Measures points near a road with a total station, and shows and stores each one's station and offset against the
+/// road's design.
+class CRoadStationOffsetGun : public CWizardCEPage {
+ public:
+  CRoadStationOffsetGun();
+  ~CRoadStationOffsetGun() override;
+
+  /// The pick-road page's road, which the wizard points this at.
+  CRoadRecord** m_roadSlot = nullptr;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardBack() override;
+  void OnLeave() override;
+  void OnDestroy() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
+
+ private:
+  [[nodiscard]] CRoadRecord* Road() const { return m_roadSlot ? *m_roadSlot : nullptr; }
+  void ResetResults();
+  void Measure();
+  [[nodiscard]] bool ComputePositionFromShot();
+  [[nodiscard]] bool ComputeAndShow();
+  void UpdatePreviews();
+  void UpdatePlanPreview();
+  void UpdateSectionPreview();
+  void StoreResult();
+  void OnEdmModeChosen(const CEdmMode& mode);
+  void ReadEdmMode();
+  void ReleaseMeasureKey();
+  [[nodiscard]] bool HasShotDistance() const;
+
+  CCompoundSmartTargetsCtrl m_targetRow;
+  CEasyTab m_tabs;
+  CRoadStationOffsetHPage m_planPage;
+  CRoadStationOffsetVPage m_sectionPage;
+  CRoadStationOffsetDataPage m_dataPage;
+  CEdmModeButton m_edmButton;
+  CEdmMode m_edmMode;
+  RoadOffsetTexts m_texts;
+  StationOffsetResult m_result;
+  std::vector<AdditionalPoint> m_additionalPoints;
+  CLocation m_measured = CLocation::InitNull();
+  CShotData m_shot;
+  double m_shotTargetHeight = kUnset;
+  double m_lastZoomDistance = 0.0;
+  bool m_previewStarted = false;
+  bool m_measureKeyRegistered = false;
+  QStringList m_pendingNotes;
+};
+
+/// The road station and offset routine with a total station: the road, then the measurements.
+class CRoadStationOffsetWizard : public CWizardCE {
+ public:
+  CRoadStationOffsetWizard();
+  ~CRoadStationOffsetWizard() override;
+
+ private:
+  void OnSettings();
+
+  CPickRoadPage m_pickRoad;
+  CRoadStationOffsetGun m_measure;
+};
+
+}  // namespace corvane

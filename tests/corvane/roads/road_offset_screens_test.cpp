@@ -1,0 +1,104 @@
+#include "corvane/roads/ui/road_offset_screens.h"
+
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/stakeout/stake_wizard_fixture.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPickRoadPage{2111};
+constexpr DialogId kMeasurePage{227};
+constexpr ControlId kRoadChoice{1432};
+constexpr ControlId kStartStation{486};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kTabs{1427};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kSideLabel{906};
+constexpr ControlId kTemplate{1402};
+constexpr ControlId kElement{1400};
+constexpr ControlId kAdditionalPoint{1374};
+constexpr ControlId kDesignDifference{389};
+constexpr ControlId kTemplateDifference{1398};
+
+QString Text(unsigned id) {
+  return framework::LoadResourceString(TextId{id});
+}
+
+/// A station at 1020, 5040, 101 beside the sample road, oriented on grid north, with the manual instrument.
+class RoadStationOffset : public StakeWizardTest {
+ protected:
+  RoadStationOffset() {
+    job.AddPoint("STN", {1020, 5040, 101});
+    job.Occupy("STN");
+    CSurveyFileRecordLnxRoad road = sample::StraightRoad("Main");
+    road.m_additionalPoints = {{.m_Station = 60, .m_Offset = 3, .m_Elevation = 99.5, .m_Code = "MH"}};
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Other")), true));
+  }
+  ~RoadStationOffset() override { GetGlobals().SetCurrentRoad(nullptr); }
+
+  [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  }
+};
+
+TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndIsStoredAsALineStake) {
+  CRoadStationOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+    surveyor.Choose(kRoadChoice, "Main");
+    EXPECT_EQ(surveyor.Text(kStartStation), FormatStation(0));
+    surveyor.Picture("road_pick_road");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+
+    // 2 m right of the centreline at station 50, half a metre above the design.
+    KeyInShotTo({1002, 5050, 100.5});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(50));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
+    EXPECT_EQ(surveyor.Text(kSideLabel), Text(1728));
+    EXPECT_EQ(surveyor.Text(kTemplate), "Lane");
+    EXPECT_EQ(surveyor.Text(kElement), "EP");
+    EXPECT_TRUE(surveyor.Text(kAdditionalPoint).startsWith("'MH'"));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("road_station_offset_%1").arg(size.width()));
+    }
+    surveyor.Choose(kTabs, Text(2509));
+    EXPECT_EQ(surveyor.Text(kDesignDifference), FormatVerticalDistance(0.5));
+    EXPECT_EQ(surveyor.Text(kTemplateDifference), FormatVerticalDistance(0.54));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    if (section) test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
+    surveyor.Picture("road_station_offset_section");
+    surveyor.Click(kStore);
+
+    // Beyond the end the station runs on along the alignment's extension; on the left the offset is negative.
+    KeyInShotTo({997, 5230, 101});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(230));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(-3));
+    EXPECT_EQ(surveyor.Text(kSideLabel), Text(1407));
+    surveyor.Cancel();
+  });
+  const std::vector<CSurveyFileRecordStakeoutLine*> stakes = LineStakes();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 50, 1e-3);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3);
+  EXPECT_EQ(stakes.front()->m_DesignLineId, job.FindRoadNamed("Main")->GetRecordDbId());
+  EXPECT_THAT(job.Notes(), testing::Contains(Text(3480)));
+  EXPECT_EQ(GetGlobals().GetValidatedRecord(), job.FindRoadNamed("Main"));
+}
+
+}  // namespace
+}  // namespace corvane
