@@ -192,5 +192,31 @@ TEST_F(StakeGunTest, WithoutElevationsTheDesignElevationCannotBeEditedAndThereIs
   });
 }
 
+TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeTheShot) {
+  instrument.SetCaps(InstCaps::ShowsStakeout);
+  CPointRecord& design = job.AddPoint("20", {1000, 1030, 12.25});
+  GetGlobals().m_lastStakeTargetName = "20";
+  OnePointWizard wizard(design);
+  // Measuring starts by itself as the page opens.
+  surveyor.Expect(DialogId{20725}, [&] {
+    // 30 m north, 2.25 up: along the slope 30.0843 less the pole's 0.03, so 29.970 across and 2.248 up; 0.25 rad.
+    EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
+    EXPECT_EQ(surveyor.Text(ControlId{2981}),
+              "Horizontal angle 14°19'26\", horizontal distance 29.970, vertical distance 2.248");
+    surveyor.Picture("instrument_staking");
+    KeyInShotTo({1000, 1030.5, 12.25});
+    surveyor.Click(ControlId{2979});
+  });
+  surveyor.Run(wizard, [&] {
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
+    EXPECT_EQ(Text(kInOut), "0.500");
+    surveyor.CloseWindow();
+  });
+  const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
+  ASSERT_TRUE(sent);
+  EXPECT_NEAR(sent->m_horizontalDistance, 30, 1e-9);
+  EXPECT_NEAR(sent->m_horizontalAngle, StationJob::kBacksightCircle, 1e-9) << "due north, where the circle reads 0.25";
+}
+
 }  // namespace
 }  // namespace corvane

@@ -17,6 +17,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/angles.h"
@@ -152,11 +153,6 @@ void CStakeGun::OnInitDialog() {
   if (!Can(InstCaps::CanTurn) || Can(InstCaps::RemoteLink)) ShowDlgItem(kTurn, false);
 }
 
-void CStakeGun::OnDialogShown() {
-  CWizardCEPage::OnDialogShown();
-  if (MeasuresByItself() || Can(InstCaps::ManagesRemoteStaking)) PostCommand(kMeasure);
-}
-
 bool CStakeGun::IsPageAvailable(bool /*forward*/) {
   ClearValues();
   m_storeMode = StakeStoreMode::Store;
@@ -187,6 +183,7 @@ bool CStakeGun::IsPageAvailable(bool /*forward*/) {
     m_measureKeyRegistered = true;
     if (HasOwnTrackLight()) m_trackLightOn = iStakingTracklight(instrument, TrackLightStates::NoGuidance);
   }
+  // Such an instrument leads the surveyor itself, so measuring starts as soon as the page is shown.
   if (IsWindow() && (MeasuresByItself() || Can(InstCaps::ManagesRemoteStaking))) PostCommand(kMeasure);
   return true;
 }
@@ -225,10 +222,13 @@ bool CStakeGun::HasShotDistance() const {
 
 bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
   plain = false;
-  // TODO(stakeout): the remote staking dialog, for a robotic instrument operated from the rod.
-  // TODO(stakeout): the instrument staking dialog, for an instrument that shows the stakeout itself.
   const CPointRecord* design = Wizard().m_designPoint;
   const QString name = design ? design->GetName() : GetNextFreePointName({});
+  // TODO(stakeout): the remote staking dialog, for a robotic instrument operated from the rod.
+  if (Can(InstCaps::ShowsStakeout) && !Can(InstCaps::RemoteControl) && !Can(InstCaps::ManagesRemoteStaking)) {
+    CInstrumentStakingDlg staking(Wizard().m_designLocation, this);
+    return staking.DoModal() == DialogResult::Ok && CCorvaneApp::TakeShot(shot, false, true, false, true, name);
+  }
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, name)) return false;
   plain = true;
   return true;

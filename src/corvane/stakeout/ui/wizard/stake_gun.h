@@ -47,7 +47,6 @@ class CStakeGun : public CWizardCEPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-  void OnDialogShown() override;
   void OnDestroy() override;
   bool OnInstrumentMessage(Param code, Param value) override;
   [[nodiscard]] CStakeWizardBaseClass& Wizard() const;

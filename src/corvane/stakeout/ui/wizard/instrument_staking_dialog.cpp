@@ -1,0 +1,136 @@
+#include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
+
+#include <cmath>
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/robotic/smart_target.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/wizard/instrument_stakeout.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20725};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kDesignLine{2980};
+constexpr ControlId kSetOutLine{2981};
+constexpr ControlId kAccept{2979};
+constexpr ControlId kResend{2978};
+
+constexpr TextId kSetOutFormat{5535};
+constexpr TextId kNoSetOutFormat{5180};
+constexpr TextId kTargetHeightChanged{4665};
+
+constexpr double kSameHeight = 0.001;
+
+const QString kNoValue = QStringLiteral("---");
+
+/// The design line's format by the coordinate order and the grid's orientation; easting first for orders 1 and 2.
+TextId DesignLineFormat(bool reversed) {
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      return reversed ? TextId{5992} : TextId{5796};
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      return reversed ? TextId{5798} : TextId{5797};
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      return reversed ? TextId{5797} : TextId{5798};
+    case CoordinateDisplayOrder::NorthEast:
+      break;
+  }
+  return reversed ? TextId{5991} : TextId{5795};
+}
+
+bool EastingFirst() {
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  return order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+}  // namespace
+
+CInstrumentStakingDlg::CInstrumentStakingDlg(const CLocation& design, Window* owner)
+    : CDialogCE(kLayout, owner), m_designLocation(design) {
+  ShowCancelButton();
+  OnClick(kAccept, [this] { OnAccept(); });
+  OnClick(kResend, [this] { OnResend(); });
+}
+
+void CInstrumentStakingDlg::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_CompoundControl(dx, kTarget, m_targetRow);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_Text(dx, kDesignLine, m_designLine);
+  DDX_Text(dx, kSetOutLine, m_setOutLine);
+}
+
+void CInstrumentStakingDlg::FillTexts() {
+  m_setupText = GetCurrentSetupText(false);
+  const TextId format = DesignLineFormat(IsGridReversed());
+  const QString name = GetGlobals().m_lastStakeTargetName;
+  const std::optional<StakeStation> station = GetStakeStation();
+  if (!m_designLocation.HasPosition() || !station) {
+    m_designLine = FormatResourceToString(format, kNoValue, kNoValue, kNoValue, kNoValue);
+    m_setOutLine = FormatResourceToString(kNoSetOutFormat, kNoValue, kNoValue, kNoValue);
+    return;
+  }
+  const QString east = FormatCoordinate(m_designLocation.x);
+  const QString north = FormatCoordinate(m_designLocation.y);
+  m_designLine = FormatResourceToString(format, name, EastingFirst() ? east : north, EastingFirst() ? north : east,
+                                        FormatElevation(m_designLocation.z));
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
+  const SetOutValues values = ComputeSetOutValues(*station, m_designLocation, constant);
+  m_setOutLine = FormatResourceToString(
+      kSetOutFormat, FormatAngleDefault(values.horizontalAngle), FormatDistance(values.horizontalDistance),
+      IsSet(values.verticalDistance) ? FormatVerticalDistance(values.verticalDistance) : kNoValue);
+}
+
+void CInstrumentStakingDlg::Send() {
+  if (const std::optional<StakeStation> station = GetStakeStation()) {
+    std::ignore = iSendStakeoutData(iGetInstrument(), BuildInstrumentStakeoutData(*station, m_designLocation));
+  }
+  m_targetHeightAtSend = Setup().GetTargetHeight();
+}
+
+void CInstrumentStakingDlg::OnInitDialog() {
+  SetAppWindow();
+  FillTexts();
+  CDialogCE::OnInitDialog();
+  Send();
+}
+
+void CInstrumentStakingDlg::OnAccept() {
+  const double now = Setup().GetTargetHeight();
+  if (IsSet(now) && IsSet(m_targetHeightAtSend) && std::abs(now - m_targetHeightAtSend) > kSameHeight) {
+    MessageBoxById(kTargetHeightChanged);
+    LoadControls();
+    return;
+  }
+  CloseDialog(DialogResult::Ok);
+}
+
+void CInstrumentStakingDlg::OnResend() {
+  if (!UpdateData()) return;
+  Send();
+}
+
+bool CInstrumentStakingDlg::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
+}  // namespace corvane
