@@ -69,6 +69,11 @@ std::optional<SkewLine> ComputeSkewLine(const CPolyRecord& baseLine, double stat
 
   SkewLine skew;
   skew.crossing = crossing->location;
+  // A line of free segments has no profile, but its segments may carry elevations of their own.
+  if (const std::optional<StationPoint> own = segment ? segment->LocationAtStation(station) : std::nullopt;
+      !skew.crossing.HasElevation() && own) {
+    skew.crossing.z = own->location.z;
+  }
   skew.baseDirection = *direction;
   skew.halfLength =
       segment ? segment->GetStartLocation().HorizontalDistanceTo(segment->GetEndLocation()) : kDefaultHalfLength;

@@ -2,7 +2,9 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
+#include "corvane/stakeout/ui/pages/curve_offset_setup.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
+#include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
@@ -13,6 +15,8 @@ namespace {
 
 constexpr ControlId kStakeSurface{32912};
 constexpr ControlId kLineAndOffset{33066};
+constexpr ControlId kSkewLine{33104};
+constexpr ControlId kCurveAndOffset{32861};
 constexpr ControlId kManageDesignPoints{32928};
 constexpr ControlId kStakeToPolyline{32817};
 constexpr ControlId kStakePointList{32816};
@@ -23,6 +27,8 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakeSurface, RunSurfaceStaking);
   // TODO(gnss): the GNSS wizards of line, skew-line and curve staking, outside the conventional modes.
   commands.AddScreen<CStakeLineAndOffsetWizard>(kLineAndOffset).ChecksMode().Needs(RequireConventionalMode);
+  commands.AddScreen<CStakeSkewLineWizard>(kSkewLine).ChecksMode().Needs(RequireConventionalMode);
+  commands.AddScreen<CStakeCurveAndOffsetWizard>(kCurveAndOffset).ChecksMode().Needs(RequireConventionalMode);
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
   commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();

@@ -1,0 +1,161 @@
+#include "corvane/stakeout/ui/pages/curve_offset_setup.h"
+
+#include <memory>
+
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/curves/curve_figures.h"
+#include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSetupText{465};
+constexpr ControlId kPcPoint{631};
+constexpr ControlId kArc1{484};
+constexpr ControlId kArc2{645};
+constexpr ControlId kDirection{523};
+constexpr ControlId kTurn{633};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kSetupButton{334};
+constexpr TextId kTitle{2356};
+constexpr TextId kPcWithoutPosition{7455};
+constexpr TextId kNoCurve{2201};
+
+CPointRecord* FindPoint(const QString& name) {
+  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+}
+
+}  // namespace
+
+CStakeCurveSetup::CStakeCurveSetup() : CWizardCEPage(kPageId) {
+  m_ctlArc1.RemoveDeltaOption();
+  OnClick(kSetupButton, [this] { OnStationSetup(); });
+}
+
+CStakeWizardOffsetBaseClass* CStakeCurveSetup::Wizard() const {
+  return dynamic_cast<CStakeWizardOffsetBaseClass*>(GetWizard());
+}
+
+void CStakeCurveSetup::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Text(dx, kSetupText, m_strSetupText);
+  DDX_CompoundText(dx, kPcPoint, m_ctlPcPoint, m_strPcPoint);
+  DDX_CompoundDouble(dx, kArc1, m_ctlArc1, m_dArc1Value);
+  DDX_CompoundDouble(dx, kArc2, m_ctlArc2, m_dArc2Value);
+  DDX_CompoundDouble(dx, kDirection, m_ctlDirection, m_dDirection);
+  DDX_CompoundFlag(dx, kTurn, m_ctlTurn, m_bTurnLeft);
+  DDX_CompoundDouble(dx, kStartStation, m_ctlStartStation, m_dStartStation);
+}
+
+void CStakeCurveSetup::StartFromRememberedCurve() {
+  const CurveStakeHandover& remembered = GetCurveStakeHandover();
+  if ((remembered.flags & CurveStakeHandover::kBackTangent) && IsSet(remembered.backTangent)) {
+    m_dDirection = remembered.backTangent;
+  }
+  m_dArc1Value = remembered.curve.radius;
+  m_dArc2Value = remembered.curve.delta;
+  m_ctlArc2.SetFromCurve(remembered.curve, ArcExtentPart::Delta);
+  m_ctlArc1.SetFromCurve(remembered.curve);
+  if (remembered.flags & CurveStakeHandover::kTurn) m_bTurnLeft = !remembered.turnsRight;
+  if (remembered.flags & CurveStakeHandover::kPcName) m_strPcPoint = remembered.pcName;
+}
+
+void CStakeCurveSetup::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  // TODO(gnss): check the receiver's antenna in the GNSS mode, and read its height from the setup button.
+  StartFromRememberedCurve();
+  LoadControls();
+  if (m_strPcPoint.isEmpty()) FocusDlgItem(kPcPoint);
+}
+
+bool CStakeCurveSetup::IsPageAvailable(bool /*forward*/) {
+  RefreshSetupText();
+  return true;
+}
+
+void CStakeCurveSetup::RefreshSetupText() {
+  m_strSetupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_strSetupText);
+}
+
+void CStakeCurveSetup::OnStationSetup() {
+  if (GetSettings().IsConventionalMode()) RunStationSetupFromRoutine();
+  RefreshSetupText();
+}
+
+bool CStakeCurveSetup::GetReferencePoint(CLocation& location, QString& name) const {
+  const CPointRecord* pc = FindPoint(m_strPcPoint);
+  if (!pc) return false;
+  location = pc->GetGridLocation();
+  name = pc->GetName();
+  return true;
+}
+
+bool CStakeCurveSetup::SolveCurve() {
+  m_curve = CurveSolver{};
+  if (const std::optional<ArcCurvaturePart> curvature = CurvaturePartOfKind(m_ctlArc1.GetValueKind())) {
+    GiveCurvature(m_curve, *curvature, m_dArc1Value);
+  }
+  GiveExtent(m_curve, ExtentPartOfKind(m_ctlArc2.GetValueKind()), m_dArc2Value);
+  return m_curve.Solve();
+}
+
+PageChoice CStakeCurveSetup::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (GetSettings().IsConventionalMode() && !EnsureStationSetup(true)) return kStayOnPage;
+  RefreshSetupText();
+  const CPointRecord* pc = FindPoint(m_strPcPoint);
+  if (!pc) return kStayOnPage;
+  const CLocation start = pc->GetGridLocation();
+  if (!start.HasPosition()) {
+    MessageBoxText(FormatResourceStringValue(kPcWithoutPosition, pc->GetName()));
+    return kStayOnPage;
+  }
+  CStakeWizardOffsetBaseClass* wizard = Wizard();
+  if (!wizard) return kStayOnPage;
+  wizard->m_startReferenceName = m_strPcPoint;
+  if (!SolveCurve()) {
+    MessageBoxById(kNoCurve);
+    return kStayOnPage;
+  }
+  // A chord leaves the PC half the central angle towards the side that the curve turns to.
+  double tangent = m_dDirection;
+  if (m_ctlDirection.IsChord()) tangent += (m_bTurnLeft ? -0.5 : 0.5) * m_curve.delta;
+  auto arc = std::make_unique<CArcSegment>(start, tangent, m_curve.radius, m_curve.delta,
+                                           m_bTurnLeft ? Turn::Left : Turn::Right);
+  if (m_line.HasNoHorizontalSegments()) {
+    m_line.AppendSegment(std::move(arc));
+  } else {
+    m_line.ReplaceSegment(0, std::move(arc));
+  }
+  m_line.SetStartStation(m_dStartStation);
+  SaveControlStates();
+  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
+  if (!IsSet(stepping.nextStation)) stepping.nextStation = m_dStartStation;
+  wizard->m_line.ShareData(m_line);
+  wizard->m_pendingNotes = {LoadResourceString(kTitle)};
+  return PageChoice{CPickStationAndOffset::kPageId};
+}
+
+CStakeCurveAndOffsetWizard::CStakeCurveAndOffsetWizard() {
+  SetTitle(LoadResourceString(kTitle));
+  AddPage(m_setupPage);
+  AddPage(m_stationPage);
+  if (!SkipsSolutionPage()) AddPage(m_solvedPage);
+  AddPage(m_gunPage);
+  m_gunPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
+  m_stationPage.SetBackPageId(CStakeCurveSetup::kPageId);
+  m_stationPage.m_bAlignmentMode = false;
+}
+
+}  // namespace corvane

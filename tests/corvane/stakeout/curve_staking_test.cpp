@@ -1,0 +1,100 @@
+#include <cmath>
+#include <numbers>
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/curves/curve_figures.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/pages/curve_offset_setup.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kPcPoint{631};
+constexpr ControlId kArc1{484};
+constexpr ControlId kArc2{645};
+constexpr ControlId kDirection{523};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kInOut{611};
+constexpr ControlId kInOutCaption{901};
+constexpr ControlId kLeftRight{906};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kCutFillCaption{896};
+constexpr DialogId kStationPage{1984};
+constexpr TextId kNoCurve{2201};
+
+/// A curve of radius 100 that turns left through 90 degrees from due north at the PC, 1050, 1000, so that its
+/// centre is at 950, 1000 and it ends at 950, 1100.
+class CurveStaking : public StakeWizardTest {
+ protected:
+  CurveStaking() {
+    job.AddPoint("PC", {1050, 1000, 10});
+    GetGlobals().m_stationStepping = {};
+    GetCurveStakeHandover() = {};
+  }
+
+  void GiveCurve(const QString& centralAngle) {
+    surveyor.Type({kPcPoint, kRowEdit}, "PC");
+    surveyor.Type({kDirection, kRowEdit}, "0");
+    surveyor.Type({kArc1, kRowEdit}, "100");
+    surveyor.Type({kArc2, kRowEdit}, centralAngle);
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+  }
+};
+
+TEST_F(CurveStaking, AStationAndOffsetOnTheCurveIsGuidedToAndStored) {
+  // Halfway along the arc, 45 degrees round from the PC, and 10 to the right, which is outwards: 110 from the centre.
+  const double along = 25 * std::numbers::pi;
+  const double out = 110 / std::numbers::sqrt2;
+  const CLocation design{950 + out, 1000 + out, 10};
+  CStakeCurveAndOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    GiveCurve("90");
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "10+00.000") << "the PC";
+    surveyor.Type({kStation, kRowEdit}, QString::number(1000 + along, 'f', 6));
+    surveyor.Type({kOffset, kRowEdit}, "10");
+    surveyor.Next();
+    EXPECT_THAT(wizard.m_designLocation, IsAt(design, 1e-4));
+    surveyor.Next();
+    // The rod 0.3 short of the design on the line from the station, and 0.1 too high.
+    const CLocation station{1000, 1000, 10};
+    const double toDesign = station.HorizontalDistanceTo(design);
+    const CLocation rod =
+        station.PointAtDirectionDistance(station.InverseTo(design).direction, toDesign - 0.3).WithElevation(10.1);
+    KeyInShotTo(rod);
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kInOutCaption), "Out");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.300");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.000");
+    EXPECT_EQ(surveyor.Text(kCutFillCaption), "Cut");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.100");
+    surveyor.Picture("stake_curve_gun");
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignOffset, 10, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 1000 + along, 1e-6);
+}
+
+TEST_F(CurveStaking, APartOfZeroMakesNoCurve) {
+  CStakeCurveAndOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.ExpectMessage(kNoCurve);
+    GiveCurve("0");
+    EXPECT_FALSE(surveyor.IsOpen(kStationPage));
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane

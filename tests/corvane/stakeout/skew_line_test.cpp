@@ -1,0 +1,118 @@
+#include "corvane/stakeout/pages/skew_line.h"
+
+#include <numbers>
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/pages/skew_line_setup.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kRightAngle = std::numbers::pi / 2;
+
+CPolyRecord NorthLine(double length) {
+  CPolyRecord line(PolyKind::Alignment, PolyStorage::Temporary);
+  line.AppendLocation({1010, 1020});
+  line.AppendLocation({1010, 1020 + length});
+  return line;
+}
+
+TEST(SkewLine, TurnsClockwiseFromTheBaseLineAndIsAsLongEachWayAsItsSegment) {
+  const CPolyRecord base = NorthLine(40);
+  const std::optional<SkewLine> across = ComputeSkewLine(base, 30, kRightAngle);
+  ASSERT_TRUE(across);
+  EXPECT_THAT(across->crossing, IsAt({1010, 1050}));
+  EXPECT_THAT(across->first, IsAt({970, 1050}, 1e-9)) << "west";
+  EXPECT_THAT(across->second, IsAt({1050, 1050}, 1e-9)) << "east";
+  const std::optional<SkewLine> along = ComputeSkewLine(base, 30, 0);
+  ASSERT_TRUE(along);
+  EXPECT_THAT(along->second, IsAt({1010, 1090}, 1e-9));
+
+  // The end station lies on no segment: the half-length is 10 and the direction comes from just before it.
+  const std::optional<SkewLine> atEnd = ComputeSkewLine(base, 40, kRightAngle);
+  ASSERT_TRUE(atEnd);
+  EXPECT_DOUBLE_EQ(atEnd->halfLength, 10);
+  EXPECT_THAT(atEnd->second, IsAt({1020, 1060}, 1e-9));
+  EXPECT_FALSE(ComputeSkewLine(base, 45, kRightAngle)) << "beyond the base line";
+
+  CPolyRecord record(PolyKind::Alignment, PolyStorage::Temporary);
+  StoreSkewLine(*across, record);
+  EXPECT_DOUBLE_EQ(record.GetStartStation(), -40);
+  const std::optional<StationPoint> crossing = record.LocationAtStation(0);
+  ASSERT_TRUE(crossing);
+  EXPECT_THAT(crossing->location, IsAt({1010, 1050}, 1e-9)) << "station 0 at the crossing";
+}
+
+class SkewLineStaking : public StakeWizardTest {
+ protected:
+  SkewLineStaking() {
+    job.AddPoint("A", {1010, 1020, 10});
+    job.AddPoint("B", {1010, 1120, 10});
+    GetGlobals().m_stationStepping = {};
+  }
+};
+
+TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack) {
+  constexpr ControlId kMethod{1118};
+  constexpr ControlId kStartPoint{983};
+  constexpr ControlId kSecondPoint{348};
+  constexpr ControlId kSecondPointEdit{538};
+  constexpr ControlId kStartStation{555};
+  constexpr ControlId kCrossing{511};
+  constexpr ControlId kSkewAngle{3928};
+  constexpr ControlId kStation{511};
+  constexpr ControlId kVertical{669};
+  constexpr ControlId kMeasure{606};
+  constexpr ControlId kStore{478};
+  constexpr ControlId kLeftRight{906};
+  constexpr ControlId kInOut{611};
+  constexpr DialogId kDefinePage{21342};
+  constexpr DialogId kStationPage{1984};
+  CStakeSkewLineWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Click(kMethod);
+    surveyor.Type({kStartPoint, kRowEdit}, "A");
+    surveyor.Type({kSecondPoint, kSecondPointEdit}, "B");
+    surveyor.Type({kStartStation, kRowEdit}, "0");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
+    surveyor.Type({kCrossing, kRowEdit}, "30");
+    surveyor.Type({kSkewAngle, kRowEdit}, "90");
+    surveyor.Press(Qt::Key_Tab);
+    const auto* preview = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&]() -> bool { return preview->IsUpToDate(); }));
+    EXPECT_THAT(GetSkewLineMemory().skewLine.GetEndLocation(), IsAt({1110, 1050, 10}, 1e-6)) << "east, 100 m out";
+    surveyor.Picture("skew_line_define");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+00.000") << "at the crossing";
+    EXPECT_FALSE(surveyor.IsVisible(kVertical));
+    surveyor.Type({kStation, kRowEdit}, "5");
+    surveyor.Next();
+    EXPECT_THAT(wizard.m_designLocation, IsAt({1015, 1050, 10}, 1e-6));
+    surveyor.Next();
+    // Straight at the design point from the station at 1000, 1000: nothing to move.
+    KeyInShotTo({1015, 1050, 10});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kInOut), "0.000");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.000");
+    surveyor.Click(kStore);
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+05.000") << "the station just staked";
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
+    EXPECT_THAT(wizard.m_line.GetEndLocation(), IsAt({1010, 1120, 10})) << "the base line again";
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(GetSkewLineMemory().savedBaseLine.IsEmpty());
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane
