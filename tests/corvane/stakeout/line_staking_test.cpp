@@ -39,8 +39,8 @@ class LineStaking : public StakeWizardTest {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
     GetGlobals().m_stationStepping = {};
-    GetLineStakeValues().method = LineStakeValues::Method::ExistingLine;
-    GetLineStakeValues().lastUsedLine.CreateNewData();
+    GetGlobals().m_stakeLine.kind = 0;
+    GetGlobals().m_lastLine.reset();
   }
 
   void GiveLineFromPoints() {
@@ -113,7 +113,7 @@ TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   CPolyRecord kerb(PolyKind::Polyline);
   ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
   ASSERT_TRUE(job.SavePolyline(kerb));
-  GetLineStakeValues().lastUsedLine.ShareData(kerb);
+  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
   CStakeLineAndOffsetWizard wizard;
   surveyor.Run(wizard, [&] {
     surveyor.Next();

@@ -39,7 +39,7 @@ constexpr TextId kLineNote{6196};
 constexpr double kDirectionLineLength = 100.0;
 constexpr double kShortest = 0.001;
 
-using Method = LineStakeValues::Method;
+using Method = CStakeToLineAndOffsetSetup::Method;
 
 CPointRecord* FindPoint(const QString& name) {
   return GetJobDocument()->GetPointDatabase().FindPointByName(name);
@@ -48,12 +48,12 @@ CPointRecord* FindPoint(const QString& name) {
 }  // namespace
 
 CStakeToLineAndOffsetSetup::CStakeToLineAndOffsetSetup() : CWizardCEPage(kPageId) {
-  const LineStakeValues& remembered = GetLineStakeValues();
-  m_strStartPoint = remembered.startPoint;
-  m_strSecondPoint = remembered.secondPoint;
+  const StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  m_strStartPoint = remembered.startPointName;
+  m_strSecondPoint = remembered.secondPointName;
   m_dStartStation = remembered.startStation;
   m_dDirection = remembered.direction;
-  m_bSecondIsPoint = remembered.secondIsPoint;
+  m_bSecondIsPoint = remembered.secondPointGiven;
   m_btnMethod.AddItem(LoadResourceString(kExistingLine), static_cast<int>(Method::ExistingLine));
   m_btnMethod.AddItem(LoadResourceString(kFromPoints), static_cast<int>(Method::FromPoints));
   m_ctlLine.m_bCheckLinePoints = false;
@@ -91,10 +91,10 @@ void CStakeToLineAndOffsetSetup::DoDataExchange(CDataExchange& dx) {
 }
 
 void CStakeToLineAndOffsetSetup::OnInitDialog() {
-  const LineStakeValues& remembered = GetLineStakeValues();
-  m_nMethod = remembered.method == Method::ExistingLine ? Method::ExistingLine : Method::FromPoints;
-  m_lineChosen.ShareData(remembered.lastUsedLine);
+  m_nMethod = GetGlobals().m_stakeLine.kind == 0 ? Method::ExistingLine : Method::FromPoints;
+  if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_lineChosen.ShareData(*last);
   CWizardCEPage::OnInitDialog();
+  SetWindowText(LoadResourceString(m_title));
   m_bInitialised = true;
   // TODO(gnss): the setup button reads the receiver's antenna height in the GNSS mode.
   SetDlgItemText(kIdWizardNext, LoadResourceString(kNextText));
@@ -207,15 +207,19 @@ bool CStakeToLineAndOffsetSetup::HandLineOn() {
     default:
       return false;
   }
-  LineStakeValues& remembered = GetLineStakeValues();
-  remembered.startPoint = m_strStartPoint;
-  remembered.secondPoint = m_strSecondPoint;
+  StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  remembered.startPointName = m_strStartPoint;
+  remembered.secondPointName = m_strSecondPoint;
   remembered.startStation = m_dStartStation;
   remembered.direction = m_dDirection;
-  remembered.secondIsPoint = m_bSecondIsPoint;
-  remembered.method = m_nMethod;
+  remembered.secondPointGiven = m_bSecondIsPoint;
+  remembered.kind = static_cast<int>(m_nMethod);
   Wizard()->m_line.ShareData(m_line);
-  if (m_nMethod == Method::ExistingLine) remembered.lastUsedLine.ShareData(m_line);
+  if (m_nMethod == Method::ExistingLine) {
+    auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
+    last->ShareData(m_line);
+    GetGlobals().m_lastLine = std::move(last);
+  }
   StationSteppingValues& stepping = GetGlobals().m_stationStepping;
   if (!IsSet(stepping.nextStation)) stepping.nextStation = m_dStartStation;
   return true;

@@ -5,7 +5,6 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/controls/scroll_button.h"
-#include "corvane/stakeout/pages/line_stake_values.h"
 #include "corvane/stakeout/ui/pages/pick_station_offset.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
@@ -16,6 +15,9 @@ namespace corvane {
 /// point or along a direction, with the station at its start. Next hands the line to the wizard.
 class CStakeToLineAndOffsetSetup : public CWizardCEPage {
  public:
+  /// The numbers are those that the line-based stake setups remember.
+  enum class Method { ExistingLine = 0, FromPoints = 1 };
+
   static constexpr DialogId kPageId{20672};
 
   CStakeToLineAndOffsetSetup();
@@ -28,7 +30,7 @@ class CStakeToLineAndOffsetSetup : public CWizardCEPage {
   /// The start point of a line from points, for a pick on the map; false for a line of the job.
   bool GetReferencePoint(CLocation& location, QString& name) const;
 
-  LineStakeValues::Method m_nMethod = LineStakeValues::Method::ExistingLine;
+  Method m_nMethod = Method::ExistingLine;
   QString m_strStartPoint;
   QString m_strSecondPoint;
   double m_dDirection = 0;
@@ -45,6 +47,8 @@ class CStakeToLineAndOffsetSetup : public CWizardCEPage {
 
   CPickStationAndOffset* m_stationPage = nullptr;
   DialogId m_nNextPageId;
+  /// The page's title, which the layout shares with the polyline set-up.
+  TextId m_title{2500};
 
  private:
   void RefreshSetupText();

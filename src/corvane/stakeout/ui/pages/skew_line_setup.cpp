@@ -8,6 +8,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/settings/globals.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -67,7 +68,7 @@ void CStakeToSkewLineDefine::DoDataExchange(CDataExchange& dx) {
 
 bool CStakeToSkewLineDefine::IsPageAvailable(bool /*forward*/) {
   m_bLocked = false;
-  const double lineStart = GetLineStakeValues().startStation;
+  const double lineStart = GetGlobals().m_stakeLine.startStation;
   if (lineStart > m_dStation) m_dStation = lineStart + kInsideStart;
   LoadControls();
   ComputeSkewLine();

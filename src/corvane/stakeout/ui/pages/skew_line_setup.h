@@ -13,6 +13,7 @@ class CMiniPreviewMapCtrl;
 /// The base line of skew-line staking, given as for line-and-offset staking; stations are then solved along it.
 class CStakeToSkewLineSetup : public CStakeToLineAndOffsetSetup {
  public:
+  CStakeToSkewLineSetup() { m_title = TextId{7177}; }
   PageChoice OnWizardNext() override;
 };
 
