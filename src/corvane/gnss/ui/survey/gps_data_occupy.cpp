@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/file_naming.h"
@@ -12,6 +13,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/time_format.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
@@ -169,6 +171,19 @@ CGpsDataOccupy::CGpsDataOccupy(bool requireLevel, const QString& pointName, cons
     m_monitor.SetCriteriaMode(GnssCriteriaMode::Data);
   }
   OnClick(kAccept, [this] { OnAccept(); });
+  m_map->SetPickMask(map_pick::kNotifyOnly | map_pick::kPoints);
+  OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
+    const auto* picked = notify.As<const CMapCtrl::MapNotify*>();
+    if (!picked || picked->code != CMapCtrl::PickCode::Point) return false;
+    OnMapPointTapped(static_cast<CPointRecord*>(picked->record));
+    return true;
+  });
+}
+
+void CGpsDataOccupy::OnMapPointTapped(CPointRecord* point) {
+  StopUpdates();
+  CPointDetails(point, this).DoModal();
+  StartUpdates();
 }
 
 CGpsDataOccupy::~CGpsDataOccupy() {

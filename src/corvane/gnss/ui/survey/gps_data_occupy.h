@@ -83,6 +83,7 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   };
 
   void OnAccept();
+  void OnMapPointTapped(CPointRecord* point);
   void AcceptSinglePoint();
   void AcceptAutomaticLogging();
   void AcceptOnDemand();
