@@ -105,4 +105,11 @@ bool SerialDevice::SetBreak(bool on) {
   return Control(on ? TIOCSBRK : TIOCCBRK);
 }
 
+bool SerialDevice::SetDataTerminalReady(bool on) {
+  if (!IsOpen()) return false;
+  const int line = TIOCM_DTR;
+  Control(on ? TIOCMBIS : TIOCMBIC, &line);
+  return true;
+}
+
 }  // namespace platform

@@ -40,6 +40,9 @@ class SerialDevice : public Channel {
   bool Configure(const LineSettings& settings);
   bool DiscardInput();
   bool SetBreak(bool on);
+  /// Raises or lowers the data-terminal-ready line. A pseudo-terminal has none and refuses, which does no harm; false
+  /// only for a closed port.
+  bool SetDataTerminalReady(bool on);
 };
 
 }  // namespace platform

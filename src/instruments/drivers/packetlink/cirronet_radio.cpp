@@ -1,0 +1,354 @@
+#include "instruments/drivers/packetlink/cirronet_radio.h"
+
+#include <array>
+
+#include "instruments/logs.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kCommandWait = 1000ms;
+constexpr auto kPromptDeadline = 2000ms;
+constexpr auto kConfigurationPause = 30ms;
+constexpr auto kTurnOnBreak = 100ms;
+constexpr auto kTurnOffBreak = 1000ms;
+constexpr qsizetype kResponseArea = 2048;
+constexpr int kFastRate = 115'200;
+constexpr int kSlowRate = 9600;
+constexpr qsizetype kShortestInfo = 56;
+constexpr int kOneByte = 255;
+
+constexpr auto kEnterConfiguration = "AT+RB EnableCirronetConfig\r\n";
+constexpr auto kLeaveConfiguration = "AT+RB DisableCirronetConfig\r\n";
+
+}  // namespace
+
+CirronetRadio::CirronetRadio() {
+  setEventSink(this);
+}
+
+CirronetRadio::~CirronetRadio() {
+  CirronetRadio::Close();
+}
+
+platform::LineSettings CirronetRadio::configurePort() const {
+  platform::LineSettings settings;
+  settings.baudRate = kFastRate;
+  settings.parity = platform::Parity::None;
+  settings.dataBits = 8;
+  settings.stopBits = platform::StopBits::One;
+  settings.flowControl.ctsRts = true;
+  return settings;
+}
+
+void CirronetRadio::setRadioPacketConsumer(IRadioPacketConsumer* consumer) {
+  const std::scoped_lock lock(m_receptionLock);
+  m_consumer = consumer;
+  m_receiver.SetConsumer(consumer);
+}
+
+bool CirronetRadio::WriteText(QByteArrayView text) {
+  return writeBlock(text);
+}
+
+void CirronetRadio::Close() {
+  if (getHandle() != platform::Channel::kNoHandle) TurnOff();
+  setEventSink(nullptr);
+  OverlappedComStream::Close();
+}
+
+void CirronetRadio::TurnOn() {
+  if (!Device().SetBreak(true)) {
+    WriteTrafficLog("CirronetRadio::TurnOn: the port is closed\n");
+    return;
+  }
+  Clock::Sleep(kTurnOnBreak);
+  std::ignore = Device().SetBreak(false);
+}
+
+void CirronetRadio::TurnOff() {
+  if (!Device().SetBreak(true)) {
+    WriteTrafficLog("CirronetRadio::TurnOff: the port is closed\n");
+    return;
+  }
+  Clock::Sleep(kTurnOffBreak);
+  std::ignore = Device().SetBreak(false);
+}
+
+bool CirronetRadio::SetDTR() {
+  if (m_useBridge) {
+    std::ignore = WriteText(kEnterConfiguration);
+    m_configMode = true;
+    return true;
+  }
+  if (!Device().SetDataTerminalReady(true)) {
+    WriteTrafficLog("CirronetRadio::SetDTR: the port is closed\n");
+    return false;
+  }
+  m_configMode = true;
+  return true;
+}
+
+bool CirronetRadio::ClearDTR() {
+  if (m_useBridge) {
+    std::ignore = WriteText(kLeaveConfiguration);
+    m_configMode = false;
+    return true;
+  }
+  if (!Device().SetDataTerminalReady(false)) {
+    WriteTrafficLog("CirronetRadio::ClearDTR: the port is closed\n");
+    return false;
+  }
+  m_configMode = false;
+  return true;
+}
+
+bool CirronetRadio::HasPrompt() const {
+  const std::scoped_lock lock(m_receptionLock);
+  // The prompt "> " is looked for from the end.
+  for (qsizetype at = m_response.size() - 1; at > 0; --at) {
+    if (m_response[at] == ' ' && m_response[at - 1] == '>') return true;
+  }
+  return false;
+}
+
+bool CirronetRadio::DoCommand(QByteArrayView text, std::chrono::milliseconds wait) {
+  {
+    const std::scoped_lock lock(m_receptionLock);
+    m_response.clear();
+    m_responseEvent.reset();
+  }
+  if (!WriteText(text)) return false;
+  const Stopwatch started;
+  while (started.Elapsed() < kPromptDeadline) {
+    if (!WaitForFirstEvent({&m_responseEvent}, wait)) {
+      WriteTrafficLog("CirronetRadio::DoCommand: no answer to %s\n", QString::fromLatin1(text).trimmed());
+      continue;
+    }
+    if (HasPrompt()) return true;
+    {
+      const std::scoped_lock lock(m_receptionLock);
+      if (m_response.size() <= 1) m_responseEvent.reset();
+    }
+    Clock::Sleep(1ms);
+  }
+  return false;
+}
+
+bool CirronetRadio::SetConfigurationMode() {
+  m_responseEvent.reset();
+  if (!ClearDTR()) return false;
+  Clock::Sleep(kConfigurationPause);
+  {
+    const std::scoped_lock lock(m_receptionLock);
+    m_response.clear();
+    m_responseEvent.reset();
+  }
+  if (!SetDTR()) return false;
+  WriteTrafficLog("CirronetRadio::SetConfigurationMode: waiting two seconds for the prompt\n");
+  const Stopwatch started;
+  while (started.Elapsed() < kPromptDeadline) {
+    const std::optional<std::size_t> event = WaitForFirstEvent({&m_responseEvent, &m_quitEvent}, kPromptDeadline);
+    if (event == 1u) return false;
+    if (event == 0u && HasPrompt()) return true;
+    Clock::Sleep(1ms);
+  }
+  return false;
+}
+
+bool CirronetRadio::SendSetting(const char* name, int value, int least, int most) {
+  if (value < least || value > most) return false;
+  return DoCommand(Format("%s%02x\r", name, value).toLatin1(), kCommandWait);
+}
+
+bool CirronetRadio::SetTransceiverMode(int mode) {
+  return SendSetting("wb", mode, 0, 1);
+}
+
+bool CirronetRadio::GetTransceiverMode() {
+  return DoCommand("wb?\r", kCommandWait);
+}
+
+bool CirronetRadio::SetLockoutKey(int key) {
+  return SendSetting("wl", key, 0, kOneByte);
+}
+
+bool CirronetRadio::SetHoppingPattern(int pattern) {
+  constexpr int kPatterns = 63;
+  return SendSetting("wn", pattern, 0, kPatterns);
+}
+
+bool CirronetRadio::SetHopDuration(int duration) {
+  constexpr int kLongest = 254;
+  return SendSetting("ph", duration, 0, kLongest);
+}
+
+bool CirronetRadio::SetMaxNoRemotes(int remotes) {
+  constexpr int kMost = 62;
+  return SendSetting("pn", remotes, 1, kMost);
+}
+
+bool CirronetRadio::SetParameterPw(int value) {
+  constexpr int kMost = 52;
+  return SendSetting("pw", value, 0, kMost);
+}
+
+bool CirronetRadio::SetParameterSp(int value) {
+  constexpr std::array kValues{0, 1, 2, 4, 9, 10, 12, 17, 18, 20};
+  if (std::ranges::find(kValues, value) == kValues.end()) return false;
+  return SendSetting("sp", value, 0, kOneByte);
+}
+
+bool CirronetRadio::SetParameterPr(int value) {
+  return SendSetting("pr", value, 0, kOneByte);
+}
+
+bool CirronetRadio::SetParameterPx(int value) {
+  return SendSetting("px", value, 0, 1);
+}
+
+bool CirronetRadio::SetParameterDx(int value) {
+  return SendSetting("dx", value, 0, kOneByte);
+}
+
+bool CirronetRadio::SetParameterWw(int value) {
+  return SendSetting("ww", value, 0, kOneByte);
+}
+
+bool CirronetRadio::GetRemoteSlotSize() {
+  return DoCommand("pl?\r", kCommandWait);
+}
+
+bool CirronetRadio::GetRemoteSignalStrength() {
+  return DoCommand("wr?\r", kCommandWait);
+}
+
+bool CirronetRadio::SetDataRateDivisor(int divisor) {
+  constexpr std::array kDivisors{0, 1, 3, 5, 7, 11, 15, 23, 95, 191};
+  if (std::ranges::find(kDivisors, divisor) == kDivisors.end()) return false;
+  return SendSetting("sd", divisor, 0, kOneByte);
+}
+
+bool CirronetRadio::Flash() {
+  return DoCommand("m>\r", kCommandWait);
+}
+
+bool CirronetRadio::SetParameterM0() {
+  return DoCommand("m0\r", kCommandWait);
+}
+
+bool CirronetRadio::ConfigureRadio(int channel, int key) {
+  constexpr int kSp = 2;
+  constexpr int kPr = 10;
+  constexpr int kDx = 9;
+  return DoCommand("zc0\r", kCommandWait) && SetTransceiverMode(0) && SetLockoutKey(key) &&
+         SetHoppingPattern(channel) && SetParameterSp(kSp) && SetParameterPr(kPr) && SetParameterPx(0) &&
+         SetParameterDx(kDx) && SetParameterWw(1);
+}
+
+bool CirronetRadio::ReadCirronetInfoString(QString& serial, QString& version) {
+  serial.clear();
+  version.clear();
+  if (!DoCommand("z!\r", kCommandWait)) {
+    WriteTrafficLog("CirronetRadio::ReadCirronetInfoString: no answer\n");
+    return false;
+  }
+  QString text;
+  {
+    const std::scoped_lock lock(m_receptionLock);
+    text = QString::fromLatin1(m_response);
+  }
+  if (text.size() < kShortestInfo) {
+    WriteTrafficLog("CirronetRadio::ReadCirronetInfoString: the answer is too short\n");
+    return false;
+  }
+  const QString model = "WIT2410 v";
+  const qsizetype versionAt = text.indexOf(model);
+  const qsizetype versionEnd = versionAt < 0 ? -1 : text.indexOf(' ', versionAt + model.size());
+  const qsizetype serialAt = versionEnd < 0 ? -1 : text.indexOf(" [", versionEnd);
+  constexpr qsizetype kSerialLength = 8;
+  const QString number = serialAt < 0 ? QString() : text.mid(serialAt + 2, kSerialLength);
+  if (number.size() != kSerialLength || number[2] != ' ' || number[5] != ' ') {
+    WriteTrafficLog("CirronetRadio::ReadCirronetInfoString: %s\n", text);
+    return false;
+  }
+  version = text.mid(versionAt + model.size(), versionEnd - versionAt - model.size());
+  serial = number;
+  return true;
+}
+
+bool CirronetRadio::SetRate(int baudRate) {
+  platform::LineSettings settings = configurePort();
+  settings.baudRate = baudRate;
+  return Device().Configure(settings);
+}
+
+bool CirronetRadio::Initialize(const RadioLinkConfig& config, bool autoBaud) {
+  m_sendSequence = 0;
+  m_receiver = RadioFrameReceiver();
+  m_receiver.SetConsumer(m_consumer);
+  bool ok = false;
+  QString port = "COM2:";
+  m_useBridge = false;
+  if (config.useRadioPort) {
+    m_useBridge = config.UseMorwickBridge;
+    port = Format("COM%d:", config.RadioPort + 1);
+  }
+  setEventSink(this);
+  if (!Open(port.chopped(1))) {
+    WriteTrafficLog("CirronetRadio::Initialize: %s could not be opened\n", port);
+    Close();
+  } else {
+    TurnOn();
+    for (const int rate : {kFastRate, kSlowRate}) {
+      if (ok || m_quitEvent.isSet()) break;
+      if (!SetRate(rate)) {
+        WriteTrafficLog("CirronetRadio::Initialize: invalid buad rate %d\n", rate);
+      } else if (!SetConfigurationMode()) {
+        WriteTrafficLog("CirronetRadio::Initialize: no configuration mode at %d baud\n", rate);
+      } else {
+        std::ignore = DoCommand("\r", kCommandWait);
+        if (rate != kFastRate) {
+          std::ignore = SetDataRateDivisor(1);
+          std::ignore = SetRate(kFastRate);
+          std::ignore = Flash();
+          WriteTrafficLog("Done  SetBaudRate(defaultBaudRate=%d)\n", kFastRate);
+        }
+        ok = ConfigureRadio(config.RadioChannel, config.LockoutKey);
+        m_responseEvent.reset();
+        std::ignore = ClearDTR();
+      }
+      if (!autoBaud) break;
+    }
+    if (!ok) {
+      WriteTrafficLog("CirronetRadio::Initialize: the radio could not be configured\n");
+      Close();
+    }
+  }
+  m_quitEvent.reset();
+  return ok;
+}
+
+void CirronetRadio::sendRadioPacket(QByteArrayView packet) {
+  const std::scoped_lock lock(m_sendLock);
+  for (const QByteArray& frame : RadioDataFrames(packet, m_sendSequence)) std::ignore = writeBlock(frame);
+}
+
+void CirronetRadio::onData(AbstractStream& stream) {
+  if (m_quitEvent.isSet()) return;
+  const std::scoped_lock lock(m_receptionLock);
+  if (m_configMode) {
+    const auto room = static_cast<std::uint32_t>(std::max<qsizetype>(kResponseArea - m_response.size(), 0));
+    const std::uint32_t count = std::min(stream.GetLengthInReadBuffer(), room);
+    if (const std::optional<QByteArray> bytes = stream.read(count)) m_response += *bytes;
+    m_responseEvent.set();
+    return;
+  }
+  if (const std::optional<QByteArray> bytes = stream.read(stream.GetLengthInReadBuffer())) m_receiver.Receive(*bytes);
+}
+
+}  // namespace instruments

@@ -1,0 +1,156 @@
+#include <mutex>
+
+#include "instruments/drivers/packetlink/cirronet_radio.h"
+#include "instruments/drivers/packetlink/radio_frames.h"
+#include "support/fake_device.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (const int value : values) bytes += static_cast<char>(value);
+  return bytes;
+}
+
+/// Keeps what came through the radio.
+struct RadioListener : IRadioPacketConsumer {
+  void OnRadioPacket(QByteArrayView packet) override {
+    const std::scoped_lock lock(mutex);
+    packets << packet.toByteArray();
+  }
+  void OnRadioCarrierChange(bool) override {}
+  void OnRadioCtsChange(bool) override {}
+  void OnConnectPacket(QByteArrayView frame) override { connects << frame.toByteArray(); }
+  void OnDisconnectPacket(QByteArrayView frame) override { disconnects << frame.toByteArray(); }
+  QList<QByteArray> Packets() {
+    const std::scoped_lock lock(mutex);
+    return packets;
+  }
+
+  std::mutex mutex;
+  QList<QByteArray> packets;
+  QList<QByteArray> connects;
+  QList<QByteArray> disconnects;
+};
+
+/// A data frame as the module sends it.
+QByteArray DataFrame(int flags, int sequence, const QByteArray& data) {
+  return Bytes({0xE9, 0x00, static_cast<int>(data.size()) + 2, flags | (sequence >> 8), sequence & 0xFF}) + data;
+}
+
+TEST(RadioFrames, PacketsAreCutIntoFramesOfEightyTwoBytes) {
+  struct Case {
+    qsizetype length;
+    std::vector<qsizetype> dataLengths;
+    std::vector<int> flags;
+  };
+  const Case cases[] = {
+      {82, {82}, {0x40}},
+      {83, {82, 1}, {0xC0, 0x00}},
+      {164, {82, 82}, {0xC0, 0x00}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.length);
+    std::uint16_t sequence = 0x0105;
+    const std::vector<QByteArray> frames = RadioDataFrames(QByteArray(test.length, 'x'), sequence);
+    ASSERT_EQ(frames.size(), test.dataLengths.size());
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+      EXPECT_EQ(frames[index].size(), test.dataLengths[index] + 5);
+      EXPECT_EQ(static_cast<std::uint8_t>(frames[index][2]), test.dataLengths[index] + 2);
+      EXPECT_EQ(static_cast<std::uint8_t>(frames[index][3]), test.flags[index] | 0x01);
+      EXPECT_EQ(static_cast<std::uint8_t>(frames[index][4]), 0x05 + index);
+    }
+    EXPECT_EQ(sequence, 0x0105 + frames.size());
+  }
+}
+
+TEST(RadioFrames, FragmentsAreJoinedInSequenceOnly) {
+  RadioListener listener;
+  RadioFrameReceiver receiver;
+  receiver.SetConsumer(&listener);
+  receiver.Receive(Bytes({0x00, 0x41}) + DataFrame(0xC0, 700, "ab") + DataFrame(0x00, 701, "cd"));
+  EXPECT_EQ(listener.packets, QList<QByteArray>{"abcd"}) << "bytes before the frame start are skipped";
+
+  receiver.Receive(DataFrame(0xC0, 10, "ef") + DataFrame(0x80, 12, "gh") + DataFrame(0x00, 13, "ij"));
+  EXPECT_EQ(listener.packets.size(), 1) << "a fragment out of sequence drops the rest of its packet";
+  receiver.Receive(DataFrame(0x40, 99, "kl"));
+  EXPECT_EQ(listener.packets.back(), "kl") << "a first fragment is taken whatever its number";
+
+  receiver.Receive(DataFrame(0xC0, 16'383, "mn") + DataFrame(0x00, 1, "op"));
+  EXPECT_EQ(listener.packets.back(), "mnop") << "after 16383 comes 1";
+}
+
+TEST(RadioFrames, StatusAndDisconnectFrames) {
+  RadioListener listener;
+  RadioFrameReceiver receiver;
+  receiver.SetConsumer(&listener);
+  receiver.Receive(Bytes({0xE9, 0x85, 0x12, 0x00, 0x00, 0x01}));
+  EXPECT_TRUE(listener.connects.isEmpty()) << "a status frame has seven bytes";
+  receiver.Receive(Bytes({0x02}));
+  EXPECT_EQ(listener.connects.size(), 1);
+  receiver.Receive(Bytes({0xE9, 0xC0, 0x7E, 0xE9, 0xC0, 0x7F}));
+  EXPECT_EQ(listener.disconnects, QList<QByteArray>{Bytes({0xE9, 0xC0, 0x7F})});
+  receiver.Receive(Bytes({0xE9, 0x40, 0x01}) + DataFrame(0x40, 1, "qr"));
+  EXPECT_EQ(listener.packets.back(), "qr") << "a frame of no known kind is dropped";
+}
+
+/// A radio module behind a bridge on COM1: it answers the bridge's configuration switch and every command with its
+/// prompt, and keeps the commands.
+class RadioModule : public test::FakeDevice {
+ public:
+  RadioModule() {
+    SetResponder([this](QByteArray& input) -> QByteArray {
+      const qsizetype end = input.indexOf('\r');
+      if (end < 0) return {};
+      QByteArray line = input.left(end + 1);
+      input.remove(0, end + 1);
+      if (input.startsWith('\n')) input.remove(0, 1);
+      const std::scoped_lock lock(m_mutex);
+      m_commands << line;
+      return line.contains("Disable") ? QByteArray() : QByteArray("OK\r\n> ");
+    });
+  }
+  QList<QByteArray> Commands() {
+    const std::scoped_lock lock(m_mutex);
+    return m_commands;
+  }
+
+ private:
+  std::mutex m_mutex;
+  QList<QByteArray> m_commands;
+};
+
+TEST(CirronetRadioModule, IsConfiguredAndThenCarriesPackets) {
+  const test::InstrumentLibrary library;
+  RadioModule module;
+  CirronetRadio radio;
+  RadioListener listener;
+  radio.setRadioPacketConsumer(&listener);
+  RadioLinkConfig config;
+  config.UseMorwickBridge = true;
+  config.RadioChannel = 12;
+  config.LockoutKey = 200;
+  ASSERT_TRUE(radio.Initialize(config, false));
+  ASSERT_TRUE(test::Eventually([&] { return module.Commands().size() == 13; })) << "back in data mode";
+  EXPECT_EQ(module.Commands(), (QList<QByteArray>{"AT+RB DisableCirronetConfig\r", "AT+RB EnableCirronetConfig\r", "\r",
+                                                  "zc0\r", "wb00\r", "wlc8\r", "wn0c\r", "sp02\r", "pr0a\r", "px00\r",
+                                                  "dx09\r", "ww01\r", "AT+RB DisableCirronetConfig\r"}));
+
+  EXPECT_FALSE(radio.SetLockoutKey(256));
+  EXPECT_FALSE(radio.SetLockoutKey(-1));
+  EXPECT_FALSE(radio.SetParameterSp(3));
+  EXPECT_EQ(module.Commands().size(), 13) << "nothing is sent for a value out of range";
+
+  module.ClearReceived();
+  radio.sendRadioPacket("hello");
+  EXPECT_TRUE(module.WaitFor(Bytes({0xE9, 0x00, 7, 0x40, 0x00}) + "hello"));
+  module.Send(DataFrame(0x40, 5, "world"));
+  EXPECT_TRUE(test::Eventually([&] { return listener.Packets().size() == 1; }));
+  EXPECT_EQ(listener.Packets().front(), "world");
+}
+
+}  // namespace
+}  // namespace instruments
