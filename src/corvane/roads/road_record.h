@@ -222,6 +222,18 @@ class CRoadRecord final : public CLegacyRoadRecord {
   /// The kinds of the listed station within a millimetre, as codes; empty when none is listed there.
   [[nodiscard]] QString GetStationTypeText(double station) const;
 
+  /// Where the road previews stopped, so that they open there again: the station, the signed offset, the element
+  /// edge (0 the centreline, -n the n-th edge of the left template, +n of the right) and the offset and elevation
+  /// the last step along the elements reached.
+  struct PreviewPosition {
+    double station = platform::kUnset;
+    double offset = 0.0;
+    int element = 0;
+    double stepOffset = platform::kUnset;
+    double stepElevation = platform::kUnset;
+  };
+  PreviewPosition m_previewPosition;
+
   // ---- Station equations ----
 
   [[nodiscard]] bool HasStationEquations() const { return !Equations().empty(); }

@@ -5,10 +5,12 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_manager.h"
+#include "corvane/roads/ui/road_preview.h"
 #include "corvane/roads/ui/road_viewer.h"
 #include "corvane/settings/globals.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -25,6 +27,7 @@ constexpr DialogId kManagerLayout{21406};
 constexpr DialogId kViewerLayout{21412};
 constexpr DialogId kElementsLayout{21418};
 constexpr DialogId kTemplateLayout{21419};
+constexpr DialogId kPreviewLayout{21420};
 constexpr DialogId kFileChooser{15000};
 constexpr ControlId kFileName{15003};
 constexpr ControlId kRoads{539};
@@ -59,6 +62,13 @@ constexpr TextId kPolylineNameTaken{7783};
 /// A text that holds the part.
 testing::Matcher<QString> HasSubstr(const QString& part) {
   return testing::Truly([part](const QString& text) { return text.contains(part); });
+}
+
+/// Lets the preview's map finish drawing, for its picture.
+void WaitForMap(const test::Surveyor& surveyor) {
+  if (const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4035}))) {
+    test::Surveyor::WaitUntil([map] { return map->IsUpToDate(); });
+  }
 }
 
 struct ResultScreens : JobScreens {
@@ -202,6 +212,10 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
     EXPECT_EQ(surveyor.Text(kFirstValue), FormatCoordinate(5000));
     surveyor.Picture("road_viewer_view");
 
+    // A tap on the small plan opens the plan preview.
+    surveyor.Expect(kPreviewLayout, [&] { surveyor.Cancel(); });
+    surveyor.Click(ControlId{4048});
+
     surveyor.Expect(kElementsLayout, [&] {
       EXPECT_EQ(surveyor.Entries(kElements), QStringList({"Start", "Straight"}));
       surveyor.Picture("road_viewer_horizontal");
@@ -269,6 +283,57 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
   ASSERT_TRUE(manhole);
   EXPECT_THAT(manhole->GetGridLocation(), IsAt({997.5, 5050, 99.5}));
   EXPECT_TRUE(job.IsPolylineNameUsed("Ramp"));
+}
+
+TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStationsAndRememberWhereTheyStopped) {
+  CSurveyFileRecordLnxRoad record = RampRoad();
+  // From 100 the right side is a single wide lane.
+  CSurveyFileLnxTemplate wide = record.m_templates.front();
+  wide.m_TemplateName = "Wide";
+  wide.m_segments = {{.m_Code = "EP", .m_HorizontalDistance = 3.5, .m_IsGradeNotDistance = true, .m_SourceA = -0.02}};
+  record.m_templates.push_back(wide);
+  record.m_templateApplications.push_back({.m_Station = 100, .m_LeftSideName = "Lane", .m_RightSideName = "Wide"});
+  Store(record);
+  CRoadRecord* road = job.FindRoadNamed("Ramp");
+  const CRoadRecord::PreviewPosition& position = road->m_previewPosition;
+  surveyor.Expect(kPreviewLayout, [&] {
+    surveyor.Press(Qt::Key_Left);
+    surveyor.Press(Qt::Key_Left);
+    EXPECT_EQ(position.element, -2);
+    EXPECT_NEAR(position.offset, -4.5, 1e-9);
+    surveyor.Press(Qt::Key_Left);  // the left template has two elements
+    EXPECT_EQ(position.element, -2);
+    surveyor.Press(Qt::Key_Right);
+    surveyor.Press(Qt::Key_Right);
+    surveyor.Press(Qt::Key_Right);
+    EXPECT_EQ(position.element, 1);
+    EXPECT_NEAR(position.offset, 3.5, 1e-9);
+    // The next station's right template has its edge at 3.5 as well, so the point stays on it.
+    surveyor.Press(Qt::Key_Up);
+    EXPECT_NEAR(position.station, 100, 1e-9);
+    EXPECT_EQ(position.element, 1);
+    WaitForMap(surveyor);
+    surveyor.Picture("road_plan_preview");
+    surveyor.Press(Qt::Key_Right);
+    EXPECT_EQ(position.element, 1);
+    surveyor.Cancel();
+  });
+  CViewRoadsHorizontalPreview plan;
+  plan.m_pRoad = road;
+  std::ignore = plan.DoModal();
+
+  // The cross section opens where the plan stopped.
+  surveyor.Expect(kPreviewLayout, [&] {
+    EXPECT_NEAR(position.station, 100, 1e-9);
+    surveyor.Press(Qt::Key_Down);
+    EXPECT_NEAR(position.station, 0, 1e-9);
+    WaitForMap(surveyor);
+    surveyor.Picture("road_section_preview");
+    surveyor.Cancel();
+  });
+  CViewRoadsVerticalPreview section;
+  section.m_pRoad = road;
+  std::ignore = section.DoModal();
 }
 
 }  // namespace

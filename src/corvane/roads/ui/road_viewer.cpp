@@ -58,6 +58,7 @@ constexpr TextId kStartsDiffer{7826};
 constexpr TextId kPolylineNameTaken{7783};
 constexpr TextId kAlignmentStored{7782};
 constexpr TextId kCopyRoadHint{6084};
+constexpr MessageId kMsgMayOpenPreview{42792};
 
 // The Templates page.
 constexpr DialogId kTemplatesLayout{21414};
@@ -138,6 +139,8 @@ CViewRoadsTabView::CViewRoadsTabView() : CEasyTabPage(kViewLayout) {
   OnClick(kViewHorizontal, [this] { ViewHorizontalAlignment(); });
   OnClick(kViewVertical, [this] { ViewVerticalAlignment(); });
   OnClick(kCopyRoad, [] { MessageBoxByIdType(kCopyRoadHint, MessageStyle::Warning); });
+  // The small maps open the road previews; the page has nothing of its own to pause meanwhile.
+  OnMessage(kMsgMayOpenPreview, [] { return true; });
 }
 
 void CViewRoadsTabView::DoDataExchange(CDataExchange& dx) {
@@ -154,9 +157,11 @@ void CViewRoadsTabView::OnInitDialog() {
   m_plan.ClearPreviewItems();
   m_plan.AddPreviewRoad(*m_pRoad, true, kBlack, kRoadWidth);
   m_plan.ZoomToPreviewExtents(true);
+  m_plan.m_pRoad = m_pRoad;
   m_profile.ClearPreviewItems();
   m_profile.AddPreviewSet(m_pRoad->GetAlignment(), kBlack, 1);
   m_profile.ZoomToPreviewExtents(true);
+  m_profile.m_pRoad = m_pRoad;
   SetDlgItemText(kSpare, QString());
   const CSurveyFileRecordLnxRoad* data = m_pRoad->GetLnxRecord();
   SetDlgItemText(kRoadName, QString("\"%1\"").arg(data ? data->m_Name : m_pRoad->GetName()));

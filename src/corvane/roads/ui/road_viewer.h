@@ -5,6 +5,7 @@
 
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
+#include "corvane/roads/ui/road_preview.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/dialog.h"
@@ -34,8 +35,8 @@ class CViewRoadsTabView : public CEasyTabPage {
   void ViewHorizontalAlignment();
   void ViewVerticalAlignment();
 
-  CMiniPreviewMapCtrl m_plan;
-  CMiniPreviewMapCtrl m_profile;
+  CMiniHRoadPreviewMapCtrl m_plan;
+  CMiniVRoadPreviewMapCtrl m_profile;
   CMenuButton m_menu;
 };
 
