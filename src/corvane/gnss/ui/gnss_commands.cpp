@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/gnss_commands.h"
 
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
 
@@ -9,12 +10,14 @@ namespace {
 
 constexpr ControlId kGnssDataCollection{32848};
 constexpr ControlId kGnssFeatureCollection{32847};
+constexpr ControlId kReferenceStations{33208};
 
 }  // namespace
 
 void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssDataCollection, RunGpsDataCollection).ChecksMode();
   commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
+  commands.AddScreen<CReferenceStationDlg>(kReferenceStations).ChecksMode();
 }
 
 }  // namespace corvane

@@ -1,0 +1,165 @@
+#include "corvane/gnss/ui/receivers/reference_station_dialog.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QTest>
+
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTabs{489};
+constexpr ControlId kBaseName{766};
+constexpr ControlId kLatitude{771};
+constexpr ControlId kAntennaType{1468};
+constexpr ControlId kStations{3907};
+constexpr DialogId kDetails{21110};
+constexpr DialogId kPrompter{20702};
+constexpr ControlId kPromptValue{3394};
+constexpr ControlId kRename{1231};
+constexpr ControlId kDelete{33204};
+constexpr ControlId kStore{33362};
+
+constexpr TextId kNoBase{2045};
+constexpr TextId kAlreadyStored{7140};
+constexpr TextId kDeleteStation{7149};
+constexpr TextId kNameRefused{7161};
+
+class ReferenceStationScreens : public rtk::test::ReceiverLibraryTest {
+ protected:
+  ReferenceStationScreens() { job.AddGeodeticPoint("Mark", {0.8, 0.2, 300}); }
+  ~ReferenceStationScreens() override { ReleaseGnssRefStationManager(); }
+
+  /// A base over the mark, as the GNSS setup records it.
+  void SetUpBase() {
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(1.6);
+    ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base receiver"}, {}));
+    ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw));
+    ASSERT_TRUE(gnss.SetGnssBase("Mark", {}, false));
+  }
+
+  void StoreStation(const QString& name) {
+    CGnssRefStnData station;
+    station.m_name = name;
+    station.SetPosition(0.7, 0.1, 50);
+    station.SetAntenna("Unknown Broadcast", 1.2, 0);
+    ASSERT_TRUE(GetGnssRefStationManager().WriteStation(name, station));
+  }
+
+  CInfoBarControl& List() const {
+    auto* list = dynamic_cast<CInfoBarControl*>(surveyor.Find(kStations));
+    EXPECT_NE(list, nullptr);
+    return *list;
+  }
+
+  QStringList Rows() const {
+    QStringList rows;
+    for (int index = 0; index < List().GetBarCount(); ++index) rows.append(List().GetBarAt(index)->GetText());
+    return rows;
+  }
+
+  void Hold(const QString& name, ControlId entry) {
+    const auto position = List().FindBarByText(name);
+    ASSERT_TRUE(position) << name.toStdString();
+    CInfoBar* row = List().GetBarAt(position);
+    surveyor.ExpectMenu(entry);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, {4, 4}, row->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(row, &event);
+    ::test::Surveyor::Settle();
+  }
+
+  void ExpectNewName(const QString& name) {
+    surveyor.Expect(kPrompter, [this, name] {
+      surveyor.Type(kPromptValue, name);
+      surveyor.Ok();
+    });
+  }
+
+  JobBuilder job;
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(ReferenceStationScreens, AJobWithoutABaseShowsTheKnownStations) {
+  StoreStation("Hill");
+  job.Reopen();
+  CReferenceStationDlg dialog;
+  surveyor.Run(dialog, [&] {
+    EXPECT_EQ(surveyor.Text(kBaseName), LoadResourceString(kNoBase));
+    EXPECT_EQ(surveyor.Text(kAntennaType), LoadResourceString(TextId{2284}));
+    EXPECT_TRUE(surveyor.Text(kLatitude).isEmpty());
+    surveyor.Choose(kTabs, 1);
+    EXPECT_EQ(Rows(), QStringList{"Hill"});
+    surveyor.Expect(kDetails, [&] {
+      EXPECT_TRUE(surveyor.Front().GetWindowText().contains("Reference stations"));
+      surveyor.Cancel();
+    });
+    const auto buttons = List().GetBarAt(0)->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    QTest::mouseClick(buttons.back(), Qt::LeftButton);
+    ::test::Surveyor::Settle();
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ReferenceStationScreens, TheJobsBaseIsShownAndStoredAmongTheKnownStations) {
+  SetUpBase();
+  CReferenceStationDlg dialog;
+  surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(surveyor.Text(kBaseName).contains("Mark"));
+    EXPECT_TRUE(surveyor.Text(kAntennaType).contains(':'));
+    EXPECT_FALSE(surveyor.Text(kLatitude).isEmpty());
+    surveyor.Picture("reference-station-base");
+    surveyor.Choose(kTabs, 1);
+    EXPECT_EQ(Rows(), QStringList{"Mark"});
+    Hold("Mark", kStore);
+    EXPECT_EQ(Rows(), QStringList({"Mark", "Mark"})) << "the job's base and its stored copy";
+    surveyor.Picture("reference-station-list");
+    surveyor.ExpectMessage(kAlreadyStored);
+    Hold("Mark", kStore);
+    EXPECT_EQ(Rows().size(), 2);
+    surveyor.Cancel();
+  });
+  CIniFile file("RefStations.ini");
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.GetSectionNames(), QStringList{"Mark"});
+}
+
+TEST_F(ReferenceStationScreens, AStoredStationIsRenamedInPlaceAndDeleted) {
+  StoreStation("Hill");
+  StoreStation("Valley");
+  job.Reopen();
+  CReferenceStationDlg dialog;
+  surveyor.Run(dialog, [&] {
+    surveyor.Choose(kTabs, 1);
+    for (const QString& refused : {QString("has blank"), QString("cost$"), QString("VALLEY")}) {
+      ExpectNewName(refused);
+      surveyor.ExpectMessage(kNameRefused);
+      Hold("Hill", kRename);
+    }
+    ExpectNewName("Ridge");
+    Hold("Hill", kRename);
+    EXPECT_EQ(Rows(), QStringList({"Ridge", "Valley"}));
+
+    surveyor.ExpectMessage(kDeleteStation, DialogResult::Yes);
+    Hold("Ridge", kDelete);
+    EXPECT_EQ(Rows(), QStringList{"Valley"});
+    surveyor.Cancel();
+  });
+  ReleaseGnssRefStationManager();
+  CIniFile file("RefStations.ini");
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.GetSectionNames(), QStringList{"Valley"}) << "saved at exit";
+}
+
+}  // namespace
+}  // namespace corvane
