@@ -13,6 +13,7 @@
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
@@ -46,7 +47,6 @@ constexpr TextId kIn{2997};
 constexpr TextId kCut{2276};
 constexpr TextId kTargetHeightChanged{1240};
 constexpr TextId kNoDistance{3090};
-constexpr TextId kNoShot{3253};
 constexpr TextId kNoStatus{2378};
 
 constexpr IconId kLightOn{190};
@@ -358,7 +358,7 @@ void CNewRemoteStakingWizardPage::StopTracking() {
 
 void CNewRemoteStakingWizardPage::TrackingTick() {
   const InstrumentHandle instrument = iGetInstrument();
-  if (iWaitingForAsyncOp(instrument) && !m_timer.IsRunning()) return;
+  if (iWaitingForAsyncOp(instrument)) return;
   if (!ManualUpdating()) {
     const StatusTexts texts = iGetStatusContinuous(instrument);
     ShowStatus(texts.m_status.isEmpty() ? LoadResourceString(kNoStatus) : texts.m_status);
@@ -395,30 +395,8 @@ void CNewRemoteStakingWizardPage::Measure() {
   if (UpdateData()) {
     ShowStatus({});
     ShowLight(false);
-    const InstrumentHandle instrument = iGetInstrument();
-    CActionDialog progress;
-    std::ignore = progress.RunAction(InstrumentAction::Measuring, true);
-    bool cancelled = false;
-    if (iShotAsync(instrument, kShotEverything)) {
-      while (iWaitingForAsyncOp(instrument)) {
-        if (progress.PumpAndCheckClosed()) {
-          std::ignore = iCancelWait(instrument);
-          cancelled = true;
-          break;
-        }
-      }
-    }
-    if (!cancelled) {
-      progress.Close();
-      CShotData shot(kShotEverything);
-      if (!CCorvaneApp::GetShotData(shot)) {
-        MessageBoxById(kNoShot);
-      } else if (!HasDistance(shot)) {
-        MessageBoxById(kNoDistance);
-      } else {
-        TakeShot(shot);
-      }
-    }
+    CShotData shot;
+    if (MeasureRoboticShot(shot)) TakeShot(shot);
   }
   StartTracking();
 }

@@ -1,0 +1,41 @@
+#include "corvane/stakeout/ui/wizard/robotic_shot.h"
+
+#include "corvane/controls/action_dialog.h"
+#include "corvane/frame/application.h"
+#include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kNoDistance{3090};
+constexpr TextId kNoShot{3253};
+
+}  // namespace
+
+bool MeasureRoboticShot(CShotData& shot) {
+  const InstrumentHandle instrument = iGetInstrument();
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Measuring, true);
+  if (iShotAsync(instrument, kShotEverything)) {
+    while (iWaitingForAsyncOp(instrument)) {
+      if (progress.PumpAndCheckClosed()) {
+        std::ignore = iCancelWait(instrument);
+        return false;
+      }
+    }
+  }
+  progress.Close();
+  shot = CShotData(kShotEverything);
+  if (!CCorvaneApp::GetShotData(shot)) {
+    MessageBoxById(kNoShot);
+    return false;
+  }
+  if (shot.Wants(kShotSlopeDistance) && (!IsSet(shot.m_reducedSlopeDistance) || shot.m_reducedSlopeDistance <= 0)) {
+    MessageBoxById(kNoDistance);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace corvane
