@@ -17,6 +17,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -224,7 +225,12 @@ bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
   plain = false;
   const CPointRecord* design = Wizard().m_designPoint;
   const QString name = design ? design->GetName() : GetNextFreePointName({});
-  // TODO(stakeout): the remote staking dialog, for a robotic instrument operated from the rod.
+  if (Can(InstCaps::RemoteControl) || Can(InstCaps::ManagesRemoteStaking)) {
+    CRemoteStakingDlg staking(design, Wizard().m_designLocation, GetNextFreePointName({}), this);
+    if (staking.DoModal() != DialogResult::Ok || !staking.HasShot()) return false;
+    shot = staking.GetShot();
+    return true;
+  }
   if (Can(InstCaps::ShowsStakeout) && !Can(InstCaps::RemoteControl) && !Can(InstCaps::ManagesRemoteStaking)) {
     CInstrumentStakingDlg staking(Wizard().m_designLocation, this);
     return staking.DoModal() == DialogResult::Ok && CCorvaneApp::TakeShot(shot, false, true, false, true, name);

@@ -1,0 +1,509 @@
+#include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
+
+#include <memory>
+
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/map_button.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/ui/link_recovery.h"
+#include "corvane/robotic/ui/remote_control.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/pages/remote_staking_guidance.h"
+#include "corvane/stakeout/pages/skew_line.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/buttons.h"
+#include "framework/ui/controls/small_icon.h"
+#include "framework/ui/dialog_messages.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "platform/color.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{2007};
+constexpr ControlId kSectionMap{1335};
+constexpr ControlId kStatusHint{1587};
+constexpr ControlId kStatus{662};
+constexpr ControlId kInOut{611};
+constexpr ControlId kLeftRight{906};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kLeftRightLabel{903};
+constexpr ControlId kCutFillLabel{896};
+constexpr ControlId kInOutLabel{901};
+constexpr ControlId kDirection{583};
+constexpr ControlId kGuidanceMap{584};
+constexpr ControlId kMeasureNow{1090};
+constexpr ControlId kRemoteControl{648};
+constexpr ControlId kStoreSideshot{1191};
+constexpr ControlId kMeasureKey{57330};
+constexpr ControlId kView{4135};
+constexpr ControlId kEdmMode{1224};
+constexpr ControlId kStatusIcon{33373};
+constexpr ControlId kDesignName{3473};
+
+constexpr TextId kHint{1263};
+constexpr TextId kRight{2680};
+constexpr TextId kCut{1800};
+constexpr TextId kIn{2997};
+constexpr TextId kTitleFromRod{4669};
+constexpr TextId kTitle{4670};
+constexpr TextId kNoStatus{2378};
+constexpr TextId kMeasuring{2743};
+constexpr TextId kPrismLostText{1252};
+constexpr TextId kNoShot{3253};
+constexpr TextId kNoDistance{3090};
+constexpr TextId kNoDistanceToStore{2838};
+
+constexpr IconId kArrowViewIcon{20790};
+constexpr IconId kMapViewIcon{1749};
+constexpr IconId kIdleIcon{1778};
+constexpr IconId kBlinkIcon{190};
+constexpr IconId kDesignSymbol{237};
+constexpr IconId kRodSymbol{964};
+
+constexpr QSize kLargeIcon{32, 32};
+constexpr QSize kSmallIcon{16, 16};
+constexpr int kArrowView = 1;
+constexpr int kMapView = 2;
+
+constexpr ColorRef kToDesignColour = MakeColor(255, 0, 0);
+constexpr ColorRef kSightColour = MakeColor(0, 0, 255);
+constexpr ColorRef kBaseLineColour = MakeColor(192, 192, 192);
+
+bool Can(InstCaps capability) {
+  return iGetCaps(iGetInstrument(), capability) != 0;
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+int& StakeMapMode() {
+  return GetGlobals().m_staking.mapMode;
+}
+
+}  // namespace
+
+CRemoteStakingDlg::CRemoteStakingDlg(const CPointRecord* designPoint, const CLocation& designLocation,
+                                     QString storeName, Window* parent)
+    : CDialogCE(kLayout, parent),
+      m_pDesignPoint(designPoint),
+      m_designLocation(designLocation),
+      m_strStoreName(std::move(storeName)),
+      m_shot(kShotEverything),
+      m_openedAt(Clock::now()),
+      m_strInOut(FormatUnset()),
+      m_strLeftRight(FormatUnset()),
+      m_strCutFill(FormatUnset()),
+      m_strInOutLabel(LoadResourceString(kIn)),
+      m_strLeftRightLabel(LoadResourceString(kRight)),
+      m_strCutFillLabel(LoadResourceString(kCut)),
+      m_ctlGuidanceMap(std::make_unique<CMiniPreviewMapCtrl>()) {
+  ShowCancelButton();
+  ShowSettingsButton();
+  OnClick(kMeasureNow, [this] { MeasureNow(); });
+  OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
+  OnClick(kStoreSideshot, [this] { StoreSideshot(); });
+  OnClick(kIdSettings, [this] { OpenInstrumentSettings(); });
+  OnClick(kMeasureKey, [this] { OnMeasureKey(); });
+  OnClick(kView, [this] { SwitchView(); });
+  OnMessage(kMsgPreciseTick, [this] {
+    OnTick();
+    return true;
+  });
+  OnMessage(CEdmModeButton::kMsgEdmModeChanged, [this](Param, Param mode) {
+    OnEdmModeChosen(*mode.As<const CEdmMode*>());
+    return true;
+  });
+}
+
+CRemoteStakingDlg::~CRemoteStakingDlg() = default;
+
+void CRemoteStakingDlg::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_Text(dx, kStatus, m_strStatus);
+  DDX_Text(dx, kInOut, m_strInOut);
+  DDX_Text(dx, kLeftRight, m_strLeftRight);
+  DDX_Text(dx, kCutFill, m_strCutFill);
+  DDX_Text(dx, kInOutLabel, m_strInOutLabel);
+  DDX_Text(dx, kLeftRightLabel, m_strLeftRightLabel);
+  DDX_Text(dx, kCutFillLabel, m_strCutFillLabel);
+  DDX_Control(dx, kDirection, m_ctlDirection);
+  DDX_Control(dx, kGuidanceMap, *m_ctlGuidanceMap);
+  DDX_EdmModeButton(dx, kEdmMode, m_btnEdmMode, m_edmMode);
+}
+
+void CRemoteStakingDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetDlgItemText(kStatusHint, LoadResourceString(kHint));
+  if (const CPointRecord* station = Setup().HasOccupiedPoint() ? Setup().GetOccupiedPoint() : nullptr) {
+    m_stationLocation = station->GetGridLocation();
+  }
+  if (!m_stationLocation.HasPosition() || !m_designLocation.HasPosition()) {
+    Defer([this] { EndDialog(DialogResult::Cancel); });
+  }
+  m_bManualUpdating = Can(InstCaps::ManagesRemoteStaking) || GetSettings().m_stake.manualUpdating;
+  ShowDlgItem(kMeasureNow, m_bManualUpdating);
+  EnableDlgItem(kMeasureNow, m_bManualUpdating);
+  const bool remote = Can(InstCaps::RemoteControl);
+  ShowDlgItem(kStatusIcon, remote);
+  ShowDlgItem(kRemoteControl, remote);
+  EnableDlgItem(kRemoteControl, remote);
+  ShowStatusIcon(remote && !m_bManualUpdating, kIdleIcon);
+  // TODO(roads): the road's cross-section in the section map, while a road is staked.
+  ShowDlgItem(kSectionMap, false);
+  if (m_pDesignPoint) {
+    const QString description = m_pDesignPoint->GetDescription();
+    SetDlgItemText(kDesignName, description.isEmpty() ? m_pDesignPoint->GetName()
+                                                      : Format("%s \"%s\"", m_pDesignPoint->GetName(), description));
+  }
+  int& view = StakeMapMode();
+  if (view != kArrowView && view != kMapView) view = kArrowView;
+  ShowView();
+  const CWaitCursor wait;
+  if (GetSettings().m_stake.startCoarse && !Can(InstCaps::KeepsEdmModeForStaking)) {
+    std::ignore = iSetToFastEdmMode(iGetInstrument());
+  }
+  ReadEdmMode();
+  m_btnEdmMode.SetMode(m_edmMode);
+  SetWindowText(LoadResourceString(Can(InstCaps::OperatedFromRod) ? kTitleFromRod : kTitle));
+  if (Can(InstCaps::StakingTrackLight)) {
+    std::ignore = iStakingTracklight(iGetInstrument(), TrackLightStates::NoGuidance);
+    m_bTrackLightOn = true;
+  }
+  StartMeasuring();
+}
+
+void CRemoteStakingDlg::OnOK() {
+  if (!UpdateData()) return;
+  StopMeasuring();
+  EndDialog(DialogResult::Ok);
+}
+
+void CRemoteStakingDlg::OnDestroy() {
+  StopMeasuring();
+  if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
+  if (Can(InstCaps::StakingTrackLight)) {
+    std::ignore = iStakingTracklight(iGetInstrument(), TrackLightStates::Off);
+    m_bTrackLightOn = false;
+  }
+  CDialogCE::OnDestroy();
+}
+
+bool CRemoteStakingDlg::IsReferenceFromRod() const {
+  const StakeSettings& stake = GetSettings().m_stake;
+  return Can(InstCaps::OperatedFromRod) ? stake.referenceFromRodToGunRemote : !stake.referenceFromGunToRodNonRemote;
+}
+
+void CRemoteStakingDlg::ShowStatusIcon(bool active, IconId icon) {
+  if (auto* status = dynamic_cast<CSmallIcon*>(GetDlgItem(kStatusIcon))) {
+    status->SetDimmed(!active);
+    status->LoadCachedIcon(icon);
+  }
+}
+
+void CRemoteStakingDlg::ReadEdmMode() {
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+}
+
+void CRemoteStakingDlg::UpdateStatusLine() {
+  if (m_bManualUpdating) {
+    m_strStatus.clear();
+    ShowDlgItem(kStatusHint, false);
+  } else if (Can(InstCaps::ManagesRemoteStaking)) {
+    m_strStatus = LoadResourceString(kMeasuring) + "...";
+    ShowDlgItem(kStatusHint, false);
+  } else {
+    ShowDlgItem(kStatusHint, true);
+  }
+  SetDlgItemText(kStatus, m_strStatus);
+}
+
+void CRemoteStakingDlg::StartMeasuring() {
+  if (m_bManualUpdating) {
+    m_strStatus.clear();
+    UpdateStatusLine();
+    ShowStatusIcon(false, kIdleIcon);
+    CCorvaneApp::StartDistanceMeter();
+    return;
+  }
+  if (m_timer.IsRunning()) return;
+  m_strStatus = iGetStatus(iGetInstrument());
+  if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
+  UpdateStatusLine();
+  ShowStatusIcon(true, kIdleIcon);
+  std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
+  m_timer.Start(this, kTick);
+}
+
+void CRemoteStakingDlg::StopMeasuring() {
+  if (m_bManualUpdating) {
+    CCorvaneApp::ScheduleDistanceMeterStop();
+  } else if (m_timer.IsRunning()) {
+    m_timer.Stop();
+    const CWaitCursor wait;
+    CCorvaneApp::CancelAsyncOperation(false);
+  }
+  ShowStatusIcon(!m_bManualUpdating, kIdleIcon);
+}
+
+void CRemoteStakingDlg::OnTick() {
+  const InstrumentHandle instrument = iGetInstrument();
+  if (!Can(InstCaps::ManagesRemoteStaking) && iWaitingForAsyncOp(instrument)) return;
+  m_strStatus = iGetStatusContinuous(instrument).m_status;
+  if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
+  UpdateStatusLine();
+  if (const InstError error = iGetLastError(instrument);
+      error == InstError::LinkLost || error == InstError::PortNotOpen) {
+    StopMeasuring();
+    if (!ReconnectRoboticInstrument()) {
+      EndDialog(DialogResult::Cancel);
+      PlayFeedbackSound(FeedbackSound::Error);
+      return;
+    }
+    StartMeasuring();
+  }
+  CShotData shot(kShotEverything);
+  if (CCorvaneApp::GetShotDataContinuous(shot)) {
+    OnShot(shot);
+  } else {
+    OnNoShot();
+  }
+  SetDlgItemText(kStatus, m_strStatus);
+}
+
+void CRemoteStakingDlg::OnShot(const CShotData& shot) {
+  // TODO(gnss): pair the prism's position with the receiver's for the GNSS assist.
+  const bool remote = Can(InstCaps::RemoteControl);
+  if (IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0) {
+    m_bHaveShot = true;
+    m_bLossReported = false;
+    m_lastGoodShot = Clock::now();
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+    if (remote) ShowStatusIcon(true, sinceEpoch.count() % 1000 > 499 ? kIdleIcon : kBlinkIcon);
+  } else {
+    if (Clock::now() - m_lastGoodShot.value_or(m_openedAt) > kPrismLost) PlayFeedbackSound(FeedbackSound::Warning);
+    m_bHaveShot = false;
+    m_strStatus = LoadResourceString(kPrismLostText);
+    if (remote) ShowStatusIcon(true, kIdleIcon);
+  }
+  m_shot = shot;
+  ComputeGuidance();
+}
+
+void CRemoteStakingDlg::OnNoShot() {
+  if (Clock::now() - m_lastGoodShot.value_or(m_openedAt) > kPrismLost) {
+    if (!m_bLossReported) {
+      if (m_lastGoodShot) PlayFeedbackSound(FeedbackSound::Warning);
+      m_bLossReported = true;
+    }
+    m_strStatus = LoadResourceString(kPrismLostText);
+    m_shot = CShotData(kShotEverything);
+    m_bHaveShot = false;
+  }
+  if (Can(InstCaps::RemoteControl)) ShowStatusIcon(true, kIdleIcon);
+  ReadEdmMode();
+  if (m_bManualUpdating || m_edmMode.m_fast) ClearGuidance();
+}
+
+void CRemoteStakingDlg::ClearGuidance() {
+  m_ctlDirection.SetCompassView(false);
+  m_ctlDirection.SetDistances(kUnset, kUnset);
+  m_ctlDirection.Redraw();
+  m_ctlGuidanceMap->ClearPreviewAndRedraw(true);
+}
+
+void CRemoteStakingDlg::ComputeGuidance() {
+  const std::optional<StakeStation> station = GetStakeStation();
+  const bool measured = IsSet(m_shot.m_reducedSlopeDistance) && m_shot.m_reducedSlopeDistance > 0;
+  const std::optional<RemoteStakeGuidance> guidance =
+      station && measured ? ComputeRemoteStakeGuidance(*station, m_designLocation, m_shot, IsReferenceFromRod())
+                          : std::nullopt;
+  if (!guidance) {
+    m_strInOut = m_strLeftRight = m_strCutFill = FormatUnset();
+    LoadControls();
+    return;
+  }
+  ShowGuidance(*guidance);
+}
+
+void CRemoteStakingDlg::ShowGuidance(const RemoteStakeGuidance& guidance) {
+  const PointStakeGuidance& moves = guidance.moves;
+  m_strInOut = FormatDistance(std::abs(moves.inOut));
+  m_strInOutLabel = LoadResourceString(guidance.inOutLabel);
+  m_strLeftRight = FormatDistance(moves.leftRight);
+  m_strLeftRightLabel = LoadResourceString(guidance.leftRightLabel);
+  m_strCutFill = IsSet(moves.cutFill) ? FormatVerticalDistance(std::abs(moves.cutFill)) : FormatUnset();
+  m_strCutFillLabel = LoadResourceString(guidance.cutFillLabel);
+  m_ctlDirection.SetDirections(guidance.arrowAngle, 0);
+  m_ctlDirection.SetDistances(m_shot.m_horizontalDistance, guidance.rodToDesign);
+  m_ctlDirection.SetCompassView(GetSettings().m_compass.enabled);
+  m_ctlDirection.Redraw();
+  DriveTrackLight(moves.inOut);
+  // TODO(roads): redraw the road's cross-section at the staked station.
+  DrawGuidanceMap(guidance.rod);
+  LoadControls();
+}
+
+void CRemoteStakingDlg::DriveTrackLight(double inOut) {
+  if (!Can(InstCaps::StakingTrackLight)) return;
+  const std::optional<double> tolerance = iStakingTracklightTolerance(iGetInstrument());
+  if (!tolerance || !IsSet(*tolerance)) return;
+  std::ignore = iStakingTracklight(iGetInstrument(), TrackLightForInOut(inOut, *tolerance));
+  m_bTrackLightOn = true;
+}
+
+void CRemoteStakingDlg::DrawGuidanceMap(const CLocation& rod) {
+  CMiniPreviewMapCtrl& map = *m_ctlGuidanceMap;
+  if (map.GetHandle() == WindowHandle::None) return;
+  map.ClearPreviewAndRedraw(true);
+  if (StakeMapMode() != kMapView) return;
+  map.AddPreviewLocation(m_designLocation, kDesignSymbol);
+  map.AddPreviewLocation(rod, kRodSymbol);
+  map.AddPreviewLine(std::make_unique<CLineSegment>(rod, m_designLocation), kToDesignColour, 1, true);
+  const SkewLineMemory& skew = GetSkewLineMemory();
+  if (skew.valid && skew.savedBaseLine.GetPointCount() > 0) map.AddPreviewSet(skew.savedBaseLine, kBaseLineColour, 2);
+  map.ZoomToPreviewExtents(true);
+  DrawStationSetupOnMap(map, true);
+  map.AddPreviewLine(std::make_unique<CLineSegment>(m_stationLocation, rod), kSightColour, 1);
+}
+
+void CRemoteStakingDlg::MeasureNow() {
+  m_strStatus = iGetStatus(iGetInstrument());
+  if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
+  UpdateStatusLine();
+  m_timer.Stop();
+  CShotData shot(kShotEverything);
+  if (!CCorvaneApp::TakeShot(shot, false, false, /*noRemote=*/true)) {
+    MessageBoxById(kNoShot);
+    return;
+  }
+  if (shot.Wants(kShotSlopeDistance) && !(shot.m_slopeDistance > 0)) {
+    MessageBoxById(kNoDistance);
+    return;
+  }
+  m_shot = shot;
+  m_bHaveShot = true;
+  ComputeGuidance();
+}
+
+void CRemoteStakingDlg::OpenRemoteControl() {
+  if (!Can(InstCaps::RemoteControl)) return;
+  {
+    const CWaitCursor wait;
+    StopMeasuring();
+  }
+  CRemoteControl remote(m_strStoreName, false, true);
+  std::ignore = remote.DoModal();
+  ReadEdmMode();
+  LoadControls();
+  StartMeasuring();
+}
+
+void CRemoteStakingDlg::StoreSideshot() {
+  if (!UpdateData()) return;
+  if (!(IsSet(m_shot.m_reducedSlopeDistance) && m_shot.m_reducedSlopeDistance > 0)) {
+    MessageBoxById(kNoDistanceToStore);
+    return;
+  }
+  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName), GetGlobals().m_lastDescription, m_shot);
+  point.m_target = Setup().GetCurrentTarget();
+  if (point.PromptForPointData()) std::ignore = point.StorePoint();
+}
+
+void CRemoteStakingDlg::OpenInstrumentSettings() {
+  StopMeasuring();
+  if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
+  if (iShowUserSettings(iGetInstrument(), true, true)) {
+    ReadEdmMode();
+    m_btnEdmMode.SetMode(m_edmMode);
+  }
+  StartMeasuring();
+}
+
+void CRemoteStakingDlg::OnMeasureKey() {
+  const bool managed = Can(InstCaps::ManagesRemoteStaking);
+  if (GetMeasureKeyHandler().IsSecondKeyActive() && managed) {
+    const std::optional<TOGGLE_STATE> state = iToggleFastEdmMode(iGetInstrument(), false);
+    if (state && static_cast<int>(*state) != 0) {
+      m_bManualUpdating = false;
+      StartMeasuring();
+    } else {
+      StopMeasuring();
+      m_bManualUpdating = true;
+      UpdateStatusLine();
+    }
+    return;
+  }
+  if (managed) {
+    std::ignore = iToggleFastEdmMode(iGetInstrument(), true);
+    StopMeasuring();
+    m_bManualUpdating = true;
+    UpdateStatusLine();
+    return MeasureNow();
+  }
+  if (m_bManualUpdating) MeasureNow();
+}
+
+void CRemoteStakingDlg::ShowView() {
+  const bool arrow = StakeMapMode() == kArrowView;
+  ShowDlgItem(kDirection, arrow);
+  ShowDlgItem(kGuidanceMap, !arrow);
+  if (auto* button = dynamic_cast<CCustomIconButton*>(GetDlgItem(kView))) {
+    button->SetIconIdAndSize(arrow ? kArrowViewIcon : kMapViewIcon, arrow ? kLargeIcon : kSmallIcon);
+  }
+}
+
+void CRemoteStakingDlg::SwitchView() {
+  int& view = StakeMapMode();
+  view = view == kArrowView ? kMapView : kArrowView;
+  ShowView();
+  if (view == kMapView) ComputeGuidance();
+}
+
+void CRemoteStakingDlg::OnEdmModeChosen(const CEdmMode& mode) {
+  const CWaitCursor wait;
+  StopMeasuring();
+  if (iSetEdmMode(iGetInstrument(), mode)) {
+    m_edmMode = mode;
+  } else {
+    PlayFeedbackSound(FeedbackSound::Error);
+    m_btnEdmMode.SetMode(m_edmMode);
+  }
+  if (!m_bManualUpdating) {
+    m_bHaveShot = false;
+    m_shot = CShotData(kShotEverything);
+    ComputeGuidance();
+  }
+  StartMeasuring();
+}
+
+bool CRemoteStakingDlg::CanCloseAll(bool opening) {
+  if (opening) {
+    StopMeasuring();
+    if (Can(InstCaps::ManagesRemoteStaking)) {
+      std::ignore = iToggleFastEdmMode(iGetInstrument(), true);
+      m_bManualUpdating = true;
+    }
+    return true;
+  }
+  ReadEdmMode();
+  m_btnEdmMode.SetMode(m_edmMode);
+  StartMeasuring();
+  return true;
+}
+
+}  // namespace corvane

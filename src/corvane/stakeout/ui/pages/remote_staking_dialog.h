@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+
+#include "corvane/controls/buttons/edm_mode_button.h"
+#include "corvane/controls/stakeout/stakeout_direction.h"
+#include "corvane/core/location.h"
+#include "framework/ui/dialog.h"
+#include "framework/ui/precise_timer.h"
+#include "instruments/shot_data.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+
+class CMiniPreviewMapCtrl;
+class CPointRecord;
+struct RemoteStakeGuidance;
+
+/// Guides the rod person to a design location while a robotic instrument follows the prism: five times a second it
+/// shows how far to move in or out and left or right, how much to cut or fill, and an arrow or a small map towards the
+/// design. OK hands the last shot back to the caller, which stores the staked point.
+class CRemoteStakingDlg : public CDialogCE {
+ public:
+  static constexpr auto kTick = std::chrono::milliseconds(200);
+  /// Without a distance for longer than this, the prism counts as lost.
+  static constexpr auto kPrismLost = std::chrono::milliseconds(5000);
+
+  /// The design point may be null for a computed location; `storeName` names points stored from the dialog.
+  CRemoteStakingDlg(const CPointRecord* designPoint, const CLocation& designLocation, QString storeName,
+                    Window* parent = nullptr);
+  ~CRemoteStakingDlg() override;
+
+  /// After OK: whether the last shot holds a distance, and the shot.
+  [[nodiscard]] bool HasShot() const { return m_bHaveShot; }
+  [[nodiscard]] const CShotData& GetShot() const { return m_shot; }
+  [[nodiscard]] bool IsManualUpdating() const { return m_bManualUpdating; }
+
+  bool CanCloseAll(bool opening) override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+  void OnDestroy() override;
+
+ private:
+  void StartMeasuring();
+  void StopMeasuring();
+  void UpdateStatusLine();
+  void OnTick();
+  void OnShot(const CShotData& shot);
+  void OnNoShot();
+  void MeasureNow();
+  void OpenRemoteControl();
+  void StoreSideshot();
+  void OpenInstrumentSettings();
+  void OnMeasureKey();
+  void SwitchView();
+  void ShowView();
+  void OnEdmModeChosen(const CEdmMode& mode);
+  void ReadEdmMode();
+  void ComputeGuidance();
+  void ShowGuidance(const RemoteStakeGuidance& guidance);
+  void ClearGuidance();
+  void DrawGuidanceMap(const CLocation& rod);
+  void DriveTrackLight(double inOut);
+  void ShowStatusIcon(bool active, IconId icon);
+  [[nodiscard]] bool IsReferenceFromRod() const;
+
+  const CPointRecord* m_pDesignPoint;
+  CLocation m_designLocation;
+  CLocation m_stationLocation = CLocation::InitNull();
+  QString m_strStoreName;
+  CShotData m_shot;
+  bool m_bHaveShot = false;
+  bool m_bManualUpdating = false;
+  bool m_bTrackLightOn = false;
+  bool m_bLossReported = false;
+  /// Of the last shot with a distance; none before one.
+  std::optional<Clock::time_point> m_lastGoodShot;
+  Clock::time_point m_openedAt;
+  QString m_strStatus;
+  QString m_strInOut;
+  QString m_strLeftRight;
+  QString m_strCutFill;
+  QString m_strInOutLabel;
+  QString m_strLeftRightLabel;
+  QString m_strCutFillLabel;
+  CStakeoutDirectionCtrl m_ctlDirection;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_ctlGuidanceMap;
+  CEdmModeButton m_btnEdmMode;
+  CEdmMode m_edmMode;
+  CPreciseTimer m_timer;
+};
+
+}  // namespace corvane

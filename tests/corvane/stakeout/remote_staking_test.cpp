@@ -1,0 +1,109 @@
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/pages/remote_staking_guidance.h"
+#include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
+#include "framework/text/resource_strings.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/sound_recorder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ControlId kInOut{611};
+constexpr ControlId kInOutLabel{901};
+constexpr ControlId kLeftRight{906};
+constexpr ControlId kLeftRightLabel{903};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kCutFillLabel{896};
+constexpr ControlId kStatus{662};
+constexpr ControlId kView{4135};
+constexpr TextId kPrismLost{1252};
+
+TEST(RemoteStakeGuidance, TheTrackLightShowsTheSideOfTheToleranceBandOrTheLine) {
+  using instruments::TrackLightStates;
+  EXPECT_EQ(TrackLightForInOut(-0.06, 0.05), TrackLightStates::NegativeSide);
+  EXPECT_EQ(TrackLightForInOut(0.06, 0.05), TrackLightStates::PositiveSide);
+  EXPECT_EQ(TrackLightForInOut(0.05, 0.05), TrackLightStates::OnLine);
+  EXPECT_EQ(TrackLightForInOut(-0.05, 0.05), TrackLightStates::OnLine);
+}
+
+/// A robotic instrument that is operated from the rod, on a station at 1000, 1000, 10 oriented on grid north.
+class RemoteStaking : public testing::Test {
+ protected:
+  RemoteStaking() {
+    instrument.SetCaps(InstCaps::RemoteControl);
+    job.AddPoint("1", {1000, 1000, 10});
+    job.Occupy("1");
+    EXPECT_TRUE(job.SelectPoleAsTarget());
+  }
+
+  /// The prism stands on the mark, and the instrument follows it.
+  void WalkTo(const CLocation& mark) {
+    const CShotData sight = job.Sight(mark);
+    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  }
+
+  test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBack) {
+  // From the station the rod at 1020.4, 1029.1 is 35.5383 away and the design's foot on that sight 36.0456: the rod
+  // must go out by 0.507, the design lies 30 / 35.5383 = 0.844 to its left, and the rod stands 0.3 above it.
+  WalkTo({1020.4, 1029.1, 11.3});
+  CRemoteStakingDlg staking(nullptr, {1020, 1030, 11}, "7");
+  const DialogResult result = surveyor.Run(staking, [&] {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
+    EXPECT_EQ(surveyor.Text(kInOutLabel), "Out");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
+    EXPECT_EQ(surveyor.Text(kLeftRightLabel), "Left");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
+    surveyor.Picture("remote_staking_arrow");
+    // The rod moves onto the design point.
+    WalkTo({1020, 1030, 11});
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.000"; }));
+    EXPECT_EQ(surveyor.Text(kInOut), "0.000");
+    surveyor.Click(kView);
+    EXPECT_EQ(GetGlobals().m_staking.mapMode, 2);
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{584}));
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&]() -> bool { return map->IsUpToDate(); }));
+    surveyor.Picture("remote_staking_map");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(staking.HasShot());
+  EXPECT_NEAR(staking.GetShot().m_horizontalDistance, std::hypot(20, 30), 0.001);
+}
+
+TEST_F(RemoteStaking, ALostPrismIsToldOnceAndADesignWithoutPositionEndsAtOnce) {
+  GetGlobals().m_staking.mapMode = 7;
+  const test::FastClock clock(50);
+  const test::SoundRecorder sounds;
+  WalkTo({1020, 1030, 11});
+  CRemoteStakingDlg staking(nullptr, {1020, 1030, 11}, "7");
+  surveyor.Run(staking, [&] {
+    EXPECT_EQ(GetGlobals().m_staking.mapMode, 1) << "an unknown view becomes the arrow";
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) == "0.000"; }));
+    instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kStatus) == LoadResourceString(kPrismLost); }));
+    const auto later = std::chrono::steady_clock::now() + 500ms;
+    while (std::chrono::steady_clock::now() < later) test::Surveyor::Settle();
+    EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 1) << "once for the loss";
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(staking.HasShot());
+
+  CRemoteStakingDlg nowhere(nullptr, CLocation::InitNull(), "7");
+  EXPECT_EQ(nowhere.DoModal(), DialogResult::Cancel);
+}
+
+}  // namespace
+}  // namespace corvane
