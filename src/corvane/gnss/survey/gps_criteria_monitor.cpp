@@ -110,11 +110,6 @@ bool IsNeverAcceptable(SolutionType type) {
   return static_cast<int>(type) == 7 || type == SolutionType::Unusable;
 }
 
-bool JobHasGnssBase() {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document && document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
-}
-
 QString Approximate(const QString& text) {
   return JobHasGnssBase() ? text : u'~' + text;
 }

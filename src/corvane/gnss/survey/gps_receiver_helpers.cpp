@@ -24,6 +24,11 @@ bool CanStoreAutonomous() {
   return rtkGetCaps(rtkGetInstrument({}), rtkReceiverCaps::PostProcessing) != 0 || IsReceiverLoggingActive();
 }
 
+bool JobHasGnssBase() {
+  const CCorvaneDoc* document = GetJobDocument();
+  return document && document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
+}
+
 bool IsGnssSetupCompleteNow() {
   const CCorvaneDoc* document = GetJobDocument();
   return document && document->GetCurrentSetup().GetGnssSetup().IsGnssSetupComplete();

@@ -12,6 +12,8 @@ namespace corvane {
 
 /// The receiver can store an autonomous position: it logs for post-processing, by itself or for the rover.
 [[nodiscard]] bool CanStoreAutonomous();
+/// The open job has a GNSS base point.
+[[nodiscard]] bool JobHasGnssBase();
 /// The job's GNSS setup has a base and a complete rover.
 [[nodiscard]] bool IsGnssSetupCompleteNow();
 

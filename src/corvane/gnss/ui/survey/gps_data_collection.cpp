@@ -7,6 +7,7 @@
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/survey/baseline_wait.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -70,10 +71,6 @@ CCorvaneDoc& Document() {
 
 GnssSetup& Gnss() {
   return Document().GetCurrentSetup().GetGnssSetup();
-}
-
-bool JobHasGnssBase() {
-  return Gnss().GetGnssBasePoint() != nullptr;
 }
 
 /// The kinds of point name that measure an existing point again, whose description the receiver then takes.

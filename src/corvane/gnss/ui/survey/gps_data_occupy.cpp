@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <QScopeGuard>
-
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/features/ui/description_rows.h"
@@ -254,10 +252,7 @@ double CGpsDataOccupy::SecondsSince(Clock::time_point start) const {
 }
 
 void CGpsDataOccupy::OnUpdateTick() {
-  m_tickCount += static_cast<int>(kTick.count());
-  const auto restartCount = qScopeGuard([this] {
-    if (m_tickCount > 3599998) m_tickCount = 0;
-  });
+  const GnssMeasuringLink::Tick tick(m_link);
   bool polled = false;
   if (HasTiltSensor()) {
     UpdateLevelBubble();
@@ -266,10 +261,10 @@ void CGpsDataOccupy::OnUpdateTick() {
     if (!PollPosition()) return;
     polled = true;
   }
-  if (m_tickCount % m_updateInterval.count() != 0) return;
+  if (!tick.IsDue(m_updateInterval)) return;
   // TODO(gnss): the status button with the receiver's status, once the GNSS status screens are built.
   if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
-  if (!m_updating) return;
+  if (!m_link.m_updating) return;
   if (!polled && !PollPosition()) return;
   TrackOnMap();
   if (!IsAutomaticLogging(m_occupationKind) || !m_logging) return;

@@ -9,6 +9,7 @@
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/survey/baseline_wait.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/globals.h"
@@ -28,31 +29,8 @@ using namespace std::chrono_literals;
 
 constexpr TextId kNoPosition{1821};
 constexpr TextId kMeasuring{2743};
-constexpr TextId kReceiverBusy{1146};
-constexpr TextId kNoPositions{2290};
 
 constexpr auto kRetryWait = 50ms;
-/// The tick counter starts again before it could overflow the modulo tests, after about an hour.
-constexpr int kMostTicks = 3599998;
-constexpr double kOriginAngle = 2.42e-11;
-constexpr double kOriginHeight = 0.001;
-/// Collections of this type run without an occupation.
-constexpr int kNoOccupation = 2;
-
-bool IsNoPosition(SolutionType type) {
-  return type == SolutionType::Other || type == SolutionType::NoPosition;
-}
-
-bool JobHasGnssBase() {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document && document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
-}
-
-bool IsOperatingWithoutCollection() {
-  const OperatingMode mode = GetSettings().m_general.operatingMode;
-  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
-}
-
 /// The description that a screen opened from a routine page takes over: the page's text, unless it holds a code.
 QString DescriptionOf(CCompoundSmartDescCtrl* control) {
   if (!control || control->IsFeatureCodeMode()) return {};
@@ -60,38 +38,14 @@ QString DescriptionOf(CCompoundSmartDescCtrl* control) {
   return control->GetDescriptionText(mode);
 }
 
-/// Adds a tick on entry, and starts the count again before it grows too large.
-class TickCounterGuard {
- public:
-  explicit TickCounterGuard(int& count) : m_count(count) {
-    m_count += static_cast<int>(CGpsMeasurementBaseClass::kTick.count());
-  }
-  ~TickCounterGuard() {
-    if (m_count > kMostTicks) m_count = 0;
-  }
-  TickCounterGuard(const TickCounterGuard&) = delete;
-  TickCounterGuard& operator=(const TickCounterGuard&) = delete;
-
- private:
-  int& m_count;
-};
-
 }  // namespace
-
-ReceiverHandle ActiveReceiver() {
-  return rtkGetInstrument({});
-}
-
-bool IsAtOrigin(const CRtkPositionOutputData& position) {
-  return std::abs(position.m_position.latitude) < kOriginAngle &&
-         std::abs(position.m_position.longitude) < kOriginAngle && std::abs(position.m_position.height) < kOriginHeight;
-}
 
 CGpsMeasurementBaseClass::CGpsMeasurementBaseClass(bool requireLevel, const QString& pointName,
                                                    CCompoundSmartDescCtrl* description, DialogId layout, Window* parent)
     : CDialogCE(layout, parent),
       m_requireLevel(requireLevel),
       m_monitor(m_position, m_measurementKind),
+      m_link(m_monitor),
       m_settingsPages(settings_pages::kGpsMode | settings_pages::kCompass),
       m_newPoint(pointName, DescriptionOf(description)) {
   m_rawOutput.m_measureMode = 1;
@@ -104,20 +58,17 @@ CGpsMeasurementBaseClass::~CGpsMeasurementBaseClass() = default;
 
 void CGpsMeasurementBaseClass::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  m_hadBase = JobHasGnssBase();
+  m_link.NoteBase();
 }
 
 void CGpsMeasurementBaseClass::OnCancel() {
   StopUpdates();
-  if (!IsOperatingWithoutCollection()) std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
+  if (StopsCollectionOnCancel()) std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   CloseWithResult(DialogResult::Cancel);
 }
 
 void CGpsMeasurementBaseClass::OnDestroy() {
-  m_timer.Stop();
-  // A screen that ends on a receiver error has not stopped its collection, and would hold the occupation for good.
-  if (m_monitor.IsOccupying()) m_monitor.StopOccupation();
-  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
+  m_link.Release();
   CDialogCE::OnDestroy();
 }
 
@@ -139,20 +90,11 @@ bool CGpsMeasurementBaseClass::CanCloseAll(bool opening) {
 }
 
 void CGpsMeasurementBaseClass::StartUpdates() {
-  if (m_timer.IsRunning() || !rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) return;
-  rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 1);
-  m_position.InitData();
-  m_updating = true;
-  m_tickCount = 0;
-  m_timer.Start(this, kTick);
-  m_timer.PostTick();
+  if (m_link.Start(*this, true)) m_position.InitData();
 }
 
 void CGpsMeasurementBaseClass::StopUpdates() {
-  if (!m_timer.IsRunning() || !rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) return;
-  rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
-  m_updating = false;
-  m_timer.Stop();
+  m_link.Stop();
 }
 
 void CGpsMeasurementBaseClass::CloseWithResult(DialogResult result) {
@@ -161,48 +103,27 @@ void CGpsMeasurementBaseClass::CloseWithResult(DialogResult result) {
 }
 
 bool CGpsMeasurementBaseClass::IsConnectionLost() const {
-  return (m_hadBase && !JobHasGnssBase()) || !rtkPortIsOpen(ActiveReceiver());
+  return m_link.IsConnectionLost();
 }
 
 rtkReceiverError CGpsMeasurementBaseClass::StartDataCollection(const CRtkInputData& input) {
-  const rtkReceiverError result = rtkStartDataCollection(ActiveReceiver(), input);
-  if (result == rtkReceiverError::Ok && input.m_sessionKind != kNoOccupation) {
-    if (m_monitor.StartOccupation(input.m_siteName) == kOccupationAlreadyRunning) return rtkReceiverError::Failed;
-    return rtkReceiverError::Ok;
-  }
-  m_monitor.StopOccupation();
-  return result;
+  return m_link.StartCollection(input, false);
 }
 
 rtkReceiverError CGpsMeasurementBaseClass::StopDataCollection(CRtkRawOutputData& raw,
                                                               CRtkPositionOutputData& position) {
-  const rtkReceiverError result = rtkStopDataCollection(ActiveReceiver(), raw, position);
-  if (result == rtkReceiverError::Ok) m_monitor.StopOccupation();
-  return result;
+  return m_link.StopCollection(raw, position);
 }
 
 void CGpsMeasurementBaseClass::OnUpdateTick() {
-  const TickCounterGuard guard(m_tickCount);
-  bool polled = false;
-  if (rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0 && m_levelBubble) {
-    UpdateLevelBubble();
-    if (!PollPosition()) return;
-    polled = true;
-  }
-  if (m_tickCount % m_updateInterval.count() != 0) return;
-  if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
-  if (m_updating && !polled) std::ignore = PollPosition();
+  const bool withBubble = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0 && m_levelBubble;
+  m_link.RunTick(
+      m_updateInterval, withBubble, [this] { UpdateLevelBubble(); }, [this] { return PollPosition(); });
 }
 
 bool CGpsMeasurementBaseClass::PollPosition() {
-  // The lock of the poll: a message loop inside one must not start another.
-  if (m_polling) return false;
-  m_polling = true;
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{m_polling};
-
+  const GnssMeasuringLink::PollGuard guard(m_link);
+  if (!guard.IsTaken()) return false;
   m_hasFix = false;
   UpdateDataWithMode(false);
   const Deadline deadline(m_updateInterval);
@@ -216,16 +137,14 @@ bool CGpsMeasurementBaseClass::PollPosition() {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
-  m_readPolicy.Succeeded();
   ++m_readCount;
-  if (IsAtOrigin(m_polledPosition)) m_polledPosition.m_solutionType = SolutionType::NoPosition;
-  if (IsNoPosition(m_polledPosition.m_solutionType)) {
+  if (!m_link.TakeFreshPosition(m_polledPosition)) {
     m_statusText = LoadResourceString(kNoPosition);
     return ShowPosition();
   }
   m_hasFix = true;
   bool result = ShowPosition();
-  if (IsAutoAcceptDue()) {
+  if (m_link.IsAutoAcceptDue(m_requireLevel)) {
     StopUpdates();
     if (StorePosition()) {
       CloseWithResult(DialogResult::Ok);
@@ -237,35 +156,20 @@ bool CGpsMeasurementBaseClass::PollPosition() {
   return result;
 }
 
-bool CGpsMeasurementBaseClass::IsAutoAcceptDue() const {
-  return m_monitor.IsOccupying() && m_monitor.IsAutoAccept() && m_monitor.GetEpochsRemaining() < 0 &&
-         m_monitor.IsAcceptable(m_requireLevel);
-}
-
 bool CGpsMeasurementBaseClass::FailPoll(rtkReceiverError code) {
   if (IsConnectionLost()) {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
   m_position.InitData();
-  switch (m_readPolicy.JudgeFailure(code)) {
-    case GnssReadPolicy::Step::ReceiverLost:
-      rtkCloseCom(ActiveReceiver());
-      CloseWithResult(DialogResult::Cancel);
-      break;
-    case GnssReadPolicy::Step::ShowBusy:
-      ShowReceiverBusy();
-      break;
-    case GnssReadPolicy::Step::ShowFailure:
-      ShowPositionFailure();
-      break;
-    case GnssReadPolicy::Step::GiveUpBusy:
-      EndAfterReceiverError(kReceiverBusy);
-      break;
-    case GnssReadPolicy::Step::GiveUpFailures:
-      EndAfterReceiverError(kNoPositions);
-      break;
-  }
+  m_link.ActOnFailure(code, {.showBusy = [this] { ShowReceiverBusy(); },
+                             .showFailure = [this] { ShowPositionFailure(); },
+                             .giveUp = [this](TextId message) { EndAfterReceiverError(message); },
+                             .receiverLost =
+                                 [this] {
+                                   rtkCloseCom(ActiveReceiver());
+                                   CloseWithResult(DialogResult::Cancel);
+                                 }});
   return false;
 }
 
@@ -302,73 +206,60 @@ CLocation GeodeticOf(const CRtkPositionOutputData& position) {
   return {position.m_position.latitude, position.m_position.longitude, position.m_position.height};
 }
 
-CurrentPositionStore StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts,
-                                                     const PointPrompts& prompts) {
+bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, const PointPrompts& prompts) {
   CNewGpsPoint& builder = parts.builder;
   CRtkPositionOutputData& position = parts.position;
+  const auto giveUp = [&] {
+    if (parts.connectionLost()) {
+      parts.end();
+    } else {
+      parts.startUpdates();
+    }
+    return false;
+  };
   builder.m_attributes.clear();
   builder.m_pictures.Clear();
   builder.m_prompts = prompts;
   if (ReadGpsPosition(ActiveReceiver(), position) != rtkReceiverError::Ok || position.m_error != rtkReceiverError::Ok) {
-    if (parts.connectionLost()) return CurrentPositionStore::ConnectionLost;
-    PlayFeedbackSound(FeedbackSound::Error);
-    return CurrentPositionStore::NotStored;
+    if (!parts.connectionLost()) PlayFeedbackSound(FeedbackSound::Error);
+    return giveUp();
   }
-  if (IsGnssSetupCompleteNow() && !RecomputeBaseline(position)) return CurrentPositionStore::NotStored;
-  if (parts.connectionLost()) return CurrentPositionStore::ConnectionLost;
+  if (IsGnssSetupCompleteNow() && !RecomputeBaseline(position)) return giveUp();
+  if (parts.connectionLost()) return giveUp();
   parts.storedPosition = position;
   // The staking screens store the point where the rover stands by the topographic criteria.
   const GnssCriteriaMode mode = parts.monitor.GetCriteriaMode();
   parts.monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
   const bool confirmed = parts.monitor.ConfirmAcceptance(parts.requireLevel, false, true);
   parts.monitor.SetCriteriaMode(mode);
-  if (!confirmed) return CurrentPositionStore::NotStored;
+  if (!confirmed) return giveUp();
   builder.m_kind =
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   const std::optional<CLocation> grid = ComputeGridOfPosition(position);
-  if (!grid) return CurrentPositionStore::NotStored;
-  parts.resume();
+  if (!grid) return giveUp();
+  parts.startUpdates();
+  parts.rawOutput.m_flags = 0;
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
   CGlobals& globals = GetGlobals();
   builder.m_name = GetNextFreePointName(globals.m_lastGnssPointName);
   builder.m_description = globals.m_lastDescription;
-  if (!builder.SetGnssPosition(parts.storedPosition, true, nullptr)) return CurrentPositionStore::NotStoredResumed;
+  if (!builder.SetGnssPosition(parts.storedPosition, true, nullptr)) return false;
   globals.m_lastGnssPointName = builder.m_name;
   globals.m_lastDescription = builder.m_description;
   builder.m_name = GetNextFreePointName(builder.m_name);
-  return CurrentPositionStore::Stored;
+  return true;
 }
 
 bool CGpsMeasurementBaseClass::StoreAtCurrentPosition(const PointPrompts& prompts) {
   StopUpdates();
-  const CurrentPositionStore result =
-      StoreGnssPointAtCurrentPosition({.position = m_position,
-                                       .storedPosition = m_storedPosition,
-                                       .monitor = m_monitor,
-                                       .builder = m_newPoint,
-                                       .requireLevel = m_requireLevel,
-                                       .connectionLost = [this] { return IsConnectionLost(); },
-                                       .resume =
-                                           [this] {
-                                             StartUpdates();
-                                             m_rawOutput.m_flags = 0;
-                                           }},
+  const bool stored =
+      StoreGnssPointAtCurrentPosition({m_position, m_storedPosition, m_rawOutput, m_monitor, m_newPoint, m_requireLevel,
+                                       [this] { return IsConnectionLost(); }, [this] { StartUpdates(); },
+                                       [this] { CloseWithResult(DialogResult::Cancel); }},
                                       prompts);
-  switch (result) {
-    case CurrentPositionStore::ConnectionLost:
-      CloseWithResult(DialogResult::Cancel);
-      return false;
-    case CurrentPositionStore::NotStored:
-      StartUpdates();
-      return false;
-    case CurrentPositionStore::NotStoredResumed:
-      return false;
-    case CurrentPositionStore::Stored:
-      break;
-  }
-  m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(GetGlobals().m_lastGnssPointName);
-  return true;
+  if (stored) m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(GetGlobals().m_lastGnssPointName);
+  return stored;
 }
 
 }  // namespace corvane

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
@@ -24,7 +24,7 @@ class CCompoundSmartDescCtrl;
 /// says so; the screen that derives from it shows what it reads.
 class CGpsMeasurementBaseClass : public CDialogCE {
  public:
-  static constexpr std::chrono::milliseconds kTick{250};
+  static constexpr std::chrono::milliseconds kTick = GnssMeasuringLink::kTick;
   static constexpr std::chrono::milliseconds kUpdateInterval{1000};
 
   CGpsMeasurementBaseClass(bool requireLevel, const QString& pointName, CCompoundSmartDescCtrl* description,
@@ -33,7 +33,7 @@ class CGpsMeasurementBaseClass : public CDialogCE {
 
   void StartUpdates() override;
   void StopUpdates() override;
-  [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
+  [[nodiscard]] bool IsUpdating() const override { return m_link.IsRunning(); }
   /// Stops the updates while another screen covers this one, and starts them again when it returns.
   bool Pause(bool pause);
 
@@ -84,18 +84,13 @@ class CGpsMeasurementBaseClass : public CDialogCE {
   CRtkPositionOutputData m_position;
   CRtkPositionOutputData m_polledPosition;
   CRtkRawOutputData m_rawOutput;
-  int m_tickCount = 0;
-  CPreciseTimer m_timer;
   std::chrono::milliseconds m_updateInterval = kUpdateInterval;
   int m_readCount = 0;
   int m_fixCount = 0;
   QString m_statusText;
-  GnssReadPolicy m_readPolicy;
   bool m_hasFix = false;
-  bool m_polling = false;
-  bool m_updating = true;
-  bool m_hadBase = false;
   CGpsCriteriaMonitor m_monitor;
+  GnssMeasuringLink m_link;
   std::uint32_t m_settingsPages;
   CRtkPositionOutputData m_storedPosition;
   CNewGpsPoint m_newPoint;
@@ -104,37 +99,32 @@ class CGpsMeasurementBaseClass : public CDialogCE {
  private:
   [[nodiscard]] bool FailPoll(rtkReceiverError code);
   void EndAfterReceiverError(TextId message);
-  [[nodiscard]] bool IsAutoAcceptDue() const;
 
   instruments::C3dLevelBubbleCtrl* m_levelBubble = nullptr;
 };
 
-/// How the store of the point where the rover stands ended.
-enum class CurrentPositionStore { Stored, NotStored, NotStoredResumed, ConnectionLost };
-/// What that store works on, of the screen that stores.
+/// What the store of the point where the rover stands works on, of the screen that stores.
 struct CurrentPositionStoreParts {
   CRtkPositionOutputData& position;
   CRtkPositionOutputData& storedPosition;
+  CRtkRawOutputData& rawOutput;
   CGpsCriteriaMonitor& monitor;
   CNewGpsPoint& builder;
   bool requireLevel = false;
   std::function<bool()> connectionLost;
-  /// Restarts the screen's updates once the position is taken.
-  std::function<void()> resume;
+  std::function<void()> startUpdates;
+  /// The connection is lost: the screen ends.
+  std::function<void()> end;
 };
 /// Reads the position, waits for its baseline, has the surveyor confirm it by the topographic criteria and stores it
-/// under the next free name after the last GNSS point. The screen's updates are stopped before.
-[[nodiscard]] CurrentPositionStore StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts,
-                                                                   const PointPrompts& prompts);
+/// under the next free name after the last GNSS point. The screen's updates are stopped before, and run again after
+/// unless the screen ends. True when a point was stored.
+bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, const PointPrompts& prompts);
 
-/// The active receiver; the GNSS screens always address it by an empty name.
-[[nodiscard]] ReceiverHandle ActiveReceiver();
 /// The grid place of the position's mark, through the job's coordinate system; none, after the engine's message, when
 /// it cannot be had.
 [[nodiscard]] std::optional<CLocation> ComputeGridOfPosition(const CRtkPositionOutputData& position);
 /// Latitude, longitude and height as a point's geodetic position holds them.
 [[nodiscard]] CLocation GeodeticOf(const CRtkPositionOutputData& position);
-/// A position at the origin of latitude and longitude, at no height, is none.
-[[nodiscard]] bool IsAtOrigin(const CRtkPositionOutputData& position);
 
 }  // namespace corvane

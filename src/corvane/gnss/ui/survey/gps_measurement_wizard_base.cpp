@@ -1,7 +1,5 @@
 #include "corvane/gnss/ui/survey/gps_measurement_wizard_base.h"
 
-#include <QScopeGuard>
-
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
@@ -18,24 +16,13 @@ namespace corvane {
 namespace {
 
 constexpr TextId kNoPosition{1821};
-constexpr TextId kReceiverBusy{1146};
-constexpr TextId kNoPositions{2290};
-constexpr int kMostTicks = 3599998;
-
-bool JobHasGnssBase() {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document && document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
-}
-
-bool IsNoPosition(SolutionType type) {
-  return type == SolutionType::Other || type == SolutionType::NoPosition;
-}
 
 }  // namespace
 
 CGpsMeasurementWizardBaseClass::CGpsMeasurementWizardBaseClass(DialogId layout)
     : CWizardCEPage(layout),
       m_monitor(m_position, m_measurementKind),
+      m_link(m_monitor),
       m_newPoint(GetNextFreePointName(GetGlobals().m_lastGnssPointName), GetGlobals().m_lastDescription) {
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
   // TODO(gnss): the GNSS status command (662), once the GNSS status dialog is built.
@@ -45,22 +32,17 @@ CGpsMeasurementWizardBaseClass::~CGpsMeasurementWizardBaseClass() = default;
 
 void CGpsMeasurementWizardBaseClass::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  m_hadBase = JobHasGnssBase();
+  m_link.NoteBase();
 }
 
 void CGpsMeasurementWizardBaseClass::OnCancel() {
   StopUpdates();
-  const OperatingMode mode = GetSettings().m_general.operatingMode;
-  if (mode != OperatingMode::Conventional && mode != OperatingMode::ConventionalOnly)
-    std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
+  if (StopsCollectionOnCancel()) std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   CancelWizard();
 }
 
 void CGpsMeasurementWizardBaseClass::OnDestroy() {
-  m_timer.Stop();
-  // A page that cancels its wizard on a receiver error has not stopped its collection.
-  if (m_monitor.IsOccupying()) m_monitor.StopOccupation();
-  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
+  m_link.Release();
   CWizardCEPage::OnDestroy();
 }
 
@@ -83,40 +65,25 @@ bool CGpsMeasurementWizardBaseClass::CanCloseAll(bool opening) {
 
 // Unlike the screens, a page waits a whole tick for its first position.
 void CGpsMeasurementWizardBaseClass::StartUpdates() {
-  if (m_timer.IsRunning() || !rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) return;
-  rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 1);
-  m_position.InitData();
-  m_updating = true;
-  m_tickCount = 0;
-  m_timer.Start(this, kTick);
+  if (m_link.Start(*this, false)) m_position.InitData();
 }
 
 void CGpsMeasurementWizardBaseClass::StopUpdates() {
-  if (!m_timer.IsRunning() || !rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) return;
-  rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
-  m_updating = false;
-  m_timer.Stop();
+  m_link.Stop();
 }
 
 bool CGpsMeasurementWizardBaseClass::IsConnectionLost() const {
-  return (m_hadBase && !JobHasGnssBase()) || !rtkPortIsOpen(ActiveReceiver());
+  return m_link.IsConnectionLost();
 }
 
+// A page occupies whatever kind of collection it starts.
 rtkReceiverError CGpsMeasurementWizardBaseClass::StartDataCollection(const CRtkInputData& input) {
-  const rtkReceiverError result = rtkStartDataCollection(ActiveReceiver(), input);
-  if (result != rtkReceiverError::Ok) {
-    m_monitor.StopOccupation();
-    return result;
-  }
-  return m_monitor.StartOccupation(input.m_siteName) == kOccupationAlreadyRunning ? rtkReceiverError::Failed
-                                                                                  : rtkReceiverError::Ok;
+  return m_link.StartCollection(input, true);
 }
 
 rtkReceiverError CGpsMeasurementWizardBaseClass::StopDataCollection(CRtkRawOutputData& raw,
                                                                     CRtkPositionOutputData& position) {
-  const rtkReceiverError result = rtkStopDataCollection(ActiveReceiver(), raw, position);
-  if (result == rtkReceiverError::Ok) m_monitor.StopOccupation();
-  return result;
+  return m_link.StopCollection(raw, position);
 }
 
 void CGpsMeasurementWizardBaseClass::CloseWizard(Window* target, ControlId command) {
@@ -130,29 +97,15 @@ void CGpsMeasurementWizardBaseClass::CancelWizard() {
 }
 
 void CGpsMeasurementWizardBaseClass::OnUpdateTick() {
-  m_tickCount += static_cast<int>(kTick.count());
-  const auto restartCount = qScopeGuard([this] {
-    if (m_tickCount > kMostTicks) m_tickCount = 0;
-  });
-  bool polled = false;
-  if (rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0) {
-    DrawLevelBubble();
-    if (!PollPosition()) return;
-    polled = true;
-  }
-  if (m_tickCount % m_updateInterval.count() != 0) return;
-  if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
-  if (m_updating && !polled) std::ignore = PollPosition();
+  const bool withBubble = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
+  m_link.RunTick(
+      m_updateInterval, withBubble, [this] { DrawLevelBubble(); }, [this] { return PollPosition(); });
 }
 
+// One read, without waiting for a fresh one; the automatic accept stores and leaves the page open.
 bool CGpsMeasurementWizardBaseClass::PollPosition() {
-  if (m_polling) return false;
-  m_polling = true;
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{m_polling};
-
+  const GnssMeasuringLink::PollGuard guard(m_link);
+  if (!guard.IsTaken()) return false;
   m_hasFix = false;
   UpdateDataWithMode(false);
   const rtkReceiverError result = ReadGpsPosition(ActiveReceiver(), m_polledPosition);
@@ -162,45 +115,29 @@ bool CGpsMeasurementWizardBaseClass::PollPosition() {
     return false;
   }
   if (!CheckRtkResult(code, true)) return FailPoll(code);
-
-  m_readPolicy.Succeeded();
   ++m_readCount;
-  if (IsAtOrigin(m_polledPosition)) m_polledPosition.m_solutionType = SolutionType::NoPosition;
-  if (IsNoPosition(m_polledPosition.m_solutionType)) {
+  if (!m_link.TakeFreshPosition(m_polledPosition)) {
     m_statusText = LoadResourceString(kNoPosition);
     return ShowPosition();
   }
   m_hasFix = true;
   const bool shown = ShowPosition();
-  if (m_monitor.IsOccupying() && m_monitor.IsAutoAccept() && m_monitor.GetEpochsRemaining() < 0 && CanAutoStore() &&
-      m_monitor.IsAcceptable(m_requireLevel)) {
-    std::ignore = StorePosition();
-  }
+  if (CanAutoStore() && m_link.IsAutoAcceptDue(m_requireLevel)) std::ignore = StorePosition();
   ++m_fixCount;
   return shown;
 }
 
 bool CGpsMeasurementWizardBaseClass::FailPoll(rtkReceiverError code) {
   m_position.InitData();
-  switch (m_readPolicy.JudgeFailure(code)) {
-    case GnssReadPolicy::Step::ReceiverLost:
-      // The wizard goes first, then the port.
-      CancelWizard();
-      rtkCloseCom(ActiveReceiver());
-      break;
-    case GnssReadPolicy::Step::ShowBusy:
-      ShowReceiverBusy();
-      break;
-    case GnssReadPolicy::Step::ShowFailure:
-      ShowPositionFailure();
-      break;
-    case GnssReadPolicy::Step::GiveUpBusy:
-      GiveUp(kReceiverBusy);
-      break;
-    case GnssReadPolicy::Step::GiveUpFailures:
-      GiveUp(kNoPositions);
-      break;
-  }
+  m_link.ActOnFailure(code, {.showBusy = [this] { ShowReceiverBusy(); },
+                             .showFailure = [this] { ShowPositionFailure(); },
+                             .giveUp = [this](TextId message) { GiveUp(message); },
+                             .receiverLost =
+                                 [this] {
+                                   // The wizard goes first, then the port.
+                                   CancelWizard();
+                                   rtkCloseCom(ActiveReceiver());
+                                 }});
   return false;
 }
 
@@ -214,32 +151,10 @@ void CGpsMeasurementWizardBaseClass::GiveUp(TextId message) {
 bool CGpsMeasurementWizardBaseClass::StoreAtCurrentPosition(const PointPrompts& prompts) {
   StopUpdates();
   m_storedPosition.InitData();
-  const CurrentPositionStore result =
-      StoreGnssPointAtCurrentPosition({.position = m_position,
-                                       .storedPosition = m_storedPosition,
-                                       .monitor = m_monitor,
-                                       .builder = m_newPoint,
-                                       .requireLevel = m_requireLevel,
-                                       .connectionLost = [this] { return IsConnectionLost(); },
-                                       .resume =
-                                           [this] {
-                                             StartUpdates();
-                                             m_rawOutput.m_flags = 0;
-                                           }},
-                                      prompts);
-  switch (result) {
-    case CurrentPositionStore::ConnectionLost:
-      CancelWizard();
-      return false;
-    case CurrentPositionStore::NotStored:
-      StartUpdates();
-      return false;
-    case CurrentPositionStore::NotStoredResumed:
-      return false;
-    case CurrentPositionStore::Stored:
-      return true;
-  }
-  return false;
+  return StoreGnssPointAtCurrentPosition(
+      {m_position, m_storedPosition, m_rawOutput, m_monitor, m_newPoint, m_requireLevel,
+       [this] { return IsConnectionLost(); }, [this] { StartUpdates(); }, [this] { CancelWizard(); }},
+      prompts);
 }
 
 }  // namespace corvane

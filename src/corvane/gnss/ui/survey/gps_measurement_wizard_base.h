@@ -1,9 +1,8 @@
 #pragma once
 
-#include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
-#include "framework/ui/precise_timer.h"
 #include "framework/ui/wizard.h"
 #include "rtk/records/input_data.h"
 
@@ -14,14 +13,14 @@ namespace corvane {
 /// The automatic accept stores and leaves the updates running, so that a page can go on staking.
 class CGpsMeasurementWizardBaseClass : public CWizardCEPage {
  public:
-  static constexpr std::chrono::milliseconds kTick{250};
+  static constexpr std::chrono::milliseconds kTick = GnssMeasuringLink::kTick;
 
   explicit CGpsMeasurementWizardBaseClass(DialogId layout);
   ~CGpsMeasurementWizardBaseClass() override;
 
   void StartUpdates() override;
   void StopUpdates() override;
-  [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
+  [[nodiscard]] bool IsUpdating() const override { return m_link.IsRunning(); }
   bool Pause(bool pause);
 
   virtual void DrawLevelBubble() {}
@@ -63,20 +62,15 @@ class CGpsMeasurementWizardBaseClass : public CWizardCEPage {
   CRtkPositionOutputData m_position;
   CRtkPositionOutputData m_polledPosition;
   CRtkRawOutputData m_rawOutput;
-  int m_tickCount = 0;
-  CPreciseTimer m_timer;
   std::chrono::milliseconds m_updateInterval{1000};
   QString m_statusText;
   int m_readCount = 0;
   int m_fixCount = 0;
-  GnssReadPolicy m_readPolicy;
   bool m_hasFix = false;
-  bool m_updating = true;
-  bool m_hadBase = false;
   CGpsCriteriaMonitor m_monitor;
+  GnssMeasuringLink m_link;
   CRtkPositionOutputData m_storedPosition;
   CNewGpsPoint m_newPoint;
-  bool m_polling = false;
 
  private:
   [[nodiscard]] bool FailPoll(rtkReceiverError code);
