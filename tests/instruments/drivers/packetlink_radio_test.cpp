@@ -2,6 +2,9 @@
 
 #include "instruments/drivers/packetlink/cirronet_radio.h"
 #include "instruments/drivers/packetlink/radio_frames.h"
+#include "instruments/drivers/packetlink/snp_comm.h"
+#include "instruments/drivers/packetlink/snp_radio.h"
+#include "instruments/drivers/packetlink_fakes.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/test_kit.h"
@@ -9,11 +12,7 @@
 namespace instruments {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray bytes;
-  for (const int value : values) bytes += static_cast<char>(value);
-  return bytes;
-}
+using namespace packetlink_fakes;
 
 /// Keeps what came through the radio.
 struct RadioListener : IRadioPacketConsumer {
@@ -150,6 +149,120 @@ TEST(CirronetRadioModule, IsConfiguredAndThenCarriesPackets) {
   module.Send(DataFrame(0x40, 5, "world"));
   EXPECT_TRUE(test::Eventually([&] { return listener.Packets().size() == 1; }));
   EXPECT_EQ(listener.Packets().front(), "world");
+}
+
+TEST(RadioPackets, TheEnvelopeIsChecked) {
+  const QByteArray packet = RadioPacket(1, 7, "abc");
+  EXPECT_EQ(packet, Bytes({0x7E, 1, 7, 0, 3, 0x7E ^ 1 ^ 7 ^ 3, 'a', 'b', 'c', 0x81}));
+  const std::optional<RadioPacketContents> contents = ReadRadioPacket(packet);
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->m_id, 7);
+  EXPECT_EQ(contents->m_payload, "abc");
+
+  QByteArray damaged = packet;
+  damaged[5] = 0;
+  EXPECT_FALSE(ReadRadioPacket(damaged)) << "a wrong check byte";
+  EXPECT_FALSE(ReadRadioPacket(packet.chopped(1))) << "a length that does not fit";
+}
+
+/// The instrument at the far end of the radio: once the module is back in data mode it reports the carrier, and it
+/// answers the link commands that come in radio packets with packets of its own.
+class RadioInstrument : public test::FakeDevice, private IRadioPacketConsumer {
+ public:
+  RadioInstrument() {
+    m_frames.SetConsumer(this);
+    SetResponder([this](QByteArray& input) { return Respond(input); });
+  }
+
+  std::atomic<int> acknowledgements = 0;
+  std::atomic<int> driverMessages = 0;
+
+ private:
+  QByteArray Respond(QByteArray& input) {
+    if (!m_dataMode) {
+      const qsizetype end = input.indexOf('\r');
+      if (end < 0) return {};
+      const QByteArray line = input.left(end + 1);
+      input.remove(0, end + 1);
+      if (input.startsWith('\n')) input.remove(0, 1);
+      if (line.startsWith("ww")) m_configured = true;
+      if (!line.contains("Disable")) return "> ";
+      if (!m_configured) return {};
+      // Back in data mode: the module has found its partner.
+      m_dataMode = true;
+      return Bytes({0xE9, 0x80, 0x11, 0, 0, 0, 1});
+    }
+    m_replies.clear();
+    m_frames.Receive(input);
+    input.clear();
+    return m_replies;
+  }
+
+  void OnRadioPacket(QByteArrayView packet) override {
+    const std::optional<RadioPacketContents> contents = ReadRadioPacket(packet);
+    if (!contents) return;
+    if (contents->m_type == 2) {
+      ++acknowledgements;
+      return;
+    }
+    SNPMsg request;
+    if (!request.ReadMessage(contents->m_payload) || request.GetDataLength() == 0) return;
+    if (!request.IsLinkInternal()) {
+      ++driverMessages;
+      return;
+    }
+    for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
+      // The instrument asks for its replies to be acknowledged.
+      for (const QByteArray& frame :
+           RadioDataFrames(RadioPacket(1, m_nextId++, Message(0x0B, data).Write()), m_sequence)) {
+        m_replies += frame;
+      }
+    }
+  }
+  void OnRadioCarrierChange(bool) override {}
+  void OnRadioCtsChange(bool) override {}
+  void OnConnectPacket(QByteArrayView) override {}
+  void OnDisconnectPacket(QByteArrayView) override {}
+
+  RadioFrameReceiver m_frames;
+  QByteArray m_replies;
+  std::uint16_t m_sequence = 0;
+  std::uint8_t m_nextId = 1;
+  bool m_dataMode = false;
+  bool m_configured = false;
+};
+
+TEST(SNPRadioLink, ConnectsWhenTheCarrierComesAndAcknowledgesWhatItIsSent) {
+  const test::InstrumentLibrary library;
+  RadioInstrument instrument;
+  SNPRadio link;
+  RadioLinkConfig config;
+  config.UseMorwickBridge = true;
+  link.setRadioConfig(config);
+  ManualEvent cancelA;
+  ManualEvent cancelB;
+  ASSERT_TRUE(link.Connect(&cancelA, &cancelB));
+  EXPECT_TRUE(test::Eventually([&] { return instrument.acknowledgements == 4; })) << "each of the instrument's replies";
+  link.ResetActiveConnection();
+}
+
+TEST(SNPRadioLink, TheConnectionManagerSendsTheDriversMessagesOverTheRadio) {
+  const test::InstrumentLibrary library;
+  RadioInstrument instrument;
+  SNPComm manager;
+  ManualEvent cancel;
+  RadioConnectRequest request;
+  request.m_radioPort = 0;
+  request.m_useBridge = true;
+  request.m_cancelA = &cancel;
+  ASSERT_TRUE(manager.Connect(request));
+  ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
+  EXPECT_TRUE(test::Eventually([&] { return instrument.driverMessages == 1; }));
+
+  RadioConnectRequest overUsb;
+  overUsb.m_linkType = LinkType::SNP_NONE;
+  EXPECT_FALSE(manager.Connect(overUsb));
+  EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "link type 3 has no transport";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "instruments/drivers/packetlink/snp.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/snp_serial.h"
+#include "instruments/drivers/packetlink_fakes.h"
 #include "platform/files/bytes.h"
 #include "platform/ports/bluetooth.h"
 #include "support/fake_device.h"
@@ -20,21 +21,7 @@ namespace instruments {
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray bytes;
-  for (const int value : values) bytes += static_cast<char>(value);
-  return bytes;
-}
-
-SNPMsg Message(std::uint8_t flags, QByteArrayView data) {
-  SNPMsg message;
-  message.SetFlags(flags);
-  message.SetAddressee(2);
-  message.SetSender(1);
-  message.SetData(data);
-  return message;
-}
+using namespace packetlink_fakes;
 
 TEST(SNPMessage, TheHeaderCarriesTheWholeLength) {
   const SNPMsg message = Message(0x03, "abc");
@@ -59,26 +46,6 @@ TEST(SNPMessage, ARouteIsSkipped) {
 
   const QByteArray runsPast = Bytes({0x04, 7, 0, 2, 1, 0x03, 0x03});
   EXPECT_FALSE(message.ReadMessage(runsPast)) << "a route that runs past the message";
-}
-
-/// What an instrument's link layer answers to one of the link commands, as the data of its replies.
-QList<QByteArray> LinkReplies(QByteArrayView request, int registration, int linkState,
-                              const QList<QByteArray>& eventsForEnumeration) {
-  const auto driver = request.size() > 1 ? static_cast<std::uint8_t>(request[1]) : 0;
-  switch (request[0]) {
-    case 1:
-      return {Bytes({2, registration})};
-    case 3:
-      return {Bytes({4, driver})};
-    case 7:
-      return eventsForEnumeration;
-    case 9:
-      return {Bytes({10, linkState})};
-    case 11:
-      return {Bytes({12, 1})};
-    default:
-      return {};
-  }
 }
 
 /// An instrument's link layer at the end of a stream: it answers the link commands as it is set up to, a little

@@ -4,6 +4,7 @@
 
 #include "instruments/drivers/packetlink/snp_bt_serial.h"
 #include "instruments/drivers/packetlink/snp_bt_socket.h"
+#include "instruments/drivers/packetlink/snp_radio.h"
 #include "instruments/drivers/packetlink/snp_serial.h"
 #include "instruments/logs.h"
 
@@ -44,6 +45,7 @@ void SNPComm::SetConsumers(CInstrument* instrument, SNPMessageConsumer* messages
     GiveConsumers(*m_bluetoothSocket);
     m_bluetoothSocket->SetOwningInstrument(instrument);
   }
+  if (m_radio) GiveConsumers(*m_radio);
 }
 
 bool SNPComm::Connect(LinkType type, const QString& text, const QString& pin) {
@@ -61,7 +63,6 @@ bool SNPComm::Connect(LinkType type, const QString& text, const QString& pin) {
       WriteTrafficLog("SNPComm::Connect... SNP_BT_SOCKET\n");
       break;
     default:
-      // TODO(packetlink): the USB and radio transports.
       return false;
   }
 
@@ -94,6 +95,38 @@ bool SNPComm::Connect(LinkType type, const QString& text, const QString& pin) {
   return connected;
 }
 
+bool SNPComm::Connect(const RadioConnectRequest& request) {
+  const LinkType type = request.m_linkType;
+  if (type != LinkType::SNP_RADIO && type != LinkType::SNP_USB && type != LinkType::SNP_NONE &&
+      type != LinkType::SNP_RADIO_BT_SOCKET) {
+    return false;
+  }
+  m_activeLinkType = type;
+  m_connectionText.clear();
+  bool connected = false;
+  if (type == LinkType::SNP_RADIO) {
+    WriteTrafficLog("SNPComm::Connect... SNP_RADIO\n");
+    const std::scoped_lock lock(m_lock);
+    m_radio.reset();
+    m_radio = std::make_unique<SNPRadio>();
+    GiveConsumers(*m_radio);
+    RadioLinkConfig config;
+    config.RadioPort = request.m_radioPort;
+    config.RadioChannel = request.m_radioChannel;
+    config.LockoutKey = request.m_lockoutKey;
+    config.useRadioPort = request.m_useRadioPort;
+    config.UseMorwickBridge = request.m_useBridge;
+    config.bridgeName = request.m_bridgeName;
+    config.btAddress = request.m_bridgeAddress;
+    config.btPin = request.m_bridgePin;
+    m_radio->setRadioConfig(config);
+    connected = m_radio->Connect(request.m_cancelA, request.m_cancelB);
+  }
+  // TODO(packetlink): the USB transport and the radio over the Bluetooth bridge.
+  m_connected = connected;
+  return connected;
+}
+
 LyraCommsLayer* SNPComm::ActiveTransport() const {
   switch (m_activeLinkType) {
     case LinkType::SNP_SERIAL:
@@ -102,6 +135,8 @@ LyraCommsLayer* SNPComm::ActiveTransport() const {
       return m_bluetoothSerial.get();
     case LinkType::SNP_BT_SOCKET:
       return m_bluetoothSocket.get();
+    case LinkType::SNP_RADIO:
+      return m_radio.get();
     default:
       return nullptr;
   }
@@ -130,6 +165,7 @@ void SNPComm::ResetActiveConnection() {
 void SNPComm::DeleteAll() {
   WriteTrafficLog("SNPComm::DeleteAll...\n");
   const std::scoped_lock lock(m_lock);
+  m_radio.reset();
   m_bluetoothSerial.reset();
   m_bluetoothSocket.reset();
   m_serial.reset();

@@ -13,7 +13,9 @@
 namespace instruments {
 
 class CInstrument;
+class ManualEvent;
 class SNPBTSocket;
+class SNPRadio;
 class SNPSerial;
 class SNP_BtSerial;
 
@@ -26,6 +28,21 @@ enum class LinkType {
   SNP_BT = 4,
   SNP_BT_SOCKET = 5,
   SNP_RADIO_BT_SOCKET = 6,
+};
+
+/// What a connect over the radio needs: the module's settings and two events that cancel the attempt.
+struct RadioConnectRequest {
+  LinkType m_linkType = LinkType::SNP_RADIO;
+  bool m_useRadioPort = true;
+  std::uint8_t m_radioPort = 1;
+  std::uint8_t m_radioChannel = 1;
+  std::uint8_t m_lockoutKey = 1;
+  bool m_useBridge = false;
+  QString m_bridgeName;
+  std::uint64_t m_bridgeAddress = 0;
+  QString m_bridgePin;
+  ManualEvent* m_cancelA = nullptr;
+  ManualEvent* m_cancelB = nullptr;
 };
 
 /// The one object through which a robotic driver uses the packet link: it makes the transport of the link type asked
@@ -41,6 +58,8 @@ class SNPComm {
                     SNPHousekeepingEventConsumer* housekeeping);
   /// For the links over a port or a Bluetooth device: `text` is the port's name or the device's address text.
   bool Connect(LinkType type, const QString& text, const QString& pin);
+  /// For the links over the radio and USB.
+  bool Connect(const RadioConnectRequest& request);
   /// Sends one function-interface message on the link in use; false when none is connected.
   bool SendData(std::uint8_t priority, std::uint8_t addressee, std::uint8_t sender, const QByteArray& fiMessage);
   void ResetActiveConnection();
@@ -57,6 +76,7 @@ class SNPComm {
   std::unique_ptr<SNPSerial> m_serial;
   std::unique_ptr<SNP_BtSerial> m_bluetoothSerial;
   std::unique_ptr<SNPBTSocket> m_bluetoothSocket;
+  std::unique_ptr<SNPRadio> m_radio;
   QString m_connectionText;
   std::recursive_mutex m_lock;
   SNPMessageConsumer* m_messageConsumer = nullptr;
