@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -10,6 +11,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
 
@@ -133,6 +135,39 @@ bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   PlayFeedbackSound(FeedbackSound::PointStored);
   GetGlobals().m_currentPointName = data.m_name;
   if (data.m_rememberDescription) GetGlobals().m_lastDescription = data.m_description;
+  return true;
+}
+
+bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
+  if (!m_JobFile.IsOpen() || !data.m_owner) return false;
+  CSurveyFileDelayWriteHelper writes;
+  CDbId pointId;
+  const bool isNew = data.m_storeMethod == ExistingPointAction::UseNewName;
+  if (isNew) {
+    const auto [reduction, metaData] = AddPointRecords(data);
+    if (!WriteRecords({&reduction, &metaData})) return false;
+    pointId = metaData.GetId();
+  } else {
+    const CPointRecord* point = data.FindNamedPoint();
+    if (!point) return false;
+    pointId = point->GetMetaDataId();
+  }
+  CDbId backsightId;
+  CDbId foresightId;
+  if (!data.m_owner->StoreStakeRecords(data, pointId, backsightId, foresightId)) return false;
+
+  std::unique_ptr<StakeoutRecord> stake = data.MakeStakeRecord();
+  stake->m_AsStakedObservation = foresightId;
+  if (auto* level = dynamic_cast<CSurveyFileRecordStakeoutLevelPoint*>(stake.get())) level->m_AsStakedPointId = pointId;
+  CSurveyFileRecord* stored = GetRecordIndex().GetAt(AddRecord(std::move(stake)));
+  if (!WriteRecords({stored})) return false;
+  data.m_storedRecordId = stored->GetId();
+  if (isNew) StorePointAttachments(data, pointId, /*writePictureNotes=*/false);
+  RecalculateFrom(pointId);
+  if (!writes.Finish()) return false;
+
+  if (data.m_playFeedbackSound) PlayFeedbackSound(FeedbackSound::PointStored);
+  GetGlobals().m_currentPointName = data.m_name;
   return true;
 }
 

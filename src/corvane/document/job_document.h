@@ -82,6 +82,7 @@ class CNewGpsOffsetPoint;
 class CNewGpsPoint;
 class CNewGpsStakeoutPoint;
 class CNewLevelShotPoint;
+class CNewStakeoutLevelPoint;
 class CNewOffsetAnglePoint;
 class CNewOffsetDistancePoint;
 class CNewPointInDirection;
@@ -481,6 +482,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// closed on (CloseLevelLoop). The builder's level screen writes the observation; the foresight then gives the
   /// point its elevation, except when a loop closes on it.
   [[nodiscard]] bool StoreLevelShotPoint(CNewLevelShotPoint& data);
+  /// The same for a staked level point, with its stake record.
+  [[nodiscard]] bool StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data);
 
   // GNSS points (document_gnss_points.cpp). Routines call the builder's own `StorePoint`.
 

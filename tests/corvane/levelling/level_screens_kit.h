@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/levelling/level_run.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
@@ -35,6 +36,9 @@ inline constexpr ControlId kCloseLoopButton{2697};
 struct LevelPointScreens : JobScreens {
   bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) override {
     return corvane::AskForLevelShotDetails(point, title);
+  }
+  std::optional<QString> AskForPointName(const QString& proposal, const QString& title) override {
+    return corvane::AskForPointName(proposal, title);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "framework/text/resource_strings.h"
 
 namespace corvane {
 namespace {
@@ -79,6 +80,22 @@ bool CNewGpsStakeoutPoint::Store() {
 CNewStakeoutLevelPoint::CNewStakeoutLevelPoint(QString name, QString description)
     : CNewRecordData(std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForStakedPoints();
+}
+
+bool CNewStakeoutLevelPoint::PromptForPointData() {
+  if (m_prompts.name || m_prompts.NeedsPrompt()) {
+    const std::optional<QString> name =
+        GetJobDocument()->GetScreens().AskForPointName(m_name, framework::LoadResourceString(kStakedPointTitle));
+    if (!name) return false;
+    m_name = *name;
+  }
+  m_storeMethod = FindNamedPoint() ? ExistingPointAction::LevelToExisting : ExistingPointAction::UseNewName;
+  return true;
+}
+
+bool CNewStakeoutLevelPoint::Store() {
+  CCorvaneDoc* job = GetJobDocument();
+  return job && job->StoreStakeoutLevelPoint(*this);
 }
 
 std::unique_ptr<StakeoutRecord> CNewStakeoutLevelPoint::MakeStakeRecord() const {

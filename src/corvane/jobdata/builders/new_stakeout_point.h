@@ -120,12 +120,19 @@ using CNewGpsStakeoutLinePoint = LineStake<CNewGpsStakeoutPoint>;
 using CNewGpsStakeoutSlopePoint = LineSlopeStake<CNewGpsStakeoutPoint>;
 using CNewGpsStakeoutPointSlopePoint = PointSlopeStake<CNewGpsStakeoutPoint>;
 
+class CLevelObservationScreen;
+
 /// An elevation staked with a level.
 class CNewStakeoutLevelPoint : public CNewRecordData, public StakeDesign {
  public:
   explicit CNewStakeoutLevelPoint(QString name = {}, QString description = {});
 
-  // TODO(levelling): the levelling results that write the observation, PromptForPointData and Store.
+  /// Asks the name of the staked point when the prompts want it; gives in `m_storeMethod` what the name is used for.
+  /// False when cancelled.
+  [[nodiscard]] bool PromptForPointData();
+  /// Stores the point through the job document, which has the level screen that owns the builder write the
+  /// observation.
+  [[nodiscard]] bool Store();
 
   /// The document also links the point that was staked.
   [[nodiscard]] std::unique_ptr<StakeoutRecord> MakeStakeRecord() const override;
@@ -133,7 +140,8 @@ class CNewStakeoutLevelPoint : public CNewRecordData, public StakeDesign {
   /// `LevelToExisting` or `UseNewName`.
   ExistingPointAction m_storeMethod = ExistingPointAction::UseNewName;
   CDbId m_loopId;
-  double m_elevation = kUnset;  ///< as observed
+  double m_elevation = kUnset;                 ///< as observed
+  CLevelObservationScreen* m_owner = nullptr;  ///< Borrowed.
 };
 
 }  // namespace corvane

@@ -138,6 +138,7 @@ class CNewShootFromTwoEndsPoint : public CNewTrssPoint {
 
 /// A level screen that writes the observation of a levelled point.
 class CNewLevelShotPoint;
+class CNewStakeoutLevelPoint;
 
 /// A level result screen, which writes the levelling records of the point that its builder stores.
 class CLevelObservationScreen {
@@ -146,6 +147,11 @@ class CLevelObservationScreen {
   /// foresight records. False when the records could not be written or the screen refuses the point.
   [[nodiscard]] virtual bool StoreLevelRecords(CNewLevelShotPoint& point, const CDbId& pointId, CDbId& backsightId,
                                                CDbId& foresightId) = 0;
+  /// The same for a staked level point.
+  [[nodiscard]] virtual bool StoreStakeRecords(CNewStakeoutLevelPoint& /*point*/, const CDbId& /*pointId*/,
+                                               CDbId& /*backsightId*/, CDbId& /*foresightId*/) {
+    return false;
+  }
 
  protected:
   ~CLevelObservationScreen() = default;

@@ -30,7 +30,6 @@ constexpr ControlId kHeading{2705};
 constexpr ControlId kForesightResidual{2706};
 constexpr ControlId kElevation{2707};
 constexpr ControlId kForesightReading{2708};
-constexpr ControlId kHeightOfInstrument{2709};
 constexpr ControlId kBacksightInformation{2909};
 constexpr ControlId kRemeasure{2746};
 constexpr ControlId kMoreBacksights{2747};
@@ -59,8 +58,10 @@ bool IsPromptAbandoned(DialogResult result) {
 }  // namespace
 
 CLevelResultsBaseClass::CLevelResultsBaseClass(const Setup& setup, bool withBacksight,
-                                               CLevelShotsPromptBaseClass::PromptKind kind, Window* owner)
-    : CDialogCE(withBacksight ? kWithBacksightLayout : kWithoutBacksightLayout, owner),
+                                               CLevelShotsPromptBaseClass::PromptKind kind, DialogId layout)
+    : CDialogCE(layout          ? layout
+                : withBacksight ? kWithBacksightLayout
+                                : kWithoutBacksightLayout),
       m_book(setup.book),
       m_promptKind(kind) {
   m_hasBacksight = withBacksight;
@@ -110,7 +111,7 @@ void CLevelResultsBaseClass::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, kBacksightReading, m_texts.backsightReading);
     DDX_Text(dx, kBacksightDistance, m_texts.backsightDistance);
     DDX_Text(dx, kBacksightResidual, m_texts.backsightResidual);
-    DDX_Text(dx, kHeightOfInstrument, m_texts.heightOfInstrument);
+    DDX_Text(dx, m_heightOfInstrumentId, m_texts.heightOfInstrument);
   } else {
     DDX_LevelBacksightInformation(dx, kBacksightInformation, m_backsightInformation);
   }

@@ -33,8 +33,9 @@ class CLevelResultsBaseClass : public CDialogCE, public LevelResult, public CLev
     double backsightElevation = kUnset;
   };
 
+  /// A screen of its own layout names it; the others take that of their kind.
   CLevelResultsBaseClass(const Setup& setup, bool withBacksight, CLevelShotsPromptBaseClass::PromptKind kind,
-                         Window* owner = nullptr);
+                         DialogId layout = {});
 
   bool QueryCancel() override;
   virtual bool UpdateResultFields();
@@ -52,6 +53,8 @@ class CLevelResultsBaseClass : public CDialogCE, public LevelResult, public CLev
   void RefreshControls();
 
   CLevelResultListControl* m_book = nullptr;
+  /// Where a screen with its own backsight shows the height of instrument.
+  ControlId m_heightOfInstrumentId{2709};
   QString m_heading;
   QString m_targetDescription;
   QString m_descriptionToStore;
@@ -124,6 +127,34 @@ class CLevelTurn2BMResult : public CLevelResultsBaseClass {
 class CLevelTurn2BMResultWithBS : public CLevelTurn2BMResult {
  public:
   explicit CLevelTurn2BMResultWithBS(const Setup& setup) : CLevelTurn2BMResult(setup, true) {}
+};
+
+/// A level stake: the ground elevation read at a design point, and the cut or fill to its design elevation; stored as
+/// a staked point with its stake record.
+class CLevelStakeoutResult : public CLevelResultsBaseClass {
+ public:
+  CLevelStakeoutResult(const Setup& setup, double designElevation, bool withBacksight = false);
+
+  bool UpdateResultFields() override;
+  bool StoreLevelRecords(CNewLevelShotPoint&, const CDbId&, CDbId&, CDbId&) override { return false; }
+  bool StoreStakeRecords(CNewStakeoutLevelPoint& point, const CDbId& pointId, CDbId& backsightId,
+                         CDbId& foresightId) override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnStore() override;
+
+ private:
+  double m_designElevation;
+  QString m_designText;
+  QString m_cutFillAmount;
+  QString m_cutFillLabel;
+};
+
+class CLevelStakeoutResultWithBS : public CLevelStakeoutResult {
+ public:
+  CLevelStakeoutResultWithBS(const Setup& setup, double designElevation)
+      : CLevelStakeoutResult(setup, designElevation, true) {}
 };
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include "corvane/levelling/level_run.h"
 #include "corvane/levelling/ui/level_notes_dialogs.h"
 #include "corvane/levelling/ui/level_result_base.h"
+#include "corvane/levelling/ui/level_stakeout.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
@@ -166,9 +167,7 @@ bool CLevelStart::QueryCancel() {
 }
 
 void CLevelStart::EnableSteps(bool enable) {
-  EnableDlgItems({kSideshot, kTurnToBenchmark, kTurnToTurningPoint}, enable && !m_stepsDisabled);
-  // TODO(levelling): level stakeout, from the design points of the job.
-  EnableDlgItem(kStakeout, false);
+  EnableDlgItems({kSideshot, kStakeout, kTurnToBenchmark, kTurnToTurningPoint}, enable && !m_stepsDisabled);
 }
 
 void CLevelStart::Refresh() {
@@ -226,8 +225,9 @@ bool CLevelStart::RunSideshot(CLevelLoopObject& loop, CLevelResultListControl& l
   return RunLevelSideshot(&loop, &list) == -3;
 }
 
-bool CLevelStart::RunStakeout(CLevelLoopObject& /*loop*/, CLevelResultListControl& /*list*/) {
-  return false;
+bool CLevelStart::RunStakeout(CLevelLoopObject& /*loop*/, CLevelResultListControl& list) {
+  CLevelStakeoutSelectWithKnownBS selection(&list);
+  return IsAbandoned(selection.DoModal());
 }
 
 bool CLevelStart::RunTurnToBenchmark(CLevelLoopObject& loop, CLevelResultListControl& list) {

@@ -1,0 +1,219 @@
+#include "corvane/levelling/ui/level_stakeout.h"
+
+#include <cmath>
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/level_run.h"
+#include "corvane/levelling/reading_set.h"
+#include "corvane/levelling/ui/level_result_base.h"
+#include "corvane/levelling/ui/level_result_list.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_loop_book.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+using framework::FeedbackSound;
+using framework::MessageStyle;
+using platform::IsSet;
+
+constexpr DialogId kSelectLayout{20676};
+constexpr ControlId kStake{2731};
+constexpr ControlId kInstruction{2751};
+constexpr ControlId kBacksightInformation{2700};
+constexpr ControlId kDesignPoint{2699};
+
+constexpr DialogId kResultLayout{20688};
+constexpr DialogId kResultWithBacksightLayout{20687};
+constexpr ControlId kDesignElevation{2709};
+constexpr ControlId kCutFillAmount{2710};
+constexpr ControlId kHeightOfInstrument{2711};
+constexpr ControlId kCutFillLabel{2912};
+
+constexpr TextId kChooseDesignPoint{4494};
+constexpr TextId kDesignPointLabel{4495};
+constexpr TextId kNoSuchDesignPoint{4496};
+constexpr TextId kDesignIsBacksight{4497};
+constexpr TextId kDesignWithoutElevation{4500};
+constexpr TextId kStakeHeading{4502};
+constexpr TextId kStakedPrefix{4038};
+constexpr TextId kFill{3566};
+constexpr TextId kCut{2276};
+
+LevelRun* Run() {
+  CCorvaneDoc* job = GetJobDocument();
+  return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
+}
+
+const CPointRecord* FindPoint(const QString& name) {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+}
+
+void ShowError(const QString& text) {
+  framework::PlayFeedbackSound(FeedbackSound::Error);
+  framework::MessageBoxTextType(text, MessageStyle::Error);
+}
+
+}  // namespace
+
+// The result screens
+
+CLevelStakeoutResult::CLevelStakeoutResult(const Setup& setup, double designElevation, bool withBacksight)
+    : CLevelResultsBaseClass(setup, withBacksight, CLevelShotsPromptBaseClass::kStakeout,
+                             withBacksight ? kResultWithBacksightLayout : kResultLayout),
+      m_designElevation(designElevation) {
+  m_foresightShotType = LevelShotType::Stakeout;
+  m_heightOfInstrumentId = kHeightOfInstrument;
+  m_designText = FormatElevation(designElevation, kWithUnit);
+  m_cutFillAmount = m_cutFillLabel = QStringLiteral("---");
+  if (withBacksight) m_heading = framework::FormatResourceStringValue(kStakeHeading, m_foresightName);
+}
+
+void CLevelStakeoutResult::DoDataExchange(CDataExchange& dx) {
+  CLevelResultsBaseClass::DoDataExchange(dx);
+  DDX_Text(dx, kDesignElevation, m_designText);
+  DDX_Text(dx, kCutFillAmount, m_cutFillAmount);
+  DDX_Text(dx, kCutFillLabel, m_cutFillLabel);
+}
+
+bool CLevelStakeoutResult::UpdateResultFields() {
+  const bool updated = CLevelResultsBaseClass::UpdateResultFields();
+  m_stakeDesignValue = m_designElevation;
+  if (!m_readingSet || !IsSet(m_readingSet->m_foresightReadingMeanForHeights)) {
+    m_cutFillAmount = m_cutFillLabel = QStringLiteral("---");
+    return updated;
+  }
+  const double ground = ComputeElevation();
+  const double difference = m_designElevation - ground;
+  m_cutFillAmount = FormatVerticalDistance(std::abs(difference));
+  // The design above the ground is a fill; at the ground or below it a cut.
+  m_cutFillLabel = framework::LoadResourceString(difference > 0 ? kFill : kCut) + ":";
+  return updated;
+}
+
+void CLevelStakeoutResult::OnStore() {
+  if (!m_levelLoop || !HasReadingsToStore()) return;
+  const CPointRecord* design = FindPoint(m_foresightName);
+  if (!design) return;
+  const double ground = ComputeElevation();
+  const QString description = GetSettings().m_stake.useDesignPointName
+                                  ? framework::LoadResourceString(kStakedPrefix) + design->GetName()
+                                  : design->GetDescription();
+  CNewStakeoutLevelPoint point(MakeDerivedPointName(design->GetName()), description);
+  point.m_loopId = m_levelLoop->m_loopId;
+  point.SetDesignPoint(design);
+  point.m_designLocation = design->GetGridLocation();
+  point.m_elevation = ground;
+  point.m_owner = this;
+  if (!point.PromptForPointData()) return;
+  m_foresightName = point.m_name;
+  m_levelLoop->m_stakeoutDescription = point.m_description;
+  if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
+  if (point.Store()) {
+    if (point.m_storeMethod == ExistingPointAction::UseNewName) {
+      m_levelLoop->m_nextStakeoutName = GetNextFreePointName(point.m_name);
+      m_levelLoop->m_stakeoutDescription = point.m_description;
+    } else {
+      m_levelLoop->m_nextStakeoutName = IncrementPointNameInJob(point.m_name, false, 1);
+    }
+  }
+  framework::PlayFeedbackSound(FeedbackSound::Success);
+  CloseDialog(kStored);
+}
+
+bool CLevelStakeoutResult::StoreStakeRecords(CNewStakeoutLevelPoint& point, const CDbId& pointId, CDbId& backsightId,
+                                             CDbId& foresightId) {
+  CDbId targetId;
+  const bool stored = StoreStakeoutObservation(pointId, backsightId, foresightId, targetId);
+  std::ignore =
+      EnterObservationIntoLoop(static_cast<int>(LevelShotType::Stakeout), targetId, m_book, false, foresightId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_loopId);
+  return stored;
+}
+
+// The selection
+
+CLevelStakeoutSelectWithKnownBS::CLevelStakeoutSelectWithKnownBS(CLevelResultListControl* list)
+    : CDialogCE(kSelectLayout), m_list(list) {
+  ShowCancelButton();
+  ShowSettingsButton();
+  if (LevelRun* run = Run(); run && run->m_loopsBuilt) {
+    QString name;
+    if (run->SelectCurrentLevelLoop(name)) m_loopName = name;
+    if (const CLevelLoopObject* loop = run->FindLevelLoopByName(m_loopName))
+      m_designPointName = loop->m_nextStakeoutName;
+  }
+  OnClick(kStake, [this] { OnStake(); });
+  OnClick(kIdSettings, [] { CProgramSettings(settings_pages::kLevel).DoModal(); });
+}
+
+void CLevelStakeoutSelectWithKnownBS::DoDataExchange(CDataExchange& dx) {
+  DDX_LevelBacksightInformation(dx, kBacksightInformation, m_backsightInformation);
+  DDX_CompoundText(dx, kDesignPoint, m_designPoint, m_designPointName);
+}
+
+void CLevelStakeoutSelectWithKnownBS::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetDlgItemText(kInstruction, kChooseDesignPoint);
+  m_designPoint.SetLabel(framework::LoadResourceString(kDesignPointLabel));
+  SetWindowText(m_loopName);
+  LevelRun* run = Run();
+  m_backsightInformation.ShowBacksight(run ? run->FindLevelLoopByName(m_loopName) : nullptr);
+  LoadControls();
+}
+
+void CLevelStakeoutSelectWithKnownBS::OnStake() {
+  if (!UpdateData()) return;
+  LevelRun* run = Run();
+  CLevelLoopObject* loop = run ? run->FindLevelLoopByName(m_loopName) : nullptr;
+  if (!loop) return;
+  const CPointRecord* design = FindPoint(m_designPointName);
+  if (!design) return ShowError(framework::FormatResourceStringValue(kNoSuchDesignPoint, m_designPointName));
+  if (design->GetName().compare(loop->m_currentPointName, Qt::CaseInsensitive) == 0) {
+    return ShowError(framework::FormatResourceStringValue(kDesignIsBacksight, m_designPointName));
+  }
+  ResetLevelReadingPosition();
+  loop->m_nextStakeoutName = m_designPointName;
+  LEV_Residual_Set readings(m_loopName);
+  if (!design->HasElevation()) {
+    return ShowError(framework::FormatResourceStringValue(kDesignWithoutElevation, m_designPointName));
+  }
+  const bool backsightExists = FindPoint(loop->m_currentPointName) != nullptr;
+  const CLevelResultsBaseClass::Setup setup{.book = m_list,
+                                            .readingSet = &readings,
+                                            .loopName = m_loopName,
+                                            .backsightName = loop->m_currentPointName,
+                                            .foresightName = design->GetName(),
+                                            .backsightExists = backsightExists,
+                                            .backsightElevation = loop->m_currentElevation};
+  DialogResult result = DialogResult::Cancel;
+  const bool withBacksight = !loop->m_backsightTaken;
+  if (withBacksight) {
+    CLevelStakeoutResultWithBS screen(setup, design->GetElevation());
+    result = screen.DoModal();
+  } else {
+    CLevelStakeoutResult screen(setup, design->GetElevation());
+    result = screen.DoModal();
+  }
+  const bool abandoned = result == DialogResult::Cancel || result == DialogResult{3} ||
+                         (withBacksight && result == CLevelResultsBaseClass::kAborted);
+  if (abandoned) return CloseDialog(CLevelResultsBaseClass::kAborted);
+  if (result == CLevelResultsBaseClass::kStored || result == DialogResult{8} || result == DialogResult::Ok) {
+    return CloseDialog(CLevelResultsBaseClass::kStored);
+  }
+  LoadControls();
+}
+
+}  // namespace corvane
