@@ -7,6 +7,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/level_run.h"
 #include "corvane/levelling/loop_totals.h"
+#include "corvane/levelling/peg_test.h"
 #include "corvane/levelling/reading_reduction.h"
 #include "corvane/robotic/smart_target.h"
 #include "corvane/setup/current_setup.h"
@@ -45,7 +46,13 @@ constexpr TextId kBadReplayedSet{4572};
 constexpr TextId kPegTestInLoop{4573};
 constexpr TextId kSideshotAsBacksight{4574};
 constexpr TextId kCloseWithoutEntries{4578};
-constexpr TextId kPegTestsNotRebuilt{4584};
+constexpr TextId kNoOpenPegTest{4559};
+constexpr TextId kPegTestsOpen{4560};
+constexpr TextId kPegTestStillOpen{4564};
+constexpr TextId kPegHolders{4568};
+constexpr TextId kPegHolderWithOpen{4575};
+constexpr TextId kPegHolderEmpty{4576};
+constexpr TextId kNoPendingPegTest{4577};
 
 constexpr int kLoopOpenDescriptionLength = 16;
 
@@ -192,8 +199,8 @@ class LevelReplay {
         ReplayReduced(*reduced);
       else if (const auto* close = RecordCast<CloseRecord>(&record))
         ReplayLevelLoopClose(*close);
-      else if (RecordCast<PegTestRecord>(&record))
-        SkipPegTest();
+      else if (const auto* test = RecordCast<PegTestRecord>(&record))
+        ReplayLevelPegTest(*test);
     }
   }
 
@@ -274,8 +281,8 @@ class LevelReplay {
   void ReplayReduced(const ReducedRecord& reduced) {
     const auto name = LoopNameOf(reduced.m_LoopIdObserved);
     if (!name) return;
-    if (name->isEmpty() || reduced.m_eShotType == LevelShotType::PegTest) {
-      SkipPegTest();
+    if (name->isEmpty()) {
+      ReplayPegTestSet(reduced);
       return;
     }
     CLevelLoopObject* loop = FindLoop(*name, true, kClosedLoop);
@@ -290,7 +297,8 @@ class LevelReplay {
     ReplayLevelReducedObservation(*loop, reduced);
   }
 
-  void ReplayLevelObservation(CLevelLoopObject& loop, const ReducedRecord& reduced, const ReadingRecord& reading) {
+  void ReplayLevelObservation(CLevelLoopObject& loop, const ReducedRecord& reduced, const ReadingRecord& reading,
+                              LevelEntryKind kind = LevelEntryKind::RawReading) {
     LevelReadingValues values;
     values.fill(platform::kUnset);
     switch (reading.m_eMethod) {
@@ -319,6 +327,11 @@ class LevelReplay {
                               static_cast<int>(reduced.m_eBacksightOrForesight), static_cast<int>(reading.m_eMethod),
                               values, reading.m_Target);
     if (!raw) return;
+    if (kind == LevelEntryKind::PegTestReading) {
+      loop.AppendEntry({kind, reading.GetId(), std::move(*raw)});
+      m_lastCode = 6;
+      return;
+    }
     if (reduced.m_eBacksightOrForesight == LevelSight::Backsight) loop.m_backsightTaken = loop.m_foresightTaken = false;
     loop.AppendEntry({LevelEntryKind::RawReading, reading.GetId(), std::move(*raw)});
     m_lastCode = 1;
@@ -386,17 +399,88 @@ class LevelReplay {
     m_lastCode = 9;
   }
 
-  /// Peg tests are not rebuilt yet; the surveyor is told once.
-  void SkipPegTest() {
-    if (m_toldOfPegTests) return;
-    m_toldOfPegTests = true;
-    Push(kPegTestSource, framework::LoadResourceString(kPegTestsNotRebuilt), false, false);
+  /// The peg-test holders that wait for their LevelPegTest record.
+  [[nodiscard]] std::vector<CLevelLoopObject*> OpenPegHolders() const {
+    std::vector<CLevelLoopObject*> holders;
+    for (const auto& loop : m_run.Loops()) {
+      if (loop && loop->m_pegTest && !loop->m_closed) holders.push_back(loop.get());
+    }
+    return holders;
+  }
+
+  /// The readings and the reduced set of a peg test, which belong to no loop: a holder gathers them.
+  void ReplayPegTestSet(const ReducedRecord& reduced) {
+    std::vector<CLevelLoopObject*> holders = OpenPegHolders();
+    CLevelLoopObject* holder = nullptr;
+    if (m_pegTestPending && holders.size() == 1) {
+      holder = holders.front();
+    } else if (m_pegTestPending) {
+      Push({},
+           holders.empty() ? framework::LoadResourceString(kNoOpenPegTest)
+                           : framework::FormatResourceStringValue(kPegTestsOpen, holders.size()),
+           true, true);
+      return;
+    } else if (!holders.empty()) {
+      Push({}, framework::LoadResourceString(kPegTestStillOpen), true, true);
+      m_pegTestPending = true;
+      return;
+    } else {
+      auto made = std::make_unique<CLevelLoopObject>();
+      made->m_pegTest = true;
+      holder = &m_run.AddLoop(std::move(made));
+    }
+    for (const CDbId& id : reduced.m_ObservationList) {
+      if (const auto* reading = m_job.FindRecord<ReadingRecord>(id)) {
+        ReplayLevelObservation(*holder, reduced, *reading, LevelEntryKind::PegTestReading);
+      }
+    }
+    m_pegTestPending = true;
+    // The sets of a peg test name no point: a backsight was read on peg A, a foresight on peg B.
+    QString peg = PointNameOf(reduced.m_PointObserved);
+    if (!m_job.GetPointDatabase().FindPointById(reduced.m_PointObserved)) {
+      peg = reduced.m_eBacksightOrForesight == LevelSight::Foresight ? QStringLiteral("B") : QStringLiteral("A");
+    }
+    const LevelComplaints complaints = m_run.Complaints(true, kPegTestSource);
+    if (MakeReadingSet(complaints, *holder, reduced.GetId(), reduced.m_eBacksightOrForesight, peg,
+                       LevelShotType::PegTest, reduced.m_Description, holder->m_replayStadiaFactor, TargetsOf(m_job))) {
+      m_lastCode = 7;
+    }
+  }
+
+  void ReplayLevelPegTest(const PegTestRecord& record) {
+    if (!m_pegTestPending) {
+      Push(kPegTestSource, framework::LoadResourceString(kNoPendingPegTest), true, true);
+      return;
+    }
+    const std::vector<CLevelLoopObject*> holders = OpenPegHolders();
+    for (std::size_t count = 0; count < holders.size(); ++count) {
+      if (holders[count]->m_open) {
+        Push(kPegTestSource, framework::LoadResourceString(kPegHolderWithOpen), true, true);
+        return;
+      }
+      if (holders[count]->Entries().empty()) {
+        Push(kPegTestSource, framework::FormatResourceStringValue(kPegHolderEmpty, count), true, true);
+        return;
+      }
+    }
+    if (holders.size() != 1) {
+      Push(kPegTestSource, framework::FormatResourceStringValue(kPegHolders, holders.size()), true, true);
+      return;
+    }
+    CLevelLoopObject& holder = *holders.front();
+    LEV_Records_Other_Than_LL_node entry{LevelEntryKind::PegTest, record.GetId(), {}};
+    const PegTestFigures figures{record.m_A1, record.m_B1, record.m_A2, record.m_B2, record.m_HD, record.m_ER};
+    if (!MakePegTestRecord(m_run.Messages(), true, holder, &entry, figures, {}, {})) return;
+    holder.AppendEntry(std::move(entry));
+    holder.m_closed = true;
+    m_pegTestPending = false;
+    m_lastCode = 8;
   }
 
   CCorvaneDoc& m_job;
   LevelRun& m_run;
   bool m_stop = false;
-  bool m_toldOfPegTests = false;
+  bool m_pegTestPending = false;
   int m_lastCode = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -201,6 +202,117 @@ PegTestResult::PegTestResult(const LEV_PegTest_Set& set)
   const double error = (meanReading[b2] - meanReading[a2]) - (meanReading[b1] - meanReading[a1]);
   const double distance = ((meanDistance[a1] + meanDistance[b1]) + (meanDistance[a2] + meanDistance[b2])) * 0.5;
   if (distance > 0) collimationError = error / distance;
+}
+
+namespace {
+
+constexpr TextId kNoEntries{4515};
+constexpr TextId kNoEntryToFill{4051};
+constexpr TextId kNotAPegSet{4516};
+constexpr std::array kDiffers{TextId{4517}, TextId{4518}, TextId{4519}, TextId{4520}};  // A1, B1, A2, B2
+constexpr TextId kDistanceDiffers{4521};
+constexpr TextId kErrorDiffers{4522};
+constexpr double kReadingAgreement = 1e-5;
+constexpr double kErrorAgreement = 1e-8;
+
+bool IsFilled(const LEV_LF_Reduced_Observation_Record_node* set) {
+  return set && (IsSet(set->Reading()) || (set->method != LevelMethod::SingleWire && IsSet(set->Distance())));
+}
+
+double ReadingOf(const LEV_LF_Reduced_Observation_Record_node* set) {
+  return set ? set->Reading() : kUnset;
+}
+
+double DistanceOf(const LEV_LF_Reduced_Observation_Record_node* set) {
+  return set ? set->Distance() : kUnset;
+}
+
+}  // namespace
+
+bool MakePegTestRecord(LevelMessageLog& log, bool quiet, CLevelLoopObject& holder,
+                       LEV_Records_Other_Than_LL_node* entry, const PegTestFigures& stored, QDateTime time,
+                       QString description) {
+  const LevelComplaints complaints(log, quiet, kPegTestSource);
+  if (holder.Entries().empty()) {
+    complaints.Error(framework::LoadResourceString(kNoEntries));
+    return false;
+  }
+  if (!entry) {
+    complaints.Error(framework::FormatResourceStringValue(kNoEntryToFill, holder.GetLoopName()));
+    return false;
+  }
+  LEV_LP_Peg_Test_Record record;
+  record.a1 = stored.a1;
+  record.b1 = stored.b1;
+  record.a2 = stored.a2;
+  record.b2 = stored.b2;
+  record.hd = stored.distance;
+  record.er = stored.error;
+  record.time = std::move(time);
+  record.description = std::move(description);
+
+  std::array<const LEV_LF_Reduced_Observation_Record_node*, 2> pegA{};
+  std::array<const LEV_LF_Reduced_Observation_Record_node*, 2> pegB{};
+  std::vector<LEV_LF_Reduced_Observation_Record_node*> taken;
+  for (const auto& candidate : holder.Entries()) {
+    if (!candidate) {
+      complaints.Error(framework::LoadResourceString(kNoEntries));
+      return false;
+    }
+    if (candidate->kind != LevelEntryKind::PegTestSet) continue;
+    auto* set = const_cast<LEV_Records_Other_Than_LL_node&>(*candidate).As<LEV_LF_Reduced_Observation_Record_node>();
+    if (!set) return false;
+    if (!set->loopName.isEmpty()) {
+      complaints.Error(framework::LoadResourceString(kNotAPegSet));
+      return false;
+    }
+    if (set->pegTest) continue;
+    const bool onA = set->pointName.compare("A", Qt::CaseInsensitive) == 0;
+    if (!onA && set->pointName.compare("B", Qt::CaseInsensitive) != 0) {
+      complaints.Error(framework::LoadResourceString(kNotAPegSet));
+      return false;
+    }
+    taken.push_back(set);
+    if (set->method < LevelMethod::ThreeWire || set->method > LevelMethod::TrigonometricAlternating) continue;
+    auto& onPeg = onA ? pegA : pegB;
+    // The first set on a peg is that of setup 1, the second that of setup 2; later ones are kept but not used.
+    if (!IsFilled(onPeg[0])) {
+      onPeg[0] = set;
+    } else if (!IsFilled(onPeg[1])) {
+      onPeg[1] = set;
+    }
+  }
+  for (auto set = taken.rbegin(); set != taken.rend(); ++set) record.sets.push_back(*set);
+
+  const std::array<double, 4> readings{ReadingOf(pegA[0]), ReadingOf(pegB[0]), ReadingOf(pegA[1]), ReadingOf(pegB[1])};
+  const std::array<double, 4> storedReadings{stored.a1, stored.b1, stored.a2, stored.b2};
+  const std::array<double, 4> distances{DistanceOf(pegA[0]), DistanceOf(pegB[0]), DistanceOf(pegA[1]),
+                                        DistanceOf(pegB[1])};
+  const auto warn = [&](TextId text, const QString& recomputed, const QString& kept) {
+    log.PushLevelMessage(kPegTestSource, framework::FormatResourceStringValue(text, recomputed, kept),
+                         framework::MessageStyle::Warning, LevelSeverity::Warning);
+  };
+  for (std::size_t index = 0; index < readings.size(); ++index) {
+    if (IsSet(readings[index]) && !(std::abs(readings[index] - storedReadings[index]) < kReadingAgreement)) {
+      warn(kDiffers[index], FormatElevation(readings[index]), FormatElevation(storedReadings[index]));
+    }
+  }
+  if (std::ranges::all_of(distances, [](double value) { return IsSet(value); })) {
+    const double distance = (distances[0] + distances[1] + distances[2] + distances[3]) * 0.5;
+    if (!(std::abs(distance - stored.distance) < kReadingAgreement)) {
+      warn(kDistanceDiffers, FormatDistanceValue(distance), FormatDistanceValue(stored.distance));
+    }
+    if (distance > 0 && std::ranges::all_of(readings, [](double value) { return IsSet(value); })) {
+      const double error = ((readings[3] - readings[2]) - (readings[1] - readings[0])) / distance;
+      if (!(std::abs(error - stored.error) < kErrorAgreement)) {
+        warn(kErrorDiffers, FormatNumber(error, 6), FormatNumber(stored.error, 6));
+      }
+    }
+  }
+  entry->payload = std::move(record);
+  auto* kept = entry->As<LEV_LP_Peg_Test_Record>();
+  for (LEV_LF_Reduced_Observation_Record_node* set : kept->sets) set->pegTest = kept;
+  return true;
 }
 
 bool StorePegTest(CCorvaneDoc& job, const LEV_PegTest_Set& set, const PegTestResult& result) {

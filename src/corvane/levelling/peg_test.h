@@ -3,9 +3,12 @@
 #include <array>
 #include <vector>
 
+#include <QDateTime>
 #include <QString>
 
 #include "corvane/levelling/last_level_reading.h"
+#include "corvane/levelling/level_loop.h"
+#include "corvane/levelling/level_messages.h"
 #include "corvane/levelling/reading_set.h"
 #include "platform/unset.h"
 
@@ -66,6 +69,23 @@ struct PegTestResult {
   std::array<double, 4> deviation;
   double collimationError = platform::kUnset;
 };
+
+/// The stored figures of a peg test: the four mean readings, the distance and the collimation error.
+struct PegTestFigures {
+  double a1 = platform::kUnset;
+  double b1 = platform::kUnset;
+  double a2 = platform::kUnset;
+  double b2 = platform::kUnset;
+  double distance = platform::kUnset;
+  double error = platform::kUnset;
+};
+
+/// Rebuilds the peg test entry of a holder from its reading sets, when a job is opened: the stored figures with the
+/// sets attached, and a warning logged for each figure that the sets do not give again. Complaints follow the
+/// quiet-flag rule with the peg tests' source.
+[[nodiscard]] bool MakePegTestRecord(LevelMessageLog& log, bool quiet, CLevelLoopObject& holder,
+                                     LEV_Records_Other_Than_LL_node* entry, const PegTestFigures& stored,
+                                     QDateTime time, QString description);
 
 /// Writes the test to the job: each set's readings, its reduced observation and note, then the LevelPegTest record.
 /// False, with nothing written, unless every set holds readings; records written before a failure stay.

@@ -80,6 +80,35 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
   EXPECT_EQ(sets[0]->m_eShotType, LevelShotType::PegTest);
   EXPECT_FALSE(sets[0]->m_LoopIdObserved);
   EXPECT_EQ(job.Notes().size(), notes + 4);  // one for each set
+
+  // Opened again, the job gathers the test into a holder that reproduces every stored figure.
+  job.Reopen();
+  job.RebuildLevelLoops();
+  const auto& loops = Run().Loops();
+  const auto holder = std::ranges::find_if(loops, [](const auto& loop) { return loop->m_pegTest; });
+  ASSERT_NE(holder, loops.end());
+  EXPECT_TRUE((*holder)->m_closed);
+  const LEV_LP_Peg_Test_Record* rebuilt = (*holder)->Entries().back()->As<LEV_LP_Peg_Test_Record>();
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(rebuilt->sets.size(), 4u);
+  EXPECT_NEAR(rebuilt->er, -0.0001, 1e-12);
+  EXPECT_TRUE(Run().Messages().Messages().empty()) << Run().Messages().Messages().front().text.toStdString();
+}
+
+TEST_F(PegTestScreens, ARebuiltTestWarnsOfAFigureItsSetsDoNotGive) {
+  for (const PegStep& step : kSteps) ExpectStep(step);
+  surveyor.Expect(kPegResult, [&] { surveyor.Ok(); });
+  RunPegTest(3);
+  auto* stored = job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LP_LevelPegTest>().front();
+  CSurveyFileRecordLeveling_LP_LevelPegTest changed = *stored;
+  changed.m_B2 = 1.250;  // as though the record had been edited
+  ASSERT_TRUE(job.StoreRecord(std::make_unique<CSurveyFileRecordLeveling_LP_LevelPegTest>(changed)));
+  job.Reopen();
+  job.RebuildLevelLoops();
+  const auto& messages = Run().Messages().Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages.front().severity, LevelSeverity::Warning);
+  EXPECT_TRUE(messages.front().text.contains("1.246")) << messages.front().text.toStdString();
 }
 
 TEST_F(PegTestScreens, CancellingTheLastStepWritesNothing) {

@@ -68,7 +68,12 @@ void ForEachLoop(Action action) {
   if (!run) return;
   int index = 0;
   for (const auto& loop : run->Loops()) {
-    if (!loop || loop->GetLoopName().isEmpty()) return;
+    if (!loop) return;
+    if (loop->m_pegTest) {
+      ++index;
+      continue;
+    }
+    if (loop->GetLoopName().isEmpty()) return;
     if (!action(*loop, index++)) return;
   }
 }
@@ -89,6 +94,10 @@ void ShowLevelAdjustmentReport(const LevelAdjustmentOutcome& outcome, CResultLis
     }
   }
   list.AutoSizeColumns();
+}
+
+CCompoundExistingPointNoCreateControl::CCompoundExistingPointNoCreateControl() {
+  SetMenu(MenuId{20766});
 }
 
 // The setup page

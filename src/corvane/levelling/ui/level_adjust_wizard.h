@@ -8,6 +8,12 @@
 
 namespace corvane {
 
+/// A point of the job, whose menu offers no way to make a new one.
+class CCompoundExistingPointNoCreateControl : public CCompoundExistingPointControl {
+ public:
+  CCompoundExistingPointNoCreateControl();
+};
+
 /// The closed loop to adjust, the point to start from (its control benchmark, or a later benchmark or foresight
 /// point of the loop) and how the misclosure is shared.
 class CLevelAdjSetup : public CWizardCEPage {
@@ -40,7 +46,7 @@ class CLevelAdjSetup : public CWizardCEPage {
   int m_method = 0;
   int m_selected = 0;
   CCustomComboBox m_loops;
-  CCompoundExistingPointControl m_startPoint;
+  CCompoundExistingPointNoCreateControl m_startPoint;
   QString m_descriptionText;
   QString m_elevationText;
 };

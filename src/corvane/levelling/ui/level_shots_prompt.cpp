@@ -10,6 +10,7 @@
 #include "corvane/levelling/level_run.h"
 #include "corvane/levelling/reading_order_texts.h"
 #include "corvane/levelling/ui/level_manual_shot.h"
+#include "corvane/levelling/ui/level_trig_face_check.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
@@ -411,6 +412,7 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
 int CLevelShotsPromptBaseClass::RunChecks(bool sequence, int position, const LevelShotRecord& record) {
   LEV_Residual_Set* set = m_pReadingSet;
   const auto checks = std::to_array<std::function<int()>>({
+      [&] { return CheckLevelFaceAgreement(record); },
       [&] { return ToCode(CheckLevelGroundClearance(position, set, record.reading)); },
       [&] {
         return sequence                        ? CheckRepeatAtPosition(position, record.distance, record.reading)
