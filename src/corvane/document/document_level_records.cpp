@@ -26,6 +26,17 @@ void MarkLevelPointChanged(CCorvaneDoc& job, const CDbId& pointId) {
   }
 }
 
+/// The metadata record of the point that a levelled observation is stored for: a new point's, written without a
+/// position, which the observation gives it; or the named point's. None when it cannot be had.
+CDbId LevelledPointId(CCorvaneDoc& job, CNewRecordData& data, bool isNew) {
+  if (!isNew) {
+    const CPointRecord* point = data.FindNamedPoint();
+    return point ? point->GetMetaDataId() : CDbId();
+  }
+  const auto [reduction, metaData] = job.AddPointRecords(data);
+  return job.WriteRecords({&reduction, &metaData}) ? metaData.GetId() : CDbId();
+}
+
 }  // namespace
 
 CDbId CCorvaneDoc::StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description) {
@@ -112,18 +123,10 @@ bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   const bool isTurn = screen - data.m_levelScreens.begin() < CNewLevelShotPoint::kSideshotWithBacksight;
 
   CSurveyFileDelayWriteHelper writes;
-  CDbId pointId;
   const bool isNew = data.m_pointKind == ExistingPointAction::UseNewName;
-  if (isNew) {
-    const auto [reduction, metaData] = AddPointRecords(data);
-    if (!WriteRecords({&reduction, &metaData})) return false;
-    pointId = metaData.GetId();
-    data.m_storedRecordId = pointId;
-  } else {
-    const CPointRecord* point = data.FindNamedPoint();
-    if (!point) return false;
-    pointId = point->GetMetaDataId();
-  }
+  const CDbId pointId = LevelledPointId(*this, data, isNew);
+  if (!pointId) return false;
+  if (isNew) data.m_storedRecordId = pointId;
 
   CDbId backsightId;
   CDbId foresightId;
@@ -141,17 +144,9 @@ bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
 bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
   if (!m_JobFile.IsOpen() || !data.m_owner) return false;
   CSurveyFileDelayWriteHelper writes;
-  CDbId pointId;
   const bool isNew = data.m_storeMethod == ExistingPointAction::UseNewName;
-  if (isNew) {
-    const auto [reduction, metaData] = AddPointRecords(data);
-    if (!WriteRecords({&reduction, &metaData})) return false;
-    pointId = metaData.GetId();
-  } else {
-    const CPointRecord* point = data.FindNamedPoint();
-    if (!point) return false;
-    pointId = point->GetMetaDataId();
-  }
+  const CDbId pointId = LevelledPointId(*this, data, isNew);
+  if (!pointId) return false;
   CDbId backsightId;
   CDbId foresightId;
   if (!data.m_owner->StoreStakeRecords(data, pointId, backsightId, foresightId)) return false;

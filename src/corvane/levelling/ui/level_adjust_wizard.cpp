@@ -7,6 +7,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/level_run.h"
+#include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
@@ -47,16 +48,6 @@ constexpr TextId kNotAPointOfLoop{5414};
 constexpr TextId kNotAPointOfAnyLoop{5360};
 constexpr TextId kStartWithoutElevation{5413};
 
-LevelRun* Run() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
-}
-
-const CPointRecord* FindPoint(const QString& name) {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
-}
-
 bool IsClosedLoop(const CLevelLoopObject& loop) {
   return !loop.m_pegTest && loop.m_open && loop.m_closed;
 }
@@ -64,7 +55,7 @@ bool IsClosedLoop(const CLevelLoopObject& loop) {
 /// Calls the action for each loop of the job, in order, until an empty one.
 template <typename Action>
 void ForEachLoop(Action action) {
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   if (!run) return;
   int index = 0;
   for (const auto& loop : run->Loops()) {
@@ -76,11 +67,6 @@ void ForEachLoop(Action action) {
     if (loop->GetLoopName().isEmpty()) return;
     if (!action(*loop, index++)) return;
   }
-}
-
-void ShowError(const QString& text) {
-  framework::PlayFeedbackSound(FeedbackSound::Error);
-  framework::MessageBoxTextType(text, MessageStyle::Error);
 }
 
 }  // namespace
@@ -125,7 +111,7 @@ void CLevelAdjSetup::DoDataExchange(CDataExchange& dx) {
 }
 
 void CLevelAdjSetup::ShowStartPoint() {
-  if (const CPointRecord* point = FindPoint(m_startPointName)) {
+  if (const CPointRecord* point = FindJobPoint(m_startPointName)) {
     m_elevationText =
         framework::FormatResourceStringValue(kElevationIs, FormatElevation(point->GetElevation(), kWithUnit));
     m_descriptionText = framework::FormatResourceStringValue(kDescriptionIs, point->GetDescription());
@@ -172,7 +158,7 @@ void CLevelAdjSetup::SelectLoop(const QString& name) {
   ForEachLoop([&](const CLevelLoopObject& loop, int index) {
     if (!IsClosedLoop(loop) || loop.GetLoopName() != name) return true;
     const QString benchmark = GetPointNameById(*job, loop.m_open->benchmark);
-    if (!FindPoint(benchmark)) return false;
+    if (!FindJobPoint(benchmark)) return false;
     m_loopName = name;
     m_startPointName = benchmark;
     m_loopIndex = index;
@@ -185,7 +171,7 @@ void CLevelAdjSetup::SelectLoop(const QString& name) {
 
 void CLevelAdjSetup::CollectStartCandidates() {
   m_candidates.clear();
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   if (!run || m_loopIndex < 0 || m_loopIndex >= static_cast<int>(run->Loops().size())) return;
   const CLevelLoopObject& loop = *run->Loops()[static_cast<std::size_t>(m_loopIndex)];
   if (!loop.m_open) return;
@@ -221,7 +207,7 @@ void CLevelAdjSetup::OnStartChoice() {
 
 void CLevelAdjSetup::OnStartPointChanged() {
   const QString name = m_startPoint.GetPointName();
-  const CPointRecord* point = FindPoint(name);
+  const CPointRecord* point = FindJobPoint(name);
   if (!point) {
     SetDlgItemText(kDescriptionLine, QString());
     SetDlgItemText(kElevationLine, QString());
@@ -258,20 +244,20 @@ void CLevelAdjCommit::DoDataExchange(CDataExchange& dx) {
 bool CLevelAdjCommit::IsPageAvailable(bool /*forward*/) {
   m_results.DeleteAllLines();
   const QString& start = m_setup.m_startPointName;
-  if (const CPointRecord* point = FindPoint(start)) {
+  if (const CPointRecord* point = FindJobPoint(start)) {
     if (!m_setup.IsStartCandidate(start)) {
       const QString& loop = m_setup.m_loopName;
-      ShowError(loop.isEmpty() ? framework::FormatResourceStringValue(kNotAPointOfAnyLoop, start)
-                               : framework::FormatResourceStringValue(kNotAPointOfLoop, start, loop));
+      ShowLevelError(loop.isEmpty() ? framework::FormatResourceStringValue(kNotAPointOfAnyLoop, start)
+                                    : framework::FormatResourceStringValue(kNotAPointOfLoop, start, loop));
       return false;
     }
     if (!point->HasElevation()) {
-      ShowError(framework::FormatResourceStringValue(kStartWithoutElevation, start));
+      ShowLevelError(framework::FormatResourceStringValue(kStartWithoutElevation, start));
       return false;
     }
   }
   CCorvaneDoc* job = GetJobDocument();
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   if (!job || !run) return false;
   LevelAdjustmentOutcome outcome;
   const int result = AdjustLevelLoop(*job, *run, m_setup.Request(), outcome, false);
@@ -296,7 +282,7 @@ void CLevelAdjDone::OnInitDialog() {
   CDialogCE::OnInitDialog();
   m_results.DeleteAllLines();
   CCorvaneDoc* job = GetJobDocument();
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   if (!job || !run) return;
   LevelAdjustmentOutcome outcome;
   std::ignore = AdjustLevelLoop(*job, *run, m_setup.Request(), outcome, true);

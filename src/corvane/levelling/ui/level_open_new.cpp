@@ -14,6 +14,7 @@
 #include "corvane/levelling/level_run.h"
 #include "corvane/levelling/loop_totals.h"
 #include "corvane/levelling/ui/level_notes_dialogs.h"
+#include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
@@ -88,16 +89,6 @@ constexpr TextId kBenchmarkByAxisSouthWest{5791};
 
 constexpr qsizetype kLongestLoopName = 16;
 
-LevelRun* Run() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
-}
-
-void ShowError(const QString& text) {
-  framework::PlayFeedbackSound(FeedbackSound::Error);
-  framework::MessageBoxTextType(text, MessageStyle::Error);
-}
-
 void ShowSuccess(const QString& text) {
   framework::PlayFeedbackSound(FeedbackSound::Success);
   framework::MessageBoxTextType(text, MessageStyle::Information);
@@ -147,7 +138,7 @@ void CLevelOpenNewDlg::OnInitDialog() {
     job->RebuildLevelLoopsIfRequested();
     job->RebuildLevelLoops();
   }
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   QString current;
   if (run && !run->Loops().empty() && !run->SelectCurrentLevelLoop(current)) current.clear();
   int selection = 0;
@@ -187,7 +178,7 @@ void CLevelOpenNewDlg::OnLoopChanged() {
     LoadControls();
     return;
   }
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   const CLevelLoopObject* loop = run ? run->FindLevelLoopByName(name) : nullptr;
   if (loop && loop->m_open && !loop->m_pegTest) loop->m_closed ? ShowClosedLoop(*loop) : ShowOpenLoop(*loop);
   LoadControls();
@@ -281,7 +272,7 @@ void CLevelOpenNewDlg::ShowOpenLoop(const CLevelLoopObject& loop) {
 void CLevelOpenNewDlg::OnNewLoop() {
   CLevelNewWizard wizard;
   if (wizard.DoModal() != DialogResult::Ok) return;
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   QString current;
   if (!run || !run->SelectCurrentLevelLoop(current)) return;
   ShowSuccess(framework::FormatResourceStringValue(kLoopStarted, current, wizard.GetBenchmarkName()));
@@ -291,7 +282,7 @@ void CLevelOpenNewDlg::OnNewLoop() {
 void CLevelOpenNewDlg::OnOpenLoop() {
   UpdateData();
   QString name = SelectedName();
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   if (!run || name.isEmpty()) return;
   std::ignore = run->Messages().ShowLevelMessages(name, run->m_currentLoopName);
   if (!run->SelectCurrentLevelLoop(name)) return;
@@ -327,15 +318,15 @@ bool CLevelNewSetup::CheckBenchmark() const {
   const CCorvaneDoc* job = GetJobDocument();
   const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(m_benchmarkName) : nullptr;
   if (!point) {
-    ShowError(framework::FormatResourceStringValue(kNoSuchBenchmark, m_benchmarkName));
+    ShowLevelError(framework::FormatResourceStringValue(kNoSuchBenchmark, m_benchmarkName));
     return false;
   }
   if (!point->IsKeyedElevationPoint()) {
-    ShowError(framework::FormatResourceStringValue(kBenchmarkNotKeyed, m_benchmarkName));
+    ShowLevelError(framework::FormatResourceStringValue(kBenchmarkNotKeyed, m_benchmarkName));
     return false;
   }
   if (!point->HasElevation()) {
-    ShowError(framework::FormatResourceStringValue(kBenchmarkWithoutElevation, m_benchmarkName));
+    ShowLevelError(framework::FormatResourceStringValue(kBenchmarkWithoutElevation, m_benchmarkName));
     return false;
   }
   return true;
@@ -343,9 +334,9 @@ bool CLevelNewSetup::CheckBenchmark() const {
 
 PageChoice CLevelNewSetup::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   if (run && run->FindLevelLoopByName(m_loopName)) {
-    ShowError(framework::FormatResourceStringValue(kLoopExists, m_loopName));
+    ShowLevelError(framework::FormatResourceStringValue(kLoopExists, m_loopName));
     return kStayOnPage;
   }
   if (!CheckBenchmark()) return kStayOnPage;
@@ -365,7 +356,7 @@ bool CLevelNewCommit::IsPageAvailable(bool /*forward*/) {
   const CCorvaneDoc* job = GetJobDocument();
   const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(m_setup.m_benchmarkName) : nullptr;
   if (!point) {
-    ShowError(framework::FormatResourceStringValue(kNoSuchBenchmark, m_setup.m_benchmarkName));
+    ShowLevelError(framework::FormatResourceStringValue(kNoSuchBenchmark, m_setup.m_benchmarkName));
     return false;
   }
   const QString layer = job->GetLayerDatabase().GetLayerName(point->GetLayerId());
@@ -404,7 +395,7 @@ PageChoice CLevelNewCommit::OnWizardBack() {
 bool CLevelNewCommit::OnWizardFinish() {
   if (!UpdateData() || !m_setup.CheckBenchmark()) return false;
   CCorvaneDoc* job = GetJobDocument();
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   if (!job || !run) return false;
   CLevelLoopObject* loop = CreateLevelLoop(*job, *run, m_setup.m_loopName, m_notes, m_setup.m_benchmarkName);
   if (!loop) return false;

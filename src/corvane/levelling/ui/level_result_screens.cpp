@@ -10,6 +10,7 @@
 #include "corvane/levelling/ui/level_close_loop_dialog.h"
 #include "corvane/levelling/ui/level_result_base.h"
 #include "corvane/levelling/ui/level_result_list.h"
+#include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
@@ -39,11 +40,6 @@ constexpr TextId kClosureFailed{4493};
 constexpr TextId kClosingPointWithoutElevation{4065};
 constexpr TextId kLoopHasNoEntries{4062};
 constexpr TextId kLoopWithoutOpen{4061};
-
-void ShowError(const QString& text) {
-  framework::PlayFeedbackSound(FeedbackSound::Error);
-  framework::MessageBoxTextType(text, MessageStyle::Error);
-}
 
 double Sum(double first, double second) {
   if (!IsSet(first)) return second;
@@ -90,7 +86,7 @@ bool CLevelSideshotResult::StoreLevelRecords(CNewLevelShotPoint& point, const CD
                                             backsightId, foresightId, targetId);
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::SideShot), targetId, m_book, false, foresightId);
-  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_levelRecordId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_levelRecordId);
   return stored;
 }
 
@@ -112,7 +108,7 @@ void CLevelTurn2TPResult::OnStore() {
   CDbId targetId;
   if (StoreTurningPointObservation(backsightId, foresightId, targetId) &&
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::TurningPoint), targetId, m_book, false, foresightId)) {
-    ClearLoopBacksightOnControlBenchmark(*job, *Run(), m_levelLoop->m_loopId);
+    ClearLoopBacksightOnControlBenchmark(*job, *JobLevelRun(), m_levelLoop->m_loopId);
     ++m_levelLoop->m_nextTurningPointNumber;
     BeginNextSetup(TurnKind::TurningPoint);
     job->RecalculateFrom(backsightId ? backsightId : foresightId);
@@ -149,6 +145,8 @@ void CLevelTurn2BMResult::OnStore() {
   }
   switch (point.m_pointKind) {
     case ExistingPointAction::CloseLevelLoop:
+      // As when the job is opened again: the book of a loop closed on a benchmark ends with its limits.
+      m_levelLoop->m_lastTurnKind = static_cast<int>(LevelShotType::ControlBenchMark);
       framework::PlayFeedbackSound(FeedbackSound::Success);
       framework::MessageBoxTextType(framework::FormatResourceStringValue(kLoopClosed, loopName),
                                     MessageStyle::Information);
@@ -175,7 +173,7 @@ bool CLevelTurn2BMResult::WriteBenchmark(CNewLevelShotPoint& point, const CDbId&
   const bool stored = StorePointObservation(pointId, closing, backsightId, foresightId, targetId);
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::BenchMark), targetId, m_book, closing, foresightId);
-  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_levelRecordId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_levelRecordId);
   return stored;
 }
 
@@ -193,10 +191,10 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
   }
   const bool stored = WriteBenchmark(point, pointId, true, backsightId, foresightId);
   CDbId closeId;
-  if (CloseLevelLoop(*job, *Run(), m_loopName, {}, closeId) == static_cast<int>(LevelCloseResult::Closed)) {
+  if (CloseLevelLoop(*job, *JobLevelRun(), m_loopName, {}, closeId) == static_cast<int>(LevelCloseResult::Closed)) {
     const LevelSettings& level = GetSettings().m_level;
     LevelLoopTotals totals;
-    const CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);
+    const CLevelLoopObject* loop = JobLevelRun()->FindLevelLoopByName(m_loopName);
     if (loop && ComputeLoopTotals(*loop, job->GetPointDatabase(), totals) == LevelTotalsResult::Complete) {
       const double length = Sum(totals.backsightDistances, totals.foresightDistances);
       const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, totals.misclosure);
@@ -212,9 +210,9 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
 
 int CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName, double elevation) {
   CCorvaneDoc* job = Job();
-  CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);
+  CLevelLoopObject* loop = JobLevelRun()->FindLevelLoopByName(m_loopName);
   if (!loop) {
-    ShowError(framework::LoadResourceString(kLoopNotFound));
+    ShowLevelError(framework::LoadResourceString(kLoopNotFound));
     return -7;
   }
   if (!m_readingSet) return -20;
@@ -233,7 +231,7 @@ int CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName, doubl
     case LevelTotalsResult::NoClosingPoint: {
       const CPointRecord* benchmark = job->GetPointDatabase().FindPointByName(benchmarkName);
       if (!benchmark) {
-        ShowError(framework::FormatResourceStringValue(kClosingPointNotInJob, benchmarkName, m_loopName));
+        ShowLevelError(framework::FormatResourceStringValue(kClosingPointNotInJob, benchmarkName, m_loopName));
         return -9;
       }
       totals.closingPoint = benchmark->GetMetaDataId();
@@ -243,22 +241,22 @@ int CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName, doubl
       break;
     }
     case LevelTotalsResult::ClosingPointNotInJob:
-      ShowError(framework::FormatResourceStringValue(kClosingPointNotInJob, closingName, m_loopName));
+      ShowLevelError(framework::FormatResourceStringValue(kClosingPointNotInJob, closingName, m_loopName));
       return -9;
     case LevelTotalsResult::ClosingPointWithoutElevation:
-      ShowError(framework::FormatResourceStringValue(kClosingPointWithoutElevation, closingName, m_loopName));
+      ShowLevelError(framework::FormatResourceStringValue(kClosingPointWithoutElevation, closingName, m_loopName));
       return -6;
     case LevelTotalsResult::NoBacksight:
-      ShowError(framework::LoadResourceString(kNoReadingsForClosure));
+      ShowLevelError(framework::LoadResourceString(kNoReadingsForClosure));
       return -3;
     case LevelTotalsResult::NoEntries:
-      ShowError(framework::FormatResourceStringValue(kLoopHasNoEntries, m_loopName));
+      ShowLevelError(framework::FormatResourceStringValue(kLoopHasNoEntries, m_loopName));
       return -2;
     case LevelTotalsResult::NoLoopOpen:
-      ShowError(framework::FormatResourceStringValue(kLoopWithoutOpen, m_loopName));
+      ShowLevelError(framework::FormatResourceStringValue(kLoopWithoutOpen, m_loopName));
       return -1;
     default:
-      ShowError(framework::LoadResourceString(kClosureFailed));
+      ShowLevelError(framework::LoadResourceString(kClosureFailed));
       return -10;
   }
   CLevelCloseLoopDlg question(m_loopName, totals);

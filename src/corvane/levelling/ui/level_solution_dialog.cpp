@@ -10,6 +10,7 @@
 #include "corvane/levelling/level_run.h"
 #include "corvane/levelling/ui/level_notes_dialogs.h"
 #include "corvane/levelling/ui/level_result_base.h"
+#include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/levelling/ui/level_stakeout.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -48,11 +49,6 @@ constexpr TextId kLoopSummary{4457};
 
 constexpr unsigned kHelpOfList = 20632;
 constexpr unsigned kHelpOfStart = 20631;
-
-LevelRun* Run() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
-}
 
 /// A sum of two optional values: unset only when both are.
 double Sum(double first, double second) {
@@ -108,7 +104,7 @@ DialogResult RunLevelSolutionDialog(CLevelSolutionInput& page) {
 
 CLevelStart::CLevelStart() : CLevelSolutionInput(kStartLayout) {
   ShowSettingsButton();
-  if (LevelRun* run = Run(); run && run->m_loopsBuilt) {
+  if (LevelRun* run = JobLevelRun(); run && run->m_loopsBuilt) {
     QString name;
     if (run->SelectCurrentLevelLoop(name)) m_loopName = name;
   }
@@ -129,7 +125,7 @@ CLevelStart::CLevelStart() : CLevelSolutionInput(kStartLayout) {
 }
 
 CLevelLoopObject* CLevelStart::FindLoop() const {
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   return run ? run->FindLevelLoopByName(m_loopName) : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "corvane/levelling/reading_set.h"
 #include "corvane/levelling/ui/level_result_base.h"
 #include "corvane/levelling/ui/level_result_list.h"
+#include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
@@ -50,21 +51,6 @@ constexpr TextId kStakeHeading{4502};
 constexpr TextId kStakedPrefix{4038};
 constexpr TextId kFill{3566};
 constexpr TextId kCut{2276};
-
-LevelRun* Run() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
-}
-
-const CPointRecord* FindPoint(const QString& name) {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
-}
-
-void ShowError(const QString& text) {
-  framework::PlayFeedbackSound(FeedbackSound::Error);
-  framework::MessageBoxTextType(text, MessageStyle::Error);
-}
 
 }  // namespace
 
@@ -105,7 +91,7 @@ bool CLevelStakeoutResult::UpdateResultFields() {
 
 void CLevelStakeoutResult::OnStore() {
   if (!m_levelLoop || !HasReadingsToStore()) return;
-  const CPointRecord* design = FindPoint(m_foresightName);
+  const CPointRecord* design = FindJobPoint(m_foresightName);
   if (!design) return;
   const double ground = ComputeElevation();
   const QString description = GetSettings().m_stake.useDesignPointName
@@ -139,7 +125,7 @@ bool CLevelStakeoutResult::StoreStakeRecords(CNewStakeoutLevelPoint& point, cons
   const bool stored = StoreStakeoutObservation(pointId, backsightId, foresightId, targetId);
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::Stakeout), targetId, m_book, false, foresightId);
-  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_loopId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_loopId);
   return stored;
 }
 
@@ -149,7 +135,7 @@ CLevelStakeoutSelectWithKnownBS::CLevelStakeoutSelectWithKnownBS(CLevelResultLis
     : CDialogCE(kSelectLayout), m_list(list) {
   ShowCancelButton();
   ShowSettingsButton();
-  if (LevelRun* run = Run(); run && run->m_loopsBuilt) {
+  if (LevelRun* run = JobLevelRun(); run && run->m_loopsBuilt) {
     QString name;
     if (run->SelectCurrentLevelLoop(name)) m_loopName = name;
     if (const CLevelLoopObject* loop = run->FindLevelLoopByName(m_loopName))
@@ -169,28 +155,28 @@ void CLevelStakeoutSelectWithKnownBS::OnInitDialog() {
   SetDlgItemText(kInstruction, kChooseDesignPoint);
   m_designPoint.SetLabel(framework::LoadResourceString(kDesignPointLabel));
   SetWindowText(m_loopName);
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   m_backsightInformation.ShowBacksight(run ? run->FindLevelLoopByName(m_loopName) : nullptr);
   LoadControls();
 }
 
 void CLevelStakeoutSelectWithKnownBS::OnStake() {
   if (!UpdateData()) return;
-  LevelRun* run = Run();
+  LevelRun* run = JobLevelRun();
   CLevelLoopObject* loop = run ? run->FindLevelLoopByName(m_loopName) : nullptr;
   if (!loop) return;
-  const CPointRecord* design = FindPoint(m_designPointName);
-  if (!design) return ShowError(framework::FormatResourceStringValue(kNoSuchDesignPoint, m_designPointName));
+  const CPointRecord* design = FindJobPoint(m_designPointName);
+  if (!design) return ShowLevelError(framework::FormatResourceStringValue(kNoSuchDesignPoint, m_designPointName));
   if (design->GetName().compare(loop->m_currentPointName, Qt::CaseInsensitive) == 0) {
-    return ShowError(framework::FormatResourceStringValue(kDesignIsBacksight, m_designPointName));
+    return ShowLevelError(framework::FormatResourceStringValue(kDesignIsBacksight, m_designPointName));
   }
   ResetLevelReadingPosition();
   loop->m_nextStakeoutName = m_designPointName;
   LEV_Residual_Set readings(m_loopName);
   if (!design->HasElevation()) {
-    return ShowError(framework::FormatResourceStringValue(kDesignWithoutElevation, m_designPointName));
+    return ShowLevelError(framework::FormatResourceStringValue(kDesignWithoutElevation, m_designPointName));
   }
-  const bool backsightExists = FindPoint(loop->m_currentPointName) != nullptr;
+  const bool backsightExists = FindJobPoint(loop->m_currentPointName) != nullptr;
   const CLevelResultsBaseClass::Setup setup{.book = m_list,
                                             .readingSet = &readings,
                                             .loopName = m_loopName,

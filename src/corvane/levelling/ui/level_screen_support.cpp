@@ -1,0 +1,27 @@
+#include "corvane/levelling/ui/level_screen_support.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_loop_book.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+
+LevelRun* JobLevelRun() {
+  CCorvaneDoc* job = GetJobDocument();
+  return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
+}
+
+const CPointRecord* FindJobPoint(const QString& name) {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+}
+
+void ShowLevelError(const QString& text) {
+  framework::PlayFeedbackSound(framework::FeedbackSound::Error);
+  framework::MessageBoxTextType(text, framework::MessageStyle::Error);
+}
+
+}  // namespace corvane

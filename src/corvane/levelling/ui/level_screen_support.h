@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/namespace.h"
+
+// What the levelling screens look up in the open job, and how they refuse.
+namespace corvane {
+
+class CPointRecord;
+class LevelRun;
+
+/// The level loops of the open job; null without a job.
+[[nodiscard]] LevelRun* JobLevelRun();
+/// The job's point of that very name, or null.
+[[nodiscard]] const CPointRecord* FindJobPoint(const QString& name);
+/// An error message after the error sound.
+void ShowLevelError(const QString& text);
+
+}  // namespace corvane

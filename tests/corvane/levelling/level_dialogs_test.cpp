@@ -1,0 +1,203 @@
+#include "corvane/levelling/ui/level_manual_shot.h"
+#include "corvane/levelling/ui/level_notes_dialogs.h"
+#include "corvane/levelling/ui/level_open_new.h"
+#include "corvane/levelling/ui/level_solution_dialog.h"
+#include "framework/text/resource_strings.h"
+#include "level_screens_kit.h"
+
+namespace corvane::test_levelling {
+namespace {
+
+constexpr ControlId kLoops{2814};
+constexpr ControlId kNew{2726};
+constexpr ControlId kOpen{2732};
+constexpr ControlId kNotes{2714};
+constexpr ControlId kLoopText{2733};
+constexpr ControlId kSummary{695};
+constexpr DialogId kNewSetup{20635};
+constexpr ControlId kLoopName{2728};
+constexpr ControlId kBenchmark{2753};
+constexpr TextId kNoLoops{4059};
+constexpr TextId kStartANewLoop{4060};
+constexpr TextId kLoopOpened{4392};
+constexpr ControlId kTurnToBenchmark{2712};
+constexpr ControlId kTurnToTurningPoint{2713};
+constexpr ControlId kNotesList{2723};
+
+QString Text(TextId id) {
+  return framework::LoadResourceString(id);
+}
+
+class LevelDialogs : public LevelScreensTest {
+ protected:
+  /// Loop1 from BM1 through a turning point to BM2, where it closes 0.004 high over 80 m of sights.
+  void CloseALoop() {
+    OpenLoop();
+    CLevelStart page;
+    CLevelSolutionDialog run(page);
+    surveyor.Run(run, [&] {
+      ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+      ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true);
+      surveyor.Cancel();
+    });
+  }
+
+  /// The rows of the list as its cells joined by blanks, the empty cells left out.
+  static QStringList Rows(const CEasyListCtrl& list) {
+    QStringList rows;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column < list.GetColumnCount(); ++column) {
+        if (const QString cell = list.GetItemText(row, column); !cell.isEmpty()) cells << cell;
+      }
+      rows << cells.join(' ');
+    }
+    return rows;
+  }
+};
+
+TEST_F(LevelDialogs, AJobWithoutLoopsOffersOnlyANewOne) {
+  CLevelOpenNewDlg loops;
+  surveyor.Run(loops, [&] {
+    EXPECT_EQ(surveyor.Entries(kLoops), QStringList{Text(kNoLoops)});
+    EXPECT_FALSE(surveyor.IsEnabled(kLoops));
+    EXPECT_FALSE(surveyor.IsEnabled(kOpen));
+    EXPECT_FALSE(surveyor.IsEnabled(kNotes));
+    EXPECT_TRUE(surveyor.IsEnabled(kNew));
+    EXPECT_EQ(surveyor.Text(kLoopText), Text(kStartANewLoop));
+    surveyor.Picture("level-loops-empty");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(LevelDialogs, AnOpenLoopIsMadeCurrentAndAClosedOneSummarised) {
+  CloseALoop();
+  job.RebuildLevelLoops();
+  ASSERT_TRUE(CreateLevelLoop(job, Run(), "Loop2", "Kerbs", "BM2"));
+  Run().m_currentLoopName.clear();
+
+  CLevelOpenNewDlg loops;
+  surveyor.Run(loops, [&] {
+    EXPECT_EQ(surveyor.Entries(kLoops), (QStringList{"Loop1", "Loop2"}));
+    EXPECT_FALSE(surveyor.IsEnabled(kOpen));  // a closed loop is only shown
+    EXPECT_TRUE(surveyor.IsVisible(kSummary));
+    surveyor.Picture("level-loops-closed");
+    surveyor.Choose(kLoops, "Loop2");
+    EXPECT_TRUE(surveyor.IsEnabled(kOpen));
+    EXPECT_TRUE(surveyor.Text(kLoopText).contains("BM2")) << surveyor.Text(kLoopText).toStdString();
+    surveyor.ExpectMessage(kLoopOpened);
+    surveyor.Click(kOpen);
+  });
+  EXPECT_EQ(Run().m_currentLoopName, "Loop2");
+}
+
+struct Refusal {
+  const char* loopName;
+  const char* benchmark;
+  int text;
+};
+
+class NewLoopRefusals : public LevelDialogs, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(NewLoopRefusals, KeepTheSetupPage) {
+  OpenLoop();
+  job.AddPoint("Bare", {5200, 2000, kUnset});
+  job.AddGeodeticPoint("Gnss", {0.9, 0.1, 120});
+  CLevelNewWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kLoopName, GetParam().loopName);
+    surveyor.Type(kBenchmark, GetParam().benchmark);
+    surveyor.ExpectMessage(TextId{static_cast<unsigned>(GetParam().text)});
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kNewSetup));
+    surveyor.Cancel();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Levelling, NewLoopRefusals,
+                         testing::Values(Refusal{"LOOP1", "BM1", 4067},     // the name is taken, whatever its case
+                                         Refusal{"Loop?", "BM1", 4569},     // no file could have that name
+                                         Refusal{"Loop2", "Gnss", 7331},    // its elevation was not keyed in
+                                         Refusal{"Loop2", "Bare", 4050}));  // keyed in without elevation
+
+TEST_F(LevelDialogs, TheLevelBookBooksEachBacksightOnItsPointOrOnALineOfItsOwn) {
+  CloseALoop();
+  GetSettings().m_levelGrid.style = 0;
+  CEditLevelNotesDlg book({}, "Loop1");
+  surveyor.Run(book, [&] {
+    const auto& list = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kNotesList));
+    const QStringList rows = Rows(list);
+    // Station, backsight, collimation, intermediate, foresight, elevation; then the sums and the checks.
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[0], "BM1 1.234 101.234 100.000");
+    EXPECT_EQ(rows[1], "$TP1 1.512 101.812 0.934 100.300");
+    EXPECT_TRUE(rows[2].startsWith("BM2 1.808 100.004")) << rows[2].toStdString();
+    // The misclosure, and the allowed misclosure: 10 mm times the root of the 80 m loop's length in kilometres.
+    EXPECT_TRUE(rows.contains("Misclosure = computed less known 0.004")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("Allowed misclosure 0.003")) << rows.join('\n').toStdString();
+    surveyor.Picture("level-book");
+    surveyor.Cancel();
+  });
+
+  GetSettings().m_levelGrid.style = 1;
+  CEditLevelNotesDlg lines({}, "Loop1");
+  surveyor.Run(lines, [&] {
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kNotesList)));
+    ASSERT_GE(rows.size(), 5);
+    EXPECT_EQ(rows[1], "1.234 101.234");
+    EXPECT_EQ(rows[2], "$TP1 0.934 100.300");
+    surveyor.Cancel();
+  });
+}
+
+struct KeyedReading {
+  LevelMethod method;
+  std::vector<std::pair<ControlId, const char*>> fields;
+  double reading;
+  double distance;
+};
+
+class ManualLevelReading : public LevelDialogs, public testing::WithParamInterface<KeyedReading> {};
+
+TEST_P(ManualLevelReading, GivesAStaffReadingAndADistance) {
+  CLevelManualShot dialog(GetParam().method);
+  surveyor.Run(dialog, [&] {
+    for (const auto& [field, text] : GetParam().fields) surveyor.Type(field, text);
+    surveyor.Ok();
+  });
+  LevelShotRecord last;
+  CLevelManualShot::GetLastReading(last);
+  EXPECT_EQ(last.method, GetParam().method);
+  EXPECT_NEAR(last.reading, GetParam().reading, 1e-9);
+  if (IsSet(GetParam().distance)) {
+    EXPECT_NEAR(last.distance, GetParam().distance, 1e-9);
+  } else {
+    EXPECT_FALSE(IsSet(last.distance));
+  }
+}
+
+// Three wires: the mean of the wires, and the stadia interval times the constant 100.
+INSTANTIATE_TEST_SUITE_P(
+    Levelling, ManualLevelReading,
+    testing::Values(
+        KeyedReading{
+            LevelMethod::ThreeWire, {{kUpperWire, "1.523"}, {kMiddleWire, "1.400"}, {kLowerWire, "1.277"}}, 1.4, 24.6},
+        KeyedReading{LevelMethod::ThreeWire,
+                     {{kUpperWire, "1.277"}, {kMiddleWire, "1.400"}, {kLowerWire, "1.523"}},
+                     1.4,
+                     -24.6},  // wires read the wrong way round give a negative distance
+        KeyedReading{LevelMethod::SingleWire, {{kMiddleWire, "2.105"}}, 2.105, kUnset},
+        KeyedReading{LevelMethod::ElectronicLevel, {{kMiddleWire, "0.873"}, {kLowerWire, "41.2"}}, 0.873, 41.2}));
+
+TEST_F(LevelDialogs, AKeyedReadingBelowAMillimetreIsRefused) {
+  CLevelManualShot dialog(LevelMethod::SingleWire);
+  surveyor.Run(dialog, [&] {
+    surveyor.Type(kMiddleWire, "0.0005");
+    surveyor.ExpectMessage(TextId{4398});
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane::test_levelling

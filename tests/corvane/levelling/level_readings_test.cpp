@@ -1,0 +1,85 @@
+#include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/ui/level_solution_dialog.h"
+#include "framework/text/resource_strings.h"
+#include "level_screens_kit.h"
+
+namespace corvane::test_levelling {
+namespace {
+
+constexpr ControlId kSideshot{2710};
+constexpr ControlId kDropWorst{2757};
+constexpr ControlId kResidual{2706};
+constexpr ControlId kMeanReading{2708};
+constexpr TextId kReadingDeviates{4404};
+constexpr TextId kLeaveReadings{4096};
+
+class LevelReadings : public LevelScreensTest {
+ protected:
+  /// A sideshot from a setup whose backsight on BM1 (1.234 at 20 m) is read first, so that the sideshot screen
+  /// without a backsight opens; the script runs on it.
+  void OnSideshotScreen(std::vector<std::pair<QString, QString>> readings, const test::Surveyor::Script& script) {
+    OpenLoop();
+    CLevelStart page;
+    CLevelSolutionDialog run(page);
+    surveyor.Run(run, [&] {
+      ExpectTurn(kSideshot, {{"1.234", "20"}, {"2.000", "10"}}, "S1");
+      GetSettings().m_level.numOfSets = static_cast<int>(readings.size());
+      ExpectPrompt(std::move(readings));
+      surveyor.Expect(kResult, script);
+      surveyor.Click(kSideshot);
+      surveyor.Cancel();
+    });
+  }
+};
+
+// Three foresights of 2.010, 2.000 and 2.020: the mean 2.010, the worst 2.020 is 0.010 off, and leaving it out
+// gives 2.005 from the two left, which is as few as may stay.
+TEST_F(LevelReadings, TheWorstReadingIsShownAndCanBeLeftOut) {
+  OnSideshotScreen({{"2.010", "10"}, {"2.000", "10"}, {"2.020", "10"}}, [&] {
+    EXPECT_EQ(surveyor.Text(kMeanReading), "2.010(3)");
+    EXPECT_EQ(surveyor.Text(kResidual), "0.010");
+    EXPECT_TRUE(surveyor.IsEnabled(kDropWorst));
+    surveyor.Click(kDropWorst);
+    EXPECT_EQ(surveyor.Text(kMeanReading), "2.005(2)");
+    EXPECT_EQ(surveyor.Text(kResidual), "---.---");
+    EXPECT_FALSE(surveyor.IsEnabled(kDropWorst));
+    surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+}
+
+// The second reading of 2.050 is 0.050 from the first, beyond the tolerance of 0.020: read again gives 2.004, within
+// it. Accepting a departure is remembered for the setup's foresights.
+TEST_F(LevelReadings, AReadingFarFromTheMeanIsQuestioned) {
+  OpenLoop();
+  CLevelStart page;
+  CLevelSolutionDialog run(page);
+  surveyor.Run(run, [&] {
+    ExpectTurn(kSideshot, {{"1.234", "20"}, {"2.000", "10"}}, "S1");
+    GetSettings().m_level.numOfSets = 2;
+    surveyor.Expect(kShotsPrompt, [&] {
+      KeyIn("2.000", "10");
+      const auto keyIn = [&](const QString& reading) {
+        surveyor.Expect(kManualShot, [&, reading] {
+          surveyor.Type(kMiddleWire, reading);
+          surveyor.Type(kLowerWire, "10");
+          surveyor.Ok();
+        });
+      };
+      keyIn("2.050");
+      surveyor.ExpectMessage(kReadingDeviates, DialogResult::Yes);
+      keyIn("2.004");
+      surveyor.Click(kMeasure);
+    });
+    surveyor.Expect(kResult, [&] {
+      EXPECT_EQ(surveyor.Text(kMeanReading), "2.002(2)");
+      surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kSideshot);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane::test_levelling
