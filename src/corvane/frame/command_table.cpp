@@ -24,6 +24,10 @@ CommandEntry& CommandTable::Add(ControlId command, std::function<void()> action)
   return entry->second;
 }
 
+CommandEntry& CommandTable::Replace(ControlId command, std::function<void()> action) {
+  return m_entries.insert_or_assign(command, CommandEntry(std::move(action))).first->second;
+}
+
 bool CommandTable::Run(ControlId command) const {
   const auto found = m_entries.find(command);
   if (found == m_entries.end()) return false;

@@ -35,6 +35,9 @@ class CommandTable {
  public:
   /// An id may be added only once.
   CommandEntry& Add(ControlId command, std::function<void()> action);
+  /// Puts an action, with no preconditions, in the place of whatever the id ran before: the way a test stands in
+  /// for a routine that another command hands over to.
+  CommandEntry& Replace(ControlId command, std::function<void()> action);
 
   /// Makes the dialog or wizard from the arguments and runs it.
   template <class Screen, class... Arguments>

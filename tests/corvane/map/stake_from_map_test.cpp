@@ -27,7 +27,7 @@ class StakeFromMap : public testing::Test {
   StakeFromMap() {
     m_program.StartWithNewJob();
     for (const ControlId command : {kStakePoints, kStakeToLine, kDefineLocation}) {
-      m_program.Frame().GetCommands().Add(command, [this, command] { m_reached.push_back(command); });
+      m_program.Frame().GetCommands().Replace(command, [this, command] { m_reached.push_back(command); });
     }
     StationSetupParameterBlock setup;
     setup.m_occupiedPointName = "1";
