@@ -177,7 +177,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// These let the surveyor pick; null when nothing was chosen. `filter` is handed to the picker.
   [[nodiscard]] CPointRecord* SelectPointByDescription(int filter) const;
   [[nodiscard]] CPolyRecord* SelectLineByDescription(int filter) const;
-  // TODO(roads): SelectRoadByDescription.
+  // TODO(roads): SelectRoadByDescription, the road chooser, once a screen asks the job for one; the map chooses among
+  // roads under a tap with its own candidate chooser.
   void OnRecordAdded(CRecord& record) override;
   void OnRecordRemoved(CRecord& record) override;
   /// Which points were computed from which; see format/point_derivation.h.

@@ -1,10 +1,13 @@
 #include "corvane/roads/ui/road_offset_screens.h"
 
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "corvane/roads/ui/show_station_offset.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/stake_wizard_fixture.h"
@@ -16,8 +19,11 @@ namespace {
 
 constexpr DialogId kPickRoadPage{2111};
 constexpr DialogId kMeasurePage{227};
+constexpr DialogId kLinePage{2070};
+constexpr DialogId kShowPage{222};
+constexpr ControlId kStartStation{555};
 constexpr ControlId kRoadChoice{1432};
-constexpr ControlId kStartStation{486};
+constexpr ControlId kRoadStart{486};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr ControlId kTabs{1427};
@@ -57,7 +63,7 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   surveyor.Run(wizard, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
     surveyor.Choose(kRoadChoice, "Main");
-    EXPECT_EQ(surveyor.Text(kStartStation), FormatStation(0));
+    EXPECT_EQ(surveyor.Text(kRoadStart), FormatStation(0));
     surveyor.Picture("road_pick_road");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
@@ -98,6 +104,41 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   EXPECT_EQ(stakes.front()->m_DesignLineId, job.FindRoadNamed("Main")->GetRecordDbId());
   EXPECT_THAT(job.Notes(), testing::Contains(Text(3480)));
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), job.FindRoadNamed("Main"));
+}
+
+TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheStake) {
+  job.AddPoint("A", {1010, 5000, 100});
+  job.AddPoint("B", {1010, 5100, 100});
+  CPolyRecord fence(PolyKind::Polyline);
+  ASSERT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
+  fence.SetName("Fence");
+  ASSERT_TRUE(job.SavePolyline(fence));
+  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fence);
+
+  CShowStationOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kLinePage));
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    // 1.5 m left of the fence, 30 m along it.
+    KeyInShotTo({1008.5, 5030, 100.2});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(1030));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(1.5));
+    EXPECT_EQ(surveyor.Text(kSideLabel), Text(1160));
+    surveyor.Picture("show_station_offset");
+    surveyor.Click(kStore);
+    // The shot went with the stored point.
+    surveyor.ExpectMessage(TextId{2686});
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const std::vector<CSurveyFileRecordStakeoutLine*> stakes = LineStakes();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.5, 1e-3);
+  GetGlobals().m_lastLine.reset();
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "corvane/frame/preconditions.h"
 #include "corvane/roads/ui/road_manager.h"
 #include "corvane/roads/ui/road_offset_screens.h"
+#include "corvane/roads/ui/show_station_offset.h"
 
 namespace corvane {
 namespace {
 
 constexpr ControlId kManageRoads{32922};
 constexpr ControlId kRoadStationOffset{32918};
+constexpr ControlId kShowStationOffset{32916};
 
 }  // namespace
 
@@ -17,6 +19,7 @@ void RegisterRoadCommands(CommandTable& commands) {
   commands.AddScreen<CLnxManageRoads>(kManageRoads);
   // The GNSS flavour waits for GNSS measuring.
   commands.AddScreen<CRoadStationOffsetWizard>(kRoadStationOffset).ChecksMode().Needs(RequireConventionalMode);
+  commands.AddScreen<CShowStationOffsetWizard>(kShowStationOffset).ChecksMode().Needs(RequireConventionalMode);
 }
 
 }  // namespace corvane

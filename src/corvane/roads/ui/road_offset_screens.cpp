@@ -19,6 +19,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/ui/plan_zoom.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
@@ -89,11 +90,8 @@ constexpr ColorRef kBlack = MakeColor(0, 0, 0);
 constexpr ColorRef kRed = MakeColor(255, 0, 0);
 constexpr double kSameHeight = 0.001;
 
-// The plan zoom keeps its view while the point and its foot stay in sight and their distance hardly changes.
+/// The plan shows the point and its foot with this share of their box round them.
 constexpr double kZoomMargin = 0.35;
-constexpr double kLargerDistance = 1.35;
-constexpr double kMeasuredMargin = 0.1;
-constexpr double kCentreMargin = 0.28;
 
 const QString kNoValue = "---";
 
@@ -104,15 +102,6 @@ const QString kNoValue = "---";
 [[nodiscard]] bool IsConventionalMode() {
   const OperatingMode mode = GetSettings().m_general.operatingMode;
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
-}
-
-/// Whether the location lies in the map's view, kept the fraction of the view's size from its edges.
-[[nodiscard]] bool IsLocationVisible(const CMapCtrl& map, const CLocation& location, double margin) {
-  const WorldWindow& view = map.GetViewExtents();
-  const double dx = view.Width() * margin;
-  const double dy = view.Height() * margin;
-  return location.x >= view.west + dx && location.x <= view.east - dx && location.y >= view.south + dy &&
-         location.y <= view.north - dy;
 }
 
 void AddRedLine(CMapCtrl& map, const CLocation& from, const CLocation& to) {
@@ -479,24 +468,7 @@ void CRoadStationOffsetGun::UpdatePlanPreview() {
         (m_result.station > alignment.GetEndStation()) == (alignment.GetEndStation() > alignment.GetStartStation());
     AddRedLine(plan, afterEnd ? alignment.GetEndLocation() : alignment.GetStartLocation(), m_result.foot);
   }
-  PlanExtents box;
-  ExtendExtentsByLocation(box, m_measured);
-  ExtendExtentsByLocation(box, m_result.foot);
-  const CLocation centre((box.minEasting + box.maxEasting) / 2, (box.minNorthing + box.maxNorthing) / 2);
-  const double distance = m_measured.HorizontalDistanceTo(m_result.foot);
-  const double last = m_lastZoomDistance;
-  const bool visible = IsLocationVisible(plan, m_measured, kMeasuredMargin) &&
-                       IsLocationVisible(plan, m_result.foot, 0) && IsLocationVisible(plan, centre, kCentreMargin);
-  const bool changed = kZoomMargin * distance >= last || last >= kLargerDistance * distance || !visible;
-  if (changed && (!visible || last >= 1 || distance >= 1 || last == 0)) {
-    const double width = box.maxEasting - box.minEasting;
-    const double height = box.maxNorthing - box.minNorthing;
-    plan.ZoomToExtents({.west = box.minEasting - kZoomMargin * width,
-                        .east = box.maxEasting + kZoomMargin * width,
-                        .north = box.maxNorthing + kZoomMargin * height,
-                        .south = box.minNorthing - kZoomMargin * height});
-    m_lastZoomDistance = distance;
-  }
+  ZoomPlanToFoot(plan, m_measured, m_result.foot, kZoomMargin, m_lastZoomDistance);
 }
 
 void CRoadStationOffsetGun::UpdateSectionPreview() {

@@ -1,0 +1,335 @@
+#include "corvane/roads/ui/show_station_offset.h"
+
+#include <cmath>
+
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/map/ui/map_button.h"
+#include "corvane/roads/ui/plan_zoom.h"
+#include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/stake_guidance.h"
+#include "corvane/stakeout/wizard/stake_measurement.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/instruments.h"
+#include "jobfile/records/job_records.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTitle{2231};
+constexpr DialogId kLineLayout{2070};
+constexpr ControlId kSetup{465};
+constexpr ControlId kLine{1255};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kStationSetup{334};
+
+constexpr DialogId kGunLayout{222};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kMap{578};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kSide{906};
+constexpr ControlId kSegment{1396};
+constexpr ControlId kElevation{385};
+constexpr ControlId kHorizontalAngle{924};
+constexpr ControlId kZenith{880};
+constexpr ControlId kSlopeDistance{925};
+constexpr ControlId kEdmMode{1224};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr TextId kNoDistance{3090};
+constexpr TextId kNoShotToStore{2686};
+constexpr TextId kTargetHeightChanged{1240};
+constexpr TextId kRoutineNote{2091};
+constexpr TextId kLineNote{6196};
+constexpr TextId kNoDescription{6499};
+constexpr IconId kPositionIcon{21444};
+
+constexpr ColorRef kBlue = MakeColor(0, 0, 255);
+constexpr ColorRef kRed = MakeColor(255, 0, 0);
+constexpr double kZoomMargin = 0.2;
+constexpr double kSameHeight = 0.001;
+const QString kNoValue = "---";
+
+[[nodiscard]] QString Text(TextId id) {
+  return framework::LoadResourceString(id);
+}
+
+[[nodiscard]] bool IsConventionalMode() {
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+/// The start station keyed last, for the next run of the routine.
+double& RememberedStartStation() {
+  static double station = kUnset;
+  return station;
+}
+
+}  // namespace
+
+// ---- The line page ----
+
+CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
+    : CWizardCEPage(kLineLayout), m_startStation(RememberedStartStation()) {
+  OnClick(kStationSetup, [this] {
+    RunStationSetupFromRoutine();
+    m_setupText = GetCurrentSetupText(false);
+    SetDlgItemText(kSetup, m_setupText);
+  });
+  // The start station follows a line that the surveyor picks.
+  OnMessage(kMsgRowLineChanged, [this] {
+    if (m_pLine && !m_pLine->IsEmpty()) m_startRow.SetStation(m_pLine->GetStartStation());
+    return true;
+  });
+}
+
+void CShowStationOffsetPickupLine::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Text(dx, kSetup, m_setupText);
+  if (m_pLine) DDX_CompoundLine(dx, kLine, m_lineRow, *m_pLine);
+  DDX_CompoundDouble(dx, kStartStation, m_startRow, m_startStation);
+}
+
+bool CShowStationOffsetPickupLine::IsPageAvailable(bool /*forward*/) {
+  m_setupText = GetCurrentSetupText(false);
+  if (!IsSet(m_startStation) && m_pLine && !m_pLine->IsEmpty()) m_startStation = m_pLine->GetStartStation();
+  LoadControls();
+  return true;
+}
+
+PageChoice CShowStationOffsetPickupLine::OnWizardNext() {
+  if (!UpdateData() || !m_pLine) return kStayOnPage;
+  if (IsSet(m_startStation) && std::abs(m_pLine->GetStartStation() - m_startStation) > 0) {
+    m_pLine->SetStartStation(m_startStation);
+  }
+  if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetup, m_setupText);
+  RememberedStartStation() = m_startStation;
+  return kAdjacentPage;
+}
+
+// ---- The measuring page ----
+
+CShowStationOffsetGun::CShowStationOffsetGun() : CWizardCEPage(kGunLayout) {
+  m_map.SetDisplayFlags(false, true);
+  OnClick(kMeasure, [this] { Measure(); });
+  OnClick(kStore, [this] { StoreResult(); });
+  OnMessage(CEdmModeButton::kMsgEdmModeChanged, [this](Param, Param mode) {
+    OnEdmModeChosen(*mode.As<const CEdmMode*>());
+    return true;
+  });
+  ResetResults();
+}
+
+CShowStationOffsetGun::~CShowStationOffsetGun() = default;
+
+void CShowStationOffsetGun::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_CompoundControl(dx, kTarget, m_targetRow);
+  DDX_Control(dx, kMap, m_map);
+  DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
+  for (const auto& [id, text] : {std::pair{kStation, &m_result.stationText},
+                                 {kOffset, &m_result.offsetText},
+                                 {kSide, &m_result.sideText},
+                                 {kSegment, &m_result.segmentText},
+                                 {kElevation, &m_result.elevationText},
+                                 {kHorizontalAngle, &m_horizontalAngle},
+                                 {kZenith, &m_zenith},
+                                 {kSlopeDistance, &m_slopeDistance}}) {
+    DDX_Text(dx, id, *text);
+  }
+}
+
+void CShowStationOffsetGun::ResetResults() {
+  m_result = {};
+  m_result.stationText = m_result.offsetText = m_result.segmentText = m_result.elevationText = kNoValue;
+  m_result.description = Text(kNoDescription);
+  m_horizontalAngle = m_zenith = m_slopeDistance = kNoValue;
+  m_shot.Invalidate();
+  m_position = CLocation::InitNull();
+  m_lastZoomDistance = 0.0;
+}
+
+bool CShowStationOffsetGun::IsPageAvailable(bool forward) {
+  const framework::CWaitCursor wait;
+  ResetResults();
+  if (forward) m_pendingNotes = {Text(kRoutineNote), Format(Text(kLineNote), m_pLine ? m_pLine->GetName() : QString())};
+  if (GetSettings().m_stake.startCoarse && !iGetCaps(iGetInstrument(), InstCaps::KeepsEdmModeForStaking)) {
+    std::ignore = iSetToFastEdmMode(iGetInstrument());
+  }
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+  LoadControls();
+  UpdatePreviews();
+  if (!m_measureKeyRegistered) GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
+  m_measureKeyRegistered = true;
+  return true;
+}
+
+PageChoice CShowStationOffsetGun::OnWizardBack() {
+  std::ignore = UpdateDataWithMode(false);
+  return CWizardCEPage::OnWizardBack();
+}
+
+void CShowStationOffsetGun::ReleaseMeasureKey() {
+  if (std::exchange(m_measureKeyRegistered, false)) GetMeasureKeyHandler().UnregisterDialog(*this);
+}
+
+void CShowStationOffsetGun::OnLeave() {
+  ReleaseMeasureKey();
+  CWizardCEPage::OnLeave();
+}
+
+void CShowStationOffsetGun::OnDestroy() {
+  ReleaseMeasureKey();
+  CWizardCEPage::OnDestroy();
+}
+
+bool CShowStationOffsetGun::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
+bool CShowStationOffsetGun::HasShotDistance() const {
+  return IsSet(m_shot.m_reducedSlopeDistance) && m_shot.m_reducedSlopeDistance > 0;
+}
+
+void CShowStationOffsetGun::Measure() {
+  const framework::CWaitCursor wait;
+  if (!UpdateData()) return;
+  CShotData shot(kShotEverything);
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetNextFreePointName({}))) return;
+  if (!IsSet(shot.m_reducedSlopeDistance) || shot.m_reducedSlopeDistance <= 0) {
+    MessageBoxById(kNoDistance);
+    return;
+  }
+  m_shot = shot;
+  ComputePositionFromShot();
+}
+
+void CShowStationOffsetGun::ComputePositionFromShot() {
+  const std::optional<StakeStation> station = GetStakeStation();
+  if (!HasShotDistance() || !station || !m_pLine) {
+    m_horizontalAngle = m_zenith = m_slopeDistance = kNoValue;
+    LoadControls();
+    return;
+  }
+  m_horizontalAngle = FormatAngleDefault(m_shot.m_reducedHorizontalAngle);
+  m_zenith = FormatAngleDefault(m_shot.m_reducedZenithAngle);
+  m_slopeDistance = FormatOffsetDistance(m_shot.m_reducedSlopeDistance);
+  m_position = LocateShotRod(*station, m_shot);
+  ComputeLineStationOffset(*m_pLine, m_position, GetSettings().m_stake.GetLineTolerance(), m_result);
+  m_shotTargetHeight = station->targetHeight;
+  LoadControls();
+  UpdatePreviews();
+}
+
+void CShowStationOffsetGun::UpdatePreviews() {
+  if (!IsWindow()) return;
+  m_map.ClearPreviewAndRedraw(true);
+  DrawStationSetupOnMap(m_map, true);
+  if (m_pLine && !m_pLine->IsEmpty()) m_map.AddPreviewSet(*m_pLine, kBlue, 2);
+  if (m_position.HasPosition()) m_map.AddPreviewLocation(m_position, kPositionIcon);
+  if (!m_position.HasPosition() || !m_result.foot.HasPosition() || !m_pLine) {
+    m_map.ResetView();
+    m_lastZoomDistance = 0.0;
+    return;
+  }
+  const double start = m_pLine->GetStartStation();
+  const double end = m_pLine->GetEndStation();
+  const double station = m_result.station;
+  const bool increasing = start < end;
+  if ((increasing && station > end) || (!increasing && station < end)) {
+    m_map.AddPreviewLine(std::make_unique<CLineSegment>(m_pLine->GetEndLocation(), m_result.foot), kRed, 1);
+  }
+  if ((increasing && station < start) || (!increasing && station > start)) {
+    m_map.AddPreviewLine(std::make_unique<CLineSegment>(m_pLine->GetStartLocation(), m_result.foot), kRed, 1);
+  }
+  m_map.AddPreviewLine(std::make_unique<CLineSegment>(m_position, m_result.foot), kRed, 1);
+  ZoomPlanToFoot(m_map, m_position, m_result.foot, kZoomMargin, m_lastZoomDistance);
+}
+
+void CShowStationOffsetGun::StoreResult() {
+  const QString name = MakeDerivedPointName({});
+  if (!UpdateData() || !m_pLine) return;
+  if (!HasShotDistance()) {
+    MessageBoxById(kNoShotToStore);
+    return;
+  }
+  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const double targetHeight = setup.GetTargetHeight();
+  if (IsSet(targetHeight) && IsSet(m_shotTargetHeight) && std::abs(targetHeight - m_shotTargetHeight) > kSameHeight) {
+    MessageBoxById(kTargetHeightChanged);
+    m_shot.Invalidate();
+    ComputePositionFromShot();
+    return;
+  }
+  CNewStakeoutLinePoint stake(name, m_result.description, m_shot);
+  stake.m_target = setup.GetCurrentTarget();
+  if (!stake.PromptForPointData()) return;
+  while (!m_pendingNotes.isEmpty())
+    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
+  stake.m_designStation = stake.m_asStakedStation = m_result.station;
+  stake.m_designOffset = stake.m_asStakedOffset = m_result.offset;
+  stake.m_designLocation = CLocation::InitNull();
+  stake.SetDesignRecord(m_pLine->GetRecordDbId());
+  stake.m_location = m_position;
+  if (!stake.Store()) return;
+  GetJobDocument()->m_lastPointName = stake.m_name;
+  GetGlobals().m_currentPointName = stake.m_name;
+  // The next store needs a new measurement.
+  m_shot.Invalidate();
+  ComputePositionFromShot();
+}
+
+void CShowStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
+  const framework::CWaitCursor wait;
+  if (iSetEdmMode(iGetInstrument(), mode)) {
+    m_edmMode = mode;
+  } else {
+    PlayFeedbackSound(FeedbackSound::Error);
+  }
+  m_edmButton.SetMode(m_edmMode);
+  m_shot.Invalidate();
+  ComputePositionFromShot();
+}
+
+// ---- The wizard ----
+
+CShowStationOffsetWizard::CShowStationOffsetWizard() {
+  if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_line.ShareData(*last);
+  m_linePage.m_pLine = &m_line;
+  m_measure.m_pLine = &m_line;
+  AddPage(m_linePage);
+  AddPage(m_measure);
+  SetTitle(Text(kTitle));
+  ShowSettingsButton();
+  OnClick(kIdSettings, [] {
+    OpenProgramSettings(settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass);
+  });
+}
+
+CShowStationOffsetWizard::~CShowStationOffsetWizard() {
+  std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine;
+  if (!last) last = std::make_shared<CPolyRecord>(PolyStorage::Temporary);
+  last->ShareData(m_line);
+}
+
+}  // namespace corvane
