@@ -1,0 +1,80 @@
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/pages/stake_point_page.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kPoint{610};
+constexpr ControlId kIncrement{897};
+constexpr ControlId kNextPoint{879};
+constexpr ControlId kHorizontalDistance{401};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kInOut{611};
+constexpr ControlId kLeftRight{906};
+constexpr DialogId kPointPage{1957};
+constexpr DialogId kSolutionPage{1958};
+constexpr TextId kOccupiedPoint{2222};
+constexpr TextId kOnStation{2586};
+constexpr TextId kNoIncrementedPoint{3330};
+
+class StakePoint : public StakeWizardTest {
+ protected:
+  StakePoint() {
+    job.AddPoint("20", {1020, 1030, 11}, "Peg");
+    job.AddPoint("21", {1000, 1030, 12});
+    job.AddPoint("22", {1000.0005, 1000, 12});
+    GetGlobals().m_lastStakeTargetName.clear();
+    GetSettings().m_stake.stakePointIncrement = 1;
+  }
+};
+
+TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
+  CStakePointWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Type({kPoint, kRowEdit}, "20");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.056");
+    surveyor.Picture("stake_point_solution");
+    surveyor.Next();
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
+    surveyor.Click(kStore);
+    ASSERT_TRUE(surveyor.IsOpen(kPointPage));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+      return surveyor.Text({kPoint, kRowEdit}) == "21";
+    })) << "the next point in name order";
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_EQ(stakes[0]->m_DesignPointId, job.Point("20").GetMetaDataId());
+  EXPECT_EQ(wizard.m_description, "Stake 20");
+}
+
+TEST_F(StakePoint, TheStationItselfAndPointsOnItAreRefused) {
+  CStakePointWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Type({kPoint, kRowEdit}, "1");
+    surveyor.ExpectMessage(kOccupiedPoint);
+    surveyor.Next();
+    surveyor.Type({kPoint, kRowEdit}, "22");
+    surveyor.ExpectMessage(kOnStation);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kPointPage));
+    surveyor.Type({kIncrement}, "5");
+    surveyor.ExpectMessage(kNoIncrementedPoint);
+    surveyor.Click(kNextPoint);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
