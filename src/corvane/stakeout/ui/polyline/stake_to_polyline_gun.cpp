@@ -50,7 +50,7 @@ constexpr TextId kLeftOfLine{2971};
 constexpr TextId kRightOfLine{2652};
 constexpr TextId kCut{2276};
 constexpr TextId kFill{3566};
-// The Part's text for the move towards the instrument is another's "Change face", so the stake page's "In" serves.
+// The text of the stake page's move towards the instrument; 3765, which reads "Change face", is not it.
 constexpr TextId kIn{2997};
 constexpr TextId kOut{2796};
 constexpr TextId kStakedAt{1226};

@@ -30,8 +30,6 @@ constexpr ControlId kTabs{489};
 constexpr ControlId kTarget{2953};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kEdmMode{1224};
-constexpr ControlId kStatus{1107};
-constexpr ControlId kLight{33373};
 constexpr ControlId kIgnored{57330};
 
 constexpr std::array<ControlId, CNewStakeGunResults::kTexts> kResultIds{
@@ -47,14 +45,9 @@ constexpr TextId kIn{2997};
 constexpr TextId kCut{2276};
 constexpr TextId kTargetHeightChanged{1240};
 constexpr TextId kNoDistance{3090};
-constexpr TextId kNoStatus{2378};
-
-constexpr IconId kLightOn{190};
-constexpr IconId kLightSteady{1778};
 
 constexpr double kSameHeight = 0.001;
 constexpr auto kTrackingPeriod = std::chrono::milliseconds(200);
-constexpr std::uint32_t kBlinkHalf = 500;
 constexpr MessageId kMsgSettingsChanged{0x8002};
 
 const QString kNoValue = QStringLiteral("---");
@@ -65,10 +58,6 @@ bool Can(InstCaps query) {
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
-}
-
-bool ManualUpdating() {
-  return GetSettings().m_stake.manualUpdating;
 }
 
 bool HasDistance(const CShotData& shot) {
@@ -295,106 +284,54 @@ bool CNewGunStakingWizardPage::OnInstrumentMessage(Param code, Param /*value*/) 
 
 // The robotic page.
 
-CNewRemoteStakingWizardPage::CNewRemoteStakingWizardPage(DialogId layout) : CNewGunStakingWizardPage(layout) {
+CNewRemoteStakingWizardPage::CNewRemoteStakingWizardPage(DialogId layout)
+    : CNewGunStakingWizardPage(layout),
+      m_tracking(*this, kTrackingPeriod, [this](const CLocation& rod, const CShotData& shot) {
+        OnTrackedPosition(rod, shot);
+        RememberTargetHeight();
+      }) {
   m_targetControlActive = false;
+  // With a distance meter that measures continuously, a tick without a shot means the prism is lost.
+  m_tracking.m_onNoShot = [this] {
+    if (!m_edmMode.m_fast) return;
+    CShotData none;
+    none.Invalidate();
+    OnTrackedPosition(CLocation::InitNull(), none);
+  };
   OnMessage(kMsgPreciseTick, [this] {
     TrackingTick();
     return true;
   });
   OnMessage(kMsgSettingsChanged, [this] {
-    ShowLight(false);
-    ShowStatus({});
+    m_tracking.ShowLight(false);
+    m_tracking.ShowStatus({});
     return true;
   });
 }
 
-void CNewRemoteStakingWizardPage::ShowStatus(const QString& text) {
-  m_status = text;
-  SetDlgItemText(kStatus, m_status);
-}
-
-void CNewRemoteStakingWizardPage::ShowLight(bool received) {
-  auto* light = dynamic_cast<framework::CSmallIcon*>(GetDlgItem(kLight));
-  if (!light) return;
-  light->SetHideIcon(ManualUpdating());
-  const bool lit = received && GetTickCountNoWrap() % 1000 < kBlinkHalf;
-  light->LoadCachedIcon(lit ? kLightOn : kLightSteady);
-}
-
 void CNewRemoteStakingWizardPage::ResetPage() {
   CNewGunStakingWizardPage::ResetPage();
-  ShowStatus({});
+  m_tracking.ShowStatus({});
 }
 
 void CNewRemoteStakingWizardPage::StartTracking() {
-  const InstrumentHandle instrument = iGetInstrument();
-  if (ManualUpdating()) {
-    ShowDlgItem(kMeasure, true);
-    EnableDlgItem(kMeasure, true);
-    ShowStatus({});
-    ShowDlgItem(kLight, false);
-    CCorvaneApp::StartDistanceMeter();
-    return;
-  }
-  if (m_ownsMeasureButton) ShowDlgItem(kMeasure, false);
-  EnableDlgItem(kMeasure, false);
-  if (m_timer.IsRunning()) return;
-  const QString status = iGetStatus(instrument);
-  ShowStatus(status.isEmpty() ? LoadResourceString(kNoStatus) : status);
-  ShowLight(false);
-  std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
-  m_timer.Start(this, kTrackingPeriod);
+  m_tracking.m_ownsMeasureButton = m_ownsMeasureButton;
+  m_tracking.Start();
 }
 
 void CNewRemoteStakingWizardPage::StopTracking() {
-  if (ManualUpdating()) {
-    CCorvaneApp::ScheduleDistanceMeterStop();
-  } else {
-    m_timer.Stop();
-    CCorvaneApp::CancelAsyncOperation(true);
-  }
-  ShowLight(false);
+  m_tracking.Stop();
 }
 
 void CNewRemoteStakingWizardPage::TrackingTick() {
-  const InstrumentHandle instrument = iGetInstrument();
-  if (iWaitingForAsyncOp(instrument)) return;
-  if (!ManualUpdating()) {
-    const StatusTexts texts = iGetStatusContinuous(instrument);
-    ShowStatus(texts.m_status.isEmpty() ? LoadResourceString(kNoStatus) : texts.m_status);
-  }
-  CShotData shot(kShotEverything);
-  const bool received = CCorvaneApp::GetShotDataContinuous(shot) && HasDistance(shot);
-  if (received) {
-    CLocation location;
-    ComputeMeasuredLocation(location, shot);
-    OnTrackedPosition(location, shot);
-    RememberTargetHeight();
-    ShowLight(true);
-    // TODO(gnss): feed the GNSS assist with the locked prism's position while a GNSS survey runs.
-  } else if (m_edmMode.m_fast) {
-    ShowLight(false);
-    CShotData none;
-    none.Invalidate();
-    OnTrackedPosition(CLocation::InitNull(), none);
-  }
-  const InstError error = iGetLastError(instrument);
-  if (error == InstError::LinkLost || error == InstError::PortNotOpen) {
-    StopTracking();
-    if (ReconnectRoboticInstrument()) {
-      StartTracking();
-    } else {
-      PlayFeedbackSound(FeedbackSound::Error);
-      GetWizard()->CloseDialog(DialogResult::Cancel);
-    }
-  }
+  m_tracking.Tick();
 }
 
 void CNewRemoteStakingWizardPage::Measure() {
   StopTracking();
   if (UpdateData()) {
-    ShowStatus({});
-    ShowLight(false);
+    m_tracking.ShowStatus({});
+    m_tracking.ShowLight(false);
     CShotData shot;
     if (MeasureRoboticShot(shot)) TakeShot(shot);
   }
@@ -404,7 +341,7 @@ void CNewRemoteStakingWizardPage::Measure() {
 bool CNewRemoteStakingWizardPage::IsPageAvailable(bool forward) {
   if (!CNewGunStakingWizardPage::IsPageAvailable(forward)) return false;
   StartTracking();
-  ShowLight(false);
+  m_tracking.ShowLight(false);
   return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/ui/wizard/prism_tracking.h"
 #include "framework/ui/easy_tab.h"
-#include "framework/ui/precise_timer.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
 
@@ -127,16 +127,12 @@ class CNewRemoteStakingWizardPage : public CNewGunStakingWizardPage {
   void StopTracking() override;
   virtual void TrackingTick();
   void OnDestroy() override;
-  [[nodiscard]] bool IsTracking() const { return m_timer.IsRunning(); }
+  [[nodiscard]] bool IsTracking() const { return m_tracking.IsRunning(); }
 
   bool m_ownsMeasureButton = true;
 
  private:
-  void ShowStatus(const QString& text);
-  void ShowLight(bool received);
-
-  CPreciseTimer m_timer;
-  QString m_status;
+  PrismTracking m_tracking;
 };
 
 }  // namespace corvane

@@ -31,19 +31,13 @@ constexpr ControlId kZenith{880};
 constexpr ControlId kSlopeDistance{925};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kEdmMode{1224};
-constexpr ControlId kStatus{1107};
-constexpr ControlId kLight{33373};
 
 constexpr TextId kTargetHeightChanged{1240};
 constexpr TextId kNoDistance{3090};
-constexpr TextId kNoStatus{2378};
-constexpr IconId kLightOn{190};
-constexpr IconId kLightSteady{1778};
 constexpr MessageId kMsgSettingsChanged{0x8002};
 
 constexpr double kSameHeight = 0.001;
 constexpr auto kTrackingPeriod = std::chrono::milliseconds(100);
-constexpr std::uint32_t kBlinkHalf = 500;
 
 const QString kNoValue = QStringLiteral("---");
 
@@ -53,10 +47,6 @@ CurrentSetup& Setup() {
 
 bool Can(InstCaps query) {
   return iGetCaps(iGetInstrument(), query) != 0;
-}
-
-bool ManualUpdating() {
-  return GetSettings().m_stake.manualUpdating;
 }
 
 bool HasDistance(const CShotData& shot) {
@@ -226,89 +216,36 @@ bool CGunStakingWizardPage::OnInstrumentMessage(Param code, Param /*value*/) {
 
 // The robotic page.
 
-CRemoteStakingWizardPage::CRemoteStakingWizardPage(DialogId layout) : CGunStakingWizardPage(layout) {
+CRemoteStakingWizardPage::CRemoteStakingWizardPage(DialogId layout)
+    : CGunStakingWizardPage(layout),
+      m_tracking(*this, kTrackingPeriod, [this](const CLocation& rod, const CShotData& shot) {
+        OnTrackingPosition(rod, shot);
+        RememberTargetHeight();
+      }) {
   m_useTargetControl = false;
   OnMessage(kMsgSettingsChanged, [this] {
-    UpdateTrackingLight(false);
-    ShowStatus({});
+    m_tracking.ShowLight(false);
+    m_tracking.ShowStatus({});
     return true;
   });
 }
 
-void CRemoteStakingWizardPage::ShowStatus(const QString& text) {
-  m_status = text;
-  SetDlgItemText(kStatus, m_status);
-}
-
-void CRemoteStakingWizardPage::UpdateTrackingLight(bool blinking) {
-  auto* light = dynamic_cast<framework::CSmallIcon*>(GetDlgItem(kLight));
-  if (!light) return;
-  light->SetHideIcon(ManualUpdating());
-  light->LoadCachedIcon(blinking && GetTickCountNoWrap() % 1000 < kBlinkHalf ? kLightOn : kLightSteady);
-}
-
 void CRemoteStakingWizardPage::ResetStatus() {
-  ShowStatus({});
+  m_tracking.ShowStatus({});
 }
 
 void CRemoteStakingWizardPage::StartUpdates() {
-  if (ManualUpdating()) {
-    if (m_toggleMeasureButton) ShowDlgItem(kMeasure, true);
-    EnableDlgItem(kMeasure, true);
-    ShowStatus({});
-    ShowDlgItem(kLight, false);
-    CCorvaneApp::StartDistanceMeter();
-    return;
-  }
-  ShowDlgItem(kMeasure, false);
-  EnableDlgItem(kMeasure, false);
-  if (m_timer.IsRunning()) return;
-  const QString status = iGetStatus(iGetInstrument());
-  ShowStatus(status.isEmpty() ? LoadResourceString(kNoStatus) : status);
-  ShowDlgItem(kLight, true);
-  std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
-  m_timer.Start(this, kTrackingPeriod);
+  m_tracking.m_ownsMeasureButton = m_toggleMeasureButton;
+  m_tracking.Start();
 }
 
 void CRemoteStakingWizardPage::StopUpdates() {
-  if (ManualUpdating()) {
-    CCorvaneApp::ScheduleDistanceMeterStop();
-  } else {
-    m_timer.Stop();
-    const CWaitCursor wait;
-    CCorvaneApp::CancelAsyncOperation(true);
-  }
-  UpdateTrackingLight(false);
+  const CWaitCursor wait;
+  m_tracking.Stop();
 }
 
 void CRemoteStakingWizardPage::OnTrackingTimer() {
-  const InstrumentHandle instrument = iGetInstrument();
-  if (iWaitingForAsyncOp(instrument)) return;
-  if (!ManualUpdating()) {
-    const StatusTexts texts = iGetStatusContinuous(instrument);
-    ShowStatus(texts.m_status.isEmpty() ? LoadResourceString(kNoStatus) : texts.m_status);
-  }
-  CShotData shot(kShotEverything);
-  if (CCorvaneApp::GetShotDataContinuous(shot) && HasDistance(shot)) {
-    CLocation location;
-    ComputeMeasuredLocation(location, shot);
-    OnTrackingPosition(location, shot);
-    RememberTargetHeight();
-    UpdateTrackingLight(true);
-    // TODO(gnss): feed the GNSS assist with the locked prism's position while a GNSS survey runs.
-  } else {
-    UpdateTrackingLight(false);
-  }
-  const InstError error = iGetLastError(instrument);
-  if (error != InstError::LinkLost && error != InstError::PortNotOpen) return;
-  StopUpdates();
-  if (ReconnectRoboticInstrument()) return StartUpdates();
-  if (CWizardCE* wizard = GetWizard()) {
-    wizard->CloseDialog(DialogResult::Cancel);
-  } else {
-    CloseDialog(DialogResult::Cancel);
-  }
-  PlayFeedbackSound(FeedbackSound::Error);
+  m_tracking.Tick();
 }
 
 void CRemoteStakingWizardPage::OnMeasure() {
@@ -316,8 +253,8 @@ void CRemoteStakingWizardPage::OnMeasure() {
   {
     const CWaitCursor wait;
     if (UpdateData()) {
-      ShowStatus({});
-      UpdateTrackingLight(false);
+      m_tracking.ShowStatus({});
+      m_tracking.ShowLight(false);
       CShotData shot;
       if (MeasureRoboticShot(shot)) TakeShotIn(shot);
     }
@@ -328,7 +265,7 @@ void CRemoteStakingWizardPage::OnMeasure() {
 bool CRemoteStakingWizardPage::IsPageAvailable(bool forward) {
   if (!CGunStakingWizardPage::IsPageAvailable(forward)) return false;
   StartUpdates();
-  UpdateTrackingLight(false);
+  m_tracking.ShowLight(false);
   return true;
 }
 

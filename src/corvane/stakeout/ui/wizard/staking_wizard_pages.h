@@ -2,7 +2,7 @@
 
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
-#include "framework/ui/precise_timer.h"
+#include "corvane/stakeout/ui/wizard/prism_tracking.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
 
@@ -88,16 +88,12 @@ class CRemoteStakingWizardPage : public CGunStakingWizardPage {
   void StartUpdates() override;
   void StopUpdates() override;
   virtual void OnTrackingTimer();
-  [[nodiscard]] bool IsTracking() const { return m_timer.IsRunning(); }
+  [[nodiscard]] bool IsTracking() const { return m_tracking.IsRunning(); }
 
   bool m_toggleMeasureButton = true;
 
  private:
-  void ShowStatus(const QString& text);
-  void UpdateTrackingLight(bool blinking);
-
-  CPreciseTimer m_timer;
-  QString m_status;
+  PrismTracking m_tracking;
 };
 
 }  // namespace corvane

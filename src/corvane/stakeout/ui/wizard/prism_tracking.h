@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "corvane/core/location.h"
+#include "framework/ui/dialog.h"
+#include "framework/ui/precise_timer.h"
+#include "instruments/shot_data.h"
+
+namespace corvane {
+
+/// The continuous measuring of a robotic staking page: its timer, the status line (control 1107), the blinking light
+/// (control 33373, when the layout has it) and the measure button (606), which shows only while the surveyor updates
+/// by hand. The page forwards the timer's tick to `Tick`.
+class PrismTracking {
+ public:
+  using TrackedHandler = std::function<void(const CLocation& rod, const CShotData& shot)>;
+
+  PrismTracking(CDialogCE& page, std::chrono::milliseconds period, TrackedHandler onTracked);
+
+  /// Called each tick that brings no shot; none by default.
+  std::function<void()> m_onNoShot;
+  bool m_ownsMeasureButton = true;
+
+  void Start();
+  void Stop();
+  void Tick();
+  [[nodiscard]] bool IsRunning() const { return m_timer.IsRunning(); }
+  void ShowStatus(const QString& text);
+  void ShowLight(bool received);
+
+ private:
+  CDialogCE& m_page;
+  std::chrono::milliseconds m_period;
+  TrackedHandler m_onTracked;
+  CPreciseTimer m_timer;
+};
+
+}  // namespace corvane
