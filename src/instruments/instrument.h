@@ -245,6 +245,8 @@ class CInstrument : public CInstHeader {
   /// Also true, whatever clears the flag, while the worker is being stopped.
   [[nodiscard]] bool IsCancelled() const;
   void ClearCancel() { m_cancelled = false; }
+  /// Whether a command holds the instrument lock now, on any thread.
+  [[nodiscard]] bool IsLockHeld() const { return m_locked; }
   [[nodiscard]] InstrumentWorker& Worker() const { return *m_worker; }
 
  protected:

@@ -43,9 +43,12 @@ void CRangemark::RefreshStatus() {
   if (!text.isEmpty()) {
     m_messageText.Set({});
   } else {
-    // A running operation asks for the status itself; the screen does not wait for it.
+    // A running command asks for the status itself; the screen does not wait for it, nor take the lock from a
+    // command of its own thread that a message box keeps waiting.
     const auto port = Port();
-    if (Worker().IsAsyncBusy() || Worker().IsShootingContinuously() || !port || !port->IsPortOpen()) return;
+    if (IsLockHeld() || Worker().IsAsyncBusy() || Worker().IsShootingContinuously() || !port || !port->IsPortOpen()) {
+      return;
+    }
     const CInstrumentLock lock(*this);
     if (!QueryStatusText(text)) return;
   }
