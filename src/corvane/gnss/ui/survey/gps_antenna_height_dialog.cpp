@@ -134,9 +134,21 @@ void CGpsAntennaHtDlg::OnInitDialog() {
   SetDlgItemText(kModelText, m_antenna.m_name);
 
   rtkLoadMeasureToList(&Item<CCustomComboBox>(kMarkChoice), m_antenna, IncludesFirstMark());
+  OfferCurrentChoices();
   if (!m_antenna.IsManual() || !m_antenna.IsSet()) CompleteFromAntennaFile();
   ApplySlantAndManualRules();
   LoadControls();
+}
+
+// A receiver without a list of antennas, or an antenna that the antenna file lacks, still shows what it has.
+void CGpsAntennaHtDlg::OfferCurrentChoices() {
+  auto& models = Item<CCustomComboBox>(kModelChoice);
+  if (!m_antenna.m_name.isEmpty() && models.FindStringExact(-1, m_antenna.m_name) < 0)
+    models.AddString(m_antenna.m_name);
+  auto& marks = Item<CCustomComboBox>(kMarkChoice);
+  if (marks.GetCount() == 0 && !m_antenna.m_measureToName.isEmpty())
+    marks.AddStringWithData(m_antenna.m_measureToName, Param(m_antenna.m_measureToIndex));
+  ShowDlgItem(kMarkChoice, marks.GetCount() > 0);
 }
 
 void CGpsAntennaHtDlg::CompleteFromAntennaFile() {
@@ -242,6 +254,7 @@ void CGpsAntennaHtDlg::AfterModelChange() {
   auto& marks = Item<CCustomComboBox>(kMarkChoice);
   rtkLoadMeasureToList(&marks, m_antenna, IncludesFirstMark());
   marks.SetCurSel(0);
+  ShowDlgItem(kMarkChoice, marks.GetCount() > 0);
   CompleteFromAntennaFile();
   ApplySlantAndManualRules();
   ReloadOffsets();

@@ -43,6 +43,7 @@ class CGpsAntennaHtDlg : public CDialogCE {
   void ExchangeChoices(CDataExchange& dx);
   void TakeChosenModelAndMark();
   void AfterModelChange();
+  void OfferCurrentChoices();
   void CompleteFromAntennaFile();
   void ApplySlantAndManualRules();
   void ReloadOffsets();
