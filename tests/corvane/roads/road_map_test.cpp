@@ -1,0 +1,62 @@
+#include "corvane/map/map_fixture.h"
+#include "corvane/map/pick_mask.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+
+namespace corvane {
+namespace {
+
+using MapHost = test_map::MapHost<CMapCtrl>;
+
+/// The sample road moved to run north from 200, 100 to 200, 300, inside the map's view.
+CSurveyFileRecordLnxRoad RoadInView(const QString& name) {
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad(name);
+  road.m_HAL_StartPoint = {.north = 100, .east = 200};
+  road.m_horizontalElements.front().m_StartCoordinate = {.north = 100, .east = 200};
+  road.m_horizontalElements.front().m_EndCoordinate = {.north = 300, .east = 200};
+  return road;
+}
+
+class RoadOnTheMap : public test_map::MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    ASSERT_TRUE(m_job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(RoadInView("Main")), false));
+  }
+};
+
+TEST_F(RoadOnTheMap, ATapOnARoadPicksItOnlyWhenTheMapPicksRoads) {
+  MapHost host;
+  const CRoadRecord* road = m_job.FindRoadNamed("Main");
+  host.m_map.SetPickMask(map_pick::kPoints);
+  host.Tap(200, 150);
+  EXPECT_TRUE(host.m_told.empty() || host.m_told.back().code != CMapCtrl::PickCode::Road);
+
+  host.m_told.clear();
+  host.m_map.SetPickMask(map_pick::kRoads);
+  host.Tap(host.PixelOf(200, 150) + QPoint(3, 0));
+  ASSERT_FALSE(host.m_told.empty());
+  EXPECT_EQ(host.m_told.back().code, CMapCtrl::PickCode::Road);
+  EXPECT_EQ(host.m_told.back().record, road);
+
+  host.m_told.clear();
+  host.Tap(350, 150);
+  EXPECT_TRUE(host.m_told.empty() || host.m_told.back().code != CMapCtrl::PickCode::Road) << "far from the road";
+}
+
+TEST_F(RoadOnTheMap, APreviewRoadReachesOverItsEdgesInTheDefaultView) {
+  MapHost host;
+  CRoadRecord* road = m_job.FindRoadNamed("Main");
+  host.m_map.AddPreviewRoad(*road, true, MakeColor(0, 0, 0), 3);
+  host.m_map.ZoomToPreviewExtents(false);
+  const WorldWindow& view = host.m_map.GetViewExtents();
+  // Each edge lies 4.5 m from the centre line, so the view is wider than the centre line alone would make it.
+  EXPECT_LT(view.west, 200 - 4.5);
+  EXPECT_GT(view.east, 200 + 4.5);
+  EXPECT_LT(view.south, 100);
+  EXPECT_GT(view.north, 300);
+}
+
+}  // namespace
+}  // namespace corvane
