@@ -218,5 +218,26 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
   EXPECT_NEAR(sent->m_horizontalAngle, StationJob::kBacksightCircle, 1e-9) << "due north, where the circle reads 0.25";
 }
 
+TEST_F(StakeGunTest, ARoboticInstrumentOperatedFromTheRodStakesThroughTheRemoteStakingDialog) {
+  instrument.SetCaps(InstCaps::KeyedIn, 0);
+  instrument.SetCaps(InstCaps::RemoteControl);
+  instrument.SetCaps(InstCaps::Tracks);
+  const CShotData sight = job.Sight({1020.4, 1029.1, 11.3});
+  instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
+  OnePointWizard wizard(design);
+  // Measuring starts by itself as the page opens.
+  surveyor.Expect(DialogId{2007}, [&] {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
+    surveyor.Ok();
+  });
+  surveyor.Run(wizard, [&] {
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
+    EXPECT_EQ(Text(kInOut), "0.507") << "the dialog's last shot";
+    EXPECT_EQ(Text(kLeftRight), "0.844");
+    surveyor.CloseWindow();
+  });
+}
+
 }  // namespace
 }  // namespace corvane
