@@ -18,6 +18,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
+#include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -387,11 +388,7 @@ PageChoice CStakeGun::OnWizardNext() {
 }
 
 PageChoice CStakeGun::OnWizardBack() {
-  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
-  if (IsSet(stepping.startStation) && IsSet(stepping.endStation) && IsSet(stepping.interval) &&
-      std::abs(stepping.endStation - stepping.startStation) >= std::abs(stepping.interval)) {
-    stepping.nextStation -= stepping.interval;
-  }
+  StepStationBack();
   std::ignore = UpdateDataWithMode(false);
   return CWizardCEPage::OnWizardBack();
 }
