@@ -10,6 +10,7 @@
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -170,6 +171,58 @@ TEST_F(SurfaceStaking, ThePreviewShowsTheSurfaceTitledAsAPreview) {
     EXPECT_EQ(surveyor.Title(), "Preview - Surface");
     surveyor.Picture("surface_preview");
     surveyor.CloseWindow();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// The same surface with a robotic instrument that follows the prism, so that the page tracks it once a second.
+class TrackedSurfaceStaking : public testing::Test {
+ protected:
+  TrackedSurfaceStaking() {
+    instrument.SetCaps(InstCaps::RemoteControl);
+    job.AddPoint("1", {1000, 1000, 10});
+    job.Occupy("1");
+    EXPECT_TRUE(job.SelectPoleAsTarget());
+    for (const double e : {990.0, 1040.0}) {
+      for (const double n : {990.0, 1060.0}) job.AddPoint(QString("S%1_%2").arg(e).arg(n), {e, n, 10});
+    }
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    surface->SetName("Level");
+    QString error;
+    EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
+    EXPECT_TRUE(job.AddSurface(std::move(surface)));
+  }
+
+  void WalkTo(const CLocation& mark) {
+    const CShotData sight = job.Sight(mark);
+    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  }
+
+  test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(TrackedSurfaceStaking, ATrackedPositionOnTheSurfaceMayBeStoredAndOneOffItMayNot) {
+  const test::FastClock clock(10);
+  WalkTo({1020, 1030, 10.4});
+  CStakeDTMCLWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Level");
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsVisible(kMeasure)) << "the page tracks";
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400"; }));
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
+    EXPECT_TRUE(surveyor.IsEnabled(kStore));
+    WalkTo({1100, 1030, 10.4});
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "---"; }));
+    EXPECT_FALSE(surveyor.IsEnabled(kStore)) << "off the surface";
+    surveyor.Cancel();
   });
 }
 
