@@ -3,10 +3,8 @@
 #include "corvane/stakeout/pages/remote_staking_guidance.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
 #include "framework/text/resource_strings.h"
-#include "support/instruments/scripted_instrument.h"
-#include "support/program/station_job.h"
+#include "robotic_stake_fixture.h"
 #include "support/sound_recorder.h"
-#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -31,26 +29,7 @@ TEST(RemoteStakeGuidance, TheTrackLightShowsTheSideOfTheToleranceBandOrTheLine) 
   EXPECT_EQ(TrackLightForInOut(-0.05, 0.05), TrackLightStates::OnLine);
 }
 
-/// A robotic instrument that is operated from the rod, on a station at 1000, 1000, 10 oriented on grid north.
-class RemoteStaking : public testing::Test {
- protected:
-  RemoteStaking() {
-    instrument.SetCaps(InstCaps::RemoteControl);
-    job.AddPoint("1", {1000, 1000, 10});
-    job.Occupy("1");
-    EXPECT_TRUE(job.SelectPoleAsTarget());
-  }
-
-  /// The prism stands on the mark, and the instrument follows it.
-  void WalkTo(const CLocation& mark) {
-    const CShotData sight = job.Sight(mark);
-    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
-  }
-
-  test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
-  StationJob job;
-  test::Surveyor surveyor;
-};
+using RemoteStaking = RoboticStakeTest;
 
 TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBack) {
   // From the station the rod at 1020.4, 1029.1 is 35.5383 away and the design's foot on that sight 36.0456: the rod

@@ -8,6 +8,7 @@
 #include "corvane/surfaces/dtm_database.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
+#include "robotic_stake_fixture.h"
 #include "stake_wizard_fixture.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
@@ -181,13 +182,9 @@ namespace corvane {
 namespace {
 
 /// The same surface with a robotic instrument that follows the prism, so that the page tracks it once a second.
-class TrackedSurfaceStaking : public testing::Test {
+class TrackedSurfaceStaking : public RoboticStakeTest {
  protected:
   TrackedSurfaceStaking() {
-    instrument.SetCaps(InstCaps::RemoteControl);
-    job.AddPoint("1", {1000, 1000, 10});
-    job.Occupy("1");
-    EXPECT_TRUE(job.SelectPoleAsTarget());
     for (const double e : {990.0, 1040.0}) {
       for (const double n : {990.0, 1060.0}) job.AddPoint(QString("S%1_%2").arg(e).arg(n), {e, n, 10});
     }
@@ -197,15 +194,6 @@ class TrackedSurfaceStaking : public testing::Test {
     EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
     EXPECT_TRUE(job.AddSurface(std::move(surface)));
   }
-
-  void WalkTo(const CLocation& mark) {
-    const CShotData sight = job.Sight(mark);
-    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
-  }
-
-  test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
-  StationJob job;
-  test::Surveyor surveyor;
 };
 
 TEST_F(TrackedSurfaceStaking, ATrackedPositionOnTheSurfaceMayBeStoredAndOneOffItMayNot) {
