@@ -136,11 +136,12 @@ TEST_F(GnssReceiverList, ListsTheReceiversOfTheChosenSetupTypesOrCapability) {
     QString single;
     QStringList rows;
   };
+  const QString add = "Add a receiver";
   const Case cases[] = {
-      {0, {}, {"Base B", "Network C", "Rover A", fallback}},
-      {1, {}, {"Rover A", fallback}},
-      {2 | 8, {}, {"Base B", "Network C"}},
-      {4, {}, {"Base B", fallback}},
+      {0, {}, {"Base B", "Network C", "Rover A", fallback, add}},
+      {1, {}, {"Rover A", fallback, add}},
+      {2 | 8, {}, {"Base B", "Network C", add}},
+      {4, {}, {"Base B", fallback, add}},
       {0, "Network C", {"Network C"}},
       {0, "network c", {}},
   };

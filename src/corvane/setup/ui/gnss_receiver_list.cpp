@@ -5,6 +5,7 @@
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/device_selection.h"
+#include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -35,6 +36,8 @@ constexpr TextId kDeleteReceiver{6216};
 constexpr IconId kBluetoothIcon{20796};
 constexpr IconId kCableIcon{20797};
 constexpr IconId kSettingsIcon{15046};
+constexpr IconId kAddIcon{15054};
+constexpr TextId kAddReceiver{6186};
 
 constexpr int kBluetoothPort = 99;
 /// A receiver set up by its own software has no settings here.
@@ -146,7 +149,7 @@ void CGnssReceiversControl::FillList() {
     CInfoBar& row = AddBar(MakeReceiverRow(name));
     if (name == active) SelectBar(FindBarPosition(&row));
   }
-  // TODO(gnss): the add row (MakeAddRow, without the single-name filter) with the add-receiver wizard behind it.
+  if (m_singleName.isEmpty()) AddBar(MakeAddRow());
   ScrollToBar(FindBarByText(active));
 }
 
@@ -184,9 +187,33 @@ void CGnssReceiversControl::OnBarNotify(CInfoBar& bar, int command) {
     case kGenericRole:
       ApplyGenericEntry(name, false);
       break;
+    case kAdd:
+      AddReceiver();
+      break;
     default:
       break;
   }
+}
+
+std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeAddRow() {
+  const QString text = LoadResourceString(kAddReceiver);
+  auto row = std::make_unique<CInfoBar>(*this, text, GetBarSize(), 2, kAdd);
+  row->AddIcon({}, kIconSize, kGap, LoadIcon(kAddIcon));
+  row->AddText(text, {0, kIconSize.height()}, kGap, false);
+  return row;
+}
+
+void CGnssReceiversControl::AddReceiver() {
+  if (!CanSwitchReceiver()) return;
+  CAddReceiverWizard wizard;
+  if (wizard.DoModal() != DialogResult::Ok) return;
+  if (wizard.GetResultKind() == 1) {
+    FillList();
+  } else {
+    InsertBarBefore(MakeReceiverRow(wizard.GetReceiverName()), GetBarCount() - 1);
+  }
+  SyncActiveSelection();
+  ScrollToBar(FindBarByText(rtkGetActiveInstrumentName()));
 }
 
 bool CGnssReceiversControl::CanSwitchReceiver() {

@@ -54,6 +54,9 @@ class CGnssReceiversControl : public CInfoBarControl {
   [[nodiscard]] bool IsShown(const QString& name) const;
   [[nodiscard]] bool IsSetupTypeShown(rtkSetupType setupType) const;
   [[nodiscard]] std::unique_ptr<CInfoBar> MakeReceiverRow(const QString& name);
+  /// The last row, which runs the add-receiver wizard.
+  [[nodiscard]] std::unique_ptr<CInfoBar> MakeAddRow();
+  void AddReceiver();
   void FillGenericList();
   void ApplyGenericEntry(const QString& role, bool quiet);
   [[nodiscard]] static bool CanSwitchReceiver();

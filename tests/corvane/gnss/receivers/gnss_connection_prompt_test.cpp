@@ -126,7 +126,7 @@ TEST_F(GnssConnectionPromptTest, ARadioRoverIsSetUpForItsCorrections) {
   ASSERT_NE(rtkSetActiveInstrument("Network B"), nullptr);
   CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
   const DialogResult result = surveyor.Run(prompt, [&] {
-    EXPECT_EQ(Rows(), QStringList({"Network B", "Rover A"})) << "the simulated receiver is left out";
+    EXPECT_EQ(Rows(), QStringList({"Network B", "Rover A", "Add a receiver"})) << "the simulated receiver is left out";
     Tap("Rover A");
     EXPECT_TRUE(surveyor.IsVisible(kModemName)) << "the radio page";
     surveyor.Click(kConnect);
@@ -192,7 +192,7 @@ TEST_F(GnssConnectionPromptTest, APostProcessedSurveyConnectsWithoutChecks) {
   ASSERT_NE(rtkSetActiveInstrument("Logger G"), nullptr);
   CGnssConnectionPrompt prompt(GnssConnectionKind::PostProcessed);
   const DialogResult result = surveyor.Run(prompt, [&] {
-    EXPECT_EQ(Rows(), QStringList{"Logger G"});
+    EXPECT_EQ(Rows(), QStringList({"Logger G", "Add a receiver"}));
     EXPECT_FALSE(surveyor.IsVisible(kTabs));
     surveyor.Click(kConnect);
   });
