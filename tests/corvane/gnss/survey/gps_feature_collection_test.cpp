@@ -67,5 +67,16 @@ TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("AB1"));
 }
 
+TEST_F(GnssFeatureCollection, AStartNameOfABaseGivesWayToTheFirstFreeNumber) {
+  for (const char* last : {"base_7", "RTCM2"}) {
+    GetGlobals().m_lastGnssPointName = last;
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text(kPoint), "1") << last;
+      surveyor.Cancel();
+    });
+    RunGpsFeatureCollection();
+  }
+}
+
 }  // namespace
 }  // namespace corvane
