@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 
+#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -237,6 +238,38 @@ TEST_F(StakeGunTest, ARoboticInstrumentOperatedFromTheRodStakesThroughTheRemoteS
     EXPECT_EQ(Text(kLeftRight), "0.844");
     surveyor.CloseWindow();
   });
+}
+
+TEST_F(StakeGunTest, ALineTargetIsStoredWithItsDesignAndAsStakedStationAndOffset) {
+  // The line runs due east from 1000, 1040 at station 100; the target is station 110, 1 m right (south) of it.
+  CPolyRecord line(PolyKind::Alignment, PolyStorage::Temporary);
+  line.AppendLocation({1000, 1040});
+  line.SetStartLocation({1000, 1040});
+  line.AppendSegment(std::make_unique<CLineSegment>(CLocation{1000, 1040}, CLocation{1040, 1040}));
+  line.SetStartStation(100);
+  CPointRecord& anyDesign = job.AddPoint("20", {1010, 1039, 11});
+  OnePointWizard wizard(anyDesign);
+  wizard.m_designPoint = nullptr;
+  wizard.m_line.ShareData(line);
+  wizard.m_lineDirection = 0;
+  wizard.m_target.m_kind = StakeTargetKind::Line;
+  wizard.m_target.m_station = 110;
+  wizard.m_target.m_offset = 1;
+  wizard.m_stake.m_closeAfterStore = true;
+  surveyor.Run(wizard, [&] {
+    KeyInShotTo({1010.3, 1039.2, 11});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStore);
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  const CSurveyFileRecordStakeoutLine& stake = *stakes.front();
+  EXPECT_DOUBLE_EQ(stake.m_DesignStation, 110);
+  EXPECT_DOUBLE_EQ(stake.m_DesignOffset, 1);
+  // 0.3 on along the line, and 0.8 south of it, so right.
+  EXPECT_NEAR(stake.m_AsStakedStation, 110.3, 0.001);
+  EXPECT_NEAR(stake.m_AsStakedOffset, 0.8, 0.001);
+  EXPECT_DOUBLE_EQ(stake.m_DesignEasting, 1010);
 }
 
 }  // namespace

@@ -94,5 +94,47 @@ TEST_F(StakeToPolyline, ARodOnTheLineBeyondItsEndIsOnTheLineAtAStationPastTheEnd
   });
 }
 
+class StakeToPolylineRobotic : public testing::Test {
+ protected:
+  StakeToPolylineRobotic() {
+    instrument.SetCaps(InstCaps::RemoteControl);
+    job.AddPoint("1", {1000, 1000, 10});
+    job.Occupy("1");
+    EXPECT_TRUE(job.SelectPoleAsTarget());
+    job.AddPoint("A", {1000, 1040, 10});
+    job.AddPoint("B", {1040, 1040, 12});
+    GetGlobals().m_stakeLine.kind = 1;
+    GetSettings().m_stake.manualUpdating = false;
+  }
+
+  void WalkTo(const CLocation& mark) {
+    const CShotData sight = job.Sight(mark);
+    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  }
+
+  test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
+  StationJob job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(StakeToPolylineRobotic, TheTrackedRodIsSolvedAsItWalks) {
+  CStakeToPolylineGunWizard wizard;
+  WalkTo({1010.3, 1041.2, 11.0});
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kStartPoint, "A");
+    surveyor.Type(kSecondPoint, "B");
+    surveyor.Type(kStartStation, "100");
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeToPolylineRemote::kPageId);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+10.300"; }));
+    EXPECT_EQ(surveyor.Text({kTabs, kSide}), "Left of the line");
+    WalkTo({1020, 1039, 11});
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+20.000"; }));
+    EXPECT_EQ(surveyor.Text({kTabs, kSide}), "Right of the line");
+    EXPECT_EQ(surveyor.Text({kTabs, kOffset}), "1.000");
+    surveyor.CloseWindow();
+  });
+}
+
 }  // namespace
 }  // namespace corvane
