@@ -45,6 +45,7 @@ class CurveStaking : public StakeWizardTest {
     surveyor.Type({kArc1, kRowEdit}, "100");
     surveyor.Type({kArc2, kRowEdit}, centralAngle);
     surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Picture("stake_curve_setup");
     surveyor.Next();
   }
 };

@@ -30,6 +30,8 @@ constexpr ControlId kSetupButton{334};
 constexpr TextId kTitle{2356};
 constexpr TextId kPcWithoutPosition{7455};
 constexpr TextId kNoCurve{2201};
+constexpr TextId kTangentAzimuth{2224};
+constexpr TextId kTangentBearing{1714};
 
 CPointRecord* FindPoint(const QString& name) {
   return GetJobDocument()->GetPointDatabase().FindPointByName(name);
@@ -39,6 +41,7 @@ CPointRecord* FindPoint(const QString& name) {
 
 CStakeCurveSetup::CStakeCurveSetup() : CWizardCEPage(kPageId) {
   m_ctlArc1.RemoveDeltaOption();
+  m_ctlDirection.SetOptionLabels({LoadResourceString(kTangentAzimuth), LoadResourceString(kTangentBearing)});
   OnClick(kSetupButton, [this] { OnStationSetup(); });
 }
 

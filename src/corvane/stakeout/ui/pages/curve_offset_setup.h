@@ -53,6 +53,22 @@ class CStakeCurveSetup : public CWizardCEPage {
   CPolyRecord m_line{PolyKind::Alignment, PolyStorage::Temporary};
 };
 
+/// The station-and-offset page of curve staking, with its own help.
+class CStakeCurveAndOffsetPickStation : public CPickStationAndOffset {
+ public:
+  CStakeCurveAndOffsetPickStation() { SetHelpId(kHelpId); }
+
+  static constexpr unsigned kHelpId = 33336;
+};
+
+/// The solution page of curve staking, with its own help.
+class CStakeCurveAndOffsetSolved : public CStakeSolvedStationAndOffset {
+ public:
+  CStakeCurveAndOffsetSolved() { SetHelpId(kHelpId); }
+
+  static constexpr unsigned kHelpId = 33339;
+};
+
 /// Stakes stations and offsets along a circular curve.
 class CStakeCurveAndOffsetWizard : public CStakeWizardOffsetBaseClass {
  public:
@@ -64,8 +80,8 @@ class CStakeCurveAndOffsetWizard : public CStakeWizardOffsetBaseClass {
 
  private:
   CStakeCurveSetup m_setupPage;
-  CPickStationAndOffset m_stationPage;
-  CStakeSolvedStationAndOffset m_solvedPage;
+  CStakeCurveAndOffsetPickStation m_stationPage;
+  CStakeCurveAndOffsetSolved m_solvedPage;
   CStakeGun m_gunPage;
 };
 

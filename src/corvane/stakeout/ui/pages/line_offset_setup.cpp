@@ -38,6 +38,7 @@ constexpr TextId kLineNote{6196};
 /// A line built along a direction is this long; stations beyond it extend it.
 constexpr double kDirectionLineLength = 100.0;
 constexpr double kShortest = 0.001;
+constexpr unsigned kSolutionHelp = 33334;
 
 using Method = CStakeToLineAndOffsetSetup::Method;
 
@@ -244,6 +245,7 @@ CStakeLineAndOffsetWizard::CStakeLineAndOffsetWizard() {
   m_stationPage.SetBackPageId(CStakeToLineAndOffsetSetup::kPageId);
   m_stationPage.m_bAlignmentMode = false;
   m_gunPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
+  m_solvedPage.SetHelpId(kSolutionHelp);
 }
 
 }  // namespace corvane

@@ -13,7 +13,12 @@ class CMiniPreviewMapCtrl;
 /// The base line of skew-line staking, given as for line-and-offset staking; stations are then solved along it.
 class CStakeToSkewLineSetup : public CStakeToLineAndOffsetSetup {
  public:
-  CStakeToSkewLineSetup() { m_title = TextId{7177}; }
+  CStakeToSkewLineSetup() {
+    m_title = TextId{7177};
+    SetHelpId(kHelpId);
+  }
+
+  static constexpr unsigned kHelpId = 33104;
   PageChoice OnWizardNext() override;
 };
 
