@@ -1,10 +1,15 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <mutex>
+#include <thread>
 
 #include "instruments/drivers/packetlink/cirronet_radio.h"
 #include "instruments/drivers/packetlink/radio_frames.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/snp_radio.h"
 #include "instruments/drivers/packetlink_fakes.h"
+#include "platform/ports/bluetooth.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/test_kit.h"
@@ -166,18 +171,11 @@ TEST(RadioPackets, TheEnvelopeIsChecked) {
 }
 
 /// The instrument at the far end of the radio: once the module is back in data mode it reports the carrier, and it
-/// answers the link commands that come in radio packets with packets of its own.
-class RadioInstrument : public test::FakeDevice, private IRadioPacketConsumer {
+/// answers the link commands that come in radio packets with packets of its own, which it wants acknowledged.
+class RadioFarEnd : private IRadioPacketConsumer {
  public:
-  RadioInstrument() {
-    m_frames.SetConsumer(this);
-    SetResponder([this](QByteArray& input) { return Respond(input); });
-  }
+  RadioFarEnd() { m_frames.SetConsumer(this); }
 
-  std::atomic<int> acknowledgements = 0;
-  std::atomic<int> driverMessages = 0;
-
- private:
   QByteArray Respond(QByteArray& input) {
     if (!m_dataMode) {
       const qsizetype end = input.indexOf('\r');
@@ -198,6 +196,10 @@ class RadioInstrument : public test::FakeDevice, private IRadioPacketConsumer {
     return m_replies;
   }
 
+  std::atomic<int> acknowledgements = 0;
+  std::atomic<int> driverMessages = 0;
+
+ private:
   void OnRadioPacket(QByteArrayView packet) override {
     const std::optional<RadioPacketContents> contents = ReadRadioPacket(packet);
     if (!contents) return;
@@ -212,7 +214,6 @@ class RadioInstrument : public test::FakeDevice, private IRadioPacketConsumer {
       return;
     }
     for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
-      // The instrument asks for its replies to be acknowledged.
       for (const QByteArray& frame :
            RadioDataFrames(RadioPacket(1, m_nextId++, Message(0x0B, data).Write()), m_sequence)) {
         m_replies += frame;
@@ -230,6 +231,53 @@ class RadioInstrument : public test::FakeDevice, private IRadioPacketConsumer {
   std::uint8_t m_nextId = 1;
   bool m_dataMode = false;
   bool m_configured = false;
+};
+
+/// The radio module on COM1.
+class RadioInstrument : public test::FakeDevice, public RadioFarEnd {
+ public:
+  RadioInstrument() {
+    SetResponder([this](QByteArray& input) { return Respond(input); });
+  }
+};
+
+/// The radio bridge in Bluetooth range, whose socket is the far end of a socket pair.
+class RadioBridge : public platform::BluetoothStack, public RadioFarEnd {
+ public:
+  static constexpr platform::BluetoothAddress kAddress = 0x00BB00CC00DD;
+
+  RadioBridge() { platform::ReplaceBluetooth(this); }
+  ~RadioBridge() override {
+    if (m_peer >= 0) {
+      ::shutdown(m_peer, SHUT_RDWR);
+      if (m_answering.joinable()) m_answering.join();
+      ::close(m_peer);
+    }
+    platform::ReplaceBluetooth(nullptr);
+  }
+
+  bool IsRadioAvailable() override { return true; }
+  std::optional<int> BoundPort(platform::BluetoothAddress) override { return {}; }
+  std::optional<int> ConnectSerialService(platform::BluetoothAddress address) override {
+    std::array<int, 2> ends{};
+    if (address != kAddress || ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0) return {};
+    m_peer = ends[1];
+    m_answering = std::thread([this] {
+      QByteArray input;
+      char chunk[256];
+      for (ssize_t got; (got = ::read(m_peer, chunk, sizeof chunk)) > 0;) {
+        input.append(chunk, got);
+        for (QByteArray reply = Respond(input); !reply.isEmpty(); reply = Respond(input)) {
+          std::ignore = ::write(m_peer, reply.constData(), reply.size());
+        }
+      }
+    });
+    return ends[0];
+  }
+
+ private:
+  int m_peer = -1;
+  std::thread m_answering;
 };
 
 TEST(SNPRadioLink, ConnectsWhenTheCarrierComesAndAcknowledgesWhatItIsSent) {
@@ -259,10 +307,29 @@ TEST(SNPRadioLink, TheConnectionManagerSendsTheDriversMessagesOverTheRadio) {
   ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
   EXPECT_TRUE(test::Eventually([&] { return instrument.driverMessages == 1; }));
 
-  RadioConnectRequest overUsb;
-  overUsb.m_linkType = LinkType::SNP_NONE;
-  EXPECT_FALSE(manager.Connect(overUsb));
+  RadioConnectRequest none;
+  none.m_linkType = LinkType::SNP_NONE;
+  EXPECT_FALSE(manager.Connect(none));
   EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "link type 3 has no transport";
+}
+
+TEST(SNPRadioLink, TheRadioBridgeIsReachedOverBluetooth) {
+  const test::InstrumentLibrary library;
+  RadioBridge bridge;
+  SNPComm manager;
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, nullptr);
+  ManualEvent cancel;
+  RadioConnectRequest request;
+  request.m_linkType = LinkType::SNP_RADIO_BT_SOCKET;
+  request.m_useBridge = true;
+  request.m_bridgeAddress = RadioBridge::kAddress;
+  request.m_cancelA = &cancel;
+  EXPECT_FALSE(manager.Connect(request)) << "a bridge needs its name";
+
+  request.m_bridgeName = "Bridge";
+  ASSERT_TRUE(manager.Connect(request));
+  ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
+  EXPECT_TRUE(test::Eventually([&] { return bridge.driverMessages == 1; }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "instruments/drivers/packetlink/snp_bt_socket.h"
 #include "instruments/logs.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
@@ -45,14 +46,18 @@ platform::LineSettings CirronetRadio::configurePort() const {
   return settings;
 }
 
-void CirronetRadio::setRadioPacketConsumer(IRadioPacketConsumer* consumer) {
+void CirronetModule::setRadioPacketConsumer(IRadioPacketConsumer* consumer) {
   const std::scoped_lock lock(m_receptionLock);
   m_consumer = consumer;
   m_receiver.SetConsumer(consumer);
 }
 
-bool CirronetRadio::WriteText(QByteArrayView text) {
-  return writeBlock(text);
+void CirronetModule::Restart(bool useBridge) {
+  const std::scoped_lock lock(m_receptionLock);
+  m_sendSequence = 0;
+  m_receiver = RadioFrameReceiver();
+  m_receiver.SetConsumer(m_consumer);
+  m_useBridge = useBridge;
 }
 
 void CirronetRadio::Close() {
@@ -79,35 +84,31 @@ void CirronetRadio::TurnOff() {
   std::ignore = Device().SetBreak(false);
 }
 
-bool CirronetRadio::SetDTR() {
+bool CirronetRadio::SetDtrLine(bool on) {
+  if (Device().SetDataTerminalReady(on)) return true;
+  WriteTrafficLog("CirronetRadio: the port is closed\n");
+  return false;
+}
+
+bool CirronetModule::SwitchConfigurationMode(bool on) {
   if (m_useBridge) {
-    std::ignore = WriteText(kEnterConfiguration);
-    m_configMode = true;
-    return true;
-  }
-  if (!Device().SetDataTerminalReady(true)) {
-    WriteTrafficLog("CirronetRadio::SetDTR: the port is closed\n");
+    std::ignore = WriteBytes(on ? kEnterConfiguration : kLeaveConfiguration);
+  } else if (!SetDtrLine(on)) {
     return false;
   }
-  m_configMode = true;
+  m_configMode = on;
   return true;
 }
 
-bool CirronetRadio::ClearDTR() {
-  if (m_useBridge) {
-    std::ignore = WriteText(kLeaveConfiguration);
-    m_configMode = false;
-    return true;
-  }
-  if (!Device().SetDataTerminalReady(false)) {
-    WriteTrafficLog("CirronetRadio::ClearDTR: the port is closed\n");
-    return false;
-  }
-  m_configMode = false;
-  return true;
+bool CirronetModule::SetDTR() {
+  return SwitchConfigurationMode(true);
 }
 
-bool CirronetRadio::HasPrompt() const {
+bool CirronetModule::ClearDTR() {
+  return SwitchConfigurationMode(false);
+}
+
+bool CirronetModule::HasPrompt() const {
   const std::scoped_lock lock(m_receptionLock);
   // The prompt "> " is looked for from the end.
   for (qsizetype at = m_response.size() - 1; at > 0; --at) {
@@ -116,13 +117,13 @@ bool CirronetRadio::HasPrompt() const {
   return false;
 }
 
-bool CirronetRadio::DoCommand(QByteArrayView text, std::chrono::milliseconds wait) {
+bool CirronetModule::DoCommand(QByteArrayView text, std::chrono::milliseconds wait) {
   {
     const std::scoped_lock lock(m_receptionLock);
     m_response.clear();
     m_responseEvent.reset();
   }
-  if (!WriteText(text)) return false;
+  if (!WriteBytes(text)) return false;
   const Stopwatch started;
   while (started.Elapsed() < kPromptDeadline) {
     if (!WaitForFirstEvent({&m_responseEvent}, wait)) {
@@ -139,7 +140,7 @@ bool CirronetRadio::DoCommand(QByteArrayView text, std::chrono::milliseconds wai
   return false;
 }
 
-bool CirronetRadio::SetConfigurationMode() {
+bool CirronetModule::SetConfigurationMode() {
   m_responseEvent.reset();
   if (!ClearDTR()) return false;
   Clock::Sleep(kConfigurationPause);
@@ -160,88 +161,88 @@ bool CirronetRadio::SetConfigurationMode() {
   return false;
 }
 
-bool CirronetRadio::SendSetting(const char* name, int value, int least, int most) {
+bool CirronetModule::SendSetting(const char* name, int value, int least, int most) {
   if (value < least || value > most) return false;
   return DoCommand(Format("%s%02x\r", name, value).toLatin1(), kCommandWait);
 }
 
-bool CirronetRadio::SetTransceiverMode(int mode) {
+bool CirronetModule::SetTransceiverMode(int mode) {
   return SendSetting("wb", mode, 0, 1);
 }
 
-bool CirronetRadio::GetTransceiverMode() {
+bool CirronetModule::GetTransceiverMode() {
   return DoCommand("wb?\r", kCommandWait);
 }
 
-bool CirronetRadio::SetLockoutKey(int key) {
+bool CirronetModule::SetLockoutKey(int key) {
   return SendSetting("wl", key, 0, kOneByte);
 }
 
-bool CirronetRadio::SetHoppingPattern(int pattern) {
+bool CirronetModule::SetHoppingPattern(int pattern) {
   constexpr int kPatterns = 63;
   return SendSetting("wn", pattern, 0, kPatterns);
 }
 
-bool CirronetRadio::SetHopDuration(int duration) {
+bool CirronetModule::SetHopDuration(int duration) {
   constexpr int kLongest = 254;
   return SendSetting("ph", duration, 0, kLongest);
 }
 
-bool CirronetRadio::SetMaxNoRemotes(int remotes) {
+bool CirronetModule::SetMaxNoRemotes(int remotes) {
   constexpr int kMost = 62;
   return SendSetting("pn", remotes, 1, kMost);
 }
 
-bool CirronetRadio::SetParameterPw(int value) {
+bool CirronetModule::SetParameterPw(int value) {
   constexpr int kMost = 52;
   return SendSetting("pw", value, 0, kMost);
 }
 
-bool CirronetRadio::SetParameterSp(int value) {
+bool CirronetModule::SetParameterSp(int value) {
   constexpr std::array kValues{0, 1, 2, 4, 9, 10, 12, 17, 18, 20};
   if (std::ranges::find(kValues, value) == kValues.end()) return false;
   return SendSetting("sp", value, 0, kOneByte);
 }
 
-bool CirronetRadio::SetParameterPr(int value) {
+bool CirronetModule::SetParameterPr(int value) {
   return SendSetting("pr", value, 0, kOneByte);
 }
 
-bool CirronetRadio::SetParameterPx(int value) {
+bool CirronetModule::SetParameterPx(int value) {
   return SendSetting("px", value, 0, 1);
 }
 
-bool CirronetRadio::SetParameterDx(int value) {
+bool CirronetModule::SetParameterDx(int value) {
   return SendSetting("dx", value, 0, kOneByte);
 }
 
-bool CirronetRadio::SetParameterWw(int value) {
+bool CirronetModule::SetParameterWw(int value) {
   return SendSetting("ww", value, 0, kOneByte);
 }
 
-bool CirronetRadio::GetRemoteSlotSize() {
+bool CirronetModule::GetRemoteSlotSize() {
   return DoCommand("pl?\r", kCommandWait);
 }
 
-bool CirronetRadio::GetRemoteSignalStrength() {
+bool CirronetModule::GetRemoteSignalStrength() {
   return DoCommand("wr?\r", kCommandWait);
 }
 
-bool CirronetRadio::SetDataRateDivisor(int divisor) {
+bool CirronetModule::SetDataRateDivisor(int divisor) {
   constexpr std::array kDivisors{0, 1, 3, 5, 7, 11, 15, 23, 95, 191};
   if (std::ranges::find(kDivisors, divisor) == kDivisors.end()) return false;
   return SendSetting("sd", divisor, 0, kOneByte);
 }
 
-bool CirronetRadio::Flash() {
+bool CirronetModule::Flash() {
   return DoCommand("m>\r", kCommandWait);
 }
 
-bool CirronetRadio::SetParameterM0() {
+bool CirronetModule::SetParameterM0() {
   return DoCommand("m0\r", kCommandWait);
 }
 
-bool CirronetRadio::ConfigureRadio(int channel, int key) {
+bool CirronetModule::ConfigureRadio(int channel, int key) {
   constexpr int kSp = 2;
   constexpr int kPr = 10;
   constexpr int kDx = 9;
@@ -250,7 +251,7 @@ bool CirronetRadio::ConfigureRadio(int channel, int key) {
          SetParameterDx(kDx) && SetParameterWw(1);
 }
 
-bool CirronetRadio::ReadCirronetInfoString(QString& serial, QString& version) {
+bool CirronetModule::ReadCirronetInfoString(QString& serial, QString& version) {
   serial.clear();
   version.clear();
   if (!DoCommand("z!\r", kCommandWait)) {
@@ -287,58 +288,91 @@ bool CirronetRadio::SetRate(int baudRate) {
   return Device().Configure(settings);
 }
 
-bool CirronetRadio::Initialize(const RadioLinkConfig& config, bool autoBaud) {
-  m_sendSequence = 0;
-  m_receiver = RadioFrameReceiver();
-  m_receiver.SetConsumer(m_consumer);
+bool CirronetModule::ConfigureAtRates(const RadioLinkConfig& config, bool autoBaud) {
   bool ok = false;
-  QString port = "COM2:";
-  m_useBridge = false;
-  if (config.useRadioPort) {
-    m_useBridge = config.UseMorwickBridge;
-    port = Format("COM%d:", config.RadioPort + 1);
-  }
-  setEventSink(this);
-  if (!Open(port.chopped(1))) {
-    WriteTrafficLog("CirronetRadio::Initialize: %s could not be opened\n", port);
-    Close();
-  } else {
-    TurnOn();
-    for (const int rate : {kFastRate, kSlowRate}) {
-      if (ok || m_quitEvent.isSet()) break;
-      if (!SetRate(rate)) {
-        WriteTrafficLog("CirronetRadio::Initialize: invalid buad rate %d\n", rate);
-      } else if (!SetConfigurationMode()) {
-        WriteTrafficLog("CirronetRadio::Initialize: no configuration mode at %d baud\n", rate);
-      } else {
-        std::ignore = DoCommand("\r", kCommandWait);
-        if (rate != kFastRate) {
-          std::ignore = SetDataRateDivisor(1);
-          std::ignore = SetRate(kFastRate);
-          std::ignore = Flash();
-          WriteTrafficLog("Done  SetBaudRate(defaultBaudRate=%d)\n", kFastRate);
-        }
-        ok = ConfigureRadio(config.RadioChannel, config.LockoutKey);
-        m_responseEvent.reset();
-        std::ignore = ClearDTR();
+  for (const int rate : {kFastRate, kSlowRate}) {
+    if (ok || m_quitEvent.isSet()) break;
+    if (!SetRate(rate)) {
+      WriteTrafficLog("CirronetRadio::Initialize: invalid buad rate %d\n", rate);
+    } else if (!SetConfigurationMode()) {
+      WriteTrafficLog("CirronetRadio::Initialize: no configuration mode at %d baud\n", rate);
+    } else {
+      std::ignore = DoCommand("\r", kCommandWait);
+      if (rate != kFastRate) {
+        std::ignore = SetDataRateDivisor(1);
+        std::ignore = SetRate(kFastRate);
+        std::ignore = Flash();
+        WriteTrafficLog("Done  SetBaudRate(defaultBaudRate=%d)\n", kFastRate);
       }
-      if (!autoBaud) break;
+      ok = ConfigureRadio(config.RadioChannel, config.LockoutKey);
+      m_responseEvent.reset();
+      std::ignore = ClearDTR();
     }
-    if (!ok) {
-      WriteTrafficLog("CirronetRadio::Initialize: the radio could not be configured\n");
-      Close();
-    }
+    if (!autoBaud) break;
   }
-  m_quitEvent.reset();
+  if (!ok) WriteTrafficLog("CirronetRadio::Initialize: the radio could not be configured\n");
   return ok;
 }
 
-void CirronetRadio::sendRadioPacket(QByteArrayView packet) {
-  const std::scoped_lock lock(m_sendLock);
-  for (const QByteArray& frame : RadioDataFrames(packet, m_sendSequence)) std::ignore = writeBlock(frame);
+bool CirronetRadio::Initialize(const RadioLinkConfig& config, bool autoBaud) {
+  QString port = "COM2";
+  if (config.useRadioPort) port = Format("COM%d", config.RadioPort + 1);
+  Restart(config.useRadioPort && config.UseMorwickBridge);
+  setEventSink(this);
+  bool ok = false;
+  if (!Open(port)) {
+    WriteTrafficLog("CirronetRadio::Initialize: %s could not be opened\n", port);
+  } else {
+    TurnOn();
+    ok = ConfigureAtRates(config, autoBaud);
+  }
+  if (!ok) Close();
+  EndStartUp();
+  return ok;
 }
 
-void CirronetRadio::onData(AbstractStream& stream) {
+CirronetRadio_BtSocket::CirronetRadio_BtSocket(SNPBTSocket& transport)
+    : m_transport(transport), m_stream(transport.Stream()) {}
+
+CirronetRadio_BtSocket::~CirronetRadio_BtSocket() {
+  CirronetRadio_BtSocket::Close();
+}
+
+bool CirronetRadio_BtSocket::Initialize(const RadioLinkConfig& config, bool autoBaud) {
+  Restart(config.UseMorwickBridge);
+  WriteTrafficLog("CirronetRadio_BtSocket::Initialize: bridge %s (%012llx)\n", config.bridgeName,
+                  static_cast<unsigned long long>(config.btAddress));
+  bool ok = false;
+  if (m_transport.OpenBridge(config.btAddress, config.btPin)) {
+    m_stream.setEventSink(this);
+    ok = ConfigureAtRates(config, autoBaud);
+  } else {
+    WriteTrafficLog("CirronetRadio_BtSocket::Initialize: the bridge could not be opened\n");
+  }
+  if (!ok) Close();
+  EndStartUp();
+  return ok;
+}
+
+void CirronetRadio_BtSocket::Close() {
+  m_stream.setEventSink(nullptr);
+  m_stream.Close();
+}
+
+bool CirronetRadio_BtSocket::IsStreamAlive() const {
+  return m_stream.IsConnected();
+}
+
+bool CirronetRadio_BtSocket::WriteBytes(QByteArrayView bytes) {
+  return m_stream.writeBlock(bytes);
+}
+
+void CirronetModule::sendRadioPacket(QByteArrayView packet) {
+  const std::scoped_lock lock(m_sendLock);
+  for (const QByteArray& frame : RadioDataFrames(packet, m_sendSequence)) std::ignore = WriteBytes(frame);
+}
+
+void CirronetModule::onData(AbstractStream& stream) {
   if (m_quitEvent.isSet()) return;
   const std::scoped_lock lock(m_receptionLock);
   if (m_configMode) {

@@ -25,28 +25,26 @@ struct RadioLinkConfig {
   QString btPin;
 };
 
-/// A spread-spectrum radio module on a serial port of the data collector. It is configured with short text commands,
-/// each answered with the prompt "> ", and then carries radio packets in frames; it is its own stream's sink.
-class CirronetRadio : public OverlappedComStream, public StreamEventSink {
+/// What both ways to the spread-spectrum radio module share: its commands, answered with the prompt "> ", its
+/// configuration mode, and the frames in which it carries packets. It is the sink of the stream that reaches it.
+class CirronetModule : public StreamEventSink {
  public:
-  CirronetRadio();
-  ~CirronetRadio() override;
+  ~CirronetModule() override = default;
 
-  /// Opens the module's port and configures it, at 115200 baud and then, with `autoBaud`, at 9600 baud.
-  bool Initialize(const RadioLinkConfig& config, bool autoBaud);
+  virtual bool Initialize(const RadioLinkConfig& config, bool autoBaud) = 0;
+  virtual void Close() = 0;
+  /// Whether the stream to the module still runs.
+  [[nodiscard]] virtual bool IsStreamAlive() const = 0;
   /// Ends a start-up early; every configuration wait fails at once.
   void Quit() { m_quitEvent.set(); }
   void setRadioPacketConsumer(IRadioPacketConsumer* consumer);
   void sendRadioPacket(QByteArrayView packet);
-  void Close() override;
 
   /// Sends a command and waits for the prompt, two seconds at most.
   bool DoCommand(QByteArrayView text, std::chrono::milliseconds wait);
   bool SetConfigurationMode();
   bool SetDTR();
   bool ClearDTR();
-  void TurnOn();
-  void TurnOff();
 
   bool ConfigureRadio(int channel, int key);
   bool SetTransceiverMode(int mode);
@@ -73,13 +71,22 @@ class CirronetRadio : public OverlappedComStream, public StreamEventSink {
   void onConnDrop(AbstractStream&) override {}
 
  protected:
-  [[nodiscard]] platform::LineSettings configurePort() const override;
+  /// Writes to the stream that reaches the module.
+  virtual bool WriteBytes(QByteArrayView bytes) = 0;
+  /// Sets the module's configuration line directly; false where only the bridge can.
+  virtual bool SetDtrLine(bool on) = 0;
+  /// False for a rate that the port refuses.
+  virtual bool SetRate(int baudRate) = 0;
+  /// Starts afresh: numbering, reassembly and the bridge.
+  void Restart(bool useBridge);
+  /// Tries the rates in turn until the module is configured.
+  bool ConfigureAtRates(const RadioLinkConfig& config, bool autoBaud);
+  void EndStartUp() { m_quitEvent.reset(); }
 
  private:
   bool SendSetting(const char* name, int value, int least, int most);
-  bool WriteText(QByteArrayView text);
   [[nodiscard]] bool HasPrompt() const;
-  bool SetRate(int baudRate);
+  bool SwitchConfigurationMode(bool on);
 
   std::atomic<IRadioPacketConsumer*> m_consumer = nullptr;
   std::atomic<bool> m_configMode = false;
@@ -91,6 +98,52 @@ class CirronetRadio : public OverlappedComStream, public StreamEventSink {
   ManualEvent m_quitEvent;
   QByteArray m_response;
   mutable std::mutex m_receptionLock;
+};
+
+/// The radio module on a serial port of the data collector; it is itself the stream of that port.
+class CirronetRadio : public OverlappedComStream, public CirronetModule {
+ public:
+  CirronetRadio();
+  ~CirronetRadio() override;
+
+  /// Opens the module's port and configures it, at 115200 baud and then, with `autoBaud`, at 9600 baud.
+  bool Initialize(const RadioLinkConfig& config, bool autoBaud) override;
+  /// Turns the module off and closes its port.
+  void Close() override;
+  [[nodiscard]] bool IsStreamAlive() const override { return !isDead(); }
+  void TurnOn();
+  void TurnOff();
+
+ protected:
+  [[nodiscard]] platform::LineSettings configurePort() const override;
+  bool WriteBytes(QByteArrayView bytes) override { return writeBlock(bytes); }
+  bool SetDtrLine(bool on) override;
+  bool SetRate(int baudRate) override;
+};
+
+class SNPBTSocket;
+class BTSocketStream;
+
+/// The radio module inside the radio bridge, reached over the Bluetooth socket of the transport that owns it. Only
+/// the bridge can switch it to its configuration mode.
+class CirronetRadio_BtSocket : public CirronetModule {
+ public:
+  explicit CirronetRadio_BtSocket(SNPBTSocket& transport);
+  ~CirronetRadio_BtSocket() override;
+
+  /// Opens the socket to the bridge and configures the module behind it.
+  bool Initialize(const RadioLinkConfig& config, bool autoBaud) override;
+  void Close() override;
+  [[nodiscard]] bool IsStreamAlive() const override;
+
+ protected:
+  bool WriteBytes(QByteArrayView bytes) override;
+  bool SetDtrLine(bool) override { return false; }
+  bool SetRate(int) override { return true; }
+
+ private:
+  SNPBTSocket& m_transport;
+  BTSocketStream& m_stream;
 };
 
 }  // namespace instruments

@@ -19,6 +19,8 @@ constexpr char kKeepAlivePacket = static_cast<char>(0xFF);
 
 SNPBTSocket::SNPBTSocket() : SNPSlip(kBluetoothSocketTimeouts) {}
 
+SNPBTSocket::SNPBTSocket(const SNPTimeouts& timeouts) : SNPSlip(timeouts) {}
+
 SNPBTSocket::~SNPBTSocket() {
   if (m_stream.IsConnected()) {
     std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kBluetoothSocketTimeouts.m_deregister);

@@ -15,6 +15,7 @@ class CInstrument;
 class SNPBTSocket : public SNPSlip, public KeepAliveHandler {
  public:
   SNPBTSocket();
+  explicit SNPBTSocket(const SNPTimeouts& timeouts);
   ~SNPBTSocket() override;
 
   /// The driver that owns the link, which is not owned; it must be set before connecting.
@@ -28,6 +29,8 @@ class SNPBTSocket : public SNPSlip, public KeepAliveHandler {
   void onConnDrop(AbstractStream& stream) override;
   void noteSent() override { m_keepAlive.noteSent(); }
   void noteReceived() override { m_keepAlive.noteReceived(); }
+
+  [[nodiscard]] BTSocketStream& Stream() { return m_stream; }
 
   void SendKeepAlive() override;
   void KeepAliveTimeout() override;

@@ -46,6 +46,10 @@ void SNPComm::SetConsumers(CInstrument* instrument, SNPMessageConsumer* messages
     m_bluetoothSocket->SetOwningInstrument(instrument);
   }
   if (m_radio) GiveConsumers(*m_radio);
+  if (m_bridgeRadio) {
+    GiveConsumers(*m_bridgeRadio);
+    m_bridgeRadio->SetOwningInstrument(instrument);
+  }
 }
 
 bool SNPComm::Connect(LinkType type, const QString& text, const QString& pin) {
@@ -103,6 +107,16 @@ bool SNPComm::Connect(const RadioConnectRequest& request) {
   }
   m_activeLinkType = type;
   m_connectionText.clear();
+  RadioLinkConfig config;
+  config.RadioPort = request.m_radioPort;
+  config.RadioChannel = request.m_radioChannel;
+  config.LockoutKey = request.m_lockoutKey;
+  config.useRadioPort = request.m_useRadioPort;
+  config.UseMorwickBridge = request.m_useBridge;
+  config.bridgeName = request.m_bridgeName;
+  config.btAddress = request.m_bridgeAddress;
+  config.btPin = request.m_bridgePin;
+
   bool connected = false;
   if (type == LinkType::SNP_RADIO) {
     WriteTrafficLog("SNPComm::Connect... SNP_RADIO\n");
@@ -110,19 +124,21 @@ bool SNPComm::Connect(const RadioConnectRequest& request) {
     m_radio.reset();
     m_radio = std::make_unique<SNPRadio>();
     GiveConsumers(*m_radio);
-    RadioLinkConfig config;
-    config.RadioPort = request.m_radioPort;
-    config.RadioChannel = request.m_radioChannel;
-    config.LockoutKey = request.m_lockoutKey;
-    config.useRadioPort = request.m_useRadioPort;
-    config.UseMorwickBridge = request.m_useBridge;
-    config.bridgeName = request.m_bridgeName;
-    config.btAddress = request.m_bridgeAddress;
-    config.btPin = request.m_bridgePin;
     m_radio->setRadioConfig(config);
     connected = m_radio->Connect(request.m_cancelA, request.m_cancelB);
+  } else if (type == LinkType::SNP_RADIO_BT_SOCKET) {
+    WriteTrafficLog("SNPComm::Connect... SNP_RADIO_BT_SOCKET\n");
+    const std::scoped_lock lock(m_lock);
+    m_bridgeRadio.reset();
+    m_bridgeRadio = std::make_unique<SNPRadio_BtSocket>();
+    m_bridgeRadio->SetOwningInstrument(m_instrument);
+    GiveConsumers(*m_bridgeRadio);
+    m_bridgeRadio->setRadioConfig(config);
+    if (!request.m_bridgeName.isEmpty() && request.m_useRadioPort) {
+      connected = m_bridgeRadio->Connect(request.m_cancelA, request.m_cancelB);
+    }
   }
-  // TODO(packetlink): the USB transport and the radio over the Bluetooth bridge.
+  // TODO(packetlink): the USB transport.
   m_connected = connected;
   return connected;
 }
@@ -137,6 +153,8 @@ LyraCommsLayer* SNPComm::ActiveTransport() const {
       return m_bluetoothSocket.get();
     case LinkType::SNP_RADIO:
       return m_radio.get();
+    case LinkType::SNP_RADIO_BT_SOCKET:
+      return m_bridgeRadio.get();
     default:
       return nullptr;
   }
@@ -166,6 +184,7 @@ void SNPComm::DeleteAll() {
   WriteTrafficLog("SNPComm::DeleteAll...\n");
   const std::scoped_lock lock(m_lock);
   m_radio.reset();
+  m_bridgeRadio.reset();
   m_bluetoothSerial.reset();
   m_bluetoothSocket.reset();
   m_serial.reset();

@@ -16,6 +16,7 @@ class CInstrument;
 class ManualEvent;
 class SNPBTSocket;
 class SNPRadio;
+class SNPRadio_BtSocket;
 class SNPSerial;
 class SNP_BtSerial;
 
@@ -77,6 +78,7 @@ class SNPComm {
   std::unique_ptr<SNP_BtSerial> m_bluetoothSerial;
   std::unique_ptr<SNPBTSocket> m_bluetoothSocket;
   std::unique_ptr<SNPRadio> m_radio;
+  std::unique_ptr<SNPRadio_BtSocket> m_bridgeRadio;
   QString m_connectionText;
   std::recursive_mutex m_lock;
   SNPMessageConsumer* m_messageConsumer = nullptr;

@@ -21,6 +21,8 @@ constexpr int kRegistrationAttempts = 3;
 constexpr int kReconnectedCode = 8;
 constexpr auto kCarrierWait = 2000ms;
 constexpr SNPTimeouts kRadioTimeouts{4000ms, 500ms, 2000ms, 20'000ms};
+constexpr int kBridgeRadioLink = 6;
+constexpr SNPTimeouts kBridgeRadioTimeouts{3000ms, 500ms, 2000ms, 20'000ms};
 
 /// The rate search of the module's start-up: after a first failure of the process it tries the slower rate too.
 std::atomic<bool> g_autoBaud = false;
@@ -65,9 +67,11 @@ std::optional<RadioPacketContents> ReadRadioPacket(QByteArrayView packet) {
                              static_cast<std::uint8_t>(packet[2]), packet.sliced(kHeader, length).toByteArray()};
 }
 
-SNPRadio::SNPRadio() : SNPNonSlip(kRadioTimeouts) {}
+template <class LinkBase>
+RadioTransport<LinkBase>::RadioTransport(const RadioTransportKind& kind) : LinkBase(kind.m_timeouts), m_kind(kind) {}
 
-SNPRadio::~SNPRadio() {
+template <class LinkBase>
+RadioTransport<LinkBase>::~RadioTransport() {
   {
     const std::scoped_lock lock(m_connectLock);
     m_radio.reset();
@@ -75,18 +79,21 @@ SNPRadio::~SNPRadio() {
   stopAndWait();
 }
 
-void SNPRadio::SendPacket(RadioPacketType type, QByteArrayView payload) {
+template <class LinkBase>
+void RadioTransport<LinkBase>::SendPacket(RadioPacketType type, QByteArrayView payload) {
   const std::uint8_t id = m_nextId.fetch_add(1);
   if (m_radio) m_radio->sendRadioPacket(RadioPacket(static_cast<std::uint8_t>(type), id, payload));
 }
 
-bool SNPRadio::SendMessage(const SNPMsg& message) {
+template <class LinkBase>
+bool RadioTransport<LinkBase>::SendMessage(const SNPMsg& message) {
   const bool acknowledged = (message.GetFlags() & kAcknowledgedDelivery) != 0;
   SendPacket(acknowledged ? RadioPacketType::AcknowledgedMessage : RadioPacketType::Message, message.Write());
   return true;
 }
 
-void SNPRadio::OnRadioPacket(QByteArrayView packet) {
+template <class LinkBase>
+void RadioTransport<LinkBase>::OnRadioPacket(QByteArrayView packet) {
   const std::optional<RadioPacketContents> contents = ReadRadioPacket(packet);
   if (!contents) return;
   const auto type = static_cast<RadioPacketType>(contents->m_type);
@@ -105,11 +112,12 @@ void SNPRadio::OnRadioPacket(QByteArrayView packet) {
   // A repeated acknowledged packet is acknowledged again, but delivered once.
   const bool deliver = type == RadioPacketType::Message ||
                        (type == RadioPacketType::AcknowledgedMessage && contents->m_id != m_lastRxId);
-  if (deliver) OnPacketData(contents->m_payload);
+  if (deliver) this->OnPacketData(contents->m_payload);
   m_lastRxId = contents->m_id;
 }
 
-void SNPRadio::OnRadioCarrierChange(bool present) {
+template <class LinkBase>
+void RadioTransport<LinkBase>::OnRadioCarrierChange(bool present) {
   if (present && !m_CarrierDetectWorks) {
     m_CarrierDetectWorks = true;
     WriteTrafficLog("SNPRadio: the carrier-detect line works\n");
@@ -118,33 +126,39 @@ void SNPRadio::OnRadioCarrierChange(bool present) {
   m_carrierChangeEvent.set();
 }
 
-void SNPRadio::OnRadioCtsChange(bool /*high*/) {
+template <class LinkBase>
+void RadioTransport<LinkBase>::OnRadioCtsChange(bool /*high*/) {
   // The port's lines reach no thread that could time a clear-to-send drop, so a drop is left to the carrier and to
   // the requests' time-outs.
 }
 
-void SNPRadio::OnConnectPacket(QByteArrayView /*frame*/) {
+template <class LinkBase>
+void RadioTransport<LinkBase>::OnConnectPacket(QByteArrayView /*frame*/) {
   if (m_CarrierDetectWorks) return;
   m_carrierUp = true;
   m_carrierChangeEvent.set();
 }
 
-void SNPRadio::OnDisconnectPacket(QByteArrayView /*frame*/) {
+template <class LinkBase>
+void RadioTransport<LinkBase>::OnDisconnectPacket(QByteArrayView /*frame*/) {
   m_onDisconnectEvent.set();
   if (m_CarrierDetectWorks) return;
   m_carrierUp = false;
   m_carrierChangeEvent.set();
 }
 
-void SNPRadio::CloseRadio() {
-  std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kRadioTimeouts.m_deregister);
+template <class LinkBase>
+void RadioTransport<LinkBase>::CloseRadio() {
+  std::ignore = this->DeregisterDriverCommand(kDriverOfTheLink, m_kind.m_timeouts.m_deregister);
   if (m_radio) m_radio->Close();
 }
 
-bool SNPRadio::Connect(ManualEvent* cancelA, ManualEvent* cancelB) {
+template <class LinkBase>
+bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancelB) {
   const std::scoped_lock lock(m_connectLock);
-  WriteTrafficLog("SNP Internal: Connect [SNPRadio]\n");
-  if (!m_radio) m_radio = std::make_unique<CirronetRadio>();
+  if (!MayConnect()) return false;
+  WriteTrafficLog("SNP Internal: Connect [%s]\n", QString(m_kind.m_name));
+  if (!m_radio) m_radio = MakeRadio();
   m_radio->setRadioPacketConsumer(this);
   m_CarrierDetectWorks = false;
   if (!m_radio->Initialize(m_radioConfig, g_autoBaud)) {
@@ -172,8 +186,8 @@ bool SNPRadio::Connect(ManualEvent* cancelA, ManualEvent* cancelB) {
       m_carrierChangeEvent.reset();
       continue;
     }
-    if (SNP::Connect(kRadioLink, *m_radio)) {
-      if (!m_CarrierDetectWorks) WriteTrafficLog("SNPRadio - CD inactive\n");
+    if (SNP::Connect(m_kind.m_linkType, RadioStream())) {
+      if (!m_CarrierDetectWorks) WriteTrafficLog("%s - CD inactive\n", QString(m_kind.m_name));
       WriteTrafficLog("SNP::Connect SUCCESS\n");
       m_carrierChangeEvent.reset();
       return startThisThread();
@@ -185,7 +199,8 @@ bool SNPRadio::Connect(ManualEvent* cancelA, ManualEvent* cancelB) {
   return false;
 }
 
-void SNPRadio::threadMain() {
+template <class LinkBase>
+void RadioTransport<LinkBase>::threadMain() {
   while (!isClosing()) {
     const int event = doWait(kNoLimit, &m_carrierChangeEvent, &m_ctsDisconnectEvent);
     if (event == kFirstEvent) {
@@ -198,11 +213,12 @@ void SNPRadio::threadMain() {
   }
 }
 
-void SNPRadio::DoRadioCarrierChange(bool up) {
+template <class LinkBase>
+void RadioTransport<LinkBase>::DoRadioCarrierChange(bool up) {
   if (!up) {
     if (m_tempDisconnected.exchange(true)) return;
-    if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraTempDisconnected();
-    WriteTrafficLog("SNP Internal: Temp Disconnect [SNPRadio | NoCarrier]\n");
+    if (SNPHousekeepingEventConsumer* consumer = this->m_housekeepingConsumer) consumer->OnLyraTempDisconnected();
+    WriteTrafficLog("SNP Internal: Temp Disconnect [%s | NoCarrier]\n", QString(m_kind.m_name));
     return;
   }
   if (!m_tempDisconnected.exchange(false)) return;
@@ -212,15 +228,15 @@ void SNPRadio::DoRadioCarrierChange(bool up) {
   constexpr int kInUse = 3;
   for (int attempt = 0; attempt < kRegistrationAttempts && m_carrierUp; ++attempt) {
     int status = 0;
-    if (!RegisterDriverCommand(kDriverOfTheLink, kRadioTimeouts.m_register, status)) continue;
-    ConnectMessageConsumer* connecting = m_connectConsumer;
+    if (!this->RegisterDriverCommand(kDriverOfTheLink, m_kind.m_timeouts.m_register, status)) continue;
+    ConnectMessageConsumer* connecting = this->m_connectConsumer;
     switch (status) {
       case kRegisteredNow:
         // The instrument forgot the driver: the link has to start again.
         DropConnection();
         break;
       case kRegisteredBefore:
-        if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) {
+        if (SNPHousekeepingEventConsumer* consumer = this->m_housekeepingConsumer) {
           consumer->OnLyraReconnected(kReconnectedCode);
         }
         break;
@@ -241,26 +257,49 @@ void SNPRadio::DoRadioCarrierChange(bool up) {
   }
 }
 
-void SNPRadio::DropConnection() {
+template <class LinkBase>
+void RadioTransport<LinkBase>::DropConnection() {
   stop();
-  if (m_radio && !m_radio->isDead()) CloseRadio();
-  if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
-  WriteTrafficLog("SNP Internal: Disconnect [SNPRadio | Error]\n");
+  if (m_radio && m_radio->IsStreamAlive()) CloseRadio();
+  if (SNPHousekeepingEventConsumer* consumer = this->m_housekeepingConsumer) consumer->OnLyraDisconnected();
+  WriteTrafficLog("SNP Internal: Disconnect [%s | Error]\n", QString(m_kind.m_name));
 }
 
-void SNPRadio::ResetActiveConnection() {
-  WriteTrafficLog("SNPRadio::ResetActiveConnection...\n");
+template <class LinkBase>
+void RadioTransport<LinkBase>::ResetActiveConnection() {
+  WriteTrafficLog("%s::ResetActiveConnection...\n", QString(m_kind.m_name));
   stopAndWait();
-  if (!m_radio || m_radio->isDead()) return;
+  if (!m_radio || !m_radio->IsStreamAlive()) return;
   CloseRadio();
-  if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
-  WriteTrafficLog("SNP Internal: Disconnect [SNPRadio | Reset]\n");
+  if (SNPHousekeepingEventConsumer* consumer = this->m_housekeepingConsumer) consumer->OnLyraDisconnected();
+  WriteTrafficLog("SNP Internal: Disconnect [%s | Reset]\n", QString(m_kind.m_name));
 }
 
-void SNPRadio::AbortConnection() {
-  WriteTrafficLog("SNPRadio::AbortConnection\n");
+template <class LinkBase>
+void RadioTransport<LinkBase>::AbortConnection() {
+  WriteTrafficLog("%s::AbortConnection\n", QString(m_kind.m_name));
   if (m_radio) m_radio->Quit();
   SNP::AbortConnection();
 }
+
+SNPRadio::SNPRadio() : RadioTransport({"SNPRadio", kRadioLink, kRadioTimeouts}) {}
+
+std::unique_ptr<CirronetModule> SNPRadio::MakeRadio() {
+  return std::make_unique<CirronetRadio>();
+}
+
+AbstractStream& SNPRadio::RadioStream() {
+  return static_cast<CirronetRadio&>(*m_radio);
+}
+
+SNPRadio_BtSocket::SNPRadio_BtSocket()
+    : RadioTransport({"SNPRadio_BtSocket", kBridgeRadioLink, kBridgeRadioTimeouts}) {}
+
+std::unique_ptr<CirronetModule> SNPRadio_BtSocket::MakeRadio() {
+  return std::make_unique<CirronetRadio_BtSocket>(*this);
+}
+
+template class RadioTransport<SNPNonSlip>;
+template class RadioTransport<SNPBTSocket>;
 
 }  // namespace instruments

@@ -8,6 +8,7 @@
 
 #include "instruments/drivers/packetlink/cirronet_radio.h"
 #include "instruments/drivers/packetlink/snp.h"
+#include "instruments/drivers/packetlink/snp_bt_socket.h"
 
 namespace instruments {
 
@@ -25,17 +26,26 @@ struct RadioPacketContents {
 /// The contents of a packet whose length, frame and check byte are sound.
 [[nodiscard]] std::optional<RadioPacketContents> ReadRadioPacket(QByteArrayView packet);
 
-/// The packet link through the radio module on a serial port. Messages go as acknowledged radio packets; a lost
-/// carrier is a temporary disconnect, and a carrier that comes back registers the driver again.
-class SNPRadio : public SNPNonSlip, public IRadioPacketConsumer, public Thread {
+/// What sets the two radio transports apart besides their module.
+struct RadioTransportKind {
+  const char* m_name;
+  int m_linkType;
+  SNPTimeouts m_timeouts;
+};
+
+/// The packet link through the radio module. Messages go in radio packets, acknowledged where they ask for it; a lost
+/// carrier is a temporary disconnect, and a carrier that comes back registers the driver again. `LinkBase` is the
+/// link that reaches the module.
+template <class LinkBase>
+class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thread {
  public:
-  SNPRadio();
-  ~SNPRadio() override;
+  explicit RadioTransport(const RadioTransportKind& kind);
+  ~RadioTransport() override;
 
   void setRadioConfig(const RadioLinkConfig& config) { m_radioConfig = config; }
   /// Starts the module and waits for the carrier, twelve times two seconds at most; either event cancels.
   bool Connect(ManualEvent* cancelA, ManualEvent* cancelB);
-  using SNP::Connect;
+  using LinkBase::Connect;
   bool SendMessage(const SNPMsg& message) override;
   void ResetActiveConnection() override;
   void AbortConnection() override;
@@ -50,11 +60,18 @@ class SNPRadio : public SNPNonSlip, public IRadioPacketConsumer, public Thread {
 
  protected:
   void threadMain() override;
+  [[nodiscard]] virtual std::unique_ptr<CirronetModule> MakeRadio() = 0;
+  /// The stream on which the link layer runs once the module is started.
+  [[nodiscard]] virtual AbstractStream& RadioStream() = 0;
+  [[nodiscard]] virtual bool MayConnect() const { return true; }
+
+  std::unique_ptr<CirronetModule> m_radio;
 
  private:
   void SendPacket(RadioPacketType type, QByteArrayView payload);
   void CloseRadio();
 
+  RadioTransportKind m_kind;
   RadioLinkConfig m_radioConfig;
   std::mutex m_connectLock;
   std::atomic<bool> m_CarrierDetectWorks = false;
@@ -63,9 +80,28 @@ class SNPRadio : public SNPNonSlip, public IRadioPacketConsumer, public Thread {
   ManualEvent m_carrierChangeEvent;
   ManualEvent m_ctsDisconnectEvent;
   ManualEvent m_onDisconnectEvent;
-  std::unique_ptr<CirronetRadio> m_radio;
   std::atomic<std::uint8_t> m_nextId = 0;
   std::atomic<std::uint8_t> m_lastRxId = 0;
+};
+
+/// The radio module on a serial port of the data collector.
+class SNPRadio : public RadioTransport<SNPNonSlip> {
+ public:
+  SNPRadio();
+
+ protected:
+  [[nodiscard]] std::unique_ptr<CirronetModule> MakeRadio() override;
+  [[nodiscard]] AbstractStream& RadioStream() override;
+};
+
+/// The radio module inside the radio bridge, over this link's Bluetooth socket.
+class SNPRadio_BtSocket : public RadioTransport<SNPBTSocket> {
+ public:
+  SNPRadio_BtSocket();
+
+ protected:
+  [[nodiscard]] std::unique_ptr<CirronetModule> MakeRadio() override;
+  [[nodiscard]] AbstractStream& RadioStream() override { return Stream(); }
 };
 
 }  // namespace instruments
