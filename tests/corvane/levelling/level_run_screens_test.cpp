@@ -65,6 +65,7 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
     ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
     surveyor.Expect(kResultWithBacksight, [&] {
       EXPECT_EQ(surveyor.Text(kElevationText), "99.234 m");
+      surveyor.Picture("level-sideshot");
       surveyor.Expect(kPointPrompt, [&] {
         surveyor.Type(kPointName, "S1");
         surveyor.Ok();
@@ -81,6 +82,7 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
     });
     surveyor.Click(kTurnToTurningPoint);
     EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
+    surveyor.Picture("level-start");
 
     ExpectPrompt({{"1.512", "25"}, {"1.808", "31"}});
     surveyor.Expect(kResultWithBacksight, [&] {

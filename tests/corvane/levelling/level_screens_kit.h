@@ -74,6 +74,7 @@ class LevelScreensTest : public testing::Test {
   /// The reading keyed into the level's reading dialog, which the prompt's Measure opens.
   void KeyIn(const QString& reading, const QString& distance) {
     surveyor.Expect(kManualShot, [this, reading, distance] {
+      surveyor.Picture("level-reading");
       surveyor.Type(kMiddleWire, reading);
       surveyor.Type(kLowerWire, distance);
       surveyor.Ok();
@@ -84,6 +85,7 @@ class LevelScreensTest : public testing::Test {
   /// The prompt that opens with a result screen, with these readings taken in it; the screen itself follows.
   void ExpectPrompt(std::vector<std::pair<QString, QString>> readings) {
     surveyor.Expect(kShotsPrompt, [this, readings] {
+      surveyor.Picture("level-prompt");
       for (const auto& [reading, distance] : readings) KeyIn(reading, distance);
     });
   }

@@ -202,7 +202,11 @@ void CLevelStart::Refresh() {
       break;
     }
   }
-  m_summary = framework::FormatResourceStringValue(kLoopSummary, last, static_cast<int>(loop->Entries().size()),
+  const auto observations = std::ranges::count_if(loop->Entries(), [](const auto& entry) {
+    return entry->kind == LevelEntryKind::Backsight || entry->kind == LevelEntryKind::Foresight ||
+           entry->kind == LevelEntryKind::SideShot || entry->kind == LevelEntryKind::Stakeout;
+  });
+  m_summary = framework::FormatResourceStringValue(kLoopSummary, last, static_cast<int>(observations),
                                                    loop->m_turningPointTurns);
 }
 
