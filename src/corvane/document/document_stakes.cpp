@@ -7,7 +7,9 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
 namespace {
@@ -32,7 +34,6 @@ std::optional<StoredStake> ReadStake(const StakeoutRecord& record) {
     return StoredStake{{stake->m_ReferenceDesignEast, stake->m_ReferenceDesignNorth, stake->m_ReferenceDesignElevation},
                        deltas.HasPosition() ? deltas : CLocation(0, 0, 0)};
   }
-  // TODO(levelling): check a level stake against its foresight elevation, once the level loops are loaded.
   return std::nullopt;
 }
 
@@ -108,6 +109,7 @@ bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
 bool CCorvaneDoc::ReduceStakeoutRecord(const CSurveyFileRecord& record) {
   const auto* stake = record.IsDeleted() ? nullptr : RecordCast<StakeoutRecord>(&record);
   if (!stake) return false;
+  if (const auto* level = RecordCast<CSurveyFileRecordStakeoutLevelPoint>(stake)) return ReduceLevelStake(*level);
   const std::optional<StoredStake> stored = ReadStake(*stake);
   CSurveyFileRecord* observation = FindRecord(stake->m_AsStakedObservation);
   CSurveyFileRecordPointReduction staked;
@@ -119,12 +121,31 @@ bool CCorvaneDoc::ReduceStakeoutRecord(const CSurveyFileRecord& record) {
     return StoreRecord(WithFirstDeltas(*position, deltas));
   }
 
-  const bool agree = deltas.Equals(stored->deltas);
-  if (agree == stake->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Current)) return true;
-  const CDbId id = stake->GetId();
-  std::unique_ptr changed = MakeNewVersion(*stake);
+  return NoteStakeDeltas(*stake, deltas.Equals(stored->deltas));
+}
+
+bool CCorvaneDoc::NoteStakeDeltas(const StakeoutRecord& stake, bool agree) {
+  if (agree == stake.m_DeltaFlags.testFlag(StakeoutDeltaFlag::Current)) return true;
+  const CDbId id = stake.GetId();
+  std::unique_ptr changed = MakeNewVersion(stake);
   changed->m_DeltaFlags.setFlag(StakeoutDeltaFlag::Current, agree);
   return StoreRecord(std::move(changed)) && AddNote(NoteType::Program, DescribeDeltas(agree), id);
+}
+
+bool CCorvaneDoc::ReduceLevelStake(const CSurveyFileRecordStakeoutLevelPoint& stake) {
+  // The ground is the elevation that the stake's foresight gave; the loop's figures may have moved it since.
+  const std::optional<double> ground =
+      GetReducedForesightElevation(FindRecord<CSurveyFileRecordLevelingReduced>(stake.m_AsStakedObservation));
+  if (!ground || !IsSet(*ground) || !IsSet(stake.m_DesignElevation)) return false;
+  const double delta = stake.m_DesignElevation - *ground;
+  if (stake.m_DeltaFlags.testFlag(StakeoutDeltaFlag::Pending)) {
+    std::unique_ptr changed = MakeNewVersion(stake);
+    changed->m_DeltaElevation = delta;
+    changed->m_DeltaFlags.setFlag(StakeoutDeltaFlag::Current).setFlag(StakeoutDeltaFlag::Pending, false);
+    return StoreRecord(std::move(changed));
+  }
+  const CLocation now(kUnset, kUnset, delta);
+  return NoteStakeDeltas(stake, now.Equals(CLocation(kUnset, kUnset, stake.m_DeltaElevation)));
 }
 
 }  // namespace corvane

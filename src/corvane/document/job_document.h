@@ -34,6 +34,8 @@ struct CSurveyFileRecordLnxRoad;
 struct CSurveyFileRecordGpsOffset;
 struct CSurveyFileRecordLevelingObservation;
 struct CSurveyFileRecordLevelingReduced;
+struct CSurveyFileRecordStakeoutLevelPoint;
+struct StakeoutRecord;
 struct CSurveyFileRecordLeveling_LP_LevelPegTest;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointInDirection;
@@ -511,6 +513,10 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Fills in a new stake's deltas; later, notes each time that they cease to hold or hold again. False for any other
   /// record, and when the stake's position is not to be had.
   bool ReduceStakeoutRecord(const CSurveyFileRecord& record);
+  /// A level stake's difference to its design, against the foresight elevation of its staked point.
+  [[nodiscard]] bool ReduceLevelStake(const CSurveyFileRecordStakeoutLevelPoint& stake);
+  /// Notes that a stake's deltas cease to hold, or hold again.
+  [[nodiscard]] bool NoteStakeDeltas(const StakeoutRecord& stake, bool agree);
 
   // Repetition sets and remote elevations (document_repetitions.cpp). Each store gives its record's id, or none.
 

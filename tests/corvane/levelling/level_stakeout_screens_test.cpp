@@ -81,6 +81,9 @@ TEST_F(LevelStakeoutScreens, AStakedPointIsStoredWithItsStakeRecord) {
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLevelPoint>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DeltaElevation, 0.116, 1e-6);  // design 100.250 above the ground 100.134
+  // Worked out again from its foresight, the stake holds.
+  EXPECT_TRUE(stakes.front()->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Current));
+  EXPECT_FALSE(stakes.front()->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Pending));
   // The staked point is named after the design point by the stake naming settings.
   const CPointRecord* staked = job.GetPointDatabase().FindPointById(stakes.front()->m_AsStakedPointId);
   ASSERT_TRUE(staked);
