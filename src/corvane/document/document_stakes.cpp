@@ -6,8 +6,8 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
-#include "jobfile/records/observation_records.h"
 #include "jobfile/records/level_records.h"
+#include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/stakeout_records.h"
 

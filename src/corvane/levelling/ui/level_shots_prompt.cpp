@@ -50,6 +50,10 @@ constexpr TextId kChangeFaceFailed1{4365};
 constexpr TextId kChangeFaceFailed2{4366};
 constexpr TextId kChangingFace{4364};
 constexpr TextId kForesightOnBacksight{4370};
+constexpr TextId kFindTheFace{4369};
+constexpr TextId kAimAtTarget{4371};
+constexpr TextId kAimAtBacksight{3091};
+constexpr TextId kAimAtForesightAgain{4453};
 constexpr TextId kAimAtForesight{4454};
 constexpr TextId kSideshotName{4455};
 constexpr TextId kBenchmarkName{4487};
@@ -362,12 +366,14 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
     }
   }
   LevelReadingPosition() = position >= 0 ? position : LevelReadingPosition();
+  if (!keyedIn) PrepareReading(position, firstReading);
   const CLevelManualShot reader(m_strTargetLine);
   static_cast<void>(reader);
 
   while (true) {
     CShotData shot(flags);
     if (!CCorvaneApp::TakeShotWithNote(shot, m_strShotPrompt, false, IsForesightPosition(position), {})) {
+      if (!keyedIn) iSetRepStatus(InstRepetition::None);
       return Reading::Abandoned;
     }
     bool rememberBacksight = false;
@@ -399,13 +405,97 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
     }
     std::ignore = CLevelManualShot::GetLastReading(record);
     const int result = RunChecks(sequence, position, record);
-    if (result == kCheckCancel) return Reading::Abandoned;
+    if (result == kCheckCancel) {
+      if (!keyedIn) iSetRepStatus(InstRepetition::None);
+      return Reading::Abandoned;
+    }
     if (result == kCheckTakeAgain) continue;
     framework::PlayFeedbackSound(kNoticeSound);
     const LevelPointing pointing{shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance};
     if (rememberBacksight) LevelBacksightFace1Pointing() = pointing;
     if (rememberForesight) LevelForesightFace1Pointing() = pointing;
+    if (!keyedIn) iSetRepStatus(InstRepetition::None);
     return Reading::Accepted;
+  }
+}
+
+void CLevelShotsPromptBaseClass::PrepareReading(int position, bool firstReading) {
+  const InstrumentHandle instrument = iGetInstrument();
+  iSetRepStatus(InstRepetition::None);
+  const LevelMethod method = GetLevellingMethod();
+  if (method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating) {
+    iSetRepStatus(InstRepetition::Running);
+    const bool servo = iGetCaps(instrument, InstCaps::CanTurn) != 0;
+    const bool aimsItself = iGetCaps(instrument, InstCaps::Tracks) != 0;
+    CShotData pointing(kShotHorizontalAngle | kShotZenithAngle);
+    const bool pointed =
+        servo ? iTakeShot(instrument, pointing)
+              : CCorvaneApp::TakeShotWithNote(pointing, framework::LoadResourceString(kFindTheFace), false, false, {});
+    if (pointed) {
+      const bool face2Wanted = IsFace2Position(position);
+      if (IsFace1(pointing.m_zenithAngle) == face2Wanted) {
+        framework::PlayFeedbackSound(kNoticeSound);
+        if (!servo) {
+          framework::MessageBoxByIdType(face2Wanted ? kFace2Wanted : kFace1Wanted, MessageStyle::Information);
+        } else {
+          bool flipped = false;
+          {
+            framework::CWaitDialog wait(kChangingFace);
+            flipped = iFlipScope(instrument);
+          }
+          if (!flipped) {
+            framework::PlayFeedbackSound(FeedbackSound::Error);
+            framework::MessageBoxByIdType(face2Wanted ? kChangeFaceFailed2 : kChangeFaceFailed1, MessageStyle::Error);
+          } else if (!aimsItself) {
+            framework::PlayFeedbackSound(kNoticeSound);
+            framework::MessageBoxByIdType(kAimAtTarget, MessageStyle::Information);
+          }
+        }
+      }
+      // With the alternating order, the second face of a sight is turned to from the first.
+      const LevelPointing& backsight = LevelBacksightFace1Pointing();
+      const LevelPointing& foresight = LevelForesightFace1Pointing();
+      if (method == LevelMethod::TrigonometricAlternating && position == 1 && backsight.IsRemembered()) {
+        CheckPreparedPointing(pointing, {mod2PI(backsight.horizontalAngle + kPi), mod2PI(kTwoPi - backsight.zenith)},
+                              kAimAtBacksight);
+      } else if (method == LevelMethod::TrigonometricAlternating && position == 2 && !firstReading &&
+                 foresight.IsRemembered()) {
+        CheckPreparedPointing(pointing, {mod2PI(foresight.horizontalAngle), mod2PI(foresight.zenith)},
+                              kAimAtForesightAgain);
+      }
+    }
+  }
+  if ((position == 0 || position == 2) && iGetCaps(instrument, InstCaps::ZenithNotCompared)) {
+    std::ignore = iTrack(instrument);
+  }
+}
+
+void CLevelShotsPromptBaseClass::CheckPreparedPointing(const CShotData& pointing, const LevelPointing& expected,
+                                                       TextId warning) {
+  const auto near = [](double first, double second) {
+    return std::abs(mod2PI(first - second + kPi) - kPi) < kSameDirection;
+  };
+  const bool horizontalMatches = near(pointing.m_horizontalAngle, expected.horizontalAngle);
+  const bool zenithMatches = near(pointing.m_zenithAngle, expected.zenith);
+  if (horizontalMatches) return;  // a zenith that differs alone is the staff's height, not another sight
+  const InstrumentHandle instrument = iGetInstrument();
+  if (zenithMatches || !iGetCaps(instrument, InstCaps::CanTurn)) {
+    framework::PlayFeedbackSound(FeedbackSound::Warning);
+    framework::MessageBoxByIdType(warning, MessageStyle::Warning);
+    return;
+  }
+  framework::PlayFeedbackSound(kNoticeSound);
+  bool turned = false;
+  {
+    framework::CWaitDialog wait(kChangingFace);
+    turned = iTurnTo(instrument, expected.horizontalAngle, expected.zenith, 0);
+  }
+  if (!turned) {
+    framework::PlayFeedbackSound(FeedbackSound::Warning);
+    framework::MessageBoxByIdType(warning, MessageStyle::Warning);
+  } else if (!iGetCaps(instrument, InstCaps::Tracks)) {
+    framework::PlayFeedbackSound(kNoticeSound);
+    framework::MessageBoxByIdType(kAimAtTarget, MessageStyle::Information);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "corvane/levelling/reading_set.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
+#include "instruments/shot_data.h"
 
 namespace corvane {
 
@@ -94,6 +95,10 @@ class CLevelShotsPromptBaseClass : public CDialogCE {
 
  private:
   [[nodiscard]] int CheckRepeat(bool foresight, double distance, double reading, bool withIcon);
+  /// Before a reading with an instrument: a total station is put on the wanted face and, in the alternating
+  /// order, on the sight remembered from the first face.
+  void PrepareReading(int position, bool firstReading);
+  void CheckPreparedPointing(const CShotData& pointing, const LevelPointing& expected, TextId warning);
   [[nodiscard]] int RunChecks(bool sequence, int position, const LevelShotRecord& record);
   [[nodiscard]] LevelReading MakeReading(const LevelShotRecord& record, bool foresight) const;
   void RecomputeSingleMeans(bool foresight);
