@@ -23,6 +23,7 @@ constexpr DialogId kLinePage{2070};
 constexpr DialogId kShowPage{222};
 constexpr ControlId kStartStation{555};
 constexpr ControlId kRoadChoice{1432};
+constexpr ControlId kRoadList{4075};
 constexpr ControlId kRoadStart{486};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
@@ -62,7 +63,7 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   CRoadStationOffsetWizard wizard;
   surveyor.Run(wizard, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
-    surveyor.Choose(kRoadChoice, "Main");
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     EXPECT_EQ(surveyor.Text(kRoadStart), FormatStation(0));
     surveyor.Picture("road_pick_road");
     surveyor.Next();

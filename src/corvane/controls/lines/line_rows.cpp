@@ -15,8 +15,12 @@
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/map/map_view_state.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/ui/road_viewer.h"
+#include "corvane/settings/globals.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "platform/ui/menu.h"
 
@@ -31,6 +35,13 @@ constexpr ControlId kPreviewFit{578};
 constexpr ControlId kPreviewProfile{579};
 constexpr ControlId kStoredIcon{1258};
 constexpr IconId kStoredLineIcon{1749};
+constexpr IconId kRoadIcon{224};
+constexpr DialogId kRoadLayout{2109};
+constexpr MenuId kRoadMenu{1849};
+constexpr ControlId kRoadList{4075};
+constexpr ControlId kViewRoad{33419};
+constexpr TextId kNoRoad{2320};
+constexpr TextId kPickRoadTitle{1511};
 
 constexpr ControlId kPickOnMap{433};
 constexpr ControlId kFromList{649};
@@ -194,8 +205,10 @@ void CCompoundLineControl::RefreshLine() {
     if (!m_line.IsEmpty()) preview->AddPreviewSet(m_line, kPreviewColour, 1);
     preview->ZoomToPreviewExtents(false);
   }
-  // TODO(roads): the road icon, when the line is the alignment of the bound road.
-  m_iconStored.ShowWindow(IsStored());
+  // The centre line of the bound road is the road's, and shows the road's icon.
+  const bool roadLine = m_pRoad && m_pRoad->GetAlignment().GetRecordKey() == m_line.GetRecordKey();
+  m_iconStored.LoadCachedIcon(roadLine ? kRoadIcon : kStoredLineIcon);
+  m_iconStored.ShowWindow(IsStored() || roadLine);
 }
 
 void CCompoundLineControl::PrepareMenu(Menu& menu) {
@@ -384,6 +397,101 @@ void CCompoundPolyLineControl::PickPolyline() {
     NotifyLineChanged();
   }
   RefreshLine();
+}
+
+CCompoundRoadControl::CCompoundRoadControl() : CCompoundLineControl(kRoadLayout, kRoadMenu) {
+  m_bCheckLinePoints = false;
+  OnClick(kPickOnMap, &CCompoundRoadControl::PickRoad);
+  OnClick(kViewRoad, &CCompoundRoadControl::ViewRoad);
+  OnSelect(kRoadList, [this] { OnRoadChosen(); });
+}
+
+void CCompoundRoadControl::DoDataExchange(CDataExchange& dx) {
+  CCompoundLineControl::DoDataExchange(dx);
+}
+
+void CCompoundRoadControl::OnInitDialog() {
+  CCompoundLineControl::OnInitDialog();
+  FillRoads();
+  SelectRoadInList();
+}
+
+void CCompoundRoadControl::FillRoads() {
+  auto& list = Item<CCustomComboBox>(kRoadList);
+  list.ResetContent();
+  if (const CCorvaneDoc* job = GetJobDocument()) {
+    for (CRoadRecord* road : job->GetRoads()) list.AddStringWithData(road->GetName(), Param(road));
+  }
+}
+
+void CCompoundRoadControl::SetRoad(CRoadRecord* road) {
+  m_pRoad = road;
+  if (road) {
+    m_line.ShareData(road->GetAlignment());
+  } else {
+    m_line.CreateNewData();
+  }
+  RefreshLine();
+  if (IsWindow()) SelectRoadInList();
+}
+
+void CCompoundRoadControl::SelectRoadInList() {
+  auto& list = Item<CCustomComboBox>(kRoadList);
+  const int chosen = list.GetCurSel();
+  if (chosen >= 0 && list.GetItemData(chosen).As<CRoadRecord*>() == m_pRoad) return;
+  if (const int row = list.FindItemData(Param(m_pRoad)); row >= 0 && m_pRoad) {
+    list.SetCurSel(row);
+    return;
+  }
+  if (list.GetCount() == 0) return;
+  list.SetCurSel(0);
+  SetRoad(list.GetItemData(0).As<CRoadRecord*>());
+}
+
+void CCompoundRoadControl::OnRoadChosen() {
+  const auto& list = Item<CCustomComboBox>(kRoadList);
+  const int chosen = list.GetCurSel();
+  if (chosen < 0) return;
+  SetRoad(list.GetItemData(chosen).As<CRoadRecord*>());
+  NotifyLineChanged();
+  Remember();
+}
+
+void CCompoundRoadControl::PickRoad() {
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job || job->GetRoads().empty()) {
+    MessageBoxById(kNoRoad);
+    return;
+  }
+  CChooseFromMap picker(choose_mode::kRoad | choose_mode::kChooseOne);
+  picker.m_strTitle = LoadResourceString(kPickRoadTitle);
+  if (picker.DoModal() == DialogResult::Ok && picker.m_pPickedRecord &&
+      picker.m_pPickedRecord->GetType() == RecordKind::Road) {
+    SetRoad(static_cast<CRoadRecord*>(picker.m_pPickedRecord));
+    NotifyLineChanged();
+    Remember();
+  }
+  RefreshLine();
+}
+
+void CCompoundRoadControl::ViewRoad() {
+  if (!m_pRoad) return;
+  CViewRoadsDlg viewer(this);
+  viewer.m_pRoad = m_pRoad;
+  std::ignore = viewer.DoModal();
+}
+
+void CCompoundRoadControl::Remember() {
+  GetGlobals().SetCurrentRoad(m_pRoad);
+}
+
+void DDX_CompoundRoadChoice(CDataExchange& dx, ControlId id, CCompoundRoadControl& row, CRoadRecord*& road) {
+  AttachCompoundControl(dx, id, row);
+  if (dx.IsLoading()) {
+    row.SetRoad(road);
+  } else if (row.IsWindowEnabled()) {
+    road = row.GetRoad();
+  }
 }
 
 void DDX_CompoundLine(CDataExchange& dx, ControlId id, CCompoundLineControl& row, CPolyRecord& line) {

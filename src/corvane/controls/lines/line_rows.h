@@ -8,6 +8,8 @@
 
 namespace corvane {
 
+class CRoadRecord;
+
 /// A line for a routine: one through points of the job, a stored polyline or alignment, or one picked on the map. It
 /// shows the line in plan and profile, marks whether it is stored, and its menu builds, stores, reverses and clears
 /// it. The row shares its line's data with the record it was given. Exchange it with DDX_CompoundLine.
@@ -45,6 +47,8 @@ class CCompoundLineControl : public CCompoundControl {
   [[nodiscard]] virtual bool IsPolylineRow() const { return false; }
 
   CPolyRecord m_line;
+  /// The road whose centre line the row shows; none in a plain line row.
+  CRoadRecord* m_pRoad = nullptr;
 
  private:
   void EditAsSet();
@@ -70,6 +74,33 @@ class CCompoundPolyLineControl : public CCompoundLineControl {
  private:
   void PickPolyline();
 };
+
+/// A road of the job, chosen from its list or picked on the map; the row shows its centre line. Choosing a road makes
+/// it the program's current road. Exchange it with DDX_CompoundRoadChoice.
+class CCompoundRoadControl : public CCompoundLineControl {
+ public:
+  CCompoundRoadControl();
+
+  /// None shows an empty line.
+  void SetRoad(CRoadRecord* road);
+  [[nodiscard]] CRoadRecord* GetRoad() const { return m_pRoad; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void FillRoads();
+  /// A row without a road takes the first of the job's, while the job has one.
+  void SelectRoadInList();
+  void OnRoadChosen();
+  void PickRoad();
+  void ViewRoad();
+  void Remember();
+};
+
+/// Loads the row with the road, and reads back the one chosen while the row is enabled.
+void DDX_CompoundRoadChoice(CDataExchange& dx, ControlId id, CCompoundRoadControl& row, CRoadRecord*& road);
 
 /// The screen's line comes to share the row's. An empty line, or one whose geometry is not valid, fails the exchange.
 void DDX_CompoundLine(CDataExchange& dx, ControlId id, CCompoundLineControl& row, CPolyRecord& line);

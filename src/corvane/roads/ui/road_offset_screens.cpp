@@ -113,7 +113,10 @@ void AddRedLine(CMapCtrl& map, const CLocation& from, const CLocation& to) {
 // ---- The pick-road page ----
 
 CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(GetGlobals().GetValidatedRecord()) {
-  OnSelect(kRoadChoice, [this] { OnRoadChosen(); });
+  OnMessage(kMsgRowLineChanged, [this] {
+    OnRoadChosen();
+    return true;
+  });
   OnClick(kStationSetup, [this] {
     RunStationSetupFromRoutine();
     m_setupText = GetCurrentSetupText(false);
@@ -124,6 +127,7 @@ CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(GetGlob
 void CPickRoadPage::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_Text(dx, kSetup, m_setupText);
+  DDX_CompoundRoadChoice(dx, kRoadChoice, m_roadRow, m_pRoad);
   DDX_Text(dx, kRoadName, m_name);
   DDX_Text(dx, kStartStation, m_startStation);
   DDX_Text(dx, kEndStation, m_endStation);
@@ -131,26 +135,14 @@ void CPickRoadPage::DoDataExchange(CDataExchange& dx) {
 
 void CPickRoadPage::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  FillRoads();
-}
-
-void CPickRoadPage::FillRoads() {
-  auto& roads = Item<CCustomComboBox>(kRoadChoice);
-  roads.ResetContent();
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job) return;
-  for (CRoadRecord* road : job->GetRoads()) roads.AddStringWithData(road->GetName(), Param(road));
-  if (!m_pRoad && roads.GetCount() > 0) m_pRoad = roads.GetItemData(0).As<CRoadRecord*>();
-  roads.SetCurSel(roads.FindItemData(Param(m_pRoad)));
+  // A row given no road takes the job's first.
+  m_pRoad = m_roadRow.GetRoad();
 }
 
 void CPickRoadPage::OnRoadChosen() {
-  const auto& roads = Item<CCustomComboBox>(kRoadChoice);
-  const int chosen = roads.GetCurSel();
-  CRoadRecord* road = chosen < 0 ? nullptr : roads.GetItemData(chosen).As<CRoadRecord*>();
+  CRoadRecord* road = m_roadRow.GetRoad();
   if (road == m_pRoad) return;
   m_pRoad = road;
-  GetGlobals().SetCurrentRoad(road);
   ShowRoad();
 }
 
@@ -165,7 +157,6 @@ void CPickRoadPage::ShowRoad() {
 }
 
 bool CPickRoadPage::IsPageAvailable(bool /*forward*/) {
-  FillRoads();
   ShowRoad();
   return true;
 }

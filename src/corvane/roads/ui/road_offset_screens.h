@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvane/controls/buttons/edm_mode_button.h"
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "corvane/roads/road_station_offset.h"
@@ -32,10 +33,10 @@ class CPickRoadPage : public CWizardCEPage {
   PageChoice OnWizardNext() override;
 
  private:
-  void FillRoads();
   void OnRoadChosen();
   void ShowRoad();
 
+  CCompoundRoadControl m_roadRow;
   DialogId m_nextPage;
   QString m_setupText;
   QString m_name;
