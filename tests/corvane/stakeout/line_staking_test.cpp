@@ -130,3 +130,54 @@ TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(LineStaking, TheCircleZeroedOnTheDesignDirectionLastsOnlyAsLongAsTheWizard) {
+  constexpr ControlId kZeroCircle{696};
+  constexpr ControlId kTurnAngle{323};
+  constexpr TextId kAskToReorient{2976};
+  {
+    CStakeLineAndOffsetWizard wizard;
+    surveyor.Run(wizard, [&] {
+      GiveLineFromPoints();
+      GiveStationAndOffset("30", "2");
+      ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+      EXPECT_NE(surveyor.Text(kTurnAngle), "0°00'00\"");
+      surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
+      surveyor.Click(kZeroCircle);
+      // The manual instrument's circle is the surveyor's to set: the setup alone changes, with nothing left over.
+      EXPECT_EQ(surveyor.Text(kTurnAngle), "0°00'00\"");
+      EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
+      surveyor.Back();
+      surveyor.Next();
+      EXPECT_EQ(surveyor.Text(kTurnAngle), "0°00'00\"") << "the design now lies at zero";
+      surveyor.Click(kZeroCircle);  // asked once in a run of the wizard
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_FALSE(job.GetCurrentSetup().IsBacksightKnown()) << "the setup ends with the wizard";
+}
+
+TEST_F(LineStaking, ASecondPointOnTheStartPointMakesNoLine) {
+  constexpr TextId kSecondOnStart{1141};
+  job.AddPoint("C", {1010.0009, 1020, 10});
+  job.AddPoint("D", {1010.0011, 1020, 10});
+  CStakeLineAndOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Click(kMethod);
+    surveyor.Type({kStartPoint, kRowEdit}, "A");
+    surveyor.Type({kSecondPoint, kSecondPointEdit}, "C");
+    surveyor.ExpectMessage(kSecondOnStart);
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kSecondPoint, kSecondPointEdit}, "D");
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
