@@ -177,6 +177,9 @@ class RadioFarEnd : private IRadioPacketConsumer {
   RadioFarEnd() { m_frames.SetConsumer(this); }
 
   QByteArray Respond(QByteArray& input) {
+    // A bridge takes the link's keep-alive packets for itself.
+    if (!m_dataMode) input.replace("\xff\xc0", "");
+    while (input.startsWith("\xff\xc0")) input.remove(0, 2);
     if (!m_dataMode) {
       const qsizetype end = input.indexOf('\r');
       if (end < 0) return {};
