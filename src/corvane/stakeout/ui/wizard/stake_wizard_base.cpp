@@ -13,6 +13,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -21,6 +22,7 @@
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 namespace {
@@ -294,6 +296,11 @@ bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
   measured.m_position = position;
   measured.m_kind = GnssPointKind::Stakeout;
   if (measured.m_name.isEmpty()) return false;
+  // An autonomous position beside a GNSS base goes to the layer the surveyor names.
+  const bool hasBase = Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
+  if (hasBase && position && position->m_solutionType == SolutionType::Autonomous && !measured.PromptForLayer()) {
+    return false;
+  }
   const bool stored = StoreByKind(measured);
   if (!stored) return false;
   OnGnssPointStored(measured);
