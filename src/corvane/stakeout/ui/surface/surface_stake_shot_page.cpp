@@ -400,6 +400,7 @@ void CStakeDTMCLShotDlg::OnTick() {
     SetDlgItemText(kStatus, m_status);
   }
   CShotData latest(kShotEverything);
+  // TODO(gnss): pair the prism's position with the receiver's for the GNSS assist.
   if (CCorvaneApp::GetShotDataContinuous(latest) && latest.m_slopeDistance > 0) {
     const CLocation previous = m_solution.m_measured;
     m_shot = latest;
@@ -559,6 +560,7 @@ void CStakeDTMCLShotDlg::UpdatePreview() {
   m_map->ClearPreviewAndRedraw(false);
   DrawStationSetupOnMap(*m_map, true);
   const CDtm* surface = m_wizard.m_pSurface;
+  if (surface) DrawSurfaceOnPreview(*m_map, *surface);
   const CLocation& position = m_solution.m_measured;
   if (position.HasPosition()) m_map->AddPreviewLocationWithLabel(position, {}, kPlainLocationIcon);
   if (const DTM_TRIANGLE* triangle = m_solution.m_triangle) {
