@@ -152,6 +152,33 @@ TEST_F(RoadScreens, ImportsARoadXmlFileListsItNewestFirstAndMakesTheChosenRoadCu
   EXPECT_TRUE(job.FindRoadNamed("Ramp"));
 }
 
+TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  const QString plus(50, u'+');
+  write("LANES.TP5", "TH,2,2,4\r\nTS,3.6,-2,0,EOP\r\nTS,0.15,0.15,1,KERB\r\n");
+  write("Bypass.RD5", QStringList{"HR" + plus, "HL,0.0000,100", "HC,-1,200,100,R", "HL,-1,50", "VR" + plus, "VG,100,2",
+                                  "VC,200,2,-2", "XR" + plus, "RT,0,0,lanes", "XL" + plus, "LT,0,0,Lanes", ""}
+                          .join("\r\n")
+                          .toLatin1());
+  RunManager([&] {
+    ChooseFile(folder.filePath("Bypass.RD5"));
+    surveyor.Click(kImport);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Bypass"}));
+    surveyor.Cancel();
+  });
+  const CRoadRecord* road = job.FindRoadNamed("Bypass");
+  ASSERT_TRUE(road);
+  ASSERT_TRUE(road->GetLnxRecord());
+  EXPECT_FALSE(road->GetLnxRecord()->m_templates.empty());
+  EXPECT_EQ(road->GetAlignment().GetHorizontalSegmentCount(), 3);
+  EXPECT_TRUE(screens.shown.empty());
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,

@@ -278,7 +278,8 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
 bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
   const QFileInfo file(path);
   if (IsNameTaken(file.completeBaseName())) return false;
-  CRoadRecord road(path);
+  // The road is named after its file, which it reads from the file's folder.
+  CRoadRecord road(file.fileName());
   road.SetFolder(framework::GetFolderFromPath(path));
   QStringList messages;
   if (!road.LoadRd5(&messages)) {
