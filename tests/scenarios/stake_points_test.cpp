@@ -1,0 +1,90 @@
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/settings.h"
+#include "jobfile/records/stakeout_records.h"
+#include "support/program/job_builder.h"
+#include "survey_ids.h"
+
+namespace corvane {
+namespace {
+
+using namespace survey_ids;
+
+constexpr ControlId kStakePoints{32816};
+constexpr DialogId kPointListSetup{2076};
+constexpr DialogId kSolutionPage{1958};
+constexpr ControlId kJobPoint{610};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStoreStake{478};
+constexpr ControlId kInOut{611};
+constexpr ControlId kInOutCaption{901};
+constexpr ControlId kLeftRight{906};
+
+/// Sets up on point 1 of a new job, at 5000, 5000, 100, measures point 20 and then stakes it from the Stakeout menu,
+/// all with the manual instrument.
+class StakeDay : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Stake day");
+    SetUpOnAzimuth(program, "1", "1.500", "0");
+  }
+
+  void KeyInShot(const QString& angleRight, const QString& zenith, const QString& distance) {
+    program.Expect(kManualShot, [&, angleRight, zenith, distance] {
+      program.Type(kHorizontal, angleRight);
+      program.Type(kVertical, zenith);
+      program.Type(kDistance, distance);
+      program.Ok();
+    });
+  }
+
+  test::RunningProgram program;
+};
+
+TEST_F(StakeDay, APointMeasuredIsStakedFromTheMenuAndItsStakeKeepsTheDeltas) {
+  program.Expect(kRoutineScreen, [&] {
+    program.Type(kPoint, "20");
+    program.Type(kTarget, "1.800");
+    KeyInShot("30", "90", "50");
+    program.Expect(kPointPrompt, [&] { program.Ok(); });
+    program.Click(kStore);
+    program.Cancel();
+  });
+  program.RunCommand(kSideshot);
+  CPointRecord* design = GetJobDocument()->GetPointDatabase().FindPointByName("20");
+  ASSERT_NE(design, nullptr);
+  // 50 m at 30 degrees from north, level: 5025, 5043.301.
+  EXPECT_THAT(design->GetGridLocation(), IsAt({5025, 5043.3013, 99.7}, 0.001));
+
+  GetSettings().m_surveying.promptDesc = false;
+  program.Expect(kPointListSetup, [&] {
+    program.Type(kJobPoint, "20");
+    program.Next();
+    ASSERT_TRUE(program.IsOpen(kSolutionPage));
+    program.Picture("stake_day_solution");
+    program.Next();
+    // The rod stands 0.1 short of the point on the line of sight.
+    KeyInShot("30", "90", "49.9");
+    program.Click(kMeasure);
+    EXPECT_EQ(program.Text(kInOutCaption), "Out");
+    EXPECT_EQ(program.Text(kInOut), "0.100");
+    EXPECT_EQ(program.Text(kLeftRight), "0.000");
+    program.Picture("stake_day_stake");
+    program.Click(kStoreStake);
+    ASSERT_TRUE(program.IsOpen(kPointListSetup)) << "back for the next point";
+    program.Cancel();
+  });
+  program.RunCommand(kStakePoints);
+
+  EXPECT_TRUE(design->IsStaked());
+  const auto stakes = GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
+  ASSERT_EQ(stakes.size(), 1u);
+  // Design less staked: the 0.1 along the sight, split by the 30 degrees.
+  EXPECT_NEAR(stakes.front()->m_DeltaEasting, 0.05, 0.001);
+  EXPECT_NEAR(stakes.front()->m_DeltaNorthing, 0.0866, 0.001);
+  EXPECT_NEAR(stakes.front()->m_DeltaElevation, 0, 0.001);
+}
+
+}  // namespace
+}  // namespace corvane
