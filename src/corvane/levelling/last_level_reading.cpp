@@ -93,6 +93,13 @@ void RecordTrigReading(const CSmartTarget* target, double targetHeight, double z
   (face2 ? sight.faces.face2Zenith : sight.faces.face1Zenith) = zenith;
   (face2 ? sight.faces.face2SlopeDistance : sight.faces.face1SlopeDistance) = slopeDistance;
   if (!face2) {
+    // Without a station setup the shot comes unreduced; the target's reduction gives the same figures.
+    if (!platform::IsSet(verticalDistance) || !platform::IsSet(horizontalDistance)) {
+      const std::optional<LevelTrigReduction> reduced = ReduceLevelTrigObservation(target, zenith, slopeDistance);
+      last.reading = reduced ? reduced->reading : platform::kUnset;
+      last.distance = reduced ? reduced->horizontalDistance : platform::kUnset;
+      return;
+    }
     last.reading = -verticalDistance;
     last.distance = horizontalDistance;
     return;

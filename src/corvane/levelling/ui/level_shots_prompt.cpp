@@ -365,8 +365,9 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
       LevelFace1SlopeDistance() = sight.slopeDistance;
     }
   }
-  LevelReadingPosition() = position >= 0 ? position : LevelReadingPosition();
-  if (!keyedIn) PrepareReading(position, firstReading);
+  // With a total station the face to read on is the program's reading position, which the phases keep.
+  const int facePosition = trigonometric ? LevelReadingPosition() : position;
+  if (!keyedIn) PrepareReading(facePosition, firstReading);
   const CLevelManualShot reader(m_strTargetLine);
   static_cast<void>(reader);
 
@@ -379,15 +380,15 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
     bool rememberBacksight = false;
     bool rememberForesight = false;
     if (trigonometric && !keyedIn) {
-      const bool face2Wanted = IsFace2Position(position);
+      const bool face2Wanted = IsFace2Position(facePosition);
       if (IsFace1(shot.m_zenithAngle) == face2Wanted) {
         framework::PlayFeedbackSound(FeedbackSound::Error);
         framework::MessageBoxByIdType(face2Wanted ? kFace2Wanted : kFace1Wanted, MessageStyle::Error);
         continue;
       }
-      if (firstReading && position == 0) {
+      if (firstReading && facePosition == 0) {
         rememberBacksight = !LevelBacksightFace1Pointing().IsRemembered();
-      } else if (firstReading && position == 2) {
+      } else if (firstReading && facePosition == 2) {
         rememberForesight = !LevelForesightFace1Pointing().IsRemembered();
         const LevelPointing& backsight = LevelBacksightFace1Pointing();
         if (backsight.IsRemembered() &&
