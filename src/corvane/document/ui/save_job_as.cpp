@@ -7,8 +7,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/file_copy.h"
 #include "corvane/map/basemaps/basemap_database.h"
-#include "corvane/roads/legacy_road_files.h"
-#include "corvane/roads/road_record.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
@@ -110,16 +108,6 @@ void CopyBasemaps(const CBasemapDatabase& basemaps, const QString& oldFolder, co
   }
 }
 
-/// Roads read from a road file refer to it by its name in the job's folder. Problems are not shown: the job itself
-/// was saved, and a road whose file stayed behind is read from the old folder's copy no more.
-void CopyRoadFiles(const CCorvaneDoc& document, const QString& oldFolder, const QString& newFolder) {
-  QStringList ignored;
-  for (const CRoadRecord* road : document.GetRoads()) {
-    if (road->GetFileKind() != RoadFileKind::Legacy) continue;
-    std::ignore = CopyRoadWithTemplates(oldFolder + road->GetFileName(), newFolder, ignored);
-  }
-}
-
 }  // namespace
 
 QString FindWorldFile(const QString& folder, const QString& imageName) {
@@ -149,7 +137,7 @@ void SaveJobAs(const QString& target) {
   const QString newFolder = GetFolderFromPath(document.GetJobFilePath());
   if (!CopyCompanionFile(document.GetFeatureLibraryFileName(), oldFolder, newFolder)) return;
   if (IsSameFolder(oldFolder, newFolder)) return;
-  CopyRoadFiles(document, oldFolder, newFolder);
+  // The job's roads are held whole in its road-XML records, so no road file needs to go along.
   CopyBasemaps(document.GetBasemapDatabase(), oldFolder, newFolder);
 }
 
