@@ -54,6 +54,7 @@ class SkewLineStaking : public StakeWizardTest {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
     GetGlobals().m_stationStepping = {};
+    GetGlobals().m_stakeLine.kind = 0;
   }
 };
 
