@@ -1,6 +1,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "jobfile/records/stakeout_records.h"
 #include "support/program/job_builder.h"
@@ -20,6 +21,15 @@ constexpr ControlId kStoreStake{478};
 constexpr ControlId kInOut{611};
 constexpr ControlId kInOutCaption{901};
 constexpr ControlId kLeftRight{906};
+constexpr ControlId kStakeToLine{32817};
+constexpr DialogId kStakeToLineSetup{20672};
+constexpr ControlId kLineStart{983};
+constexpr ControlId kLineSecond{348};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kTabs{489};
+constexpr ControlId kLineStation{511};
+constexpr ControlId kLineOffset{668};
+constexpr ControlId kLineSide{906};
 
 /// Sets up on point 1 of a new job, at 5000, 5000, 100, measures point 20 and then stakes it from the Stakeout menu,
 /// all with the manual instrument.
@@ -84,6 +94,42 @@ TEST_F(StakeDay, APointMeasuredIsStakedFromTheMenuAndItsStakeKeepsTheDeltas) {
   EXPECT_NEAR(stakes.front()->m_DeltaEasting, 0.05, 0.001);
   EXPECT_NEAR(stakes.front()->m_DeltaNorthing, 0.0866, 0.001);
   EXPECT_NEAR(stakes.front()->m_DeltaElevation, 0, 0.001);
+}
+
+TEST_F(StakeDay, ARodIsStakedAgainstALineFromTheStationThroughAMeasuredPoint) {
+  program.Expect(kRoutineScreen, [&] {
+    program.Type(kPoint, "20");
+    program.Type(kTarget, "1.800");
+    KeyInShot("0", "90", "40");
+    program.Expect(kPointPrompt, [&] { program.Ok(); });
+    program.Click(kStore);
+    program.Cancel();
+  });
+  program.RunCommand(kSideshot);
+  GetSettings().m_surveying.promptDesc = false;
+  GetGlobals().m_stakeLine.kind = 1;
+
+  // The line runs north from the station through 20; the rod 30 m out at 2 degrees right of it stands
+  // 30 sin 2 = 1.047 right of the line at station 30 cos 2 = 29.982.
+  program.Expect(kStakeToLineSetup, [&] {
+    program.Type(kLineStart, "1");
+    program.Type(kLineSecond, "20");
+    program.Type(kStartStation, "0");
+    program.Next();
+    KeyInShot("2", "90", "30");
+    program.Click(kMeasure);
+    EXPECT_EQ(program.Text({kTabs, kLineStation}), "0+29.982");
+    EXPECT_EQ(program.Text({kTabs, kLineOffset}), "1.047");
+    EXPECT_EQ(program.Text({kTabs, kLineSide}), "Right of the line");
+    program.Click(kStoreStake);
+    program.Cancel();
+  });
+  program.RunCommand(kStakeToLine);
+
+  const auto stakes = GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 29.982, 0.001);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, 1.047, 0.001);
 }
 
 }  // namespace
