@@ -4,6 +4,7 @@
 
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
+#include "platform/text/format.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -186,6 +187,29 @@ TEST_F(RangemarkTest, ADistanceShotWithoutADistanceFailsAfterItsTries) {
   CShotData continuous(kShotEverything | kShotDistanceOptional);
   ASSERT_TRUE(iTakeShot(wire, continuous)) << "a continuous shot may lack its distance";
   EXPECT_NEAR(continuous.m_zenithAngle, kPi / 2, 1e-12);
+}
+
+TEST_F(RangemarkTest, AFaceTwoShotToARemoteTargetIsRecheckedOnce) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=100.0 8=300.0 9=50.0\x04");
+  wire.On(Command("RG,32"), "32=5\r\x04");
+  // The instrument is turned off the prism and back on it by the width of the remote target.
+  const double offset = 0.117 / 50 / kRadiansPerGon;
+  const QByteArray away = Format("PV,7=100.00000#%.5lf", 300 - offset).toLatin1();
+  const QByteArray back = Format("PV,7=100.00000#%.5lf", 300 + offset).toLatin1();
+  wire.On(Command(away), "0\r\n240\r\n");
+  wire.On(Command(back), "0\r\n240\r\n");
+  iSetUsingRMT(wire, true);
+  iSetRepStatus(InstRepetition::ChangingFace);
+
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_EQ(commands.count(away), 1);
+  EXPECT_EQ(commands.count(back), 1);
+  EXPECT_TRUE(commands.contains("PV,15=3")) << "tracking in face two";
+  EXPECT_EQ(iGetRepStatus(), InstRepetition::Running) << "the face is changed only once";
+  iSetRepStatus(InstRepetition::None);
 }
 
 TEST_F(RangemarkTest, AnAnglesOnlyShotIsOneRequest) {
@@ -410,6 +434,34 @@ TEST_F(RangemarkTest, TheGeneralPageFollowsTheTarget) {
   EXPECT_EQ(settings.m_drMinSearchRange, 50);
   EXPECT_EQ(settings.m_drMaxSearchRange, 300);
   EXPECT_EQ(wire.Driver().Section().GetDouble("StandardDeviation", 0), 0.005);
+}
+
+TEST_F(RangemarkTest, TheSendButtonConnectsAndRunsTheCompensatorsProcedure) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kSendSettings{5038};
+  constexpr ControlId kSwitchOff{1085};
+
+  RangemarkWire wire(CRangemark::kParameterModel, {"Compensator=1"});
+  wire.On(Command("RG,32"), {});
+  wire.On(Command("PV,20=0"), "233\r\n240\r\n\x04");
+  wire.On(Command("PV,20=4"), "1\r\n240\r\n\x04");
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kSendSettings)) << "the instrument does not answer yet";
+    EXPECT_FALSE(surveyor.IsVisible(kSwitchOff));
+    wire.On(Command("RG,32"), "32=0\r\x04");
+    surveyor.ExpectMessage(TextId{1118});
+    surveyor.ExpectMessage(TextId{1138});
+    surveyor.Click(kSendSettings);
+    EXPECT_TRUE(surveyor.IsVisible(kSwitchOff));
+    EXPECT_FALSE(surveyor.IsVisible(kSendSettings));
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_TRUE(commands.contains("PV,20=0"));
+  EXPECT_TRUE(commands.contains("PV,20=4"));
+  EXPECT_TRUE(commands.contains("PV,3=0"));
 }
 
 TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {
