@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
+#include "corvane/gnss/ui/receivers/gnss_comm_settings_dialog.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -124,8 +125,7 @@ std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeReceiverRow(const QString& 
   row->AddIcon({}, kIconSize, kGap, SetupTypeIcon(rtkGetSetupType(receiver)));
   row->AddText(shown, {0, kIconSize.height()}, kGap, true);
   const bool bluetooth = header && header->GetComPort() == kBluetoothPort;
-  // TODO(gnss): the connection settings dialog behind this button (command kConnection).
-  row->AddIcon({}, kIconSize, kGap, LoadIcon(bluetooth ? kBluetoothIcon : kCableIcon));
+  row->AddIconButton({}, kIconSize, kGap, LoadIcon(bluetooth ? kBluetoothIcon : kCableIcon), kConnection);
   // A receiver that keeps its settings to itself shows only the sign of them.
   if (rtkGetCaps(receiver, kOwnSettings)) {
     row->AddIcon({}, kIconSize, kGap, LoadIcon(kSettingsIcon));
@@ -190,6 +190,9 @@ void CGnssReceiversControl::OnBarNotify(CInfoBar& bar, int command) {
     case kAdd:
       AddReceiver();
       break;
+    case kConnection:
+      EditConnection(name);
+      break;
     default:
       break;
   }
@@ -201,6 +204,11 @@ std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeAddRow() {
   row->AddIcon({}, kIconSize, kGap, LoadIcon(kAddIcon));
   row->AddText(text, {0, kIconSize.height()}, kGap, false);
   return row;
+}
+
+void CGnssReceiversControl::EditConnection(const QString& name) {
+  CGnssCommSettingsDialog dialog(GetParent(), name);
+  if (dialog.DoModal() == DialogResult::Ok) std::ignore = ReplaceRow(name, FindBarByText(name));
 }
 
 void CGnssReceiversControl::AddReceiver() {

@@ -57,6 +57,8 @@ class CGnssReceiversControl : public CInfoBarControl {
   /// The last row, which runs the add-receiver wizard.
   [[nodiscard]] std::unique_ptr<CInfoBar> MakeAddRow();
   void AddReceiver();
+  /// The receiver's port settings dialog.
+  void EditConnection(const QString& name);
   void FillGenericList();
   void ApplyGenericEntry(const QString& role, bool quiet);
   [[nodiscard]] static bool CanSwitchReceiver();

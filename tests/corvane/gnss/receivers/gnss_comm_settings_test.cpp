@@ -1,0 +1,122 @@
+#include "corvane/gnss/ui/receivers/gnss_comm_settings_dialog.h"
+#include "rtk/library/receiver_library.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kBluetoothButton{3537};
+constexpr ControlId kSerialButton{3539};
+constexpr ControlId kPort{390};
+constexpr ControlId kBaudRate{3545};
+constexpr ControlId kParity{513};
+constexpr ControlId kSetReceiverPort{3543};
+constexpr ControlId kDefaults{698};
+constexpr ControlId kDevice{498};
+constexpr TextId kNoDevice{4745};
+
+/// A receiver whose capabilities a test sets.
+class PortReceiver : public rtk::test::TestReceiver {
+ public:
+  static constexpr int kBrand = 56;
+
+  explicit PortReceiver(const QString& name) : TestReceiver(name) { SetInstBrand(kBrand); }
+
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    switch (static_cast<int>(query)) {
+      case 3:
+        return 4;
+      case 1:
+        return 19200;
+      case 31:
+        return s_bluetooth ? 1 : 0;
+      case 47:
+        return s_noPortSettings ? 1 : 0;
+      default:
+        return 0;
+    }
+  }
+
+  static inline bool s_bluetooth = true;
+  static inline bool s_noPortSettings = false;
+};
+
+class GnssCommSettings : public rtk::test::ReceiverLibraryTest {
+ protected:
+  GnssCommSettings() {
+    JoinReceiverBrand(PortReceiver::kBrand,
+                      [](int, const QString& name) { return std::make_unique<PortReceiver>(name); });
+    Restart();
+    EXPECT_TRUE(Add("Cabled", PortReceiver::kBrand, 1, 1));
+  }
+  ~GnssCommSettings() override {
+    PortReceiver::s_bluetooth = true;
+    PortReceiver::s_noPortSettings = false;
+    LeaveReceiverBrand(PortReceiver::kBrand);
+  }
+
+  static CRxSettingsBlock Registration(const QString& name) {
+    CRxSettingsBlock block;
+    rtkGetRxSettingsBlock(rtkGetInstrument(name), block);
+    return block;
+  }
+
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(GnssCommSettings, ACableReceiverTakesANewBaudRateOnOk) {
+  const CRxSettingsBlock before = Registration("Cabled");
+  CGnssCommSettingsDialog unchanged(nullptr, "Cabled");
+  surveyor.Run(unchanged, [&] {
+    EXPECT_TRUE(surveyor.IsChecked(kSerialButton));
+    EXPECT_EQ(surveyor.Text(kPort), "COM 1");
+    surveyor.Picture("gnss-comm-settings");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Registration("Cabled"), before);
+
+  CGnssCommSettingsDialog dialog(nullptr, "Cabled");
+  surveyor.Run(dialog, [&] {
+    surveyor.Choose(kBaudRate, "38400");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Registration("Cabled").m_baudRate, 38400);
+  EXPECT_EQ(Registration("Cabled").m_bluetoothAddress, before.m_bluetoothAddress);
+
+  CGnssCommSettingsDialog defaults(nullptr, "Cabled");
+  surveyor.Run(defaults, [&] {
+    surveyor.Click(kDefaults);
+    EXPECT_EQ(surveyor.Text(kPort), "COM 4");
+    EXPECT_EQ(surveyor.Text(kBaudRate), "19200");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Registration("Cabled").m_baudRate, 38400) << "Cancel keeps the registration";
+}
+
+TEST_F(GnssCommSettings, BluetoothNeedsADeviceAndIsOfferedOnlyWhereTheReceiverHasIt) {
+  CGnssCommSettingsDialog dialog(nullptr, "Cabled");
+  surveyor.Run(dialog, [&] {
+    surveyor.Click(kBluetoothButton);
+    EXPECT_TRUE(surveyor.IsVisible(kDevice));
+    if (surveyor.Entries(kDevice).isEmpty()) {
+      surveyor.ExpectMessage(kNoDevice);
+      surveyor.Ok();
+    }
+    surveyor.Click(kSerialButton);
+    EXPECT_TRUE(surveyor.IsVisible(kPort));
+    surveyor.Cancel();
+  });
+  PortReceiver::s_bluetooth = false;
+  PortReceiver::s_noPortSettings = true;
+  CGnssCommSettingsDialog plain(nullptr, "Cabled");
+  surveyor.Run(plain, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kBluetoothButton));
+    for (const ControlId hidden : {kPort, kBaudRate, kParity, kSetReceiverPort, kDefaults})
+      EXPECT_FALSE(surveyor.IsVisible(hidden)) << static_cast<int>(hidden);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
