@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
@@ -343,6 +344,14 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
     surveyor.Picture("road_plan_preview");
     surveyor.Press(Qt::Key_Right);
     EXPECT_EQ(position.element, 1);
+    // A tap beside the first template's lane edge on the left makes it the current point.
+    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{4035}));
+    ASSERT_TRUE(map);
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(996.5, 5000.2));
+    test::Surveyor::Settle();
+    EXPECT_NEAR(position.station, 0, 1e-9);
+    EXPECT_EQ(position.element, -1);
+    EXPECT_NEAR(position.offset, -3.5, 1e-9);
     surveyor.Cancel();
   });
   CViewRoadsHorizontalPreview plan;
@@ -351,6 +360,8 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
 
   // The cross section opens where the plan stopped.
   surveyor.Expect(kPreviewLayout, [&] {
+    EXPECT_NEAR(position.station, 0, 1e-9);
+    surveyor.Press(Qt::Key_Up);
     EXPECT_NEAR(position.station, 100, 1e-9);
     surveyor.Press(Qt::Key_Down);
     EXPECT_NEAR(position.station, 0, 1e-9);

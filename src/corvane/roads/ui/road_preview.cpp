@@ -7,6 +7,7 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/map/pick_mask.h"
 #include "corvane/roads/road_record.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -86,6 +87,13 @@ CViewRoadsPreview::CViewRoadsPreview(bool crossSection, Window* owner) : CDialog
   OnClick(kRight, [this] { StepElement(1); });
   OnClick(kNextStation, [this] { StepStation(1); });
   OnClick(kPreviousStation, [this] { StepStation(-1); });
+  OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
+    const auto& pick = *notify.As<const CMapCtrl::MapNotify*>();
+    if (pick.code == CMapCtrl::PickCode::Location) {
+      PickNearest(CLocation(pick.east, pick.north), pick.toleranceEast, pick.toleranceNorth);
+    }
+    return 0;
+  });
 }
 
 CViewRoadsPreview::~CViewRoadsPreview() = default;
@@ -215,6 +223,42 @@ void CViewRoadsPreview::StepStation(int direction) {
   ShowCurrentPoint();
 }
 
+void CViewRoadsPreview::PickNearest(const CLocation& tap, double halfWidth, double halfHeight) {
+  const auto inBox = [&](const CLocation& location) {
+    return std::abs(location.x - tap.x) <= halfWidth && std::abs(location.y - tap.y) <= halfHeight;
+  };
+  struct Candidate {
+    double distance;
+    std::size_t entry;
+    int element;
+    double offset;
+  };
+  std::optional<Candidate> best;
+  const auto offer = [&](const Candidate& candidate) {
+    if (!best || candidate.distance < best->distance) best = candidate;
+  };
+  for (std::size_t index = 0; index < m_stations.size(); ++index) {
+    const TemplateStationListData& entry = m_stations[index];
+    const std::optional<StationPoint> onAlignment = m_pRoad->GetAlignment().LocationAtStation(entry.station);
+    if (!onAlignment) continue;
+    if (inBox(onAlignment->location)) offer({onAlignment->location.HorizontalDistanceTo(tap), index, 0, 0.0});
+    for (const auto& [roadTemplate, sign] : {std::pair{entry.left, -1}, std::pair{entry.right, 1}}) {
+      if (!roadTemplate) continue;
+      // The element edges in the tap's box, each by its distance to the tap.
+      for (int count = 1; count <= roadTemplate->GetSegmentCount(); ++count) {
+        const std::optional<std::pair<double, double>> edge = EdgeOf(*roadTemplate, count);
+        const CLocation at = onAlignment->AtOffset(sign * edge->first);
+        if (inBox(at)) offer({at.HorizontalDistanceTo(tap), index, sign * count, sign * edge->first});
+      }
+    }
+  }
+  if (!best) return;
+  m_current = best->entry;
+  m_pRoad->m_previewPosition.element = best->element;
+  m_pRoad->m_previewPosition.offset = best->offset;
+  ShowCurrentPoint();
+}
+
 void CViewRoadsPreview::ShowTextLines(const QStringList& extra) {
   const TemplateStationListData* entry = Current();
   if (!entry) return;
@@ -247,6 +291,7 @@ void CViewRoadsHorizontalPreview::BuildPreview() {
   const framework::CWaitCursor wait;
   ShowCurrentPoint();
   m_map.ZoomToPreviewExtents(true);
+  m_map.SetPickMask(map_pick::kLocation);
 }
 
 void CViewRoadsHorizontalPreview::ShowCurrentPoint() {

@@ -53,6 +53,8 @@ class CViewRoadsPreview : public CDialogCE {
   void BuildTemplateStations();
   void StepElement(int direction);
   void StepStation(int direction);
+  /// The template station and element edge nearest a tap in the plan; none outside the tap's box.
+  void PickNearest(const CLocation& tap, double halfWidth, double halfHeight);
 
   std::vector<std::unique_ptr<CRoadTemplate>> m_madeTemplates;
 };
