@@ -91,6 +91,21 @@ TEST_F(LevelDialogs, AnOpenLoopIsMadeCurrentAndAClosedOneSummarised) {
   EXPECT_EQ(Run().m_currentLoopName, "Loop2");
 }
 
+// The loop closes 0.004 high over 80 m, where 10 mm times the root of 0.08 km allows 0.0028.
+TEST_F(LevelDialogs, AClosedLoopsMisclosureIsMarkedOnlyWhileItIsChecked) {
+  CloseALoop();
+  for (const bool checked : {true, false}) {
+    GetSettings().m_level.checkMaxLoopMisclosure = checked;
+    CLevelOpenNewDlg loops;
+    surveyor.Run(loops, [&] {
+      const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
+      EXPECT_TRUE(rows.contains("Misclosure 0.004 m")) << rows.join('\n').toStdString();
+      EXPECT_EQ(rows.contains("Out of tolerance: Misclosure 0.004"), checked) << rows.join('\n').toStdString();
+      surveyor.Cancel();
+    });
+  }
+}
+
 struct Refusal {
   const char* loopName;
   const char* benchmark;

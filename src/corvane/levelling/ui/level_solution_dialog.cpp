@@ -298,43 +298,35 @@ int ToStepResult(DialogResult result) {
   return -3;
 }
 
+/// Runs the screen of the loop's current setup, with or without a backsight first, on a fresh reading set; the
+/// foresight is offered under the next free name after that given.
+template <class Screen, class ScreenWithBacksight>
+DialogResult RunStepScreen(CLevelLoopObject& loop, CLevelResultListControl& list, const QString& nextName) {
+  const QString loopName = loop.m_open->loopName;
+  ResetLevelReadingPosition();
+  LEV_Residual_Set readings(loopName);
+  const CLevelResultsBaseClass::Setup setup{.book = &list,
+                                            .readingSet = &readings,
+                                            .loopName = loopName,
+                                            .backsightName = loop.m_currentPointName,
+                                            .foresightName = OfferedName(nextName),
+                                            .backsightExists = FindJobPoint(loop.m_currentPointName) != nullptr,
+                                            .backsightElevation = loop.m_currentElevation};
+  return loop.m_backsightTaken ? RunResultScreen<Screen>(setup) : RunResultScreen<ScreenWithBacksight>(setup);
+}
+
 }  // namespace
 
 int RunLevelSideshot(CLevelLoopObject* loop, CLevelResultListControl* list) {
   if (!loop || !list || !loop->m_open) return -3;
-  const QString loopName = loop->m_open->loopName;
-  ResetLevelReadingPosition();
-  LEV_Residual_Set readings(loopName);
-  const CCorvaneDoc* job = GetJobDocument();
-  const CLevelResultsBaseClass::Setup setup{
-      .book = list,
-      .readingSet = &readings,
-      .loopName = loopName,
-      .backsightName = loop->m_currentPointName,
-      .foresightName = OfferedName(loop->m_nextSideshotName),
-      .backsightExists = job && job->GetPointDatabase().FindPointByName(loop->m_currentPointName),
-      .backsightElevation = loop->m_currentElevation};
-  const DialogResult result = loop->m_backsightTaken ? RunResultScreen<CLevelSideshotResult>(setup)
-                                                     : RunResultScreen<CLevelSideshotResultWithBS>(setup);
-  return ToStepResult(result);
+  return ToStepResult(
+      RunStepScreen<CLevelSideshotResult, CLevelSideshotResultWithBS>(*loop, *list, loop->m_nextSideshotName));
 }
 
 int RunLevelTurnToBenchmark(CLevelLoopObject* loop, CLevelResultListControl* list) {
   if (!loop || !list || !loop->m_open) return -3;
-  const QString loopName = loop->m_open->loopName;
-  ResetLevelReadingPosition();
-  LEV_Residual_Set readings(loopName);
-  const CCorvaneDoc* job = GetJobDocument();
-  const CLevelResultsBaseClass::Setup setup{
-      .book = list,
-      .readingSet = &readings,
-      .loopName = loopName,
-      .backsightName = loop->m_currentPointName,
-      .foresightName = OfferedName(loop->m_nextBenchmarkName),
-      .backsightExists = job && job->GetPointDatabase().FindPointByName(loop->m_currentPointName),
-      .backsightElevation = loop->m_currentElevation};
-  const DialogResult result = loop->m_backsightTaken ? RunResultScreen<CLevelTurn2BMResult>(setup)
-                                                     : RunResultScreen<CLevelTurn2BMResultWithBS>(setup);
+  const DialogResult result =
+      RunStepScreen<CLevelTurn2BMResult, CLevelTurn2BMResultWithBS>(*loop, *list, loop->m_nextBenchmarkName);
   if (result == CLevelResultsBaseClass::kClosedOnBenchmark) return -5;
   return ToStepResult(result);
 }
