@@ -24,7 +24,7 @@ constexpr ControlId kStakePointList{32816};
 }  // namespace
 
 void RegisterStakeoutCommands(CommandTable& commands) {
-  commands.Add(kStakeSurface, RunSurfaceStaking);
+  commands.Add(kStakeSurface, RunSurfaceStaking).ChecksMode().Needs(RequireConventionalMode);
   // TODO(gnss): the GNSS wizards of line, skew-line and curve staking, outside the conventional modes.
   commands.AddScreen<CStakeLineAndOffsetWizard>(kLineAndOffset).ChecksMode().Needs(RequireConventionalMode);
   commands.AddScreen<CStakeSkewLineWizard>(kSkewLine).ChecksMode().Needs(RequireConventionalMode);
