@@ -48,7 +48,7 @@ QString MeanText(double value, int count) {
   return IsSet(value) ? platform::Format("%s(%d)", FormatElevation(value), count) : kNoResidual;
 }
 
-/// The reading furthest from the mean, as Part of a walk over one side's readings.
+/// The reading furthest from the mean, found in a walk over the readings of one side.
 struct WorstReading {
   void Consider(const LEV_Residual_Raw_Observation_Node* reading, bool& excluded, double mean) {
     if (!reading || excluded) return;
