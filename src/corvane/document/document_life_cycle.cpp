@@ -11,6 +11,7 @@
 #include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/data_output_senders.h"
+#include "corvane/gnss/assist/gps_assist_engine.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -273,7 +274,7 @@ void CCorvaneDoc::SetUpJob() {
   LoadDescriptions(*this);
   GetGlobals().ResetForNewJob();
   ProposeNextPointNames(*this);
-  // TODO(gnss): outside GNSS mode, reset the GNSS assist.
+  (void)GetGpsAssist().ResetGpsAssist();
   GetCurrentSetup().GetLevelLoops().ResetLevelLoops();
   RebuildLevelLoops();
   LoadJobFeatureLibrary();

@@ -13,6 +13,7 @@
 #include "corvane/frame/idle_work.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/main_frame.h"
+#include "corvane/gnss/assist/gps_assist_engine.h"
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/settings/globals.h"
@@ -101,6 +102,8 @@ void ShutDownLibraries() {
   }
   ReleaseGnssNetworksManager();
   ReleaseGnssRefStationManager();
+  // No coordinate-system object of the assist may outlive the libraries.
+  GetGpsAssist().ReleaseProjectionObjects();
   rtkShutdownRtkDll();
   GetJobDocument()->GetCurrentSetup().GetTargetStore().ReturnToPrismTarget();
   iShutdownInstDll();

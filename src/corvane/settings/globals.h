@@ -16,6 +16,7 @@ namespace corvane {
 
 class CPolyRecord;
 class CRoadRecord;
+class GpsAssistEngine;
 
 /// The kinds of new record that each remember their layer.
 enum class LayerUse { GnssData, GnssStakeout, GnssAutonomous, Survey, Cogo, Lines };
@@ -90,6 +91,7 @@ class CGlobals {
   QString m_lastStakedPointName;
   QString m_nextStakePointName;  ///< The point that staking, or the search for the next point, goes to next.
   QString m_lastGnssPointName;   ///< From which GNSS screens number on.
+  std::shared_ptr<GpsAssistEngine> m_gpsAssist;  ///< The GNSS assist, built on first use.
   QString m_lastDescription;
   StationSteppingValues m_stationStepping;
   /// The points that the surveyor means to stake: those of the job with the design mark, and those added since.
