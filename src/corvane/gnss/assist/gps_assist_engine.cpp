@@ -12,6 +12,7 @@
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
 #include "platform/system/clock.h"
@@ -86,7 +87,7 @@ bool IsWithin(const CGPSAssistTrackingPoint& a, const CGPSAssistTrackingPoint& b
 GpsAssistEngine::GpsAssistEngine() {
   // The receiver library is not asked to reset here: the program's engine is built before any receiver.
   m_pairs.reserve(kMostEntries + 1);
-  m_searchWindow = m_searchWindowOption;
+  m_searchWindow = GetSettings().m_gnssAssistOption;
 }
 
 GpsAssistEngine::~GpsAssistEngine() = default;
@@ -94,6 +95,10 @@ GpsAssistEngine::~GpsAssistEngine() = default;
 bool GpsAssistEngine::IsJobCalibrationInForce() const {
   CCorvaneDoc* document = GetJobDocument();
   return document && document->GetCurrentSetup().GetProjectionEngine().HasActiveTransformer();
+}
+
+bool GpsAssistEngine::IsGnssSurveyActive() const {
+  return GetSettings().IsGnssSurveyActive();
 }
 
 bool GpsAssistEngine::IsInstrumentAutoLocked() const {
@@ -407,7 +412,7 @@ int GpsAssistEngine::CountGpsAssistChanges() {
 bool GpsAssistEngine::ResetGpsAssist() {
   m_solved = m_ready = m_verticalForced = false;
   m_acceptedPairs = m_goodPairs = m_changes = 0;
-  m_searchWindow = m_searchWindowOption;
+  m_searchWindow = GetSettings().m_gnssAssistOption;
   m_lastGnssTick = 0;
   m_meanRotation = kUnset;
   m_statusCode = -1;
@@ -430,19 +435,21 @@ bool GpsAssistEngine::ReadGnssPosition() {
   return CheckRtkResult(ReadGpsPosition(rtkGetInstrument({}), m_position));
 }
 
-bool GpsAssistEngine::RefreshGnssPosition() {
+bool GpsAssistEngine::IsReceiverOpen() const {
   const ReceiverHandle receiver = rtkGetInstrument({});
-  if (!receiver || !rtkPortIsOpen(receiver)) return false;
-  return ReadGnssPosition();
+  return receiver && rtkPortIsOpen(receiver);
+}
+
+bool GpsAssistEngine::RefreshGnssPosition() {
+  return IsReceiverOpen() && ReadGnssPosition();
 }
 
 bool GpsAssistEngine::WaitForNewGnssPosition() {
-  const ReceiverHandle receiver = rtkGetInstrument({});
-  if (!receiver || !rtkPortIsOpen(receiver)) return false;
+  if (!IsReceiverOpen()) return false;
   const std::uint32_t held = m_position.m_timeStamp;
   const platform::Deadline limit(kNewPositionLimit);
   while (!limit.HasPassed()) {
-    if (ReadGnssPosition() && m_position.m_error == rtkReceiverError::Ok && m_position.m_timeStamp != held) {
+    if (RefreshGnssPosition() && m_position.m_error == rtkReceiverError::Ok && m_position.m_timeStamp != held) {
       return true;
     }
     platform::Clock::Sleep(kNewPositionPoll);
@@ -451,8 +458,7 @@ bool GpsAssistEngine::WaitForNewGnssPosition() {
 }
 
 void GpsAssistEngine::WaitForGnssPositions(int count) {
-  const ReceiverHandle receiver = rtkGetInstrument({});
-  if (!receiver || !rtkPortIsOpen(receiver)) return;
+  if (!IsReceiverOpen()) return;
   for (int i = 0; i < count; ++i) (void)WaitForNewGnssPosition();
 }
 

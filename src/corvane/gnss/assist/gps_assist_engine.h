@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/core/location.h"
 #include "corvane/namespace.h"
 #include "rtk/records/output_data.h"
 
@@ -43,6 +45,36 @@ struct CGPSAssistTrackingPoint {
   CCalibrationPoint m_calibration;
 };
 
+/// What the assist indicator of a robotic screen shows.
+enum class AssistStatus { NotAsked = -1, NoGnssSurvey = 0, NoReceiver = 1, Collecting = 2, Ready = 3 };
+
+struct AssistState {
+  AssistStatus code = AssistStatus::NotAsked;
+  QString text;
+  bool ready = false;
+};
+
+/// The live values of the assist status screen; all but the position are kStatusValueUnset while the fit is not
+/// ready. Radians and metres; the readings are horizontal circle readings.
+struct AssistStatusValues {
+  static constexpr double kUnsetValue = -9.99e7;
+
+  double latitude = kUnsetValue;
+  double longitude = kUnsetValue;
+  double north = kUnsetValue;
+  double east = kUnsetValue;
+  double readingByProjection = kUnsetValue;
+  double meanRotation = kUnsetValue;
+  double readingByRotation = kUnsetValue;
+};
+
+/// Where a turn toward the receiver points the instrument, and whether its search window is narrowed.
+struct AssistTurn {
+  double horizontalAngle = 0;
+  double zenith = 0;
+  bool narrowSearchWindow = false;
+};
+
 /// Pairs the positions of a robotic instrument's prism with those of a GNSS receiver on the same pole, fits a
 /// projection from the receiver's positions onto the instrument's grid, and tells whether the two sensors still
 /// agree. When the job's own calibration is in force, that converts instead and nothing is collected. One for the
@@ -72,6 +104,17 @@ class GpsAssistEngine {
   void WaitForGnssPositions(int count);
   double ComputeMeanRotation();
 
+  // Using what the engine learned (gps_assist_status.cpp).
+  /// Whether the named instrument, or the active one, can be turned by the assist; says so when not and asked to.
+  [[nodiscard]] static bool IsInstrumentSupported(const QString& instrumentName, bool showMessage);
+  AssistState GetAssistStatus();
+  [[nodiscard]] AssistStatusValues GetAssistStatusValues();
+  /// Turns the instrument toward the receiver, falling back on the given zenith when the height cannot be trusted,
+  /// and lets `searchTarget` find the prism there.
+  void TurnToGnssPosition(double fallbackZenith, const std::function<void()>& searchTarget);
+  /// The turn from the station toward a grid position, with the setup's backsight.
+  [[nodiscard]] AssistTurn ComputeTurn(const CLocation& station, const CLocation& target, double fallbackZenith) const;
+
   /// The local plane offsets of a position from the origin, which the first call sets.
   void LocalPlaneOffset(double latitude, double longitude, double north, double east, double& eastOffset,
                         double& northOffset);
@@ -97,14 +140,12 @@ class GpsAssistEngine {
   [[nodiscard]] const QString& GetStatusText() const { return m_statusText; }
   void SetStatusText(const QString& text) { m_statusText = text; }
 
-  /// The program run's options, which the settings screen sets.
-  bool m_assistOption = false;
-  bool m_searchWindowOption = false;
-
  protected:
   /// Whether the job's own calibration converts GNSS positions.
   [[nodiscard]] virtual bool IsJobCalibrationInForce() const;
   [[nodiscard]] virtual bool IsInstrumentAutoLocked() const;
+  [[nodiscard]] virtual bool IsGnssSurveyActive() const;
+  [[nodiscard]] virtual bool IsReceiverOpen() const;
   /// The position that RefreshGnssPosition() holds.
   CRtkPositionOutputData m_position;
 

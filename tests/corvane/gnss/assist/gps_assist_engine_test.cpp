@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "geodesy/positions.h"
+#include "support/program/station_job.h"
 
 namespace corvane {
 namespace {
@@ -59,10 +60,14 @@ class FakeAssist : public GpsAssistEngine {
   std::deque<Reading> readings;
   bool calibrationInForce = false;
   bool autoLock = true;
+  bool gnssSurvey = true;
+  bool receiverOpen = true;
 
  protected:
   bool IsJobCalibrationInForce() const override { return calibrationInForce; }
   bool IsInstrumentAutoLocked() const override { return autoLock; }
+  bool IsGnssSurveyActive() const override { return gnssSurvey; }
+  bool IsReceiverOpen() const override { return receiverOpen; }
 };
 
 /// Walks 2 m a step northwards on a bend, since points on a line give no inclined plane; one reading a second.
@@ -269,6 +274,72 @@ TEST(GpsAssistEngine, AResetStartsCollectingAgainFromTheSameOrigin) {
   ASSERT_EQ(engine.GetPairs().size(), 1u);
   EXPECT_TRUE(IsSet(engine.GetPairs().front().m_rotation));
   EXPECT_NEAR(engine.GetPairs().front().m_rotation, 0, 0.01);
+}
+
+TEST(GpsAssistEngine, TheStatusIsReadyAfterTheFifthPairOrWithTheJobsCalibration) {
+  FakeAssist engine;
+  for (int i = 0; i <= 4; ++i) (void)engine.Track(Step(i));
+  ASSERT_EQ(engine.GetAcceptedPairCount(), 4);
+  AssistState state = engine.GetAssistStatus();
+  EXPECT_EQ(state.code, AssistStatus::Collecting);
+  EXPECT_FALSE(state.ready);
+  EXPECT_FALSE(state.text.isEmpty());
+
+  (void)engine.Track(Step(5));
+  state = engine.GetAssistStatus();
+  EXPECT_EQ(state.code, AssistStatus::Ready);
+  EXPECT_TRUE(state.ready);
+  EXPECT_EQ(engine.GetStatusCode(), 3);
+  EXPECT_EQ(engine.GetStatusText(), state.text);
+
+  engine.receiverOpen = false;
+  EXPECT_EQ(engine.GetAssistStatus().code, AssistStatus::NoReceiver);
+  engine.receiverOpen = true;
+  engine.gnssSurvey = false;
+  EXPECT_EQ(engine.GetAssistStatus().code, AssistStatus::NoGnssSurvey);
+  EXPECT_FALSE(engine.GetAssistStatus().ready);
+
+  FakeAssist calibrated;
+  calibrated.calibrationInForce = true;
+  EXPECT_TRUE(calibrated.GetAssistStatus().ready);
+}
+
+TEST(GpsAssistEngine, TheStatusValuesWaitForTheFit) {
+  FakeAssist engine;
+  engine.readings.push_back({.north = 10, .tick = 1000});
+  const AssistStatusValues values = engine.GetAssistStatusValues();
+  EXPECT_NEAR(values.latitude, kCentreLatitude + 10 / kEarthRadius, 1e-12);
+  EXPECT_EQ(values.north, AssistStatusValues::kUnsetValue);
+  EXPECT_EQ(values.readingByProjection, AssistStatusValues::kUnsetValue);
+  EXPECT_EQ(values.readingByRotation, AssistStatusValues::kUnsetValue);
+}
+
+TEST(GpsAssistEngine, ATurnPointsWhereTheInstrumentWouldReadTheReceiver) {
+  StationJob job;
+  job.AddPoint("1", {kGridEast, kGridNorth, 100});
+  job.Occupy("1");
+  FakeAssist engine;
+  const CLocation station{kGridEast, kGridNorth, 100 + StationJob::kInstrumentHeight};
+  const CLocation pole{kGridEast + 30, kGridNorth + 40, 103};
+  const CShotData sight = job.Sight(pole, 0);
+  constexpr double kFallbackZenith = 1.5;
+
+  AssistTurn turn = engine.ComputeTurn(station, pole, kFallbackZenith);
+  EXPECT_NEAR(turn.horizontalAngle, sight.m_horizontalAngle, 1e-9);
+  EXPECT_DOUBLE_EQ(turn.zenith, kFallbackZenith);  // no search window asked for
+  EXPECT_FALSE(turn.narrowSearchWindow);
+
+  // With the search window and trusted heights the zenith points at the pole too.
+  engine.SetSearchWindow(true);
+  engine.calibrationInForce = true;
+  turn = engine.ComputeTurn(station, pole, kFallbackZenith);
+  EXPECT_NEAR(turn.zenith, sight.m_zenithAngle, 1e-9);
+  EXPECT_TRUE(turn.narrowSearchWindow);
+
+  // Straight above the station there is no direction.
+  turn = engine.ComputeTurn(station, {kGridEast, kGridNorth + 0.0005, 110}, kFallbackZenith);
+  EXPECT_EQ(turn.horizontalAngle, 0);
+  EXPECT_DOUBLE_EQ(turn.zenith, kFallbackZenith);
 }
 
 }  // namespace
