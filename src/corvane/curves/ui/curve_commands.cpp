@@ -4,6 +4,7 @@
 #include "corvane/curves/ui/curve_solve_arc.h"
 #include "corvane/curves/ui/curve_solve_spiral.h"
 #include "corvane/curves/ui/curve_through_points.h"
+#include "corvane/curves/ui/curve_traverse_arc.h"
 #include "corvane/curves/ui/known_pi_and_tangents.h"
 #include "corvane/curves/ui/parabolic_curve.h"
 #include "corvane/curves/ui/polyline_list.h"
@@ -24,6 +25,7 @@ constexpr ControlId kStraightGrade{32809};
 constexpr ControlId kTangentToCircles{32806};
 constexpr ControlId kPolylineList{32888};
 constexpr ControlId kParabolicCurve{32808};
+constexpr ControlId kCurveTraverse{32807};
 
 }  // namespace
 
@@ -36,6 +38,7 @@ void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents); }).ChecksMode();
   commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points); }).ChecksMode();
   commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint); });
+  commands.Add(kCurveTraverse, [] { RunSolutionPage(new CCurveTraverseArc); });
   commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();
 }
 

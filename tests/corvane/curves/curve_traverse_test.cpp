@@ -1,0 +1,111 @@
+#include "corvane/controls/rows/curve_rows.h"
+#include "corvane/core/geometry_matchers.h"
+#include "corvane/curves/ui/curve_traverse_arc.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "solution_screens.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kStart{631};
+constexpr ControlId kDirection{636};
+constexpr ControlId kTurn{633};
+constexpr ControlId kPt{599};
+constexpr ControlId kRadiusPoint{551};
+constexpr TextId kSameNames{2892};
+
+using namespace test_curves;
+
+const CPointRecord* JobPoint(StationJob& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
+}
+
+// A quarter circle of radius 100 from a PC at (1000, 2000): the back tangent runs north, or the chord half the
+// central angle to the side of the turn.
+struct TraverseCase {
+  const char* name;
+  int optionClicks;  // the direction row's options are tangent azimuth, tangent bearing, chord azimuth
+  const char* direction;
+  bool clockwise;
+  CLocation radiusPoint;
+  CLocation pt;
+};
+
+class CurveTraverse : public testing::TestWithParam<TraverseCase> {};
+
+TEST_P(CurveTraverse, StoresThePtAndTheRadiusPoint) {
+  const TraverseCase& c = GetParam();
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kStart, kRowEdit}, "A");
+    for (int click = 0; click < c.optionClicks; ++click) surveyor.Click({kDirection, kRowOptionButton});
+    surveyor.Type({kDirection, kRowEdit}, c.direction);
+    if (c.clockwise) surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    surveyor.Check({kPt, kRowCheckBox});
+    surveyor.Type({kPt, kRowEdit}, "PT");
+    surveyor.Check({kRadiusPoint, kRowCheckBox});
+    surveyor.Type({kRadiusPoint, kRowEdit}, "RP");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCurveTraverseArc);
+
+  const CPointRecord* pt = JobPoint(job, "PT");
+  const CPointRecord* radiusPoint = JobPoint(job, "RP");
+  ASSERT_TRUE(pt && radiusPoint);
+  EXPECT_THAT(pt->GetGridLocation(), LiesAt(c.pt.x, c.pt.y));
+  EXPECT_THAT(radiusPoint->GetGridLocation(), LiesAt(c.radiusPoint.x, c.radiusPoint.y));
+  EXPECT_NEAR(pt->GetGridLocation().z, 50, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurveTraverse,
+    testing::Values(TraverseCase{"TangentNorthClockwise", 0, "0", true, {1100, 2000}, {1100, 2100}},
+                    TraverseCase{"ChordNorthEastClockwise", 2, "45", true, {1100, 2000}, {1100, 2100}},
+                    TraverseCase{"TangentNorthCounterClockwise", 0, "0", false, {900, 2000}, {900, 2100}}),
+    [](const testing::TestParamInfo<TraverseCase>& info) { return info.param.name; });
+
+TEST(CurveTraverseChain, AStoredPtStartsTheNextCurve) {
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kStart, kRowEdit}, "A");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    surveyor.Check({kPt, kRowCheckBox});
+    surveyor.Type({kPt, kRowEdit}, "P1");
+    surveyor.Click(kSolve);
+    const QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("Length 157.080")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Easting 1,100.000")) << lines.toStdString();
+    TakePictures(surveyor, "curve_traverse");
+
+    EXPECT_EQ(surveyor.Text({kStart, kRowEdit}), "P1");
+    EXPECT_NE(surveyor.Text({kPt, kRowEdit}), "P1");
+    // The PT and the centre under one name: the surveyor declines, and nothing is stored.
+    surveyor.Check({kPt, kRowCheckBox});
+    surveyor.Type({kPt, kRowEdit}, "P2");
+    surveyor.Check({kRadiusPoint, kRowCheckBox});
+    surveyor.Type({kRadiusPoint, kRowEdit}, "p2");
+    surveyor.ExpectMessage(kSameNames, DialogResult::No);
+    surveyor.Click(kSolve);
+    surveyor.Check({kRadiusPoint, kRowCheckBox}, false);
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCurveTraverseArc);
+
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 3);  // A, P1 and P2
+  const CPointRecord* second = JobPoint(job, "P2");
+  ASSERT_TRUE(second);
+  EXPECT_THAT(second->GetGridLocation(), LiesAt(1200, 2200));
+}
+
+}  // namespace
+}  // namespace corvane
