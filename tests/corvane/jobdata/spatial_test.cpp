@@ -35,6 +35,20 @@ class RandomLocations {
   std::uniform_int_distribution<int> m_metres{-300, 300};
 };
 
+/// Asks the index for the points in random rectangles, and looks through all the points for each.
+void ExpectWhatAFullSearchFinds(const CMappingDatabase& map, RandomLocations& random,
+                                const std::vector<CPointRecord*>& points) {
+  for (int query = 0; query < 5; ++query) {
+    const auto [topLeft, bottomRight] = random.NextRect();
+    std::multiset<CPointRecord*> expected;
+    for (CPointRecord* each : points) {
+      if (each->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) expected.insert(each);
+    }
+    const auto found = map.QueryPoints(topLeft, bottomRight);
+    ASSERT_EQ(std::multiset(found.begin(), found.end()), expected);
+  }
+}
+
 TEST(MapIndex, FindsWhatAFullSearchFinds) {
   MemoryJob job;
   CMappingDatabase& map = job.GetMappingDatabase();
@@ -85,15 +99,8 @@ TEST(MapIndex, StaysTrueToAFullSearchThroughAddingMovingAndDeleting) {
     point.GetReductionRecord()->m_currentNorth = to.y;
     std::ignore = map.UpdatePoint(point);
     if (step % 100 != 0) continue;
-    for (int query = 0; query < 5; ++query) {
-      const auto [topLeft, bottomRight] = random.NextRect();
-      std::multiset<CPointRecord*> expected;
-      for (CPointRecord* each : points) {
-        if (each->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) expected.insert(each);
-      }
-      const auto found = map.QueryPoints(topLeft, bottomRight);
-      ASSERT_EQ(std::multiset(found.begin(), found.end()), expected) << "after step " << step;
-    }
+    SCOPED_TRACE(testing::Message() << "after step " << step);
+    ASSERT_NO_FATAL_FAILURE(ExpectWhatAFullSearchFinds(map, random, points));
   }
   std::multiset<CPointRecord*> placed;
   for (CPointRecord* each : points) {
@@ -115,15 +122,8 @@ TEST(MapIndex, StaysTrueToAFullSearchAndItsOrderWithACrowdedColumn) {
     points.push_back(&job.AddPoint(QString::number(number), location));
     if (number == 3000) map.Build();
     if (number % 1000 != 0) continue;
-    for (int query = 0; query < 5; ++query) {
-      const auto [topLeft, bottomRight] = random.NextRect();
-      std::multiset<CPointRecord*> expected;
-      for (CPointRecord* each : points) {
-        if (each->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) expected.insert(each);
-      }
-      const auto found = map.QueryPoints(topLeft, bottomRight);
-      ASSERT_EQ(std::multiset(found.begin(), found.end()), expected) << "with " << number << " points";
-    }
+    SCOPED_TRACE(testing::Message() << "with " << number << " points");
+    ASSERT_NO_FATAL_FAILURE(ExpectWhatAFullSearchFinds(map, random, points));
   }
   const auto all = map.QueryPoints({-1e300, 1e300}, {1e300, -1e300});
   ASSERT_EQ(all.size(), points.size());
