@@ -52,8 +52,9 @@ class RemoteControlCycleTest : public testing::Test {
   }
   /// One tick, once the instrument has taken its next continuous shot.
   void Tick() {
-    clock.Advance(RemoteControlCycle::kPeriod + 1ms);
+    // Counted first: the shot that the clock makes due may come before the next line.
     const int shots = instrument.Count("Shoot");
+    clock.Advance(RemoteControlCycle::kPeriod + 1ms);
     test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") > shots; });
     cycle.UpdateStatus();
   }
