@@ -48,6 +48,8 @@ class AspectWire : public test::WiredInstrument {
     iSetAngleUnits(angles);
     SetResponder([this](QByteArray& input) { return Respond(input); });
   }
+  // The device's thread answers until the base goes, after the replies below: it must let go of them first.
+  ~AspectWire() { SetResponder({}); }
 
   /// The reply frames of the command: the first follows its acknowledgement, and each further one the program's
   /// acknowledgement of the one before. A later call for the command replaces them.

@@ -119,9 +119,20 @@ struct Screen : ConnectMessageConsumer, SNPMessageConsumer {
   void ShowConnectingMessage(const QString& text) override { shown << "connecting " + text; }
   void HideConnectingMessage() override { shown << "hidden"; }
   void ShowConnectionError(const QString& text) override { shown << text; }
-  void OnSNPMessage(const SNPMsg& message) override { messages << message.GetData(); }
+  // A serial link hands its messages over on its own thread.
+  void OnSNPMessage(const SNPMsg& message) override {
+    const std::scoped_lock lock(m_lock);
+    m_messages << message.GetData();
+  }
+  QList<QByteArray> Messages() {
+    const std::scoped_lock lock(m_lock);
+    return m_messages;
+  }
   QStringList shown;
-  QList<QByteArray> messages;
+
+ private:
+  std::mutex m_lock;
+  QList<QByteArray> m_messages;
 };
 
 QList<int> Commands(const QList<QByteArray>& requests) {
@@ -178,8 +189,8 @@ TEST_F(SNPTest, OtherMessagesGoToTheDriver) {
   link.Connect(0, instrument);
   instrument.Deliver(SlipEncoder().Encode(Message(0x03, "FI").Write()));
   instrument.Deliver(SlipEncoder().Encode(Bytes({0xFE})));
-  ASSERT_EQ(screen.messages.size(), 1);
-  EXPECT_EQ(screen.messages[0], "FI");
+  ASSERT_EQ(screen.Messages().size(), 1);
+  EXPECT_EQ(screen.Messages()[0], "FI");
 }
 
 TEST_F(SNPTest, AnAbortEndsEveryWaitAtOnce) {
@@ -233,8 +244,8 @@ TEST(SNPSerialLink, ConnectsOverACablePortAndHearsItGo) {
   EXPECT_EQ(device.BaudRate(), 115'200);
 
   device.Send(SlipEncoder().Encode(Message(0x03, "FI").Write()));
-  ASSERT_TRUE(test::Eventually([&] { return screen.messages.size() == 1; }));
-  EXPECT_EQ(screen.messages[0], "FI");
+  ASSERT_TRUE(test::Eventually([&] { return screen.Messages().size() == 1; }));
+  EXPECT_EQ(screen.Messages()[0], "FI");
 
   device.Unplug();
   EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
@@ -356,8 +367,8 @@ TEST(SNPNonSlipLink, EachChunkIsOnePacket) {
   stream.setEventSink(&link);
   link.AttachStream(stream);
   stream.Deliver(Message(0x03, Bytes({0xC0, 0xDB})).Write());
-  ASSERT_EQ(screen.messages.size(), 1);
-  EXPECT_EQ(screen.messages[0], Bytes({0xC0, 0xDB})) << "no SLIP on such a stream";
+  ASSERT_EQ(screen.Messages().size(), 1);
+  EXPECT_EQ(screen.Messages()[0], Bytes({0xC0, 0xDB})) << "no SLIP on such a stream";
   ASSERT_TRUE(link.SendMessage(Message(0x03, "x")));
 }
 
