@@ -117,6 +117,7 @@ class RadioModule : public test::FakeDevice {
       return line.contains("Disable") ? QByteArray() : QByteArray("OK\r\n> ");
     });
   }
+  ~RadioModule() { SetResponder({}); }
   QList<QByteArray> Commands() {
     const std::scoped_lock lock(m_mutex);
     return m_commands;
@@ -242,6 +243,8 @@ class RadioInstrument : public test::FakeDevice, public RadioFarEnd {
   RadioInstrument() {
     SetResponder([this](QByteArray& input) { return Respond(input); });
   }
+  // The device's thread answers until the device goes, after the far end: it must let go of the far end first.
+  ~RadioInstrument() override { SetResponder({}); }
 };
 
 /// The radio bridge in Bluetooth range, whose socket is the far end of a socket pair.
