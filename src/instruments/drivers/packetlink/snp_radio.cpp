@@ -72,6 +72,11 @@ RadioTransport<LinkBase>::RadioTransport(const RadioTransportKind& kind) : LinkB
 
 template <class LinkBase>
 RadioTransport<LinkBase>::~RadioTransport() {
+  StopTransport();
+}
+
+template <class LinkBase>
+void RadioTransport<LinkBase>::StopTransport() {
   {
     const std::scoped_lock lock(m_connectLock);
     m_radio.reset();

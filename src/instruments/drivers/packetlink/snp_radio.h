@@ -65,6 +65,10 @@ class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thre
   [[nodiscard]] virtual AbstractStream& RadioStream() = 0;
   [[nodiscard]] virtual bool MayConnect() const { return true; }
 
+  /// Closes the module and ends the transport's thread. Both call the overrides of the class that is destroyed, so
+  /// that class calls this first.
+  void StopTransport();
+
   std::unique_ptr<CirronetModule> m_radio;
 
  private:
@@ -88,6 +92,7 @@ class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thre
 class SNPRadio : public RadioTransport<SNPNonSlip> {
  public:
   SNPRadio();
+  ~SNPRadio() override { StopTransport(); }
 
  protected:
   [[nodiscard]] std::unique_ptr<CirronetModule> MakeRadio() override;
@@ -98,6 +103,7 @@ class SNPRadio : public RadioTransport<SNPNonSlip> {
 class SNPRadio_BtSocket : public RadioTransport<SNPBTSocket> {
  public:
   SNPRadio_BtSocket();
+  ~SNPRadio_BtSocket() override { StopTransport(); }
 
  protected:
   [[nodiscard]] std::unique_ptr<CirronetModule> MakeRadio() override;
