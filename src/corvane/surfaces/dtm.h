@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/core/location.h"
 #include "corvane/core/plan_extents.h"
@@ -21,6 +22,7 @@ namespace corvane {
 
 class CDelaunayClass;
 class CJobFileDoc;
+class CLandXML;
 class CPolyRecord;
 
 /// The count and the bounds of a surface's triangles, in metres. While triangles are collected the bounds start
@@ -78,6 +80,9 @@ class CDtm {
   void SetBoundaryId(CDbId boundary) { m_boundary = boundary; }
   [[nodiscard]] const std::vector<CDbId>& GetBreaklineIds() const { return m_breaklines; }
   void SetBreaklineIds(std::vector<CDbId> breaklines) { m_breaklines = std::move(breaklines); }
+  /// The surface that an import takes from a LandXML file; not kept in the job.
+  [[nodiscard]] const QString& GetLandXmlSurfaceName() const { return m_landXmlSurfaceName; }
+  void SetLandXmlSurfaceName(const QString& name) { m_landXmlSurfaceName = name; }
   [[nodiscard]] SurfaceFileUnit GetFileUnit() const { return m_fileUnit; }
   void SetFileUnit(SurfaceFileUnit unit) { m_fileUnit = unit; }
 
@@ -115,6 +120,17 @@ class CDtm {
   /// The same for the bytes of such a file; `fileName` names it in a message.
   bool ImportDtmBytes(QByteArrayView bytes, const QString& fileName, SurfaceFileUnit unit, QString& error);
 
+  /// Imports the 3D faces of the entities of a DXF drawing in `unit`, one triangle a face; a fourth corner is not
+  /// read. The surface is named after the file.
+  bool ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error);
+  /// Takes the TIN surface named by the LandXML surface name (the first, when it is empty) from a document read with
+  /// its surfaces; `path` names the file in the surface's name.
+  bool ImportLandXmlSurface(const CLandXML& document, const QString& path, QString& error);
+  /// The walk over the document's surfaces: with `listOnly` it appends the name of every TIN surface to `names`,
+  /// otherwise it reads the wanted surface's faces into triangles in metres.
+  bool ReadLandXmlSurface(const CLandXML& document, QString& error, const QString& surfaceName, bool listOnly,
+                          QStringList& names);
+
   [[nodiscard]] double ToMetres(double value) const;
   [[nodiscard]] double FromMetres(double value) const;
 
@@ -123,6 +139,11 @@ class CDtm {
   static void NormaliseTriangle(DTM_TRIANGLE& triangle, DTM_HEADER& header);
 
  private:
+  /// Takes and builds the triangles of an import, sorting them first when the file may hold them in any order; a
+  /// surface whose triangles fail their checks keeps none.
+  bool TakeImported(SurfaceSourceType source, const DTM_HEADER& header, std::vector<DTM_TRIANGLE> triangles, bool sort,
+                    QString& error);
+  bool BuildTaken(bool sort, QString& error);
   void TriangulateLayerPoints(const CJobFileDoc& job, CDelaunayClass& triangulator) const;
   void AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const;
   void TakeTriangles(const CDelaunayClass& triangulator);
@@ -147,6 +168,11 @@ class CDtm {
   std::vector<DTM_LINE> m_edges;
   CSpatialDtmLineList m_edgeIndex;
   SurfaceFileUnit m_fileUnit = SurfaceFileUnit::Metres;
+  QString m_landXmlSurfaceName;
 };
+
+/// Reads a LandXML file's surfaces alone into `document` and lists the names of its TIN surfaces, in file order.
+/// False, with the reason in `error` or shown at once, when the file cannot be read.
+bool ListLandXmlSurfaces(CLandXML& document, const QString& path, QString& error, QStringList& names);
 
 }  // namespace corvane

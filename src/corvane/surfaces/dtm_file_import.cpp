@@ -58,8 +58,19 @@ bool CDtm::ImportDtmBytes(QByteArrayView bytes, const QString& fileName, Surface
     error = cutShort;
     return false;
   }
-  SetImportedTriangles(SurfaceSourceType::SurfaceFile, header, std::move(*triangles));
   m_name = fileName;
+  // The file's triangles must be sorted already: one that is not fails its checks.
+  return TakeImported(SurfaceSourceType::SurfaceFile, header, std::move(*triangles), false, error);
+}
+
+bool CDtm::TakeImported(SurfaceSourceType source, const DTM_HEADER& header, std::vector<DTM_TRIANGLE> triangles,
+                        bool sort, QString& error) {
+  SetImportedTriangles(source, header, std::move(triangles));
+  return BuildTaken(sort, error);
+}
+
+bool CDtm::BuildTaken(bool sort, QString& error) {
+  if (sort) SortTriangles();
   if (BuildImported(error)) return true;
   // Triangles that failed their checks are no surface to ask elevations of.
   m_triangles.clear();

@@ -89,6 +89,13 @@ SpiralKind SpiralKindOf(const QString& type) {
 
 }  // namespace
 
+double MetresPerLinearUnit(const QString& name) {
+  for (const LinearUnit& unit : kLinearUnits) {
+    if (QStringView(unit.name).compare(name, Qt::CaseInsensitive) == 0) return unit.metres;
+  }
+  return 1.0;
+}
+
 double CVLoadXML::UnitFactor(double value) const {
   return value * kLinearUnits[m_unitIndex].metres;
 }

@@ -37,6 +37,9 @@ class CPointRecord;
 class CPolyRecord;
 class ProgressScope;
 
+/// Metres in one of the file's linear unit, named as LandXML names it in any case; 1 for a name it does not know.
+[[nodiscard]] double MetresPerLinearUnit(const QString& name);
+
 /// The options of one import, in the order the callers give them.
 struct CVLoadXMLOptions {
   bool useFixedLayer = false;

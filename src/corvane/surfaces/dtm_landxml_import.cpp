@@ -1,0 +1,156 @@
+// The TIN surfaces of a LandXML file: listed by name, and read face by face into triangles in metres.
+#include <QFileInfo>
+
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_import.h"
+#include "corvane/exchange/landxml/landxml_surfaces.h"
+#include "corvane/format/progress_scope.h"
+#include "corvane/surfaces/dtm.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/xml/xml_reader.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kCutShort{2445};
+constexpr TextId kFileNotRead{7338};
+constexpr TextId kImportingSurfaces{3809};
+constexpr TextId kReadingCancelled{5506};
+constexpr TextId kNotATin{7335};
+constexpr TextId kNoFaces{7336};
+constexpr TextId kNoSuchSurface{7337};
+constexpr int kFullScale = 100;
+
+int CountFaces(const CLandXMLSurfaceDefinition& definition) {
+  int count = 0;
+  for (const auto& faces : definition.GetFaceLists()) count += static_cast<int>(faces->GetFaces().size());
+  return count;
+}
+
+/// The corner of a face; none when the definition holds no point of that id, or the point has no position.
+std::optional<DtmVertex> Corner(const CLandXMLSurfaceDefinition& definition, int id, double factor) {
+  const CLandXMLSurfaceP* point = definition.GetPoints().FindPoint(id);
+  if (!point) return std::nullopt;
+  const std::optional<CLocation> location = point->GetCoordinates(factor);
+  if (!location) return std::nullopt;
+  return DtmVertex{location->y, location->x, location->HasElevation() ? location->z : kUnset};
+}
+
+/// The triangles of the faces, normalised, with their bounds; none when a face names a point that is missing.
+std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefinition& definition, double factor,
+                                                   DTM_HEADER& header, ProgressScope& progress, QString& error) {
+  const int count = CountFaces(definition);
+  std::vector<DTM_TRIANGLE> triangles;
+  triangles.reserve(static_cast<std::size_t>(count));
+  for (const auto& faces : definition.GetFaceLists()) {
+    for (const auto& face : faces->GetFaces()) {
+      if (progress.IsCancelled()) {
+        error = LoadResourceString(kReadingCancelled);
+        return std::nullopt;
+      }
+      progress.SetPosition(static_cast<int>(triangles.size()) * kFullScale / count);
+      DTM_TRIANGLE triangle;
+      for (std::size_t k = 0; k < triangle.vertices.size(); ++k) {
+        const std::optional<DtmVertex> corner = Corner(definition, face->GetPointIds()[k], factor);
+        if (!corner) return std::nullopt;
+        triangle.vertices[k] = *corner;
+      }
+      CDtm::NormaliseTriangle(triangle, header);
+      triangles.push_back(triangle);
+    }
+  }
+  return triangles;
+}
+
+void ShowXmlError(const CXMLException& exception) {
+  MessageBoxTextType(exception.GetMessage(), MessageStyle::Error);
+}
+
+}  // namespace
+
+bool ListLandXmlSurfaces(CLandXML& document, const QString& path, QString& error, QStringList& names) {
+  document.m_loadPoints = false;
+  document.m_loadRoadAlignments = false;
+  document.m_loadAlignments = false;
+  document.m_loadOtherData = false;
+  document.m_loadSurfaces = true;
+  ProgressScope progress;
+  progress.Show(QString());
+  try {
+    QString warnings;
+    if (!document.LoadFile(path, warnings)) {
+      error = LoadResourceString(kFileNotRead);
+      return false;
+    }
+  } catch (const CXMLException& exception) {
+    error = exception.GetMessage();
+    return false;
+  }
+  CDtm lister{CDbId()};
+  return lister.ReadLandXmlSurface(document, error, QString(), true, names);
+}
+
+bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QString& surfaceName, bool listOnly,
+                              QStringList& names) {
+  ProgressScope progress;
+  progress.SetTitle(LoadResourceString(kImportingSurfaces));
+  progress.Show(QString());
+  const auto cancelled = [&] {
+    if (!progress.IsCancelled()) return false;
+    error = LoadResourceString(kReadingCancelled);
+    return true;
+  };
+  try {
+    const double factor = MetresPerLinearUnit(document.GetUnits().GetLinearUnit());
+    for (const auto& set : document.GetSurfaceSets()) {
+      if (cancelled()) return false;
+      for (const auto& surface : set->GetSurfaces()) {
+        if (cancelled()) return false;
+        const CLandXMLSurfaceDefinition& definition = surface->GetDefinition();
+        const bool tin = definition.GetSurfaceType() == SurfaceType::Tin;
+        if (listOnly) {
+          if (tin) names.append(surface->GetName());
+          continue;
+        }
+        if (!surfaceName.isEmpty() && surface->GetName() != surfaceName) continue;
+        if (!tin) {
+          error = LoadResourceString(kNotATin);
+          return false;
+        }
+        if (CountFaces(definition) == 0) {
+          error = LoadResourceString(kNoFaces);
+          return false;
+        }
+        DTM_HEADER header;
+        std::optional<std::vector<DTM_TRIANGLE>> triangles = ReadFaces(definition, factor, header, progress, error);
+        if (!triangles) {
+          // A face whose corner is missing: the surface cannot be whole.
+          if (!progress.IsCancelled())
+            error = FormatResourceStringValue(kCutShort, QFileInfo(document.GetPath()).fileName());
+          return false;
+        }
+        m_landXmlSurfaceName = surface->GetName();
+        // Read in metres already, so the build converts nothing.
+        m_fileUnit = SurfaceFileUnit::Metres;
+        SetImportedTriangles(SurfaceSourceType::LandXml, header, std::move(*triangles));
+        return true;
+      }
+    }
+  } catch (const CXMLException& exception) {
+    ShowXmlError(exception);
+    return false;
+  }
+  if (listOnly) return true;
+  error = FormatResourceStringValue(kNoSuchSurface, surfaceName);
+  return false;
+}
+
+bool CDtm::ImportLandXmlSurface(const CLandXML& document, const QString& path, QString& error) {
+  QStringList unused;
+  if (!ReadLandXmlSurface(document, error, m_landXmlSurfaceName, false, unused)) return false;
+  m_name = QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), m_landXmlSurfaceName);
+  return BuildTaken(true, error);
+}
+
+}  // namespace corvane

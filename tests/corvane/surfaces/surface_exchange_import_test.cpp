@@ -1,0 +1,223 @@
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/surfaces/dtm.h"
+#include "framework/text/resource_strings.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kFoot = 0.3048;
+constexpr double kUsFoot = 1200.0 / 3937.0;
+
+QString Text(unsigned id) {
+  return LoadResourceString(TextId{id});
+}
+QString Text(unsigned id, const QString& value) {
+  return FormatResourceStringValue(TextId{id}, value);
+}
+
+/// The elevation of the surface at an easting and northing, or none off it.
+std::optional<double> ElevationAt(const CDtm& surface, double easting, double northing) {
+  double elevation = 0;
+  if (!surface.GetElevation({easting, northing}, &elevation)) return std::nullopt;
+  return elevation;
+}
+
+// Two faces over a square of 10 by 10 rising 1 a unit eastwards: z = easting. The first face names a fourth corner,
+// which is not read; before its first corner stand a layer named 10.5 and a colour of 100, which are not corners.
+constexpr char kDrawing[] = R"(  0
+SECTION
+  2
+HEADER
+  10
+999
+  0
+ENDSEC
+  0
+SECTION
+  2
+ENTITIES
+  0
+3DFACE
+  8
+10.5
+ 62
+100
+ 10
+0.0
+ 20
+0.0
+ 30
+0.0
+ 11
+10.0
+ 21
+0.0
+ 31
+10.0
+ 12
+10.0
+ 22
+10.0
+ 32
+10.0
+ 13
+5.0
+ 23
+5.0
+ 33
+5.0
+  0
+3DFACE
+  8
+0
+ 10
+0.0
+ 20
+0.0
+ 30
+0.0
+ 11
+10.0
+ 21
+10.0
+ 31
+10.0
+ 12
+0.0
+ 22
+10.0
+ 32
+0.0
+ 13
+0.0
+ 23
+10.0
+ 33
+0.0
+  0
+ENDSEC
+  0
+EOF
+)";
+
+TEST(SurfaceDxfImport, TakesTheFirstThreeCornersOfEachFaceInTheFileUnit) {
+  CDtm surface{CDbId(1)};
+  QString error;
+  ASSERT_TRUE(surface.ImportDxf(test::WriteFile("ground.dxf", kDrawing), SurfaceFileUnit::InternationalFeet, error))
+      << error.toStdString();
+  EXPECT_EQ(surface.GetName(), "ground.dxf");
+  EXPECT_EQ(surface.GetSourceType(), SurfaceSourceType::Dxf);
+  EXPECT_EQ(surface.GetTriangleCount(), 2);
+  EXPECT_EQ(surface.GetEdgeCount(), 5);
+  // South-east of the diagonal lies the first face, north-west of it the second; 7 feet east stands 7 feet high.
+  EXPECT_NEAR(ElevationAt(surface, 7 * kFoot, 2 * kFoot).value(), 7 * kFoot, 1e-9);
+  EXPECT_NEAR(ElevationAt(surface, 2 * kFoot, 7 * kFoot).value(), 2 * kFoot, 1e-9);
+  EXPECT_FALSE(ElevationAt(surface, 11 * kFoot, 5 * kFoot));
+  EXPECT_DOUBLE_EQ(surface.GetHeader().northBound, 10 * kFoot);
+  EXPECT_DOUBLE_EQ(surface.GetHeader().westBound, 0);
+}
+
+TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
+  const QString noEntities = test::WriteFile("lines.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n");
+  const QString noFaces = test::WriteFile("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n  0\nEOF\n");
+  const QString cutShort = test::WriteFile("cut.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n 10\n1.0\n 20\n2.0\n");
+  const QString missing = test::WriteFile("gone.dxf", "") + "-not-there";
+  struct Case {
+    QString path;
+    QString message;
+  };
+  for (const Case& test : {Case{noEntities, Text(3421)}, Case{noFaces, Text(3422, noFaces)},
+                           Case{cutShort, Text(2445, cutShort)}, Case{missing, Text(2761, missing)}}) {
+    CDtm surface{CDbId(1)};
+    QString error;
+    EXPECT_FALSE(surface.ImportDxf(test.path, SurfaceFileUnit::Metres, error)) << test.path.toStdString();
+    EXPECT_EQ(error, test.message);
+    EXPECT_EQ(surface.GetTriangleCount(), 0);
+  }
+}
+
+QByteArray LandXml(const QByteArray& linearUnit, const QByteArray& body) {
+  return R"(<?xml version="1.0"?><LandXML xmlns="http://www.landxml.org/schema/LandXML-1.0" version="1.0">)"
+         R"(<Units><Imperial linearUnit=")" +
+         linearUnit +
+         R"(" areaUnit="squareFoot" volumeUnit="cubicFeet" temperatureUnit="fahrenheit" pressureUnit="inHG" )"
+         R"(angularUnit="decimal degrees"/></Units>)" +
+         body + "</LandXML>";
+}
+
+// Points are northing, easting, elevation. "Ground" rises 1 a unit eastwards over the square of 10, in two faces.
+constexpr char kSurfaces[] = R"(<Surfaces>
+  <Surface name="Grid"><Definition surfType="grid"><Pnts><P id="1">0 0 0</P><P id="2">0 1 0</P><P id="3">1 0 0</P>
+    </Pnts><Faces><F>1 2 3</F></Faces></Definition></Surface>
+  <Surface name="Ground"><Definition surfType="TIN"><Pnts>
+    <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P></Pnts>
+    <Faces><F>1 2 3</F></Faces><Faces><F>1 3 4</F></Faces></Definition></Surface>
+  </Surfaces><Surfaces>
+  <Surface name="Broken"><Definition surfType="TIN"><Pnts><P id="1">0 0 0</P><P id="2">0 1 0</P><P id="3">1 0 0</P>
+    </Pnts><Faces><F>1 2 9</F></Faces></Definition></Surface>
+  </Surfaces>)";
+
+TEST(SurfaceLandXmlImport, ListsTheTinSurfacesAndTakesOneInMetres) {
+  const QString path = test::WriteFile("design.xml", LandXml("USSurveyFoot", kSurfaces));
+  CLandXML document;
+  QString error;
+  QStringList names;
+  ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
+  EXPECT_EQ(names, QStringList({"Ground", "Broken"}));
+
+  CDtm surface{CDbId(1)};
+  surface.SetLandXmlSurfaceName("Ground");
+  ASSERT_TRUE(surface.ImportLandXmlSurface(document, path, error)) << error.toStdString();
+  EXPECT_EQ(surface.GetName(), "design.xml - Ground");
+  EXPECT_EQ(surface.GetSourceType(), SurfaceSourceType::LandXml);
+  EXPECT_EQ(surface.GetTriangleCount(), 2);
+  EXPECT_NEAR(ElevationAt(surface, 7 * kUsFoot, 2 * kUsFoot).value(), 7 * kUsFoot, 1e-9);
+  EXPECT_NEAR(ElevationAt(surface, 2 * kUsFoot, 7 * kUsFoot).value(), 2 * kUsFoot, 1e-9);
+  EXPECT_DOUBLE_EQ(surface.GetHeader().eastBound, 10 * kUsFoot);
+
+  // An empty name takes the first surface, which is no network.
+  struct Case {
+    QString name;
+    QString message;
+  };
+  for (const Case& test : {Case{"", Text(7335)}, Case{"Grid", Text(7335)}, Case{"ground", Text(7337, "ground")},
+                           Case{"Broken", Text(2445, "design.xml")}}) {
+    CDtm refused{CDbId(1)};
+    refused.SetLandXmlSurfaceName(test.name);
+    EXPECT_FALSE(refused.ImportLandXmlSurface(document, path, error)) << test.name.toStdString();
+    EXPECT_EQ(error, test.message);
+    EXPECT_EQ(refused.GetTriangleCount(), 0);
+  }
+}
+
+TEST(SurfaceLandXmlImport, TheUnitWordCountsInAnyCase) {
+  for (const auto& [word, metres] : {std::pair{"METER", 1.0}, std::pair{"foot", kFoot}, std::pair{"Foot", kFoot}}) {
+    const QString path = test::WriteFile("units.xml", LandXml(word, kSurfaces));
+    CLandXML document;
+    QString error;
+    QStringList names;
+    ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
+    CDtm surface{CDbId(1)};
+    surface.SetLandXmlSurfaceName("Ground");
+    ASSERT_TRUE(surface.ImportLandXmlSurface(document, path, error)) << error.toStdString();
+    EXPECT_DOUBLE_EQ(surface.GetHeader().northBound, 10 * metres) << word;
+  }
+}
+
+TEST(SurfaceLandXmlImport, AFileWithoutNetworksListsNone) {
+  const QString path = test::WriteFile("grid.xml", LandXml("foot", R"(<Surfaces><Surface name="Grid">
+    <Definition surfType="grid"><Pnts><P id="1">0 0 0</P><P id="2">0 1 0</P><P id="3">1 0 0</P></Pnts>
+    <Faces><F>1 2 3</F></Faces></Definition></Surface></Surfaces>)"));
+  CLandXML document;
+  QString error;
+  QStringList names;
+  EXPECT_TRUE(ListLandXmlSurfaces(document, path, error, names));
+  EXPECT_TRUE(names.isEmpty());
+  CLandXML unreadable;
+  EXPECT_FALSE(ListLandXmlSurfaces(unreadable, test::WriteFile("bad.xml", "not xml"), error, names));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
