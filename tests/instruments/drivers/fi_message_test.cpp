@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
 
+#include "instruments/drivers/packetlink/fi_replies.h"
 #include "instruments/drivers/packetlink/fi_vocabulary.h"
 #include "instruments/drivers/packetlink_fakes.h"
 #include "support/test_kit.h"
@@ -200,6 +202,85 @@ TEST(FIVocabulary, DataEventsAreNotTraced) {
   EXPECT_EQ(EventTrace(FIDriver::Marlin, kInstrumentFI, EV_SECOND_DATA), std::nullopt);
   EXPECT_EQ(EventTrace(FIDriver::QSeries, kInstrumentFI, EV_DATA), std::nullopt);
   EXPECT_EQ(EventTrace(FIDriver::QSeries, kInstrumentFI, EV_SECOND_DATA), "Event Interface 1, event 101");
+}
+
+/// A response to `function` with status 0 and the given results.
+FIMessage Reply(std::uint16_t function, const QByteArray& results) {
+  FIMessage reply(function);
+  reply.SetKind(FIKind::Response);
+  reply.AppendU8(TS_OK);
+  reply.AppendBytes(results);
+  reply.ReadStatus(FIDriver::Marlin);
+  return reply;
+}
+
+QByteArray U32(std::uint32_t value) {
+  return Bytes({int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int(value >> 24)});
+}
+
+QByteArray CapabilityResults(std::uint32_t extendedFlags) {
+  QByteArray results = Bytes({1, 0, 1, 0, 0, 0, 0, 1, 1, 0, 2});
+  results += Bytes({0x34, 0x12}) + U32(7) + QByteArray(24, '\x05') + U32(8) + Bytes({9, 0});
+  results += U32(0xA) + U32(0xB) + Bytes({1, 2, 3}) + U32(0xC) + U32(extendedFlags);
+  results += U32(1) + U32(2) + Bytes({3, 0, 4, 0}) + U32(5) + Bytes({4}) + U32(6) + U32(7);
+  return results;
+}
+
+TEST(FIReplies, TheCapabilityReplyFillsTheRecord) {
+  FIMessage reply = Reply(F_GET_CAPABILITIES, CapabilityResults(0) + Bytes({1, 2}) + U32(2500));
+  FICapabilities capabilities;
+  ASSERT_TRUE(ReadCapabilities(reply, FIDriver::Marlin, capabilities));
+  EXPECT_TRUE(capabilities.Has(1));
+  EXPECT_TRUE(capabilities.Has(8)) << "the laser pointer";
+  EXPECT_TRUE(capabilities.Has(9));
+  EXPECT_FALSE(capabilities.Has(11)) << "only a 1 counts";
+  EXPECT_EQ(capabilities.value, 0x1234);
+  EXPECT_EQ(capabilities.singleBytes[23], 5.0);
+  EXPECT_EQ(capabilities.third, 9.0);
+  EXPECT_EQ(capabilities.light, 4);
+  EXPECT_EQ(capabilities.seventh[1], 7u);
+  EXPECT_EQ(capabilities.extensionValue, kUnset) << "the Marlin reply has no extension";
+
+  FIMessage withoutExtension = Reply(F_GET_CAPABILITIES, CapabilityResults(0x0FFF));
+  ASSERT_TRUE(ReadCapabilities(withoutExtension, FIDriver::QSeries, capabilities));
+  EXPECT_EQ(capabilities.extensionValue, kUnset);
+
+  FIMessage extended = Reply(F_GET_CAPABILITIES, CapabilityResults(0x1000) + Bytes({1, 2}) + U32(2500));
+  ASSERT_TRUE(ReadCapabilities(extended, FIDriver::QSeries, capabilities));
+  EXPECT_EQ(capabilities.extensionBytes[1], 2);
+  EXPECT_EQ(capabilities.extensionValue, 2.5);
+
+  FIMessage shortReply = Reply(F_GET_CAPABILITIES, CapabilityResults(0x1000));
+  capabilities = {};
+  EXPECT_FALSE(ReadCapabilities(shortReply, FIDriver::QSeries, capabilities)) << "the extension is missing";
+  EXPECT_FALSE(capabilities.Has(1)) << "a failed read leaves the record";
+}
+
+TEST(FIReplies, TheConfigurationReplyNamesTheInstrument) {
+  QByteArray text(30, '\0');
+  text.replace(0, 13, "Morwick Works");
+  QByteArray results = Bytes({1, 0}) + U32(2) + U32(3) + text + QByteArray(30, 'M') + QByteArray(60, '\0');
+  results += U32(0x52010203) + U32(0xFFFFFFFF);
+  for (int index = 0; index < 15 + 11; ++index) results += U32(index) + (index < 15 ? U32(index) : QByteArray());
+  FIMessage reply = Reply(F_GET_CONFIGURATION, results);
+  FIConfiguration configuration;
+  ASSERT_TRUE(ReadConfiguration(reply, configuration));
+  EXPECT_EQ(configuration.texts[0], "Morwick Works");
+  EXPECT_EQ(configuration.texts[1], QString(30, 'M')) << "a text that fills its field";
+  EXPECT_EQ(configuration.parts[14].version, 14u);
+  EXPECT_EQ(configuration.trailing[10], 25u);
+  EXPECT_EQ(VersionText(configuration.versions[0], "mismatch"), "R1.2.3");
+  EXPECT_EQ(VersionText(configuration.versions[1], "mismatch"), "mismatch");
+
+  FIMessage shortReply = Reply(F_GET_CONFIGURATION, results.first(200));
+  EXPECT_FALSE(ReadConfiguration(shortReply, configuration));
+}
+
+TEST(FIReplies, AnglesGoInTenthsOfAMilligon) {
+  EXPECT_EQ(AngleUnits(0), 0);
+  EXPECT_EQ(AngleUnits(std::numbers::pi / 2), 1'000'000);
+  EXPECT_EQ(AngleUnits(2 * std::numbers::pi - 1e-9), 3'999'999) << "cut, not rounded";
+  EXPECT_EQ(AngleUnits(-1e-6), 0) << "towards zero";
 }
 
 }  // namespace
