@@ -13,6 +13,7 @@
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/segment_outline.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/surfaces/dtm.h"
 #include "framework/angles.h"
 #include "jobfile/records/point_records.h"
 
@@ -94,7 +95,7 @@ SceneBuilder::SceneBuilder(const CViewTransform& view, QRect mapRect, const MapD
 SceneLayer SceneBuilder::BuildRecords(const CJobFileDoc& job, const QString& centredPoint) {
   SceneLayer layer;
   layer.items.emplace_back(scene::ResetLabels{map_colours::kRecordLabels});
-  // TODO(surfaces): the triangle edges of the map's surfaces, first of all.
+  AddSurfacePass(layer);
   AddPolylinePass(layer, job);
   AddAlignmentPass(layer, job);
   QuickAccessMap featureLinks;
@@ -105,6 +106,22 @@ SceneLayer SceneBuilder::BuildRecords(const CJobFileDoc& job, const QString& cen
   AddPointPass(layer, job, centredPoint);
   m_featureLinks = nullptr;
   return layer;
+}
+
+void SceneBuilder::AddSurfacePass(SceneLayer& layer) const {
+  if (!m_rules.surface) return;
+  // Beside a second surface the first stands out in the line pen.
+  if (m_rules.secondSurface) AddSurfaceEdges(layer, *m_rules.secondSurface, map_colours::kThin);
+  AddSurfaceEdges(layer, *m_rules.surface, m_rules.secondSurface ? map_colours::kBlack : map_colours::kThin);
+}
+
+void SceneBuilder::AddSurfaceEdges(SceneLayer& layer, const CDtm& surface, ColorRef colour) const {
+  const auto [topLeft, bottomRight] = WorldCorners(m_view, m_mapRect);
+  PolylineBatch batch;
+  for (const DTM_LINE* edge : surface.FindLinesInRect(topLeft, bottomRight)) {
+    AddClippedLine(batch, *edge->first, *edge->second, m_view);
+  }
+  AddStrokes(layer, batch, colour, 1);
 }
 
 void SceneBuilder::AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const {

@@ -13,6 +13,7 @@
 
 namespace corvane {
 
+class CDtm;
 class CJobFileDoc;
 class CPolyRecord;
 class CRecord;
@@ -35,6 +36,8 @@ inline constexpr ColorRef kMagenta = platform::MakeColor(255, 0, 255);
 inline constexpr ColorRef kAlignment = kBlack;
 inline constexpr ColorRef kRed = platform::MakeColor(255, 0, 0);
 inline constexpr ColorRef kBlue = platform::MakeColor(0, 0, 255);
+/// The thin pen of surface edges.
+inline constexpr ColorRef kThin = platform::MakeColor(128, 128, 128);
 }  // namespace map_colours
 
 /// The icon that marks a plain location, drawn without a dot of its own.
@@ -48,6 +51,9 @@ struct SceneRules {
   std::function<bool(const CRecord&)> isSelected;     ///< preview polylines drawn in the selection colours
   std::function<IconId(const CPointRecord&)> symbol;  ///< a point's symbol; none for a dot
   bool labelEveryPoint = false;                       ///< no thinning by the hit grid
+  /// The surface whose triangle edges are drawn under the job's lines, and the one compared with it, drawn under it.
+  const CDtm* surface = nullptr;
+  const CDtm* secondSurface = nullptr;
 };
 
 /// Copies what lies in view into pixels, in the order in which the map draws it. On the user-interface thread.
@@ -55,7 +61,8 @@ class SceneBuilder {
  public:
   SceneBuilder(const CViewTransform& view, QRect mapRect, const MapDisplayOptions& options, SceneRules rules);
 
-  /// Points (the centred point first, then those that matter, then the rest) and polylines of the job.
+  /// The surfaces' edges, then the points (the centred point first, then those that matter, then the rest) and
+  /// polylines of the job.
   [[nodiscard]] SceneLayer BuildRecords(const CJobFileDoc& job, const QString& centredPoint);
   /// Sets, lines, infinite lines, points and locations. With `previewPointLabels` preview points are labelled with
   /// names and descriptions whatever the map's own options.
@@ -75,6 +82,8 @@ class SceneBuilder {
   void AddPoint(SceneLayer& layer, const PointFacts& facts, ColorRef colour, bool bold, bool preview = false);
   [[nodiscard]] QStringList LabelsOf(const PointFacts& facts) const;
   void AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const QString& centredPoint);
+  void AddSurfacePass(SceneLayer& layer) const;
+  void AddSurfaceEdges(SceneLayer& layer, const CDtm& surface, ColorRef colour) const;
   void AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const;
   void AddAlignmentPass(SceneLayer& layer, const CJobFileDoc& job) const;
   void AddDirectionMarks(SceneLayer& layer, const CPolyRecord& polyline) const;

@@ -9,6 +9,8 @@
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/scene_painter.h"
 #include "corvane/map/segment_outline.h"
+#include "corvane/surfaces/dtm.h"
+#include "map_fixture.h"
 #include "support/program/memory_job.h"
 #include "support/test_kit.h"
 
@@ -27,6 +29,58 @@ std::vector<const scene::Point*> PointsOf(const SceneLayer& layer) {
     if (const auto* point = std::get_if<scene::Point>(&item)) points.push_back(point);
   }
   return points;
+}
+
+std::vector<const scene::Stroke*> StrokesOf(const SceneLayer& layer) {
+  std::vector<const scene::Stroke*> strokes;
+  for (const scene::Item& item : layer.items) {
+    if (const auto* stroke = std::get_if<scene::Stroke>(&item)) strokes.push_back(stroke);
+  }
+  return strokes;
+}
+
+/// The pixel lines of the strokes in one colour, each as x and y of its left end, then of its right end.
+std::set<std::array<int, 4>> LinesIn(const SceneLayer& layer, ColorRef colour) {
+  std::set<std::array<int, 4>> lines;
+  for (const scene::Stroke* stroke : StrokesOf(layer)) {
+    if (stroke->colour != colour) continue;
+    for (qsizetype k = 1; k < stroke->points.size(); ++k) {
+      std::array<int, 4> line{stroke->points[k - 1].x(), stroke->points[k - 1].y(), stroke->points[k].x(),
+                              stroke->points[k].y()};
+      if (std::pair(line[2], line[3]) < std::pair(line[0], line[1])) line = {line[2], line[3], line[0], line[1]};
+      lines.insert(line);
+    }
+  }
+  return lines;
+}
+
+TEST(SurfacePass, DrawsEachTriangleEdgeOnceUnderTheJobsLines) {
+  MemoryJob job;
+  const auto ground = test_map::SquareSurface(0, 0);
+  const auto design = test_map::SquareSurface(50, 50);
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  SceneRules rules;
+  rules.surface = ground.get();
+  const auto alone = SceneBuilder(view, {0, 0, 100, 100}, {}, rules).BuildRecords(job, {});
+  // Four sides and the diagonal, with northings going up the screen.
+  const auto thin = LinesIn(alone, map_colours::kThin);
+  EXPECT_EQ(thin.size(), 5U);
+  EXPECT_TRUE(thin.contains({0, 100, 10, 90})) << "the diagonal";
+  EXPECT_TRUE(thin.contains({0, 90, 10, 90})) << "the north side";
+  for (const scene::Stroke* stroke : StrokesOf(alone)) EXPECT_EQ(stroke->width, 1);
+
+  rules.secondSurface = design.get();
+  const auto compared = SceneBuilder(view, {0, 0, 100, 100}, {}, rules).BuildRecords(job, {});
+  EXPECT_EQ(LinesIn(compared, map_colours::kBlack), thin) << "the first surface in the line pen";
+  const auto second = LinesIn(compared, map_colours::kThin);
+  EXPECT_EQ(second.size(), 5U);
+  EXPECT_TRUE(second.contains({50, 50, 60, 40}));
+  EXPECT_EQ(StrokesOf(compared).front()->colour, map_colours::kThin) << "the second surface is drawn under the first";
+
+  // Out of view, nothing.
+  const auto away =
+      SceneBuilder(ViewOf({200, 300, 300, 200}, {100, 100}), {0, 0, 100, 100}, {}, rules).BuildRecords(job, {});
+  EXPECT_TRUE(StrokesOf(away).empty());
 }
 
 TEST(SegmentOutline, DrawsArcsWithOneChordForAboutNineDegrees) {

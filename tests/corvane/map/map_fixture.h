@@ -7,6 +7,7 @@
 
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/surfaces/dtm.h"
 #include "platform/ui/menu.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -114,6 +115,21 @@ inline bool HasInk(const QImage& picture, const QRect& rect) {
     }
   }
   return false;
+}
+
+/// A surface of two triangles over the square from `west`, `south` to 10 beyond.
+inline std::unique_ptr<CDtm> SquareSurface(double west, double south) {
+  DTM_HEADER header;
+  std::vector<DTM_TRIANGLE> triangles(2);
+  triangles[0].vertices = {DtmVertex{south, west, 0}, {south, west + 10, 0}, {south + 10, west + 10, 0}};
+  triangles[1].vertices = {DtmVertex{south, west, 0}, {south + 10, west + 10, 0}, {south + 10, west, 0}};
+  for (DTM_TRIANGLE& triangle : triangles) CDtm::NormaliseTriangle(triangle, header);
+  std::ranges::sort(triangles, {}, [](const DTM_TRIANGLE& t) { return t.vertices[0].northing; });
+  auto surface = std::make_unique<CDtm>(CDbId(1));
+  surface->SetImportedTriangles(SurfaceSourceType::LandXml, header, std::move(triangles));
+  QString error;
+  EXPECT_TRUE(surface->BuildImported(error)) << error.toStdString();
+  return surface;
 }
 
 }  // namespace corvane::test_map

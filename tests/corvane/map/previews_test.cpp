@@ -61,6 +61,29 @@ TEST_F(MapPreviews, ZoomToTheirExtentsWithAMarginLeavingOutInfiniteLines) {
   EXPECT_NEAR(map.GetView().GetWindow().Height(), 2.6, 1e-9);
 }
 
+TEST_F(MapPreviews, ZoomToTheMapsSurfacesWhenTheyHaveNone) {
+  const auto ground = test_map::SquareSurface(100, 200);
+  const auto design = test_map::SquareSurface(130, 200);
+  CPreviewMapCtrl map;
+  Show(map);
+  map.SetSurface(ground.get());
+  map.ZoomToPreviewExtents(false);
+  EXPECT_NEAR(map.GetView().GetWindow().Width(), 13, 1e-9) << "10, and 15 per cent either side";
+  EXPECT_NEAR(map.GetView().GetWindow().west, 98.5, 1e-9);
+
+  map.SetCompareSurface(design.get());
+  map.ZoomToPreviewExtents(false);
+  EXPECT_NEAR(map.GetView().GetWindow().Width(), 52, 1e-9) << "both surfaces: 40 and 15 per cent either side";
+  PlanExtents extents;
+  map.GetDataExtents(extents);
+  EXPECT_DOUBLE_EQ(extents.maxEasting, 140);
+  EXPECT_DOUBLE_EQ(extents.minNorthing, 200);
+
+  map.AddPreviewLocation({0, 0}, {});
+  map.ZoomToPreviewExtents(false);
+  EXPECT_NEAR(map.GetView().GetWindow().Width(), 2.6, 1e-9) << "previews come before the surfaces";
+}
+
 TEST_F(MapPreviews, AddGradeRaysFromTheEndOfATemplate) {
   CMapCtrl map;
   map.AddPreviewSetWithGrades(nullptr, 0, 1, /*toTheLeft=*/true, kUnset, 0.0, 2.0);

@@ -168,7 +168,7 @@ bool CVLoadXML::RunPasses() {
   if (!m_options.skipSurfaces) {
     if (m_progress->IsCancelled()) return false;
     StartPass(kImportingSurfaces, 0);
-    // TODO(surfaces): make the job's surfaces from the TIN surfaces of document.GetSurfaceSets().
+    // A data file's surfaces are not made into job surfaces here: the surface list imports them one by one.
   }
   return true;
 }

@@ -142,6 +142,16 @@ void CMapCtrl::StartRenderIfDirty() {
   }
 }
 
+void CMapCtrl::SetSurface(const CDtm* surface) {
+  m_pSurface = surface;
+  RedrawRecordsAndPreview();
+}
+
+void CMapCtrl::SetCompareSurface(const CDtm* surface) {
+  m_pSecondSurface = surface;
+  RedrawRecordsAndPreview();
+}
+
 std::shared_ptr<MapScene> CMapCtrl::MakeScene() {
   auto scene = std::make_shared<MapScene>();
   scene->size = size();
@@ -159,6 +169,8 @@ std::shared_ptr<MapScene> CMapCtrl::MakeScene() {
     const IconId snap = SnapSymbolOf(point);
     return snap ? snap : GetPointMapSymbol(point);
   };
+  rules.surface = m_pSurface;
+  rules.secondSurface = m_pSecondSurface;
   SceneBuilder builder(m_view, m_mapRect, m_options, std::move(rules));
   CJobFileDoc* job = GetJob();
   if (scene->drawRecords && job && m_bShowJobData) scene->records = builder.BuildRecords(*job, m_strCentredPoint);

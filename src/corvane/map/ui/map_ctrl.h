@@ -31,6 +31,7 @@ class CCADElement;
 
 namespace corvane {
 
+class CDtm;
 class CJobFileDoc;
 class CPointRecord;
 class CPolyRecord;
@@ -162,6 +163,11 @@ class CMapCtrl : public QWidget, public Window {
   virtual bool ShowMapOptions();
   [[nodiscard]] bool AllowsDefaultOptions() const { return m_bAllowDefaultOptions; }
   [[nodiscard]] CSelection& GetSelection() { return m_selection; }
+  /// The surface whose triangle edges the map draws and counts in its extents, and one to compare with it; neither is
+  /// owned, and each stays until the map is given another or none.
+  void SetSurface(const CDtm* surface);
+  void SetCompareSurface(const CDtm* surface);
+  [[nodiscard]] const CDtm* GetSurface() const { return m_pSurface; }
   void SetShowJobData(bool show) { m_bShowJobData = show; }
   [[nodiscard]] bool GetShowJobData() const { return m_bShowJobData; }
   void SetShowNorthArrow(bool show) { m_bShowNorthArrow = show; }
@@ -371,6 +377,8 @@ class CMapCtrl : public QWidget, public Window {
   bool m_bMouseNavigation = true;
   bool m_bDrawPolylineEndMarks = false;
   bool m_bProfileView = false;
+  const CDtm* m_pSurface = nullptr;
+  const CDtm* m_pSecondSurface = nullptr;
   bool m_bShowExaggeration = false;
   bool m_bPreviewPointLabels = true;
   bool m_bAllowDefaultOptions = true;

@@ -9,6 +9,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/surfaces/dtm.h"
 #include "framework/system/main_window.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -122,7 +123,9 @@ void CMapCtrl::GetDataExtents(PlanExtents& extents) const {
       if (IsRecordShown(*record)) record->AddToExtents(extents);
     }
   }
-  // TODO(surfaces): the extents of the map's surfaces.
+  for (const CDtm* surface : {m_pSurface, m_pSecondSurface}) {
+    if (surface) surface->AddToExtents(extents);
+  }
   AddBasemapExtents(extents);
   if (extents.IsEmpty()) extents = {.maxNorthing = 0, .minNorthing = 0, .minEasting = 0, .maxEasting = 0};
 }
@@ -196,7 +199,11 @@ void CMapCtrl::ZoomToExtents(const WorldWindow& window, bool onlyIfNeeded) {
 void CMapCtrl::ZoomToPreviewExtents(bool useMapMargin) {
   PlanExtents extents;
   GetPreviewExtents(extents);
-  // TODO(surfaces): the extents of the map's surfaces, outside a profile.
+  if (extents.IsEmpty() && !m_bProfileView) {
+    for (const CDtm* surface : {m_pSurface, m_pSecondSurface}) {
+      if (surface) surface->AddToExtents(extents);
+    }
+  }
   if (extents.IsEmpty()) {
     ResetView();
     return;
