@@ -1,5 +1,6 @@
 #include "corvane/settings/ui/instrument_selection_page.h"
 
+#include "corvane/gnss/ui/assist/gps_assist_dialogs.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/message_box.h"
@@ -13,6 +14,7 @@ constexpr DialogId kLayout{2173};
 constexpr ControlId kListPlace{1739};
 constexpr ControlId kImport{289};
 constexpr ControlId kExport{2560};
+constexpr ControlId kGnssAssist{2941};
 constexpr int kRowHeight = 48;
 
 constexpr TextId kNoProfileChosen{3796};
@@ -91,7 +93,10 @@ bool RegisterNew(const CInstHeader& profile, const QString& path, std::uint32_t 
 
 CProgramSettingsInstrumentSelection::CProgramSettingsInstrumentSelection()
     : CProgramSettingsPage(kLayout), m_list(*this, "Instrument Profiles") {
-  // TODO(gnss): the GNSS-assist settings button.
+  OnClick(kGnssAssist, [] {
+    CGPSAssistSettings settings;
+    (void)settings.DoModal();
+  });
   OnClick(kImport, [this] { OnImportProfile(); });
   OnClick(kExport, [this] { OnExportProfile(); });
 }
