@@ -1,0 +1,292 @@
+#include "instruments/drivers/packetlink/fi_commands.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "instruments/logs.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kFullCircle = 2 * std::numbers::pi;
+constexpr int kSlowestRate = 1;
+constexpr int kFastestRate = 7;
+/// The Marlin driver marks its data event rate with the top bit.
+constexpr std::uint8_t kMarlinRateFlag = 0x80;
+/// The Marlin driver's turn ends with a 32-bit 3, on other models than the Morwick family two 32-bit zeros more.
+constexpr std::uint32_t kMarlinTurnTail = 3;
+constexpr std::uint32_t kQSeriesTurnTail = 99;
+constexpr std::uint8_t kTurnMode = 3;
+constexpr auto kTurnTimeout = 30'000ms;
+constexpr auto kFaceChangeTimeout = 15'000ms;
+constexpr auto kQSeriesSettingTimeout = 11'000ms;
+
+// Joystick factors: the Morwick family and the other Marlin models, then the Q-Series.
+constexpr int kMorwickJoystickFactor = 1'365'300 / FICommands::kJoystickScale;
+constexpr int kMorwickSpeedFactor = 2050 / FICommands::kJoystickScale;
+constexpr int kMarlinJoystickFactor = 1'200'000 / FICommands::kJoystickScale;
+/// The slowest turn that the other Marlin models make when one axis stands still.
+constexpr int kMarlinSlowestTurn = 1500;
+constexpr int kQSeriesJoystickLimit = 100;
+constexpr int kQSeriesJoystickFactor = 13'653;
+constexpr int kQSeriesSpeedFactor = 20;
+
+constexpr int kBrightestReticle = 15;
+constexpr qsizetype kLongestInstrumentName = 50;
+/// The name's length byte counts the length byte and the terminator too.
+constexpr int kNameLengthExtra = 2;
+constexpr int kHighestRadioChannel = 30;
+constexpr int kHighestNetworkId = 255;
+constexpr int kLongestTargetLostScan = 10'000;
+
+bool IsIn(int value, int low, int high) {
+  return value >= low && value <= high;
+}
+
+bool IsAngle(double radians) {
+  return radians >= 0 && radians <= kFullCircle;
+}
+
+std::uint32_t Wire(std::int32_t value) {
+  return static_cast<std::uint32_t>(value);
+}
+
+/// The other Marlin models ignore slower turns than this on a single axis.
+int WithSlowestTurn(int value) {
+  if (IsIn(value, 0, kMarlinSlowestTurn - 1)) return kMarlinSlowestTurn;
+  if (IsIn(value, -(kMarlinSlowestTurn - 1), -1)) return -kMarlinSlowestTurn;
+  return value;
+}
+
+}  // namespace
+
+bool FICommands::Send(FIMessage& request, const char* failure) {
+  if (m_exchange.SendFIRequest(request)) return true;
+  WriteTrafficLog(QString::fromLatin1(failure) + QLatin1Char('\n'));
+  return false;
+}
+
+bool FICommands::SendAndComplete(FIMessage& request, const char* failure,
+                                 std::optional<std::chrono::milliseconds> timeout) {
+  if (!Send(request, failure)) return false;
+  if (m_exchange.WaitForLongCommandResult(timeout, true) == 0) return true;
+  qxStop();
+  return false;
+}
+
+bool FICommands::StopMeasurementBefore(const char* failure) {
+  if (!IsMarlin() || m_exchange.GetInstrumentState() != IMSTATE_MEASURE || qxStop()) return true;
+  WriteTrafficLog(QString::fromLatin1(failure) + QLatin1Char('\n'));
+  return false;
+}
+
+double FICommands::ReducedHorizontal(double horizontal) const {
+  const double reduced = std::fmod(horizontal - m_exchange.GetCircleAdjustment(), kFullCircle);
+  return reduced < 0 ? reduced + kFullCircle : reduced;
+}
+
+bool FICommands::qxStop() {
+  const int state = m_exchange.GetInstrumentState();
+  if (m_exchange.IsLongCommandPending() && state != IMSTATE_SEARCHING) return false;
+  if (state == IMSTATE_CORRECTION) {
+    WriteTrafficLog("In the middle of the collimation operation, cannot issue F_STOP command to interrupt that!\n");
+    return true;
+  }
+  FIMessage request(F_STOP);
+  return Send(request, "Failed to stop the current operation.");
+}
+
+bool FICommands::qxSetDataEventRate(int rate) {
+  if (!IsIn(rate, kSlowestRate, kFastestRate)) return false;
+  FIMessage request(F_SET_DATA_EVENT_RATE);
+  request.AppendU8(static_cast<std::uint8_t>(IsMarlin() ? rate + kMarlinRateFlag : rate));
+  return Send(request, "Failed to set the data event rate.");
+}
+
+bool FICommands::qxStartMeasurement(bool distance) {
+  if (m_exchange.GetInstrumentState() == IMSTATE_MEASURE) {
+    WriteTrafficLog("Tried to start a new measurement, but we're already going...\n");
+    return true;
+  }
+  const MeasureType type = distance ? MT_BOTH : MT_ANGLE;
+  if (IsMarlin()) {
+    m_measureType = type;
+    if (distance) WriteTrafficLog("CCvMarlin::qxStartMeasurement()   m_MeasureType = %s...\n", "MT_BOTH");
+    WriteTrafficLog(distance ? "Start the distance measurement...\n" : "Start just angle measurement.\n");
+  }
+  FIMessage request(F_START_MEASURE);
+  request.AppendU8(type);
+  return Send(request, "Failed to start the measurement.");
+}
+
+bool FICommands::qxTurnTo(double horizontal, double zenith) {
+  if (!StopMeasurementBefore("Failed to stop before TurnTo.")) return false;
+  if (!IsAngle(horizontal) || !IsAngle(zenith)) return false;
+  FIMessage request(F_POSITION_H_V);
+  request.AppendU8(kTurnMode);
+  request.AppendU32(Wire(AngleUnits(ReducedHorizontal(horizontal))));
+  request.AppendU32(Wire(AngleUnits(zenith)));
+  if (IsMarlin()) {
+    request.AppendU32(kMarlinTurnTail);
+    if (!m_morwickModel) {
+      request.AppendU32(0);
+      request.AppendU32(0);
+    }
+  } else {
+    request.AppendU32(kQSeriesTurnTail);
+  }
+  return SendAndComplete(request, "Failed to Turn To.", kTurnTimeout);
+}
+
+bool FICommands::qxJoystickTurn(int horizontal, int vertical, int speed) {
+  int values[3] = {};
+  if (IsMarlin()) {
+    if (std::abs(horizontal) > kJoystickScale || std::abs(vertical) > kJoystickScale || !IsIn(speed, 1, kJoystickScale))
+      return false;
+    if (m_morwickModel) {
+      values[0] = horizontal * kMorwickJoystickFactor;
+      values[1] = vertical * kMorwickJoystickFactor;
+      values[2] = speed * kMorwickSpeedFactor;
+    } else {
+      values[0] = horizontal * kMarlinJoystickFactor;
+      values[1] = vertical * kMarlinJoystickFactor;
+      if (values[1] == 0)
+        values[0] = WithSlowestTurn(values[0]);
+      else if (values[0] == 0)
+        values[1] = WithSlowestTurn(values[1]);
+    }
+  } else {
+    if (std::abs(horizontal) > kQSeriesJoystickLimit || std::abs(vertical) > kQSeriesJoystickLimit ||
+        !IsIn(speed, 1, kQSeriesJoystickLimit))
+      return false;
+    values[0] = horizontal * kQSeriesJoystickFactor;
+    values[1] = vertical * kQSeriesJoystickFactor;
+    values[2] = speed * kQSeriesSpeedFactor;
+  }
+  FIMessage request(F_JOYSTICK_TURN);
+  for (const int value : values) request.AppendU32(Wire(value));
+  return Send(request, "Failed to initiate joystick turn.");
+}
+
+bool FICommands::qxChangeFace() {
+  if (!StopMeasurementBefore("Failed to stop before change face.")) return false;
+  FIMessage request(F_SWITCH_FACE);
+  return SendAndComplete(request, "Failed to change face.", kFaceChangeTimeout);
+}
+
+bool FICommands::qxSetSearchWindow(double firstZenith, double secondZenith, double firstHorizontal,
+                                   double secondHorizontal) {
+  FIMessage request(F_SET_SEARCH_WINDOW);
+  request.AppendU32(Wire(AngleUnits(firstZenith)));
+  request.AppendU32(Wire(AngleUnits(secondZenith)));
+  request.AppendU32(Wire(AngleUnits(ReducedHorizontal(firstHorizontal))));
+  request.AppendU32(Wire(AngleUnits(ReducedHorizontal(secondHorizontal))));
+  request.AppendU8(0);
+  return Send(request, "Failed to set the search window.");
+}
+
+bool FICommands::qxSearch(int first, int second, std::optional<int> third) {
+  if (!StopMeasurementBefore("Failed to stop before starting the search.")) return false;
+  if (!IsIn(first, 1, 2) || !IsIn(second, 1, 2) || (third && !IsIn(*third, 1, 3))) return false;
+  FIMessage request(F_SEARCH);
+  request.AppendU8(static_cast<std::uint8_t>(first));
+  request.AppendU8(static_cast<std::uint8_t>(second));
+  if (third) request.AppendU8(static_cast<std::uint8_t>(*third));
+  if (!Send(request, "Failed to start the search.")) return false;
+  if (m_exchange.WaitForLongCommandResult(std::nullopt, true) == 0) return true;
+  if (!m_exchange.IsWaitCancelled() && m_exchange.GetRecordRequestStatus() != TS_NO_TARGET) qxStop();
+  return false;
+}
+
+bool FICommands::qxGetCapabilities(FICapabilities& capabilities) {
+  constexpr auto kFailure = "Failed to get the instrument capabilities!";
+  FIMessage request(F_GET_CAPABILITIES);
+  if (!Send(request, kFailure)) return false;
+  if (ReadCapabilities(request, m_driver, capabilities)) return true;
+  WriteTrafficLog(QString::fromLatin1(kFailure) + QLatin1Char('\n'));
+  return false;
+}
+
+bool FICommands::qxGetConfiguration(FIConfiguration& configuration) {
+  constexpr auto kFailure = "Failed to get the instrument configuration!";
+  FIMessage request(F_GET_CONFIGURATION);
+  if (!Send(request, kFailure)) return false;
+  if (!ReadConfiguration(request, configuration)) {
+    WriteTrafficLog(QString::fromLatin1(kFailure) + QLatin1Char('\n'));
+    return false;
+  }
+  if (IsMarlin()) m_morwickModel = configuration.texts[0].contains(QStringLiteral("Morwick"));
+  return true;
+}
+
+bool FICommands::qxSetReticleBrightness(int level) {
+  if (!IsIn(level, 0, kBrightestReticle)) return false;
+  FIMessage request(F_RETICLE_LIGHT);
+  request.AppendU8(static_cast<std::uint8_t>(level));
+  return Send(request, "Failed to set the reticle brightness!");
+}
+
+bool FICommands::qxSetInstrumentName(const QString& name) {
+  const QByteArray text = name.left(kLongestInstrumentName).toLatin1();
+  FIMessage request(F_SET_INSTR_NAME);
+  request.AppendU8(static_cast<std::uint8_t>(text.size() + kNameLengthExtra));
+  request.AppendBytes(text);
+  request.AppendU8(0);
+  constexpr auto kFailure = "Failed to set the instrument name.";
+  return IsMarlin() ? Send(request, kFailure) : SendAndComplete(request, kFailure, kQSeriesSettingTimeout);
+}
+
+bool FICommands::qxGetRadioParameters(int& channel, int& networkId) {
+  FIMessage request(F_GET_RADIO_PARAM);
+  if (!Send(request, "Failed to get the radio parameters.")) return false;
+  const int readChannel = request.ReadU8();
+  const int readNetwork = request.ReadU8();
+  if (request.IsOverrun()) {
+    WriteTrafficLog("Failed to get the radio parameters.\n");
+    return false;
+  }
+  channel = readChannel;
+  networkId = readNetwork;
+  return true;
+}
+
+bool FICommands::qxSetRadioParameters(int channel, int networkId) {
+  if (!IsIn(channel, 1, kHighestRadioChannel) || !IsIn(networkId, 1, kHighestNetworkId)) return false;
+  FIMessage request(F_SET_RADIO_PARAM);
+  request.AppendU8(static_cast<std::uint8_t>(channel));
+  request.AppendU8(static_cast<std::uint8_t>(networkId));
+  constexpr auto kFailure = "Failed to set the radio parameters.";
+  return IsMarlin() ? Send(request, kFailure) : SendAndComplete(request, kFailure, kQSeriesSettingTimeout);
+}
+
+bool FICommands::qxFlashRestart() {
+  FIMessage request(F_FLASH_RESTART);
+  return Send(request, "Failed to flash restart instrument.");
+}
+
+bool FICommands::qxSetTargetLostScanTime(int milliseconds) {
+  const bool zeroAccepted = IsMarlin() && !m_morwickModel;
+  if (milliseconds > kLongestTargetLostScan || milliseconds < (zeroAccepted ? 0 : 1)) return false;
+  FIMessage request(F_SET_TARGET_LOST_SCAN_TIME);
+  request.AppendU32(static_cast<std::uint32_t>(milliseconds));
+  constexpr auto kFailure = "Failed to set the Target Lost Scan Time.";
+  return IsMarlin() ? Send(request, kFailure) : SendAndComplete(request, kFailure, kQSeriesSettingTimeout);
+}
+
+bool FICommands::qxSetLevellingMode(std::uint8_t value) {
+  FIMessage request(F_GSET_COMPENSATOR_LEVELLING_MODE);
+  request.AppendU8(value);
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxSetFace2Backlight(std::uint8_t level) {
+  FIMessage request(F_SET_BACKLIGHT);
+  request.AppendU8(0);
+  request.AppendU8(level);
+  return m_exchange.SendFIRequest(request);
+}
+
+}  // namespace instruments
