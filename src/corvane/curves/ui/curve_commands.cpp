@@ -1,6 +1,7 @@
 #include "corvane/curves/ui/curve_commands.h"
 
 #include "corvane/curves/ui/compute_radius_point.h"
+#include "corvane/curves/ui/curve_layout_arc.h"
 #include "corvane/curves/ui/curve_solve_arc.h"
 #include "corvane/curves/ui/curve_solve_spiral.h"
 #include "corvane/curves/ui/curve_through_points.h"
@@ -26,6 +27,7 @@ constexpr ControlId kTangentToCircles{32806};
 constexpr ControlId kPolylineList{32888};
 constexpr ControlId kParabolicCurve{32808};
 constexpr ControlId kCurveTraverse{32807};
+constexpr ControlId kCurveLayout{32779};
 
 }  // namespace
 
@@ -38,6 +40,7 @@ void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents); }).ChecksMode();
   commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points); }).ChecksMode();
   commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint); });
+  commands.Add(kCurveLayout, [] { RunSolutionPage(new CCurveLayoutArc); });
   commands.Add(kCurveTraverse, [] { RunSolutionPage(new CCurveTraverseArc); });
   commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();
 }

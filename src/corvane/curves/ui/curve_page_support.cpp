@@ -10,7 +10,9 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/stakeout/ui/pages/curve_offset_setup.h"
 #include "framework/text/resource_strings.h"
 #include "platform/color.h"
 
@@ -156,6 +158,22 @@ void DrawConstructionLine(CPreviewMapCtrl& map, const CLocation& from, const CLo
 
 void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextId label) {
   map.AddPreviewLocationWithLabel(location, LoadResourceString(label), {});
+}
+
+void DrawLayoutLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to, int width) {
+  map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kCurveColour, width);
+}
+
+bool CanStakeCurves() {
+  // TODO(stakeout): the GNSS wizard of curve staking, outside the conventional modes.
+  return GetSettings().IsConventionalMode();
+}
+
+void StakeHandedCurve() {
+  if (!CanStakeCurves()) return;
+  auto* wizard = new CStakeCurveAndOffsetWizard;
+  wizard->SetAutoDelete();
+  wizard->DoModal();
 }
 
 void ClearSolution(CSolutionInput& page) {

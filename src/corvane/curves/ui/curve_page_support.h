@@ -71,8 +71,15 @@ void DrawCurvePreview(CPreviewMapCtrl& map, std::unique_ptr<CSegment> curve);
 void DrawPreviewSet(CPreviewMapCtrl& map, std::unique_ptr<CPolyRecord> set);
 void DrawConstructionLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
 void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextId label);
+/// A line that the surveyor sets out along, in the curve's colour.
+void DrawLayoutLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to, int width = 2);
 /// The arc of a placed curve, its radius lines, its chord and, when it has a PI, its tangents.
 void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed);
+
+/// Whether the stakeout of curves can start from a curve page in the present survey mode.
+[[nodiscard]] bool CanStakeCurves();
+/// Runs the stakeout of curves, which starts from the curve last handed over.
+void StakeHandedCurve();
 
 /// Clears the page's results and map before a solve.
 void ClearSolution(CSolutionInput& page);
