@@ -39,6 +39,8 @@ class ScriptedExchange : public FIRequestExchange {
   int GetRecordRequestStatus() const override { return recordStatus; }
   bool IsWaitCancelled() const override { return cancelled; }
   double GetCircleAdjustment() const override { return circleAdjustment; }
+  bool IsConnected() const override { return connected; }
+  const FICapabilities& GetCapabilities() const override { return capabilities; }
 
   /// The functions sent, in order.
   std::vector<int> Functions() const {
@@ -59,6 +61,8 @@ class ScriptedExchange : public FIRequestExchange {
   int recordStatus = TS_OK;
   bool cancelled = false;
   double circleAdjustment = 0;
+  bool connected = true;
+  FICapabilities capabilities;
 };
 
 QByteArray U32(std::int32_t value) {
@@ -260,6 +264,57 @@ TEST_F(FICommandsTest, QueriesReadTheirReplies) {
 
   FICapabilities capabilities;
   EXPECT_FALSE(marlin.qxGetCapabilities(capabilities)) << "an empty capability reply";
+}
+
+TEST_F(FICommandsTest, TheFaceTwoDisplayIsDrawnWhileConnected) {
+  ASSERT_TRUE(marlin.qxDrawString(1, 2, 3, QString(70, 'T')));
+  EXPECT_EQ(exchange.Payload(), Bytes({1, 2, 3}) + QByteArray(64, 'T') + Bytes({0}));
+  ASSERT_TRUE(marlin.qxDrawBitmap(0, {1, 2, 3, 4, 5}, Bytes({0xAA, 0x55})));
+  EXPECT_EQ(exchange.Payload(1), Bytes({0, 1, 2, 3, 4, 5, 2, 0, 0xAA, 0x55}));
+  EXPECT_FALSE(marlin.qxDrawBitmap(0, {}, QByteArray(32'768, '\0')));
+  EXPECT_FALSE(marlin.qxClearDisplay(2));
+  ASSERT_TRUE(qSeries.qxDrawLine(1, {10, 20, 30, 40}));
+  EXPECT_EQ(exchange.Payload(2), Bytes({1, 10, 20, 30, 40}));
+
+  exchange.connected = false;
+  EXPECT_FALSE(marlin.qxUpdateDisplay(0));
+  EXPECT_FALSE(marlin.qxDrawString(0, 0, 0, "x"));
+  EXPECT_TRUE(qSeries.qxUpdateDisplay(0)) << "the Q-Series driver does not ask";
+  EXPECT_EQ(exchange.Functions(), (std::vector<int>{F_DRAW_STRING, F_DRAW_BITMAP, F_DRAW_LINE, F_UPDATE_DISPLAY}));
+}
+
+TEST_F(FICommandsTest, TheQSeriesSettingsAreCheckedAndScaled) {
+  EXPECT_FALSE(qSeries.qxSetStdDeviation(0));
+  EXPECT_FALSE(qSeries.qxSetStdDeviation(42'949.68));
+  EXPECT_FALSE(qSeries.qxSetDRSearchRange(5, 100)) << "without the sector capability";
+  exchange.capabilities.flags[8] = true;
+  EXPECT_FALSE(qSeries.qxSetDRSearchRange(1.5, 100));
+  EXPECT_FALSE(qSeries.qxSetDRSearchRange(50, 50));
+  EXPECT_FALSE(qSeries.qxSetDRSearchRange(5, 301));
+  EXPECT_FALSE(qSeries.qxSetKnobMode(3, 1, 1));
+  EXPECT_FALSE(qSeries.qxSetKnobMode(1, 0, 1));
+  EXPECT_TRUE(exchange.sent.empty());
+
+  ASSERT_TRUE(qSeries.qxSetStdDeviation(0.002));
+  EXPECT_EQ(exchange.Payload(0), U32(200));
+  ASSERT_TRUE(qSeries.qxSetDRSearchRange(2.9, 299.9));
+  EXPECT_EQ(exchange.Payload(1), U32(2) + U32(299));
+  ASSERT_TRUE(qSeries.qxSetKnobMode(2, 1000, 1));
+  EXPECT_EQ(exchange.Payload(2), Bytes({2, 0xE8, 0x03, 1, 0}));
+  ASSERT_TRUE(qSeries.qxSetWeakSignalCheck(true));
+  EXPECT_EQ(exchange.Payload(3), Bytes({1}));
+
+  exchange.results[F_GET_DR_SEARCH_SECTOR] = U32(3) + U32(250);
+  double minimum = 0;
+  double maximum = 0;
+  ASSERT_TRUE(qSeries.qxGetDRSearchRange(minimum, maximum));
+  EXPECT_EQ(maximum, 250.0);
+  exchange.results[F_GET_TARGET_LOST_SCAN_TIME] = U32(1500);
+  int scan = 0;
+  ASSERT_TRUE(qSeries.qxGetTargetLostScanTime(scan));
+  EXPECT_EQ(scan, 1500);
+  exchange.results[F_GET_TARGET_LOST_SCAN_TIME] = Bytes({1});
+  EXPECT_FALSE(qSeries.qxGetTargetLostScanTime(scan));
 }
 
 }  // namespace

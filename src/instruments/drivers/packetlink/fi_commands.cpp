@@ -42,6 +42,16 @@ constexpr int kHighestRadioChannel = 30;
 constexpr int kHighestNetworkId = 255;
 constexpr int kLongestTargetLostScan = 10'000;
 
+constexpr qsizetype kLongestDisplayText = 64;
+constexpr qsizetype kLargestBitmap = 32'768;
+constexpr double kLargestDeviation = 42'949.67295;
+constexpr double kDeviationScale = 100'000;
+/// The range of the reflectorless search sector, in whole metres.
+constexpr int kNearestSector = 2;
+constexpr int kFarthestSector = 300;
+constexpr int kSectorCapability = 9;
+constexpr int kLargestKnobValue = 1000;
+
 bool IsIn(int value, int low, int high) {
   return value >= low && value <= high;
 }
@@ -287,6 +297,115 @@ bool FICommands::qxSetFace2Backlight(std::uint8_t level) {
   request.AppendU8(0);
   request.AppendU8(level);
   return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::CanDraw(int display) const {
+  return IsIn(display, 0, 1) && (!IsMarlin() || m_exchange.IsConnected());
+}
+
+bool FICommands::SendDisplay(std::uint16_t function, int display) {
+  if (!CanDraw(display)) return false;
+  FIMessage request(function);
+  request.AppendU8(static_cast<std::uint8_t>(display));
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxUpdateDisplay(int display) {
+  return SendDisplay(F_UPDATE_DISPLAY, display);
+}
+
+bool FICommands::qxClearDisplay(int display) {
+  return SendDisplay(F_CLEAR_DISPLAY, display);
+}
+
+bool FICommands::qxDrawString(int display, std::uint8_t first, std::uint8_t second, const QString& text) {
+  if (!CanDraw(display)) return false;
+  FIMessage request(F_DRAW_STRING);
+  request.AppendU8(static_cast<std::uint8_t>(display));
+  request.AppendU8(first);
+  request.AppendU8(second);
+  request.AppendBytes(text.left(kLongestDisplayText).toLatin1());
+  request.AppendU8(0);
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxDrawLine(int display, const std::array<std::uint8_t, 4>& coordinates) {
+  if (!IsIn(display, 0, 1)) return false;
+  FIMessage request(F_DRAW_LINE);
+  request.AppendU8(static_cast<std::uint8_t>(display));
+  for (const std::uint8_t coordinate : coordinates) request.AppendU8(coordinate);
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxDrawBitmap(int display, const std::array<std::uint8_t, 5>& values, QByteArrayView bitmap) {
+  if (!CanDraw(display) || bitmap.size() >= kLargestBitmap) return false;
+  FIMessage request(F_DRAW_BITMAP);
+  request.AppendU8(static_cast<std::uint8_t>(display));
+  for (const std::uint8_t value : values) request.AppendU8(value);
+  request.AppendU16(static_cast<std::uint16_t>(bitmap.size()));
+  request.AppendBytes(bitmap);
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxSetStdDeviation(double deviation) {
+  if (!(deviation > 0 && deviation <= kLargestDeviation)) return false;
+  FIMessage request(F_SET_MEASURE_SDEV);
+  request.AppendU32(static_cast<std::uint32_t>(deviation * kDeviationScale));
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxSetWeakSignalCheck(bool on) {
+  FIMessage request(F_WEAK_SIGNAL_CHECK);
+  request.AppendU8(on ? 1 : 0);
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxSetDRSearchRange(double minimum, double maximum) {
+  if (!(minimum >= kNearestSector && minimum < maximum && maximum <= kFarthestSector) ||
+      !m_exchange.GetCapabilities().Has(kSectorCapability))
+    return false;
+  FIMessage request(F_SET_DR_SEARCH_SECTOR);
+  request.AppendU32(static_cast<std::uint32_t>(minimum));
+  request.AppendU32(static_cast<std::uint32_t>(maximum));
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxGetDRSearchRange(double& minimum, double& maximum) {
+  FIMessage request(F_GET_DR_SEARCH_SECTOR);
+  if (!m_exchange.SendFIRequest(request)) return false;
+  const std::uint32_t nearest = request.ReadU32();
+  const std::uint32_t farthest = request.ReadU32();
+  if (request.IsOverrun()) return false;
+  minimum = nearest;
+  maximum = farthest;
+  return true;
+}
+
+bool FICommands::qxScanTrackerChannel() {
+  FIMessage request(F_SCAN_TRACKER_CHANNEL);
+  return Send(request, "Failed to issue scan tracker channel.");
+}
+
+bool FICommands::qxSetKnobMode(int mode, int first, int second) {
+  if (!IsIn(mode, 1, 2) || !IsIn(first, 1, kLargestKnobValue) || !IsIn(second, 1, kLargestKnobValue)) return false;
+  FIMessage request(F_SET_KNOB_MODE);
+  request.AppendU8(static_cast<std::uint8_t>(mode));
+  request.AppendU16(static_cast<std::uint16_t>(first));
+  request.AppendU16(static_cast<std::uint16_t>(second));
+  return m_exchange.SendFIRequest(request);
+}
+
+bool FICommands::qxGetTargetLostScanTime(int& milliseconds) {
+  constexpr auto kFailure = "Failed to get the Target Lost Scan Time.";
+  FIMessage request(F_GET_TARGET_LOST_SCAN_TIME);
+  if (!Send(request, kFailure)) return false;
+  const std::uint32_t read = request.ReadU32();
+  if (request.IsOverrun()) {
+    WriteTrafficLog(QString::fromLatin1(kFailure) + QLatin1Char('\n'));
+    return false;
+  }
+  milliseconds = static_cast<int>(read);
+  return true;
 }
 
 }  // namespace instruments

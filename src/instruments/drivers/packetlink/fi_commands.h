@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,9 @@ class FIRequestExchange {
   /// The request status of the latest data record.
   [[nodiscard]] virtual int GetRecordRequestStatus() const = 0;
   [[nodiscard]] virtual bool IsWaitCancelled() const = 0;
+  [[nodiscard]] virtual bool IsConnected() const = 0;
+  /// The capability record of the connected instrument.
+  [[nodiscard]] virtual const FICapabilities& GetCapabilities() const = 0;
   /// Added to every raw horizontal angle, in radians.
   [[nodiscard]] virtual double GetCircleAdjustment() const = 0;
 };
@@ -64,6 +68,23 @@ class FICommands {
   bool qxSetLevellingMode(std::uint8_t value);
   bool qxSetFace2Backlight(std::uint8_t level);
 
+  // The face-two display: display 0 or 1.
+  bool qxUpdateDisplay(int display);
+  bool qxClearDisplay(int display);
+  bool qxDrawString(int display, std::uint8_t first, std::uint8_t second, const QString& text);
+  bool qxDrawLine(int display, const std::array<std::uint8_t, 4>& coordinates);
+  bool qxDrawBitmap(int display, const std::array<std::uint8_t, 5>& values, QByteArrayView bitmap);
+
+  // The Q-Series instruments' own settings.
+  bool qxSetStdDeviation(double deviation);
+  bool qxSetWeakSignalCheck(bool on);
+  /// Metres, cut to whole ones.
+  bool qxSetDRSearchRange(double minimum, double maximum);
+  bool qxGetDRSearchRange(double& minimum, double& maximum);
+  bool qxScanTrackerChannel();
+  bool qxSetKnobMode(int mode, int first, int second);
+  bool qxGetTargetLostScanTime(int& milliseconds);
+
   /// Set from the configuration reply when the instrument's maker text names the Morwick family.
   [[nodiscard]] bool IsMorwickModel() const { return m_morwickModel; }
   void SetMorwickModel(bool morwick) { m_morwickModel = morwick; }
@@ -77,6 +98,9 @@ class FICommands {
   /// The Marlin driver stops a running measurement before a motion.
   bool StopMeasurementBefore(const char* failure);
   [[nodiscard]] double ReducedHorizontal(double horizontal) const;
+  /// The display functions of the Marlin driver go out only while it is connected.
+  [[nodiscard]] bool CanDraw(int display) const;
+  bool SendDisplay(std::uint16_t function, int display);
 
   FIDriver m_driver;
   FIRequestExchange& m_exchange;
