@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/curves/ui/curve_layout_arc.h"
+#include "corvane/curves/ui/curve_solve_arc.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
@@ -146,6 +147,46 @@ TEST(CurveLayoutArc, StepsAlongTheDefaultQuarterCircle) {
     surveyor.Cancel();
   });
   RunSolutionPage(new CCurveLayoutArc);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(CurveSolveArc, HandsItsCurveToTheLayoutAndTheTraverse) {
+  constexpr ControlId kSecondPart{535};
+  constexpr ControlId kTraverse{454};
+  constexpr ControlId kStart{631};
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kSecondPart, kRowEdit}, "45");
+    // The curve's own commands wait for a curve.
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Click(kSolve);
+      EXPECT_THAT(ResultText(surveyor).toStdString(), HasSubstr("Length 78.540"));  // 100 pi / 4
+      surveyor.Cancel();
+    });
+    surveyor.Click(kLayOutHere);
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type({kStart, kRowEdit}, "A");
+      surveyor.Click(kSolve);
+      EXPECT_THAT(ResultText(surveyor).toStdString(), HasSubstr("Length 78.540"));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kTraverse);
+    TakePictures(surveyor, "curve_solve_arc_buttons");
+    // The page remembers its rows for the program's run: the next one starts from the quarter circle again.
+    surveyor.Type({kSecondPart, kRowEdit}, "90");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCurveSolveArc);
 }
 
 }  // namespace

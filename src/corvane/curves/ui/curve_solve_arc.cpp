@@ -3,9 +3,12 @@
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/curves/curve_figures.h"
+#include "corvane/curves/ui/curve_layout_arc.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/curves/ui/curve_traverse_arc.h"
 #include "corvane/format/units.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -18,6 +21,10 @@ constexpr DialogId kLayout{1856};
 constexpr ControlId kFirstPart{533};
 constexpr ControlId kSecondPart{535};
 constexpr ControlId kSolve{475};
+constexpr ControlId kLayOut{476};
+constexpr ControlId kTraverse{454};
+constexpr ControlId kStake{3890};
+constexpr ControlId kCurveCommands[] = {kLayOut, kTraverse, kStake};
 
 constexpr TextId kTitle{3279};
 constexpr TextId kNoCurve{2201};
@@ -34,6 +41,21 @@ constexpr double kDefaultRadiusUnits = 100.0;
 CCurveSolveArc::CCurveSolveArc()
     : CSolutionInput(kLayout), m_first(DisplayDistanceToMeters(kDefaultRadiusUnits)), m_second(kHalfPi) {
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
+  OnClick(kLayOut, [this] {
+    if (!Solve(false)) return;
+    auto* page = new CCurveLayoutArc;
+    page->SetCurve(GetDefinition());
+    RunSolutionPage(page);
+  });
+  OnClick(kTraverse, [this] {
+    if (!Solve(false)) return;
+    auto* page = new CCurveTraverseArc;
+    page->SetCurve(GetDefinition());
+    RunSolutionPage(page);
+  });
+  OnClick(kStake, [this] {
+    if (Solve(false)) StakeHandedCurve();
+  });
 }
 
 CCurveSolveArc::~CCurveSolveArc() = default;
@@ -52,9 +74,23 @@ void CCurveSolveArc::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
+  EnableCurveCommands(false);
+}
+
+void CCurveSolveArc::EnableCurveCommands(bool enable) {
+  for (const ControlId command : kCurveCommands) EnableDlgItem(command, enable);
+  if (enable && !CanStakeCurves()) EnableDlgItem(kStake, false);
+}
+
+ArcDefinition CCurveSolveArc::GetDefinition() const {
+  return {.curvaturePart = CurvaturePartOfKind(m_firstRow.GetValueKind()).value_or(ArcCurvaturePart::Radius),
+          .extentPart = ExtentPartOfKind(m_secondRow.GetValueKind()),
+          .curvatureValue = m_first,
+          .extentValue = m_second};
 }
 
 bool CCurveSolveArc::Solve(bool showResults) {
+  EnableCurveCommands(false);
   ClearSolution(*this);
   if (!UpdateData()) return false;
   const CWaitCursor wait;
@@ -81,6 +117,7 @@ bool CCurveSolveArc::Solve(bool showResults) {
 
   m_firstRow.SetFromCurve(m_curve);
   m_secondRow.SetFromCurve(m_curve);
+  EnableCurveCommands(true);
   return true;
 }
 

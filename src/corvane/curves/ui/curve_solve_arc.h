@@ -24,6 +24,9 @@ class CCurveSolveArc : public CSolutionInput {
   /// False when the rows cannot be read or give no curve.
   bool Solve(bool showResults);
   void ShowCurve();
+  void EnableCurveCommands(bool enable);
+  /// The two parts as the rows give them, for the layout and the traverse.
+  [[nodiscard]] ArcDefinition GetDefinition() const;
 
   CCompoundArc1Control m_firstRow;
   CCompoundArc2Control m_secondRow;
