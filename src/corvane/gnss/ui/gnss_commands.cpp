@@ -1,9 +1,11 @@
 #include "corvane/gnss/ui/gnss_commands.h"
 
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
+#include "corvane/gnss/ui/survey/gps_receiver_info.h"
 
 namespace corvane {
 namespace {
@@ -11,6 +13,7 @@ namespace {
 constexpr ControlId kGnssDataCollection{32848};
 constexpr ControlId kGnssFeatureCollection{32847};
 constexpr ControlId kReferenceStations{33208};
+constexpr ControlId kReceiverInformation{32830};
 
 }  // namespace
 
@@ -18,6 +21,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssDataCollection, RunGpsDataCollection).ChecksMode();
   commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
   commands.AddScreen<CReferenceStationDlg>(kReferenceStations).ChecksMode();
+  commands.Add(kReceiverInformation, RunReceiverInformation).Needs([] { return OpenReceiverPort(true); });
 }
 
 }  // namespace corvane

@@ -1,0 +1,83 @@
+#include "corvane/gnss/ui/survey/gps_receiver_info.h"
+
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kName{559};
+constexpr ControlId kBrandAndModel{1134};
+constexpr ControlId kFirstIcon{3563};
+constexpr ControlId kSecondIcon{3564};
+constexpr ControlId kThirdIcon{3565};
+constexpr ControlId kDetails{1514};
+
+/// A receiver that tells its firmware, its options and what it can do.
+class InformedReceiver : public rtk::test::TestReceiver {
+ public:
+  static constexpr int kBrand = 51;
+  using TestReceiver::TestReceiver;
+
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override {
+    const rtkReceiverError answer = TestReceiver::GetReceiverInfo(info);
+    info.m_firmware = "4.12";
+    info.m_capabilities = s_capabilities;
+    info.AddOption("Radio::", "UHF");
+    info.AddOption("Frequencies", "L1 L2");
+    return answer;
+  }
+
+  static inline int s_capabilities = 0;
+};
+
+class ReceiverInformation : public rtk::test::ActiveReceiverTest<InformedReceiver> {
+ protected:
+  ReceiverInformation() { InformedReceiver::s_capabilities = 0; }
+
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(ReceiverInformation, ShowsTheReceiversIdentityAndOptions) {
+  InformedReceiver::s_capabilities = 0b111;
+  CGpsReceiverInfo dialog;
+  const DialogResult result = surveyor.Run(dialog, [&] {
+    EXPECT_EQ(surveyor.Text(kName), "Rover");
+    EXPECT_EQ(surveyor.Text(kBrandAndModel), "Test T1");
+    EXPECT_TRUE(surveyor.IsVisible(kThirdIcon));
+    // A label keeps one colon, however many the receiver gave it.
+    EXPECT_EQ(surveyor.Entries(kDetails), (QStringList{"Serial number:", "Firmware:", "Radio:", "Frequencies:"}));
+    const auto& details = dialog.Item<CEasyListCtrl>(kDetails);
+    ASSERT_EQ(details.GetItemCount(), 4);
+    EXPECT_EQ(details.GetItemText(1, 1), "4.12");
+    EXPECT_EQ(details.GetItemText(2, 1), "UHF");
+    EXPECT_EQ(details.GetItemText(3, 1), "L1 L2");
+    surveyor.Picture("gnss_receiver_information");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+}
+
+TEST_F(ReceiverInformation, OnlyWhatTheReceiverCanDoHasAnIcon) {
+  InformedReceiver::s_capabilities = 0b10;  // positions only
+  CGpsReceiverInfo dialog;
+  surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kFirstIcon));
+    EXPECT_FALSE(surveyor.IsVisible(kSecondIcon));
+    EXPECT_FALSE(surveyor.IsVisible(kThirdIcon));
+    surveyor.Ok();
+  });
+}
+
+TEST_F(ReceiverInformation, AReceiverThatCannotTellIsNotShown) {
+  m_rover->m_answer = rtkReceiverError::Failed;
+  CGpsReceiverInfo dialog;
+  DialogResult result = DialogResult::None;
+  surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::NoIdentity));
+  result = dialog.DoModal();
+  EXPECT_EQ(result, DialogResult::Cancel);
+}
+
+}  // namespace
+}  // namespace corvane
