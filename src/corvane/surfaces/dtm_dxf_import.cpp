@@ -53,7 +53,7 @@ double Value(const QString& line) {
 }
 
 /// The first three corners of a face, from the line after its first group code 10; none when the file ends first.
-std::optional<DTM_TRIANGLE> ReadFace(DxfLines& lines) {
+std::optional<DTM_TRIANGLE> ReadDxfFace(DxfLines& lines) {
   std::array<double, 1 + kValuesAfterFirst> values{};
   const std::optional<QString> first = lines.Next();
   if (!first) return std::nullopt;
@@ -95,7 +95,7 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   DTM_HEADER header;
   std::vector<DTM_TRIANGLE> triangles;
   while (lines.SkipPast(u"3DFACE") && lines.SkipPastCode(u"10")) {
-    std::optional<DTM_TRIANGLE> triangle = ReadFace(lines);
+    std::optional<DTM_TRIANGLE> triangle = ReadDxfFace(lines);
     if (!triangle) {
       // A face cut off by the end of the file would stand at the origin.
       error = FormatResourceStringValue(kCutShort, path);

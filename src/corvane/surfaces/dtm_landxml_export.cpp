@@ -55,7 +55,7 @@ CSortedPnt::Insertion CSortedPnt::InsertSorted(const DtmVertex& corner) {
   return Insertion::Added;
 }
 
-int CSortedPnt::NumberOf(const DtmVertex& corner) const {
+int CSortedPnt::GetVertexId(const DtmVertex& corner) const {
   const auto place = std::ranges::lower_bound(m_points, corner, [](const DtmVertex& a, const DtmVertex& b) {
     return a.northing < b.northing || (a.northing == b.northing && a.easting < b.easting);
   });
@@ -153,7 +153,7 @@ QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners
   for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) {
     std::array<int, 3> numbers{};
     for (std::size_t k = 0; k < numbers.size(); ++k) {
-      numbers[k] = corners.points.NumberOf(triangle.vertices[k]);
+      numbers[k] = corners.points.GetVertexId(triangle.vertices[k]);
       if (numbers[k] == 0) return {};
     }
     faces.AddFaceLine(platform::Format("<F>%d %d %d</F>", numbers[0], numbers[1], numbers[2]));

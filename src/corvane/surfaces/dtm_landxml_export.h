@@ -23,7 +23,7 @@ class CSortedPnt {
   /// listed with another elevation is refused.
   Insertion InsertSorted(const DtmVertex& corner);
   /// The number of a corner, counted from 1 in list order; 0 when the list does not hold it.
-  [[nodiscard]] int NumberOf(const DtmVertex& corner) const;
+  [[nodiscard]] int GetVertexId(const DtmVertex& corner) const;
   [[nodiscard]] const std::vector<DtmVertex>& Points() const { return m_points; }
   [[nodiscard]] bool IsEmpty() const { return m_points.empty(); }
 

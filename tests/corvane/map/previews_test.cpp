@@ -78,6 +78,12 @@ TEST_F(MapPreviews, ZoomToTheMapsSurfacesWhenTheyHaveNone) {
   map.GetDataExtents(extents);
   EXPECT_DOUBLE_EQ(extents.maxEasting, 140);
   EXPECT_DOUBLE_EQ(extents.minNorthing, 200);
+  test_map::WaitUntilDrawn(map);
+  const QImage picture = test_map::PictureOf(map, "map-two-surfaces");
+  const QPoint diagonal = map.GetView().WorldToDevice(105, 205);
+  EXPECT_TRUE(test_map::HasInk(picture, QRect(diagonal - QPoint(2, 2), QSize(5, 5)))) << "the first surface's diagonal";
+  const QPoint inside = map.GetView().WorldToDevice(108, 202);
+  EXPECT_FALSE(test_map::HasInk(picture, QRect(inside - QPoint(2, 2), QSize(5, 5))));
 
   map.AddPreviewLocation({0, 0}, {});
   map.ZoomToPreviewExtents(false);
