@@ -79,5 +79,15 @@ TEST_F(ReceiverInformation, AReceiverThatCannotTellIsNotShown) {
   EXPECT_EQ(result, DialogResult::Cancel);
 }
 
+TEST_F(ReceiverInformation, AReceiverUnderTheDefaultNameShowsItsModelAlone) {
+  ASSERT_TRUE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()));
+  CGpsReceiverInfo dialog;
+  surveyor.Run(dialog, [&] {
+    EXPECT_EQ(surveyor.Text(kName), rtkGetDefaultInstrumentName());
+    EXPECT_EQ(surveyor.Text(kBrandAndModel), rtkGetModelName(rtkGetInstrument({})));
+    surveyor.Ok();
+  });
+}
+
 }  // namespace
 }  // namespace corvane
