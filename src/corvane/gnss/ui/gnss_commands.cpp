@@ -2,6 +2,7 @@
 
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
@@ -14,6 +15,7 @@ constexpr ControlId kGnssDataCollection{32848};
 constexpr ControlId kGnssFeatureCollection{32847};
 constexpr ControlId kReferenceStations{33208};
 constexpr ControlId kReceiverInformation{32830};
+constexpr ControlId kImportControl{33165};
 
 }  // namespace
 
@@ -22,6 +24,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
   commands.AddScreen<CReferenceStationDlg>(kReferenceStations).ChecksMode();
   commands.Add(kReceiverInformation, RunReceiverInformation).Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kImportControl, RunGpsImportControl).ChecksMode();
 }
 
 }  // namespace corvane

@@ -1,0 +1,544 @@
+#include "corvane/gnss/ui/controlimport/control_import_wizard.h"
+
+#include <cmath>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/ui/angle_fields.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/system/profile.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/choosers/file_dialog.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSelectPage{20756};
+constexpr DialogId kPickPage{20757};
+constexpr DialogId kKeyinPage{20764};
+constexpr DialogId kResultPage{20760};
+constexpr unsigned kHelpId = 33376;
+
+constexpr ControlId kPoints{3087};
+constexpr ControlId kSource{2594};
+constexpr ControlId kInstruction{3090};
+constexpr ControlId kProgress{3093};
+constexpr ControlId kPointInWork{3094};
+constexpr ControlId kFolder{3109};
+constexpr ControlId kBrowse{3113};
+constexpr ControlId kMarks{3095};
+constexpr ControlId kPickHint{3110};
+constexpr ControlId kMethod{1578};
+constexpr ControlId kValue1{1694};
+constexpr ControlId kValue2{1695};
+constexpr ControlId kValue3{1698};
+constexpr ControlId kLabel1{1691};
+constexpr ControlId kLabel2{1692};
+constexpr ControlId kLabel3{1693};
+constexpr ControlId kResults{3117};
+constexpr ControlId kAction{2595};
+
+constexpr TextId kTitle{2917};
+constexpr TextId kDropAssigned{3428};
+constexpr TextId kAskCancel{3740};
+constexpr TextId kNothingChosen{2402};
+constexpr TextId kNoGeodeticPosition{3873};
+constexpr TextId kNoMarkChosen{3905};
+constexpr TextId kMarkWithoutPosition{3910};
+constexpr TextId kMarkFarAway{3911};
+constexpr TextId kNoMarks{3987};
+constexpr TextId kNoMarkNearby{4360};
+constexpr TextId kProgressText{4372};
+constexpr TextId kOpusInstruction{3913};
+constexpr TextId kOpusHint{3925};
+constexpr TextId kNgsInstruction{3934};
+constexpr TextId kNgsHint{3957};
+constexpr TextId kCalibrationTerm{1681};
+constexpr TextId kLatitude{2199};
+constexpr TextId kLongitude{2476};
+constexpr TextId kHeight{1533};
+constexpr TextId kElevation{5794};
+constexpr TextId kName{3561};
+constexpr TextId kMarkName{4339};
+constexpr TextId kMarkFile{4346};
+struct ActionEntry {
+  ControlImportAction action;
+  TextId text;
+};
+// The start of a GNSS survey after the import waits for the quick-start survey, which is not in the program yet.
+constexpr ActionEntry kActions[] = {{ControlImportAction::RecomputeCalibration, TextId{3859}},
+                                    {ControlImportAction::Nothing, TextId{3872}}};
+
+constexpr char kWizardSection[] = "ImportGPSControl";
+constexpr char kFolderSection[] = "GpsImport";
+constexpr int kGeodeticDecimals = 5;
+/// A mark farther than this from its job point is not offered first, and choosing it asks.
+constexpr double kNearbyMetres = 100;
+/// The radius of the sphere on which the distance between a job point and a mark is reckoned.
+constexpr double kSphereRadius = 6378137;
+
+enum KeyinMethod { kGrid = 0, kLocalGeodetic = 1, kGlobalGeodetic = 2 };
+
+CCorvaneDoc* Job() {
+  return GetJobDocument();
+}
+
+const CPointRecord* FindJobPoint(const QString& name) {
+  CCorvaneDoc* job = Job();
+  return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+}
+
+/// East, north and up from a geodetic position to another, on a sphere: enough to tell a mark near its point.
+CLocation LocalOffset(const CLocation& from, const DataSheetPosition& to) {
+  const double north = (to.latitude - from.x) * kSphereRadius;
+  const double east = (to.longitude - from.y) * kSphereRadius * std::cos(from.x);
+  const double up = to.height == platform::kUnset || from.z == platform::kUnset ? 0 : to.height - from.z;
+  return CLocation(east, north, up);
+}
+
+QString MarkText(const CGpsDataSheetPoint& mark) {
+  return mark.GetDesignation().isEmpty() ? mark.GetName() : mark.GetName() + " | " + mark.GetDesignation();
+}
+
+bool HasKind(const CGpsDataSheet& sheet, ControlSource source) {
+  const DataSheetKind kind = sheet.GetKind();
+  if (source == ControlSource::OpusSolutions)
+    return kind == DataSheetKind::OpusXml || kind == DataSheetKind::OpusRapidStatic;
+  return kind == DataSheetKind::NgsDatasheet;
+}
+
+}  // namespace
+
+// The choice of points.
+
+CWPageGpsImportControlSelect::CWPageGpsImportControlSelect(CGpsImportControlWizard& wizard)
+    : CWizardCEPage(kSelectPage), m_wizard(wizard) {
+  OnSelect(kSource, [this] { OnSourceChanged(); });
+}
+
+void CWPageGpsImportControlSelect::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_CompoundSelection(dx, kPoints, m_points, m_wizard.m_Selection);
+  DDX_Choice(dx, kSource, m_wizard.m_Source);
+}
+
+void CWPageGpsImportControlSelect::OnSourceChanged() {
+  const auto& sources = Item<CCustomComboBox>(kSource);
+  m_wizard.m_Source = sources.GetItemData(sources.GetCurSel()).As<int>();
+  if (m_wizard.Source() != ControlSource::KeyedIn) m_wizard.m_pickPage.LoadDataSheets();
+}
+
+bool CWPageGpsImportControlSelect::CheckChosenPoints() const {
+  for (CRecord* record : m_wizard.m_Selection.GetRecords(RecordKind::Point)) {
+    const auto* point = static_cast<const CPointRecord*>(record);
+    if (point->IsTemporary()) {
+      MessageBoxTextType(FormatStringValue("The point '%s' is not in the job. You must import this point into the job "
+                                           "before using for GNSS Control.",
+                                           point->GetName()),
+                         MessageStyle::Error);
+      return false;
+    }
+    if (!point->HasGeodeticPosition()) {
+      MessageBoxTextType(FormatResourceStringValue(kNoGeodeticPosition, point->GetName()), MessageStyle::Error);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CWPageGpsImportControlSelect::AddMissingImportPoints() {
+  for (CRecord* record : m_wizard.m_Selection.GetRecords(RecordKind::Point)) {
+    const QString name = static_cast<const CPointRecord*>(record)->GetName();
+    if (!m_wizard.m_import.FindImportPoint(name)) m_wizard.m_import.AddImportPoint(name);
+  }
+}
+
+PageChoice CWPageGpsImportControlSelect::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (m_wizard.m_Selection.GetRecords(RecordKind::Point).empty()) {
+    MessageBoxByIdType(kNothingChosen, MessageStyle::Error);
+    return kStayOnPage;
+  }
+  if (!CheckChosenPoints() || !m_wizard.DropDeselectedPoints()) return kStayOnPage;
+  // Points chosen again keep the control already given to them; newly chosen ones follow in the order of the choice.
+  AddMissingImportPoints();
+  return m_wizard.NextAfterAssignment();
+}
+
+// The pick of marks.
+
+CWPageGpsImportControlPickDataSheet::CWPageGpsImportControlPickDataSheet(CGpsImportControlWizard& wizard)
+    : CWizardCEPage(kPickPage), m_wizard(wizard) {
+  m_OpusFolder = GetProfileString(kFolderSection, "OpusDir", GetCurrentJobFolder());
+  m_NgsFolder = GetProfileString(kFolderSection, "NGS", GetCurrentJobFolder());
+  OnClick(kBrowse, [this] { OnBrowse(); });
+}
+
+CWPageGpsImportControlPickDataSheet::~CWPageGpsImportControlPickDataSheet() {
+  std::ignore = WriteProfileString(kFolderSection, "OpusDir", m_OpusFolder);
+  std::ignore = WriteProfileString(kFolderSection, "NGS", m_NgsFolder);
+}
+
+QString& CWPageGpsImportControlPickDataSheet::Folder() {
+  return m_wizard.Source() == ControlSource::OpusSolutions ? m_OpusFolder : m_NgsFolder;
+}
+
+void CWPageGpsImportControlPickDataSheet::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_ComboIndex(dx, kMarks, m_SelectedIndex);
+  if (dx.IsSaving() && m_SelectedIndex < 0) {
+    MessageBoxByIdType(kNoMarkChosen, MessageStyle::Error);
+    dx.Fail();
+  }
+}
+
+void CWPageGpsImportControlPickDataSheet::LoadDataSheets() {
+  if (m_wizard.m_Source == m_LoadedSource) return;
+  m_LoadedSource = m_wizard.m_Source;
+  const ControlSource source = m_wizard.Source();
+  // Import points must not keep marks that go with the old load.
+  for (const auto& importPoint : m_wizard.Import().ImportPoints()) {
+    if (importPoint->GetDataSheetPoint()) importPoint->Clear();
+  }
+  auto& marks = m_wizard.Import().DataSheetPoints();
+  marks.clear();
+  const QDir folder(Folder());
+  if (IsWindow()) {
+    SetDlgItemText(kFolder, QDir::toNativeSeparators(Folder()));
+    Item<CCustomComboBox>(kMarks).ResetContent();
+  }
+  const QString pattern = source == ControlSource::OpusSolutions ? "*.xml" : "*.txt";
+  for (const QString& name : folder.entryList({pattern}, QDir::Files, QDir::Name)) {
+    CGpsDataSheet sheet;
+    if (!sheet.Open(folder.filePath(name)) || !HasKind(sheet, source)) continue;
+    while (std::unique_ptr<CGpsDataSheetPoint> mark = sheet.TakeFirstPoint()) marks.push_back(std::move(mark));
+  }
+  if (!IsWindow()) return;
+  auto& combo = Item<CCustomComboBox>(kMarks);
+  for (const auto& mark : marks) combo.AddStringWithData(MarkText(*mark), Param(mark.get()));
+}
+
+void CWPageGpsImportControlPickDataSheet::Refresh() {
+  const bool opus = m_wizard.Source() == ControlSource::OpusSolutions;
+  SetDlgItemText(kInstruction, opus ? kOpusInstruction : kNgsInstruction);
+  SetDlgItemText(kPickHint, opus ? kOpusHint : kNgsHint);
+  const CGpsImportControlPointContainer* importPoint = m_wizard.Import().FirstUnassigned();
+  if (!importPoint) {
+    SetDlgItemText(kPointInWork, QString(" "));
+    return;
+  }
+  SetDlgItemText(kProgress, FormatResourceStringValue(kProgressText, m_Done + 1, m_Total));
+  SetDlgItemText(kPointInWork, importPoint->GetName());
+
+  m_SelectedIndex = -1;
+  double nearest = kNearbyMetres;
+  if (const CPointRecord* point = FindJobPoint(importPoint->GetName()); point && point->HasGeodeticPosition()) {
+    const auto& marks = m_wizard.Import().DataSheetPoints();
+    for (int index = 0; index < static_cast<int>(marks.size()); ++index) {
+      DataSheetPosition position;
+      if (!marks[index]->GetPreferredPosition(position)) continue;
+      const CLocation offset = LocalOffset(point->GetGeodeticPosition(), position);
+      const double distance = std::hypot(offset.x, offset.y);
+      if (distance < nearest) {
+        nearest = distance;
+        m_SelectedIndex = index;
+      }
+    }
+  }
+  if (m_SelectedIndex < 0 && !m_wizard.Import().DataSheetPoints().empty()) {
+    MessageBoxTextType(
+        FormatResourceStringValue(kNoMarkNearby, FormatDistanceWithUnit(kNearbyMetres, UnitText::JobUnit)),
+        MessageStyle::Warning);
+  }
+  Item<CCustomComboBox>(kMarks).SetCurSel(m_SelectedIndex);
+}
+
+bool CWPageGpsImportControlPickDataSheet::IsPageAvailable(bool /*forward*/) {
+  LoadDataSheets();
+  m_Total = m_wizard.Import().CountUnassigned();
+  m_Done = 0;
+  Refresh();
+  if (m_wizard.Import().DataSheetPoints().empty()) MessageBoxByIdType(kNoMarks, MessageStyle::Error);
+  return true;
+}
+
+PageChoice CWPageGpsImportControlPickDataSheet::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  const auto& marks = m_wizard.Import().DataSheetPoints();
+  if (m_SelectedIndex >= static_cast<int>(marks.size())) return kStayOnPage;
+  const CGpsDataSheetPoint& mark = *marks[m_SelectedIndex];
+  DataSheetPosition position;
+  if (!mark.GetPreferredPosition(position)) {
+    MessageBoxByIdType(kMarkWithoutPosition, MessageStyle::Error);
+    return kStayOnPage;
+  }
+  CGpsImportControlPointContainer* importPoint = m_wizard.Import().FirstUnassigned();
+  const CPointRecord* point = importPoint ? FindJobPoint(importPoint->GetName()) : nullptr;
+  if (!point || !point->HasGeodeticPosition()) return kStayOnPage;
+  const CLocation offset = LocalOffset(point->GetGeodeticPosition(), position);
+  const double distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+  if (distance > kNearbyMetres &&
+      MessageBoxTextType(FormatResourceStringValue(kMarkFarAway, FormatDistanceWithUnit(distance, UnitText::JobUnit)),
+                         MessageStyle::YesNo) != DialogResult::Yes) {
+    return kStayOnPage;
+  }
+  const bool assigned = mark.HasOnlyOrthometricHeight() ? importPoint->AssignDataSheetPointOrthometric(mark)
+                                                        : importPoint->AssignDataSheetPoint(mark);
+  if (!assigned) return kStayOnPage;
+  if (m_wizard.Import().FirstUnassigned()) {
+    PlayFeedbackSound(FeedbackSound::Success);
+    ++m_Done;
+    Refresh();
+    return kStayOnPage;
+  }
+  return m_wizard.NextAfterAssignment();
+}
+
+void CWPageGpsImportControlPickDataSheet::OnBrowse() {
+  CFolderDialogCE chooser(Folder());
+  if (chooser.DoModal() != DialogResult::Ok) return;
+  Folder() = chooser.GetFolderPath();
+  m_LoadedSource = -1;
+  LoadDataSheets();
+  if (m_wizard.Import().DataSheetPoints().empty()) MessageBoxByIdType(kNoMarks, MessageStyle::Error);
+  Refresh();
+}
+
+// The key-in.
+
+CWPageGpsImportControlKeyin::CWPageGpsImportControlKeyin(CGpsImportControlWizard& wizard)
+    : CWizardCEPage(kKeyinPage), m_wizard(wizard), m_Method(GetProfileInt(kFolderSection, "Keyin", kGrid)) {
+  OnSelect(kMethod, [this] { OnMethodChanged(); });
+}
+
+CWPageGpsImportControlKeyin::~CWPageGpsImportControlKeyin() {
+  std::ignore = WriteProfileInt(kFolderSection, "Keyin", m_Method);
+}
+
+void CWPageGpsImportControlKeyin::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  UpdateLabels();
+}
+
+void CWPageGpsImportControlKeyin::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_ComboIndex(dx, kMethod, m_Method);
+  if (m_Method == kGrid) {
+    DDX_Northing(dx, kValue1, m_Value1);
+    DDX_Easting(dx, kValue2, m_Value2);
+  } else {
+    DDX_Latitude(dx, kValue1, m_Value1, kGeodeticDecimals);
+    DDX_Longitude(dx, kValue2, m_Value2, kGeodeticDecimals);
+  }
+  DDX_Elevation(dx, kValue3, m_Value3);
+}
+
+void CWPageGpsImportControlKeyin::OnMethodChanged() {
+  // The typed texts stay; only what they are read as changes.
+  m_Method = Item<CCustomComboBox>(kMethod).GetCurSel();
+  UpdateLabels();
+}
+
+void CWPageGpsImportControlKeyin::UpdateLabels() {
+  if (m_Method == kGrid) {
+    SetDlgItemText(kLabel1, GetNorthAxisName());
+    SetDlgItemText(kLabel2, GetEastAxisName());
+    SetDlgItemText(kLabel3, kElevation);
+  } else {
+    SetDlgItemText(kLabel1, kLatitude);
+    SetDlgItemText(kLabel2, kLongitude);
+    SetDlgItemText(kLabel3, kHeight);
+  }
+}
+
+void CWPageGpsImportControlKeyin::ShowPointInWork() {
+  const CGpsImportControlPointContainer* importPoint = m_wizard.Import().FirstUnassigned();
+  if (!importPoint) {
+    SetDlgItemText(kPointInWork, QString(" "));
+    return;
+  }
+  SetDlgItemText(kProgress, FormatResourceStringValue(kProgressText, m_Done + 1, m_Total));
+  SetDlgItemText(kPointInWork, importPoint->GetName());
+}
+
+bool CWPageGpsImportControlKeyin::IsPageAvailable(bool /*forward*/) {
+  m_Total = m_wizard.Import().CountUnassigned();
+  m_Done = 0;
+  m_Value1 = m_Value2 = m_Value3 = platform::kUnset;
+  ShowPointInWork();
+  UpdateLabels();
+  LoadControls();
+  return true;
+}
+
+PageChoice CWPageGpsImportControlKeyin::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  CGpsImportControlPointContainer* importPoint = m_wizard.Import().FirstUnassigned();
+  if (!importPoint) return kStayOnPage;
+  bool assigned = false;
+  switch (m_Method) {
+    case kGrid:
+      assigned = importPoint->SetGrid(m_Value1, m_Value2, m_Value3);
+      break;
+    case kLocalGeodetic:
+      assigned = importPoint->SetFromLocalGeodetic(m_Value1, m_Value2, m_Value3);
+      break;
+    default:
+      assigned = importPoint->SetFromGlobalGeodetic(m_Value1, m_Value2, m_Value3);
+      break;
+  }
+  if (!assigned || !importPoint->HasAssignment()) return kStayOnPage;
+  if (m_wizard.Import().FirstUnassigned()) {
+    PlayFeedbackSound(FeedbackSound::Success);
+    ++m_Done;
+    ShowPointInWork();
+    return kStayOnPage;
+  }
+  return m_wizard.NextAfterAssignment();
+}
+
+// The result.
+
+CWPageGpsImportControlResultMultiPoint::CWPageGpsImportControlResultMultiPoint(CGpsImportControlWizard& wizard)
+    : CWizardCEPage(kResultPage), m_wizard(wizard) {}
+
+void CWPageGpsImportControlResultMultiPoint::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  auto& actions = Item<CCustomComboBox>(kAction);
+  const QString term = LoadResourceString(kCalibrationTerm);
+  for (const ActionEntry& entry : kActions)
+    actions.AddStringWithData(FormatResourceStringValue(entry.text, term), static_cast<int>(entry.action));
+}
+
+void CWPageGpsImportControlResultMultiPoint::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_ComboItemData(dx, kAction, m_wizard.m_Action);
+}
+
+void CWPageGpsImportControlResultMultiPoint::FillList() {
+  auto& list = Item<CEasyListCtrl>(kResults);
+  list.DeleteAllItems();
+  list.DeleteAllColumns();
+  const bool marks = m_wizard.Source() != ControlSource::KeyedIn;
+  list.AddColumn(LoadResourceString(kName));
+  list.AddColumn(GetNorthAxisName());
+  list.AddColumn(GetEastAxisName());
+  for (const TextId heading : {kElevation, kLatitude, kLongitude, kHeight}) list.AddColumn(LoadResourceString(heading));
+  if (marks) {
+    list.AddColumn(LoadResourceString(kMarkName));
+    list.AddColumn(LoadResourceString(kMarkFile));
+  }
+  for (const auto& importPoint : m_wizard.Import().ImportPoints()) {
+    const CPointRecord* point = FindJobPoint(importPoint->GetName());
+    if (!point) continue;
+    const CLocation grid = importPoint->GetLocation();
+    const CLocation geodetic = point->GetGeodeticPosition();
+    QStringList cells{importPoint->GetName(),
+                      FormatCoordinate(grid.y),
+                      FormatCoordinate(grid.x),
+                      FormatElevation(grid.z),
+                      FormatLatitude(geodetic.x, kGeodeticDecimals),
+                      FormatLongitude(geodetic.y, kGeodeticDecimals),
+                      FormatElevation(geodetic.z)};
+    if (marks) {
+      const CGpsDataSheetPoint* mark = importPoint->GetDataSheetPoint();
+      cells << (mark ? mark->GetName() : QString()) << (mark ? QFileInfo(mark->GetSourcePath()).fileName() : QString());
+    }
+    list.AddRow(cells, Param(importPoint.get()));
+  }
+  list.AutoSizeColumns();
+}
+
+bool CWPageGpsImportControlResultMultiPoint::IsPageAvailable(bool /*forward*/) {
+  FillList();
+  LoadControls();
+  return true;
+}
+
+PageChoice CWPageGpsImportControlResultMultiPoint::OnWizardBack() {
+  if (!m_wizard.Import().FirstUnassigned()) return kSelectPage;
+  return m_wizard.Source() == ControlSource::KeyedIn ? kKeyinPage : kPickPage;
+}
+
+bool CWPageGpsImportControlResultMultiPoint::OnWizardFinish() {
+  return UpdateData() && m_wizard.Apply();
+}
+
+// The wizard.
+
+CGpsImportControlWizard::CGpsImportControlWizard()
+    : m_Source(GetProfileInt(kWizardSection, "Source", 0)), m_Action(GetProfileInt(kWizardSection, "Action", 0)) {
+  SetTitle(LoadResourceString(kTitle));
+  ShowCancelButton();
+  if (CCorvaneDoc* job = Job()) m_Selection.Attach(job->GetRecordDatabase());
+  for (CWizardCEPage* page :
+       std::initializer_list<CWizardCEPage*>{&m_selectPage, &m_keyinPage, &m_pickPage, &m_resultPage})
+    AddPage(*page);
+}
+
+CGpsImportControlWizard::~CGpsImportControlWizard() {
+  std::ignore = WriteProfileInt(kWizardSection, "Source", m_Source);
+  std::ignore = WriteProfileInt(kWizardSection, "Action", m_Action);
+}
+
+unsigned CGpsImportControlWizard::GetHelpId() const {
+  return kHelpId;
+}
+
+void CGpsImportControlWizard::OnInitDialog() {
+  CWizardCE::OnInitDialog();
+  // Without a system that converts, keyed-in grid coordinates still go in; each geodetic conversion tells why it fails.
+  if (CCorvaneDoc* job = Job()) std::ignore = m_import.SetUpTransformer(job->GetCurrentSetup().GetProjectionEngine());
+}
+
+bool CGpsImportControlWizard::QueryCancel() {
+  return MessageBoxByIdType(kAskCancel, MessageStyle::OkCancel) == DialogResult::Ok;
+}
+
+bool CGpsImportControlWizard::DropDeselectedPoints() {
+  auto& points = m_import.ImportPoints();
+  const std::vector<CRecord*> chosen = m_Selection.GetRecords(RecordKind::Point);
+  for (auto it = points.begin(); it != points.end();) {
+    const QString name = (*it)->GetName();
+    const bool stillChosen = std::ranges::any_of(
+        chosen, [&](const CRecord* record) { return static_cast<const CPointRecord*>(record)->GetName() == name; });
+    if (stillChosen) {
+      ++it;
+      continue;
+    }
+    if ((*it)->HasAssignment() &&
+        MessageBoxTextType(FormatResourceStringValue(kDropAssigned, name), MessageStyle::OkCancel) != DialogResult::Ok)
+      return false;
+    it = points.erase(it);
+  }
+  return true;
+}
+
+PageChoice CGpsImportControlWizard::NextAfterAssignment() const {
+  if (m_import.CountUnassigned() > 0) return Source() == ControlSource::KeyedIn ? kKeyinPage : kPickPage;
+  return kResultPage;
+}
+
+bool CGpsImportControlWizard::Apply() {
+  CCorvaneDoc* job = Job();
+  return job && m_import.Apply(*job, static_cast<ControlImportAction>(m_Action));
+}
+
+void RunGpsImportControl() {
+  CGpsImportControlWizard wizard;
+  wizard.DoModal();
+}
+
+}  // namespace corvane

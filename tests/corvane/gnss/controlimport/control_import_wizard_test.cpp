@@ -1,0 +1,209 @@
+#include "corvane/gnss/ui/controlimport/control_import_wizard.h"
+
+#include <QFileInfo>
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/profile.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSelectPage{20756};
+constexpr DialogId kPickPage{20757};
+constexpr DialogId kKeyinPage{20764};
+constexpr DialogId kResultPage{20760};
+constexpr ControlId kPoints{3087};
+constexpr ControlId kSource{2594};
+constexpr ControlId kProgress{3093};
+constexpr ControlId kPointInWork{3094};
+constexpr ControlId kMarks{3095};
+constexpr ControlId kMethod{1578};
+constexpr ControlId kValue1{1694};
+constexpr ControlId kValue2{1695};
+constexpr ControlId kValue3{1698};
+constexpr ControlId kLabel1{1691};
+constexpr ControlId kAction{2595};
+constexpr ControlId kAllPoints{32840};
+
+constexpr TextId kAskCancel{3740};
+constexpr TextId kNothingChosen{2402};
+constexpr TextId kNoGeodeticPosition{3873};
+constexpr TextId kMarkFarAway{3911};
+constexpr TextId kNoMarks{3987};
+constexpr TextId kNoMarkNearby{4360};
+
+constexpr double kMillimetre = 0.001;
+
+constexpr char kHeader[] = "1        National Geodetic Survey,   Retrieval Date = MARCH 3, 2026\n";
+// CP1 lies 20 m north of the equator and 10 m east of 9° east; NEAR is a few metres from it, FAR about a kilometre.
+constexpr char kMarks2[] = R"( AA0001  DESIGNATION -  NEAR
+ AA0001* NAD 83(1986)- 00 00 00.65(N) 009 00 00.32(E)   ADJUSTED
+ AA0001* NAVD 88 -
+ AA0001  ELLIP HEIGHT-    100.00  (meters)        (02/10/07)   GPS OBS
+1        National Geodetic Survey,   Retrieval Date = MARCH 3, 2026
+ BB0002  DESIGNATION -  FAR
+ BB0002* NAD 83(1986)- 00 00 36.00(N) 009 00 18.00(E)   ADJUSTED
+ BB0002* NAVD 88 -
+ BB0002  ELLIP HEIGHT-    101.00  (meters)        (02/10/07)   GPS OBS
+)";
+
+class ControlImportWizard : public testing::Test {
+ protected:
+  void SetUp() override {
+    job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+        static_cast<int>(HorizontalProjectionMode::MapProjection));
+    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    job.AddPoint("CP1", {500010, 20, 100});
+    job.AddPoint("CP2", {500030, 40, 101});
+    std::ignore = framework::WriteProfileInt("ImportGPSControl", "Source", 0);
+    std::ignore = framework::WriteProfileInt("ImportGPSControl", "Action", 0);
+    std::ignore = framework::WriteProfileInt("GpsImport", "Keyin", 0);
+  }
+
+  void ChooseAllPoints() {
+    surveyor.ExpectMenu(kAllPoints);
+    surveyor.Click({kPoints, kRowMenuButton});
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+};
+
+TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
+  auto wizard = std::make_unique<CGpsImportControlWizard>();
+  surveyor.Run(*wizard, [&] {
+    surveyor.Choose(kSource, "Keyed-in coordinates");
+    surveyor.ExpectMessage(kNothingChosen);
+    surveyor.Next();
+    EXPECT_EQ(wizard->GetCurrentPageId(), kSelectPage);
+
+    ChooseAllPoints();
+    surveyor.Picture("control-import-points");
+    surveyor.Next();
+    ASSERT_EQ(wizard->GetCurrentPageId(), kKeyinPage);
+    surveyor.Picture("control-import-keyin");
+    EXPECT_EQ(surveyor.Text(kProgress), "Point 1 of 2");
+    EXPECT_EQ(surveyor.Text(kPointInWork), "CP1");
+    surveyor.Type(kValue1, "25");
+    surveyor.Type(kValue2, "500020");
+    surveyor.Type(kValue3, "100.25");
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kProgress), "Point 2 of 2");
+    EXPECT_EQ(surveyor.Text(kPointInWork), "CP2");
+    surveyor.Type(kValue1, "45");
+    surveyor.Type(kValue2, "500040");
+    surveyor.Type(kValue3, "");
+    surveyor.Next();
+
+    ASSERT_EQ(wizard->GetCurrentPageId(), kResultPage);
+    surveyor.Picture("control-import-result");
+    surveyor.Choose(kAction, 1);  // import only
+    surveyor.Finish();
+  });
+  wizard.reset();  // which remembers the choices
+  const CPointRecord& cp1 = job.Point("CP1_");
+  EXPECT_EQ(cp1.GetDescription(), "CP1");
+  EXPECT_NEAR(cp1.GetGridLocation().y, 25, kMillimetre);
+  EXPECT_NEAR(cp1.GetGridLocation().x, 500020, kMillimetre);
+  EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_");
+  EXPECT_TRUE(cp1.IsCalibrationVertical());
+  // Without an elevation the second control is horizontal alone.
+  EXPECT_TRUE(job.Point("CP2_").IsCalibrationHorizontal());
+  EXPECT_FALSE(job.Point("CP2_").IsCalibrationVertical());
+  EXPECT_EQ(framework::GetProfileInt("ImportGPSControl", "Source", 0), 2);
+  EXPECT_EQ(framework::GetProfileInt("ImportGPSControl", "Action", 0), 2);
+}
+
+TEST_F(ControlImportWizard, ChangingTheKeyinMethodKeepsTheTypedValuesAndChangesTheirLabels) {
+  CGpsImportControlWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kSource, "Keyed-in coordinates");
+    ChooseAllPoints();
+    surveyor.Next();
+    surveyor.Type(kValue1, "12");
+    surveyor.Choose(kMethod, "Geodetic");
+    EXPECT_TRUE(surveyor.Text(kLabel1).startsWith("Latitude"));
+    EXPECT_EQ(surveyor.Text(kValue1), "12");
+    surveyor.Choose(kMethod, "Grid");
+    EXPECT_FALSE(surveyor.Text(kLabel1).startsWith("Latitude"));
+    // Leaving asks first; Cancel keeps the wizard open.
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Cancel);
+    surveyor.Cancel();
+    EXPECT_EQ(wizard.GetCurrentPageId(), kKeyinPage);
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP1_"), nullptr);
+}
+
+TEST_F(ControlImportWizard, APointWithoutAGeodeticPositionIsRefused) {
+  job.AddPoint("LOCAL", {CLocation::InitNull().x, CLocation::InitNull().y, 5});
+  CGpsImportControlWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ChooseAllPoints();
+    surveyor.ExpectMessage(kNoGeodeticPosition);
+    surveyor.Next();
+    EXPECT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ControlImportWizard, TheNearestMarkOfADatasheetFolderIsOfferedAndAFarOneAsksFirst) {
+  const QString folder = QFileInfo(test::WriteFile("sheets/marks.txt", QByteArray(kHeader) + kMarks2)).path() + "/";
+  std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
+  CGpsImportControlWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kSource, "NGS datasheets");
+    ChooseAllPoints();
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kPickPage);
+    surveyor.Picture("control-import-pick");
+    EXPECT_EQ(surveyor.Entries(kMarks), QStringList({"AA0001", "BB0002"}));
+    EXPECT_EQ(surveyor.Text(kMarks), "AA0001");
+    EXPECT_EQ(surveyor.Text(kPointInWork), "CP1");
+    // CP2 is 28 m from AA0001 too, so that is offered again; the surveyor takes the far one, and is asked first.
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kPointInWork), "CP2");
+    surveyor.Choose(kMarks, "BB0002");
+    surveyor.ExpectMessage(kMarkFarAway, DialogResult::No);
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kPointInWork), "CP2");
+    surveyor.ExpectMessage(kMarkFarAway, DialogResult::Yes);
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    surveyor.Choose(kAction, 1);
+    surveyor.Finish();
+  });
+  EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_AA0001");
+  EXPECT_EQ(job.Point("CP2").GetCalibrationPartnerText(), "CP2_BB0002");
+  EXPECT_NEAR(job.Point("CP1_AA0001").GetGridLocation().x, 500010, 2) << "the mark lies beside its job point";
+}
+
+TEST_F(ControlImportWizard, AnEmptyFolderSaysSo) {
+  const QString folder = QFileInfo(test::WriteFile("empty/readme.md", "nothing")).path() + "/";
+  std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
+  CGpsImportControlWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kSource, "OPUS solution files");
+    ChooseAllPoints();
+    surveyor.ExpectMessage(kNoMarks);
+    surveyor.Next();
+    EXPECT_EQ(wizard.GetCurrentPageId(), kPickPage);
+    EXPECT_TRUE(surveyor.Entries(kMarks).isEmpty());
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  (void)kNoMarkNearby;
+}
+
+}  // namespace
+}  // namespace corvane
