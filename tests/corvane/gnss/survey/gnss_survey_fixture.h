@@ -6,6 +6,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -39,10 +40,25 @@ class GnssSurvey : public rtk::test::ReceiverLibraryTest {
     antenna.m_brand = rtkGetSerialNumber(receiver);  // set up for this receiver
     EXPECT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
     EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+    RecordGnssSetup();
   }
   ~GnssSurvey() override { job.SetScreens(nullptr); }
 
   static constexpr ControlId kOccupationAccept{807};
+
+  /// Records the active receiver as the job's rover, without a base, so that the routines measure autonomous
+  /// positions without the quick-start survey.
+  void RecordGnssSetup() {
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CAntenna antenna;
+    ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    ASSERT_EQ(rtkGetReceiverInfo(receiver, info), rtkReceiverError::Ok);
+    const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info);
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(gnss.SetGnssRoverReceiver(*identity, {}));
+    gnss.m_roverAntenna = antenna;
+  }
 
   /// Waits until the occupation screen has a position to accept.
   void WaitForPosition() {

@@ -6,6 +6,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/baseline_wait.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
@@ -475,7 +476,7 @@ void CGpsDataCollection::OnProgramSettings() {
 }
 
 void RunGpsDataCollection() {
-  // TODO(gnss): start the GNSS survey, with its base and rover, before the routine once receiver setup can.
+  if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   const QString start = GetNextFreePointName(GetGlobals().m_lastGnssPointName);
   std::ignore = RunSolutionPage(new CGpsDataCollection(start));

@@ -9,6 +9,7 @@
 #include "corvane/format/units.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -351,7 +352,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
 }
 
 void RunGpsFeatureCollection() {
-  // TODO(gnss): start the GNSS survey, with its base and rover, before the routine once receiver setup can.
+  if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   QString start = GetNextFreePointName(GetGlobals().m_lastGnssPointName).toUpper();
   if (IsReservedStartName(start)) start = GetNextFreePointName(QStringLiteral("1"));

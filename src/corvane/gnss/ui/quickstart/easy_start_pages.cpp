@@ -1,0 +1,490 @@
+#include "corvane/gnss/ui/quickstart/easy_start_pages.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
+#include "corvane/jobdata/point_record.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kBasePage{20788};
+constexpr DialogId kRoverPage{20787};
+constexpr DialogId kBasePointPage{20914};
+constexpr DialogId kRoverBasePointPage{20913};
+
+constexpr ControlId kReceiverHeading{3233};
+constexpr ControlId kProgressLine{3235};
+constexpr ControlId kAntennaHeading{3196};
+constexpr ControlId kAntennaLine{772};
+constexpr ControlId kAntennaButton{1473};
+constexpr ControlId kNewPoint{3236};
+constexpr ControlId kKnownPoint{3237};
+constexpr ControlId kPointDivider{3200};
+constexpr ControlId kNewPointName{3206};
+constexpr ControlId kKnownPointName{3210};
+constexpr ControlId kPointNote{3321};
+
+constexpr TextId kReceiverBusy{1146};
+constexpr TextId kReceiverSilent{2290};
+constexpr TextId kAveraging{4853};
+constexpr TextId kReceiverMoved{4854};
+constexpr TextId kAverageDone{4855};
+constexpr TextId kTooFewSatellites{4856};
+constexpr TextId kNoPosition{4857};
+constexpr TextId kBaseHeading{4858};
+constexpr TextId kBaseAntennaHeading{4859};
+constexpr TextId kBaseHeard{4860};
+constexpr TextId kFinishToStart{4861};
+constexpr TextId kNextToGoOn{4862};
+constexpr TextId kWaitingForBase{4863};
+constexpr TextId kNoCorrections{4865};
+constexpr TextId kStatusFailed{4866};
+constexpr TextId kRoverHeading{4867};
+constexpr TextId kRoverAntennaHeading{4868};
+constexpr TextId kVirtualBaseDivider{4869};
+constexpr TextId kBasePointDivider{4870};
+constexpr TextId kVirtualBaseNote{4871};
+constexpr TextId kVirtualBaseFound{7150};
+constexpr TextId kJobPointFound{7151};
+constexpr TextId kThenPress{7154};
+constexpr TextId kBaseAntennaLine{7155};
+constexpr TextId kNoUsablePosition{3438};
+constexpr TextId kUseFinish{5286};
+constexpr TextId kUseNext{5571};
+
+/// The base page searches this far round the averaged position for the point the base stands on.
+constexpr double kNearbyHorizontalMetres = 15.0;
+constexpr double kNearbyVerticalMetres = 30.0;
+constexpr int kMostDots = 5;
+constexpr int kAntennaDecimals = 3;
+
+ReceiverHandle ActiveReceiver() {
+  return rtkGetInstrument({});
+}
+
+QString DescribeAntenna(const CAntenna& antenna) {
+  if (!antenna.IsSet()) return {};
+  return FormatResourceStringValue(kBaseAntennaLine, GetAntennaMeasureText(antenna, true),
+                                   FormatDistanceDecimals(antenna.m_measuredHeight, kAntennaDecimals));
+}
+
+}  // namespace
+
+// --- The page base -----------------------------------------------------------------------------------------------
+
+CGpsEasyStartSurveyWizardPage::CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout)
+    : CWizardCEPage(layout), m_wizard(wizard) {}
+
+bool CGpsEasyStartSurveyWizardPage::IsPageAvailable(bool /*forward*/) {
+  std::ignore = PollReceiver();
+  return true;
+}
+
+PageChoice CGpsEasyStartSurveyWizardPage::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  m_wizard.StopStatusTimer();
+  const PageChoice choice = m_wizard.GetNextPageId();
+  std::ignore = m_wizard.StartStatusTimer();
+  return choice;
+}
+
+PageChoice CGpsEasyStartSurveyWizardPage::OnWizardBack() {
+  return m_wizard.GetBackPageId();
+}
+
+bool CGpsEasyStartSurveyWizardPage::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  m_wizard.StopStatusTimer();
+  const bool finished = m_wizard.FinishPage();
+  if (!finished) std::ignore = m_wizard.StartStatusTimer();
+  return finished;
+}
+
+bool CGpsEasyStartSurveyWizardPage::CheckReceiverStatus(bool polled) {
+  if (polled) {
+    m_busyCount = m_errorCount = 0;
+    return true;
+  }
+  const rtkReceiverError code = m_wizard.GetStatus().m_error;
+  if (code == rtkReceiverError::Cancelled) {
+    rtkCloseCom(ActiveReceiver());
+    m_wizard.CloseWithCancel();
+    return false;
+  }
+  const bool busy = code == rtkReceiverError::Busy;
+  const int count = busy ? ++m_busyCount : ++m_errorCount;
+  if (count <= (busy ? kBusyPolls : kFailedPolls)) return true;
+  m_wizard.StopStatusTimer();
+  MessageBoxByIdType(busy ? kReceiverBusy : kReceiverSilent, MessageStyle::Error);
+  rtkCloseCom(ActiveReceiver());
+  m_wizard.CloseWithCancel();
+  return false;
+}
+
+QString CGpsEasyStartSurveyWizardPage::ProgressDots() {
+  m_dots = (m_dots + 1) % (kMostDots + 1);
+  return QString(m_dots, '.');
+}
+
+// --- The receiver pages ------------------------------------------------------------------------------------------
+
+void CGpsEasyStartSurveySetReceiverPage::OnInitDialog() {
+  CGpsEasyStartSurveyWizardPage::OnInitDialog();
+  OnClick(kAntennaButton, [this] { std::ignore = EditAntenna(GetPageId() == kBasePage); });
+}
+
+void CGpsEasyStartSurveySetReceiverPage::DoDataExchange(CDataExchange& dx) {
+  CGpsEasyStartSurveyWizardPage::DoDataExchange(dx);
+  if (!dx.IsSaving()) ShowAntenna();
+}
+
+void CGpsEasyStartSurveySetReceiverPage::SetHeadings(TextId receiver, TextId antenna) {
+  SetDlgItemText(kReceiverHeading, LoadResourceString(receiver));
+  SetDlgItemText(kAntennaHeading, LoadResourceString(antenna));
+}
+
+void CGpsEasyStartSurveySetReceiverPage::SetProgressLine(const QString& line) {
+  SetDlgItemText(kProgressLine, line);
+}
+
+void CGpsEasyStartSurveySetReceiverPage::ShowAntenna() {
+  SetDlgItemText(kAntennaLine, DescribeAntenna(m_antenna));
+}
+
+bool CGpsEasyStartSurveySetReceiverPage::EditAntenna(bool forBase) {
+  m_wizard.StopStatusTimer();
+  CGpsAntennaHtDlg dialog(forBase ? AntennaHeightMode::Limited : AntennaHeightMode::Plain, this);
+  dialog.SetAntenna(m_antenna);
+  const bool changed = dialog.DoModal() == DialogResult::Ok;
+  if (changed) {
+    dialog.GetAntenna(m_antenna);
+    ShowAntenna();
+  }
+  std::ignore = m_wizard.StartStatusTimer();
+  return changed;
+}
+
+void CGpsEasyStartSurveySetReceiverPage::ShowNavigation(bool next, bool finish) {
+  ShowDlgItem(kIdWizardNext, next);
+  ShowDlgItem(kIdWizardFinish, finish);
+}
+
+CGpsEasyStartSurveySetBasePage::CGpsEasyStartSurveySetBasePage(CGpsEasyStartSurveyWizard& wizard)
+    : CGpsEasyStartSurveySetReceiverPage(wizard, kBasePage) {}
+
+void CGpsEasyStartSurveySetBasePage::OnInitDialog() {
+  CGpsEasyStartSurveySetReceiverPage::OnInitDialog();
+  SetHeadings(kBaseHeading, kBaseAntennaHeading);
+  // Off, the receiver reports its own autonomous position.
+  std::ignore = rtkTurnReceiverToOffMode(ActiveReceiver());
+}
+
+bool CGpsEasyStartSurveySetBasePage::IsPageAvailable(bool forward) {
+  m_antenna = m_wizard.m_baseAntenna;
+  if (forward) {
+    m_wizard.m_baseChanged = false;
+    ResetAveraging();
+  }
+  ShowAntenna();
+  return CGpsEasyStartSurveySetReceiverPage::IsPageAvailable(forward);
+}
+
+void CGpsEasyStartSurveySetBasePage::ResetAveraging() {
+  m_average.Reset();
+  ShowNavigation(false, false);
+  SetProgressLine({});
+}
+
+bool CGpsEasyStartSurveySetBasePage::PollReceiver() {
+  if (m_busy) return true;
+  m_busy = true;
+  const std::scoped_lock lock(m_wizard.GetStatusLock());
+  if (!CheckReceiverStatus(m_wizard.PollReceiverStatus())) return false;
+  if (m_average.IsComplete()) {
+    m_busy = false;
+    return true;
+  }
+  const CRtkStatusOutputData& status = m_wizard.GetStatus();
+  const BaseAverageStep step =
+      m_average.Add(status.m_error == rtkReceiverError::Ok, status.m_satellitesUsed, status.m_position);
+  switch (step) {
+    case BaseAverageStep::NoPosition:
+      SetProgressLine(LoadResourceString(kNoPosition) + ProgressDots());
+      break;
+    case BaseAverageStep::TooFewSatellites:
+      SetProgressLine(LoadResourceString(kTooFewSatellites) + ProgressDots());
+      break;
+    case BaseAverageStep::Moved:
+      SetProgressLine(LoadResourceString(kReceiverMoved) + ProgressDots());
+      break;
+    case BaseAverageStep::Averaging:
+      SetProgressLine(FormatResourceStringValue(kAveraging, m_average.GetCountdown()));
+      break;
+    case BaseAverageStep::Complete:
+      PlayFeedbackSound(FeedbackSound::Success);
+      SetProgressLine(LoadResourceString(kAverageDone));
+      ShowNavigation(true, false);
+      break;
+    case BaseAverageStep::Finished:
+      break;
+  }
+  m_busy = false;
+  return true;
+}
+
+CGpsEasyStartSurveySetRoverPage::CGpsEasyStartSurveySetRoverPage(CGpsEasyStartSurveyWizard& wizard)
+    : CGpsEasyStartSurveySetReceiverPage(wizard, kRoverPage) {}
+
+void CGpsEasyStartSurveySetRoverPage::OnInitDialog() {
+  CGpsEasyStartSurveySetReceiverPage::OnInitDialog();
+  SetHeadings(kRoverHeading, kRoverAntennaHeading);
+  ShowDlgItem(kIdWizardBack, false);
+}
+
+bool CGpsEasyStartSurveySetRoverPage::IsPageAvailable(bool forward) {
+  m_antenna = m_wizard.m_roverAntenna;
+  if (forward) {
+    m_finishPossible = false;
+    ShowNavigation(false, false);
+  }
+  ShowAntenna();
+  return CGpsEasyStartSurveySetReceiverPage::IsPageAvailable(forward);
+}
+
+QString CGpsEasyStartSurveySetRoverPage::DescribeFoundBase() const {
+  if (m_wizard.m_baseSearchSkipped) return FormatResourceStringValue(kVirtualBaseFound, m_wizard.m_basePointName);
+  if (m_wizard.m_baseFoundInJob) return FormatResourceStringValue(kJobPointFound, m_wizard.m_basePointName);
+  return {};
+}
+
+bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
+  if (m_busy) return true;
+  m_busy = true;
+  const std::scoped_lock lock(m_wizard.GetStatusLock());
+  if (!CheckReceiverStatus(m_wizard.PollReceiverStatus())) return false;
+  if (m_wizard.m_receivedBasePosition.IsValid()) {
+    m_busy = false;
+    return true;
+  }
+  const CRtkStatusOutputData& status = m_wizard.GetStatus();
+  QString line;
+  if (status.m_error != rtkReceiverError::Ok) {
+    line = LoadResourceString(kStatusFailed) + (m_statusSeen ? ProgressDots() : QString());
+  } else if (m_statusSeen = true; m_wizard.IsBaseReady()) {
+    PlayFeedbackSound(FeedbackSound::Success);
+    if (m_wizard.IsSettingUpBase() && !m_wizard.CheckBaseLocation()) return false;
+    if (m_wizard.m_baseChanged) ShowDlgItem(kIdWizardBack, false);
+    const CRtkStatusOutputData& heard = m_wizard.GetStatus();
+    m_wizard.m_receivedBasePosition = heard.m_basePosition;
+    m_wizard.m_knownBaseAntenna = heard.m_baseAntenna;
+    line = LoadResourceString(kBaseHeard);
+    if (m_wizard.IsSettingUpBase()) {
+      m_finishPossible = m_wizard.IsGridAvailable() && !m_wizard.m_baseChanged;
+    } else {
+      if (!m_wizard.IdentifyBase()) return false;
+      if (m_wizard.IsBaseAntennaConfirmed()) {
+        m_wizard.AdoptIdentifiedBase();
+        m_finishPossible = m_wizard.IsGridAvailable();
+        const QString found = DescribeFoundBase();
+        if (!found.isEmpty()) line = found;
+      }
+    }
+    // TODO(gnss): Next to the projection pages; until they exist a base with grid coordinates is the way on.
+    ShowNavigation(!m_finishPossible && !m_wizard.IsBaseAntennaConfirmed(), m_finishPossible);
+    line += ' ' +
+            FormatResourceStringValue(kThenPress, LoadResourceString(m_finishPossible ? kFinishToStart : kNextToGoOn));
+  } else if (status.m_receivingCorrections) {
+    line = LoadResourceString(kWaitingForBase) + ProgressDots();
+  } else {
+    // Without corrections the warning blinks once a second.
+    line = LoadResourceString(kWaitingForBase) + ' ' +
+           ((++m_dots % 2) ? QStringLiteral("! ") : LoadResourceString(kNoCorrections));
+  }
+  SetProgressLine(line);
+  m_busy = false;
+  return true;
+}
+
+// --- The base point pages ----------------------------------------------------------------------------------------
+
+CGpsEasyStartSurveySelectBasePointPage::CGpsEasyStartSurveySelectBasePointPage(CGpsEasyStartSurveyWizard& wizard,
+                                                                               DialogId layout)
+    : CGpsEasyStartSurveyWizardPage(wizard, layout) {}
+
+void CGpsEasyStartSurveySelectBasePointPage::OnInitDialog() {
+  CGpsEasyStartSurveyWizardPage::OnInitDialog();
+  OnClick(kNewPoint, [this] {
+    m_wizard.m_basePointKind = 0;
+    UpdateLayout();
+    UpdateNavigationButtons();
+  });
+  OnClick(kKnownPoint, [this] {
+    m_wizard.m_basePointKind = 1;
+    UpdateLayout();
+    UpdateNavigationButtons();
+  });
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::SetBasePointName(const QString& name) {
+  m_name = name;
+  LoadControls();
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::DoDataExchange(CDataExchange& dx) {
+  CGpsEasyStartSurveyWizardPage::DoDataExchange(dx);
+  bool known = m_wizard.m_basePointKind == 1;
+  DDX_Check(dx, kKnownPoint, known);
+  bool isNew = !known;
+  DDX_Check(dx, kNewPoint, isNew);
+  if (dx.IsSaving()) m_wizard.m_basePointKind = known ? 1 : 0;
+  QString newName = known ? QString() : m_name;
+  QString knownName = known ? m_name : QString();
+  DDX_Text(dx, kNewPointName, newName);
+  DDX_Text(dx, kKnownPointName, knownName);
+  if (!dx.IsSaving()) return;
+  m_name = known ? knownName.trimmed() : newName.trimmed();
+  if (!known) {
+    if (!IsValidPointName(m_name)) dx.Fail();
+    m_confirmed = true;
+    return;
+  }
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_name);
+  if (!point || (!point->GetGridLocation().HasPosition3D() && !point->HasGeodeticPosition())) {
+    MessageBoxByIdType(kNoUsablePosition, MessageStyle::Error);
+    dx.Fail();
+  }
+  m_confirmed = true;
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::UpdateLayout() {
+  const bool virtualBase = m_wizard.m_baseSearchSkipped;
+  const bool known = m_wizard.m_basePointKind == 1;
+  SetDlgItemText(kPointDivider, LoadResourceString(virtualBase ? kVirtualBaseDivider : kBasePointDivider));
+  ShowDlgItem(kNewPoint, !virtualBase);
+  ShowDlgItem(kKnownPoint, !virtualBase);
+  ShowDlgItem(kNewPointName, !virtualBase && !known);
+  ShowDlgItem(kKnownPointName, !virtualBase && known);
+  ShowDlgItem(kPointNote, virtualBase);
+  if (virtualBase) {
+    m_wizard.m_basePointKind = 0;
+    SetDlgItemText(kPointNote, FormatResourceStringValue(kVirtualBaseNote, m_name));
+  }
+  LoadControls();
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::FillFromSearch() {
+  const QStringList& points = m_wizard.m_matchingPoints;
+  if (!points.isEmpty()) {
+    m_wizard.m_basePointKind = 1;
+    m_name = points.front();
+  } else {
+    m_wizard.m_basePointKind = 0;
+    QString candidate = m_wizard.m_baseSearchSkipped ? QStringLiteral("VRS1") : rtkGetBaseId(ActiveReceiver());
+    if (candidate.isEmpty() || !IsValidPointName(candidate)) candidate = QStringLiteral("BASE_1");
+    bool digits = !candidate.isEmpty();
+    for (const QChar c : candidate) digits = digits && c.isDigit();
+    if (!GetJobDocument()->m_alphanumericPointNames && !digits) candidate.clear();
+    m_name = GetNextFreePointName(candidate);
+  }
+  UpdateLayout();
+}
+
+CGpsEasyStartSurveySetBaseSelectBasePointPage::CGpsEasyStartSurveySetBaseSelectBasePointPage(
+    CGpsEasyStartSurveyWizard& wizard)
+    : CGpsEasyStartSurveySelectBasePointPage(wizard, kBasePointPage) {}
+
+bool CGpsEasyStartSurveySetBaseSelectBasePointPage::IsPageAvailable(bool forward) {
+  if (forward && !m_confirmed) {
+    m_wizard.m_networkBase = m_wizard.m_baseFoundInJob = m_wizard.m_baseSearchSkipped = false;
+    m_wizard.m_matchingStations.clear();
+    m_wizard.m_matchingPoints =
+        FindJobPointsNearPosition(GetJobDocument()->GetPointDatabase(), m_wizard.m_basePagePosition,
+                                  kNearbyHorizontalMetres, kNearbyVerticalMetres);
+    // TODO(gnss): the reference stations within 30 m when no job point is near.
+    FillFromSearch();
+    UpdateNavigationButtons();
+  }
+  return CGpsEasyStartSurveyWizardPage::IsPageAvailable(forward);
+}
+
+void CGpsEasyStartSurveySetBaseSelectBasePointPage::UpdateNavigationButtons() {
+  const bool standalone = rtkStandaloneBase(ActiveReceiver());
+  ShowDlgItem(kIdWizardNext, !standalone);
+  ShowDlgItem(kIdWizardFinish, true);
+}
+
+PageChoice CGpsEasyStartSurveySetBaseSelectBasePointPage::OnWizardNext() {
+  // TODO(gnss): refuse a base that logs to the data collector, once a raw-data logging interval can be chosen.
+  return CGpsEasyStartSurveyWizardPage::OnWizardNext();
+}
+
+CGpsEasyStartSurveySetRoverSelectBasePointPage::CGpsEasyStartSurveySetRoverSelectBasePointPage(
+    CGpsEasyStartSurveyWizard& wizard)
+    : CGpsEasyStartSurveySelectBasePointPage(wizard, kRoverBasePointPage) {}
+
+void CGpsEasyStartSurveySetRoverSelectBasePointPage::OnInitDialog() {
+  CGpsEasyStartSurveySelectBasePointPage::OnInitDialog();
+  OnClick(kAntennaButton, [this] { OnBaseAntennaButton(); });
+}
+
+bool CGpsEasyStartSurveySetRoverSelectBasePointPage::IsPageAvailable(bool forward) {
+  if ((forward && !m_confirmed) || m_wizard.m_baseChanged) {
+    FillFromSearch();
+    m_baseAntenna = m_wizard.m_knownBaseAntenna;
+    ShowBaseAntenna();
+    UpdateNavigationButtons();
+  }
+  return CGpsEasyStartSurveyWizardPage::IsPageAvailable(forward);
+}
+
+void CGpsEasyStartSurveySetRoverSelectBasePointPage::UpdateNavigationButtons() {
+  const bool finish = m_wizard.IsGridAvailable();
+  ShowDlgItem(kIdWizardFinish, finish);
+  ShowDlgItem(kIdWizardNext, !finish);
+  if (m_wizard.m_baseChanged) ShowDlgItem(kIdWizardBack, false);
+}
+
+PageChoice CGpsEasyStartSurveySetRoverSelectBasePointPage::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (!m_wizard.IsGridAvailable()) return CGpsEasyStartSurveyWizardPage::OnWizardNext();
+  PlayFeedbackSound(FeedbackSound::Warning);
+  MessageBoxById(kUseFinish);
+  UpdateNavigationButtons();
+  return kStayOnPage;
+}
+
+bool CGpsEasyStartSurveySetRoverSelectBasePointPage::OnWizardFinish() {
+  if (!UpdateData()) return false;
+  if (m_wizard.IsGridAvailable()) return CGpsEasyStartSurveyWizardPage::OnWizardFinish();
+  PlayFeedbackSound(FeedbackSound::Warning);
+  MessageBoxById(kUseNext);
+  UpdateNavigationButtons();
+  return false;
+}
+
+void CGpsEasyStartSurveySetRoverSelectBasePointPage::ShowBaseAntenna() {
+  SetDlgItemText(kAntennaLine, DescribeAntenna(m_baseAntenna));
+}
+
+void CGpsEasyStartSurveySetRoverSelectBasePointPage::OnBaseAntennaButton() {
+  m_wizard.StopStatusTimer();
+  CGpsAntennaHtDlg dialog(AntennaHeightMode::OtherAntenna, this);
+  dialog.SetAntenna(m_baseAntenna);
+  if (dialog.DoModal() == DialogResult::Ok) dialog.GetAntenna(m_baseAntenna);
+  ShowBaseAntenna();
+  std::ignore = m_wizard.StartStatusTimer();
+}
+
+}  // namespace corvane

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "corvane/gnss/quickstart/base_position_average.h"
+#include "framework/ui/wizard.h"
+#include "rtk/antennas/antenna.h"
+
+namespace corvane {
+
+class CGpsEasyStartSurveyWizard;
+
+/// A page of the quick-start survey wizard: polls the active receiver once a second while it is shown, ends the wizard
+/// when the receiver stops answering, and hands Next, Back and Finish to the wizard.
+class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
+ public:
+  /// Busy answers and other failed reads in a row that only show a waiting state; the next one ends the wizard.
+  static constexpr int kBusyPolls = 10;
+  static constexpr int kFailedPolls = 45;
+
+  CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout);
+
+  /// One refresh from the receiver; false when the wizard has been ended.
+  virtual bool PollReceiver() { return true; }
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+  bool OnWizardFinish() override;
+
+ protected:
+  /// Applies the error policy to the status the wizard just read; false when the wizard has been ended.
+  [[nodiscard]] bool CheckReceiverStatus(bool polled);
+  /// A growing row of dots, restarted after five.
+  [[nodiscard]] QString ProgressDots();
+
+  CGpsEasyStartSurveyWizard& m_wizard;
+  bool m_busy = false;
+  int m_busyCount = 0;
+  int m_errorCount = 0;
+  int m_dots = 0;
+};
+
+/// What the three receiver pages share: a progress line, and the antenna with its button.
+class CGpsEasyStartSurveySetReceiverPage : public CGpsEasyStartSurveyWizardPage {
+ public:
+  using CGpsEasyStartSurveyWizardPage::CGpsEasyStartSurveyWizardPage;
+
+  CAntenna m_antenna;
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  void SetHeadings(TextId receiver, TextId antenna);
+  void SetProgressLine(const QString& line);
+  void ShowAntenna();
+  /// The antenna dialog for the base or the rover; true on OK.
+  bool EditAntenna(bool forBase);
+  void ShowNavigation(bool next, bool finish);
+};
+
+/// The receiver stands over the base point and averages its own position over ten epochs.
+class CGpsEasyStartSurveySetBasePage : public CGpsEasyStartSurveySetReceiverPage {
+ public:
+  explicit CGpsEasyStartSurveySetBasePage(CGpsEasyStartSurveyWizard& wizard);
+
+  bool PollReceiver() override;
+  bool IsPageAvailable(bool forward) override;
+  /// After the receiver refused to become a base at the average.
+  void ResetAveraging();
+  [[nodiscard]] const BasePositionAverage& GetAverage() const { return m_average; }
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  BasePositionAverage m_average;
+};
+
+/// The receiver works as rover and waits for a base's corrections; once they come it names the base.
+class CGpsEasyStartSurveySetRoverPage : public CGpsEasyStartSurveySetReceiverPage {
+ public:
+  explicit CGpsEasyStartSurveySetRoverPage(CGpsEasyStartSurveyWizard& wizard);
+
+  bool PollReceiver() override;
+  bool IsPageAvailable(bool forward) override;
+  /// Finish leads on from here, rather than Next.
+  [[nodiscard]] bool IsFinishPossible() const { return m_finishPossible; }
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  [[nodiscard]] QString DescribeFoundBase() const;
+
+  bool m_statusSeen = false;
+  bool m_finishPossible = false;
+};
+
+/// The point the base stands on: a new point with a name, or a known job point.
+class CGpsEasyStartSurveySelectBasePointPage : public CGpsEasyStartSurveyWizardPage {
+ public:
+  CGpsEasyStartSurveySelectBasePointPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout);
+
+  [[nodiscard]] QString GetBasePointName() const { return m_name; }
+  void SetBasePointName(const QString& name);
+  /// Chooses the name and the kind of point from what the wizard found at the base.
+  void FillFromSearch();
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  virtual void UpdateNavigationButtons() {}
+  void UpdateLayout();
+
+  QString m_name;
+  bool m_confirmed = false;
+};
+
+/// Follows the base page while the active receiver becomes the base.
+class CGpsEasyStartSurveySetBaseSelectBasePointPage : public CGpsEasyStartSurveySelectBasePointPage {
+ public:
+  explicit CGpsEasyStartSurveySetBaseSelectBasePointPage(CGpsEasyStartSurveyWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+
+ protected:
+  void UpdateNavigationButtons() override;
+};
+
+/// Names the base that the rover hears when the wizard could not, with the antenna that base stands with.
+class CGpsEasyStartSurveySetRoverSelectBasePointPage : public CGpsEasyStartSurveySelectBasePointPage {
+ public:
+  explicit CGpsEasyStartSurveySetRoverSelectBasePointPage(CGpsEasyStartSurveyWizard& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  bool OnWizardFinish() override;
+
+  CAntenna m_baseAntenna;
+
+ protected:
+  void OnInitDialog() override;
+  void UpdateNavigationButtons() override;
+
+ private:
+  void ShowBaseAntenna();
+  void OnBaseAntennaButton();
+};
+
+}  // namespace corvane

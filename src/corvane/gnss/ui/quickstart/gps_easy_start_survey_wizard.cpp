@@ -1,0 +1,616 @@
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+
+#include <chrono>
+#include <thread>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTitle{3969};
+constexpr TextId kCancelQuestion{3970};
+constexpr TextId kBaseChangeWarning{4834};
+constexpr TextId kBaseMoved{4839};
+constexpr TextId kKeepMovedBase{4840};
+constexpr TextId kCancelMovedBase{4841};
+constexpr TextId kRoverNotConnected{4846};
+constexpr TextId kBaseNoteChanged{4390};
+constexpr TextId kBasePointDescription{2791};
+constexpr TextId kBaseNoteFound{6589};
+constexpr TextId kBaseNoteSetUp{7163};
+constexpr TextId kBaseAntennaMissing{7164};
+constexpr TextId kSameBaseNote{7212};
+
+constexpr std::chrono::milliseconds kStatusInterval{1000};
+constexpr std::chrono::milliseconds kStatusPatience{999};
+constexpr std::chrono::milliseconds kStatusRetry{50};
+/// The base that the rover hears is the one set up here when they agree this closely.
+constexpr double kSameBaseMetres = 0.01;
+/// A job point at the received base stands within this of it.
+constexpr double kBasePointMetres = 0.01;
+/// A network rover need not wait longer than this for the name of its base.
+constexpr std::uint32_t kNetworkBaseWaitMs = 30000;
+constexpr unsigned kStatusUpdates = 2;
+
+constexpr DialogId kBasePageId{20788};
+constexpr DialogId kRoverPageId{20787};
+constexpr DialogId kBasePointPageId{20914};
+constexpr DialogId kRoverBasePointPageId{20913};
+
+bool g_wizardOpen = false;
+
+ReceiverHandle ActiveReceiver() {
+  return rtkGetInstrument({});
+}
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+GnssSetup& Gnss() {
+  return Document().GetCurrentSetup().GetGnssSetup();
+}
+
+bool CanTransform() {
+  return Document().GetCurrentSetup().GetProjectionEngine().HasUsableCoordinateSystem();
+}
+
+bool HasProjection() {
+  return Document().GetCurrentSetup().GetProjectionEngine().HasProjection();
+}
+
+CPointRecord* FindPoint(const QString& name) {
+  return name.isEmpty() ? nullptr : Document().GetPointDatabase().FindPointByName(name);
+}
+
+LatLngHt GeodeticOf(const CPointRecord& point) {
+  const CLocation position = point.GetGeodeticPosition();
+  return {position.x, position.y, position.z};
+}
+
+/// A position lowered by the height of the antenna's broadcast phase centre: from the antenna to the mark.
+LatLngHt LoweredBy(LatLngHt position, const CAntenna& antenna) {
+  if (antenna.IsSet() && position.IsValid()) position.height -= antenna.AntennaHeightBroadcastPc();
+  return position;
+}
+
+std::uint32_t Now() {
+  return GetTickCountNoWrap();
+}
+
+std::optional<GnssReceiverIdentity> IdentityOf(const QString& name, const CRtkReceiverInfo& info) {
+  return FindGnssReceiverIdentity(name, info);
+}
+
+}  // namespace
+
+CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, EasyStartKind kind)
+    : m_mode(mode),
+      m_kind(kind),
+      m_basePage(*this),
+      m_roverPage(*this),
+      m_basePointPage(*this),
+      m_roverBasePointPage(*this) {
+  SetTitle(LoadResourceString(kTitle));
+  m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
+  g_wizardOpen = true;
+  OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
+
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (m_mode == EasyStartSetupMode::BaseAndRover) {
+    std::ignore = rtkGetReceiverAntenna(receiver, m_baseAntenna);
+    AddPage(m_basePage);
+  } else {
+    std::ignore = rtkGetReceiverAntenna(receiver, m_roverAntenna);
+  }
+  AddPage(m_roverPage);
+  if (m_mode == EasyStartSetupMode::BaseAndRover) AddPage(m_basePointPage);
+  AddPage(m_roverBasePointPage);
+  // TODO(gnss): the projection status, check and results pages, and the correction-service rover page.
+}
+
+CGpsEasyStartSurveyWizard::~CGpsEasyStartSurveyWizard() {
+  StopStatusTimer();
+  g_wizardOpen = false;
+}
+
+bool CGpsEasyStartSurveyWizard::IsOpen() {
+  return g_wizardOpen;
+}
+
+int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
+  // TODO(gnss): the projection prompt before a job without a projection, and the correction-service rover.
+  if (m_mode == EasyStartSetupMode::CorrectionServiceRover || m_mode == EasyStartSetupMode::None) return kRefused;
+  if (m_kind < EasyStartKind::Measure || m_kind > EasyStartKind::BaseSetup) return kRefused;
+
+  if (m_kind == EasyStartKind::StartSurvey && Gnss().IsGnssSetupComplete() && CanTransform()) {
+    CRtkReceiverInfo info;
+    if (rtkGetReceiverInfo(ActiveReceiver(), info) == rtkReceiverError::Ok) {
+      if (Gnss().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover) return kGoOn;
+    }
+  }
+  if (m_mode == EasyStartSetupMode::Rover &&
+      (m_kind == EasyStartKind::Measure || m_kind == EasyStartKind::ContinueSurvey) && Gnss().HasGnssBase()) {
+    m_baseAntenna = Gnss().GetBaseAntenna();
+  }
+  if (m_kind != EasyStartKind::ContinueSurvey && m_mode == EasyStartSetupMode::Rover && !InitializeRover())
+    return kRefused;
+  return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
+}
+
+void CGpsEasyStartSurveyWizard::OnInitDialog() {
+  CWizardCE::OnInitDialog();
+  std::ignore = StartStatusTimer();
+}
+
+bool CGpsEasyStartSurveyWizard::StartStatusTimer() {
+  if (m_timer.IsRunning()) return true;
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return false;
+  std::ignore = rtkGetAsyncUpdateMode(receiver, m_savedUpdateMode);
+  rtkChangeAsyncUpdateDataToUpdate(receiver, kStatusUpdates);
+  return m_timer.Start(this, kStatusInterval) != 0;
+}
+
+void CGpsEasyStartSurveyWizard::StopStatusTimer() {
+  if (!m_timer.IsRunning()) return;
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (rtkIsAsyncUpdateThreadRunning(receiver)) rtkChangeAsyncUpdateDataToUpdate(receiver, m_savedUpdateMode);
+  m_timer.Stop();
+}
+
+void CGpsEasyStartSurveyWizard::OnStatusTick() {
+  if (CGpsEasyStartSurveyWizardPage* page = CurrentPage()) std::ignore = page->PollReceiver();
+}
+
+CGpsEasyStartSurveyWizardPage* CGpsEasyStartSurveyWizard::CurrentPage() const {
+  return dynamic_cast<CGpsEasyStartSurveyWizardPage*>(GetCurrentPage());
+}
+
+bool CGpsEasyStartSurveyWizard::PollReceiverStatus() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  const std::uint32_t start = Now();
+  for (;;) {
+    const rtkReceiverError result = rtkReturnReceiverStatus(receiver, m_status);
+    if (result != rtkReceiverError::Ok && m_status.m_error == rtkReceiverError::Ok) m_status.m_error = result;
+    if (m_status.m_error == rtkReceiverError::Ok || Now() - start > kStatusPatience.count()) break;
+    std::this_thread::sleep_for(kStatusRetry);
+  }
+  return m_status.m_error == rtkReceiverError::Ok;
+}
+
+void CGpsEasyStartSurveyWizard::CloseWithCancel() {
+  StopStatusTimer();
+  CloseDialog(DialogResult::Cancel);
+}
+
+bool CGpsEasyStartSurveyWizard::QueryCancel() {
+  const bool baseGivenUp = m_jobHadBasePoint && !Gnss().GetGnssBasePoint();
+  if (!baseGivenUp) {
+    StopStatusTimer();
+    const bool cancel =
+        MessageBoxByIdType(kCancelQuestion, MessageStyle::OkCancel | MessageStyle::Question) == DialogResult::Ok;
+    std::ignore = StartStatusTimer();
+    if (!cancel) return false;
+  }
+  if (GetCurrentPageId() == kRoverPageId) {
+    if (m_roverPage.m_antenna.IsSet()) std::ignore = rtkSetReceiverAntenna(ActiveReceiver(), m_roverPage.m_antenna);
+    std::ignore = rtkAbortRoverInitialization(ActiveReceiver());
+  }
+  if (!Gnss().GetGnssBasePoint()) Gnss().ClearGnssSetup();
+  return true;
+}
+
+bool CGpsEasyStartSurveyWizard::IsSettingUpBase() const {
+  return m_mode == EasyStartSetupMode::BaseAndRover && !m_baseChanged;
+}
+
+// Whether rover positions will get grid coordinates with the chosen base.
+bool CGpsEasyStartSurveyWizard::IsGridAvailable() const {
+  const DialogId page = GetCurrentPageId();
+  const bool localMode = Document().GetCurrentSetup().GetProjectionEngine().HasLocalization();
+  const auto withPoint = [&](bool transformable) {
+    const CPointRecord* point = FindPoint(m_basePointName);
+    if (localMode) return CanTransform();
+    if (!point || !point->HasGeodeticPosition()) return transformable;
+    return transformable && !point->IsAutonomousGnss();
+  };
+  if (!GetCurrentPage()) return CanTransform();
+  if (IsSettingUpBase()) {
+    if (m_basePointKind == 0) return false;
+    return m_basePointKind == 1 && page == kBasePointPageId && withPoint(CanTransform());
+  }
+  if (page == kRoverPageId) return withPoint(HasProjection());
+  if (page == kRoverBasePointPageId) {
+    if (m_basePointKind == 0) return CanTransform();
+    return m_basePointKind == 1 && withPoint(HasProjection());
+  }
+  return false;
+}
+
+PageChoice CGpsEasyStartSurveyWizard::GetNextPageId() {
+  const DialogId page = GetCurrentPageId();
+  if (page == kBasePageId) {
+    m_baseAntenna = m_basePage.m_antenna;
+    m_basePagePosition = m_basePage.GetAverage().GetAverage();
+    return kBasePointPageId;
+  }
+  if (page == kRoverPageId) {
+    m_roverAntenna = m_roverPage.m_antenna;
+    // TODO(gnss): the projection page that Next leads to once the rover is set up.
+    if (IsSettingUpBase() || IsBaseAntennaConfirmed()) return kStayOnPage;
+    return kRoverBasePointPageId;
+  }
+  if (page == kBasePointPageId) {
+    if (!TakeBasePointName(m_basePointPage) || !SetUpBase() || !ConnectRoverAfterBase()) return kStayOnPage;
+    return kRoverPageId;
+  }
+  // TODO(gnss): Next from the rover base point page to the projection pages, where the base's grid coordinates are
+  // settled.
+  return kStayOnPage;
+}
+
+PageChoice CGpsEasyStartSurveyWizard::GetBackPageId() {
+  const DialogId page = GetCurrentPageId();
+  if (page == kBasePageId || page == kRoverPageId) return kStayOnPage;
+  if (page == kRoverBasePointPageId && m_baseChanged) return kStayOnPage;
+  const CWizardCEPage* current = GetCurrentPage();
+  return current && current->GetBackPageId() != DialogId{} ? PageChoice(current->GetBackPageId()) : kStayOnPage;
+}
+
+bool CGpsEasyStartSurveyWizard::FinishPage() {
+  const DialogId page = GetCurrentPageId();
+  if (page == kRoverPageId) {
+    m_roverAntenna = m_roverPage.m_antenna;
+    return IsSettingUpBase() ? SetUpRoverReceiver() : SetUpRover();
+  }
+  if (page == kBasePointPageId) {
+    if (!TakeBasePointName(m_basePointPage)) return false;
+    return SetUpBase() && StoreBasePoint(false) && RecordBaseAtKnownPoint();
+  }
+  if (page == kRoverBasePointPageId) {
+    if (!TakeBasePointName(m_roverBasePointPage)) return false;
+    if (!m_roverBasePointPage.m_baseAntenna.IsSet()) {
+      MessageBoxByIdType(kBaseAntennaMissing, MessageStyle::Error);
+      return false;
+    }
+    m_baseAntenna = m_roverBasePointPage.m_baseAntenna;
+    return SetUpRover();
+  }
+  return false;
+}
+
+// A calibration point without a GNSS reduction cannot carry the base: its GNSS partner does.
+bool CGpsEasyStartSurveyWizard::TakeBasePointName(CGpsEasyStartSurveySelectBasePointPage& page) {
+  m_basePointName = page.GetBasePointName();
+  const CPointRecord* point = FindPoint(m_basePointName);
+  if (!point || !point->IsCalibrationPoint() || point->HasGeodeticPosition()) return true;
+  const QString partner = point->GetCalibrationPartnerText();
+  if (partner.isEmpty() || !FindPoint(partner)) return true;
+  MessageBoxTextType(FormatResourceStringValue(TextId{6609}, m_basePointName, partner), MessageStyle::Error);
+  m_basePointName = partner;
+  page.SetBasePointName(partner);
+  return false;
+}
+
+// --- Receiver set-up ---------------------------------------------------------------------------------------------
+
+bool CGpsEasyStartSurveyWizard::SetUpBase() {
+  if (WarnBaseChange()) return false;
+  return ResolveBaseLocation() && SetUpBaseReceiver();
+}
+
+bool CGpsEasyStartSurveyWizard::WarnBaseChange() {
+  const CPointRecord* point = FindPoint(m_basePointName);
+  const bool hasGnssData = Gnss().HasGnssBase();
+  if (!hasGnssData) return false;
+  if (point && (point->HasGeodeticPosition() || CanTransform())) return false;
+  StopStatusTimer();
+  const bool cancelled =
+      MessageBoxByIdType(kBaseChangeWarning, MessageStyle::OkCancel | MessageStyle::Warning) != DialogResult::Ok;
+  std::ignore = StartStatusTimer();
+  return cancelled;
+}
+
+bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
+  LatLngHt candidate;
+  const DialogId page = GetCurrentPageId();
+  if (page == kBasePointPageId) {
+    if (IsSettingUpBase()) candidate = m_basePagePosition;
+  } else if (page == kRoverBasePointPageId || page == kRoverPageId) {
+    candidate = LoweredBy(m_receivedBasePosition, m_baseAntenna);
+  } else {
+    return false;
+  }
+  if (m_basePointKind == 0) {
+    m_baseSetupPosition = candidate;
+    return true;
+  }
+  const CPointRecord* point = FindPoint(m_basePointName);
+  if (!point) return false;
+  // A known point with a position of its own on the ellipsoid is where the base stands.
+  if (point->HasGeodeticPosition()) {
+    m_baseSetupPosition = GeodeticOf(*point);
+    return true;
+  }
+  // TODO(gnss): a known grid point's position through the projection engine, with the 30 m check against the receiver.
+  m_baseSetupPosition = candidate;
+  return true;
+}
+
+bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  m_baseLoggingName.clear();
+  m_baseReceiverInfo = {};
+  CRtkInputData input;
+  input.m_baseAntenna = m_baseAntenna;
+  input.m_collectionAntenna = m_baseAntenna;
+  input.m_siteName = m_basePointName;
+  input.m_basePosition = m_baseSetupPosition;
+  if (!CheckRtkResult(rtkSetReceiverAntenna(receiver, m_baseAntenna))) return false;
+  CRtkPositionOutputData position;
+  StopStatusTimer();
+  const rtkReceiverError result = rtkReceiverSet(receiver, rtkReceiverMode::Base, input, position);
+  std::ignore = StartStatusTimer();
+  if (result != rtkReceiverError::Ok) {
+    std::ignore = CheckRtkResult(result);
+    if (result == rtkReceiverError::BaseSetupRefused) {
+      m_basePage.ResetAveraging();
+      if (GetCurrentPageId() == kBasePointPageId) OnBack();
+    }
+    return false;
+  }
+  if (!CheckRtkResult(rtkGetReceiverInfo(receiver, m_baseReceiverInfo))) return false;
+  m_baseLoggingName = input.m_fileName;
+  PlayFeedbackSound(FeedbackSound::Success);
+  m_baseReceiverName = rtkGetActiveInstrumentName();
+  return RecordBaseReceiver();
+}
+
+bool CGpsEasyStartSurveyWizard::RecordBaseReceiver() {
+  const std::optional<GnssReceiverIdentity> identity = IdentityOf(m_baseReceiverName, m_baseReceiverInfo);
+  return identity && Gnss().SetGnssBaseReceiver(*identity, m_baseLoggingName);
+}
+
+bool CGpsEasyStartSurveyWizard::ConnectRoverAfterBase() {
+  StopStatusTimer();
+  if (!rtkStandaloneBase(ActiveReceiver())) {
+    for (;;) {
+      if (!PromptGnssConnection(GnssConnectionKind::RoverForJobBase)) break;
+      if (InitializeRover()) {
+        GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
+        std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_roverAntenna);
+        std::ignore = StartStatusTimer();
+        return true;
+      }
+      if (MessageBoxByIdType(kRoverNotConnected, MessageStyle::RetryCancel | MessageStyle::Error) !=
+          DialogResult::Retry)
+        break;
+    }
+  }
+  // Without a rover the base is only stored.
+  if (StoreBasePoint(false) && RecordBaseAtKnownPoint()) PlayFeedbackSound(FeedbackSound::Success);
+  CloseDialog(DialogResult::Cancel);
+  return false;
+}
+
+bool CGpsEasyStartSurveyWizard::InitializeRover() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  m_receivedBasePosition = {};
+  m_knownBaseAntenna = {};
+  m_status.InitBase();
+  rtkSetUseRTCM3Transform(receiver, false);
+  if (!CheckRtkResult(rtkTurnReceiverToOffMode(receiver))) return false;
+  if (!CheckRtkResult(rtkInitializeRover(receiver))) return false;
+  m_roverStartTime = 0;
+  return true;
+}
+
+bool CGpsEasyStartSurveyWizard::SetUpRover() {
+  return ResolveBaseLocation() && SetUpRoverReceiver();
+}
+
+bool CGpsEasyStartSurveyWizard::SetUpRoverReceiver() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (!CheckRtkResult(rtkGetReceiverInfo(receiver, m_roverReceiverInfo))) return false;
+  const QString serial = rtkGetSerialNumber(receiver);
+  CRtkInputData input;
+  input.m_collectionAntenna = m_roverAntenna;
+  input.m_collectionAntenna.m_brand = serial;
+  input.m_baseAntenna = m_baseAntenna;
+  input.m_baseAntenna.m_brand = serial;
+  input.m_basePosition = m_baseSetupPosition;
+  StopStatusTimer();
+  const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
+  std::ignore = StartStatusTimer();
+  if (!CheckRtkResult(result)) return false;
+  m_loggingName = input.m_fileName;
+  if (!StoreBasePoint(true)) return false;
+  m_roverReceiverName = rtkGetActiveInstrumentName();
+  return RecordBaseSetup();
+}
+
+bool CGpsEasyStartSurveyWizard::HasBasePosition() const {
+  return m_status.m_error == rtkReceiverError::Ok && m_status.m_basePosition.IsValid();
+}
+
+bool CGpsEasyStartSurveyWizard::IsBaseReady() {
+  if (!HasBasePosition()) return false;
+  if (m_roverStartTime == 0) {
+    m_roverStartTime = Now();
+    return false;
+  }
+  const ReceiverHandle receiver = ActiveReceiver();
+  RoverNetworkMode network = RoverNetworkMode::SingleBase;
+  std::ignore = rtkGetRoverNetworkMode(receiver, network);
+  if (network == RoverNetworkMode::Vrs) {
+    if (Now() - m_roverStartTime > kNetworkBaseWaitMs) return true;
+    rtkBaseType type = rtkBaseType::Unknown;
+    if (!CheckRtkResult(rtkGetBaseType(receiver, type), true) || type != rtkBaseType::VirtualReference) return false;
+    bool rtcm = false;
+    std::ignore = rtkGetIsRtcmCorrections(receiver, rtcm);
+    return rtcm || !m_status.m_baseName.isEmpty();
+  }
+  if (Now() - m_roverStartTime <= rtkGetBaseAntennaDelay(receiver)) return false;
+  if (rtkReturnReceiverStatus(receiver, m_status) != rtkReceiverError::Ok) return false;
+  return HasBasePosition();
+}
+
+bool CGpsEasyStartSurveyWizard::CheckBaseLocation() {
+  if (HorizontalDistance(m_status.m_basePosition, m_baseSetupPosition) <= kSameBaseMetres) {
+    m_baseChanged = false;
+    return true;
+  }
+  Gnss().ClearGnssSetup();
+  StopStatusTimer();
+  const bool keep = AskYesNo(LoadResourceString(kBaseMoved), LoadResourceString(kKeepMovedBase),
+                             LoadResourceString(kCancelMovedBase));
+  if (keep) {
+    m_baseChanged = true;
+    std::ignore = StartStatusTimer();
+    return true;
+  }
+  CloseWithCancel();
+  return false;
+}
+
+// --- Base identification -----------------------------------------------------------------------------------------
+
+bool CGpsEasyStartSurveyWizard::IdentifyBase() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  RoverNetworkMode network = RoverNetworkMode::SingleBase;
+  std::ignore = rtkGetRoverNetworkMode(receiver, network);
+  rtkBaseType type = rtkBaseType::Unknown;
+  if (!CheckRtkResult(rtkGetBaseType(receiver, type)) || type == rtkBaseType::Unknown) {
+    CloseWithCancel();
+    return false;
+  }
+  m_baseSearchSkipped = m_networkBase = m_baseFoundInJob = false;
+  m_matchingPoints.clear();
+  m_matchingStations.clear();
+  if (network == RoverNetworkMode::Vrs && type == rtkBaseType::VirtualReference) {
+    m_baseSearchSkipped = true;
+    return true;
+  }
+  m_networkBase = network == RoverNetworkMode::Vrs;
+  const LatLngHt candidate = LoweredBy(m_receivedBasePosition, m_knownBaseAntenna);
+  m_matchingPoints = FindJobPointsNearPosition(Document().GetPointDatabase(), candidate, kBasePointMetres);
+  m_baseFoundInJob = !m_matchingPoints.isEmpty();
+  // TODO(gnss): the reference stations at the received base position.
+  return true;
+}
+
+bool CGpsEasyStartSurveyWizard::IsBaseAntennaConfirmed() const {
+  // Without the reference stations only a virtual base is taken as it comes.
+  return m_baseSearchSkipped;
+}
+
+void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
+  if (m_baseSearchSkipped) {
+    m_basePointKind = 0;
+    m_basePointName = GetNextFreePointName(QStringLiteral("VRS1"));
+    if (m_knownBaseAntenna.IsSet()) {
+      m_baseAntenna = m_knownBaseAntenna;
+    } else {
+      m_baseAntenna = {};
+      m_baseAntenna.SetUnknownAntenna(0);
+    }
+  } else if (m_baseFoundInJob) {
+    m_basePointKind = 1;
+    m_basePointName = m_matchingPoints.front();
+  }
+}
+
+// --- Base point and records --------------------------------------------------------------------------------------
+
+bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
+  CCorvaneDoc& document = Document();
+  rtkBaseType type = rtkBaseType::ThisReceiver;
+  if (withReceiver && (!CheckRtkResult(rtkGetBaseType(ActiveReceiver(), type)) || type == rtkBaseType::Unknown)) {
+    MessageBoxTextType(rtkGetErrorString(rtkReceiverError::Busy), MessageStyle::Error);
+    return false;
+  }
+  const QString lastStored = document.m_lastPointName;
+  if (m_basePointKind == 0) {
+    const CPointRecord* point = StoreBaseAsKeyedPoint(m_basePointName);
+    if (!point) return false;
+    m_basePointName = point->GetName();
+  } else if (m_basePointKind == 1) {
+    if (!FindPoint(m_basePointName)) return false;
+    // TODO(gnss): a companion "_GNSS" point beside a known point that has only grid coordinates.
+  } else {
+    return false;
+  }
+
+  if (Gnss().IsGnssBaseSameAs(m_basePointName, m_baseAntenna)) {
+    document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, m_basePointName));
+  } else {
+    Gnss().ClearGnssBaseSetup(!IsSettingUpBase());
+    if (IsSettingUpBase()) std::ignore = RecordBaseReceiver();
+  }
+  const LatLngHt started = m_receivedBasePosition.IsValid() ? m_receivedBasePosition : m_baseSetupPosition;
+  Gnss().m_startedBasePosition = CLocation(started.latitude, started.longitude, started.height);
+  Gnss().m_startedBaseAntenna = m_knownBaseAntenna.IsSet() ? m_knownBaseAntenna : m_baseAntenna;
+  document.m_lastPointName = lastStored;
+  return true;
+}
+
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name) {
+  const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
+  CNewKeyinPoint point(GetNextFreePointName(name), LoadResourceString(kBasePointDescription), position,
+                       CoordinateKind::Geodetic);
+  point.m_geodeticPosition = position;
+  point.m_classification = PointClassification::FromBase;
+  CPointRecord* stored = point.Store();
+  if (stored) {
+    Document().AddNote(NoteType::Program, LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
+                       stored->GetMetaDataId());
+  }
+  return stored;
+}
+
+bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
+  GnssSetup& gnss = Gnss();
+  if (!gnss.HasGnssBase()) {
+    if (!FindPoint(m_basePointName)) return false;
+    if (!gnss.SetGnssBaseAntenna(m_baseAntenna, AntennaMeasureType::Raw)) return false;
+    CSurveySettingsBlock settings;
+    rtkGetSurveySettings(rtkGetInstrument(m_roverReceiverName), settings);
+    if (!gnss.SetGnssBase(m_basePointName, GnssBaseLinkFromSettings(settings), !IsSettingUpBase())) return false;
+    if (m_baseChanged) Document().AddNote(NoteType::Program, LoadResourceString(kBaseNoteChanged));
+  }
+  const std::optional<GnssReceiverIdentity> rover = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
+  if (!rover || !gnss.SetGnssRoverReceiver(*rover, m_loggingName)) return false;
+  gnss.m_roverAntenna = m_roverAntenna;
+  return true;
+}
+
+bool CGpsEasyStartSurveyWizard::RecordBaseAtKnownPoint() {
+  GnssSetup& gnss = Gnss();
+  if (!FindPoint(m_basePointName)) return false;
+  if (gnss.IsGnssBaseSameAs(m_basePointName, m_baseAntenna)) return true;
+  if (!gnss.SetGnssBaseAntenna(m_baseAntenna, AntennaMeasureType::Raw)) return false;
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(rtkGetInstrument(m_baseReceiverName), settings);
+  return gnss.SetGnssBase(m_basePointName, GnssBaseLinkFromSettings(settings), false);
+}
+
+}  // namespace corvane

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <mutex>
+
+#include "corvane/gnss/ui/quickstart/easy_start_pages.h"
+#include "framework/ui/precise_timer.h"
+#include "framework/ui/wizard.h"
+#include "rtk/antennas/antenna.h"
+#include "rtk/records/output_data.h"
+#include "rtk/records/receiver_info.h"
+
+namespace corvane {
+
+class CPointRecord;
+
+/// How the active receiver is set up: as a base and then as a rover, as a rover only, or as a rover of the
+/// correction service.
+enum class EasyStartSetupMode { None = 0, BaseAndRover = 1, Rover = 2, CorrectionServiceRover = 7 };
+
+/// Who starts the wizard, and so where it begins.
+enum class EasyStartKind {
+  Measure = 1,         ///< A GNSS routine, without a complete GNSS setup in the job.
+  ContinueSurvey = 2,  ///< The job's GNSS setup is complete.
+  StartSurvey = 3,     ///< The start-survey command otherwise.
+  ProjectionResults = 4,
+  KnownBase = 5,
+  BaseSetup = 6,
+};
+
+/// Takes the surveyor from a connected receiver to a running RTK survey: sets the active receiver up as base and then
+/// as rover, or as rover alone, names the base that the rover hears, stores the base point and records the base and
+/// rover in the job's GNSS setup. The pages ask it where Next, Back and Finish lead. UI thread only; the status timer
+/// ticks once a second while a page shows live receiver data.
+class CGpsEasyStartSurveyWizard : public CWizardCE {
+ public:
+  static constexpr int kGoOn = 1;
+  static constexpr int kRefused = 2;
+
+  CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, EasyStartKind kind);
+  ~CGpsEasyStartSurveyWizard() override;
+
+  /// Whether a wizard is open; a second start is refused while one is.
+  [[nodiscard]] static bool IsOpen();
+
+  /// `kGoOn` when the survey may go on, `kRefused` when cancelled or refused. The argument is not used.
+  int Run(int unused);
+
+  bool QueryCancel() override;
+  void StartUpdates() override { std::ignore = StartStatusTimer(); }
+  void StopUpdates() override { StopStatusTimer(); }
+  [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
+  bool StartStatusTimer();
+  void StopStatusTimer();
+
+  /// Reads the receiver's status, trying for up to a second; true when it carries no error.
+  bool PollReceiverStatus();
+  [[nodiscard]] const CRtkStatusOutputData& GetStatus() const { return m_status; }
+  [[nodiscard]] std::mutex& GetStatusLock() { return m_statusLock; }
+
+  // Where the pages' buttons lead.
+  [[nodiscard]] PageChoice GetNextPageId();
+  [[nodiscard]] PageChoice GetBackPageId();
+  [[nodiscard]] bool FinishPage();
+
+  [[nodiscard]] bool IsSettingUpBase() const;
+  [[nodiscard]] bool IsGridAvailable() const;
+  [[nodiscard]] bool IsBaseReady();
+  [[nodiscard]] bool CheckBaseLocation();
+  [[nodiscard]] bool IdentifyBase();
+  [[nodiscard]] bool IsBaseAntennaConfirmed() const;
+  void AdoptIdentifiedBase();
+  void CloseWithCancel();
+
+  [[nodiscard]] EasyStartKind GetStartKind() const { return m_kind; }
+  [[nodiscard]] EasyStartSetupMode GetSetupMode() const { return m_mode; }
+
+  // The shared data of the pages.
+  CAntenna m_baseAntenna;
+  CAntenna m_knownBaseAntenna;
+  CAntenna m_roverAntenna;
+  LatLngHt m_basePagePosition;
+  LatLngHt m_receivedBasePosition;
+  LatLngHt m_baseSetupPosition;
+  QString m_basePointName;
+  /// 0 a new point at the base's position, 1 a known job point.
+  int m_basePointKind = 0;
+  bool m_baseChanged = false;
+  bool m_baseFoundInJob = false;
+  bool m_baseSearchSkipped = false;
+  bool m_networkBase = false;
+  QStringList m_matchingPoints;
+  QStringList m_matchingStations;
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void OnStatusTick();
+  [[nodiscard]] CGpsEasyStartSurveyWizardPage* CurrentPage() const;
+
+  // Receiver set-up steps.
+  [[nodiscard]] bool SetUpBase();
+  [[nodiscard]] bool WarnBaseChange();
+  [[nodiscard]] bool ResolveBaseLocation();
+  [[nodiscard]] bool SetUpBaseReceiver();
+  [[nodiscard]] bool ConnectRoverAfterBase();
+  [[nodiscard]] bool InitializeRover();
+  [[nodiscard]] bool SetUpRover();
+  [[nodiscard]] bool SetUpRoverReceiver();
+  [[nodiscard]] bool HasBasePosition() const;
+  [[nodiscard]] bool TakeBasePointName(CGpsEasyStartSurveySelectBasePointPage& page);
+
+  // Base point and records.
+  [[nodiscard]] bool StoreBasePoint(bool withReceiver);
+  [[nodiscard]] CPointRecord* StoreBaseAsKeyedPoint(const QString& name);
+  [[nodiscard]] bool RecordBaseSetup();
+  [[nodiscard]] bool RecordBaseAtKnownPoint();
+  [[nodiscard]] bool RecordBaseReceiver();
+
+  EasyStartSetupMode m_mode;
+  EasyStartKind m_kind;
+  CGpsEasyStartSurveySetBasePage m_basePage;
+  CGpsEasyStartSurveySetRoverPage m_roverPage;
+  CGpsEasyStartSurveySetBaseSelectBasePointPage m_basePointPage;
+  CGpsEasyStartSurveySetRoverSelectBasePointPage m_roverBasePointPage;
+
+  CPreciseTimer m_timer;
+  unsigned m_savedUpdateMode = 0;
+  CRtkStatusOutputData m_status;
+  std::mutex m_statusLock;
+  bool m_jobHadBasePoint = false;
+  QString m_baseReceiverName;
+  CRtkReceiverInfo m_baseReceiverInfo;
+  QString m_baseLoggingName;
+  QString m_roverReceiverName;
+  CRtkReceiverInfo m_roverReceiverInfo;
+  QString m_loggingName;
+  std::uint32_t m_roverStartTime = 0;
+};
+
+}  // namespace corvane

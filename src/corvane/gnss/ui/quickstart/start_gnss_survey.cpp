@@ -1,0 +1,148 @@
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+
+#include "corvane/controls/prompters/two_choice_prompt.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/gnss/ui/receivers/gnss_link_connection.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kWizardTitle{3969};
+constexpr TextId kNeedsCalibration{7873};
+constexpr TextId kNoCoordinateSystem{7002};
+constexpr TextId kNewBaseHeading{7003};
+constexpr TextId kNewBaseDescription{7220};
+constexpr TextId kRoverOnlyHeading{7057};
+constexpr TextId kRoverOnlyDescription{7221};
+constexpr TextId kConfirmRoverOnly{7056};
+constexpr TextId kNewRoverQuestion{7321};
+constexpr TextId kRoverSetUpWithoutSystem{7322};
+constexpr TextId kNewRoverLabel{1268};
+constexpr TextId kCancelLabel{3563};
+
+ReceiverHandle ActiveReceiver() {
+  return rtkGetInstrument({});
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+bool CanTransform() {
+  return Setup().GetProjectionEngine().HasUsableCoordinateSystem();
+}
+
+bool HasActiveTransformer() {
+  return Setup().GetProjectionEngine().HasActiveTransformer();
+}
+
+/// The active receiver is the rover of the job's complete setup.
+bool IsRecordedRoverConnected() {
+  const GnssSetup& gnss = Setup().GetGnssSetup();
+  return gnss.IsGnssSetupComplete() &&
+         gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
+}
+
+enum class StartChoice { Stop, Wizard, RoverOnly, GoOn };
+
+/// The job has a coordinate system but no base: a new base through the wizard, or the rover alone.
+StartChoice AskForBaseOrRover() {
+  if (IsGnssReceiverRecorded()) return StartChoice::GoOn;
+  CGenericYesNoPromptDialog prompt;
+  prompt.SetWindowText(LoadResourceString(kWizardTitle));
+  prompt.m_firstCaption = LoadResourceString(kNewBaseHeading);
+  prompt.m_firstDescription = LoadResourceString(kNewBaseDescription);
+  prompt.m_firstButton = LoadResourceString(kNewBaseHeading);
+  prompt.m_secondCaption = LoadResourceString(kRoverOnlyHeading);
+  prompt.m_secondDescription = LoadResourceString(kRoverOnlyDescription);
+  prompt.m_secondButton = LoadResourceString(kRoverOnlyHeading);
+  switch (prompt.DoModal()) {
+    case DialogResult::Yes:
+      return StartChoice::Wizard;
+    case DialogResult::No:
+      return MessageBoxOptional(kConfirmRoverOnly, MessageStyle::OkCancel) == DialogResult::Cancel
+                 ? StartChoice::Stop
+                 : StartChoice::RoverOnly;
+    default:
+      return StartChoice::Stop;
+  }
+}
+
+/// The job has no coordinate system that takes GNSS positions: the wizard may settle one.
+StartChoice AskToSettleCoordinateSystem() {
+  QString question;
+  QString yesLabel;
+  if (Setup().GetGnssSetup().IsGnssSetupComplete()) {
+    question = LoadResourceString(kRoverSetUpWithoutSystem) + ' ' + LoadResourceString(kNewRoverQuestion);
+    yesLabel = LoadResourceString(kNewRoverLabel);
+  } else if (CGpsEasyStartSurveyWizard::IsOpen()) {
+    MessageBoxByIdType(kNoCoordinateSystem, MessageStyle::Error);
+    return StartChoice::Stop;
+  } else {
+    question = LoadResourceString(kNoCoordinateSystem);
+    yesLabel = LoadResourceString(kNewBaseHeading);
+  }
+  const DialogResult answer = MessageBoxTextWithLabels(question, MessageStyle::YesNo | MessageStyle::Information,
+                                                       yesLabel, LoadResourceString(kCancelLabel));
+  return answer == DialogResult::Yes ? StartChoice::Wizard : StartChoice::Stop;
+}
+
+EasyStartSetupMode SetupModeOf(rtkSetupType type) {
+  switch (type) {
+    case rtkSetupType::Base:
+    case rtkSetupType::NetworkBase:
+      return EasyStartSetupMode::BaseAndRover;
+    case rtkSetupType::CorrectionServiceRover:
+      return EasyStartSetupMode::CorrectionServiceRover;
+    default:
+      return EasyStartSetupMode::Rover;
+  }
+}
+
+}  // namespace
+
+bool StartGnssSurvey(int flag) {
+  if (rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::AsksBeforeRover) != 0) {
+    if (HasActiveTransformer()) return SetupGnssReceiverAndAntenna();
+    MessageBoxByIdType(kNeedsCalibration, MessageStyle::Error);
+    return false;
+  }
+
+  if (!IsGnssSurveyReady()) {
+    const StartChoice choice =
+        CanTransform() || HasActiveTransformer() ? AskForBaseOrRover() : AskToSettleCoordinateSystem();
+    switch (choice) {
+      case StartChoice::Stop:
+        return false;
+      case StartChoice::GoOn:
+        return true;
+      case StartChoice::RoverOnly:
+        return SetupGnssReceiverAndAntenna();
+      case StartChoice::Wizard:
+        break;
+    }
+  }
+
+  EasyStartKind kind = EasyStartKind::StartSurvey;
+  bool matches = IsRecordedRoverConnected();
+  if (!matches) {
+    if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return false;
+    matches = IsRecordedRoverConnected();
+  }
+  if (matches && CanTransform()) return OpenActiveReceiverPort(true);
+  if (Setup().GetGnssSetup().IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
+
+  CGpsEasyStartSurveyWizard wizard(SetupModeOf(rtkGetSetupType(ActiveReceiver())), kind);
+  return wizard.Run(flag) == CGpsEasyStartSurveyWizard::kGoOn;
+}
+
+}  // namespace corvane

@@ -1,0 +1,174 @@
+#include "corvane/document/job_document.h"
+#include "corvane/gnss/survey/gnss_survey_fixture.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/survey/gps_data_collection.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/gnss_setup.h"
+#include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/library/receiver_library.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kBaseOrRover{21343};
+constexpr ControlId kNewBase{3934};
+constexpr DialogId kConnectionPrompt{20975};
+constexpr ControlId kConnect{3583};
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kRoverPage{20787};
+constexpr DialogId kRoverBasePointPage{20913};
+constexpr ControlId kNewPointName{3206};
+constexpr ControlId kProgressLine{3235};
+constexpr TextId kCancelQuestion{3970};
+
+constexpr double kBaseAntennaHeight = 1.5;
+// The identity's bits of the rover and base set-ups.
+constexpr int kCanBeRoverOrBase = 0x01 | 0x02;
+// The base stands 40 m north of the rover's simulated position.
+constexpr double kBaseNorth = 40.0 / 6378000.0;
+
+/// The simulated receiver, as a rover that hears a base once it has been started, and as a base that takes the
+/// position it is given. Its own position is the simulated one, from eight satellites.
+class QuickStartReceiver : public rtk::CDemoReceiver {
+ public:
+  static constexpr int kBrand = 56;
+
+  explicit QuickStartReceiver(const QString& name) : CDemoReceiver(name) { SetInstBrand(kBrand); }
+
+  rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
+    const rtkReceiverError result = CDemoReceiver::ReturnReceiverStatus(status);
+    status.m_satellitesUsed = 8;
+    if (s_mode == rtkReceiverMode::Rover && s_heardBase.IsValid()) {
+      status.m_basePosition = s_heardBase;
+      status.m_baseAntenna = HeardAntenna();
+      status.m_receivingCorrections = true;
+    }
+    return result;
+  }
+  rtkReceiverError TurnReceiverToOffMode() override {
+    s_mode = rtkReceiverMode::Off;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError InitializeRover() override {
+    s_mode = rtkReceiverMode::Rover;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError RoverReceiverSet(CRtkInputData& input) override {
+    s_roverInput = input;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError ReceiverSet(rtkReceiverMode mode, CRtkInputData& input, CRtkPositionOutputData&) override {
+    s_mode = mode;
+    s_baseInput = input;
+    // The rover that follows hears the base where it was set up, at its antenna.
+    s_heardBase = {input.m_basePosition.latitude, input.m_basePosition.longitude,
+                   input.m_basePosition.height + input.m_baseAntenna.AntennaHeightBroadcastPc()};
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError GetBaseType(rtkBaseType& type) const override {
+    type = rtkBaseType::SingleBase;
+    return rtkReceiverError::Ok;
+  }
+
+  static CAntenna HeardAntenna() {
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(kBaseAntennaHeight);
+    return antenna;
+  }
+
+  static inline rtkReceiverMode s_mode = rtkReceiverMode::Unknown;
+  static inline LatLngHt s_heardBase;
+  static inline CRtkInputData s_roverInput;
+  static inline CRtkInputData s_baseInput;
+};
+
+/// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
+class QuickStartSurvey : public GnssSurvey {
+ protected:
+  QuickStartSurvey() {
+    JoinReceiverBrand(QuickStartReceiver::kBrand,
+                      [](int, const QString& name) { return std::make_unique<QuickStartReceiver>(name); });
+    Restart();
+    QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
+    QuickStartReceiver::s_heardBase = {};
+    EXPECT_TRUE(rtkRegisterInstrument({.m_name = "Field",
+                                       .m_brand = QuickStartReceiver::kBrand,
+                                       .m_model = 0,
+                                       .m_type = InstType::GnssReceiver,
+                                       .m_capabilities = kCanBeRoverOrBase,
+                                       .m_serialNumber = "Field-serial",
+                                       .m_port = 1,
+                                       .m_baudRate = 9600}));
+    receiver = rtkSetActiveInstrument("Field");
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(receiver);
+    EXPECT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+    EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+    Gnss().ClearGnssSetup();
+  }
+  ~QuickStartSurvey() override { LeaveReceiverBrand(QuickStartReceiver::kBrand); }
+
+  /// The rover hears a base 40 m north of itself, with a 1.5 m antenna.
+  static void HearBase() {
+    const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+    QuickStartReceiver::s_heardBase = {rover.latitude + kBaseNorth, rover.longitude, rover.height + kBaseAntennaHeight};
+  }
+
+  /// Answers the two questions before the wizard: a new base, and the receiver connected as it is.
+  void StartThroughTheQuestions() {
+    surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  }
+
+  GnssSetup& Gnss() { return job.GetCurrentSetup().GetGnssSetup(); }
+};
+
+TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCollection) {
+  HearBase();
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Picture("quick_start_rover_page");
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_EQ(surveyor.Text(kNewPointName), "BASE_1");
+    EXPECT_TRUE(surveyor.IsVisible(kIdWizardFinish)) << "the job's projection puts the rover on the grid";
+    surveyor.Picture("quick_start_rover_base_point_page");
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+
+  const CPointRecord& base = job.Point("BASE_1");
+  const CLocation geodetic = base.GetGeodeticPosition();
+  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+  EXPECT_NEAR(geodetic.x, rover.latitude + kBaseNorth, 1e-10);
+  EXPECT_NEAR(geodetic.z, rover.height, 0.001) << "the mark lies the antenna's height below what the rover hears";
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &base);
+  EXPECT_EQ(Gnss().GetRoverReceiverName(), "Field");
+  EXPECT_NEAR(Gnss().m_startedBasePosition.x, QuickStartReceiver::s_heardBase.latitude, 1e-12)
+      << "a later change of base can be seen";
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
+}
+
+TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardNext)) << "no base is heard";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Cancel);
+    surveyor.Cancel();
+    EXPECT_TRUE(surveyor.IsOpen(kRoverPage));
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_FALSE(Gnss().HasGnssBase());
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
