@@ -1,9 +1,12 @@
+#include <QTest>
+
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/setup/ui/gnss_receiver_list.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
 #include "support/surveyor.h"
@@ -16,7 +19,11 @@ constexpr ControlId kNewBase{3934};
 constexpr DialogId kConnectionPrompt{20975};
 constexpr ControlId kConnect{3583};
 constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kBasePage{20788};
 constexpr DialogId kRoverPage{20787};
+constexpr DialogId kBasePointPage{20914};
+constexpr ControlId kKnownPointName{3210};
+constexpr ControlId kReceivers{3534};
 constexpr DialogId kRoverBasePointPage{20913};
 constexpr ControlId kNewPointName{3206};
 constexpr ControlId kProgressLine{3235};
@@ -92,14 +99,7 @@ class QuickStartSurvey : public GnssSurvey {
     Restart();
     QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
     QuickStartReceiver::s_heardBase = {};
-    EXPECT_TRUE(rtkRegisterInstrument({.m_name = "Field",
-                                       .m_brand = QuickStartReceiver::kBrand,
-                                       .m_model = 0,
-                                       .m_type = InstType::GnssReceiver,
-                                       .m_capabilities = kCanBeRoverOrBase,
-                                       .m_serialNumber = "Field-serial",
-                                       .m_port = 1,
-                                       .m_baudRate = 9600}));
+    Register("Field");
     receiver = rtkSetActiveInstrument("Field");
     CAntenna antenna;
     antenna.SetUnknownAntenna(2);
@@ -109,6 +109,28 @@ class QuickStartSurvey : public GnssSurvey {
     Gnss().ClearGnssSetup();
   }
   ~QuickStartSurvey() override { LeaveReceiverBrand(QuickStartReceiver::kBrand); }
+
+  static void Register(const QString& name) {
+    EXPECT_TRUE(rtkRegisterInstrument({.m_name = name,
+                                       .m_brand = QuickStartReceiver::kBrand,
+                                       .m_model = 0,
+                                       .m_type = InstType::GnssReceiver,
+                                       .m_capabilities = kCanBeRoverOrBase,
+                                       .m_serialNumber = name + "-serial",
+                                       .m_port = 1,
+                                       .m_baudRate = 9600}));
+  }
+
+  /// Connects the receiver of that name in the connection prompt.
+  void Connect(const QString& name) {
+    auto* list = dynamic_cast<CInfoBarControl*>(surveyor.Find(kReceivers));
+    ASSERT_NE(list, nullptr);
+    const auto row = list->FindBarByText(name);
+    ASSERT_TRUE(row) << name.toStdString();
+    QTest::mouseClick(list->GetBarAt(row), Qt::LeftButton);
+    ::test::Surveyor::Settle();
+    surveyor.Click(kConnect);
+  }
 
   /// The rover hears a base 40 m north of itself, with a 1.5 m antenna.
   static void HearBase() {
@@ -153,6 +175,44 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
   EXPECT_NEAR(Gnss().m_startedBasePosition.x, QuickStartReceiver::s_heardBase.latitude, 1e-12)
       << "a later change of base can be seen";
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
+}
+
+TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
+  const ::test::FastClock fast;  // the base averages over eleven one-second polls
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  constexpr double kFiveMetresNorth = 5.0 / 6378000.0;
+  job.AddGeodeticPoint("CP1", {simulated.latitude + kFiveMetresNorth, simulated.longitude, simulated.height - 1});
+  Register("Rover");
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardNext)) << "not before the average";
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Picture("quick_start_base_page");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+    EXPECT_EQ(surveyor.Text(kKnownPointName), "CP1") << "the job point 5 m from the average is offered";
+    surveyor.Picture("quick_start_base_point_page");
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+
+  const CLocation at = job.Point("CP1").GetGeodeticPosition();
+  EXPECT_NEAR(QuickStartReceiver::s_baseInput.m_basePosition.latitude, at.x, 1e-12) << "the base stands on CP1";
+  EXPECT_EQ(QuickStartReceiver::s_baseInput.m_siteName, "CP1");
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1"));
+  EXPECT_EQ(Gnss().GetBaseReceiverName(), "Field");
+  EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Rover");
 }
 
 TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {

@@ -187,6 +187,7 @@ CGpsEasyStartSurveySetBasePage::CGpsEasyStartSurveySetBasePage(CGpsEasyStartSurv
 void CGpsEasyStartSurveySetBasePage::OnInitDialog() {
   CGpsEasyStartSurveySetReceiverPage::OnInitDialog();
   SetHeadings(kBaseHeading, kBaseAntennaHeading);
+  ShowDlgItem(kIdWizardBack, false);
   // Off, the receiver reports its own autonomous position.
   std::ignore = rtkTurnReceiverToOffMode(ActiveReceiver());
 }

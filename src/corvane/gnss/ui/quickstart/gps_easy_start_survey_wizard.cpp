@@ -236,7 +236,7 @@ bool CGpsEasyStartSurveyWizard::IsGridAvailable() const {
   if (!GetCurrentPage()) return CanTransform();
   if (IsSettingUpBase()) {
     if (m_basePointKind == 0) return false;
-    return m_basePointKind == 1 && page == kBasePointPageId && withPoint(CanTransform());
+    return m_basePointKind == 1 && withPoint(CanTransform());
   }
   if (page == kRoverPageId) return withPoint(HasProjection());
   if (page == kRoverBasePointPageId) {
@@ -563,8 +563,8 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   if (Gnss().IsGnssBaseSameAs(m_basePointName, m_baseAntenna)) {
     document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, m_basePointName));
   } else {
+    // A base receiver set up here stays recorded.
     Gnss().ClearGnssBaseSetup(!IsSettingUpBase());
-    if (IsSettingUpBase()) std::ignore = RecordBaseReceiver();
   }
   const LatLngHt started = m_receivedBasePosition.IsValid() ? m_receivedBasePosition : m_baseSetupPosition;
   Gnss().m_startedBasePosition = CLocation(started.latitude, started.longitude, started.height);
