@@ -16,6 +16,8 @@ namespace {
 
 constexpr DialogId kBaseOrRover{21343};
 constexpr ControlId kNewBase{3934};
+constexpr ControlId kRoverOnly{3936};
+constexpr TextId kConfirmRoverOnly{7056};
 constexpr DialogId kConnectionPrompt{20975};
 constexpr ControlId kConnect{3583};
 constexpr DialogId kSolutionDialog{1898};
@@ -213,6 +215,18 @@ TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
   EXPECT_EQ(Gnss().GetBaseReceiverName(), "Field");
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Rover");
+}
+
+TEST_F(QuickStartSurvey, TheRoverAloneIsRecordedWithoutTheWizardAndWithoutABase) {
+  surveyor.Expect(kBaseOrRover, [&] {
+    surveyor.ExpectMessage(kConfirmRoverOnly, DialogResult::Ok);
+    surveyor.Click(kRoverOnly);
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_EQ(Gnss().GetRoverReceiverName(), "Field");
+  EXPECT_FALSE(Gnss().HasGnssBase());
+  EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Unknown) << "the receiver was not set up";
 }
 
 TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
