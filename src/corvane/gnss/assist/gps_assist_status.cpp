@@ -169,6 +169,11 @@ void GpsAssistEngine::TurnToGnssPosition(double fallbackZenith, const std::funct
 
   const CGPSAssistTrackingPoint converted =
       TransformToGrid(TemporaryPoint("Temp GPS Point for turning", m_position.m_position));
+  // Without a fit there is nowhere to turn to: the surveyor is told that the assist is still collecting.
+  if (!IsSet(converted.TransNorth) || !IsSet(converted.TransEast)) {
+    MessageBoxById(kCollectingText);
+    return;
+  }
   const CLocation target{converted.TransEast, converted.TransNorth, converted.TransElev + setup.GetTargetHeight()};
   station.z += setup.GetInstrumentHeight();
   const AssistTurn turn = ComputeTurn(station, target, fallbackZenith);

@@ -7,6 +7,7 @@
 
 #include "geodesy/positions.h"
 #include "support/program/station_job.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -340,6 +341,19 @@ TEST(GpsAssistEngine, ATurnPointsWhereTheInstrumentWouldReadTheReceiver) {
   turn = engine.ComputeTurn(station, {kGridEast, kGridNorth + 0.0005, 110}, kFallbackZenith);
   EXPECT_EQ(turn.horizontalAngle, 0);
   EXPECT_DOUBLE_EQ(turn.zenith, kFallbackZenith);
+}
+
+TEST(GpsAssistEngine, ATurnBeforeTheFitIsRefused) {
+  StationJob job;
+  job.AddPoint("1", {kGridEast, kGridNorth, 100});
+  job.Occupy("1");
+  FakeAssist engine;
+  for (int i = 1; i <= 3; ++i) engine.readings.push_back(Step(i));
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{4683});
+  bool searched = false;
+  engine.TurnToGnssPosition(1.5, [&] { searched = true; });
+  EXPECT_FALSE(searched);
 }
 
 }  // namespace
