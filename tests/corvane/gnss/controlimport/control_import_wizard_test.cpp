@@ -37,6 +37,7 @@ constexpr TextId kAskCancel{3740};
 constexpr TextId kNothingChosen{2402};
 constexpr TextId kNoGeodeticPosition{3873};
 constexpr TextId kMarkFarAway{3911};
+constexpr TextId kReassign{3879};
 constexpr TextId kNoMarks{3987};
 constexpr TextId kNoMarkNearby{4360};
 
@@ -120,6 +121,34 @@ TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
   EXPECT_FALSE(job.Point("CP2_").IsCalibrationVertical());
   EXPECT_EQ(framework::GetProfileInt("ImportGPSControl", "Source", 0), 2);
   EXPECT_EQ(framework::GetProfileInt("ImportGPSControl", "Action", 0), 2);
+}
+
+TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
+  CGpsImportControlWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kSource, "Keyed-in coordinates");
+    ChooseAllPoints();
+    surveyor.Next();
+    for (const char* northing : {"25", "45"}) {
+      surveyor.Type(kValue1, northing);
+      surveyor.Type(kValue2, "500020");
+      surveyor.Next();
+    }
+    ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    surveyor.Back();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    surveyor.ExpectMessage(kReassign, DialogResult::Cancel);
+    surveyor.Next();
+    EXPECT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    surveyor.ExpectMessage(kReassign, DialogResult::Yes);  // CP1
+    surveyor.ExpectMessage(kReassign, DialogResult::No);   // CP2
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kKeyinPage);
+    EXPECT_EQ(surveyor.Text(kProgress), "Point 1 of 1");
+    EXPECT_EQ(surveyor.Text(kPointInWork), "CP1");
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(ControlImportWizard, ChangingTheKeyinMethodKeepsTheTypedValuesAndChangesTheirLabels) {

@@ -55,6 +55,9 @@ constexpr TextId kDropAssigned{3428};
 constexpr TextId kAskCancel{3740};
 constexpr TextId kNothingChosen{2402};
 constexpr TextId kNoGeodeticPosition{3873};
+constexpr TextId kReassign{3879};
+constexpr TextId kReassignYes{3883};
+constexpr TextId kReassignNo{3886};
 constexpr TextId kNoMarkChosen{3905};
 constexpr TextId kMarkWithoutPosition{3910};
 constexpr TextId kMarkFarAway{3911};
@@ -158,11 +161,29 @@ bool CWPageGpsImportControlSelect::CheckChosenPoints() const {
   return true;
 }
 
-void CWPageGpsImportControlSelect::AddMissingImportPoints() {
+bool CWPageGpsImportControlSelect::AddMissingImportPoints() {
   for (CRecord* record : m_wizard.m_Selection.GetRecords(RecordKind::Point)) {
     const QString name = static_cast<const CPointRecord*>(record)->GetName();
-    if (!m_wizard.m_import.FindImportPoint(name)) m_wizard.m_import.AddImportPoint(name);
+    CGpsImportControlPointContainer* importPoint = m_wizard.m_import.FindImportPoint(name);
+    if (!importPoint) {
+      m_wizard.m_import.AddImportPoint(name);
+      continue;
+    }
+    if (!importPoint->HasAssignment()) continue;
+    // A point chosen again may keep its control or be given another.
+    switch (MessageBoxTextWithLabels(FormatResourceStringValue(kReassign, name),
+                                     MessageStyle::YesNoCancel | MessageStyle::Warning,
+                                     LoadResourceString(kReassignYes), LoadResourceString(kReassignNo))) {
+      case DialogResult::Yes:
+        importPoint->Clear();
+        break;
+      case DialogResult::No:
+        break;
+      default:
+        return false;
+    }
   }
+  return true;
 }
 
 PageChoice CWPageGpsImportControlSelect::OnWizardNext() {
@@ -172,8 +193,7 @@ PageChoice CWPageGpsImportControlSelect::OnWizardNext() {
     return kStayOnPage;
   }
   if (!CheckChosenPoints() || !m_wizard.DropDeselectedPoints()) return kStayOnPage;
-  // Points chosen again keep the control already given to them; newly chosen ones follow in the order of the choice.
-  AddMissingImportPoints();
+  if (!AddMissingImportPoints()) return kStayOnPage;
   return m_wizard.NextAfterAssignment();
 }
 

@@ -24,7 +24,9 @@ class CWPageGpsImportControlSelect : public CWizardCEPage {
  private:
   void OnSourceChanged();
   [[nodiscard]] bool CheckChosenPoints() const;
-  void AddMissingImportPoints();
+  /// Appends the newly chosen points in the order of the choice and asks whether those that have control keep it;
+  /// false when the surveyor cancels.
+  [[nodiscard]] bool AddMissingImportPoints();
 
   CGpsImportControlWizard& m_wizard;
   CCompoundSelectPointsControl m_points;
