@@ -141,6 +141,16 @@ double ParabolicCurve::ElevationAlong(double along) const {
   return pvc.z + startGrade * along + (endGrade - startGrade) * along * along / (2 * length);
 }
 
+double ParabolicCurve::GradeAlong(double along) const {
+  return startGrade + (endGrade - startGrade) * along / length;
+}
+
+std::optional<ProfileAtStation> ParabolicProfileAt(const ParabolicCurve& curve, double station) {
+  if (station < curve.pvc.x - kOnCurveTolerance || station > curve.pvt.x + kOnCurveTolerance) return std::nullopt;
+  const double along = station - curve.pvc.x;
+  return ProfileAtStation{.elevation = curve.ElevationAlong(along), .grade = curve.GradeAlong(along)};
+}
+
 bool ParabolicCurve::HasHighLowOnCurve() const {
   return highLow.HasPosition() && highLow.x >= pvc.x - kOnCurveTolerance && highLow.x <= pvt.x + kOnCurveTolerance;
 }

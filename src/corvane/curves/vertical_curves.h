@@ -35,6 +35,8 @@ struct ParabolicCurve {
 
   /// The elevation `along` metres past the PVC.
   [[nodiscard]] double ElevationAlong(double along) const;
+  /// The grade `along` metres past the PVC.
+  [[nodiscard]] double GradeAlong(double along) const;
   /// True when the high or low point lies between the PVC and the PVT.
   [[nodiscard]] bool HasHighLowOnCurve() const;
 };
@@ -57,6 +59,13 @@ struct ParabolicSolution {
 };
 
 [[nodiscard]] ParabolicSolution SolveParabolicCurve(const ParabolicInput& input);
+
+/// The elevation and grade of the curve at a station; nothing off the curve.
+struct ProfileAtStation {
+  double elevation = 0.0;
+  double grade = 0.0;
+};
+[[nodiscard]] std::optional<ProfileAtStation> ParabolicProfileAt(const ParabolicCurve& curve, double station);
 
 /// The stations, in order of the formula's two roots, at which the curve reaches the elevation and that lie on it.
 struct StationsAtElevation {

@@ -8,6 +8,7 @@
 #include "corvane/curves/ui/curve_traverse_arc.h"
 #include "corvane/curves/ui/known_pi_and_tangents.h"
 #include "corvane/curves/ui/parabolic_curve.h"
+#include "corvane/curves/ui/parabolic_layout.h"
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/curves/ui/straight_grade.h"
 #include "corvane/curves/ui/tangent_to_circle.h"
@@ -28,6 +29,7 @@ constexpr ControlId kPolylineList{32888};
 constexpr ControlId kParabolicCurve{32808};
 constexpr ControlId kCurveTraverse{32807};
 constexpr ControlId kCurveLayout{32779};
+constexpr ControlId kParabolicLayout{32890};
 
 }  // namespace
 
@@ -40,6 +42,7 @@ void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents); }).ChecksMode();
   commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points); }).ChecksMode();
   commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint); });
+  commands.Add(kParabolicLayout, [] { RunSolutionPage(new CParabolicLayout); });
   commands.Add(kCurveLayout, [] { RunSolutionPage(new CCurveLayoutArc); });
   commands.Add(kCurveTraverse, [] { RunSolutionPage(new CCurveTraverseArc); });
   commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();

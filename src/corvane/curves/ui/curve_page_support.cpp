@@ -3,8 +3,11 @@
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/curve_figures.h"
+#include "corvane/curves/vertical_curves.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -174,6 +177,57 @@ void StakeHandedCurve() {
   auto* wizard = new CStakeCurveAndOffsetWizard;
   wizard->SetAutoDelete();
   wizard->DoModal();
+}
+
+void AddProfilePointLines(ResultLines& lines, TextId label, const CLocation& point) {
+  constexpr TextId kElevationLabel{2770};
+  lines.AddStationLine(label, point.x);
+  lines.AddConvertedDistanceLine(kElevationLabel, point.z);
+}
+
+void AddParabolicCurveLines(ResultLines& lines, const ParabolicCurve& curve) {
+  constexpr TextId kLengthLabel{1895};
+  constexpr TextId kStartGradeLabel{3423};
+  constexpr TextId kEndGradeLabel{2910};
+  constexpr TextId kPvcLabel{1659};
+  constexpr TextId kPviLabel{2592};
+  constexpr TextId kPvtLabel{1844};
+  constexpr TextId kHighLowLabel{2448};
+  lines.AddDistanceLine(kLengthLabel, curve.length);
+  lines.AddPercentLine(kStartGradeLabel, curve.startGrade);
+  lines.AddPercentLine(kEndGradeLabel, curve.endGrade);
+  lines.AddBlankLine();
+  AddProfilePointLines(lines, kPvcLabel, curve.pvc);
+  AddProfilePointLines(lines, kPviLabel, curve.pvi);
+  AddProfilePointLines(lines, kPvtLabel, curve.pvt);
+  if (curve.HasHighLowOnCurve()) {
+    lines.AddBlankLine();
+    AddProfilePointLines(lines, kHighLowLabel, curve.highLow);
+  }
+}
+
+void DrawParabolicCurve(CPreviewMapCtrl& map, const ParabolicCurve& curve, bool asResult) {
+  constexpr TextId kPvcMark{3621};
+  constexpr TextId kPviMark{3622};
+  constexpr TextId kPvtMark{3624};
+  constexpr TextId kHighLowMark{2769};
+  auto profile = std::make_unique<CPolyRecord>(PolyKind::Polyline, PolyStorage::Temporary);
+  profile->AppendSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, 0.0, curve.length),
+                         std::make_unique<CVerticalArcSegment>(curve.pvc, curve.pvt, curve.startGrade, curve.endGrade,
+                                                               StationRange{curve.pvc.x, curve.pvt.x}));
+  profile->SetStartStation(curve.pvc.x);
+  if (asResult) {
+    DrawPreviewSet(map, std::move(profile));
+  } else {
+    map.AddPreviewSet(std::move(profile), kConstructionColour, kConstructionWidth);
+  }
+  DrawLabelledLocation(map, curve.pvc, kPvcMark);
+  DrawLabelledLocation(map, curve.pvi, kPviMark);
+  DrawLabelledLocation(map, curve.pvt, kPvtMark);
+  if (asResult && curve.HasHighLowOnCurve())
+    map.AddPreviewLocationWithText(curve.highLow, LoadResourceString(kHighLowMark), FormatStation(curve.highLow.x), {});
+  DrawConstructionLine(map, curve.pvc, curve.pvi);
+  DrawConstructionLine(map, curve.pvt, curve.pvi);
 }
 
 void ClearSolution(CSolutionInput& page) {

@@ -22,6 +22,7 @@ class CSegment;
 class CSolutionInput;
 class CurveSolver;
 class ResultLines;
+struct ParabolicCurve;
 struct PlacedCurve;
 
 [[nodiscard]] std::optional<ArcCurvaturePart> CurvaturePartOfKind(ScrollItemType kind);
@@ -80,6 +81,14 @@ void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed);
 [[nodiscard]] bool CanStakeCurves();
 /// Runs the stakeout of curves, which starts from the curve last handed over.
 void StakeHandedCurve();
+
+/// A profile point's station and elevation.
+void AddProfilePointLines(ResultLines& lines, TextId label, const CLocation& point);
+/// The length and grades of a parabolic curve, and the stations and elevations of its points.
+void AddParabolicCurveLines(ResultLines& lines, const ParabolicCurve& curve);
+/// The profile of a parabolic curve with its tangents and points; `asResult` draws it in the curve's colour, otherwise
+/// it steps back behind what is laid out along it.
+void DrawParabolicCurve(CPreviewMapCtrl& map, const ParabolicCurve& curve, bool asResult);
 
 /// Clears the page's results and map before a solve.
 void ClearSolution(CSolutionInput& page);

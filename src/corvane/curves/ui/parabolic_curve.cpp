@@ -7,9 +7,11 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/curves/ui/parabolic_layout.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/units.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -31,6 +33,7 @@ constexpr ControlId kLength{685};
 constexpr ControlId kThroughStation{684};
 constexpr ControlId kSecondElevation{683};
 constexpr ControlId kSolve{475};
+constexpr ControlId kLayOut{476};
 
 constexpr TextId kTitle{2588};
 constexpr TextId kMethodNames[] = {TextId{2012}, TextId{3281}, TextId{3280}};
@@ -42,19 +45,7 @@ constexpr TextId kThroughElevationLabel{5929};
 constexpr TextId kHighLowElevationLabel{2311};
 constexpr TextId kNoSolution{3424};
 constexpr TextId kGradesAlike{1324};
-constexpr TextId kLengthLabel{1895};
-constexpr TextId kStartGradeLabel{3423};
-constexpr TextId kEndGradeLabel{2910};
-constexpr TextId kPvcLabel{1659};
-constexpr TextId kPviLabel{2592};
-constexpr TextId kPvtLabel{1844};
-constexpr TextId kElevationLabel{2770};
-constexpr TextId kHighLowLabel{2448};
 constexpr TextId kThroughLabel{2768};
-constexpr TextId kPvcMark{3621};
-constexpr TextId kPviMark{3622};
-constexpr TextId kPvtMark{3624};
-constexpr TextId kHighLowMark{2769};
 
 constexpr double kDefaultUnits = 100.0;
 constexpr double kDefaultSecondElevationUnits = 150.0;
@@ -63,11 +54,6 @@ constexpr double kSamePoint = 0.001;
 /// Offered again by the next parabolic curve of the program's run.
 int g_knownPoint = 0;
 int g_method = 0;
-
-void AddProfilePoint(ResultLines& lines, TextId label, const CLocation& point) {
-  lines.AddStationLine(label, point.x);
-  lines.AddConvertedDistanceLine(kElevationLabel, point.z);
-}
 
 }  // namespace
 
@@ -81,6 +67,7 @@ CParabolicCurve::CParabolicCurve()
       m_throughStation(DisplayDistanceToMeters(kDefaultUnits)),
       m_secondElevation(DisplayDistanceToMeters(kDefaultSecondElevationUnits)) {
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
+  OnClick(kLayOut, [this] { LayOut(); });
   OnClick(kPvcKnown, [this] { OnKnownPointChanged(); });
   OnClick(kPviKnown, [this] { OnKnownPointChanged(); });
   OnSelect(kMethod, [this] { OnMethodChanged(); });
@@ -133,6 +120,7 @@ void CParabolicCurve::OnMethodChanged() {
 }
 
 bool CParabolicCurve::Solve(bool showResults) {
+  EnableDlgItem(kLayOut, false);
   ClearSolution(*this);
   if (!UpdateData()) return false;
   const CWaitCursor wait;
@@ -156,51 +144,33 @@ bool CParabolicCurve::Solve(bool showResults) {
     return false;
   }
   m_length = solved.curve->length;
+  m_solved = solved.curve;
   ShowCurve(*solved.curve);
   if (input.method == ParabolicMethod::ThroughPoint) {
     const CLocation& through = input.through;
     const bool atPvi = std::hypot(through.x - solved.curve->pvi.x, through.z - solved.curve->pvi.z) < kSamePoint;
     if (!atPvi) {
-      if (CResultListControl* results = GetResultList()) AddProfilePoint(*results, kThroughLabel, through);
+      if (CResultListControl* results = GetResultList()) AddProfilePointLines(*results, kThroughLabel, through);
       if (CPreviewMapCtrl* map = GetMapCtrl())
         map->AddPreviewLocationWithText(through, FormatStation(through.x), {}, {});
     }
   }
   ShowSolution(*this, showResults);
   LoadControls();
+  EnableDlgItem(kLayOut, true);
   return true;
 }
 
+void CParabolicCurve::LayOut() {
+  if (!Solve(false)) return;
+  auto* page = new CParabolicLayout;
+  page->SetCurve(*m_solved);
+  RunSolutionPage(page);
+}
+
 void CParabolicCurve::ShowCurve(const ParabolicCurve& curve) {
-  if (CResultListControl* results = GetResultList()) {
-    results->AddDistanceLine(kLengthLabel, curve.length);
-    results->AddPercentLine(kStartGradeLabel, curve.startGrade);
-    results->AddPercentLine(kEndGradeLabel, curve.endGrade);
-    results->AddBlankLine();
-    AddProfilePoint(*results, kPvcLabel, curve.pvc);
-    AddProfilePoint(*results, kPviLabel, curve.pvi);
-    AddProfilePoint(*results, kPvtLabel, curve.pvt);
-    if (curve.HasHighLowOnCurve()) {
-      results->AddBlankLine();
-      AddProfilePoint(*results, kHighLowLabel, curve.highLow);
-    }
-  }
-  CPreviewMapCtrl* map = GetMapCtrl();
-  if (!map) return;
-  auto profile = std::make_unique<CPolyRecord>(PolyKind::Polyline, PolyStorage::Temporary);
-  profile->AppendSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, 0.0, curve.length),
-                         std::make_unique<CVerticalArcSegment>(curve.pvc, curve.pvt, curve.startGrade, curve.endGrade,
-                                                               StationRange{curve.pvc.x, curve.pvt.x}));
-  profile->SetStartStation(curve.pvc.x);
-  DrawPreviewSet(*map, std::move(profile));
-  DrawLabelledLocation(*map, curve.pvc, kPvcMark);
-  DrawLabelledLocation(*map, curve.pvi, kPviMark);
-  DrawLabelledLocation(*map, curve.pvt, kPvtMark);
-  if (curve.HasHighLowOnCurve())
-    map->AddPreviewLocationWithText(curve.highLow, LoadResourceString(kHighLowMark), FormatStation(curve.highLow.x),
-                                    {});
-  DrawConstructionLine(*map, curve.pvc, curve.pvi);
-  DrawConstructionLine(*map, curve.pvt, curve.pvi);
+  if (CResultListControl* results = GetResultList()) AddParabolicCurveLines(*results, curve);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawParabolicCurve(*map, curve, true);
 }
 
 }  // namespace corvane

@@ -25,6 +25,7 @@ class CParabolicCurve : public CSolutionInput {
   void OnMethodChanged();
   bool Solve(bool showResults);
   void ShowCurve(const ParabolicCurve& curve);
+  void LayOut();
 
   CCompoundStationControl m_knownStationRow;
   CCompoundElevationControl m_knownElevationRow;
@@ -42,6 +43,7 @@ class CParabolicCurve : public CSolutionInput {
   double m_length;
   double m_throughStation;
   double m_secondElevation;
+  std::optional<ParabolicCurve> m_solved;
 };
 
 }  // namespace corvane
