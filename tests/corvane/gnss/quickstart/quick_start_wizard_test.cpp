@@ -30,6 +30,8 @@ constexpr DialogId kRoverBasePointPage{20913};
 constexpr ControlId kNewPointName{3206};
 constexpr ControlId kProgressLine{3235};
 constexpr TextId kCancelQuestion{3970};
+constexpr TextId kBaseFarFromReceiver{4927};
+constexpr ControlId kKnownPoint{3237};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -177,6 +179,30 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
   EXPECT_NEAR(Gnss().m_startedBasePosition.x, QuickStartReceiver::s_heardBase.latitude, 1e-12)
       << "a later change of base can be seen";
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
+}
+
+TEST_F(QuickStartSurvey, AKnownBasePointFarFromTheBaseHeardIsQuestioned) {
+  HearBase();
+  const LatLngHt heard = QuickStartReceiver::s_heardBase;
+  constexpr double kThirtyOneMetres = 31.0 / 6378000.0;
+  job.AddGeodeticPoint("FAR", {heard.latitude + kThirtyOneMetres, heard.longitude, heard.height - kBaseAntennaHeight});
+  job.AddGeodeticPoint("NEAR",
+                       {heard.latitude + kThirtyOneMetres / 2, heard.longitude, heard.height - kBaseAntennaHeight});
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Click(kKnownPoint);
+    surveyor.Type(kKnownPointName, "FAR");
+    surveyor.ExpectMessage(kBaseFarFromReceiver, DialogResult::Cancel);
+    surveyor.Finish();
+    EXPECT_TRUE(surveyor.IsOpen(kRoverBasePointPage)) << "the surveyor chooses again";
+    surveyor.Type(kKnownPointName, "NEAR");
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("NEAR")) << "15.5 m away is taken without a question";
 }
 
 TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {

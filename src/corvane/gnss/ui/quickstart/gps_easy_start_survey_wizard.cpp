@@ -5,8 +5,10 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -38,6 +40,7 @@ constexpr TextId kBaseNoteFound{6589};
 constexpr TextId kBaseNoteSetUp{7163};
 constexpr TextId kBaseAntennaMissing{7164};
 constexpr TextId kSameBaseNote{7212};
+constexpr TextId kBaseFarFromReceiver{4927};
 
 constexpr std::chrono::milliseconds kStatusInterval{1000};
 constexpr std::chrono::milliseconds kStatusPatience{999};
@@ -46,6 +49,8 @@ constexpr std::chrono::milliseconds kStatusRetry{50};
 constexpr double kSameBaseMetres = 0.01;
 /// A job point at the received base stands within this of it.
 constexpr double kBasePointMetres = 0.01;
+/// A known base point farther than this from where the receiver is is questioned.
+constexpr double kBaseFromReceiverMetres = 30.0;
 /// A network rover need not wait longer than this for the name of its base.
 constexpr std::uint32_t kNetworkBaseWaitMs = 30000;
 constexpr unsigned kStatusUpdates = 2;
@@ -346,9 +351,19 @@ bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
   }
   const CPointRecord* point = FindPoint(m_basePointName);
   if (!point) return false;
-  // A known point with a position of its own on the ellipsoid is where the base stands.
+  // A known point with a position of its own on the ellipsoid is where the base stands, unless the receiver is far
+  // from it and the surveyor thinks again.
   if (point->HasGeodeticPosition()) {
-    m_baseSetupPosition = GeodeticOf(*point);
+    const LatLngHt known = GeodeticOf(*point);
+    if (candidate.IsValid() && !IsGeodeticWithinTolerance(known, candidate, kBaseFromReceiverMetres)) {
+      StopStatusTimer();
+      const QString warning =
+          FormatResourceStringValue(kBaseFarFromReceiver, FormatDistance(kBaseFromReceiverMetres), m_basePointName);
+      const bool goOn = MessageBoxTextType(warning, MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
+      std::ignore = StartStatusTimer();
+      if (!goOn) return false;
+    }
+    m_baseSetupPosition = known;
     return true;
   }
   // TODO(gnss): a known grid point's position through the projection engine, with the 30 m check against the receiver.
