@@ -51,5 +51,39 @@ TEST(ComputeRadiusPoint, StoresTheCentreOfAClockwiseQuarterCircle) {
   EXPECT_THAT(centre->GetGridLocation(), LiesAt(1100, 2000));
 }
 
+TEST(ComputeRadiusPoint, HandsItsCurveAndPcToTheTraverse) {
+  constexpr ControlId kTraverse{454};
+  constexpr ControlId kStartPoint{631};
+  constexpr ControlId kTraversePt{599};
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  job.AddPoint("B", {1100, 2100, 52});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kPc, kRowEdit}, "A");
+    surveyor.Type({kPt, kRowEdit}, "B");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    surveyor.Type({kPart, kRowEdit}, "100");
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    // The quarter circle of radius 100 from A, run clockwise from due north, ends on B.
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text({kStartPoint, kRowEdit}), "A");
+      surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+      surveyor.Check({kTraversePt, kRowCheckBox});
+      surveyor.Type({kTraversePt, kRowEdit}, "T1");
+      surveyor.Click(kSolve);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kTraverse);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CComputeRadiusPoint);
+
+  const CPointRecord* end = job.GetPointDatabase().FindPointByName("T1");
+  ASSERT_TRUE(end);
+  EXPECT_THAT(end->GetGridLocation(), LiesAt(1100, 2100));
+}
+
 }  // namespace
 }  // namespace corvane

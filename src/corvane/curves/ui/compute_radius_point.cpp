@@ -40,6 +40,15 @@ CComputeRadiusPoint::CComputeRadiusPoint()
   QString* names[] = {&m_radiusPointName, &m_piName};
   ProposeStoreNames(names);
   OnClick(kSolve, [this] { Solve(); });
+  OnCurveCommands(
+      *this,
+      [this]() -> std::optional<SolvedCurve> {
+        const QString start = m_pcName;
+        Solve();
+        if (!m_solved) return std::nullopt;
+        return SolvedCurve{*m_solved, start};
+      },
+      ArcExtentPart::Delta);
 }
 
 CComputeRadiusPoint::~CComputeRadiusPoint() = default;
@@ -59,7 +68,14 @@ void CComputeRadiusPoint::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundStorePoint(dx, kPi, m_piRow, m_piName, m_storePi);
 }
 
+void CComputeRadiusPoint::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  EnableCurveCommands(*this, false);
+}
+
 void CComputeRadiusPoint::Solve() {
+  m_solved.reset();
+  EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
   const CPointRecord* pcPoint = JobPointWithPosition(m_pcName);
@@ -121,6 +137,8 @@ void CComputeRadiusPoint::Solve() {
   m_partRow.SetFromCurve(curve);
   LoadControls();
   ShowSolution(*this, true);
+  m_solved = curve;
+  EnableCurveCommands(*this, true);
 }
 
 }  // namespace corvane

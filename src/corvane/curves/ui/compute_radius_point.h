@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/core/curve_solver.h"
 #include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
@@ -17,6 +20,7 @@ class CComputeRadiusPoint : public CSolutionInput {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
 
  private:
   void Solve();
@@ -37,6 +41,7 @@ class CComputeRadiusPoint : public CSolutionInput {
   QString m_piName;
   bool m_storeRadiusPoint = false;
   bool m_storePi = false;
+  std::optional<CurveSolver> m_solved;  ///< Of the last solve that succeeded.
 };
 
 }  // namespace corvane

@@ -5,6 +5,8 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/curve_figures.h"
+#include "corvane/curves/ui/curve_layout_arc.h"
+#include "corvane/curves/ui/curve_traverse_arc.h"
 #include "corvane/curves/vertical_curves.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
@@ -165,6 +167,49 @@ void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextI
 
 void DrawLayoutLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to, int width) {
   map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kCurveColour, width);
+}
+
+namespace {
+
+constexpr ControlId kLayOutCommand{482};
+constexpr ControlId kTraverseCommand{454};
+constexpr ControlId kStakeCommand{3890};
+
+ArcDefinition DefinitionOf(const CurveSolver& curve, ArcExtentPart extent) {
+  const double extentValue = extent == ArcExtentPart::Length ? curve.length : curve.delta;
+  return {.curvaturePart = ArcCurvaturePart::Radius,
+          .extentPart = extent,
+          .curvatureValue = curve.radius,
+          .extentValue = extentValue};
+}
+
+}  // namespace
+
+void EnableCurveCommands(CSolutionInput& page, bool enable) {
+  page.EnableDlgItem(kLayOutCommand, enable);
+  page.EnableDlgItem(kTraverseCommand, enable);
+  page.EnableDlgItem(kStakeCommand, enable && CanStakeCurves());
+}
+
+void OnCurveCommands(CSolutionInput& page, std::function<std::optional<SolvedCurve>()> solve, ArcExtentPart extent) {
+  page.OnClick(kLayOutCommand, [solve, extent] {
+    const std::optional<SolvedCurve> solved = solve();
+    if (!solved) return;
+    auto* layout = new CCurveLayoutArc;
+    layout->SetCurve(DefinitionOf(solved->curve, extent));
+    RunSolutionPage(layout);
+  });
+  page.OnClick(kTraverseCommand, [solve, extent] {
+    const std::optional<SolvedCurve> solved = solve();
+    if (!solved) return;
+    auto* traverse = new CCurveTraverseArc;
+    traverse->SetCurve(DefinitionOf(solved->curve, extent));
+    traverse->SetStartPointName(solved->startPointName);
+    RunSolutionPage(traverse);
+  });
+  page.OnClick(kStakeCommand, [solve] {
+    if (solve()) StakeHandedCurve();
+  });
 }
 
 bool CanStakeCurves() {

@@ -3,6 +3,7 @@
 // What the curve routines' pages share: the parts their rows offer, the lines that list a curve, and the drawing of
 // their previews.
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include "corvane/controls/scroll_item_type.h"
+#include "corvane/core/curve_solver.h"
 #include "corvane/core/location.h"
 #include "corvane/core/segments/arc_segment.h"
 
@@ -20,7 +22,6 @@ class CPolyRecord;
 class CPreviewMapCtrl;
 class CSegment;
 class CSolutionInput;
-class CurveSolver;
 class ResultLines;
 struct ParabolicCurve;
 struct PlacedCurve;
@@ -76,6 +77,17 @@ void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextI
 void DrawLayoutLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to, int width = 2);
 /// The arc of a placed curve, its radius lines, its chord and, when it has a PI, its tangents.
 void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed);
+
+/// The commands of a page that has solved a curve: lay it out, traverse on it, stake it.
+void EnableCurveCommands(CSolutionInput& page, bool enable);
+/// Wires the commands to open the layout and the traverse with the solved curve, given by its radius and `extent`,
+/// and the stakeout. `solve` solves the page again and gives the curve and the traverse's start point, or nothing.
+struct SolvedCurve {
+  CurveSolver curve;
+  QString startPointName;
+};
+void OnCurveCommands(CSolutionInput& page, std::function<std::optional<SolvedCurve>()> solve,
+                     ArcExtentPart extent = ArcExtentPart::Delta);
 
 /// Whether the stakeout of curves can start from a curve page in the present survey mode.
 [[nodiscard]] bool CanStakeCurves();

@@ -65,6 +65,15 @@ CThrough3Points::CThrough3Points() : CSolutionInput(kLayout) {
     });
   }
   OnClick(kSolve, [this] { Solve(); });
+  OnCurveCommands(
+      *this,
+      [this]() -> std::optional<SolvedCurve> {
+        const QString start = m_firstName;
+        Solve();
+        if (!m_solved) return std::nullopt;
+        return SolvedCurve{*m_solved, start};
+      },
+      ArcExtentPart::Length);
 }
 
 CThrough3Points::~CThrough3Points() = default;
@@ -75,6 +84,7 @@ QString CThrough3Points::GetTitle() const {
 
 void CThrough3Points::OnInitDialog() {
   CSolutionInput::OnInitDialog();
+  EnableCurveCommands(*this, false);
   ShowMode();
 }
 
@@ -98,6 +108,8 @@ void CThrough3Points::ShowMode() {
 }
 
 void CThrough3Points::Solve() {
+  m_solved.reset();
+  EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
   const CPointRecord* firstPoint = JobPointWithPosition(m_firstName);
@@ -168,6 +180,8 @@ void CThrough3Points::Solve() {
   m_storeRadiusPoint = m_storePi = false;
   LoadControls();
   ShowSolution(*this, true);
+  m_solved = curve;
+  EnableCurveCommands(*this, true);
 }
 
 }  // namespace corvane

@@ -54,6 +54,15 @@ CKnownPIandTangents::CKnownPIandTangents()
   QString* names[] = {&m_pcName, &m_radiusPointName, &m_ptName};
   ProposeStoreNames(names);
   OnClick(kSolve, [this] { Solve(); });
+  OnCurveCommands(
+      *this,
+      [this]() -> std::optional<SolvedCurve> {
+        const QString start = m_piName;
+        Solve();
+        if (!m_solved) return std::nullopt;
+        return SolvedCurve{*m_solved, start};
+      },
+      ArcExtentPart::Delta);
 }
 
 CKnownPIandTangents::~CKnownPIandTangents() = default;
@@ -75,12 +84,15 @@ void CKnownPIandTangents::DoDataExchange(CDataExchange& dx) {
 
 void CKnownPIandTangents::OnInitDialog() {
   CSolutionInput::OnInitDialog();
+  EnableCurveCommands(*this, false);
   m_backRow.SetOptionLabels({LoadResourceString(kBackAzimuth), LoadResourceString(kBackBearing)});
   m_aheadRow.SetOptionLabels({LoadResourceString(kAheadAzimuth), LoadResourceString(kAheadBearing)});
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->LinkToDocumentScale(false);
 }
 
 void CKnownPIandTangents::Solve() {
+  m_solved.reset();
+  EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
   const CPointRecord* pi = GetJobDocument()->GetPointDatabase().FindPointByName(m_piName);
@@ -153,6 +165,8 @@ void CKnownPIandTangents::Solve() {
   m_partRow.SetFromCurve(curve);
   LoadControls();
   ShowSolution(*this, true);
+  m_solved = curve;
+  EnableCurveCommands(*this, true);
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/point_rows.h"
@@ -41,6 +43,7 @@ class CKnownPIandTangents : public CSolutionInput {
   bool m_storePc = false;
   bool m_storeRadiusPoint = false;
   bool m_storePt = false;
+  std::optional<CurveSolver> m_solved;  ///< Of the last solve that succeeded.
 };
 
 }  // namespace corvane
