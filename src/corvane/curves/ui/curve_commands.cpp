@@ -6,6 +6,7 @@
 #include "corvane/curves/ui/curve_solve_spiral.h"
 #include "corvane/curves/ui/curve_through_points.h"
 #include "corvane/curves/ui/curve_traverse_arc.h"
+#include "corvane/curves/ui/curve_traverse_spiral.h"
 #include "corvane/curves/ui/known_pi_and_tangents.h"
 #include "corvane/curves/ui/parabolic_curve.h"
 #include "corvane/curves/ui/parabolic_layout.h"
@@ -30,6 +31,7 @@ constexpr ControlId kParabolicCurve{32808};
 constexpr ControlId kCurveTraverse{32807};
 constexpr ControlId kCurveLayout{32779};
 constexpr ControlId kParabolicLayout{32890};
+constexpr ControlId kSpiralTraverse{32892};
 
 }  // namespace
 
@@ -42,6 +44,7 @@ void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents); }).ChecksMode();
   commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points); }).ChecksMode();
   commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint); });
+  commands.Add(kSpiralTraverse, [] { RunSolutionPage(new CCurveTraverseSpiral); });
   commands.Add(kParabolicLayout, [] { RunSolutionPage(new CParabolicLayout); });
   commands.Add(kCurveLayout, [] { RunSolutionPage(new CCurveLayoutArc); });
   commands.Add(kCurveTraverse, [] { RunSolutionPage(new CCurveTraverseArc); });
