@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "corvane/curves/ui/curve_solve_spiral.h"
 #include "corvane/curves/ui/curve_traverse_spiral.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -14,6 +15,7 @@ namespace {
 using namespace test_curves;
 
 constexpr ControlId kKnown{983};
+constexpr ControlId kDirection{636};
 constexpr ControlId kCsKnown{1170};
 constexpr ControlId kTurnsLeft{642};
 constexpr ControlId kEnd{1166};
@@ -43,6 +45,7 @@ TEST_P(SpiralTraverse, StoresTheEndAndTheTangentPoint) {
     if (c.csKnown) surveyor.Click(kCsKnown);
     if (c.left) surveyor.Click(kTurnsLeft);
     surveyor.Type({kKnown, kRowEdit}, "K");
+    surveyor.Type({kDirection, kRowEdit}, "0");  // due north
     surveyor.Check({kEnd, kRowCheckBox});
     surveyor.Type({kEnd, kRowEdit}, "E");
     surveyor.Check({kTangentPoint, kRowCheckBox});
@@ -79,6 +82,31 @@ INSTANTIATE_TEST_SUITE_P(
                                {kCsFoot.x + kX * std::cos(kBeta - kHalfPi), kCsFoot.y + kX* std::sin(kBeta - kHalfPi)},
                                kCsFoot}),
     [](const testing::TestParamInfo<SpiralCase>& info) { return info.param.name; });
+
+// The spiral solution hands its spiral over with the tangent along grid east.
+TEST(CurveSolveSpiral, HandsItsSpiralToTheTraverse) {
+  constexpr ControlId kTraverse{454};
+  StationJob job;
+  job.AddPoint("K", {1000, 1000, 20});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type({kKnown, kRowEdit}, "K");
+      surveyor.Check({kEnd, kRowCheckBox});
+      surveyor.Type({kEnd, kRowEdit}, "SC1");
+      surveyor.Click(kSolve);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kTraverse);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CCurveSolveSpiral);
+  const CPointRecord* end = job.GetPointDatabase().FindPointByName("SC1");
+  ASSERT_TRUE(end);
+  EXPECT_LT(std::hypot(end->GetGridLocation().x - (1000 + kX), end->GetGridLocation().y - (1000 - kY)), 0.001);
+}
 
 }  // namespace
 }  // namespace corvane

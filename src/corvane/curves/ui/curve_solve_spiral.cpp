@@ -6,8 +6,10 @@
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/curves/ui/curve_traverse_spiral.h"
 #include "corvane/format/units.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -20,6 +22,7 @@ constexpr DialogId kLayout{156};
 constexpr ControlId kRadius{484};
 constexpr ControlId kLength{481};
 constexpr ControlId kSolve{475};
+constexpr ControlId kTraverse{454};
 
 constexpr TextId kTitle{1322};
 constexpr TextId kLengthLabel{1895};
@@ -43,6 +46,12 @@ CCurveSolveSpiral::CCurveSolveSpiral()
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)) {
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
+  OnClick(kTraverse, [this] {
+    if (!Solve(false)) return;
+    auto* traverse = new CCurveTraverseSpiral;
+    traverse->SetSpiral(m_length, m_radius);
+    RunSolutionPage(traverse);
+  });
 }
 
 CCurveSolveSpiral::~CCurveSolveSpiral() = default;
@@ -61,9 +70,12 @@ void CCurveSolveSpiral::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
+  EnableDlgItem(kTraverse, false);
 }
 
 bool CCurveSolveSpiral::Solve(bool showResults) {
+  // TODO(stakeout): the spiral-and-offset stakeout wizards, for the stake button.
+  EnableDlgItem(kTraverse, false);
   ClearSolution(*this);
   if (!UpdateData()) return false;
   const SpiralSolution solved = SolveSpiral(m_radius, m_length);
@@ -81,6 +93,7 @@ bool CCurveSolveSpiral::Solve(bool showResults) {
   handover.flags = CurveStakeHandover::kSpiral | CurveStakeHandover::kSpiralValues;
   handover.spiralRadius = m_radius;
   handover.spiralLength = m_length;
+  EnableDlgItem(kTraverse, true);
   return true;
 }
 
