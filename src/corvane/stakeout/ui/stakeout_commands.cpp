@@ -6,6 +6,7 @@
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
@@ -20,6 +21,7 @@ constexpr ControlId kCurveAndOffset{32861};
 constexpr ControlId kManageDesignPoints{32928};
 constexpr ControlId kStakeToPolyline{32817};
 constexpr ControlId kStakePointList{32816};
+constexpr ControlId kPointSlopeStaking{33107};
 
 }  // namespace
 
@@ -32,6 +34,7 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
   commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();
+  commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
 }
 
 }  // namespace corvane

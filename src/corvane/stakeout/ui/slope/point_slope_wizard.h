@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "corvane/stakeout/slope/point_slope_values.h"
+#include "corvane/stakeout/ui/pages/stake_solved.h"
+#include "corvane/stakeout/ui/slope/point_slope_setup.h"
+#include "corvane/stakeout/ui/slope/point_slope_store.h"
+#include "corvane/stakeout/ui/wizard/stake_gun.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+
+namespace corvane {
+
+class CPointSlopeStakingGun;
+class CPointSlopeStakingRemote;
+
+/// Point slope staking: owns the values that its pages share and the setup page.
+class CPointSlopeStakingWizardBaseClass : public CStakeWizardBaseClass {
+ public:
+  CPointSlopeStakingWizardBaseClass();
+  ~CPointSlopeStakingWizardBaseClass() override;
+
+  /// The reference stake's texts on the stake solution page.
+  void UpdateDescription() override;
+
+  PointSlopeValues m_values;
+
+ protected:
+  CPointSlopeStakingSetup m_setup{m_values};
+};
+
+/// With a total station: the conventional measuring page, or the robotic one for an instrument operated remotely,
+/// then the store page and the point staking pages that stake a reference stake.
+class CPointSlopeStakingGunWizard : public CPointSlopeStakingWizardBaseClass {
+ public:
+  CPointSlopeStakingGunWizard();
+  ~CPointSlopeStakingGunWizard() override;
+
+  /// The measuring page in use.
+  [[nodiscard]] CWizardCEPage& GetMeasuringPage();
+
+ private:
+  std::unique_ptr<CPointSlopeStakingGun> m_gun;
+  std::unique_ptr<CPointSlopeStakingRemote> m_remote;
+  bool m_robotic = false;
+  CPointSlopeStakingGunStore m_store{*this};
+  CStakeSolved m_solved;
+  CStakeGun m_stakeGun;
+};
+
+/// The main frame's command.
+void RunPointSlopeStaking();
+
+}  // namespace corvane

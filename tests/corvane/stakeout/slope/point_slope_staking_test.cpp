@@ -1,0 +1,130 @@
+#include "../stake_wizard_fixture.h"
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/slope/point_slope_gun.h"
+#include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kDesignPoint{569};
+constexpr ControlId kDirection{523};
+constexpr ControlId kCutSlope{440};
+constexpr ControlId kFillSlope{441};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kSideSelector{1120};
+constexpr ControlId kSideLabel{1413};
+constexpr ControlId kSlope{1333};
+constexpr ControlId kHorizontalToHinge{913};
+constexpr ControlId kVerticalToHinge{1323};
+constexpr ControlId kAboveBelow{1575};
+constexpr ControlId kMoveLabel{2845};
+constexpr ControlId kMove{2846};
+constexpr ControlId kCutFillLabel{1331};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kObserved{1325};
+constexpr ControlId kLineOffset{1324};
+constexpr ControlId kSideOfLine{1577};
+constexpr ControlId kElevation{911};
+constexpr ControlId kStore{1373};
+constexpr TextId kNoStakedPosition{2505};
+constexpr TextId kNextAfterStore{2090};
+
+/// The hinge H at 1000, 1020, 10, north of the station, with the slope running due east from it, 2:1 in cut and
+/// 3:1 in fill: the cut slope is at 10 + x / 2 and the fill slope at 10 - x / 3, x metres east of H.
+class PointSlopeStaking : public StakeWizardTest {
+ protected:
+  PointSlopeStaking() { job.AddPoint("H", {1000, 1020, 10}); }
+
+  void SetUpEastFromHinge() {
+    surveyor.Type(kDesignPoint, "H");
+    surveyor.Type(kDirection, "90");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Picture("point_slope_setup");
+    surveyor.Next();
+  }
+
+  void Measure(const CLocation& rod) {
+    KeyInShotTo(rod);
+    surveyor.Click(kMeasure);
+  }
+};
+
+TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesValues) {
+  CPointSlopeStakingGunWizard wizard;
+  surveyor.Run(wizard, [&] {
+    SetUpEastFromHinge();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGun::kPageId);
+    EXPECT_NEAR(wizard.m_values.m_slopeDirection, 0, 1e-9) << "azimuth 90 is grid east";
+    surveyor.ExpectMessage(kNoStakedPosition);
+    surveyor.Next();
+
+    // 10 m east and 2 m north of H, 3 m up: the cut slope applies, and lies at 15 there, 2 m above the ground.
+    Measure({1010, 1022, 13});
+    EXPECT_EQ(surveyor.Text(kSideLabel), "Cut slope:");
+    EXPECT_EQ(surveyor.Text(kSlope), "2.000");
+    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000");
+    EXPECT_EQ(surveyor.Text(kVerticalToHinge), "3.000");
+    EXPECT_EQ(surveyor.Text(kAboveBelow), "Cut to hinge:");
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill on slope:");
+    EXPECT_EQ(surveyor.Text(kCutFill), "2.000");
+    EXPECT_EQ(surveyor.Text(kObserved), "3.333");
+    EXPECT_EQ(surveyor.Text(kMoveLabel), "Move out:");
+    EXPECT_EQ(surveyor.Text(kMove), "---") << "one rod gives no ground line";
+    EXPECT_EQ(surveyor.Text(kLineOffset), "2.000");
+    EXPECT_EQ(surveyor.Text(kSideOfLine), "Left of line");
+    EXPECT_EQ(surveyor.Text(kElevation), "13.000");
+
+    // 14 m east, 1 m south, 4 m up. The ground through the first rod, 10.5 + x / 4, meets the cut slope 2 m out,
+    // 12 m in from the rod; the slope lies at 17 there, 3 m above the ground.
+    Measure({1014, 1019, 14});
+    EXPECT_EQ(surveyor.Text(kMoveLabel), "Move in:");
+    EXPECT_EQ(surveyor.Text(kMove), "12.000");
+    EXPECT_EQ(surveyor.Text(kCutFill), "3.000");
+    EXPECT_EQ(surveyor.Text(kObserved), "3.500");
+    EXPECT_EQ(surveyor.Text(kSideOfLine), "Right of line");
+    EXPECT_EQ(surveyor.Text(kLineOffset), "1.000");
+    surveyor.Picture("point_slope_gun");
+
+    // Fixed to the fill slope: the same ground meets 10 - x / 3 at x = -6 / 7, 14.857 in; the fill slope lies at
+    // 10 - 14 / 3 = 5.333 under the rod, 8.667 below the ground.
+    surveyor.Click(kSideSelector);
+    surveyor.Click(kSideSelector);
+    EXPECT_EQ(surveyor.Text(kSideSelector), "Fill");
+    EXPECT_EQ(surveyor.Text(kSideLabel), "Fill slope:");
+    EXPECT_EQ(surveyor.Text(kMove), "14.857");
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut on slope:");
+    EXPECT_EQ(surveyor.Text(kCutFill), "8.667");
+
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGunStore::kPageId);
+    surveyor.Picture("point_slope_store");
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingSetup::kPageId);
+    surveyor.CloseWindow();
+  });
+
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
+  ASSERT_EQ(stakes.size(), 1u);
+  const CSurveyFileRecordStakeoutPointSlopeStake& stake = *stakes.front();
+  EXPECT_EQ(stake.m_DesignPointId, job.Point("H").GetMetaDataId());
+  EXPECT_NEAR(stake.m_DesignAzimuth, 0, 1e-9);
+  EXPECT_NEAR(stake.m_DesignElevation, 10 - 14.0 / 3, 0.001);
+  EXPECT_NEAR(stake.m_AsStakedElevation, 14, 0.001);
+  EXPECT_EQ(stake.m_UsedSlope, UsedSlope::Fill);
+  EXPECT_EQ(stake.m_DesignSlope, 3);
+  EXPECT_NEAR(stake.m_ObserveredSlope, 14.0 / 4, 0.001);
+  EXPECT_NEAR(stake.m_HorizontalToHinge, 14, 0.001);
+  EXPECT_NEAR(stake.m_VerticalToHinge, 4, 0.001);
+  EXPECT_NEAR(stake.m_AheadOnStation, -1, 0.001) << "right of the slope line";
+  EXPECT_FALSE(IsSet(stake.m_ReferenceOffset));
+}
+
+}  // namespace
+}  // namespace corvane
