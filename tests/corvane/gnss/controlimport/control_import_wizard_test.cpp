@@ -32,6 +32,8 @@ constexpr ControlId kValue3{1698};
 constexpr ControlId kLabel1{1691};
 constexpr ControlId kAction{2595};
 constexpr ControlId kAllPoints{32840};
+constexpr ControlId kResults{3117};
+constexpr ControlId kRedo{15024};
 
 constexpr TextId kAskCancel{3740};
 constexpr TextId kNothingChosen{2402};
@@ -134,6 +136,18 @@ TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
       surveyor.Type(kValue2, "500020");
       surveyor.Next();
     }
+    ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    // Redo with no row chosen changes nothing; with CP2's row it is keyed in again.
+    surveyor.ExpectMessage(kNothingChosen);
+    surveyor.Click(kRedo);
+    EXPECT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    surveyor.Choose(kResults, 1);
+    surveyor.Click(kRedo);
+    ASSERT_EQ(wizard.GetCurrentPageId(), kKeyinPage);
+    EXPECT_EQ(surveyor.Text(kPointInWork), "CP2");
+    surveyor.Type(kValue1, "45");
+    surveyor.Type(kValue2, "500020");
+    surveyor.Next();
     ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
     surveyor.Back();
     ASSERT_EQ(wizard.GetCurrentPageId(), kSelectPage);

@@ -49,6 +49,7 @@ constexpr ControlId kLabel2{1692};
 constexpr ControlId kLabel3{1693};
 constexpr ControlId kResults{3117};
 constexpr ControlId kAction{2595};
+constexpr ControlId kRedo{15024};
 
 constexpr TextId kTitle{2917};
 constexpr TextId kDropAssigned{3428};
@@ -432,7 +433,23 @@ PageChoice CWPageGpsImportControlKeyin::OnWizardNext() {
 // The result.
 
 CWPageGpsImportControlResultMultiPoint::CWPageGpsImportControlResultMultiPoint(CGpsImportControlWizard& wizard)
-    : CWizardCEPage(kResultPage), m_wizard(wizard) {}
+    : CWizardCEPage(kResultPage), m_wizard(wizard) {
+  OnClick(kRedo, [this] { OnRedo(); });
+}
+
+void CWPageGpsImportControlResultMultiPoint::OnRedo() {
+  const auto& list = Item<CEasyListCtrl>(kResults);
+  const int row = list.GetSelectedItem();
+  if (row < 0) {
+    MessageBoxByIdType(kNothingChosen, MessageStyle::Error);
+    return;
+  }
+  // The row names its import point, so that rows left out for a vanished job point cannot shift the choice.
+  auto* importPoint = list.GetItemData(row).As<CGpsImportControlPointContainer*>();
+  if (!importPoint) return;
+  importPoint->Clear();
+  m_wizard.OnBack();
+}
 
 void CWPageGpsImportControlResultMultiPoint::OnInitDialog() {
   CWizardCEPage::OnInitDialog();

@@ -103,6 +103,8 @@ class CWPageGpsImportControlResultMultiPoint : public CWizardCEPage {
 
  private:
   void FillList();
+  /// The chosen row's point is given its control anew.
+  void OnRedo();
 
   CGpsImportControlWizard& m_wizard;
 };
