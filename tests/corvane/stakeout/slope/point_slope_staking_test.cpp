@@ -30,6 +30,11 @@ constexpr ControlId kLineOffset{1324};
 constexpr ControlId kSideOfLine{1577};
 constexpr ControlId kElevation{911};
 constexpr ControlId kStore{1373};
+constexpr ControlId kResults{1187};
+constexpr ControlId kReferenceOffset{1372};
+constexpr ControlId kReference{475};
+constexpr ControlId kStakeStore{478};
+constexpr DialogId kResultsLayout{20573};
 constexpr TextId kNoStakedPosition{2505};
 constexpr TextId kNextAfterStore{2090};
 
@@ -124,6 +129,45 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
   EXPECT_NEAR(stake.m_VerticalToHinge, 4, 0.001);
   EXPECT_NEAR(stake.m_AheadOnStation, -1, 0.001) << "right of the slope line";
   EXPECT_FALSE(IsSet(stake.m_ReferenceOffset));
+}
+
+TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {
+  CPointSlopeStakingGunWizard wizard;
+  surveyor.Run(wizard, [&] {
+    SetUpEastFromHinge();
+    Measure({1010, 1022, 13});
+    surveyor.Next();
+    surveyor.Click(kStore);
+    surveyor.Expect(kResultsLayout, [&] {
+      EXPECT_EQ(surveyor.Title(), "Slope staking results");
+      surveyor.Picture("point_slope_results");
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(kResults);
+    // 2 m beyond the catch point along the slope, at the catch point's elevation.
+    surveyor.Type(kReferenceOffset, "2");
+    surveyor.Click(kReference);
+    if (wizard.GetCurrentPageId() == CStakeSolved::kPageId) surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeGun::kPageId);
+    EXPECT_THAT(wizard.m_designLocation, IsAt({1012, 1022, 13}, 0.001));
+    Measure({1012, 1022.01, 13.05});
+    surveyor.Click(kStakeStore);
+    EXPECT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGunStore::kPageId) << "back to store the next one";
+    EXPECT_TRUE(wizard.GetCurrentPage() &&
+                dynamic_cast<CPointSlopeStakingGunStore&>(*wizard.GetCurrentPage()).IsStored());
+    surveyor.CloseWindow();
+  });
+
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
+  ASSERT_EQ(stakes.size(), 2u);
+  const CSurveyFileRecordStakeoutPointSlopeStake& reference = *stakes.back();
+  EXPECT_NEAR(reference.m_ReferenceOffset, 2, 0.001);
+  EXPECT_NEAR(reference.m_ReferenceDesignEast, 1012, 0.001);
+  EXPECT_NEAR(reference.m_ReferenceDesignNorth, 1022, 0.001);
+  EXPECT_NEAR(reference.m_ReferenceDeltaNorth, -0.01, 0.001);
+  EXPECT_NEAR(reference.m_HorizontalToHinge, 12, 0.001);
+  EXPECT_NEAR(reference.m_DesignElevation, 13, 0.001) << "the catch point's elevation";
+  EXPECT_EQ(reference.m_UsedSlope, UsedSlope::Cut);
 }
 
 }  // namespace

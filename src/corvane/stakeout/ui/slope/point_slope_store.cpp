@@ -45,10 +45,13 @@ CPointSlopeStakingGunStore::CPointSlopeStakingGunStore(CPointSlopeStakingGunWiza
 
 void CPointSlopeStakingGunStore::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
-  DDX_Text(dx, kDescription, m_description);
   DDX_Text(dx, kStoredDescription, m_storedDescription);
   DDX_Text(dx, kStoredName, m_storedName);
-  DDX_CompoundText(dx, kPointName, m_nameRow, m_pointName);
+  // Once stored, the name and description are hidden and no longer read: the name is taken now by that point.
+  if (!dx.IsSaving() || !m_stored) {
+    DDX_Text(dx, kDescription, m_description);
+    DDX_CompoundText(dx, kPointName, m_nameRow, m_pointName);
+  }
   DDX_CompoundDouble(dx, kReferenceOffset, m_offsetRow, m_referenceOffset);
   if (dx.IsSaving()) GetGlobals().m_staking.catchPointOffset = m_referenceOffset;
 }
