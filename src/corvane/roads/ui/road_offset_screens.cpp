@@ -20,6 +20,7 @@
 #include "corvane/map/ui/map_button.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/plan_zoom.h"
+#include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
@@ -27,12 +28,14 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
+#include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/precise_timer.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
@@ -63,6 +66,10 @@ constexpr TextId kDataTab{1406};
 
 // The measuring page.
 constexpr DialogId kGunLayout{227};
+constexpr DialogId kRemoteLayout{226};
+constexpr ControlId kRemoteControl{648};
+constexpr MessageId kMsgSettingsChanged{0x8002};
+constexpr std::chrono::milliseconds kTrackingPeriod{200};
 constexpr ControlId kTarget{2953};
 constexpr ControlId kTabs{1427};
 constexpr ControlId kEdmMode{1224};
@@ -252,7 +259,9 @@ void CRoadStationOffsetDataPage::DoDataExchange(CDataExchange& dx) {
 
 // ---- The measuring page ----
 
-CRoadStationOffsetGun::CRoadStationOffsetGun() : CWizardCEPage(kGunLayout) {
+CRoadStationOffsetGun::CRoadStationOffsetGun() : CRoadStationOffsetGun(kGunLayout) {}
+
+CRoadStationOffsetGun::CRoadStationOffsetGun(DialogId layout) : CWizardCEPage(layout) {
   m_texts.horizontalAngleLabel = Text(kHorizontalAngleLabel);
   m_texts.zenithLabel = Text(kZenithLabel);
   m_texts.slopeDistanceLabel = Text(kSlopeDistanceLabel);
@@ -270,7 +279,8 @@ CRoadStationOffsetGun::~CRoadStationOffsetGun() = default;
 void CRoadStationOffsetGun::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
-  DDX_CompoundControl(dx, kTarget, m_targetRow);
+  // While tracking, the instrument's own target reports keep the row up to date.
+  if (dx.IsSaving() || !m_measuring) DDX_CompoundControl(dx, kTarget, m_targetRow);
   DDX_EasyTab(dx, kTabs, m_tabs);
 }
 
@@ -363,8 +373,20 @@ void CRoadStationOffsetGun::OnDestroy() {
 }
 
 bool CRoadStationOffsetGun::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged && !m_measuring) m_targetRow.UpdateData(false);
   return false;
+}
+
+bool CRoadStationOffsetGun::CanCloseAll(bool opening) {
+  // A dialog opened over the page, such as the program settings, pauses the measuring until it closes.
+  if (opening) {
+    StopMeasuring();
+  } else {
+    ReadEdmMode();
+    m_edmButton.SetMode(m_edmMode);
+    StartMeasuring();
+  }
+  return CWizardCEPage::CanCloseAll(opening);
 }
 
 void CRoadStationOffsetGun::ReadEdmMode() {
@@ -540,6 +562,7 @@ void CRoadStationOffsetGun::StoreResult() {
 
 void CRoadStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
   const framework::CWaitCursor wait;
+  StopMeasuring();
   std::ignore = UpdateDataWithMode(false);
   if (iSetEdmMode(iGetInstrument(), mode)) {
     m_edmMode = mode;
@@ -549,15 +572,115 @@ void CRoadStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
   m_edmButton.SetMode(m_edmMode);
   m_shot.Invalidate();
   std::ignore = ComputePositionFromShot();
+  StartMeasuring();
+}
+
+// ---- The robotic measuring page ----
+
+CRoadStationOffsetRemote::CRoadStationOffsetRemote()
+    : CRoadStationOffsetGun(kRemoteLayout),
+      m_tracking(*this, kTrackingPeriod, [this](const CLocation&, const CShotData& shot) {
+        m_shot = shot;
+        std::ignore = ComputePositionFromShot();
+      }) {
+  // A shot without a distance keeps the last one on show.
+  m_tracking.m_onNoShot = [this] { std::ignore = ComputePositionFromShot(); };
+  OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
+  OnMessage(kMsgPreciseTick, [this] {
+    if (m_measuring) m_tracking.Tick();
+    return true;
+  });
+  OnMessage(kMsgSettingsChanged, [this] {
+    m_tracking.ShowLight(false);
+    m_tracking.ShowStatus({});
+    return true;
+  });
+  ResetResults();
+}
+
+void CRoadStationOffsetRemote::OnInitDialog() {
+  CRoadStationOffsetGun::OnInitDialog();
+  m_tracking.ShowLight(false);
+}
+
+void CRoadStationOffsetRemote::ResetResults() {
+  CRoadStationOffsetGun::ResetResults();
+  if (IsWindow()) m_tracking.ShowStatus({});
+}
+
+bool CRoadStationOffsetRemote::IsPageAvailable(bool forward) {
+  m_measuring = false;
+  if (!CRoadStationOffsetGun::IsPageAvailable(forward)) return false;
+  StartMeasuring();
+  return true;
+}
+
+PageChoice CRoadStationOffsetRemote::OnWizardBack() {
+  StopMeasuring();
+  return CRoadStationOffsetGun::OnWizardBack();
+}
+
+void CRoadStationOffsetRemote::OnDestroy() {
+  StopMeasuring();
+  CRoadStationOffsetGun::OnDestroy();
+  if (!iGetCaps(iGetInstrument(), InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
+}
+
+void CRoadStationOffsetRemote::StartMeasuring() {
+  m_tracking.Start();
+  m_measuring = !GetSettings().m_stake.manualUpdating;
+}
+
+void CRoadStationOffsetRemote::StopMeasuring() {
+  const framework::CWaitCursor wait;
+  m_tracking.Stop();
+  m_measuring = false;
+}
+
+void CRoadStationOffsetRemote::StoreResult() {
+  StopMeasuring();
+  CRoadStationOffsetGun::StoreResult();
+  StartMeasuring();
+}
+
+void CRoadStationOffsetRemote::Measure() {
+  // The measure key works while tracking too: the continuous shots give way to the single one.
+  const bool wasMeasuring = m_measuring;
+  if (wasMeasuring) StopMeasuring();
+  {
+    const framework::CWaitCursor wait;
+    CShotData shot(kShotEverything);
+    if (UpdateData() && MeasureRoboticShot(shot)) {
+      m_shot = shot;
+      std::ignore = ComputePositionFromShot();
+    }
+  }
+  if (wasMeasuring) StartMeasuring();
+}
+
+void CRoadStationOffsetRemote::OpenRemoteControl() {
+  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
+  StopMeasuring();
+  CRemoteControl remote(GetNextFreePointName({}), false, true);
+  std::ignore = remote.DoModal();
+  ReadEdmMode();
+  LoadControls();
+  StartMeasuring();
 }
 
 // ---- The wizard ----
 
 CRoadStationOffsetWizard::CRoadStationOffsetWizard() {
+  const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl);
+  if (robotic) {
+    m_measure = std::make_unique<CRoadStationOffsetRemote>();
+  } else {
+    m_measure = std::make_unique<CRoadStationOffsetGun>();
+  }
   AddPage(m_pickRoad);
-  m_pickRoad.SetNextPage(kGunLayout);
-  AddPage(m_measure);
-  m_measure.m_roadSlot = &m_pickRoad.m_pRoad;
+  m_pickRoad.SetNextPage(robotic ? kRemoteLayout : kGunLayout);
+  AddPage(*m_measure);
+  m_measure->m_roadSlot = &m_pickRoad.m_pRoad;
   SetTitle(Text(kTitle));
   ShowSettingsButton();
   OnClick(kIdSettings, [this] { OnSettings(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "corvane/controls/buttons/edm_mode_button.h"
@@ -9,6 +10,7 @@
 #include "corvane/namespace.h"
 #include "corvane/roads/road_station_offset.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/ui/wizard/prism_tracking.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
@@ -107,6 +109,8 @@ class CRoadStationOffsetGun : public CWizardCEPage {
   CRoadRecord** m_roadSlot = nullptr;
 
  protected:
+  explicit CRoadStationOffsetGun(DialogId layout);
+
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   bool IsPageAvailable(bool forward) override;
@@ -114,19 +118,28 @@ class CRoadStationOffsetGun : public CWizardCEPage {
   void OnLeave() override;
   void OnDestroy() override;
   bool OnInstrumentMessage(Param code, Param value) override;
+  bool CanCloseAll(bool opening) override;
+
+  virtual void ResetResults();
+  virtual void Measure();
+  virtual void StoreResult();
+  /// Continuous measuring, which only a robotic page does.
+  virtual void StartMeasuring() {}
+  virtual void StopMeasuring() {}
+  [[nodiscard]] bool ComputePositionFromShot();
+  void ReadEdmMode();
+
+  CShotData m_shot;
+  /// While set the page measures continuously and leaves the target row to the instrument.
+  bool m_measuring = false;
 
  private:
   [[nodiscard]] CRoadRecord* Road() const { return m_roadSlot ? *m_roadSlot : nullptr; }
-  void ResetResults();
-  void Measure();
-  [[nodiscard]] bool ComputePositionFromShot();
   [[nodiscard]] bool ComputeAndShow();
   void UpdatePreviews();
   void UpdatePlanPreview();
   void UpdateSectionPreview();
-  void StoreResult();
   void OnEdmModeChosen(const CEdmMode& mode);
-  void ReadEdmMode();
   void ReleaseMeasureKey();
   [[nodiscard]] bool HasShotDistance() const;
 
@@ -141,7 +154,6 @@ class CRoadStationOffsetGun : public CWizardCEPage {
   StationOffsetResult m_result;
   std::vector<AdditionalPoint> m_additionalPoints;
   CLocation m_measured = CLocation::InitNull();
-  CShotData m_shot;
   double m_shotTargetHeight = kUnset;
   double m_lastZoomDistance = 0.0;
   bool m_previewStarted = false;
@@ -149,7 +161,31 @@ class CRoadStationOffsetGun : public CWizardCEPage {
   QStringList m_pendingNotes;
 };
 
-/// The road station and offset routine with a total station: the road, then the measurements.
+/// The measuring page with a robotic instrument: unless the surveyor measures on demand, it follows the prism and
+/// shows the station and offset of each shot as it comes.
+class CRoadStationOffsetRemote : public CRoadStationOffsetGun {
+ public:
+  CRoadStationOffsetRemote();
+
+ protected:
+  void OnInitDialog() override;
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardBack() override;
+  void OnDestroy() override;
+  void ResetResults() override;
+  void Measure() override;
+  void StoreResult() override;
+  void StartMeasuring() override;
+  void StopMeasuring() override;
+
+ private:
+  void OpenRemoteControl();
+
+  PrismTracking m_tracking;
+};
+
+/// The road station and offset routine with a total station: the road, then the measurements, on the robotic page
+/// when the instrument is remote controlled.
 class CRoadStationOffsetWizard : public CWizardCE {
  public:
   CRoadStationOffsetWizard();
@@ -159,7 +195,7 @@ class CRoadStationOffsetWizard : public CWizardCE {
   void OnSettings();
 
   CPickRoadPage m_pickRoad;
-  CRoadStationOffsetGun m_measure;
+  std::unique_ptr<CRoadStationOffsetGun> m_measure;
 };
 
 }  // namespace corvane

@@ -13,6 +13,7 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/roads/ui/plan_zoom.h"
+#include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
@@ -20,10 +21,12 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
+#include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/precise_timer.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
@@ -40,6 +43,10 @@ constexpr ControlId kStartStation{555};
 constexpr ControlId kStationSetup{334};
 
 constexpr DialogId kGunLayout{222};
+constexpr DialogId kRemoteLayout{221};
+constexpr ControlId kRemoteControl{648};
+constexpr MessageId kMsgSettingsChanged{0x8002};
+constexpr std::chrono::milliseconds kTrackingPeriod{200};
 constexpr ControlId kTarget{2953};
 constexpr ControlId kMap{578};
 constexpr ControlId kStation{511};
@@ -128,7 +135,9 @@ PageChoice CShowStationOffsetPickupLine::OnWizardNext() {
 
 // ---- The measuring page ----
 
-CShowStationOffsetGun::CShowStationOffsetGun() : CWizardCEPage(kGunLayout) {
+CShowStationOffsetGun::CShowStationOffsetGun() : CShowStationOffsetGun(kGunLayout) {}
+
+CShowStationOffsetGun::CShowStationOffsetGun(DialogId layout) : CWizardCEPage(layout) {
   m_map.SetDisplayFlags(false, true);
   OnClick(kMeasure, [this] { Measure(); });
   OnClick(kStore, [this] { StoreResult(); });
@@ -143,7 +152,8 @@ CShowStationOffsetGun::~CShowStationOffsetGun() = default;
 
 void CShowStationOffsetGun::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
-  DDX_CompoundControl(dx, kTarget, m_targetRow);
+  // While tracking, the instrument's own target reports keep the row up to date.
+  if (dx.IsSaving() || !m_tracking) DDX_CompoundControl(dx, kTarget, m_targetRow);
   DDX_Control(dx, kMap, m_map);
   DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
   for (const auto& [id, text] : {std::pair{kStation, &m_result.stationText},
@@ -175,7 +185,7 @@ bool CShowStationOffsetGun::IsPageAvailable(bool forward) {
   if (GetSettings().m_stake.startCoarse && !iGetCaps(iGetInstrument(), InstCaps::KeepsEdmModeForStaking)) {
     std::ignore = iSetToFastEdmMode(iGetInstrument());
   }
-  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+  ReadEdmMode();
   LoadControls();
   UpdatePreviews();
   if (!m_measureKeyRegistered) GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
@@ -203,8 +213,24 @@ void CShowStationOffsetGun::OnDestroy() {
 }
 
 bool CShowStationOffsetGun::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged && !m_tracking) m_targetRow.UpdateData(false);
   return false;
+}
+
+void CShowStationOffsetGun::ReadEdmMode() {
+  if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
+}
+
+bool CShowStationOffsetGun::CanCloseAll(bool opening) {
+  // A dialog opened over the page, such as the program settings, pauses the measuring until it closes.
+  if (opening) {
+    StopMeasuring();
+  } else {
+    ReadEdmMode();
+    m_edmButton.SetMode(m_edmMode);
+    StartMeasuring();
+  }
+  return CWizardCEPage::CanCloseAll(opening);
 }
 
 bool CShowStationOffsetGun::HasShotDistance() const {
@@ -301,6 +327,7 @@ void CShowStationOffsetGun::StoreResult() {
 
 void CShowStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
   const framework::CWaitCursor wait;
+  StopMeasuring();
   if (iSetEdmMode(iGetInstrument(), mode)) {
     m_edmMode = mode;
   } else {
@@ -309,16 +336,133 @@ void CShowStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
   m_edmButton.SetMode(m_edmMode);
   m_shot.Invalidate();
   ComputePositionFromShot();
+  StartMeasuring();
+}
+
+// ---- The robotic measuring page ----
+
+CShowStationOffsetRemote::CShowStationOffsetRemote()
+    : CShowStationOffsetGun(kRemoteLayout),
+      m_prism(*this, kTrackingPeriod,
+              [this](const CLocation&, const CShotData& shot) {
+                m_shot = shot;
+                ComputePositionFromShot();
+              }),
+      m_lastTargetType(GetJobDocument()->GetCurrentSetup().GetCurrentTargetType()) {
+  // Without a shot the raw observation is dropped, so that nothing stale is stored.
+  m_prism.m_onNoShot = [this] {
+    m_shot.Invalidate();
+    ComputePositionFromShot();
+  };
+  OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
+  OnMessage(kMsgPreciseTick, [this] {
+    if (m_tracking) m_prism.Tick();
+    return true;
+  });
+  OnMessage(kMsgSettingsChanged, [this] {
+    m_prism.ShowLight(false);
+    m_prism.ShowStatus({});
+    return true;
+  });
+  ResetResults();
+}
+
+void CShowStationOffsetRemote::OnInitDialog() {
+  CShowStationOffsetGun::OnInitDialog();
+  m_prism.ShowLight(false);
+}
+
+void CShowStationOffsetRemote::ResetResults() {
+  CShowStationOffsetGun::ResetResults();
+  if (IsWindow()) m_prism.ShowStatus({});
+}
+
+bool CShowStationOffsetRemote::IsPageAvailable(bool forward) {
+  m_tracking = false;
+  if (!CShowStationOffsetGun::IsPageAvailable(forward)) return false;
+  StartMeasuring();
+  return true;
+}
+
+PageChoice CShowStationOffsetRemote::OnWizardBack() {
+  StopMeasuring();
+  return CShowStationOffsetGun::OnWizardBack();
+}
+
+void CShowStationOffsetRemote::OnDestroy() {
+  StopMeasuring();
+  CShowStationOffsetGun::OnDestroy();
+  if (!iGetCaps(iGetInstrument(), InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
+}
+
+bool CShowStationOffsetRemote::OnInstrumentMessage(Param code, Param value) {
+  if (code.As<InstrumentEvent>() != InstrumentEvent::TargetChanged) return false;
+  std::ignore = CShowStationOffsetGun::OnInstrumentMessage(code, value);
+  const auto type = value.As<TargetTypes>();
+  // A robotic instrument that keeps its own settings needs them again for a target of another kind.
+  if (iGetCaps(iGetInstrument(), InstCaps::ExchangesSettings) && type != m_lastTargetType && m_prism.IsRunning()) {
+    const framework::CWaitCursor wait;
+    iSendSettingsToInstrument(iGetInstrument());
+  }
+  m_lastTargetType = type;
+  return false;
+}
+
+void CShowStationOffsetRemote::StartMeasuring() {
+  m_prism.Start();
+  m_tracking = !GetSettings().m_stake.manualUpdating;
+}
+
+void CShowStationOffsetRemote::StopMeasuring() {
+  const framework::CWaitCursor wait;
+  m_prism.Stop();
+  m_tracking = false;
+}
+
+void CShowStationOffsetRemote::StoreResult() {
+  StopMeasuring();
+  CShowStationOffsetGun::StoreResult();
+  StartMeasuring();
+}
+
+void CShowStationOffsetRemote::Measure() {
+  // The measure key works while tracking too: the continuous shots give way to the single one.
+  const bool wasTracking = m_tracking;
+  if (wasTracking) StopMeasuring();
+  {
+    const framework::CWaitCursor wait;
+    CShotData shot(kShotEverything);
+    if (UpdateData() && MeasureRoboticShot(shot)) {
+      m_shot = shot;
+      ComputePositionFromShot();
+    }
+  }
+  if (wasTracking) StartMeasuring();
+}
+
+void CShowStationOffsetRemote::OpenRemoteControl() {
+  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
+  StopMeasuring();
+  CRemoteControl remote(GetNextFreePointName({}), false, true);
+  std::ignore = remote.DoModal();
+  ReadEdmMode();
+  LoadControls();
+  StartMeasuring();
 }
 
 // ---- The wizard ----
 
 CShowStationOffsetWizard::CShowStationOffsetWizard() {
   if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_line.ShareData(*last);
+  if (iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) {
+    m_measure = std::make_unique<CShowStationOffsetRemote>();
+  } else {
+    m_measure = std::make_unique<CShowStationOffsetGun>();
+  }
   m_linePage.m_pLine = &m_line;
-  m_measure.m_pLine = &m_line;
+  m_measure->m_pLine = &m_line;
   AddPage(m_linePage);
-  AddPage(m_measure);
+  AddPage(*m_measure);
   SetTitle(Text(kTitle));
   ShowSettingsButton();
   OnClick(kIdSettings, [] {

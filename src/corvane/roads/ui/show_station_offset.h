@@ -10,6 +10,7 @@
 #include "corvane/namespace.h"
 #include "corvane/roads/line_station_offset.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/ui/wizard/prism_tracking.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
 
@@ -43,19 +44,31 @@ class CShowStationOffsetGun : public CWizardCEPage {
   CPolyRecord* m_pLine = nullptr;  ///< The wizard's.
 
  protected:
+  explicit CShowStationOffsetGun(DialogId layout);
+
   void DoDataExchange(CDataExchange& dx) override;
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardBack() override;
   void OnLeave() override;
   void OnDestroy() override;
   bool OnInstrumentMessage(Param code, Param value) override;
+  bool CanCloseAll(bool opening) override;
+
+  virtual void ResetResults();
+  virtual void Measure();
+  virtual void StoreResult();
+  /// Continuous measuring, which only a robotic page does.
+  virtual void StartMeasuring() {}
+  virtual void StopMeasuring() {}
+  void ComputePositionFromShot();
+  void ReadEdmMode();
+
+  CShotData m_shot;
+  /// While set the page measures continuously and leaves the target row to the instrument.
+  bool m_tracking = false;
 
  private:
-  void ResetResults();
-  void Measure();
-  void ComputePositionFromShot();
   void UpdatePreviews();
-  void StoreResult();
   void OnEdmModeChosen(const CEdmMode& mode);
   void ReleaseMeasureKey();
   [[nodiscard]] bool HasShotDistance() const;
@@ -64,7 +77,6 @@ class CShowStationOffsetGun : public CWizardCEPage {
   CMiniPreviewMapCtrl m_map;
   CEdmModeButton m_edmButton;
   CEdmMode m_edmMode;
-  CShotData m_shot;
   CLocation m_position = CLocation::InitNull();
   LineStationOffset m_result;
   QString m_horizontalAngle, m_zenith, m_slopeDistance;
@@ -74,7 +86,33 @@ class CShowStationOffsetGun : public CWizardCEPage {
   QStringList m_pendingNotes;
 };
 
-/// The show-station-and-offset routine with a total station: the line, then the measurements.
+/// The measuring page with a robotic instrument: unless the surveyor measures on demand, it follows the prism and
+/// shows the station and offset as the rod moves.
+class CShowStationOffsetRemote : public CShowStationOffsetGun {
+ public:
+  CShowStationOffsetRemote();
+
+ protected:
+  void OnInitDialog() override;
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardBack() override;
+  void OnDestroy() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
+  void ResetResults() override;
+  void Measure() override;
+  void StoreResult() override;
+  void StartMeasuring() override;
+  void StopMeasuring() override;
+
+ private:
+  void OpenRemoteControl();
+
+  PrismTracking m_prism;
+  TargetTypes m_lastTargetType{};
+};
+
+/// The show-station-and-offset routine with a total station: the line, then the measurements, on the robotic page
+/// when the instrument is remote controlled.
 class CShowStationOffsetWizard : public CWizardCE {
  public:
   CShowStationOffsetWizard();
@@ -83,7 +121,7 @@ class CShowStationOffsetWizard : public CWizardCE {
  private:
   CPolyRecord m_line{PolyStorage::Temporary};
   CShowStationOffsetPickupLine m_linePage;
-  CShowStationOffsetGun m_measure;
+  std::unique_ptr<CShowStationOffsetGun> m_measure;
 };
 
 }  // namespace corvane

@@ -1,0 +1,156 @@
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+#include "corvane/roads/ui/road_offset_screens.h"
+#include "corvane/roads/ui/show_station_offset.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/stakeout/robotic_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kRoadPage{226};
+constexpr DialogId kLinePage{2070};
+constexpr DialogId kShowPage{221};
+constexpr ControlId kRoadChoice{1432};
+constexpr ControlId kRoadList{4075};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kStatus{1107};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kSlopeDistance{925};
+
+/// The robotic instrument on a station at 1020, 5040, 101 beside the sample road, with no prompts before storing.
+class RoadRobotic : public RoboticStakeTest {
+ protected:
+  RoadRobotic() {
+    job.AddPoint("STN", {1020, 5040, 101});
+    job.Occupy("STN");
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+  }
+  ~RoadRobotic() override {
+    GetSettings().m_stake.manualUpdating = false;
+    GetGlobals().SetCurrentRoad(nullptr);
+    GetGlobals().m_lastLine.reset();
+  }
+
+  [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  }
+
+  /// A fence along easting 1010 from northing 5000 to 5100, the line the show wizard starts with.
+  void MakeFence() {
+    job.AddPoint("A", {1010, 5000, 100});
+    job.AddPoint("B", {1010, 5100, 100});
+    CPolyRecord fence(PolyKind::Polyline);
+    ASSERT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
+    fence.SetName("Fence");
+    ASSERT_TRUE(job.SavePolyline(fence));
+    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fence);
+  }
+
+  /// Long enough for a few ticks of the tracking.
+  static void SettleFor(std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) test::Surveyor::Settle();
+  }
+
+  bool ShowsStationAndOffset(double station, double offset) {
+    return test::Surveyor::WaitUntil([&] {
+      return surveyor.Text(kStation) == FormatStation(station) && surveyor.Text(kOffset) == FormatDistance(offset);
+    });
+  }
+};
+
+TEST_F(RoadRobotic, TheRoadPageFollowsThePrismAndStoresWhereItStands) {
+  CRoadStationOffsetWizard wizard;
+  WalkTo({1002, 5050, 100.5});
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    EXPECT_FALSE(surveyor.IsVisible(kMeasure));
+    // 2 m right of the centreline at station 50, without a press of a button.
+    ASSERT_TRUE(ShowsStationAndOffset(50, 2));
+    EXPECT_FALSE(surveyor.Text(kStatus).isEmpty());
+    surveyor.Picture("road_station_offset_robotic");
+    // The surveyor walks on; the values follow.
+    WalkTo({997, 5120, 101});
+    ASSERT_TRUE(ShowsStationAndOffset(120, -3));
+    // A shot without a distance keeps the last position.
+    instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
+    SettleFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(120));
+    WalkTo({997, 5120, 101});
+    ASSERT_TRUE(ShowsStationAndOffset(120, -3));
+    surveyor.Click(kStore);
+    // Tracking goes on after the store.
+    WalkTo({1002, 5050, 100.5});
+    ASSERT_TRUE(ShowsStationAndOffset(50, 2));
+    surveyor.Cancel();
+  });
+  const std::vector<CSurveyFileRecordStakeoutLine*> stakes = LineStakes();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 120, 1e-3);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, -3, 1e-3);
+}
+
+TEST_F(RoadRobotic, MeasuringOnDemandTakesOneShotPerPress) {
+  GetSettings().m_stake.manualUpdating = true;
+  CRoadStationOffsetWizard wizard;
+  WalkTo({1002, 5050, 100.5});
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    EXPECT_TRUE(surveyor.IsVisible(kMeasure));
+    SettleFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(surveyor.Text(kStation), "---") << "nothing measured before the press";
+    EXPECT_TRUE(surveyor.Text(kStatus).isEmpty());
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(50));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RoadRobotic, TheShowPageFollowsThePrismAlongTheLineAndDropsAShotWithoutDistance) {
+  MakeFence();
+  CShowStationOffsetWizard wizard;
+  WalkTo({1008.5, 5030, 100.2});
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kLinePage));
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    EXPECT_FALSE(surveyor.IsVisible(kMeasure));
+    ASSERT_TRUE(ShowsStationAndOffset(1030, 1.5));
+    surveyor.Picture("show_station_offset_robotic");
+    WalkTo({1012, 5060, 100});
+    ASSERT_TRUE(ShowsStationAndOffset(1060, 2));
+    instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kSlopeDistance) == "---"; }));
+    surveyor.ExpectMessage(TextId{2686});
+    surveyor.Click(kStore);
+    WalkTo({1012, 5060, 100});
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kSlopeDistance) != "---"; }));
+    ASSERT_TRUE(ShowsStationAndOffset(1060, 2));
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const std::vector<CSurveyFileRecordStakeoutLine*> stakes = LineStakes();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 1060, 1e-3);
+}
+
+}  // namespace
+}  // namespace corvane
