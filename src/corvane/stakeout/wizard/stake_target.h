@@ -32,7 +32,7 @@ struct StakeTargetRecord {
   double m_aheadOnStation = 0;
   double m_verticalToHinge = kUnset;
   double m_horizontalToHinge = kUnset;
-  bool m_slopeFlag = false;  ///< Set when the slope was not used.
+  bool m_slopeFlag = false;  ///< Set when the cut slope was used, clear for the fill slope.
   double m_designSlope = kUnset;
   double m_observedSlope = kUnset;
   double m_verticalToCenterline = kUnset;
