@@ -1,5 +1,6 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
@@ -8,6 +9,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/robotic_stake_fixture.h"
+#include "instruments/messages.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -150,6 +152,28 @@ TEST_F(RoadRobotic, TheShowPageFollowsThePrismAlongTheLineAndDropsAShotWithoutDi
   const std::vector<CSurveyFileRecordStakeoutLine*> stakes = LineStakes();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 1060, 1e-3);
+}
+
+TEST_F(RoadRobotic, ATargetOfAnotherKindWhileTrackingSendsTheSettingsOncePerChange) {
+  instrument.SetCaps(InstCaps::ExchangesSettings);
+  MakeFence();
+  CShowStationOffsetWizard wizard;
+  WalkTo({1008.5, 5030, 100.2});
+  surveyor.Run(wizard, [&] {
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    ASSERT_TRUE(ShowsStationAndOffset(1030, 1.5));
+    const WindowHandle page = wizard.GetCurrentPage()->GetHandle();
+    const int before = instrument.Count("SendSettingsToInstrument");
+    const TargetTypes start = GetJobDocument()->GetCurrentSetup().GetCurrentTargetType();
+    const TargetTypes other = start == TargetTypes::Prism ? TargetTypes::Reflectorless : TargetTypes::Prism;
+    for (const TargetTypes type : {start, other, other, start}) {
+      std::ignore = platform::SendMessage(page, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
+    }
+    EXPECT_EQ(instrument.Count("SendSettingsToInstrument") - before, 2);
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

@@ -587,7 +587,7 @@ CRoadStationOffsetRemote::CRoadStationOffsetRemote()
   m_tracking.m_onNoShot = [this] { std::ignore = ComputePositionFromShot(); };
   OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
   OnMessage(kMsgPreciseTick, [this] {
-    if (m_measuring) m_tracking.Tick();
+    OnTimerTick();
     return true;
   });
   OnMessage(kMsgSettingsChanged, [this] {
@@ -596,6 +596,10 @@ CRoadStationOffsetRemote::CRoadStationOffsetRemote()
     return true;
   });
   ResetResults();
+}
+
+void CRoadStationOffsetRemote::OnTimerTick() {
+  if (m_measuring) m_tracking.Tick();
 }
 
 void CRoadStationOffsetRemote::OnInitDialog() {

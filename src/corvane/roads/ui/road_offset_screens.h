@@ -179,6 +179,7 @@ class CRoadStationOffsetRemote : public CRoadStationOffsetGun {
   void StopMeasuring() override;
 
  private:
+  void OnTimerTick();
   void OpenRemoteControl();
 
   PrismTracking m_tracking;

@@ -356,7 +356,7 @@ CShowStationOffsetRemote::CShowStationOffsetRemote()
   };
   OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
   OnMessage(kMsgPreciseTick, [this] {
-    if (m_tracking) m_prism.Tick();
+    OnTimerTick();
     return true;
   });
   OnMessage(kMsgSettingsChanged, [this] {
@@ -365,6 +365,10 @@ CShowStationOffsetRemote::CShowStationOffsetRemote()
     return true;
   });
   ResetResults();
+}
+
+void CShowStationOffsetRemote::OnTimerTick() {
+  if (m_tracking) m_prism.Tick();
 }
 
 void CShowStationOffsetRemote::OnInitDialog() {

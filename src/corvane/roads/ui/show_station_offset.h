@@ -105,6 +105,7 @@ class CShowStationOffsetRemote : public CShowStationOffsetGun {
   void StopMeasuring() override;
 
  private:
+  void OnTimerTick();
   void OpenRemoteControl();
 
   PrismTracking m_prism;
