@@ -1,0 +1,42 @@
+#pragma once
+
+#include <deque>
+
+#include "corvane/core/location.h"
+
+namespace corvane {
+
+/// Where the rover has walked lately, kept for as long as the program runs, so that the staking screens can turn their
+/// indicator to the direction of travel.
+class WalkingTrack {
+ public:
+  /// Moves shorter than this are not a walk: 0.3 m, or 1 ft in a feet job.
+  [[nodiscard]] static double MinimumMove();
+  /// Closer than this to the design point the direction is left as it was: 1 m, or 3 ft in a feet job.
+  [[nodiscard]] static double MinimumDistance();
+
+  /// What a new position tells of the walk.
+  struct Step {
+    bool valid = false;      ///< The rover walked: the direction is that of the walk.
+    double direction = 0;    ///< Of the walk, counter-clockwise from east.
+    double travel = kUnset;  ///< The fitted direction of travel, unset while too few positions are known.
+  };
+  /// Takes the rover's position, `distanceToDesign` away from the point staked.
+  Step Update(const CLocation& rover, double distanceToDesign);
+  void Clear();
+
+  [[nodiscard]] double GetWalkingDirection() const { return m_direction; }
+
+ private:
+  static constexpr std::size_t kHistory = 3;
+
+  [[nodiscard]] double FitDirection() const;
+
+  std::deque<CLocation> m_history;
+  double m_direction = 0;
+};
+
+/// The program's track.
+[[nodiscard]] WalkingTrack& GetWalkingTrack();
+
+}  // namespace corvane

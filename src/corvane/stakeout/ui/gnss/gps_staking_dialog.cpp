@@ -1,0 +1,508 @@
+#include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
+
+#include <cmath>
+
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/compass_heading.h"
+#include "corvane/format/file_naming.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/pick_reference_dialog.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
+#include "framework/angles.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/buttons.h"
+#include "framework/ui/data_exchange.h"
+#include "platform/color.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{2016};
+constexpr ControlId kStore{1191};
+constexpr ControlId kMode{1175};
+constexpr ControlId kPosition{662};
+constexpr ControlId kReference{1160};
+constexpr ControlId kFirstValue{1104};
+constexpr ControlId kSecondValue{1105};
+constexpr ControlId kFirstLabel{1102};
+constexpr ControlId kSecondLabel{1103};
+constexpr ControlId kCutFillValue{909};
+constexpr ControlId kCutFillLabel{1106};
+constexpr ControlId kIndicator{583};
+constexpr ControlId kMap{584};
+constexpr ControlId kView{3325};
+constexpr ControlId kLevelBubble{1110};
+constexpr ControlId kBubbleLabel{1199};
+constexpr ControlId kCaption{4044};
+constexpr unsigned kHelpTopic = 20684;
+
+constexpr TextId kAccept{4797};
+constexpr TextId kReferenceText{1469};
+constexpr TextId kNoDesignPoint{4046};
+constexpr TextId kSearching{1821};
+
+constexpr IconId kWalkingIcon{20789};
+constexpr IconId kReferenceIcon{20790};
+constexpr IconId kMapIcon{1749};
+constexpr IconId kDesignSymbol{237};
+constexpr IconId kRoverSymbol{964};
+constexpr IconId kReferenceSymbol{965};
+constexpr QSize kLargeIcon{32, 32};
+constexpr QSize kSmallIcon{16, 16};
+
+constexpr ColorRef kToDesignColour = MakeColor(255, 0, 0);
+constexpr ColorRef kReferenceColour = MakeColor(0, 0, 255);
+constexpr auto kOccupationName = "STAK";
+/// Updates with and without the receiver's 5 Hz output.
+constexpr std::chrono::milliseconds kFastInterval{250};
+
+/// The view of the screen, kept for as long as the program runs.
+int& RememberedView() {
+  static int view = static_cast<int>(GnssStakeView::Walking);
+  return view;
+}
+
+bool HasTiltSensor() {
+  return rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
+}
+
+bool IsNoPosition(SolutionType type) {
+  return type == SolutionType::Other || type == SolutionType::NoPosition;
+}
+
+bool Supports5Hz() {
+  bool supported = false;
+  return rtkSupports5HzMode(ActiveReceiver(), supported) == rtkReceiverError::Ok && supported;
+}
+
+/// Clock-face angles run clockwise from 12 o'clock.
+double ClockAngle(double direction) {
+  return mod2PI(kHalfPi - direction);
+}
+
+CPointDatabase& Points() {
+  return GetJobDocument()->GetPointDatabase();
+}
+
+}  // namespace
+
+CGpsStakingDlg::CGpsStakingDlg(const CLocation& design, Window* parent)
+    : CGpsMeasurementBaseClass(false, GetNextFreePointName(GetGlobals().m_lastGnssPointName), nullptr, kLayout, parent),
+      m_designLocation(design),
+      m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
+  ShowCancelButton();
+  SetHelpId(kHelpTopic);
+  m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
+  m_rows = EmptyGnssGuidance(GnssGuidanceModeSetting());
+  const StakeReference& reference = GetStakeReference();
+  if (reference.pointMode && !reference.pointName.isEmpty())
+    m_referencePoint = Points().FindPointByName(reference.pointName);
+  m_referenceAzimuth = reference.direction;
+  m_indicator.SetReferenceIcons(kReferenceSymbol, kReferenceSymbol);
+  m_indicator.SetRoverIcons(kRoverSymbol, kRoverSymbol);
+  m_map->SetDisplayFlags(true, true);
+  OnClick(kView, [this] { OnCycleView(); });
+  OnClick(kReference, [this] { OnPickReference(); });
+  OnClick(kStore, [this] { OnStorePoint(); });
+  OnSelect(kMode, [this](const Command& choice) { OnModeChanged(choice.row); });
+}
+
+CGpsStakingDlg::~CGpsStakingDlg() = default;
+
+double CGpsStakingDlg::GetReferenceDirection() const {
+  if (m_referencePoint && m_currentLocation.HasPosition())
+    return m_currentLocation.InverseTo(m_referencePoint->GetGridLocation()).direction;
+  return m_referenceAzimuth;
+}
+
+GnssStakeView CGpsStakingDlg::GetView() const {
+  return static_cast<GnssStakeView>(RememberedView());
+}
+
+void CGpsStakingDlg::DoDataExchange(CDataExchange& dx) {
+  CGpsMeasurementBaseClass::DoDataExchange(dx);
+  DDX_Text(dx, kCaption, m_caption);
+  DDX_Text(dx, kPosition, m_positionText);
+  DDX_Text(dx, kFirstLabel, m_rows.first.label);
+  DDX_Text(dx, kFirstValue, m_rows.first.value);
+  DDX_Text(dx, kSecondLabel, m_rows.second.label);
+  DDX_Text(dx, kSecondValue, m_rows.second.value);
+  DDX_Text(dx, kCutFillLabel, m_rows.cutFill.label);
+  DDX_Text(dx, kCutFillValue, m_rows.cutFill.value);
+  DDX_Text(dx, kBubbleLabel, m_bubbleText);
+  // The mode is taken as the surveyor chooses it, never read back.
+  if (!dx.IsSaving()) DDX_ComboIndex(dx, kMode, m_modeItem);
+  DDX_Control(dx, kIndicator, m_indicator);
+  DDX_Control(dx, kMap, *m_map);
+  DDX_Control(dx, kLevelBubble, m_levelBubble);
+}
+
+void CGpsStakingDlg::OnInitDialog() {
+  AttachLevelBubble(&m_levelBubble);
+  CAntenna antenna;
+  if (rtkGetReceiverAntenna(ActiveReceiver(), antenna) != rtkReceiverError::Ok ||
+      rtkVerifyRxAndAntennaMatch(ActiveReceiver(), antenna) != rtkReceiverError::Ok) {
+    CDialogCE::OnInitDialog();
+    CloseWithResult(DialogResult::Cancel);
+    return;
+  }
+  CGpsMeasurementBaseClass::OnInitDialog();
+  if (!m_designLocation.HasPosition()) {
+    CloseWithResult(DialogResult::Cancel);
+    return;
+  }
+  ShowReferenceText();
+  EnableDlgItem(kIdOk, false);
+  EnableDlgItem(kStore, false);
+  m_fiveHzOn = Supports5Hz() && SwitchFiveHz(true);
+  m_updateInterval = m_fiveHzOn ? kFastInterval : kUpdateInterval;
+  ShowDlgItem(kLevelBubble, HasTiltSensor());
+  ShowDlgItem(kBubbleLabel, HasTiltSensor());
+  SetDlgItemText(kIdOk, kAccept);
+  m_switchedByScreen = m_autoSwitched = false;
+  ShowCaption();
+  int& view = RememberedView();
+  if (view < 0 || view > static_cast<int>(GnssStakeView::Map)) view = static_cast<int>(GnssStakeView::Walking);
+  m_indicator.SetBeforeHeadingMarks([this] { UpdateViewButton(); });
+  UpdateViewButton();
+  LoadControls();
+  StartUpdates();
+}
+
+void CGpsStakingDlg::ShowCaption() {
+  const CPointRecord* design = !m_designPointId.IsNone() ? Points().FindPointById(m_designPointId) : nullptr;
+  if (!design) {
+    m_caption = LoadResourceString(kNoDesignPoint);
+  } else if (design->GetDescription().isEmpty()) {
+    m_caption = design->GetName();
+  } else {
+    m_caption = Format("%s \"%s\"", design->GetName(), design->GetDescription());
+  }
+}
+
+void CGpsStakingDlg::ShowReferenceText() {
+  const QString what = m_referencePoint ? m_referencePoint->GetName() : FormatAzimuth(m_referenceAzimuth);
+  SetDlgItemText(kReference, Format("%s %s...", LoadResourceString(kReferenceText), what));
+}
+
+bool CGpsStakingDlg::SwitchFiveHz(bool on) {
+  return CheckRtkResult(rtkFiveHzMode(ActiveReceiver(), on));
+}
+
+void CGpsStakingDlg::OnOK() {
+  StopUpdates();
+  if (m_monitor.ConfirmAcceptance(false, false, true)) {
+    std::ignore = AcceptPosition();
+  } else {
+    StartUpdates();
+  }
+}
+
+bool CGpsStakingDlg::StorePosition() {
+  return AcceptPosition();
+}
+
+bool CGpsStakingDlg::AcceptPosition() {
+  const bool canSurvey = ReceiverSupportsSurvey();
+  const bool occupying = IsOccupying();
+  m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
+  if (occupying && canSurvey && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
+  if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
+    StartUpdates();
+    return true;
+  }
+  if (occupying && canSurvey) {
+    m_storeRequested = true;
+  } else {
+    PlayFeedbackSound(FeedbackSound::Success);
+  }
+  CloseWithResult(DialogResult::Ok);
+  return false;
+}
+
+void CGpsStakingDlg::OnCancel() {
+  StopUpdates();
+  if (m_fiveHzOn) std::ignore = rtkFiveHzMode(ActiveReceiver(), false);
+  std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
+  m_storeRequested = false;
+  CloseWithResult(DialogResult::Cancel);
+}
+
+bool CGpsStakingDlg::ShowPosition() {
+  if (IsNoPosition(m_polledPosition.m_solutionType)) {
+    m_positionText = m_monitor.GetStatusTexts(true).solution;
+    UpdateAcceptButton();
+    ClearPosition(false);
+    UpdateGuidance(true);
+    return true;
+  }
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_polledPosition);
+  if (!grid) {
+    m_hasGridPosition = false;
+    StopUpdates();
+    CloseWithResult(DialogResult::Cancel);
+    return false;
+  }
+  m_hasGridPosition = true;
+  m_currentLocation = *grid;
+  m_geodeticPosition = GeodeticOf(m_polledPosition);
+  m_position = m_polledPosition;
+  UpdateAcceptButton();
+  EnableDlgItem(kStore, !m_monitor.IsOccupying());
+  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+  m_positionText = Format("%s   %s / %s", texts.solution, texts.hrms, texts.vrms);
+  UpdateGuidance(true);
+  update();
+  return true;
+}
+
+void CGpsStakingDlg::ShowSearching() {
+  m_positionText = LoadResourceString(kSearching);
+  UpdateAcceptButton();
+  ClearPosition(false);
+}
+
+void CGpsStakingDlg::ShowReceiverBusy() {
+  ShowSearching();
+}
+
+void CGpsStakingDlg::ShowPositionFailure() {
+  ShowSearching();
+}
+
+void CGpsStakingDlg::UpdateAcceptButton() {
+  if (!GetDlgItem(kIdOk)) return;
+  const CGpsCriteriaMonitor::AcceptButtonState state = m_monitor.GetAcceptButtonState();
+  EnableDlgItem(kIdOk, state.enabled && !IsNoPosition(m_position.m_solutionType));
+  SetDlgItemText(kIdOk, state.text);
+}
+
+void CGpsStakingDlg::ClearPosition(bool clearAll) {
+  EnableDlgItem(kIdOk, false);
+  EnableDlgItem(kStore, false);
+  if (GetDlgItem(kPosition)) FocusDlgItem(kPosition);
+  m_position.InitData();
+  m_rows = EmptyGnssGuidance(GnssGuidanceModeSetting());
+  if (clearAll) m_positionText.clear();
+  if (IsWindow()) {
+    LoadControls();
+    update();
+  }
+}
+
+WalkingTrack::Step CGpsStakingDlg::TrackWalk(double distance) {
+  WalkingTrack::Step step = GetWalkingTrack().Update(m_currentLocation, distance);
+  if (step.valid) {
+    if (IsSet(step.travel)) m_travelDirection = step.travel;
+    if (GetSettings().m_compass.enabled) {
+      if (const std::optional<double> heading = GetCompassDirection(true)) step.direction = *heading;
+    }
+  }
+  return step;
+}
+
+void CGpsStakingDlg::UpdateGuidance(bool updateControls) {
+  const bool valid = m_currentLocation.HasPosition() && !IsNoPosition(m_position.m_solutionType);
+  if (!valid) {
+    m_rows = EmptyGnssGuidance(GnssGuidanceModeSetting());
+    m_indicator.SetDistances(kUnset, kUnset);
+    m_indicator.Redraw();
+  } else {
+    const Inverse toDesign = m_currentLocation.InverseTo(m_designLocation);
+    m_displayRange = NextDisplayRange(m_displayRange, toDesign.distance, GnssRangeStep());
+    const double reference = GetReferenceDirection();
+    SwitchCloseRange(toDesign.distance);
+    const WalkingTrack::Step step = TrackWalk(toDesign.distance);
+    UpdateIndicator(toDesign, reference, step);
+    const GnssGuidanceMode mode = GnssGuidanceModeSetting();
+    if (mode == GnssGuidanceMode::AlongTravel && toDesign.distance <= GnssNearDistance() && !IsSet(m_travelDirection))
+      m_travelDirection = reference;
+    m_rows = ComputeGnssGuidance(m_currentLocation, m_designLocation, mode, m_travelDirection);
+  }
+  RefreshMapView();
+  if (updateControls && IsWindow()) LoadControls();
+}
+
+void CGpsStakingDlg::SwitchCloseRange(double distance) {
+  if (!GetSettings().m_stake.snapToReference || GetView() == GnssStakeView::Map) {
+    if (distance > GnssNearDistance()) m_autoSwitched = false;
+    return;
+  }
+  const double near = GnssNearDistance();
+  int& view = RememberedView();
+  if (GetView() == GnssStakeView::Walking && !m_switchedByScreen && distance <= near) {
+    m_autoSwitched = m_switchedByScreen = true;
+    view = static_cast<int>(GnssStakeView::Reference);
+    UpdateViewButton();
+    EnableDlgItem(kView, false);
+  } else if (GetView() == GnssStakeView::Reference && m_switchedByScreen && distance > near) {
+    m_switchedByScreen = false;
+    view = static_cast<int>(GnssStakeView::Walking);
+    UpdateViewButton();
+    EnableDlgItem(kView, true);
+    m_autoSwitched = false;
+  } else if (distance > near) {
+    m_autoSwitched = false;
+  }
+}
+
+void CGpsStakingDlg::UpdateIndicator(const Inverse& toDesign, double reference, const WalkingTrack::Step& step) {
+  if (GetView() == GnssStakeView::Walking) {
+    m_indicator.SetDirectionsToReference(ClockAngle(toDesign.direction), ClockAngle(reference),
+                                         ClockAngle(step.direction), step.valid, m_referencePoint != nullptr);
+  } else {
+    m_indicator.SetDirections(mod2PI(reference - toDesign.direction), 0);
+  }
+  m_indicator.SetDistances(m_displayRange, toDesign.distance);
+  m_indicator.Redraw();
+}
+
+void CGpsStakingDlg::RefreshMapView() {
+  CMiniPreviewMapCtrl& map = *m_map;
+  if (map.GetHandle() == WindowHandle::None) return;
+  map.ClearPreviewItems();
+  if (GetView() == GnssStakeView::Map && m_currentLocation.HasPosition() && !IsNoPosition(m_position.m_solutionType)) {
+    map.AddPreviewLocation(m_designLocation, kDesignSymbol);
+    map.AddPreviewLocation(m_currentLocation, kRoverSymbol);
+    map.AddPreviewLine(std::make_unique<CLineSegment>(m_currentLocation, m_designLocation), kToDesignColour, 1, true);
+    if (m_referencePoint) {
+      map.AddPreviewLocation(m_referencePoint->GetGridLocation(), kReferenceSymbol);
+      map.AddPreviewLine(std::make_unique<CLineSegment>(m_currentLocation, m_referencePoint->GetGridLocation()),
+                         kReferenceColour, 1);
+    } else {
+      map.AddPreviewInfiniteLine(m_currentLocation, m_referenceAzimuth, false, kReferenceColour, 1);
+    }
+    map.ZoomToPreviewExtents(true);
+  }
+  map.RedrawPreviewLayer();
+}
+
+void CGpsStakingDlg::OnCycleView() {
+  int& view = RememberedView();
+  view = (view + 1) % 3;
+  UpdateViewButton();
+  if (GetView() == GnssStakeView::Map) RefreshMapView();
+}
+
+void CGpsStakingDlg::UpdateViewButton() {
+  const GnssStakeView view = GetView();
+  if (auto* button = dynamic_cast<CCustomIconButton*>(GetDlgItem(kView))) {
+    const IconId icon = view == GnssStakeView::Walking     ? kWalkingIcon
+                        : view == GnssStakeView::Reference ? kReferenceIcon
+                                                           : kMapIcon;
+    button->SetIconIdAndSize(icon, view == GnssStakeView::Map ? kSmallIcon : kLargeIcon);
+  }
+  m_indicator.SetHeadingView(view == GnssStakeView::Walking);
+  ShowDlgItem(kIndicator, view != GnssStakeView::Map);
+  ShowDlgItem(kMap, view == GnssStakeView::Map);
+}
+
+void CGpsStakingDlg::OnPickReference() {
+  StopUpdates();
+  ClearPosition(true);
+  const QString name = m_referencePoint ? m_referencePoint->GetName() : GetStakeReference().pointName;
+  CPickReferenceDlg dialog(name, m_referenceAzimuth, m_designLocation, this);
+  if (dialog.DoModal() == DialogResult::Ok) {
+    m_referencePoint = dialog.m_pointMode ? Points().FindPointByName(dialog.m_pointName) : nullptr;
+    if (!m_referencePoint) m_referenceAzimuth = dialog.m_direction;
+    ShowReferenceText();
+  }
+  StartUpdates();
+}
+
+void CGpsStakingDlg::OnStorePoint() {
+  const SurveyingSettings& surveying = GetSettings().m_surveying;
+  PointPrompts prompts;
+  prompts.layer = surveying.promptLayer;
+  prompts.attributes = surveying.promptAttr;
+  prompts.picture = surveying.promptStillPicture;
+  std::ignore = StoreAtCurrentPosition(prompts);
+}
+
+bool CGpsStakingDlg::StopCollectionOrClose() {
+  while (true) {
+    const rtkReceiverError result = StopDataCollection(m_rawOutput, m_position);
+    if (result == rtkReceiverError::Ok) return true;
+    if (!PromptRetryOnRtkError(result)) {
+      CloseWithResult(DialogResult::Cancel);
+      return false;
+    }
+  }
+}
+
+bool CGpsStakingDlg::StartOccupation() {
+  CRtkInputData input;
+  input.m_siteName = kOccupationName;
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
+  if (ReceiverSupportsSurvey()) {
+    m_stakePoint.m_name = m_stakePointName;
+    m_stakePoint.m_description = m_stakeDescription;
+    const CPointRecord* design = !m_designPointId.IsNone() ? Points().FindPointById(m_designPointId) : nullptr;
+    if (!design && !m_designPointName.isEmpty()) design = Points().FindPointByName(m_designPointName);
+    if (design) m_stakePoint.SetDesignPoint(design);
+    if (!m_stakePoint.PromptStakePoint()) {
+      if (Supports5Hz() && !SwitchFiveHz(true)) {
+        CloseWithResult(DialogResult::Cancel);
+        return false;
+      }
+      m_fiveHzOn = Supports5Hz();
+      m_updateInterval = m_fiveHzOn ? kFastInterval : kUpdateInterval;
+      StartUpdates();
+      return false;
+    }
+    input.m_siteName = m_stakePoint.m_name;
+    input.m_description = m_stakePoint.m_description;
+  }
+  while (true) {
+    const rtkReceiverError result = StartDataCollection(input);
+    if (result == rtkReceiverError::Ok) return true;
+    if (!PromptRetryOnRtkError(result)) {
+      CloseWithResult(DialogResult::Cancel);
+      return false;
+    }
+  }
+}
+
+void CGpsStakingDlg::OnModeChanged(int item) {
+  if (item == m_modeItem) return;
+  const bool wasUpdating = IsUpdating();
+  StopUpdates();
+  ClearPosition(true);
+  SetDlgItemText(kIdOk, kAccept);
+  m_modeItem = item;
+  if (!IsOccupying()) {
+    if (!StopCollectionOrClose()) return;
+    m_storeRequested = false;
+    if (Supports5Hz()) {
+      if (!SwitchFiveHz(true)) {
+        CloseWithResult(DialogResult::Cancel);
+        return;
+      }
+      m_fiveHzOn = true;
+      m_updateInterval = kFastInterval;
+    }
+  } else {
+    if (m_fiveHzOn && !SwitchFiveHz(false)) {
+      CloseWithResult(DialogResult::Cancel);
+      return;
+    }
+    m_fiveHzOn = false;
+    m_updateInterval = kUpdateInterval;
+    if (!StartOccupation()) return;
+  }
+  if (wasUpdating) StartUpdates();
+}
+
+}  // namespace corvane

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "platform/system/clock.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+
+/// A rover whose position a test places, with a fixed solution; data collection always works.
+class PlacedRover : public rtk::test::TestReceiver {
+ public:
+  using TestReceiver::TestReceiver;
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
+    position.m_position = m_position;
+    position.m_solutionType = m_solution;
+    position.m_horizontalPrecision = 0.01;
+    position.m_verticalPrecision = 0.02;
+    position.m_pdop = 1.5;
+    position.m_satellitesUsed = 10;
+    return result;
+  }
+  rtkReceiverError StartDataCollection(CRtkInputData input) override {
+    m_started = input;
+    ++m_starts;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) override {
+    ++m_stops;
+    return ReturnGpsPosition(position);
+  }
+
+  LatLngHt m_position{0.9, 0.16, 100};
+  SolutionType m_solution = SolutionType::Fixed;
+  CRtkInputData m_started;
+  int m_starts = 0;
+  int m_stops = 0;
+};
+
+/// A job on UTM zone 32 in the GNSS mode, with the placed rover connected as the active receiver and its antenna set.
+class GnssStaking : public rtk::test::ReceiverLibraryTest {
+ protected:
+  static constexpr int kBrand = 53;
+
+  GnssStaking() {
+    JoinReceiverBrand(kBrand, [](int, const QString& name) { return std::make_unique<PlacedRover>(name); });
+    Restart();
+    EXPECT_TRUE(Add("Rover", kBrand));
+    const ReceiverHandle handle = rtkSetActiveInstrument("Rover");
+    rover = dynamic_cast<PlacedRover*>(static_cast<CRtkReceiver*>(const_cast<void*>(handle)));
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(handle);
+    EXPECT_EQ(rtkSetReceiverAntenna(handle, antenna), rtkReceiverError::Ok);
+    EXPECT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+    job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+        static_cast<int>(HorizontalProjectionMode::MapProjection));
+    EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+    GetSettings().m_gnssCriteria = {};
+    GetSettings().m_stake.gpsDirection = 0;
+    Clock::SetSpeed(25);
+  }
+  ~GnssStaking() override {
+    Clock::SetSpeed(1);
+    LeaveReceiverBrand(kBrand);
+  }
+
+  /// Where the rover stands on the grid.
+  [[nodiscard]] CLocation RoverGrid() const {
+    CRtkPositionOutputData position;
+    position.m_position = rover->m_position;
+    return ComputeGridOfPosition(position).value_or(CLocation::InitNull());
+  }
+
+  JobBuilder job;
+  PlacedRover* rover = nullptr;
+  ::test::Surveyor surveyor;
+};
+
+}  // namespace corvane

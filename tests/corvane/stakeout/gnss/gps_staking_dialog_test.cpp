@@ -1,0 +1,168 @@
+#include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
+
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_record.h"
+#include "framework/angles.h"
+#include "gnss_stake_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kFirstLabel{1102};
+constexpr ControlId kFirstValue{1104};
+constexpr ControlId kSecondLabel{1103};
+constexpr ControlId kSecondValue{1105};
+constexpr ControlId kCutFillLabel{1106};
+constexpr ControlId kCutFillValue{909};
+constexpr ControlId kCaption{4044};
+constexpr ControlId kMode{1175};
+constexpr ControlId kView{3325};
+constexpr ControlId kIndicator{583};
+constexpr ControlId kMap{584};
+
+class GpsStakingScreen : public GnssStaking {
+ protected:
+  void WaitForGuidance() {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
+  }
+};
+
+TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
+  const CLocation here = RoverGrid();
+  ASSERT_TRUE(here.HasPosition3D());
+  struct Case {
+    int mode;
+    CLocation offset;  // design minus rover
+    QString firstLabel, firstValue, secondLabel, secondValue, cutFillLabel, cutFillValue;
+  };
+  // By hand: 3 north and 4 west with the design 0.25 above the rover is go north 3, go west 4 and fill 0.25; the same
+  // as direction and distance is an azimuth of atan2(3, -4) and 5 m; 2 m due south, 0.4 below, with the reference
+  // due east is 2 m ahead... only within 3 m, where the rover walks along the reference: 0 ahead, 2 to the right.
+  const Case cases[] = {
+      {0,
+       {-4, 3, 0.25},
+       "Go north",
+       FormatDistance(3),
+       "Go west",
+       FormatDistance(4),
+       "Fill",
+       FormatVerticalDistance(0.25)},
+      {1,
+       {-4, 3, -0.5},
+       "Azimuth",
+       FormatAzimuth(std::atan2(3.0, -4.0)),
+       "Distance",
+       FormatDistance(5),
+       "Cut",
+       FormatVerticalDistance(0.5)},
+      {2,
+       {0, -2, -0.4},
+       "Go ahead",
+       FormatDistance(0),
+       "Go right",
+       FormatDistance(2),
+       "Cut",
+       FormatVerticalDistance(0.4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    GetSettings().m_stake.gpsDirection = c.mode;
+    CPointRecord& design = job.AddPoint(QString("D%1").arg(c.mode), here.Add(c.offset), "kerb");
+    CGpsStakingDlg screen(design.GetGridLocation());
+    screen.m_designPointId = design.GetMetaDataId();
+    const DialogResult result = surveyor.Run(screen, [&] {
+      WaitForGuidance();
+      EXPECT_EQ(surveyor.Text(kCaption), QString("D%1 \"kerb\"").arg(c.mode));
+      EXPECT_EQ(surveyor.Text(kFirstLabel), c.firstLabel);
+      EXPECT_EQ(surveyor.Text(kFirstValue), c.firstValue);
+      EXPECT_EQ(surveyor.Text(kSecondLabel), c.secondLabel);
+      EXPECT_EQ(surveyor.Text(kSecondValue), c.secondValue);
+      EXPECT_EQ(surveyor.Text(kCutFillLabel), c.cutFillLabel);
+      EXPECT_EQ(surveyor.Text(kCutFillValue), c.cutFillValue);
+      if (c.mode == 0) surveyor.Picture("gps_staking");
+      surveyor.Ok();
+    });
+    EXPECT_EQ(result, DialogResult::Ok);
+    EXPECT_TRUE(screen.m_hasGridPosition);
+    EXPECT_NEAR(screen.m_currentLocation.HorizontalDistanceTo(here), 0, 1e-6);
+    EXPECT_FALSE(screen.m_storeRequested);
+    EXPECT_EQ(screen.GetAcceptedPosition().m_solutionType, SolutionType::Fixed);
+  }
+}
+
+TEST_F(GpsStakingScreen, WithoutAPositionItShowsNoGuidanceAndCannotBeAccepted) {
+  rover->m_solution = SolutionType::NoPosition;
+  CGpsStakingDlg screen(RoverGrid().Add({1, 1, 0}));
+  const DialogResult result = surveyor.Run(screen, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return rover->m_positionsRead > 2; }));
+    EXPECT_FALSE(surveyor.IsEnabled(platform::kIdOk));
+    EXPECT_EQ(surveyor.Text(kFirstValue), "---");
+    EXPECT_EQ(surveyor.Text(kCutFillValue), "---");
+    EXPECT_EQ(surveyor.Text(kCaption), "Design location");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_FALSE(screen.m_hasGridPosition);
+}
+
+TEST_F(GpsStakingScreen, ADesignWithoutAPlaceClosesTheScreen) {
+  CGpsStakingDlg screen(CLocation::InitNull());
+  EXPECT_EQ(screen.DoModal(), DialogResult::Cancel);
+}
+
+TEST_F(GpsStakingScreen, TheViewButtonCyclesIndicatorReferenceAndMap) {
+  CGpsStakingDlg screen(RoverGrid().Add({5, 5, 0}));
+  std::ignore = surveyor.Run(screen, [&] {
+    WaitForGuidance();
+    const GnssStakeView first = screen.GetView();
+    for (int i = 0; i < 3; ++i) {
+      const GnssStakeView view = screen.GetView();
+      EXPECT_EQ(surveyor.IsVisible(kMap), view == GnssStakeView::Map);
+      EXPECT_EQ(surveyor.IsVisible(kIndicator), view != GnssStakeView::Map);
+      if (view == GnssStakeView::Map) surveyor.Picture("gps_staking_map");
+      surveyor.Click(kView);
+    }
+    EXPECT_EQ(screen.GetView(), first);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GpsStakingScreen, CloseRangeSwitchesToTheReferenceViewAndBack) {
+  GetSettings().m_stake.snapToReference = true;
+  const CLocation here = RoverGrid();
+  // Far from the design point the surveyor chooses the walking view, which the next screen starts in.
+  CGpsStakingDlg far(here.Add({30, 0, 0}));
+  std::ignore = surveyor.Run(far, [&] {
+    WaitForGuidance();
+    while (far.GetView() != GnssStakeView::Walking) surveyor.Click(kView);
+    surveyor.Cancel();
+  });
+  // The design point exactly 3 m east: at the near distance the screen turns to the reference view by itself.
+  CGpsStakingDlg screen(here.Add({3, 0, 0}));
+  std::ignore = surveyor.Run(screen, [&] {
+    WaitForGuidance();
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return screen.GetView() == GnssStakeView::Reference; }));
+    EXPECT_FALSE(surveyor.IsEnabled(kView));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GpsStakingScreen, AnOccupationOnAReceiverThatCannotSurveyRunsAsStakAndAsksNoStore) {
+  const CLocation here = RoverGrid();
+  CGpsStakingDlg screen(here.Add({1, 1, 0}));
+  const DialogResult result = surveyor.Run(screen, [&] {
+    WaitForGuidance();
+    surveyor.Choose(kMode, "Occupy");
+    EXPECT_EQ(rover->m_starts, 1);
+    EXPECT_EQ(rover->m_started.m_siteName, "STAK");
+    WaitForGuidance();
+    surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_FALSE(screen.m_storeRequested);
+  EXPECT_GE(rover->m_stops, 1);
+}
+
+}  // namespace
+}  // namespace corvane
