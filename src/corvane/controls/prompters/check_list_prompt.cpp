@@ -32,6 +32,7 @@ void CCheckListPrompt::OnInitDialog() {
   SetWindowText(m_title);
   SetDlgItemText(kAccept, m_acceptCaption);
   for (const QString& item : m_items) m_list.AddOption(item, {});
+  if (m_startTicked) CheckAll(true);
 }
 
 unsigned CCheckListPrompt::GetHelpId() const {

@@ -14,6 +14,8 @@ class CCheckListPrompt : public CDialogCE {
   CCheckListPrompt(QString title, QString acceptCaption);
 
   void SetItems(const QStringList& items) { m_items = items; }
+  /// Whether every text starts ticked; by default none does.
+  void SetStartTicked(bool ticked) { m_startTicked = ticked; }
   /// The ticked texts in the list's order; valid after the prompt ended with OK.
   void GetCheckedItems(QStringList& checked) const { checked = m_checked; }
 
@@ -30,6 +32,7 @@ class CCheckListPrompt : public CDialogCE {
   QString m_acceptCaption;
   QStringList m_items;
   QStringList m_checked;
+  bool m_startTicked = false;
   COptionListCtrl m_list;
 };
 

@@ -1,0 +1,124 @@
+#include "corvane/surfaces/ui/surface_definition_dialog.h"
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/settings.h"
+#include "corvane/surfaces/delaunay_triangulation.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kDefinitionLayout{21392};
+constexpr DialogId kUnitLayout{220};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kBoundary{4023};
+constexpr ControlId kBreaklines{4022};
+constexpr ControlId kUseBoundary{1281};
+constexpr ControlId kFirstUnit{1394};
+
+constexpr TextId kTooFewPoints{4148};
+constexpr TextId kChangeSurface{7509};
+constexpr TextId kNewSurface{7510};
+
+/// A triangulation needs three points that have an elevation.
+constexpr int kLeastPoints = 3;
+
+}  // namespace
+
+CDtmAddLayerDlg::CDtmAddLayerDlg() : CDialogCE(kDefinitionLayout) {
+  ShowOkCancelButtons();
+  m_boundaryRow.m_bCheckLinePoints = false;
+  OnClick(kUseBoundary, [this] { EnableBoundaryRow(); });
+}
+
+void CDtmAddLayerDlg::SetSurfaceSource(CDbId layer, CDbId boundary, const std::vector<CDbId>& breaklines) {
+  m_layer = layer;
+  m_editing = true;
+  m_useBoundary = false;
+  if (!boundary.IsNone()) {
+    if (const CCorvaneDoc* document = GetJobDocument()) {
+      if (const CPolyRecord* polyline = document->GetRecordDatabase().FindPolylineById(boundary)) {
+        m_useBoundary = true;
+        m_boundary.ShareData(*polyline);
+      }
+    }
+  }
+  m_breaklines = breaklines;
+}
+
+void CDtmAddLayerDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetWindowText(LoadResourceString(m_editing ? kChangeSurface : kNewSurface));
+  // A change keeps the surface's layer: the surface is rebuilt from the same points.
+  EnableDlgItem(kLayer, !m_editing);
+  // TODO(surfaces): open the breakline editor; until it is built the breaklines are kept as they are.
+  EnableDlgItem(kBreaklines, false);
+  EnableBoundaryRow();
+}
+
+void CDtmAddLayerDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layer);
+  DDX_Check(dx, kUseBoundary, m_useBoundary);
+  DDX_CompoundLine(dx, kBoundary, m_boundaryRow, m_boundary);
+}
+
+void CDtmAddLayerDlg::EnableBoundaryRow() {
+  EnableDlgItem(kBoundary, IsDlgButtonChecked(kUseBoundary));
+}
+
+void CDtmAddLayerDlg::OnOK() {
+  if (!UpdateData()) return;
+  if (!LayerHasEnoughPoints()) {
+    const CCorvaneDoc* document = GetJobDocument();
+    QString name = document != nullptr ? document->GetLayerDatabase().GetLayerName(m_layer) : QString();
+    if (name.isEmpty()) name = QString::number(m_layer.GetNumber());
+    MessageBoxTextType(FormatResourceStringValue(kTooFewPoints, name), MessageStyle::Error);
+    return;
+  }
+  if (m_useBoundary && !BoundaryIsAccepted()) return;
+  EndDialog(DialogResult::Ok);
+}
+
+bool CDtmAddLayerDlg::LayerHasEnoughPoints() const {
+  const CCorvaneDoc* document = GetJobDocument();
+  if (document == nullptr) return false;
+  const auto points = document->GetPointDatabase().Points();
+  return std::ranges::count_if(points, [this](const CPointRecord* point) {
+           return point->GetLayerId() == m_layer && point->GetGridLocation().HasPosition3D();
+         }) >= kLeastPoints;
+}
+
+bool CDtmAddLayerDlg::BoundaryIsAccepted() const {
+  std::vector<CLocation> corners;
+  int position = 0;
+  for (const CPointRecord* corner = m_boundary.GetNextPoint(position); corner;
+       corner = m_boundary.GetNextPoint(position)) {
+    corners.push_back(corner->GetGridLocation());
+  }
+  CCorvaneDelaunay triangulator;
+  triangulator.SetOrientation(true);
+  if (triangulator.BuildFromBoundary(corners)) return true;
+  QString error;
+  triangulator.GetLastErrorText(error);
+  MessageBoxTextType(error, MessageStyle::Error);
+  return false;
+}
+
+CDtmUnitDlg::CDtmUnitDlg() : CDialogCE(kUnitLayout) {
+  ShowOkCancelButtons();
+  m_unit = static_cast<SurfaceFileUnit>(GetSettings().GetSurveyUnits());
+}
+
+void CDtmUnitDlg::DoDataExchange(CDataExchange& dx) {
+  int unit = static_cast<int>(m_unit);
+  DDX_Radio(dx, kFirstUnit, unit);
+  m_unit = static_cast<SurfaceFileUnit>(unit);
+}
+
+}  // namespace corvane

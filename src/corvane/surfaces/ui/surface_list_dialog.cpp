@@ -1,0 +1,308 @@
+#include "corvane/surfaces/ui/surface_list_dialog.h"
+
+#include <QFileInfo>
+
+#include "corvane/controls/prompters/check_list_prompt.h"
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/exchange_folders.h"
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/format/progress_scope.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/dtm_landxml_export.h"
+#include "corvane/surfaces/ui/surface_definition_dialog.h"
+#include "framework/files/path_names.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/choosers/file_dialog.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21391};
+constexpr ControlId kList{539};
+constexpr ControlId kImport{4020};
+constexpr ControlId kNew{4021};
+constexpr ControlId kDelete{1316};
+constexpr ControlId kEdit{288};
+constexpr ControlId kView3D{4042};
+constexpr ControlId kExport{406};
+
+constexpr TextId kFromLayer{1979};
+constexpr TextId kUnknownSource{3585};
+constexpr TextId kBuilding{7525};
+constexpr TextId kCannotBuild{7511};
+constexpr TextId kXmlFiles{3625};
+constexpr TextId kDxfFiles{3292};
+constexpr TextId kSurfaceFiles{3254};
+constexpr TextId kAllFiles{1264};
+constexpr TextId kLacksElement{5447};
+constexpr TextId kTheFile{5261};
+constexpr TextId kPickSurfaces{7527};
+constexpr TextId kImportCaption{7528};
+
+enum class Column { Name = 0, Source = 1, Triangles = 2 };
+
+/// The extension of the file last imported here, offered for the next import.
+QString& LastImportExtension() {
+  static QString extension;
+  return extension;
+}
+
+QString SourceText(SurfaceSourceType source) {
+  switch (source) {
+    case SurfaceSourceType::Layer:
+      return LoadResourceString(kFromLayer);
+    case SurfaceSourceType::Dxf:
+      return "DXF";
+    case SurfaceSourceType::SurfaceFile:
+      return "DTM";
+    case SurfaceSourceType::LandXml:
+      return "LandXML";
+    case SurfaceSourceType::None:
+      break;
+  }
+  return LoadResourceString(kUnknownSource);
+}
+
+QString JobFolder(const CCorvaneDoc& document) {
+  return QFileInfo(document.GetJobFilePath()).absolutePath();
+}
+
+/// The surveyor's breakline lists hold the same polylines, whatever their order.
+bool SameBreaklines(const std::vector<CDbId>& left, const std::vector<CDbId>& right) {
+  if (left.size() != right.size()) return false;
+  const auto holds = [](const std::vector<CDbId>& list, const CDbId& id) {
+    return std::ranges::find(list, id) != list.end();
+  };
+  return std::ranges::all_of(left, [&](const CDbId& id) { return holds(right, id); }) &&
+         std::ranges::all_of(right, [&](const CDbId& id) { return holds(left, id); });
+}
+
+}  // namespace
+
+CDtmListDlg::CDtmListDlg() : CDialogCE(kLayout) {
+  ShowCloseButton();
+  OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
+  OnClick(kImport, [this] { OnImport(); });
+  OnClick(kNew, [this] { OnNewSurface(); });
+  OnClick(kEdit, [this] { OnEditSurface(); });
+  OnClick(kDelete, [this] { OnDeleteSurface(); });
+  OnClick(kExport, [this] { OnExport(); });
+}
+
+void CDtmListDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  if (CCorvaneDoc* document = GetJobDocument()) m_surfaces = &document->GetDtmDatabase();
+  Item<CEasyListCtrl>(kList).SetTextSource([this](int row, int column) -> QString {
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) return {};
+    const CDtm& surface = *m_rows[static_cast<std::size_t>(row)];
+    switch (static_cast<Column>(column)) {
+      case Column::Name:
+        return surface.GetName();
+      case Column::Source:
+        return SourceText(surface.GetSourceType());
+      case Column::Triangles:
+        return QString::number(surface.GetTriangleCount());
+    }
+    return {};
+  });
+  FillList();
+}
+
+void CDtmListDlg::FillList() {
+  m_rows.clear();
+  if (m_surfaces != nullptr) {
+    for (CDtm* surface : m_surfaces->Surfaces()) m_rows.push_back(surface);
+  }
+  auto& list = Item<CEasyListCtrl>(kList);
+  list.SetItemCount(static_cast<int>(m_rows.size()));
+  list.ClearSelection();
+  CDbId& current = CurrentSurfaceId();
+  const auto chosen = std::ranges::find_if(
+      m_rows, [&current](const CDtm* surface) { return !current.IsNone() && surface->GetRecordId() == current; });
+  if (chosen == m_rows.end()) {
+    current = CDbId();
+  } else {
+    list.SelectItem(static_cast<int>(chosen - m_rows.begin()));
+  }
+  list.RedrawItems();
+  UpdateButtons();
+}
+
+CDtm* CDtmListDlg::SelectedSurface() const {
+  const std::vector<int> selected = Item<CEasyListCtrl>(kList).GetSelectedItems();
+  if (selected.size() != 1 || selected.front() < 0 || selected.front() >= static_cast<int>(m_rows.size())) {
+    return nullptr;
+  }
+  return m_rows[static_cast<std::size_t>(selected.front())];
+}
+
+void CDtmListDlg::UpdateButtons() {
+  const CDtm* surface = SelectedSurface();
+  if (surface != nullptr) CurrentSurfaceId() = surface->GetRecordId();
+  EnableDlgItems({kDelete, kExport}, surface != nullptr);
+  EnableDlgItem(kEdit, surface != nullptr && surface->GetSourceType() == SurfaceSourceType::Layer);
+  // TODO(surfaces): open the three-dimensional view of the selected surface.
+  EnableDlgItem(kView3D, false);
+  EnableDlgItems({kImport, kNew}, m_surfaces != nullptr);
+}
+
+void CDtmListDlg::OnNewSurface() {
+  CCorvaneDoc* document = GetJobDocument();
+  if (document == nullptr || m_surfaces == nullptr) return;
+  CDtmAddLayerDlg definition;
+  if (definition.DoModal() != DialogResult::Ok) return;
+
+  const CDbId layer = definition.m_layer;
+  int onLayer = 0;
+  for (const CDtm* surface : m_surfaces->Surfaces()) onLayer += surface->GetLayerId() == layer ? 1 : 0;
+  auto surface = std::make_unique<CDtm>(document->GetLayerDatabase().GetZeroLayerId());
+  surface->SetBoundaryId(definition.m_useBoundary ? definition.m_boundary.GetRecordDbId() : CDbId());
+  surface->SetBreaklineIds(definition.m_breaklines);
+  QString error;
+  bool built = false;
+  {
+    CWaitDialog wait(kBuilding);
+    built = surface->BuildFromLayer(*document, layer, error);
+  }
+  if (!built) {
+    MessageBoxTextType(error.isEmpty() ? LoadResourceString(kCannotBuild) : error, MessageStyle::Error);
+    return;
+  }
+  const QString layerName = document->GetLayerDatabase().GetLayerName(layer);
+  surface->SetName(onLayer == 0 ? layerName : QString("%1 (%2)").arg(layerName).arg(onLayer));
+  std::ignore = document->AddSurface(std::move(surface));
+  FillList();
+}
+
+void CDtmListDlg::OnEditSurface() {
+  CCorvaneDoc* document = GetJobDocument();
+  CDtm* surface = SelectedSurface();
+  if (document == nullptr || surface == nullptr) return FillList();
+  CDtmAddLayerDlg definition;
+  definition.SetSurfaceSource(surface->GetLayerId(), surface->GetBoundaryId(), surface->GetBreaklineIds());
+  if (definition.DoModal() != DialogResult::Ok) return;
+
+  bool changed = false;
+  const CDbId boundary = definition.m_useBoundary ? definition.m_boundary.GetRecordDbId() : CDbId();
+  if (boundary != surface->GetBoundaryId()) {
+    surface->SetBoundaryId(boundary);
+    changed = true;
+  }
+  if (!SameBreaklines(surface->GetBreaklineIds(), definition.m_breaklines)) {
+    surface->SetBreaklineIds(definition.m_breaklines);
+    changed = true;
+  }
+  if (changed) {
+    surface->MarkForRebuild();
+    {
+      CWaitDialog wait(kBuilding);
+      QString error;
+      // A surface that no longer builds keeps its definition; it says why when it is next used.
+      std::ignore = surface->Rebuild(*document, error);
+    }
+    std::ignore = document->StoreSurface(*surface);
+  }
+  FillList();
+}
+
+void CDtmListDlg::OnDeleteSurface() {
+  CCorvaneDoc* document = GetJobDocument();
+  if (CDtm* surface = SelectedSurface(); document != nullptr && surface != nullptr) {
+    std::ignore = document->DeleteSurface(*surface);
+  }
+  FillList();
+}
+
+void CDtmListDlg::OnImport() {
+  const CCorvaneDoc* document = GetJobDocument();
+  if (document == nullptr) return;
+  const QString filter =
+      LoadResourceString(kXmlFiles) + LoadResourceString(kDxfFiles) + LoadResourceString(kSurfaceFiles) + u'|';
+  CFileDialogCE chooser(true, LastImportExtension(), {},
+                        FileDialogFlags::FolderMustExist | FileDialogFlags::FileMustExist, filter);
+  if (chooser.m_strInitialFolder.isEmpty()) chooser.m_strInitialFolder = JobFolder(*document);
+  if (chooser.DoModal() != DialogResult::Ok) return;
+  const QString path = chooser.GetPathName();
+  const QString extension = GetFileExtension(path);
+  LastImportExtension() = extension;
+  if (extension.compare("xml", Qt::CaseInsensitive) == 0) return ImportLandXml(path);
+  ImportSurfaceFile(path, extension);
+}
+
+void CDtmListDlg::ImportLandXml(const QString& path) {
+  CCorvaneDoc& document = *GetJobDocument();
+  CLandXML model;
+  QStringList names;
+  ProgressScope progress;
+  progress.Show({});
+  QString error;
+  if (ListLandXmlSurfaces(model, path, error, names)) {
+    if (names.isEmpty()) {
+      error = FormatResourceStringValue(kLacksElement, LoadResourceString(kTheFile), QString("'Surface'"));
+    } else {
+      CCheckListPrompt picker(LoadResourceString(kPickSurfaces), LoadResourceString(kImportCaption));
+      picker.SetItems(names);
+      picker.SetStartTicked(true);
+      if (picker.DoModal() != DialogResult::Ok) return;
+      QStringList picked;
+      picker.GetCheckedItems(picked);
+      for (const QString& name : picked) {
+        if (progress.IsCancelled()) break;
+        auto surface = std::make_unique<CDtm>(document.GetLayerDatabase().GetZeroLayerId());
+        surface->SetLandXmlSurfaceName(name);
+        if (surface->ImportLandXmlSurface(model, path, error)) std::ignore = document.AddSurface(std::move(surface));
+        if (progress.IsCancelled()) break;
+      }
+    }
+  }
+  if (progress.IsCancelled() || error.isEmpty()) return FillList();
+  MessageBoxTextType(error, MessageStyle::Error);
+}
+
+void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extension) {
+  CDtmUnitDlg units;
+  if (units.DoModal() != DialogResult::Ok) return;
+  CCorvaneDoc& document = *GetJobDocument();
+  auto surface = std::make_unique<CDtm>(document.GetLayerDatabase().GetZeroLayerId());
+  QString error;
+  bool imported = false;
+  if (extension.compare("dxf", Qt::CaseInsensitive) == 0) {
+    imported = surface->ImportDxf(path, units.m_unit, error);
+  } else if (extension.compare("dtm", Qt::CaseInsensitive) == 0) {
+    imported = surface->ImportDtmFile(path, units.m_unit, error);
+  } else {
+    return;
+  }
+  if (!imported) {
+    if (!error.isEmpty()) MessageBoxTextType(error, MessageStyle::Error);
+    return;
+  }
+  std::ignore = document.AddSurface(std::move(surface));
+  FillList();
+}
+
+void CDtmListDlg::OnExport() {
+  const CCorvaneDoc* document = GetJobDocument();
+  const CDtm* surface = SelectedSurface();
+  if (document == nullptr || surface == nullptr || surface->GetTriangleCount() == 0) return;
+  const QString jobPath = document->GetJobFilePath();
+  CFileDialogCE chooser(false, "xml", SurfaceExportFileName(jobPath, surface->GetName()),
+                        FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist,
+                        LoadResourceString(kXmlFiles) + LoadResourceString(kAllFiles) + u'|');
+  chooser.m_strInitialFolder = GetExportStartFolder();
+  if (chooser.DoModal() != DialogResult::Ok) return;
+  SurfaceCorners corners;
+  if (!CollectVertices(*surface, corners) || corners.points.IsEmpty()) return;
+  const QString path = chooser.GetPathName();
+  RememberExportFolder(path);
+  if (WriteLandXml(path, *surface, corners, jobPath)) PlayFeedbackSound(FeedbackSound::Success);
+  FillList();
+}
+
+}  // namespace corvane

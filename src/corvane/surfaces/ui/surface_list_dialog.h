@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "corvane/namespace.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+class CDtm;
+class CDtmDatabase;
+
+/// The surfaces of the open job: the surveyor builds one from a layer's points, changes its boundary and breaklines,
+/// deletes it, imports one from a surface file, a DXF drawing or a LandXML file, and exports one as LandXML. The
+/// surface of the one selected row becomes the program's current surface.
+class CDtmListDlg : public CDialogCE {
+ public:
+  CDtmListDlg();
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void FillList();
+  void UpdateButtons();
+  /// The surface of the one selected row, or none.
+  [[nodiscard]] CDtm* SelectedSurface() const;
+
+  void OnNewSurface();
+  void OnEditSurface();
+  void OnDeleteSurface();
+  void OnImport();
+  void ImportLandXml(const QString& path);
+  void ImportSurfaceFile(const QString& path, const QString& extension);
+  void OnExport();
+
+  /// The job's surfaces; none while no job is open.
+  CDtmDatabase* m_surfaces = nullptr;
+  /// The surfaces in the rows' order.
+  std::vector<CDtm*> m_rows;
+};
+
+}  // namespace corvane

@@ -1,0 +1,255 @@
+#include <QFileInfo>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/ui/surface_list_dialog.h"
+#include "framework/text/resource_strings.h"
+#include "platform/files/bytes.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kList{539};
+constexpr ControlId kImport{4020};
+constexpr ControlId kNew{4021};
+constexpr ControlId kDelete{1316};
+constexpr ControlId kEdit{288};
+constexpr ControlId kView3D{4042};
+constexpr ControlId kExport{406};
+
+constexpr DialogId kDefinition{21392};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kLayerCombo{1480};
+constexpr ControlId kUseBoundary{1281};
+constexpr ControlId kBoundary{4023};
+
+constexpr DialogId kUnits{220};
+constexpr ControlId kUsSurveyFeet{1396};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr DialogId kPicker{21330};
+constexpr ControlId kPickerAccept{3894};
+
+constexpr TextId kTooFewPoints{4148};
+constexpr double kUsFoot = 1200.0 / 3937.0;
+
+/// The points of every surface lie on this plane.
+double Plane(double easting, double northing) {
+  return 50 + 0.2 * (easting - 1000) + 0.1 * (northing - 3000);
+}
+
+class SurfaceList : public testing::Test {
+ protected:
+  SurfaceList() {
+    topo = job.AddLayer("Topo");
+    std::ignore = job.SetDefaultLayer(topo);
+    for (const auto& [name, e, n] : {std::tuple{"1", 1000.0, 3000.0},
+                                     {"2", 1040.0, 3000.0},
+                                     {"3", 1040.0, 3040.0},
+                                     {"4", 1000.0, 3040.0},
+                                     {"5", 1020.0, 3020.0}}) {
+      job.AddPoint(name, {e, n, Plane(e, n)});
+    }
+    CurrentSurfaceId() = CDbId();
+  }
+
+  QStringList Names() const {
+    QStringList names;
+    for (const CDtm* surface : job.GetDtmDatabase().Surfaces()) names << surface->GetName();
+    return names;
+  }
+
+  CDtm& Surface(const QString& name) const {
+    for (CDtm* surface : job.GetDtmDatabase().Surfaces()) {
+      if (surface->GetName() == name) return *surface;
+    }
+    throw std::runtime_error("no such surface");
+  }
+
+  void NewSurfaceOnTopo() {
+    surveyor.Expect(kDefinition, [&] {
+      EXPECT_EQ(surveyor.Title(), "New Surface");
+      surveyor.Choose({kLayer, kLayerCombo}, "Topo");
+      EXPECT_FALSE(surveyor.IsEnabled(kBoundary)) << "no boundary until it is asked for";
+      surveyor.Ok();
+    });
+    surveyor.Click(kNew);
+  }
+
+  void ChooseFile(const QString& path) {
+    surveyor.Expect(kFileChooser, [&, path] {
+      surveyor.Type(kFileName, path);
+      surveyor.Ok();
+    });
+  }
+
+  JobBuilder job;
+  CDbId topo;
+  test::Surveyor surveyor;
+};
+
+TEST_F(SurfaceList, NamesNewSurfacesByTheCountOnTheirLayerAndDeletesWithoutAsking) {
+  CDtmListDlg dialog;
+  surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(surveyor.Entries(kList).isEmpty());
+    for (const ControlId button : {kEdit, kDelete, kExport, kView3D}) EXPECT_FALSE(surveyor.IsEnabled(button));
+    EXPECT_TRUE(surveyor.IsEnabled(kImport));
+    for (int i = 0; i < 3; ++i) NewSurfaceOnTopo();
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Topo", "Topo (1)", "Topo (2)"}));
+    surveyor.Choose(kList, "Topo (1)");
+    EXPECT_EQ(CurrentSurfaceId(), Surface("Topo (1)").GetRecordId());
+    EXPECT_TRUE(surveyor.IsEnabled(kEdit));
+    surveyor.Picture("surface_list");
+    surveyor.Click(kDelete);
+    EXPECT_TRUE(CurrentSurfaceId().IsNone()) << "the deleted surface is no longer current";
+    // Two surfaces remain on the layer, so the next is numbered 2 again.
+    NewSurfaceOnTopo();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Names(), QStringList({"Topo", "Topo (2)", "Topo (2)"}));
+  job.Reopen();
+  EXPECT_EQ(Names(), QStringList({"Topo", "Topo (2)", "Topo (2)"})) << "kept in the job";
+  // Five points, four on the hull: 2n - 2 - h triangles.
+  EXPECT_EQ(Surface("Topo").GetTriangleCount(), 4);
+}
+
+TEST_F(SurfaceList, RefusesALayerWithoutThreePointsThatHaveAnElevation) {
+  const CDbId sparse = job.AddLayer("Sparse");
+  std::ignore = job.SetDefaultLayer(sparse);
+  job.AddPoint("S1", {1000, 3100, 10});
+  job.AddPoint("S2", {1010, 3100, 10});
+  job.AddPoint("S3", {1010, 3110, kUnset});
+  CDtmListDlg dialog;
+  surveyor.Run(dialog, [&] {
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Choose({kLayer, kLayerCombo}, "Sparse");
+      surveyor.ExpectMessage(FormatResourceStringValue(kTooFewPoints, QString("Sparse")));
+      surveyor.Ok();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(Names().isEmpty());
+}
+
+TEST_F(SurfaceList, ClearingTheBoundaryRebuildsTheSurfaceWithoutItAndAnUnchangedEditRewritesNothing) {
+  CPolyRecord boundary(PolyKind::Polyline);
+  for (const char* name : {"1", "2", "5", "1"}) ASSERT_TRUE(boundary.AppendPoint(job.Point(name)));
+  ASSERT_TRUE(job.SavePolyline(boundary));
+  auto made = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  made->SetName("Bounded");
+  made->SetBoundaryId(boundary.GetRecordDbId());
+  QString error;
+  ASSERT_TRUE(made->BuildFromLayer(job, topo, error)) << error.toStdString();
+  ASSERT_EQ(made->GetTriangleCount(), 1) << "only the triangle of the boundary";
+  ASSERT_TRUE(job.AddSurface(std::move(made)));
+  const jobfile::FilePosition written = Surface("Bounded").GetRecordPosition();
+
+  CDtmListDlg dialog;
+  surveyor.Run(dialog, [&] {
+    surveyor.Choose(kList, "Bounded");
+    surveyor.Expect(kDefinition, [&] {
+      EXPECT_TRUE(surveyor.IsChecked(kUseBoundary));
+      EXPECT_FALSE(surveyor.IsEnabled(kLayer)) << "a change keeps the layer";
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_EQ(Surface("Bounded").GetRecordPosition(), written) << "nothing changed, nothing written";
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Check(kUseBoundary, false);
+      EXPECT_FALSE(surveyor.IsEnabled(kBoundary));
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(Surface("Bounded").GetBoundaryId().IsNone());
+  EXPECT_EQ(Surface("Bounded").GetTriangleCount(), 4);
+  job.Reopen();
+  EXPECT_TRUE(Surface("Bounded").GetBoundaryId().IsNone());
+}
+
+// Points are northing, easting, elevation; "Ground" rises 1 a unit eastwards over a square of 10.
+constexpr char kLandXml[] = R"(<?xml version="1.0"?>
+<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.0" version="1.0"><Units><Metric linearUnit="meter" areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars" angularUnit="decimal degrees"/></Units>
+<Surfaces>
+  <Surface name="Ground"><Definition surfType="TIN"><Pnts>
+    <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P></Pnts>
+    <Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface>
+  <Surface name="Broken"><Definition surfType="TIN"><Pnts><P id="1">0 0 0</P><P id="2">0 1 0</P><P id="3">1 0 0</P>
+    </Pnts><Faces><F>1 2 9</F></Faces></Definition></Surface>
+</Surfaces></LandXML>)";
+
+/// A surface file written by hand in US survey feet: the header, then one triangle with corners northing first.
+QByteArray SurfaceFile() {
+  DTM_TRIANGLE triangle;
+  triangle.vertices = {DtmVertex{0, 0, 0}, DtmVertex{0, 10, 10}, DtmVertex{10, 0, 0}};
+  DTM_HEADER ignored;
+  CDtm::NormaliseTriangle(triangle, ignored);
+  platform::ByteWriter writer;
+  writer.Write<std::int32_t>(1);
+  writer.Write<std::int16_t>(76);
+  for (const double bound : {10.0, 10.0, 0.0, 0.0}) writer.Write<double>(bound);
+  writer.WriteBytes(QByteArray(38, '\0'));
+  writer.WriteBytes(WriteDtmTriangles(std::vector<DTM_TRIANGLE>{triangle}));
+  return writer.Bytes();
+}
+
+TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
+  const QString xml = test::WriteFile("design.xml", kLandXml);
+  const QString dtm = test::WriteFile("ground.dtm", SurfaceFile());
+  const QString other = test::WriteFile("notes.txt", "nothing");
+  CDtmListDlg dialog;
+  surveyor.Run(dialog, [&] {
+    ChooseFile(xml);
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Ground", "Broken"}));
+      surveyor.ExpectMessage("design.xml");
+      surveyor.Click(kPickerAccept);
+    });
+    surveyor.Click(kImport);
+
+    ChooseFile(dtm);
+    surveyor.Expect(kUnits, [&] {
+      surveyor.Check(kUsSurveyFeet);
+      surveyor.Ok();
+    });
+    surveyor.Click(kImport);
+
+    // A file of another kind is asked for its unit, then left alone.
+    ChooseFile(other);
+    surveyor.Expect(kUnits, [&] { surveyor.Ok(); });
+    surveyor.Click(kImport);
+
+    surveyor.Choose(kList, 0);
+    EXPECT_FALSE(surveyor.IsEnabled(kEdit)) << "an imported surface keeps its triangles";
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, QFileInfo(xml).absolutePath() + "/exported");
+      surveyor.Ok();
+    });
+    surveyor.Click(kExport);
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(job.GetDtmDatabase().GetCount(), 2) << "the broken surface is not added";
+  EXPECT_EQ(Names().first(), "design.xml - Ground");
+  CDtm& ground = Surface("design.xml - Ground");
+  double elevation = 0;
+  ASSERT_TRUE(ground.GetElevation({7, 2}, &elevation));
+  EXPECT_NEAR(elevation, 7, 1e-9);
+  const CDtm& file = Surface("ground.dtm");
+  EXPECT_EQ(file.GetSourceType(), SurfaceSourceType::SurfaceFile);
+  EXPECT_NEAR(file.GetHeader().northBound, 10 * kUsFoot, 1e-9);
+
+  const QByteArray written = test::ReadFile(QFileInfo(xml).absolutePath() + "/exported.xml");
+  EXPECT_TRUE(written.startsWith("<?xml")) << written.left(100).toStdString();
+  EXPECT_EQ(written.count("<F>"), 2);
+  EXPECT_EQ(written.count("<P id="), 4);
+}
+
+}  // namespace
+}  // namespace corvane
