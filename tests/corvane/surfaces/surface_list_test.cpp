@@ -127,6 +127,7 @@ TEST_F(SurfaceList, RefusesALayerWithoutThreePointsThatHaveAnElevation) {
   surveyor.Run(dialog, [&] {
     surveyor.Expect(kDefinition, [&] {
       surveyor.Choose({kLayer, kLayerCombo}, "Sparse");
+      surveyor.Picture("surface_definition");
       surveyor.ExpectMessage(FormatResourceStringValue(kTooFewPoints, QString("Sparse")));
       surveyor.Ok();
       surveyor.Cancel();
@@ -217,6 +218,7 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
     ChooseFile(dtm);
     surveyor.Expect(kUnits, [&] {
       surveyor.Check(kUsSurveyFeet);
+      surveyor.Picture("surface_unit");
       surveyor.Ok();
     });
     surveyor.Click(kImport);
