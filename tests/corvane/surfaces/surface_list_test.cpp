@@ -9,6 +9,7 @@
 #include "platform/files/bytes.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -115,6 +116,26 @@ TEST_F(SurfaceList, NamesNewSurfacesByTheCountOnTheirLayerAndDeletesWithoutAskin
   EXPECT_EQ(Names(), QStringList({"Topo", "Topo (2)", "Topo (2)"})) << "kept in the job";
   // Five points, four on the hull: 2n - 2 - h triangles.
   EXPECT_EQ(Surface("Topo").GetTriangleCount(), 4);
+}
+
+TEST_F(SurfaceList, ASurfaceThatCannotBeWrittenIsToldAndNotListed) {
+  CDtmListDlg dialog;
+  surveyor.Run(dialog, [&] {
+    {
+      const test::FullDisk disk(0);
+      surveyor.Expect(kDefinition, [&] {
+        surveyor.Choose({kLayer, kLayerCombo}, "Topo");
+        surveyor.Ok();
+      });
+      surveyor.ExpectMessage(TextId{8984});
+      surveyor.Click(kNew);
+    }
+    EXPECT_TRUE(surveyor.Entries(kList).isEmpty());
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(Names().isEmpty());
+  job.Reopen();
+  EXPECT_TRUE(Names().isEmpty());
 }
 
 TEST_F(SurfaceList, RefusesALayerWithoutThreePointsThatHaveAnElevation) {

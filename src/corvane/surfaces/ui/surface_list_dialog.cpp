@@ -44,6 +44,7 @@ constexpr TextId kLacksElement{5447};
 constexpr TextId kTheFile{5261};
 constexpr TextId kPickSurfaces{7527};
 constexpr TextId kImportCaption{7528};
+constexpr TextId kCannotStore{8984};
 
 enum class Column { Name = 0, Source = 1, Triangles = 2 };
 
@@ -81,6 +82,13 @@ bool SameBreaklines(const std::vector<CDbId>& left, const std::vector<CDbId>& ri
   };
   return std::ranges::all_of(left, [&](const CDbId& id) { return holds(right, id); }) &&
          std::ranges::all_of(right, [&](const CDbId& id) { return holds(left, id); });
+}
+
+/// Adds the surface to the job; a surface that could not be written is not added, and the surveyor is told.
+bool AddToJob(CCorvaneDoc& document, std::unique_ptr<CDtm> surface) {
+  if (document.AddSurface(std::move(surface))) return true;
+  std::ignore = MessageBoxByIdType(kCannotStore, MessageStyle::Error);
+  return false;
 }
 
 }  // namespace
@@ -176,7 +184,7 @@ void CDtmListDlg::OnNewSurface() {
   }
   const QString layerName = document->GetLayerDatabase().GetLayerName(layer);
   surface->SetName(onLayer == 0 ? layerName : QString("%1 (%2)").arg(layerName).arg(onLayer));
-  std::ignore = document->AddSurface(std::move(surface));
+  std::ignore = AddToJob(*document, std::move(surface));
   FillList();
 }
 
@@ -256,7 +264,7 @@ void CDtmListDlg::ImportLandXml(const QString& path) {
         if (progress.IsCancelled()) break;
         auto surface = std::make_unique<CDtm>(document.GetLayerDatabase().GetZeroLayerId());
         surface->SetLandXmlSurfaceName(name);
-        if (surface->ImportLandXmlSurface(model, path, error)) std::ignore = document.AddSurface(std::move(surface));
+        if (surface->ImportLandXmlSurface(model, path, error) && !AddToJob(document, std::move(surface))) break;
         if (progress.IsCancelled()) break;
       }
     }
@@ -283,7 +291,7 @@ void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extensio
     if (!error.isEmpty()) MessageBoxTextType(error, MessageStyle::Error);
     return;
   }
-  std::ignore = document.AddSurface(std::move(surface));
+  std::ignore = AddToJob(document, std::move(surface));
   FillList();
 }
 
