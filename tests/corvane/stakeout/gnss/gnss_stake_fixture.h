@@ -1,9 +1,12 @@
 #pragma once
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "platform/system/clock.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
@@ -43,12 +46,20 @@ class PlacedRover : public rtk::test::TestReceiver {
   int m_stops = 0;
 };
 
+/// The program's GNSS point prompt, as the frame hands it to the document.
+struct GnssStakeScreens : JobScreens {
+  bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) override {
+    return corvane::AskForGnssPointDetails(point, title);
+  }
+};
+
 /// A job on UTM zone 32 in the GNSS mode, with the placed rover connected as the active receiver and its antenna set.
 class GnssStaking : public rtk::test::ReceiverLibraryTest {
  protected:
   static constexpr int kBrand = 53;
 
   GnssStaking() {
+    job.SetScreens(&screens);
     JoinReceiverBrand(kBrand, [](int, const QString& name) { return std::make_unique<PlacedRover>(name); });
     Restart();
     EXPECT_TRUE(Add("Rover", kBrand));
@@ -59,6 +70,10 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     antenna.m_brand = rtkGetSerialNumber(handle);
     EXPECT_EQ(rtkSetReceiverAntenna(handle, antenna), rtkReceiverError::Ok);
     EXPECT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+    // The survey runs with this rover, as starting it leaves the job's setup.
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    EXPECT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
+    gnss.m_roverAntenna = antenna;
     job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
         static_cast<int>(HorizontalProjectionMode::MapProjection));
     EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
@@ -70,6 +85,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
   ~GnssStaking() override {
     Clock::SetSpeed(1);
     LeaveReceiverBrand(kBrand);
+    job.SetScreens(nullptr);
   }
 
   /// Where the rover stands on the grid.
@@ -80,6 +96,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
   }
 
   JobBuilder job;
+  GnssStakeScreens screens;
   PlacedRover* rover = nullptr;
   ::test::Surveyor surveyor;
 };

@@ -1,0 +1,226 @@
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/units.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/stakeout/gnss/walking_track.h"
+#include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/dialog_messages.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr ControlId kSkip{923};
+constexpr ControlId kDesignElevation{1174};
+constexpr ControlId kNorthLabel{3399};
+constexpr ControlId kEastLabel{3400};
+constexpr ControlId kElevationLabel{3401};
+constexpr ControlId kNorth{380};
+constexpr ControlId kEast{512};
+constexpr ControlId kElevation{385};
+constexpr ControlId kFirstLabel{1109};
+constexpr ControlId kFirstValue{1112};
+constexpr ControlId kSecondLabel{904};
+constexpr ControlId kSecondValue{612};
+constexpr ControlId kCutFillLabel{896};
+constexpr ControlId kCutFillValue{909};
+constexpr ControlId kAntennaHeight{937};
+
+constexpr TextId kElevationName{5929};
+constexpr TextId kNoMeasurement{4800};
+constexpr TextId kAlreadyStored{2083};
+constexpr TextId kStoreAgain{4799};
+constexpr TextId kDoNotStore{3080};
+
+constexpr auto kNoValue = "---";
+constexpr int kAntennaDecimals = 3;
+/// What the wizard's last elevation holds when the staked position has none.
+constexpr double kNoLastElevation = -9.99e7;
+
+}  // namespace
+
+CStakeGunGps::CStakeGunGps(DialogId layout) : CWizardCEPage(layout) {
+  ResetDisplay();
+  GetWalkingTrack().Clear();
+  OnClick(kMeasure, [this] { OnMeasure(); });
+  OnClick(kStore, [this] { OnStore(); });
+  OnClick(kSkip, [this] { OnSkipTarget(); });
+}
+
+CStakeGunGps::~CStakeGunGps() = default;
+
+CStakeWizardBaseClass& CStakeGunGps::Wizard() const {
+  return dynamic_cast<CStakeWizardBaseClass&>(*GetWizard());
+}
+
+void CStakeGunGps::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Text(dx, kFirstLabel, m_rows.first.label);
+  DDX_Text(dx, kFirstValue, m_rows.first.value);
+  DDX_Text(dx, kSecondLabel, m_rows.second.label);
+  DDX_Text(dx, kSecondValue, m_rows.second.value);
+  DDX_Text(dx, kCutFillLabel, m_rows.cutFill.label);
+  DDX_Text(dx, kCutFillValue, m_rows.cutFill.value);
+  DDX_Text(dx, kDesignElevation, m_designElevation);
+  DDX_Text(dx, kNorth, m_north);
+  DDX_Text(dx, kEast, m_east);
+  DDX_Text(dx, kElevation, m_elevation);
+  DDX_Text(dx, kAntennaHeight, m_antennaHeight);
+}
+
+void CStakeGunGps::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  SetDlgItemText(kNorthLabel, GetNorthAxisName());
+  SetDlgItemText(kEastLabel, GetEastAxisName());
+  SetDlgItemText(kElevationLabel, kElevationName);
+}
+
+void CStakeGunGps::ResetDisplay() {
+  m_referenceDirection = kUnset;
+  m_rows = EmptyGnssGuidance(GnssGuidanceModeSetting());
+  m_north = m_east = m_elevation = kNoValue;
+  m_designElevation.clear();
+  m_storeMode = StoreMode::Store;
+  m_measuredLocation.SetNull();
+  m_position.InitData();
+  m_pointStored = false;
+  ShowAntennaHeight();
+}
+
+void CStakeGunGps::ShowAntennaHeight() {
+  m_antennaHeight = kNoValue;
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  CAntenna antenna;
+  if (!receiver || rtkGetReceiverAntenna(receiver, antenna) != rtkReceiverError::Ok || !antenna.IsSet()) return;
+  m_antennaHeight = FormatDistanceDecimals(antenna.m_measuredHeight, kAntennaDecimals, {.withUnit = true});
+}
+
+bool CStakeGunGps::IsPageAvailable(bool /*forward*/) {
+  ResetDisplay();
+  if (GetWizard()) m_designElevation = FormatElevation(Wizard().m_designLocation.z);
+  if (IsWindow()) {
+    LoadControls();
+    // The staking screen opens as soon as the page is shown.
+    PostCommand(kMeasure);
+  }
+  return true;
+}
+
+QString CStakeGunGps::MakeStakeName() const {
+  const CPointRecord* design = GetWizard() ? Wizard().m_designPoint : nullptr;
+  const QString name = MakeDerivedPointName(design ? design->GetName() : QString());
+  return name.isEmpty() ? GetNextFreePointName(GetGlobals().m_lastGnssPointName) : name;
+}
+
+void CStakeGunGps::OnMeasure() {
+  const CWaitCursor wait;
+  if (!GetWizard() || !UpdateData()) return;
+  CStakeWizardBaseClass& wizard = Wizard();
+  m_pointStored = false;
+  CGpsStakingDlg screen(wizard.m_designLocation, this);
+  screen.m_stakePointName = MakeStakeName();
+  if (wizard.m_designPoint) {
+    screen.m_designPointId = wizard.m_designPoint->GetMetaDataId();
+    screen.m_designPointName = wizard.m_designPoint->GetName();
+  }
+  screen.m_stakeDescription = wizard.m_description;
+  const DialogResult result = screen.DoModal();
+  if (result == DialogResult::Ok && screen.m_hasGridPosition && screen.m_currentLocation.HasPosition()) {
+    m_measuredLocation = screen.m_currentLocation;
+    m_position = screen.GetAcceptedPosition();
+    m_north = FormatCoordinate(m_measuredLocation.y);
+    m_east = FormatCoordinate(m_measuredLocation.x);
+    m_elevation = m_measuredLocation.HasElevation() ? FormatElevation(m_measuredLocation.z) : kNoValue;
+    m_referenceDirection = screen.GetReferenceDirection();
+    UpdateGuidance();
+    if (screen.m_storeRequested) {
+      wizard.StoreStakedGnssPoint(screen.m_stakePoint, std::make_shared<const CRtkPositionOutputData>(m_position));
+      m_pointStored = true;
+      if (m_closeAfterStore) {
+        wizard.CloseDialog(DialogResult::Ok);
+        return;
+      }
+    }
+    LoadControls();
+  } else if (screen.IsConnectionLost()) {
+    wizard.CloseDialog(DialogResult::Cancel);
+  }
+}
+
+void CStakeGunGps::UpdateGuidance() {
+  if (!m_measuredLocation.HasPosition() || !GetWizard()) return;
+  CStakeWizardBaseClass& wizard = Wizard();
+  m_rows =
+      ComputeGnssGuidance(m_measuredLocation, wizard.m_designLocation, GnssGuidanceModeSetting(), m_referenceDirection);
+  wizard.m_lastElevation = IsSet(m_rows.dz) ? m_measuredLocation.z : kNoLastElevation;
+}
+
+PageChoice CStakeGunGps::OnWizardNext() {
+  CStakeWizardBaseClass& wizard = Wizard();
+  const StoreMode mode = std::exchange(m_storeMode, StoreMode::Store);
+  if (!UpdateData()) return kStayOnPage;
+  if (mode == StoreMode::Store) {
+    const PageChoice stored = StoreMeasured();
+    if (stored == kStayOnPage) return kStayOnPage;
+  } else {
+    GetGlobals().m_lastStakedPointName.clear();
+  }
+  if (m_closeAfterStore) {
+    wizard.CloseDialog(DialogResult::Ok);
+    return kStayOnPage;
+  }
+  return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
+}
+
+PageChoice CStakeGunGps::StoreMeasured() {
+  CStakeWizardBaseClass& wizard = Wizard();
+  if (!m_measuredLocation.HasPosition()) {
+    MessageBoxById(kNoMeasurement);
+    return kStayOnPage;
+  }
+  CNewGpsStakeoutPoint stake(MakeStakeName(), wizard.m_description);
+  stake.m_location = m_measuredLocation;
+  stake.m_geodeticPosition = GeodeticOf(m_position);
+  if (wizard.m_designPoint) stake.SetDesignPoint(wizard.m_designPoint);
+  const PointPrompts& prompts = stake.m_prompts;
+  if (!prompts.description || !prompts.layer || !prompts.attributes || !prompts.picture) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  }
+  if (!stake.PromptForStore()) return kStayOnPage;
+  if (!wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position)))
+    return kStayOnPage;
+  return kAdjacentPage;
+}
+
+void CStakeGunGps::OnStore() {
+  if (!m_pointStored) {
+    m_storeMode = StoreMode::Store;
+    GetWizard()->OnNext();
+    return;
+  }
+  // Stored from the staking screen already: moving on stores nothing more.
+  if (AskYesNo(LoadResourceString(kAlreadyStored), LoadResourceString(kStoreAgain), LoadResourceString(kDoNotStore)))
+    OnSkipTarget();
+}
+
+void CStakeGunGps::OnSkipTarget() {
+  m_storeMode = StoreMode::Skip;
+  m_closeAfterStore = false;
+  GetWizard()->OnNext();
+}
+
+}  // namespace corvane

@@ -1,0 +1,104 @@
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "gnss_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kStakingScreen{2016};
+constexpr DialogId kStakedPointPrompt{2030};
+constexpr ControlId kStore{478};
+constexpr ControlId kSkip{923};
+constexpr ControlId kFirstLabel{1109};
+constexpr ControlId kFirstValue{1112};
+constexpr ControlId kSecondLabel{904};
+constexpr ControlId kSecondValue{612};
+constexpr ControlId kCutFillLabel{896};
+constexpr ControlId kCutFillValue{909};
+constexpr ControlId kNorth{380};
+constexpr ControlId kEast{512};
+constexpr ControlId kAntennaHeight{937};
+
+/// A stake wizard of one design point that ends with the GNSS stake page.
+class OnePointGpsWizard : public CStakeWizardBaseClass {
+ public:
+  explicit OnePointGpsWizard(CPointRecord& design) {
+    m_designPoint = &design;
+    m_designLocation = design.GetGridLocation();
+    m_target.m_designElevation = m_designLocation.z;
+    AddPage(m_page);
+  }
+  CStakeGunGps m_page;
+};
+
+class GnssStakePage : public GnssStaking {
+ protected:
+  GnssStakePage() {
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+
+  /// The staking screen opens with the page: the surveyor waits for the position and accepts it.
+  void AcceptOnStakingScreen() {
+    surveyor.Expect(kStakingScreen, [this] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
+      surveyor.Ok();
+    });
+  }
+};
+
+TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStakedPoint) {
+  const CLocation here = RoverGrid();
+  // The design lies 1.5 m south and 0.5 m east of where the rover was accepted, 0.3 below it.
+  CPointRecord& design = job.AddPoint("P7", here.Add({0.5, -1.5, -0.3}));
+  OnePointGpsWizard wizard(design);
+  AcceptOnStakingScreen();
+  QString stakedName;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    EXPECT_EQ(surveyor.Text(kFirstLabel), "Go south");
+    EXPECT_EQ(surveyor.Text(kFirstValue), FormatDistance(1.5));
+    EXPECT_EQ(surveyor.Text(kSecondLabel), "Go east");
+    EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(0.5));
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
+    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3));
+    EXPECT_EQ(surveyor.Text(kNorth), FormatCoordinate(here.y));
+    EXPECT_EQ(surveyor.Text(kEast), FormatCoordinate(here.x));
+    EXPECT_EQ(surveyor.Text(kAntennaHeight), FormatDistanceDecimals(2, 3, {.withUnit = true}));
+    surveyor.Picture("stake_gun_gps");
+    // The staked point's name is confirmed before it is stored.
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    stakedName = GetGlobals().m_lastStakedPointName;
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_TRUE(design.IsStaked());
+  const CPointRecord* staked = GetJobDocument()->GetPointDatabase().FindPointByName(stakedName);
+  ASSERT_NE(staked, nullptr) << stakedName.toStdString();
+  EXPECT_NEAR(staked->GetGridLocation().HorizontalDistanceTo(here), 0, 1e-6);
+  EXPECT_EQ(wizard.m_lastElevation, here.z);
+}
+
+TEST_F(GnssStakePage, SkipStoresNothing) {
+  const CLocation here = RoverGrid();
+  CPointRecord& design = job.AddPoint("P8", here.Add({1, 1, 0}));
+  OnePointGpsWizard wizard(design);
+  AcceptOnStakingScreen();
+  std::ignore = surveyor.Run(wizard, [&] {
+    surveyor.Click(kSkip);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(design.IsStaked());
+}
+
+}  // namespace
+}  // namespace corvane
