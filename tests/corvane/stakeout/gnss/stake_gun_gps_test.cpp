@@ -6,6 +6,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
@@ -98,6 +99,30 @@ TEST_F(GnssStakePage, SkipStoresNothing) {
     surveyor.Cancel();
   });
   EXPECT_FALSE(design.IsStaked());
+}
+
+TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
+  constexpr ControlId kJobPoint{610};
+  const CLocation here = RoverGrid();
+  CPointRecord& first = job.AddPoint("20", here.Add({2, 0, 0}));
+  CPointRecord& second = job.AddPoint("21", here.Add({0, 2, 0}));
+  CStakePointListWizard wizard;
+  std::ignore = surveyor.Run(wizard, [&] {
+    for (const char* name : {"20", "21"}) {
+      SCOPED_TRACE(name);
+      surveyor.Type(kJobPoint, name);
+      AcceptOnStakingScreen();
+      surveyor.Next();
+      EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(name == QString("20") ? 2 : 0));
+      surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kStore);
+      // Back on the setup page for the next point.
+      EXPECT_TRUE(surveyor.IsVisible(kJobPoint));
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(first.IsStaked());
+  EXPECT_TRUE(second.IsStaked());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
@@ -481,7 +482,7 @@ PageChoice CStakePointListSetup::OnWizardNext() {
   stake.nextPointChoice = static_cast<int>(m_nextPointMethod);
   stake.setupTypeChoice = static_cast<int>(m_source);
   m_advanceOnReturn = true;
-  // TODO(gnss): the GNSS stake page, in the GNSS mode.
+  if (!IsConventionalMode()) return PageChoice{CStakeGunGps::kPageId};
   return wizard.SkipsSolutionPage() ? PageChoice{CStakeGun::kPageId} : PageChoice{CStakeSolved::kPageId};
 }
 
@@ -509,6 +510,11 @@ CStakePointListWizard::CStakePointListWizard() {
   m_allowStoreWithoutShot = false;
   m_setup.m_pointName = GetGlobals().m_lastPointListName;
   AddPage(m_setup);
+  if (!IsConventionalMode()) {
+    AddPage(m_gpsGun);
+    m_gpsGun.SetPageAfterStore(CStakePointListSetup::kPageId);
+    return;
+  }
   AddPage(m_solved);
   AddPage(m_gun);
   m_gun.SetPageAfterStore(CStakePointListSetup::kPageId);
@@ -522,8 +528,10 @@ CStakePointListWizard::~CStakePointListWizard() {
 void CStakePointListWizard::PresetPoint(CPointRecord& point) {
   m_setup.m_pointName = point.GetName();
   SetPointTarget(*this, point);
-  m_gun.m_closeAfterStore = true;
-  if (SkipsSolutionPage()) {
+  m_gun.m_closeAfterStore = m_gpsGun.m_closeAfterStore = true;
+  if (!IsConventionalMode()) {
+    SetStartPage(m_gpsGun);
+  } else if (SkipsSolutionPage()) {
     SetStartPage(m_gun);
   } else {
     SetStartPage(m_solved);
@@ -532,8 +540,7 @@ void CStakePointListWizard::PresetPoint(CPointRecord& point) {
 }
 
 void RunStakePointList() {
-  // TODO(gnss): the GNSS point-list wizard, outside the conventional modes.
-  if (!IsConventionalMode()) return PlayFeedbackSound(FeedbackSound::Error);
+  if (!IsConventionalMode() && !StartGnssSurvey(1)) return;
   StakeHandover& handover = GetStakeHandover();
   CStakePointListWizard wizard;
   if (CPointRecord* picked = FindPoint(handover.point)) wizard.PresetPoint(*picked);

@@ -5,6 +5,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
@@ -92,6 +93,8 @@ class CStakePointListWizard : public CStakeWizardBaseClass {
   CStakePointListSetup m_setup;
   CStakePointListSolved m_solved;
   CStakeGunForPointList m_gun;
+  /// The measuring page in the GNSS mode, in place of the solution and measuring pages.
+  CStakeGunGps m_gpsGun;
 };
 
 /// The main frame's command.
