@@ -38,7 +38,12 @@ void RememberCaster(const QString& address, int port, bool savePassword) {
 
 class GnssNetworksManagerTest : public testing::Test {
  protected:
-  ~GnssNetworksManagerTest() override { ReleaseGnssNetworksManager(); }
+  // Both managers keep the files of the home they first met, and every test has a home of its own.
+  GnssNetworksManagerTest() { ReleaseNtripManager(); }
+  ~GnssNetworksManagerTest() override {
+    ReleaseGnssNetworksManager();
+    ReleaseNtripManager();
+  }
 };
 
 TEST_F(GnssNetworksManagerTest, ANewFileHasItsVersionAndTheTwoServiceEntries) {

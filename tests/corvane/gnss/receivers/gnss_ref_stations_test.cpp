@@ -40,6 +40,8 @@ CGnssRefStnData StoredStation(const QString& name, const CLocation& at, const QS
 class GnssRefStations : public rtk::test::ReceiverLibraryTest {
  protected:
   GnssRefStations() {
+    // An earlier test's job may have started the manager over the reference stations of another home.
+    ReleaseGnssRefStationManager();
     job.AddGeodeticPoint("Mark", {kLatitude, kLongitude, kHeight});
     // The antenna's phase centre is where the active receiver puts it.
     std::ignore = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
