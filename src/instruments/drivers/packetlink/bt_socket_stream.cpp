@@ -81,8 +81,10 @@ bool BTSocketStream::writeBlock(QByteArrayView bytes) {
   return true;
 }
 
+// Receive and Send run on the stream's own thread only, while the buffers stand: they are made before the thread starts
+// and dropped after it has ended. They take no stream lock, so that a write from another thread is not kept waiting
+// through one read after another.
 bool BTSocketStream::Receive() {
-  const std::scoped_lock lock(m_bufferLock);
   if (!m_pInBuffer) return false;
   std::optional<qsizetype> got = 0;
   const bool received = m_pInBuffer->Receive([] { return std::optional<std::uint32_t>(kStreamBufferCapacity); },
@@ -95,7 +97,6 @@ bool BTSocketStream::Receive() {
 }
 
 bool BTSocketStream::Send() {
-  const std::scoped_lock lock(m_bufferLock);
   if (!m_pOutBuffer) return false;
   if (m_pOutBuffer->Count() == 0) return true;
   // A socket that takes nothing now takes the rest on a later pass.
