@@ -138,7 +138,7 @@ bool SNPComm::Connect(const RadioConnectRequest& request) {
       connected = m_bridgeRadio->Connect(request.m_cancelA, request.m_cancelB);
     }
   }
-  // TODO(packetlink): the USB transport.
+  // A USB link never connects: the computer has no driver for the instrument's USB port.
   m_connected = connected;
   return connected;
 }
