@@ -149,6 +149,7 @@ struct StakeLineValues {
   double direction = 0;
   bool secondPointGiven = true;
   double startStation = 0;
+  double spiralLength = kUnset;  ///< Of the spiral staked last.
 };
 
 struct LevellingValues {

@@ -11,6 +11,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/stakeout/ui/pages/spiral_offset_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -23,6 +24,7 @@ constexpr ControlId kRadius{484};
 constexpr ControlId kLength{481};
 constexpr ControlId kSolve{475};
 constexpr ControlId kTraverse{454};
+constexpr ControlId kStake{3890};
 
 constexpr TextId kTitle{1322};
 constexpr TextId kLengthLabel{1895};
@@ -52,6 +54,7 @@ CCurveSolveSpiral::CCurveSolveSpiral()
     traverse->SetSpiral(m_length, m_radius);
     RunSolutionPage(traverse);
   });
+  OnClick(kStake, [this] { OnStake(); });
 }
 
 CCurveSolveSpiral::~CCurveSolveSpiral() = default;
@@ -70,12 +73,11 @@ void CCurveSolveSpiral::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
-  EnableDlgItem(kTraverse, false);
+  EnableDlgItems({kTraverse, kStake}, false);
 }
 
 bool CCurveSolveSpiral::Solve(bool showResults) {
-  // TODO(stakeout): the spiral-and-offset stakeout wizards, for the stake button.
-  EnableDlgItem(kTraverse, false);
+  EnableDlgItems({kTraverse, kStake}, false);
   ClearSolution(*this);
   if (!UpdateData()) return false;
   const SpiralSolution solved = SolveSpiral(m_radius, m_length);
@@ -94,7 +96,15 @@ bool CCurveSolveSpiral::Solve(bool showResults) {
   handover.spiralRadius = m_radius;
   handover.spiralLength = m_length;
   EnableDlgItem(kTraverse, true);
+  EnableDlgItem(kStake, CanStakeCurves());
   return true;
+}
+
+void CCurveSolveSpiral::OnStake() {
+  if (!Solve(false) || !CanStakeCurves()) return;
+  // The wizard takes the radius and length from the curves' stake hand-over.
+  CStakeSpiralAndOffsetWizard wizard;
+  wizard.DoModal();
 }
 
 void CCurveSolveSpiral::ShowSpiral(const SpiralFigures& spiral) {

@@ -20,6 +20,8 @@ class CCurveSolveSpiral : public CSolutionInput {
 
  private:
   bool Solve(bool showResults);
+  /// Stakes stations and offsets along the spiral just solved.
+  void OnStake();
   void ShowSpiral(const SpiralFigures& spiral);
 
   CCompoundHorizontalDistanceControl m_radiusRow;

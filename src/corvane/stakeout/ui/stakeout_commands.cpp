@@ -5,6 +5,7 @@
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
+#include "corvane/stakeout/ui/pages/spiral_offset_setup.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
@@ -18,6 +19,7 @@ constexpr ControlId kStakeSurface{32912};
 constexpr ControlId kLineAndOffset{33066};
 constexpr ControlId kSkewLine{33104};
 constexpr ControlId kCurveAndOffset{32861};
+constexpr ControlId kSpiralAndOffset{32862};
 constexpr ControlId kManageDesignPoints{32928};
 constexpr ControlId kStakeToPolyline{32817};
 constexpr ControlId kStakePointList{32816};
@@ -27,10 +29,11 @@ constexpr ControlId kPointSlopeStaking{33107};
 
 void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakeSurface, RunSurfaceStaking).ChecksMode().Needs(RequireConventionalMode);
-  // TODO(gnss): the GNSS wizards of line, skew-line and curve staking, outside the conventional modes.
+  // TODO(gnss): the GNSS wizards of line, skew-line, curve and spiral staking, outside the conventional modes.
   commands.AddScreen<CStakeLineAndOffsetWizard>(kLineAndOffset).ChecksMode().Needs(RequireConventionalMode);
   commands.AddScreen<CStakeSkewLineWizard>(kSkewLine).ChecksMode().Needs(RequireConventionalMode);
   commands.AddScreen<CStakeCurveAndOffsetWizard>(kCurveAndOffset).ChecksMode().Needs(RequireConventionalMode);
+  commands.AddScreen<CStakeSpiralAndOffsetWizard>(kSpiralAndOffset).ChecksMode().Needs(RequireConventionalMode);
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
   commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();
