@@ -6,6 +6,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "placed_receiver.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -16,54 +17,10 @@ namespace {
 
 constexpr ControlId kAccept{807};
 constexpr TextId kNoPositions{2290};
-constexpr int kBrand = 52;
-
-/// A receiver whose position a test places, here or at the origin.
-class PlacedReceiver : public rtk::test::TestReceiver {
- public:
-  using TestReceiver::TestReceiver;
-  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
-    const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
-    position.m_position = m_position;
-    position.m_solutionType = m_solution;
-    position.m_horizontalPrecision = 0.01;
-    position.m_verticalPrecision = 0.02;
-    position.m_pdop = 1.5;
-    position.m_satellitesUsed = 10;
-    return result;
-  }
-  rtkReceiverError StartDataCollection(CRtkInputData /*input*/) override { return rtkReceiverError::Ok; }
-  rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) override {
-    return ReturnGpsPosition(position);
-  }
-
-  LatLngHt m_position{0.5, 0.25, 100};
-  SolutionType m_solution = SolutionType::Fixed;
-};
 
 /// The occupation screen over a receiver at the interface, on a job on UTM zone 32 without a GNSS base.
-class Occupation : public rtk::test::ReceiverLibraryTest {
+class Occupation : public PlacedReceiverTest {
  protected:
-  Occupation() {
-    JoinReceiverBrand(kBrand, [](int, const QString& name) { return std::make_unique<PlacedReceiver>(name); });
-    Restart();
-    EXPECT_TRUE(Add("Rover", kBrand));
-    const ReceiverHandle handle = rtkSetActiveInstrument("Rover");
-    rover = dynamic_cast<PlacedReceiver*>(static_cast<CRtkReceiver*>(const_cast<void*>(handle)));
-    EXPECT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
-    job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
-        static_cast<int>(HorizontalProjectionMode::MapProjection));
-    EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
-    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
-    GetSettings().m_surveying.promptDesc = false;
-    GetSettings().m_gnssCriteria = {};
-    Clock::SetSpeed(25);
-  }
-  ~Occupation() override {
-    Clock::SetSpeed(1);
-    LeaveReceiverBrand(kBrand);
-  }
-
   /// Starts the collection as the routines do, and runs the screen under the script.
   DialogResult Occupy(CGpsDataOccupy& screen, const ::test::Surveyor::Script& script) {
     CRtkInputData input;
@@ -73,10 +30,6 @@ class Occupation : public rtk::test::ReceiverLibraryTest {
     EXPECT_EQ(screen.StartDataCollection(input), rtkReceiverError::Ok);
     return surveyor.Run(screen, script);
   }
-
-  JobBuilder job;
-  PlacedReceiver* rover = nullptr;
-  ::test::Surveyor surveyor;
 };
 
 TEST_F(Occupation, ReadsThatFailInOtherWaysEndTheScreenAfterFortyFive) {

@@ -14,6 +14,7 @@ constexpr ControlId kAntennaButton{363};
 constexpr ControlId kDialogHeight{1450};
 constexpr DialogId kAntennaDialog{1974};
 constexpr TextId kCheckPrompt{5537};
+constexpr DialogId kOccupationLayout{1931};
 
 class ControlPrompt : public GnssSurvey {
  protected:
@@ -68,6 +69,26 @@ TEST_F(ControlPrompt, CheckModeAsksForThePointToCheckAndTheAntennaGoesToTheRecei
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
   EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 0.001);
   EXPECT_TRUE(prompt.ApplyAntenna()) << "the receiver has it already";
+}
+
+TEST_F(ControlPrompt, OkOccupiesThePointAndPairsItAsTheBoxesSay) {
+  CGpsEasySetupControlPrompt prompt(0);
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    ChoosePoint("CP1");
+    ExpectUse(true, true);
+    surveyor.Check(kVertical, false);
+    surveyor.ExpectMessage(TextId{6602});
+    surveyor.Expect(kOccupationLayout, [&] {
+      WaitForPosition();
+      surveyor.Click(kOccupationAccept);
+    });
+    surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  const CPointRecord& control = job.Point("CP1");
+  EXPECT_EQ(control.GetCalibrationPartnerText(), "CP1_GNSS");
+  EXPECT_TRUE(control.IsCalibrationHorizontal());
+  EXPECT_FALSE(control.IsCalibrationVertical());
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ class GnssMeasuringLink {
   };
   void ActOnFailure(rtkReceiverError code, const FailureActions& actions);
   void Succeeded() { m_readPolicy.Succeeded(); }
+  /// The counts of the waiting state, with the failure just judged counted.
+  [[nodiscard]] const GnssReadPolicy& GetReadPolicy() const { return m_readPolicy; }
 
   /// Whether the position updates are on; a screen that stops them keeps ticking for its level bubble.
   bool m_updating = true;

@@ -3,14 +3,22 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/gnss_point_name.h"
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
+#include "corvane/gnss/ui/survey/gps_control_checkpoint.h"
+#include "corvane/gnss/ui/survey/gps_control_occupy.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -29,18 +37,22 @@ constexpr TextId kCheckPrompt{5537};
 constexpr TextId kOccupyPrompt{5211};
 constexpr TextId kNoAntenna{3411};
 constexpr TextId kAntennaName{1820};
+constexpr TextId kMeasureButton{5592};
+constexpr TextId kNoCoordinates{2742};
 
-ReceiverHandle ActiveReceiver() {
-  return rtkGetInstrument({});
+/// The receiver's collection for a measurement of the named control point, with the rover's antenna.
+CRtkInputData CollectionFor(const QString& siteName) {
+  CRtkInputData input;
+  input.m_siteName = GetValidSiteId(siteName, false);
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
+  return input;
 }
 
 }  // namespace
 
 CGpsEasySetupControlPrompt::CGpsEasySetupControlPrompt(int kind, Window* parent)
     : CDialogCE(kLayout, parent), m_kind(kind) {
-  // TODO(gnss): OK (5592) measures the point on the control occupation screen, or the control check screen in check
-  // mode, after the antenna and the point are checked; it comes with those screens.
-  ShowCancelButton();
+  ShowOkCancelButtons();
   OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
   OnMessage(kMsgRowPointChosen, [this](Param row, Param point) {
     if (row.As<ControlId>() == kControlPoint) OnPointChanged(point.As<const CPointRecord*>());
@@ -65,6 +77,7 @@ void CGpsEasySetupControlPrompt::DoDataExchange(CDataExchange& dx) {
 void CGpsEasySetupControlPrompt::OnInitDialog() {
   CDialogCE::OnInitDialog();
   SetDlgItemText(kPrompt, m_checkMode ? kCheckPrompt : kOccupyPrompt);
+  SetDlgItemText(kIdOk, kMeasureButton);
   RefreshAntenna();
   LoadControls();
 }
@@ -114,6 +127,47 @@ bool CGpsEasySetupControlPrompt::ApplyAntenna() {
   if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
   if (CCorvaneDoc* document = GetJobDocument()) document->GetCurrentSetup().GetGnssSetup().m_roverAntenna = m_antenna;
   return true;
+}
+
+void CGpsEasySetupControlPrompt::OnOK() {
+  if (!UpdateData() || !ApplyAntenna()) return;
+  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_controlPointName);
+  if (!point) return;
+  const std::optional<DialogResult> result = m_checkMode ? CheckPoint(*point) : OccupyPoint(*point);
+  if (result) EndDialog(*result);
+}
+
+std::optional<DialogResult> CGpsEasySetupControlPrompt::OccupyPoint(CPointRecord& point) {
+  GnssControlPairing pairing = GnssControlPairing::New;
+  if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing)) return std::nullopt;
+  const QString gnssName = GetGnssMeasurePointName(m_controlPointName);
+  if (gnssName.isEmpty()) return std::nullopt;
+  CGpsControlOccupy screen(gnssName, this);
+  screen.SetKind(static_cast<ControlOccupationKind>(m_kind));
+  screen.SetUse(m_useHorizontal, m_useVertical);
+  screen.SetControlPoint(&point);
+  screen.m_measurementKind = static_cast<int>(pairing);
+  ShowVentrixReceiverNotice();
+  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(gnssName)))) return std::nullopt;
+  const DialogResult result = screen.DoModal();
+  m_position = screen.GetPosition();
+  return result;
+}
+
+std::optional<DialogResult> CGpsEasySetupControlPrompt::CheckPoint(CPointRecord& point) {
+  if (!point.HasHorizontal() && !point.HasElevation()) {
+    MessageBoxById(kNoCoordinates);
+    return std::nullopt;
+  }
+  CGpsControlCheckpoint screen(point.GetName(), point.GetDescription(), this);
+  screen.SetTransformer(m_transformer);
+  screen.SetComponentFlags(m_useHorizontal, m_useVertical);
+  screen.SetKnownCoordinates(point.GetGridLocation());
+  ShowVentrixReceiverNotice();
+  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(point.GetName())))) return std::nullopt;
+  const DialogResult result = screen.DoModal();
+  m_position = screen.GetPosition();
+  return result;
 }
 
 }  // namespace corvane

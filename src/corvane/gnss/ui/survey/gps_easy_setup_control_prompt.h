@@ -1,15 +1,20 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/rows/point_rows.h"
 #include "framework/ui/dialog.h"
 #include "rtk/antennas/antenna.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 
 class CProjectionTransformer;
 
 /// Asks, before a control point is measured with the rover, for the point, whether it is used horizontally and
-/// vertically, and for the rover antenna and its height. Kind 0 is the receiver setup's, 2 the calibration settings'.
+/// vertically, and for the rover antenna and its height; OK then measures the point: on the control occupation screen,
+/// which pairs it for the calibration, or in check mode on the check screen. Kind 0 is the receiver setup's, 2 the
+/// calibration settings'. The prompt ends with the measuring screen's result.
 class CGpsEasySetupControlPrompt : public CDialogCE {
  public:
   explicit CGpsEasySetupControlPrompt(int kind, Window* parent = nullptr);
@@ -26,12 +31,17 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
   [[nodiscard]] int GetKind() const { return m_kind; }
   [[nodiscard]] bool IsCheckMode() const { return m_checkMode; }
   [[nodiscard]] CProjectionTransformer* GetTransformer() const { return m_transformer; }
+  /// The position that the measuring screen accepted.
+  [[nodiscard]] const CRtkPositionOutputData& GetPosition() const { return m_position; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  void OnOK() override;
 
  private:
+  [[nodiscard]] std::optional<DialogResult> OccupyPoint(CPointRecord& point);
+  [[nodiscard]] std::optional<DialogResult> CheckPoint(CPointRecord& point);
   void OnPointChanged(const CPointRecord* point);
   void OnAntennaHeight();
   void RefreshAntenna();
@@ -45,6 +55,7 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
   int m_kind;
   bool m_checkMode = false;
   CProjectionTransformer* m_transformer = nullptr;
+  CRtkPositionOutputData m_position;
 };
 
 }  // namespace corvane

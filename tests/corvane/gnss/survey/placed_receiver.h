@@ -1,0 +1,69 @@
+#pragma once
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+
+/// A receiver whose position a test places, with a good quality and a fixed solution unless the test says otherwise.
+class PlacedReceiver : public rtk::test::TestReceiver {
+ public:
+  using TestReceiver::TestReceiver;
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
+    position.m_position = m_position;
+    position.m_solutionType = m_solution;
+    position.m_horizontalPrecision = 0.01;
+    position.m_verticalPrecision = 0.02;
+    position.m_pdop = 1.5;
+    position.m_satellitesUsed = 10;
+    return result;
+  }
+  rtkReceiverError StartDataCollection(CRtkInputData /*input*/) override { return rtkReceiverError::Ok; }
+  rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) override {
+    return ReturnGpsPosition(position);
+  }
+
+  LatLngHt m_position{0.5, 0.25, 100};
+  SolutionType m_solution = SolutionType::Fixed;
+};
+
+/// The placed receiver as the active one, open, on a job on UTM zone 32 without a GNSS base, in GNSS mode with the
+/// clock sped up.
+class PlacedReceiverTest : public rtk::test::ReceiverLibraryTest {
+ protected:
+  static constexpr int kBrand = 52;
+
+  explicit PlacedReceiverTest(bool withProjection = true) {
+    JoinReceiverBrand(kBrand, [](int, const QString& name) { return std::make_unique<PlacedReceiver>(name); });
+    Restart();
+    EXPECT_TRUE(Add("Rover", kBrand));
+    const ReceiverHandle handle = rtkSetActiveInstrument("Rover");
+    rover = dynamic_cast<PlacedReceiver*>(static_cast<CRtkReceiver*>(const_cast<void*>(handle)));
+    EXPECT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+    if (withProjection) {
+      job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+          static_cast<int>(HorizontalProjectionMode::MapProjection));
+      EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+    }
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_gnssCriteria = {};
+    Clock::SetSpeed(25);
+  }
+  ~PlacedReceiverTest() override {
+    Clock::SetSpeed(1);
+    LeaveReceiverBrand(kBrand);
+  }
+
+  JobBuilder job;
+  PlacedReceiver* rover = nullptr;
+  ::test::Surveyor surveyor;
+};
+
+}  // namespace corvane
