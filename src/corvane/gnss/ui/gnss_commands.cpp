@@ -4,6 +4,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
+#include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
 #include "corvane/gnss/ui/survey/gps_receiver_info.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr ControlId kGnssDataCollection{32848};
 constexpr ControlId kGnssFeatureCollection{32847};
+constexpr ControlId kGnssControlCollection{32849};
 constexpr ControlId kReferenceStations{33208};
 constexpr ControlId kReceiverInformation{32830};
 constexpr ControlId kImportControl{33165};
@@ -22,6 +24,7 @@ constexpr ControlId kImportControl{33165};
 void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssDataCollection, RunGpsDataCollection).ChecksMode();
   commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
+  commands.Add(kGnssControlCollection, RunGpsControlCollection).ChecksMode();
   commands.AddScreen<CReferenceStationDlg>(kReferenceStations).ChecksMode();
   commands.Add(kReceiverInformation, RunReceiverInformation).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kImportControl, RunGpsImportControl).ChecksMode();

@@ -55,11 +55,8 @@ constexpr TextId kDescriptionRefused{2778};
 constexpr TextId kAntennaWaitTitle{4917};
 constexpr TextId kAntennaWaitText{4918};
 constexpr TextId kAntennaNotApplied{4919};
-constexpr TextId kReceiverBusy{1146};
-constexpr TextId kNoStatus{2290};
 constexpr TextId kWaitingForStatus{2725};
 
-constexpr auto kRetryWait = 50ms;
 constexpr int kAntennaWaitSteps = 4;
 constexpr auto kAntennaWaitStep = 1000ms;
 constexpr int kStatusReadsAfterAntenna = 3;
@@ -86,7 +83,7 @@ LatLngHt PositionOf(const CRtkStatusOutputData& status) {
 }  // namespace
 
 CGpsDataCollection::CGpsDataCollection(const QString& pointName, Window* owner)
-    : CSolutionInput(kLayout, owner),
+    : CGpsRoutinePage(kLayout, owner),
       m_description(GetGlobals().m_lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName),
@@ -97,10 +94,6 @@ CGpsDataCollection::CGpsDataCollection(const QString& pointName, Window* owner)
   OnClick(kStoreNow, [this] { OnStoreCurrentPosition(); });
   OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
-  OnMessage(kMsgPreciseTick, [this] {
-    PollReceiverStatus();
-    if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
-  });
   // TODO(gnss): the GNSS status dialog (1114) and the GNSS offset routine (505), once they are built.
 }
 
@@ -111,7 +104,7 @@ QString CGpsDataCollection::GetTitle() const {
 }
 
 void CGpsDataCollection::DoDataExchange(CDataExchange& dx) {
-  CSolutionInput::DoDataExchange(dx);
+  CGpsRoutinePage::DoDataExchange(dx);
   DDX_Text(dx, kStatus, m_statusText);
   if (!std::exchange(m_skipTextExchange, false)) {
     DDX_Text(dx, kAntennaText, m_antennaText);
@@ -123,25 +116,18 @@ void CGpsDataCollection::DoDataExchange(CDataExchange& dx) {
 }
 
 void CGpsDataCollection::OnInitDialog() {
-  CSolutionInput::OnInitDialog();
+  CGpsRoutinePage::OnInitDialog();
   RefreshAntenna();
   if (!m_antenna.IsSet() || rtkVerifyRxAndAntennaMatch(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok) {
     CloseRoutine(DialogResult::Cancel);
     return;
   }
-  m_hadBase = JobHasGnssBase();
   MarkEnterButton();
   StartUpdates();
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     if (CPointRecord* base = Gnss().GetGnssBasePoint(); base && base->HasHorizontal()) map->AddPreviewPoint(*base);
   }
   OfferMapSnapping();
-}
-
-void CGpsDataCollection::OnDestroy() {
-  m_timer.Stop();
-  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
-  CSolutionInput::OnDestroy();
 }
 
 bool CGpsDataCollection::CanCloseAll(bool opening) {
@@ -156,83 +142,11 @@ bool CGpsDataCollection::CanCloseAll(bool opening) {
     }
     StartUpdates();
   }
-  return CSolutionInput::CanCloseAll(opening);
+  return CGpsRoutinePage::CanCloseAll(opening);
 }
 
 void CGpsDataCollection::MarkEnterButton() {
   SetDefaultButton(GetSettings().m_surveying.activeMapEnterButtonTopoShot ? kStoreNow : kMeasure);
-}
-
-void CGpsDataCollection::StartUpdates() {
-  if (m_timer.IsRunning()) return;
-  if (!rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) {
-    EndSolution(DialogResult::Cancel);
-    return;
-  }
-  rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 2);
-  PollReceiverStatus();
-  m_timer.Start(this, kStatusEvery);
-}
-
-void CGpsDataCollection::StopUpdates() {
-  if (!m_timer.IsRunning()) return;
-  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) {
-    rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
-  } else {
-    EndSolution(DialogResult::Cancel);
-  }
-  m_timer.Stop();
-}
-
-bool CGpsDataCollection::IsConnectionLost() const {
-  return (m_hadBase && !JobHasGnssBase()) || !rtkPortIsOpen(ActiveReceiver());
-}
-
-void CGpsDataCollection::CloseRoutine(DialogResult result) {
-  EndSolution(result);
-}
-
-void CGpsDataCollection::PollReceiverStatus() {
-  if (m_polling) return;
-  m_polling = true;
-  const Deadline deadline(kStatusEvery);
-  rtkReceiverError result = rtkReceiverError::Failed;
-  while (true) {
-    result = ReadReceiverStatus(ActiveReceiver(), m_status);
-    if (result == rtkReceiverError::Ok && m_status.m_error == rtkReceiverError::Ok) break;
-    if (deadline.HasPassed()) break;
-    Clock::Sleep(kRetryWait);
-  }
-  m_polling = false;
-  const rtkReceiverError code = result == rtkReceiverError::Ok ? m_status.m_error : result;
-  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
-  if (CheckRtkResult(code, true)) {
-    m_readPolicy.Succeeded();
-    return ShowStatus();
-  }
-  const int busy = m_readPolicy.BusyCount();
-  const int failures = m_readPolicy.FailureCount();
-  switch (m_readPolicy.JudgeFailure(code)) {
-    case GnssReadPolicy::Step::ReceiverLost:
-      rtkCloseCom(ActiveReceiver());
-      CloseRoutine(DialogResult::Cancel);
-      break;
-    case GnssReadPolicy::Step::ShowBusy:
-      ShowWaiting(busy);
-      break;
-    case GnssReadPolicy::Step::ShowFailure:
-      ShowWaiting(failures);
-      break;
-    case GnssReadPolicy::Step::GiveUpBusy:
-    case GnssReadPolicy::Step::GiveUpFailures: {
-      const bool busyTooLong = code == rtkReceiverError::Busy;
-      StopUpdates();
-      rtkCloseCom(ActiveReceiver());
-      MessageBoxById(busyTooLong ? kReceiverBusy : kNoStatus);
-      CloseRoutine(DialogResult::Cancel);
-      break;
-    }
-  }
 }
 
 void CGpsDataCollection::ShowStatus() {
@@ -255,28 +169,14 @@ void CGpsDataCollection::SetAntennaText() {
 }
 
 void CGpsDataCollection::RefreshAntenna() {
-  if (rtkGetReceiverAntenna(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok) {
+  if (!ReadReceiverAntenna()) {
     m_antennaText = LoadResourceString(kNoAntenna);
-    m_antenna.InitData();
   } else {
     SetAntennaText();
   }
   CDataExchange dx(*this, false);
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
-}
-
-bool CGpsDataCollection::CheckAntennaIsSet() const {
-  if (m_antenna.IsSet()) return true;
-  std::ignore = CheckRtkResult(m_antenna.GetLastError());
-  return false;
-}
-
-bool CGpsDataCollection::ApplyAntenna() {
-  if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
-  if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
-  Gnss().m_roverAntenna = m_antenna;
-  return true;
 }
 
 bool CGpsDataCollection::ApplyAntennaAndVerify() {

@@ -2,35 +2,25 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/features/ui/description_rows.h"
-#include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/survey/gps_routine_page.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
-#include "corvane/routines/ui/solution_input.h"
-#include "framework/ui/precise_timer.h"
-#include "rtk/antennas/antenna.h"
-#include "rtk/records/output_data.h"
 
 namespace corvane {
 
 /// The GNSS data collection routine: the surveyor names the next point, checks the rover antenna, watches the
 /// receiver's status, and measures a point on the occupation screen or stores the current position at once. The page
 /// reads the receiver's status once a second and ends the routine when the receiver is lost.
-class CGpsDataCollection : public CSolutionInput {
+class CGpsDataCollection : public CGpsRoutinePage {
  public:
-  static constexpr std::chrono::milliseconds kStatusEvery{1000};
-
   explicit CGpsDataCollection(const QString& pointName, Window* owner = nullptr);
   ~CGpsDataCollection() override;
 
   [[nodiscard]] QString GetTitle() const override;
-  void StartUpdates() override;
-  void StopUpdates() override;
-  [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-  void OnDestroy() override;
   bool CanCloseAll(bool opening) override;
 
  private:
@@ -38,16 +28,11 @@ class CGpsDataCollection : public CSolutionInput {
   void OnStoreCurrentPosition();
   void OnAntennaHeight();
   void OnProgramSettings();
-  void PollReceiverStatus();
-  void ShowStatus();
-  void ShowWaiting(int count);
-  [[nodiscard]] bool IsConnectionLost() const;
-  void CloseRoutine(DialogResult result);
+  void ShowStatus() override;
+  void ShowWaiting(int count) override;
   void RefreshAntenna();
   void SetAntennaText();
-  [[nodiscard]] bool ApplyAntenna();
   [[nodiscard]] bool ApplyAntennaAndVerify();
-  [[nodiscard]] bool CheckAntennaIsSet() const;
   [[nodiscard]] bool CheckReceiverTakesPoint();
   void MarkEnterButton();
   void SetExistingPointCheck(bool on);
@@ -60,16 +45,10 @@ class CGpsDataCollection : public CSolutionInput {
   CCompoundForesightControl m_pointRow;
   QString m_pointName;
   ExistingPointAction m_pointEntryMode = ExistingPointAction::None;
-  CAntenna m_antenna;
   CRtkPositionOutputData m_position;
   int m_measurementKind = 0;
   CGpsCriteriaMonitor m_monitor;
   bool m_skipTextExchange = false;
-  bool m_polling = false;
-  CRtkStatusOutputData m_status;
-  GnssReadPolicy m_readPolicy;
-  bool m_hadBase = false;
-  CPreciseTimer m_timer;
   CNewGpsPoint m_builder;
   CPointRecord* m_storedPoint = nullptr;
   QString m_statusText;

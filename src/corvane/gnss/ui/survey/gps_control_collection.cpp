@@ -1,0 +1,332 @@
+#include "corvane/gnss/ui/survey/gps_control_collection.h"
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_dialog.h"
+#include "corvane/document/job_document.h"
+#include "corvane/editors/ui/coordinate_file_dialog.h"
+#include "corvane/editors/ui/outside_points.h"
+#include "corvane/format/gnss_point_name.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
+#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
+#include "corvane/gnss/ui/survey/gps_control_checkpoint.h"
+#include "corvane/gnss/ui/survey/gps_control_occupy.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/system/profile.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/gnss_records.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1940};
+constexpr ControlId kControlPoint{538};
+constexpr ControlId kMeasure{462};
+constexpr ControlId kCheck{817};
+constexpr ControlId kCoordinateSystem{368};
+constexpr ControlId kCoordinateFiles{1308};
+constexpr ControlId kStatus{1114};
+constexpr ControlId kAntennaHeight{295};
+constexpr ControlId kAntennaText{1457};
+constexpr ControlId kAntennaButton{363};
+
+constexpr TextId kTitle{1872};
+constexpr TextId kNoAntenna{3411};
+constexpr TextId kAntennaName{1820};
+constexpr TextId kNoBase{7002};
+constexpr TextId kCannotConvert{2747};
+constexpr TextId kNoCoordinates{2742};
+constexpr TextId kWaitingForStatus{2725};
+
+constexpr IconId kGnssBaseSymbol{15065};
+constexpr IconId kUsedBothWaysSymbol{1769};
+constexpr IconId kUsedHorizontallySymbol{1768};
+constexpr IconId kUsedVerticallySymbol{1771};
+constexpr IconId kCalibrationPointSymbol{1770};
+
+constexpr auto kProfileSection = "Control Point";
+constexpr auto kLastPointKey = "Last Point";
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+CHvnProjection& Engine() {
+  return Document().GetCurrentSetup().GetProjectionEngine();
+}
+
+CPointRecord* GnssBasePoint() {
+  return Document().GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+}
+
+/// The receiver's collection for a measurement under the site name, with the rover's antenna.
+CRtkInputData CollectionFor(const QString& siteName) {
+  CRtkInputData input;
+  input.m_siteName = GetValidSiteId(siteName, false);
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
+  return input;
+}
+
+}  // namespace
+
+CGpsControlCollection::CGpsControlCollection(Window* owner)
+    : CGpsRoutinePage(kLayout, owner), m_monitor(m_position, m_measurementKind) {
+  ShowSettingsButton();
+  m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
+  OnClick(kMeasure, [this] { OnMeasure(); });
+  OnClick(kCheck, [this] { OnCheck(); });
+  OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
+  OnClick(kCoordinateSystem, [this] { OnCoordinateSystem(); });
+  OnClick(kCoordinateFiles, [this] { OnCoordinateFiles(); });
+  OnClick(kIdSettings, [this] { OnProgramSettings(); });
+  // TODO(gnss): the GNSS status dialog (1114), and the post-processed rover occupation on the point (1503).
+}
+
+CGpsControlCollection::~CGpsControlCollection() = default;
+
+QString CGpsControlCollection::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+QString CGpsControlCollection::LoadLastControlPoint() {
+  const QString name = GetProfileString(kProfileSection, kLastPointKey);
+  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(name);
+  return point && (point->IsValid() || point->HasElevation()) ? name : QString();
+}
+
+void CGpsControlCollection::SaveLastControlPoint() const {
+  std::ignore = WriteProfileString(kProfileSection, kLastPointKey, m_controlPointName);
+}
+
+void CGpsControlCollection::DoDataExchange(CDataExchange& dx) {
+  CGpsRoutinePage::DoDataExchange(dx);
+  DDX_Text(dx, kStatus, m_statusText);
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+  DDX_Text(dx, kAntennaText, m_antennaText);
+  DDX_CompoundText(dx, kControlPoint, m_pointRow, m_controlPointName);
+}
+
+void CGpsControlCollection::OnInitDialog() {
+  CGpsRoutinePage::OnInitDialog();
+  RefreshAntenna();
+  if (m_antenna.IsSet() && rtkVerifyRxAndAntennaMatch(ActiveReceiver(), m_antenna) != rtkReceiverError::Ok) {
+    CloseRoutine(DialogResult::Cancel);
+    return;
+  }
+  m_horizontalMarks = Engine().GetHorizontalMode() == 0;
+  m_verticalMarks = Engine().GetVerticalMode() == 0;
+  m_controlPointName = LoadLastControlPoint();
+  LoadControls();
+  ShowControlPoints();
+  StartUpdates();
+  OfferMapSnapping();
+}
+
+bool CGpsControlCollection::CanCloseAll(bool opening) {
+  opening ? StopUpdates() : StartUpdates();
+  return CGpsRoutinePage::CanCloseAll(opening);
+}
+
+void CGpsControlCollection::ShowStatus() {
+  m_position = m_status;
+  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+  m_statusText = Format("%s   H %s   V %s   PDOP %s   %s SV", texts.solution, texts.hrms, texts.vrms, texts.pdop,
+                        texts.satellites);
+  SetDlgItemText(kStatus, m_statusText);
+}
+
+void CGpsControlCollection::ShowWaiting(int count) {
+  m_statusText = BlinkingWaitText(kWaitingForStatus, count, 2);
+  SetDlgItemText(kStatus, m_statusText);
+}
+
+void CGpsControlCollection::PauseForCommand() {
+  StopUpdates();
+  ShowWaiting(1);
+}
+
+void CGpsControlCollection::ResumeAfterScreen() {
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  StartUpdates();
+}
+
+void CGpsControlCollection::RefreshAntenna() {
+  m_antennaText = ReadReceiverAntenna() ? FormatResourceStringValue(kAntennaName, m_antenna.m_name)
+                                        : LoadResourceString(kNoAntenna);
+  CDataExchange dx(*this, false);
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+  DDX_Text(dx, kAntennaText, m_antennaText);
+}
+
+CPointRecord* CGpsControlCollection::ResolveControlPoint() {
+  CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_controlPointName);
+  if (!point || !point->IsTemporary()) return point;
+  // A point of a linked file becomes a point of the job before it is paired or checked.
+  QString stored;
+  if (!KeyInPointWithDialog(point, stored)) return nullptr;
+  m_controlPointName = stored;
+  LoadControls();
+  return Document().GetPointDatabase().FindPointByName(stored);
+}
+
+IconId CGpsControlCollection::CalibrationSymbolOf(const CPointRecord& point) const {
+  const bool horizontal = point.IsCalibrationHorizontal() && m_horizontalMarks;
+  const bool vertical = point.IsCalibrationVertical() && m_verticalMarks;
+  if (horizontal && vertical) return kUsedBothWaysSymbol;
+  if (horizontal) return kUsedHorizontallySymbol;
+  if (vertical) return kUsedVerticallySymbol;
+  return kCalibrationPointSymbol;
+}
+
+void CGpsControlCollection::ShowControlPoints() {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!map) return;
+  map->ClearPreviewAndRedraw(true);
+  CPointRecord* base = GnssBasePoint();
+  if (base && base->HasHorizontal()) map->AddPreviewPoint(*base, kGnssBaseSymbol);
+  const CPointDatabase& points = Document().GetPointDatabase();
+  for (const CSurveyFileRecordGpsControl* pair : Document().GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>()) {
+    CPointRecord* grid = points.FindPointById(pair->m_GridPoint);
+    if (!grid || !grid->IsCalibrationPoint() || grid == base) continue;
+    map->AddPreviewPoint(*grid, CalibrationSymbolOf(*grid));
+  }
+}
+
+void CGpsControlCollection::UpdateControlPointSymbol(CPointRecord* point) {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!map) return;
+  if (point && point->IsCalibrationPoint()) {
+    std::ignore = map->RemovePreviewPoint(*point);
+    map->AddPreviewPoint(*point, CalibrationSymbolOf(*point));
+  }
+  map->ZoomToPreviewExtents(true);
+}
+
+void CGpsControlCollection::OnMeasure() {
+  if (!JobHasGnssBase()) {
+    MessageBoxByIdType(kNoBase, MessageStyle::Error);
+    return;
+  }
+  PauseForCommand();
+  if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
+  CPointRecord* control = ResolveControlPoint();
+  if (!control) return StartUpdates();
+  GnssControlPairing pairing = GnssControlPairing::New;
+  if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing)) return StartUpdates();
+  const QString gnssName = GetGnssMeasurePointName(m_controlPointName);
+  if (gnssName.isEmpty()) return StartUpdates();
+
+  CGpsControlOccupy occupation(gnssName, this);
+  const bool again = pairing == GnssControlPairing::AveragePartner && control->IsCalibrationPoint();
+  occupation.SetUse(again ? control->IsCalibrationHorizontal() : control->HasHorizontal(),
+                    again ? control->IsCalibrationVertical() : control->HasElevation());
+  occupation.m_measurementKind = static_cast<int>(pairing);
+  ShowVentrixReceiverNotice();
+  if (!CheckRtkResult(occupation.StartDataCollection(CollectionFor(gnssName)))) return StartUpdates();
+  occupation.SetControlPoint(control);
+  CPointRecord* oldPartner = Document().GetPointDatabase().FindPointByName(control->GetCalibrationPartnerText());
+
+  if (occupation.DoModal() == DialogResult::Ok) {
+    CPreviewMapCtrl* map = GetMapCtrl();
+    if (map && oldPartner) std::ignore = map->RemovePreviewPoint(*oldPartner);
+    if (CResultListControl* results = GetResultList()) {
+      results->AddCalibrationPointReport(*control, occupation.GetPosition(), static_cast<int>(pairing));
+      results->AutoSizeColumns();
+    }
+    if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+    UpdateControlPointSymbol(control);
+  }
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  SaveLastControlPoint();
+  StartUpdates();
+}
+
+void CGpsControlCollection::OnCheck() {
+  PauseForCommand();
+  if (!Engine().IsTransformerReady() && !Engine().HasActiveTransformer()) {
+    MessageBoxByIdType(kCannotConvert, MessageStyle::Error);
+    return StartUpdates();
+  }
+  if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
+  CPointRecord* control = ResolveControlPoint();
+  if (!control) return StartUpdates();
+  if (!control->HasHorizontal() && !control->HasElevation()) {
+    MessageBoxById(kNoCoordinates);
+    return StartUpdates();
+  }
+  CGpsControlCheckpoint check(control->GetName(), control->GetDescription(), this);
+  ShowVentrixReceiverNotice();
+  if (!CheckRtkResult(check.StartDataCollection(CollectionFor(control->GetName())))) return StartUpdates();
+  check.SetKnownCoordinates(control->GetGridLocation());
+
+  if (check.DoModal() == DialogResult::Ok) {
+    if (CResultListControl* results = GetResultList()) {
+      results->DeleteAllLines();
+      results->AddGnssPointReport(*control, check.GetPosition(), static_cast<int>(ExistingPointAction::CheckShot),
+                                  false);
+      results->AutoSizeColumns();
+    }
+    if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+  }
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  SaveLastControlPoint();
+  StartUpdates();
+}
+
+void CGpsControlCollection::OnAntennaHeight() {
+  PauseForCommand();
+  UpdateDataWithMode(true);
+  CGpsAntennaHtDlg dialog(AntennaHeightMode::Rover, this);
+  dialog.SetAntenna(m_antenna);
+  if (dialog.DoModal() == DialogResult::Ok) RefreshAntenna();
+  StartUpdates();
+}
+
+void CGpsControlCollection::OnCoordinateSystem() {
+  PauseForCommand();
+  UpdateDataWithMode(true);
+  CProjectionDlg(this).DoModal();
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  m_horizontalMarks = Engine().GetHorizontalMode() == 0;
+  m_verticalMarks = Engine().GetVerticalMode() == 0;
+  ShowControlPoints();
+  if (CPreviewMapCtrl* map = GetMapCtrl()) map->ZoomToPreviewExtents(true);
+  RefreshAntenna();
+  StartUpdates();
+}
+
+void CGpsControlCollection::OnCoordinateFiles() {
+  PauseForCommand();
+  UpdateDataWithMode(true);
+  CEditCoordinateFileDlg(/*viewOnly=*/true, this).DoModal();
+  StartUpdates();
+}
+
+void CGpsControlCollection::OnProgramSettings() {
+  PauseForCommand();
+  // The settings may change what is shown, but a cancelled dialog has changed nothing to read again.
+  CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  StartUpdates();
+}
+
+void RunGpsControlCollection() {
+  if (!StartGnssSurvey(0)) return;
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  std::ignore = RunSolutionPage(new CGpsControlCollection());
+}
+
+}  // namespace corvane

@@ -1,0 +1,132 @@
+#include "corvane/gnss/ui/survey/gps_routine_page.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/ui/message_box.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TextId kReceiverBusy{1146};
+constexpr TextId kNoStatus{2290};
+constexpr auto kRetryWait = 50ms;
+/// What the page asks the receiver's update thread for while it is shown.
+constexpr int kStatusUpdates = 2;
+
+}  // namespace
+
+CGpsRoutinePage::CGpsRoutinePage(DialogId layout, Window* owner) : CSolutionInput(layout, owner) {
+  OnMessage(kMsgPreciseTick, [this] {
+    PollReceiverStatus();
+    if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
+  });
+}
+
+CGpsRoutinePage::~CGpsRoutinePage() = default;
+
+void CGpsRoutinePage::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  m_hadBase = JobHasGnssBase();
+}
+
+void CGpsRoutinePage::OnDestroy() {
+  m_timer.Stop();
+  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
+  CSolutionInput::OnDestroy();
+}
+
+void CGpsRoutinePage::StartUpdates() {
+  if (m_timer.IsRunning()) return;
+  if (!rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) {
+    EndSolution(DialogResult::Cancel);
+    return;
+  }
+  rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), kStatusUpdates);
+  PollReceiverStatus();
+  m_timer.Start(this, kStatusEvery);
+}
+
+void CGpsRoutinePage::StopUpdates() {
+  if (!m_timer.IsRunning()) return;
+  if (rtkIsAsyncUpdateThreadRunning(ActiveReceiver())) {
+    rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), 0);
+  } else {
+    EndSolution(DialogResult::Cancel);
+  }
+  m_timer.Stop();
+}
+
+bool CGpsRoutinePage::IsConnectionLost() const {
+  return (m_hadBase && !JobHasGnssBase()) || !rtkPortIsOpen(ActiveReceiver());
+}
+
+void CGpsRoutinePage::PollReceiverStatus() {
+  if (m_polling) return;
+  m_polling = true;
+  const Deadline deadline(kStatusEvery);
+  rtkReceiverError result = rtkReceiverError::Failed;
+  while (true) {
+    result = ReadReceiverStatus(ActiveReceiver(), m_status);
+    if (result == rtkReceiverError::Ok && m_status.m_error == rtkReceiverError::Ok) break;
+    if (deadline.HasPassed()) break;
+    Clock::Sleep(kRetryWait);
+  }
+  m_polling = false;
+  const rtkReceiverError code = result == rtkReceiverError::Ok ? m_status.m_error : result;
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  if (CheckRtkResult(code, true)) {
+    m_readPolicy.Succeeded();
+    return ShowStatus();
+  }
+  const int busy = m_readPolicy.BusyCount();
+  const int failures = m_readPolicy.FailureCount();
+  switch (m_readPolicy.JudgeFailure(code)) {
+    case GnssReadPolicy::Step::ReceiverLost:
+      rtkCloseCom(ActiveReceiver());
+      CloseRoutine(DialogResult::Cancel);
+      break;
+    case GnssReadPolicy::Step::ShowBusy:
+      ShowWaiting(busy);
+      break;
+    case GnssReadPolicy::Step::ShowFailure:
+      ShowWaiting(failures);
+      break;
+    case GnssReadPolicy::Step::GiveUpBusy:
+    case GnssReadPolicy::Step::GiveUpFailures: {
+      const bool busyTooLong = code == rtkReceiverError::Busy;
+      StopUpdates();
+      rtkCloseCom(ActiveReceiver());
+      MessageBoxById(busyTooLong ? kReceiverBusy : kNoStatus);
+      CloseRoutine(DialogResult::Cancel);
+      break;
+    }
+  }
+}
+
+bool CGpsRoutinePage::ReadReceiverAntenna() {
+  if (rtkGetReceiverAntenna(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
+  m_antenna.InitData();
+  return false;
+}
+
+bool CGpsRoutinePage::CheckAntennaIsSet() const {
+  if (m_antenna.IsSet()) return true;
+  std::ignore = CheckRtkResult(m_antenna.GetLastError());
+  return false;
+}
+
+bool CGpsRoutinePage::ApplyAntenna() {
+  if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
+  if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
+  GetJobDocument()->GetCurrentSetup().GetGnssSetup().m_roverAntenna = m_antenna;
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "corvane/gnss/survey/gnss_read_policy.h"
+#include "corvane/routines/ui/solution_input.h"
+#include "framework/ui/precise_timer.h"
+#include "rtk/antennas/antenna.h"
+#include "rtk/records/output_data.h"
+
+namespace corvane {
+
+/// The base of the GNSS routine pages: while the page is shown it reads the receiver's status once a second and shows
+/// it, and it ends the routine when the receiver is lost, has gone quiet for too long, or the job's base has gone. It
+/// also keeps the rover antenna that the page shows and hands to the receiver before a measurement.
+class CGpsRoutinePage : public CSolutionInput {
+ public:
+  static constexpr std::chrono::milliseconds kStatusEvery{1000};
+
+  explicit CGpsRoutinePage(DialogId layout, Window* owner = nullptr);
+  ~CGpsRoutinePage() override;
+
+  void StartUpdates() override;
+  void StopUpdates() override;
+  [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
+
+ protected:
+  void OnInitDialog() override;
+  void OnDestroy() override;
+
+  /// The last status read, in the page's own form.
+  virtual void ShowStatus() = 0;
+  /// The page waits for a status; the count goes up with each read in a row that failed.
+  virtual void ShowWaiting(int count) = 0;
+
+  void PollReceiverStatus();
+  /// The job's base has gone since the page opened, or the receiver's port has closed.
+  [[nodiscard]] bool IsConnectionLost() const;
+  void CloseRoutine(DialogResult result) { EndSolution(result); }
+
+  /// Reads the receiver's antenna; false, with the antenna cleared, when it has none to give.
+  [[nodiscard]] bool ReadReceiverAntenna();
+  /// Tells the surveyor why, when the page has no antenna.
+  [[nodiscard]] bool CheckAntennaIsSet() const;
+  /// Gives the receiver the page's antenna unless it has it already, and records it as the job's rover antenna.
+  [[nodiscard]] bool ApplyAntenna();
+
+  CAntenna m_antenna;
+  CRtkStatusOutputData m_status;
+
+ private:
+  CPreciseTimer m_timer;
+  GnssReadPolicy m_readPolicy;
+  bool m_polling = false;
+  bool m_hadBase = false;
+};
+
+}  // namespace corvane
