@@ -67,6 +67,7 @@ class CGlobals {
   /// The station and station interval of the current road, in metres, for the road screens to start from.
   double m_roadStation = kUnset;
   double m_roadInterval = kUnset;
+  RoadStakeValues m_roadStake;
 
   SunShotValues m_sunShot;
   CodeValues m_codes;

@@ -152,6 +152,19 @@ struct StakeLineValues {
   double spiralLength = kUnset;  ///< Of the spiral staked last.
 };
 
+/// What road staking remembers until the program ends. Metres; the point index is 0 for the centreline, -k and +k for
+/// the k-th template point on the left and on the right.
+struct RoadStakeValues {
+  double autoAdvanceStart = kUnset;
+  double autoAdvanceEnd = kUnset;
+  int pointIndex = 0;
+  bool offsetLeft = false;
+  bool horizontalOffsetOn = false;
+  double horizontalOffset = 0;
+  bool verticalOffsetOn = false;
+  double verticalOffset = 0;
+};
+
 struct LevellingValues {
   int backsightOrForesight = 0;
   int trigAlternateSequence = 0;

@@ -7,6 +7,7 @@
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/ui/pages/spiral_offset_setup.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
@@ -24,6 +25,7 @@ constexpr ControlId kManageDesignPoints{32928};
 constexpr ControlId kStakeToPolyline{32817};
 constexpr ControlId kStakePointList{32816};
 constexpr ControlId kPointSlopeStaking{33107};
+constexpr ControlId kStakeRoad{32917};
 
 }  // namespace
 
@@ -38,6 +40,7 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();
   commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kStakeRoad, RunStakeRoad).ChecksMode();
 }
 
 }  // namespace corvane

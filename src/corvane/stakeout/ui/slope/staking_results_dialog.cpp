@@ -6,6 +6,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/text/resource_strings.h"
 
@@ -63,8 +64,7 @@ void CStakingResultsDlg::OnInitDialog() {
 }
 
 bool CStakingResultsDlg::IsRoadStake() const {
-  // TODO(roads): true for the road staking wizard, once roads are staked.
-  return false;
+  return dynamic_cast<const CStakeRoadWizard*>(m_pResultSource) != nullptr;
 }
 
 void CStakingResultsDlg::AddSummaryLines() {

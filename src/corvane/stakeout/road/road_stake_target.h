@@ -1,0 +1,60 @@
+#pragma once
+
+// What road staking stakes: a point of the road's cross section at a station, the centreline or the k-th template
+// point of a side counted outward, moved by a horizontal and a vertical offset. Section coordinates are the signed
+// offset from the centreline (right positive) and the height above the centreline's design elevation; metres.
+
+#include <optional>
+
+#include "corvane/core/location.h"
+#include "corvane/core/segments/segment.h"
+#include "corvane/roads/road_template.h"
+
+namespace corvane {
+
+class CRoadRecord;
+
+/// The template point chosen, and the offsets from it.
+struct RoadStakeChoice {
+  int pointIndex = 0;       ///< 0 the centreline, -k the k-th point of the left template, +k of the right.
+  bool offsetLeft = false;  ///< A horizontal offset from the centreline goes to the left.
+  bool horizontalOffsetOn = false;
+  double horizontalOffset = 0;  ///< Outward from the chosen point.
+  bool verticalOffsetOn = false;
+  double verticalOffset = 0;  ///< Downward: an offset of +0.5 stakes half a metre below the design.
+};
+
+/// The cross section at a station and the target in it.
+struct RoadStakeSection {
+  CRoadTemplate left;
+  CRoadTemplate right;
+  /// The alignment's point, its elevation raised by the templates' centreline adjustments.
+  CLocation centreline = CLocation::InitNull();
+  Normal normal;  ///< Of the alignment, to the right.
+  CLocation sectionPoint = CLocation::InitNull();
+  CLocation design = CLocation::InitNull();  ///< Without elevation when the road has no profile there.
+
+  [[nodiscard]] int LeftCount() const { return left.GetSegmentCount(); }
+  [[nodiscard]] int RightCount() const { return right.GetSegmentCount(); }
+};
+
+/// The section and target at the station; none where the road has no cross section. The choice's point index is
+/// clamped to the points of the templates there.
+[[nodiscard]] std::optional<RoadStakeSection> ComputeRoadStakeTarget(CRoadRecord& road, double station,
+                                                                     RoadStakeChoice& choice, bool cutFillToOffsetNode);
+
+/// The height of a template's surface above the centreline at a distance out from it; none beyond its last point.
+[[nodiscard]] std::optional<double> TemplateRiseAt(const CRoadTemplate& roadTemplate, double distance);
+
+/// The least horizontal offset from the chosen point that stays on its side of the centreline.
+[[nodiscard]] double RoadStakeOffsetLimit(const RoadStakeSection& section, int pointIndex);
+
+/// How a move through the ring of template points went.
+enum class RingMove { None, Moved, Wrapped };
+
+/// The points form a ring: the left points outermost first, the centreline (twice with a horizontal offset, once to
+/// each side) and the right points. Nothing moves when neither template has points.
+RingMove MoveRoadStakePointRight(RoadStakeChoice& choice, int leftCount, int rightCount);
+RingMove MoveRoadStakePointLeft(RoadStakeChoice& choice, int leftCount, int rightCount);
+
+}  // namespace corvane

@@ -1,0 +1,187 @@
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/stakeout/ui/road/stake_road.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPickRoadPage{2111};
+constexpr DialogId kRoadPage{2118};
+constexpr DialogId kSolutionPage{1958};
+constexpr DialogId kGunPage{1959};
+constexpr ControlId kRoadChoice{1432};
+constexpr ControlId kRoadList{4075};
+constexpr ControlId kStation{511};
+constexpr ControlId kInterval{520};
+constexpr ControlId kAutoAdvance{3924};
+constexpr ControlId kPointLabel{1396};
+constexpr ControlId kKinds{487};
+constexpr ControlId kHorizontalOffsetOn{500};
+constexpr ControlId kHorizontalOffset{668};
+constexpr ControlId kVerticalOffsetOn{501};
+constexpr ControlId kVerticalOffset{669};
+constexpr ControlId kNextStation{994};
+constexpr ControlId kPointLeft{1368};
+constexpr ControlId kPointRight{1369};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr TextId kStationOffTheRoad{2081};
+constexpr TextId kOffsetCrossesCentreline{1780};
+
+QString Text(unsigned id) {
+  return framework::LoadResourceString(TextId{id});
+}
+
+/// The sample road, due north from 1000, 5000 and level at 100 to station 100, with a station beside it at
+/// 1020, 5040, 101 oriented on grid north.
+class RoadStaking : public StakeWizardTest {
+ protected:
+  RoadStaking() {
+    job.AddPoint("STN", {1020, 5040, 101});
+    job.Occupy("STN");
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+    CGlobals& globals = GetGlobals();
+    globals.m_roadStation = globals.m_roadInterval = kUnset;
+    globals.m_roadStake = {};
+    globals.m_staking.autoAdvance = false;
+    globals.m_staking.autoAdvancePattern = 0;
+  }
+  ~RoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
+
+  void PickRoad() {
+    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+  }
+
+  /// From the road page through the solution page to a measurement of the rod, and its store.
+  void StakeWithRodAt(const CLocation& rod) {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    KeyInShotTo(rod);
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStore);
+  }
+
+  [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> Stakes() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  }
+};
+
+TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNotedOnce) {
+  CStakeRoadWizard wizard;
+  surveyor.Run(wizard, [&] {
+    PickRoad();
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(0));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    EXPECT_EQ(surveyor.Text(kPointLabel), "Right 1: EP");
+    const auto* preview = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      if (preview) test::Surveyor::WaitUntil([preview] { return preview->IsUpToDate(); });
+      surveyor.Picture(QString("stake_road_%1").arg(size.width()));
+    }
+    EXPECT_THAT(wizard.m_designLocation, IsAt({1003.5, 5050, 99.93}, 1e-6));
+    // The rod 0.2 high on the edge of pavement.
+    StakeWithRodAt({1003.5, 5050, 100.13});
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Click(kPointRight);
+    EXPECT_EQ(surveyor.Text(kPointLabel), "Right 2: SH");
+    StakeWithRodAt({1004.5, 5050, 99.89});
+    surveyor.Cancel();
+  });
+  const std::vector<CSurveyFileRecordStakeoutLine*> stakes = Stakes();
+  ASSERT_EQ(stakes.size(), 2u);
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 50, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignOffset, 3.5, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 99.93, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 3.5, 1e-3);
+  EXPECT_NEAR(stakes[0]->m_AsStakedStation, 50, 1e-3);
+  EXPECT_EQ(stakes[0]->m_DesignLineId, job.FindRoadNamed("Main")->GetRecordDbId());
+  EXPECT_NEAR(stakes[1]->m_DesignOffset, 4.5, 1e-9);
+  EXPECT_EQ(job.Notes().count(Text(2653)), 1);
+  EXPECT_EQ(job.Notes().count("Road: Main"), 1);
+}
+
+TEST_F(RoadStaking, TheNextStationButtonStopsAtKeyStationsOnTheWay) {
+  CStakeRoadWizard wizard;
+  surveyor.Run(wizard, [&] {
+    PickRoad();
+    surveyor.Type(kInterval, "30");
+    surveyor.Type({kStation, kRowEdit}, "90");
+    // The profile's grade changes at 100, between 90 and 120.
+    std::vector<QString> stations;
+    for (int i = 0; i < 3; ++i) {
+      surveyor.Click(kNextStation);
+      stations.push_back(surveyor.Text({kStation, kRowEdit}));
+      if (i == 0) EXPECT_TRUE(surveyor.Text(kKinds).contains("VPI"));
+    }
+    EXPECT_EQ(stations, (std::vector<QString>{FormatStationWithZone(100), FormatStationWithZone(120),
+                                              FormatStationWithZone(150)}));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RoadStaking, AutoAdvanceGoesAcrossTheSectionStraightToTheMeasuringPage) {
+  CStakeRoadWizard wizard;
+  surveyor.Run(wizard, [&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Type(kInterval, "25");
+    surveyor.Check(kAutoAdvance);
+    surveyor.Click(kPointLeft);
+    surveyor.Click(kPointLeft);
+    EXPECT_EQ(surveyor.Text(kPointLabel), "Left 2: SH");
+    StakeWithRodAt({995.5, 5050, 99.89});
+    // Stored: the next point to the right follows at once on the solution page.
+    test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kSolutionPage); });
+    EXPECT_THAT(wizard.m_designLocation, IsAt({996.5, 5050, 99.93}, 1e-6));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RoadStaking, OffsetsAreCheckedAndRemembered) {
+  {
+    CStakeRoadWizard wizard;
+    surveyor.Run(wizard, [&] {
+      PickRoad();
+      surveyor.Type({kStation, kRowEdit}, "250");
+      surveyor.ExpectMessage(kStationOffTheRoad);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+      surveyor.Type({kStation, kRowEdit}, "50");
+      surveyor.Click(kPointRight);
+      surveyor.Check(kHorizontalOffsetOn);
+      surveyor.Type({kHorizontalOffset, kRowEdit}, "-4");
+      surveyor.ExpectMessage(FormatResourceStringValue(kOffsetCrossesCentreline, FormatDistance(-3.5)));
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+      // Half a metre out from the edge of pavement, and half a metre down.
+      surveyor.Type({kHorizontalOffset, kRowEdit}, "0.5");
+      surveyor.Check(kVerticalOffsetOn);
+      surveyor.Type(kVerticalOffset, "0.5");
+      surveyor.Next();
+      EXPECT_THAT(wizard.m_designLocation, IsAt({1004, 5050, 99.41}, 1e-6));
+      EXPECT_TRUE(surveyor.IsOpen(kSolutionPage));
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_TRUE(GetGlobals().m_roadStake.horizontalOffsetOn) << "the offsets are remembered";
+  EXPECT_NEAR(GetGlobals().m_roadStake.verticalOffset, 0.5, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
