@@ -222,5 +222,19 @@ TEST_F(CalibrationSettings, TheRotationComesFromTheProjectionCalculatorTurnedBac
               1e-4);
 }
 
+TEST_F(CalibrationSettings, OnePointFromAControlPointNeedsTheGnssBase) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  ASSERT_TRUE(engine.CreateSiteFromPosition({0.8, 0.15, 300}, {5000, 2000}, "Site", false));
+  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  CProjectionCalibrationSettings dialog(calibration, true);
+  surveyor.Run(dialog, [&] {
+    surveyor.Choose(kMethod, 2);
+    surveyor.ExpectMessage(TextId{1950});
+    surveyor.Click(ControlId{462});
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(calibration.IsHorizontalManual());
+}
+
 }  // namespace
 }  // namespace corvane

@@ -22,6 +22,7 @@
 #include "corvane/format/project_start_location.h"
 #include "corvane/format/ui/arch_unit_conv.h"
 #include "corvane/format/units.h"
+#include "corvane/gnss/ui/survey/measure_gnss_point.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -59,12 +60,6 @@ constexpr TextId kApplyInstrumentOffset{5161};
 constexpr TextId kInstrumentOffsetNote{5213};
 constexpr TextId kHeightTooSmall{5593};
 constexpr TextId kNegativeHeightTooSmall{5594};
-
-/// Commands whose screens the program does not have yet. They are greyed.
-constexpr ControlId kUnavailableCommands[] = {
-    // TODO(gnss): measure a point with MeasureGnssPointForControl, and hand it to TakeNewPoint.
-    kMeasureGnssPoint,
-};
 
 /// Where a distance is scaled: none for the project point; nothing at all when no scaling may be done.
 std::optional<std::optional<CLocation>> ScalePlace(Window& row, ScaleMode mode) {
@@ -241,6 +236,12 @@ void CCompoundControl::BindMenuCommands() {
     CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
+  OnClick(kMeasureGnssPoint, [this] {
+    const QString measured = MeasureGnssPointForControl(GetPointName(), {});
+    CJobFileDoc* job = GetJobDocumentSettings();
+    if (CPointRecord* point = measured.isEmpty() || !job ? nullptr : job->GetPointDatabase().FindPointByName(measured))
+      TakeNewPoint(*point);
+  });
   OnClick(kCalculator, &CCompoundControl::EnterWithCalculator);
   OnClick(kFeetAndInches, &CCompoundControl::EnterFeetAndInches);
   OnClick(kGroundToGrid, &CCompoundControl::ScaleGroundToGrid);
@@ -345,7 +346,6 @@ void CCompoundControl::PrepareMenu(Menu& menu) {
   menu.EnableItem(kPastResult, !GetPastResults().GetResults().empty());
   menu.EnableItem(kInstrumentOffset, GetNotchRadius().has_value());
   if (!m_offerGnssPoint) menu.RemoveItem(kMeasureGnssPoint);
-  for (const ControlId command : kUnavailableCommands) menu.EnableItem(command, false);
 }
 
 void CCompoundControl::FillFromPoints(ControlId command, std::span<const CLocation> points) {

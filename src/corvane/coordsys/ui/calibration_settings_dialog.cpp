@@ -14,7 +14,11 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/ui/survey/gps_control_occupy.h"
+#include "corvane/gnss/ui/survey/gps_easy_setup_control_prompt.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
@@ -68,7 +72,7 @@ constexpr ControlId kCalculatorRotation{975};
 constexpr ControlId kFirstPositionLabel{3404};
 constexpr ControlId kSecondPositionLabel{3405};
 constexpr ControlId kComputeRotation{1041};
-// TODO(gnss): command 462 solves from a control point chosen with the GNSS control prompt.
+constexpr ControlId kSolveFromControlPoint{462};
 
 constexpr TextId kControlPointsMethod{6130};
 constexpr TextId kManualMethod{6131};
@@ -86,6 +90,9 @@ constexpr TextId kOriginNotAHorizontalPoint{6133};
 constexpr TextId kMethodNeedsGnssBase{6135};
 constexpr TextId kMethodNeedsProjection{6136};
 constexpr TextId kCalculatorTitle{2386};
+constexpr TextId kNoGnssBasePoint{1950};
+constexpr TextId kNoGnssSetup{7002};
+constexpr TextId kBaseIsNotControl{3495};
 
 constexpr int kScaleDecimals = 9;
 constexpr int kRotationDecimals = 5;
@@ -277,6 +284,7 @@ void CCalibrationSettingsManualVTab::DoDataExchange(CDataExchange& dx) {
 CCalibrationSettingsCalculatorHTab::CCalibrationSettingsCalculatorHTab(CProjectionCalibrationSettings& dialog)
     : CEasyTabPage(kCalculatorHorizontalLayout), m_dialog(dialog) {
   OnClick(kComputeRotation, &CCalibrationSettingsCalculatorHTab::OnComputeRotation);
+  OnClick(kSolveFromControlPoint, &CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint);
 }
 
 void CCalibrationSettingsCalculatorHTab::LoadFromCalibration() {
@@ -321,6 +329,56 @@ void CCalibrationSettingsCalculatorHTab::OnComputeRotation() {
   // The calculator gives the grid's turn from north; the calibration turns the other way to take it out.
   m_rotation = -calculator.m_rotation;
   LoadControls();
+}
+
+void CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint() {
+  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  if (!base) {
+    MessageBoxByIdType(kNoGnssBasePoint, MessageStyle::Error);
+    return;
+  }
+  if (!IsGnssSetupCompleteNow()) {
+    MessageBoxByIdType(kNoGnssSetup, MessageStyle::Error);
+    return;
+  }
+  const bool baseIsControl = base->IsOnControlLayer() || base->IsCalibrationPoint();
+  if (!baseIsControl && !AskYesNo(LoadResourceString(kBaseIsNotControl))) return;
+  // Only the rotation is kept from what the page holds; the point gives the position.
+  UpdateDataWithMode(true);
+
+  CGpsEasySetupControlPrompt prompt(static_cast<int>(ControlOccupationKind::Calibration), this);
+  if (prompt.DoModal() != DialogResult::Ok) {
+    if (!Gnss().GetGnssBasePoint()) m_dialog.CloseDialog(DialogResult::Cancel);
+    return;
+  }
+  if (!SolveFromPair(prompt.GetControlPointName())) return;
+  m_dialog.ReloadCalculatorVertical();
+  LoadControls();
+}
+
+bool CCalibrationSettingsCalculatorHTab::SolveFromPair(const QString& controlName) {
+  CCorvaneDoc& document = *GetJobDocument();
+  const CPointRecord* control = document.GetPointDatabase().FindPointByName(controlName);
+  const CPointRecord* partner =
+      control ? document.GetPointDatabase().FindPointByName(control->GetCalibrationPartnerText()) : nullptr;
+  if (!control || !partner) return false;
+  if (!control->IsCalibrationHorizontal() && !document.SetCalibrationHorizontal(controlName, true)) return false;
+  CHvnLocalizer& calibration = m_dialog.GetCalibration();
+  double north = kUnset;
+  double east = kUnset;
+  if (!calibration.SetHorizontalFromPoint(control->GetNorthing(), control->GetEasting(), partner->GetLatitude(),
+                                          partner->GetLongitude(), 1, m_rotation, north, east)) {
+    MessageBoxTextType(calibration.GetErrorText(), MessageStyle::Error);
+    return false;
+  }
+  m_north = north;
+  m_east = east;
+  if (control->IsCalibrationVertical() &&
+      !calibration.SetVerticalFromPoint(control->GetElevation(), partner->GetLatitude(), partner->GetLongitude(),
+                                        partner->GetGeodeticHeight())) {
+    MessageBoxTextType(calibration.GetErrorText(), MessageStyle::Error);
+  }
+  return true;
 }
 
 // The pages that hold a horizontal and a vertical page.

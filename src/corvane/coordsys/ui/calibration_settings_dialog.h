@@ -103,6 +103,9 @@ class CCalibrationSettingsCalculatorHTab : public CEasyTabPage {
 
  private:
   void OnComputeRotation();
+  void OnSolveFromControlPoint();
+  /// The one-point solution from the control point and its GNSS partner; false, with nothing changed, without both.
+  bool SolveFromPair(const QString& controlName);
 
   CProjectionCalibrationSettings& m_dialog;
   bool m_created = false;
@@ -149,6 +152,8 @@ class CProjectionCalibrationSettings : public CDialogCE {
   [[nodiscard]] bool ExchangesVertical(const CDataExchange& dx) const;
   /// Makes the localisation at the GNSS base that a calibration by hand stands on, when the job has none of its own.
   [[nodiscard]] bool EnsureLocalisationAtBase();
+  /// The calculator's vertical page shows the calibration's values again.
+  void ReloadCalculatorVertical() { m_calculatorPage.m_verticalPage.Reload(); }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

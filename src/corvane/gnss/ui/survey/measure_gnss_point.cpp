@@ -1,0 +1,69 @@
+#include "corvane/gnss/ui/survey/measure_gnss_point.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
+#include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
+#include "corvane/settings/globals.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kPointDetailsTitle{3240};
+constexpr TextId kSiteIdRefused{7874};
+constexpr TextId kDescriptionRefused{2778};
+
+/// Whether the receiver takes the name and description for its own records; says why not.
+bool ReceiverTakes(const CNewGpsPoint& point) {
+  if (!ReceiverSupportsSurvey()) return true;
+  if (rtkCheckValidSiteId(ActiveReceiver(), point.m_name) != rtkReceiverError::Ok) {
+    MessageBoxById(kSiteIdRefused);
+    return false;
+  }
+  if (rtkCheckValidDescription(ActiveReceiver(), point.m_description) != rtkReceiverError::Ok) {
+    MessageBoxById(kDescriptionRefused);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString MeasureGnssPointForControl(const QString& name, const QString& description) {
+  if (!StartGnssSurvey(0)) return {};
+  CNewGpsPoint point(name.isEmpty() ? GetNextFreePointName(GetGlobals().m_lastGnssPointName) : name, description);
+  point.m_prompts.name = true;
+  if (!GetJobDocument()->GetScreens().AskForGnssPointDetails(point, LoadResourceString(kPointDetailsTitle)) ||
+      !ReceiverTakes(point)) {
+    return {};
+  }
+  // The details are asked for already: the store takes them as they are.
+  point.m_prompts = PointPrompts{};
+
+  CGpsDataOccupy occupation(false, point.m_name, point.m_description, false, nullptr);
+  occupation.SetOccupationKind(OccupationKind::MeasureForProgram);
+  CRtkInputData input;
+  input.m_siteName = point.m_name;
+  input.m_description = point.m_description;
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
+  if (!CheckRtkResult(occupation.StartDataCollection(input))) return {};
+  if (occupation.DoModal() != DialogResult::Ok) return {};
+
+  const CRtkPositionOutputData& position = occupation.GetPosition();
+  point.m_kind = position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
+  point.m_geodeticPosition = GeodeticOf(position);
+  if (!point.SetGnssPosition(position, false, nullptr)) return {};
+  CGlobals& globals = GetGlobals();
+  globals.m_lastGnssPointName = point.m_name;
+  globals.m_lastDescription = point.m_description;
+  return point.m_name;
+}
+
+}  // namespace corvane
