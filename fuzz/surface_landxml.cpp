@@ -1,0 +1,57 @@
+// The TIN surfaces of LandXML files, listed and imported as surfaces of the job.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/surfaces/dtm.h"
+#include "held_progress.h"
+
+namespace {
+
+/// More surfaces than this in one file are listed but not each imported, so that a run stays quick.
+constexpr qsizetype kSurfacesImported = 4;
+
+QString Place(QByteArrayView bytes) {
+  const QString path = QDir::temp().filePath(QStringLiteral("fuzzed-surfaces.xml"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
+    std::abort();
+  return path;
+}
+
+}  // namespace
+
+// The reading shows its progress, which needs the application; see the LandXML file fuzzer.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QApplication* const application = new QApplication(*argc, *argv);
+  std::ignore = application;
+  corvane::fuzzing::HoldProgressOpen();
+  return 0;
+}
+
+// A LandXML file, whatever it holds, lists its networks or is refused with a message; each listed network imports
+// as a surface whose elevations can be asked, or fails with a message.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QString path = Place({reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)});
+  corvane::CLandXML document;
+  QString error;
+  QStringList names;
+  const bool isListed = corvane::ListLandXmlSurfaces(document, path, error, names);
+  corvane::fuzzing::CloseProgressFirstAtExit();
+  if (!isListed) {
+    if (error.isEmpty()) std::abort();
+    return 0;
+  }
+  for (const QString& name : names.mid(0, kSurfacesImported)) {
+    corvane::CDtm surface{corvane::CDbId(1)};
+    surface.SetLandXmlSurfaceName(name);
+    error.clear();
+    if (!surface.ImportLandXmlSurface(document, path, error)) continue;
+    const corvane::DTM_HEADER& header = surface.GetHeader();
+    double elevation = 0;
+    (void)surface.GetElevation({(header.eastBound + header.westBound) / 2, (header.northBound + header.southBound) / 2},
+                               &elevation);
+  }
+  return 0;
+}
