@@ -1,0 +1,318 @@
+#include <numbers>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/stakeout/surface/stake_surface_network.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/job_surface_network.h"
+#include "corvane/surfaces/visual_tin.h"
+#include "framework/text/resource_strings.h"
+#include "network_checks.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr platform::CRect kDrawing{0, 0, 400, 300};
+
+/// A surface of two triangles over the square from (0, 0) to (10, 10) whose height is its easting plus `lift`, the
+/// corners of the diagonal shared.
+std::unique_ptr<CDtm> Ramp(double lift = 0.0) {
+  const auto corner = [lift](double e, double n) { return DtmVertex{n, e, e + lift}; };
+  std::vector<DTM_TRIANGLE> triangles{{{corner(0, 0), corner(10, 0), corner(10, 10)}},
+                                      {{corner(0, 0), corner(10, 10), corner(0, 10)}}};
+  DTM_HEADER header;
+  for (DTM_TRIANGLE& triangle : triangles) CDtm::NormaliseTriangle(triangle, header);
+  header.triangleCount = static_cast<int>(triangles.size());
+  auto surface = std::make_unique<CDtm>(CDbId(1));
+  surface->SetImportedTriangles(SurfaceSourceType::Dxf, header, std::move(triangles));
+  QString error;
+  EXPECT_TRUE(surface->BuildImported(error)) << error.toStdString();
+  return surface;
+}
+
+TEST(VisualTin, WithoutSpinOrTiltThePictureIsThePlanAndFacesUp) {
+  CDelaunayClass tin;
+  Triangulate(tin, {{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}});
+  CQVisualTin picture;
+  EXPECT_EQ(picture.GetViewExtents().minX, -1e10);
+  EXPECT_EQ(picture.GetViewExtents().maxZ, 1e10);
+  ASSERT_TRUE(picture.Build(tin, 0, 0, 2.0, true, true));
+  ASSERT_EQ(picture.GetViewVertices().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(picture.GetViewVertices()[i].x, tin.GetVertex(i).x);
+    EXPECT_DOUBLE_EQ(picture.GetViewVertices()[i].z, 10.0);
+  }
+  ASSERT_EQ(picture.GetDrawingList().size(), 2u);
+  for (const CQVisualTriangle& triangle : picture.GetDrawingList()) EXPECT_GT(triangle.facing, 0);
+  EXPECT_EQ(picture.GetViewExtents().maxX, 10.0);
+}
+
+TEST(VisualTin, TheAutomaticScaleFollowsTheHeightRange) {
+  struct Case {
+    double rise;
+    double scale;
+  };
+  // The half extent of the square of 200 is 100.
+  for (const Case& test : {Case{0, 1000}, Case{10, 10}, Case{40, 2.5}}) {
+    CDelaunayClass tin;
+    Triangulate(tin, {{0, 0, 0}, {200, 0, test.rise}, {200, 200, test.rise}, {0, 200, 0}});
+    CQVisualTin picture;
+    ASSERT_TRUE(picture.Build(tin, 0, 0, -1, true, true));
+    EXPECT_DOUBLE_EQ(picture.GetZScale(), test.scale) << test.rise;
+  }
+}
+
+TEST(VisualTin, TiltingTurnsTheSurfaceAboutItsCentreAndAPastHalfTurnLooksFromBelow) {
+  CDelaunayClass tin;
+  Triangulate(tin, {{0, 0, 0}, {10, 0, 0}, {10, 10, 10}, {0, 10, 10}});
+  CQVisualTin picture;
+  // A quarter turn of tilt lays the northward rise towards the viewer: y takes the height, z the northing.
+  ASSERT_TRUE(picture.Build(tin, 0, kPi / 2, 1.0, true, true));
+  EXPECT_EQ(picture.GetViewSide(), 1);
+  const CTriVertex& north = picture.GetViewVertices()[2];
+  EXPECT_NEAR(north.y, 5 - 5, 1e-9);
+  EXPECT_NEAR(north.z, 5 + 5, 1e-9);
+  // Seen from below, every triangle shows its lower side.
+  ASSERT_TRUE(picture.Build(tin, 0, -kPi, 1.0, false, true));
+  ASSERT_TRUE(picture.Build(tin, 0, 1.5 * kPi, 1.0, false, true));
+  EXPECT_EQ(picture.GetViewSide(), -1) << "three quarters of a turn is a quarter turn back";
+  ASSERT_TRUE(picture.Build(tin, 0, kPi, 1.0, false, true));
+  for (const CQVisualTriangle& triangle : picture.GetDrawingList()) EXPECT_LT(triangle.facing, 0);
+}
+
+TEST(VisualTin, TheFarSideIsDrawnFirst) {
+  // Three rows of squares northwards, seen from the south-up tilt, where the north lies farther from the viewer.
+  CDelaunayClass tin;
+  Triangulate(tin, {{0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 20}, {10, 20}, {0, 30}, {10, 30}});
+  CQVisualTin picture;
+  ASSERT_TRUE(picture.Build(tin, 0, -kPi / 4, 1.0, true, true));
+  ASSERT_EQ(picture.GetDrawingList().size(), 6u);
+  const auto northernmost = [&](const CQVisualTriangle& entry) {
+    const CTriangle& triangle = tin.GetTriangle(entry.triangle);
+    return std::max({tin.GetVertex(triangle.Vertex(0)).y, tin.GetVertex(triangle.Vertex(1)).y,
+                     tin.GetVertex(triangle.Vertex(2)).y});
+  };
+  // Walked from its last entry, the list goes from the far row to the near one.
+  const auto list = picture.GetDrawingList();
+  for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LE(northernmost(list[i - 1]), northernmost(list[i])) << i;
+}
+
+class SurfaceNetwork : public testing::Test {
+ protected:
+  JobBuilder job;
+};
+
+TEST_F(SurfaceNetwork, LevelVolumesSplitAtTheLevelAndSumToTheWholePrism) {
+  const std::unique_ptr<CDtm> surface = Ramp();
+  CCorvaneDTMTin network;
+  network.SetSurface(surface.get());
+  ASSERT_TRUE(network.Reload());
+  // One vertex per shared corner.
+  EXPECT_EQ(network.GetTriangulation().GetVertexCount(), 4);
+  EXPECT_EQ(network.GetTriangleCount(), 2);
+  struct Case {
+    double level;
+    double above;
+    double below;
+  };
+  // Height x over 10 by 10: above a level L from 0 to 10 lies 10 (10 - L)^2 / 2.
+  for (const Case& test : {Case{5, 125, 125}, Case{0, 500, 0}, Case{-2, 700, 0}, Case{20, 0, 1500}, Case{8, 20, 320}}) {
+    const SurfaceVolumes volumes = network.ComputeLevelVolumes(test.level);
+    EXPECT_NEAR(volumes.above, test.above, 1e-9) << test.level;
+    EXPECT_NEAR(volumes.below, test.below, 1e-9) << test.level;
+  }
+  network.Clear();
+  EXPECT_EQ(network.ComputeLevelVolumes(0).above, 0);
+  EXPECT_FALSE(network.PrepareView(kDrawing, true)) << "an empty network has no picture";
+}
+
+TEST_F(SurfaceNetwork, ValueVolumesMeasureTheHeightAboveTheDesignSurface) {
+  const std::unique_ptr<CDtm> ground = Ramp();
+  const std::unique_ptr<CDtm> design = Ramp(-5.0);
+  const std::unique_ptr<CDtm> same = Ramp(0.0005);
+  CCorvaneStakeDTMTin network;
+  network.SetSurface(ground.get());
+  ASSERT_TRUE(network.Reload());
+  network.SetDesignSurface(design.get());
+  network.ComputeVertexValues();
+  ASSERT_EQ(network.GetVertexValues().size(), 4u);
+  for (const double value : network.GetVertexValues()) EXPECT_NEAR(value, 5.0, 1e-12);
+  EXPECT_NEAR(network.ComputeValueVolumes().above, 500.0, 1e-9);
+  EXPECT_EQ(network.ComputeValueVolumes().below, 0.0);
+
+  // Within a millimetre, and off the design surface, there is no difference.
+  network.SetDesignSurface(same.get());
+  network.ComputeVertexValues();
+  EXPECT_EQ(network.ComputeValueVolumes().below, 0.0);
+  EXPECT_EQ(network.ComputeValueVolumes().above, 0.0);
+  EXPECT_EQ(network.GetVertexValue({20, 20, 3}), 0.0);
+  EXPECT_NEAR(network.GetVertexValue({5, 5, 10}), 10.0 - 5.0 - 0.0005, 1e-12);
+}
+
+TEST_F(SurfaceNetwork, ShowingValuesReloadsTheVerticesWhileTurningOnlyRedraws) {
+  const std::unique_ptr<CDtm> surface = Ramp();
+  CCorvaneDTMTin network;
+  network.SetSurface(surface.get());
+  ASSERT_TRUE(network.Reload());
+  SurfaceViewSettings settings = network.GetViewSettings();
+  EXPECT_DOUBLE_EQ(settings.rotation, kPi / 2);
+  EXPECT_DOUBLE_EQ(settings.tilt, kPi);
+  ASSERT_TRUE(network.PrepareView(kDrawing, true));
+  EXPECT_TRUE(network.IsViewPrepared());
+  EXPECT_TRUE(network.GetViewTransform().IsSet()) << "fitted to the picture";
+  EXPECT_FALSE(network.NeedsReload());
+
+  settings.rotation = 1.0;
+  network.SetViewSettings(settings);
+  EXPECT_TRUE(network.NeedsRedraw());
+  EXPECT_FALSE(network.NeedsReload());
+  settings.showValues = true;
+  network.SetViewSettings(settings);
+  EXPECT_TRUE(network.NeedsReload());
+  ASSERT_TRUE(network.PrepareView(kDrawing, false));
+  EXPECT_FALSE(network.NeedsReload() || network.NeedsRedraw());
+
+  // A flat picture of values (all 0) takes the automatic scale of a flat surface.
+  settings.automaticVerticalScale = true;
+  network.SetViewSettings(settings);
+  ASSERT_TRUE(network.PrepareView(kDrawing, false));
+  EXPECT_DOUBLE_EQ(network.GetVerticalScaleInUse(), CQVisualTin::kFlatSurfaceScale);
+}
+
+TEST_F(SurfaceNetwork, AJobWithSouthAzimuthsTurnsThePlanSouthUp) {
+  ASSERT_TRUE(job.StoreProjectionOptions(true, false, false));
+  ASSERT_TRUE(JobShowsSouthAzimuths());
+  EXPECT_DOUBLE_EQ(CCorvaneTin().GetViewSettings().rotation, 3 * kPi / 2);
+}
+
+/// A layer surface's network over the points of the "Topo" layer, edited as the surface view would.
+class JobSurfaceEditing : public SurfaceNetwork {
+ protected:
+  JobSurfaceEditing() {
+    topo = job.AddLayer("Topo");
+    other = job.AddLayer("Other");
+    std::ignore = job.SetDefaultLayer(topo);
+    for (const auto& [name, e, n] : {std::tuple{"1", 0.0, 0.0},
+                                     {"2", 40.0, 0.0},
+                                     {"3", 40.0, 40.0},
+                                     {"4", 0.0, 40.0},
+                                     {"5", 20.0, 20.0},
+                                     {"6", 10.0, 25.0}}) {
+      job.AddPoint(name, {e, n, 100 + e / 10});
+    }
+    surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    QString error;
+    EXPECT_TRUE(surface->BuildFromLayer(job, topo, error)) << error.toStdString();
+    network.SetSurface(surface.get());
+    network.SetLayer(topo);
+    network.SetReleaseLayer(other);
+    EXPECT_TRUE(network.Reload());
+  }
+
+  CPolyRecord& Line(std::initializer_list<const char*> names) {
+    auto& line = *lines.emplace_back(std::make_unique<CPolyRecord>(PolyKind::Polyline));
+    for (const char* name : names) EXPECT_TRUE(line.AppendPoint(job.Point(name)));
+    line.SetName("Ditch");
+    line.SetLayerId(topo);
+    EXPECT_TRUE(job.SavePolyline(line));
+    return line;
+  }
+
+  CDbId topo;
+  CDbId other;
+  std::unique_ptr<CDtm> surface;
+  std::vector<std::unique_ptr<CPolyRecord>> lines;
+  CCorvaneDTMTin network;
+  test::Surveyor surveyor;
+};
+
+TEST_F(JobSurfaceEditing, APointWithoutElevationIsRefusedAndLeavesTheNetworkAsItWas) {
+  EXPECT_TRUE(network.IsUsable());
+  const int vertices = network.GetTriangulation().GetVertexCount();
+  EXPECT_FALSE(network.AddPoint({30, 10}));
+  EXPECT_EQ(network.GetLastError(), static_cast<int>(SurfaceNetworkError::NoElevation));
+  EXPECT_EQ(network.GetLastErrorText(), LoadResourceString(TextId{1211}));
+  EXPECT_EQ(network.GetTriangulation().GetVertexCount(), vertices);
+  EXPECT_TRUE(network.AddPoint({30, 10, 103}));
+  EXPECT_EQ(network.GetTriangulation().GetVertexCount(), vertices + 1);
+  EXPECT_TRUE(network.MovePoint({30, 10, 103}, {32, 12, 103}));
+  EXPECT_EQ(network.GetTriangulation().GetVertexCount(), vertices + 1);
+  EXPECT_GE(network.GetTriangulation().FindVertex(32, 12), 0);
+}
+
+TEST_F(JobSurfaceEditing, ABreaklineIsClaimedForTheLayerAndItsEndsCannotBeRemoved) {
+  CPolyRecord& ditch = Line({"6", "5"});
+  ditch.SetLayerId(other);
+  ASSERT_TRUE(network.SetBreakline(ditch, true)) << network.GetLastErrorText().toStdString();
+  EXPECT_EQ(ditch.GetLayerId(), topo) << "the breakline's record joins the surface's layer";
+  EXPECT_EQ(network.ClassifyLocation(job.Point("5").GetGridLocation()), VertexRole::BreaklineEnd);
+  EXPECT_FALSE(network.RemovePoint(job.Point("6").GetGridLocation()));
+  EXPECT_EQ(network.GetLastError(), static_cast<int>(SurfaceNetworkError::BreaklineEndPoint));
+
+  // Taking it off moves its record to the release layer; releasing it again changes nothing.
+  EXPECT_TRUE(network.SetBreakline(ditch, false));
+  EXPECT_EQ(ditch.GetLayerId(), other);
+  EXPECT_TRUE(network.ReleaseRecord(ditch));
+  EXPECT_EQ(ditch.GetLayerId(), other);
+}
+
+TEST_F(JobSurfaceEditing, APolylineWithPointsOffTheLayerNeedsTheSurveyorsConsent) {
+  ASSERT_TRUE(job.SetPointLayer(job.Point("6"), other));
+  CPolyRecord& ditch = Line({"6", "5"});
+  surveyor.ExpectMessage(TextId{1543}, DialogResult::No);
+  EXPECT_FALSE(network.SetBreakline(ditch, true));
+  EXPECT_EQ(network.GetLastError(), static_cast<int>(SurfaceNetworkError::Declined));
+  EXPECT_EQ(network.GetLastErrorText(), LoadResourceString(TextId{3316}));
+  CPolyRecord& unfit = Line({"6", "5"});
+  unfit.AppendLocation({30, 30});
+  EXPECT_FALSE(network.SetBreakline(unfit, true)) << "a vertex without a point has no elevation";
+  EXPECT_EQ(network.GetLastError(), static_cast<int>(SurfaceNetworkError::BreaklineInvalid));
+}
+
+TEST_F(JobSurfaceEditing, ChoosingTheSurfacesOwnLayerToReleaseToAsksAgain) {
+  CPolyRecord& ditch = Line({"6", "5"});
+  network.SetAskForLayer(true);
+  std::vector<CDbId> offered;
+  std::vector<ReleaseLayerChoice> answers{{topo, false}, {other, true}};
+  network.SetReleaseLayerPrompt([&](const QString& prompt, const QString&, CDbId preselected) {
+    EXPECT_TRUE(prompt.contains("Ditch"));
+    offered.push_back(preselected);
+    const ReleaseLayerChoice answer = answers.front();
+    answers.erase(answers.begin());
+    return std::optional(answer);
+  });
+  surveyor.ExpectMessage(TextId{2630});
+  EXPECT_TRUE(network.ReleaseRecord(ditch));
+  EXPECT_EQ(ditch.GetLayerId(), other);
+  EXPECT_EQ(offered, (std::vector<CDbId>{other, other}));
+  EXPECT_TRUE(network.IsUsable()) << "no longer asking, with a release layer";
+
+  // Cancelling the choice and then abandoning it stops the work.
+  CPolyRecord& bank = Line({"1", "5"});
+  network.SetAskForLayer(true);
+  network.SetReleaseLayerPrompt([](const QString&, const QString&, CDbId) { return std::nullopt; });
+  surveyor.ExpectMessage(TextId{2943}, DialogResult::Yes);
+  EXPECT_FALSE(network.ReleaseRecord(bank));
+  EXPECT_TRUE(network.IsAborted());
+  EXPECT_EQ(bank.GetLayerId(), topo);
+}
+
+TEST_F(JobSurfaceEditing, FindsTheBoundaryThatHoldsTheLayersData) {
+  CPolyRecord& tooSmall = Line({"1", "2", "5", "1"});
+  CPolyRecord& whole = Line({"1", "2", "3", "4", "1"});
+  EXPECT_TRUE(CCorvaneDTMTin::IsValidBoundary(tooSmall));
+  EXPECT_FALSE(CCorvaneDTMTin::IsValidBoundary(Line({"1", "2", "5"})));
+  EXPECT_FALSE(CCorvaneDTMTin::IsValidBoundary(Line({"1", "2", "5", "2", "1"}))) << "a point twice";
+  network.Clear();
+  ASSERT_TRUE(network.LoadSurface(true, CLocation(), nullptr));
+  EXPECT_TRUE(network.GetTriangulation().IsBounded());
+  EXPECT_TRUE(CCorvaneDTMTin::IsInsideBoundary(whole, {39, 39}));
+  EXPECT_FALSE(CCorvaneDTMTin::IsInsideBoundary(tooSmall, {10, 25}));
+}
+
+}  // namespace
+}  // namespace corvane
