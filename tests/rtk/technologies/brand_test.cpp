@@ -1,0 +1,375 @@
+#include <QDir>
+
+#include "fake_technology.h"
+#include "framework/settings/ini_file.h"
+#include "framework/system/tick_count.h"
+#include "framework/ui/controls/combo_box.h"
+#include "rtk/library/receiver_library.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
+#include "support/fake_device.h"
+#include "support/rtk/test_receiver.h"
+#include "support/rtk/wired_receiver.h"
+#include "support/surveyor.h"
+
+namespace rtk::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr int kMeridia25 = 0;
+constexpr int kMeridia35 = 1;
+constexpr int kMarkon200 = 3;
+constexpr int kPort = 3;
+
+/// The maker's brand with fake technologies for the models a test joins, and test links as its data modems.
+class Brand : public COrvalisPrecisionBrand {
+ public:
+  using COrvalisPrecisionBrand::COrvalisPrecisionBrand;
+
+  [[nodiscard]] FakeTechnology& Fake() const { return dynamic_cast<FakeTechnology&>(*GetTechnology()); }
+  [[nodiscard]] std::unique_ptr<CRtkDataModem> CreateDataModem(int type) override {
+    return std::make_unique<TestLink>(type, this);
+  }
+  [[nodiscard]] TestLink* Link() const { return dynamic_cast<TestLink*>(GetDataModem()); }
+};
+
+class BrandTest : public ReceiverLibraryTest {
+ protected:
+  BrandTest() {
+    for (const TechnologyModel model : {TechnologyModel::Meridia25, TechnologyModel::Meridia35,
+                                        TechnologyModel::Meridia35Version10, TechnologyModel::GeoPocket100}) {
+      JoinTechnology(model, [model] {
+        // The GeoPocket board answers as a Markon 200, as its class does.
+        return std::make_unique<FakeTechnology>(model == TechnologyModel::GeoPocket100 ? TechnologyModel::Markon200
+                                                                                       : model);
+      });
+    }
+  }
+  ~BrandTest() override {
+    for (const TechnologyModel model : {TechnologyModel::Meridia25, TechnologyModel::Meridia35,
+                                        TechnologyModel::Meridia35Version10, TechnologyModel::GeoPocket100}) {
+      LeaveTechnology(model);
+    }
+  }
+};
+
+TEST_F(BrandTest, AReceiverWithoutTechnologyAnswersNoReceiverAndNeutralValues) {
+  Brand brand("Lonely", 5);  // the Markon 800's family has not joined
+  ASSERT_EQ(brand.GetTechnology(), nullptr);
+  EXPECT_EQ(brand.GetCaps(rtkReceiverCaps{1}), 0U);
+  EXPECT_EQ(brand.GetReceiverPortCount(), -1);
+  EXPECT_EQ(brand.GetBaseId(), QString());
+  bool on = true;
+  EXPECT_EQ(brand.GetAntiTheftStatus(on), rtkReceiverError::Failed);
+  CRtkInputData input;
+  CRtkPositionOutputData position;
+  EXPECT_EQ(brand.ReceiverSet(rtkReceiverMode::Rover, input, position), rtkReceiverError::NoReceiver);
+  EXPECT_EQ(brand.GetDefaultCorrectionFormat(), CorrectionFormat::Unset);
+  EXPECT_EQ(brand.GetDefaultModem(rtkSetupType::Rover), -1);
+  EXPECT_EQ(brand.GetMaxBaudRate(), -1);
+  EXPECT_FALSE(brand.IsMorwick());
+  EXPECT_EQ(brand.OpenPort(true), rtkReceiverError::NoReceiver);
+}
+
+TEST_F(BrandTest, TheModelTableNamesAndOffersTheModels) {
+  const Brand brand("Rover", kMeridia25);
+  EXPECT_EQ(brand.GetInstBrandName(), "Orvalis Precision");
+  EXPECT_EQ(brand.GetInstModelName(), "MERIDIA 25");
+  EXPECT_EQ(brand.GetShortModelName(8), "MK700");
+  EXPECT_EQ(brand.GetShortModelName(11), QString());
+
+  framework::CCustomComboBox box;
+  brand.FillModelCombo(box);
+  ASSERT_EQ(box.count(), 10);
+  EXPECT_EQ(box.itemText(0), "OV80");
+  EXPECT_EQ(box.itemData(0).toInt(), 9);
+  EXPECT_EQ(box.itemText(9), "MERIDIA 25");
+  EXPECT_EQ(box.itemData(9).toInt(), 0);
+  EXPECT_EQ(box.findText("Markon 200/220"), -1);
+
+  Brand other("Other", kMeridia25);
+  other.SetInstModel(11);
+  EXPECT_EQ(other.GetInstModelName(), "Not available");
+  EXPECT_EQ(other.SetModelByName("MERIDIA 35"), rtkReceiverError::Ok);
+  EXPECT_EQ(other.GetInstModel(), kMeridia35);
+  EXPECT_EQ(other.Fake().GetModelNumber(), TechnologyModel::Meridia35);
+}
+
+TEST_F(BrandTest, AnIdentifiedBoardGetsTheTechnologyOfItsModel) {
+  Brand brand("Rover", kMeridia35);
+  bool changed = false;
+  ASSERT_EQ(brand.SwitchTechnology(TechnologyModel::Meridia35Version10, changed), rtkReceiverError::Ok);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(brand.Fake().GetModelNumber(), TechnologyModel::Meridia35Version10);
+  EXPECT_EQ(brand.GetInstModel(), kMeridia35);
+  EXPECT_EQ(brand.Fake().m_calls, (std::vector<QString>{"StartCommunication"}));
+  ASSERT_EQ(brand.SwitchTechnology(TechnologyModel::Meridia35Version10, changed), rtkReceiverError::Ok);
+  EXPECT_FALSE(changed);
+
+  // A GeoPocket board is made anew each time, since its class answers as a Markon 200.
+  ASSERT_EQ(brand.SwitchTechnology(TechnologyModel::GeoPocket100, changed), rtkReceiverError::Ok);
+  EXPECT_EQ(brand.GetInstModel(), kMarkon200);
+  bool deleted = false;
+  brand.Fake().m_deleted = &deleted;
+  ASSERT_EQ(brand.SwitchTechnology(TechnologyModel::GeoPocket100, changed), rtkReceiverError::Ok);
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(deleted);
+
+  EXPECT_EQ(brand.SwitchTechnology(TechnologyModel{99}, changed), rtkReceiverError::NotSupported);
+  EXPECT_EQ(brand.GetTechnology(), nullptr);
+}
+
+TEST_F(BrandTest, IdentificationKeepsTheBoardsSerialNumberAndCapabilities) {
+  Brand brand("Rover", kMeridia25);
+  brand.Fake().m_identifiedAs = TechnologyModel::Meridia35;
+  CRtkReceiverInfo info;
+  ASSERT_EQ(brand.GetReceiverInfo(info), rtkReceiverError::Ok);
+  // The Meridia 25 technology said the board is a Meridia 35, whose own technology then answered.
+  EXPECT_EQ(brand.GetInstModel(), kMeridia35);
+  brand.Fake().m_info.m_serialNumber = "5012345";
+  brand.Fake().m_info.m_capabilities = 0x13;
+  brand.Fake().m_identifiedAs = TechnologyModel::Meridia35;
+  ASSERT_EQ(brand.GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(info.m_serialNumber, "5012345");
+  EXPECT_EQ(brand.GetSerialNumber(), "5012345");
+  EXPECT_EQ(brand.GetStoredCapabilities(), 0x13);
+  EXPECT_TRUE(brand.IsIdentified());
+
+  brand.Fake().m_answers["Identify"] = rtkReceiverError::NoFreshData;
+  EXPECT_EQ(brand.GetReceiverInfo(info), rtkReceiverError::NoFreshData);
+}
+
+TEST_F(BrandTest, BrandOptionsAndCacheTextsLiveInTheReceiversSection) {
+  ASSERT_TRUE(Add("Rover"));
+  Brand brand("Rover", kMeridia25);
+  brand.SetHeaderIni(ReceiverLibrary().FindRegisteredReceiver("Rover")->GetHeaderIni());
+  FakeTechnology& fake = brand.Fake();
+  fake.m_optionNames = {"GgaPort", "Radio"};
+  fake.m_optionDefault = 1;
+  fake.m_cache = {"7", ""};
+  fake.m_optionValues = {{0, 0}, {1, 2}};
+  ASSERT_EQ(brand.SaveSettings(), rtkReceiverError::Ok);
+  ASSERT_TRUE(SaveReceiverSettingsFile());
+  EXPECT_EQ(Stored("Rover", "RtkBrandOption_GgaPort"), "0");
+  EXPECT_EQ(Stored("Rover", "RtkBrandOption_Radio"), "2");
+  EXPECT_EQ(Stored("Rover", "CacheData0"), "7");
+
+  fake.m_optionNames = {"GgaPort", "NotStored"};
+  fake.m_cache = {"", ""};
+  brand.LoadSettings();
+  EXPECT_EQ(fake.m_optionValues[0], 0);
+  EXPECT_EQ(fake.m_optionValues[1], 1);  // the default of an option that the section lacks
+  EXPECT_EQ(fake.m_cache[0], "7");
+  EXPECT_TRUE(brand.HasReceiverOption2());
+  EXPECT_FALSE(brand.HasReceiverOption3());
+  EXPECT_EQ(brand.GetReceiverOption1Label(), "GgaPort:");
+}
+
+TEST_F(BrandTest, PlainForwardsKeepTheirNeutralEdges) {
+  Brand brand("Rover", kMeridia25);
+  EXPECT_EQ(brand.GetReceiverPortCount(), 2);
+  EXPECT_EQ(brand.GetReceiverPortName(1), "COM2");
+  EXPECT_EQ(brand.GetReceiverPortName(2), QString());
+  EXPECT_EQ(brand.GetReceiverPortName(-1), QString());
+  EXPECT_EQ(brand.GetMinBaudRate(), 9600);
+  EXPECT_EQ(brand.GetMaxBaudRate(), 38400);
+
+  CAntenna antenna = brand.GetDefaultAntennaParameters();
+  antenna.m_measuredHeight = 1.5;
+  brand.Fake().m_antennaHeight = kUnset;
+  EXPECT_DOUBLE_EQ(brand.AntennaHeightApc(antenna), brand.CRtkReceiver::AntennaHeightApc(antenna));
+  brand.Fake().m_antennaHeight = 1.234;
+  EXPECT_DOUBLE_EQ(brand.AntennaHeightApc(antenna), 1.234);
+
+  brand.Fake().m_features = {TechnologyFeature::MorwickCore};
+  EXPECT_TRUE(brand.IsMorwick());
+  EXPECT_EQ(brand.SupportsStopGo(), rtkReceiverError::NotSupported);
+  EXPECT_FALSE(brand.RtkBridgeEnabled());
+  brand.Fake().m_flags = {TechnologyStatus::RtkBridge};
+  brand.Fake().m_caps[technology_caps::kRtkBridge] = 1;
+  EXPECT_TRUE(brand.RtkBridgeEnabled());
+}
+
+TEST_F(BrandTest, AResetThatLosesTheLinkClosesThePort) {
+  ::test::FakeDevice device(kPort);
+  Brand brand("Rover", kMeridia25);
+  brand.SetComPort(kPort);
+  ASSERT_EQ(brand.OpenPort(true), rtkReceiverError::Ok);
+  ASSERT_TRUE(brand.PortIsOpen());
+  EXPECT_NE(brand.Fake().m_provider, nullptr);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(brand.GetReceiverInfo(info), rtkReceiverError::Ok);
+
+  brand.Fake().m_answers["ResetReceiver"] = rtkReceiverError::ReceiverRestarted;
+  EXPECT_EQ(brand.ResetReceiver(), rtkReceiverError::ReceiverRestarted);
+  EXPECT_FALSE(brand.PortIsOpen());
+  EXPECT_FALSE(brand.IsIdentified());
+  EXPECT_EQ(brand.Fake().m_provider, nullptr);
+}
+
+// Setup sequences.
+
+TEST_F(BrandTest, ANoNewSetupOnlyResetsSetsTheCutoffAndHandlesLogging) {
+  Brand brand("Rover", kMeridia25);
+  brand.Fake().m_flags = {TechnologyStatus::Logging};
+  CRtkInputData input;
+  CRtkPositionOutputData position;
+  ASSERT_EQ(brand.ReceiverSet(rtkReceiverMode{4}, input, position), rtkReceiverError::Ok);
+  // Without raw-data logging among its capabilities the receiver leaves the board's logging alone.
+  EXPECT_EQ(brand.Fake().m_calls, (std::vector<QString>{"ResetToRover", "SetElevationCutoff"}));
+  EXPECT_DOUBLE_EQ(brand.Fake().m_cutoff, brand.GetElevationCutoff());
+
+  brand.SetStoredCapabilities(0x10);
+  brand.Fake().m_calls.clear();
+  ASSERT_EQ(brand.ReceiverSet(rtkReceiverMode{4}, input, position), rtkReceiverError::Ok);
+  EXPECT_EQ(brand.Fake().m_calls, (std::vector<QString>{"ResetToRover", "SetElevationCutoff", "StopLogging"}));
+}
+
+TEST_F(BrandTest, ANetworkBaseInTheThirdModeIsSetUpBeforeItsLinkStarts) {
+  // The connections that the link had made when the board was set up as a base.
+  const auto connectsAtSetup = [](rtkSetupType type, int networkMode) {
+    Brand brand("Base", kMeridia25);
+    ReceiverSettings settings = brand.GetSettings();
+    settings.m_setupType = type;
+    settings.m_baseNetworkMode = networkMode;
+    brand.SetSettings(settings);
+    EXPECT_EQ(brand.ChangeCurrentModem(0), rtkReceiverError::Ok);
+    int connects = -1;
+    brand.Fake().m_onSetupBase = [&] { connects = brand.Link()->m_connects; };
+    CRtkInputData input;
+    CRtkPositionOutputData position;
+    EXPECT_EQ(brand.ReceiverSet(rtkReceiverMode::Base, input, position), rtkReceiverError::Ok);
+    EXPECT_EQ(brand.Link()->m_connects, 1);
+    return connects;
+  };
+  EXPECT_EQ(connectsAtSetup(rtkSetupType::NetworkBase, 3), 0);
+  EXPECT_EQ(connectsAtSetup(rtkSetupType::NetworkBase, 0), 1);
+  EXPECT_EQ(connectsAtSetup(rtkSetupType::Base, 3), 1);
+}
+
+TEST_F(BrandTest, AStoreThatIsNotReadyAsksTheSurveyor) {
+  for (const auto& [answer, expected] : {std::pair{framework::DialogResult::Yes, rtkReceiverError::Cancelled},
+                                         std::pair{framework::DialogResult::No, rtkReceiverError::MemoryNotReady}}) {
+    Brand brand("Rover", kMeridia25);
+    brand.SetStoredCapabilities(0x10);
+    brand.Fake().m_answers["StartLogging"] = rtkReceiverError::MemoryNotReady;
+    CRtkInputData input;
+    input.m_loggingIntervalSeconds = 5;
+    CRtkPositionOutputData position;
+    ::test::Surveyor surveyor;
+    surveyor.ExpectMessage("memory is not ready", answer);
+    EXPECT_EQ(brand.ReceiverSet(rtkReceiverMode::Off, input, position), expected);
+  }
+}
+
+TEST_F(BrandTest, ARoverNeedsTheCapabilityBitsBeforeTheBoardIsTouched) {
+  Brand brand("Rover", kMeridia25);
+  EXPECT_EQ(brand.InitializeRover(), rtkReceiverError::NoModemSelected);
+  ASSERT_EQ(brand.ChangeCurrentModem(0), rtkReceiverError::Ok);
+  brand.Fake().m_info.m_capabilities = 0x2 | 0x4 | 0x10;
+  EXPECT_EQ(brand.InitializeRover(), rtkReceiverError::CannotBeRover);
+  EXPECT_EQ(brand.Fake().m_calls, (std::vector<QString>{"Identify", "GetReceiverInfo"}));
+
+  brand.Fake().m_info.m_capabilities = 0x8;
+  ASSERT_EQ(brand.InitializeRover(), rtkReceiverError::Ok);
+  EXPECT_NE(std::ranges::find(brand.Fake().m_calls, "SetupRover"), brand.Fake().m_calls.end());
+}
+
+TEST_F(BrandTest, AutoDetectionTriesEveryParityAtEachBaudRateInOrder) {
+  ::test::FakeDevice device(kPort);
+  Brand brand("Rover", kMeridia25);
+  brand.SetComPort(kPort);
+  brand.Fake().m_answersAt = std::pair{38400, 0};
+  ASSERT_EQ(brand.AutoDetect(kPort), rtkReceiverError::Ok);
+  EXPECT_EQ(brand.GetBaudRate(), 38400);
+  EXPECT_EQ(brand.GetParity(), Parity::None);
+  EXPECT_EQ(std::ranges::count(brand.Fake().m_calls, "Identify"), 3);
+  EXPECT_FALSE(brand.PortIsOpen());
+
+  brand.Fake().m_answersAt = std::pair{115200, 0};
+  EXPECT_EQ(brand.AutoDetect(kPort), rtkReceiverError::NotDetected);
+}
+
+TEST_F(BrandTest, InternalRadioSettingsNeedABuiltInRadio) {
+  Brand brand("Rover", kMeridia25);
+  const ModemSettings before = brand.GetModemSettings();
+  EXPECT_EQ(brand.ShowInternalRadioSettings(), rtkReceiverError::NotSupported);
+  EXPECT_EQ(brand.GetModemSettings(), before);
+}
+
+// Results.
+
+CRtkPosition At(double latitude, double longitude, double height) {
+  CRtkPosition position;
+  position.SetLatLngHt({latitude, longitude, height});
+  return position;
+}
+
+TEST_F(BrandTest, StaleBoardDataGivesNoPosition) {
+  Brand brand("Rover", kMeridia25);
+  FakeTechnology& fake = brand.Fake();
+  fake.m_values = {{RtkParameters::Position, At(0.8, 0.1, 100)},
+                   {RtkParameters::SolutionType, 4},
+                   {RtkParameters::GpsTime, CGpsTime{}},
+                   {RtkParameters::SatellitesUsed, 9},
+                   {RtkParameters::Hdop, 0.9},
+                   {RtkParameters::Vdop, 1.1},
+                   {RtkParameters::Pdop, 1.4}};
+  CRtkPositionOutputData position;
+  ASSERT_EQ(brand.ReturnGpsPosition(position), rtkReceiverError::Ok);
+  EXPECT_DOUBLE_EQ(position.m_position.latitude, 0.8);
+  EXPECT_EQ(position.m_satellitesUsed, 9);
+
+  fake.m_stale = true;
+  EXPECT_EQ(brand.ReturnGpsPosition(position), rtkReceiverError::Failed);
+  EXPECT_EQ(position.m_error, rtkReceiverError::Failed);
+  CRtkSvOutputData satellites;
+  EXPECT_EQ(brand.ReturnSatInfo(satellites), rtkReceiverError::Failed);
+}
+
+TEST_F(BrandTest, AnRtcm23BasePositionIsHeldUntilItIsSteady) {
+  constexpr double kLatitude = 0.9;
+  constexpr double kCentimetre = 0.01 / 6378137;
+  Brand brand("Rover", kMeridia25);
+  ReceiverSettings settings = brand.GetSettings();
+  settings.m_correctionFormat = CorrectionFormat::Rtcm23;
+  brand.SetSettings(settings);
+  FakeTechnology& fake = brand.Fake();
+  fake.m_values = {{RtkParameters::GpsTime, CGpsTime{}},
+                   {RtkParameters::SatellitesUsed, 9},
+                   {RtkParameters::Hdop, 0.9},
+                   {RtkParameters::Vdop, 1.1},
+                   {RtkParameters::Pdop, 1.4}};
+  const auto baseAfter = [&](double latitude, double height) {
+    fake.m_values[RtkParameters::BasePosition] = At(latitude, 0.2, height);
+    CRtkSvOutputData satellites;
+    EXPECT_EQ(brand.ReturnSatInfo(satellites), rtkReceiverError::Ok);
+    return satellites.m_basePosition;
+  };
+  EXPECT_FALSE(baseAfter(kLatitude, 50.000).IsValid());
+  const LatLngHt lower = baseAfter(kLatitude + kCentimetre / 2, 49.998);
+  ASSERT_TRUE(lower.IsValid());
+  EXPECT_DOUBLE_EQ(lower.height, 49.998);
+  EXPECT_FALSE(baseAfter(kLatitude + 2 * kCentimetre, 49.998).IsValid());
+
+  settings.m_correctionFormat = CorrectionFormat::Rtcm30;
+  brand.SetSettings(settings);
+  EXPECT_DOUBLE_EQ(baseAfter(kLatitude, 50.0).height, 50.0);
+}
+
+TEST_F(BrandTest, AModemLinePassesOverTheEchoAndBlankLines) {
+  Brand brand("Rover", kMeridia25);
+  FakeTechnology& fake = brand.Fake();
+  fake.m_modemReplies = {"AT+CSQ\r\n", "\r", "\r\n+CSQ: 17,99\r\n", "OK\r\n"};
+  QString reply;
+  ASSERT_EQ(brand.ModemCommandLine("AT+CSQ\r", reply, std::chrono::milliseconds(2000)), rtkReceiverError::Ok);
+  EXPECT_EQ(fake.m_modemWritten, "AT+CSQ\r");
+  EXPECT_TRUE(reply.contains("OK"));
+
+  fake.m_modemReplies = {"RING\r\n", "+CREG: 1\r\n"};
+  reply.clear();
+  EXPECT_EQ(brand.ReadModemLine(reply, "AT\r", std::chrono::milliseconds(200)), rtkReceiverError::NoModemAnswer);
+}
+
+}  // namespace
+}  // namespace rtk::test
