@@ -1,17 +1,21 @@
 #include "corvane/surfaces/ui/surface_commands.h"
 
 #include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/surfaces/ui/surface_list_dialog.h"
+#include "corvane/surfaces/ui/volume_page.h"
 
 namespace corvane {
 namespace {
 
 constexpr ControlId kManageSurfaces{33394};
+constexpr ControlId kVolume{33396};
 
 }  // namespace
 
 void RegisterSurfaceCommands(CommandTable& commands) {
   commands.AddScreen<CDtmListDlg>(kManageSurfaces);
+  commands.Add(kVolume, [] { RunSolutionPage(new CDtmVolumeCalc); });
 }
 
 }  // namespace corvane

@@ -1,0 +1,134 @@
+#include "corvane/surfaces/ui/volume_page.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/stakeout/surface/stake_surface_network.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21402};
+constexpr ControlId kFirstSurface{4031};
+constexpr ControlId kSecondSurface{4032};
+constexpr ControlId kAgainstLevel{4033};
+constexpr ControlId kAgainstSurface{4034};
+constexpr ControlId kLevel{752};
+constexpr ControlId kMap{578};
+constexpr ControlId kCompute{285};
+
+constexpr TextId kTitle{7482};
+constexpr TextId kSameSurfaceTwice{7512};
+constexpr TextId kCut{2276};
+constexpr TextId kFill{3566};
+constexpr TextId kTotal{6051};
+
+}  // namespace
+
+CDtmVolumeCalc::CDtmVolumeCalc() : CSolutionInput(kLayout), m_firstSurface(CurrentSurfaceId()) {
+  OnClick(kCompute, [this] { OnCompute(); });
+  OnClick(kAgainstLevel, [this] { OnModeChanged(); });
+  OnClick(kAgainstSurface, [this] { OnModeChanged(); });
+  OnMessage(kMsgRowEdited, [this](Param row, Param) {
+    if (row.As<ControlId>() == kFirstSurface) OnFirstSurfaceChanged();
+    return true;
+  });
+}
+
+CDtmVolumeCalc::~CDtmVolumeCalc() = default;
+
+QString CDtmVolumeCalc::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CDtmVolumeCalc::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_CompoundDtm(dx, kFirstSurface, m_firstRow, m_firstSurface);
+  DDX_CompoundDtm(dx, kSecondSurface, m_secondRow, m_secondSurface);
+  DDX_CompoundDouble(dx, kLevel, m_elevationRow, m_level);
+  DDX_Control(dx, kMap, m_map);
+  DDX_Radio(dx, kAgainstLevel, m_mode);
+}
+
+void CDtmVolumeCalc::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  OnModeChanged();
+  if (CPreviewMapCtrl* map = GetMapCtrl()) map->ClearPreviewAndRedraw(true);
+}
+
+void CDtmVolumeCalc::OnModeChanged() {
+  m_mode = IsDlgButtonChecked(kAgainstSurface) ? kSurfaceMode : kLevelMode;
+  EnableDlgItem(kLevel, m_mode == kLevelMode);
+  EnableDlgItem(kSecondSurface, m_mode == kSurfaceMode);
+}
+
+void CDtmVolumeCalc::OnFirstSurfaceChanged() {
+  if (!UpdateData()) return;
+  CurrentSurfaceId() = m_firstSurface;
+}
+
+void CDtmVolumeCalc::OnCompute() {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (map) {
+    map->ClearPreviewAndRedraw(true);
+    map->ResetView();
+  }
+  if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
+  if (!UpdateData()) return;
+  if (m_mode == kSurfaceMode && m_firstSurface == m_secondSurface) {
+    MessageBoxById(kSameSurfaceTwice);
+    return;
+  }
+  CDtmDatabase& surfaces = GetJobDocument()->GetDtmDatabase();
+  CDtm* first = nullptr;
+  // A surface that cannot be had has had its failure shown by the database.
+  if (!surfaces.GetSurface(m_firstSurface, first) || first == nullptr) return;
+  CDtm* second = nullptr;
+  if (m_mode == kSurfaceMode && (!surfaces.GetSurface(m_secondSurface, second) || second == nullptr)) return;
+  SaveControlStates();
+
+  SurfaceVolumes volumes;
+  {
+    const CWaitCursor wait;
+    CCorvaneStakeDTMTin network;
+    network.SetSurface(first);
+    std::ignore = network.Reload();
+    if (m_mode == kLevelMode) {
+      volumes = network.ComputeLevelVolumes(m_level);
+    } else {
+      network.SetDesignSurface(second);
+      network.ComputeVertexValues();
+      volumes = network.ComputeValueVolumes();
+    }
+  }
+  ListVolumes(volumes);
+  ShowSurfaces(*first, second);
+}
+
+void CDtmVolumeCalc::ListVolumes(const SurfaceVolumes& volumes) {
+  CResultListControl* results = GetResultList();
+  if (!results) return;
+  results->AddVolumeLines(kCut, volumes.above);
+  results->AddBlankLine();
+  results->AddVolumeLines(kFill, volumes.below);
+  results->AddBlankLine();
+  results->AddVolumeLines(kTotal, volumes.above + volumes.below);
+  results->AutoSizeColumns();
+  if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+void CDtmVolumeCalc::ShowSurfaces(const CDtm& first, const CDtm* second) {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!map) return;
+  map->ClearPreviewAndRedraw(true);
+  map->SetSurface(&first);
+  map->SetCompareSurface(second);
+  map->ZoomToPreviewExtents(false);
+}
+
+}  // namespace corvane

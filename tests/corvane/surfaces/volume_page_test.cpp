@@ -1,0 +1,92 @@
+#include "corvane/surfaces/ui/volume_page.h"
+
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr ControlId kTabs{597};
+constexpr ControlId kResultList{1187};
+constexpr ControlId kFirstSurface{4031};
+constexpr ControlId kSecondSurface{4032};
+constexpr ControlId kSurfaceCombo{4019};
+constexpr ControlId kAgainstSurface{4034};
+constexpr ControlId kLevel{752};
+constexpr ControlId kCompute{285};
+constexpr TextId kSameSurfaceTwice{7512};
+
+/// A surface over the square of 10 from (1000, 2000) whose height is 100 plus its easting from the square's west side,
+/// plus `lift`, from the job's points on a layer of its own.
+CDtm& AddRamp(JobBuilder& job, const QString& name, double lift) {
+  const CDbId layer = job.AddLayer(name);
+  EXPECT_TRUE(job.SetDefaultLayer(layer));
+  for (const auto& [e, n] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}}) {
+    job.AddPoint(QString("%1%2%3").arg(name).arg(e).arg(n), {1000 + e, 2000 + n, 100 + e + lift});
+  }
+  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  surface->SetName(name);
+  QString error;
+  EXPECT_TRUE(surface->BuildFromLayer(job, layer, error)) << error.toStdString();
+  CDtm& added = *surface;
+  EXPECT_TRUE(job.AddSurface(std::move(surface)));
+  return added;
+}
+
+QStringList Lines(test::Surveyor& surveyor) {
+  const auto* list = dynamic_cast<const CResultListControl*>(surveyor.Find(kResultList));
+  QStringList lines;
+  if (!list) return lines;
+  for (int row = 0; row < list->GetItemCount(); ++row)
+    lines << (list->GetItemText(row, 0) + " " + list->GetItemText(row, 1) + " " + list->GetItemText(row, 2)).trimmed();
+  return lines;
+}
+
+TEST(VolumePage, ComputesCutAndFillAgainstALevelAndAgainstASecondSurface) {
+  JobBuilder job;
+  const CDtm& ground = AddRamp(job, "Ground", 0);
+  AddRamp(job, "Design", -2);
+  CurrentSurfaceId() = ground.GetRecordId();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kFirstSurface, kSurfaceCombo}), "Ground") << "the surface chosen last";
+    EXPECT_TRUE(surveyor.IsEnabled(kLevel));
+    EXPECT_FALSE(surveyor.IsEnabled(kSecondSurface));
+    // Height 100 + e over 10 by 10: above 105 lie 125 cubic metres, below it as much.
+    surveyor.Type({kLevel, kRowEdit}, "105");
+    surveyor.Click(kCompute);
+    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 125.000 m³", "", "Fill 125.000 m³", "", "Total 250.000 m³"}));
+    surveyor.Picture("volume_results");
+
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Click(kAgainstSurface);
+    EXPECT_FALSE(surveyor.IsEnabled(kLevel));
+    EXPECT_TRUE(surveyor.IsEnabled(kSecondSurface));
+    surveyor.Choose({kSecondSurface, kSurfaceCombo}, "Ground");
+    surveyor.ExpectMessage(kSameSurfaceTwice);
+    surveyor.Click(kCompute);
+    surveyor.Choose({kSecondSurface, kSurfaceCombo}, "Design");
+    surveyor.Click(kCompute);
+    surveyor.Choose(kTabs, "Report");
+    // Two metres above the design everywhere: all cut.
+    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 200.000 m³", "", "Fill 0.000 m³", "", "Total 200.000 m³"}));
+    surveyor.Choose(kTabs, "Input");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("volume_page_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CDtmVolumeCalc);
+}
+
+}  // namespace
+}  // namespace corvane
