@@ -8,6 +8,7 @@
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
 #include "corvane/gnss/ui/survey/gps_receiver_info.h"
+#include "corvane/gnss/ui/survey/gps_remote_elevation.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +19,7 @@ constexpr ControlId kGnssControlCollection{32849};
 constexpr ControlId kReferenceStations{33208};
 constexpr ControlId kReceiverInformation{32830};
 constexpr ControlId kImportControl{33165};
+constexpr ControlId kRemoteElevation{33064};
 
 }  // namespace
 
@@ -28,6 +30,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.AddScreen<CReferenceStationDlg>(kReferenceStations).ChecksMode();
   commands.Add(kReceiverInformation, RunReceiverInformation).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kImportControl, RunGpsImportControl).ChecksMode();
+  commands.Add(kRemoteElevation, RunGpsRemoteElevation).ChecksMode();
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -22,6 +24,11 @@ class PlacedReceiver : public rtk::test::TestReceiver {
     position.m_verticalPrecision = 0.02;
     position.m_pdop = 1.5;
     position.m_satellitesUsed = 10;
+    if (m_base) {
+      // A baseline from the base, which the observation of a point measured against a base needs.
+      position.m_basePosition = *m_base;
+      position.m_baseline.m_delta = {1, 2, 3};
+    }
     return result;
   }
   rtkReceiverError StartDataCollection(CRtkInputData /*input*/) override { return rtkReceiverError::Ok; }
@@ -31,6 +38,8 @@ class PlacedReceiver : public rtk::test::TestReceiver {
 
   LatLngHt m_position{0.5, 0.25, 100};
   SolutionType m_solution = SolutionType::Fixed;
+  /// Without one, the positions come from no base.
+  std::optional<LatLngHt> m_base;
 };
 
 /// The placed receiver as the active one, open, on a job on UTM zone 32 without a GNSS base, in GNSS mode with the

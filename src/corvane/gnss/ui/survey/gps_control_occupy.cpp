@@ -220,17 +220,11 @@ bool CGpsControlOccupy::StorePosition() {
     return false;
   }
   if (m_kind == ControlOccupationKind::Pair && !DefineProjectionIfNone()) return false;
-  if (!m_controlPoint || !StorePartnerPoint()) {
+  if (!m_controlPoint || !StoreCalibrationPartner(*m_controlPoint, m_gnssName, m_measurementKind, m_position,
+                                                  m_useHorizontal, m_useVertical)) {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
-  CCorvaneDoc& document = *GetJobDocument();
-  const QString controlName = m_controlPoint->GetName();
-  const bool paired = m_measurementKind == static_cast<int>(GnssControlPairing::AveragePartner) ||
-                      document.AddCalibrationPair(controlName, m_gnssName, false);
-  // The store has sent the observation to the data output. A flag that is not written is the job's own message.
-  std::ignore = paired && document.SetCalibrationHorizontal(controlName, m_useHorizontal) &&
-                document.SetCalibrationVertical(controlName, m_useVertical);
   CloseWithResult(DialogResult::Ok);
   return false;
 }
@@ -246,21 +240,26 @@ bool CGpsControlOccupy::DefineProjectionIfNone() {
                                        m_controlPoint->GetName(), true);
 }
 
-bool CGpsControlOccupy::StorePartnerPoint() {
+bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int pairMode,
+                             const CRtkPositionOutputData& position, bool horizontal, bool vertical) {
   CCorvaneDoc& document = *GetJobDocument();
-  const bool averages = m_measurementKind == static_cast<int>(GnssControlPairing::AveragePartner);
-  if (CPointRecord* old = document.GetPointDatabase().FindPointByName(m_gnssName); old && !averages)
+  const bool averages = pairMode == static_cast<int>(GnssControlPairing::AveragePartner);
+  if (CPointRecord* old = document.GetPointDatabase().FindPointByName(gnssName); old && !averages)
     std::ignore = document.DeletePoint(old);
-  CNewGpsPoint& builder = m_newPoint;
-  builder.m_kind =
-      m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
-  builder.m_name = m_gnssName;
-  builder.m_description = m_controlPoint->GetName();
-  builder.m_referencePointName = m_controlPoint->GetName();
-  builder.m_geodeticPosition = GeodeticOf(m_position);
-  builder.m_existingPointAction = static_cast<ExistingPointAction>(m_measurementKind);
+  const QString controlName = control.GetName();
+  CNewGpsPoint builder(
+      gnssName, controlName,
+      position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
+  builder.m_referencePointName = controlName;
+  builder.m_geodeticPosition = GeodeticOf(position);
+  builder.m_existingPointAction = static_cast<ExistingPointAction>(pairMode);
   builder.m_prompts = PointPrompts{};
-  return builder.SetGnssPosition(m_position, false, nullptr);
+  if (!builder.SetGnssPosition(position, false, nullptr)) return false;
+  // The store has sent the observation to the data output. A flag that is not written is the job's own message.
+  const bool paired = averages || document.AddCalibrationPair(controlName, gnssName, false);
+  std::ignore = paired && document.SetCalibrationHorizontal(controlName, horizontal) &&
+                document.SetCalibrationVertical(controlName, vertical);
+  return true;
 }
 
 }  // namespace corvane

@@ -49,7 +49,6 @@ class CGpsControlOccupy : public CGpsMeasurementBaseClass {
   void ShowRowsForReceiver();
   /// The job's coordinate system is put at the control point when it has none yet; false when that fails.
   [[nodiscard]] bool DefineProjectionIfNone();
-  [[nodiscard]] bool StorePartnerPoint();
   void ShowMembers();
 
   instruments::C3dLevelBubbleCtrl m_levelBubble;
@@ -70,6 +69,13 @@ class CGpsControlOccupy : public CGpsMeasurementBaseClass {
   QString m_gnssName;
   ControlOccupationKind m_kind = ControlOccupationKind::Pair;
 };
+
+/// Stores the measured position as the control point's GNSS partner under the GNSS name: pair mode 8 averages with
+/// the partner that the point has, any other mode takes the place of a point of that name and pairs it anew. The pair
+/// is then marked as used horizontally and vertically as asked. False, after the job's own messages, when no point was
+/// stored.
+[[nodiscard]] bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int pairMode,
+                                           const CRtkPositionOutputData& position, bool horizontal, bool vertical);
 
 /// The text of a waiting state that blinks from read to read: the word, and on even counts the marker after it.
 /// Nothing before the first count that shows.
