@@ -131,6 +131,8 @@ class CHvnProjection : public CProjectionEngine {
 
   /// 1 where a calibration can start from the job as it is, 2 where a job of two points needs one measured first.
   [[nodiscard]] int GetCalibrationStartHint();
+  /// The vertical pairs a calibration needs: none with ellipsoidal heights, one beside a geoid, else three for a plane.
+  [[nodiscard]] int GetRequiredVerticalPoints() const;
   struct CalibrationCounts {
     int points = 0;
     int horizontal = 0;

@@ -42,6 +42,13 @@ int CHvnProjection::GetCalibrationStartHint() {
   return kMeasureFirst;
 }
 
+int CHvnProjection::GetRequiredVerticalPoints() const {
+  constexpr int kBesideGeoid = 1;
+  constexpr int kForPlane = 3;
+  if (GetVerticalMode() == static_cast<int>(VerticalProjectionMode::EllipsoidHeights)) return 0;
+  return HasGeoid() || HasGeoidName() ? kBesideGeoid : kForPlane;
+}
+
 CHvnProjection::CalibrationCounts CHvnProjection::CountCalibrationPoints() {
   CalibrationCounts counts;
   const CCorvaneDoc* document = GetJobDocument();

@@ -113,6 +113,8 @@ class CHvnLocalizer {
   [[nodiscard]] ResultCode LoadFromRecord(const CMorwickProjectionRecord& record);
   [[nodiscard]] const CMorwickProjectionRecord& GetRecord() const { return m_record; }
   [[nodiscard]] const GroundParameters& GetGround() const { return m_ground; }
+  /// Converts through the calibration's own copy of the coordinate system; a check point is measured through it.
+  [[nodiscard]] CProjectionTransformer& GetTransformer() { return m_transformer; }
   ResultCode PrepareWithoutAdjustments();
   ResultCode ApplyHorizontal();
   ResultCode ApplyAdjustments();

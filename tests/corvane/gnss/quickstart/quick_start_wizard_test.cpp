@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
@@ -32,6 +33,13 @@ constexpr ControlId kProgressLine{3235};
 constexpr TextId kCancelQuestion{3970};
 constexpr TextId kBaseFarFromReceiver{4927};
 constexpr ControlId kKnownPoint{3237};
+constexpr DialogId kProjectionPrompt{20912};
+constexpr DialogId kHeightsPage{1944};
+constexpr ControlId kLocalSystem{3516};
+constexpr DialogId kProjectionStatusPage{20781};
+constexpr ControlId kProjectionFinish{3222};
+constexpr TextId kConfirmSite{2176};
+constexpr TextId kNoCoordinateSystem{7002};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -268,6 +276,79 @@ TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
   RunGpsDataCollection();
   EXPECT_FALSE(Gnss().HasGnssBase());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr);
+}
+
+TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheBase) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  ASSERT_FALSE(engine.HasProjection());
+  HearBase();
+  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kProjectionPrompt, [&] {
+    surveyor.Picture("quick_start_projection_prompt");
+    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
+    surveyor.Click(kLocalSystem);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardFinish)) << "the rover cannot be put on the grid yet";
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardFinish));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    surveyor.Picture("quick_start_projection_status_page");
+    surveyor.ExpectMessage(kConfirmSite, DialogResult::Ok);
+    surveyor.Click(kProjectionFinish);
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+
+  ASSERT_TRUE(engine.HasProjection());
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  const CPointRecord& base = job.Point("BASE_1");
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &base);
+  EXPECT_NEAR(base.GetNorthing(), 0, 0.001) << "the site's origin is the base";
+  EXPECT_NEAR(base.GetEasting(), 0, 0.001);
+  // The rover stands 40 m south of the base, and the site's grid says so.
+  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+  const auto grid = engine.Convert(components::CoordinateKind::Wgs84, {rover.latitude, rover.longitude, rover.height},
+                                   components::CoordinateKind::Grid);
+  ASSERT_TRUE(grid);
+  EXPECT_NEAR(grid->first, -40, 0.2);
+  EXPECT_NEAR(grid->second, 0, 0.01);
+}
+
+TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  HearBase();
+  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kProjectionPrompt, [&] {
+    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
+    surveyor.Click(kLocalSystem);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    surveyor.ExpectMessage(kConfirmSite, DialogResult::Cancel);
+    surveyor.Click(kProjectionFinish);
+    EXPECT_TRUE(surveyor.IsOpen(kProjectionStatusPage)) << "the surveyor may measure control points instead";
+    const bool defined = engine.HasProjection();
+    const bool adjusted = engine.HasHorizontalAdjustment();
+    EXPECT_FALSE(adjusted) << "no site was stored";
+    std::ignore = defined;  // the starting projection at the base may stay defined
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_FALSE(engine.HasHorizontalAdjustment());
 }
 
 }  // namespace

@@ -302,8 +302,8 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
         if (!found.isEmpty()) line = found;
       }
     }
-    // TODO(gnss): Next to the projection pages; until they exist a base with grid coordinates is the way on.
-    ShowNavigation(!m_finishPossible && !m_wizard.IsBaseAntennaConfirmed(), m_finishPossible);
+    // Without grid coordinates for the rover, Next leads on to the pages that settle the coordinate system.
+    ShowNavigation(!m_finishPossible, m_finishPossible);
     line += ' ' +
             FormatResourceStringValue(kThenPress, LoadResourceString(m_finishPossible ? kFinishToStart : kNextToGoOn));
   } else if (status.m_receivingCorrections) {

@@ -4,11 +4,13 @@
 #include <thread>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_prompts.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -22,6 +24,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/projection_record.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -59,6 +62,9 @@ constexpr DialogId kBasePageId{20788};
 constexpr DialogId kRoverPageId{20787};
 constexpr DialogId kBasePointPageId{20914};
 constexpr DialogId kRoverBasePointPageId{20913};
+constexpr DialogId kStatusPageId{20781};
+constexpr DialogId kCheckPageId{20783};
+constexpr DialogId kResultsPageId{20784};
 
 bool g_wizardOpen = false;
 
@@ -91,6 +97,21 @@ LatLngHt GeodeticOf(const CPointRecord& point) {
   return {position.x, position.y, position.z};
 }
 
+/// A grid point on the ellipsoid through the job's coordinate system. A point without an elevation takes the height
+/// of the receiver's position, which is near enough to place it.
+std::optional<LatLngHt> GeodeticOfGridPoint(const CPointRecord& point, const LatLngHt& receiver) {
+  CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  if (!point.HasHorizontal() || !engine.HasUsableCoordinateSystem()) return std::nullopt;
+  const bool withElevation = point.HasElevation();
+  const auto converted =
+      engine.Convert(components::CoordinateKind::Grid,
+                     {point.GetNorthing(), point.GetEasting(), withElevation ? point.GetElevation() : 0},
+                     components::CoordinateKind::Wgs84);
+  if (!converted) return std::nullopt;
+  const double height = withElevation || !receiver.IsValid() ? converted->third : receiver.height;
+  return LatLngHt{converted->first, converted->second, height};
+}
+
 /// A position lowered by the height of the antenna's broadcast phase centre: from the antenna to the mark.
 LatLngHt LoweredBy(LatLngHt position, const CAntenna& antenna) {
   if (antenna.IsSet() && position.IsValid()) position.height -= antenna.AntennaHeightBroadcastPc();
@@ -113,7 +134,10 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
       m_basePage(*this),
       m_roverPage(*this),
       m_basePointPage(*this),
-      m_roverBasePointPage(*this) {
+      m_roverBasePointPage(*this),
+      m_statusPage(*this),
+      m_checkPage(*this),
+      m_resultsPage(*this, m_calibration) {
   SetTitle(LoadResourceString(kTitle));
   m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
   g_wizardOpen = true;
@@ -129,7 +153,39 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
   AddPage(m_roverPage);
   if (m_mode == EasyStartSetupMode::BaseAndRover) AddPage(m_basePointPage);
   AddPage(m_roverBasePointPage);
-  // TODO(gnss): the projection status, check and results pages, and the correction-service rover page.
+  AddProjectionPages();
+  // A survey that goes on over the job's base starts where its coordinate system is settled.
+  if ((m_kind == EasyStartKind::ContinueSurvey || m_kind == EasyStartKind::StartSurvey) &&
+      Gnss().IsGnssSetupComplete()) {
+    if (const CPointRecord* base = Gnss().GetGnssBasePoint()) {
+      m_basePointName = base->GetName();
+      m_basePointKind = 1;
+      SetStartPage(m_statusPage);
+    }
+  }
+}
+
+CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard()
+    : m_mode(EasyStartSetupMode::None),
+      m_kind(EasyStartKind::ProjectionResults),
+      m_basePage(*this),
+      m_roverPage(*this),
+      m_basePointPage(*this),
+      m_roverBasePointPage(*this),
+      m_statusPage(*this),
+      m_checkPage(*this),
+      m_resultsPage(*this, m_calibration) {
+  SetTitle(LoadResourceString(kTitle));
+  m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
+  g_wizardOpen = true;
+  OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
+  AddPage(m_resultsPage);
+}
+
+void CGpsEasyStartSurveyWizard::AddProjectionPages() {
+  AddPage(m_statusPage);
+  AddPage(m_checkPage);
+  AddPage(m_resultsPage);
 }
 
 CGpsEasyStartSurveyWizard::~CGpsEasyStartSurveyWizard() {
@@ -142,8 +198,11 @@ bool CGpsEasyStartSurveyWizard::IsOpen() {
 }
 
 int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
-  // TODO(gnss): the projection prompt before a job without a projection, and the correction-service rover.
-  if (m_mode == EasyStartSetupMode::CorrectionServiceRover || m_mode == EasyStartSetupMode::None) return kRefused;
+  // TODO(gnss): the correction-service rover.
+  if (m_mode == EasyStartSetupMode::CorrectionServiceRover) return kRefused;
+  if (m_kind == EasyStartKind::ProjectionResults) return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
+  if (m_mode == EasyStartSetupMode::None) return kRefused;
+  if (!HasProjection() && !Gnss().IsGnssSetupComplete() && !AskHowToSetUpCoordinates()) return kRefused;
   if (m_kind < EasyStartKind::Measure || m_kind > EasyStartKind::BaseSetup) return kRefused;
 
   if (m_kind == EasyStartKind::StartSurvey && Gnss().IsGnssSetupComplete() && CanTransform()) {
@@ -159,6 +218,19 @@ int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
   if (m_kind != EasyStartKind::ContinueSurvey && m_mode == EasyStartSetupMode::Rover && !InitializeRover())
     return kRefused;
   return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
+}
+
+// A job without a coordinate system keeps its own, or takes one from the database, as the surveyor says or said.
+bool CGpsEasyStartSurveyWizard::AskHowToSetUpCoordinates() {
+  using Answer = CGpsEasyStartSurveyPromptProjection::Answer;
+  CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  const bool localisationMode = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
+  Answer answer = CGpsEasyStartSurveyPromptProjection::GetRememberedAnswer();
+  if (answer == Answer::Database && localisationMode) answer = Answer::Ask;
+  if (answer == Answer::Database) return engine.HasMapProjection() || EnsureProjectionDefined();
+  if (answer == Answer::Localisation && localisationMode) return true;
+  CGpsEasyStartSurveyPromptProjection prompt;
+  return prompt.DoModal() == DialogResult::Ok;
 }
 
 void CGpsEasyStartSurveyWizard::OnInitDialog() {
@@ -260,17 +332,37 @@ PageChoice CGpsEasyStartSurveyWizard::GetNextPageId() {
   }
   if (page == kRoverPageId) {
     m_roverAntenna = m_roverPage.m_antenna;
-    // TODO(gnss): the projection page that Next leads to once the rover is set up.
-    if (IsSettingUpBase() || IsBaseAntennaConfirmed()) return kStayOnPage;
+    if (IsSettingUpBase()) return SetUpRoverReceiver() ? ChooseProjectionPage() : kStayOnPage;
+    if (IsBaseAntennaConfirmed()) return SetUpRover() ? ChooseProjectionPage() : kStayOnPage;
     return kRoverBasePointPageId;
   }
   if (page == kBasePointPageId) {
     if (!TakeBasePointName(m_basePointPage) || !SetUpBase() || !ConnectRoverAfterBase()) return kStayOnPage;
     return kRoverPageId;
   }
-  // TODO(gnss): Next from the rover base point page to the projection pages, where the base's grid coordinates are
-  // settled.
+  if (page == kRoverBasePointPageId) {
+    if (!TakeBasePointName(m_roverBasePointPage) || !TakeRoverBaseAntenna()) return kStayOnPage;
+    return SetUpRover() ? ChooseProjectionPage() : kStayOnPage;
+  }
+  if (page == kStatusPageId) {
+    const CPointRecord* base = FindPoint(m_basePointName);
+    const bool vertical = m_statusPage.UsesBaseVertically();
+    if (!IsBaseNotCalibrated() && base && base->IsCalibrationPoint() && base->IsCalibrationVertical() != vertical) {
+      std::ignore = Document().SetCalibrationVertical(m_basePointName, vertical);
+    }
+    return ChooseProjectionPage();
+  }
+  if (page == kCheckPageId) return ChooseProjectionPage();
   return kStayOnPage;
+}
+
+bool CGpsEasyStartSurveyWizard::TakeRoverBaseAntenna() {
+  if (!m_roverBasePointPage.m_baseAntenna.IsSet()) {
+    MessageBoxByIdType(kBaseAntennaMissing, MessageStyle::Error);
+    return false;
+  }
+  m_baseAntenna = m_roverBasePointPage.m_baseAntenna;
+  return true;
 }
 
 PageChoice CGpsEasyStartSurveyWizard::GetBackPageId() {
@@ -292,13 +384,17 @@ bool CGpsEasyStartSurveyWizard::FinishPage() {
     return SetUpBase() && StoreBasePoint(false) && RecordBaseAtKnownPoint();
   }
   if (page == kRoverBasePointPageId) {
-    if (!TakeBasePointName(m_roverBasePointPage)) return false;
-    if (!m_roverBasePointPage.m_baseAntenna.IsSet()) {
-      MessageBoxByIdType(kBaseAntennaMissing, MessageStyle::Error);
-      return false;
-    }
-    m_baseAntenna = m_roverBasePointPage.m_baseAntenna;
-    return SetUpRover();
+    return TakeBasePointName(m_roverBasePointPage) && TakeRoverBaseAntenna() && SetUpRover();
+  }
+  if (page == kStatusPageId) {
+    return CanUseOnePointCalibration(Document(), m_basePointName) ? SolveOnePointCalibration()
+                                                                  : CreateSiteProjectionAtBase();
+  }
+  if (page == kCheckPageId) return FinishCalibrationCheck();
+  if (page == kResultsPageId) {
+    if (HasCalibrationChanged() && !StoreCalibration()) return false;
+    ApplyCalibrationPointUse();
+    return true;
   }
   return false;
 }
@@ -351,23 +447,27 @@ bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
   }
   const CPointRecord* point = FindPoint(m_basePointName);
   if (!point) return false;
-  // A known point with a position of its own on the ellipsoid is where the base stands, unless the receiver is far
-  // from it and the surveyor thinks again.
-  if (point->HasGeodeticPosition()) {
-    const LatLngHt known = GeodeticOf(*point);
-    if (candidate.IsValid() && !IsGeodeticWithinTolerance(known, candidate, kBaseFromReceiverMetres)) {
-      StopStatusTimer();
-      const QString warning =
-          FormatResourceStringValue(kBaseFarFromReceiver, FormatDistance(kBaseFromReceiverMetres), m_basePointName);
-      const bool goOn = MessageBoxTextType(warning, MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
-      std::ignore = StartStatusTimer();
-      if (!goOn) return false;
-    }
-    m_baseSetupPosition = known;
-    return true;
+  // A known point with a position of its own on the ellipsoid, or one that the job's coordinate system gives its grid
+  // coordinates, is where the base stands, unless the receiver is far from it and the surveyor thinks again.
+  if (point->HasGeodeticPosition()) return TakeKnownBasePosition(GeodeticOf(*point), candidate);
+  if (const std::optional<LatLngHt> known = GeodeticOfGridPoint(*point, candidate)) {
+    return TakeKnownBasePosition(*known, candidate);
   }
-  // TODO(gnss): a known grid point's position through the projection engine, with the 30 m check against the receiver.
+  // Without a coordinate system the base stands where the receiver is, and the calibration places it on the grid.
   m_baseSetupPosition = candidate;
+  return true;
+}
+
+bool CGpsEasyStartSurveyWizard::TakeKnownBasePosition(const LatLngHt& known, const LatLngHt& candidate) {
+  if (candidate.IsValid() && !IsGeodeticWithinTolerance(known, candidate, kBaseFromReceiverMetres)) {
+    StopStatusTimer();
+    const QString warning =
+        FormatResourceStringValue(kBaseFarFromReceiver, FormatDistance(kBaseFromReceiverMetres), m_basePointName);
+    const bool goOn = MessageBoxTextType(warning, MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
+    std::ignore = StartStatusTimer();
+    if (!goOn) return false;
+  }
+  m_baseSetupPosition = known;
   return true;
 }
 

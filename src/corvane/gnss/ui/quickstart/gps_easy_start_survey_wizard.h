@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/gnss/quickstart/easy_start_calibration.h"
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
+#include "corvane/gnss/ui/quickstart/easy_start_projection_pages.h"
 #include "framework/ui/precise_timer.h"
 #include "framework/ui/wizard.h"
 #include "rtk/antennas/antenna.h"
@@ -11,6 +14,7 @@
 
 namespace corvane {
 
+class CMorwickProjectionRecord;
 class CPointRecord;
 
 /// How the active receiver is set up: as a base and then as a rover, as a rover only, or as a rover of the
@@ -37,6 +41,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   static constexpr int kRefused = 2;
 
   CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, EasyStartKind kind);
+  /// Only the results of the job's calibration, from the coordinate-system screens.
+  CGpsEasyStartSurveyWizard();
   ~CGpsEasyStartSurveyWizard() override;
 
   /// Whether a wizard is open; a second start is refused while one is.
@@ -70,6 +76,25 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool IsBaseAntennaConfirmed() const;
   void AdoptIdentifiedBase();
   void CloseWithCancel();
+
+  // The job's coordinate system (gps_easy_start_projection.cpp).
+  [[nodiscard]] EasyStartCalibrationCounts CountCalibrationPoints() const;
+  [[nodiscard]] int RequiredHorizontalPoints() const;
+  [[nodiscard]] int RequiredVerticalPoints() const;
+  [[nodiscard]] bool IsBaseNotCalibrated() const;
+  /// The projection page that follows the receiver pages; stays when a calibration cannot be solved.
+  [[nodiscard]] PageChoice ChooseProjectionPage();
+  /// Solves the wizard's calibration from the job's pairs, and says why when it cannot.
+  [[nodiscard]] bool SolveCalibration();
+  [[nodiscard]] bool FinishCalibrationCheck();
+  [[nodiscard]] bool HasCalibrationChanged() const;
+  void ApplyCalibrationPointUse();
+  [[nodiscard]] bool SolveOnePointCalibration();
+  [[nodiscard]] bool CreateSiteProjectionAtBase();
+  /// The job's coordinate system with the wizard's calibration in it.
+  [[nodiscard]] bool BuildCalibrationRecord(CMorwickProjectionRecord& record) const;
+  [[nodiscard]] bool StoreCalibration();
+  [[nodiscard]] CProjectionTransformer& GetCalibrationTransformer() { return m_calibration.GetTransformer(); }
 
   [[nodiscard]] EasyStartKind GetStartKind() const { return m_kind; }
   [[nodiscard]] EasyStartSetupMode GetSetupMode() const { return m_mode; }
@@ -109,6 +134,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool SetUpRoverReceiver();
   [[nodiscard]] bool HasBasePosition() const;
   [[nodiscard]] bool TakeBasePointName(CGpsEasyStartSurveySelectBasePointPage& page);
+  [[nodiscard]] bool TakeRoverBaseAntenna();
 
   // Base point and records.
   [[nodiscard]] bool StoreBasePoint(bool withReceiver);
@@ -117,12 +143,22 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool RecordBaseAtKnownPoint();
   [[nodiscard]] bool RecordBaseReceiver();
 
+  // The job's coordinate system.
+  [[nodiscard]] bool AskHowToSetUpCoordinates();
+  [[nodiscard]] bool TakeKnownBasePosition(const LatLngHt& known, const LatLngHt& candidate);
+  void AddProjectionPages();
+
   EasyStartSetupMode m_mode;
   EasyStartKind m_kind;
+  /// Declared before the results page, which shows it.
+  CHvnLocalizer m_calibration;
   CGpsEasyStartSurveySetBasePage m_basePage;
   CGpsEasyStartSurveySetRoverPage m_roverPage;
   CGpsEasyStartSurveySetBaseSelectBasePointPage m_basePointPage;
   CGpsEasyStartSurveySetRoverSelectBasePointPage m_roverBasePointPage;
+  CGpsEasyStartSurveyProjectionStatusPage m_statusPage;
+  CGpsEasyStartSurveyProjectionCheckPage m_checkPage;
+  CGpsEasyStartSurveyProjectionResultsPage m_resultsPage;
 
   CPreciseTimer m_timer;
   unsigned m_savedUpdateMode = 0;

@@ -1,0 +1,79 @@
+#include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_wizard.h"
+#include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/profile.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/projection_record.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20912};
+constexpr ControlId kLocalisation{3516};
+constexpr ControlId kDatabase{3521};
+constexpr ControlId kRemember{3523};
+
+QString ProfileKey() {
+  return QString::number(kLayout.number);
+}
+
+CHvnProjection& Engine() {
+  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+}
+
+}  // namespace
+
+CGpsEasyStartSurveyPromptProjection::CGpsEasyStartSurveyPromptProjection(Window* parent) : CDialogCE(kLayout, parent) {
+  ShowCancelButtonOnly();
+  OnClick(kLocalisation, [this] { OnLocalisation(); });
+  OnClick(kDatabase, [this] { OnDatabase(); });
+}
+
+CGpsEasyStartSurveyPromptProjection::Answer CGpsEasyStartSurveyPromptProjection::GetRememberedAnswer() {
+  return static_cast<Answer>(GetProfileInt(kOptionalDialogPromptsSection, ProfileKey(), 0));
+}
+
+void CGpsEasyStartSurveyPromptProjection::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_Check(dx, kRemember, m_remember);
+}
+
+void CGpsEasyStartSurveyPromptProjection::RememberAnswer(Answer answer) const {
+  std::ignore =
+      WriteProfileInt(kOptionalDialogPromptsSection, ProfileKey(), static_cast<int>(m_remember ? answer : Answer::Ask));
+}
+
+void CGpsEasyStartSurveyPromptProjection::OnLocalisation() {
+  if (!UpdateData()) return;
+  RememberAnswer(Answer::Localisation);
+  CHvnProjection& engine = Engine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  if (!engine.HasProjection()) {
+    CVerticalProjectionWizard heights;
+    if (heights.DoModal() == DialogResult::Cancel) return;
+  }
+  CloseDialog(DialogResult::Ok);
+}
+
+void CGpsEasyStartSurveyPromptProjection::OnDatabase() {
+  if (!UpdateData()) return;
+  RememberAnswer(Answer::Database);
+  CHvnProjection& engine = Engine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  if (!engine.HasMapProjection()) {
+    CProjectionWizard wizard;
+    if (wizard.DoModal() != DialogResult::Ok || !engine.HasMapProjection()) return;
+  }
+  // The job file keeps the mode with the system.
+  if (!GetJobDocument()->WriteFreshProjectionRecord()) {
+    MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
+    return;
+  }
+  CloseDialog(DialogResult::Ok);
+}
+
+}  // namespace corvane
