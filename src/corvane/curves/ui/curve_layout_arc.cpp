@@ -12,6 +12,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -149,7 +150,7 @@ bool CCurveLayoutArc::Solve(bool showResults) {
     return false;
   }
   ShowCurve(showResults);
-  EnableDlgItem(kStake, CanStakeCurves());
+  EnableDlgItem(kStake, true);
 
   // The curve has no place on the ground: the stakeout is told its parts, and that it turns left as drawn here.
   CurveStakeHandover& handover = GetCurveStakeHandover();
@@ -294,7 +295,7 @@ void CCurveLayoutArc::ShowStation(double station, const CurveLayoutValues& value
 }
 
 void CCurveLayoutArc::Stake() {
-  if (Solve(false)) StakeHandedCurve();
+  if (Solve(false)) RunCurveAndOffsetStaking();
 }
 
 }  // namespace corvane

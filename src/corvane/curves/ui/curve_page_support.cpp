@@ -15,9 +15,8 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
-#include "corvane/settings/settings.h"
 #include "corvane/setup/results/ui/result_list.h"
-#include "corvane/stakeout/ui/pages/curve_offset_setup.h"
+#include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 #include "framework/text/resource_strings.h"
 #include "platform/color.h"
 
@@ -188,7 +187,7 @@ ArcDefinition DefinitionOf(const CurveSolver& curve, ArcExtentPart extent) {
 void EnableCurveCommands(CSolutionInput& page, bool enable) {
   page.EnableDlgItem(kLayOutCommand, enable);
   page.EnableDlgItem(kTraverseCommand, enable);
-  page.EnableDlgItem(kStakeCommand, enable && CanStakeCurves());
+  page.EnableDlgItem(kStakeCommand, enable);
 }
 
 void OnCurveCommands(CSolutionInput& page, std::function<std::optional<SolvedCurve>()> solve, ArcExtentPart extent) {
@@ -208,20 +207,9 @@ void OnCurveCommands(CSolutionInput& page, std::function<std::optional<SolvedCur
     RunSolutionPage(traverse);
   });
   page.OnClick(kStakeCommand, [solve] {
-    if (solve()) StakeHandedCurve();
+    // The stakeout starts from the curve that the solve handed over.
+    if (solve()) RunCurveAndOffsetStaking();
   });
-}
-
-bool CanStakeCurves() {
-  // TODO(stakeout): the GNSS wizard of curve staking, outside the conventional modes.
-  return GetSettings().IsConventionalMode();
-}
-
-void StakeHandedCurve() {
-  if (!CanStakeCurves()) return;
-  auto* wizard = new CStakeCurveAndOffsetWizard;
-  wizard->SetAutoDelete();
-  wizard->DoModal();
 }
 
 void AddProfilePointLines(ResultLines& lines, TextId label, const CLocation& point) {

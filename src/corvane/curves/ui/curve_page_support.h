@@ -89,11 +89,6 @@ struct SolvedCurve {
 void OnCurveCommands(CSolutionInput& page, std::function<std::optional<SolvedCurve>()> solve,
                      ArcExtentPart extent = ArcExtentPart::Delta);
 
-/// Whether the stakeout of curves can start from a curve page in the present survey mode.
-[[nodiscard]] bool CanStakeCurves();
-/// Runs the stakeout of curves, which starts from the curve last handed over.
-void StakeHandedCurve();
-
 /// A profile point's station and elevation.
 void AddProfilePointLines(ResultLines& lines, TextId label, const CLocation& point);
 /// The length and grades of a parabolic curve, and the stations and elevations of its points.

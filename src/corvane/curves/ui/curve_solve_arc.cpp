@@ -10,6 +10,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -54,7 +55,7 @@ CCurveSolveArc::CCurveSolveArc()
     RunSolutionPage(page);
   });
   OnClick(kStake, [this] {
-    if (Solve(false)) StakeHandedCurve();
+    if (Solve(false)) RunCurveAndOffsetStaking();
   });
 }
 
@@ -79,7 +80,6 @@ void CCurveSolveArc::OnInitDialog() {
 
 void CCurveSolveArc::EnableCurveCommands(bool enable) {
   for (const ControlId command : kCurveCommands) EnableDlgItem(command, enable);
-  if (enable && !CanStakeCurves()) EnableDlgItem(kStake, false);
 }
 
 ArcDefinition CCurveSolveArc::GetDefinition() const {

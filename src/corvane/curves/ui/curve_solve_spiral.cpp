@@ -11,7 +11,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
-#include "corvane/stakeout/ui/pages/spiral_offset_setup.h"
+#include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -96,15 +96,13 @@ bool CCurveSolveSpiral::Solve(bool showResults) {
   handover.spiralRadius = m_radius;
   handover.spiralLength = m_length;
   EnableDlgItem(kTraverse, true);
-  EnableDlgItem(kStake, CanStakeCurves());
+  EnableDlgItem(kStake, true);
   return true;
 }
 
 void CCurveSolveSpiral::OnStake() {
-  if (!Solve(false) || !CanStakeCurves()) return;
   // The wizard takes the radius and length from the curves' stake hand-over.
-  CStakeSpiralAndOffsetWizard wizard;
-  wizard.DoModal();
+  if (Solve(false)) RunSpiralAndOffsetStaking();
 }
 
 void CCurveSolveSpiral::ShowSpiral(const SpiralFigures& spiral) {

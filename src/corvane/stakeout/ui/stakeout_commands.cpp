@@ -2,10 +2,7 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
-#include "corvane/stakeout/ui/pages/curve_offset_setup.h"
-#include "corvane/stakeout/ui/pages/line_offset_setup.h"
-#include "corvane/stakeout/ui/pages/skew_line_setup.h"
-#include "corvane/stakeout/ui/pages/spiral_offset_setup.h"
+#include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -31,11 +28,10 @@ constexpr ControlId kStakeRoad{32917};
 
 void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakeSurface, RunSurfaceStaking).ChecksMode().Needs(RequireConventionalMode);
-  // TODO(gnss): the GNSS wizards of line, skew-line, curve and spiral staking, outside the conventional modes.
-  commands.AddScreen<CStakeLineAndOffsetWizard>(kLineAndOffset).ChecksMode().Needs(RequireConventionalMode);
-  commands.AddScreen<CStakeSkewLineWizard>(kSkewLine).ChecksMode().Needs(RequireConventionalMode);
-  commands.AddScreen<CStakeCurveAndOffsetWizard>(kCurveAndOffset).ChecksMode().Needs(RequireConventionalMode);
-  commands.AddScreen<CStakeSpiralAndOffsetWizard>(kSpiralAndOffset).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kLineAndOffset, RunLineAndOffsetStaking).ChecksMode();
+  commands.Add(kSkewLine, RunSkewLineStaking).ChecksMode();
+  commands.Add(kCurveAndOffset, RunCurveAndOffsetStaking).ChecksMode();
+  commands.Add(kSpiralAndOffset, RunSpiralAndOffsetStaking).ChecksMode();
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
   commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();

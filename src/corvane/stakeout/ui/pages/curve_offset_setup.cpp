@@ -10,9 +10,9 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -28,6 +28,7 @@ constexpr ControlId kTurn{633};
 constexpr ControlId kStartStation{555};
 constexpr ControlId kSetupButton{334};
 constexpr TextId kTitle{2356};
+constexpr TextId kGnssSetupText{3275};
 constexpr TextId kPcWithoutPosition{7455};
 constexpr TextId kNoCurve{2201};
 constexpr TextId kTangentAzimuth{2224};
@@ -75,7 +76,8 @@ void CStakeCurveSetup::StartFromRememberedCurve() {
 
 void CStakeCurveSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  // TODO(gnss): check the receiver's antenna in the GNSS mode, and read its height from the setup button.
+  if (!CheckStakeReceiverAntenna(*this)) return;
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetupButton, kGnssSetupText);
   StartFromRememberedCurve();
   LoadControls();
   if (m_strPcPoint.isEmpty()) FocusDlgItem(kPcPoint);
@@ -92,8 +94,7 @@ void CStakeCurveSetup::RefreshSetupText() {
 }
 
 void CStakeCurveSetup::OnStationSetup() {
-  if (GetSettings().IsConventionalMode()) RunStationSetupFromRoutine();
-  RefreshSetupText();
+  if (RunStakeSetupButton(*this)) RefreshSetupText();
 }
 
 bool CStakeCurveSetup::GetReferencePoint(CLocation& location, QString& name) const {

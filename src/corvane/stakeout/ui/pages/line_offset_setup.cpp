@@ -9,9 +9,9 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -34,6 +34,7 @@ constexpr TextId kSecondOnStart{1141};
 constexpr TextId kLineTooShort{1778};
 constexpr TextId kProfileStartsElsewhere{7825};
 constexpr TextId kTitle{2500};
+constexpr TextId kGnssSetupText{3275};
 constexpr TextId kLineNote{6196};
 /// A line built along a direction is this long; stations beyond it extend it.
 constexpr double kDirectionLineLength = 100.0;
@@ -97,7 +98,7 @@ void CStakeToLineAndOffsetSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   SetWindowText(LoadResourceString(m_title));
   m_bInitialised = true;
-  // TODO(gnss): the setup button reads the receiver's antenna height in the GNSS mode.
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetupButton, kGnssSetupText);
   SetDlgItemText(kIdWizardNext, LoadResourceString(kNextText));
   ShowMethodControls();
 }
@@ -120,8 +121,7 @@ void CStakeToLineAndOffsetSetup::RefreshSetupText() {
 }
 
 void CStakeToLineAndOffsetSetup::OnStationSetup() {
-  if (GetSettings().IsConventionalMode()) RunStationSetupFromRoutine();
-  RefreshSetupText();
+  if (RunStakeSetupButton(*this)) RefreshSetupText();
 }
 
 void CStakeToLineAndOffsetSetup::OnLineChosen(const CPolyRecord& line) {

@@ -10,11 +10,12 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/pages/skew_line.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
@@ -38,12 +39,17 @@ constexpr TextId kIncrementTooSmall{2004};
 constexpr TextId kDesignOnStation{1286};
 constexpr TextId kSkewStationLabel{7179};
 constexpr TextId kNextText{2461};
+constexpr TextId kGnssSetupText{3275};
 constexpr int kTargetChanged = 18;
 /// Stations, offsets and increments closer than this are the same.
 constexpr double kSameStation = 0.001;
 
 bool IsConventional() {
   return GetSettings().IsConventionalMode();
+}
+
+bool IsGnssMode() {
+  return GetSettings().m_general.operatingMode == OperatingMode::Gnss;
 }
 
 }  // namespace
@@ -86,6 +92,7 @@ void CPickStationAndOffset::OnInitDialog() {
   SetAppWindow();
   CWizardCEPage::OnInitDialog();
   if (!IsConventional()) ShowDlgItem(kTarget, false);
+  if (IsGnssMode()) SetDlgItemText(kSetupButton, kGnssSetupText);
   if (const CStakeWizardOffsetBaseClass* wizard = Wizard(); wizard && wizard->SkipsSolutionPage()) {
     SetDlgItemText(kIdWizardNext, LoadResourceString(kNextText));
   }
@@ -116,9 +123,7 @@ bool CPickStationAndOffset::IsPageAvailable(bool /*forward*/) {
 }
 
 void CPickStationAndOffset::OnStationSetup() {
-  if (IsConventional()) RunStationSetupFromRoutine();
-  // TODO(gnss): the antenna height of the receiver in the GNSS mode.
-  RefreshSetupText();
+  if (RunStakeSetupButton(*this)) RefreshSetupText();
 }
 
 void CPickStationAndOffset::StepStation() {
@@ -212,7 +217,8 @@ PageChoice CPickStationAndOffset::OnWizardNext() {
   }
   SaveControlStates();
   RememberStepping();
-  if (!IsConventional()) return kStayOnPage;  // TODO(gnss): go on to the GNSS stake page, 20693.
+  if (IsGnssMode()) return PageChoice{CStakeGunGps::kPageId};
+  if (!IsConventional()) return kStayOnPage;
   return wizard->SkipsSolutionPage() ? PageChoice{CStakeGun::kPageId} : PageChoice{CStakeSolved::kPageId};
 }
 

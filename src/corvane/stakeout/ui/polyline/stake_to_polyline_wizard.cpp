@@ -15,7 +15,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/setup/ui/station_setup_wizard.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -131,13 +131,7 @@ bool CStakeToPolylineSetup::IsPageAvailable(bool forward) {
 }
 
 void CStakeToPolylineSetup::OnSetup() {
-  if (IsConventionalMode()) {
-    const bool known = GetJobDocument()->GetCurrentSetup().IsBacksightKnown();
-    CStationSetupWizard setup(GetNextFreePointName({}), known ? StationSetupMode::SetupExists : StationSetupMode::Full);
-    std::ignore = setup.DoModal();
-  }
-  // TODO(gnss): the antenna height of the receiver, in the GNSS mode.
-  RefreshSetupText();
+  if (RunStakeSetupButton(*this)) RefreshSetupText();
 }
 
 bool CStakeToPolylineSetup::TakePolyline() {

@@ -13,7 +13,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/setup/ui/station_setup_wizard.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -127,13 +127,7 @@ bool CPointSlopeStakingSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CPointSlopeStakingSetup::OnSetup() {
-  if (IsConventionalMode()) {
-    const bool known = GetJobDocument()->GetCurrentSetup().IsBacksightKnown();
-    CStationSetupWizard setup(GetNextFreePointName({}), known ? StationSetupMode::SetupExists : StationSetupMode::Full);
-    std::ignore = setup.DoModal();
-  }
-  // TODO(gnss): the antenna height of the receiver, in the GNSS mode.
-  RefreshSetupText();
+  if (RunStakeSetupButton(*this)) RefreshSetupText();
 }
 
 bool CPointSlopeStakingSetup::TakeDesign() {

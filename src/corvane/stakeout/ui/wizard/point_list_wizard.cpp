@@ -16,7 +16,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/setup/ui/station_setup_wizard.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "corvane/stakeout/wizard/point_list_search.h"
@@ -225,7 +225,7 @@ void CStakePointListSetup::DoDataExchange(CDataExchange& dx) {
 void CStakePointListSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!IsConventionalMode()) {
-    // TODO(gnss): check the receiver's antenna, and set the antenna height from the setup button.
+    if (!CheckStakeReceiverAntenna(*this)) return;
     SetDlgItemText(kSetup, TextId{3275});
     ShowDlgItem(kTarget, false);
   }
@@ -409,11 +409,7 @@ void CStakePointListSetup::OnNextPoint() {
 }
 
 void CStakePointListSetup::OnSetup() {
-  if (IsConventionalMode()) {
-    const bool known = Setup().IsBacksightKnown();
-    CStationSetupWizard setup(GetNextFreePointName({}), known ? StationSetupMode::SetupExists : StationSetupMode::Full);
-    std::ignore = setup.DoModal();
-  }
+  if (!RunStakeSetupButton(*this)) return;
   RefreshSetupText();
   RefreshPointInfo();
   RefreshCounts();

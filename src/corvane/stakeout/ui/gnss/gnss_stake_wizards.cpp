@@ -1,0 +1,102 @@
+#include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
+
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/settings/settings.h"
+#include "corvane/stakeout/pages/skew_line.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kLineTitle{2500};
+constexpr TextId kSkewLineTitle{7177};
+constexpr TextId kCurveTitle{2356};
+constexpr TextId kSpiralTitle{4686};
+/// The GNSS page of skew-line staking shows the help of the stake measure page.
+constexpr unsigned kSkewLineMeasureHelp = 1959;
+/// The argument of the survey start that a stake routine gives.
+constexpr int kStakeSurveyStart = 1;
+
+template <class Conventional, class Gnss>
+void RunWizardOfMode() {
+  if (GetSettings().IsConventionalMode()) {
+    Conventional().DoModal();
+  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+    Gnss().DoModal();
+  }
+}
+
+}  // namespace
+
+CStakeLineAndOffsetGpsWizard::CStakeLineAndOffsetGpsWizard() {
+  SetTitle(LoadResourceString(kLineTitle));
+  AddPage(m_setupPage);
+  AddPage(m_stationPage);
+  AddPage(m_gpsPage);
+  m_setupPage.SetNextPageId(CPickStationAndOffset::kPageId);
+  m_setupPage.SetStationPage(m_stationPage);
+  m_stationPage.SetBackPageId(CStakeToLineAndOffsetSetup::kPageId);
+  m_stationPage.m_bAlignmentMode = false;
+  m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
+}
+
+CStakeSkewLineGpsWizard::CStakeSkewLineGpsWizard() {
+  SetTitle(LoadResourceString(kSkewLineTitle));
+  AddPage(m_setupPage);
+  AddPage(m_definePage);
+  AddPage(m_stationPage);
+  AddPage(m_gpsPage);
+  m_setupPage.SetNextPageId(CStakeToSkewLineDefine::kPageId);
+  m_setupPage.SetStationPage(m_stationPage);
+  m_definePage.SetStationPage(m_stationPage);
+  m_stationPage.SetBackPageId(CStakeToSkewLineDefine::kPageId);
+  m_stationPage.m_bAlignmentMode = false;
+  m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
+  m_gpsPage.SetHelpId(kSkewLineMeasureHelp);
+  GetSkewLineMemory().savedBaseLine.RemoveAllSegments();
+}
+
+CStakeSkewLineGpsWizard::~CStakeSkewLineGpsWizard() {
+  SkewLineMemory& memory = GetSkewLineMemory();
+  if (memory.savedBaseLine.IsEmpty()) return;
+  m_line.CopySegmentsFrom(memory.savedBaseLine, false);
+  memory.savedBaseLine.RemoveAllSegments();
+}
+
+CStakeCurveAndOffsetGpsWizard::CStakeCurveAndOffsetGpsWizard() {
+  SetTitle(LoadResourceString(kCurveTitle));
+  AddPage(m_setupPage);
+  AddPage(m_stationPage);
+  AddPage(m_gpsPage);
+  m_stationPage.SetBackPageId(CStakeCurveSetup::kPageId);
+  m_stationPage.m_bAlignmentMode = false;
+  m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
+}
+
+CStakeSpiralAndOffsetGpsWizard::CStakeSpiralAndOffsetGpsWizard() {
+  SetTitle(LoadResourceString(kSpiralTitle));
+  AddPage(m_setupPage);
+  AddPage(m_stationPage);
+  AddPage(m_gpsPage);
+  m_stationPage.SetBackPageId(CStakeSpiralSetup::kPageId);
+  m_stationPage.m_bAlignmentMode = true;
+  m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
+}
+
+void RunLineAndOffsetStaking() {
+  RunWizardOfMode<CStakeLineAndOffsetWizard, CStakeLineAndOffsetGpsWizard>();
+}
+
+void RunSkewLineStaking() {
+  RunWizardOfMode<CStakeSkewLineWizard, CStakeSkewLineGpsWizard>();
+}
+
+void RunCurveAndOffsetStaking() {
+  RunWizardOfMode<CStakeCurveAndOffsetWizard, CStakeCurveAndOffsetGpsWizard>();
+}
+
+void RunSpiralAndOffsetStaking() {
+  RunWizardOfMode<CStakeSpiralAndOffsetWizard, CStakeSpiralAndOffsetGpsWizard>();
+}
+
+}  // namespace corvane

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/pages/curve_offset_setup.h"
+#include "corvane/stakeout/ui/pages/line_offset_setup.h"
+#include "corvane/stakeout/ui/pages/skew_line_setup.h"
+#include "corvane/stakeout/ui/pages/spiral_offset_setup.h"
+
+namespace corvane {
+
+// The GNSS forms of station-and-offset staking along lines, skew lines, curves and spirals: the input pages of their
+// conventional twins, then the GNSS stake page, which comes back to the station page after each stored or skipped
+// point. The line is the wizard's; the wizards only build and link the pages.
+
+class CStakeLineAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
+ public:
+  CStakeLineAndOffsetGpsWizard();
+
+ private:
+  CStakeToLineAndOffsetSetup m_setupPage;
+  CPickStationAndOffset m_stationPage;
+  CStakeGunGps m_gpsPage;
+};
+
+/// The base line is back in the wizard's place once it ends, as in the conventional wizard.
+class CStakeSkewLineGpsWizard : public CStakeWizardOffsetBaseClass {
+ public:
+  CStakeSkewLineGpsWizard();
+  ~CStakeSkewLineGpsWizard() override;
+
+ private:
+  CStakeToSkewLineSetup m_setupPage;
+  CStakeToSkewLineDefine m_definePage;
+  CPickStationAndOffset m_stationPage;
+  CStakeGunGps m_gpsPage;
+};
+
+class CStakeCurveAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
+ public:
+  CStakeCurveAndOffsetGpsWizard();
+
+ private:
+  CStakeCurveSetup m_setupPage;
+  CPickStationAndOffset m_stationPage;
+  CStakeGunGps m_gpsPage;
+};
+
+/// Stations are checked against the whole spiral.
+class CStakeSpiralAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
+ public:
+  CStakeSpiralAndOffsetGpsWizard();
+
+ private:
+  CStakeSpiralSetup m_setupPage;
+  CStakeSpiralAndOffsetPickStation m_stationPage;
+  CStakeGunGps m_gpsPage;
+};
+
+// The commands of station-and-offset staking. Each runs the conventional wizard with a total station and otherwise,
+// once the GNSS survey has started, the GNSS one; nothing is staked when the survey cannot start.
+void RunLineAndOffsetStaking();
+void RunSkewLineStaking();
+void RunCurveAndOffsetStaking();
+void RunSpiralAndOffsetStaking();
+
+}  // namespace corvane

@@ -1,0 +1,138 @@
+#include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/pages/skew_line.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
+#include "framework/text/resource_strings.h"
+#include "gnss_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kStakingScreen{2016};
+constexpr DialogId kStakedPointPrompt{2030};
+constexpr DialogId kAntennaHeightDialog{1974};
+constexpr DialogId kLineSetupPage{20672};
+constexpr DialogId kStationPage{1984};
+constexpr DialogId kGnssStakePage{20693};
+constexpr ControlId kMethod{1118};
+constexpr ControlId kStartPoint{983};
+constexpr ControlId kSecondPoint{348};
+constexpr ControlId kSecondPointEdit{538};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kSetupButton{334};
+constexpr ControlId kStore{478};
+constexpr TextId kAntennaHeightText{3275};
+
+/// GNSS staking along a line due north through the rover: A lies 30 m south of it, B 70 m north.
+class GnssLineStaking : public GnssStaking {
+ protected:
+  GnssLineStaking() {
+    const CLocation here = RoverGrid();
+    job.AddPoint("A", here.Add({0, -30, 0}));
+    job.AddPoint("B", here.Add({0, 70, 0}));
+    GetGlobals().m_stationStepping = {};
+    GetGlobals().m_stakeLine.kind = 0;
+    GetGlobals().m_lastLine.reset();
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+
+  void GiveLineFromPoints() {
+    surveyor.Click(kMethod);  // From an existing line to one from points.
+    surveyor.Type({kStartPoint, kRowEdit}, "A");
+    surveyor.Type({kSecondPoint, kSecondPointEdit}, "B");
+    surveyor.Type({kStartStation, kRowEdit}, "0");
+    surveyor.Next();
+  }
+
+  /// The staking screen opens with the GNSS page: the surveyor waits for the position and accepts it.
+  void AcceptOnStakingScreen() {
+    surveyor.Expect(kStakingScreen, [this] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
+      surveyor.Ok();
+    });
+  }
+};
+
+TEST_F(GnssLineStaking, AStationAndOffsetIsStakedOnTheGnssPageAndTheStationPageOffersTheNext) {
+  CStakeLineAndOffsetGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kLineSetupPage));
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
+    GiveLineFromPoints();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Type({kOffset, kRowEdit}, "2");
+    AcceptOnStakingScreen();
+    surveyor.Next();
+    // No solution page: the GNSS page follows the station page.
+    ASSERT_TRUE(surveyor.IsOpen(kGnssStakePage));
+    surveyor.Picture("gnss_line_stake_page");
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+40.000");
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  const CLocation here = RoverGrid();
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 30, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignOffset, 2, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignEasting, here.x + 2, 1e-6);
+  EXPECT_NEAR(stakes[0]->m_DesignNorthing, here.y, 1e-6);
+  // The rover stood on the line, where station 30 lies.
+  EXPECT_NEAR(stakes[0]->m_AsStakedStation, 30, 1e-3);
+  EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 0, 1e-3);
+}
+
+TEST_F(GnssLineStaking, TheSetupButtonSetsTheRoverAntennaHeight) {
+  constexpr ControlId kHeight{1450};
+  CStakeLineAndOffsetGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Expect(kAntennaHeightDialog, [&] {
+      surveyor.Type(kHeight, "1.8");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSetupButton);
+    EXPECT_TRUE(surveyor.IsOpen(kLineSetupPage));
+    surveyor.Cancel();
+  });
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 1e-9);
+}
+
+TEST_F(GnssLineStaking, AnAntennaOfAnotherReceiverEndsTheWizardsThatCheckItAsTheyOpen) {
+  CAntenna foreign;
+  foreign.SetUnknownAntenna(2);
+  foreign.m_brand = "another receiver";
+  ASSERT_EQ(rtkSetReceiverAntenna(ActiveReceiver(), foreign), rtkReceiverError::Ok);
+  CStakeCurveAndOffsetGpsWizard curve;
+  EXPECT_EQ(curve.DoModal(), DialogResult::Cancel);
+  CStakePointListWizard pointList;
+  EXPECT_EQ(pointList.DoModal(), DialogResult::Cancel);
+}
+
+TEST_F(GnssLineStaking, TheSkewLineWizardStartsWithoutASavedBaseLineAndLeavesNone) {
+  SkewLineMemory& memory = GetSkewLineMemory();
+  memory.savedBaseLine.AppendSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  {
+    CStakeSkewLineGpsWizard wizard;
+    EXPECT_TRUE(memory.savedBaseLine.IsEmpty());
+    memory.savedBaseLine.AppendSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  }
+  EXPECT_TRUE(memory.savedBaseLine.IsEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
