@@ -4,7 +4,6 @@
 
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/stakeout/road/road_auto_advance.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {
@@ -148,11 +147,11 @@ struct StationRange {
 
 TEST(RoadAutoAdvancing, AcrossTheSectionItZigZagsAndStakesTheOutermostPointAgainAtEachNewStation) {
   StationRange range;
-  RoadAutoAdvance advance(AutoAdvancePattern::AcrossFromLeft);
+  AutoAdvanceWalk advance(AutoAdvancePattern::AcrossFromLeft);
   RoadStakeChoice choice{.pointIndex = -2};
   std::vector<std::pair<double, int>> visited{{range.station, choice.pointIndex}};
-  while (advance.Advance(choice, 2, 2, 20, [&](double delta) { return range.Step(delta); }) ==
-         RoadAutoAdvance::Outcome::Moved) {
+  while (advance.Advance(RoadStakeRing(choice, 2, 2), 20, [&](double delta) { return range.Step(delta); }) ==
+         AutoAdvanceWalk::Outcome::Moved) {
     visited.emplace_back(range.station, choice.pointIndex);
   }
   EXPECT_EQ(visited, (std::vector<std::pair<double, int>>{
@@ -161,11 +160,11 @@ TEST(RoadAutoAdvancing, AcrossTheSectionItZigZagsAndStakesTheOutermostPointAgain
 
 TEST(RoadAutoAdvancing, AlongTheRoadItMovesOnePointOverAtEachEnd) {
   StationRange range{.station = 0, .last = 40};
-  RoadAutoAdvance advance(AutoAdvancePattern::AlongFromRight);
+  AutoAdvanceWalk advance(AutoAdvancePattern::AlongFromRight);
   RoadStakeChoice choice{.pointIndex = 1};
   std::vector<std::pair<double, int>> visited{{range.station, choice.pointIndex}};
-  while (advance.Advance(choice, 1, 1, 20, [&](double delta) { return range.Step(delta); }) ==
-         RoadAutoAdvance::Outcome::Moved) {
+  while (advance.Advance(RoadStakeRing(choice, 1, 1), 20, [&](double delta) { return range.Step(delta); }) ==
+         AutoAdvanceWalk::Outcome::Moved) {
     visited.emplace_back(range.station, choice.pointIndex);
   }
   EXPECT_EQ(visited, (std::vector<std::pair<double, int>>{

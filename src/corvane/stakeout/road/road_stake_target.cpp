@@ -112,4 +112,9 @@ RingMove MoveRoadStakePointLeft(RoadStakeChoice& choice, int leftCount, int righ
   return move;
 }
 
+SectionRing RoadStakeRing(RoadStakeChoice& choice, int leftCount, int rightCount) {
+  return {.right = [&choice, leftCount, rightCount] { return MoveRoadStakePointRight(choice, leftCount, rightCount); },
+          .left = [&choice, leftCount, rightCount] { return MoveRoadStakePointLeft(choice, leftCount, rightCount); }};
+}
+
 }  // namespace corvane

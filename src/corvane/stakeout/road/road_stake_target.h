@@ -9,6 +9,7 @@
 #include "corvane/core/location.h"
 #include "corvane/core/segments/segment.h"
 #include "corvane/roads/road_template.h"
+#include "corvane/stakeout/wizard/auto_advance_walk.h"
 
 namespace corvane {
 
@@ -49,12 +50,11 @@ struct RoadStakeSection {
 /// The least horizontal offset from the chosen point that stays on its side of the centreline.
 [[nodiscard]] double RoadStakeOffsetLimit(const RoadStakeSection& section, int pointIndex);
 
-/// How a move through the ring of template points went.
-enum class RingMove { None, Moved, Wrapped };
-
 /// The points form a ring: the left points outermost first, the centreline (twice with a horizontal offset, once to
 /// each side) and the right points. Nothing moves when neither template has points.
 RingMove MoveRoadStakePointRight(RoadStakeChoice& choice, int leftCount, int rightCount);
 RingMove MoveRoadStakePointLeft(RoadStakeChoice& choice, int leftCount, int rightCount);
+/// Both moves over the choice, for the automatic advance.
+[[nodiscard]] SectionRing RoadStakeRing(RoadStakeChoice& choice, int leftCount, int rightCount);
 
 }  // namespace corvane

@@ -472,9 +472,12 @@ void CStakeRoad::AutoAdvance() {
   if (std::abs(m_autoStep - m_interval) >= kSameStep) m_autoStep = m_interval;
   const int left = m_section ? m_section->LeftCount() : 0;
   const int right = m_section ? m_section->RightCount() : 0;
-  const RoadAutoAdvance::Outcome outcome = m_advance.Advance(
-      m_wizard->m_choice, left, right, m_autoStep, [this](double delta) { return StepStation(delta, false); });
-  if (outcome == RoadAutoAdvance::Outcome::Exhausted) {
+  RoadStakeChoice& choice = m_wizard->m_choice;
+  const RoadStakeChoice before = choice;
+  const AutoAdvanceWalk::Outcome outcome = m_advance.Advance(
+      RoadStakeRing(choice, left, right), m_autoStep, [this](double delta) { return StepStation(delta, false); });
+  if (outcome == AutoAdvanceWalk::Outcome::Exhausted) {
+    choice = before;
     MessageBoxById(kPatternDone);
     return;
   }

@@ -6,7 +6,6 @@
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/roads/road_station_iterator.h"
 #include "corvane/roads/ui/road_offset_screens.h"
-#include "corvane/stakeout/road/road_auto_advance.h"
 #include "corvane/stakeout/road/road_stake_target.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
@@ -84,7 +83,7 @@ class CStakeRoad : public CWizardCEPage {
   double m_autoStart = kUnset;
   double m_autoEnd = kUnset;
   double m_autoStep = 0;
-  RoadAutoAdvance m_advance;
+  AutoAdvanceWalk m_advance;
   CDbId m_notedRoadId;
   QString m_pointLabel;
   QString m_kindText;
