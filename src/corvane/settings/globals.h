@@ -68,6 +68,7 @@ class CGlobals {
   double m_roadStation = kUnset;
   double m_roadInterval = kUnset;
   RoadStakeValues m_roadStake;
+  OffsetStakeValues m_offsetStake;
 
   SunShotValues m_sunShot;
   CodeValues m_codes;

@@ -165,6 +165,19 @@ struct RoadStakeValues {
   double verticalOffset = 0;
 };
 
+/// What offset staking remembers until the program ends, beside the section that the profile keeps. Metres.
+struct OffsetStakeValues {
+  int pointKind = 1;  ///< The left edge.
+  double station = kUnset;
+  double startStation = kUnset;
+  double interval = kUnset;
+  bool horizontalOffsetOn = false;
+  double horizontalOffset = 0;
+  int curbShape = 0;
+  double autoAdvanceStart = kUnset;
+  double autoAdvanceEnd = kUnset;
+};
+
 struct LevellingValues {
   int backsightOrForesight = 0;
   int trigAlternateSequence = 0;

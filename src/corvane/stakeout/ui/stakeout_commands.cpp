@@ -3,6 +3,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
+#include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -23,6 +24,7 @@ constexpr ControlId kStakeToPolyline{32817};
 constexpr ControlId kStakePointList{32816};
 constexpr ControlId kPointSlopeStaking{33107};
 constexpr ControlId kStakeRoad{32917};
+constexpr ControlId kOffsetStaking{32863};
 
 }  // namespace
 
@@ -37,6 +39,8 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();
   commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
   commands.Add(kStakeRoad, RunStakeRoad).ChecksMode();
+  // TODO(gnss): the GNSS wizard of offset staking, outside the conventional modes.
+  commands.AddScreen<COffsetStakingWizard>(kOffsetStaking).ChecksMode().Needs(RequireConventionalMode);
 }
 
 }  // namespace corvane

@@ -1,0 +1,132 @@
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
+#include "jobfile/records/stakeout_records.h"
+#include "stake_wizard_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPickLinePage{2070};
+constexpr DialogId kSetupPage{2071};
+constexpr DialogId kStationPage{2072};
+constexpr DialogId kSolutionPage{1958};
+constexpr DialogId kGunPage{1959};
+constexpr ControlId kLeftWidth{1274};
+constexpr ControlId kRightWidth{902};
+constexpr ControlId kLeftSlope{905};
+constexpr ControlId kRightSlope{907};
+constexpr ControlId kStation{511};
+constexpr ControlId kKindLabel{1310};
+constexpr ControlId kKindLeft{1288};
+constexpr ControlId kKindRight{1311};
+constexpr ControlId kAutoAdvance{3924};
+constexpr ControlId kInterval{520};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kStore{478};
+constexpr TextId kNotOnLine{1619};
+
+/// A kerb line of the job due north from A at 1010, 1020, 10 to B at 1010, 1120, 10.
+class OffsetStaking : public StakeWizardTest {
+ protected:
+  OffsetStaking() {
+    job.AddPoint("A", {1010, 1020, 10});
+    job.AddPoint("B", {1010, 1120, 10});
+    CPolyRecord kerb(PolyKind::Polyline);
+    EXPECT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
+    kerb.SetName("Kerb");
+    EXPECT_TRUE(job.SavePolyline(kerb));
+    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
+    GetGlobals().m_offsetStake = {};
+    GetGlobals().m_roadStake = {};
+    GetGlobals().m_staking.useCurbDitch = 0;
+    GetGlobals().m_staking.autoAdvance = false;
+    GetGlobals().m_staking.autoAdvancePattern = 0;
+  }
+
+  void GiveSection() {
+    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
+    surveyor.Picture("offset_staking_line");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type(kLeftSlope, "-2");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Picture("offset_staking_setup");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+  }
+
+  void StakeWithRodAt(const CLocation& rod) {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    KeyInShotTo(rod);
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStore);
+  }
+};
+
+TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsRemembered) {
+  {
+    COffsetStakingWizard wizard;
+    surveyor.Run(wizard, [&] {
+      GiveSection();
+      surveyor.Type({kStation, kRowEdit}, "30");
+      EXPECT_EQ(surveyor.Text(kKindLabel), "Left");
+      surveyor.Picture("offset_staking_station");
+      StakeWithRodAt({1006.5, 1050, 9.93});
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+      surveyor.Click(kKindRight);
+      surveyor.Click(kKindRight);
+      EXPECT_EQ(surveyor.Text(kKindLabel), "Right");
+      surveyor.Next();
+      EXPECT_THAT(wizard.m_designLocation, IsAt({1013, 1050, 9.91}, 1e-9));
+      surveyor.Cancel();
+    });
+  }
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 30, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignOffset, -3.5, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 9.93, 1e-9);
+  EXPECT_TRUE(job.Notes().contains("Offset Staking"));
+  EXPECT_TRUE(job.Notes().contains("Line: Kerb"));
+  EXPECT_NEAR(GetGlobals().m_staking.leftWidth, 3.5, 1e-9);
+  EXPECT_NEAR(GetGlobals().m_staking.rightSlope, -0.03, 1e-9);
+  EXPECT_EQ(GetGlobals().m_offsetStake.pointKind, static_cast<int>(OffsetPointKind::RightEdge));
+}
+
+TEST_F(OffsetStaking, AutoAdvanceMovesAcrossTheSectionAfterEachStoredPoint) {
+  COffsetStakingWizard wizard;
+  surveyor.Run(wizard, [&] {
+    GiveSection();
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Type(kInterval, "10");
+    surveyor.Check(kAutoAdvance);
+    StakeWithRodAt({1006.5, 1050, 9.93});
+    test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kSolutionPage); });
+    // From the left edge to the line point, seen from the left.
+    EXPECT_THAT(wizard.m_designLocation, IsAt({1010, 1050, 10}, 1e-9));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {
+  COffsetStakingWizard wizard;
+  surveyor.Run(wizard, [&] {
+    GiveSection();
+    surveyor.Type({kStation, kRowEdit}, "130");
+    surveyor.Click(kKindLeft);
+    surveyor.ExpectMessage(kNotOnLine);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
