@@ -5,6 +5,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/features/feature_code_info.h"
+#include "corvane/features/ui/quick_code_keypad.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/routines/ui/solution_input.h"
 
@@ -19,18 +20,13 @@ class CQuickCodes : public CSolutionInput {
   explicit CQuickCodes(QString pointName, Window* owner = nullptr);
 
   [[nodiscard]] QString GetTitle() const override;
-  [[nodiscard]] const QStringList& GetCodes() const { return m_codes; }
+  [[nodiscard]] const QStringList& GetCodes() const { return m_keypad.GetCodes(); }
 
  protected:
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
-  [[nodiscard]] static bool IsFeatureMode();
-  void ShowMode();
-  void ShowPage();
-  void OnCodeButton(int index);
-  void EditCode(int index);
   void MeasureCode(const QString& code);
   /// Fills the point's feature codes from the code; false when the surveyor cancels its attributes.
   [[nodiscard]] bool TakeFeatureCode(const QString& code, CNewTrssPoint& point);
@@ -38,7 +34,7 @@ class CQuickCodes : public CSolutionInput {
   CCompoundForesightControl m_pointRow;
   QString m_pointName;
   ExistingPointAction m_entryMode = ExistingPointAction::None;
-  QStringList m_codes;
+  QuickCodeKeypad m_keypad;
 };
 
 }  // namespace corvane

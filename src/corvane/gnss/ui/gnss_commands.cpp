@@ -7,6 +7,7 @@
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
+#include "corvane/gnss/ui/survey/gps_quick_codes.h"
 #include "corvane/gnss/ui/survey/gps_receiver_info.h"
 #include "corvane/gnss/ui/survey/gps_remote_elevation.h"
 
@@ -20,6 +21,7 @@ constexpr ControlId kReferenceStations{33208};
 constexpr ControlId kReceiverInformation{32830};
 constexpr ControlId kImportControl{33165};
 constexpr ControlId kRemoteElevation{33064};
+constexpr ControlId kGnssQuickCodes{33193};
 
 }  // namespace
 
@@ -31,6 +33,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kReceiverInformation, RunReceiverInformation).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kImportControl, RunGpsImportControl).ChecksMode();
   commands.Add(kRemoteElevation, RunGpsRemoteElevation).ChecksMode();
+  commands.Add(kGnssQuickCodes, RunGpsQuickCodes).ChecksMode();
 }
 
 }  // namespace corvane

@@ -52,16 +52,8 @@ constexpr TextId kSlantHeight{6709};
 constexpr TextId kVerticalHeight{2254};
 constexpr TextId kSiteIdChanged{3293};
 constexpr TextId kDescriptionRefused{2778};
-constexpr TextId kAntennaWaitTitle{4917};
-constexpr TextId kAntennaWaitText{4918};
 constexpr TextId kAntennaNotApplied{4919};
 constexpr TextId kWaitingForStatus{2725};
-
-constexpr int kAntennaWaitSteps = 4;
-constexpr auto kAntennaWaitStep = 1000ms;
-constexpr int kStatusReadsAfterAntenna = 3;
-/// A receiver that took a new antenna height moves its position by more than this.
-constexpr double kAntennaTakenTolerance = 0.001;
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -74,10 +66,6 @@ GnssSetup& Gnss() {
 /// The kinds of point name that measure an existing point again, whose description the receiver then takes.
 bool MeasuresExistingPoint(ExistingPointAction action) {
   return action == ExistingPointAction::CheckShot || action == ExistingPointAction::AverageOnGrid;
-}
-
-LatLngHt PositionOf(const CRtkStatusOutputData& status) {
-  return status.m_position;
 }
 
 }  // namespace
@@ -177,44 +165,6 @@ void CGpsDataCollection::RefreshAntenna() {
   CDataExchange dx(*this, false);
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
-}
-
-bool CGpsDataCollection::ApplyAntennaAndVerify() {
-  if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
-  if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
-  Gnss().m_roverAntenna = m_antenna;
-
-  // The receiver takes a while to move its position to the new antenna.
-  const LatLngHt before = PositionOf(m_status);
-  {
-    CCancelDialog progress;
-    progress.SetNoCancel();
-    progress.Create(LoadResourceString(kAntennaWaitTitle), LoadResourceString(kAntennaWaitText), true, 0,
-                    kAntennaWaitSteps);
-    for (int step = 0; step <= kAntennaWaitSteps; ++step) {
-      progress.SetProgress(step);
-      progress.PumpDialogMessages();
-      Clock::Sleep(kAntennaWaitStep);
-    }
-    progress.Close();
-  }
-  for (int read = 0; read < kStatusReadsAfterAntenna; ++read) {
-    if (IsConnectionLost()) {
-      CloseRoutine(DialogResult::Cancel);
-      return false;
-    }
-    if (CheckRtkResult(ReadReceiverStatus(ActiveReceiver(), m_status), true)) break;
-  }
-  if (IsConnectionLost()) {
-    CloseRoutine(DialogResult::Cancel);
-    return false;
-  }
-  if (IsGeodeticWithinTolerance(PositionOf(m_status), before, kAntennaTakenTolerance)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxByIdType(kAntennaNotApplied, MessageStyle::Error);
-    return false;
-  }
-  return true;
 }
 
 void CGpsDataCollection::SetExistingPointCheck(bool on) {

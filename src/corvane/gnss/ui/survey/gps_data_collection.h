@@ -32,7 +32,6 @@ class CGpsDataCollection : public CGpsRoutinePage {
   void ShowWaiting(int count) override;
   void RefreshAntenna();
   void SetAntennaText();
-  [[nodiscard]] bool ApplyAntennaAndVerify();
   [[nodiscard]] bool CheckReceiverTakesPoint();
   void MarkEnterButton();
   void SetExistingPointCheck(bool on);

@@ -6,6 +6,9 @@
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
 
@@ -16,6 +19,14 @@ using namespace std::chrono_literals;
 
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kNoStatus{2290};
+constexpr TextId kAntennaWaitTitle{4917};
+constexpr TextId kAntennaWaitText{4918};
+constexpr TextId kAntennaNotApplied{4919};
+constexpr int kAntennaWaitSteps = 4;
+constexpr auto kAntennaWaitStep = 1000ms;
+constexpr int kStatusReadsAfterAntenna = 3;
+/// A receiver that took a new antenna height moves its position by more than this.
+constexpr double kAntennaTakenTolerance = 0.001;
 constexpr auto kRetryWait = 50ms;
 /// What the page asks the receiver's update thread for while it is shown.
 constexpr int kStatusUpdates = 2;
@@ -126,6 +137,43 @@ bool CGpsRoutinePage::ApplyAntenna() {
   if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
   if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
   GetJobDocument()->GetCurrentSetup().GetGnssSetup().m_roverAntenna = m_antenna;
+  return true;
+}
+
+bool CGpsRoutinePage::ApplyAntennaAndVerify() {
+  if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
+  if (!ApplyAntenna()) return false;
+
+  // The receiver takes a while to move its position to the new antenna.
+  const LatLngHt before = m_status.m_position;
+  {
+    CCancelDialog progress;
+    progress.SetNoCancel();
+    progress.Create(LoadResourceString(kAntennaWaitTitle), LoadResourceString(kAntennaWaitText), true, 0,
+                    kAntennaWaitSteps);
+    for (int step = 0; step <= kAntennaWaitSteps; ++step) {
+      progress.SetProgress(step);
+      progress.PumpDialogMessages();
+      Clock::Sleep(kAntennaWaitStep);
+    }
+    progress.Close();
+  }
+  for (int read = 0; read < kStatusReadsAfterAntenna; ++read) {
+    if (IsConnectionLost()) {
+      CloseRoutine(DialogResult::Cancel);
+      return false;
+    }
+    if (CheckRtkResult(ReadReceiverStatus(ActiveReceiver(), m_status), true)) break;
+  }
+  if (IsConnectionLost()) {
+    CloseRoutine(DialogResult::Cancel);
+    return false;
+  }
+  if (IsGeodeticWithinTolerance(m_status.m_position, before, kAntennaTakenTolerance)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kAntennaNotApplied, MessageStyle::Error);
+    return false;
+  }
   return true;
 }
 

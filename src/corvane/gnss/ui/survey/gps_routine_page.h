@@ -42,6 +42,9 @@ class CGpsRoutinePage : public CSolutionInput {
   [[nodiscard]] bool CheckAntennaIsSet() const;
   /// Gives the receiver the page's antenna unless it has it already, and records it as the job's rover antenna.
   [[nodiscard]] bool ApplyAntenna();
+  /// ApplyAntenna for a store of the position at once: after a change it waits for the receiver to move its position
+  /// to the new antenna, and refuses when it has not. False also when the routine ends meanwhile.
+  [[nodiscard]] bool ApplyAntennaAndVerify();
 
   CAntenna m_antenna;
   CRtkStatusOutputData m_status;

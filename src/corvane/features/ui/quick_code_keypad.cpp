@@ -1,0 +1,100 @@
+#include "corvane/features/ui/quick_code_keypad.h"
+
+#include "corvane/controls/prompters/prompter.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/quick_code_pages.h"
+#include "corvane/features/ui/pick_feature_code.h"
+#include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/buttons.h"
+#include "framework/ui/controls/combo_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kMode{3636};
+constexpr ControlId kPage{3499};
+constexpr ControlId kEdit{3487};
+constexpr int kFirstCodeButton = 3477;
+constexpr TextId kCodePrompt{6121};
+constexpr qsizetype kLongestCode = 256;
+
+enum ModeEntry { kDescriptions = 0, kFeatureCodes = 1 };
+
+ControlId CodeButton(int index) {
+  return ControlId{kFirstCodeButton + index};
+}
+
+}  // namespace
+
+QuickCodeKeypad::QuickCodeKeypad(Window& page, Measure measure) : m_page(page), m_measure(std::move(measure)) {
+  MigrateQuickCodePages();
+  for (int index = 0; index < kQuickCodesPerPage; ++index) {
+    m_page.OnClick(CodeButton(index), [this, index] { OnCodeButton(index); });
+  }
+  m_page.OnSelect(kMode, [this] {
+    GetSettings().m_features.useKdlInsteadOfDesc = m_page.Item<CCustomComboBox>(kMode).GetCurSel() == kFeatureCodes;
+    ShowMode();
+  });
+  m_page.OnSelect(kPage, [this] {
+    const auto& pages = m_page.Item<CCustomComboBox>(kPage);
+    SetCurrentQuickCodePage(IsFeatureMode(), pages.GetLBText(pages.GetCurSel()));
+    ShowPage();
+  });
+}
+
+bool QuickCodeKeypad::IsFeatureMode() {
+  return GetSettings().m_features.useKdlInsteadOfDesc;
+}
+
+void QuickCodeKeypad::Show() {
+  m_page.Item<CCustomComboBox>(kMode).SetCurSel(IsFeatureMode() ? kFeatureCodes : kDescriptions);
+  ShowMode();
+}
+
+void QuickCodeKeypad::ShowMode() {
+  const bool features = IsFeatureMode();
+  EnsureCurrentQuickCodePage(features);
+  auto& pages = m_page.Item<CCustomComboBox>(kPage);
+  pages.ResetContent();
+  for (const QString& name : QuickCodePageNames(features)) pages.AddString(name);
+  pages.SelectStringExact(-1, GetCurrentQuickCodePage(features));
+  ShowPage();
+}
+
+void QuickCodeKeypad::ShowPage() {
+  m_codes = LoadQuickCodePage(IsFeatureMode());
+  for (int index = 0; index < kQuickCodesPerPage; ++index)
+    m_page.SetDlgItemText(CodeButton(index), m_codes.value(index));
+}
+
+void QuickCodeKeypad::OnCodeButton(int index) {
+  if (m_page.Item<CCustomIconTextButton>(kEdit).IsPressed() || m_page.IsDlgButtonChecked(kEdit)) {
+    EditCode(index);
+  } else {
+    m_measure(m_codes.value(index).trimmed());
+  }
+  if (Window* button = m_page.GetDlgItem(CodeButton(index))) button->SetFocus();
+}
+
+void QuickCodeKeypad::EditCode(int index) {
+  QString code;
+  if (const CKdlData* library = GetFeatureLibrary(); IsFeatureMode() && library) {
+    CPickFeatureCodeDlg picker(*library, &m_page);
+    if (picker.DoModal() != DialogResult::Ok) return;
+    code = std::exchange(GetFeatureCodeState().recentCodes.picked, {}).left(kLongestCode);
+  } else {
+    CPrompter prompter(PromptKind::Description);
+    prompter.m_strPrompt = LoadResourceString(kCodePrompt);
+    prompter.m_strValue = m_codes.value(index);
+    if (prompter.DoModal() != DialogResult::Ok) return;
+    code = prompter.m_strValue;
+  }
+  while (m_codes.size() < kQuickCodesPerPage) m_codes.append(QString());
+  m_codes[index] = code;
+  m_page.SetDlgItemText(CodeButton(index), code);
+  std::ignore = SaveQuickCodePage(IsFeatureMode(), GetCurrentQuickCodePage(IsFeatureMode()), m_codes);
+}
+
+}  // namespace corvane

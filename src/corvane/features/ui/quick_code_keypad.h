@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include <QStringList>
+
+#include "corvane/namespace.h"
+#include "platform/ui/window.h"
+
+namespace corvane {
+
+/// The keypad of ten quick codes that a routine page shows: the choice between descriptions and feature codes, the
+/// surveyor's pages of codes and their buttons. A tap measures with the code, or with the edit switch on changes it.
+/// The page's layout holds the mode choice 3636, the page choice 3499, the edit switch 3487 and the buttons 3477 to
+/// 3486; the keypad binds their handlers on the page, which it borrows.
+class QuickCodeKeypad {
+ public:
+  using Measure = std::function<void(const QString& code)>;
+
+  QuickCodeKeypad(Window& page, Measure measure);
+
+  /// The mode and the current page, on a page that is open.
+  void Show();
+  [[nodiscard]] static bool IsFeatureMode();
+  [[nodiscard]] const QStringList& GetCodes() const { return m_codes; }
+
+ private:
+  void ShowMode();
+  void ShowPage();
+  void OnCodeButton(int index);
+  void EditCode(int index);
+
+  Window& m_page;
+  Measure m_measure;
+  QStringList m_codes;
+};
+
+}  // namespace corvane

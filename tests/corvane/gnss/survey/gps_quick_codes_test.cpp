@@ -1,0 +1,59 @@
+#include "corvane/gnss/ui/survey/gps_quick_codes.h"
+
+#include "corvane/document/gnss_observation.h"
+#include "corvane/features/quick_code_pages.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "gnss_survey_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kOccupation{1932};
+constexpr ControlId kPointName{538};
+constexpr ControlId kFirstCode{3477};
+constexpr ControlId kSecondCode{3478};
+constexpr TextId kDescriptionsHint{6120};
+
+class GnssQuickCodes : public GnssSurvey {
+ protected:
+  GnssQuickCodes() {
+    EXPECT_TRUE(SaveQuickCodePage(false, "Site", {"FENCE", "TREE"}));
+    SetCurrentQuickCodePage(false, "Site");
+  }
+};
+
+TEST_F(GnssQuickCodes, OneTapStoresTheRoversPositionWithTheCodeAndTheNameMovesOn) {
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kFirstCode), "FENCE");
+    surveyor.Click(kFirstCode);
+    EXPECT_EQ(surveyor.Text(kPointName), "11");
+    surveyor.Picture("gnss_quick_codes");
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CGpsQuickCodes("10"));
+
+  const CPointRecord& point = job.Point("10");
+  EXPECT_EQ(point.GetDescription(), "FENCE");
+  EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr);
+}
+
+TEST_F(GnssQuickCodes, WithOccupationSwitchedOnTheCodeIsOccupied) {
+  GetSettings().m_surveying.occupyPointInQuickCodes = true;
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Click(kOccupationAccept);
+    });
+    surveyor.Click(kSecondCode);
+    EXPECT_EQ(surveyor.Text(kPointName), "11");
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CGpsQuickCodes("10"));
+  EXPECT_EQ(job.Point("10").GetDescription(), "TREE");
+}
+
+}  // namespace
+}  // namespace corvane
