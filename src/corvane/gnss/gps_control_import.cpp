@@ -87,8 +87,8 @@ bool GpsControlImport::Apply(CCorvaneDoc& document, ControlImportAction action) 
       framework::PlayFeedbackSound(framework::FeedbackSound::Success);
       return true;
     case ControlImportAction::StartGnssSurvey:
-      // TODO(gnss): run the quick-start GNSS survey wizard from its first page once it exists.
-      return false;
+      // The screen goes on to the quick-start survey with the pairs stored.
+      return true;
     case ControlImportAction::Nothing:
       framework::PlayFeedbackSound(framework::FeedbackSound::Success);
       return true;

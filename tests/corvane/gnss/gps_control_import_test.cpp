@@ -135,9 +135,9 @@ TEST_F(ControlImport, StopsAtAJobPointThatHasGoneAndKeepsWhatWasStored) {
   ASSERT_TRUE(import.AddImportPoint("GONE").SetGrid(40, 500030, 100));
   EXPECT_FALSE(import.Apply(job, ControlImportAction::Nothing));
   EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_");
-  // Starting a GNSS survey from here is not offered yet, and so is no success.
+  // The GNSS survey that follows is the screen's to start; the pairs are stored for it.
   import.ImportPoints().pop_back();
-  EXPECT_FALSE(import.Apply(job, ControlImportAction::StartGnssSurvey));
+  EXPECT_TRUE(import.Apply(job, ControlImportAction::StartGnssSurvey));
 }
 
 }  // namespace

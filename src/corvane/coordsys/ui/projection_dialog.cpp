@@ -12,6 +12,7 @@
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -53,6 +54,9 @@ constexpr TextId kSystemGivenUp{6534};
 constexpr TextId kDatabaseNotOpened{1998};
 constexpr TextId kEllipsoidHeights{2964};
 constexpr TextId kVertical{2254};
+constexpr TextId kCalibrateLabel{3976};
+constexpr TextId kChooseBeforeCalibrating{2924};
+constexpr TextId kMapProjectionWord{3157};
 
 constexpr int kLocalization = static_cast<int>(HorizontalProjectionMode::Localization);
 constexpr int kMapProjection = static_cast<int>(HorizontalProjectionMode::MapProjection);
@@ -101,8 +105,8 @@ void CProjectionDlgLocalization::Refresh() {
   CHvnProjection& engine = Engine();
   SetDlgItemText(kState, engine.DescribeCoordinateSystem());
   if (engine.HasLocalization()) {
-    // TODO(gnss): button 356 calibrates the localisation through the GNSS quick-start wizard.
-    ShowDlgItem(kHeights, false);
+    ShowDlgItem(kHeights);
+    SetDlgItemText(kHeights, LoadResourceString(kCalibrateLabel) + "...");
     const std::optional<Coordinates> origin = engine.GetLocalizationOrigin();
     const double height = origin ? std::trunc(MetersToDisplayDistance(origin->third)) : 0;
     ShowValue(*this, kGroundHeight,
@@ -134,9 +138,13 @@ void CProjectionDlgLocalization::OnSetup() {
 }
 
 void CProjectionDlgLocalization::OnHeights() {
-  // With a localisation in force the button waits for the receiver's calibration, and is hidden.
-  CVerticalProjectionWizard wizard;
-  wizard.DoModal();
+  // With a localisation in force the button calibrates it; without one it chooses where heights come from.
+  if (Engine().HasLocalization()) {
+    m_owner.RunCalibrationWizard();
+  } else {
+    CVerticalProjectionWizard wizard;
+    wizard.DoModal();
+  }
   Refresh();
 }
 
@@ -146,13 +154,25 @@ CProjectionDlgPlane::CProjectionDlgPlane(CProjectionDlg& owner) : CDialogCE(kPla
   OnClick(kDetails, &CProjectionDlgPlane::OnDetails);
   OnClick(kChooseSystem, &CProjectionDlgPlane::OnChooseSystem);
   OnClick(kUseLocalization, [this] { m_owner.SwitchMode(kLocalization); });
-  // TODO(gnss): button 356 calibrates the projection through the GNSS quick-start wizard.
+  OnClick(kCalibrate, &CProjectionDlgPlane::OnCalibrate);
   OnClick(kGround, &CProjectionDlgPlane::OnGround);
 }
 
 void CProjectionDlgPlane::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  ShowDlgItem(kCalibrate, false);
+  SetDlgItemText(kCalibrate, LoadResourceString(kCalibrateLabel) + "...");
+}
+
+void CProjectionDlgPlane::OnCalibrate() {
+  // A calibration fits a map projection to local control, so there must be one to fit.
+  if (!Engine().HasMapProjection()) {
+    MessageBoxTextType(FormatResourceStringValue(kChooseBeforeCalibrating, LoadResourceString(kMapProjectionWord)),
+                       MessageStyle::Error);
+    return;
+  }
+  CGpsEasyStartSurveyWizard wizard;
+  std::ignore = wizard.Run(0);
+  Refresh();
 }
 
 void CProjectionDlgPlane::Refresh() {
@@ -252,11 +272,14 @@ void CProjectionDlg::RunCalibrationWizard() {
     MessageBoxById(kDatabaseNotOpened);
     return;
   }
-  // TODO(gnss): in a localisation the GNSS quick-start wizard calibrates from its first page.
-  if (Engine().GetHorizontalMode() != kMapProjection) return;
   const CWaitCursor wait;
-  CProjectionWizard wizard;
-  wizard.DoModal();
+  if (Engine().GetHorizontalMode() == kLocalization) {
+    CGpsEasyStartSurveyWizard calibration;
+    std::ignore = calibration.Run(0);
+  } else {
+    CProjectionWizard wizard;
+    wizard.DoModal();
+  }
 }
 
 }  // namespace corvane

@@ -36,6 +36,8 @@ class CProjectionDlgPlane : public CDialogCE {
   void OnDetails();
   void OnGround();
   void OnChooseSystem();
+  /// Fits the projection to the job's control points through the GNSS quick-start survey.
+  void OnCalibrate();
 
   CProjectionDlg& m_owner;
 };
@@ -49,7 +51,7 @@ class CProjectionDlg : public CDialogCE {
   /// Asks before a coordinate system in force is given up. False when the surveyor keeps it.
   bool SwitchMode(int mode);
   void ShowPage();
-  /// In projection mode, the projection wizard.
+  /// In projection mode the projection wizard; in a localisation the calibration of the GNSS quick-start survey.
   void RunCalibrationWizard();
 
   bool QueryCancel() override { return true; }

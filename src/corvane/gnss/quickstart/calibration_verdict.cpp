@@ -145,7 +145,7 @@ CalibrationVerdict SummariseResiduals(const CHvnLocalizer& calibration, Calibrat
   verdict.horizontal = RejudgeHorizontal(calibration, horizontal);
   verdict.vertical = RejudgeVertical(calibration, vertical);
   verdict.text = WordHorizontal(calibration, verdict.horizontal);
-  verdict.text += WordVertical(calibration, verdict.vertical);
+  verdict.text += '\n' + WordVertical(calibration, verdict.vertical);
   verdict.icon = IconFor(calibration, verdict.horizontal, verdict.vertical);
   return verdict;
 }

@@ -39,8 +39,8 @@ struct CalibrationTolerances {
 /// The fit that the blunder detector's finding in one direction stands for.
 [[nodiscard]] CalibrationFit FitFromBlunderResult(BlunderResult result);
 
-/// Judges a suspect direction again against the tolerances, then words the fit of both directions; a good horizontal
-/// fit whose scale is out of tolerance becomes `ScaleOutOfTolerance`.
+/// Judges a suspect direction again against the tolerances, then words the fit of each direction on a line; a good
+/// horizontal fit whose scale is out of tolerance becomes `ScaleOutOfTolerance`.
 [[nodiscard]] CalibrationVerdict SummariseResiduals(const CHvnLocalizer& calibration, CalibrationFit horizontal,
                                                     CalibrationFit vertical);
 

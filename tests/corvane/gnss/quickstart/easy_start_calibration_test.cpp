@@ -81,7 +81,7 @@ TEST(CalibrationVerdict, AGoodFitWithAScaleOutOfToleranceIsAWarning) {
   EXPECT_EQ(good.horizontal, Fit::Good);
   EXPECT_EQ(good.icon, VerdictIcon::Good) << "heights are not calibrated, so nothing more is asked";
   EXPECT_EQ(good.text, FormatResourceStringValue(kHorizontalGood, FormatCoordinate(withinScale.GetHorizontalRms())) +
-                           LoadResourceString(kVerticalNotUsed));
+                           '\n' + LoadResourceString(kVerticalNotUsed));
 }
 
 TEST(CalibrationVerdict, ADirectionNotCalibratedCountsAsGood) {
@@ -90,7 +90,7 @@ TEST(CalibrationVerdict, ADirectionNotCalibratedCountsAsGood) {
   const CalibrationVerdict verdict = SummariseResiduals(calibration, Fit::NotJudged, Fit::NotJudged);
   EXPECT_EQ(verdict.horizontal, Fit::Good);
   EXPECT_EQ(verdict.vertical, Fit::Good);
-  EXPECT_EQ(verdict.text, LoadResourceString(kHorizontalNotUsed) + LoadResourceString(kVerticalNotUsed));
+  EXPECT_EQ(verdict.text, LoadResourceString(kHorizontalNotUsed) + '\n' + LoadResourceString(kVerticalNotUsed));
   EXPECT_EQ(verdict.icon, VerdictIcon::Good);
 }
 

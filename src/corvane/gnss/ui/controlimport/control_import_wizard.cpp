@@ -11,6 +11,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -570,7 +571,14 @@ PageChoice CGpsImportControlWizard::NextAfterAssignment() const {
 
 bool CGpsImportControlWizard::Apply() {
   CCorvaneDoc* job = Job();
-  return job && m_import.Apply(*job, static_cast<ControlImportAction>(m_Action));
+  const auto action = static_cast<ControlImportAction>(m_Action);
+  if (!job || !m_import.Apply(*job, action)) return false;
+  if (action == ControlImportAction::StartGnssSurvey) {
+    // The calibration from the new control is shown, and stored only when the surveyor accepts it.
+    CGpsEasyStartSurveyWizard calibration;
+    std::ignore = calibration.Run(0);
+  }
+  return true;
 }
 
 void RunGpsImportControl() {

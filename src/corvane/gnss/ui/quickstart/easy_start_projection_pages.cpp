@@ -411,6 +411,8 @@ CGpsEasyStartSurveyProjectionResultsPage::CGpsEasyStartSurveyProjectionResultsPa
 void CGpsEasyStartSurveyProjectionResultsPage::OnInitDialog() {
   if (m_wizard.GetStartKind() == EasyStartKind::ProjectionResults) std::ignore = m_wizard.SolveCalibration();
   CGpsEasyStartSurveyProjectionPage::OnInitDialog();
+  // Alone in the wizard, the page has nothing to go back to.
+  if (m_wizard.GetStartKind() == EasyStartKind::ProjectionResults) ShowDlgItem(kIdWizardBack, false);
   LoadControls();
 }
 
@@ -474,6 +476,8 @@ void CGpsEasyStartSurveyProjectionResultsPage::EvaluateCalibration() {
                 VerdictIcon::NotUsable);
     ShowDlgItem(kIdWizardFinish, false);
   }
+  m_pairs.SetHorizontalActive(m_calibration.IsHorizontalEnabled());
+  m_pairs.SetVerticalActive(m_calibration.IsVerticalEnabled());
   m_pairs.Refill();
 }
 

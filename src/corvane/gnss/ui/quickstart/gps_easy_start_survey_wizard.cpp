@@ -32,6 +32,7 @@ namespace {
 
 constexpr TextId kTitle{3969};
 constexpr TextId kCancelQuestion{3970};
+constexpr TextId kLeaveCoordinateSystem{4842};
 constexpr TextId kBaseChangeWarning{4834};
 constexpr TextId kBaseMoved{4839};
 constexpr TextId kKeepMovedBase{4840};
@@ -283,8 +284,13 @@ bool CGpsEasyStartSurveyWizard::QueryCancel() {
   const bool baseGivenUp = m_jobHadBasePoint && !Gnss().GetGnssBasePoint();
   if (!baseGivenUp) {
     StopStatusTimer();
+    const QString question =
+        m_kind == EasyStartKind::ProjectionResults
+            ? FormatResourceStringValue(kLeaveCoordinateSystem,
+                                        Document().GetCurrentSetup().GetProjectionEngine().DescribeCoordinateSystem())
+            : LoadResourceString(kCancelQuestion);
     const bool cancel =
-        MessageBoxByIdType(kCancelQuestion, MessageStyle::OkCancel | MessageStyle::Question) == DialogResult::Ok;
+        MessageBoxTextType(question, MessageStyle::OkCancel | MessageStyle::Question) == DialogResult::Ok;
     std::ignore = StartStatusTimer();
     if (!cancel) return false;
   }

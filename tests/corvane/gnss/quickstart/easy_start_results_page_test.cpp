@@ -1,0 +1,117 @@
+#include <cmath>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "geodesy/positions.h"
+#include "jobfile/records/projection_record.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using enum components::CoordinateKind;
+
+constexpr DialogId kResultsPage{20784};
+constexpr ControlId kVerdictText{2655};
+constexpr TextId kRemoveBlunder{4912};
+constexpr TextId kHorizontalGood{4902};
+constexpr TextId kLeaveUnchanged{4842};
+
+constexpr double kEarthRadius = 6371000;
+/// The local grid lies this far north of the projection's.
+constexpr double kShiftNorth = 10;
+
+/// A place so many metres north and east of 50 N 10 E, at an ellipsoidal height.
+CLocation GnssPlace(double north, double east, double height) {
+  const double latitude = geodesy::ToRadians(50);
+  return {latitude + north / kEarthRadius, geodesy::ToRadians(10) + east / (kEarthRadius * std::cos(latitude)), height};
+}
+
+/// A job on UTM zone 32 whose control points were surveyed on a local grid 10 m north of it.
+class ProjectionResults : public testing::Test {
+ protected:
+  ProjectionResults() {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+    EXPECT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  }
+
+  /// A control point at the place, its grid coordinates off by `error` metres east of where it truly is.
+  void AddControl(const QString& name, double north, double east, double error = 0) {
+    const CLocation gnss = GnssPlace(north, east, 600);
+    const auto grid = engine.Convert(Wgs84, {gnss.x, gnss.y, gnss.z}, Grid).value();
+    job.AddPoint(name, {grid.second + error, grid.first + kShiftNorth, grid.third});
+    job.AddGeodeticPoint(name + "_GNSS", gnss);
+    job.PairForCalibration(name, name + "_GNSS", true, true);
+  }
+
+  void AddFourControls() {
+    AddControl("CP1", 300, 300);
+    AddControl("CP2", -300, 300);
+    AddControl("CP3", -300, -300);
+    AddControl("CP4", 300, -300);
+  }
+
+  /// Where the job's coordinate system now puts the place.
+  CLocation GridAt(double north, double east) {
+    const CLocation gnss = GnssPlace(north, east, 600);
+    const auto grid = engine.Convert(Wgs84, {gnss.x, gnss.y, gnss.z}, Grid).value();
+    return {grid.second, grid.first, grid.third};
+  }
+
+  int RunWizard() {
+    CGpsEasyStartSurveyWizard wizard;
+    return wizard.Run(0);
+  }
+
+  test::Surveyor surveyor;
+  JobBuilder job;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+};
+
+TEST_F(ProjectionResults, AGoodFitIsStoredWhenTheSurveyorAcceptsIt) {
+  AddFourControls();
+  const CLocation before = GridAt(0, 0);
+  surveyor.Expect(kResultsPage, [&] {
+    EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
+        << surveyor.Text(kVerdictText).toStdString();
+    surveyor.Picture("quick_start_projection_results_page");
+    surveyor.Finish();
+  });
+  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
+
+  ASSERT_TRUE(engine.HasHorizontalAdjustment());
+  const CLocation after = GridAt(0, 0);
+  EXPECT_NEAR(after.y - before.y, kShiftNorth, 0.005) << "the site lies 10 m north of the zone";
+  EXPECT_NEAR(after.x - before.x, 0, 0.005);
+}
+
+TEST_F(ProjectionResults, ABlunderTakenOutLeavesItsPairUnusedInTheJob) {
+  AddFourControls();
+  AddControl("CP5", 0, 0, 0.5);
+  surveyor.ExpectMessage(FormatResourceStringValue(kRemoveBlunder, CHvnProjection::GetLocalizationWord(true)),
+                         DialogResult::Yes);
+  surveyor.Expect(kResultsPage, [&] { surveyor.Finish(); });
+  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
+
+  ASSERT_TRUE(engine.HasHorizontalAdjustment());
+  EXPECT_FALSE(job.Point("CP5_GNSS").IsCalibrationHorizontal()) << "the blunder is left out of the calibration";
+  EXPECT_NEAR(GridAt(0, 0).x - job.Point("CP5").GetEasting(), -0.5, 0.005) << "and does not pull the fit";
+}
+
+TEST_F(ProjectionResults, CancellingLeavesTheCoordinateSystemAsItWas) {
+  AddFourControls();
+  surveyor.Expect(kResultsPage, [&] {
+    surveyor.ExpectMessage(FormatResourceStringValue(kLeaveUnchanged, engine.DescribeCoordinateSystem()));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kRefused);
+  EXPECT_FALSE(engine.HasHorizontalAdjustment());
+}
+
+}  // namespace
+}  // namespace corvane
