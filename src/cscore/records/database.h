@@ -94,6 +94,14 @@ class tGeolibDatabase {
   /// " (999)"; false, with the names unchanged, when all of those are taken.
   bool MakeNameUnique(tGeolibDatabaseRecord& record) const;
 
+  /// Moves the user's records of this database into `target`, a newly installed system database: they are attached
+  /// to its system records where those are the same, and kept consistent by copies of their own where those have
+  /// changed. Program records that are gone but still carry the user's records become the user's. Each callback sees
+  /// the records concerned with what depends on them; when one declines, the upgrade does not take place. This
+  /// database is changed on the way and is to be discarded after an upgrade.
+  bool Upgrade(tGeolibDatabase& target, const tDependentsConfirmation& confirmObsolete,
+               const tDependentsConfirmation& confirmChanged);
+
   /// The record of that key; null when there is none. The key of the no-geoid record finds the shared one.
   tGeolibDatabaseRecord* FindByKey(QByteArrayView key) const;
 
