@@ -36,6 +36,9 @@ class HangingUpReceiver : public WiredReceiver {
 constexpr DialogId kHostLayout{60012};
 constexpr ControlId kListPlace{1000};
 constexpr ControlId kRename{1231};
+constexpr ControlId kInformation{33203};
+constexpr DialogId kReceiverInformation{2018};
+constexpr ControlId kInformationName{559};
 constexpr ControlId kDelete{33204};
 constexpr DialogId kPrompter{20702};
 constexpr ControlId kPromptValue{3394};
@@ -256,6 +259,20 @@ TEST_F(GnssReceiverList, RenamingKeepsTheRowAndRefusesTakenNames) {
   Restart();
   EXPECT_NE(rtkGetInstrumentHeader("Rover 2"), nullptr);
   EXPECT_EQ(rtkGetInstrumentHeader("Rover A"), nullptr);
+}
+
+TEST_F(GnssReceiverList, TheRowMenuShowsWhatTheRowsReceiverReportsOfItself) {
+  ASSERT_NE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()), nullptr);
+  ReceiversScreen screen;
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kReceiverInformation, [&] {
+      EXPECT_EQ(surveyor.Text(kInformationName), "Rover A");
+      surveyor.Ok();
+    });
+    Hold(screen.list, "Rover A", kInformation);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Rover A") << "the dialog asks the active receiver";
 }
 
 TEST_F(GnssReceiverList, DeletingTheActiveReceiverFallsBackOnTheDefault) {

@@ -9,6 +9,8 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
@@ -143,8 +145,8 @@ void PostStakeCommand(ControlId command) {
 /// surveyor may do on the spot.
 bool InstrumentReadyToStake() {
   if (GetSettings().IsConventionalMode()) return EnsureStationSetup(false);
-  // TODO(gnss): start the GNSS survey when the rover is not ready, unless its wizard is running already.
-  return false;
+  // The survey's start knows when the rover is ready, and then asks nothing.
+  return !CGpsEasyStartSurveyWizard::IsOpen() && StartGnssSurvey(0);
 }
 
 /// Why the point cannot be staked, or no text when it can. A total station cannot stake the point it stands on.

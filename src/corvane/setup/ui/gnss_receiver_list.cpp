@@ -7,6 +7,7 @@
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
 #include "corvane/gnss/ui/receivers/gnss_comm_settings_dialog.h"
+#include "corvane/gnss/ui/survey/gps_receiver_info.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -290,11 +291,17 @@ void CGnssReceiversControl::ApplyGenericEntry(const QString& role, bool quiet) {
 
 void CGnssReceiversControl::ShowRowMenu(CInfoBar& bar) {
   Menu menu(kRowMenu);
-  // TODO(gnss): the receiver information dialog.
-  menu.EnableItem(kInformation, false);
   const std::optional<ControlId> choice = menu.Choose(bar.GetContextMenuPoint());
+  if (choice == kInformation) ShowReceiverInformation(bar.GetText());
   if (choice == kRename) RenameReceiver(bar.GetText());
   if (choice == kDelete) DeleteReceiver(bar.GetText());
+}
+
+// The dialog asks the active receiver, so the row's receiver becomes the active one first.
+void CGnssReceiversControl::ShowReceiverInformation(const QString& name) {
+  if (!ActivateReceiver(name)) return;
+  CGpsReceiverInfo information;
+  information.DoModal();
 }
 
 void CGnssReceiversControl::RenameReceiver(const QString& name) {

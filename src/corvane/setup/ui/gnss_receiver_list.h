@@ -68,6 +68,8 @@ class CGnssReceiversControl : public CInfoBarControl {
   void ShowRowMenu(CInfoBar& bar);
   /// Runs the receiver's settings on a page, once the receiver is the active one.
   void ShowUserSettings(const CInfoBar& bar, UserSettingsPage page);
+  /// Makes the receiver the active one and shows what it reports of itself.
+  void ShowReceiverInformation(const QString& name);
   void RenameReceiver(const QString& name);
   void DeleteReceiver(const QString& name);
 
