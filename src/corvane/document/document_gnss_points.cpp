@@ -88,7 +88,10 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, id);
   if (const std::optional<QString> datum = CorrectionServiceDatumNote(*data.m_position))
     AddNote(NoteType::Program, *datum, id);
-  SendGnssPointToDataOutput(*data.m_position, data.FindNamedPoint());
+  // A check is an observation of a point that is there already; anything else gives the point.
+  const DataOutputShot kind =
+      data.m_kind == GnssPointKind::Check ? DataOutputShot::Observation : DataOutputShot::Sideshot;
+  SendGnssPointToDataOutput(kind, *data.m_position, data.FindNamedPoint());
   if (!IsGnssCopyName(data.m_name)) GetGlobals().m_lastGnssPointName = data.m_name;
   ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   if (!writes.Finish()) return nullptr;

@@ -102,7 +102,7 @@ bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
   if (!observation) return false;
   for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, observation);
   if (!writes.Finish()) return false;
-  SendGnssPointToDataOutput(*data.m_position, data.FindNamedPoint());
+  SendGnssPointToDataOutput(DataOutputShot::Stake, *data.m_position, data.FindNamedPoint());
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/shot_data.h"
@@ -78,11 +79,20 @@ void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPoi
   }
 }
 
-void SendGnssPointToDataOutput(const CRtkPositionOutputData& position, const CPointRecord* point) {
-  if (!IsOn() || !Settings().sendCoordinates || !point) return;
+void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData& position, const CPointRecord* point) {
+  if (!IsOn()) return;
   CExternalDataOut& output = CExternalDataOut::GetInstance();
   const QDateTime now = QDateTime::currentDateTime();
-  // TODO(gnss): the baseline record, with the rover antenna's height to its phase centre.
+  if (Settings().sendObservations && position.m_baseline.IsBaselineValid()) {
+    const Vector3& delta = position.m_baseline.m_delta;
+    const double antennaHeight =
+        GetJobDocument()->GetCurrentSetup().GetGnssSetup().m_roverAntenna.AntennaHeightReferencePc();
+    const bool sent =
+        output.SendBaseline(now, TypeOf(kind), point ? point->GetName() : QString(),
+                            point ? point->GetDescription() : QString(), delta.x, delta.y, delta.z, antennaHeight);
+    if (!Report(sent)) return;
+  }
+  if (!Settings().sendCoordinates || !point || kind == DataOutputShot::Observation) return;
   if (!Report(output.SendPoint(now, point->GetName(), point->GetDescription(), point->GetNorthing(),
                                point->GetEasting(), point->GetElevation()))) {
     return;

@@ -26,7 +26,9 @@ enum class DataOutputShot { Sideshot, Observation, Stake };
 /// A shot, and for a sideshot or a stake the point that it gave.
 void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPointRecord* point);
 /// The point that a GNSS position gave, and the position itself.
-void SendGnssPointToDataOutput(const CRtkPositionOutputData& position, const CPointRecord* point);
+/// A GNSS observation: its baseline, with the rover antenna's height to its phase centre, and for a sideshot or a stake
+/// the point that it gave, on the grid and as the receiver measured it.
+void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData& position, const CPointRecord* point);
 void SendNoteToDataOutput(const QString& text);
 /// A job was opened or created: its settings go before the next records.
 void NotifyDataOutputOfJob();

@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
@@ -253,8 +254,11 @@ bool CExternalDataOut::SendCurrentSetup() {
       }
     }
   }
-  // TODO(gnss): the base point in force, with its antenna height, once the GNSS setup keeps one.
-  return true;
+  const GnssSetup& gnss = setup.GetGnssSetup();
+  const CPointRecord* base = gnss.GetGnssBasePoint();
+  if (!base) return true;
+  return SendBasePoint(QDateTime::currentDateTime(), base->GetName(), gnss.GetBaseAntenna().AntennaHeightReferencePc(),
+                       base->GetLatitude(), base->GetLongitude(), base->GetGeodeticHeight());
 }
 
 bool CExternalDataOut::SendJobSettings() {

@@ -3,8 +3,12 @@
 #include <QProcess>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/exchange/data_output_senders.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "rtk/records/output_data.h"
 #include "support/fake_device.h"
 #include "support/program/station_job.h"
 
@@ -160,6 +164,36 @@ TEST_F(ExternalDataOut, EchoesSetupsShotsAndNotesAsTheyAreStored) {
   EXPECT_TRUE(text.contains("<OC ID=") && text.contains("<BK ID=")) << text.toStdString();
   EXPECT_TRUE(text.contains("<TY>SS</TY>\r\n<PN>3</PN>"));
   EXPECT_TRUE(text.contains("<PN>3</PN>\r\n<DE></DE>\r\n<Y>2040.0000</Y>\r\n<X>5030.0000</X>"));
+  EXPECT_TRUE(PassesXmllint(settings.fileName));
+}
+
+TEST_F(ExternalDataOut, TheGnssBaseInForceAndEachBaselineFromItAreEchoed) {
+  job.AddGeodeticPoint("BASE", {0.9, 0.15, 60});
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(1.5);
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+  antenna.SetUnknownAntenna(2);
+  gnss.m_roverAntenna = antenna;
+  DataOutSettings& settings = GetSettings().m_dataOut;
+  settings = {
+      .enabled = true, .destination = DataOutDestination::File, .sendCoordinates = true, .sendObservations = true};
+  settings.fileName = test::WriteFile("gnss.xml", {});
+  QFile::remove(settings.fileName);
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  ASSERT_TRUE(CExternalDataOut::GetInstance().SendCurrentSetup());
+  CRtkPositionOutputData position;
+  position.m_position = {0.9001, 0.15, 58};
+  position.m_baseline.m_delta = {10, -20, 30.5};
+  SendGnssPointToDataOutput(DataOutputShot::Observation, position, &job.AddPoint("7", {5000, 2000, 100}));
+  CExternalDataOut::DestroyInstance();
+
+  const QString text = QString::fromUtf8(test::ReadFile(settings.fileName));
+  EXPECT_TRUE(text.contains("<PN>BASE</PN>\r\n<HI>1.5000</HI>\r\n<LA>0.90000000000</LA>")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<TY>OB</TY>\r\n<PN>7</PN>\r\n<DE></DE>\r\n<HR>2.0000</HR>\r\n<DX>10.0000</DX>"))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains("<PT ")) << "a check gives no point of its own";
   EXPECT_TRUE(PassesXmllint(settings.fileName));
 }
 
