@@ -7,6 +7,7 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
@@ -25,6 +26,7 @@ constexpr ControlId kStakePointList{32816};
 constexpr ControlId kPointSlopeStaking{33107};
 constexpr ControlId kStakeRoad{32917};
 constexpr ControlId kOffsetStaking{32863};
+constexpr ControlId kSlopeStaking{32864};
 
 }  // namespace
 
@@ -41,6 +43,8 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakeRoad, RunStakeRoad).ChecksMode();
   // TODO(gnss): the GNSS wizard of offset staking, outside the conventional modes.
   commands.AddScreen<COffsetStakingWizard>(kOffsetStaking).ChecksMode().Needs(RequireConventionalMode);
+  // TODO(gnss): the GNSS slope staking wizard of a line, outside the conventional modes.
+  commands.AddScreen<CSlopeStakingWizard>(kSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
 }
 
 }  // namespace corvane

@@ -1,0 +1,886 @@
+#include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
+
+#include <cmath>
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/map_button.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/slope/staking_results_dialog.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/dialog_messages.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/precise_timer.h"
+#include "instruments/instruments.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kTitle{2362};
+constexpr TextId kLineNote{6196};
+constexpr TextId kStationCaption{2314};
+constexpr TextId kLeftWord{1158};
+constexpr TextId kRightWord{2152};
+constexpr TextId kLeftOfLine{2981};
+constexpr TextId kRightOfLine{2830};
+constexpr TextId kStraightElement{3339};
+constexpr TextId kArcElement{1233};
+constexpr TextId kSpiralElement{2980};
+constexpr TextId kHingeLabel{3123};
+
+// The station page.
+constexpr ControlId kStation{511};
+constexpr ControlId kInterval{520};
+constexpr ControlId kStepStation{994};
+constexpr ControlId kFillSlope{609};
+constexpr ControlId kCutSlope{1318};
+constexpr ControlId kHingeText{1370};
+constexpr ControlId kPreviousHinge{1368};
+constexpr ControlId kNextHinge{1369};
+constexpr ControlId kStationPreview{578};
+constexpr ControlId kTarget{2953};
+constexpr ControlId kSetup{334};
+constexpr TextId kIntervalTooSmall{2004};
+constexpr TextId kBeyondTheLine{2414};
+constexpr TextId kNotOnLine{1619};
+constexpr TextId kProfileMissesStation{1213};
+constexpr TextId kNoStationElevation{4327};
+constexpr TextId kSetupWithoutElevations{3907};
+constexpr int kTargetChanged = 18;
+
+// The measuring pages.
+constexpr ControlId kVerticalResult{909};
+constexpr ControlId kCatchDistance{1326};
+constexpr ControlId kStationDifference{1327};
+constexpr ControlId kToHinge{1323};
+constexpr ControlId kFromHinge{913};
+constexpr ControlId kOffset{1324};
+constexpr ControlId kHeight{1330};
+constexpr ControlId kObservedSlope{1325};
+constexpr ControlId kMove{1329};
+constexpr ControlId kVerticalCaption{1331};
+constexpr ControlId kStationDifferenceCaption{1328};
+constexpr ControlId kSideCaption{1413};
+constexpr ControlId kDesignSlope{1333};
+constexpr ControlId kHeightCaption{1576};
+constexpr ControlId kHingeCaption{1575};
+constexpr ControlId kElevation{911};
+constexpr ControlId kViewChoice{1118};
+constexpr ControlId kKindChoice{1120};
+constexpr ControlId kSectionMap{1335};
+constexpr ControlId kPlanMap{1336};
+constexpr ControlId kObservation{1319};
+constexpr ControlId kResults{1187};
+constexpr TextId kSectionView{2360};
+constexpr TextId kPlanView{3340};
+constexpr TextId kDataView{1406};
+constexpr TextId kAutomatic{1718};
+constexpr TextId kCutChoice{2983};
+constexpr TextId kFillChoice{2649};
+constexpr TextId kBack{1235};
+constexpr TextId kOnStation{2982};
+constexpr TextId kAhead{1183};
+constexpr TextId kOffTheLine{3125};
+constexpr TextId kSideUnknown{2359};
+constexpr TextId kLeftSide{1160};
+constexpr TextId kRightSide{3417};
+constexpr TextId kCutSlopeCaption{2648};
+constexpr TextId kFillSlopeCaption{1923};
+constexpr TextId kHeightFormat{3555};
+constexpr TextId kHingeFormat{3556};
+constexpr TextId kFillWord{3566};
+constexpr TextId kCutWord{2276};
+constexpr TextId kMoveIn{2663};
+constexpr TextId kMoveOut{3471};
+constexpr TextId kCutOn{1111};
+constexpr TextId kFillOn{1947};
+constexpr TextId kOnSlope{3136};
+constexpr TextId kNoStakedPosition{2505};
+constexpr IconId kTrackedRodIcon{297};
+constexpr IconId kMeasuredIcon{21444};
+constexpr IconId kHingeIcon{15079};
+
+// The store page.
+constexpr ControlId kStoredLabel{1414};
+constexpr ControlId kStoredName{1415};
+constexpr ControlId kStoredDescription{1416};
+constexpr ControlId kStore{1373};
+constexpr ControlId kDescription{336};
+constexpr ControlId kPointName{1371};
+constexpr ControlId kOffsetStakeDistance{1372};
+constexpr ControlId kOffsetStake{475};
+constexpr TextId kStakedPointCaption{1237};
+constexpr TextId kOffsetStakeCaption{2361};
+constexpr TextId kStakeText{2461};
+constexpr TextId kNextAfterStore{2090};
+constexpr TextId kNextWithoutStore{2984};
+
+constexpr ColorRef kBlack = MakeColor(0, 0, 0);
+constexpr ColorRef kRed = MakeColor(255, 0, 0);
+constexpr int kThin = 1;
+constexpr int kThick = 2;
+constexpr double kSame = 0.001;
+constexpr double kRightAngle = 1.5707963267948966;
+
+const QString kNone = QStringLiteral("---");
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+bool IsConventional() {
+  return GetSettings().IsConventionalMode();
+}
+
+bool HasDistance(const CShotData& shot) {
+  return IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0;
+}
+
+void AddSegment(CMapCtrl& map, const CLocation& from, const CLocation& to, int width) {
+  map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kBlack, width);
+}
+
+}  // namespace
+
+// ---- The wizard base ----
+
+CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass() {
+  SetTitle(Text(kTitle));
+  m_pointTarget = true;
+  m_captionLine1 = Text(kStationCaption);
+  const StakingValues& remembered = GetGlobals().m_staking;
+  m_slopes = {.leftCut = remembered.cutSlope,
+              .rightCut = remembered.cutSlope,
+              .leftFill = remembered.fillSlope,
+              .rightFill = remembered.fillSlope};
+  // Slope stakes have their own curbs: the second offset's top is the cut hinge, whatever its shape.
+  m_hasCurbShape = false;
+}
+
+CSlopeStakingWizardBaseClass::~CSlopeStakingWizardBaseClass() = default;
+
+QString CSlopeStakingWizardBaseClass::BuildStakeDescription(const QString& prefix) const {
+  const QString station = UsesRoadStations() ? FormatStationWithZone(m_station) : FormatStation(m_station);
+  return Format("%s %s %s", prefix, station, Text(m_stakeValues.m_side == 2 ? kLeftWord : kRightWord));
+}
+
+void CSlopeStakingWizardBaseClass::UpdateDescription() {
+  if (!IsSet(m_station)) {
+    m_textLine1 = m_textLine2 = kNone;
+    return;
+  }
+  m_textLine1 = (UsesRoadStations() ? FormatStationWithZone(m_station) : FormatStation(m_station)) + ' ' +
+                Text(m_stakeValues.m_side == 2 ? kLeftOfLine : kRightOfLine);
+  if (const CSegment* segment = m_line.GetSegmentAtStation(m_station)) {
+    const SegmentKind kind = segment->GetKind();
+    m_textLine1 += ' ' + Text(kind == SegmentKind::Arc      ? kArcElement
+                              : kind == SegmentKind::Spiral ? kSpiralElement
+                                                            : kStraightElement);
+  }
+  m_textLine2 = FormatDistance(m_storePage.m_offsetStakeDistance);
+}
+
+double CSlopeStakingWizardBaseClass::GetSectionDirection() const {
+  const CLocation& left = m_hingePoints.leftCut;
+  const CLocation& right = m_hingePoints.rightCut;
+  if (left.HasPosition() && right.HasPosition() && !left.HorizontalEquals(right))
+    return left.InverseTo(right).direction;
+  if (const std::optional<StationPoint> onLine = m_line.LocationAtStation(m_station)) {
+    return std::atan2(onLine->normal.y, onLine->normal.x);
+  }
+  return 0;
+}
+
+void CSlopeStakingWizardBaseClass::DrawLineCrossSection(CMapCtrl& map) const {
+  map.AddPreviewLocation({0, 0}, kHingeIcon);
+  map.AddPreviewInfiniteLine({0, 0}, kRightAngle, true, kRed, kThin);
+  const OffsetSection section = Section();
+  const bool second = section.CurbInForce();
+  for (const bool left : {true, false}) {
+    const double sign = left ? -1.0 : 1.0;
+    const double width = left ? section.leftWidth : section.rightWidth;
+    const double grade = left ? section.leftSlope : section.rightSlope;
+    const CLocation edge(sign * width, width * grade);
+    AddSegment(map, {0, 0}, edge, kThick);
+    const CLocation& cut = left ? m_hinges.leftCut : m_hinges.rightCut;
+    const CLocation& fill = left ? m_hinges.leftFill : m_hinges.rightFill;
+    if (second) {
+      const CLocation out(edge.x + sign * section.curbOffset, edge.y);
+      const CLocation top(out.x, out.y + section.curbHeight);
+      const CLocation back(edge.x, top.y);
+      for (const auto& [from, to] : {std::pair{edge, out}, {out, top}, {top, back}, {back, edge}, {edge, top}}) {
+        AddSegment(map, from, to, kThin);
+      }
+    }
+    map.AddPreviewLocationWithLabel(cut, Text(kHingeLabel), kHingeIcon);
+    if (!fill.HorizontalEquals(cut)) map.AddPreviewLocationWithLabel(fill, Text(kHingeLabel), kHingeIcon);
+    const double cutSlope = left ? m_slopes.leftCut : m_slopes.rightCut;
+    const double fillSlope = left ? m_slopes.leftFill : m_slopes.rightFill;
+    map.AddPreviewInfiniteLine(cut, std::atan2(1.0, sign * cutSlope), false, kBlack, kThin);
+    map.AddPreviewInfiniteLine(fill, std::atan2(-1.0, sign * fillSlope), false, kBlack, kThin);
+  }
+}
+
+// ---- The station page ----
+
+CSlopeStakingPickStation::CSlopeStakingPickStation(CSlopeStakingWizardBaseClass& wizard)
+    : CWizardCEPage(kPageId),
+      m_wizard(wizard),
+      m_interval(GetGlobals().m_offsetStake.interval),
+      m_preview(std::make_unique<CMiniPreviewMapCtrl>()) {
+  if (!IsSet(m_interval)) m_interval = 10;
+  m_preview->SetDisplayFlags(false, false);
+  m_preview->SetCaption(false);
+  OnClick(kStepStation, [this] { StepStation(); });
+  OnClick(kPreviousHinge, [this] { MoveHinge(-1); });
+  OnClick(kNextHinge, [this] { MoveHinge(1); });
+  OnClick(kSetup, [] {
+    if (IsConventional()) RunStationSetupFromRoutine();
+    // TODO(gnss): the antenna height of the receiver in the GNSS mode.
+  });
+  for (const ControlId edit : {kFillSlope, kCutSlope}) {
+    OnChange(edit, [this] {
+      if (!m_activating) Redraw();
+    });
+  }
+}
+
+CSlopeStakingPickStation::~CSlopeStakingPickStation() = default;
+
+void CSlopeStakingPickStation::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  LineSlopes& slopes = m_wizard.m_slopes;
+  DDX_Control(dx, kStationPreview, *m_preview);
+  DDX_CompoundControl(dx, kTarget, m_targetRow);
+  DDX_CompoundDouble(dx, kStation, m_stationRow, m_wizard.m_station);
+  DDX_SignedDistance(dx, kInterval, m_interval);
+  DDX_PositiveReal(dx, kFillSlope, slopes.leftFill);
+  DDX_PositiveReal(dx, kCutSlope, slopes.leftCut);
+  if (dx.IsSaving()) {
+    slopes.rightFill = slopes.leftFill;
+    slopes.rightCut = slopes.leftCut;
+  } else {
+    m_shownStation = m_wizard.m_station;
+    m_lastInterval = m_interval;
+  }
+}
+
+bool CSlopeStakingPickStation::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<int>() == kTargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
+void CSlopeStakingPickStation::Redraw() {
+  m_preview->ClearPreviewAndRedraw(true);
+  if (!UpdateDataWithMode(false)) return;
+  m_wizard.m_hinges = ComputeLineSlopeHinges(m_wizard.Section(), m_wizard.m_hingeIndex);
+  m_wizard.DrawLineCrossSection(*m_preview);
+  m_preview->ZoomToPreviewExtents(true);
+}
+
+void CSlopeStakingPickStation::ShowHinge() {
+  SetDlgItemText(kHingeText, QString::number(m_wizard.m_hingeIndex + 1));
+  EnableDlgItem(kPreviousHinge, m_wizard.m_hingeIndex > 0);
+  EnableDlgItem(kNextHinge, m_wizard.m_hingeIndex < m_hingeCount - 1);
+}
+
+void CSlopeStakingPickStation::MoveHinge(int step) {
+  m_wizard.m_hingeIndex = std::clamp(m_wizard.m_hingeIndex + step, 0, m_hingeCount - 1);
+  ShowHinge();
+  Redraw();
+}
+
+bool CSlopeStakingPickStation::IsPageAvailable(bool /*forward*/) {
+  SetAppWindow();
+  if (!IsConventional()) ShowDlgItem(kTarget, false);
+  m_activating = true;
+  if (!IsSet(m_wizard.m_station)) m_wizard.m_station = m_wizard.m_pickLinePage.m_startStation;
+  const int count = m_wizard.Section().CurbInForce() ? 2 : 1;
+  if (!IsSet(m_referenceStation)) {
+    m_referenceStation = m_wizard.m_station;
+    m_wizard.m_hingeIndex = count - 1;
+  }
+  if (count != m_hingeCount || m_wizard.m_hingeIndex < 0 || m_wizard.m_hingeIndex > count - 1) {
+    m_wizard.m_hingeIndex = count - 1;
+  }
+  m_hingeCount = count;
+  LoadControls();
+  ShowHinge();
+  Redraw();
+  m_activating = false;
+  return true;
+}
+
+void CSlopeStakingPickStation::StepStation() {
+  if (!UpdateData()) return;
+  if (std::abs(m_interval) < kSame) {
+    MessageBoxById(kIntervalTooSmall);
+    return;
+  }
+  const CPolyRecord& line = m_wizard.m_line;
+  const StakeSettings& settings = GetSettings().m_stake;
+  const double station = m_wizard.m_station;
+  if (!IsSet(m_shownStation) || std::abs(station - m_shownStation) >= kSame) {
+    m_referenceStation = station;
+    m_lastInterval = m_interval;
+  }
+  double target = m_referenceStation + m_interval;
+  if ((m_interval > 0) != (m_lastInterval > 0) && std::abs(m_referenceStation - station) >= kSame) {
+    target = m_referenceStation;
+    m_referenceStation -= m_interval;
+  }
+  m_lastInterval = m_interval;
+  const double size = std::abs(m_interval);
+  if (settings.perfectStationing) {
+    const double d = m_interval < 0 ? -std::fmod(target, size) : m_interval - std::fmod(target, size);
+    if (std::abs(d) >= kSame && std::abs(std::abs(d) - size) >= kSame) target += d;
+    if (std::abs(station - target) >= size + kSame) target -= m_interval;
+  }
+  const double reached = line.StepStation(station, target, settings.junctions).station;
+  const bool beyond = target <= line.GetStartStation() - kSame || target >= line.GetEndStation() + kSame;
+  const bool atEnd =
+      std::abs(reached - line.GetStartStation()) < kSame || std::abs(reached - line.GetEndStation()) < kSame;
+  if (beyond && (!settings.junctions || atEnd)) {
+    MessageBoxText(FormatResourceStringValue(kBeyondTheLine, FormatStation(target)));
+  }
+  m_wizard.m_station = m_shownStation = reached;
+  m_stationRow.SetStation(reached);
+  if (std::abs(target - reached) < kSame) m_referenceStation = reached;
+}
+
+bool CSlopeStakingPickStation::ComputeHinges() {
+  CSlopeStakingWizardBaseClass& wizard = m_wizard;
+  wizard.m_designPoint = nullptr;
+  wizard.m_designLocation = wizard.m_linePoint = CLocation::InitNull();
+  wizard.m_hinges = ComputeLineSlopeHinges(wizard.Section(), wizard.m_hingeIndex);
+  const std::optional<OffsetPoint> onLine = wizard.m_line.LocationAtStationOffset(wizard.m_station, 0, 0, false);
+  if (!onLine || !onLine->location.HasPosition()) {
+    MessageBoxById(kNotOnLine);
+    return false;
+  }
+  if (!onLine->location.HasElevation()) {
+    MessageBoxById(onLine->isOffProfile ? kProfileMissesStation : kNoStationElevation);
+    return false;
+  }
+  const CLocation& station = onLine->location;
+  wizard.m_linePoint = station;
+  const auto ground = [&](const CLocation& pair) {
+    CLocation point = station.AddScaledVector(pair.x, onLine->normal.x, onLine->normal.y);
+    point.z = station.z + pair.y;
+    return point;
+  };
+  const LineSlopeHinges& hinges = wizard.m_hinges;
+  wizard.m_hingePoints = {ground(hinges.leftCut), ground(hinges.leftFill), ground(hinges.rightCut),
+                          ground(hinges.rightFill)};
+  return true;
+}
+
+PageChoice CSlopeStakingPickStation::OnWizardNext() {
+  if (!UpdateData()) return kStayOnPage;
+  if (!ComputeHinges()) return kStayOnPage;
+  const double station = m_wizard.m_station;
+  if (std::abs(m_interval) < kSame || station - m_referenceStation > m_interval) m_referenceStation = station;
+  // Slopes are staked from heights: a conventional setup must have them. Every conventional mode is checked alike.
+  if (IsConventional() && GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup()) {
+    MessageBoxById(kSetupWithoutElevations);
+    return kStayOnPage;
+  }
+  SaveControlStates();
+  GetGlobals().m_offsetStake.interval = m_interval;
+  GetGlobals().m_offsetStake.station = station;
+  GetGlobals().m_staking.fillSlope = m_wizard.m_slopes.leftFill;
+  GetGlobals().m_staking.cutSlope = m_wizard.m_slopes.leftCut;
+  const QString lineName = m_wizard.m_line.GetName();
+  if (lineName != m_notedLine || m_wizard.m_pendingNotes.empty()) {
+    m_wizard.m_pendingNotes = {Text(kTitle), FormatResourceStringValue(kLineNote, lineName)};
+    m_notedLine = lineName;
+  }
+  return m_nextPageId ? PageChoice{m_nextPageId} : kAdjacentPage;
+}
+
+PageChoice CSlopeStakingPickStation::OnWizardBack() {
+  std::ignore = UpdateDataWithMode(false);
+  return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
+}
+
+// ---- The measuring pages ----
+
+template <class InstrumentPage>
+SlopeStakingMeasuringPage<InstrumentPage>::SlopeStakingMeasuringPage(DialogId layout,
+                                                                     CSlopeStakingWizardBaseClass& wizard)
+    : InstrumentPage(layout),
+      m_wizard(wizard),
+      m_sectionMap(std::make_unique<CMiniPreviewMapCtrl>()),
+      m_planMap(std::make_unique<CMiniPreviewMapCtrl>()) {
+  m_viewButton.AddItem(Text(kSectionView), 0);
+  m_viewButton.AddItem(Text(kPlanView), 1);
+  m_viewButton.AddItem(Text(kDataView), 2);
+  m_kindButton.AddItem(Text(kAutomatic), static_cast<int>(SlopeKindChoice::Automatic));
+  m_kindButton.AddItem(Text(kCutChoice), static_cast<int>(SlopeKindChoice::Cut));
+  m_kindButton.AddItem(Text(kFillChoice), static_cast<int>(SlopeKindChoice::Fill));
+  for (CMiniPreviewMapCtrl* map : {m_sectionMap.get(), m_planMap.get()}) {
+    map->SetDisplayFlags(false, false);
+    map->SetCaption(false);
+  }
+  m_shot.Invalidate();
+  this->OnClick(kResults, [this] { OpenResults(); });
+  this->OnMessage(kMsgOptionChanged, [this](Param, Param control) {
+    if (control.As<ControlId>() == kViewChoice) {
+      ShowView();
+      RedrawView();
+      return true;
+    }
+    if (control.As<ControlId>() != kKindChoice) return false;
+    // A new slope is solved without reading the target again.
+    const bool held = std::exchange(this->m_holdTargetExchange, true);
+    SolveSlope();
+    this->m_holdTargetExchange = held;
+    return true;
+  });
+  ResetSolution();
+}
+
+template <class InstrumentPage>
+SlopeStakingMeasuringPage<InstrumentPage>::~SlopeStakingMeasuringPage() = default;
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::DoDataExchange(CDataExchange& dx) {
+  InstrumentPage::DoDataExchange(dx);
+  DDX_Control(dx, kSectionMap, *m_sectionMap);
+  DDX_Control(dx, kPlanMap, *m_planMap);
+  DDX_SimpleScrollButton(dx, kViewChoice, m_viewButton);
+  DDX_SimpleScrollButton(dx, kKindChoice, m_kindButton);
+  Texts& t = m_texts;
+  for (const auto& [id, text] : {std::pair{kVerticalResult, &t.verticalResult},
+                                 {kCatchDistance, &t.catchDistance},
+                                 {kStationDifference, &t.stationDifference},
+                                 {kToHinge, &t.toHinge},
+                                 {kFromHinge, &t.fromHinge},
+                                 {kOffset, &t.offset},
+                                 {kHeight, &t.height},
+                                 {kObservedSlope, &t.observedSlope},
+                                 {kMove, &t.move},
+                                 {kVerticalCaption, &t.verticalCaption},
+                                 {kStationDifferenceCaption, &t.stationCaption},
+                                 {kSideCaption, &t.sideCaption},
+                                 {kDesignSlope, &t.designSlope},
+                                 {kHeightCaption, &t.heightCaption},
+                                 {kHingeCaption, &t.hingeCaption},
+                                 {kElevation, &t.elevation}}) {
+    DDX_Text(dx, id, *text);
+  }
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::ResetSolution() {
+  m_solutionValid = false;
+  m_shot.Invalidate();
+  m_measured = m_liveLocation = m_measuredPair = m_livePair = CLocation::InitNull();
+  m_history.clear();
+  m_kindButton.SetSelectedId(static_cast<int>(SlopeKindChoice::Automatic));
+  m_texts.move = Text(kMoveIn);
+  m_texts.heightCaption = FormatResourceStringValue(kHeightFormat, Text(kFillWord));
+  m_texts.hingeCaption = FormatResourceStringValue(kHingeFormat, Text(kFillWord));
+  m_texts.verticalCaption = FormatResourceStringValue(kCutOn, Text(kOnSlope)) + ':';
+  ClearSolutionTexts();
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::ClearSolutionTexts() {
+  Texts& t = m_texts;
+  t.stationCaption = Text(kBack);
+  for (QString* text : {&t.verticalResult, &t.catchDistance, &t.stationDifference, &t.toHinge, &t.fromHinge, &t.offset,
+                        &t.height, &t.observedSlope, &t.designSlope}) {
+    *text = kNone;
+  }
+  t.sideCaption = Text(kSideUnknown);
+  t.elevation = m_measured.HasElevation() && HasDistance(m_shot) ? FormatElevation(m_measured.z) : kNone;
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::ShowTexts() {
+  if (!this->IsWindow()) return;
+  this->LoadControls();
+  this->ShowShotValues();
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::ShowStation() {
+  Texts& t = m_texts;
+  const CPolyRecord& line = m_wizard.m_line;
+  const std::optional<Projection> nearest = line.FindNearestSegment(m_measured);
+  if (!nearest) {
+    t.stationCaption = Text(kStationCaption);
+    t.stationDifference = m_wizard.m_measuredStationText = Text(kOffTheLine);
+    return;
+  }
+  const double delta = nearest->station - m_wizard.m_station;
+  if (std::abs(delta) <= GetSettings().m_stake.tolerance) {
+    t.stationCaption = Text(kOnStation);
+    t.stationDifference.clear();
+  } else {
+    t.stationCaption = Text(delta < 0 ? kBack : kAhead);
+    t.stationDifference = FormatDistance(std::abs(delta));
+  }
+  m_wizard.m_measuredStationText =
+      m_wizard.UsesRoadStations() ? FormatStationWithZone(nearest->station) : FormatStation(nearest->station);
+  m_wizard.m_stakeValues.m_aheadOnStation = delta;
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::SolveSlope() {
+  m_solutionValid = false;
+  m_wizard.m_measuredStationText.clear();
+  m_wizard.m_measuredPair = CLocation::InitNull();
+  const std::optional<CLocation> pair =
+      m_measured.HasElevation() ? ProjectOntoSection(m_wizard.m_linePoint, m_wizard.GetSectionDirection(), m_measured)
+                                : std::nullopt;
+  if (!pair) {
+    ClearSolutionTexts();
+    ShowTexts();
+    RedrawView();
+    return;
+  }
+  const CLocation previous = m_measuredPair;
+  m_measuredPair = m_wizard.m_measuredPair = *pair;
+  m_livePair = m_liveLocation = CLocation::InitNull();
+  m_history.push_back(*pair);
+  ClearSolutionTexts();
+
+  const auto choice = static_cast<SlopeKindChoice>(m_kindButton.GetCurrentItemId());
+  const LineSlopeSolution solution = SolveLineSlope(*pair, previous, m_wizard.m_hinges, m_wizard.m_slopes, choice);
+  Texts& t = m_texts;
+  const bool cut = solution.kind == SlopeKind::Cut;
+  QString kindText = ":";
+  if (solution.kind != SlopeKind::Undecided) kindText = Text(cut ? kCutSlopeCaption : kFillSlopeCaption);
+  t.sideCaption = Text(solution.left ? kLeftSide : kRightSide) + ' ' + kindText;
+  t.designSlope = solution.kind == SlopeKind::Undecided ? kNone : FormatDistanceValue(solution.slope);
+  t.offset = FormatDistance(std::abs(solution.offset));
+  t.height = FormatVerticalDistance(std::abs(solution.height));
+  t.heightCaption = FormatResourceStringValue(kHeightFormat, Text(solution.height <= 0 ? kFillWord : kCutWord));
+  m_wizard.m_stakeValues.m_aheadOnStation = 0;
+  ShowStation();
+  if (solution.kind != SlopeKind::Undecided) {
+    t.fromHinge = FormatDistance(solution.fromHinge);
+    m_wizard.m_stakeValues.m_secondElevation = m_measured.z;
+    t.toHinge = FormatVerticalDistance(std::abs(solution.toHinge));
+    t.hingeCaption = FormatResourceStringValue(kHingeFormat, Text(solution.toHinge <= 0 ? kFillWord : kCutWord));
+    if (solution.catchDistance) {
+      t.catchDistance = FormatDistance(*solution.catchDistance);
+      t.move = Text(solution.moveIn ? kMoveIn : kMoveOut);
+    }
+    if (solution.valid) {
+      t.verticalResult = FormatVerticalDistance(std::abs(solution.cutFill));
+      t.verticalCaption = FormatResourceStringValue(solution.cutFill >= 0 ? kCutOn : kFillOn, Text(kOnSlope)) + ':';
+      t.observedSlope = IsSet(solution.observedSlope) ? FormatDistanceValue(solution.observedSlope) : kNone;
+      FillStakeValues(solution, m_wizard.m_stakeValues.m_aheadOnStation);
+      m_solutionValid = true;
+    }
+  }
+  ShowTexts();
+  RedrawView();
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::FillStakeValues(const LineSlopeSolution& solution,
+                                                                double stationDelta) {
+  StakeTargetRecord& values = m_wizard.m_stakeValues;
+  values.m_kind = StakeTargetKind::SlopeStake;
+  values.m_station = m_wizard.m_station;
+  values.m_side = std::abs(solution.offset) < kSame ? 0 : (solution.left ? 2 : 1);
+  values.m_designElevation = m_measured.z - solution.cutFill;
+  values.m_horizontalToCenterline = std::abs(solution.offset);
+  values.m_aheadOnStation = stationDelta;
+  values.m_verticalToHinge = solution.toHinge;
+  values.m_horizontalToHinge = solution.fromHinge;
+  values.m_slopeFlag = solution.kind == SlopeKind::Cut;
+  values.m_designSlope = solution.slope;
+  values.m_observedSlope = solution.observedSlope;
+  values.m_verticalToCenterline = solution.height;
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::ShowView() {
+  const int view = m_viewButton.GetCurrentItemId();
+  this->ShowDlgItem(kSectionMap, view == 0);
+  this->ShowDlgItem(kPlanMap, view == 1);
+  this->ShowDlgItem(kObservation, view == 2);
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::RedrawView() {
+  if (!this->IsWindow()) return;
+  if (m_viewButton.GetCurrentItemId() == 1) {
+    DrawPlanView();
+  } else {
+    DrawSectionView();
+  }
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::DrawSectionView() {
+  CMiniPreviewMapCtrl& map = *m_sectionMap;
+  map.ClearPreviewAndRedraw(true);
+  const bool live = m_livePair.HasPosition() && !m_livePair.HorizontalEquals(m_measuredPair);
+  if (live) map.AddPreviewLocation(m_livePair, kTrackedRodIcon);
+  for (const CLocation& pair : m_history) map.AddPreviewLocation(pair, kMeasuredIcon);
+  m_wizard.DrawLineCrossSection(map);
+  map.ZoomToPreviewExtents(true);
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::DrawPlanView() {
+  CMiniPreviewMapCtrl& map = *m_planMap;
+  map.ClearPreviewAndRedraw(true);
+  const LineSlopeHinges& points = m_wizard.m_hingePoints;
+  if (points.leftCut.HasPosition() && points.rightCut.HasPosition()) {
+    AddSegment(map, points.leftCut, points.rightCut, kThin);
+  }
+  const bool live = m_liveLocation.HasPosition() && !m_liveLocation.HorizontalEquals(m_measured);
+  if (live) map.AddPreviewLocation(m_liveLocation, kTrackedRodIcon);
+  if (m_measured.HasElevation()) map.AddPreviewLocation(m_measured, live ? kMeasuredIcon : kTrackedRodIcon);
+  map.ZoomToPreviewExtents(true);
+  if (IsConventional()) DrawStationSetupOnMap(map, true);
+  map.AddPreviewSet(m_wizard.m_line, kRed, kThick);
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::OnTrackingPosition(const CLocation& location, const CShotData&) {
+  m_liveLocation = location;
+  const std::optional<CLocation> pair =
+      ProjectOntoSection(m_wizard.m_linePoint, m_wizard.GetSectionDirection(), location);
+  if (!pair) return;
+  m_livePair = *pair;
+  RedrawView();
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::ClearShot() {
+  m_measured = CLocation::InitNull();
+  m_shot.Invalidate();
+  SolveSlope();
+}
+
+template <class InstrumentPage>
+bool SlopeStakingMeasuringPage<InstrumentPage>::HasStakedPosition() const {
+  return HasDistance(m_shot) && m_measured.HasElevation() && m_solutionValid;
+}
+
+template <class InstrumentPage>
+bool SlopeStakingMeasuringPage<InstrumentPage>::CanFinishPage() {
+  if (HasStakedPosition()) return true;
+  MessageBoxById(kNoStakedPosition);
+  return false;
+}
+
+template <class InstrumentPage>
+bool SlopeStakingMeasuringPage<InstrumentPage>::IsPageAvailable(bool forward) {
+  if (forward) ResetSolution();
+  if (!InstrumentPage::IsPageAvailable(forward)) return false;
+  ShowView();
+  ShowTexts();
+  RedrawView();
+  return true;
+}
+
+template <class InstrumentPage>
+PageChoice SlopeStakingMeasuringPage<InstrumentPage>::OnWizardNext() {
+  if (!HasStakedPosition()) {
+    MessageBoxById(kNoStakedPosition);
+    return kStayOnPage;
+  }
+  const PageChoice choice = InstrumentPage::OnWizardNext();
+  return choice.stay || !m_nextPageId ? choice : PageChoice{m_nextPageId};
+}
+
+template <class InstrumentPage>
+PageChoice SlopeStakingMeasuringPage<InstrumentPage>::OnWizardBack() {
+  const PageChoice choice = InstrumentPage::OnWizardBack();
+  return choice.stay || !m_backPageId ? choice : PageChoice{m_backPageId};
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::OpenResults() {
+  if (!HasStakedPosition()) {
+    MessageBoxById(kNoStakedPosition);
+    return;
+  }
+  CStakingResultsDlg results(this);
+  results.m_pResultSource = &m_wizard;
+  std::ignore = results.DoModal();
+}
+
+template class SlopeStakingMeasuringPage<CGunStakingWizardPage>;
+template class SlopeStakingMeasuringPage<CRemoteStakingWizardPage>;
+
+CSlopeStakingRemote::CSlopeStakingRemote(CSlopeStakingWizardBaseClass& wizard)
+    : SlopeStakingMeasuringPage(kPageId, wizard) {
+  OnMessage(kMsgPreciseTick, [this] {
+    OnTrackingTimer();
+    return true;
+  });
+}
+
+// ---- The store page ----
+
+CSlopeStakingStore::CSlopeStakingStore(CSlopeStakingWizardBaseClass& wizard)
+    : CWizardCEPage(kPageId), m_offsetStakeDistance(GetGlobals().m_staking.catchPointOffset), m_wizard(wizard) {
+  OnClick(kStore, [this] { Store(); });
+  OnClick(kResults, [this] {
+    CStakingResultsDlg results(this);
+    results.m_pResultSource = &m_wizard;
+    std::ignore = results.DoModal();
+  });
+  OnClick(kOffsetStake, [this] {
+    m_offsetStakeRequested = true;
+    m_wizard.OnNext();
+  });
+}
+
+void CSlopeStakingStore::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Text(dx, kStoredDescription, m_storedDescription);
+  DDX_Text(dx, kStoredName, m_storedName);
+  if (!dx.IsSaving() || !m_stored) {
+    DDX_Text(dx, kDescription, m_description);
+    DDX_CompoundText(dx, kPointName, m_nameRow, m_pointName);
+  }
+  DDX_CompoundDouble(dx, kOffsetStakeDistance, m_offsetRow, m_offsetStakeDistance);
+  if (dx.IsSaving()) GetGlobals().m_staking.catchPointOffset = m_offsetStakeDistance;
+}
+
+void CSlopeStakingStore::ShowStored(bool stored) {
+  ShowDlgItems({kStoredLabel, kStoredName, kStoredDescription}, stored);
+  ShowDlgItems({kPointName, kDescription}, !stored);
+  EnableDlgItem(kStore, !stored);
+}
+
+bool CSlopeStakingStore::IsPageAvailable(bool forward) {
+  // The layout is shared with point slope staking, whose title it carries.
+  SetWindowText(Text(kTitle));
+  if (forward && !m_offsetStakeRequested) {
+    // TODO(gnss): the GNSS slope staking page's position, outside the conventional modes.
+    if (!m_wizard.GetConventionalMeasurement(m_location, m_shot)) return false;
+    m_stored = false;
+    ShowStored(false);
+  }
+  m_offsetStakeRequested = false;
+  if (!m_stored) {
+    m_pointName = GetNextFreePointName({});
+    m_description = m_wizard.BuildStakeDescription(Text(kStakedPointCaption));
+    LoadControls();
+  }
+  EnableDlgItem(kPointName, true);
+  if (m_wizard.SkipsSolutionPage()) SetDlgItemText(kOffsetStake, Text(kStakeText));
+  return true;
+}
+
+void CSlopeStakingStore::Store() {
+  if (!UpdateData()) return;
+  CNewStakeoutPoint measured(m_pointName, m_description, m_shot);
+  measured.m_location = m_location;
+  measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
+  if (!measured.PromptForPointData()) return;
+  m_description = measured.m_description;
+  m_wizard.m_target = m_wizard.m_stakeValues;
+  if (!m_wizard.StoreStakedPoint(measured)) return;
+  m_stored = true;
+  m_storedName = measured.m_name;
+  m_storedDescription = m_description;
+  SetDlgItemText(kStoredName, m_storedName);
+  SetDlgItemText(kStoredDescription, m_storedDescription);
+  ShowStored(true);
+}
+
+PageChoice CSlopeStakingStore::GoToOffsetStake() {
+  if (!UpdateData()) return kStayOnPage;
+  CSlopeStakingWizardBaseClass& wizard = m_wizard;
+  const double direction = wizard.GetSectionDirection();
+  const double along = wizard.m_stakeValues.m_side == 2 ? -m_offsetStakeDistance : m_offsetStakeDistance;
+  wizard.m_designPoint = nullptr;
+  wizard.m_designLocation = m_location.PointAtDirectionDistance(direction, along).WithElevation(m_location.z);
+  StakeTargetRecord target = wizard.m_stakeValues;
+  target.m_kind = StakeTargetKind::SlopeStakeWithReference;
+  target.m_designElevation = m_location.z;
+  target.m_horizontalToCenterline += m_offsetStakeDistance;
+  target.m_horizontalToHinge += m_offsetStakeDistance;
+  target.m_referenceOffset = m_offsetStakeDistance;
+  wizard.m_target = target;
+  wizard.UpdateDescription();
+  wizard.m_description = wizard.BuildStakeDescription(Text(kOffsetStakeCaption));
+  double horizontalDistance = kUnset;
+  double verticalDistance = kUnset;
+  if (wizard.ComputeTurnValues(wizard.m_designLocation, wizard.m_turnAngle, wizard.m_turnZenith, horizontalDistance,
+                               verticalDistance)) {
+    wizard.TurnToDesign(false);
+  }
+  return wizard.SkipsSolutionPage() ? PageChoice{CStakeGun::kPageId} : PageChoice{CStakeSolved::kPageId};
+}
+
+PageChoice CSlopeStakingStore::OnWizardNext() {
+  if (m_offsetStakeRequested) return GoToOffsetStake();
+  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
+  if (MessageBoxByIdType(m_stored ? kNextAfterStore : kNextWithoutStore, style) != DialogResult::Yes) {
+    return kStayOnPage;
+  }
+  return PageChoice{m_nextPageId};
+}
+
+PageChoice CSlopeStakingStore::OnWizardBack() {
+  std::ignore = UpdateDataWithMode(false);
+  return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
+}
+
+// ---- The conventional wizard ----
+
+CSlopeStakingWizard::CSlopeStakingWizard()
+    : m_gun(std::make_unique<CSlopeStakingGun>(*this)), m_remote(std::make_unique<CSlopeStakingRemote>(*this)) {
+  const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0;
+  CWizardCEPage& measuring = robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
+  const DialogId measuringId = robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;
+  AddPage(m_stationPage);
+  AddPage(measuring);
+  AddPage(m_storePage);
+  AddPage(m_solvedPage);
+  AddPage(m_stakePage);
+  m_setupPage.m_nextPageId = CSlopeStakingPickStation::kPageId;
+  m_stationPage.m_nextPageId = measuringId;
+  m_stationPage.m_backPageId = COffsetStakingSetup::kPageId;
+  m_gun->m_backPageId = m_remote->m_backPageId = CSlopeStakingPickStation::kPageId;
+  m_gun->m_nextPageId = m_remote->m_nextPageId = CSlopeStakingStore::kPageId;
+  m_storePage.m_backPageId = measuringId;
+  m_storePage.m_nextPageId = CSlopeStakingPickStation::kPageId;
+  m_stakePage.SetPageAfterStore(CSlopeStakingStore::kPageId);
+  m_stakePage.m_companionSolutionPage = &m_solvedPage;
+}
+
+CSlopeStakingWizard::~CSlopeStakingWizard() = default;
+
+bool CSlopeStakingWizard::GetConventionalMeasurement(CLocation& location, CShotData& shot) {
+  const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0;
+  const bool staked = robotic ? m_remote->HasStakedPosition() : m_gun->HasStakedPosition();
+  if (!staked) {
+    location = CLocation::InitNull();
+    shot.Invalidate();
+    return false;
+  }
+  location = robotic ? m_remote->MeasuredLocation() : m_gun->MeasuredLocation();
+  shot = robotic ? m_remote->Shot() : m_gun->Shot();
+  return true;
+}
+
+}  // namespace corvane

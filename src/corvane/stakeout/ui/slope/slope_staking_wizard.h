@@ -1,0 +1,218 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "corvane/controls/rows/distance_rows.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/controls/rows/station_rows.h"
+#include "corvane/controls/scroll_button.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/slope/line_slope_solution.h"
+#include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
+#include "corvane/stakeout/ui/wizard/staking_wizard_pages.h"
+
+namespace corvane {
+
+class CMapCtrl;
+class CMiniPreviewMapCtrl;
+class CSlopeStakingWizardBaseClass;
+
+/// The station of a slope stake, the cut and fill slopes and, with a second offset, the hinge that the fill slope
+/// starts from. Next works out the hinges in the section and on the ground.
+class CSlopeStakingPickStation : public CWizardCEPage {
+ public:
+  static constexpr DialogId kPageId{2084};
+
+  explicit CSlopeStakingPickStation(CSlopeStakingWizardBaseClass& wizard);
+  ~CSlopeStakingPickStation() override;
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+
+  DialogId m_backPageId;
+  DialogId m_nextPageId;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  bool OnInstrumentMessage(Param code, Param value) override;
+
+ private:
+  void Redraw();
+  void StepStation();
+  void MoveHinge(int step);
+  void ShowHinge();
+  [[nodiscard]] bool ComputeHinges();
+
+  CSlopeStakingWizardBaseClass& m_wizard;
+  double m_interval;
+  double m_referenceStation = kUnset;
+  double m_shownStation = kUnset;
+  double m_lastInterval = kUnset;
+  int m_hingeCount = 1;
+  QString m_notedLine;
+  bool m_activating = false;
+  CCompoundStationControl m_stationRow;
+  CCompoundSmartTargetsCtrl m_targetRow;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_preview;
+};
+
+/// What the measuring pages of slope staking show: the catch point's solution from each measured rod, in texts and
+/// in a section or plan view.
+template <class InstrumentPage>
+class SlopeStakingMeasuringPage : public InstrumentPage {
+ public:
+  SlopeStakingMeasuringPage(DialogId layout, CSlopeStakingWizardBaseClass& wizard);
+  ~SlopeStakingMeasuringPage() override;
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+  /// A shot with a distance, a rod with elevation and a valid solution.
+  [[nodiscard]] bool HasStakedPosition() const;
+  [[nodiscard]] const CLocation& MeasuredLocation() const { return m_measured; }
+  [[nodiscard]] const CShotData& Shot() const { return m_shot; }
+
+  DialogId m_backPageId;
+  DialogId m_nextPageId;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] CLocation& GetMeasuredLocation() override { return m_measured; }
+  [[nodiscard]] CShotData& GetShotRecord() override { return m_shot; }
+  void OnTrackingPosition(const CLocation& location, const CShotData& shot) override;
+  void OnShotTaken() override { SolveSlope(); }
+  void ClearShot() override;
+  [[nodiscard]] bool CanFinishPage() override;
+
+ private:
+  void ResetSolution();
+  void SolveSlope();
+  void ClearSolutionTexts();
+  void ShowTexts();
+  void ShowView();
+  void RedrawView();
+  void DrawSectionView();
+  void DrawPlanView();
+  void FillStakeValues(const LineSlopeSolution& solution, double stationDelta);
+  void ShowStation();
+  void OpenResults();
+
+  CSlopeStakingWizardBaseClass& m_wizard;
+  CLocation m_measured = CLocation::InitNull();
+  CShotData m_shot;
+  CLocation m_measuredPair = CLocation::InitNull();
+  CLocation m_livePair = CLocation::InitNull();
+  CLocation m_liveLocation = CLocation::InitNull();
+  std::vector<CLocation> m_history;
+  bool m_solutionValid = false;
+  CSimpleScrollButton m_viewButton;
+  CSimpleScrollButton m_kindButton;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_sectionMap;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_planMap;
+  struct Texts {
+    QString verticalResult, catchDistance, stationDifference, toHinge, fromHinge, offset, height, observedSlope;
+    QString move, verticalCaption, stationCaption, sideCaption, designSlope, heightCaption, hingeCaption;
+    QString elevation;
+  } m_texts;
+};
+
+class CSlopeStakingGun : public SlopeStakingMeasuringPage<CGunStakingWizardPage> {
+ public:
+  static constexpr DialogId kPageId{2085};
+  explicit CSlopeStakingGun(CSlopeStakingWizardBaseClass& wizard) : SlopeStakingMeasuringPage(kPageId, wizard) {}
+};
+
+/// Follows the prism and draws the tracked rod as it moves; solves each measured one.
+class CSlopeStakingRemote : public SlopeStakingMeasuringPage<CRemoteStakingWizardPage> {
+ public:
+  static constexpr DialogId kPageId{2106};
+  explicit CSlopeStakingRemote(CSlopeStakingWizardBaseClass& wizard);
+};
+
+/// Stores the rod on the catch point with the slope stake's values, and can go on to stake an offset stake at a
+/// distance beyond it across the section.
+class CSlopeStakingStore : public CWizardCEPage {
+ public:
+  static constexpr DialogId kPageId{2088};
+
+  explicit CSlopeStakingStore(CSlopeStakingWizardBaseClass& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+
+  DialogId m_backPageId;
+  DialogId m_nextPageId{CSlopeStakingPickStation::kPageId};
+  double m_offsetStakeDistance = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  void Store();
+  void ShowStored(bool stored);
+  [[nodiscard]] PageChoice GoToOffsetStake();
+
+  CSlopeStakingWizardBaseClass& m_wizard;
+  CCompoundStorePointNoOptionControl m_nameRow;
+  CCompoundHorizontalDistanceControl m_offsetRow;
+  QString m_pointName;
+  QString m_description;
+  QString m_storedName;
+  QString m_storedDescription;
+  CLocation m_location = CLocation::InitNull();
+  CShotData m_shot;
+  bool m_offsetStakeRequested = false;
+  bool m_stored = false;
+};
+
+/// Slope staking of a line: the offset staking line and section, then the slopes, the hinges and the catch points.
+class CSlopeStakingWizardBaseClass : public COffsetStakingWizardBaseClass {
+ public:
+  CSlopeStakingWizardBaseClass();
+  ~CSlopeStakingWizardBaseClass() override;
+
+  void UpdateDescription() override;
+  /// The rod and shot of the measuring page in use, when it holds a valid solution.
+  virtual bool GetConventionalMeasurement(CLocation& location, CShotData& shot) = 0;
+
+  /// "prefix station side".
+  [[nodiscard]] QString BuildStakeDescription(const QString& prefix) const;
+  /// The section at the station, with the hinges and their slopes, in section coordinates.
+  void DrawLineCrossSection(CMapCtrl& map) const;
+  /// The direction of the section from the left cut hinge across to the right; 0 when there is none.
+  [[nodiscard]] double GetSectionDirection() const;
+
+  CSlopeStakingPickStation m_stationPage{*this};
+  CSlopeStakingStore m_storePage{*this};
+
+  int m_hingeIndex = 0;
+  LineSlopes m_slopes;
+  LineSlopeHinges m_hinges;
+  /// The hinges on the ground, with elevation.
+  LineSlopeHinges m_hingePoints{CLocation::InitNull(), CLocation::InitNull(), CLocation::InitNull(),
+                                CLocation::InitNull()};
+  StakeTargetRecord m_stakeValues;
+  QString m_measuredStationText;
+  CLocation m_measuredPair = CLocation::InitNull();
+};
+
+/// With a total station, from command 32864: the conventional measuring page, or the robotic one for an instrument
+/// operated remotely, then the store page and the stake pages of the offset stake.
+class CSlopeStakingWizard : public CSlopeStakingWizardBaseClass {
+ public:
+  CSlopeStakingWizard();
+  ~CSlopeStakingWizard() override;
+
+  bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;
+
+ private:
+  std::unique_ptr<CSlopeStakingGun> m_gun;
+  std::unique_ptr<CSlopeStakingRemote> m_remote;
+  CStakeSolved m_solvedPage;
+  CStakeGun m_stakePage;
+};
+
+}  // namespace corvane

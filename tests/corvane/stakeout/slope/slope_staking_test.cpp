@@ -1,0 +1,107 @@
+#include "../stake_wizard_fixture.h"
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kPickLinePage{2070};
+constexpr DialogId kSetupPage{2071};
+constexpr DialogId kStationPage{2084};
+constexpr DialogId kGunPage{2085};
+constexpr DialogId kStorePage{2088};
+constexpr ControlId kLeftWidth{1274};
+constexpr ControlId kRightWidth{902};
+constexpr ControlId kLeftSlope{905};
+constexpr ControlId kRightSlope{907};
+constexpr ControlId kStation{511};
+constexpr ControlId kCutSlope{1318};
+constexpr ControlId kFillSlope{609};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kVerticalResult{909};
+constexpr ControlId kVerticalCaption{1331};
+constexpr ControlId kCatchDistance{1326};
+constexpr ControlId kMove{1329};
+constexpr ControlId kSideCaption{1413};
+constexpr ControlId kStore{1373};
+constexpr TextId kNoStakedPosition{2505};
+constexpr TextId kNextAfterStore{2090};
+
+/// A line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, seen from the station at 1000, 1000, 10.
+class SlopeStaking : public StakeWizardTest {
+ protected:
+  SlopeStaking() {
+    job.AddPoint("A", {1010, 1020, 10});
+    job.AddPoint("B", {1010, 1120, 10});
+    CPolyRecord line(PolyKind::Polyline);
+    EXPECT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
+    line.SetName("Toe");
+    EXPECT_TRUE(job.SavePolyline(line));
+    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(line);
+    GetGlobals().m_offsetStake = {};
+    GetGlobals().m_staking.useCurbDitch = 0;
+  }
+
+  void GiveSectionAndStation() {
+    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type(kLeftSlope, "-2");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Picture("slope_staking_station");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+  }
+};
+
+TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
+  CSlopeStakingWizard wizard;
+  surveyor.Run(wizard, [&] {
+    GiveSectionAndStation();
+    surveyor.ExpectMessage(kNoStakedPosition);
+    surveyor.Next();
+    // 6 m right of the line at station 30, half a metre above it: the 2:1 cut slope from the edge 3 m out and
+    // 0.09 down is at 1.41 there, so the ground lies 0.91 below it and meets it 1.82 nearer the line.
+    KeyInShotTo({1016, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kSideCaption), "Right Cut slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalCaption), "Fill on slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910");
+    EXPECT_EQ(surveyor.Text(kMove), "In");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("slope_staking_gun_%1").arg(size.width()));
+    }
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 30, 1e-9);
+  EXPECT_EQ(stakes[0]->m_Side, StakeSide::Right);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 11.41, 1e-4);
+  EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3, 1e-4);
+  EXPECT_NEAR(stakes[0]->m_DesignSlope, 2, 1e-12);
+  EXPECT_TRUE(job.Notes().contains("Slope Staking")) << job.Notes().join("|").toStdString();
+  EXPECT_NEAR(GetGlobals().m_staking.cutSlope, 2, 1e-12) << "the slopes are remembered";
+  EXPECT_NEAR(GetGlobals().m_staking.fillSlope, 3, 1e-12);
+}
+
+}  // namespace
+}  // namespace corvane
