@@ -13,6 +13,4 @@ class CPromptLocalGeoid : public CDialogCE {
   bool QueryCancel() override;
 };
 
-// TODO(surfaces): CDtmPrompter, the surface row over a preview of the chosen surface.
-
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/surfaces/ui/dtm_3d_view.h"
 #include "corvane/surfaces/ui/surface_list_dialog.h"
 #include "corvane/surfaces/ui/volume_page.h"
 
@@ -10,11 +11,13 @@ namespace {
 
 constexpr ControlId kManageSurfaces{33394};
 constexpr ControlId kVolume{33396};
+constexpr ControlId kView3D{33395};
 
 }  // namespace
 
 void RegisterSurfaceCommands(CommandTable& commands) {
   commands.AddScreen<CDtmListDlg>(kManageSurfaces);
+  commands.Add(kView3D, [] { PromptAndRunSurfaceView(); });
   commands.Add(kVolume, [] { RunSolutionPage(new CDtmVolumeCalc); });
 }
 

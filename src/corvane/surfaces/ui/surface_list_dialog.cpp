@@ -11,6 +11,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/dtm_landxml_export.h"
+#include "corvane/surfaces/ui/dtm_3d_view.h"
 #include "corvane/surfaces/ui/surface_definition_dialog.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
@@ -101,6 +102,9 @@ CDtmListDlg::CDtmListDlg() : CDialogCE(kLayout) {
   OnClick(kEdit, [this] { OnEditSurface(); });
   OnClick(kDelete, [this] { OnDeleteSurface(); });
   OnClick(kExport, [this] { OnExport(); });
+  OnClick(kView3D, [this] {
+    if (const CDtm* surface = SelectedSurface()) RunSurfaceView(surface->GetRecordId());
+  });
 }
 
 void CDtmListDlg::OnInitDialog() {
@@ -155,8 +159,7 @@ void CDtmListDlg::UpdateButtons() {
   if (surface != nullptr) CurrentSurfaceId() = surface->GetRecordId();
   EnableDlgItems({kDelete, kExport}, surface != nullptr);
   EnableDlgItem(kEdit, surface != nullptr && surface->GetSourceType() == SurfaceSourceType::Layer);
-  // TODO(surfaces): open the three-dimensional view of the selected surface.
-  EnableDlgItem(kView3D, false);
+  EnableDlgItem(kView3D, surface != nullptr);
   EnableDlgItems({kImport, kNew}, m_surfaces != nullptr);
 }
 
