@@ -8,6 +8,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
 #include "corvane/surfaces/delaunay_triangulation.h"
+#include "corvane/surfaces/ui/breakline_editor.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -35,6 +36,15 @@ CDtmAddLayerDlg::CDtmAddLayerDlg() : CDialogCE(kDefinitionLayout) {
   ShowOkCancelButtons();
   m_boundaryRow.m_bCheckLinePoints = false;
   OnClick(kUseBoundary, [this] { EnableBoundaryRow(); });
+  OnClick(kBreaklines, [this] { EditBreaklines(); });
+}
+
+void CDtmAddLayerDlg::EditBreaklines() {
+  CEditBreaklinesDlg editor;
+  editor.m_breaklines = m_breaklines;
+  std::ignore = editor.DoModal();
+  // However the editor closed, its list is the definition's.
+  m_breaklines = editor.m_breaklines;
 }
 
 void CDtmAddLayerDlg::SetSurfaceSource(CDbId layer, CDbId boundary, const std::vector<CDbId>& breaklines) {
@@ -57,8 +67,6 @@ void CDtmAddLayerDlg::OnInitDialog() {
   SetWindowText(LoadResourceString(m_editing ? kChangeSurface : kNewSurface));
   // A change keeps the surface's layer: the surface is rebuilt from the same points.
   EnableDlgItem(kLayer, !m_editing);
-  // TODO(surfaces): open the breakline editor; until it is built the breaklines are kept as they are.
-  EnableDlgItem(kBreaklines, false);
   EnableBoundaryRow();
 }
 

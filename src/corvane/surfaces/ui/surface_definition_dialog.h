@@ -35,6 +35,7 @@ class CDtmAddLayerDlg : public CDialogCE {
 
  private:
   void EnableBoundaryRow();
+  void EditBreaklines();
   [[nodiscard]] bool LayerHasEnoughPoints() const;
   [[nodiscard]] bool BoundaryIsAccepted() const;
 
