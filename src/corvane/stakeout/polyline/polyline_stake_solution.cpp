@@ -19,15 +19,8 @@ LinePiece PieceOf(const CSegment* segment) {
   return segment->GetKind() == SegmentKind::Spiral ? LinePiece::Spiral : LinePiece::Line;
 }
 
-}  // namespace
-
-std::optional<PolylineStakeSolution> SolveRodPosition(CStakeLine& line, const std::optional<StakeStation>& station,
-                                                      const CLocation& rod, double shotDistance, bool elevations,
-                                                      double lineTolerance) {
-  if (!station) return std::nullopt;
-  const CLocation& instrument = station->occupied;
-  if (rod.HasPosition() && std::abs(rod.HorizontalDistanceTo(instrument)) < kOnStation) return std::nullopt;
-
+/// Station, line point, offset and side of the rod; unsolved when the rod has no line point.
+PolylineStakeSolution SolveStationAndOffset(CStakeLine& line, const CLocation& rod, double lineTolerance) {
   PolylineStakeSolution solution;
   double lineStation = kUnset;
   CLocation linePoint = CLocation::InitNull();
@@ -41,6 +34,21 @@ std::optional<PolylineStakeSolution> SolveRodPosition(CStakeLine& line, const st
   solution.offsetFromLine = rod.HorizontalDistanceTo(linePoint);
   solution.piece = PieceOf(line.GetCurrentSegment());
   solution.side = solution.offsetFromLine <= lineTolerance ? LineSide::OnLine : left ? LineSide::Left : LineSide::Right;
+  return solution;
+}
+
+}  // namespace
+
+std::optional<PolylineStakeSolution> SolveRodPosition(CStakeLine& line, const std::optional<StakeStation>& station,
+                                                      const CLocation& rod, double shotDistance, bool elevations,
+                                                      double lineTolerance) {
+  if (!station) return std::nullopt;
+  const CLocation& instrument = station->occupied;
+  if (rod.HasPosition() && std::abs(rod.HorizontalDistanceTo(instrument)) < kOnStation) return std::nullopt;
+
+  PolylineStakeSolution solution = SolveStationAndOffset(line, rod, lineTolerance);
+  if (!solution.solved) return solution;
+  const CLocation& linePoint = solution.linePoint;
   if (elevations && rod.HasElevation()) {
     solution.lineElevation = linePoint.z;
     solution.rodElevation = rod.z;
@@ -52,6 +60,16 @@ std::optional<PolylineStakeSolution> SolveRodPosition(CStakeLine& line, const st
     const Inverse toCrossing = instrument.InverseTo(crossing);
     solution.crossingBehind = !IsDirectionWithin(toRod, toCrossing.direction, kAheadOfStation);
     solution.inOut = solution.crossingBehind ? shotDistance + toCrossing.distance : shotDistance - toCrossing.distance;
+  }
+  return solution;
+}
+
+PolylineStakeSolution SolveGnssRodPosition(CStakeLine& line, const CLocation& rod, double lineTolerance) {
+  PolylineStakeSolution solution = SolveStationAndOffset(line, rod, lineTolerance);
+  if (solution.solved && rod.HasElevation() && solution.linePoint.HasElevation()) {
+    solution.lineElevation = solution.linePoint.z;
+    solution.rodElevation = rod.z;
+    solution.cutFill = solution.lineElevation - solution.rodElevation;
   }
   return solution;
 }

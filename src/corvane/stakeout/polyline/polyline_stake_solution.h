@@ -39,6 +39,10 @@ struct PolylineStakeSolution {
                                                                     const CLocation& rod, double shotDistance,
                                                                     bool elevations, double lineTolerance);
 
+/// The same for a rod whose position a GNSS receiver gives: no instrument to stand on, and no line of sight. The
+/// cut or fill needs the elevations of the rod and of the line point.
+[[nodiscard]] PolylineStakeSolution SolveGnssRodPosition(CStakeLine& line, const CLocation& rod, double lineTolerance);
+
 /// The zoom of the guidance map, by how far the rod is from its line point.
 enum class GuidanceZone { Near, Middle, Far };
 

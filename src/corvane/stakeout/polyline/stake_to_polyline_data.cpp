@@ -30,4 +30,10 @@ void CStakeToPolylineGunData::Reset() {
   m_shot.Invalidate();
 }
 
+void CStakeToPolylineGpsData::Reset() {
+  CStakeToPolylineBaseData::Reset();
+  m_stakePoint = CNewGpsStakeoutLinePoint();
+  m_stakePoint.m_kind = GnssPointKind::Stakeout;
+}
+
 }  // namespace corvane

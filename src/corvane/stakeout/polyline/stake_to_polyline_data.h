@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/stakeout/polyline/stake_line.h"
 #include "instruments/shot_data.h"
 
@@ -44,6 +45,17 @@ class CStakeToPolylineGunData : public CStakeToPolylineBaseData {
   void Reset() override;
 
   CShotData& m_shot;
+};
+
+/// With the GNSS wizard's builder of the staked point, which keeps its own prompts.
+class CStakeToPolylineGpsData : public CStakeToPolylineBaseData {
+ public:
+  CStakeToPolylineGpsData(StakeToPolylineValues& values, CNewGpsStakeoutLinePoint& stakePoint)
+      : CStakeToPolylineBaseData(values), m_stakePoint(stakePoint) {}
+
+  void Reset() override;
+
+  CNewGpsStakeoutLinePoint& m_stakePoint;
 };
 
 }  // namespace corvane

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
@@ -15,6 +14,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/polyline/polyline_stake_solution.h"
+#include "corvane/stakeout/ui/polyline/polyline_guidance_map.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/angles.h"
@@ -60,10 +60,7 @@ constexpr TextId kSideLeft{3059};
 constexpr TextId kNoRodPosition{2686};
 constexpr TextId kBackWithOtherHeight{2229};
 
-constexpr ColorRef kGreen = 65280;
-constexpr ColorRef kRed = 255;
 constexpr IconId kRodIcon{283};
-constexpr IconId kDesignIcon{237};
 constexpr double kRedrawAfter = 0.01;
 constexpr double kSameHeight = 0.001;
 
@@ -163,42 +160,9 @@ void CStakeToPolylineGunBaseClass::SolveRodPosition(const CLocation& rod) {
 }
 
 void CStakeToPolylineGunBaseClass::RefreshGuidanceMap() {
-  CMiniPreviewMapCtrl& map = *m_map;
-  map.ClearPreviewAndRedraw(true);
-  DrawStationSetupOnMap(map, true);
-  const CStakeLine& line = m_stakeWizard.m_stakeLine;
-  CLocation first = CLocation::InitNull();
-  CLocation second = CLocation::InitNull();
-  if (line.GetKind() == CStakeLine::Kind::TwoPoints) {
-    first = line.GetFirstPoint()->GetGridLocation();
-    second = line.GetSecondPoint()->GetGridLocation();
-    map.AddPreviewInfiniteLine(first, line.GetDirection(), true, kGreen, 2);
-    map.AddPreviewPoint(*line.GetFirstPoint(), kDesignIcon);
-    map.AddPreviewPoint(*line.GetSecondPoint(), kDesignIcon);
-  } else {
-    const CPolyRecord& polyline = line.GetPolyline();
-    map.AddPreviewSet(polyline, 0, 2);
-    if (const CSegment* start = polyline.GetFirstSegment()) {
-      map.AddPreviewInfiniteLine(polyline.GetEndLocation(), polyline.GetEndDirection(), false, kGreen, 2);
-      map.AddPreviewInfiniteLine(start->GetStartLocation(), start->GetStartDirection() + kPi, false, kGreen, 2);
-    }
-  }
-  const CLocation& rod = m_stakeWizard.m_rodLocation;
-  const CLocation& linePoint = m_stakeWizard.m_linePoint;
-  if (!rod.HasPosition() || !linePoint.HasPosition()) {
-    if (rod.HasPosition()) map.AddPreviewLocation(rod, kRodIcon);
-    map.ZoomToPreviewExtents(true);
-    return;
-  }
-  map.AddPreviewLocation(rod, kRodIcon);
-  const GuidanceView view = ComputeGuidanceView(rod, linePoint, m_data.m_nearRadius, m_data.m_farRadius,
-                                                GetSettings().m_stake.tolerance, {first, second});
-  if (view.guidanceLength) {
-    const double direction = rod.InverseTo(linePoint).direction;
-    map.AddPreviewLine(std::make_unique<CLineSegment>(rod, direction, *view.guidanceLength), kRed, view.width,
-                       view.arrow);
-  }
-  map.ZoomToExtents({.west = view.west, .east = view.east, .north = view.north, .south = view.south});
+  m_map->ClearPreviewAndRedraw(true);
+  DrawStationSetupOnMap(*m_map, true);
+  DrawPolylineGuidance(*m_map, m_stakeWizard, m_data, kRodIcon);
 }
 
 bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {

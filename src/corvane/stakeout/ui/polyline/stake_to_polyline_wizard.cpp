@@ -9,6 +9,8 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
@@ -16,6 +18,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_gps.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -43,6 +46,8 @@ constexpr TextId kLineTooShort{1778};
 constexpr TextId kProfileStartsElsewhere{7825};
 constexpr TextId kPointsTogether{1141};
 
+/// The argument of the survey start that a stake routine gives.
+constexpr int kStakeSurveyStart = 1;
 constexpr double kShortestLine = 0.001;
 constexpr double kStationsAgree = 0.001;
 /// A line along a direction runs this far from its start point.
@@ -271,11 +276,31 @@ void CStakeToPolylineGunWizard::StartOnMeasuringPage() {
   SetStartPage(GetMeasuringPage());
 }
 
-void RunStakeToPolyline() {
-  // TODO(gnss): the GNSS wizard and its measuring page, in the GNSS operating mode.
-  if (!IsConventionalMode()) return PlayFeedbackSound(FeedbackSound::Error);
+CStakeToPolylineGpsWizard::CStakeToPolylineGpsWizard() {
+  m_stakePoint.m_kind = GnssPointKind::Stakeout;
+  const bool bubble = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
+  const DialogId layout = bubble ? CStakeToPolylineGps::kBubblePageId : CStakeToPolylineGps::kPageId;
+  m_gps = std::make_unique<CStakeToPolylineGps>(*this, layout);
+  AddPage(*m_gps);
+  m_setup.m_nextPageId = layout;
+  m_gps->m_backPageId = CStakeToPolylineSetup::kPageId;
+}
+
+CStakeToPolylineGpsWizard::~CStakeToPolylineGpsWizard() = default;
+
+CWizardCEPage& CStakeToPolylineGpsWizard::GetMeasuringPage() {
+  return *m_gps;
+}
+
+void CStakeToPolylineGpsWizard::StartOnMeasuringPage() {
+  SetStartPage(*m_gps);
+}
+
+namespace {
+
+/// Starts the wizard on what the map picked: a polyline, or two points.
+void RunPresetWizard(CStakeToPolylineWizardBaseClass& wizard) {
   StakeHandover& handover = GetStakeHandover();
-  CStakeToPolylineGunWizard wizard;
   CPointRecord* first = handover.lineStart.isEmpty() ? nullptr : FindPoint(handover.lineStart);
   CPointRecord* second = handover.lineEnd.isEmpty() ? nullptr : FindPoint(handover.lineEnd);
   if (handover.polyline) {
@@ -287,6 +312,18 @@ void RunStakeToPolyline() {
   handover.lineStart.clear();
   handover.lineEnd.clear();
   std::ignore = wizard.DoModal();
+}
+
+}  // namespace
+
+void RunStakeToPolyline() {
+  if (IsConventionalMode()) {
+    CStakeToPolylineGunWizard wizard;
+    RunPresetWizard(wizard);
+  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+    CStakeToPolylineGpsWizard wizard;
+    RunPresetWizard(wizard);
+  }
 }
 
 }  // namespace corvane

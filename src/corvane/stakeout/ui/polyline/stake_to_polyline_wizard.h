@@ -7,11 +7,13 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/controls/scroll_button.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/stakeout/polyline/stake_to_polyline_data.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 
 namespace corvane {
 
+class CStakeToPolylineGps;
 class CStakeToPolylineGun;
 class CStakeToPolylineRemote;
 
@@ -95,7 +97,26 @@ class CStakeToPolylineGunWizard : public CStakeToPolylineWizardBaseClass {
   std::unique_ptr<CStakeToPolylineRemote> m_remote;
 };
 
-/// The main frame's command; the map's pick of a polyline or of two points presets the wizard.
+/// With a GNSS receiver: the GNSS measuring page, with the level bubble of a receiver that has a tilt sensor.
+class CStakeToPolylineGpsWizard : public CStakeToPolylineWizardBaseClass {
+ public:
+  CStakeToPolylineGpsWizard();
+  ~CStakeToPolylineGpsWizard() override;
+
+  /// The staked point; it keeps its own prompts from one point to the next.
+  CNewGpsStakeoutLinePoint m_stakePoint;
+
+  [[nodiscard]] CWizardCEPage& GetMeasuringPage();
+
+ protected:
+  void StartOnMeasuringPage() override;
+
+ private:
+  std::unique_ptr<CStakeToPolylineGps> m_gps;
+};
+
+/// The main frame's command, with the wizard of the operating mode; the map's pick of a polyline or of two points
+/// presets the wizard.
 void RunStakeToPolyline();
 
 }  // namespace corvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "corvane/core/location.h"
+#include "corvane/gnss/ui/survey/gps_measurement_wizard_base.h"
+
+namespace corvane {
+
+/// The wizard page on which a staking routine follows the rover: the live position turned to grid coordinates, shown
+/// in the surveyor's coordinate order, with the receiver's 5 Hz output on while the page is shown. The deriving page
+/// solves each position against what it stakes, shows the guidance and stores the staked point.
+class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
+ public:
+  explicit CGpsStakingWizardPage(DialogId layout);
+  ~CGpsStakingWizardPage() override;
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] bool ShowPosition() override;
+  void ShowReceiverBusy() override;
+  void ShowPositionFailure() override;
+  void ClearPosition(bool reset) override;
+
+  /// The location whose coordinates the page shows.
+  [[nodiscard]] virtual CLocation& GetCurrentLocation() = 0;
+  /// The page cannot go on: it ends its wizard.
+  virtual void AbortStaking() = 0;
+  /// A new position with usable grid coordinates.
+  virtual void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) = 0;
+  virtual void ComputeStaking() = 0;
+  virtual void OnPositionReset() {}
+  [[nodiscard]] virtual bool CanFinishPage() { return true; }
+  [[nodiscard]] virtual bool CanActivatePage(bool /*forward*/) { return true; }
+  virtual void EnableAcceptButton(bool /*enable*/) {}
+
+  void FormatPositionValues();
+  void ShowPositionValues();
+  void ResetPosition();
+  /// Labels the three coordinate values in the surveyor's coordinate order.
+  void ShowPositionLabels();
+  /// Switches the receiver's 5 Hz output and sets the update interval to match. False when the receiver refuses.
+  [[nodiscard]] bool SetFiveHz(bool on);
+  [[nodiscard]] static bool ReceiverSupportsFiveHz();
+
+  bool m_fiveHzOn = false;
+  CLocation m_currentLocation = CLocation::InitNull();
+  QString m_positionText;
+  QString m_firstText;
+  QString m_secondText;
+  QString m_elevationText;
+
+ private:
+  void ShowSearching();
+};
+
+}  // namespace corvane

@@ -1,0 +1,80 @@
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_gps.h"
+
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "gnss_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kStakedPointPrompt{2030};
+constexpr ControlId kStartPoint{983};
+constexpr ControlId kSecondPoint{348};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kStore{478};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kSide{906};
+constexpr ControlId kCutFillLabel{1182};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kFirstDirectionLabel{1109};
+constexpr ControlId kFirstDirection{1112};
+constexpr ControlId kSecondDirectionLabel{904};
+constexpr ControlId kSecondDirection{612};
+
+/// A line due east from A to B, 2 m south of the rover, climbing 2 m over its 40 m from station 100; the rover stands
+/// 10 m along it, where the line lies 0.5 m below the rover.
+class GnssPolylineStaking : public GnssStaking {
+ protected:
+  GnssPolylineStaking() {
+    const CLocation here = RoverGrid();
+    job.AddPoint("A", here.Add({-10, -2, -1}));
+    job.AddPoint("B", here.Add({30, -2, 1}));
+    GetGlobals().m_stakeLine.kind = 1;
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+
+  void SetUpStraightLine() {
+    surveyor.Type(kStartPoint, "A");
+    surveyor.Type(kSecondPoint, "B");
+    surveyor.Type(kStartStation, "100");
+    surveyor.Next();
+  }
+};
+
+TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeepsThem) {
+  CStakeToPolylineGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    SetUpStraightLine();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeToPolylineGps::kPageId);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    EXPECT_EQ(surveyor.Text(kStation), "1+10.000");
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
+    EXPECT_EQ(surveyor.Text(kSide), "Left of the line");
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut:");
+    EXPECT_EQ(surveyor.Text(kCutFill), FormatVerticalDistance(0.5));
+    // The line point lies due south.
+    EXPECT_EQ(surveyor.Text(kFirstDirectionLabel), "Go south");
+    EXPECT_EQ(surveyor.Text(kFirstDirection), FormatDistance(2));
+    EXPECT_EQ(surveyor.Text(kSecondDirectionLabel), "Go east");
+    EXPECT_EQ(surveyor.Text(kSecondDirection), FormatDistance(0));
+    surveyor.Picture("stake_to_polyline_gps");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.CloseWindow();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 110, 0.001);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, -2, 0.001) << "left of the line is negative";
+  EXPECT_NEAR(stakes.front()->m_DesignElevation, RoverGrid().z - 0.5, 0.001);
+}
+
+}  // namespace
+}  // namespace corvane
