@@ -3,6 +3,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/receiver_prompts.h"
@@ -41,9 +42,6 @@ constexpr TextId kSiteIdChangedNote{1827};
 constexpr TextId kSiteIdChanged{3052};
 constexpr TextId kLoggingSiteIdChanged{3414};
 constexpr TextId kPostProcessSessionNote{1586};
-
-// TODO(gnss): the rover's raw-data logging interval of the quick-start survey, in seconds; none is chosen yet.
-constexpr int kRoverLoggingInterval = 0;
 
 constexpr int kAntennaDecimals = 3;
 
@@ -118,7 +116,7 @@ bool IsFromGnss(const CPointRecord& point) {
 
 bool IsReceiverLoggingActive() {
   if (!ActiveReceiver()) return false;
-  return HasCapability(rtkReceiverCaps::PostProcessing) || kRoverLoggingInterval != 0;
+  return HasCapability(rtkReceiverCaps::PostProcessing) || RawLoggingInterval::IsLogging();
 }
 
 bool ReceiverSupportsSurvey() {
@@ -200,7 +198,7 @@ QString GetValidSiteId(const QString& id, bool forLogging) {
   const ReceiverHandle receiver = ActiveReceiver();
   if (rtkCheckValidSiteId(receiver, id) == rtkReceiverError::Ok) return id;
   const QString valid = rtkMakeValidSiteId(receiver, id);
-  if (forLogging && kRoverLoggingInterval == 0) {
+  if (forLogging && !RawLoggingInterval::IsLogging()) {
     MessageBoxText(FormatResourceStringValue(kLoggingSiteIdChanged, valid));
   } else {
     GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kSiteIdChangedNote, id, valid));

@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/compass_page.h"
 #include "corvane/settings/ui/data_out_page.h"
@@ -70,11 +71,10 @@ constexpr std::uint32_t kLevellingModePages = 0xF66A5F;
 
 constexpr std::uint32_t kGnssMeasuringPages = kGpsMode | kCompass;
 
-/// Whether the receiver in use logs for post-processing.
+/// Whether the receiver in use logs for post-processing, or the survey of this run has it log raw data.
 bool IsPostProcessingAvailable() {
   const ReceiverHandle receiver = rtkGetInstrument(QString());
-  // TODO(gnss): or when the post-processing logging interval is set.
-  return receiver && rtkGetCaps(receiver, rtkReceiverCaps::PostProcessing) != 0;
+  return RawLoggingInterval::IsLogging() || (receiver && rtkGetCaps(receiver, rtkReceiverCaps::PostProcessing) != 0);
 }
 
 /// The tab of a whole-set dialog that was active when OK last passed. It lasts as long as the program runs.

@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
@@ -33,6 +34,8 @@ constexpr ControlId kProgressLine{3235};
 constexpr TextId kCancelQuestion{3970};
 constexpr TextId kBaseFarFromReceiver{4927};
 constexpr ControlId kKnownPoint{3237};
+constexpr ControlId kLoggingInterval{429};
+constexpr TextId kBaseLogsToCollector{7346};
 constexpr DialogId kProjectionPrompt{20912};
 constexpr DialogId kHeightsPage{1944};
 constexpr ControlId kLocalSystem{3516};
@@ -85,6 +88,8 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
                    input.m_basePosition.height + input.m_baseAntenna.AntennaHeightBroadcastPc()};
     return rtkReceiverError::Ok;
   }
+  bool PPIntervalSupported(int interval) override { return interval == 1 || interval == 5; }
+  bool IsLoggingSetToHandHeld() override { return s_logsToCollector; }
   rtkReceiverError GetBaseType(rtkBaseType& type) const override {
     type = rtkBaseType::SingleBase;
     return rtkReceiverError::Ok;
@@ -100,6 +105,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline LatLngHt s_heardBase;
   static inline CRtkInputData s_roverInput;
   static inline CRtkInputData s_baseInput;
+  static inline bool s_logsToCollector = false;
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -111,6 +117,8 @@ class QuickStartSurvey : public GnssSurvey {
     Restart();
     QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
     QuickStartReceiver::s_heardBase = {};
+    QuickStartReceiver::s_logsToCollector = false;
+    RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
     CAntenna antenna;
@@ -189,6 +197,24 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
 }
 
+TEST_F(QuickStartSurvey, TheRoverLogsRawDataAtAnIntervalItSupports) {
+  HearBase();
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    const QStringList offered = surveyor.Entries(kLoggingInterval);
+    EXPECT_EQ(offered, QStringList({RawLoggingInterval::Describe(0), RawLoggingInterval::Describe(1),
+                                    RawLoggingInterval::Describe(5)}));
+    surveyor.Choose(kLoggingInterval, RawLoggingInterval::Describe(5));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_EQ(QuickStartReceiver::s_roverInput.m_loggingIntervalSeconds, 5);
+  EXPECT_EQ(RawLoggingInterval::Get(), 5) << "the interval stays for the rest of the run";
+}
+
 TEST_F(QuickStartSurvey, AKnownBasePointFarFromTheBaseHeardIsQuestioned) {
   HearBase();
   const LatLngHt heard = QuickStartReceiver::s_heardBase;
@@ -249,6 +275,27 @@ TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
   EXPECT_EQ(Gnss().GetBaseReceiverName(), "Field");
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Rover");
+}
+
+TEST_F(QuickStartSurvey, ABaseThatWouldLogToTheDataCollectorIsRefused) {
+  const ::test::FastClock fast;
+  QuickStartReceiver::s_logsToCollector = true;
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    surveyor.Choose(kLoggingInterval, RawLoggingInterval::Describe(1));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+    surveyor.ExpectMessage(kBaseLogsToCollector);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kBasePointPage));
+    EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Off) << "the receiver did not become a base";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
 }
 
 TEST_F(QuickStartSurvey, TheRoverAloneIsRecordedWithoutTheWizardAndWithoutABase) {

@@ -5,6 +5,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 #include "corvane/jobdata/point_database.h"
@@ -12,6 +13,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
 #include "rtk/rtk.h"
@@ -35,6 +37,7 @@ constexpr ControlId kPointDivider{3200};
 constexpr ControlId kNewPointName{3206};
 constexpr ControlId kKnownPointName{3210};
 constexpr ControlId kPointNote{3321};
+constexpr ControlId kLoggingInterval{429};
 
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kReceiverSilent{2290};
@@ -63,6 +66,7 @@ constexpr TextId kBaseAntennaLine{7155};
 constexpr TextId kNoUsablePosition{3438};
 constexpr TextId kUseFinish{5286};
 constexpr TextId kUseNext{5571};
+constexpr TextId kBaseLogsToCollector{7346};
 
 /// The base page searches this far round the averaged position for the point the base stands on.
 constexpr double kNearbyHorizontalMetres = 15.0;
@@ -147,7 +151,18 @@ void CGpsEasyStartSurveySetReceiverPage::OnInitDialog() {
 
 void CGpsEasyStartSurveySetReceiverPage::DoDataExchange(CDataExchange& dx) {
   CGpsEasyStartSurveyWizardPage::DoDataExchange(dx);
+  DDX_ComboItemData(dx, kLoggingInterval, m_loggingInterval);
   if (!dx.IsSaving()) ShowAntenna();
+}
+
+void CGpsEasyStartSurveySetReceiverPage::ChooseLoggingInterval() {
+  auto& combo = Item<CCustomComboBox>(kLoggingInterval);
+  combo.ResetContent();
+  const std::vector<int> supported = RawLoggingInterval::SupportedByActiveReceiver();
+  for (const int interval : supported) combo.AddStringWithData(RawLoggingInterval::Describe(interval), interval);
+  EnableDlgItem(kLoggingInterval, supported.size() > 1);
+  const bool offered = std::ranges::find(supported, RawLoggingInterval::Get()) != supported.end();
+  m_loggingInterval = offered ? RawLoggingInterval::Get() : RawLoggingInterval::kNoLogging;
 }
 
 void CGpsEasyStartSurveySetReceiverPage::SetHeadings(TextId receiver, TextId antenna) {
@@ -197,6 +212,8 @@ bool CGpsEasyStartSurveySetBasePage::IsPageAvailable(bool forward) {
   if (forward) {
     m_wizard.m_baseChanged = false;
     ResetAveraging();
+    ChooseLoggingInterval();
+    LoadControls();
   }
   ShowAntenna();
   return CGpsEasyStartSurveySetReceiverPage::IsPageAvailable(forward);
@@ -259,6 +276,8 @@ bool CGpsEasyStartSurveySetRoverPage::IsPageAvailable(bool forward) {
   if (forward) {
     m_finishPossible = false;
     ShowNavigation(false, false);
+    ChooseLoggingInterval();
+    LoadControls();
   }
   ShowAntenna();
   return CGpsEasyStartSurveySetReceiverPage::IsPageAvailable(forward);
@@ -427,7 +446,14 @@ void CGpsEasyStartSurveySetBaseSelectBasePointPage::UpdateNavigationButtons() {
 }
 
 PageChoice CGpsEasyStartSurveySetBaseSelectBasePointPage::OnWizardNext() {
-  // TODO(gnss): refuse a base that logs to the data collector, once a raw-data logging interval can be chosen.
+  if (!UpdateData()) return kStayOnPage;
+  // The data collector goes with the rover, so a base cannot log to it.
+  bool toCollector = false;
+  std::ignore = rtkIsLoggingSetToHandHeld(ActiveReceiver(), toCollector);
+  if (m_wizard.GetBaseLoggingInterval() != RawLoggingInterval::kNoLogging && toCollector) {
+    MessageBoxByIdType(kBaseLogsToCollector, MessageStyle::Warning);
+    return kStayOnPage;
+  }
   return CGpsEasyStartSurveyWizardPage::OnWizardNext();
 }
 

@@ -39,12 +39,15 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   int m_dots = 0;
 };
 
-/// What the three receiver pages share: a progress line, and the antenna with its button.
+/// What the receiver pages share: a progress line, the antenna with its button, and how often the receiver logs raw
+/// data.
 class CGpsEasyStartSurveySetReceiverPage : public CGpsEasyStartSurveyWizardPage {
  public:
   using CGpsEasyStartSurveyWizardPage::CGpsEasyStartSurveyWizardPage;
 
   CAntenna m_antenna;
+  /// Seconds, or n times a second when negative; 0 for no logging (`RawLoggingInterval`).
+  int m_loggingInterval = 0;
 
  protected:
   void OnInitDialog() override;
@@ -55,6 +58,8 @@ class CGpsEasyStartSurveySetReceiverPage : public CGpsEasyStartSurveyWizardPage 
   /// The antenna dialog for the base or the rover; true on OK.
   bool EditAntenna(bool forBase);
   void ShowNavigation(bool next, bool finish);
+  /// Offers the intervals that the receiver supports, starting from the one of this run when it is among them.
+  void ChooseLoggingInterval();
 };
 
 /// The receiver stands over the base point and averages its own position over ten epochs.

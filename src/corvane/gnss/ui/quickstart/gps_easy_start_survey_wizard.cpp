@@ -9,6 +9,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
@@ -486,6 +487,8 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   input.m_collectionAntenna = m_baseAntenna;
   input.m_siteName = m_basePointName;
   input.m_basePosition = m_baseSetupPosition;
+  input.m_loggingIntervalSeconds = m_basePage.m_loggingInterval;
+  RawLoggingInterval::Set(m_basePage.m_loggingInterval);
   if (!CheckRtkResult(rtkSetReceiverAntenna(receiver, m_baseAntenna))) return false;
   CRtkPositionOutputData position;
   StopStatusTimer();
@@ -559,6 +562,8 @@ bool CGpsEasyStartSurveyWizard::SetUpRoverReceiver() {
   input.m_baseAntenna = m_baseAntenna;
   input.m_baseAntenna.m_brand = serial;
   input.m_basePosition = m_baseSetupPosition;
+  input.m_loggingIntervalSeconds = m_roverPage.m_loggingInterval;
+  RawLoggingInterval::Set(m_roverPage.m_loggingInterval);
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
   std::ignore = StartStatusTimer();

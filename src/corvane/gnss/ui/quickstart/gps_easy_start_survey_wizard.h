@@ -96,6 +96,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool StoreCalibration();
   [[nodiscard]] CProjectionTransformer& GetCalibrationTransformer() { return m_calibration.GetTransformer(); }
 
+  [[nodiscard]] int GetBaseLoggingInterval() const { return m_basePage.m_loggingInterval; }
+
   [[nodiscard]] EasyStartKind GetStartKind() const { return m_kind; }
   [[nodiscard]] EasyStartSetupMode GetSetupMode() const { return m_mode; }
 
