@@ -92,6 +92,35 @@ tGeolibDatabaseRecord* FirstWithExportName(const std::vector<Kind*>& candidates,
   return nullptr;
 }
 
+/// The record that the component already holds under the object's name, for a zone within the object's group.
+std::shared_ptr<components::Record> StoredNamesake(components::Database& outside, const components::Record& object) {
+  using components::RecordFamily;
+  switch (object.GetFamily()) {
+    case RecordFamily::Ellipsoid:
+      return outside.GetEllipsoidList().GetItem(object.GetName());
+    case RecordFamily::Datum:
+      return outside.GetDatumList().GetItem(object.GetName());
+    case RecordFamily::Geoid:
+      return outside.GetGeoidList().GetItem(object.GetName());
+    case RecordFamily::ZoneGroup:
+      return outside.GetZoneGroupList().GetItem(object.GetName());
+    case RecordFamily::Site:
+      return outside.GetSiteList().GetItem(object.GetName());
+    case RecordFamily::Zone: {
+      const auto& group = static_cast<const components::ZoneRecord&>(object).GetZoneGroup();
+      return group ? outside.GetZoneList(*group).GetItem(object.GetName()) : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool IsDuplicate(ResultCode result) {
+  return result == ResultCode::DuplicateEllipsoid || result == ResultCode::DuplicateDatum ||
+         result == ResultCode::DuplicateGeoid || result == ResultCode::DuplicateZone ||
+         result == ResultCode::DuplicateSite;
+}
+
 /// " (n)".
 QString Suffix(int counter) {
   return QStringLiteral(" (%1)").arg(counter);
@@ -351,6 +380,11 @@ ResultCode tGeolibDatabase::ExportTo(components::Database& outside) const {
     std::shared_ptr<components::Record> object;
     result = record->ExportToOutside(object);
     if (Succeeded(result) && object) result = outside.AddRecord(object);
+    // A record that an earlier one refers to went in with that one.
+    if (IsDuplicate(result)) {
+      const auto stored = StoredNamesake(outside, *object);
+      if (stored && stored->IsEqual(*object)) result = ResultCode::Ok;
+    }
     if (Failed(result)) break;
   }
   return result;
