@@ -3,13 +3,11 @@
 
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/dialog_result.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
 #include "platform/ui/wait_cursor.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/rtk_brand.h"
-#include "rtk/ui/anti_theft.h"
 
 // The brand-level receiver's setup sequences: a receiver set up as base, rover or off, the rover's preparation,
 // logging stops, occupations and the search for the link settings. Each sequence ends at its first failing step
@@ -94,14 +92,6 @@ rtkReceiverError CRtkBrand::HandleLogging(CRtkInputData& input) {
   }
   if (m_technology->GetStatusFlag(TechnologyStatus::Logging)) return m_technology->StopLogging();
   return rtkReceiverError::Ok;
-}
-
-void CRtkBrand::OfferAntiTheft() {
-  if (m_technology->GetCaps(technology_caps::kOffersAntiTheft) == 0 || !GetAntiTheftAuto()) return;
-  bool on = false;
-  if (m_technology->GetAntiTheftStatus(on) != rtkReceiverError::Ok || on) return;
-  CAntiTheftDialog dialog(CAntiTheftDialog::Mode::SwitchOn, false);
-  std::ignore = dialog.DoModal();
 }
 
 rtkReceiverError CRtkBrand::ReceiverSet(rtkReceiverMode mode, CRtkInputData& input,

@@ -5,7 +5,6 @@
 
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/combo_box.h"
 #include "rtk/library/receiver_library.h"
 
 namespace rtk {
@@ -44,9 +43,6 @@ constexpr int kMeridia35 = 1;
 constexpr int kMeridia50 = 2;
 constexpr int kMarkon200 = 3;
 constexpr int kMarkon700 = 8;
-/// The order of the model list; the Markon 200/220 is not offered.
-constexpr std::array kOfferedOrder{9, 10, 2, 8, 5, 7, 4, 6, 1, 0};
-
 std::map<TechnologyModel, TechnologyFactory>& Technologies() {
   static std::map<TechnologyModel, TechnologyFactory> technologies;
   return technologies;
@@ -100,11 +96,6 @@ QString COrvalisPrecisionBrand::GetInstModelName() const {
 
 QString COrvalisPrecisionBrand::GetShortModelName(int model) const {
   return IsValidModel(model) ? QString(kModels[model].shortName) : QString();
-}
-
-void COrvalisPrecisionBrand::FillModelCombo(framework::CCustomComboBox& box) const {
-  box.ResetContent();
-  for (const int model : kOfferedOrder) box.AddStringWithData(kModels[model].displayName, model);
 }
 
 rtkReceiverError COrvalisPrecisionBrand::SetModelByName(const QString& name) {

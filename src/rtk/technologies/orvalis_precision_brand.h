@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,8 @@ class COrvalisPrecisionBrand : public CRtkBrand {
  public:
   static constexpr int kBrand = 9;
   static constexpr int kModelCount = 11;
+  /// The models in the order the surveyor picks them, the Markon 200/220 left out.
+  static constexpr std::array kOfferedOrder{9, 10, 2, 8, 5, 7, 4, 6, 1, 0};
 
   /// An invalid model index leaves the receiver without brand, model or technology.
   COrvalisPrecisionBrand(const QString& name, int model);
@@ -34,7 +37,7 @@ class COrvalisPrecisionBrand : public CRtkBrand {
   /// "Not available" for an index outside the table.
   [[nodiscard]] QString GetInstModelName() const override;
   [[nodiscard]] QString GetShortModelName(int model) const override;
-  /// The models in the order the surveyor picks them, the Markon 200/220 left out.
+  /// The models in the order of `kOfferedOrder`.
   void FillModelCombo(framework::CCustomComboBox& box) const override;
   [[nodiscard]] bool IsValidModel(int model) const override { return model >= 0 && model < kModelCount; }
   rtkReceiverError SetModelByName(const QString& name) override;

@@ -2,7 +2,6 @@
 
 #include "framework/comm/com_provider.h"
 #include "framework/settings/ini_file.h"
-#include "framework/ui/controls/combo_box.h"
 #include "platform/text/format.h"
 #include "platform/ui/wait_cursor.h"
 #include "rtk/library/receiver_library.h"
@@ -174,14 +173,6 @@ void CRtkBrand::SaveDriverSettings() {
 
 bool CRtkBrand::HasBrandOption(int index) const {
   return m_technology && m_technology->GetBrandOptionCount() > index;
-}
-
-void CRtkBrand::FillBrandOption(int index, framework::CCustomComboBox& box) const {
-  box.ResetContent();
-  if (!m_technology) return;
-  QStringList choices;
-  m_technology->GetBrandOptionChoices(index, choices);
-  for (const QString& choice : choices) box.AddString(choice);
 }
 
 QString CRtkBrand::BrandOptionLabel(int index) const {

@@ -1,0 +1,31 @@
+// What the brand-level receiver shows on screens: its lists of options and models, and the anti-theft offer.
+
+#include "framework/ui/controls/combo_box.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
+#include "rtk/technologies/rtk_brand.h"
+#include "rtk/ui/anti_theft.h"
+
+namespace rtk {
+
+void CRtkBrand::FillBrandOption(int index, framework::CCustomComboBox& box) const {
+  box.ResetContent();
+  if (!m_technology) return;
+  QStringList choices;
+  m_technology->GetBrandOptionChoices(index, choices);
+  for (const QString& choice : choices) box.AddString(choice);
+}
+
+void COrvalisPrecisionBrand::FillModelCombo(framework::CCustomComboBox& box) const {
+  box.ResetContent();
+  for (const int model : kOfferedOrder) box.AddStringWithData(GetModelName(model), model);
+}
+
+void CRtkBrand::OfferAntiTheft() {
+  if (m_technology->GetCaps(technology_caps::kOffersAntiTheft) == 0 || !GetAntiTheftAuto()) return;
+  bool on = false;
+  if (m_technology->GetAntiTheftStatus(on) != rtkReceiverError::Ok || on) return;
+  CAntiTheftDialog dialog(CAntiTheftDialog::Mode::SwitchOn, false);
+  std::ignore = dialog.DoModal();
+}
+
+}  // namespace rtk
