@@ -185,3 +185,59 @@ TEST_F(RoadStaking, OffsetsAreCheckedAndRemembered) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/map/preview_objects.h"
+#include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
+#include "robotic_stake_fixture.h"
+
+namespace corvane {
+namespace {
+
+/// The sample road beside a robotic instrument on 1000, 5040, 101.
+class RemoteRoadStaking : public RoboticStakeTest {
+ protected:
+  RemoteRoadStaking() {
+    job.AddPoint("STN", {1020, 5040, 101});
+    job.Occupy("STN");
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+    GetGlobals().SetCurrentRoad(job.FindRoadNamed("Main"));
+  }
+  ~RemoteRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
+};
+
+TEST_F(RemoteRoadStaking, TheSectionMapShowsTheRoadsSectionWithTheTargetAndTheRod) {
+  // The edge of pavement at station 50, with the rod half a metre short of it and 0.2 high.
+  WalkTo({1003, 5050, 100.13});
+  CRemoteStakingDlg staking(nullptr, {1003.5, 5050, 99.93}, "7");
+  staking.SetRoadSection(50, {.pointIndex = 1});
+  surveyor.Run(staking, [&] {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(ControlId{611}) != "---"; }));
+    ASSERT_TRUE(surveyor.IsVisible(ControlId{1335}));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
+    ASSERT_NE(section, nullptr);
+    const PreviewItems& items = section->GetPreviewItems();
+    const auto at = [&](const CLocation& where) {
+      return std::ranges::any_of(items.locations,
+                                 [&](const auto& item) { return item->m_location.HorizontalDistanceTo(where) < 1e-3; });
+    };
+    EXPECT_TRUE(at({3.5, -0.07})) << "the target";
+    EXPECT_TRUE(at({3, -0.07 + 0.2})) << "the rod, as high above the template as above the design";
+    ASSERT_FALSE(items.anchorTexts.empty());
+    EXPECT_EQ(items.anchorTexts.front().m_text, "Station " + FormatStation(50));
+    test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
+    surveyor.Picture("remote_staking_road_section");
+    surveyor.Ok();
+  });
+}
+
+TEST_F(RemoteRoadStaking, WithoutARoadTheSectionMapStaysHidden) {
+  WalkTo({1003, 5050, 100.13});
+  CRemoteStakingDlg staking(nullptr, {1003.5, 5050, 99.93}, "7");
+  surveyor.Run(staking, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(ControlId{1335}));
+    surveyor.Ok();
+  });
+}
+
+}  // namespace
+}  // namespace corvane

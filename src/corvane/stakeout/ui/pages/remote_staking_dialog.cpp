@@ -11,6 +11,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/measure_key_handler.h"
@@ -19,6 +20,8 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/pages/remote_staking_guidance.h"
 #include "corvane/stakeout/pages/skew_line.h"
+#include "corvane/stakeout/ui/road/road_section_drawing.h"
+#include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
@@ -73,6 +76,12 @@ constexpr IconId kIdleIcon{1778};
 constexpr IconId kBlinkIcon{190};
 constexpr IconId kDesignSymbol{237};
 constexpr IconId kRodSymbol{964};
+constexpr IconId kSectionTargetIcon{21443};
+constexpr IconId kRodIcon{21444};
+constexpr IconId kLockedRodIcon{297};
+constexpr TextId kRoadStationText{2305};
+constexpr ColorRef kGrey = MakeColor(192, 192, 192);
+constexpr double kUp = 1.5707963267948966;
 
 constexpr QSize kLargeIcon{32, 32};
 constexpr QSize kSmallIcon{16, 16};
@@ -111,7 +120,8 @@ CRemoteStakingDlg::CRemoteStakingDlg(const CPointRecord* designPoint, const CLoc
       m_strInOutLabel(LoadResourceString(kIn)),
       m_strLeftRightLabel(LoadResourceString(kRight)),
       m_strCutFillLabel(LoadResourceString(kCut)),
-      m_ctlGuidanceMap(std::make_unique<CMiniPreviewMapCtrl>()) {
+      m_ctlGuidanceMap(std::make_unique<CMiniPreviewMapCtrl>()),
+      m_ctlSectionMap(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowCancelButton();
   ShowSettingsButton();
   OnClick(kMeasureNow, [this] { MeasureNow(); });
@@ -143,6 +153,7 @@ void CRemoteStakingDlg::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kCutFillLabel, m_strCutFillLabel);
   DDX_Control(dx, kDirection, m_ctlDirection);
   DDX_Control(dx, kGuidanceMap, *m_ctlGuidanceMap);
+  DDX_Control(dx, kSectionMap, *m_ctlSectionMap);
   DDX_EdmModeButton(dx, kEdmMode, m_btnEdmMode, m_edmMode);
 }
 
@@ -163,8 +174,11 @@ void CRemoteStakingDlg::OnInitDialog() {
   ShowDlgItem(kRemoteControl, remote);
   EnableDlgItem(kRemoteControl, remote);
   ShowStatusIcon(remote && !m_bManualUpdating, kIdleIcon);
-  // TODO(roads): the road's cross-section in the section map, while a road is staked.
-  ShowDlgItem(kSectionMap, false);
+  // The road's section shows only while the road staked is still in the job.
+  if (!GetGlobals().GetValidatedRecord()) m_roadSection.reset();
+  m_ctlSectionMap->SetDisplayFlags(false, false);
+  m_ctlSectionMap->SetCaption(false);
+  ShowDlgItem(kSectionMap, m_roadSection.has_value());
   if (m_pDesignPoint) {
     const QString description = m_pDesignPoint->GetDescription();
     SetDlgItemText(kDesignName, description.isEmpty() ? m_pDesignPoint->GetName()
@@ -353,9 +367,47 @@ void CRemoteStakingDlg::ShowGuidance(const RemoteStakeGuidance& guidance) {
   m_ctlDirection.SetCompassView(GetSettings().m_compass.enabled);
   m_ctlDirection.Redraw();
   DriveTrackLight(moves.inOut);
-  // TODO(roads): redraw the road's cross-section at the staked station.
+  DrawRoadSection(guidance.rod);
   DrawGuidanceMap(guidance.rod);
   LoadControls();
+}
+
+void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
+  CRoadRecord* road = m_roadSection ? GetGlobals().GetValidatedRecord() : nullptr;
+  if (!road) return;
+  CMiniPreviewMapCtrl& map = *m_ctlSectionMap;
+  map.ClearPreviewAndRedraw(true);
+  const std::optional<StakeStation> station = GetStakeStation();
+  const CLocation rod = station ? LocateShotRod(*station, m_shot) : rodInPlan;
+  RoadStakeChoice choice = m_roadSection->choice;
+  const std::optional<RoadStakeSection> section =
+      ComputeRoadStakeTarget(*road, m_roadSection->station, choice, GetSettings().m_stake.cutFillToOffsetNode);
+  if (!section) return;
+  const QString stationText = FormatResourceStringValue(kRoadStationText, FormatStation(m_roadSection->station));
+  const std::optional<Projection> across = road->GetAlignment().FindNearestSegment(rod);
+  map.AddAnchorText(stationText, CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
+  if (!across) {
+    map.ZoomToPreviewExtents(true);
+    return;
+  }
+  const CLocation& target = section->sectionPoint;
+  const bool threeDimensional = m_designLocation.HasPosition3D() && rod.HasElevation();
+  // The rod sits in the section as high above the template as it stands above the design.
+  const CLocation rodInSection(across->offset, threeDimensional ? rod.z - m_designLocation.z + target.y : 0.0);
+  const bool onFill = threeDimensional && m_designLocation.z > rod.z;
+  const bool withoutElevation = !m_designLocation.HasElevation();
+  const SideSlopes slopes{.fill = onFill || withoutElevation, .cut = !onFill || withoutElevation};
+  DrawTemplateSide(map, section->left, true, slopes);
+  DrawTemplateSide(map, section->right, false, slopes);
+  DrawSectionCentreline(map);
+  map.AddPreviewLocation(target, kSectionTargetIcon);
+  if (threeDimensional) {
+    const bool locked = Can(InstCaps::RemoteControl) && iGetAutoLockStatus(iGetInstrument());
+    map.AddPreviewLocation(rodInSection, locked ? kLockedRodIcon : kRodIcon);
+  } else {
+    map.AddPreviewInfiniteLine({rodInSection.x, 0}, kUp, true, kGrey, 1);
+  }
+  map.ZoomToPreviewExtents(true);
 }
 
 void CRemoteStakingDlg::DriveTrackLight(double inOut) {

@@ -5,6 +5,7 @@
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/controls/stakeout/stakeout_direction.h"
 #include "corvane/core/location.h"
+#include "corvane/stakeout/road/road_stake_target.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
 #include "instruments/shot_data.h"
@@ -34,6 +35,8 @@ class CRemoteStakingDlg : public CDialogCE {
   [[nodiscard]] bool HasShot() const { return m_bHaveShot; }
   [[nodiscard]] const CShotData& GetShot() const { return m_shot; }
   [[nodiscard]] bool IsManualUpdating() const { return m_bManualUpdating; }
+  /// A point of a road's section is staked: the section map shows the road's section at the station.
+  void SetRoadSection(double station, const RoadStakeChoice& choice) { m_roadSection = {station, choice}; }
 
   bool CanCloseAll(bool opening) override;
 
@@ -63,6 +66,7 @@ class CRemoteStakingDlg : public CDialogCE {
   void ShowGuidance(const RemoteStakeGuidance& guidance);
   void ClearGuidance();
   void DrawGuidanceMap(const CLocation& rod);
+  void DrawRoadSection(const CLocation& rod);
   void DriveTrackLight(double inOut);
   void ShowStatusIcon(bool active, IconId icon);
   [[nodiscard]] bool IsReferenceFromRod() const;
@@ -88,6 +92,12 @@ class CRemoteStakingDlg : public CDialogCE {
   QString m_strCutFillLabel;
   CStakeoutDirectionCtrl m_ctlDirection;
   std::unique_ptr<CMiniPreviewMapCtrl> m_ctlGuidanceMap;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_ctlSectionMap;
+  struct RoadSection {
+    double station;
+    RoadStakeChoice choice;
+  };
+  std::optional<RoadSection> m_roadSection;
   CEdmModeButton m_btnEdmMode;
   CEdmMode m_edmMode;
   CPreciseTimer m_timer;

@@ -22,6 +22,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/road/road_section_drawing.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -87,12 +88,8 @@ constexpr TextId kSideCentre{2644};
 constexpr TextId kSideCentreOffsetLeft{2821};
 constexpr TextId kSideCentreOffsetRight{3460};
 
-constexpr IconId kCentreIcon{15079};
 constexpr IconId kTargetIcon{21443};
-constexpr ColorRef kBlack = MakeColor(0, 0, 0);
-constexpr ColorRef kRed = MakeColor(255, 0, 0);
 constexpr ColorRef kGreen = MakeColor(0, 160, 0);
-constexpr int kProfileWidth = 2;
 constexpr int kLineWidth = 1;
 
 constexpr unsigned kSolutionHelp = 2101;
@@ -138,24 +135,6 @@ double DefaultInterval(const CRoadRecord& road) {
 
 bool IsLimit(double value) {
   return IsSet(value) && std::abs(value) <= kLargestLimit;
-}
-
-/// The points of a template in section coordinates, from the centreline outward.
-std::vector<CLocation> TemplateOutline(const CRoadTemplate& roadTemplate, double sign) {
-  std::vector<CLocation> outline{{0, 0}};
-  double width = 0;
-  double rise = 0;
-  for (const CRoadTemplateSegment& segment : roadTemplate.Segments()) {
-    width += segment.GetWidth();
-    rise += segment.GetRise();
-    outline.emplace_back(sign * width, rise);
-  }
-  return outline;
-}
-
-/// The direction, counter-clockwise from east, of a side slope of `run` to one unit of rise or fall, outward.
-double SlopeDirection(double run, bool rising, double sign) {
-  return std::atan2(rising ? 1.0 : -1.0, sign * std::abs(run));
 }
 
 }  // namespace
@@ -318,8 +297,7 @@ void CStakeRoad::UpdatePointLabel() {
 void CStakeRoad::DrawCrossSection() {
   CMiniPreviewMapCtrl& map = *m_preview;
   map.ClearPreviewAndRedraw(true);
-  map.AddPreviewLocation({0, 0}, kCentreIcon);
-  map.AddPreviewInfiniteLine({0, 0}, kRightAngle, true, kRed, kLineWidth);
+  DrawSectionCentreline(map);
   if (!m_section) {
     map.ZoomToPreviewExtents(true);
     return;
@@ -340,29 +318,13 @@ void CStakeRoad::DrawCrossSection() {
   }
   for (const bool onLeft : {true, false}) {
     const CRoadTemplate& side = onLeft ? section.left : section.right;
-    const double sign = onLeft ? -1.0 : 1.0;
-    if (side.GetSegmentCount() == 0 && !IsSet(side.GetCutSlope()) && !IsSet(side.GetFillSlope())) continue;
-    const std::vector<CLocation> outline = TemplateOutline(side, sign);
-    for (std::size_t i = 1; i < outline.size(); ++i) {
-      map.AddPreviewLine(std::make_unique<CLineSegment>(outline[i - 1], outline[i]), kBlack, kProfileWidth);
-    }
+    DrawTemplateSide(map, side, onLeft);
+    const std::vector<CLocation> outline = TemplateOutline(side, onLeft ? -1.0 : 1.0);
     const int k = std::abs(choice.pointIndex);
     const bool chosenHere = choice.pointIndex != 0 && (choice.pointIndex < 0) == onLeft;
     if (chosenHere && k < static_cast<int>(outline.size())) {
       lines << Format("#%d %s:%s", k, Text(kOffsetCaption), FormatDistance(std::abs(outline[k].x)));
       lines << Format("%s%s", Text(kElevationCaption), FormatElevation(section.centreline.z + outline[k].y));
-    }
-    const CLocation& end = outline.back();
-    if (IsSet(side.GetFillSlope())) {
-      map.AddPreviewInfiniteLine(end, SlopeDirection(side.GetFillSlope(), false, sign), false, kRed, kLineWidth);
-    }
-    CLocation cutFrom = end;
-    if (const double ditch = side.GetCutDitchWidth(); IsSet(ditch) && ditch > 0) {
-      cutFrom = CLocation(end.x + sign * ditch, end.y);
-      map.AddPreviewLine(std::make_unique<CLineSegment>(end, cutFrom), kGreen, kLineWidth);
-    }
-    if (IsSet(side.GetCutSlope())) {
-      map.AddPreviewInfiniteLine(cutFrom, SlopeDirection(side.GetCutSlope(), true, sign), false, kGreen, kLineWidth);
     }
     if (chosenHere && k == side.GetSegmentCount() && !bothEmpty && IsSet(side.GetCutDitchWidth())) {
       lines << Format("%s:%s", Text(kDitchCaption), FormatDistance(side.GetCutDitchWidth()));

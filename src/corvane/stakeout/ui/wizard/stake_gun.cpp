@@ -19,6 +19,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
+#include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -228,6 +229,9 @@ bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
   const QString name = design ? design->GetName() : GetNextFreePointName({});
   if (Can(InstCaps::RemoteControl) || Can(InstCaps::ManagesRemoteStaking)) {
     CRemoteStakingDlg staking(design, Wizard().m_designLocation, GetNextFreePointName({}), this);
+    if (const auto* road = dynamic_cast<const CStakeRoadWizard*>(&Wizard())) {
+      staking.SetRoadSection(road->m_station, road->m_choice);
+    }
     if (staking.DoModal() != DialogResult::Ok || !staking.HasShot()) return false;
     shot = staking.GetShot();
     return true;
