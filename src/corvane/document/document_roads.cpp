@@ -12,8 +12,6 @@
 namespace corvane {
 namespace {
 
-constexpr TextId kRoadNotBuilt{7562};
-
 [[nodiscard]] CRoadRecord* AsRoad(CRecord* record) {
   return record && record->GetType() == RecordKind::Road ? static_cast<CRoadRecord*>(record) : nullptr;
 }
@@ -36,7 +34,7 @@ bool CCorvaneDoc::LoadLnxRoadRecord(const CSurveyFileRecordLnxRoad& record, bool
   QStringList messages;
   if (!road->BuildFromLnxRecord(record, messages)) {
     messages.removeAll(QString());
-    if (showMessages && !messages.isEmpty()) GetScreens().ShowResults(kRoadNotBuilt, messages);
+    if (showMessages && !messages.isEmpty()) GetScreens().ShowRoadProblems(messages);
     return false;
   }
   road->SetName(framework::RemoveFileExtension(record.m_Name));

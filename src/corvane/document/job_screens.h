@@ -41,6 +41,9 @@ class JobProgressDisplay {
 /// What the job document needs of the program's screens. The frame implements it; without a frame nothing is chosen.
 class JobScreens {
  public:
+  /// The title of a list of road problems where no report of its own shows them.
+  static constexpr TextId kRoadNotBuiltTitle{7562};
+
   virtual ~JobScreens() = default;
 
   /// Sets the document's units as the surveyor chose them. Nothing when the wizard is cancelled.
@@ -72,6 +75,8 @@ class JobScreens {
   }
   /// A list of lines under a title, such as the summary of an import.
   virtual void ShowResults(TextId /*title*/, const QStringList& /*lines*/) {}
+  /// The problems that kept a road from being read or built, a line each.
+  virtual void ShowRoadProblems(const QStringList& lines) { ShowResults(kRoadNotBuiltTitle, lines); }
   /// The attribute screen for one code of a point: `codeText` is what the values are entered for, `pointName` the
   /// point's; `values` holds what the surveyor accepted. False when cancelled.
   [[nodiscard]] virtual bool EditFeatureAttributes(const QString& /*codeText*/, const QString& /*pointName*/,

@@ -5,6 +5,7 @@
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/prompters/local_geoid_prompter.h"
 #include "corvane/controls/rows/live_fields.h"
+#include "corvane/curves/ui/edit_roads_report.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/exchange/ui/ascii_import_wizard.h"
@@ -86,6 +87,8 @@ class FrameJobScreens : public JobScreens {
                                            bool isReferenced, const QString& proposedName) override {
     return AskAboutExistingAsciiPoint(existing, imported, isReferenced, proposedName);
   }
+
+  void ShowRoadProblems(const QStringList& lines) override { CEditRoadsReport(lines).DoModal(); }
 
   void ShowResults(TextId title, const QStringList& lines) override {
     CGenericResultsDlg results;

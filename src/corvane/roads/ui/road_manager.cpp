@@ -41,7 +41,6 @@ constexpr TextId kImportTitle{3210};
 constexpr TextId kLegacyRoadFilter{5859};
 constexpr TextId kRoadXmlFilter{7531};
 constexpr TextId kHasSuperelevation{7537};
-constexpr TextId kRoadNotRead{7562};
 constexpr TextId kStoringRoad{5354};
 constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
@@ -63,7 +62,7 @@ QString& RememberedImportExtension() {
 void ShowRoadMessages(const QStringList& messages) {
   QStringList shown = messages;
   shown.removeAll(QString());
-  if (!shown.isEmpty()) GetJobDocument()->GetScreens().ShowResults(kRoadNotRead, shown);
+  if (!shown.isEmpty()) GetJobDocument()->GetScreens().ShowRoadProblems(shown);
 }
 
 /// Adds the record to the job and builds its road, under the wait box.
