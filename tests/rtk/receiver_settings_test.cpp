@@ -313,11 +313,13 @@ TEST_F(Description, BrandsAreOfferedInTheirOrderWithTheSimulatedReceiverFirst) {
   framework::CCustomComboBox brands;
   brands.AddString("left over");
   rtkLoadComboBoxWithBrand(&brands, false);
-  ASSERT_EQ(brands.GetCount(), 1) << "the NMEA receiver is the only other brand with a driver";
-  EXPECT_EQ(brands.GetLBText(0), "NMEA Receiver");
-  EXPECT_EQ(brands.GetItemData(0).As<int>(), 8);
+  ASSERT_EQ(brands.GetCount(), 2) << "the maker's receivers and the NMEA receiver are the other brands with a driver";
+  EXPECT_EQ(brands.GetLBText(0), "Orvalis Precision");
+  EXPECT_EQ(brands.GetItemData(0).As<int>(), 9);
+  EXPECT_EQ(brands.GetLBText(1), "NMEA Receiver");
+  EXPECT_EQ(brands.GetItemData(1).As<int>(), 8);
   rtkLoadComboBoxWithBrand(&brands, true);
-  ASSERT_EQ(brands.GetCount(), 2);
+  ASSERT_EQ(brands.GetCount(), 3);
   EXPECT_EQ(brands.GetLBText(0), "Simulated Receiver");
   EXPECT_EQ(brands.GetItemData(0).As<int>(), 0);
   rtkLoadComboBoxWithBrand(nullptr, true);

@@ -15,6 +15,7 @@
 #include "rtk/datalink/ntrip_manager.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/drivers/nmea/nmea_receiver.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
 
 namespace rtk {
 namespace {
@@ -118,9 +119,15 @@ const QString kSectionPrefix = CInstHeader::SectionName({});
 /// 1, 2, 3 and 6 have no driver at all. A receiver of those brands is therefore not registered, and its entry in the
 /// registration file is left as it is.
 std::map<int, ReceiverFactory>& Brands() {
-  static std::map<int, ReceiverFactory> brands{
-      {CDemoReceiver::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CDemoReceiver>(name); }},
-      {CNMEA::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CNMEA>(name); }}};
+  static std::map<int, ReceiverFactory> brands = [] {
+    JoinBoardFamilies();
+    return std::map<int, ReceiverFactory>{
+        {CDemoReceiver::kBrand,
+         [](int /*model*/, const QString& name) { return std::make_unique<CDemoReceiver>(name); }},
+        {CNMEA::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CNMEA>(name); }},
+        {COrvalisPrecisionBrand::kBrand,
+         [](int model, const QString& name) { return std::make_unique<COrvalisPrecisionBrand>(name, model); }}};
+  }();
   return brands;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/technologies/morwick/morwick_models.h"
 
 namespace rtk {
 namespace {
@@ -63,11 +64,12 @@ void LeaveTechnology(TechnologyModel model) {
   Technologies().erase(model);
 }
 
-void JoinBoardFamilies() {}
+void JoinBoardFamilies() {
+  JoinMorwickModels();
+}
 
 COrvalisPrecisionBrand::COrvalisPrecisionBrand(const QString& name, int model) : CRtkBrand(name) {
   if (!IsValidModel(model)) return;
-  JoinBoardFamilies();
   SetInstBrand(kBrand);
   SetModel(model);
   SetUserAssignedName(name.isEmpty() ? GetInstBrandName() : name);

@@ -1,0 +1,333 @@
+#include "rtk/technologies/morwick/morwick_records.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "framework/system/tick_count.h"
+
+namespace rtk {
+namespace {
+
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
+constexpr std::uint8_t kLastPageMarker = 0x5A;
+constexpr std::array<std::uint8_t, CRetopt::kPageCount> kPageMarkers{0, 0x5B, 0x5C};
+/// Page 0's memory size is a 32-bit number from this layout on.
+constexpr int kLongMemoryLayout = 26;
+
+double ReadSetFloat(platform::ByteReader& reader) {
+  const auto value = static_cast<double>(reader.Read<float>());
+  return value > -9.99e7 ? value : kUnset;
+}
+
+/// Degrees clockwise from north as the counter-clockwise angle from east, in [0, 2π).
+double BearingDegreesToAngle(double degrees) {
+  const double angle = std::numbers::pi / 2 - degrees * std::numbers::pi / 180;
+  return std::fmod(std::fmod(angle, 2 * std::numbers::pi) + 2 * std::numbers::pi, 2 * std::numbers::pi);
+}
+
+}  // namespace
+
+void CMorwickData::MarkReceived() {
+  const std::uint32_t now = framework::GetTickCountNoWrap();
+  m_receivedTick = now;
+  m_expiryTick =
+      m_lifetime != 0 ? now / kMillisecondsPerSecond * kMillisecondsPerSecond + m_expiryOffset + m_lifetime : now;
+}
+
+bool CMorwickData::IsCurrent() const {
+  return IsValid() && static_cast<std::int32_t>(m_expiryTick - framework::GetTickCountNoWrap()) > 0;
+}
+
+std::uint32_t CMorwickData::GetAge() const {
+  return framework::GetTickCountNoWrap() - m_receivedTick;
+}
+
+QString ReadFixedText(platform::ByteReader& reader, qsizetype width) {
+  const QByteArrayView bytes = reader.ReadBytes(width);
+  const qsizetype end = bytes.indexOf('\0');
+  return QString::fromLatin1(end < 0 ? bytes : bytes.first(end));
+}
+
+// The identity.
+
+void CBreakret::Clear() {
+  CMorwickData::Clear();
+  m_product.clear();
+  m_port = m_baud = m_parity = -1;
+  m_portValues = {-1, -1, -1};
+  m_flow = false;
+  m_versions = {};
+  m_commList.clear();
+  m_serial.clear();
+  m_name.clear();
+}
+
+bool CBreakret::IsValid() const {
+  return CMorwickData::IsValid() && !m_product.isEmpty() && !m_versions[0].isEmpty() && !m_serial.isEmpty() &&
+         m_port >= 0;
+}
+
+rtkReceiverError CBreakret::Parse(QByteArrayView text) {
+  const QString all = QString::fromLatin1(text);
+  qsizetype position = 0;
+  // A token that meets the end without its delimiter takes the rest.
+  const auto token = [&](QChar delimiter) {
+    const qsizetype end = all.indexOf(delimiter, position);
+    const QString found = all.mid(position, end < 0 ? -1 : end - position);
+    position = end < 0 ? all.size() : end + 1;
+    return found;
+  };
+  for (QString key = token(','); !key.isEmpty(); key = token(',')) {
+    if (key == u"PRODUCT") {
+      m_product = token(';');
+    } else if (key == u"PORT") {
+      m_port = token(',').toInt();
+      m_baud = token(',').toInt();
+      for (int& value : m_portValues) value = token(',').toInt();
+      const QString parity = token(',');
+      m_parity = parity == u"N" ? 0 : parity == u"O" ? 1 : parity == u"P" ? 2 : -1;
+      m_flow = token(';') == u"T";
+    } else if (key == u"VERSION") {
+      for (int i = 0; i < 3; ++i) m_versions[i] = token(',');
+      m_versions[3] = token(';');
+    } else if (key == u"COMM") {
+      m_commList = token(';').split(',');
+    } else if (key == u"SERIAL") {
+      m_serial = token(';');
+    } else if (key == u"NAME") {
+      m_name = token(';');
+    } else {
+      token(';');
+    }
+  }
+  if (m_product.isEmpty() || m_versions[0].isEmpty() || m_serial.isEmpty() || m_port < 0) {
+    return rtkReceiverError::BadReply;
+  }
+  MarkReceived();
+  return rtkReceiverError::Ok;
+}
+
+// The options.
+
+void CRetopt::Clear() {
+  CMorwickData::Clear();
+  for (QByteArray& page : m_pages) page.clear();
+}
+
+rtkReceiverError CRetopt::ParsePage(int page, QByteArrayView data) {
+  if (page < 0 || page >= kPageCount || data.isEmpty()) return rtkReceiverError::BadReply;
+  const auto marker = static_cast<std::uint8_t>(data[0]);
+  const bool good = page == 0 ? marker <= kLastPageMarker : marker == kPageMarkers[page];
+  if (!good) return rtkReceiverError::BadReply;
+  m_pages[page] = data.toByteArray();
+  return rtkReceiverError::Ok;
+}
+
+std::uint8_t CRetopt::Byte(int page, int index) const {
+  const QByteArray& bytes = m_pages[page];
+  return index >= 0 && index < bytes.size() ? static_cast<std::uint8_t>(bytes[index]) : 0;
+}
+
+std::uint16_t CRetopt::Word16(int page, int index) const {
+  return static_cast<std::uint16_t>(Byte(page, index) << 8 | Byte(page, index + 1));
+}
+
+std::uint32_t CRetopt::Word32(int page, int index) const {
+  return static_cast<std::uint32_t>(Word16(page, index)) << 16 | Word16(page, index + 2);
+}
+
+std::uint32_t CRetopt::GetMemorySize() const {
+  return Byte(0, 44) < kLongMemoryLayout ? Word16(0, 29) : Word32(0, 27);
+}
+
+std::uint32_t CRetopt::GetFreeMemory() const {
+  const std::uint32_t size = GetMemorySize();
+  return size - static_cast<std::uint32_t>(static_cast<std::uint64_t>(size) * Byte(0, 31) / 100);
+}
+
+// The serial numbers.
+
+void CRserial::Clear() {
+  CMorwickData::Clear();
+  for (QString* text :
+       {&m_shortSerial, &m_modelName, &m_antennaSerial, &m_antennaType, &m_channels, &m_l1Channels, &m_longSerial}) {
+    text->clear();
+  }
+  m_versions = {};
+}
+
+bool CRserial::IsValid() const {
+  return CMorwickData::IsValid() && !SerialNumber().isEmpty();
+}
+
+void CRserial::Parse(QByteArrayView data) {
+  platform::ByteReader reader(data, std::endian::big);
+  m_shortSerial = ReadFixedText(reader, 8);
+  m_modelName = ReadFixedText(reader, 8);
+  for (QString& version : m_versions) version = ReadFixedText(reader, 5);
+  m_antennaSerial = ReadFixedText(reader, 8);
+  m_antennaType = ReadFixedText(reader, 2);
+  m_channels = ReadFixedText(reader, 2);
+  m_l1Channels = ReadFixedText(reader, 2);
+  constexpr int kLongSerialFollows = 9;
+  if (reader.Remaining() > kLongSerialFollows) m_longSerial = ReadFixedText(reader, 10);
+  MarkReceived();
+}
+
+// The RTK status.
+
+void CRetRtkStat::Clear() {
+  CMorwickData::Clear();
+  m_page2 = {};
+  m_page3 = {};
+  m_statusTime = 0;
+}
+
+rtkReceiverError CRetRtkStat::ParsePage(int page, QByteArrayView data) {
+  platform::ByteReader reader(data, std::endian::big);
+  if (reader.Read<std::uint8_t>() != page) return rtkReceiverError::BadReply;
+  if (page == 2) {
+    for (std::uint8_t& status : m_page2) status = reader.Read<std::uint8_t>();
+  } else if (page == 3) {
+    for (std::uint8_t& status : m_page3) status = reader.Read<std::uint8_t>();
+    m_statusTime = reader.Read<std::uint32_t>();
+  } else {
+    return rtkReceiverError::NotSupported;
+  }
+  return reader.Ok() ? rtkReceiverError::Ok : rtkReceiverError::BadReply;
+}
+
+int CRetRtkStat::GetRtkState() const {
+  if (IsReceivingCorrections()) return 2;
+  return m_page2[0] != 0 ? 1 : 3;
+}
+
+// The output records.
+
+void CZwokPositionTime::Clear() {
+  CMorwickData::Clear();
+  m_gpsMilliseconds = 0;
+  m_gpsWeek = 0;
+  m_svsUsed = m_flags1 = m_flags2 = m_initCounter = 0;
+}
+
+void CZwokPositionTime::Parse(platform::ByteReader& reader) {
+  m_gpsMilliseconds = reader.Read<std::uint32_t>();
+  m_gpsWeek = reader.Read<std::uint16_t>();
+  m_svsUsed = reader.Read<std::uint8_t>();
+  m_flags1 = reader.Read<std::uint8_t>();
+  m_flags2 = reader.Read<std::uint8_t>();
+  m_initCounter = reader.Read<std::uint8_t>();
+}
+
+CGpsTime CZwokPositionTime::GetGpsTime() const {
+  return CGpsTime(m_gpsWeek, m_gpsMilliseconds / kMillisecondsPerSecond);
+}
+
+// The position flags: flags 1 says whether there is a position at all, flags 2 how it was corrected.
+SolutionType CZwokPositionTime::GetSolutionType() const {
+  if (!IsValid()) return SolutionType{0};
+  if ((m_flags1 & 0x9) != 0x9) return SolutionType{1};
+  const bool corrected = (m_flags2 & 0x1) != 0;
+  const bool phase = (m_flags2 & 0x2) != 0;
+  const bool fixed = (m_flags2 & 0x4) != 0;
+  const bool network = (m_flags2 & 0x20) != 0;
+  if (!corrected) return SolutionType{fixed ? 13 : 2};
+  if (!phase) return SolutionType{12};
+  if (fixed) return SolutionType{network ? 9 : 5};
+  return SolutionType{network ? 8 : 4};
+}
+
+void CZwokLatLngHt::Clear() {
+  CMorwickData::Clear();
+  m_latitude = m_longitude = m_height = kUnset;
+}
+
+bool CZwokLatLngHt::IsValid() const {
+  return CMorwickData::IsValid() && platform::IsSet(m_latitude) && platform::IsSet(m_longitude) &&
+         platform::IsSet(m_height);
+}
+
+bool CZwokLatLngHt::IsCurrent() const {
+  return IsValid() && GetAge() < Lifetime();
+}
+
+void CZwokLatLngHt::Parse(platform::ByteReader& reader) {
+  m_latitude = reader.Read<double>();
+  m_longitude = reader.Read<double>();
+  m_height = reader.Read<double>();
+}
+
+void CZwokPdopInfo::Clear() {
+  CMorwickData::Clear();
+  m_pdop = m_hdop = m_vdop = m_tdop = kUnset;
+}
+
+bool CZwokPdopInfo::IsValid() const {
+  return CMorwickData::IsValid() && platform::IsSet(m_pdop) && platform::IsSet(m_hdop) && platform::IsSet(m_vdop) &&
+         platform::IsSet(m_tdop);
+}
+
+void CZwokPdopInfo::Parse(platform::ByteReader& reader) {
+  m_pdop = ReadSetFloat(reader);
+  m_hdop = ReadSetFloat(reader);
+  m_vdop = ReadSetFloat(reader);
+  m_tdop = ReadSetFloat(reader);
+}
+
+rtkSvSystem CZwokSvInfo::GetSystem() const {
+  constexpr std::array kSystems{0, 5, 1, 4, 3, 2};
+  constexpr int kSystem10 = 10;
+  if (m_system < kSystems.size()) return static_cast<rtkSvSystem>(kSystems[m_system]);
+  return static_cast<rtkSvSystem>(m_system == kSystem10 ? 6 : -1);
+}
+
+int CZwokSvInfo::GetNumber() const {
+  constexpr int kSystem3Offset = 192;
+  return GetSystem() == static_cast<rtkSvSystem>(3) ? m_number - kSystem3Offset : m_number;
+}
+
+CSvInfo CZwokSvInfo::ToSvInfo() const {
+  CSvInfo info;
+  info.m_number = GetNumber();
+  info.m_system = GetSystem();
+  info.m_direction = BearingDegreesToAngle(m_azimuth);
+  info.m_zenithDistance = BearingDegreesToAngle(m_elevation);
+  info.m_signal = m_snrL1 / 4.0;
+  info.m_used = IsUsed();
+  return info;
+}
+
+void CZwokSvInfoList::Clear() {
+  m_satellites.clear();
+  m_receivedTick = 0;
+}
+
+void CZwokSvInfoList::Parse(int record, platform::ByteReader& reader) {
+  constexpr int kGpsOnly = 14;
+  constexpr int kPaged = 48;
+  constexpr std::uint8_t kFirstPage = 0x10;
+  bool empty = true;
+  if (record == kPaged) {
+    std::ignore = reader.Read<std::uint8_t>();
+    empty = (reader.Read<std::uint8_t>() & 0xF0) == kFirstPage;
+  }
+  const int count = reader.Read<std::uint8_t>();
+  if (empty) m_satellites.clear();
+  for (int i = 0; i < count && reader.Ok(); ++i) {
+    CZwokSvInfo satellite;
+    satellite.m_number = reader.Read<std::uint8_t>();
+    if (record != kGpsOnly) satellite.m_system = reader.Read<std::uint8_t>();
+    satellite.m_flags1 = reader.Read<std::uint8_t>();
+    satellite.m_flags2 = reader.Read<std::uint8_t>();
+    satellite.m_elevation = reader.Read<std::uint8_t>();
+    satellite.m_azimuth = reader.Read<std::uint16_t>();
+    satellite.m_snrL1 = reader.Read<std::uint8_t>();
+    satellite.m_snrL2 = reader.Read<std::uint8_t>();
+    if (record != kGpsOnly) satellite.m_snrL5 = reader.Read<std::uint8_t>();
+    if (reader.Ok()) m_satellites.push_back(satellite);
+  }
+  m_receivedTick = framework::GetTickCountNoWrap();
+}
+
+}  // namespace rtk

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "platform/files/bytes.h"
+#include "rtk/receiver_error.h"
+#include "rtk/records/gps_time.h"
+#include "rtk/records/output_data.h"
+
+// The records of what a board with the parent maker's core answers and streams. Each knows when it was received
+// and how long it stays current, so that repeated questions within its lifetime reuse the last answer.
+namespace rtk {
+
+/// The freshness of one reply record, with the lock held while it is filled or read. Ticks are milliseconds.
+class CMorwickData {
+ public:
+  explicit CMorwickData(std::uint32_t lifetime = 0, std::uint32_t expiryOffset = 0)
+      : m_lifetime(lifetime), m_expiryOffset(expiryOffset) {}
+  virtual ~CMorwickData() = default;
+
+  /// A record with a lifetime stays current until that long after the whole second in which it came.
+  void MarkReceived();
+  virtual void Clear() { m_receivedTick = 0; }
+  [[nodiscard]] virtual bool IsValid() const { return m_receivedTick != 0; }
+  [[nodiscard]] virtual bool IsCurrent() const;
+  [[nodiscard]] std::uint32_t ReceivedTick() const { return m_receivedTick; }
+  [[nodiscard]] std::uint32_t GetAge() const;
+  [[nodiscard]] std::recursive_mutex& Lock() const { return m_lock; }
+
+ protected:
+  [[nodiscard]] std::uint32_t Lifetime() const { return m_lifetime; }
+
+ private:
+  mutable std::recursive_mutex m_lock;
+  std::uint32_t m_receivedTick = 0;
+  std::uint32_t m_expiryTick = 0;
+  std::uint32_t m_lifetime;
+  std::uint32_t m_expiryOffset;
+};
+
+/// 8-bit text of a fixed field, up to its first zero byte.
+[[nodiscard]] QString ReadFixedText(platform::ByteReader& reader, qsizetype width);
+
+/// The board's identity, as text sections "KEY,value,...;": product, the port the controller is on with its line,
+/// versions, serial number and name.
+struct CBreakret : CMorwickData {
+  CBreakret() : CMorwickData(1000) {}
+  void Clear() override;
+  [[nodiscard]] bool IsValid() const override;
+  /// BadReply when the text lacks the product, the first version, the serial number or the port.
+  rtkReceiverError Parse(QByteArrayView text);
+
+  QString m_product;
+  int m_port = -1;
+  int m_baud = -1;
+  std::array<int, 3> m_portValues{-1, -1, -1};
+  int m_parity = -1;
+  bool m_flow = false;
+  std::array<QString, 4> m_versions;
+  QStringList m_commList;
+  QString m_serial;
+  QString m_name;
+};
+
+/// The receiver's options, in up to three pages, as the board sends them byte for byte.
+struct CRetopt : CMorwickData {
+  static constexpr int kPageCount = 3;
+
+  CRetopt() : CMorwickData(1000) {}
+  void Clear() override;
+  /// BadReply when the page's marker is wrong.
+  rtkReceiverError ParsePage(int page, QByteArrayView data);
+
+  [[nodiscard]] std::uint8_t Byte(int page, int index) const;
+  [[nodiscard]] std::uint16_t Word16(int page, int index) const;
+  [[nodiscard]] std::uint32_t Word32(int page, int index) const;
+  [[nodiscard]] bool Bit(int page, int index, int bit) const { return (Byte(page, index) >> bit & 1) != 0; }
+
+  [[nodiscard]] bool HasRtcmInput() const { return Byte(0, 20) != 0; }
+  [[nodiscard]] bool HasRtcmOutput() const { return Byte(0, 22) != 0; }
+  [[nodiscard]] bool HasQtrInput() const { return IsValid() && !Bit(0, 42, 5); }
+  [[nodiscard]] bool HasQtrOutput() const { return IsValid() && !Bit(0, 42, 6); }
+  [[nodiscard]] bool HasRoverCorrections() const { return HasQtrInput() || HasRtcmInput(); }
+  [[nodiscard]] bool HasBaseCorrections() const { return HasQtrOutput() || HasRtcmOutput(); }
+  [[nodiscard]] bool HasLogging() const { return Bit(0, 42, 0); }
+  [[nodiscard]] bool HasLink5Option() const { return Bit(0, 42, 7); }
+  [[nodiscard]] bool HasModemPower() const { return Bit(0, 45, 1); }
+  [[nodiscard]] bool HasPortOutput() const { return Byte(0, 18) == 1; }
+  [[nodiscard]] bool HasBaseWaitOption() const { return Bit(0, 21, 3) && Bit(0, 21, 4); }
+  [[nodiscard]] bool HasPage1() const { return Bit(0, 48, 7); }
+  [[nodiscard]] bool HasPage2() const { return HasPage1() && Byte(1, 1) > 1; }
+  [[nodiscard]] int PortCount() const { return Byte(0, 7); }
+  /// KB.
+  [[nodiscard]] std::uint32_t GetMemorySize() const;
+  [[nodiscard]] std::uint32_t GetFreeMemory() const;
+  [[nodiscard]] bool HasNvq() const { return Bit(1, 31, 3); }
+  /// The option words of page 1.
+  [[nodiscard]] std::uint32_t OptionWord() const { return Word32(1, 12); }
+  [[nodiscard]] std::uint32_t SecondOptionWord() const { return Word32(1, 16); }
+  [[nodiscard]] bool HasGlonass() const { return (OptionWord() & 0x1) != 0; }
+  [[nodiscard]] bool StopsRefresh() const { return (OptionWord() & 1U << 11) != 0; }
+  [[nodiscard]] bool HasSbas() const { return (OptionWord() & 1U << 12) == 0; }
+  [[nodiscard]] bool HasSystem2() const { return (OptionWord() & 1U << 20) != 0; }
+  [[nodiscard]] bool HasSystem3() const { return (SecondOptionWord() & 1U << 2) != 0; }
+  [[nodiscard]] bool HasSystem4() const { return (OptionWord() & 1U << 23) != 0; }
+
+  std::array<QByteArray, kPageCount> m_pages;
+};
+
+/// The serial numbers and versions of the board.
+struct CRserial : CMorwickData {
+  CRserial() : CMorwickData(1000) {}
+  void Clear() override;
+  [[nodiscard]] bool IsValid() const override;
+  void Parse(QByteArrayView data);
+  /// The long serial number when the board sent one, else the short one.
+  [[nodiscard]] QString SerialNumber() const { return m_longSerial.isEmpty() ? m_shortSerial : m_longSerial; }
+
+  QString m_shortSerial;
+  QString m_modelName;
+  std::array<QString, 3> m_versions;
+  QString m_antennaSerial;
+  QString m_antennaType;
+  QString m_channels;
+  QString m_l1Channels;
+  QString m_longSerial;
+};
+
+/// The RTK status, from its pages 2 and 3.
+struct CRetRtkStat : CMorwickData {
+  CRetRtkStat() : CMorwickData(1000, 200) {}
+  void Clear() override;
+  rtkReceiverError ParsePage(int page, QByteArrayView data);
+  [[nodiscard]] bool IsReceivingCorrections() const { return (m_page3[1] & 0x4) != 0; }
+  /// 2 receiving corrections, 1 set up, 3 neither.
+  [[nodiscard]] int GetRtkState() const;
+
+  std::array<std::uint8_t, 3> m_page2{};
+  std::array<std::uint8_t, 7> m_page3{};
+  std::uint32_t m_statusTime = 0;
+};
+
+// The streamed output.
+
+/// Record 1: time, satellites used and the flags that give the solution type.
+struct CZwokPositionTime : CMorwickData {
+  void Clear() override;
+  [[nodiscard]] bool IsValid() const override { return CMorwickData::IsValid() && m_gpsWeek != 0; }
+  void Parse(platform::ByteReader& reader);
+  [[nodiscard]] CGpsTime GetGpsTime() const;
+  [[nodiscard]] bool HasBaselineFlags() const { return (m_flags2 & 0x3) == 0x3; }
+  [[nodiscard]] SolutionType GetSolutionType() const;
+
+  std::uint32_t m_gpsMilliseconds = 0;
+  std::uint16_t m_gpsWeek = 0;
+  std::uint8_t m_svsUsed = 0;
+  std::uint8_t m_flags1 = 0;
+  std::uint8_t m_flags2 = 0;
+  std::uint8_t m_initCounter = 0;
+};
+
+/// Record 2: latitude and longitude in radians, height in metres. Current for a second after it came.
+struct CZwokLatLngHt : CMorwickData {
+  CZwokLatLngHt() : CMorwickData(1000) {}
+  void Clear() override;
+  [[nodiscard]] bool IsValid() const override;
+  [[nodiscard]] bool IsCurrent() const override;
+  void Parse(platform::ByteReader& reader);
+
+  double m_latitude = kUnset;
+  double m_longitude = kUnset;
+  double m_height = kUnset;
+};
+
+/// Record 9: dilutions of precision.
+struct CZwokPdopInfo : CMorwickData {
+  void Clear() override;
+  [[nodiscard]] bool IsValid() const override;
+  void Parse(platform::ByteReader& reader);
+
+  double m_pdop = kUnset;
+  double m_hdop = kUnset;
+  double m_vdop = kUnset;
+  double m_tdop = kUnset;
+};
+
+/// One tracked satellite of records 14, 34 and 48.
+struct CZwokSvInfo {
+  [[nodiscard]] rtkSvSystem GetSystem() const;
+  [[nodiscard]] int GetNumber() const;
+  [[nodiscard]] bool IsUsed() const { return (m_flags1 & 0x40) != 0; }
+  [[nodiscard]] CSvInfo ToSvInfo() const;
+
+  std::uint8_t m_number = 0;
+  std::uint8_t m_system = 0;
+  std::uint8_t m_flags1 = 0;
+  std::uint8_t m_flags2 = 0;
+  std::uint8_t m_elevation = 0;
+  std::uint16_t m_azimuth = 0;
+  std::uint8_t m_snrL1 = 0;
+  std::uint8_t m_snrL2 = 0;
+  std::uint8_t m_snrL5 = 0;
+};
+
+/// The satellites of the latest satellite record.
+struct CZwokSvInfoList {
+  void Clear();
+  [[nodiscard]] bool IsValid() const { return m_receivedTick != 0; }
+  /// Record 14 (GPS only), 34, or 48 with its page byte.
+  void Parse(int record, platform::ByteReader& reader);
+
+  mutable std::mutex m_lock;
+  std::vector<CZwokSvInfo> m_satellites;
+  std::uint32_t m_receivedTick = 0;
+};
+
+}  // namespace rtk

@@ -1,0 +1,1246 @@
+#include "rtk/technologies/morwick/morwick_technology.h"
+
+#include <algorithm>
+#include <array>
+#include <numbers>
+
+#include "framework/comm/com_provider.h"
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
+#include "platform/system/clock.h"
+#include "rtk/rtk.h"
+
+namespace rtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Packet types of requests and their replies.
+constexpr std::uint8_t kSerialQuery = 6;
+constexpr std::uint8_t kSerialReply = 7;
+constexpr std::uint8_t kResetCommand = 50;
+constexpr std::uint8_t kRtkStatusQuery = 50;
+constexpr std::uint8_t kRtkStatusReply = 51;
+constexpr std::uint8_t kBaseStation = 66;
+constexpr std::uint8_t kPortSettings = 72;
+constexpr std::uint8_t kPortFunction = 73;
+constexpr std::uint8_t kOptionsQuery = 74;
+constexpr std::uint8_t kOptionsReply = 75;
+constexpr std::uint8_t kRtcmSetup = 78;
+constexpr std::uint8_t kElevationMask = 79;
+constexpr std::uint8_t kQtrSetup = 82;
+constexpr std::uint8_t kSvEnable = 84;
+constexpr std::uint8_t kSvEnableReply = 85;
+constexpr std::uint8_t kReset = 88;
+constexpr std::uint8_t kAppFile = 100;
+constexpr std::uint8_t kIdentityReply = 110;
+constexpr std::uint8_t kIdentityQuery = 111;
+constexpr std::uint8_t kFileDelete = 160;
+constexpr std::uint8_t kFileUndelete = 161;
+
+// Port function kinds.
+constexpr std::uint8_t kRoverRtcmPort = 5;
+constexpr std::uint8_t kBaseRtcmPort = 8;
+constexpr std::uint8_t kBaseQtrPort = 22;
+constexpr std::uint8_t kRoverQtrPort = 23;
+constexpr std::uint8_t kGgaFunction = 26;
+constexpr std::uint16_t kGgaRate = 8;
+// Output record kinds: every output of a port, and one output record.
+constexpr std::uint8_t kAllOutputs = 255;
+constexpr std::uint8_t kOutputRecordKind = 10;
+
+constexpr int kDefaultStationId = 29;
+constexpr int kLastQtrStationId = 31;
+constexpr std::uint8_t kResetAllModes = 255;
+constexpr auto kResetSettle = 15000ms;
+constexpr auto kResetAnswerLimit = 30000ms;
+constexpr auto kAppFileRetryLimit = 1500ms;
+constexpr auto kAppFileRetryPause = 200ms;
+constexpr auto kDataArrivingLimit = 10000ms;
+constexpr auto kBreakTime = 250ms;
+constexpr auto kProbeLimit = 4999ms;
+constexpr auto kProbePause = 100ms;
+constexpr std::uint32_t kCorrectionLinkMs = 5000;
+constexpr double kMaximumCorrectionAge = 9.99;
+constexpr double kFreshCorrectionAge = 4;
+constexpr qsizetype kPassThroughCapacity = 2048;
+constexpr int kPassThroughHeader = 4;
+/// The second version text from which deleted files can no longer be restored.
+constexpr auto kUndeleteLastVersion = "00380";
+constexpr auto kNewSvEnableVersion = "00460";
+constexpr auto kPagedSatellitesVersion = "00481";
+
+constexpr std::array kBaudRates{110, 300, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
+constexpr std::array kParities{0, 1, 2};
+
+// Output record numbers and their rate codes for the streaming outputs.
+struct StreamedRecord {
+  std::uint8_t record;
+  std::uint8_t rate;
+};
+constexpr std::array kStreamedRecords{StreamedRecord{0, 0},  StreamedRecord{1, 2}, StreamedRecord{2, 2},
+                                      StreamedRecord{6, 2},  StreamedRecord{9, 2}, StreamedRecord{11, 2},
+                                      StreamedRecord{12, 2}, StreamedRecord{37, 5}};
+constexpr std::uint8_t kSatelliteRate = 5;
+constexpr StreamedRecord kPositionType{38, 2};
+
+std::uint8_t AntennaTypeByte(const CAntenna& antenna) {
+  constexpr int kLongType = 255;
+  return static_cast<std::uint8_t>(std::min(antenna.m_typeIndex, kLongType));
+}
+
+void AppendLongAntennaType(CKpatPacket& packet, const CAntenna& antenna) {
+  constexpr int kLastShortType = 254;
+  if (antenna.m_typeIndex > kLastShortType) packet.AppendU16(static_cast<std::uint16_t>(antenna.m_typeIndex));
+}
+
+bool IsQtr(CorrectionFormat format) {
+  return format >= CorrectionFormat::Qtr && format <= CorrectionFormat::SQtrX;
+}
+
+double Degrees(double radians) {
+  return radians * 180 / std::numbers::pi;
+}
+
+}  // namespace
+
+CMorwickTechnology::CMorwickTechnology() : m_link([this](const CKpatPacket& packet) { OnOutput(packet); }) {}
+
+CMorwickTechnology::~CMorwickTechnology() {
+  m_link.Stop();
+}
+
+// Capabilities.
+
+bool CMorwickTechnology::HasFeature(TechnologyFeature feature) const {
+  switch (feature) {
+    case TechnologyFeature::FirstSwitch:
+    case TechnologyFeature::SecondSwitch:
+    case TechnologyFeature::StopAndGo:
+    case TechnologyFeature::MorwickCore:
+    case TechnologyFeature::ReceiverTimesOccupation:
+      return true;
+    case TechnologyFeature::Glonass:
+      return m_options.HasGlonass();
+    case TechnologyFeature::FileUndelete:
+      return m_serial.m_versions[1] < QString(kUndeleteLastVersion);
+    default:
+      return false;
+  }
+}
+
+void CMorwickTechnology::GetSetupTypeList(std::vector<rtkSetupType>& types) const {
+  types = {rtkSetupType::Base, rtkSetupType::NetworkRover, rtkSetupType::CorrectionServiceRover, rtkSetupType{6}};
+}
+
+QString CMorwickTechnology::GetSetupTypeName(rtkSetupType type) const {
+  std::vector<rtkSetupType> types;
+  GetSetupTypeList(types);
+  return std::ranges::find(types, type) == types.end() ? QString() : rtkGetSetupTypeString(type);
+}
+
+void CMorwickTechnology::GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const {
+  formats = {CorrectionFormat::Qtr, CorrectionFormat::QtrPlus};
+  if (HasFeatureBits(kQtrx | kQtrx2)) formats.push_back(CorrectionFormat::QtrX);
+  if (HasFeatureBits(kSqtrx | kSqtrx2)) formats.push_back(CorrectionFormat::SQtrX);
+  if (HasFeatureBits(kRtcm2 | kRtcm3)) {
+    formats.insert(formats.end(), {CorrectionFormat::Rtcm21, CorrectionFormat::Rtcm22, CorrectionFormat::Rtcm23,
+                                   CorrectionFormat::Rtcm30});
+  }
+  if (HasFeatureBits(kRtcm32)) formats.push_back(CorrectionFormat::Rtcm32);
+}
+
+CorrectionFormat CMorwickTechnology::GetCompatibleCorrectionFormat(CorrectionFormat wanted) const {
+  const bool usable = [&] {
+    switch (wanted) {
+      case CorrectionFormat::Qtr:
+      case CorrectionFormat::QtrPlus:
+        return true;
+      case CorrectionFormat::QtrX:
+        return HasFeatureBits(kQtrx | kQtrx2);
+      case CorrectionFormat::SQtrX:
+        return HasFeatureBits(kSqtrx | kSqtrx2);
+      case CorrectionFormat::Rtcm32:
+        return HasFeatureBits(kRtcm32);
+      case CorrectionFormat::Nvq:
+        return HasFeatureBits(kNvq);
+      default:
+        return wanted >= CorrectionFormat::Rtcm21 && wanted <= CorrectionFormat::Rtcm31 &&
+               HasFeatureBits(kRtcm2 | kRtcm3);
+    }
+  }();
+  return usable ? wanted : CorrectionFormat::Unset;
+}
+
+bool CMorwickTechnology::IsCorrectionFormatUsable(CorrectionFormat format, int linkKind) const {
+  constexpr int kLastPlainLink = 4;
+  constexpr int kRtcm3Link = 5;
+  const CorrectionFormat compatible = GetCompatibleCorrectionFormat(format);
+  if (compatible == CorrectionFormat::Unset || compatible == CorrectionFormat::Rtcm32) return false;
+  if (linkKind >= 0 && linkKind <= kLastPlainLink) return true;
+  if (linkKind != kRtcm3Link) return false;
+  const bool rtcm3 = format == CorrectionFormat::Rtcm30 || format == CorrectionFormat::Rtcm31Network ||
+                     format == CorrectionFormat::Rtcm31 || format == CorrectionFormat::Rtcm32;
+  return rtcm3 && m_options.HasLink5Option();
+}
+
+void CMorwickTechnology::GetBaudRateList(std::vector<int>& baudRates, std::vector<int>& parities) const {
+  baudRates.assign(kBaudRates.begin(), kBaudRates.end());
+  parities.assign(kParities.begin(), kParities.end());
+}
+
+void CMorwickTechnology::GetPortNameList(QStringList& names) const {
+  names = {"COM1", "COM2", "COM3", "COM4"};
+}
+
+rtkReceiverError CMorwickTechnology::GetReceiverPrnRange(rtkSvSystem system, int& first, int& last) const {
+  constexpr int kGpsFirst = 1;
+  constexpr int kGpsLast = 32;
+  constexpr int kGlonassFirst = 52;
+  constexpr int kGlonassLast = 75;
+  if (system == rtkSvSystem::Gps) {
+    first = kGpsFirst;
+    last = kGpsLast;
+    return rtkReceiverError::Ok;
+  }
+  if (system == rtkSvSystem{1}) {
+    first = kGlonassFirst;
+    last = kGlonassLast;
+    return rtkReceiverError::Ok;
+  }
+  first = 0;
+  last = -1;
+  return rtkReceiverError::NotSupported;
+}
+
+TechnologyModel CMorwickTechnology::GetModelFromProductName(const QString& name) {
+  QString trimmed = name;
+  while (trimmed.endsWith(' ')) trimmed.chop(1);
+  if (trimmed == u"Meridia 25") return TechnologyModel::Meridia25;
+  if (trimmed == u"Meridia 50" || trimmed == u"Meridia 50-MPU") return TechnologyModel::Meridia50;
+  if (trimmed == u"MK700-MPU" || trimmed == u"Markon700-MPU") return TechnologyModel::Markon700;
+  return TechnologyModel::None;
+}
+
+// Data modems.
+
+int CMorwickTechnology::SetModemPort(int receiverPort) {
+  m_dataPort = static_cast<std::uint8_t>(receiverPort + 1);
+  return receiverPort + 1;
+}
+
+rtkReceiverError CMorwickTechnology::SwitchPassThrough(bool on) {
+  if (m_dataPort == kNoPort) return rtkReceiverError::NotSupported;
+  constexpr std::uint8_t kPassThroughOn = 0;
+  constexpr std::uint8_t kPassThroughOff = 1;
+  CKpatPacket packet(KpatLink::kPassThroughType);
+  packet.AppendByte(static_cast<std::uint8_t>(GetIdentityPort()));
+  packet.AppendByte(m_dataPort);
+  packet.AppendByte(on ? kPassThroughOn : kPassThroughOff);
+  packet.AppendByte(0);
+  const rtkReceiverError error = Command(packet);
+  if (error == rtkReceiverError::Ok) m_passThrough = on;
+  return error;
+}
+
+void CMorwickTechnology::FlushModemData() {
+  const std::lock_guard lock(m_passThroughLock);
+  m_passThroughData.clear();
+}
+
+rtkReceiverError CMorwickTechnology::ReadModemData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& count) {
+  count = 0;
+  const platform::Deadline deadline(std::chrono::milliseconds(m_passThroughTimeout.load()));
+  while (count < size) {
+    if (deadline.HasPassed()) return rtkReceiverError::NoFreshData;
+    {
+      const std::lock_guard lock(m_passThroughLock);
+      const auto taken = static_cast<std::uint32_t>(std::min<qsizetype>(m_passThroughData.size(), size - count));
+      std::copy_n(m_passThroughData.constData(), taken, buffer + count);
+      m_passThroughData.remove(0, taken);
+      count += taken;
+      if (taken != 0) continue;
+    }
+    platform::Clock::Sleep(1ms);
+  }
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::WriteModemData(const std::uint8_t* bytes, int count) {
+  if (m_dataPort == kNoPort) return rtkReceiverError::NotSupported;
+  constexpr std::uint8_t kData = 4;
+  CKpatPacket packet(KpatLink::kPassThroughType);
+  packet.AppendByte(static_cast<std::uint8_t>(GetIdentityPort()));
+  packet.AppendByte(m_dataPort);
+  packet.AppendByte(kData);
+  packet.AppendByte(0);
+  packet.AppendBytes(QByteArrayView(reinterpret_cast<const char*>(bytes), count));
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::SetGgaOutput(int receiverPort, bool on) {
+  if (m_options.IsValid() && !m_options.HasPortOutput()) return rtkReceiverError::NotSupported;
+  return SetPortFunction(receiverPort, on, kGgaFunction, kGgaRate);
+}
+
+rtkReceiverError CMorwickTechnology::GetModemList(std::vector<int>& types) {
+  types = {0};
+  return rtkReceiverError::Ok;
+}
+
+int CMorwickTechnology::GetModemConnectionKind(int modemType) const {
+  switch (modemType) {
+    case 5:
+    case 18:
+    case 23:
+    case 67:
+      return 2;
+    case 19:
+    case 29:
+      return 68;
+    case 40:
+      return 8;
+    case 68:
+      return 34;
+    default:
+      return 3;
+  }
+}
+
+rtkReceiverError CMorwickTechnology::GetDefaultModemPortSettings(int modemType, int& port, int& baudRate, int& parity) {
+  parity = 0;
+  if (modemType == 14 || modemType == 29) {
+    port = 1;
+    baudRate = 115200;
+    return rtkReceiverError::Ok;
+  }
+  port = modemType == 5 || modemType == 39 || modemType == 44 ? 3 : 1;
+  baudRate = 38400;
+  return rtkReceiverError::Ok;
+}
+
+int CMorwickTechnology::GetDefaultModem(rtkSetupType setupType) const {
+  if (setupType == rtkSetupType::NetworkRover) return 19;
+  if (setupType == rtkSetupType::NetworkBase) return 40;
+  return 0;
+}
+
+// Records.
+
+rtkReceiverError CMorwickTechnology::EnsureIdentity() {
+  const std::lock_guard lock(m_identity.Lock());
+  if (m_identity.IsCurrent()) return rtkReceiverError::Ok;
+  m_identity.Clear();
+  CKpatPacket request(kIdentityQuery);
+  CKpatPacket reply;
+  if (const rtkReceiverError error = Query(request, kIdentityReply, reply); error != rtkReceiverError::Ok) return error;
+  return m_identity.Parse(reply.Data());
+}
+
+int CMorwickTechnology::GetIdentityPort() const {
+  return m_identity.m_port + 1;
+}
+
+rtkReceiverError CMorwickTechnology::EnsureOptions() {
+  {
+    const std::lock_guard lock(m_options.Lock());
+    if (!m_options.IsCurrent()) {
+      m_options.Clear();
+      for (int page = 0; page < CRetopt::kPageCount; ++page) {
+        if (page == 1 && !m_options.HasPage1()) break;
+        if (page == 2 && !m_options.HasPage2()) break;
+        CKpatPacket request(kOptionsQuery);
+        if (page != 0) request.AppendByte(static_cast<std::uint8_t>(page));
+        CKpatPacket reply;
+        if (const rtkReceiverError error = Query(request, kOptionsReply, reply); error != rtkReceiverError::Ok) {
+          return error;
+        }
+        if (const rtkReceiverError error = m_options.ParsePage(page, reply.Data()); error != rtkReceiverError::Ok) {
+          return error;
+        }
+      }
+      m_options.MarkReceived();
+    }
+  }
+  UpdateFeatureMask();
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::QuerySerial(CRserial& record) {
+  record.Clear();
+  CKpatPacket request(kSerialQuery);
+  CKpatPacket reply;
+  if (const rtkReceiverError error = Query(request, kSerialReply, reply); error != rtkReceiverError::Ok) return error;
+  record.Parse(reply.Data());
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::EnsureSerial() {
+  const std::lock_guard lock(m_serial.Lock());
+  return m_serial.IsCurrent() ? rtkReceiverError::Ok : QuerySerial(m_serial);
+}
+
+rtkReceiverError CMorwickTechnology::EnsureRtkStatus() {
+  const std::lock_guard lock(m_rtkStatus.Lock());
+  if (!m_rtkStatus.IsCurrent()) {
+    m_rtkStatus.Clear();
+    for (const std::uint8_t page : {2, 3}) {
+      CKpatPacket request(kRtkStatusQuery);
+      request.AppendByte(page);
+      request.AppendByte(0);
+      CKpatPacket reply;
+      if (const rtkReceiverError error = Query(request, kRtkStatusReply, reply); error != rtkReceiverError::Ok) {
+        return error;
+      }
+      if (const rtkReceiverError error = m_rtkStatus.ParsePage(page, reply.Data()); error != rtkReceiverError::Ok) {
+        return error;
+      }
+    }
+    m_rtkStatus.MarkReceived();
+  }
+  const std::uint32_t now = framework::GetTickCountNoWrap();
+  if (m_rtkStatus.IsReceivingCorrections()) {
+    m_linkQuality = 100;
+    m_correctionsFresh = true;
+    m_correctionAge = 1.0;
+    m_lastCorrectionTime = m_rtkStatus.m_statusTime;
+  } else {
+    m_linkQuality = now - m_lastCorrectionSentTick >= kCorrectionLinkMs ? 0 : 50;
+    m_correctionAge = std::min((m_rtkStatus.m_statusTime - m_lastCorrectionTime) / 1000.0 + 1, kMaximumCorrectionAge);
+    m_correctionsFresh = m_correctionAge <= kFreshCorrectionAge;
+  }
+  return rtkReceiverError::Ok;
+}
+
+void CMorwickTechnology::UpdateFeatureMask() {
+  m_featureMask = 0;
+  const CRetopt& o = m_options;
+  if (!o.IsValid()) return;
+  std::uint32_t mask = 0;
+  if (o.Byte(0, 22) != 0) mask |= kRtcm2;
+  if (o.Byte(0, 20) != 0) mask |= kRtcm3;
+  if (o.Bit(0, 45, 1)) mask |= 0x10;
+  if (o.Bit(0, 45, 5)) mask |= 0x20;
+  if (o.Bit(0, 45, 6)) mask |= 0x40;
+  if (o.Bit(0, 21, 6)) mask |= kRtcm32;
+  if (o.HasPage1()) {
+    const std::uint32_t word = o.OptionWord();
+    const auto bit = [word](int n) { return (word >> n & 1) != 0; };
+    if (!bit(15) && !bit(28)) mask |= kQtrx;
+    if (!bit(16) && !bit(25)) mask |= kQtrx2;
+    if (!bit(15) && bit(28)) mask |= kSqtrx;
+    if (!bit(16) && bit(25)) mask |= kSqtrx2;
+    if (o.HasNvq()) mask |= kNvq;
+  }
+  m_featureMask = mask;
+}
+
+unsigned CMorwickTechnology::GetOptionsMask() const {
+  const std::lock_guard lock(m_options.Lock());
+  if (!m_options.IsValid()) return 0;
+  unsigned mask = 0;
+  if (m_options.HasBaseCorrections()) mask += 0x42;
+  if (m_options.HasRoverCorrections()) mask += 0x09;
+  if (m_options.HasLogging()) mask += 0x14;
+  return mask;
+}
+
+QString CMorwickTechnology::GetCacheData(int index) const {
+  return index == 0 ? QString::number(m_featureMask) : QString();
+}
+
+void CMorwickTechnology::SetCacheData(int index, const QString& text) {
+  if (index != 0) return;
+  bool number = false;
+  const unsigned value = text.toUInt(&number);
+  m_featureMask = number ? value : 0;
+}
+
+// Outputs.
+
+QByteArray CMorwickTechnology::OutputRecord(std::uint8_t kind, int port, std::uint8_t rate, std::uint8_t subKind) {
+  constexpr std::uint8_t kRecordType = 7;
+  constexpr std::uint8_t kRecordLength = 5;
+  const std::array<char, 7> bytes{static_cast<char>(kRecordType), static_cast<char>(kRecordLength),
+                                  static_cast<char>(kind),        static_cast<char>(port),
+                                  static_cast<char>(rate),        0,
+                                  static_cast<char>(subKind)};
+  return QByteArray(bytes.data(), bytes.size());
+}
+
+rtkReceiverError CMorwickTechnology::SendOutputRecords(const QByteArray& records) {
+  const platform::Deadline deadline(kAppFileRetryLimit);
+  rtkReceiverError error = rtkReceiverError::NoFreshData;
+  while (!deadline.HasPassed()) {
+    CKpatPacket packet(kAppFile);
+    packet.AppendBytes(QByteArray::fromHex("0000000300"));
+    packet.AppendByte(1);
+    packet.AppendByte(0);
+    packet.AppendBytes(records);
+    if (error = Command(packet); error == rtkReceiverError::Ok) return error;
+    platform::Clock::Sleep(kAppFileRetryPause);
+  }
+  return error;
+}
+
+bool CMorwickTechnology::NeedsStreamingOutputs() const {
+  const std::lock_guard lock(m_latLngHt.Lock());
+  return !m_outputsOn || !m_latLngHt.IsCurrent();
+}
+
+rtkReceiverError CMorwickTechnology::StartStreamingOutputs() {
+  if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
+  const int port = m_identity.m_port;
+  QByteArray records;
+  for (const StreamedRecord& streamed : kStreamedRecords) {
+    records += OutputRecord(kOutputRecordKind, port, streamed.rate, streamed.record);
+  }
+  constexpr std::uint8_t kPagedSatellites = 48;
+  constexpr std::uint8_t kSatellites = 34;
+  constexpr std::uint8_t kGpsSatellites = 14;
+  const std::uint8_t satellites = m_serial.m_versions[1] >= QString(kPagedSatellitesVersion) ? kPagedSatellites
+                                  : m_options.Bit(1, 0, 0)                                   ? kSatellites
+                                                                                             : kGpsSatellites;
+  records += OutputRecord(kOutputRecordKind, port, kSatelliteRate, satellites);
+  records += OutputRecord(kOutputRecordKind, port, kPositionType.rate, kPositionType.record);
+  const rtkReceiverError error = SendOutputRecords(records);
+  if (error == rtkReceiverError::Ok) m_outputsOn = true;
+  return error;
+}
+
+rtkReceiverError CMorwickTechnology::StopStreamingOutputs() {
+  if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
+  m_outputsOn = false;
+  return SendOutputRecords(OutputRecord(kOutputRecordKind, m_identity.m_port, 0, 0));
+}
+
+// Output decoding, on the link's reading thread: pages are gathered, then each record is decoded in turn.
+void CMorwickTechnology::OnOutput(const CKpatPacket& packet) {
+  if (packet.GetType() == KpatLink::kPassThroughType) {
+    const std::lock_guard lock(m_passThroughLock);
+    m_passThroughData.append(packet.Data().sliced(std::min<qsizetype>(kPassThroughHeader, packet.Data().size())));
+    if (m_passThroughData.size() > kPassThroughCapacity) {
+      m_passThroughData.remove(0, m_passThroughData.size() - kPassThroughCapacity);
+    }
+    return;
+  }
+  if (packet.GetType() != KpatLink::kOutputType) return;
+  platform::ByteReader reader = packet.DataReader();
+  std::ignore = reader.Read<std::uint8_t>();  // the transmission number, which is not checked
+  const auto page = reader.Read<std::uint8_t>();
+  const auto lastPage = reader.Read<std::uint8_t>();
+  if (!reader.Ok()) return;
+  QByteArray assembled;
+  {
+    const std::lock_guard lock(m_assemblyLock);
+    if (page == 0) m_assembly.clear();
+    m_assembly.append(packet.Data().sliced(reader.Position()));
+    if (page < lastPage) return;
+    assembled = m_assembly;
+  }
+  DecodeOutput(assembled);
+}
+
+void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
+  constexpr std::uint8_t kPositionTime = 1;
+  constexpr std::uint8_t kLatLngHt = 2;
+  constexpr std::uint8_t kDilutions = 9;
+  constexpr std::array<std::uint8_t, 3> kSatelliteRecords{14, 34, 48};
+  constexpr qsizetype kRecordHeader = 2;
+  qsizetype position = 0;
+  while (position + kRecordHeader <= assembled.size()) {
+    const auto record = static_cast<std::uint8_t>(assembled[position]);
+    const auto length = static_cast<std::uint8_t>(assembled[position + 1]);
+    const QByteArrayView body = assembled.sliced(position + kRecordHeader)
+                                    .first(std::min<qsizetype>(length, assembled.size() - position - kRecordHeader));
+    platform::ByteReader reader(body, std::endian::big);
+    const auto decode = [&](CMorwickData& target, auto parse) {
+      const std::lock_guard lock(target.Lock());
+      target.Clear();
+      parse();
+      if (reader.Ok()) target.MarkReceived();
+    };
+    if (record == kPositionTime) {
+      decode(m_positionTime, [&] { m_positionTime.Parse(reader); });
+    } else if (record == kLatLngHt) {
+      decode(m_latLngHt, [&] { m_latLngHt.Parse(reader); });
+    } else if (record == kDilutions) {
+      decode(m_pdop, [&] { m_pdop.Parse(reader); });
+    } else if (std::ranges::find(kSatelliteRecords, record) != kSatelliteRecords.end()) {
+      const std::lock_guard lock(m_satellites.m_lock);
+      m_satellites.Parse(record, reader);
+    }
+    position += length + kRecordHeader;
+  }
+}
+
+// Parameters.
+
+std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters key) {
+  using Key = RtkParameters;
+  switch (key) {
+    case Key::GpsTime: {
+      const std::lock_guard lock(m_positionTime.Lock());
+      return m_positionTime.GetGpsTime();
+    }
+    case Key::TimeStamp: {
+      const std::lock_guard lock(m_latLngHt.Lock());
+      return m_latLngHt.ReceivedTick();
+    }
+    case Key::Position: {
+      const std::lock_guard lock(m_latLngHt.Lock());
+      CRtkPosition position;
+      position.SetLatLngHt({m_latLngHt.m_latitude, m_latLngHt.m_longitude, m_latLngHt.m_height});
+      return position;
+    }
+    case Key::DriverValue:
+      return 0;
+    case Key::SolutionType: {
+      const std::lock_guard lock(m_positionTime.Lock());
+      return static_cast<int>(m_positionTime.GetSolutionType());
+    }
+    case Key::Hdop:
+    case Key::Vdop:
+    case Key::Pdop: {
+      const std::lock_guard lock(m_pdop.Lock());
+      return key == Key::Hdop ? m_pdop.m_hdop : key == Key::Vdop ? m_pdop.m_vdop : m_pdop.m_pdop;
+    }
+    case Key::SatellitesUsed: {
+      const std::lock_guard lock(m_positionTime.Lock());
+      return static_cast<int>(m_positionTime.m_svsUsed);
+    }
+    case Key::SatellitesTracked: {
+      const std::lock_guard lock(m_satellites.m_lock);
+      return static_cast<int>(m_satellites.m_satellites.size());
+    }
+    case Key::Satellites: {
+      CRtkSvOutputData satellites;
+      {
+        const std::lock_guard lock(m_positionTime.Lock());
+        satellites.m_satellitesUsed = m_positionTime.m_svsUsed;
+      }
+      const std::lock_guard lock(m_satellites.m_lock);
+      for (const CZwokSvInfo& satellite : m_satellites.m_satellites) {
+        satellites.m_satellites.push_back(satellite.ToSvInfo());
+      }
+      satellites.m_satelliteCount = static_cast<int>(m_satellites.m_satellites.size());
+      satellites.m_error = m_satellites.IsValid() ? rtkReceiverError::Ok : rtkReceiverError::NotEnoughData;
+      return satellites;
+    }
+    case Key::RangeLimit: {
+      const std::lock_guard lock(m_options.Lock());
+      constexpr std::uint16_t kNoRange = 0xFFFF;
+      const std::uint16_t range = m_options.Word16(1, 2);
+      if (!m_options.IsValid() || range == kNoRange) return std::nullopt;
+      return static_cast<double>(range);
+    }
+    case Key::ReceiverMode:
+      if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
+      return m_rtkStatus.GetRtkState();
+    case Key::FreeMemory: {
+      constexpr std::uint32_t kOptionsRefreshMs = 5000;
+      if (m_options.GetAge() > kOptionsRefreshMs && EnsureOptions() != rtkReceiverError::Ok) return std::nullopt;
+      constexpr std::int64_t kBytesPerKilobyte = 1024;
+      return static_cast<std::int64_t>(m_options.GetFreeMemory()) * kBytesPerKilobyte;
+    }
+    case Key::LinkQuality:
+      if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
+      return m_linkQuality;
+    case Key::CorrectionAge:
+      if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
+      return m_correctionAge;
+    case Key::ReceivingCorrections:
+      if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
+      return m_correctionsFresh;
+    default:
+      // TODO(technologies): the base, baseline, precision, battery, logging, datum and correction-service values.
+      return std::nullopt;
+  }
+}
+
+rtkReceiverError CMorwickTechnology::GetParameter(RtkParameters key, CRtkParameterContainer& value) {
+  value.SetParam(std::nullopt);
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  std::optional<CRtkParameter> parameter = CreateParameter(key);
+  if (!parameter) return rtkReceiverError::Failed;
+  value.SetParam(std::move(parameter));
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) {
+  block.InitData();
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  for (const RtkParameters key : keys) {
+    if (std::optional<CRtkParameter> parameter = CreateParameter(key)) block.AddParameter(key, std::move(*parameter));
+    if (!PortIsOpen()) {
+      block.InitData();
+      return rtkReceiverError::Failed;
+    }
+  }
+  return rtkReceiverError::Ok;
+}
+
+bool CMorwickTechnology::GetStatusFlag(TechnologyStatus which) {
+  switch (which) {
+    case TechnologyStatus::PassThroughOpen:
+      return m_passThrough || m_link.m_terminalMode;
+    case TechnologyStatus::DataArriving: {
+      const std::uint32_t last = m_link.LastPacketTick();
+      return last != 0 && framework::GetTickCountNoWrap() - last < kDataArrivingLimit.count();
+    }
+    default:
+      // TODO(technologies): the receiver's logging state from its survey status.
+      return false;
+  }
+}
+
+// Connection and identity.
+
+rtkReceiverError CMorwickTechnology::StartCommunication() {
+  FlushModemData();
+  m_outputsOn = false;
+  {
+    const std::lock_guard lock(m_assemblyLock);
+    m_assembly.clear();
+  }
+  for (CMorwickData* record :
+       std::initializer_list<CMorwickData*>{&m_positionTime, &m_latLngHt, &m_pdop, &m_rtkStatus}) {
+    const std::lock_guard lock(record->Lock());
+    record->Clear();
+  }
+  {
+    const std::lock_guard lock(m_satellites.m_lock);
+    m_satellites.Clear();
+  }
+  m_linkQuality = 0;
+  m_correctionsFresh = false;
+  m_correctionAge = 0;
+  m_lastCorrectionTime = 0;
+  m_lastCorrectionSentTick = 0;
+  m_passThrough = false;
+  m_svSystemMask = ~0U;
+  return m_link.Start();
+}
+
+rtkReceiverError CMorwickTechnology::StopCommunication() {
+  m_link.Stop();
+  m_outputsOn = false;
+  return rtkReceiverError::Ok;
+}
+
+int CMorwickTechnology::StopReaderThread() {
+  m_link.Stop();
+  return 0;
+}
+
+rtkReceiverError CMorwickTechnology::GetConnectedPort(int& port) {
+  port = -1;
+  if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
+  port = m_identity.m_port;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::Identify(QString& name, TechnologyModel& model, int& capabilities) {
+  const std::lock_guard lock(m_operationLock);
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  name = m_identity.m_name;
+  capabilities = static_cast<int>(GetOptionsMask());
+  model = GetModelFromProductName(m_identity.m_product);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::RefreshIdentity() {
+  if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = EnsureRtkStatus(); error != rtkReceiverError::Ok) return error;
+  // A board whose options stop the refresh is not switched to streaming.
+  if (m_options.StopsRefresh()) return rtkReceiverError::Failed;
+  unsigned tracked = 0;
+  if (const rtkReceiverError error = GetSvTracking(tracked); error != rtkReceiverError::Ok) return error;
+  m_svSystemMask = tracked;
+  return NeedsStreamingOutputs() ? StartStreamingOutputs() : rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::GetReceiverInfo(CRtkReceiverInfo& info) {
+  constexpr TextId kThirdVersion{1594};
+  constexpr TextId kSecondVersion{1497};
+  constexpr TextId kOptionsVersion{1605};
+  const std::lock_guard lock(m_operationLock);
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = EnsureSerial(); error != rtkReceiverError::Ok) return error;
+  info.m_serialNumber = m_serial.SerialNumber();
+  info.m_firmware = m_serial.m_versions[0];
+  info.AddOption(LoadResourceString(kThirdVersion), m_serial.m_versions[2]);
+  info.AddOption(LoadResourceString(kSecondVersion), m_serial.m_versions[1]);
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  info.AddOption(LoadResourceString(kOptionsVersion),
+                 QStringLiteral("%1.%2").arg(m_options.Byte(1, 20)).arg(m_options.Byte(1, 21)));
+  info.m_capabilities = static_cast<int>(GetOptionsMask());
+  info.m_filled = true;
+  return RefreshIdentity();
+}
+
+rtkReceiverError CMorwickTechnology::ProbeUntilAnswer(std::chrono::milliseconds limit,
+                                                      std::chrono::milliseconds pause) {
+  const platform::Deadline deadline(limit);
+  while (!deadline.HasPassed()) {
+    if (m_link.SendEnquiry() == rtkReceiverError::Ok) return rtkReceiverError::Ok;
+    platform::Clock::Sleep(pause);
+  }
+  return rtkReceiverError::NoFreshData;
+}
+
+// After a break the board sends its identity unasked, with the line of the port it hears on.
+rtkReceiverError CMorwickTechnology::DetectComSettings(int& port, int& baudRate, int& parity) {
+  framework::CComProvider* provider = m_link.GetProvider();
+  if (!provider) return rtkReceiverError::PortNotOpened;
+  if (provider->GetMethodKind() != ComMethodKind::Serial) return rtkReceiverError::NotSupported;
+  const std::lock_guard lock(m_operationLock);
+  constexpr int kBreakBaudRate = 9600;
+  constexpr int kEightDataBits = 8;
+  const CComSettings settings = provider->GetSettings();
+  if (provider->ConfigureSerial(settings.portNumber, kBreakBaudRate, settings.parity, kEightDataBits) !=
+      ComResult::Ok) {
+    return rtkReceiverError::CommsNotDetected;
+  }
+  if (!provider->IsPortOpen() && provider->Open() != ComResult::Ok) return rtkReceiverError::CommsNotDetected;
+  {
+    const auto exchange = m_link.LockExchanges();
+    m_link.ExpectUnasked();
+    std::ignore = provider->SetBreak();
+    platform::Clock::Sleep(kBreakTime);
+    std::ignore = provider->ClearBreak();
+    const std::lock_guard identityLock(m_identity.Lock());
+    m_identity.Clear();
+    CKpatPacket reply;
+    if (m_link.WaitForUnasked(kIdentityReply, reply, KpatLink::kReplyTimeout) != rtkReceiverError::Ok ||
+        m_identity.Parse(reply.Data()) != rtkReceiverError::Ok) {
+      return rtkReceiverError::CommsNotDetected;
+    }
+  }
+  port = BoardPortToPortIndex(m_identity.m_port);
+  baudRate = m_identity.m_baud;
+  parity = m_identity.m_parity;
+  if (provider->ConfigureSerial(settings.portNumber, baudRate, static_cast<Parity>(parity), kEightDataBits) !=
+      ComResult::Ok) {
+    return rtkReceiverError::CommsNotDetected;
+  }
+  return ProbeUntilAnswer(kProbeLimit, kProbePause);
+}
+
+rtkReceiverError CMorwickTechnology::SetPortBaudRate(int receiverPort, int& baudRate, int& parity) {
+  if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
+  const rtkReceiverError set = SetPortSettings(receiverPort + 1, baudRate, parity);
+  if (set != rtkReceiverError::Ok || receiverPort + 1 != GetIdentityPort()) return set;
+  framework::CComProvider* provider = m_link.GetProvider();
+  {
+    const auto lock = provider->Lock();
+    constexpr int kEightDataBits = 8;
+    std::ignore = provider->ConfigureSerial(provider->GetSettings().portNumber, baudRate, static_cast<Parity>(parity),
+                                            kEightDataBits);
+  }
+  constexpr auto kSwitchLimit = 5000ms;
+  return ProbeUntilAnswer(kSwitchLimit, 0ms);
+}
+
+std::chrono::milliseconds CMorwickTechnology::ResetAnswerLimit() const {
+  return kResetAnswerLimit;
+}
+
+rtkReceiverError CMorwickTechnology::Reset(std::uint8_t option) {
+  CKpatPacket packet(kReset);
+  packet.AppendByte(kResetAllModes);
+  packet.AppendByte(option);
+  packet.AppendBytes("RESET");
+  if (const rtkReceiverError error = Command(packet); error != rtkReceiverError::Ok) return error;
+  platform::Clock::Sleep(kResetSettle);
+  framework::CComProvider* provider = m_link.GetProvider();
+  if (ResetChecksConnection() && (!provider || provider->GetMethodKind() != ComMethodKind::Serial)) {
+    m_outputsOn = false;
+    return rtkReceiverError::ReceiverRestarted;
+  }
+  const platform::Deadline deadline(ResetAnswerLimit());
+  CRserial fresh;
+  while (QuerySerial(fresh) != rtkReceiverError::Ok) {
+    if (deadline.HasPassed()) return rtkReceiverError::NoFreshData;
+    platform::Clock::Sleep(1000ms);
+  }
+  return option == kFactoryResetOption ? StartStreamingOutputs() : rtkReceiverError::Ok;
+}
+
+double CMorwickTechnology::AntennaHeightApc(const CAntenna& antenna) const {
+  const double reference = antenna.AntennaHeightReferencePc();
+  if (!platform::IsSet(reference)) return kUnset;
+  return reference + (platform::IsSet(antenna.m_phaseCentreOffset) ? antenna.m_phaseCentreOffset : 0);
+}
+
+// Ports and their functions.
+
+rtkReceiverError CMorwickTechnology::SetPortSettings(int port, int baudRate, int parity) {
+  constexpr std::uint8_t kDataBits = 8;
+  constexpr std::uint8_t kStopBits = 1;
+  CKpatPacket packet(kPortSettings);
+  packet.AppendByte(static_cast<std::uint8_t>(port));
+  packet.AppendByte(0);
+  packet.AppendU24(static_cast<std::uint32_t>(baudRate));
+  packet.AppendByte(kDataBits);
+  packet.AppendByte(static_cast<std::uint8_t>(parity));
+  packet.AppendByte(kStopBits);
+  packet.AppendByte(0);
+  packet.AppendByte(0);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::SetPortFunction(int port, bool on, std::uint8_t kind, std::uint16_t rate,
+                                                     std::uint8_t subKind, std::optional<std::uint8_t> extra) {
+  CKpatPacket packet(kPortFunction);
+  packet.AppendByte(static_cast<std::uint8_t>(port));
+  packet.AppendByte(on ? 1 : 0);
+  packet.AppendByte(kind);
+  packet.AppendU16(rate);
+  packet.AppendByte(subKind);
+  if (extra) packet.AppendByte(*extra);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::SwitchPortOutputsOff() {
+  QByteArray records;
+  for (int port = 0; port < m_options.PortCount(); ++port) records += OutputRecord(kAllOutputs, port, 0, 0);
+  return SendOutputRecords(records);
+}
+
+rtkReceiverError CMorwickTechnology::SetRoverCorrectionPort(int port, bool on, bool rtcm) {
+  if (rtcm ? !m_options.HasRtcmInput() : !m_options.HasQtrInput()) return rtkReceiverError::Ok;
+  return SetPortFunction(port, on, rtcm ? kRoverRtcmPort : kRoverQtrPort, 1);
+}
+
+rtkReceiverError CMorwickTechnology::SwitchCorrectionPortsOff() {
+  for (int port = 0; port < m_options.PortCount(); ++port) {
+    if (const rtkReceiverError error = SetRoverCorrectionPort(port, false, true); error != rtkReceiverError::Ok) {
+      return error;
+    }
+    if (const rtkReceiverError error = SetRoverCorrectionPort(port, false, false); error != rtkReceiverError::Ok) {
+      return error;
+    }
+  }
+  return rtkReceiverError::Ok;
+}
+
+// Surveying.
+
+rtkReceiverError CMorwickTechnology::SendElevationMask(int degrees) {
+  CKpatPacket packet(kElevationMask);
+  packet.AppendU16(10);
+  packet.AppendByte(static_cast<std::uint8_t>(degrees));
+  packet.AppendBytes(QByteArray::fromHex("0170fa0000"));
+  packet.AppendF64(0);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::SetElevationCutoff(double degrees) {
+  return SendElevationMask(static_cast<int>(degrees));
+}
+
+rtkReceiverError CMorwickTechnology::SetupBase(CorrectionFormat format, CRtkInputData& input) {
+  const std::lock_guard lock(m_operationLock);
+  if (m_dataPort == kNoPort) return rtkReceiverError::NotSupported;
+  if (const rtkReceiverError error = SendElevationMask(input.m_elevationCutoffDegrees); error != rtkReceiverError::Ok) {
+    return error;
+  }
+  if (const rtkReceiverError error = SetSatelliteSystems(m_svSystemMask); error != rtkReceiverError::Ok) return error;
+  const int stationId = input.m_stationIndex;
+  const auto shortId =
+      static_cast<std::uint8_t>(stationId >= 0 && stationId <= kLastQtrStationId ? stationId : kDefaultStationId);
+  CKpatPacket station(kBaseStation);
+  station.AppendByte(1);
+  station.AppendByte(shortId);
+  station.AppendFixedText(input.m_siteName, 8);
+  station.AppendFixedText(input.m_siteName, 50);
+  station.AppendByte(0);
+  station.AppendF64(Degrees(input.m_basePosition.latitude));
+  station.AppendF64(Degrees(input.m_basePosition.longitude));
+  station.AppendF64(input.m_basePosition.height);
+  if (const rtkReceiverError error = Command(station); error != rtkReceiverError::Ok) return error;
+
+  const CAntenna& antenna = input.m_baseAntenna;
+  if (IsQtr(format)) {
+    std::uint8_t flags = format == CorrectionFormat::QtrPlus                                     ? 1
+                         : format == CorrectionFormat::QtrX || format == CorrectionFormat::SQtrX ? 16
+                                                                                                 : 0;
+    if (m_options.Bit(1, 0, 0)) flags += 4;
+    CKpatPacket setup(kQtrSetup);
+    setup.AppendByte(0);
+    setup.AppendByte(flags);
+    setup.AppendByte(shortId);
+    setup.AppendByte(0);
+    setup.AppendF32(static_cast<float>(antenna.AntennaHeightApc()));
+    setup.AppendF32(0);
+    setup.AppendF32(0);
+    setup.AppendByte(AntennaTypeByte(antenna));
+    setup.AppendByte(0);
+    if (antenna.m_typeIndex > 254) {
+      setup.AppendU16(0);
+      setup.AppendU16(static_cast<std::uint16_t>(antenna.m_typeIndex));
+    }
+    if (const rtkReceiverError error = Command(setup); error != rtkReceiverError::Ok) return error;
+    if (!m_options.HasQtrOutput()) return rtkReceiverError::Ok;
+    const std::uint8_t subKind = format == CorrectionFormat::Qtr ? 2 : 0;
+    const bool extended = format == CorrectionFormat::QtrX || format == CorrectionFormat::SQtrX;
+    return SetPortFunction(m_dataPort, true, kBaseQtrPort, 1, subKind,
+                           extended ? std::optional<std::uint8_t>(1) : std::nullopt);
+  }
+  std::uint8_t output = 0;
+  switch (format) {
+    case CorrectionFormat::Rtcm21:
+      output = 6;
+      break;
+    case CorrectionFormat::Rtcm22:
+      output = 8;
+      break;
+    case CorrectionFormat::Rtcm23:
+      output = 12;
+      break;
+    case CorrectionFormat::Rtcm30:
+    case CorrectionFormat::Rtcm31:
+      output = 14;
+      break;
+    case CorrectionFormat::Rtcm32:
+      output = 19;
+      break;
+    default:
+      return rtkReceiverError::NotSupported;
+  }
+  constexpr int kLastRtcm2Id = 1023;
+  constexpr int kLastRtcm3Id = 4095;
+  CKpatPacket setup(kRtcmSetup);
+  setup.AppendByte(0);
+  setup.AppendByte(output);
+  setup.AppendU16(
+      static_cast<std::uint16_t>(stationId >= 0 && stationId <= kLastRtcm2Id ? stationId : kDefaultStationId));
+  setup.AppendBytes(QByteArray(5, '\0'));
+  setup.AppendF64(antenna.AntennaHeightApc());
+  setup.AppendByte(AntennaTypeByte(antenna));
+  setup.AppendByte(0);
+  setup.AppendU16(
+      static_cast<std::uint16_t>(stationId >= 0 && stationId <= kLastRtcm3Id ? stationId : kDefaultStationId));
+  AppendLongAntennaType(setup, antenna);
+  if (const rtkReceiverError error = Command(setup); error != rtkReceiverError::Ok) return error;
+  if (!m_options.HasRtcmOutput()) return rtkReceiverError::Ok;
+  return SetPortFunction(m_dataPort, true, kBaseRtcmPort, 1);
+}
+
+rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInputData& input) {
+  const std::lock_guard lock(m_operationLock);
+  if (const rtkReceiverError error = SendElevationMask(input.m_elevationCutoffDegrees); error != rtkReceiverError::Ok) {
+    return error;
+  }
+  if (const rtkReceiverError error = SetSatelliteSystems(m_svSystemMask); error != rtkReceiverError::Ok) return error;
+  const CAntenna& antenna = input.m_collectionAntenna;
+  const int stationId = input.m_stationIndex;
+  const int mode = static_cast<int>(input.m_networkMode);
+  if (IsQtr(format)) {
+    CKpatPacket setup(kQtrSetup);
+    const bool idUsed = stationId >= 0 && stationId <= kLastQtrStationId;
+    setup.AppendByte(1);
+    setup.AppendByte(idUsed ? 4 : 0);
+    setup.AppendBytes(QByteArray::fromHex("000201"));
+    setup.AppendByte(AntennaTypeByte(antenna));
+    setup.AppendByte(static_cast<std::uint8_t>(stationId));
+    setup.AppendByte(0);
+    AppendLongAntennaType(setup, antenna);
+    if (const rtkReceiverError error = Command(setup); error != rtkReceiverError::Ok) return error;
+    if (mode == 1) {
+      CKpatPacket network(kQtrSetup);
+      network.AppendBytes(QByteArray::fromHex("020002000000000000"));
+      if (const rtkReceiverError error = Command(network); error != rtkReceiverError::Ok) return error;
+    }
+    return SetRoverCorrectionPort(m_dataPort, true, false);
+  }
+  if (format >= CorrectionFormat::Rtcm21 && format <= CorrectionFormat::Rtcm31) {
+    CKpatPacket setup(kRtcmSetup);
+    setup.AppendBytes(QByteArray::fromHex("01050100"));
+    setup.AppendU16(stationId < 0 ? 0xFFFF : static_cast<std::uint16_t>(stationId));
+    setup.AppendByte(AntennaTypeByte(antenna));
+    setup.AppendByte(0);
+    AppendLongAntennaType(setup, antenna);
+    if (const rtkReceiverError error = Command(setup); error != rtkReceiverError::Ok) return error;
+    if (mode == 1 || mode == 2 || mode == 4) {
+      CKpatPacket network(kRtcmSetup);
+      network.AppendByte(2);
+      network.AppendByte(5);
+      network.AppendByte(mode == 2 ? 1 : 2);
+      network.AppendBytes(QByteArray(6, '\0'));
+      if (const rtkReceiverError error = Command(network); error != rtkReceiverError::Ok) return error;
+    }
+    return SetRoverCorrectionPort(m_dataPort, true, true);
+  }
+  // TODO(technologies): the correction service's rover and the rover on the handheld's corrections port.
+  return rtkReceiverError::NotSupported;
+}
+
+rtkReceiverError CMorwickTechnology::ResetToRover() {
+  const std::lock_guard lock(m_operationLock);
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = SwitchPortOutputsOff(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = SwitchCorrectionPortsOff(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = StartStreamingOutputs(); error != rtkReceiverError::Ok) return error;
+  if (m_options.HasModemPower()) return SetInternalRadioPower(false);
+  return rtkReceiverError::Ok;
+}
+
+// Satellites.
+
+// Newer firmware names the system in the message; older firmware counts the board's own satellite numbers.
+rtkReceiverError CMorwickTechnology::SetSvEnabled(bool enable, rtkSvSystem system, int prn) {
+  CKpatPacket packet(kSvEnable);
+  if (m_serial.m_versions[1] >= QString(kNewSvEnableVersion)) {
+    constexpr std::array<std::uint8_t, 5> kSystemCodes{0, 2, 7, 4, 3};
+    constexpr int kSystem3Offset = 64;
+    const int index = static_cast<int>(system);
+    if (index < 0 || index >= static_cast<int>(kSystemCodes.size())) return rtkReceiverError::NotSupported;
+    constexpr std::uint8_t kNamedSystem = 20;
+    packet.AppendByte(kNamedSystem);
+    packet.AppendByte(static_cast<std::uint8_t>(index == 3 ? prn - kSystem3Offset : prn));
+    packet.AppendByte(kSystemCodes[index]);
+    packet.AppendByte(enable ? 1 : 2);
+  } else {
+    int first = 0;
+    int last = -1;
+    int boardFirst = 0;
+    int boardLast = -1;
+    if (rtkGetPrnRange(system, first, last) != rtkReceiverError::Ok ||
+        GetReceiverPrnRange(system, boardFirst, boardLast) != rtkReceiverError::Ok) {
+      return rtkReceiverError::NotSupported;
+    }
+    constexpr std::uint8_t kEnable = 4;
+    constexpr std::uint8_t kDisable = 5;
+    packet.AppendByte(enable ? kEnable : kDisable);
+    packet.AppendByte(static_cast<std::uint8_t>(prn + boardFirst - first));
+    packet.AppendByte(0);
+  }
+  CKpatPacket reply;
+  return Query(packet, kSvEnableReply, reply);
+}
+
+rtkReceiverError CMorwickTechnology::EnableSv(rtkSvSystem system, int prn) {
+  return SetSvEnabled(true, system, prn) == rtkReceiverError::Ok ? rtkReceiverError::Ok
+                                                                 : rtkReceiverError::EnableFailed;
+}
+
+rtkReceiverError CMorwickTechnology::DisableSv(rtkSvSystem system, int prn) {
+  return SetSvEnabled(false, system, prn) == rtkReceiverError::Ok ? rtkReceiverError::Ok
+                                                                  : rtkReceiverError::DisableFailed;
+}
+
+rtkReceiverError CMorwickTechnology::EnableAllSv() {
+  const std::lock_guard lock(m_operationLock);
+  if (const rtkReceiverError error = SetSatelliteSystems(m_svSystemMask); error != rtkReceiverError::Ok) return error;
+  for (int system = 0; system <= 4; ++system) {
+    if ((m_svSystemMask >> system & 1) == 0) continue;
+    int first = 0;
+    int last = -1;
+    if (rtkGetPrnRange(static_cast<rtkSvSystem>(system), first, last) != rtkReceiverError::Ok) continue;
+    for (int prn = first; prn <= last; ++prn) {
+      if (const rtkReceiverError error = EnableSv(static_cast<rtkSvSystem>(system), prn);
+          error != rtkReceiverError::Ok) {
+        return error;
+      }
+    }
+  }
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::GetSupportedSvTracking(unsigned& mask) {
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  mask = 0x1;
+  if (m_options.HasSbas()) mask |= 0x20;
+  if (m_options.HasGlonass()) mask |= 0x2;
+  if (m_options.HasSystem4()) mask |= 0x10;
+  if (m_options.HasSystem2()) mask |= 0x4;
+  if (m_options.HasSystem3()) mask |= 0x8;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::GetSvTracking(unsigned& mask) {
+  // TODO(technologies): the tracked systems from the board's channel and SBAS control.
+  mask = m_svSystemMask == ~0U ? 0x1 : m_svSystemMask;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::SetSvTracking(unsigned mask) {
+  if ((mask & 0x1) == 0) return rtkReceiverError::NotSupported;
+  if (const rtkReceiverError error = SetSatelliteSystems(mask); error != rtkReceiverError::Ok) return error;
+  constexpr std::uint8_t kSbasControl = 163;
+  constexpr std::uint8_t kSbasOn = 3;
+  CKpatPacket sbas(kSbasControl);
+  sbas.AppendByte(0);
+  sbas.AppendByte((mask & 0x20) != 0 ? kSbasOn : 0);
+  sbas.AppendByte(0);
+  if (const rtkReceiverError error = Command(sbas); error != rtkReceiverError::Ok) return error;
+  m_svSystemMask = mask;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::GetDefaultSvTracking(unsigned& mask) {
+  mask = 0x1;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::ResetKalmanFilter() {
+  constexpr std::uint8_t kFilterReset = 1;
+  CKpatPacket packet(kResetCommand);
+  packet.AppendByte(1);
+  packet.AppendByte(kFilterReset);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::DeleteFile(const QString& name) {
+  CKpatPacket packet(kFileDelete);
+  packet.AppendText(name);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::UndeleteFile(const QString& name) {
+  CKpatPacket packet(kFileUndelete);
+  packet.AppendText(name);
+  return Command(packet);
+}
+
+// Corrections that the handheld's own link received go to the board: RTCM 2 and RTCM 3.1 wrapped in companion
+// packets (RTCM 3.1 inverted bit by bit), everything else as it came.
+rtkReceiverError CMorwickTechnology::SendCorrectionData(CCorrectionDataBlock block) {
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  const auto lock = m_link.LockExchanges();
+  const std::uint32_t now = framework::GetTickCountNoWrap();
+  block.m_tick = now;
+  m_lastCorrectionSentTick = now;
+  const QByteArrayView data(reinterpret_cast<const char*>(block.m_data.data()),
+                            std::clamp(block.m_count, 0, CCorrectionDataBlock::kCapacity));
+  switch (block.m_format) {
+    case CorrectionFormat::Rtcm21:
+    case CorrectionFormat::Rtcm22:
+    case CorrectionFormat::Rtcm23: {
+      CKpatPacket packet(KpatLink::kCompanionType);
+      packet.AppendByte(6);
+      packet.AppendByte(3);
+      packet.AppendBytes(data);
+      return m_link.SendPacket(packet);
+    }
+    case CorrectionFormat::Rtcm2Fkp:
+      return rtkReceiverError::NotSupported;
+    case CorrectionFormat::Rtcm31: {
+      constexpr std::uint8_t kInvertedRtcm3 = 11;
+      CKpatPacket packet(KpatLink::kCompanionType);
+      packet.AppendByte(kInvertedRtcm3);
+      for (const char byte : data) packet.AppendByte(static_cast<std::uint8_t>(~static_cast<std::uint8_t>(byte)));
+      return m_link.SendPacket(packet);
+    }
+    default:
+      return m_link.WriteRaw(data);
+  }
+}
+
+}  // namespace rtk

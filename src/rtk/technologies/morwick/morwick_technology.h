@@ -1,0 +1,244 @@
+#pragma once
+
+#include <mutex>
+
+#include "rtk/technologies/morwick/kpat_link.h"
+#include "rtk/technologies/morwick/morwick_records.h"
+#include "rtk/technologies/rtk_technology.h"
+
+namespace rtk {
+
+/// The technology of boards with the parent maker's core, which speak KPAT packets and stream their solutions as
+/// output records. The models derive from it and answer their own capabilities, wiring and identity.
+///
+/// The link's reading thread fills the output records while the receiver's threads ask; each record has its own lock.
+/// m_operationLock serialises the operations that take several exchanges.
+class CMorwickTechnology : public CRtkTechnology {
+ public:
+  /// Feature-mask bits: the correction formats that the options allow.
+  enum FeatureBit : std::uint32_t {
+    kRtcm2 = 0x1,
+    kRtcm3 = 0x2,
+    kQtrx = 0x4,
+    kQtrx2 = 0x8,
+    kSqtrx = 0x80,
+    kSqtrx2 = 0x100,
+    kNvq = 0x200,
+    kRtcm32 = 0x400,
+  };
+  static constexpr std::uint8_t kNoPort = 255;
+
+  CMorwickTechnology();
+  ~CMorwickTechnology() override;
+
+  [[nodiscard]] TechnologyModel GetModelNumber() const override { return TechnologyModel::None; }
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps /*capability*/) const override { return 0; }
+  [[nodiscard]] bool HasFeature(TechnologyFeature feature) const override;
+  void GetSetupTypeList(std::vector<rtkSetupType>& types) const override;
+  [[nodiscard]] QString GetSetupTypeName(rtkSetupType type) const override;
+  [[nodiscard]] CorrectionFormat GetDefaultCorrectionFormat() const override { return CorrectionFormat::QtrPlus; }
+  void GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const override;
+  [[nodiscard]] CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat wanted) const override;
+  [[nodiscard]] bool IsCorrectionFormatUsable(CorrectionFormat format, int linkKind) const override;
+  void GetBaudRateList(std::vector<int>& baudRates, std::vector<int>& parities) const override;
+  void GetPortNameList(QStringList& names) const override;
+  [[nodiscard]] bool SupportsStationId(rtkSetupType /*type*/, CorrectionFormat /*format*/) const override {
+    return true;
+  }
+
+  rtkReceiverError SetupBase(CorrectionFormat format, CRtkInputData& input) override;
+  rtkReceiverError SetupRover(CorrectionFormat format, CRtkInputData& input) override;
+  void ResetCachedData() override {}
+  rtkReceiverError ResetToRover() override;
+  rtkReceiverError SaveConfiguration() override { return rtkReceiverError::Ok; }
+
+  rtkReceiverError SetElevationCutoff(double degrees) override;
+  rtkReceiverError EnableSv(rtkSvSystem system, int prn) override;
+  rtkReceiverError DisableSv(rtkSvSystem system, int prn) override;
+  rtkReceiverError EnableAllSv() override;
+  rtkReceiverError GetSupportedSvTracking(unsigned& mask) override;
+  rtkReceiverError GetSvTracking(unsigned& mask) override;
+  rtkReceiverError SetSvTracking(unsigned mask) override;
+  rtkReceiverError GetDefaultSvTracking(unsigned& mask) override;
+
+  int SetModemPort(int receiverPort) override;
+  void SetModemReadTimeout(std::uint32_t milliseconds) override { m_passThroughTimeout = milliseconds; }
+  rtkReceiverError StartModemPassThrough() override { return SwitchPassThrough(true); }
+  rtkReceiverError StopModemPassThrough() override { return SwitchPassThrough(false); }
+  void FlushModemData() override;
+  rtkReceiverError ReadModemData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& count) override;
+  rtkReceiverError WriteModemData(const std::uint8_t* bytes, int count) override;
+  rtkReceiverError SetInternalRadioPower(bool /*on*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError SetGgaOutput(int receiverPort, bool on) override;
+  rtkReceiverError GetModemList(std::vector<int>& types) override;
+  [[nodiscard]] QString GetModemName(int /*modemType*/) const override { return {}; }
+  [[nodiscard]] int GetModemConnectionKind(int modemType) const override;
+  rtkReceiverError GetDefaultModemPortSettings(int modemType, int& port, int& baudRate, int& parity) override;
+  rtkReceiverError GetModemPortSettings(int /*type*/, int& /*port*/, int& /*baud*/, int& /*parity*/) override {
+    return rtkReceiverError::Ok;
+  }
+  [[nodiscard]] int GetDefaultModem(rtkSetupType setupType) const override;
+  rtkReceiverError SendModemCommand(const QString& /*command*/, QString& /*reply*/) override {
+    return rtkReceiverError::NotSupported;
+  }
+
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
+  rtkReceiverError GetParameter(RtkParameters key, CRtkParameterContainer& value) override;
+  rtkReceiverError GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) override;
+  [[nodiscard]] bool GetStatusFlag(TechnologyStatus which) override;
+  void ReadRawData(framework::CCircularBuffer& /*buffer*/) override {}
+  [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 0; }
+
+  // TODO(technologies): occupations, raw-data logging and the receiver's files.
+  rtkReceiverError StartDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError StopDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError ResetKalmanFilter() override;
+  [[nodiscard]] QString FormatEpochCounter(int /*first*/, int /*epochs*/, bool /*flag*/) override { return {}; }
+  [[nodiscard]] QString EpochCounterTag(bool /*flag*/) const override { return {}; }
+  rtkReceiverError StartLogging(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError StopLogging() override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& /*files*/) override {
+    return rtkReceiverError::NotSupported;
+  }
+  rtkReceiverError DownloadFile(const QString& /*name*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError DeleteFile(const QString& name) override;
+  rtkReceiverError UndeleteFile(const QString& name) override;
+
+  rtkReceiverError SendCorrectionData(CCorrectionDataBlock block) override;
+
+  void SetComProvider(framework::CComProvider* provider) override { m_link.SetProvider(provider); }
+  rtkReceiverError StartCommunication() override;
+  rtkReceiverError StopCommunication() override;
+  int StopReaderThread() override;
+  rtkReceiverError GetConnectedPort(int& port) override;
+  rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
+  rtkReceiverError DetectComSettings(int& port, int& baudRate, int& parity) override;
+  rtkReceiverError SetPortBaudRate(int receiverPort, int& baudRate, int& parity) override;
+  rtkReceiverError ResetReceiver() override { return Reset(kResetOption); }
+  rtkReceiverError FactoryResetReceiver() override { return Reset(kFactoryResetOption); }
+
+  /// The feature mask, kept between sessions.
+  [[nodiscard]] int GetCacheDataCount() const override { return 1; }
+  [[nodiscard]] QString GetCacheData(int index) const override;
+  void SetCacheData(int index, const QString& text) override;
+
+  [[nodiscard]] int GetBrandOptionCount() const override { return 0; }
+  [[nodiscard]] QString GetBrandOptionName(int /*index*/) const override { return {}; }
+  void GetBrandOptionChoices(int /*index*/, QStringList& choices) const override { choices.clear(); }
+  [[nodiscard]] int GetBrandOptionValue(int /*index*/) const override {
+    return static_cast<int>(rtkReceiverError::NotSupported);
+  }
+  void SetBrandOptionValue(int /*index*/, int /*value*/) override {}
+
+  /// The slant-reduced height with the vertical offset and the phase centre's height; unset when it cannot be
+  /// reduced.
+  [[nodiscard]] double AntennaHeightApc(const CAntenna& antenna) const override;
+  [[nodiscard]] double AntennaHeightBroadcastPc(const CAntenna& antenna) const override {
+    return antenna.AntennaHeightReferencePc();
+  }
+  [[nodiscard]] double AntennaHeightRoverUsedPc(const CAntenna& antenna) const override {
+    return antenna.AntennaHeightReferencePc();
+  }
+  rtkReceiverError GetNvqDatum(int& datum) override {
+    datum = kMorwickNvqDatum;
+    return rtkReceiverError::Ok;
+  }
+
+  /// The board's own numbers of a system's satellites; NotSupported, with an empty range, for another system.
+  rtkReceiverError GetReceiverPrnRange(rtkSvSystem system, int& first, int& last) const;
+  /// 4, 5 or 11 for the product names of the models; 0 for any other.
+  [[nodiscard]] static TechnologyModel GetModelFromProductName(const QString& name);
+
+  // The board's records, for the models and the tests.
+  [[nodiscard]] const CBreakret& Identity() const { return m_identity; }
+  [[nodiscard]] const CRetopt& Options() const { return m_options; }
+  [[nodiscard]] const CRserial& Serial() const { return m_serial; }
+  [[nodiscard]] std::uint32_t FeatureMask() const { return m_featureMask; }
+  [[nodiscard]] std::uint8_t DataPort() const { return m_dataPort; }
+  [[nodiscard]] KpatLink& Link() { return m_link; }
+  /// Decodes output that the board streams; the link's reading thread calls it.
+  void OnOutput(const CKpatPacket& packet);
+
+ protected:
+  static constexpr std::uint8_t kResetOption = 0;
+  static constexpr std::uint8_t kFactoryResetOption = 2;
+
+  // Steps that the models change.
+  /// The satellite systems message, laid out by each model; NotSupported here.
+  virtual rtkReceiverError SetSatelliteSystems(unsigned /*mask*/) { return rtkReceiverError::NotSupported; }
+  /// Feature bits from the options.
+  virtual void UpdateFeatureMask();
+  virtual unsigned GetOptionsMask() const;
+  virtual int BoardPortToPortIndex(int port) const { return port; }
+  virtual int PortIndexToBoardPort(int index) const { return index; }
+  virtual rtkReceiverError StopStreamingOutputs();
+  /// How long a reset takes before the board answers again.
+  [[nodiscard]] virtual std::chrono::milliseconds ResetAnswerLimit() const;
+  [[nodiscard]] virtual bool ResetChecksConnection() const { return true; }
+  [[nodiscard]] virtual int GetIdentityPort() const;
+
+  // Exchanges and records.
+  rtkReceiverError Command(CKpatPacket& packet) { return m_link.SendAndWaitForAck(packet); }
+  rtkReceiverError Query(CKpatPacket& request, std::uint8_t replyType, CKpatPacket& reply) {
+    return m_link.SendAndWaitForReply(request, replyType, reply);
+  }
+  rtkReceiverError EnsureIdentity();
+  rtkReceiverError EnsureOptions();
+  rtkReceiverError EnsureSerial();
+  rtkReceiverError QuerySerial(CRserial& record);
+  rtkReceiverError EnsureRtkStatus();
+  rtkReceiverError StartStreamingOutputs();
+  [[nodiscard]] bool NeedsStreamingOutputs() const;
+  rtkReceiverError SetPortSettings(int port, int baudRate, int parity);
+  rtkReceiverError SetPortFunction(int port, bool on, std::uint8_t kind, std::uint16_t rate, std::uint8_t subKind = 0,
+                                   std::optional<std::uint8_t> extra = std::nullopt);
+  /// The output records of an application file, retried for 1.5 s.
+  rtkReceiverError SendOutputRecords(const QByteArray& records);
+  /// One output record: kind, port, rate code, offset and sub-kind.
+  [[nodiscard]] static QByteArray OutputRecord(std::uint8_t kind, int port, std::uint8_t rate, std::uint8_t subKind);
+  [[nodiscard]] bool PortIsOpen() const { return m_link.IsPortOpen(); }
+
+  std::recursive_mutex m_operationLock;
+  std::uint32_t m_featureMask = 0;
+  unsigned m_svSystemMask = ~0U;
+  CRserial m_serial;
+
+ private:
+  [[nodiscard]] bool HasFeatureBits(std::uint32_t bits) const { return (m_featureMask & bits) != 0; }
+  rtkReceiverError SwitchPassThrough(bool on);
+  rtkReceiverError RefreshIdentity();
+  rtkReceiverError Reset(std::uint8_t option);
+  rtkReceiverError ProbeUntilAnswer(std::chrono::milliseconds limit, std::chrono::milliseconds pause);
+  rtkReceiverError SendElevationMask(int degrees);
+  rtkReceiverError SetSvEnabled(bool enable, rtkSvSystem system, int prn);
+  rtkReceiverError SwitchPortOutputsOff();
+  rtkReceiverError SwitchCorrectionPortsOff();
+  rtkReceiverError SetRoverCorrectionPort(int port, bool on, bool rtcm);
+  std::optional<CRtkParameter> CreateParameter(RtkParameters key);
+  void DecodeOutput(QByteArrayView assembled);
+
+  KpatLink m_link;
+  CBreakret m_identity;
+  CRetopt m_options;
+  CRetRtkStat m_rtkStatus;
+  CZwokPositionTime m_positionTime;
+  CZwokLatLngHt m_latLngHt;
+  CZwokPdopInfo m_pdop;
+  CZwokSvInfoList m_satellites;
+  std::mutex m_assemblyLock;
+  QByteArray m_assembly;
+
+  std::atomic<bool> m_outputsOn = false;
+  std::atomic<std::uint8_t> m_dataPort = kNoPort;
+  std::atomic<std::uint32_t> m_passThroughTimeout = 1500;
+  std::mutex m_passThroughLock;
+  QByteArray m_passThroughData;
+  std::atomic<bool> m_passThrough = false;
+  int m_linkQuality = 0;
+  bool m_correctionsFresh = false;
+  double m_correctionAge = 0;
+  std::uint32_t m_lastCorrectionTime = 0;
+  std::atomic<std::uint32_t> m_lastCorrectionSentTick = 0;
+};
+
+}  // namespace rtk

@@ -1,0 +1,390 @@
+#include "fake_technology.h"
+#include "framework/comm/com_provider.h"
+#include "framework/system/tick_count.h"
+#include "rtk/library/receiver_library.h"
+#include "rtk/technologies/morwick/morwick_models.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
+#include "support/fake_device.h"
+#include "support/rtk/test_receiver.h"
+
+namespace rtk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPort = 5;
+constexpr int kMeridia25Model = 0;
+
+QByteArray Packet(std::uint8_t type, const QByteArray& data) {
+  QByteArray packet;
+  packet.append(char{0x02}).append(char{0}).append(static_cast<char>(type)).append(static_cast<char>(data.size()));
+  packet.append(data);
+  unsigned sum = type + static_cast<unsigned>(data.size());
+  for (const char byte : data) sum += static_cast<std::uint8_t>(byte);
+  return packet.append(static_cast<char>(sum)).append(char{0x03});
+}
+
+QByteArray Ack() {
+  return QByteArray(1, char{0x06});
+}
+
+/// Page 0 of the options: four ports, RTCM in and out, logging.
+QByteArray OptionsPage() {
+  QByteArray page(49, '\0');
+  page[0] = 'A';
+  page[7] = 4;
+  page[20] = 1;
+  page[22] = 1;
+  page[42] = 0x01;
+  return page;
+}
+
+QByteArray SerialReply(const QByteArray& serial, const QByteArray& model = "M25") {
+  QByteArray data;
+  data += serial.leftJustified(8, '\0', true) + model.leftJustified(8, '\0', true);
+  data += QByteArray("00410") + QByteArray("00379") + QByteArray("00100");
+  data += QByteArray(8 + 2 + 2 + 2, '\0');
+  return data;
+}
+
+/// A board with the parent maker's core on a pseudo-terminal: it answers identity, options, serial and RTK-status
+/// queries, and acknowledges every command.
+class MorwickBoard {
+ public:
+  explicit MorwickBoard(int port) : m_device(port) {
+    m_device.SetResponder([this](QByteArray& input) { return Respond(input); });
+  }
+
+  [[nodiscard]] std::vector<QByteArray> Requests() const {
+    const std::lock_guard lock(m_lock);
+    return m_requests;
+  }
+  /// The data of the requests of that type.
+  [[nodiscard]] std::vector<QByteArray> RequestsOf(std::uint8_t type) const;
+  void Send(const QByteArray& bytes) { m_device.Send(bytes); }
+
+  QByteArray m_identity = "PRODUCT,Meridia 25;PORT,1,38400,0,0,0,N,F;VERSION,1.2,3,4,5;SERIAL,5012345;NAME,Rover25;";
+  QByteArray m_serial = SerialReply("5012345");
+
+ private:
+  QByteArray Respond(QByteArray& input);
+  QByteArray Answer(std::uint8_t type, const QByteArray& data) const;
+
+  ::test::FakeDevice m_device;
+  mutable std::mutex m_lock;
+  std::vector<QByteArray> m_requests;
+};
+
+std::vector<QByteArray> MorwickBoard::RequestsOf(std::uint8_t type) const {
+  std::vector<QByteArray> found;
+  for (const QByteArray& request : Requests()) {
+    if (static_cast<std::uint8_t>(request[2]) == type) found.push_back(request.mid(4, request.size() - 6));
+  }
+  return found;
+}
+
+QByteArray MorwickBoard::Respond(QByteArray& input) {
+  const qsizetype start = input.indexOf(char{0x02});
+  if (start < 0) {
+    input.clear();
+    return {};
+  }
+  input.remove(0, start);
+  if (input.size() < 6 || input.size() < static_cast<std::uint8_t>(input[3]) + 6) return {};
+  const QByteArray request = input.left(static_cast<std::uint8_t>(input[3]) + 6);
+  input.remove(0, request.size());
+  {
+    const std::lock_guard lock(m_lock);
+    m_requests.push_back(request);
+  }
+  return Answer(static_cast<std::uint8_t>(request[2]), request.mid(4, request.size() - 6));
+}
+
+QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const {
+  switch (type) {
+    case 111:
+      return Packet(110, m_identity);
+    case 74:
+      return data.isEmpty() ? Packet(75, OptionsPage()) : QByteArray();
+    case 6:
+      return Packet(7, m_serial);
+    case 50:
+      if (data.size() == 2) {
+        return data[0] == 2 ? Packet(51, QByteArray::fromHex("02010000"))
+                            : Packet(51, QByteArray(16, '\0').replace(0, 1, "\x03"));
+      }
+      return Ack();
+    default:
+      return Ack();
+  }
+}
+
+/// A receiver of the maker's brand on the board's port, with its real technology.
+class MorwickTest : public ReceiverLibraryTest {
+ protected:
+  MorwickTest() {
+    JoinMorwickModels();
+    m_receiver.SetComPort(kPort);
+  }
+
+  [[nodiscard]] CMorwickTechnology& Technology() const {
+    return dynamic_cast<CMorwickTechnology&>(*m_receiver.GetTechnology());
+  }
+
+  MorwickBoard m_board{kPort};
+  COrvalisPrecisionBrand m_receiver{"Rover", kMeridia25Model};
+};
+
+TEST_F(MorwickTest, AMeridia25IsIdentifiedAndStartsItsOutputs) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(info.m_serialNumber, "5012345");
+  EXPECT_EQ(info.m_firmware, "00410");
+  EXPECT_EQ(m_receiver.GetSerialNumber(), "5012345");
+  EXPECT_EQ(Technology().GetModelNumber(), TechnologyModel::Meridia25);
+  // The options allow RTCM in and out and logging.
+  EXPECT_EQ(info.m_capabilities, 0x42 + 0x09 + 0x14);
+  EXPECT_TRUE(m_receiver.IsMorwick());
+  EXPECT_TRUE(m_receiver.ReceiverSupportsFileUndelete()) << "second version 00379";
+
+  // The streaming outputs go to the handheld's port 1: the position records and the GPS satellites.
+  const std::vector<QByteArray> outputs = m_board.RequestsOf(100);
+  ASSERT_FALSE(outputs.empty());
+  const QByteArray records = outputs.back().mid(7);
+  ASSERT_EQ(records.size(), 10 * 7);
+  EXPECT_EQ(records.mid(7, 7).toHex(), "07050a01020001");
+  EXPECT_EQ(records.mid(8 * 7, 7).toHex(), "07050a0105000e");
+
+  int port = -1;
+  ASSERT_EQ(m_receiver.GetPort(port), rtkReceiverError::Ok);
+  EXPECT_EQ(port, 0) << "the Meridia 25's board port 1 is the receiver's port A";
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  QByteArray output = QByteArray::fromHex("000000");
+  // Record 1: time of week, week, 9 satellites, a fixed corrected solution.
+  output += QByteArray::fromHex("010a") + QByteArray::fromHex(
+                                              "0000c350"
+                                              "0834"
+                                              "09"
+                                              "09"
+                                              "07"
+                                              "00");
+  platform::ByteWriter position(std::endian::big);
+  position.Write<double>(0.8);
+  position.Write<double>(-0.1);
+  position.Write<double>(123.25);
+  output += QByteArray::fromHex("0218") + position.Bytes();
+  platform::ByteWriter dops(std::endian::big);
+  for (const float dop : {1.5F, 0.9F, 1.2F, 0.8F}) dops.Write<float>(dop);
+  output += QByteArray::fromHex("0910") + dops.Bytes();
+  // Record 34: one GPS satellite at azimuth 90 and elevation 30, used.
+  output += QByteArray::fromHex(
+      "220b"
+      "01"
+      "0c004000"
+      "1e"
+      "005a"
+      "a00000");
+  m_board.Send(Packet(64, output));
+
+  CRtkPositionOutputData result;
+  for (int i = 0; i < 200 && m_receiver.ReturnGpsPosition(result) != rtkReceiverError::Ok; ++i) {
+    platform::Clock::Sleep(10ms);
+  }
+  ASSERT_EQ(result.m_error, rtkReceiverError::Ok);
+  EXPECT_DOUBLE_EQ(result.m_position.latitude, 0.8);
+  EXPECT_DOUBLE_EQ(result.m_position.height, 123.25);
+  EXPECT_EQ(result.m_solutionType, SolutionType{5});
+  EXPECT_EQ(result.m_satellitesUsed, 9);
+  EXPECT_NEAR(result.m_hdop, 0.9, 1e-6);
+
+  CRtkSvOutputData satellites;
+  ASSERT_EQ(m_receiver.ReturnSatInfo(satellites), rtkReceiverError::Ok);
+  ASSERT_EQ(satellites.m_satellites.size(), 1U);
+  EXPECT_EQ(satellites.m_satellites[0].m_number, 12);
+  EXPECT_TRUE(satellites.m_satellites[0].m_used);
+  EXPECT_NEAR(satellites.m_satellites[0].m_direction, 0, 1e-12) << "azimuth 90 is east";
+  EXPECT_NEAR(satellites.m_satellites[0].m_zenithDistance, std::numbers::pi / 3, 1e-12);
+  EXPECT_DOUBLE_EQ(satellites.m_satellites[0].m_signal, 40);
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, ABaseSetupSendsItsStationAndRtcmMessages) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  CMorwickTechnology& technology = Technology();
+  CRtkInputData input;
+  input.m_siteName = "BASE1";
+  input.m_stationIndex = 40;
+  input.m_elevationCutoffDegrees = 10;
+  input.m_basePosition = {0.5, 0.25, 100};
+  EXPECT_EQ(technology.SetupBase(CorrectionFormat::Rtcm30, input), rtkReceiverError::NotSupported)
+      << "without a data port nothing is sent";
+  EXPECT_TRUE(m_board.RequestsOf(79).empty());
+
+  std::ignore = technology.SetModemPort(0);
+  ASSERT_EQ(technology.SetupBase(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  const std::vector<QByteArray> stations = m_board.RequestsOf(66);
+  ASSERT_EQ(stations.size(), 1U);
+  EXPECT_EQ(static_cast<std::uint8_t>(stations[0][1]), 29) << "station 40 is beyond the short ids";
+  EXPECT_EQ(stations[0].mid(2, 8), QByteArray("BASE1\0\0\0", 8));
+  const std::vector<QByteArray> rtcm = m_board.RequestsOf(78);
+  ASSERT_EQ(rtcm.size(), 1U);
+  EXPECT_EQ(rtcm[0].left(4).toHex(), "000e0028") << "RTCM 3 with station 40";
+
+  EXPECT_EQ(technology.SetupBase(CorrectionFormat::Rtcm31Network, input), rtkReceiverError::NotSupported);
+  EXPECT_EQ(m_board.RequestsOf(66).size(), 2U) << "the base station went out before the format was refused";
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, ForwardedRtcm31IsWrappedAndInverted) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CCorrectionDataBlock block;
+  block.m_format = CorrectionFormat::Rtcm31;
+  block.m_data[0] = 0x00;
+  block.m_data[1] = 0xFF;
+  block.m_count = 2;
+  ASSERT_EQ(m_receiver.WriteCorrectionData(block), rtkReceiverError::Ok);
+  block.m_format = CorrectionFormat::Rtcm2Fkp;
+  EXPECT_EQ(m_receiver.WriteCorrectionData(block), rtkReceiverError::NotSupported);
+  for (int i = 0; i < 100 && m_board.RequestsOf(153).empty(); ++i) platform::Clock::Sleep(10ms);
+  const std::vector<QByteArray> wrapped = m_board.RequestsOf(153);
+  ASSERT_EQ(wrapped.size(), 1U);
+  EXPECT_EQ(wrapped[0].toHex(), "0bff00");
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, ModelsLayTheirSatelliteSystemsOut) {
+  COrvalisPrecisionBrand meridia50("Fifty", 2);
+  meridia50.SetComPort(kPort);
+  ASSERT_EQ(meridia50.OpenPort(true), rtkReceiverError::Ok);
+  m_board.Send(Packet(9, "status"));
+  EXPECT_EQ(meridia50.SetSvTracking(0x2), rtkReceiverError::NotSupported);
+  ASSERT_EQ(meridia50.SetSvTracking(0x3), rtkReceiverError::Ok);
+  const std::vector<QByteArray> systems = m_board.RequestsOf(83);
+  ASSERT_EQ(systems.size(), 1U);
+  EXPECT_EQ(systems[0].toHex(), "840300000000");
+  ASSERT_EQ(m_board.RequestsOf(163).size(), 1U);
+  EXPECT_EQ(m_board.RequestsOf(163)[0].toHex(), "000000") << "SBAS off";
+  std::ignore = meridia50.CloseCom();
+}
+
+// Without a board.
+
+TEST(MorwickTables, TheModelsAnswerTheirOwnCapabilities) {
+  const CMeridia25 meridia25;
+  const CMeridia50 meridia50;
+  const CMarkon700 markon700;
+  EXPECT_EQ(meridia25.GetCaps(technology_caps::kDefaultBaudRate), 38400U);
+  EXPECT_EQ(markon700.GetCaps(technology_caps::kDefaultBaudRate), 115200U);
+  EXPECT_EQ(meridia25.GetCaps(technology_caps::kDetectsComSettings), 1U);
+  EXPECT_EQ(meridia25.GetCaps(rtkReceiverCaps{6}), 0U);
+  EXPECT_EQ(meridia50.GetCaps(rtkReceiverCaps{6}), 1U);
+  EXPECT_EQ(markon700.GetCaps(rtkReceiverCaps{52}), 2U);
+  EXPECT_EQ(meridia50.GetInternalRadioModem(), 44);
+  EXPECT_EQ(meridia25.GetInternalRadioModem(), -1);
+  EXPECT_TRUE(meridia50.PPIntervalSupported(-20));
+  EXPECT_FALSE(markon700.PPIntervalSupported(-20));
+  EXPECT_TRUE(meridia25.PPIntervalSupported(7));
+  EXPECT_FALSE(meridia25.PPIntervalSupported(-1));
+  EXPECT_EQ(meridia25.GetDefaultModem(rtkSetupType::Rover), 23);
+  EXPECT_EQ(markon700.GetDefaultModem(rtkSetupType::CorrectionServiceRover), 19);
+
+  std::vector<CorrectionFormat> formats;
+  meridia25.GetCorrectionFormatList(formats);
+  EXPECT_EQ(formats, (std::vector{CorrectionFormat::Qtr, CorrectionFormat::QtrPlus, CorrectionFormat::Rtcm21,
+                                  CorrectionFormat::Rtcm22, CorrectionFormat::Rtcm23, CorrectionFormat::Rtcm30}));
+  EXPECT_EQ(meridia25.GetCompatibleCorrectionFormat(CorrectionFormat::QtrX), CorrectionFormat::Unset);
+  EXPECT_FALSE(meridia25.IsCorrectionFormatUsable(CorrectionFormat::Rtcm30, 5)) << "no link-5 option";
+  EXPECT_TRUE(meridia25.IsCorrectionFormatUsable(CorrectionFormat::Rtcm30, 4));
+  EXPECT_FALSE(meridia25.IsCorrectionFormatUsable(CorrectionFormat::Rtcm30, -1));
+
+  int first = 7;
+  int last = 7;
+  EXPECT_EQ(meridia25.GetReceiverPrnRange(rtkSvSystem{2}, first, last), rtkReceiverError::NotSupported);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, -1);
+  int nvq = 0;
+  CMeridia25 other;
+  EXPECT_EQ(other.GetNvqDatum(nvq), rtkReceiverError::Ok);
+  EXPECT_EQ(nvq, 12);
+}
+
+TEST(MorwickTables, TheFeatureMaskIsTheOneCacheText) {
+  CMeridia25 technology;
+  EXPECT_EQ(technology.GetCacheData(0), "3");
+  technology.SetCacheData(0, "1030");
+  EXPECT_EQ(technology.FeatureMask(), 1030U);
+  technology.SetCacheData(1, "7");
+  EXPECT_EQ(technology.FeatureMask(), 1030U);
+  technology.SetCacheData(0, "many");
+  EXPECT_EQ(technology.FeatureMask(), 0U);
+}
+
+TEST(MorwickTables, ProductNamesGiveModelNumbers) {
+  for (const auto& [name, model] :
+       {std::pair{"Meridia 25", TechnologyModel::Meridia25}, std::pair{"Meridia 50-MPU  ", TechnologyModel::Meridia50},
+        std::pair{"meridia 50-mpu", TechnologyModel::None}, std::pair{"Markon700-MPU", TechnologyModel::Markon700},
+        std::pair{"MK700", TechnologyModel::None}}) {
+    EXPECT_EQ(CMorwickTechnology::GetModelFromProductName(name), model) << name;
+  }
+}
+
+TEST(MorwickTables, ModemDataThatDoesNotComeTimesOut) {
+  platform::Clock::SetSpeed(1);
+  CMeridia25 technology;
+  technology.SetModemReadTimeout(30);
+  std::array<std::uint8_t, 4> buffer{};
+  std::uint32_t count = 9;
+  EXPECT_EQ(technology.ReadModemData(buffer.data(), 4, count), rtkReceiverError::NoFreshData);
+  EXPECT_EQ(count, 0U);
+}
+
+TEST(MorwickTables, AnAntennaThatCannotBeReducedHasNoPhaseCentreHeight) {
+  const CMeridia25 technology;
+  CAntenna antenna;
+  EXPECT_DOUBLE_EQ(technology.AntennaHeightApc(antenna), kUnset);
+}
+
+TEST(MorwickRecords, TheIdentityTextGivesProductPortAndSerialNumber) {
+  CBreakret identity;
+  ASSERT_EQ(identity.Parse("PRODUCT,Meridia 50;PORT,2,115200,1,2,3,O,T;VERSION,a,b,c,d;COMM,X,Y;SERIAL,77;NAME,N;"),
+            rtkReceiverError::Ok);
+  EXPECT_EQ(identity.m_product, "Meridia 50");
+  EXPECT_EQ(identity.m_port, 2);
+  EXPECT_EQ(identity.m_baud, 115200);
+  EXPECT_EQ(identity.m_parity, 1);
+  EXPECT_TRUE(identity.m_flow);
+  EXPECT_EQ(identity.m_versions[3], "d");
+  EXPECT_EQ(identity.m_commList, (QStringList{"X", "Y"}));
+  EXPECT_TRUE(identity.IsValid());
+
+  CBreakret partial;
+  EXPECT_EQ(partial.Parse("PRODUCT,Meridia 50;SERIAL,77;"), rtkReceiverError::BadReply);
+  EXPECT_FALSE(partial.IsValid());
+}
+
+TEST(MorwickRecords, PositionFlagsGiveTheSolutionType) {
+  struct Case {
+    std::uint8_t flags1;
+    std::uint8_t flags2;
+    int solution;
+  };
+  for (const Case& c : {Case{0x00, 0x07, 1}, Case{0x09, 0x00, 2}, Case{0x09, 0x04, 13}, Case{0x09, 0x01, 12},
+                        Case{0x09, 0x07, 5}, Case{0x09, 0x27, 9}, Case{0x09, 0x03, 4}, Case{0x09, 0x23, 8}}) {
+    CZwokPositionTime time;
+    time.m_gpsWeek = 2100;
+    time.m_flags1 = c.flags1;
+    time.m_flags2 = c.flags2;
+    time.MarkReceived();
+    EXPECT_EQ(time.GetSolutionType(), SolutionType{c.solution}) << int{c.flags1} << " " << int{c.flags2};
+  }
+}
+
+}  // namespace
+}  // namespace rtk::test
