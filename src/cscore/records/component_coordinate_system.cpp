@@ -32,7 +32,7 @@ components::DisplaySettings DisplayOf(const tAziParameters& parameters) {
           .heightReference = parameters.GetHeightReference()};
 }
 
-std::shared_ptr<components::Record> Exported(const tGeolibDatabaseRecord* record) {
+std::shared_ptr<components::Record> CreateRecordObject(const tGeolibDatabaseRecord* record) {
   std::shared_ptr<components::Record> object;
   if (!record || Failed(record->ExportToOutside(object))) return nullptr;
   return object;
@@ -48,24 +48,24 @@ tComponentCoordinateSystem::tComponentCoordinateSystem(const tGeolibDatabaseReco
   } else if (const auto* site = RecordAs<tSiteRecord>(source)) {
     FromSite(*site);
   } else if (const auto* sourceDatum = RecordAs<tDatumConversionRecord>(source)) {
-    m_Main = Exported(sourceDatum);
-    if (geoid && !RecordAs<tNoGeoidConversionRecord>(geoid)) m_Geoid = Exported(geoid);
+    m_Main = CreateRecordObject(sourceDatum);
+    if (geoid && !RecordAs<tNoGeoidConversionRecord>(geoid)) m_Geoid = CreateRecordObject(geoid);
     if (IsSet(separation)) static_cast<void>(CreateConstantSeparationGeoid(separation, m_Geoid));
   } else if (const auto* sourceGeoid = RecordAs<tGeoidConversionRecord>(source)) {
-    m_Main = Exported(sourceGeoid);
+    m_Main = CreateRecordObject(sourceGeoid);
   }
 }
 
 void tComponentCoordinateSystem::FromZone(const tZoneRecord& zone, const tDatumConversionRecord* datum,
                                           const tGeoidConversionRecord* geoid, double separation) {
   if (!zone.GetZoneGroup()) return;
-  m_Main = Exported(&zone);
+  m_Main = CreateRecordObject(&zone);
   if (!m_Main) return;
-  if (datum && !zone.GetDatum()) m_Datum = Exported(datum);
+  if (datum && !zone.GetDatum()) m_Datum = CreateRecordObject(datum);
   if (RecordAs<tNoGeoidConversionRecord>(geoid)) {
     static_cast<components::ZoneRecord&>(*m_Main).SetGeoid(nullptr);
   } else if (geoid) {
-    m_Geoid = Exported(geoid);
+    m_Geoid = CreateRecordObject(geoid);
   } else if (IsSet(separation)) {
     static_cast<void>(CreateConstantSeparationGeoid(separation, m_Geoid));
   }
@@ -73,7 +73,7 @@ void tComponentCoordinateSystem::FromZone(const tZoneRecord& zone, const tDatumC
 
 void tComponentCoordinateSystem::SetGeoidOrSeparation(const tGeoidConversionRecord* geoid, double separation) {
   if (geoid)
-    m_Geoid = Exported(geoid);
+    m_Geoid = CreateRecordObject(geoid);
   else if (IsSet(separation))
     static_cast<void>(CreateConstantSeparationGeoid(separation, m_Geoid));
 }
@@ -81,17 +81,17 @@ void tComponentCoordinateSystem::SetGeoidOrSeparation(const tGeoidConversionReco
 void tComponentCoordinateSystem::FromSite(const tSiteRecord& site) {
   const std::type_info& kind = typeid(site);
   if (kind == typeid(tDirectSiteCalibrationRecord) || kind == typeid(tZoneBasedSiteRecord)) {
-    m_Main = Exported(&site);
+    m_Main = CreateRecordObject(&site);
     return;
   }
   const auto* onDatum = RecordAs<tLatLongSiteRecord>(&site);
   if (!onDatum) return;
   if (kind == typeid(tLatLongSiteRecord)) {
-    m_Main = Exported(onDatum->GetDatum());
+    m_Main = CreateRecordObject(onDatum->GetDatum());
     SetGeoidOrSeparation(site.GetGeoid(), site.GetGeoidSeparation());
     return;
   }
-  m_Datum = Exported(onDatum->GetDatum());
+  m_Datum = CreateRecordObject(onDatum->GetDatum());
   SetGeoidOrSeparation(site.GetGeoid(), site.GetGeoidSeparation());
   std::shared_ptr<components::Record> zone;
   ResultCode result = ResultCode::Fail;

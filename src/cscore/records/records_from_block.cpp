@@ -40,12 +40,12 @@ class BlockReader {
               bool strict)
       : m_Block(block), m_Extent(extent), m_Database(database), m_Strict(strict) {}
 
-  tBlockMatch MakeEllipsoid(std::unique_ptr<tEllipsoidRecord>& ellipsoid) const;
-  tBlockMatch MakeDatum(std::unique_ptr<tDatumConversionRecord>& datum) const;
-  tBlockMatch MakeGeoid(std::unique_ptr<tGeoidConversionRecord>& geoid, double& separation) const;
-  std::unique_ptr<tZoneGroupRecord> MakeZoneGroup() const;
-  tBlockMatch MakeZone(std::unique_ptr<tZoneRecord>& zone) const;
-  tBlockMatch MakeSite(std::unique_ptr<tSiteRecord>& site) const;
+  tBlockMatch MakeEllipsoidFromBlock(std::unique_ptr<tEllipsoidRecord>& ellipsoid) const;
+  tBlockMatch MakeDatumFromBlock(std::unique_ptr<tDatumConversionRecord>& datum) const;
+  tBlockMatch MakeGeoidFromBlock(std::unique_ptr<tGeoidConversionRecord>& geoid, double& separation) const;
+  std::unique_ptr<tZoneGroupRecord> MakeZoneGroupFromBlock() const;
+  tBlockMatch MakeZoneFromBlock(std::unique_ptr<tZoneRecord>& zone) const;
+  tBlockMatch MakeSiteFromBlock(std::unique_ptr<tSiteRecord>& site) const;
 
  private:
   tBlockMatch ResolveEllipsoid(tEllipsoidRecord*& ellipsoid) const;
@@ -80,7 +80,7 @@ Kind* BlockReader::Resolve(const tGeolibDatabaseRecord& temporary, const std::ve
   return nullptr;
 }
 
-tBlockMatch BlockReader::MakeEllipsoid(std::unique_ptr<tEllipsoidRecord>& ellipsoid) const {
+tBlockMatch BlockReader::MakeEllipsoidFromBlock(std::unique_ptr<tEllipsoidRecord>& ellipsoid) const {
   const geodesy::Ellipsoid& axes = m_Block.ellipsoid;
   if (!CheckEllipsoidAxes(axes.a, axes.b).IsValid()) return tBlockMatch::Unsupported;
   ellipsoid = std::make_unique<tEllipsoidRecord>(IdentityOf(m_Block[Item::Ellipsoid]), axes.a, axes.b);
@@ -89,12 +89,12 @@ tBlockMatch BlockReader::MakeEllipsoid(std::unique_ptr<tEllipsoidRecord>& ellips
 
 tBlockMatch BlockReader::ResolveEllipsoid(tEllipsoidRecord*& ellipsoid) const {
   std::unique_ptr<tEllipsoidRecord> temporary;
-  if (const tBlockMatch made = MakeEllipsoid(temporary); made != tBlockMatch::Found) return made;
+  if (const tBlockMatch made = MakeEllipsoidFromBlock(temporary); made != tBlockMatch::Found) return made;
   ellipsoid = Resolve(*temporary, m_Database.GetEllipsoids());
   return ellipsoid ? tBlockMatch::Found : tBlockMatch::NoEllipsoid;
 }
 
-tBlockMatch BlockReader::MakeDatum(std::unique_ptr<tDatumConversionRecord>& datum) const {
+tBlockMatch BlockReader::MakeDatumFromBlock(std::unique_ptr<tDatumConversionRecord>& datum) const {
   tEllipsoidRecord* ellipsoid = nullptr;
   if (const tBlockMatch resolved = ResolveEllipsoid(ellipsoid); resolved != tBlockMatch::Found) return resolved;
   const tDatumIdentity identity{IdentityOf(m_Block[Item::Datum]), false, ellipsoid};
@@ -147,12 +147,12 @@ tBlockMatch BlockReader::MakeDatum(std::unique_ptr<tDatumConversionRecord>& datu
 
 tBlockMatch BlockReader::ResolveDatum(tDatumConversionRecord*& datum) const {
   std::unique_ptr<tDatumConversionRecord> temporary;
-  if (const tBlockMatch made = MakeDatum(temporary); made != tBlockMatch::Found) return made;
+  if (const tBlockMatch made = MakeDatumFromBlock(temporary); made != tBlockMatch::Found) return made;
   datum = Resolve(*temporary, m_Database.GetDatumConversions());
   return datum ? tBlockMatch::Found : tBlockMatch::NoDatum;
 }
 
-tBlockMatch BlockReader::MakeGeoid(std::unique_ptr<tGeoidConversionRecord>& geoid, double& separation) const {
+tBlockMatch BlockReader::MakeGeoidFromBlock(std::unique_ptr<tGeoidConversionRecord>& geoid, double& separation) const {
   geoid.reset();
   separation = kUnset;
   const geodesy::GeoidParameters& parameters = m_Block.geoid;
@@ -185,13 +185,13 @@ tBlockMatch BlockReader::MakeGeoid(std::unique_ptr<tGeoidConversionRecord>& geoi
 tBlockMatch BlockReader::ResolveGeoid(tGeoidConversionRecord*& geoid, double& separation) const {
   std::unique_ptr<tGeoidConversionRecord> temporary;
   geoid = nullptr;
-  if (const tBlockMatch made = MakeGeoid(temporary, separation); made != tBlockMatch::Found) return made;
+  if (const tBlockMatch made = MakeGeoidFromBlock(temporary, separation); made != tBlockMatch::Found) return made;
   if (!temporary) return tBlockMatch::Found;
   geoid = Resolve(*temporary, m_Database.GetGeoidModels());
   return geoid ? tBlockMatch::Found : tBlockMatch::NoGeoid;
 }
 
-std::unique_ptr<tZoneGroupRecord> BlockReader::MakeZoneGroup() const {
+std::unique_ptr<tZoneGroupRecord> BlockReader::MakeZoneGroupFromBlock() const {
   return std::make_unique<tZoneGroupRecord>(IdentityOf(m_Block[Item::ZoneGroup]),
                                             tAziParameters::FromDisplaySettings(m_Block.display));
 }
@@ -217,7 +217,7 @@ bool BlockReader::ReadArea(bool& hasArea, tArea& area) const {
   return CheckArea(area.south, area.north, area.west, area.east).IsValid();
 }
 
-tBlockMatch BlockReader::MakeZone(std::unique_ptr<tZoneRecord>& zone) const {
+tBlockMatch BlockReader::MakeZoneFromBlock(std::unique_ptr<tZoneRecord>& zone) const {
   tZoneIdentity identity{.m_Identity = IdentityOf(m_Block[Item::Zone])};
   if (const tBlockMatch datum = ResolveDatum(identity.m_Datum); datum != tBlockMatch::Found) return datum;
   if (const tBlockMatch geoid = ResolveGeoid(identity.m_Geoid, identity.m_GeoidSeparation); geoid != tBlockMatch::Found)
@@ -351,7 +351,7 @@ tBlockMatch BlockReader::MakeZoneOfKind(const tZoneIdentity& identity, std::uniq
   }
 }
 
-tBlockMatch BlockReader::MakeSite(std::unique_ptr<tSiteRecord>& site) const {
+tBlockMatch BlockReader::MakeSiteFromBlock(std::unique_ptr<tSiteRecord>& site) const {
   tSiteRecordData data{.m_Identity = IdentityOf(m_Block[Item::Site]),
                        .m_AziParameters = tAziParameters::FromDisplaySettings(m_Block.display)};
   if (!ReadArea(data.m_HasArea, data.m_Area)) return tBlockMatch::Unsupported;
@@ -395,7 +395,7 @@ tBlockMatch BlockReader::MakeSite(std::unique_ptr<tSiteRecord>& site) const {
   }
 
   std::unique_ptr<tZoneRecord> temporary;
-  if (const tBlockMatch made = MakeZone(temporary); made != tBlockMatch::Found) return made;
+  if (const tBlockMatch made = MakeZoneFromBlock(temporary); made != tBlockMatch::Found) return made;
   tZoneRecord* zone = nullptr;
   for (tZoneRecord* candidate : m_Database.GetZonesOfGroup(temporary->GetZoneGroup())) {
     if (candidate->GetExportName() == temporary->GetExportName() && candidate->IsEqual(*temporary, true, false)) {
@@ -428,6 +428,10 @@ tBlockMatch BlockReader::MakeSite(std::unique_ptr<tSiteRecord>& site) const {
   }
   site = std::make_unique<tZoneBasedSiteRecord>(data, zone, geoidFromZone, adjustment);
   return tBlockMatch::Found;
+}
+
+std::vector<tNoDatumConversionRecord*> ListNoDatumRecords(const tGeolibDatabase& database) {
+  return database.GetRecordsOf<tNoDatumConversionRecord>();
 }
 
 /// The last candidate of each name; a clash unless both are one record with the same values. No candidate of
@@ -463,16 +467,16 @@ tBlockMatch FindRecord(const BlockReader& reader, tGeolibDatabase& database, tBl
   switch (kind) {
     case tBlockRecordKind::Ellipsoid: {
       std::unique_ptr<tEllipsoidRecord> ellipsoid;
-      if (const tBlockMatch made = reader.MakeEllipsoid(ellipsoid); made != tBlockMatch::Found) return made;
+      if (const tBlockMatch made = reader.MakeEllipsoidFromBlock(ellipsoid); made != tBlockMatch::Found) return made;
       return MatchRecord(*ellipsoid, database.GetEllipsoids(), database, key);
     }
     case tBlockRecordKind::Datum: {
       std::unique_ptr<tDatumConversionRecord> datum;
-      if (const tBlockMatch made = reader.MakeDatum(datum); made != tBlockMatch::Found) return made;
+      if (const tBlockMatch made = reader.MakeDatumFromBlock(datum); made != tBlockMatch::Found) return made;
       const tDatumConversionRecord& made = *datum;
       const std::type_info& type = typeid(made);
       if (type == typeid(tNoDatumConversionRecord)) {
-        const auto wgs84 = database.GetRecordsOf<tNoDatumConversionRecord>();
+        const auto wgs84 = ListNoDatumRecords(database);
         if (wgs84.empty()) return tBlockMatch::NoDatum;
         key = wgs84.front()->GetKey();
         return tBlockMatch::Found;
@@ -493,7 +497,8 @@ tBlockMatch FindRecord(const BlockReader& reader, tGeolibDatabase& database, tBl
     case tBlockRecordKind::Geoid: {
       std::unique_ptr<tGeoidConversionRecord> geoid;
       double separation = kUnset;
-      if (const tBlockMatch made = reader.MakeGeoid(geoid, separation); made != tBlockMatch::Found) return made;
+      if (const tBlockMatch made = reader.MakeGeoidFromBlock(geoid, separation); made != tBlockMatch::Found)
+        return made;
       if (IsSet(separation)) {
         key = SeparationKey(separation);
         return tBlockMatch::Found;
@@ -505,15 +510,15 @@ tBlockMatch FindRecord(const BlockReader& reader, tGeolibDatabase& database, tBl
       return MatchRecord(*geoid, database.GetGeoidModels(), database, key);
     }
     case tBlockRecordKind::ZoneGroup:
-      return MatchRecord(*reader.MakeZoneGroup(), database.GetZoneGroups(), database, key);
+      return MatchRecord(*reader.MakeZoneGroupFromBlock(), database.GetZoneGroups(), database, key);
     case tBlockRecordKind::Zone: {
       std::unique_ptr<tZoneRecord> zone;
-      if (const tBlockMatch made = reader.MakeZone(zone); made != tBlockMatch::Found) return made;
+      if (const tBlockMatch made = reader.MakeZoneFromBlock(zone); made != tBlockMatch::Found) return made;
       return MatchRecord(*zone, database.GetZonesOfGroup(zone->GetZoneGroup()), database, key);
     }
     case tBlockRecordKind::Site: {
       std::unique_ptr<tSiteRecord> site;
-      if (const tBlockMatch made = reader.MakeSite(site); made != tBlockMatch::Found) return made;
+      if (const tBlockMatch made = reader.MakeSiteFromBlock(site); made != tBlockMatch::Found) return made;
       return MatchRecord(*site, database.GetSites(), database, key);
     }
   }

@@ -149,19 +149,13 @@ bool tFiveParameterZoneRecord::IsKindPartEqual(const tZoneRecord& other) const {
 }
 
 ResultCode tFiveParameterZoneRecord::ImportParameters(const components::ZoneParameters& parameters) {
-  return ImportNumbers(parameters, {{name::kCentralLatitude, &m_CentralLatitude},
-                                    {name::kCentralLongitude, &m_CentralLongitude},
-                                    {name::kFalseNorthing, &m_FalseNorthing},
-                                    {name::kFalseEasting, &m_FalseEasting},
-                                    {name::kScaleFactor, &m_ScaleFactor}});
+  return ReadFiveParameters(parameters, m_CentralLatitude, m_CentralLongitude, m_FalseNorthing, m_FalseEasting,
+                            m_ScaleFactor);
 }
 
 ResultCode tFiveParameterZoneRecord::ExportParameters(components::ZoneParameters& parameters) const {
-  return ExportNumbers(parameters, {{name::kCentralLatitude, m_CentralLatitude},
-                                    {name::kCentralLongitude, m_CentralLongitude},
-                                    {name::kFalseNorthing, m_FalseNorthing},
-                                    {name::kFalseEasting, m_FalseEasting},
-                                    {name::kScaleFactor, m_ScaleFactor}});
+  return WriteFiveParameters(parameters, m_CentralLatitude, m_CentralLongitude, m_FalseNorthing, m_FalseEasting,
+                             m_ScaleFactor);
 }
 
 // Mercator.

@@ -99,6 +99,11 @@ tZoneRecord::tZoneRecord(tInputStream& stream) : tGeolibDatabaseRecord(stream) {
 }
 
 void tZoneRecord::Write(tOutputStream& stream) const {
+  WriteZonePart(stream);
+  WriteKindPart(stream);
+}
+
+void tZoneRecord::WriteZonePart(tOutputStream& stream) const {
   WriteBasePart(stream);
   stream.WriteByte(kZonePartVersion);
   m_DefaultParameters.Write(stream);
@@ -112,7 +117,6 @@ void tZoneRecord::Write(tOutputStream& stream) const {
   stream.WriteDouble(m_Geoid.m_Index != tRecordReference::kNone ? kUnset : m_GeoidSeparation);
   stream.WriteInt32(m_ZoneGroup.m_Index);
   stream.WriteWideString(m_ShiftGridFile);
-  WriteKindPart(stream);
 }
 
 void tZoneRecord::SetGeoid(tGeoidConversionRecord* geoid) {
@@ -369,6 +373,24 @@ ResultCode tLambertConformalConicZoneRecord::ExportParameters(components::ZonePa
                  [&] { return SetDoubleParameter(parameters, kCentralLongitude, m_CentralLongitude); },
                  [&] { return SetDoubleParameter(parameters, kFalseNorthing, m_FalseNorthing); },
                  [&] { return SetDoubleParameter(parameters, kFalseEasting, m_FalseEasting); });
+}
+
+ResultCode tZoneRecord::ReadFiveParameters(const components::ZoneParameters& parameters, double& latitude,
+                                           double& longitude, double& northing, double& easting, double& scale) {
+  return InOrder([&] { return GetDoubleParameter(parameters, kCentralLatitude, latitude); },
+                 [&] { return GetDoubleParameter(parameters, kCentralLongitude, longitude); },
+                 [&] { return GetDoubleParameter(parameters, kFalseNorthing, northing); },
+                 [&] { return GetDoubleParameter(parameters, kFalseEasting, easting); },
+                 [&] { return GetDoubleParameter(parameters, kScaleFactor, scale); });
+}
+
+ResultCode tZoneRecord::WriteFiveParameters(components::ZoneParameters& parameters, double latitude, double longitude,
+                                            double northing, double easting, double scale) {
+  return InOrder([&] { return SetDoubleParameter(parameters, kCentralLatitude, latitude); },
+                 [&] { return SetDoubleParameter(parameters, kCentralLongitude, longitude); },
+                 [&] { return SetDoubleParameter(parameters, kFalseNorthing, northing); },
+                 [&] { return SetDoubleParameter(parameters, kFalseEasting, easting); },
+                 [&] { return SetDoubleParameter(parameters, kScaleFactor, scale); });
 }
 
 // Range checks.

@@ -86,7 +86,16 @@ class tZoneRecord : public tGeolibDatabaseRecord {
   /// Reads the base part and the zone part; the references hold their indices only.
   explicit tZoneRecord(tInputStream& stream);
 
+  /// The base part and the zone part.
+  void WriteZonePart(tOutputStream& stream) const;
   virtual void WriteKindPart(tOutputStream& stream) const = 0;
+  /// "Central Latitude", "Central Longitude", "False Northing", "False Easting" and "Scale Factor", in this order,
+  /// until one fails.
+  [[nodiscard]] static ResultCode ReadFiveParameters(const components::ZoneParameters& parameters, double& latitude,
+                                                     double& longitude, double& northing, double& easting,
+                                                     double& scale);
+  [[nodiscard]] static ResultCode WriteFiveParameters(components::ZoneParameters& parameters, double latitude,
+                                                      double longitude, double northing, double easting, double scale);
   /// `other` is of the same kind.
   virtual bool IsKindPartEqual(const tZoneRecord& other) const = 0;
   std::vector<tRecordReference*> References() override { return {&m_ZoneGroup, &m_Datum, &m_Geoid}; }
