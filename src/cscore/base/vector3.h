@@ -2,6 +2,7 @@
 
 #include "cscore/base/stream.h"
 #include "cscore/base/unset.h"
+#include "geodesy/cartesian.h"
 
 namespace cscore {
 
@@ -19,5 +20,13 @@ struct tVector3 {
   /// A version other than 0 fails the stream and leaves the vector as it was.
   void Read(tInputStream& stream);
 };
+
+/// The engine's vector of the same three values.
+constexpr geodesy::Vector3 ToEngine(const tVector3& vector) {
+  return {vector.x, vector.y, vector.z};
+}
+constexpr tVector3 FromEngine(const geodesy::Vector3& vector) {
+  return {vector.x, vector.y, vector.z};
+}
 
 }  // namespace cscore

@@ -22,16 +22,6 @@ ResultCode SetParameters(components::ZoneParameters& parameters, std::initialize
   return ResultCode::Ok;
 }
 
-components::DisplaySettings DisplayOf(const tAziParameters& parameters) {
-  return {.southAzimuth = parameters.GetSouthAzimuth() != 0,
-          .southGrid = parameters.GetNorthingSouth() != 0,
-          .westGrid = parameters.GetEastingWest() != 0,
-          .horizontalUnit = static_cast<components::LengthUnit>(parameters.GetHorizontalUnit()),
-          .verticalUnit = static_cast<components::LengthUnit>(parameters.GetVerticalUnit()),
-          .displayCode = parameters.GetDisplayCode(),
-          .heightReference = parameters.GetHeightReference()};
-}
-
 std::shared_ptr<components::Record> CreateRecordObject(const tGeolibDatabaseRecord* record) {
   std::shared_ptr<components::Record> object;
   if (!record || Failed(record->ExportToOutside(object))) return nullptr;
@@ -120,7 +110,7 @@ void tComponentCoordinateSystem::FromSite(const tSiteRecord& site) {
     }
   }
   if (Failed(result)) return;
-  static_cast<components::ZoneRecord&>(*zone).GetDisplaySettings() = DisplayOf(site.GetAziParameters());
+  static_cast<components::ZoneRecord&>(*zone).GetDisplaySettings() = ToOutsideDisplay(site.GetAziParameters());
   m_Main = zone;
 }
 

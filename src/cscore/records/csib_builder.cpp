@@ -24,10 +24,6 @@ void Name(geodesy::ItemTexts& texts, const tGeolibDatabaseRecord& record) {
   texts.unicodeName = record.GetName().toStdU16String();
 }
 
-geodesy::Vector3 ToEngine(const tVector3& vector) {
-  return {vector.x, vector.y, vector.z};
-}
-
 /// Seven parameters towards WGS 84, as the database component inverts them.
 geodesy::SevenParameters TowardsWgs84(const tSevenParameterRecord& datum) {
   geodesy::SevenParameters given{ToEngine(datum.GetTranslation()), ToEngine(datum.GetRotation()),

@@ -32,14 +32,6 @@ void ReadKindVersion(tInputStream& stream, std::uint8_t expected = kKindPartVers
   if (stream.ReadByte() != expected) stream.SetError();
 }
 
-geodesy::Vector3 ToOutside(const tVector3& vector) {
-  return {vector.x, vector.y, vector.z};
-}
-
-tVector3 FromOutside(const geodesy::Vector3& vector) {
-  return {vector.x, vector.y, vector.z};
-}
-
 bool NearlyEqualAndSet(double first, double second) {
   return IsSet(first) && IsSet(second) && std::abs(first - second) < kSevenParameterTolerance;
 }
@@ -146,7 +138,7 @@ ResultCode tMolodenskyRecord::ExportToOutside(std::shared_ptr<components::Record
   if (!datum) return ResultCode::WrongRecordKind;
   datum->SetDirection(m_Direction == kWgs84ToLocal ? components::DatumDirection::Wgs84ToLocal
                                                    : components::DatumDirection::LocalToWgs84);
-  datum->SetShifts(ToOutside(m_Translation));
+  datum->SetShifts(ToEngine(m_Translation));
   return ResultCode::Ok;
 }
 
@@ -156,7 +148,7 @@ ResultCode tMolodenskyRecord::ImportFromOutside(const components::Record& object
   const auto* datum = OutsideAs<components::HelmertDatumRecord>(object);
   if (!datum) return ResultCode::WrongRecordKind;
   m_Direction = datum->GetDirection() == components::DatumDirection::Wgs84ToLocal ? kWgs84ToLocal : kLocalToWgs84;
-  m_Translation = FromOutside(datum->GetShifts());
+  m_Translation = FromEngine(datum->GetShifts());
   return ResultCode::Ok;
 }
 
@@ -193,7 +185,7 @@ ResultCode tSevenParameterRecord::ExportToOutside(std::shared_ptr<components::Re
   if (const ResultCode result = tMolodenskyRecord::ExportToOutside(object); Failed(result)) return result;
   auto* datum = OutsideKind<components::SevenParameterDatumRecord>(object);
   if (!datum) return ResultCode::WrongRecordKind;
-  datum->SetRotations(ToOutside(m_Rotation));
+  datum->SetRotations(ToEngine(m_Rotation));
   datum->SetScale(m_ScaleFactor);
   return ResultCode::Ok;
 }
@@ -202,7 +194,7 @@ ResultCode tSevenParameterRecord::ImportFromOutside(const components::Record& ob
   if (const ResultCode result = tMolodenskyRecord::ImportFromOutside(object, database); Failed(result)) return result;
   const auto* datum = OutsideAs<components::SevenParameterDatumRecord>(object);
   if (!datum) return ResultCode::WrongRecordKind;
-  m_Rotation = FromOutside(datum->GetRotations());
+  m_Rotation = FromEngine(datum->GetRotations());
   m_ScaleFactor = datum->GetScale();
   return ResultCode::Ok;
 }

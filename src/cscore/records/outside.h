@@ -10,7 +10,13 @@
 #include "cscore/namespace.h"
 #include "platform/system/components.h"
 
+namespace components {
+struct DisplaySettings;
+}
+
 namespace cscore {
+
+class tAziParameters;
 
 using components::Failed;
 using components::ResultCode;
@@ -24,6 +30,10 @@ template <class Interface>
 std::shared_ptr<Interface> CreateOutside(const QString& progId) {
   return std::dynamic_pointer_cast<Interface>(platform::CreateComponent<components::Record>(progId));
 }
+
+/// The display settings as the component holds them, and back.
+components::DisplaySettings ToOutsideDisplay(const tAziParameters& parameters);
+tAziParameters FromOutsideDisplay(const components::DisplaySettings& settings);
 
 /// The object as one of its interfaces; null when it lacks it.
 template <class Interface>

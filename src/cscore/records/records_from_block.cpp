@@ -24,10 +24,6 @@ tRecordIdentity IdentityOf(const geodesy::ItemTexts& texts) {
           tGeolibDatabaseRecord::kNoSystemId};
 }
 
-tVector3 FromEngine(const geodesy::Vector3& vector) {
-  return {vector.x, vector.y, vector.z};
-}
-
 bool IsWgs84(const tEllipsoidRecord& ellipsoid) {
   return ellipsoid.GetSemiMajorAxis() == geodesy::kWgs84.a && ellipsoid.GetSemiMinorAxis() == 6356752.3142;
 }

@@ -20,28 +20,6 @@ constexpr double kLargestRotation = 2 * std::numbers::pi;
 constexpr double kSmallestScale = 0.75;
 constexpr double kLargestScale = 1.25;
 
-components::DisplaySettings ToOutside(const tAziParameters& parameters) {
-  return {.southAzimuth = parameters.GetSouthAzimuth() != 0,
-          .southGrid = parameters.GetNorthingSouth() != 0,
-          .westGrid = parameters.GetEastingWest() != 0,
-          .horizontalUnit = static_cast<components::LengthUnit>(parameters.GetHorizontalUnit()),
-          .verticalUnit = static_cast<components::LengthUnit>(parameters.GetVerticalUnit()),
-          .displayCode = parameters.GetDisplayCode(),
-          .heightReference = parameters.GetHeightReference()};
-}
-
-tAziParameters FromOutside(const components::DisplaySettings& settings) {
-  tAziParameters parameters;
-  parameters.SetDisplayCode(settings.displayCode);
-  parameters.SetVerticalUnit(static_cast<std::int32_t>(settings.verticalUnit));
-  parameters.SetHorizontalUnit(static_cast<std::int32_t>(settings.horizontalUnit));
-  parameters.SetHeightReference(settings.heightReference);
-  parameters.SetSouthAzimuth(settings.southAzimuth ? 1 : 0);
-  parameters.SetNorthingSouth(settings.southGrid ? 1 : 0);
-  parameters.SetEastingWest(settings.westGrid ? 1 : 0);
-  return parameters;
-}
-
 /// A stream holds the grid coordinates of a pair before its WGS 84 ones.
 constexpr std::size_t kGridCoordinatesFirst[] = {3, 4, 5, 0, 1, 2};
 
@@ -172,7 +150,7 @@ ResultCode tSiteRecord::ExportToOutside(std::shared_ptr<components::Record>& obj
   auto* site = dynamic_cast<components::SiteRecord*>(object.get());
   if (!site) return ResultCode::WrongRecordKind;
   site->GetCalibrationPoints() = m_CalibrationPoints;
-  site->GetDisplaySettings() = ToOutside(m_AziParameters);
+  site->GetDisplaySettings() = ToOutsideDisplay(m_AziParameters);
   site->SetExtent(m_HasArea
                       ? std::optional(geodesy::Extent{
                             .south = m_Area.south, .west = m_Area.west, .north = m_Area.north, .east = m_Area.east})
@@ -185,7 +163,7 @@ ResultCode tSiteRecord::ImportFromOutside(const components::Record& object, cons
     return result;
   const auto* site = OutsideAs<components::SiteRecord>(object);
   if (!site) return ResultCode::WrongRecordKind;
-  m_AziParameters = FromOutside(site->GetDisplaySettings());
+  m_AziParameters = FromOutsideDisplay(site->GetDisplaySettings());
   m_HasArea = site->GetExtent().has_value();
   if (const auto& extent = site->GetExtent()) m_Area = {extent->south, extent->north, extent->west, extent->east};
   m_CalibrationPoints = site->GetCalibrationPoints();

@@ -35,28 +35,6 @@ constexpr char kOriginType[] = "Origin Type";
 constexpr std::int32_t kOriginAtEquatorIndex = 0;
 constexpr std::int32_t kOriginAtCentreIndex = 1;
 
-components::DisplaySettings ToOutside(const tAziParameters& parameters) {
-  return {.southAzimuth = parameters.GetSouthAzimuth() != 0,
-          .southGrid = parameters.GetNorthingSouth() != 0,
-          .westGrid = parameters.GetEastingWest() != 0,
-          .horizontalUnit = static_cast<components::LengthUnit>(parameters.GetHorizontalUnit()),
-          .verticalUnit = static_cast<components::LengthUnit>(parameters.GetVerticalUnit()),
-          .displayCode = parameters.GetDisplayCode(),
-          .heightReference = parameters.GetHeightReference()};
-}
-
-tAziParameters FromOutside(const components::DisplaySettings& settings) {
-  tAziParameters parameters;
-  parameters.SetDisplayCode(settings.displayCode);
-  parameters.SetVerticalUnit(static_cast<std::int32_t>(settings.verticalUnit));
-  parameters.SetHorizontalUnit(static_cast<std::int32_t>(settings.horizontalUnit));
-  parameters.SetHeightReference(settings.heightReference);
-  parameters.SetSouthAzimuth(settings.southAzimuth ? 1 : 0);
-  parameters.SetNorthingSouth(settings.southGrid ? 1 : 0);
-  parameters.SetEastingWest(settings.westGrid ? 1 : 0);
-  return parameters;
-}
-
 /// Runs the steps in order until one fails.
 template <class... Steps>
 ResultCode InOrder(Steps&&... steps) {
@@ -214,7 +192,7 @@ ResultCode tZoneRecord::ExportToOutside(std::shared_ptr<components::Record>& obj
       },
       [&] { return ExportParameters(zone->GetParameters()); },
       [&] {
-        zone->GetDisplaySettings() = ToOutside(m_DefaultParameters);
+        zone->GetDisplaySettings() = ToOutsideDisplay(m_DefaultParameters);
         zone->SetExtent(
             m_HasArea ? std::optional(geodesy::Extent{
                             .south = m_Area.south, .west = m_Area.west, .north = m_Area.north, .east = m_Area.east})
@@ -251,7 +229,7 @@ ResultCode tZoneRecord::ImportFromOutside(const components::Record& object, cons
         return result;
       },
       [&] {
-        m_DefaultParameters = FromOutside(zone->GetDisplaySettings());
+        m_DefaultParameters = FromOutsideDisplay(zone->GetDisplaySettings());
         m_HasArea = zone->GetExtent().has_value();
         if (const auto& extent = zone->GetExtent()) m_Area = {extent->south, extent->north, extent->west, extent->east};
         m_ShiftGridFile = zone->GetShiftGridFile();
