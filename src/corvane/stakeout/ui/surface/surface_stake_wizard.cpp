@@ -5,6 +5,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/settings.h"
@@ -34,6 +35,8 @@ constexpr TextId kNoCentreLine{2907};
 constexpr TextId kStationWithoutElevation{3907};
 constexpr TextId kSetupButtonText{1687};
 constexpr int kTargetChanged = 18;
+/// What the quick-start survey is told of the routine that starts it.
+constexpr int kStakeSurveyStart = 1;
 
 /// What the next run of surface staking starts from.
 struct RememberedSurfaceStaking {
@@ -155,7 +158,14 @@ PageChoice CStakeDTMCL::OnWizardNext() {
     MessageBoxById(kNoCentreLine);
     return kStayOnPage;
   }
-  if (!IsConventional(SurveyMode())) return kStayOnPage;  // TODO(gnss): start the GNSS survey and stake by receiver.
+  if (!IsConventional(SurveyMode())) {
+    if (!StartGnssSurvey(kStakeSurveyStart)) return kStayOnPage;
+    m_wizard.m_pendingNotes = {LoadResourceString(kTitle)};
+    if (m_wizard.m_useCentreLine) {
+      m_wizard.m_pendingNotes += FormatResourceStringValue(kCentreLineNote, m_wizard.m_centreLine.GetName());
+    }
+    return kAdjacentPage;
+  }
   if (!EnsureStationSetup(true)) {
     RefreshSetupText();
     return kStayOnPage;
@@ -179,7 +189,11 @@ CStakeDTMCLWizard::CStakeDTMCLWizard() : m_surfaceId(CurrentSurfaceId()), m_useC
   m_centreLine.SetName(Remembered().centreLine.GetName());
   m_pointName = GetNextFreePointName({});
   AddPage(m_setupPage);
-  if (IsConventional(SurveyMode())) AddPage(m_shotPage);
+  if (IsConventional(SurveyMode())) {
+    AddPage(m_shotPage);
+  } else {
+    AddPage(m_gpsPage);
+  }
   ShowCancelButton();
   ShowSettingsButton();
   OnClick(kIdSettings, [this] { OnSettings(); });

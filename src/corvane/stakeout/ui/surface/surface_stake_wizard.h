@@ -7,6 +7,7 @@
 #include "corvane/controls/rows/surface_row.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
 #include "corvane/stakeout/ui/surface/surface_stake_shot_page.h"
 #include "framework/ui/wizard.h"
 
@@ -74,6 +75,7 @@ class CStakeDTMCLWizard : public CWizardCE {
 
   CStakeDTMCL m_setupPage{*this};
   CStakeDTMCLShotDlg m_shotPage{*this};
+  CStakeDTMCLGpsDlg m_gpsPage{*this};
 };
 
 /// The main frame's command.

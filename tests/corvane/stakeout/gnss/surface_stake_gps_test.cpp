@@ -1,0 +1,86 @@
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
+#include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
+#include "gnss_stake_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kGpsPage{248};
+constexpr DialogId kStakedPointPrompt{2030};
+constexpr ControlId kStore{478};
+constexpr ControlId kMeasureMode{1175};
+constexpr ControlId kDesignElevation{4037};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kCutFillLabel{1106};
+constexpr ControlId kStation{511};
+
+/// A design surface 0.4 below the rover, over a square of 40 round it.
+class GnssSurfaceStaking : public GnssStaking {
+ protected:
+  GnssSurfaceStaking() {
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+    here = RoverGrid();
+    for (const double de : {-20.0, 20.0}) {
+      for (const double dn : {-20.0, 20.0}) {
+        job.AddPoint(QString("S%1_%2").arg(de).arg(dn), here.Add({de, dn, -0.4}));
+      }
+    }
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    surface->SetName("Design");
+    QString error;
+    EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
+    CurrentSurfaceId() = surface->GetRecordId();
+    EXPECT_TRUE(job.AddSurface(std::move(surface)));
+    CurrentSurfaceId() = (*job.GetDtmDatabase().Surfaces().begin())->GetRecordId();
+  }
+
+  CLocation here;
+};
+
+TEST_F(GnssSurfaceStaking, ShowsTheCutAgainstTheSurfaceAndStoresTheStakedPoint) {
+  CStakeDTMCLWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    EXPECT_EQ(surveyor.Text(kDesignElevation), FormatElevation(here.z - 0.4));
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
+    EXPECT_EQ(surveyor.Text(kCutFill), FormatVerticalDistance(0.4));
+    EXPECT_FALSE(surveyor.IsVisible(kStation)) << "no centre line";
+    surveyor.Picture("surface_stake_gps");
+    surveyor.Resize({480, 560});
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(wizard.m_storedNames.size(), 1);
+  const CPointRecord* staked = job.GetPointDatabase().FindPointByName(wizard.m_storedNames.front());
+  ASSERT_NE(staked, nullptr);
+  EXPECT_THAT(staked->GetGridLocation(), IsAt(here, 1e-3));
+}
+
+TEST_F(GnssSurfaceStaking, CollectingForAPointWithAReceiverThatCannotSurveyUsesTheFixedName) {
+  CStakeDTMCLWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Choose(kMeasureMode, 1);
+    EXPECT_EQ(rover->m_starts, 1);
+    EXPECT_EQ(rover->m_started.m_siteName, "STAK");
+    surveyor.Choose(kMeasureMode, 0);
+    EXPECT_EQ(rover->m_stops, 1);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
