@@ -203,6 +203,10 @@ void tGeolibDatabase::IndexReferences() {
   for (const auto& record : m_Records) record->ReferencesToIndices(*this);
 }
 
+void tGeolibDatabase::ResolveIndices() {
+  for (const auto& record : m_Records) record->IndicesToReferences(*this);
+}
+
 tDependents tGeolibDatabase::GetDependents(const std::vector<tGeolibDatabaseRecord*>& records) const {
   tDependents dependents;
   std::vector<tEllipsoidRecord*> ellipsoids;

@@ -83,6 +83,8 @@ class tGeolibDatabase {
   void IndexReference(tRecordReference& reference) const;
   /// Every reference of every record becomes its index, as before the database is written.
   void IndexReferences();
+  /// Every reference of every record becomes the record at its index, as after the records were read from a stream.
+  void ResolveIndices();
   /// What would go with the records: they themselves, then the datums on their ellipsoids, the zones on those
   /// datums or their geoids, and the sites on any of these, each with what made it go. A record appears once for
   /// each cause.

@@ -118,6 +118,14 @@ void tGeolibDatabaseRecord::ReferencesToIndices(const tGeolibDatabase& database)
   for (tRecordReference* reference : References()) database.IndexReference(*reference);
 }
 
+void tGeolibDatabaseRecord::IndicesToReferences(const tGeolibDatabase& database) {
+  for (tRecordReference* reference : References()) {
+    const bool inside = reference->m_Index >= 0 && reference->m_Index < database.GetRecordCount();
+    reference->m_Record = inside ? database.GetRecord(reference->m_Index) : nullptr;
+    if (!inside) reference->m_Index = tRecordReference::kNone;
+  }
+}
+
 void tGeolibDatabaseRecord::ReferencesToHandles() {
   for (tRecordReference* reference : References())
     reference->m_Index = reference->m_Record ? reference->m_Record->GetHandle() : tRecordReference::kNone;

@@ -58,6 +58,8 @@ class tGeolibDatabaseRecord {
 
   /// Each reference becomes its target's position in `database`, or none when it is not there.
   void ReferencesToIndices(const tGeolibDatabase& database);
+  /// Each reference's target becomes the record at its index in `database`, as after the database was read.
+  void IndicesToReferences(const tGeolibDatabase& database);
   /// Each reference's index becomes its target's handle.
   void ReferencesToHandles();
   /// Each reference's target becomes the record of the handle in its index.

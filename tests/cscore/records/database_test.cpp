@@ -37,6 +37,37 @@ TEST(DatabaseTest, IndexingDropsReferencesToRecordsElsewhere) {
   EXPECT_EQ(small.database.IndexOf(small.datum), 1);
 }
 
+TEST(DatabaseTest, ADatabaseWrittenRecordByRecordReadsBackWithItsReferences) {
+  SmallDatabase small;
+  small.database.IndexReferences();
+  tGeolibDatabase read;
+  for (int index = 0; index < small.database.GetRecordCount(); ++index) {
+    const QByteArray bytes = BytesOf(*small.database.GetRecord(index));
+    tMemoryInputStream stream(bytes);
+    switch (index) {
+      case 0:
+        read.AddRecord(std::make_unique<tEllipsoidRecord>(stream));
+        break;
+      case 1:
+        read.AddRecord(std::make_unique<tMolodenskyRecord>(stream));
+        break;
+      case 2:
+        read.AddRecord(std::make_unique<tGeoidGridRecord>(stream));
+        break;
+      case 3:
+        read.AddRecord(std::make_unique<tZoneGroupRecord>(stream));
+        break;
+      default:
+        read.AddRecord(std::make_unique<tTransverseMercatorZoneRecord>(stream));
+    }
+  }
+  read.ResolveIndices();
+  const tZoneRecord* zone = read.GetZones().front();
+  EXPECT_EQ(zone->GetZoneGroup(), read.GetZoneGroups().front());
+  EXPECT_EQ(zone->GetDatum()->GetEllipsoid(), read.GetEllipsoids().front());
+  EXPECT_TRUE(zone->IsEqual(*small.zone, false, true));
+}
+
 TEST(DatabaseTest, DeletingAnEllipsoidTakesEverythingOnIt) {
   SitedDatabase sited;
   tDependents seen;
