@@ -181,5 +181,54 @@ TEST(RecordsFromBlockTest, NewRecordsAreAddedAndStrictnessGoesByExportName) {
   EXPECT_EQ(target.GetRecordCount(), 2);
 }
 
+TEST(RecordsFromBlockTest, SitesAreFoundOnTheirZoneOrAdded) {
+  SmallDatabase small;
+  small.zone->SetGeoid(nullptr);
+  tSiteAdjustmentParameters adjustment;
+  adjustment.m_OriginNorth = 5'000'000;
+  adjustment.m_TranslationEast = 0.25;
+  adjustment.m_Rotation = 1e-5;
+  auto* site = small.Add(std::make_unique<tZoneBasedSiteRecord>(tSiteRecordData{.m_Identity = UserIdentity("Site")},
+                                                                small.zone, true, adjustment));
+  const QByteArray block = BlockOf(*site);
+  QByteArray key;
+  ASSERT_EQ(FindOrAddRecordFromBlock(block, kFolder, small.database, tBlockRecordKind::Site, true, key),
+            tBlockMatch::Found);
+  EXPECT_EQ(key, site->GetKey());
+
+  // Into a database that has the zone but not the site, the site is added on that zone.
+  site->SetExportName("Elsewhere");
+  site->SetName("Elsewhere");
+  ASSERT_EQ(FindOrAddRecordFromBlock(block, kFolder, small.database, tBlockRecordKind::Site, true, key),
+            tBlockMatch::Found);
+  const auto* added = RecordAs<tZoneBasedSiteRecord>(small.database.FindByKey(key));
+  ASSERT_TRUE(added);
+  EXPECT_NE(added, site);
+  EXPECT_EQ(added->GetZone(), small.zone);
+  EXPECT_TRUE(added->GetGeoidFromZone());
+  EXPECT_TRUE(added->m_Adjustment.IsEqual(adjustment));
+
+  small.zone->m_FalseEasting = 400000;
+  EXPECT_EQ(FindOrAddRecordFromBlock(block, kFolder, small.database, tBlockRecordKind::Site, true, key),
+            tBlockMatch::NoZone);
+}
+
+TEST(RecordsFromBlockTest, ADirectCalibrationIsItsOwnGeoid) {
+  tGeolibDatabase database;
+  database.AddRecord(
+      std::make_unique<tEllipsoidRecord>(UserIdentity("World Geodetic System 1984"), 6378137, 6356752.3142));
+  tSiteTransformationParameters calibration;
+  calibration.SetOrigin(4'000'000, 100'000, 4'800'000);
+  calibration.m_TranslationZ = 2.5;
+  const tDirectSiteCalibrationRecord site(tSiteRecordData{.m_Identity = UserIdentity("Direct")}, calibration);
+  QByteArray key;
+  ASSERT_EQ(FindOrAddRecordFromBlock(BlockOf(site), kFolder, database, tBlockRecordKind::Site, true, key),
+            tBlockMatch::Found);
+  const auto* added = RecordAs<tDirectSiteCalibrationRecord>(database.FindByKey(key));
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(added->GetTransformation().IsEqual(calibration));
+  EXPECT_EQ(added->GetGeoid(), nullptr);
+}
+
 }  // namespace
 }  // namespace cscore
