@@ -2,6 +2,7 @@
 
 #include "corvane/curves/ui/compute_radius_point.h"
 #include "corvane/curves/ui/curve_layout_arc.h"
+#include "corvane/curves/ui/curve_layout_spiral.h"
 #include "corvane/curves/ui/curve_solve_arc.h"
 #include "corvane/curves/ui/curve_solve_spiral.h"
 #include "corvane/curves/ui/curve_through_points.h"
@@ -32,6 +33,7 @@ constexpr ControlId kCurveTraverse{32807};
 constexpr ControlId kCurveLayout{32779};
 constexpr ControlId kParabolicLayout{32890};
 constexpr ControlId kSpiralTraverse{32892};
+constexpr ControlId kSpiralLayout{32891};
 
 }  // namespace
 
@@ -45,6 +47,7 @@ void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points); }).ChecksMode();
   commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint); });
   commands.Add(kSpiralTraverse, [] { RunSolutionPage(new CCurveTraverseSpiral); });
+  commands.Add(kSpiralLayout, [] { RunSolutionPage(new CCurveLayoutSpiral); });
   commands.Add(kParabolicLayout, [] { RunSolutionPage(new CParabolicLayout); });
   commands.Add(kCurveLayout, [] { RunSolutionPage(new CCurveLayoutArc); });
   commands.Add(kCurveTraverse, [] { RunSolutionPage(new CCurveTraverseArc); });

@@ -3,8 +3,10 @@
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/curve_figures.h"
+#include "corvane/curves/spiral_figures.h"
 #include "corvane/curves/ui/curve_layout_arc.h"
 #include "corvane/curves/ui/curve_traverse_arc.h"
 #include "corvane/curves/vertical_curves.h"
@@ -311,6 +313,45 @@ void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed) {
     DrawConstructionLine(map, placed.pc, placed.pi);
     DrawConstructionLine(map, placed.pt, placed.pi);
   }
+}
+
+void ListSpiral(CResultListControl& results, const SpiralFigures& spiral) {
+  constexpr TextId kLengthLabel{1895};
+  constexpr TextId kRadiusLabel{1506};
+  constexpr TextId kKLabel{1323};
+  constexpr TextId kPLabel{2167};
+  constexpr TextId kXLabel{5784};  // the texts that read "X" and "Y"
+  constexpr TextId kYLabel{5783};
+  constexpr TextId kAngleLabel{1503};
+  for (const auto& [label, value] :
+       {std::pair{kLengthLabel, spiral.length}, std::pair{kRadiusLabel, spiral.radius}, std::pair{kKLabel, spiral.k},
+        std::pair{kPLabel, spiral.p}, std::pair{kXLabel, spiral.x}, std::pair{kYLabel, spiral.y}}) {
+    results.AddDistanceLine(label, value);
+  }
+  results.AddAngleLine(kAngleLabel, spiral.theta);
+}
+
+void DrawSpiral(CPreviewMapCtrl& map, const SpiralFigures& spiral, bool asResult) {
+  constexpr TextId kTsLabel{3618};
+  constexpr TextId kScLabel{2164};
+  const CLocation ts{0, 0};
+  const CLocation sc{spiral.x, -spiral.y};
+  const CLocation foot{spiral.x, 0};
+  auto curve = std::make_unique<CCvSpiralSegment>(SpiralKind::Clothoid, ts, 0.0, spiral.length, spiral.radius,
+                                                  SpiralSense::Entry, Turn::Right);
+  if (asResult) {
+    DrawCurvePreview(map, std::move(curve));
+  } else {
+    auto set = std::make_unique<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
+    set->AppendSegment(std::move(curve));
+    map.AddPreviewSet(std::move(set), MakeColor(0, 0, 255), 1);
+  }
+  DrawConstructionLine(map, ts, foot);
+  DrawConstructionLine(map, foot, sc);
+  if (const double longTangent = spiral.LongTangent(); IsSet(longTangent))
+    DrawConstructionLine(map, {longTangent, 0}, sc);
+  DrawLabelledLocation(map, ts, kTsLabel);
+  DrawLabelledLocation(map, sc, kScLabel);
 }
 
 }  // namespace corvane

@@ -20,11 +20,13 @@ namespace corvane {
 class CPointRecord;
 class CPolyRecord;
 class CPreviewMapCtrl;
+class CResultListControl;
 class CSegment;
 class CSolutionInput;
 class ResultLines;
 struct ParabolicCurve;
 struct PlacedCurve;
+struct SpiralFigures;
 
 [[nodiscard]] std::optional<ArcCurvaturePart> CurvaturePartOfKind(ScrollItemType kind);
 [[nodiscard]] ArcExtentPart ExtentPartOfKind(ScrollItemType kind);
@@ -77,6 +79,12 @@ void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextI
 void DrawLayoutLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to, int width = 2);
 /// The arc of a placed curve, its radius lines, its chord and, when it has a PI, its tangents.
 void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed);
+
+/// The elements of a spiral solution, from its length to its spiral angle.
+void ListSpiral(CResultListControl& results, const SpiralFigures& spiral);
+/// The spiral from its TS at the origin along grid east, turning right into the curve, with its tangent, its offset
+/// and its short tangent; as a result in the curve's colour, else thin behind what is laid out along it.
+void DrawSpiral(CPreviewMapCtrl& map, const SpiralFigures& spiral, bool asResult);
 
 /// The commands of a page that has solved a curve: lay it out, traverse on it, stake it.
 void EnableCurveCommands(CSolutionInput& page, bool enable);

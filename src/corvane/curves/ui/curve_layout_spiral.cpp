@@ -1,0 +1,181 @@
+#include "corvane/curves/ui/curve_layout_spiral.h"
+
+#include <cmath>
+
+#include "corvane/coordsys/ui/scale_reference_dialog.h"
+#include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/units.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1807};
+constexpr ControlId kRadius{484};
+constexpr ControlId kLength{481};
+constexpr ControlId kTsStation{516};
+constexpr ControlId kInterval{520};
+constexpr ControlId kStation{486};
+constexpr ControlId kSolve{475};
+constexpr ControlId kLayOutHere{476};
+constexpr ControlId kLayOutNext{477};
+constexpr ControlId kLayOutPrevious{479};
+
+constexpr TextId kTitle{3220};
+constexpr TextId kStationLine{2314};
+constexpr TextId kAtTs{2447};
+constexpr TextId kAtSc{2166};
+constexpr TextId kDeflection{2171};
+constexpr TextId kChordFromTs{2840};
+constexpr TextId kPreviousStation{2009};
+constexpr TextId kChordFromPrevious{1328};
+constexpr TextId kOffTheSpiral{4639};
+constexpr TextId kNoPointAtStation{2315};
+
+constexpr double kDefaultUnits = 100.0;
+/// Until the surveyor has chosen one, the spiral is laid out every 10 of the job's distance units.
+constexpr double kDefaultIntervalUnits = 10.0;
+constexpr double kSameStation = 0.001;
+
+/// The interval that the spiral layout remembers for the program's run.
+double& RememberedInterval() {
+  static double interval = kUnset;
+  return interval;
+}
+
+/// Points of the layout spiral turn left, so that their offsets and deflections are positive; the drawing turns right.
+CLocation Drawn(const SpiralLayoutPoint& point) {
+  return {point.x, -point.y};
+}
+
+}  // namespace
+
+CCurveLayoutSpiral::CCurveLayoutSpiral()
+    : CSolutionInput(kLayout),
+      m_radiusRow(false),
+      m_lengthRow(false),
+      m_radius(DisplayDistanceToMeters(kDefaultUnits)),
+      m_length(DisplayDistanceToMeters(kDefaultUnits)),
+      m_interval(IsSet(RememberedInterval()) ? RememberedInterval() : DisplayDistanceToMeters(kDefaultIntervalUnits)) {
+  OnClick(kSolve, [this] { std::ignore = Solve(true); });
+  OnClick(kLayOutHere, [this] { ComputePoint(LayoutStep::Here); });
+  OnClick(kLayOutNext, [this] { ComputePoint(LayoutStep::Next); });
+  OnClick(kLayOutPrevious, [this] { ComputePoint(LayoutStep::Previous); });
+}
+
+CCurveLayoutSpiral::~CCurveLayoutSpiral() = default;
+
+void CCurveLayoutSpiral::SetSpiral(double radius, double length) {
+  m_radius = radius;
+  m_length = length;
+  m_handed = true;
+  // The handed spiral is neither replaced by the remembered one nor remembered.
+  m_radiusRow.m_bPersist = false;
+  m_lengthRow.m_bPersist = false;
+}
+
+QString CCurveLayoutSpiral::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CCurveLayoutSpiral::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kRadius, m_radiusRow, m_radius);
+  DDX_CompoundDouble(dx, kLength, m_lengthRow, m_length);
+  DDX_CompoundDouble(dx, kTsStation, m_tsStationRow, m_tsStation);
+  DDX_CompoundInterval(dx, kInterval, m_intervalRow, m_interval, m_useInterval);
+  DDX_CompoundDouble(dx, kStation, m_stationRow, m_station);
+}
+
+void CCurveLayoutSpiral::OnInitDialog() {
+  const double radius = m_radius;
+  const double length = m_length;
+  CSolutionInput::OnInitDialog();
+  if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
+  if (m_handed) {
+    m_radius = radius;
+    m_length = length;
+  }
+  LoadControls();
+  if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
+}
+
+std::optional<SpiralFigures> CCurveLayoutSpiral::Solve(bool full) {
+  ClearSolution(*this);
+  if (!UpdateData()) return std::nullopt;
+  const SpiralSolution solved = SolveSpiral(m_radius, m_length);
+  if (!solved.figures) {
+    MessageBoxById(solved.error);
+    FocusDlgItem(solved.errorIsRadius ? kRadius : kLength);
+    return std::nullopt;
+  }
+  const CWaitCursor wait;
+  SaveControlStates();
+  RememberedInterval() = m_interval;
+  if (full) {
+    if (CResultListControl* results = GetResultList()) ListSpiral(*results, *solved.figures);
+  }
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawSpiral(*map, *solved.figures, full);
+  if (full) ShowSolution(*this, true);
+  return solved.figures;
+}
+
+void CCurveLayoutSpiral::ComputePoint(LayoutStep step) {
+  const std::optional<SpiralFigures> spiral = Solve(false);
+  if (!spiral) return;
+  const CWaitCursor wait;
+  const std::optional<double> station = StationToLayOut({.pc = m_tsStation,
+                                                         .length = m_length,
+                                                         .current = m_station,
+                                                         .interval = m_interval,
+                                                         .useInterval = m_useInterval},
+                                                        step);
+  if (!station) {
+    MessageBoxById(kOffTheSpiral);
+    return FocusDlgItem(kStation);
+  }
+  if (m_previousKnown && std::abs(m_lastStation - *station) >= kSameStation) m_previousStation = m_lastStation;
+  const std::optional<SpiralLayoutPoint> point = SpiralPointAlong(*spiral, *station - m_tsStation);
+  if (!point) {
+    MessageBoxById(kNoPointAtStation);
+    return;
+  }
+  ShowPoint(*spiral, *station, *point);
+  ShowSolution(*this, step == LayoutStep::Here);
+  m_station = m_lastStation = *station;
+  m_previousKnown = true;
+  LoadControls();
+}
+
+void CCurveLayoutSpiral::ShowPoint(const SpiralFigures& spiral, double station, const SpiralLayoutPoint& point) {
+  CResultListControl* results = GetResultList();
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!results || !map) return;
+  QString label = LoadResourceString(kStationLine);
+  if (std::abs(station - m_tsStation) < kSameStation) label += ' ' + LoadResourceString(kAtTs);
+  if (std::abs(station - (m_tsStation + spiral.length)) < kSameStation) label += ' ' + LoadResourceString(kAtSc);
+  results->AddStationLine(label, station);
+  results->AddAngleLine(kDeflection, point.deflection);
+  results->AddDistanceLine(kChordFromTs, point.chord);
+  const CLocation here = Drawn(point);
+  map->AddPreviewLocationWithLabel(here, FormatStation(station), {});
+  DrawLayoutLine(*map, CLocation{0, 0}, here);
+
+  const std::optional<SpiralLayoutPoint> previous =
+      m_previousKnown ? SpiralPointAlong(spiral, m_previousStation - m_tsStation) : std::nullopt;
+  if (!previous) m_previousKnown = false;
+  if (!previous || std::abs(m_previousStation - station) < kSameStation) return;
+  const CLocation before = Drawn(*previous);
+  results->AddStationLine(kPreviousStation, m_previousStation);
+  results->AddDistanceLine(kChordFromPrevious, before.HorizontalDistanceTo(here));
+  map->AddPreviewLocationWithLabel(before, FormatStation(m_previousStation), {});
+  DrawLayoutLine(*map, before, here);
+}
+
+}  // namespace corvane
