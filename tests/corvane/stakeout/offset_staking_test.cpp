@@ -26,6 +26,8 @@ constexpr ControlId kInterval{520};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr TextId kNotOnLine{1619};
+constexpr DialogId kResultsLayout{20573};
+constexpr ControlId kResultList{539};
 
 /// A kerb line of the job due north from A at 1010, 1020, 10 to B at 1010, 1120, 10.
 class OffsetStaking : public StakeWizardTest {
@@ -43,6 +45,7 @@ class OffsetStaking : public StakeWizardTest {
     GetGlobals().m_staking.useCurbDitch = 0;
     GetGlobals().m_staking.autoAdvance = false;
     GetGlobals().m_staking.autoAdvancePattern = 0;
+    GetGlobals().m_staking.showResults = false;
   }
 
   void GiveSection() {
@@ -59,18 +62,21 @@ class OffsetStaking : public StakeWizardTest {
     ASSERT_TRUE(surveyor.IsOpen(kStationPage));
   }
 
-  void StakeWithRodAt(const CLocation& rod) {
+  /// `onStore` scripts the screens that the store brings.
+  void StakeWithRodAt(const CLocation& rod, const std::function<void()>& onStore = {}) {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGunPage));
     KeyInShotTo(rod);
     surveyor.Click(kMeasure);
+    if (onStore) onStore();
     surveyor.Click(kStore);
   }
 };
 
 TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsRemembered) {
+  GetGlobals().m_staking.showResults = true;
   {
     COffsetStakingWizard wizard;
     surveyor.Run(wizard, [&] {
@@ -78,7 +84,16 @@ TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsReme
       surveyor.Type({kStation, kRowEdit}, "30");
       EXPECT_EQ(surveyor.Text(kKindLabel), "Left");
       surveyor.Picture("offset_staking_station");
-      StakeWithRodAt({1006.5, 1050, 9.93});
+      // The rod 0.02 above the left edge: 0.05 below the line and 0.04 above the right edge.
+      StakeWithRodAt({1006.5, 1050, 9.95}, [&] {
+        surveyor.Expect(kResultsLayout, [&] {
+          const QStringList rows = surveyor.Entries(kResultList);
+          for (const char* row : {"Staked", "left edge Cut", "Line Fill", "right edge Cut"}) {
+            EXPECT_TRUE(rows.contains(row)) << row << " in " << rows.join('\n').toStdString();
+          }
+          surveyor.CloseWindow();
+        });
+      });
       ASSERT_TRUE(surveyor.IsOpen(kStationPage));
       surveyor.Click(kKindRight);
       surveyor.Click(kKindRight);

@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
@@ -34,11 +36,26 @@ constexpr ControlId kPointLeft{1368};
 constexpr ControlId kPointRight{1369};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
+constexpr DialogId kResultsLayout{20573};
+constexpr ControlId kResultList{539};
 constexpr TextId kStationOffTheRoad{2081};
 constexpr TextId kOffsetCrossesCentreline{1780};
 
 QString Text(unsigned id) {
   return framework::LoadResourceString(TextId{id});
+}
+
+/// The rows of a result list, their label and value joined by "|".
+QStringList ResultRows(const test::Surveyor& surveyor) {
+  QStringList rows;
+  auto* widget = dynamic_cast<QWidget*>(surveyor.Find(kResultList));
+  auto* view = widget ? qobject_cast<QAbstractItemView*>(widget) : nullptr;
+  if (!view && widget) view = widget->findChild<QAbstractItemView*>();
+  const QAbstractItemModel* model = view ? view->model() : nullptr;
+  for (int row = 0; model && row < model->rowCount(); ++row) {
+    rows += model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
+  }
+  return rows;
 }
 
 /// The sample road, due north from 1000, 5000 and level at 100 to station 100, with a station beside it at
@@ -54,6 +71,7 @@ class RoadStaking : public StakeWizardTest {
     globals.m_roadStake = {};
     globals.m_staking.autoAdvance = false;
     globals.m_staking.autoAdvancePattern = 0;
+    globals.m_staking.showResults = false;
   }
   ~RoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 
@@ -65,13 +83,15 @@ class RoadStaking : public StakeWizardTest {
   }
 
   /// From the road page through the solution page to a measurement of the rod, and its store.
-  void StakeWithRodAt(const CLocation& rod) {
+  /// `onStore` scripts the screens that the store brings.
+  void StakeWithRodAt(const CLocation& rod, const std::function<void()>& onStore = {}) {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGunPage));
     KeyInShotTo(rod);
     surveyor.Click(kMeasure);
+    if (onStore) onStore();
     surveyor.Click(kStore);
   }
 
@@ -81,6 +101,7 @@ class RoadStaking : public StakeWizardTest {
 };
 
 TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNotedOnce) {
+  GetGlobals().m_staking.showResults = true;
   CStakeRoadWizard wizard;
   surveyor.Run(wizard, [&] {
     PickRoad();
@@ -95,12 +116,22 @@ TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNoted
       surveyor.Picture(QString("stake_road_%1").arg(size.width()));
     }
     EXPECT_THAT(wizard.m_designLocation, IsAt({1003.5, 5050, 99.93}, 1e-6));
-    // The rod 0.2 high on the edge of pavement.
-    StakeWithRodAt({1003.5, 5050, 100.13});
+    // The rod 0.2 high on the edge of pavement: 0.13 above the centreline, and 0.24 above the shoulder's edge.
+    StakeWithRodAt({1003.5, 5050, 100.13}, [&] {
+      surveyor.Expect(kResultsLayout, [&] {
+        const QStringList rows = ResultRows(surveyor);
+        surveyor.Picture("stake_road_results");
+        for (const char* row : {"Staked|Segment #1 (Right)", "Name|EP", "Left #2|SH", "Cut|0.240", "Centre Cut|0.130",
+                                "Right #1|EP", "Cut|0.200"}) {
+          EXPECT_TRUE(rows.contains(row)) << row << " in " << rows.join('\n').toStdString();
+        }
+        surveyor.CloseWindow();
+      });
+    });
     ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
     surveyor.Click(kPointRight);
     EXPECT_EQ(surveyor.Text(kPointLabel), "Right 2: SH");
-    StakeWithRodAt({1004.5, 5050, 99.89});
+    StakeWithRodAt({1004.5, 5050, 99.89}, [&] { surveyor.Expect(kResultsLayout, [&] { surveyor.CloseWindow(); }); });
     surveyor.Cancel();
   });
   const std::vector<CSurveyFileRecordStakeoutLine*> stakes = Stakes();

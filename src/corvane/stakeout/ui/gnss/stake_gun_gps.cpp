@@ -11,6 +11,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/gnss/walking_track.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
+#include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -148,8 +149,9 @@ void CStakeGunGps::OnMeasure() {
     m_referenceDirection = screen.GetReferenceDirection();
     UpdateGuidance();
     if (screen.m_storeRequested) {
-      wizard.StoreStakedGnssPoint(screen.m_stakePoint, std::make_shared<const CRtkPositionOutputData>(m_position));
-      m_pointStored = true;
+      m_pointStored =
+          wizard.StoreStakedGnssPoint(screen.m_stakePoint, std::make_shared<const CRtkPositionOutputData>(m_position));
+      if (m_pointStored) ShowStakingResultsAfterStore(wizard, this);
       if (m_closeAfterStore) {
         wizard.CloseDialog(DialogResult::Ok);
         return;
@@ -203,6 +205,7 @@ PageChoice CStakeGunGps::StoreMeasured() {
   if (!stake.PromptForStore()) return kStayOnPage;
   if (!wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position)))
     return kStayOnPage;
+  ShowStakingResultsAfterStore(wizard, this);
   return kAdjacentPage;
 }
 

@@ -33,6 +33,8 @@ class CStakeRoad : public CWizardCEPage {
   PageChoice OnWizardBack() override;
   /// The road chosen on the pick-road page, taken again on each entry; none before.
   [[nodiscard]] CRoadRecord* Road() const { return m_road; }
+  /// The section at the station with its templates; none where the road has none.
+  [[nodiscard]] const RoadStakeSection* GetSection() const { return m_section ? &*m_section : nullptr; }
 
   CStakeRoadWizard* m_wizard = nullptr;
   DialogId m_nextPageId;
@@ -103,6 +105,7 @@ class CStakeRoadWizard : public CStakeWizardBaseClass {
 
   void UpdateDescription() override;
   [[nodiscard]] bool UsesRoadStations() const override { return true; }
+  [[nodiscard]] const RoadStakeSection* GetSection() const { return m_roadPage.GetSection(); }
 
   double m_station = kUnset;
   CLocation m_centreline = CLocation::InitNull();

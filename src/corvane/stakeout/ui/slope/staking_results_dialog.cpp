@@ -3,12 +3,17 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/roads/road_template.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/text/resource_strings.h"
+#include "platform/text/format.h"
 
 namespace corvane {
 namespace {
@@ -21,6 +26,22 @@ constexpr TextId kFill{3566};
 constexpr TextId kStation{3587};
 constexpr TextId kDesignElevation{4705};
 constexpr TextId kStakedElevation{4703};
+constexpr TextId kStaked{4032};
+constexpr TextId kHorizontalOffset{2259};
+constexpr TextId kVerticalOffset{4704};
+constexpr TextId kPointWord{1885};
+constexpr TextId kPointCode{1445};
+constexpr TextId kLeftWord{1160};
+constexpr TextId kRightWord{3417};
+constexpr TextId kCentreline{2411};
+constexpr TextId kLineWord{3954};
+constexpr TextId kLeftCurbBack{2713};
+constexpr TextId kLeftDitchBack{1777};
+constexpr TextId kLeftCurbEdge{2712};
+constexpr TextId kRightCurbEdge{1969};
+constexpr TextId kRightCurbBack{2412};
+constexpr TextId kRightDitchBack{1285};
+constexpr double kSmallest = 0.001;
 
 /// Below this an elevation or a difference counts as unset, as the stake pages keep it.
 constexpr double kUnsetBelow = -9.99e7;
@@ -35,6 +56,38 @@ bool ElevationsComparable(const CLocation& design) {
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) return true;
   const CPointRecord* station = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
   return station && station->GetGridLocation().HasPosition3D();
+}
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+bool IsConventional() {
+  return GetSettings().IsConventionalMode();
+}
+
+/// The text of an offset section's point.
+QString OffsetPointText(const OffsetSection& section, OffsetPointKind kind) {
+  const bool curb = section.CurbInForce();
+  const bool ditch = section.curbHeight < 0;
+  switch (kind) {
+    case OffsetPointKind::LeftCurbBack:
+      return Text(ditch ? kLeftDitchBack : kLeftCurbBack);
+    case OffsetPointKind::LeftEdge:
+      return Text(curb ? kLeftCurbEdge : kLeftWord);
+    case OffsetPointKind::LineFromLeft:
+    case OffsetPointKind::LineFromRight:
+      return Text(kCentreline);
+    case OffsetPointKind::RightEdge:
+      return Text(curb ? kRightCurbEdge : kRightWord);
+    case OffsetPointKind::RightCurbBack:
+      return Text(ditch ? kRightDitchBack : kRightCurbBack);
+  }
+  return {};
+}
+
+QString WithSide(TextId label, TextId side) {
+  return Format("%s (%s)", Text(label), Text(side));
 }
 
 }  // namespace
@@ -67,9 +120,53 @@ bool CStakingResultsDlg::IsRoadStake() const {
   return dynamic_cast<const CStakeRoadWizard*>(m_pResultSource) != nullptr;
 }
 
+void CStakingResultsDlg::AddOffsetLines(const QString& horizontalLabel, bool horizontalOn, double horizontal,
+                                        bool verticalOn, double vertical) {
+  const CLocation& reference = m_pResultSource->m_designLocation;
+  if (horizontalOn && std::abs(horizontal) >= kSmallest) {
+    m_resultList.AddGridGroundDistanceLine(horizontalLabel, horizontal, reference);
+  }
+  if (verticalOn && std::abs(vertical) >= kSmallest) m_resultList.AddConvertedDistanceLine(kVerticalOffset, vertical);
+}
+
+void CStakingResultsDlg::AddOffsetSummaryLines(const COffsetStakingWizardBaseClass& wizard) {
+  const OffsetChoice& choice = wizard.m_choice;
+  m_resultList.AddLine(kStaked, OffsetPointText(wizard.Section(), choice.kind));
+  QString label = Text(kHorizontalOffset);
+  if (choice.kind == OffsetPointKind::LineFromLeft) label = WithSide(kHorizontalOffset, kLeftWord);
+  if (choice.kind == OffsetPointKind::LineFromRight) label = WithSide(kHorizontalOffset, kRightWord);
+  AddOffsetLines(label, choice.horizontalOffsetOn, choice.horizontalOffset, choice.verticalOffsetOn,
+                 choice.verticalOffset);
+}
+
+void CStakingResultsDlg::AddRoadSummaryLines(const CStakeRoadWizard& wizard) {
+  const RoadStakeChoice& choice = wizard.m_choice;
+  const int index = std::abs(choice.pointIndex);
+  const int side = wizard.m_target.m_side;
+  QString staked = Text(kCentreline);
+  if (side != 0 && index != 0) {
+    staked = Format("%s #%d (%s)", Text(kPointWord), index, Text(side == 1 ? kRightWord : kLeftWord));
+  }
+  m_resultList.AddLine(kStaked, staked);
+  if (index != 0) m_resultList.AddLine(kPointCode, wizard.m_pointText);
+  QString label = Text(kHorizontalOffset);
+  if (index == 0) label = WithSide(kHorizontalOffset, choice.offsetLeft ? kLeftWord : kRightWord);
+  AddOffsetLines(label, choice.horizontalOffsetOn, choice.horizontalOffset, choice.verticalOffsetOn,
+                 choice.verticalOffset);
+}
+
 void CStakingResultsDlg::AddSummaryLines() {
   const CStakeWizardBaseClass& wizard = *m_pResultSource;
-  m_resultList.AddStationLine(kStation, wizard.m_target.m_station);
+  if (const auto* offset = dynamic_cast<const COffsetStakingWizardBaseClass*>(&wizard)) {
+    AddOffsetSummaryLines(*offset);
+  } else if (const auto* road = dynamic_cast<const CStakeRoadWizard*>(&wizard)) {
+    AddRoadSummaryLines(*road);
+  }
+  if (IsRoadStake()) {
+    m_resultList.AddStationWithZoneLine(kStation, wizard.m_target.m_station);
+  } else {
+    m_resultList.AddStationLine(kStation, wizard.m_target.m_station);
+  }
   m_resultList.AddBlankLine();
   if (!ElevationsComparable(wizard.m_designLocation)) return;
   const double design = wizard.m_designLocation.z;
@@ -84,10 +181,70 @@ void CStakingResultsDlg::AddSummaryLines() {
 
 void CStakingResultsDlg::AddCutFillLine(const QString& label, double difference) {
   if (!IsSetElevation(difference)) return;
-  QString text = label + QStringLiteral(" ---");
-  if (difference < 0) text = label + u' ' + LoadResourceString(kFill);
-  if (difference > 0) text = label + u' ' + LoadResourceString(kCut);
+  // A line of its own label's point has only the word.
+  const QString prefix = label.isEmpty() ? QString() : label + u' ';
+  QString text = prefix + QStringLiteral("---");
+  if (difference < 0) text = prefix + LoadResourceString(kFill);
+  if (difference > 0) text = prefix + LoadResourceString(kCut);
   m_resultList.AddDistanceLine2(text, std::abs(difference));
+}
+
+void CStakingResultsDlg::AddOffsetCutFillLines() {
+  const auto* wizard = dynamic_cast<const COffsetStakingWizardBaseClass*>(m_pResultSource);
+  if (!wizard || !wizard->m_linePoint.HasElevation()) return;
+  if (IsConventional() && GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup()) return;
+  const double staked = wizard->m_lastElevation;
+  if (!IsSetElevation(staked)) return;
+  const OffsetSection section = wizard->Section();
+  const double line = wizard->m_linePoint.z;
+  const double leftEdge = section.leftSlope * section.leftWidth + line;
+  const double rightEdge = section.rightSlope * section.rightWidth + line;
+  const double curb = section.curbHeight;
+  const bool ditch = curb < 0;
+  if (section.CurbInForce()) AddCutFillLine(Text(ditch ? kLeftDitchBack : kLeftCurbBack), staked - (leftEdge + curb));
+  AddCutFillLine(Text(kLeftCurbEdge), staked - leftEdge);
+  AddCutFillLine(Text(kLineWord), staked - line);
+  AddCutFillLine(Text(kRightCurbEdge), staked - rightEdge);
+  if (section.CurbInForce()) {
+    AddCutFillLine(Text(ditch ? kRightDitchBack : kRightCurbBack), staked - (rightEdge + curb));
+  }
+}
+
+void CStakingResultsDlg::AddTemplateCutFillLines() {
+  const auto* wizard = dynamic_cast<const CStakeRoadWizard*>(m_pResultSource);
+  const RoadStakeSection* section = wizard ? wizard->GetSection() : nullptr;
+  if (!section) return;
+  const double staked = IsSetElevation(wizard->m_lastElevation) ? wizard->m_lastElevation : kUnset;
+  const double centreline = wizard->m_centreline.z;
+  const bool known = IsSet(centreline) && IsSet(staked);
+  const QString unknown = Text(kCut) + '/' + Text(kFill);
+  const auto addPoint = [&](const CRoadTemplate& side, int i, TextId sideWord) {
+    const CRoadTemplateSegment* segment = side.GetSegment(i);
+    m_resultList.AddLine(Format("%s #%d", Text(sideWord), i + 1), segment ? segment->GetName() : QString());
+    double width = 0;
+    double rise = 0;
+    std::ignore = side.GetCumulativeOffsetAndRise(i, width, rise);
+    if (known) {
+      AddCutFillLine({}, staked - (centreline + rise));
+    } else {
+      m_resultList.AddDistanceLine2(unknown, kUnset);
+    }
+  };
+  for (int i = section->left.GetSegmentCount() - 1; i >= 0; --i) addPoint(section->left, i, kLeftWord);
+  if (known) {
+    AddCutFillLine(Text(kCentreline), staked - centreline);
+  } else {
+    m_resultList.AddDistanceLine2(kCentreline, kUnset);
+  }
+  for (int i = 0; i < section->right.GetSegmentCount(); ++i) addPoint(section->right, i, kRightWord);
+}
+
+void ShowStakingResultsAfterStore(CStakeWizardBaseClass& wizard, Window* owner) {
+  const bool listed = dynamic_cast<COffsetStakingWizardBaseClass*>(&wizard) || dynamic_cast<CStakeRoadWizard*>(&wizard);
+  if (!listed || !wizard.m_showResults || !GetGlobals().m_staking.showResults) return;
+  CStakingResultsDlg results(owner);
+  results.m_pResultSource = &wizard;
+  std::ignore = results.DoModal();
 }
 
 }  // namespace corvane

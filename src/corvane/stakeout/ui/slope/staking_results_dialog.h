@@ -5,6 +5,8 @@
 
 namespace corvane {
 
+class COffsetStakingWizardBaseClass;
+class CStakeRoadWizard;
 class CStakeWizardBaseClass;
 
 /// A read-only summary of what a stake wizard staked: the design and the staked elevations and the cut or fill to
@@ -24,14 +26,30 @@ class CStakingResultsDlg : public CDialogCE {
   void OnInitDialog() override;
 
   virtual void AddSummaryLines();
-  virtual void AddTemplateCutFillLines() {}
-  virtual void AddOffsetCutFillLines() {}
+  /// The cut or fill to every point of the road's templates at the station.
+  virtual void AddTemplateCutFillLines();
+  /// The cut or fill to the edges, curb backs and line point of an offset section.
+  virtual void AddOffsetCutFillLines();
   [[nodiscard]] virtual bool IsRoadStake() const;
 
   /// The staked elevation less a reference elevation, labelled cut or fill; nothing when the difference is unset.
   void AddCutFillLine(const QString& label, double difference);
 
   CResultListControl m_resultList;
+
+ private:
+  void AddOffsetSummaryLines(const COffsetStakingWizardBaseClass& wizard);
+  void AddRoadSummaryLines(const CStakeRoadWizard& wizard);
+  /// A horizontal offset and a vertical offset, each when it is on and at least a millimetre.
+  void AddOffsetLines(const QString& horizontalLabel, bool horizontalOn, double horizontal, bool verticalOn,
+                      double vertical);
 };
+
+}  // namespace corvane
+
+namespace corvane {
+
+/// After a stored point: the results of an offset or road stake, when the wizard and the surveyor's setting want them.
+void ShowStakingResultsAfterStore(CStakeWizardBaseClass& wizard, Window* owner);
 
 }  // namespace corvane

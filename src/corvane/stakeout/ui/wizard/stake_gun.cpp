@@ -20,6 +20,7 @@
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
+#include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -384,6 +385,7 @@ PageChoice CStakeGun::OnWizardNext() {
     for (const QString& note : notes) GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
   }
   if (!stored) GetGlobals().m_lastStakedPointName.clear();
+  if (stored) ShowStakingResultsAfterStore(wizard, this);
   if (stored && m_closeAfterStore) {
     wizard.CloseDialog(DialogResult::Ok);
     return kStayOnPage;
