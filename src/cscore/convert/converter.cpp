@@ -54,7 +54,7 @@ tLongConverter::tLongConverter(std::int32_t value) : m_Value(value) {
 QString tLongConverter::ToWideText() const {
   QString digits = QString::number(std::abs(static_cast<std::int64_t>(m_Value)));
   const tConverterSymbols& symbols = GetSymbols();
-  if (m_Grouping) digits = InsertGroupSeparators(digits, symbols.GetThousandsSymbol().front());
+  if (m_Grouping) digits = InsertGroupSeparators(digits, symbols.GetThousandsSymbol());
   const QString sign = SignText(m_Value < 0, symbols.GetMinusSign(), symbols.GetPlusSign());
   return sign + Zeros(digits.size() + sign.size()) + digits;
 }
@@ -77,10 +77,11 @@ tConverterStatus tLongConverter::FromWideText(const QString& text) {
   return {};
 }
 
-QString InsertGroupSeparators(const QString& digits, QChar separator) {
+QString InsertGroupSeparators(const QString& digits, const QString& separator) {
   constexpr qsizetype kGroup = 3;
-  if (digits.size() <= kGroup) return digits;
-  return InsertGroupSeparators(digits.left(digits.size() - kGroup), separator) + separator + digits.right(kGroup);
+  if (digits.size() <= kGroup || separator.isEmpty()) return digits;
+  return InsertGroupSeparators(digits.left(digits.size() - kGroup), separator) + separator.front() +
+         digits.right(kGroup);
 }
 
 }  // namespace cscore

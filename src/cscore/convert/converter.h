@@ -93,7 +93,8 @@ class tLongConverter : public tNumberConverter {
   std::int32_t m_Value;
 };
 
-/// Puts the separator between each three digits from the right: "9876543" becomes "9,876,543".
-QString InsertGroupSeparators(const QString& digits, QChar separator);
+/// Puts the first character of the separator between each three digits from the right: "9876543" becomes
+/// "9,876,543". An empty separator changes nothing.
+QString InsertGroupSeparators(const QString& digits, const QString& separator);
 
 }  // namespace cscore

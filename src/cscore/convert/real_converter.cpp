@@ -112,7 +112,7 @@ QString tRealConverter::FormatNumber(double value) const {
     while (fraction.size() < m_MinDecimals) fraction.append(u'0');
   }
   integer = integer.rightJustified(m_MinIntegerDigits, u'0');
-  if (m_Grouping && exponent.isEmpty()) integer = InsertGroupSeparators(integer, symbols.GetThousandsSymbol().front());
+  if (m_Grouping && exponent.isEmpty()) integer = InsertGroupSeparators(integer, symbols.GetThousandsSymbol());
 
   const QString sign = SignText(negative, symbols.GetMinusSign(), symbols.GetPlusSign());
   const qsizetype used = sign.size() + integer.size() + fraction.size() + exponent.size() +

@@ -18,6 +18,10 @@ TEST(LongConverterTest, FormatsWithSignsWidthsAndGroups) {
   tLongConverter positive(5);
   positive.m_SignMode = tNumberConverter::kAlwaysSign;
   EXPECT_EQ(positive.ToWideText(), "+5");
+  tConverterSymbols ungrouped;
+  ungrouped.SetThousandsSymbol({});
+  converter.SetSymbols(ungrouped);
+  EXPECT_EQ(converter.ToWideText(), "-9876543");
   tLongConverter padded(7);
   padded.SetWidth(4);
   EXPECT_EQ(padded.ToWideText(), "0007");
