@@ -39,6 +39,26 @@ QByteArray OptionsPage() {
   return page;
 }
 
+QByteArray SurveyStatus(bool logging, const QByteArray& file, int intervalSeconds) {
+  QByteArray data(52, '\0');
+  data[4] = logging ? 1 : 0;
+  data.replace(8, 4, "RUN1");
+  data[24] = static_cast<char>(intervalSeconds >> 8);
+  data[25] = static_cast<char>(intervalSeconds);
+  data.replace(30, file.size(), file);
+  data[47] = 1;
+  return data;
+}
+
+/// A directory entry of 31 bytes.
+QByteArray DirectoryEntry(const QByteArray& name, std::uint32_t size) {
+  QByteArray entry(31, '\0');
+  entry[0] = 1;
+  entry.replace(1, name.size(), name);
+  for (int i = 0; i < 4; ++i) entry[15 + i] = static_cast<char>(size >> (24 - 8 * i));
+  return entry;
+}
+
 QByteArray SerialReply(const QByteArray& serial, const QByteArray& model = "M25") {
   QByteArray data;
   data += serial.leftJustified(8, '\0', true) + model.leftJustified(8, '\0', true);
@@ -65,6 +85,11 @@ class MorwickBoard {
 
   QByteArray m_identity = "PRODUCT,Meridia 25;PORT,1,38400,0,0,0,N,F;VERSION,1.2,3,4,5;SERIAL,5012345;NAME,Rover25;";
   QByteArray m_serial = SerialReply("5012345");
+  QByteArray m_options = OptionsPage();
+  /// The survey status: logging flag, file name and logging interval in seconds.
+  QByteArray m_surveyStatus = SurveyStatus(false, "", 1);
+  /// The directory's replies, in order.
+  std::vector<QByteArray> m_directory;
 
  private:
   QByteArray Respond(QByteArray& input);
@@ -105,7 +130,14 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
     case 111:
       return Packet(110, m_identity);
     case 74:
-      return data.isEmpty() ? Packet(75, OptionsPage()) : QByteArray();
+      return data.isEmpty() ? Packet(75, m_options) : QByteArray();
+    case 122:
+      return Packet(122, m_surveyStatus);
+    case 156: {
+      QByteArray replies;
+      for (const QByteArray& reply : m_directory) replies += Packet(157, reply);
+      return replies;
+    }
     case 6:
       return Packet(7, m_serial);
     case 50:
@@ -155,6 +187,10 @@ TEST_F(MorwickTest, AMeridia25IsIdentifiedAndStartsItsOutputs) {
   ASSERT_EQ(records.size(), 10 * 7);
   EXPECT_EQ(records.mid(7, 7).toHex(), "07050a01020001");
   EXPECT_EQ(records.mid(8 * 7, 7).toHex(), "07050a0105000e");
+
+  const std::uint32_t now = framework::GetTickCountNoWrap();
+  EXPECT_EQ(Technology().GetBatteryLevel(7.9, now), 100);
+  EXPECT_EQ(Technology().GetBatteryLevel(6.5, now), 1);
 
   int port = -1;
   ASSERT_EQ(m_receiver.GetPort(port), rtkReceiverError::Ok);
@@ -274,7 +310,96 @@ TEST_F(MorwickTest, ModelsLayTheirSatelliteSystemsOut) {
   std::ignore = meridia50.CloseCom();
 }
 
+TEST_F(MorwickTest, TheReceiverLogsOnlyWithMemoryAndSaysWhichFile) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  CMorwickTechnology& technology = Technology();
+  CRtkInputData input;
+  input.m_loggingIntervalSeconds = 2;
+  input.m_collectionMode = CollectionMode::Static;
+  EXPECT_EQ(technology.StartLogging(input), rtkReceiverError{12}) << "the options name no memory size";
+
+  // 1000 KB, 75 % used: 250 KB free, below what logging needs.
+  m_board.m_options[29] = 0x03;
+  m_board.m_options[30] = static_cast<char>(0xE8);
+  m_board.m_options[31] = 75;
+  platform::Clock::Sleep(1100ms);
+  EXPECT_EQ(technology.StartLogging(input), rtkReceiverError::MemoryNotReady);
+  EXPECT_TRUE(m_board.RequestsOf(76).empty());
+
+  m_board.m_options[31] = 10;
+  m_board.m_surveyStatus = SurveyStatus(true, "LOG0042", 1);
+  platform::Clock::Sleep(1100ms);
+  ASSERT_EQ(technology.StartLogging(input), rtkReceiverError::Ok);
+  EXPECT_EQ(input.m_fileName, "LOG0042");
+  ASSERT_EQ(m_board.RequestsOf(76).size(), 1U);
+  EXPECT_EQ(m_board.RequestsOf(76)[0].mid(5, 2).toHex(), "0014") << "2 s in tenths";
+  EXPECT_EQ(m_board.RequestsOf(1).size(), 1U) << "a static log starts standing";
+  EXPECT_TRUE(technology.GetStatusFlag(TechnologyStatus::Logging));
+  EXPECT_EQ(technology.FormatEpochCounter(0, 90, false), "1:30");
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, TheDirectoryIsReadAgainWhenARepliesComeOutOfTurn) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  m_board.m_directory = {QByteArray(1, static_cast<char>(0x80)) + DirectoryEntry("A0010001.T01", 2048) +
+                             DirectoryEntry("A0010002.T0D", 77),
+                         QByteArray(1, char{0x01}) + QByteArray(30, 'x')};
+  std::vector<CRxFileInfo> files;
+  ASSERT_EQ(m_receiver.GetListOfRxFiles(files), rtkReceiverError::Ok);
+  ASSERT_EQ(files.size(), 2U) << "30 bytes are no entry";
+  EXPECT_EQ(files[0].m_name, "A0010001.T01");
+  EXPECT_EQ(files[0].m_sizeBytes, 2048U);
+  EXPECT_TRUE(files[0].m_flagged);
+  EXPECT_FALSE(files[1].m_isDFile) << "this board restores deleted files";
+
+  ::test::FastClock fast;
+  m_board.m_directory = {QByteArray(1, char{0x01}) + DirectoryEntry("B.T01", 1)};
+  EXPECT_EQ(m_receiver.GetListOfRxFiles(files), rtkReceiverError::Busy) << "never in turn";
+  EXPECT_EQ(m_board.RequestsOf(156).size(), 11U);
+  std::ignore = m_receiver.CloseCom();
+}
+
 // Without a board.
+
+TEST(MorwickTables, WithoutOptionsTheMeridia25EstimatesNoBattery) {
+  CMeridia25 technology;
+  EXPECT_EQ(technology.GetBatteryLevel(7.9, framework::GetTickCountNoWrap()), 0);
+}
+
+TEST(MorwickTables, TheMeridia50KeepsWhereItsGgaGoes) {
+  CMeridia50 technology;
+  ASSERT_EQ(technology.GetBrandOptionCount(), 1);
+  EXPECT_EQ(technology.GetBrandOptionName(0), "GGA to modem port");
+  QStringList choices;
+  technology.GetBrandOptionChoices(0, choices);
+  EXPECT_EQ(choices, (QStringList{"Off", "On"}));
+  technology.SetBrandOptionValue(0, 1);
+  EXPECT_EQ(technology.GetBrandOptionValue(0), 1);
+  technology.SetBrandOptionValue(0, 2);
+  EXPECT_EQ(technology.GetBrandOptionValue(0), 0);
+  EXPECT_EQ(technology.GetBrandOptionName(1), QString());
+}
+
+TEST(MorwickRecords, ARecordStaysCurrentUntilItsLifetimeAfterItsWholeSecond) {
+  platform::Clock::Hold();
+  const std::uint32_t now = framework::GetTickCountNoWrap();
+  platform::Clock::Advance(std::chrono::milliseconds(1345 - now % 1000));
+  CMorwickData once;
+  once.MarkReceived();
+  EXPECT_TRUE(once.IsValid());
+  EXPECT_FALSE(once.IsCurrent()) << "a lifetime of 0 expires at once";
+  CMorwickData second(1000);
+  second.MarkReceived();
+  platform::Clock::Advance(654ms);
+  EXPECT_TRUE(second.IsCurrent());
+  platform::Clock::Advance(1ms);
+  EXPECT_FALSE(second.IsCurrent());
+  platform::Clock::SetSpeed(1);
+}
 
 TEST(MorwickTables, TheModelsAnswerTheirOwnCapabilities) {
   const CMeridia25 meridia25;

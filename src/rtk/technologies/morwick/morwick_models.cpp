@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "framework/comm/com_provider.h"
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 
 namespace rtk {
@@ -176,6 +178,57 @@ rtkReceiverError CMeridia25::SetSatelliteSystems(unsigned /*mask*/) {
   return Command(packet);
 }
 
+int CMeridia25::GetBatteryLevel(double volts, std::uint32_t measuredTick) {
+  if (!Options().IsValid() || !(Options().HasQtrInput() || Options().HasRtcmInput())) return 0;
+  constexpr double kFallPerMillisecond = 4e-05 * 0.001;
+  const double v = volts - (framework::GetTickCountNoWrap() - measuredTick) * kFallPerMillisecond;
+  const int percent = std::min(100, static_cast<int>((v * 71.429 - 464.29) * 0.2 + 0.5) * 5);
+  return percent <= 1 ? 1 : percent;
+}
+
+rtkReceiverError CMeridia25::UpdateSurveyStatus() {
+  const std::lock_guard lock(m_surveyStatus.Lock());
+  if (m_surveyStatus.IsCurrent()) return rtkReceiverError::Ok;
+  m_surveyStatus.Clear();
+  constexpr std::uint8_t kSurveyStatus = 122;
+  CKpatPacket status(kSurveyStatus);
+  status.AppendByte(1);
+  status.AppendByte(0);
+  CKpatPacket reply;
+  if (const rtkReceiverError error = Query(status, kSurveyStatus, reply); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = m_surveyStatus.Parse(reply.Data()); error != rtkReceiverError::Ok) return error;
+  m_surveyStatus.MarkReceived();
+  return rtkReceiverError::Ok;
+}
+
+// Tenths of a second, or milliseconds with bit 15, for several records a second.
+rtkReceiverError CMeridia25::StartLoggingSession(const CRtkInputData& input) {
+  constexpr std::uint8_t kLoggingSession = 76;
+  constexpr std::uint16_t kMilliseconds = 0x8000;
+  constexpr std::uint8_t kStatic = 1;
+  constexpr std::uint8_t kKinematic = 2;
+  constexpr std::uint8_t kLastByte = 0x40;
+  const int interval = input.m_loggingIntervalSeconds;
+  CKpatPacket packet(kLoggingSession);
+  packet.AppendBytes(QByteArray::fromHex("02010000"));
+  packet.AppendByte(static_cast<std::uint8_t>(input.m_elevationCutoffDegrees));
+  packet.AppendU16(interval < 0 ? static_cast<std::uint16_t>(1000 / -interval | kMilliseconds)
+                                : static_cast<std::uint16_t>(interval * 10));
+  packet.AppendU16(0);
+  packet.AppendU32(0);
+  packet.AppendByte(0);
+  packet.AppendByte(input.m_collectionMode == CollectionMode::Kinematic ? kKinematic : kStatic);
+  packet.AppendByte(kLastByte);
+  return Command(packet);
+}
+
+rtkReceiverError CMeridia25::StopLoggingSession() {
+  constexpr std::uint8_t kStopLogging = 77;
+  CKpatPacket packet(kStopLogging);
+  packet.AppendByte(0);
+  return Command(packet);
+}
+
 rtkReceiverError CMeridia25::StartCommunication() {
   m_featureMask = kRtcm2 | kRtcm3;
   return CMorwickTechnology::StartCommunication();
@@ -188,6 +241,18 @@ std::uint32_t CMeridia50::GetCaps(rtkReceiverCaps capability) const {
   static constexpr CapsTable kTable{kDefaultBaudRate, {5,  6,  7,  9,  11, 13, 14, 16, 18, 19, 20, 21, 22, 30,
                                                        31, 32, 33, 34, 37, 38, 39, 40, 42, 44, 53, 54, 55, 61}};
   return AnswerCaps(kTable, capability);
+}
+
+QString CMeridia50::GetBrandOptionName(int index) const {
+  constexpr TextId kGgaToModem{1578};
+  return index == 0 ? LoadResourceString(kGgaToModem) : QString();
+}
+
+void CMeridia50::GetBrandOptionChoices(int index, QStringList& choices) const {
+  constexpr TextId kOff{1207};
+  constexpr TextId kOn{1206};
+  choices.clear();
+  if (index == 0) choices = {LoadResourceString(kOff), LoadResourceString(kOn)};
 }
 
 rtkReceiverError CMeridia50::GetModemList(std::vector<int>& types) {
@@ -272,6 +337,19 @@ void CMeridia50::UpdateFeatureMask() {
   CMorwickTechnology::UpdateFeatureMask();
   m_featureMask |= kRtcm2 | kRtcm3;
   if (m_serial.m_versions[1] >= QString(kSqtrxVersion)) m_featureMask |= kSqtrx | kSqtrx2;
+}
+
+rtkReceiverError CMeridia50::SwitchModemPort() {
+  if (DataPort() == kNoPort) return rtkReceiverError::NotSupported;
+  if (DataPort() != GetIdentityPort()) return rtkReceiverError::Ok;
+  constexpr std::uint8_t kModemPort = 2;
+  constexpr int kSwitchedBaudRate = 9600;
+  constexpr std::uint8_t kGgaFunction = 26;
+  m_modemPort = kModemPort;
+  if (const rtkReceiverError error = SetPortSettings(kModemPort, kSwitchedBaudRate, 0); error != rtkReceiverError::Ok) {
+    return error;
+  }
+  return m_switchModemPort ? SetPortFunction(kModemPort, true, kGgaFunction, 1) : rtkReceiverError::Ok;
 }
 
 std::chrono::milliseconds CMeridia50::ResetAnswerLimit() const {

@@ -28,9 +28,15 @@ class CMeridia25 : public CMorwickTechnology {
   rtkReceiverError SetSvTracking(unsigned mask) override;
   [[nodiscard]] bool PPIntervalSupported(int seconds) const override { return seconds >= 0; }
   rtkReceiverError StartCommunication() override;
+  /// Percent from the internal radio's supply voltage, which falls by 0.04 mV a second after it was read.
+  [[nodiscard]] int GetBatteryLevel(double volts, std::uint32_t measuredTick) override;
 
  protected:
   rtkReceiverError SetSatelliteSystems(unsigned mask) override;
+  /// Without the data logger's interval.
+  rtkReceiverError UpdateSurveyStatus() override;
+  rtkReceiverError StartLoggingSession(const CRtkInputData& input) override;
+  rtkReceiverError StopLoggingSession() override;
   [[nodiscard]] int BoardPortToPortIndex(int port) const override;
   [[nodiscard]] int PortIndexToBoardPort(int index) const override;
 };
@@ -54,11 +60,22 @@ class CMeridia50 : public CMorwickTechnology {
   rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
   rtkReceiverError StartCommunication() override;
 
+  /// One option: whether the GGA output goes to the modem's port during a rover setup.
+  [[nodiscard]] int GetBrandOptionCount() const override { return 1; }
+  [[nodiscard]] QString GetBrandOptionName(int index) const override;
+  void GetBrandOptionChoices(int index, QStringList& choices) const override;
+  [[nodiscard]] int GetBrandOptionValue(int index) const override { return index == 0 && m_switchModemPort ? 1 : 0; }
+  void SetBrandOptionValue(int index, int value) override {
+    if (index == 0) m_switchModemPort = value == 1;
+  }
+
  protected:
   rtkReceiverError SetSatelliteSystems(unsigned mask) override;
   void UpdateFeatureMask() override;
   [[nodiscard]] std::chrono::milliseconds ResetAnswerLimit() const override;
   [[nodiscard]] bool ResetChecksConnection() const override { return false; }
+  /// The modem's port is always port 2; the GGA output follows the option.
+  rtkReceiverError SwitchModemPort() override;
 
  private:
   static constexpr int kInternalRadio = 44;

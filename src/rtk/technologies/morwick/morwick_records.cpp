@@ -202,6 +202,51 @@ int CRetRtkStat::GetRtkState() const {
   return m_page2[0] != 0 ? 1 : 3;
 }
 
+// The survey status and the data logger.
+
+void CSurveyStatRet::Clear() {
+  CMorwickData::Clear();
+  m_status = {};
+  m_text1.clear();
+  m_text2.clear();
+  m_loggingInterval = 0;
+  m_sessionState = 0;
+  m_stateWord = 0;
+}
+
+rtkReceiverError CSurveyStatRet::Parse(QByteArrayView data) {
+  platform::ByteReader reader(data, std::endian::big);
+  for (std::uint8_t& status : m_status) status = reader.Read<std::uint8_t>();
+  reader.Skip(2);
+  m_text1 = ReadFixedText(reader, 8);
+  reader.Skip(8);
+  m_loggingInterval = reader.Read<std::uint16_t>() * kMillisecondsPerSecond;
+  reader.Skip(4);
+  m_text2 = ReadFixedText(reader, 8);
+  reader.Skip(9);
+  m_sessionState = reader.Read<std::uint8_t>();
+  m_stateWord = reader.Read<std::uint32_t>();
+  return reader.Ok() ? rtkReceiverError::Ok : rtkReceiverError::BadReply;
+}
+
+rtkReceiverError CAppFileDataLogger::Parse(QByteArrayView data) {
+  constexpr qsizetype kRecordOffset = 7;
+  constexpr char kDataLoggerRecord = 'H';
+  constexpr qsizetype kIntervalOffset = 33;
+  if (data.size() <= kRecordOffset || data[kRecordOffset] != kDataLoggerRecord) return rtkReceiverError::BadReply;
+  platform::ByteReader reader(data, std::endian::big);
+  reader.Seek(kIntervalOffset);
+  m_intervalWord = reader.Read<std::uint16_t>();
+  return reader.Ok() ? rtkReceiverError::Ok : rtkReceiverError::BadReply;
+}
+
+// Bit 15 counts milliseconds, else seconds.
+std::uint32_t CAppFileDataLogger::IntervalMs() const {
+  constexpr std::uint16_t kMilliseconds = 0x8000;
+  return (m_intervalWord & kMilliseconds) != 0 ? m_intervalWord & ~kMilliseconds
+                                               : m_intervalWord * kMillisecondsPerSecond;
+}
+
 // The output records.
 
 void CZwokPositionTime::Clear() {

@@ -147,6 +147,37 @@ struct CRetRtkStat : CMorwickData {
   std::uint32_t m_statusTime = 0;
 };
 
+/// The survey status: whether the receiver logs, its session and the texts of its logging run.
+struct CSurveyStatRet : CMorwickData {
+  CSurveyStatRet() : CMorwickData(1000, 600) {}
+  void Clear() override;
+  rtkReceiverError Parse(QByteArrayView data);
+  [[nodiscard]] bool IsLogging() const { return m_status[4] != 0; }
+  [[nodiscard]] bool IsSessionActive() const {
+    return m_sessionState == 1 || m_sessionState == 3 || m_sessionState == 4;
+  }
+
+  std::array<std::uint8_t, 6> m_status{};
+  QString m_text1;
+  /// The name of the file being logged.
+  QString m_text2;
+  /// Milliseconds.
+  std::uint32_t m_loggingInterval = 0;
+  std::uint8_t m_sessionState = 0;
+  std::uint32_t m_stateWord = 0;
+};
+
+/// The logging interval of the board's data logger, from an application-file reply.
+struct CAppFileDataLogger : CMorwickData {
+  CAppFileDataLogger() : CMorwickData(1000, 600) {}
+  /// BadReply unless the record is the data logger's.
+  rtkReceiverError Parse(QByteArrayView data);
+  /// Milliseconds.
+  [[nodiscard]] std::uint32_t IntervalMs() const;
+
+  std::uint16_t m_intervalWord = 0;
+};
+
 // The streamed output.
 
 /// Record 1: time, satellites used and the flags that give the solution type.

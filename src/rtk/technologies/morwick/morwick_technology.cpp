@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
+
+#include <QDateTime>
 
 #include "framework/comm/com_provider.h"
 #include "framework/system/tick_count.h"
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
 #include "rtk/rtk.h"
@@ -36,6 +40,16 @@ constexpr std::uint8_t kAppFile = 100;
 constexpr std::uint8_t kIdentityReply = 110;
 constexpr std::uint8_t kIdentityQuery = 111;
 constexpr std::uint8_t kFileDelete = 160;
+constexpr std::uint8_t kSurveyStart = 1;
+constexpr std::uint8_t kSurveyStop = 2;
+constexpr std::uint8_t kPointInfo = 3;
+constexpr std::uint8_t kSurveyStopAlternate = 36;
+constexpr std::uint8_t kLoggingSession = 76;
+constexpr std::uint8_t kDataLoggerReply = 100;
+constexpr std::uint8_t kDataLoggerQuery = 101;
+constexpr std::uint8_t kSurveyStatus = 122;
+constexpr std::uint8_t kDirectoryQuery = 156;
+constexpr auto kLoggingRun = "DEFAULT";
 constexpr std::uint8_t kFileUndelete = 161;
 
 // Port function kinds.
@@ -652,8 +666,25 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
     case Key::ReceivingCorrections:
       if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
       return m_correctionsFresh;
+    case Key::Logging:
+    case Key::EpochCountValid:
+    case Key::LoggingInterval:
+    case Key::LoggedEpochs:
+    case Key::LoggingFile:
+    case Key::LoggingText: {
+      if (UpdateSurveyStatus() != rtkReceiverError::Ok) return std::nullopt;
+      const std::lock_guard lock(m_surveyStatus.Lock());
+      const CSurveyStatRet& status = m_surveyStatus;
+      if (key == Key::Logging) return status.IsLogging();
+      if (key == Key::EpochCountValid) return status.IsSessionActive();
+      if (key == Key::LoggingInterval) return status.m_loggingInterval / 1000.0;
+      if (key == Key::LoggingFile) return status.m_text2;
+      if (key == Key::LoggingText) return status.m_text1;
+      if (!status.IsSessionActive()) return std::nullopt;
+      return static_cast<int>(status.m_stateWord);
+    }
     default:
-      // TODO(technologies): the base, baseline, precision, battery, logging, datum and correction-service values.
+      // TODO(technologies): the base, baseline, precision, battery, datum and correction-service values.
       return std::nullopt;
   }
 }
@@ -688,8 +719,11 @@ bool CMorwickTechnology::GetStatusFlag(TechnologyStatus which) {
       const std::uint32_t last = m_link.LastPacketTick();
       return last != 0 && framework::GetTickCountNoWrap() - last < kDataArrivingLimit.count();
     }
+    case TechnologyStatus::Logging:
+      return IsReceiverLogging();
+    case TechnologyStatus::Occupying:
+      return m_logging;
     default:
-      // TODO(technologies): the receiver's logging state from its survey status.
       return false;
   }
 }
@@ -704,7 +738,7 @@ rtkReceiverError CMorwickTechnology::StartCommunication() {
     m_assembly.clear();
   }
   for (CMorwickData* record :
-       std::initializer_list<CMorwickData*>{&m_positionTime, &m_latLngHt, &m_pdop, &m_rtkStatus}) {
+       std::initializer_list<CMorwickData*>{&m_positionTime, &m_latLngHt, &m_pdop, &m_rtkStatus, &m_surveyStatus}) {
     const std::lock_guard lock(record->Lock());
     record->Clear();
   }
@@ -1057,7 +1091,10 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
       network.AppendBytes(QByteArray::fromHex("020002000000000000"));
       if (const rtkReceiverError error = Command(network); error != rtkReceiverError::Ok) return error;
     }
-    return SetRoverCorrectionPort(m_dataPort, true, false);
+    if (const rtkReceiverError error = SetRoverCorrectionPort(m_dataPort, true, false); error != rtkReceiverError::Ok) {
+      return error;
+    }
+    return SwitchModemPort();
   }
   if (format >= CorrectionFormat::Rtcm21 && format <= CorrectionFormat::Rtcm31) {
     CKpatPacket setup(kRtcmSetup);
@@ -1075,10 +1112,30 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
       network.AppendBytes(QByteArray(6, '\0'));
       if (const rtkReceiverError error = Command(network); error != rtkReceiverError::Ok) return error;
     }
-    return SetRoverCorrectionPort(m_dataPort, true, true);
+    if (const rtkReceiverError error = SetRoverCorrectionPort(m_dataPort, true, true); error != rtkReceiverError::Ok) {
+      return error;
+    }
+    return SwitchModemPort();
   }
   // TODO(technologies): the correction service's rover and the rover on the handheld's corrections port.
   return rtkReceiverError::NotSupported;
+}
+
+rtkReceiverError CMorwickTechnology::SwitchModemPort() {
+  if (m_dataPort == kNoPort) return rtkReceiverError::NotSupported;
+  const int handheld = GetIdentityPort();
+  if (!m_switchModemPort || handheld != m_dataPort) return rtkReceiverError::Ok;
+  m_modemPort = handheld == 2 ? 1 : 2;
+  constexpr int kModemBaudRate = 9600;
+  if (const rtkReceiverError error = SetPortSettings(m_modemPort, kModemBaudRate, 0); error != rtkReceiverError::Ok) {
+    return error;
+  }
+  return SetPortFunction(m_modemPort, true, kGgaFunction, 1);
+}
+
+rtkReceiverError CMorwickTechnology::RestoreModemPort() {
+  if (!m_switchModemPort || m_modemPort == kNoPort || GetIdentityPort() != m_dataPort) return rtkReceiverError::Ok;
+  return SetPortFunction(m_modemPort, false, kGgaFunction, 0);
 }
 
 rtkReceiverError CMorwickTechnology::ResetToRover() {
@@ -1087,8 +1144,10 @@ rtkReceiverError CMorwickTechnology::ResetToRover() {
   if (const rtkReceiverError error = SwitchPortOutputsOff(); error != rtkReceiverError::Ok) return error;
   if (const rtkReceiverError error = SwitchCorrectionPortsOff(); error != rtkReceiverError::Ok) return error;
   if (const rtkReceiverError error = StartStreamingOutputs(); error != rtkReceiverError::Ok) return error;
-  if (m_options.HasModemPower()) return SetInternalRadioPower(false);
-  return rtkReceiverError::Ok;
+  if (m_options.HasModemPower()) {
+    if (const rtkReceiverError error = SetInternalRadioPower(false); error != rtkReceiverError::Ok) return error;
+  }
+  return RestoreModemPort();
 }
 
 // Satellites.
@@ -1195,6 +1254,252 @@ rtkReceiverError CMorwickTechnology::ResetKalmanFilter() {
   packet.AppendByte(1);
   packet.AppendByte(kFilterReset);
   return Command(packet);
+}
+
+// Logging and occupations.
+
+rtkReceiverError CMorwickTechnology::UpdateSurveyStatus() {
+  const std::lock_guard lock(m_surveyStatus.Lock());
+  if (m_surveyStatus.IsCurrent()) return rtkReceiverError::Ok;
+  m_surveyStatus.Clear();
+  CKpatPacket status(kSurveyStatus);
+  status.AppendByte(1);
+  status.AppendByte(0);
+  CKpatPacket reply;
+  if (const rtkReceiverError error = Query(status, kSurveyStatus, reply); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = m_surveyStatus.Parse(reply.Data()); error != rtkReceiverError::Ok) return error;
+  CKpatPacket logger(kDataLoggerQuery);
+  logger.AppendU16(1);
+  logger.AppendByte('H');
+  CKpatPacket loggerReply;
+  if (const rtkReceiverError error = Query(logger, kDataLoggerReply, loggerReply); error != rtkReceiverError::Ok) {
+    return error;
+  }
+  CAppFileDataLogger dataLogger;
+  if (const rtkReceiverError error = dataLogger.Parse(loggerReply.Data()); error != rtkReceiverError::Ok) return error;
+  m_surveyStatus.m_loggingInterval = dataLogger.IntervalMs();
+  m_surveyStatus.MarkReceived();
+  return rtkReceiverError::Ok;
+}
+
+bool CMorwickTechnology::IsReceiverLogging() {
+  if (UpdateSurveyStatus() != rtkReceiverError::Ok) return false;
+  const std::lock_guard lock(m_surveyStatus.Lock());
+  return m_surveyStatus.IsLogging();
+}
+
+rtkReceiverError CMorwickTechnology::WaitForSurveyState(std::uint32_t state) {
+  if (const rtkReceiverError error = UpdateSurveyStatus(); error != rtkReceiverError::Ok) return error;
+  constexpr auto kMinimumWait = 1000ms;
+  const auto limit = std::max<std::chrono::milliseconds>(
+      kMinimumWait, std::chrono::milliseconds(m_surveyStatus.m_loggingInterval * 3 / 2));
+  const platform::Deadline deadline(limit);
+  while (m_surveyStatus.m_stateWord != state) {
+    if (deadline.HasPassed()) return rtkReceiverError::NoFreshData;
+    platform::Clock::Sleep(200ms);
+    if (const rtkReceiverError error = UpdateSurveyStatus(); error != rtkReceiverError::Ok) return error;
+  }
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::StartOrStopSurvey(bool stop) {
+  if (!stop) {
+    CKpatPacket start(kSurveyStart);
+    return Command(start);
+  }
+  CKpatPacket moving(kSurveyStop);
+  if (Command(moving) == rtkReceiverError::Ok) return rtkReceiverError::Ok;
+  CKpatPacket alternate(kSurveyStopAlternate);
+  return Command(alternate);
+}
+
+// The antenna's height goes as text: the reduced height with method V for an antenna of unknown type, else the
+// measured height with its method.
+rtkReceiverError CMorwickTechnology::SendPointInfo(const QString& name, const CAntenna& antenna, const QString& second,
+                                                   const QString& third) {
+  constexpr std::uint8_t kReducedMethod = 86;
+  constexpr std::uint8_t kFirstMethod = 48;
+  constexpr int kThirdTextLimit = 166;
+  CKpatPacket packet(kPointInfo);
+  packet.AppendFixedText(name, 50);
+  const bool unknownType = antenna.IsTypeUnknown();
+  const double height = unknownType ? antenna.AntennaHeightApc() : antenna.m_measuredHeight;
+  packet.AppendFixedText(QString::asprintf("%.3lf", height), 8);
+  packet.AppendByte(unknownType ? kReducedMethod : static_cast<std::uint8_t>(kFirstMethod + antenna.m_measureToIndex));
+  packet.AppendFixedText(name, 8);
+  packet.AppendFixedText(second, 16);
+  packet.AppendText(third.left(kThirdTextLimit));
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::StartDataCollection(CRtkInputData& input) {
+  const bool logging = IsReceiverLogging();
+  if (input.m_collectionMode == CollectionMode::Kinematic) {
+    if (logging && !m_logging) std::ignore = WaitForSurveyState(0);
+    if (const rtkReceiverError error = StartOrStopSurvey(false); error != rtkReceiverError::Ok) return error;
+  }
+  if (logging) {
+    if (const rtkReceiverError error =
+            SendPointInfo(input.m_siteName, input.m_collectionAntenna, input.m_siteName, input.m_description);
+        error != rtkReceiverError::Ok) {
+      return error;
+    }
+  }
+  m_logging = true;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::StopDataCollection(CRtkInputData& input) {
+  if (input.m_collectionMode == CollectionMode::Kinematic) {
+    if (IsReceiverLogging()) {
+      const std::uint32_t next = m_surveyStatus.m_stateWord + 1;
+      const rtkReceiverError waited = WaitForSurveyState(next);
+      if (waited != rtkReceiverError::Ok && m_surveyStatus.m_stateWord < next) return waited;
+    }
+    if (const rtkReceiverError error = StartOrStopSurvey(true); error != rtkReceiverError::Ok) return error;
+  }
+  m_logging = false;
+  return rtkReceiverError::Ok;
+}
+
+QString CMorwickTechnology::FormatEpochCounter(int /*first*/, int epochs, bool /*flag*/) {
+  {
+    const std::lock_guard lock(m_surveyStatus.Lock());
+    if (m_surveyStatus.m_loggingInterval != 0) m_epochInterval = m_surveyStatus.m_loggingInterval / 1000.0;
+  }
+  const auto seconds = static_cast<int>(std::lround(epochs * m_epochInterval));
+  constexpr int kSecondsPerMinute = 60;
+  return QString::asprintf("%d:%02d", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute);
+}
+
+QString CMorwickTechnology::EpochCounterTag(bool flag) const {
+  constexpr TextId kCountingTag{1025};
+  constexpr TextId kElapsedTag{1083};
+  return LoadResourceString(flag ? kCountingTag : kElapsedTag);
+}
+
+rtkReceiverError CMorwickTechnology::StartLoggingSession(const CRtkInputData& input) {
+  constexpr std::uint8_t kStartRun = 7;
+  constexpr std::uint16_t kFlags = 0x0080;
+  constexpr std::uint16_t kMilliseconds = 0x8000;
+  constexpr std::uint16_t kThirtySeconds = 0xF530;
+  const int interval = input.m_loggingIntervalSeconds;
+  CKpatPacket packet(kLoggingSession);
+  packet.AppendByte(kStartRun);
+  packet.AppendText(kLoggingRun);
+  packet.AppendByte(4);
+  packet.AppendU32(0);
+  packet.AppendU32(0);
+  packet.AppendU16(0);
+  packet.AppendByte(0);
+  packet.AppendU16(0);
+  packet.AppendU16(kFlags);
+  packet.AppendU16(interval < 0 ? static_cast<std::uint16_t>(1000 / -interval | kMilliseconds)
+                                : static_cast<std::uint16_t>(interval));
+  packet.AppendU16(kThirtySeconds);
+  packet.AppendU16(0);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::StopLoggingSession() {
+  constexpr std::uint8_t kStopRun = 9;
+  CKpatPacket packet(kLoggingSession);
+  packet.AppendByte(kStopRun);
+  packet.AppendText(kLoggingRun);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::StartLogging(CRtkInputData& input) {
+  constexpr auto kNoMemorySize = static_cast<rtkReceiverError>(12);
+  constexpr auto kLoggingStartLimit = 10000ms;
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  if (!m_options.HasLogging()) return rtkReceiverError::NotSupported;
+  if (m_options.GetMemorySize() == 0) return kNoMemorySize;
+  if (m_options.GetFreeMemory() < GetMinimumFreeMemory()) return rtkReceiverError::MemoryNotReady;
+  if (const rtkReceiverError error = StartOrStopSurvey(input.m_collectionMode == CollectionMode::Kinematic);
+      error != rtkReceiverError::Ok) {
+    return error;
+  }
+  if (StartLoggingSession(input) != rtkReceiverError::Ok) return rtkReceiverError::LoggingNotStarted;
+  const platform::Deadline deadline(kLoggingStartLimit);
+  while (!IsReceiverLogging()) {
+    if (deadline.HasPassed()) return rtkReceiverError::LoggingNotStarted;
+    platform::Clock::Sleep(1000ms);
+  }
+  if (input.m_collectionAntenna.IsSet()) {
+    if (const rtkReceiverError error =
+            SendPointInfo(input.m_siteName, input.m_collectionAntenna, input.m_siteName, input.m_description);
+        error != rtkReceiverError::Ok) {
+      return error;
+    }
+  }
+  const std::lock_guard lock(m_surveyStatus.Lock());
+  input.m_fileName = m_surveyStatus.m_text2;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::StopLogging() {
+  return StopLoggingSession();
+}
+
+// The directory comes in numbered replies of 31-byte entries; one out of turn starts the listing again.
+rtkReceiverError CMorwickTechnology::GetListOfRxFiles(std::vector<CRxFileInfo>& files) {
+  constexpr int kAttempts = 9;
+  constexpr qsizetype kEntrySize = 31;
+  constexpr std::uint8_t kMoreFollow = 0x80;
+  constexpr std::uint8_t kSequence = 0x7F;
+  constexpr auto kRetryPause = 1000ms;
+  const std::lock_guard lock(m_operationLock);
+  const auto exchange = m_link.LockExchanges();
+  files.clear();
+  const auto request = [this] {
+    CKpatPacket directory(kDirectoryQuery);
+    directory.AppendByte(2);
+    directory.AppendText("\\");
+    return m_link.SendPacket(directory);
+  };
+  if (const rtkReceiverError error = request(); error != rtkReceiverError::Ok) return error;
+  int expected = 0;
+  int failures = 0;
+  bool skipping = false;
+  const auto restart = [&] {
+    if (++failures > kAttempts) return false;
+    platform::Clock::Sleep(kRetryPause);
+    std::ignore = request();
+    expected = 0;
+    skipping = false;
+    files.clear();
+    return true;
+  };
+  for (;;) {
+    CKpatPacket reply;
+    if (m_link.WaitForUnasked(KpatLink::kDirectoryType, reply, KpatLink::kReplyTimeout) != rtkReceiverError::Ok) {
+      if (!restart()) return rtkReceiverError::Busy;
+      continue;
+    }
+    platform::ByteReader reader = reply.DataReader();
+    const auto head = reader.Read<std::uint8_t>();
+    const bool last = (head & kMoreFollow) == 0;
+    if (!skipping && (head & kSequence) == expected) {
+      for (qsizetype entries = reader.Remaining() / kEntrySize; entries > 0; --entries) {
+        CRxFileInfo file;
+        file.m_flagged = reader.Read<std::uint8_t>() != 0;
+        file.m_name = ReadFixedText(reader, 14);
+        file.m_sizeBytes = reader.Read<std::uint32_t>();
+        const CGpsTime time(0, reader.Read<std::uint32_t>());
+        file.m_dateText =
+            framework::GetLocaleSettings().FormatDateTime(QDateTime::fromSecsSinceEpoch(time.GetMSTime()));
+        reader.Skip(8);
+        file.m_isDFile = !HasFeature(TechnologyFeature::FileUndelete) && file.m_name.endsWith('D');
+        files.push_back(file);
+      }
+      if (last) return rtkReceiverError::Ok;
+      ++expected;
+    } else {
+      skipping = true;
+      if (last && !restart()) return rtkReceiverError::Busy;
+    }
+  }
 }
 
 rtkReceiverError CMorwickTechnology::DeleteFile(const QString& name) {

@@ -89,17 +89,21 @@ class CMorwickTechnology : public CRtkTechnology {
   void ReadRawData(framework::CCircularBuffer& /*buffer*/) override {}
   [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 0; }
 
-  // TODO(technologies): occupations, raw-data logging and the receiver's files.
-  rtkReceiverError StartDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
-  rtkReceiverError StopDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  // Occupations and the receiver's own logging.
+  /// Marks the point in the receiver's record; a stop-and-go occupation also stops the receiver on the point.
+  rtkReceiverError StartDataCollection(CRtkInputData& input) override;
+  rtkReceiverError StopDataCollection(CRtkInputData& input) override;
   rtkReceiverError ResetKalmanFilter() override;
-  [[nodiscard]] QString FormatEpochCounter(int /*first*/, int /*epochs*/, bool /*flag*/) override { return {}; }
-  [[nodiscard]] QString EpochCounterTag(bool /*flag*/) const override { return {}; }
-  rtkReceiverError StartLogging(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
-  rtkReceiverError StopLogging() override { return rtkReceiverError::NotSupported; }
-  rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& /*files*/) override {
-    return rtkReceiverError::NotSupported;
-  }
+  /// The epochs as minutes and seconds of the logging interval.
+  [[nodiscard]] QString FormatEpochCounter(int first, int epochs, bool flag) override;
+  [[nodiscard]] QString EpochCounterTag(bool flag) const override;
+  /// NotSupported without the logging option, MemoryNotReady when the memory is short, LoggingNotStarted when the
+  /// receiver does not report logging within 10 s.
+  rtkReceiverError StartLogging(CRtkInputData& input) override;
+  rtkReceiverError StopLogging() override;
+  /// BadReply, Busy, after ten failed attempts.
+  rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& files) override;
+  // TODO(technologies): copying a receiver file to the job folder, with its progress and name prompts.
   rtkReceiverError DownloadFile(const QString& /*name*/) override { return rtkReceiverError::NotSupported; }
   rtkReceiverError DeleteFile(const QString& name) override;
   rtkReceiverError UndeleteFile(const QString& name) override;
@@ -176,6 +180,26 @@ class CMorwickTechnology : public CRtkTechnology {
   [[nodiscard]] virtual std::chrono::milliseconds ResetAnswerLimit() const;
   [[nodiscard]] virtual bool ResetChecksConnection() const { return true; }
   [[nodiscard]] virtual int GetIdentityPort() const;
+  /// Reads the survey status and the logging interval when the status is not current.
+  virtual rtkReceiverError UpdateSurveyStatus();
+  /// The logging run of the receiver's own memory; the Meridia 25 has its own messages.
+  virtual rtkReceiverError StartLoggingSession(const CRtkInputData& input);
+  virtual rtkReceiverError StopLoggingSession();
+  /// KB that logging needs free.
+  [[nodiscard]] virtual std::uint32_t GetMinimumFreeMemory() const { return 300; }
+  /// During a rover setup on the modem's own port, the GGA output moves to the other port when the option says so.
+  virtual rtkReceiverError SwitchModemPort();
+  rtkReceiverError RestoreModemPort();
+  /// Whether the GGA output goes to the modem's port; the Meridia 50's brand option.
+  bool m_switchModemPort = false;
+  std::uint8_t m_modemPort = kNoPort;
+  /// Standing on a point (start), or moving (stop).
+  rtkReceiverError StartOrStopSurvey(bool stop);
+  rtkReceiverError SendPointInfo(const QString& name, const CAntenna& antenna, const QString& second,
+                                 const QString& third);
+  rtkReceiverError WaitForSurveyState(std::uint32_t state);
+  [[nodiscard]] bool IsReceiverLogging();
+  CSurveyStatRet m_surveyStatus;
 
   // Exchanges and records.
   rtkReceiverError Command(CKpatPacket& packet) { return m_link.SendAndWaitForAck(packet); }
@@ -239,6 +263,10 @@ class CMorwickTechnology : public CRtkTechnology {
   double m_correctionAge = 0;
   std::uint32_t m_lastCorrectionTime = 0;
   std::atomic<std::uint32_t> m_lastCorrectionSentTick = 0;
+  /// An occupation of this technology runs.
+  std::atomic<bool> m_logging = false;
+  /// Seconds between logged epochs, as the survey status last said.
+  double m_epochInterval = 0;
 };
 
 }  // namespace rtk
