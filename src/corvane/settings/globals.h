@@ -93,6 +93,7 @@ class CGlobals {
   QString m_lastStakedPointName;
   QString m_nextStakePointName;  ///< The point that staking, or the search for the next point, goes to next.
   QString m_lastGnssPointName;   ///< From which GNSS screens number on.
+  int m_lastGnssStatusTab = 0;   ///< The tab that the GNSS status screen opens on when no tab is asked for.
   std::shared_ptr<GpsAssistEngine> m_gpsAssist;  ///< The GNSS assist, built on first use.
   QString m_lastDescription;
   StationSteppingValues m_stationStepping;

@@ -54,10 +54,27 @@ enum class rtkReceiverCaps : std::uint32_t {
   NoModemSettings = 41,
   /// Takes a new elevation cut-off while it tracks.
   LiveElevationCutoff = 42,
+  /// Tracks whole satellite systems only: no system filter, and no single satellite switched off or on.
+  WholeSystemsOnly = 46,
+  /// Warns when it positions on its internal antenna.
+  InternalAntennaWarning = 48,
+  /// Its tracked satellite systems can be chosen.
+  SvTrackingSettings = 55,
   /// The radio port of its data modem is set by the receiver itself, without a button to change it.
   ModemPortSetByReceiver = 56,
-  /// Adds 4 to the capabilities that the receiver reports of itself.
+  /// Shows its battery level.
+  BatteryLevel = 9,
+  /// Counts logged epochs, with a counter of its own wording.
+  EpochCounter = 13,
+  /// Adds 4 to the capabilities that the receiver reports of itself; it also logs statically and kinematically for
+  /// post-processing and tells its free memory.
   ExtendedCapabilities = 17,
+  /// Reports the signal of each satellite.
+  SatelliteSignals = 18,
+  /// Its position filter can be reset.
+  FilterReset = 20,
+  /// Logs at an interval that it does not report.
+  NoLoggingInterval = 26,
   /// Surveys in real time; the field program also offers surveying to a receiver that only logs.
   Surveys = 23,
   /// Has the settings page of reset commands.

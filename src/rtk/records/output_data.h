@@ -119,6 +119,8 @@ struct CRtkStatusOutputData : CRtkPositionOutputData {
   int m_batteryPercent = -1;
   std::int64_t m_freeMemoryBytes = -1;
 
+  /// How corrections arrive: 1 rover, 2 base, 3 off, 4 post-processing, 7 the correction service; others unknown.
+  int m_linkType = 0;
   int m_linkQualityPercent = -1;
   double m_correctionAgeSeconds = -1;
   bool m_receivingCorrections = false;

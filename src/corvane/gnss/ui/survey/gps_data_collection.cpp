@@ -6,6 +6,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/baseline_wait.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -53,7 +54,6 @@ constexpr TextId kVerticalHeight{2254};
 constexpr TextId kSiteIdChanged{3293};
 constexpr TextId kDescriptionRefused{2778};
 constexpr TextId kAntennaNotApplied{4919};
-constexpr TextId kWaitingForStatus{2725};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -82,7 +82,8 @@ CGpsDataCollection::CGpsDataCollection(const QString& pointName, Window* owner)
   OnClick(kStoreNow, [this] { OnStoreCurrentPosition(); });
   OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
-  // TODO(gnss): the GNSS status dialog (1114) and the GNSS offset routine (505), once they are built.
+  OnClick(kStatus, [this] { OnGpsStatus(); });
+  // TODO(gnss): the GNSS offset routine (505), once it is built.
 }
 
 CGpsDataCollection::~CGpsDataCollection() = default;
@@ -93,7 +94,7 @@ QString CGpsDataCollection::GetTitle() const {
 
 void CGpsDataCollection::DoDataExchange(CDataExchange& dx) {
   CGpsRoutinePage::DoDataExchange(dx);
-  DDX_Text(dx, kStatus, m_statusText);
+  DDX_Control(dx, kStatus, m_statusButton);
   if (!std::exchange(m_skipTextExchange, false)) {
     DDX_Text(dx, kAntennaText, m_antennaText);
     DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
@@ -139,17 +140,20 @@ void CGpsDataCollection::MarkEnterButton() {
 
 void CGpsDataCollection::ShowStatus() {
   m_position = m_status;
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
-  m_statusText = Format("%s   H %s   V %s   PDOP %s   %s SV", texts.solution, texts.hrms, texts.vrms, texts.pdop,
-                        texts.satellites);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.Update(m_status, m_monitor.GetCriteriaMode());
 }
 
 void CGpsDataCollection::ShowWaiting(int count) {
-  // The text steps on with each failed read, so that the surveyor sees that the page still waits.
-  const QString waiting = LoadResourceString(kWaitingForStatus);
-  m_statusText = count <= 1 ? QString() : (count % 2 == 1 ? waiting : waiting + QStringLiteral(" \u2026"));
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.ShowWaiting(count);
+}
+
+void CGpsDataCollection::OnGpsStatus() {
+  StopUpdates();
+  ShowWaiting(1);
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  (void)status.DoModal();
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  StartUpdates();
 }
 
 void CGpsDataCollection::SetAntennaText() {

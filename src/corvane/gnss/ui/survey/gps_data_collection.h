@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_routine_page.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 
@@ -28,6 +29,7 @@ class CGpsDataCollection : public CGpsRoutinePage {
   void OnStoreCurrentPosition();
   void OnAntennaHeight();
   void OnProgramSettings();
+  void OnGpsStatus();
   void ShowStatus() override;
   void ShowWaiting(int count) override;
   void RefreshAntenna();
@@ -50,7 +52,7 @@ class CGpsDataCollection : public CGpsRoutinePage {
   bool m_skipTextExchange = false;
   CNewGpsPoint m_builder;
   CPointRecord* m_storedPoint = nullptr;
-  QString m_statusText;
+  CGpsStatusNEZButton m_statusButton{true};
 };
 
 /// The main frame's command: the routine in a new solution dialog, numbering on from the last GNSS point.

@@ -35,6 +35,7 @@ constexpr ControlId kStatusLine{823};
 constexpr ControlId kValueLine{821};
 constexpr ControlId kMap{536};
 constexpr ControlId kLevelBubble{1110};
+constexpr ControlId kStatusButton{1114};
 constexpr ControlId kBubbleLabel{1199};
 constexpr unsigned kCloseModeHelp = 33371;
 
@@ -169,6 +170,7 @@ CGpsDataOccupy::CGpsDataOccupy(bool requireLevel, const QString& pointName, cons
     m_monitor.SetCriteriaMode(GnssCriteriaMode::Data);
   }
   OnClick(kAccept, [this] { OnAccept(); });
+  OnClick(kStatusButton, [this] { OnGpsStatus(); });
   m_map->SetPickMask(map_pick::kNotifyOnly | map_pick::kPoints);
   OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
     const auto* picked = notify.As<const CMapCtrl::MapNotify*>();
@@ -213,6 +215,7 @@ void CGpsDataOccupy::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kValueLine, m_valueText);
   DDX_Text(dx, kStatusLine, m_statusText);
   DDX_Control(dx, kMap, *m_map);
+  DDX_Control(dx, kStatusButton, m_statusButton);
   if ((GetDlgItem(kLevelBubble) != nullptr)) {
     DDX_Text(dx, kBubbleLabel, m_bubbleText);
     DDX_Control(dx, kLevelBubble, m_levelBubble);
@@ -262,7 +265,7 @@ void CGpsDataOccupy::OnUpdateTick() {
     polled = true;
   }
   if (!tick.IsDue(m_updateInterval)) return;
-  // TODO(gnss): the status button with the receiver's status, once the GNSS status screens are built.
+  ShowReceiverStatus();
   if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
   if (!m_link.m_updating) return;
   if (!polled && !PollPosition()) return;
@@ -457,7 +460,17 @@ void CGpsDataOccupy::ShowPositionFailure() {
   ShowReceiverBusy();
 }
 
+void CGpsDataOccupy::ShowReceiverStatus() {
+  CRtkStatusOutputData status;
+  if (rtkReturnReceiverStatus(ActiveReceiver(), status) == rtkReceiverError::Ok) {
+    m_statusButton.Update(status, m_monitor.GetCriteriaMode());
+  } else {
+    m_statusButton.ShowWaiting(1);
+  }
+}
+
 void CGpsDataOccupy::ClearPosition(bool clearAll) {
+  m_statusButton.ShowWaiting(1);
   if ((GetDlgItem(kValueLine) != nullptr)) FocusDlgItem(kValueLine);
   m_position.InitData();
   m_currentGeodetic.SetNull();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/core/location.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "instruments/ui/bubble_controls.h"
 #include "platform/system/clock.h"
@@ -102,6 +103,8 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   void UpdateAcceptButton();
   void ShowMembers();
   void TrackOnMap();
+  /// The status button, from the receiver's latest status.
+  void ShowReceiverStatus();
   void CopyAttributesToBuilder();
   void KeepAttributesOfFirstPoint();
   [[nodiscard]] QString DescriptionForStore() const;
@@ -110,6 +113,7 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
 
   std::unique_ptr<CPreviewMapCtrl> m_map;
   instruments::C3dLevelBubbleCtrl m_levelBubble;
+  CGpsStatusNEZButton m_statusButton{true};
   QString m_valueText;
   QString m_bubbleText;
   CCompoundSmartDescCtrl* m_descriptionControl;

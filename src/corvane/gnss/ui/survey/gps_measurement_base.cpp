@@ -8,6 +8,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/baseline_wait.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/point_database.h"
@@ -51,7 +52,7 @@ CGpsMeasurementBaseClass::CGpsMeasurementBaseClass(bool requireLevel, const QStr
   m_rawOutput.m_measureMode = 1;
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
-  // TODO(gnss): the GNSS status command (662), once the GNSS status dialog is built.
+  OnClick(kGpsStatusCommand, [this] { OnGpsStatus(); });
 }
 
 CGpsMeasurementBaseClass::~CGpsMeasurementBaseClass() = default;
@@ -113,6 +114,16 @@ rtkReceiverError CGpsMeasurementBaseClass::StartDataCollection(const CRtkInputDa
 rtkReceiverError CGpsMeasurementBaseClass::StopDataCollection(CRtkRawOutputData& raw,
                                                               CRtkPositionOutputData& position) {
   return m_link.StopCollection(raw, position);
+}
+
+void CGpsMeasurementBaseClass::OnGpsStatus() {
+  StopUpdates();
+  m_statusText.clear();
+  ClearPosition(true);
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  (void)status.DoModal();
+  if (IsConnectionLost()) return CloseWithResult(DialogResult::Cancel);
+  StartUpdates();
 }
 
 void CGpsMeasurementBaseClass::OnUpdateTick() {

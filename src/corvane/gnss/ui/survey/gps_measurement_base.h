@@ -78,6 +78,8 @@ class CGpsMeasurementBaseClass : public CDialogCE {
   bool PollPosition();
   void UpdateLevelBubble();
   void OnProgramSettings();
+  /// The GNSS status screen, with the updates stopped; a lost connection ends this screen afterwards.
+  void OnGpsStatus();
   void ResetCounts() { m_readCount = m_fixCount = 0; }
 
   bool m_requireLevel;

@@ -4,6 +4,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -25,7 +26,17 @@ CGpsMeasurementWizardBaseClass::CGpsMeasurementWizardBaseClass(DialogId layout)
       m_link(m_monitor),
       m_newPoint(GetNextFreePointName(GetGlobals().m_lastGnssPointName), GetGlobals().m_lastDescription) {
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
-  // TODO(gnss): the GNSS status command (662), once the GNSS status dialog is built.
+  OnClick(kGpsStatusCommand, [this] { OnGpsStatus(); });
+}
+
+void CGpsMeasurementWizardBaseClass::OnGpsStatus() {
+  StopUpdates();
+  m_statusText.clear();
+  ClearPosition(true);
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  (void)status.DoModal();
+  if (IsConnectionLost()) return CloseWizard(GetParent(), kIdCancel);
+  StartUpdates();
 }
 
 CGpsMeasurementWizardBaseClass::~CGpsMeasurementWizardBaseClass() = default;

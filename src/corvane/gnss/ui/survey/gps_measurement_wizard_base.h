@@ -57,6 +57,8 @@ class CGpsMeasurementWizardBaseClass : public CWizardCEPage {
   /// One read; false when the tick is to end.
   bool PollPosition();
   void CancelWizard();
+  /// The GNSS status screen, with the updates stopped; a lost connection closes the wizard afterwards.
+  void OnGpsStatus();
 
   bool m_requireLevel = false;
   CRtkPositionOutputData m_position;

@@ -1,0 +1,322 @@
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
+
+#include <cmath>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/format/number_format.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/screen_metrics.h"
+#include "platform/ui/icons.h"
+
+namespace corvane {
+namespace {
+
+using components::CoordinateKind;
+
+constexpr IconId kIconVerticalPrecision{21447};
+constexpr IconId kIconSatellites{21448};
+constexpr IconId kIconLinkOn{21449};
+constexpr IconId kIconLinkOff{21451};
+constexpr IconId kIconPrecision{21452};
+constexpr IconId kIconCriteriaMet{21453};
+constexpr IconId kIconCriteriaNotMet{21454};
+constexpr IconId kIconTimerOff{21458};
+constexpr IconId kIconTimerOn{21459};
+
+constexpr TextId kWaiting{2725};
+constexpr TextId kStillWaiting{1672};
+constexpr TextId kElevationLabel{5805};
+constexpr TextId kZLabel{5799};
+constexpr TextId kXLabel{5772};
+constexpr TextId kYLabel{5773};
+constexpr TextId kPdopLabel{7042};
+
+constexpr QStringView kNone = u"---";
+constexpr double kTenthsUpTo = 10;
+constexpr double kPointSize = 9;
+
+QString WithColon(const QString& label) {
+  return label + u':';
+}
+
+}  // namespace
+
+QString FormatCorrectionAge(double seconds) {
+  if (!(seconds > 0)) return kNone.toString();
+  if (seconds <= kTenthsUpTo) return Format("%0.1lf s", seconds);
+  return Format("%d s", static_cast<int>(seconds + 0.5));
+}
+
+QString FormatButtonPrecision(double metres) {
+  return metres > 0 ? FormatDistance(metres) : kNone.toString();
+}
+
+QString FormatSatelliteCount(int count) {
+  return count >= 0 ? QString::number(count) : kNone.toString();
+}
+
+QString FormatOccupationTime(double seconds) {
+  const int whole = std::max(0, static_cast<int>(seconds));
+  return Format("%d:%02d", whole / 60, std::clamp(whole % 60, 0, 59));
+}
+
+CGpsButtonBaseClass::CGpsButtonBaseClass()
+    : m_iconCriteriaMet(LoadIcon(kIconCriteriaMet)),
+      m_iconCriteriaNotMet(LoadIcon(kIconCriteriaNotMet)),
+      m_iconLinkOn(LoadIcon(kIconLinkOn)),
+      m_iconLinkOff(LoadIcon(kIconLinkOff)),
+      m_iconPrecision(LoadIcon(kIconPrecision)),
+      m_iconVerticalPrecision(LoadIcon(kIconVerticalPrecision)),
+      m_iconSatellites(LoadIcon(kIconSatellites)),
+      m_iconTimerOn(LoadIcon(kIconTimerOn)),
+      m_iconTimerOff(LoadIcon(kIconTimerOff)) {
+  m_fontNormal = font();
+  m_fontNormal.setPointSizeF(kPointSize);
+  m_fontBold = m_fontNormal;
+  m_fontBold.setBold(true);
+}
+
+int CGpsButtonBaseClass::Margin() {
+  return static_cast<int>(4 * ScreenScaleFactor());
+}
+
+CIconItem& CGpsButtonBaseClass::AddIcon(CLayoutItem& row) {
+  CIconItem& icon = row.Add<CIconItem>();
+  icon.SetMargins(0, 0, Margin(), 0);
+  m_icons.push_back(&icon);
+  return icon;
+}
+
+CTextItem& CGpsButtonBaseClass::AddText(CLayoutItem& row, int weight, const QString& sample) {
+  CTextItem& text = row.Add<CTextItem>(QString(), m_fontNormal);
+  text.SetMargins(0, 0, Margin(), 0);
+  text.SetWeight(weight);
+  text.sampleText = sample;
+  m_texts.push_back(&text);
+  return text;
+}
+
+QStringList CGpsButtonBaseClass::GetTexts() const {
+  QStringList texts;
+  for (const CTextItem* text : m_texts) texts << text->text;
+  return texts;
+}
+
+void CGpsButtonBaseClass::ClearFields() {
+  for (CIconItem* icon : m_icons) icon->icon = QIcon();
+  for (CTextItem* text : m_texts) text->text.clear();
+}
+
+void CGpsButtonBaseClass::ShowWaiting(int count) {
+  ClearFields();
+  if (count > 1 && WaitingText()) {
+    WaitingText()->text = LoadResourceString(kWaiting);
+    if (count % 2 == 0) WaitingText()->text += LoadResourceString(kStillWaiting);
+  }
+  Repaint();
+}
+
+CGpsStatusButton::CGpsStatusButton(bool showCriteriaIcon)
+    : m_showCriteriaIcon(showCriteriaIcon), m_monitor(m_status, m_measurementKind) {}
+
+void CGpsStatusButton::BuildLayout() {
+  m_icons.clear();
+  m_texts.clear();
+  CLayoutItem& row = Root().Add(ItemOrientation::Horizontal);
+  row.SetWeight(1);
+  row.SetMargins(Margin(), 0, Margin(), 0);
+  if (m_showCriteriaIcon) m_criteria = &AddIcon(row);
+  m_solution = &AddText(row, 57);
+  m_link = &AddIcon(row);
+  m_age = &AddText(row, 31);
+  m_precisionIcon = &AddIcon(row);
+  m_precision = &AddText(row, 36);
+  m_satellitesIcon = &AddIcon(row);
+  m_satellites = &AddText(row, 14);
+  m_satellites->SetMargins(0);
+}
+
+void CGpsStatusButton::Update(const CRtkStatusOutputData& status, GnssCriteriaMode mode) {
+  m_status = status;
+  m_monitor.SetCriteriaMode(mode);
+  if (!m_solution) return;
+  if (m_status.m_error != rtkReceiverError::Ok) {
+    ClearFields();
+    return Repaint();
+  }
+  if (m_criteria) m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_iconCriteriaMet : m_iconCriteriaNotMet;
+  m_solution->text = GetSolutionTypeShortText(m_status.m_solutionType);
+  m_link->icon = m_status.m_receivingCorrections ? m_iconLinkOn : m_iconLinkOff;
+  m_age->text = FormatCorrectionAge(m_status.m_correctionAgeSeconds);
+  m_precisionIcon->icon = m_iconPrecision;
+  m_precision->text = FormatButtonPrecision(m_status.m_horizontalPrecision);
+  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellites->text = FormatSatelliteCount(m_status.m_satellitesUsed);
+  Repaint();
+}
+
+CGpsPositionButton::CGpsPositionButton() : m_monitor(m_position, m_measurementKind) {}
+
+void CGpsPositionButton::BuildLayout() {
+  m_icons.clear();
+  m_texts.clear();
+  CLayoutItem& row = Root().Add(ItemOrientation::Horizontal);
+  row.SetWeight(1);
+  row.SetMargins(Margin(), 0, Margin(), 0);
+  m_criteria = &AddIcon(row);
+  m_solution = &AddText(row, 64);
+  m_timer = &AddIcon(row);
+  m_time = &AddText(row, 36, QStringLiteral("00:00"));
+  m_precisionIcon = &AddIcon(row);
+  m_precision = &AddText(row, 36, QStringLiteral("0.000"));
+  m_satellitesIcon = &AddIcon(row);
+  m_satellites = &AddText(row, 14, QStringLiteral("00"));
+  m_satellites->SetMargins(0);
+}
+
+void CGpsPositionButton::Update(const CRtkPositionOutputData& position, const CGpsCriteriaMonitor& screenMonitor) {
+  m_position = position;
+  m_monitor.SetCriteriaMode(screenMonitor.GetCriteriaMode());
+  if (!m_solution) return;
+  if (m_position.m_error != rtkReceiverError::Ok) {
+    ClearFields();
+    return Repaint();
+  }
+  m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_iconCriteriaMet : m_iconCriteriaNotMet;
+  m_solution->text = GetSolutionTypeShortText(m_position.m_solutionType);
+  if (screenMonitor.IsOccupying()) {
+    m_timer->icon = m_iconTimerOn;
+    m_time->text = FormatOccupationTime(screenMonitor.GetElapsedSeconds());
+  } else {
+    m_timer->icon = m_iconTimerOff;
+    m_time->text = kNone.toString();
+  }
+  m_precisionIcon->icon = m_iconPrecision;
+  m_precision->text = FormatButtonPrecision(m_position.m_horizontalPrecision);
+  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellites->text = FormatSatelliteCount(m_position.m_satellitesUsed);
+  Repaint();
+}
+
+CGpsStatusNEZButton::CGpsStatusNEZButton(bool showCriteriaIcon)
+    : m_showCriteriaIcon(showCriteriaIcon), m_monitor(m_status, m_measurementKind) {}
+
+void CGpsStatusNEZButton::BuildLayout() {
+  m_icons.clear();
+  m_texts.clear();
+  CLayoutItem& root = Root();
+  root.SetOrientation(ItemOrientation::Vertical);
+  root.SetMargins(Margin());
+
+  CLayoutItem& status = root.Add(ItemOrientation::Horizontal);
+  status.SetWeight(1);
+  if (m_showCriteriaIcon) m_criteria = &AddIcon(status);
+  m_solution = &AddText(status, 58);
+  m_solution->font = m_fontBold;
+  m_link = &AddIcon(status);
+  m_age = &AddText(status, 31);
+  m_satellitesIcon = &AddIcon(status);
+  m_satellites = &AddText(status, 14);
+  m_satellites->SetMargins(0);
+
+  CLayoutItem& block = root.Add(ItemOrientation::Horizontal);
+  block.SetWeight(3);
+  CLayoutItem& labels = block.Add(ItemOrientation::Vertical);
+  CLayoutItem& values = block.Add(ItemOrientation::Vertical);
+  values.SetWeight(100);
+  CLayoutItem& precisions = block.Add(ItemOrientation::Vertical);
+  precisions.SetWeight(64);
+  for (std::size_t line = 0; line < m_labels.size(); ++line) {
+    m_labels[line] = &AddText(labels, 1);
+    m_values[line] = &AddText(values, 1);
+    m_values[line]->font = m_fontBold;
+  }
+  CLayoutItem& horizontal = precisions.Add(ItemOrientation::Horizontal);
+  horizontal.SetWeight(1);
+  m_precisionIcon = &AddIcon(horizontal);
+  m_horizontalPrecision = &AddText(horizontal, 1);
+  CLayoutItem& vertical = precisions.Add(ItemOrientation::Horizontal);
+  vertical.SetWeight(1);
+  m_verticalPrecisionIcon = &AddIcon(vertical);
+  m_verticalPrecision = &AddText(vertical, 1);
+  CLayoutItem& dilution = precisions.Add(ItemOrientation::Horizontal);
+  dilution.SetWeight(1);
+  m_pdopLabel = &AddText(dilution, 0);
+  m_pdop = &AddText(dilution, 1, QStringLiteral("00.0"));
+  m_pdop->SetMargins(0);
+}
+
+void CGpsStatusNEZButton::Update(const CRtkStatusOutputData& status, GnssCriteriaMode mode) {
+  m_status = status;
+  m_monitor.SetCriteriaMode(mode);
+  if (!m_solution) return;
+  if (m_status.m_error != rtkReceiverError::Ok) {
+    ClearFields();
+    return Repaint();
+  }
+  if (m_criteria) m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_iconCriteriaMet : m_iconCriteriaNotMet;
+  m_solution->text = GetSolutionTypeText(m_status.m_solutionType);
+  m_link->icon = m_status.m_receivingCorrections ? m_iconLinkOn : m_iconLinkOff;
+  m_age->text = FormatCorrectionAge(m_status.m_correctionAgeSeconds);
+  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellites->text = FormatSatelliteCount(m_status.m_satellitesUsed);
+  ShowCoordinateLabels();
+  ShowCoordinates();
+  m_precisionIcon->icon = m_iconPrecision;
+  m_horizontalPrecision->text = FormatButtonPrecision(m_status.m_horizontalPrecision);
+  m_verticalPrecisionIcon->icon = m_iconVerticalPrecision;
+  m_verticalPrecision->text = FormatButtonPrecision(m_status.m_verticalPrecision);
+  m_pdopLabel->text = WithColon(LoadResourceString(kPdopLabel));
+  m_pdop->text = m_status.m_pdop > 0 ? FormatNumber(m_status.m_pdop, 1) : kNone.toString();
+  Repaint();
+}
+
+void CGpsStatusNEZButton::ShowCoordinateLabels() {
+  const bool reversed = IsGridReversed();
+  const QString x = LoadResourceString(reversed ? kYLabel : kXLabel);
+  const QString y = LoadResourceString(reversed ? kXLabel : kYLabel);
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::NorthEast:
+      m_labels[0]->text = WithColon(GetNorthingLabel());
+      m_labels[1]->text = WithColon(GetEastingLabel());
+      m_labels[2]->text = LoadResourceString(kElevationLabel);
+      break;
+    case CoordinateDisplayOrder::EastNorth:
+      m_labels[0]->text = WithColon(GetEastingLabel());
+      m_labels[1]->text = WithColon(GetNorthingLabel());
+      m_labels[2]->text = LoadResourceString(kElevationLabel);
+      break;
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      m_labels[0]->text = y;
+      m_labels[1]->text = x;
+      m_labels[2]->text = LoadResourceString(kZLabel);
+      break;
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      m_labels[0]->text = x;
+      m_labels[1]->text = y;
+      m_labels[2]->text = LoadResourceString(kZLabel);
+      break;
+  }
+}
+
+void CGpsStatusNEZButton::ShowCoordinates() {
+  for (CTextItem* value : m_values) value->text = kNone.toString();
+  CHvnProjection& projection = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  if (!m_status.HasValidPosition() || !projection.HasActiveTransformer()) return;
+  const LatLngHt& position = m_status.m_position;
+  const std::optional<Coordinates> grid = projection.Convert(
+      CoordinateKind::Wgs84, {position.latitude, position.longitude, position.height}, CoordinateKind::Grid);
+  if (!grid) return;
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const bool eastFirst = order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+  m_values[0]->text = FormatCoordinate(eastFirst ? grid->second : grid->first);
+  m_values[1]->text = FormatCoordinate(eastFirst ? grid->first : grid->second);
+  m_values[2]->text = FormatElevation(grid->third);
+}
+
+}  // namespace corvane

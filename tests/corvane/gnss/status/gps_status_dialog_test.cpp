@@ -1,0 +1,283 @@
+#include <mutex>
+#include <set>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
+#include "corvane/gnss/ui/status/gps_status.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/text/locale_settings.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+namespace tabs = gnss_status_tabs;
+
+constexpr DialogId kStatusLayout{1941};
+constexpr TextId kReceiverBusy{1146};
+
+/// A receiver whose status, position and satellites a test sets, and whose capabilities it chooses.
+class StatusReceiver : public rtk::test::TestReceiver {
+ public:
+  static constexpr int kBrand = 53;
+  using TestReceiver::TestReceiver;
+
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override { return s_caps.contains(query) ? 1 : 0; }
+  bool IsACellModem(RTKMODEM_SELECTION link) override { return link == RTKMODEM_SELECTION::Primary && s_cellModem; }
+  // The reads go through; the record says whether it holds data.
+  rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
+    const std::scoped_lock lock(s_lock);
+    status = s_status;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError ReturnPostProcessStatus(CRtkStatusOutputData& status) override {
+    return ReturnReceiverStatus(status);
+  }
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const std::scoped_lock lock(s_lock);
+    position = s_status;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) override {
+    const std::scoped_lock lock(s_lock);
+    satellites = s_satellites;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError GetSvTracking(unsigned& mask) override {
+    mask = s_tracking;
+    return rtkReceiverError::Ok;
+  }
+
+  static void SetStatus(const CRtkStatusOutputData& status) {
+    const std::scoped_lock lock(s_lock);
+    s_status = status;
+  }
+
+  static inline std::set<rtkReceiverCaps> s_caps;
+  static inline bool s_cellModem = false;
+  static inline unsigned s_tracking = 0x1;
+  static inline std::mutex s_lock;
+  static inline CRtkStatusOutputData s_status;
+  static inline CRtkSvOutputData s_satellites;
+};
+
+CRtkStatusOutputData GoodStatus() {
+  CRtkStatusOutputData status;
+  status.m_error = rtkReceiverError::Ok;
+  status.m_position = {0.9, 0.15, 120};
+  status.m_solutionType = SolutionType::Fixed;
+  status.m_horizontalPrecision = 0.012;
+  status.m_verticalPrecision = 0.021;
+  status.m_pdop = 1.6;
+  status.m_satellitesUsed = 14;
+  status.m_satellitesTracked = 18;
+  status.m_batteryPercent = 80;
+  status.m_linkType = 1;
+  return status;
+}
+
+class GnssStatusScreen : public rtk::test::ActiveReceiverTest<StatusReceiver> {
+ protected:
+  GnssStatusScreen() {
+    StatusReceiver::s_caps.clear();
+    StatusReceiver::s_cellModem = false;
+    StatusReceiver::s_tracking = 0x1;
+    StatusReceiver::SetStatus(GoodStatus());
+    StatusReceiver::s_satellites = {};
+    GetGlobals().m_lastGnssStatusTab = 0;
+    EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
+    Clock::SetSpeed(25);
+  }
+  ~GnssStatusScreen() override {
+    Clock::SetSpeed(1);
+    GetLocaleSettings().SetDateStyle(0);
+  }
+
+  /// The titles of the tabs that the screen opens with, and the one it shows first.
+  struct Opened {
+    QStringList titles;
+    int shown = -1;
+  };
+  Opened Open(std::uint16_t mask, std::uint16_t requested, int switchTo = -1) {
+    CGpsStatus status(nullptr, mask, requested);
+    Opened opened;
+    surveyor.Run(status, [&] {
+      for (int tab = 0; tab < status.GetTabs().GetItemCount(); ++tab) opened.titles << status.GetTabs().GetTitle(tab);
+      opened.shown = status.GetTabs().GetCurSel();
+      if (switchTo >= 0) status.GetTabs().TurnTo(switchTo);
+      surveyor.Cancel();
+    });
+    return opened;
+  }
+
+  static QString PageText(CGpsStatus& status, ControlId id) {
+    return status.GetTabs().GetActivePage()->GetDlgItemText(id);
+  }
+
+  JobBuilder job;
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(GnssStatusScreen, TheTabsFollowWhatTheReceiverCanShow) {
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).titles,
+            (QStringList{"Receiver", "Data link", "Sky view", "Position"}));
+
+  StatusReceiver::s_caps = {rtkReceiverCaps::SatelliteSignals, rtkReceiverCaps::ExtendedCapabilities};
+  StatusReceiver::s_cellModem = true;
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).titles,
+            (QStringList{"Receiver", "Cell modem", "Post-processing", "Sky view", "Signals", "Position"}));
+
+  // Satellite view, satellite information and position.
+  const Opened small = Open(44, tabs::kLastShown);
+  EXPECT_EQ(small.titles, (QStringList{"Sky view", "Signals", "Position"}));
+  EXPECT_EQ(small.shown, 0);
+}
+
+TEST_F(GnssStatusScreen, ItOpensOnTheTabAskedForOrElseOnTheOneShownLast) {
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown, 3).shown, 0);
+  EXPECT_EQ(GetGlobals().m_lastGnssStatusTab, 3);
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).shown, 3);
+
+  // A tab asked for leaves the remembered one alone; one that is not there falls back to it.
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kReceiver, 1).shown, 0);
+  EXPECT_EQ(GetGlobals().m_lastGnssStatusTab, 3);
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kStaticKinematic).shown, 3);
+
+  GetGlobals().m_lastGnssStatusTab = 6;
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).shown, 0);
+  GetGlobals().m_lastGnssStatusTab = -1;
+  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).shown, 0);
+}
+
+TEST_F(GnssStatusScreen, TheReceiverTabShowsTheStatusAndTheLibraryFollowsTheVisibleTab) {
+  StatusReceiver::s_caps = {rtkReceiverCaps::BatteryLevel, rtkReceiverCaps::InternalAntennaWarning};
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kLastShown);
+  surveyor.Run(status, [&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !PageText(status, ControlId{878}).isEmpty(); }));
+    EXPECT_EQ(PageText(status, ControlId{663}), "80 %");
+    EXPECT_EQ(PageText(status, ControlId{892}), "14");
+    EXPECT_EQ(PageText(status, ControlId{881}), "Rover");
+    // On its internal antenna the receiver says so where the baseline would stand.
+    EXPECT_EQ(PageText(status, ControlId{817}), "The receiver is on its internal antenna");
+    unsigned mask = 0;
+    ASSERT_EQ(rtkGetAsyncUpdateMode(m_handle, mask), rtkReceiverError::Ok);
+    EXPECT_EQ(mask, static_cast<unsigned>(UpdateMask::Status));
+    surveyor.Picture("gnss_status_receiver");
+
+    status.GetTabs().TurnTo(2);
+    ASSERT_EQ(rtkGetAsyncUpdateMode(m_handle, mask), rtkReceiverError::Ok);
+    EXPECT_EQ(mask, static_cast<unsigned>(UpdateMask::Satellites));
+    surveyor.Cancel();
+  });
+  unsigned mask = 1;
+  ASSERT_EQ(rtkGetAsyncUpdateMode(m_handle, mask), rtkReceiverError::Ok);
+  EXPECT_EQ(mask, static_cast<unsigned>(UpdateMask::None));
+}
+
+TEST_F(GnssStatusScreen, AReceiverThatStaysBusyEndsTheScreenWithAMessage) {
+  CRtkStatusOutputData busy;
+  busy.m_error = rtkReceiverError::Busy;
+  StatusReceiver::SetStatus(busy);
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kReceiver);
+  const DialogResult result = surveyor.Run(status, [&] {
+    surveyor.ExpectMessage(kReceiverBusy);
+    ::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kStatusLayout); });
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_FALSE(rtkPortIsOpen(m_handle));
+}
+
+TEST_F(GnssStatusScreen, ALostReceiverEndsTheScreenWithoutAWord) {
+  CRtkStatusOutputData lost;
+  lost.m_error = rtkReceiverError::Cancelled;
+  StatusReceiver::SetStatus(lost);
+  // It is gone with the first refresh, before it is shown.
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kReceiver);
+  EXPECT_EQ(status.DoModal(), DialogResult::Cancel);
+  EXPECT_TRUE(surveyor.Messages().isEmpty());
+}
+
+TEST_F(GnssStatusScreen, TheSkyViewCountsTheSatellitesAndTheSignalsFilterBySystem) {
+  StatusReceiver::s_caps = {rtkReceiverCaps::SatelliteSignals};
+  StatusReceiver::s_tracking = 0x11;  // GPS and Galileo
+  CSvInfo satellite;
+  satellite.m_number = 7;
+  satellite.m_direction = 1;
+  satellite.m_zenithDistance = 0.6;
+  satellite.m_signal = 44;
+  satellite.m_used = true;
+  StatusReceiver::s_satellites.m_error = rtkReceiverError::Ok;
+  StatusReceiver::s_satellites.m_satellites = {satellite};
+  StatusReceiver::s_satellites.m_satelliteCount = 1;
+  StatusReceiver::s_satellites.m_satellitesUsed = 1;
+
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kSatelliteView);
+  surveyor.Run(status, [&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return PageText(status, ControlId{892}) == " 1"; }));
+    surveyor.Picture("gnss_status_sky_view");
+    status.GetTabs().TurnTo(3);
+    auto* page = dynamic_cast<CGpsStatusSatInfo*>(status.GetTabs().GetActivePage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !page->GetSignalBars().GetBars().empty(); }));
+    EXPECT_EQ(surveyor.Entries(ControlId{3981}),
+              (QStringList{"All satellites", "Tracked systems", "GPS only", "Galileo only"}));
+    surveyor.Picture("gnss_status_signals");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GnssStatusScreen, ThePostProcessingTabShowsTheLoggingSession) {
+  StatusReceiver::s_caps = {rtkReceiverCaps::ExtendedCapabilities};
+  CRtkStatusOutputData logging = GoodStatus();
+  logging.m_logging = true;
+  logging.m_loggingFile = "B0012345.T02";
+  logging.m_loggingIntervalSeconds = 0.5;
+  logging.m_loggingSecondsLeft = 5400;
+  StatusReceiver::SetStatus(logging);
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kStaticKinematic);
+  surveyor.Run(status, [&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !PageText(status, ControlId{520}).isEmpty(); }));
+    EXPECT_EQ(PageText(status, ControlId{462}), "Yes to B0012345.T02");
+    EXPECT_EQ(PageText(status, ControlId{520}), "2 epochs per second");
+    EXPECT_EQ(PageText(status, ControlId{463}), "1.5 hours");
+    surveyor.Picture("gnss_status_post_processing");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrder) {
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+  CRtkStatusOutputData moving = GoodStatus();
+  moving.m_speed = 2;  // 7.2 km/h
+  moving.m_heading = 0;
+  StatusReceiver::SetStatus(moving);
+  GetLocaleSettings().SetDateStyle(static_cast<int>(CoordinateDisplayOrder::EastNorth));
+
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kPosition);
+  surveyor.Run(status, [&] {
+    ASSERT_TRUE(surveyor.IsEnabled(ControlId{2604}));
+    surveyor.Click(ControlId{2604});
+    EXPECT_EQ(PageText(status, ControlId{2596}), GetEastAxisName(true));
+    const std::optional<Coordinates> grid = job.GetCurrentSetup().GetProjectionEngine().Convert(
+        components::CoordinateKind::Wgs84, {0.9, 0.15, 120}, components::CoordinateKind::Grid);
+    ASSERT_TRUE(grid);
+    // The values follow at the next refresh.
+    EXPECT_TRUE(::test::Surveyor::WaitUntil(
+        [&] { return PageText(status, ControlId{2597}) == FormatCoordinate(grid->second); }));
+    EXPECT_TRUE(PageText(status, ControlId{927}).startsWith("7.2 "));
+    surveyor.Picture("gnss_status_position");
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
