@@ -217,6 +217,10 @@ TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   platform::ByteWriter dops(std::endian::big);
   for (const float dop : {1.5F, 0.9F, 1.2F, 0.8F}) dops.Write<float>(dop);
   output += QByteArray::fromHex("0910") + dops.Bytes();
+  platform::ByteWriter sigmas(std::endian::big);
+  for (const float value : {0.01F, 0.01F, 0.01F, 0.0F, 0.02F, 0.0F, 0.0F, 0.0F, 0.5F}) sigmas.Write<float>(value);
+  sigmas.Write<std::uint16_t>(1);
+  output += QByteArray::fromHex("0c26") + sigmas.Bytes();
   // Record 34: one GPS satellite at azimuth 90 and elevation 30, used.
   output += QByteArray::fromHex(
       "220b"
@@ -237,6 +241,8 @@ TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   EXPECT_EQ(result.m_solutionType, SolutionType{5});
   EXPECT_EQ(result.m_satellitesUsed, 9);
   EXPECT_NEAR(result.m_hdop, 0.9, 1e-6);
+  EXPECT_GT(result.m_horizontalPrecision, 0);
+  EXPECT_LT(result.m_horizontalPrecision, 0.1);
 
   CRtkSvOutputData satellites;
   ASSERT_EQ(m_receiver.ReturnSatInfo(satellites), rtkReceiverError::Ok);
@@ -509,6 +515,46 @@ TEST(MorwickRecords, PositionFlagsGiveTheSolutionType) {
     time.MarkReceived();
     EXPECT_EQ(time.GetSolutionType(), SolutionType{c.solution}) << int{c.flags1} << " " << int{c.flags2};
   }
+}
+
+}  // namespace
+}  // namespace rtk::test
+
+namespace rtk::test {
+namespace {
+
+TEST(MorwickPrecision, TheFirmwaresExponentialComesFromItsTable) {
+  EXPECT_DOUBLE_EQ(FastExp(0), 1);
+  EXPECT_DOUBLE_EQ(FastExp(1.0 / 600), 1);
+  EXPECT_DOUBLE_EQ(FastExp(11), 1e99);
+  EXPECT_NEAR(FastExp(1), 2.712, 1e-12);
+}
+
+TEST(MorwickPrecision, TheHandheldWorksOutThePrecisionFromTheSigmas) {
+  CZwokPdopInfo pdop;
+  pdop.m_pdop = 2;
+  pdop.m_hdop = 1;
+  pdop.m_vdop = 1.5;
+  pdop.m_tdop = 1;
+  pdop.MarkReceived();
+  CZwokPositionSigmaInfo sigma;
+  sigma.m_positionRms = 0.01;
+  sigma.m_sigmaEast = 0.01;
+  sigma.m_sigmaNorth = 0.01;
+  sigma.m_sigmaUp = 0.02;
+  sigma.m_unitVariance = 0.5;
+  sigma.MarkReceived();
+  CHandRmsCalculator calculator;
+  EXPECT_EQ(calculator.Compute(pdop, CZwokPositionSigmaInfo{}, "", SolutionType{5}, false), rtkReceiverError::Failed);
+  ASSERT_EQ(calculator.Compute(pdop, sigma, "", SolutionType{5}, false), rtkReceiverError::Ok);
+  const double ratio = std::sqrt(0.0006) / 2 * std::sqrt(0.6);
+  EXPECT_NEAR(calculator.m_horizontalPrecision, ratio, 1e-12);
+  EXPECT_NEAR(calculator.m_verticalPrecision, 1.5 * ratio, 1e-12);
+
+  // The same sigma record again is not worked out anew.
+  pdop.m_hdop = 50;
+  ASSERT_EQ(calculator.Compute(pdop, sigma, "", SolutionType{5}, false), rtkReceiverError::Ok);
+  EXPECT_NEAR(calculator.m_horizontalPrecision, ratio, 1e-12);
 }
 
 }  // namespace

@@ -320,6 +320,144 @@ void CZwokPdopInfo::Parse(platform::ByteReader& reader) {
   m_tdop = ReadSetFloat(reader);
 }
 
+void CZwokEcefDelta::Clear() {
+  CMorwickData::Clear();
+  m_deltaX = m_deltaY = m_deltaZ = kUnset;
+}
+
+bool CZwokEcefDelta::IsValid() const {
+  return CMorwickData::IsValid() && platform::IsSet(m_deltaX) && platform::IsSet(m_deltaY) && platform::IsSet(m_deltaZ);
+}
+
+void CZwokEcefDelta::Parse(platform::ByteReader& reader) {
+  m_deltaX = reader.Read<double>();
+  m_deltaY = reader.Read<double>();
+  m_deltaZ = reader.Read<double>();
+}
+
+void CZwokPositionVcvInfo::Clear() {
+  CMorwickData::Clear();
+  m_positionRms = m_vcvXX = m_vcvXY = m_vcvXZ = m_vcvYY = m_vcvYZ = m_vcvZZ = m_unitVariance = kUnset;
+  m_epochs = 0;
+}
+
+void CZwokPositionVcvInfo::Parse(platform::ByteReader& reader) {
+  for (double* value : {&m_positionRms, &m_vcvXX, &m_vcvXY, &m_vcvXZ, &m_vcvYY, &m_vcvYZ, &m_vcvZZ, &m_unitVariance}) {
+    *value = ReadSetFloat(reader);
+  }
+  m_epochs = reader.Read<std::uint16_t>();
+}
+
+void CZwokPositionSigmaInfo::Clear() {
+  CMorwickData::Clear();
+  m_positionRms = m_sigmaEast = m_sigmaNorth = m_covEastNorth = m_sigmaUp = kUnset;
+  m_semiMajor = m_semiMinor = m_orientation = m_unitVariance = kUnset;
+  m_epochs = 0;
+}
+
+bool CZwokPositionSigmaInfo::IsValid() const {
+  return CMorwickData::IsValid() && platform::IsSet(m_positionRms);
+}
+
+void CZwokPositionSigmaInfo::Parse(platform::ByteReader& reader) {
+  for (double* value : {&m_positionRms, &m_sigmaEast, &m_sigmaNorth, &m_covEastNorth, &m_sigmaUp, &m_semiMajor,
+                        &m_semiMinor, &m_orientation, &m_unitVariance}) {
+    *value = ReadSetFloat(reader);
+  }
+  m_epochs = reader.Read<std::uint16_t>();
+}
+
+// The precision rule.
+
+double FastExp(double x) {
+  if (x <= 0) return 1;
+  constexpr double kLog2E = 1.4426950409;
+  constexpr int kLargestPower = 14;
+  const double t = x * kLog2E;
+  const int n = static_cast<int>(t);
+  if (n > kLargestPower) return 1e99;
+  const int i = static_cast<int>((t - n + 0.005) * 100);
+  const double table = std::floor((std::pow(2.0, i / 100.0) - 1) * 250);
+  return std::ldexp(1 + 4 * table / 1000, n);
+}
+
+double GetVarianceScale(SolutionType solution, double pdop, double unitVariance, double ve, double vn, double vu) {
+  const bool fixed = solution == SolutionType{5} || solution == SolutionType{9};
+  const double sum = ve + vn + vu;
+  double g = 1;
+  if (!fixed) {
+    constexpr double kSmoothing = 1.0 / 600;
+    constexpr double kFloatFactor = 0.36;
+    const double b = pdop * pdop * (1 / FastExp(kSmoothing)) * kFloatFactor;
+    g = std::min(b, sum) / sum;
+  }
+  const double l = fixed ? (unitVariance > 0 ? unitVariance / 4 : 1) : g;
+  const double h = sum * l;
+  const double a = fixed ? 1.1111111111e-5 : 0.04;
+  const double m = l * (h + a) / h;
+  return m <= 0 ? 1 : m;
+}
+
+void CHandRmsCalculator::Clear() {
+  CMorwickData::Clear();
+  m_horizontalPrecision = m_verticalPrecision = m_varianceScale = m_errorScale = kUnset;
+  m_sigmaTick = 0;
+}
+
+bool CHandRmsCalculator::IsValid() const {
+  return platform::IsSet(m_horizontalPrecision) && platform::IsSet(m_verticalPrecision) &&
+         platform::IsSet(m_varianceScale) && platform::IsSet(m_errorScale);
+}
+
+rtkReceiverError CHandRmsCalculator::Compute(const CZwokPdopInfo& pdop, const CZwokPositionSigmaInfo& sigma,
+                                             const QString& version, SolutionType solution, bool statusBit3) {
+  if (sigma.ReceivedTick() == m_sigmaTick && IsValid()) return rtkReceiverError::Ok;
+  if (!pdop.IsValid() || !sigma.IsValid()) return rtkReceiverError::Failed;
+  double scale = 1;
+  double ratio = 1;
+  double p = pdop.m_pdop;
+  double hd = pdop.m_hdop;
+  double vd = pdop.m_vdop;
+  double ve = sigma.m_sigmaEast * sigma.m_sigmaEast;
+  double vn = sigma.m_sigmaNorth * sigma.m_sigmaNorth;
+  double vu = sigma.m_sigmaUp * sigma.m_sigmaUp;
+  double u = sigma.m_unitVariance;
+  const bool corrected = static_cast<int>(solution) > 2;
+  double horizontal = 0;
+  double vertical = 0;
+  if (version >= u"00100" && version < u"00300") {
+    scale = GetVarianceScale(solution, p, u, ve, vn, vu);
+    ve *= scale;
+    vn *= scale;
+    vu *= scale;
+    ratio = corrected ? std::sqrt(ve + vn + vu) / p : 1;
+    horizontal = 3 * hd * ratio;
+    vertical = 3 * vd * ratio;
+  } else {
+    constexpr double kLowestUnitVariance = 0.6;
+    u = std::clamp(u, kLowestUnitVariance, statusBit3 ? 4.0 : 1.0);
+    if (!statusBit3) {
+      const double s = std::sqrt(ve + vn + vu) * 100;
+      if (p >= s) {
+        p = s;
+        hd = std::sqrt(ve + vn) * 100;
+        vd = std::sqrt(vu) * 100;
+      }
+    }
+    ratio = corrected && p > 0 ? std::sqrt(ve + vn + vu) / p : 1;
+    ratio *= std::sqrt(u);
+    horizontal = hd * ratio;
+    vertical = vd * ratio;
+  }
+  constexpr double kLargestPrecision = 99;
+  m_horizontalPrecision = std::clamp(horizontal, 0.0, kLargestPrecision);
+  m_verticalPrecision = std::clamp(vertical, 0.0, kLargestPrecision);
+  m_varianceScale = scale;
+  m_errorScale = ratio;
+  m_sigmaTick = sigma.ReceivedTick();
+  return rtkReceiverError::Ok;
+}
+
 rtkSvSystem CZwokSvInfo::GetSystem() const {
   constexpr std::array kSystems{0, 5, 1, 4, 3, 2};
   constexpr int kSystem10 = 10;

@@ -222,6 +222,75 @@ struct CZwokPdopInfo : CMorwickData {
   double m_tdop = kUnset;
 };
 
+/// Record 6: the vector from the base, Earth-centred, metres.
+struct CZwokEcefDelta : CMorwickData {
+  void Clear() override;
+  [[nodiscard]] bool IsValid() const override;
+  void Parse(platform::ByteReader& reader);
+
+  double m_deltaX = kUnset;
+  double m_deltaY = kUnset;
+  double m_deltaZ = kUnset;
+};
+
+/// Record 11: the position's variances and covariances, Earth-centred.
+struct CZwokPositionVcvInfo : CMorwickData {
+  void Clear() override;
+  void Parse(platform::ByteReader& reader);
+
+  double m_positionRms = kUnset;
+  double m_vcvXX = kUnset;
+  double m_vcvXY = kUnset;
+  double m_vcvXZ = kUnset;
+  double m_vcvYY = kUnset;
+  double m_vcvYZ = kUnset;
+  double m_vcvZZ = kUnset;
+  double m_unitVariance = kUnset;
+  std::uint16_t m_epochs = 0;
+};
+
+/// Record 12: the position's sigmas east, north and up, metres.
+struct CZwokPositionSigmaInfo : CMorwickData {
+  void Clear() override;
+  [[nodiscard]] bool IsValid() const override;
+  void Parse(platform::ByteReader& reader);
+
+  double m_positionRms = kUnset;
+  double m_sigmaEast = kUnset;
+  double m_sigmaNorth = kUnset;
+  double m_covEastNorth = kUnset;
+  double m_sigmaUp = kUnset;
+  double m_semiMajor = kUnset;
+  double m_semiMinor = kUnset;
+  double m_orientation = kUnset;
+  double m_unitVariance = kUnset;
+  std::uint16_t m_epochs = 0;
+};
+
+/// The precision that the handheld works out from the board's dilutions and sigmas, with the firmware's own rule.
+struct CHandRmsCalculator : CMorwickData {
+  void Clear() override;
+  /// All four values are set; the receipt tick is that of the sigma record last used.
+  [[nodiscard]] bool IsValid() const override;
+  /// Failed, keeping the last values, when a source record is not valid; Ok, unchanged, for the same sigma record.
+  rtkReceiverError Compute(const CZwokPdopInfo& pdop, const CZwokPositionSigmaInfo& sigma, const QString& version,
+                           SolutionType solution, bool statusBit3);
+
+  double m_horizontalPrecision = kUnset;
+  double m_verticalPrecision = kUnset;
+  double m_varianceScale = kUnset;
+  double m_errorScale = kUnset;
+
+ private:
+  std::uint32_t m_sigmaTick = 0;
+};
+
+/// e to the x by a table of powers of two, as the board's firmware computes it: within 0.4 %.
+[[nodiscard]] double FastExp(double x);
+/// The variance scale of the older firmware's precision rule.
+[[nodiscard]] double GetVarianceScale(SolutionType solution, double pdop, double unitVariance, double ve, double vn,
+                                      double vu);
+
 /// One tracked satellite of records 14, 34 and 48.
 struct CZwokSvInfo {
   [[nodiscard]] rtkSvSystem GetSystem() const;

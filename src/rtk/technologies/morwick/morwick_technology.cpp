@@ -559,6 +559,9 @@ void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
   constexpr std::uint8_t kPositionTime = 1;
   constexpr std::uint8_t kLatLngHt = 2;
   constexpr std::uint8_t kDilutions = 9;
+  constexpr std::uint8_t kEcefDelta = 6;
+  constexpr std::uint8_t kPositionVcv = 11;
+  constexpr std::uint8_t kPositionSigma = 12;
   constexpr std::array<std::uint8_t, 3> kSatelliteRecords{14, 34, 48};
   constexpr qsizetype kRecordHeader = 2;
   qsizetype position = 0;
@@ -580,6 +583,12 @@ void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
       decode(m_latLngHt, [&] { m_latLngHt.Parse(reader); });
     } else if (record == kDilutions) {
       decode(m_pdop, [&] { m_pdop.Parse(reader); });
+    } else if (record == kEcefDelta) {
+      decode(m_ecefDelta, [&] { m_ecefDelta.Parse(reader); });
+    } else if (record == kPositionVcv) {
+      decode(m_positionVcv, [&] { m_positionVcv.Parse(reader); });
+    } else if (record == kPositionSigma) {
+      decode(m_positionSigma, [&] { m_positionSigma.Parse(reader); });
     } else if (std::ranges::find(kSatelliteRecords, record) != kSatelliteRecords.end()) {
       const std::lock_guard lock(m_satellites.m_lock);
       m_satellites.Parse(record, reader);
@@ -589,6 +598,34 @@ void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
 }
 
 // Parameters.
+
+bool CMorwickTechnology::ComputePrecision(const QString& version) {
+  constexpr std::uint8_t kStatusBit3 = 0x8;
+  SolutionType solution{};
+  {
+    const std::lock_guard lock(m_positionTime.Lock());
+    solution = m_positionTime.GetSolutionType();
+  }
+  const std::scoped_lock lock(m_pdop.Lock(), m_positionSigma.Lock(), m_handRms.Lock());
+  return m_handRms.Compute(m_pdop, m_positionSigma, version, solution, (m_link.LastStatus() & kStatusBit3) != 0) ==
+         rtkReceiverError::Ok;
+}
+
+std::optional<CRtkParameter> CMorwickTechnology::CreateBaseline() {
+  {
+    const std::lock_guard lock(m_positionTime.Lock());
+    if (!m_positionTime.HasBaselineFlags()) return std::nullopt;
+  }
+  if (!ComputePrecision(m_serial.m_versions[0])) return std::nullopt;
+  const std::scoped_lock lock(m_ecefDelta.Lock(), m_positionVcv.Lock(), m_handRms.Lock());
+  if (!m_ecefDelta.IsValid() || !m_positionVcv.IsValid()) return std::nullopt;
+  CBaseLineRecord baseline;
+  baseline.m_delta = {m_ecefDelta.m_deltaX, m_ecefDelta.m_deltaY, m_ecefDelta.m_deltaZ};
+  const CZwokPositionVcvInfo& v = m_positionVcv;
+  baseline.m_covariance = {v.m_vcvXX, v.m_vcvYY, v.m_vcvZZ, v.m_vcvXY, v.m_vcvXZ, v.m_vcvYZ};
+  baseline.m_varianceFactor = m_handRms.m_varianceScale;
+  return baseline;
+}
 
 std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters key) {
   using Key = RtkParameters;
@@ -619,6 +656,14 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
       const std::lock_guard lock(m_pdop.Lock());
       return key == Key::Hdop ? m_pdop.m_hdop : key == Key::Vdop ? m_pdop.m_vdop : m_pdop.m_pdop;
     }
+    case Key::HorizontalPrecision:
+    case Key::VerticalPrecision: {
+      if (!ComputePrecision(m_serial.m_versions[1])) return std::nullopt;
+      const std::lock_guard lock(m_handRms.Lock());
+      return key == Key::HorizontalPrecision ? m_handRms.m_horizontalPrecision : m_handRms.m_verticalPrecision;
+    }
+    case Key::Baseline:
+      return CreateBaseline();
     case Key::SatellitesUsed: {
       const std::lock_guard lock(m_positionTime.Lock());
       return static_cast<int>(m_positionTime.m_svsUsed);
@@ -738,7 +783,8 @@ rtkReceiverError CMorwickTechnology::StartCommunication() {
     m_assembly.clear();
   }
   for (CMorwickData* record :
-       std::initializer_list<CMorwickData*>{&m_positionTime, &m_latLngHt, &m_pdop, &m_rtkStatus, &m_surveyStatus}) {
+       std::initializer_list<CMorwickData*>{&m_positionTime, &m_latLngHt, &m_pdop, &m_ecefDelta, &m_positionVcv,
+                                            &m_positionSigma, &m_handRms, &m_rtkStatus, &m_surveyStatus}) {
     const std::lock_guard lock(record->Lock());
     record->Clear();
   }

@@ -239,6 +239,9 @@ class CMorwickTechnology : public CRtkTechnology {
   rtkReceiverError SwitchCorrectionPortsOff();
   rtkReceiverError SetRoverCorrectionPort(int port, bool on, bool rtcm);
   std::optional<CRtkParameter> CreateParameter(RtkParameters key);
+  /// The handheld's precision, worked out anew when a new sigma record came.
+  [[nodiscard]] bool ComputePrecision(const QString& version);
+  [[nodiscard]] std::optional<CRtkParameter> CreateBaseline();
   void DecodeOutput(QByteArrayView assembled);
 
   KpatLink m_link;
@@ -248,6 +251,10 @@ class CMorwickTechnology : public CRtkTechnology {
   CZwokPositionTime m_positionTime;
   CZwokLatLngHt m_latLngHt;
   CZwokPdopInfo m_pdop;
+  CZwokEcefDelta m_ecefDelta;
+  CZwokPositionVcvInfo m_positionVcv;
+  CZwokPositionSigmaInfo m_positionSigma;
+  CHandRmsCalculator m_handRms;
   CZwokSvInfoList m_satellites;
   std::mutex m_assemblyLock;
   QByteArray m_assembly;
