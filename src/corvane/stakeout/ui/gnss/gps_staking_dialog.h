@@ -60,6 +60,10 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   void ClearPosition(bool clearAll) override;
   virtual void UpdateGuidance(bool updateControls);
 
+  /// For a screen of its own layout, which holds this one's controls.
+  CGpsStakingDlg(DialogId layout, const CLocation& design, Window* parent);
+  [[nodiscard]] const CLocation& DesignLocation() const { return m_designLocation; }
+
  private:
   [[nodiscard]] bool AcceptPosition();
   void ShowSearching();

@@ -11,6 +11,8 @@
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/gnss/walking_track.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
+#include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
+#include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/system/main_window.h"
@@ -132,7 +134,12 @@ void CStakeGunGps::OnMeasure() {
   if (!GetWizard() || !UpdateData()) return;
   CStakeWizardBaseClass& wizard = Wizard();
   m_pointStored = false;
-  CGpsStakingDlg screen(wizard.m_designLocation, this);
+  // A road's point is staked on the screen that shows the road's section.
+  const auto* road = dynamic_cast<const CStakeRoadWizard*>(&wizard);
+  const std::unique_ptr<CGpsStakingDlg> staking =
+      road ? std::make_unique<CGpsStakingRoadDlg>(road->m_station, road->m_choice, wizard.m_designLocation, this)
+           : std::make_unique<CGpsStakingDlg>(wizard.m_designLocation, this);
+  CGpsStakingDlg& screen = *staking;
   screen.m_stakePointName = MakeStakeName();
   if (wizard.m_designPoint) {
     screen.m_designPointId = wizard.m_designPoint->GetMetaDataId();

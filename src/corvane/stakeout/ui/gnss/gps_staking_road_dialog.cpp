@@ -1,0 +1,94 @@
+#include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
+
+#include "corvane/format/distance_format.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/stakeout/ui/road/road_section_drawing.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSectionView{1335};
+constexpr ControlId kDesignCaption{4044};
+constexpr ControlId kReference{1160};
+constexpr ControlId kReferenceIcon{965};
+constexpr TextId kStationText{2305};
+constexpr IconId kTargetIcon{21443};
+constexpr IconId kRoverIcon{21444};
+constexpr ColorRef kGrey = MakeColor(192, 192, 192);
+constexpr double kUp = 1.5707963267948966;
+
+}  // namespace
+
+CGpsStakingRoadDlg::CGpsStakingRoadDlg(double station, const RoadStakeChoice& choice, const CLocation& design,
+                                       Window* parent)
+    : CGpsStakingDlg(kLayout, design, parent),
+      m_station(station),
+      m_choice(choice),
+      m_sectionView(std::make_unique<CMiniPreviewMapCtrl>()) {
+  m_sectionView->SetDisplayFlags(false, false);
+  m_sectionView->SetCaption(false);
+}
+
+CGpsStakingRoadDlg::~CGpsStakingRoadDlg() = default;
+
+void CGpsStakingRoadDlg::DoDataExchange(CDataExchange& dx) {
+  CGpsStakingDlg::DoDataExchange(dx);
+  DDX_Control(dx, kSectionView, *m_sectionView);
+}
+
+void CGpsStakingRoadDlg::OnInitDialog() {
+  CGpsStakingDlg::OnInitDialog();
+  // The section takes the place of the reference, which the road's direction gives.
+  ShowDlgItems({kDesignCaption, kReference, kReferenceIcon}, false);
+  ShowDlgItem(kSectionView, true);
+}
+
+void CGpsStakingRoadDlg::UpdateGuidance(bool updateControls) {
+  CGpsStakingDlg::UpdateGuidance(updateControls);
+  DrawSection();
+}
+
+void CGpsStakingRoadDlg::DrawSection() {
+  CRoadRecord* road = GetGlobals().GetValidatedRecord();
+  if (!road || !IsWindow()) return;
+  CMiniPreviewMapCtrl& view = *m_sectionView;
+  view.ClearPreviewAndRedraw(true);
+  RoadStakeChoice choice = m_choice;
+  const std::optional<RoadStakeSection> section =
+      ComputeRoadStakeTarget(*road, m_station, choice, GetSettings().m_stake.cutFillToOffsetNode);
+  if (!section) return;
+  view.AddAnchorText(FormatResourceStringValue(kStationText, FormatStation(m_station)),
+                     CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
+  const CLocation& rover = m_currentLocation;
+  const CLocation& design = DesignLocation();
+  const std::optional<Projection> across =
+      m_hasGridPosition ? road->GetAlignment().FindNearestSegment(rover) : std::nullopt;
+  if (!across) {
+    view.ZoomToPreviewExtents(true);
+    return;
+  }
+  const CLocation& target = section->sectionPoint;
+  const bool heights = design.HasPosition3D() && rover.HasElevation();
+  // The rover sits in the section as high above the template as it stands above the design.
+  const CLocation roverInSection(across->offset, heights ? rover.z - design.z + target.y : 0.0);
+  const bool onFill = heights && rover.z < design.z;
+  const bool withoutElevation = !design.HasElevation();
+  const SideSlopes slopes{.fill = onFill || withoutElevation, .cut = !onFill || withoutElevation};
+  DrawTemplateSide(view, section->left, true, slopes);
+  DrawTemplateSide(view, section->right, false, slopes);
+  DrawSectionCentreline(view);
+  view.AddPreviewLocation(target, kTargetIcon);
+  if (design.HasPosition3D()) {
+    view.AddPreviewLocation(roverInSection, kRoverIcon);
+  } else {
+    view.AddPreviewInfiniteLine({roverInSection.x, 0}, kUp, true, kGrey, 1);
+  }
+  view.ZoomToPreviewExtents(true);
+}
+
+}  // namespace corvane

@@ -1,0 +1,64 @@
+#include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
+
+#include "corvane/format/distance_format.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/sample_roads.h"
+#include "corvane/settings/globals.h"
+#include "gnss_stake_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSectionView{1335};
+constexpr ControlId kReference{1160};
+
+/// The sample road moved so that the rover stands 3 m right of its centreline at station 50, and 0.3 above the
+/// centreline's design.
+class GpsRoadStaking : public GnssStaking {
+ protected:
+  GpsRoadStaking() {
+    const CLocation here = RoverGrid();
+    CSurveyFileRecordLnxRoad road = sample::StraightRoad("Main");
+    const double east = here.x - 3;
+    const double north = here.y - 50;
+    road.m_HAL_StartPoint = {.north = north, .east = east};
+    road.m_horizontalElements[0].m_StartCoordinate = {.north = north, .east = east};
+    road.m_horizontalElements[0].m_EndCoordinate = {.north = north + 200, .east = east};
+    const double rise = here.z - 0.3 - 100;
+    for (CSurveyFileLnxVertAlignSeg& point : road.m_verticalElements) point.m_IntersectionPoint.elevation += rise;
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+    GetGlobals().SetCurrentRoad(job.FindRoadNamed("Main"));
+    centreline = {here.x - 3, here.y, here.z - 0.3};
+  }
+  ~GpsRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
+
+  CLocation centreline;
+};
+
+TEST_F(GpsRoadStaking, TheScreenShowsTheSectionWithTheTargetAndTheRover) {
+  // The edge of pavement, 3.5 right and 0.07 below the centreline.
+  const CLocation design{centreline.x + 3.5, centreline.y, centreline.z - 0.07};
+  CGpsStakingRoadDlg screen(50, {.pointIndex = 1}, design);
+  surveyor.Run(screen, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kReference));
+    ASSERT_TRUE(surveyor.IsVisible(kSectionView));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionView));
+    ASSERT_NE(section, nullptr);
+    const auto drawn = [&](const CLocation& where) {
+      const PreviewItems& items = section->GetPreviewItems();
+      return std::ranges::any_of(items.locations,
+                                 [&](const auto& item) { return item->m_location.HorizontalDistanceTo(where) < 0.01; });
+    };
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return drawn({3, 0.3}); })) << "the rover, 0.37 above the target";
+    EXPECT_TRUE(drawn({3.5, -0.07})) << "the target";
+    ASSERT_FALSE(section->GetPreviewItems().anchorTexts.empty());
+    EXPECT_EQ(section->GetPreviewItems().anchorTexts.front().m_text, "Station " + FormatStation(50));
+    ::test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
+    surveyor.Picture("gnss_road_staking");
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
