@@ -51,4 +51,15 @@ bool CPointSlopeStakingGunData::GetStakedPosition(CLocation& location, instrumen
   return true;
 }
 
+void CPointSlopeStakingGpsData::Reset() {
+  CPointSlopeStakingBaseData::Reset();
+  Values().m_gnssPosition.InitData();
+  Values().m_gnssPoint = CNewGpsStakeoutPoint();
+  Values().m_presetPointName.clear();
+}
+
+bool CPointSlopeStakingGpsData::HasStakeableMeasurement() const {
+  return Values().m_gnssPosition.m_solutionType != rtk::SolutionType::NoPosition;
+}
+
 }  // namespace corvane

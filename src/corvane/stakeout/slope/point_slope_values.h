@@ -5,9 +5,11 @@
 #include <QString>
 
 #include "corvane/core/location.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/stakeout/wizard/stake_target.h"
 #include "instruments/shot_data.h"
 #include "platform/unset.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 
@@ -39,6 +41,12 @@ struct PointSlopeValues {
 
   // The last measurement of a conventional or robotic run.
   instruments::CShotData m_shotData;
+
+  // The last accepted or occupied position of a GNSS run, the staked point's builder, and the name under which an
+  // occupation stored its measurement (empty when none did).
+  rtk::CRtkPositionOutputData m_gnssPosition;
+  CNewGpsStakeoutPoint m_gnssPoint{};
+  QString m_presetPointName;
 };
 
 /// A page's access to the point slope values of its wizard, which it borrows.
@@ -75,6 +83,21 @@ class CPointSlopeStakingGunData : public CPointSlopeStakingBaseData {
   [[nodiscard]] bool GetStakedPosition(CLocation& location, instruments::CShotData& shot) const;
 
  protected:
+  [[nodiscard]] bool HasStakeableMeasurement() const override;
+};
+
+/// The access of a GNSS run, which stakes the position that was accepted or occupied last.
+class CPointSlopeStakingGpsData : public CPointSlopeStakingBaseData {
+ public:
+  using CPointSlopeStakingBaseData::CPointSlopeStakingBaseData;
+
+  [[nodiscard]] rtk::CRtkPositionOutputData& GnssPosition() { return Values().m_gnssPosition; }
+  [[nodiscard]] CNewGpsStakeoutPoint& GnssPoint() { return Values().m_gnssPoint; }
+  [[nodiscard]] QString& PresetPointName() { return Values().m_presetPointName; }
+  void Reset() override;
+
+ protected:
+  /// Any position but none at all.
   [[nodiscard]] bool HasStakeableMeasurement() const override;
 };
 

@@ -39,7 +39,7 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
   commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();
-  commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode();
   commands.Add(kStakeRoad, RunStakeRoad).ChecksMode();
   // TODO(gnss): the GNSS wizard of offset staking, outside the conventional modes.
   commands.AddScreen<COffsetStakingWizard>(kOffsetStaking).ChecksMode().Needs(RequireConventionalMode);

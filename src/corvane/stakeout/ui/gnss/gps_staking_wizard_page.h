@@ -38,7 +38,7 @@ class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
 
   void FormatPositionValues();
   void ShowPositionValues();
-  void ResetPosition();
+  virtual void ResetPosition();
   /// Labels the three coordinate values in the surveyor's coordinate order.
   void ShowPositionLabels();
   /// Switches the receiver's 5 Hz output and sets the update interval to match. False when the receiver refuses.

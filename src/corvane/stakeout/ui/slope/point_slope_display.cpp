@@ -1,6 +1,9 @@
 #include "corvane/stakeout/ui/slope/point_slope_display.h"
 
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 
@@ -33,6 +36,14 @@ constexpr TextId kFill{4784};
 constexpr TextId kSectionView{2360};
 constexpr TextId kPlanView{3340};
 constexpr TextId kValuesView{1406};
+constexpr TextId kGnssSectionView{1202};
+constexpr TextId kGnssPlanView{1193};
+constexpr TextId kNorthEastValues{5918};
+constexpr TextId kEastNorthValues{5919};
+constexpr TextId kYXValues{5920};
+constexpr TextId kXYValues{5921};
+constexpr TextId kSouthWestValues{6019};
+constexpr TextId kWestSouthValues{6020};
 constexpr TextId kHinge{3123};
 
 constexpr IconId kHingeIcon{1790};
@@ -64,6 +75,22 @@ constexpr ReadoutControl kReadoutControls[] = {
     {kLineAngle, &PointSlopeReadouts::lineAngle},
 };
 
+/// The values view of the GNSS page shows the rod's coordinates, and is named after them in the surveyor's order.
+QString GnssValuesViewName() {
+  const bool reversed = IsGridReversed();
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      return LoadResourceString(reversed ? kWestSouthValues : kEastNorthValues);
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      return LoadResourceString(reversed ? kXYValues : kYXValues);
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      return LoadResourceString(reversed ? kYXValues : kXYValues);
+    case CoordinateDisplayOrder::NorthEast:
+      break;
+  }
+  return LoadResourceString(reversed ? kSouthWestValues : kNorthEastValues);
+}
+
 }  // namespace
 
 CPointSlopeStakingBaseClass::CPointSlopeStakingBaseClass(CWizardCEPage& page)
@@ -74,10 +101,10 @@ CPointSlopeStakingBaseClass::CPointSlopeStakingBaseClass(CWizardCEPage& page)
   m_sideSelector.AddItem(LoadResourceString(kCut), static_cast<int>(PointSlopeSideChoice::Cut));
   m_sideSelector.AddItem(LoadResourceString(kFill), static_cast<int>(PointSlopeSideChoice::Fill));
   m_sideSelector.SetBold();
-  // TODO(gnss): the GNSS page names its views after its coordinates.
-  m_viewSelector.AddItem(LoadResourceString(kSectionView), static_cast<int>(View::Section));
-  m_viewSelector.AddItem(LoadResourceString(kPlanView), static_cast<int>(View::Plan));
-  m_viewSelector.AddItem(LoadResourceString(kValuesView), static_cast<int>(View::Values));
+  const bool gnss = !GetSettings().IsConventionalMode();
+  m_viewSelector.AddItem(LoadResourceString(gnss ? kGnssSectionView : kSectionView), static_cast<int>(View::Section));
+  m_viewSelector.AddItem(LoadResourceString(gnss ? kGnssPlanView : kPlanView), static_cast<int>(View::Plan));
+  m_viewSelector.AddItem(gnss ? GnssValuesViewName() : LoadResourceString(kValuesView), static_cast<int>(View::Values));
   m_sideSelector.SetSelectedId(static_cast<int>(m_sideMode));
   m_viewSelector.SetSelectedId(static_cast<int>(m_view));
   m_sectionMap->SetFixedScale(kSectionScale);

@@ -2,14 +2,18 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/slope/point_slope_results.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
 
 namespace corvane {
 namespace {
@@ -29,11 +33,14 @@ constexpr TextId kReferenceStakeCaption{2361};
 constexpr TextId kStake{2461};
 constexpr TextId kNextAfterStore{2090};
 constexpr TextId kNextWithoutStore{2984};
+constexpr TextId kStoreUnderOccupiedName{2089};
+constexpr TextId kStoredUnderOtherName{3472};
 
 }  // namespace
 
-CPointSlopeStakingGunStore::CPointSlopeStakingGunStore(CPointSlopeStakingGunWizard& wizard)
-    : CWizardCEPage(kPageId), m_wizard(wizard), m_data(wizard.m_values) {
+CPointSlopeStakingStore::CPointSlopeStakingStore(CPointSlopeStakingWizardBaseClass& wizard,
+                                                 CPointSlopeStakingBaseData& data)
+    : CWizardCEPage(kPageId), m_wizard(wizard), m_data(data) {
   m_referenceOffset = GetGlobals().m_staking.catchPointOffset;
   OnClick(kStore, [this] { Store(); });
   OnClick(kResults, [this] { RunPointSlopeStakingResults(m_wizard); });
@@ -43,7 +50,7 @@ CPointSlopeStakingGunStore::CPointSlopeStakingGunStore(CPointSlopeStakingGunWiza
   });
 }
 
-void CPointSlopeStakingGunStore::DoDataExchange(CDataExchange& dx) {
+void CPointSlopeStakingStore::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_Text(dx, kStoredDescription, m_storedDescription);
   DDX_Text(dx, kStoredName, m_storedName);
@@ -56,24 +63,22 @@ void CPointSlopeStakingGunStore::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving()) GetGlobals().m_staking.catchPointOffset = m_referenceOffset;
 }
 
-void CPointSlopeStakingGunStore::ShowStored(bool stored) {
+void CPointSlopeStakingStore::ShowStored(bool stored) {
   ShowDlgItems({kStoredLabel, kStoredName, kStoredDescription}, stored);
   ShowDlgItems({kPointName, kDescription}, !stored);
   EnableDlgItem(kStore, !stored);
 }
 
-bool CPointSlopeStakingGunStore::IsPageAvailable(bool forward) {
+bool CPointSlopeStakingStore::IsPageAvailable(bool forward) {
   if (forward && !m_continue) {
     CLocation staked;
-    CShotData shot;
-    if (!m_data.GetStakedPosition(staked, shot)) return false;
+    if (!m_data.GetStakedPosition(staked)) return false;
     m_stored = false;
     ShowStored(false);
   }
   m_continue = false;
   if (!m_stored) {
-    m_pointName = GetNextFreePointName({});
-    m_description = m_data.FormatDescription(LoadResourceString(kStakedPointCaption));
+    ProposeNameAndDescription();
     LoadControls();
   }
   if (m_wizard.SkipsSolutionPage()) SetDlgItemText(kContinue, kStake);
@@ -82,31 +87,29 @@ bool CPointSlopeStakingGunStore::IsPageAvailable(bool forward) {
   return true;
 }
 
-void CPointSlopeStakingGunStore::Store() {
+void CPointSlopeStakingStore::ProposeNameAndDescription() {
+  m_pointName = GetNextFreePointName({});
+  m_description = m_data.FormatDescription(LoadResourceString(kStakedPointCaption));
+}
+
+void CPointSlopeStakingStore::Store() {
   if (!UpdateData()) return;
   CLocation staked;
-  CShotData shot;
-  if (!m_data.GetStakedPosition(staked, shot)) return;
-  CNewStakeoutPoint measured(m_pointName, m_description, shot);
-  measured.m_location = staked;
-  measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
-  if (!measured.PromptForPointData()) return;
-  m_description = measured.m_description;
+  if (!m_data.GetStakedPosition(staked)) return;
   m_wizard.m_target = m_data.Values().m_result;
-  if (!m_wizard.StoreStakedPoint(measured)) return;
+  if (!StoreStakedPoint(staked)) return;
   m_stored = true;
-  m_storedName = measured.m_name;
+  m_storedName = m_pointName;
   m_storedDescription = m_description;
   SetDlgItemText(kStoredName, m_storedName);
   SetDlgItemText(kStoredDescription, m_storedDescription);
   ShowStored(true);
 }
 
-PageChoice CPointSlopeStakingGunStore::GoToReferenceStake() {
+PageChoice CPointSlopeStakingStore::GoToReferenceStake() {
   if (!UpdateData()) return kStayOnPage;
   CLocation staked;
-  CShotData shot;
-  if (!m_data.GetStakedPosition(staked, shot)) return kStayOnPage;
+  if (!m_data.GetStakedPosition(staked)) return kStayOnPage;
   const PointSlopeValues& values = m_data.Values();
   const double direction = IsSet(values.m_slopeDirection) ? values.m_slopeDirection : 0.0;
   const CLocation reference = staked.PointAtDirectionDistance(direction, m_referenceOffset);
@@ -121,16 +124,10 @@ PageChoice CPointSlopeStakingGunStore::GoToReferenceStake() {
   m_data.Values().m_referenceDistance = m_referenceOffset;
   m_wizard.UpdateDescription();
   m_wizard.m_description = m_data.FormatDescription(LoadResourceString(kReferenceStakeCaption));
-  double horizontalDistance = kUnset;
-  double verticalDistance = kUnset;
-  if (m_wizard.ComputeTurnValues(reference, m_wizard.m_turnAngle, m_wizard.m_turnZenith, horizontalDistance,
-                                 verticalDistance)) {
-    m_wizard.TurnToDesign(false);
-  }
-  return m_wizard.SkipsSolutionPage() ? PageChoice{CStakeGun::kPageId} : PageChoice{CStakeSolved::kPageId};
+  return StakeReference(reference);
 }
 
-PageChoice CPointSlopeStakingGunStore::OnWizardNext() {
+PageChoice CPointSlopeStakingStore::OnWizardNext() {
   if (m_continue) {
     // The flag stays set while the reference stake is staked, so that the return keeps what this visit stored.
     const PageChoice choice = GoToReferenceStake();
@@ -144,9 +141,73 @@ PageChoice CPointSlopeStakingGunStore::OnWizardNext() {
   return m_nextPageId ? PageChoice{m_nextPageId} : kStayOnPage;
 }
 
-PageChoice CPointSlopeStakingGunStore::OnWizardBack() {
+PageChoice CPointSlopeStakingStore::OnWizardBack() {
   std::ignore = UpdateDataWithMode(false);
   return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
+}
+
+// With a total station.
+
+CPointSlopeStakingGunStore::CPointSlopeStakingGunStore(CPointSlopeStakingWizardBaseClass& wizard)
+    : CPointSlopeStakingStore(wizard, m_gunData), m_gunData(wizard.m_values) {}
+
+bool CPointSlopeStakingGunStore::StoreStakedPoint(const CLocation& staked) {
+  CLocation location;
+  CShotData shot;
+  if (!m_gunData.GetStakedPosition(location, shot)) return false;
+  CNewStakeoutPoint measured(m_pointName, m_description, shot);
+  measured.m_location = staked;
+  measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
+  if (!measured.PromptForPointData()) return false;
+  if (!m_wizard.StoreStakedPoint(measured)) return false;
+  m_pointName = measured.m_name;
+  m_description = measured.m_description;
+  return true;
+}
+
+PageChoice CPointSlopeStakingGunStore::StakeReference(const CLocation& reference) {
+  double horizontalDistance = kUnset;
+  double verticalDistance = kUnset;
+  if (m_wizard.ComputeTurnValues(reference, m_wizard.m_turnAngle, m_wizard.m_turnZenith, horizontalDistance,
+                                 verticalDistance)) {
+    m_wizard.TurnToDesign(false);
+  }
+  return m_wizard.SkipsSolutionPage() ? PageChoice{CStakeGun::kPageId} : PageChoice{CStakeSolved::kPageId};
+}
+
+// With GNSS.
+
+CPointSlopeStakingGpsStore::CPointSlopeStakingGpsStore(CPointSlopeStakingWizardBaseClass& wizard)
+    : CPointSlopeStakingStore(wizard, m_gpsData), m_gpsData(wizard.m_values) {}
+
+void CPointSlopeStakingGpsStore::ProposeNameAndDescription() {
+  const QString& preset = m_gpsData.PresetPointName();
+  if (preset.isEmpty()) return CPointSlopeStakingStore::ProposeNameAndDescription();
+  m_pointName = preset;
+  m_description = m_gpsData.GnssPoint().m_description;
+}
+
+bool CPointSlopeStakingGpsStore::StoreStakedPoint(const CLocation& staked) {
+  const QString& preset = m_gpsData.PresetPointName();
+  CNewGpsStakeoutPoint& point = m_gpsData.GnssPoint();
+  // The receiver already holds its measurement under the occupation's name.
+  if (!preset.isEmpty() && preset.compare(m_pointName, Qt::CaseInsensitive) != 0 && ReceiverSupportsSurvey()) {
+    if (AskYesNo(FormatResourceToString(kStoreUnderOccupiedName, preset, m_pointName))) {
+      m_pointName = preset;
+    } else {
+      GetJobDocument()->AddNote(NoteType::Program, FormatResourceToString(kStoredUnderOtherName, m_pointName, preset));
+    }
+  }
+  point.m_name = m_pointName;
+  point.m_description = m_description;
+  point.m_location = staked;
+  const CRtkPositionOutputData& position = m_gpsData.GnssPosition();
+  point.m_geodeticPosition = GeodeticOf(position);
+  return m_wizard.StoreStakedGnssPoint(point, std::make_shared<const CRtkPositionOutputData>(position));
+}
+
+PageChoice CPointSlopeStakingGpsStore::StakeReference(const CLocation& /*reference*/) {
+  return PageChoice{CStakeGunGps::kPageId};
 }
 
 }  // namespace corvane

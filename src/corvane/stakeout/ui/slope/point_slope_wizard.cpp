@@ -2,7 +2,9 @@
 
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/ui/slope/point_slope_gps.h"
 #include "corvane/stakeout/ui/slope/point_slope_gun.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -15,6 +17,8 @@ constexpr TextId kTitle{4184};
 constexpr TextId kDescriptionLine{4181};
 constexpr TextId kReferenceOffset{4183};
 constexpr TextId kReferenceStake{4189};
+/// The argument of the survey start that a stake routine gives.
+constexpr int kStakeSurveyStart = 1;
 
 }  // namespace
 
@@ -53,14 +57,14 @@ CPointSlopeStakingGunWizard::CPointSlopeStakingGunWizard()
   m_setup.m_nextPageId = measuringId;
   if (m_robotic) {
     m_remote->m_backPageId = CPointSlopeStakingSetup::kPageId;
-    m_remote->m_nextPageId = CPointSlopeStakingGunStore::kPageId;
+    m_remote->m_nextPageId = CPointSlopeStakingStore::kPageId;
   } else {
     m_gun->m_backPageId = CPointSlopeStakingSetup::kPageId;
-    m_gun->m_nextPageId = CPointSlopeStakingGunStore::kPageId;
+    m_gun->m_nextPageId = CPointSlopeStakingStore::kPageId;
   }
   m_store.m_backPageId = measuringId;
   m_store.m_nextPageId = CPointSlopeStakingSetup::kPageId;
-  m_stakeGun.SetPageAfterStore(CPointSlopeStakingGunStore::kPageId);
+  m_stakeGun.SetPageAfterStore(CPointSlopeStakingStore::kPageId);
   m_stakeGun.m_companionSolutionPage = &m_solved;
 }
 
@@ -71,10 +75,28 @@ CWizardCEPage& CPointSlopeStakingGunWizard::GetMeasuringPage() {
   return *m_gun;
 }
 
+CPointSlopeStakingGpsWizard::CPointSlopeStakingGpsWizard() : m_gps(std::make_unique<CPointSlopeStakingGps>(*this)) {
+  AddPage(*m_gps);
+  AddPage(m_store);
+  AddPage(m_stakeGps);
+  m_setup.m_nextPageId = CPointSlopeStakingGps::kPageId;
+  m_gps->m_backPageId = CPointSlopeStakingSetup::kPageId;
+  m_gps->m_nextPageId = CPointSlopeStakingStore::kPageId;
+  m_store.m_backPageId = CPointSlopeStakingGps::kPageId;
+  m_store.m_nextPageId = CPointSlopeStakingSetup::kPageId;
+  m_stakeGps.SetPageAfterStore(CPointSlopeStakingStore::kPageId);
+}
+
+CPointSlopeStakingGpsWizard::~CPointSlopeStakingGpsWizard() = default;
+
 void RunPointSlopeStaking() {
-  // TODO(gnss): the GNSS wizard and its measuring and store pages, outside the conventional modes.
-  CPointSlopeStakingGunWizard wizard;
-  std::ignore = wizard.DoModal();
+  if (GetSettings().IsConventionalMode()) {
+    CPointSlopeStakingGunWizard wizard;
+    std::ignore = wizard.DoModal();
+  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+    CPointSlopeStakingGpsWizard wizard;
+    std::ignore = wizard.DoModal();
+  }
 }
 
 }  // namespace corvane

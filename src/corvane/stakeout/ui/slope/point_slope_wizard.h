@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/stakeout/slope/point_slope_values.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/slope/point_slope_setup.h"
 #include "corvane/stakeout/ui/slope/point_slope_store.h"
@@ -11,6 +12,7 @@
 
 namespace corvane {
 
+class CPointSlopeStakingGps;
 class CPointSlopeStakingGun;
 class CPointSlopeStakingRemote;
 
@@ -48,7 +50,20 @@ class CPointSlopeStakingGunWizard : public CPointSlopeStakingWizardBaseClass {
   CStakeGun m_stakeGun;
 };
 
-/// The main frame's command.
+/// With GNSS: the GNSS measuring page, then the store page and the GNSS point staking page that stakes a reference
+/// stake.
+class CPointSlopeStakingGpsWizard : public CPointSlopeStakingWizardBaseClass {
+ public:
+  CPointSlopeStakingGpsWizard();
+  ~CPointSlopeStakingGpsWizard() override;
+
+ private:
+  std::unique_ptr<CPointSlopeStakingGps> m_gps;
+  CPointSlopeStakingGpsStore m_store{*this};
+  CStakeGunGps m_stakeGps;
+};
+
+/// The main frame's command, with the wizard of the operating mode.
 void RunPointSlopeStaking();
 
 }  // namespace corvane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
+#include "corvane/stakeout/ui/slope/point_slope_display.h"
+
+namespace corvane {
+
+class CPointSlopeStakingWizardBaseClass;
+
+/// The measuring page of point slope staking with GNSS. Streamed positions move the rod on the views; the surveyor
+/// accepts a position, or occupies the rod position with an averaged measurement, and that position is solved for
+/// the catch point.
+class CPointSlopeStakingGps : public CGpsStakingWizardPage, public CPointSlopeStakingBaseClass {
+ public:
+  static constexpr DialogId kPageId{20668};
+
+  explicit CPointSlopeStakingGps(CPointSlopeStakingWizardBaseClass& wizard);
+
+  [[nodiscard]] CPointSlopeStakingBaseData& GetData() override { return m_data; }
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+
+  DialogId m_backPageId;
+  DialogId m_nextPageId;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] bool ShowPosition() override;
+  void ClearPosition(bool reset) override;
+
+  CLocation& GetCurrentLocation() override { return m_data.Values().m_currentPosition; }
+  void AbortStaking() override;
+  void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;
+  void ComputeStaking() override { SolveCatchPoint(); }
+  void OnPositionReset() override { RefreshView(); }
+  [[nodiscard]] bool CanFinishPage() override;
+  void EnableAcceptButton(bool enable) override;
+  void ResetPosition() override;
+
+  void ResetDisplay() override;
+  void UpdateMeasurementReadout() override { FormatPositionValues(); }
+  void ShowMeasurementReadout() override { ShowPositionValues(); }
+  [[nodiscard]] IconId GetTrackedSymbol() const override;
+  void ShowView(View view) override;
+
+ private:
+  void OnAccept();
+  void OnOccupy();
+  /// The occupation of the rod position; false when it did not run.
+  [[nodiscard]] bool RunOccupation();
+  void OnQuickStore();
+  void OnResults();
+  [[nodiscard]] bool HasUsableSolution() const;
+
+  CPointSlopeStakingWizardBaseClass& m_wizard;
+  CPointSlopeStakingGpsData m_data;
+};
+
+}  // namespace corvane

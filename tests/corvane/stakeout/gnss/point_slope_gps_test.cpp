@@ -1,0 +1,67 @@
+#include "corvane/stakeout/ui/slope/point_slope_gps.h"
+
+#include "corvane/jobdata/record_database.h"
+#include "corvane/stakeout/ui/slope/point_slope_store.h"
+#include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "gnss_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kDesignPoint{569};
+constexpr ControlId kDirection{523};
+constexpr ControlId kCutSlope{440};
+constexpr ControlId kFillSlope{441};
+constexpr ControlId kAccept{606};
+constexpr ControlId kSideLabel{1413};
+constexpr ControlId kHorizontalToHinge{913};
+constexpr ControlId kCutFillLabel{1331};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kStore{1373};
+constexpr TextId kNoStakedPosition{2505};
+
+/// The hinge H lies 10 m west, 2 m south and 3 m below the rover, with the slope running due east from it, 2:1 in cut
+/// and 3:1 in fill: under the rover the cut slope lies at H + 5, 2 m above it.
+class GnssPointSlopeStaking : public GnssStaking {
+ protected:
+  GnssPointSlopeStaking() {
+    job.AddPoint("H", RoverGrid().Add({-10, -2, -3}));
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+};
+
+TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredWithTheSlope) {
+  CPointSlopeStakingGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kDesignPoint, "H");
+    surveyor.Type(kDirection, "90");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGps::kPageId);
+    // Nothing is accepted yet: there is no catch point to go on with.
+    surveyor.ExpectMessage(kNoStakedPosition);
+    surveyor.Next();
+
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    EXPECT_EQ(surveyor.Text(kSideLabel), "Cut slope:");
+    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000");
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill on slope:");
+    EXPECT_EQ(surveyor.Text(kCutFill), "2.000");
+    surveyor.Picture("point_slope_gps");
+
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingStore::kPageId);
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
+  ASSERT_EQ(stakes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane
