@@ -5,6 +5,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/survey/gps_offset_geometry.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/observation_reduction.h"
 #include "corvane/setup/setup_values.h"
@@ -22,12 +23,6 @@ namespace {
 using components::CoordinateKind;
 using MetaData = CSurveyFileRecordPointMetaData;
 using Reduction = CSurveyFileRecordPointReduction;
-
-/// Reference points closer than this in plan give no intersection.
-constexpr double kCoincidentReferences = 0.001;
-/// How far two laser circles may fall short of touching and still be taken to touch.
-constexpr double kCircleGapTolerance = 0.0001;
-constexpr double kCosineTolerance = 1e-9;
 
 /// The vertical height of the antenna's phase centre above its mark, unset when the record or its height is missing.
 double AntennaHeight(const CSurveyFileRecordGpsAntenna* antenna) {
@@ -50,23 +45,6 @@ void StoreGeodetic(CHvnProjection& engine, bool canConvert, const Coordinates& g
   result.m_currentElevation = grid->third;
 }
 
-/// A level sight of the rangefinder: no prism, no curvature, the grid's scale.
-std::optional<CShotData> ReduceLaserSight(const CCorvaneDoc& document, const CLocation& station, double direction,
-                                          double zenith, double slopeDistance, bool applyCurvature) {
-  ObservationReduction reduction;
-  reduction.m_prismKind = PrismType::Custom;
-  reduction.m_prismConstant = 0;
-  reduction.m_applyCurvature = applyCurvature;
-  reduction.m_scaling = document.GetCurrentSetup().GetGridScaling();
-  reduction.m_station = station;
-  CShotData shot;
-  shot.m_horizontalAngle = direction;
-  shot.m_zenithAngle = zenith;
-  shot.m_slopeDistance = slopeDistance;
-  if (!reduction.ReduceObservation(shot) || !IsSet(shot.m_horizontalDistance)) return std::nullopt;
-  return shot;
-}
-
 /// The meridian convergence at a point's reduction, through its geodetic position or else its grid one.
 std::optional<double> ConvergenceAt(CHvnProjection& engine, const Reduction& reference) {
   Coordinates geodetic{reference.m_currentLatitude, reference.m_currentLongitude, reference.m_currentHeight};
@@ -84,11 +62,6 @@ std::optional<double> ConvergenceAt(CHvnProjection& engine, const Reduction& ref
 
 bool AllSet(std::initializer_list<double> values) {
   return std::ranges::all_of(values, [](double value) { return IsSet(value); });
-}
-
-/// The elevation with the heights added and taken off; unset when any part is.
-double ElevationFrom(double elevation, double up, double down) {
-  return AllSet({elevation, up, down}) ? elevation + up - down : kUnset;
 }
 
 }  // namespace
@@ -151,17 +124,16 @@ bool CCorvaneDoc::ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset, Redu
   const CLocation referenceLocation(referenceReduction);
   const CLocation laser =
       referenceLocation.WithElevation(ElevationFrom(referenceLocation.z, offset.m_HeightOfInstrument, 0));
-  const std::optional<CShotData> sight =
-      ReduceLaserSight(*this, laser, direction, offset.m_ZenithAngle, offset.m_SlopeDistance, false);
+  const std::optional<LaserSight> sight =
+      ReduceLaserSight(*this, laser, direction, offset.m_ZenithAngle, offset.m_SlopeDistance);
   result = {};
   result.m_horizontalSource = offset.GetId();
   if (!sight) {
     CLocation::InitNull().StoreToPointData(&result);
     return true;
   }
-  const CLocation point = laser.PointAtDirectionDistance(direction, sight->m_horizontalDistance);
-  point.WithElevation(ElevationFrom(laser.z, sight->m_verticalDistance, offset.m_HeightOfRod))
-      .StoreToPointData(&result);
+  const CLocation point = laser.PointAtDirectionDistance(direction, sight->horizontal);
+  point.WithElevation(ElevationFrom(laser.z, sight->vertical, offset.m_HeightOfRod)).StoreToPointData(&result);
   result.m_horizontalSource = offset.GetId();
   result.m_verticalSource = {};
   return true;
@@ -185,31 +157,22 @@ bool CCorvaneDoc::ReduceGpsDistDistOffset(const CSurveyFileRecordGpsDistDistOffs
   const std::optional<CLocation> second = referenceAt(offset.m_ReferencePoint2);
   if (!first || !second) return false;
 
-  const std::optional<CShotData> sight1 =
-      ReduceLaserSight(*this, *first, kHalfPi, offset.m_ZenithAngle1, offset.m_SlopeDistance1, false);
-  const std::optional<CShotData> sight2 =
-      ReduceLaserSight(*this, *second, kHalfPi, offset.m_ZenithAngle2, offset.m_SlopeDistance2, false);
+  const std::optional<LaserSight> sight1 =
+      ReduceLaserSight(*this, *first, kHalfPi, offset.m_ZenithAngle1, offset.m_SlopeDistance1);
+  const std::optional<LaserSight> sight2 =
+      ReduceLaserSight(*this, *second, kHalfPi, offset.m_ZenithAngle2, offset.m_SlopeDistance2);
   if (!sight1 || !sight2) return false;
 
   result = {};
   CLocation::InitNull().StoreToPointData(&result);
   result.m_horizontalSource = offset.GetId();
-  const double distance = first->HorizontalDistanceTo(*second);
-  if (distance < kCoincidentReferences) return true;
-  const double h1 = sight1->m_horizontalDistance;
-  const double h2 = sight2->m_horizontalDistance;
-  if (distance - (h1 + h2) > kCircleGapTolerance) return true;
-  const double cosine = (distance * distance + h1 * h1 - h2 * h2) / (2 * distance * h1);
-  if (std::abs(cosine) > 1 + kCosineTolerance) return true;
-  const double spread = std::acos(std::clamp(cosine, -1.0, 1.0));
-
-  const double towardsSecond = first->InverseTo(*second).direction;
-  if (offset.m_SolutionIndex > 1) return true;
-  const double side = offset.m_SolutionIndex == 0 ? -1.0 : 1.0;
-  const double elevation1 = ElevationFrom(first->z, offset.m_LaserHI1 + sight1->m_verticalDistance, offset.m_LaserHR1);
-  const double elevation2 = ElevationFrom(second->z, offset.m_LaserHI2 + sight2->m_verticalDistance, offset.m_LaserHR2);
-  const CLocation point = first->PointAtDirectionDistance(mod2PI(towardsSecond + side * spread), h1);
+  const std::optional<std::array<CLocation, 2>> solutions =
+      IntersectLaserCircles(*first, *second, sight1->horizontal, sight2->horizontal);
+  if (!solutions || offset.m_SolutionIndex > 1) return true;
+  const CLocation& point = (*solutions)[offset.m_SolutionIndex];
   if (!point.HasPosition()) return true;
+  const double elevation1 = ElevationFrom(first->z, offset.m_LaserHI1 + sight1->vertical, offset.m_LaserHR1);
+  const double elevation2 = ElevationFrom(second->z, offset.m_LaserHI2 + sight2->vertical, offset.m_LaserHR2);
   const double elevation = AllSet({elevation1, elevation2}) ? (elevation1 + elevation2) / 2 : kUnset;
   point.WithElevation(elevation).StoreToPointData(&result);
   result.m_horizontalSource = offset.GetId();

@@ -3,6 +3,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
+#include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
@@ -22,6 +23,7 @@ constexpr ControlId kReceiverInformation{32830};
 constexpr ControlId kImportControl{33165};
 constexpr ControlId kRemoteElevation{33064};
 constexpr ControlId kGnssQuickCodes{33193};
+constexpr ControlId kGnssOffset{32854};
 
 }  // namespace
 
@@ -34,6 +36,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kImportControl, RunGpsImportControl).ChecksMode();
   commands.Add(kRemoteElevation, RunGpsRemoteElevation).ChecksMode();
   commands.Add(kGnssQuickCodes, RunGpsQuickCodes).ChecksMode();
+  commands.Add(kGnssOffset, RunGpsDataOffsetShot).ChecksMode();
 }
 
 }  // namespace corvane

@@ -119,6 +119,10 @@ bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) {
   return RunPromptNamingPictures(point, title);
 }
 
+bool AskForMeasuredPointDetails(CNewRecordData& point, const QString& title) {
+  return RunPromptNamingPictures(point, title);
+}
+
 std::optional<QString> AskForPointName(const QString& proposal, const QString& title) {
   CCogoPromptAll prompt(proposal, title, /*optionalInputs=*/false);
   if (prompt.DoModal() != DialogResult::Ok) return std::nullopt;

@@ -10,6 +10,7 @@ namespace corvane {
 
 class CNewCogoPoint;
 class CNewGpsPoint;
+class CNewRecordData;
 class CNewStakeoutPoint;
 
 /// Asks for the name of a computed point before it is stored and, unless they are switched off, for its description,
@@ -59,6 +60,8 @@ class CCogoPromptOffset : public CCogoPromptAll {
 [[nodiscard]] bool AskForStakeDetails(CNewStakeoutPoint& point);
 /// The same for a point measured with GNSS, under the title; its pictures are named as its point row reads.
 [[nodiscard]] bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title);
+/// The same for a point computed from GNSS points, such as an offset point.
+[[nodiscard]] bool AskForMeasuredPointDetails(CNewRecordData& point, const QString& title);
 /// Asks for a name alone, starting from the proposal. Nothing when cancelled.
 [[nodiscard]] std::optional<QString> AskForPointName(const QString& proposal, const QString& title);
 

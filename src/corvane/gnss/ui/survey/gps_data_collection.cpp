@@ -6,6 +6,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/baseline_wait.h"
@@ -46,6 +47,7 @@ constexpr ControlId kAntennaHeight{295};
 constexpr ControlId kAntennaText{1457};
 constexpr ControlId kPoint{538};
 constexpr ControlId kAntennaButton{363};
+constexpr ControlId kOffset{505};
 
 constexpr TextId kTitle{2433};
 constexpr TextId kNoAntenna{3411};
@@ -83,7 +85,7 @@ CGpsDataCollection::CGpsDataCollection(const QString& pointName, Window* owner)
   OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
   OnClick(kStatus, [this] { OnGpsStatus(); });
-  // TODO(gnss): the GNSS offset routine (505), once it is built.
+  OnClick(kOffset, [this] { OnOffset(); });
 }
 
 CGpsDataCollection::~CGpsDataCollection() = default;
@@ -327,6 +329,12 @@ void CGpsDataCollection::OnProgramSettings() {
   CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
   MarkEnterButton();
   StartUpdates();
+}
+
+void CGpsDataCollection::OnOffset() {
+  StopUpdates();
+  std::ignore = RunSolutionPage(new CGpsDataOffsetShot(this));
+  ResumeAfterScreen();
 }
 
 void RunGpsDataCollection() {

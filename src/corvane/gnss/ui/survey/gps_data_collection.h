@@ -28,6 +28,7 @@ class CGpsDataCollection : public CGpsRoutinePage {
   void OnMeasure();
   void OnStoreCurrentPosition();
   void OnAntennaHeight();
+  void OnOffset();
   void OnProgramSettings();
   void OnGpsStatus();
   void ShowStatus() override;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "corvane/controls/rows/angle_rows.h"
+#include "framework/ui/dialog.h"
+
+namespace corvane {
+
+/// The observations of a GNSS offset, as the surveyor keys them in: a direction (counter-clockwise from grid east),
+/// the zenith angle and slope distance of the sight, the height of the instrument above the reference point and of
+/// the target above the offset point. Heights that the caller leaves unset take the ones confirmed last.
+class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
+ public:
+  explicit CGpsOffsetAzimuthDistancePrompt(Window* parent = nullptr);
+  ~CGpsOffsetAzimuthDistancePrompt() override;
+
+  bool m_showDirection = true;
+  bool m_showDistance = true;
+  double m_direction = kHalfPi;
+  double m_slopeDistance = 0;
+  double m_zenithAngle = kHalfPi;
+  double m_instrumentHeight = kUnset;
+  double m_targetHeight = kUnset;
+  /// The rangefinder's magnetic declination, in force for a direction that it measured.
+  bool m_usesDeclination = false;
+  double m_magneticDeclination = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  CCompoundDirectionControl m_directionRow;
+};
+
+/// The heights that the prompt offers next, as the surveyor confirmed them last in this run.
+struct OffsetHeights {
+  double instrument = 0;
+  double target = 0;
+};
+[[nodiscard]] OffsetHeights& GetRememberedOffsetHeights();
+
+}  // namespace corvane

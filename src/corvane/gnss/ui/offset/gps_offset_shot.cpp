@@ -1,0 +1,300 @@
+#include "corvane/gnss/ui/offset/gps_offset_shot.h"
+
+#include "corvane/controls/map/choose_from_map.h"
+#include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/document/job_document.h"
+#include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/offset/gps_offset_pages.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
+#include "corvane/gnss/ui/survey/gps_control_occupy.h"
+#include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/ui/menu.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{21442};
+constexpr ControlId kStatus{1114};
+constexpr ControlId kMethodChoice{966};
+constexpr ControlId kTabs{489};
+constexpr MenuId kReferenceMenu{21404};
+constexpr ControlId kNewPoint{279};
+constexpr ControlId kFromMap{33446};
+constexpr ControlId kByDescription{33447};
+constexpr ControlId kStoreReferences{33448};
+constexpr ControlId kPositionOnly{33449};
+constexpr ControlId kSwap{33453};
+
+constexpr TextId kTitle{7643};
+constexpr TextId kWaitingForStatus{2725};
+constexpr TextId kSiteIdChanged{3293};
+constexpr TextId kDescriptionRefused{2778};
+constexpr TextId kNewPointDescription{4325};
+
+/// The methods in the order of the choice, with the texts of their entries.
+constexpr std::array<std::pair<CGpsDataOffsetShot::Method, TextId>, 3> kMethods{{
+    {CGpsDataOffsetShot::Method::DistanceAzimuth, TextId{7804}},
+    {CGpsDataOffsetShot::Method::TwoPoint, TextId{7805}},
+    {CGpsDataOffsetShot::Method::DistanceDistance, TextId{7806}},
+}};
+
+constexpr auto kNewPositionWait = 5000ms;
+constexpr auto kPositionRetry = 50ms;
+/// A measured base position this close to the job's, with the same antenna, is the job's base.
+constexpr double kSameBase = 0.02;
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+GnssValues& Remembered() {
+  return GetGlobals().m_gnss;
+}
+
+int IndexOf(CGpsDataOffsetShot::Method method) {
+  const auto found = std::ranges::find(kMethods, method, &std::pair<CGpsDataOffsetShot::Method, TextId>::first);
+  return static_cast<int>(found - kMethods.begin());
+}
+
+/// The position's baseline is measured against the job's base; one from another base is computed again.
+void RecomputeBaselineFromOtherBase(CRtkPositionOutputData& position) {
+  const GnssSetup& gnss = Document().GetCurrentSetup().GetGnssSetup();
+  const CPointRecord* base = gnss.GetGnssBasePoint();
+  if (!gnss.IsGnssSetupComplete() || !base) return;
+  const LatLngHt& carried = position.m_basePosition;
+  const CLocation measured(carried.latitude, carried.longitude, carried.height);
+  const bool sameBase = measured.IsWithinTolerance(base->GetGeodeticPosition(), kSameBase) &&
+                        position.m_baseAntenna == gnss.GetBaseAntenna();
+  if (!sameBase) std::ignore = rtkRecalculateBaseline(ActiveReceiver(), position);
+}
+
+}  // namespace
+
+CGpsDataOffsetShot::CGpsDataOffsetShot(Window* owner)
+    : CGpsRoutinePage(kLayout, owner),
+      m_distanceAzimuthPage(std::make_unique<CGpsOffsetDistAzPage>(*this)),
+      m_twoPointPage(std::make_unique<CGpsOffset2PointPage>(*this)),
+      m_distanceDistancePage(std::make_unique<CGpsOffsetDistDistPage>(*this)),
+      m_monitor(m_position, m_measurementKind) {
+  ShowSettingsButton();
+  OnSelect(kMethodChoice, [this] {
+    const int chosen = std::max(0, Item<CCustomComboBox>(kMethodChoice).GetCurSel());
+    ChooseMethod(kMethods[static_cast<std::size_t>(chosen)].first);
+  });
+  OnClick(kIdSettings, [this] { OnProgramSettings(); });
+  // TODO(gnss): the GNSS status dialog (1114), once the GNSS status screens are built.
+}
+
+CGpsDataOffsetShot::~CGpsDataOffsetShot() = default;
+
+QString CGpsDataOffsetShot::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+CGpsDataOffsetShot::Method CGpsDataOffsetShot::RememberedMethod() {
+  const int remembered = Remembered().offsetType;
+  for (const auto& [method, text] : kMethods) {
+    if (static_cast<int>(method) == remembered) return method;
+  }
+  return Method::DistanceAzimuth;
+}
+
+void CGpsDataOffsetShot::DoDataExchange(CDataExchange& dx) {
+  CGpsRoutinePage::DoDataExchange(dx);
+  DDX_Text(dx, kStatus, m_statusText);
+  DDX_EasyTab(dx, kTabs, m_tabs);
+}
+
+void CGpsDataOffsetShot::OnInitDialog() {
+  CGpsRoutinePage::OnInitDialog();
+  m_tabs.AddPage({}, *m_distanceAzimuthPage);
+  m_tabs.AddPage({}, *m_twoPointPage);
+  m_tabs.AddPage({}, *m_distanceDistancePage);
+  auto& choice = Item<CCustomComboBox>(kMethodChoice);
+  for (const auto& [method, text] : kMethods) choice.AddString(text);
+  const Method method = RememberedMethod();
+  choice.SetCurSel(IndexOf(method));
+  ChooseMethod(method);
+  SetCriteriaModeForReferences();
+  StartUpdates();
+}
+
+void CGpsDataOffsetShot::SetCriteriaModeForReferences() {
+  m_monitor.SetCriteriaMode(Remembered().offsetOccupySideshot ? GnssCriteriaMode::Data : GnssCriteriaMode::Topo);
+}
+
+void CGpsDataOffsetShot::ChooseMethod(Method method) {
+  Remembered().offsetType = static_cast<int>(method);
+  m_tabs.TurnTo(IndexOf(method));
+}
+
+bool CGpsDataOffsetShot::CanCloseAll(bool opening) {
+  opening ? StopUpdates() : StartUpdates();
+  return CGpsRoutinePage::CanCloseAll(opening);
+}
+
+void CGpsDataOffsetShot::ShowStatus() {
+  m_position = m_status;
+  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+  m_statusText = Format("%s   H %s   V %s   PDOP %s   %s SV", texts.solution, texts.hrms, texts.vrms, texts.pdop,
+                        texts.satellites);
+  SetDlgItemText(kStatus, m_statusText);
+}
+
+void CGpsDataOffsetShot::ShowWaiting(int count) {
+  m_statusText = BlinkingWaitText(kWaitingForStatus, count, 2);
+  SetDlgItemText(kStatus, m_statusText);
+}
+
+bool CGpsDataOffsetShot::StoresReferencePoints() const {
+  return Remembered().offsetOccupySideshot && ReceiverSupportsSurvey();
+}
+
+bool CGpsDataOffsetShot::MeasurePosition(CRtkPositionOutputData& position) {
+  StopUpdates();
+  const CWaitCursor waiting;
+  const Deadline deadline(kNewPositionWait);
+  bool measured = false;
+  while (!deadline.HasPassed()) {
+    if (ReadGpsPosition(ActiveReceiver(), position) == rtkReceiverError::Ok &&
+        position.m_error == rtkReceiverError::Ok && position.HasValidPosition()) {
+      measured = true;
+      break;
+    }
+    Clock::Sleep(kPositionRetry);
+  }
+  StartUpdates();
+  return measured;
+}
+
+CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) {
+  StopUpdates();
+  const auto resume = [this](CPointRecord* stored) {
+    StartUpdates();
+    return stored;
+  };
+  QString name = GetNextFreePointName(GetGlobals().m_currentPointName);
+  if (rtkCheckValidSiteId(ActiveReceiver(), name) != rtkReceiverError::Ok) {
+    MessageBoxById(kSiteIdChanged);
+    name = rtkMakeValidSiteId(ActiveReceiver(), name);
+  }
+  if (rtkCheckValidDescription(ActiveReceiver(), code) != rtkReceiverError::Ok) {
+    MessageBoxById(kDescriptionRefused);
+    return resume(nullptr);
+  }
+  CGpsDataOccupy occupation(false, name, code, false, nullptr, this);
+  occupation.m_measurementKind = static_cast<int>(ExistingPointAction::Overwrite);
+  occupation.SetOccupationKind(OccupationKind::MeasureForCaller);
+  CRtkInputData input;
+  input.m_siteName = name;
+  input.m_description = code;
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
+  if (!CheckRtkResult(occupation.StartDataCollection(input))) return resume(nullptr);
+  if (occupation.DoModal() != DialogResult::Ok) return resume(nullptr);
+
+  const CRtkPositionOutputData& position = occupation.GetPosition();
+  CNewGpsPoint point(
+      name, code,
+      position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
+  point.m_geodeticPosition = GeodeticOf(position);
+  point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
+  if (!point.SetGnssPosition(position, true, nullptr)) return resume(nullptr);
+  if (GetSettings().m_descriptions.addNewDescription) Document().GetDescriptionDatabase().AddDescription(code);
+  GetGlobals().m_currentPointName = point.m_name;
+  return resume(Document().GetPointDatabase().FindPointByName(point.m_name));
+}
+
+CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, const QString& description,
+                                                         CRtkPositionOutputData position) {
+  if (Document().GetPointDatabase().FindPointByName(name)) return nullptr;
+  RecomputeBaselineFromOtherBase(position);
+  CNewGpsPoint point(name, description);
+  point.m_geodeticPosition = GeodeticOf(position);
+  point.m_prompts = PointPrompts{};
+  if (!point.SetGnssPosition(position, false, nullptr)) return nullptr;
+  return Document().GetPointDatabase().FindPointByName(name);
+}
+
+CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
+  // The new point starts from the last point stored, where the surveyor is likely to be.
+  const CPointRecord* last = Document().GetPointDatabase().FindPointByName(GetGlobals().m_currentPointName);
+  CTemporaryPointRecord proposal(last ? GetNextFreePointName(last->GetName()) : GetNextFreePointName("1"),
+                                 last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
+                                 last ? last->GetGridLocation() : CLocation(0, 0, 0));
+  CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
+  return editor.DoModal() == DialogResult::Ok ? editor.GetStoredPoint() : nullptr;
+}
+
+ControlId CGpsDataOffsetShot::ShowReferencePointMenu(const Window* button, bool offerSwap, CPointRecord*& chosen) {
+  chosen = nullptr;
+  Menu menu(kReferenceMenu);
+  menu.CheckItem(kStoreReferences, Remembered().offsetOccupySideshot);
+  menu.CheckItem(kPositionOnly, !Remembered().offsetOccupySideshot);
+  if (!offerSwap) menu.RemoveItem(kSwap);
+  const QPoint corner = button ? button->Widget().mapToGlobal(button->Widget().rect().bottomLeft()) : QPoint();
+  StopUpdates();
+  const std::optional<ControlId> command = menu.Choose(corner);
+  const auto resume = [this](ControlId result) {
+    StartUpdates();
+    return result;
+  };
+  if (!command) return resume({});
+  if (*command == kNewPoint) {
+    chosen = KeyInNewPoint();
+  } else if (*command == kFromMap) {
+    CChooseFromMap picker(choose_mode::kOnePoint, /*withOkCancel=*/false, this);
+    if (picker.DoModal() == DialogResult::Ok) chosen = picker.m_pPickedPoint;
+  } else if (*command == kByDescription) {
+    CSelectPointByDescription picker(this);
+    if (picker.DoModal() == DialogResult::Ok)
+      chosen = Document().GetPointDatabase().FindPointByName(picker.m_chosenName);
+  } else if (*command == kStoreReferences || *command == kPositionOnly) {
+    Remembered().offsetOccupySideshot = *command == kStoreReferences;
+    SetCriteriaModeForReferences();
+  } else {
+    return resume(*command);
+  }
+  return resume({});
+}
+
+void CGpsDataOffsetShot::OnProgramSettings() {
+  StopUpdates();
+  ShowWaiting(1);
+  CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  SetCriteriaModeForReferences();
+  StartUpdates();
+}
+
+void RunGpsDataOffsetShot() {
+  if (!StartGnssSurvey(0)) return;
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  std::ignore = RunSolutionPage(new CGpsDataOffsetShot());
+}
+
+}  // namespace corvane

@@ -1,0 +1,128 @@
+#include "corvane/gnss/ui/offset/gps_offset_shot.h"
+
+#include <cmath>
+
+#include "../survey/gnss_survey_fixture.h"
+#include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/globals.h"
+#include "rtk/drivers/demo/demo_receiver.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kPrompt{21446};
+constexpr DialogId kPointPrompt{2030};
+constexpr ControlId kMethod{966};
+constexpr ControlId kMeasureReference{1162};
+constexpr ControlId kKeyIn{505};
+constexpr ControlId kStore{4111};
+constexpr ControlId kDirection{523};
+constexpr ControlId kZenith{344};
+constexpr ControlId kSlopeDistance{354};
+constexpr ControlId kInstrumentHeight{432};
+constexpr ControlId kTargetHeight{439};
+constexpr TextId kNoReference{7801};
+
+class GnssOffset : public GnssSurvey {
+ protected:
+  GnssOffset() { GetGlobals().m_gnss = {}; }
+
+  /// Where the simulated rover stands on the job's grid.
+  CLocation Rover() {
+    CRtkPositionOutputData position;
+    position.m_position = rtk::CDemoReceiver::SimulatedPosition();
+    return *ComputeGridOfPosition(position);
+  }
+};
+
+TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesideIt) {
+  GetGlobals().m_currentPointName = "99";
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kMethod), "Distance and azimuth") << "the method that opens first";
+    surveyor.ExpectMessage(kNoReference);
+    surveyor.Click(kStore);
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kDirection, "90");  // grid east
+      surveyor.Type(kZenith, "90");
+      surveyor.Type(kSlopeDistance, "10");
+      surveyor.Type(kInstrumentHeight, "1.5");
+      surveyor.Type(kTargetHeight, "1");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    // The map draws on a thread of its own.
+    const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    ::test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() >= drawn; });
+    surveyor.Picture("gnss_offset");
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CGpsDataOffsetShot());
+
+  const CLocation rover = Rover();
+  const CLocation offset = job.Point("100").GetGridLocation();
+  EXPECT_NEAR(offset.x, rover.x + 10, 0.01);
+  EXPECT_NEAR(offset.y, rover.y, 0.01);
+  EXPECT_NEAR(offset.z, rover.z + 0.5, 0.01);
+  EXPECT_EQ(job.Point("100").GetDescription(), "Offset");
+  EXPECT_NEAR(job.Point("100_REF").GetGridLocation().x, rover.x, 0.01) << "the measured reference is stored too";
+}
+
+TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneIsStored) {
+  constexpr DialogId kPointEditor{1857};
+  constexpr ControlId kEasting{512};
+  constexpr ControlId kFirstMenu{4123};
+  constexpr ControlId kSecondMenu{4124};
+  constexpr ControlId kFirstSight{4113};
+  constexpr ControlId kSecondSight{4114};
+  constexpr ControlId kSolution{4116};
+  constexpr ControlId kNewPoint{279};
+  const auto keyInPoint = [&](ControlId menu, const QString& easting) {
+    surveyor.ExpectMenu(kNewPoint);
+    surveyor.Expect(kPointEditor, [&] {
+      if (!easting.isEmpty()) {
+        surveyor.Choose(ControlId{489}, "Location");
+        surveyor.Type(kEasting, easting);
+      }
+      surveyor.Ok();
+    });
+    surveyor.Click(menu);
+  };
+  const auto keyInSight = [&](ControlId button) {
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kZenith, "90");
+      surveyor.Type(kSlopeDistance, QString::number(10 * std::sqrt(0.5), 'f', 4));
+      surveyor.Type(kInstrumentHeight, "0");
+      surveyor.Type(kTargetHeight, "0");
+      surveyor.Ok();
+    });
+    surveyor.Click(button);
+  };
+  GetGlobals().m_currentPointName = "99";
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kMethod, "Two distances");
+    keyInPoint(kFirstMenu, {});             // "100", where point 99 is
+    keyInPoint(kSecondMenu, "500010.000");  // "101", 10 m east of it
+    keyInSight(kFirstSight);
+    keyInSight(kSecondSight);
+    EXPECT_EQ(surveyor.Entries(kSolution).size(), 2);
+    surveyor.Choose(kSolution, 1);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CGpsDataOffsetShot());
+
+  // The grid's scale makes the sights a little shorter than keyed in.
+  const CLocation offset = job.Point("102").GetGridLocation();
+  EXPECT_NEAR(offset.x, 500005, 0.01);
+  EXPECT_NEAR(offset.y, 5760005, 0.01) << "the second solution, to the left of the line from the first point";
+  EXPECT_NEAR(offset.z, 40, 0.01);
+}
+
+}  // namespace
+}  // namespace corvane
