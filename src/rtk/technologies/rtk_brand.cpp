@@ -5,6 +5,7 @@
 #include "platform/text/format.h"
 #include "platform/ui/wait_cursor.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/library/receiver_messages.h"
 
 // The brand-level receiver: its technology, the port, identification, the brand options and the plain forwards.
 namespace rtk {
@@ -37,6 +38,29 @@ void CRtkBrand::ReplaceTechnology(std::unique_ptr<CRtkTechnology> technology) {
     m_technology->SetComProvider(nullptr);
   }
   m_technology = std::move(technology);
+  if (m_technology) m_technology->SetNotifier([this](TechnologyNotice notice) { OnTechnologyNotice(notice); });
+}
+
+void CRtkBrand::OnTechnologyNotice(TechnologyNotice notice) {
+  constexpr int kLowBatteryEvent = 6;
+  constexpr int kLowMemoryEvent = 7;
+  switch (notice) {
+    case TechnologyNotice::SolutionComplete:
+      SignalDataReady();
+      break;
+    case TechnologyNotice::DatumParameters:
+      SignalDatumParametersReceived();
+      break;
+    case TechnologyNotice::ResidualGrid:
+      SignalResidualGridReceived();
+      break;
+    case TechnologyNotice::LowBattery:
+      PostAutoMessage(ReceiverEvent{kLowBatteryEvent});
+      break;
+    case TechnologyNotice::LowMemory:
+      PostAutoMessage(ReceiverEvent{kLowMemoryEvent});
+      break;
+  }
 }
 
 rtkReceiverError CRtkBrand::SwitchTechnology(TechnologyModel model, bool& changed) {
@@ -48,7 +72,7 @@ rtkReceiverError CRtkBrand::SwitchTechnology(TechnologyModel model, bool& change
   std::unique_ptr<CRtkTechnology> technology = index < 0 ? nullptr : CreateTechnologyForModel(model);
   if (!technology) return rtkReceiverError::NotSupported;
   SetInstModel(index);
-  m_technology = std::move(technology);
+  ReplaceTechnology(std::move(technology));
   m_technology->SetComProvider(&Port());
   std::ignore = m_technology->StartCommunication();
   return rtkReceiverError::Ok;

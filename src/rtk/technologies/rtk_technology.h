@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -103,6 +104,16 @@ inline constexpr rtkReceiverCaps kCorrectionServiceDatum{68};
 /// The datum of the correction service that Morwick-core boards report.
 inline constexpr int kMorwickNvqDatum = 12;
 
+/// What a technology's reading thread tells its receiver.
+enum class TechnologyNotice {
+  /// A whole solution has come.
+  SolutionComplete,
+  DatumParameters,
+  ResidualGrid,
+  LowBattery,
+  LowMemory,
+};
+
 /// The command language of one family of GNSS boards. A brand-level receiver (CRtkBrand) owns exactly one, made by the
 /// maker's model table, and calls it for everything that depends on the board; the technology never sees settings,
 /// data modems or dialogs. The receiver attaches its opened port with SetComProvider and detaches it before the port
@@ -113,10 +124,15 @@ inline constexpr int kMorwickNvqDatum = 12;
 /// not answer in time, ReceiverRestarted when a reset lost the link. Lists are emptied first, then filled.
 class CRtkTechnology {
  public:
+  using Notifier = std::function<void(TechnologyNotice)>;
+
   CRtkTechnology() = default;
   virtual ~CRtkTechnology() = default;
   CRtkTechnology(const CRtkTechnology&) = delete;
   CRtkTechnology& operator=(const CRtkTechnology&) = delete;
+
+  /// Set by the receiver before the port opens; called from the family's reading thread.
+  void SetNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
 
   // Identity and capabilities.
   [[nodiscard]] virtual TechnologyModel GetModelNumber() const = 0;
@@ -328,6 +344,14 @@ class CRtkTechnology {
     return rtkReceiverError::Ok;
   }
   virtual rtkReceiverError SetNvqDatum(int /*datum*/) { return rtkReceiverError::NotSupported; }
+
+ protected:
+  void Notify(TechnologyNotice notice) const {
+    if (m_notifier) m_notifier(notice);
+  }
+
+ private:
+  Notifier m_notifier;
 };
 
 }  // namespace rtk

@@ -15,11 +15,11 @@ using namespace std::chrono_literals;
 constexpr int kPort = 5;
 constexpr int kMeridia25Model = 0;
 
-QByteArray Packet(std::uint8_t type, const QByteArray& data) {
+QByteArray Packet(std::uint8_t type, const QByteArray& data, std::uint8_t status = 0) {
   QByteArray packet;
-  packet.append(char{0x02}).append(char{0}).append(static_cast<char>(type)).append(static_cast<char>(data.size()));
-  packet.append(data);
-  unsigned sum = type + static_cast<unsigned>(data.size());
+  packet.append(char{0x02}).append(static_cast<char>(status)).append(static_cast<char>(type));
+  packet.append(static_cast<char>(data.size())).append(data);
+  unsigned sum = status + type + static_cast<unsigned>(data.size());
   for (const char byte : data) sum += static_cast<std::uint8_t>(byte);
   return packet.append(static_cast<char>(sum)).append(char{0x03});
 }
@@ -88,6 +88,9 @@ class MorwickBoard {
   QByteArray m_options = OptionsPage();
   /// The survey status: logging flag, file name and logging interval in seconds.
   QByteArray m_surveyStatus = SurveyStatus(false, "", 1);
+  /// The battery percent of the receiver status, as three digits.
+  QByteArray m_battery = "080";
+  QByteArray m_companionProduct = "Markon700";
   /// The directory's replies, in order.
   std::vector<QByteArray> m_directory;
 
@@ -133,6 +136,25 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
       return data.isEmpty() ? Packet(75, m_options) : QByteArray();
     case 122:
       return Packet(122, m_surveyStatus);
+    case 8:
+      return Packet(9, QByteArray(2, '\0') + "00000" + m_battery + "0000" + QByteArray(1, '\0') + "ABCD00");
+    case 52: {
+      platform::ByteWriter base(std::endian::big);
+      base.Write<std::uint8_t>(1);
+      base.WriteBytes(QByteArray("REF1").leftJustified(8, '\0'));
+      base.WriteBytes(QByteArray(50 + 16, '\0'));
+      base.Write<std::uint8_t>(0);
+      for (const double coordinate : {4000000.0, 500000.0, 4900000.0}) base.Write<double>(coordinate);
+      for (const float value : {0.0F, 0.0F, 1.5F}) base.Write<float>(value);
+      base.WriteBytes(QByteArray(3, '\0'));
+      return Packet(53, base.Bytes());
+    }
+    case 153:
+      if (data.startsWith(QByteArray::fromHex("0aae"))) {
+        return Packet(153, QByteArray::fromHex("0aaf") + m_companionProduct.leftJustified(15, '\0') +
+                               QByteArray("7000123").leftJustified(15, '\0') + QByteArray(14, '\0'));
+      }
+      return Ack();
     case 156: {
       QByteArray replies;
       for (const QByteArray& reply : m_directory) replies += Packet(157, reply);
@@ -367,6 +389,69 @@ TEST_F(MorwickTest, TheDirectoryIsReadAgainWhenARepliesComeOutOfTurn) {
   EXPECT_EQ(m_receiver.GetListOfRxFiles(files), rtkReceiverError::Busy) << "never in turn";
   EXPECT_EQ(m_board.RequestsOf(156).size(), 11U);
   std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, TheBaseThatTheBoardReportsIsGivenOnce) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  m_board.Send(Packet(9, "status", 0x20));
+  for (int i = 0; i < 100 && !Technology().Link().m_newBasePosition; ++i) platform::Clock::Sleep(10ms);
+  CRtkParameterContainer value;
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::BasePosition, value), rtkReceiverError::Ok);
+  ASSERT_NE(value.Get<CRtkPosition>(), nullptr);
+  EXPECT_DOUBLE_EQ(value.Get<CRtkPosition>()->GetXYZ().x, 4000000.0);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::BaseName, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<QString>(), "REF1");
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::BaseAntenna, value), rtkReceiverError::Ok);
+  EXPECT_DOUBLE_EQ(value.Get<CAntenna>()->m_measuredHeight, 1.5);
+  EXPECT_EQ(m_board.RequestsOf(52).size(), 1U);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::BasePosition, value), rtkReceiverError::Ok);
+  EXPECT_EQ(m_board.RequestsOf(52).size(), 1U) << "the known base is not asked again";
+
+  Technology().ResetCachedData();
+  EXPECT_EQ(Technology().GetParameter(RtkParameters::BaseName, value), rtkReceiverError::Failed);
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, ALowBatteryIsReportedOnceUntilItIsCharged) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  int warnings = 0;
+  Technology().SetNotifier([&](TechnologyNotice notice) { warnings += notice == TechnologyNotice::LowBattery; });
+  const auto battery = [&](const QByteArray& percent) {
+    m_board.m_battery = percent;
+    platform::Clock::Sleep(1100ms);
+    CRtkParameterContainer value;
+    EXPECT_EQ(Technology().GetParameter(RtkParameters::Battery, value), rtkReceiverError::Ok);
+    return value.Get<int>() ? *value.Get<int>() : -1;
+  };
+  EXPECT_EQ(battery("015"), 15);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(battery("012"), 12);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(battery("040"), 40);
+  EXPECT_EQ(battery("015"), 15);
+  EXPECT_EQ(warnings, 2);
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
+  COrvalisPrecisionBrand markon("Seven", 8);
+  markon.SetComPort(kPort);
+  ASSERT_EQ(markon.OpenPort(true), rtkReceiverError::Ok);
+  m_board.Send(Packet(9, "status"));
+  platform::Clock::Sleep(50ms);
+  QString name;
+  TechnologyModel model = TechnologyModel::None;
+  int capabilities = 0;
+  ASSERT_EQ(markon.GetTechnology()->Identify(name, model, capabilities), rtkReceiverError::Ok);
+  EXPECT_EQ(model, TechnologyModel::Markon700);
+  EXPECT_EQ(name, "7000123");
+  m_board.m_companionProduct = "MK800";
+  EXPECT_EQ(markon.GetTechnology()->Identify(name, model, capabilities), rtkReceiverError::Failed);
+  std::ignore = markon.CloseCom();
 }
 
 // Without a board.

@@ -243,6 +243,19 @@ std::uint32_t CMeridia50::GetCaps(rtkReceiverCaps capability) const {
   return AnswerCaps(kTable, capability);
 }
 
+rtkReceiverError CMeridia50::ReadBatteryPercent(int& percent) {
+  using namespace std::chrono_literals;
+  constexpr std::uint8_t kStatus = 2;
+  QByteArray status;
+  if (const rtkReceiverError error = QueryCompanion(kStatus, QByteArray(2, '\0'), kStatus, status, 1500ms);
+      error != rtkReceiverError::Ok) {
+    return error;
+  }
+  if (status.size() < 2) return rtkReceiverError::BadReply;
+  percent = std::max(static_cast<std::uint8_t>(status[0]), static_cast<std::uint8_t>(status[1]));
+  return rtkReceiverError::Ok;
+}
+
 QString CMeridia50::GetBrandOptionName(int index) const {
   constexpr TextId kGgaToModem{1578};
   return index == 0 ? LoadResourceString(kGgaToModem) : QString();
@@ -449,6 +462,53 @@ unsigned CMarkon700::GetOptionsMask() const {
   if (options.HasLogging()) mask |= 0x14;
   if (options.HasNvq()) mask |= 0x20;
   return mask;
+}
+
+rtkReceiverError CMarkon700::SwitchTerminalMode(bool on, std::chrono::milliseconds wait) {
+  constexpr std::uint8_t kTerminal = 18;
+  CKpatPacket packet(KpatLink::kCompanionType);
+  packet.AppendByte(10);
+  packet.AppendByte(kTerminal);
+  packet.AppendByte(on ? 1 : 0);
+  return Link().SendAndWaitForAck(packet, wait);
+}
+
+rtkReceiverError CMarkon700::Identify(QString& name, TechnologyModel& model, int& capabilities) {
+  using namespace std::chrono_literals;
+  constexpr std::uint8_t kIdentity = 174;
+  constexpr std::uint8_t kIdentityReply = 175;
+  constexpr auto kIdentityLimit = 2000ms;
+  const std::lock_guard lock(m_operationLock);
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  QByteArray identity;
+  const platform::Deadline deadline(kIdentityLimit);
+  while (QueryCompanion(kIdentity, {}, kIdentityReply, identity, 1000ms) != rtkReceiverError::Ok) {
+    if (deadline.HasPassed()) return rtkReceiverError::NoFreshData;
+    std::ignore = SwitchTerminalMode(false, 0ms);
+  }
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  platform::ByteReader reader(identity, std::endian::big);
+  const QString product = ReadFixedText(reader, 15);
+  name = ReadFixedText(reader, 15);
+  capabilities = static_cast<int>(GetOptionsMask());
+  if (product != u"MK700" && product != u"Markon700") return rtkReceiverError::Failed;
+  model = TechnologyModel::Markon700;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMarkon700::ReadBatteryPercent(int& percent) {
+  using namespace std::chrono_literals;
+  constexpr std::uint8_t kPower = 170;
+  constexpr std::uint8_t kPowerReply = 171;
+  constexpr qsizetype kChargeByte = 3;
+  QByteArray power;
+  if (const rtkReceiverError error = QueryCompanion(kPower, {}, kPowerReply, power, 1000ms);
+      error != rtkReceiverError::Ok) {
+    return error;
+  }
+  if (power.size() <= kChargeByte) return rtkReceiverError::BadReply;
+  percent = static_cast<std::uint8_t>(power[kChargeByte]);
+  return rtkReceiverError::Ok;
 }
 
 rtkReceiverError CMarkon700::StartCommunication() {

@@ -60,6 +60,10 @@ class CMeridia50 : public CMorwickTechnology {
   rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
   rtkReceiverError StartCommunication() override;
 
+  [[nodiscard]] int GetLowBatteryPercent() const override { return 25; }
+  /// The larger charge of the two batteries, from the companion processor.
+  rtkReceiverError ReadBatteryPercent(int& percent) override;
+
   /// One option: whether the GGA output goes to the modem's port during a rover setup.
   [[nodiscard]] int GetBrandOptionCount() const override { return 1; }
   [[nodiscard]] QString GetBrandOptionName(int index) const override;
@@ -98,6 +102,11 @@ class CMarkon700 : public CMorwickTechnology {
   rtkReceiverError GetDefaultSvTracking(unsigned& mask) override;
   [[nodiscard]] bool PPIntervalSupported(int seconds) const override;
   rtkReceiverError StartCommunication() override;
+  /// The companion processor's identity tells a Markon 700.
+  rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
+  rtkReceiverError ReadBatteryPercent(int& percent) override;
+  /// The terminal: the board's own dialogue, which the reading thread then leaves unframed.
+  rtkReceiverError SwitchTerminalMode(bool on, std::chrono::milliseconds wait);
 
  protected:
   rtkReceiverError SetSatelliteSystems(unsigned mask) override;

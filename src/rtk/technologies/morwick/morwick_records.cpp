@@ -247,6 +247,56 @@ std::uint32_t CAppFileDataLogger::IntervalMs() const {
                                                : m_intervalWord * kMillisecondsPerSecond;
 }
 
+void CRecstat1::Clear() {
+  CMorwickData::Clear();
+  m_batteryPercent = 0;
+}
+
+// Decimal texts that are not numbers read as 0.
+void CRecstat1::Parse(QByteArrayView data) {
+  constexpr qsizetype kBatteryOffset = 7;
+  constexpr qsizetype kBatteryDigits = 3;
+  m_batteryPercent =
+      QString::fromLatin1(data.sliced(std::min(kBatteryOffset, data.size()))
+                              .first(std::min(kBatteryDigits, std::max<qsizetype>(0, data.size() - kBatteryOffset))))
+          .trimmed()
+          .toInt();
+  MarkReceived();
+}
+
+void CRetbase::Clear() {
+  CMorwickData::Clear();
+  m_name.clear();
+  m_flags = 0;
+  m_position = kUnsetVector;
+  m_antennaHeight = 0;
+  m_altName.clear();
+  m_altPosition = kUnsetVector;
+}
+
+rtkReceiverError CRetbase::Parse(QByteArrayView data) {
+  platform::ByteReader reader(data, std::endian::big);
+  std::ignore = reader.Read<std::uint8_t>();
+  m_name = ReadFixedText(reader, 8);
+  reader.Skip(50 + 16);
+  m_flags = reader.Read<std::uint8_t>();
+  for (double* coordinate : {&m_position.x, &m_position.y, &m_position.z}) *coordinate = reader.Read<double>();
+  reader.Skip(8);
+  m_antennaHeight = reader.Read<float>();
+  reader.Skip(reader.Read<std::uint8_t>());
+  reader.Skip(2);
+  if (HasAlternativePosition()) {
+    reader.Skip(2);
+    m_altName = ReadFixedText(reader, 16).trimmed();
+    for (double* coordinate : {&m_altPosition.x, &m_altPosition.y, &m_altPosition.z}) {
+      *coordinate = reader.Read<double>();
+    }
+  }
+  if (!reader.Ok()) return rtkReceiverError::BadReply;
+  MarkReceived();
+  return rtkReceiverError::Ok;
+}
+
 // The output records.
 
 void CZwokPositionTime::Clear() {
@@ -318,6 +368,53 @@ void CZwokPdopInfo::Parse(platform::ByteReader& reader) {
   m_hdop = ReadSetFloat(reader);
   m_vdop = ReadSetFloat(reader);
   m_tdop = ReadSetFloat(reader);
+}
+
+void CZwokBatteryMemoryInfo::Clear() {
+  CMorwickData::Clear();
+  m_batteryPercent = 0;
+  m_loggingHoursLeft = kUnset;
+}
+
+void CZwokBatteryMemoryInfo::Parse(platform::ByteReader& reader) {
+  m_batteryPercent = reader.Read<std::uint16_t>();
+  m_loggingHoursLeft = reader.Read<double>();
+}
+
+void CZwokPositionTypeInformation::Clear() {
+  CMorwickData::Clear();
+  m_errorScale = m_correctionAge = 0;
+  m_solutionFlags = m_rtkCondition = m_networkFlags = m_networkFlags2 = m_frameFlags = m_plate = 0;
+  m_frameDate = 0;
+  m_serviceMinutesLeft = 0;
+}
+
+void CZwokPositionTypeInformation::Parse(platform::ByteReader& reader, qsizetype length) {
+  constexpr qsizetype kSolutionPart = 4;
+  constexpr qsizetype kFramePart = 12;
+  m_errorScale = reader.Read<float>();
+  if (length <= kSolutionPart) return;
+  m_solutionFlags = reader.Read<std::uint8_t>();
+  m_rtkCondition = reader.Read<std::uint8_t>();
+  m_correctionAge = reader.Read<float>();
+  m_networkFlags = reader.Read<std::uint8_t>();
+  m_networkFlags2 = reader.Read<std::uint8_t>();
+  if (length <= kFramePart) return;
+  m_frameFlags = reader.Read<std::uint8_t>();
+  m_frameDate = reader.Read<std::uint16_t>();
+  m_plate = reader.Read<std::uint8_t>();
+  m_serviceMinutesLeft = reader.Read<std::uint32_t>();
+}
+
+int CZwokPositionTypeInformation::GetSolutionClass() const {
+  if (!IsValid()) return 0;
+  const bool fixed = (m_solutionFlags & 0x4) != 0;
+  const bool network = (m_solutionFlags & 0x8) != 0;
+  return fixed && network ? 3 : fixed ? 1 : network ? 2 : 0;
+}
+
+bool CZwokPositionTypeInformation::IsNvqFrame() const {
+  return IsValid() && (m_networkFlags & 0x40) != 0 && m_plate > 0 && (m_frameFlags & 0x2) != 0 && m_frameDate == 0;
 }
 
 void CZwokEcefDelta::Clear() {

@@ -13,6 +13,7 @@
 #include "rtk/receiver_error.h"
 #include "rtk/records/gps_time.h"
 #include "rtk/records/output_data.h"
+#include "rtk/records/rtk_position.h"
 
 // The records of what a board with the parent maker's core answers and streams. Each knows when it was received
 // and how long it stays current, so that repeated questions within its lifetime reuse the last answer.
@@ -178,6 +179,29 @@ struct CAppFileDataLogger : CMorwickData {
   std::uint16_t m_intervalWord = 0;
 };
 
+/// The receiver status; its battery percent.
+struct CRecstat1 : CMorwickData {
+  CRecstat1() : CMorwickData(1000, 400) {}
+  void Clear() override;
+  void Parse(QByteArrayView data);
+
+  int m_batteryPercent = 0;
+};
+
+/// The base whose corrections the rover uses: its reported position, Earth-centred, and an alternative one.
+struct CRetbase : CMorwickData {
+  void Clear() override;
+  rtkReceiverError Parse(QByteArrayView data);
+  [[nodiscard]] bool HasAlternativePosition() const { return (m_flags & 0x2) != 0; }
+
+  QString m_name;
+  std::uint8_t m_flags = 0;
+  Vector3 m_position = kUnsetVector;
+  double m_antennaHeight = 0;
+  QString m_altName;
+  Vector3 m_altPosition = kUnsetVector;
+};
+
 // The streamed output.
 
 /// Record 1: time, satellites used and the flags that give the solution type.
@@ -290,6 +314,36 @@ struct CHandRmsCalculator : CMorwickData {
 /// The variance scale of the older firmware's precision rule.
 [[nodiscard]] double GetVarianceScale(SolutionType solution, double pdop, double unitVariance, double ve, double vn,
                                       double vu);
+
+/// Record 37: the battery and how many hours of logging the memory still holds.
+struct CZwokBatteryMemoryInfo : CMorwickData {
+  void Clear() override;
+  void Parse(platform::ByteReader& reader);
+
+  std::uint16_t m_batteryPercent = 0;
+  double m_loggingHoursLeft = kUnset;
+};
+
+/// Record 38: the kind of solution, the correction age and the frame of a correction service; its later fields
+/// come only in longer records.
+struct CZwokPositionTypeInformation : CMorwickData {
+  void Clear() override;
+  void Parse(platform::ByteReader& reader, qsizetype length);
+  /// 3 fixed and network, 1 and 2 one of them, 0 neither.
+  [[nodiscard]] int GetSolutionClass() const;
+  [[nodiscard]] bool IsNvqFrame() const;
+
+  double m_errorScale = 0;
+  std::uint8_t m_solutionFlags = 0;
+  std::uint8_t m_rtkCondition = 0;
+  double m_correctionAge = 0;
+  std::uint8_t m_networkFlags = 0;
+  std::uint8_t m_networkFlags2 = 0;
+  std::uint8_t m_frameFlags = 0;
+  std::uint16_t m_frameDate = 0;
+  std::uint8_t m_plate = 0;
+  std::uint32_t m_serviceMinutesLeft = 0;
+};
 
 /// One tracked satellite of records 14, 34 and 48.
 struct CZwokSvInfo {

@@ -12,6 +12,8 @@
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
+#include "rtk/decoders/datum_decoding.h"
+#include "rtk/library/receiver_messages.h"
 #include "rtk/rtk.h"
 
 namespace rtk {
@@ -538,6 +540,10 @@ void CMorwickTechnology::OnOutput(const CKpatPacket& packet) {
     }
     return;
   }
+  if (packet.GetType() == KpatLink::kCompanionType) {
+    DecodeDatumMessage(packet);
+    return;
+  }
   if (packet.GetType() != KpatLink::kOutputType) return;
   platform::ByteReader reader = packet.DataReader();
   std::ignore = reader.Read<std::uint8_t>();  // the transmission number, which is not checked
@@ -553,6 +559,42 @@ void CMorwickTechnology::OnOutput(const CKpatPacket& packet) {
     assembled = m_assembly;
   }
   DecodeOutput(assembled);
+  {
+    const std::lock_guard lock(m_positionTime.Lock());
+    NotifySolutionState(static_cast<int>(m_positionTime.GetSolutionType()));
+  }
+  Notify(TechnologyNotice::SolutionComplete);
+}
+
+void CMorwickTechnology::DecodeDatumMessage(const CKpatPacket& packet) {
+  const QByteArrayView body = packet.Data().sliced(1);
+  const std::span message(reinterpret_cast<const std::uint8_t*>(body.data()), static_cast<std::size_t>(body.size()));
+  DatumMessage decoded = DatumMessage::None;
+  {
+    const std::lock_guard lock(m_datumLock);
+    decoded = DecodeRtcmDatumMessage(message, m_datumParameters, m_datumResGrid);
+  }
+  if (decoded == DatumMessage::Parameters) Notify(TechnologyNotice::DatumParameters);
+  if (decoded == DatumMessage::ResidualGrid) Notify(TechnologyNotice::ResidualGrid);
+}
+
+// While the receiver logs, the surveyor is warned once when less than a quarter of an hour of memory is left.
+void CMorwickTechnology::CheckLowMemory() {
+  constexpr double kLowHours = 0.25;
+  bool logging = false;
+  {
+    const std::lock_guard lock(m_surveyStatus.Lock());
+    logging = m_surveyStatus.IsLogging();
+  }
+  if (!logging) return;
+  const std::lock_guard lock(m_batteryMemory.Lock());
+  const double hours = m_batteryMemory.m_loggingHoursLeft;
+  if (!m_lowMemoryWarned && hours < kLowHours) {
+    m_lowMemoryWarned = true;
+    Notify(TechnologyNotice::LowMemory);
+  } else if (m_lowMemoryWarned && hours >= kLowHours) {
+    m_lowMemoryWarned = false;
+  }
 }
 
 void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
@@ -562,6 +604,8 @@ void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
   constexpr std::uint8_t kEcefDelta = 6;
   constexpr std::uint8_t kPositionVcv = 11;
   constexpr std::uint8_t kPositionSigma = 12;
+  constexpr std::uint8_t kBatteryMemory = 37;
+  constexpr std::uint8_t kPositionTypeRecord = 38;
   constexpr std::array<std::uint8_t, 3> kSatelliteRecords{14, 34, 48};
   constexpr qsizetype kRecordHeader = 2;
   qsizetype position = 0;
@@ -589,12 +633,153 @@ void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
       decode(m_positionVcv, [&] { m_positionVcv.Parse(reader); });
     } else if (record == kPositionSigma) {
       decode(m_positionSigma, [&] { m_positionSigma.Parse(reader); });
+    } else if (record == kBatteryMemory) {
+      decode(m_batteryMemory, [&] { m_batteryMemory.Parse(reader); });
+      CheckLowMemory();
+    } else if (record == kPositionTypeRecord) {
+      decode(m_positionType, [&] { m_positionType.Parse(reader, length); });
     } else if (std::ranges::find(kSatelliteRecords, record) != kSatelliteRecords.end()) {
       const std::lock_guard lock(m_satellites.m_lock);
       m_satellites.Parse(record, reader);
     }
     position += length + kRecordHeader;
   }
+}
+
+// The base, the battery and the companion processor.
+
+void CMorwickTechnology::ResetCachedData() {
+  {
+    const std::lock_guard lock(m_basePositionLock);
+    {
+      const std::lock_guard baseLock(m_base.Lock());
+      m_base.Clear();
+    }
+    m_basePosition.InitData();
+    m_baseAntenna = CAntenna();
+    m_basePositionSource = -1;
+    m_baseName.clear();
+    m_basePositionKnown = false;
+  }
+  const std::lock_guard lock(m_datumLock);
+  m_datumParameters = CDatumRTCMParameters();
+  m_datumResGrid = CDatumRTCMResGrid();
+}
+
+bool CMorwickTechnology::IsBaseWaitNeeded() const {
+  constexpr int kNetworkModeA = 5;
+  constexpr int kNetworkModeB = 3;
+  constexpr int kVrs = 1;
+  return m_options.HasBaseWaitOption() &&
+         (m_roverCorrectionMode == kNetworkModeA || m_roverCorrectionMode == kNetworkModeB ||
+          (m_roverNetwork && m_roverCorrectionMode == kVrs));
+}
+
+rtkReceiverError CMorwickTechnology::RefreshBasePosition() {
+  constexpr std::uint32_t kFailurePause = 2500;
+  constexpr std::uint32_t kRealBaseWait = 90000;
+  constexpr std::uint8_t kBaseQuery = 52;
+  constexpr std::uint8_t kBaseReply = 53;
+  const std::uint32_t now = framework::GetTickCountNoWrap();
+  bool baselineFlags = false;
+  {
+    const std::lock_guard lock(m_positionTime.Lock());
+    baselineFlags = m_positionTime.HasBaselineFlags();
+  }
+  bool known = false;
+  {
+    const std::lock_guard lock(m_basePositionLock);
+    known = m_basePositionKnown;
+  }
+  if (!m_link.m_newBasePosition && !m_baseWaitTick && (!baselineFlags || known)) return rtkReceiverError::Ok;
+  if (m_baseFailureTick && now - *m_baseFailureTick < kFailurePause) return rtkReceiverError::Failed;
+  {
+    const std::lock_guard lock(m_base.Lock());
+    m_base.Clear();
+    CKpatPacket request(kBaseQuery);
+    if (m_options.HasBaseWaitOption()) request.AppendByte(2);
+    CKpatPacket reply;
+    rtkReceiverError error = Query(request, kBaseReply, reply);
+    if (error == rtkReceiverError::Ok) error = m_base.Parse(reply.Data());
+    if (error != rtkReceiverError::Ok) {
+      m_baseFailureTick = now;
+      return error;
+    }
+    m_baseFailureTick.reset();
+  }
+  if (!m_baseWaitTick && IsBaseWaitNeeded()) m_baseWaitTick = now;
+  const std::lock_guard lock(m_basePositionLock);
+  const std::lock_guard baseLock(m_base.Lock());
+  CAntenna antenna;
+  antenna.m_measuredHeight = m_base.m_antennaHeight;
+  if (m_baseWaitTick && m_base.HasAlternativePosition()) {
+    m_basePosition.SetXYZ(m_base.m_altPosition);
+    m_basePositionSource = 3;
+    m_baseName = m_base.m_altName;
+  } else if (m_baseWaitTick && now - *m_baseWaitTick < kRealBaseWait) {
+    return rtkReceiverError::Failed;
+  } else {
+    m_basePosition.SetXYZ(m_base.m_position);
+    m_basePositionSource = m_roverCorrectionMode == 1 ? 2 : 1;
+    m_baseName = m_base.m_name;
+  }
+  m_baseAntenna = antenna;
+  m_baseWaitTick.reset();
+  m_link.m_newBasePosition = false;
+  m_basePositionKnown = true;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::ReadBatteryPercent(int& percent) {
+  constexpr std::uint8_t kStatusQuery = 8;
+  constexpr std::uint8_t kStatusReply = 9;
+  const std::lock_guard lock(m_receiverStatus.Lock());
+  if (!m_receiverStatus.IsCurrent()) {
+    m_receiverStatus.Clear();
+    CKpatPacket request(kStatusQuery);
+    CKpatPacket reply;
+    if (const rtkReceiverError error = Query(request, kStatusReply, reply); error != rtkReceiverError::Ok) return error;
+    m_receiverStatus.Parse(reply.Data());
+  }
+  percent = m_receiverStatus.m_batteryPercent;
+  return rtkReceiverError::Ok;
+}
+
+// The surveyor is warned once as the battery runs low, and again only after it has been charged well above.
+std::optional<CRtkParameter> CMorwickTechnology::CreateBatteryPercent() {
+  constexpr int kRecharged = 15;
+  int percent = 0;
+  if (ReadBatteryPercent(percent) != rtkReceiverError::Ok) return std::nullopt;
+  const int low = GetLowBatteryPercent();
+  if (percent <= low && !m_lowBatteryWarned) {
+    m_lowBatteryWarned = true;
+    Notify(TechnologyNotice::LowBattery);
+  } else if (m_lowBatteryWarned && percent > low + kRecharged) {
+    m_lowBatteryWarned = false;
+  }
+  return percent;
+}
+
+rtkReceiverError CMorwickTechnology::QueryCompanion(std::uint8_t subType, QByteArrayView extra,
+                                                    std::uint8_t replySubType, QByteArray& reply,
+                                                    std::chrono::milliseconds timeout) {
+  constexpr std::uint8_t kCompanion = 10;
+  CKpatPacket request(KpatLink::kCompanionType);
+  request.AppendByte(kCompanion);
+  request.AppendByte(subType);
+  request.AppendBytes(extra);
+  CKpatPacket answer;
+  if (const rtkReceiverError error = m_link.SendAndWaitForReply(request, KpatLink::kCompanionType, answer, timeout);
+      error != rtkReceiverError::Ok) {
+    return error;
+  }
+  const QByteArrayView data = answer.Data();
+  if (data.size() < 2 || static_cast<std::uint8_t>(data[0]) != kCompanion ||
+      static_cast<std::uint8_t>(data[1]) != replySubType) {
+    return rtkReceiverError::BadReply;
+  }
+  reply = data.sliced(2).toByteArray();
+  return rtkReceiverError::Ok;
 }
 
 // Parameters.
@@ -629,6 +814,10 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateBaseline() {
 
 std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters key) {
   using Key = RtkParameters;
+  const bool nvq = [this] {
+    const std::lock_guard lock(m_positionType.Lock());
+    return m_positionType.IsNvqFrame();
+  }();
   switch (key) {
     case Key::GpsTime: {
       const std::lock_guard lock(m_positionTime.Lock());
@@ -647,9 +836,52 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
     case Key::DriverValue:
       return 0;
     case Key::SolutionType: {
+      constexpr int kCorrectionServiceSolution = 14;
+      if (nvq) return kCorrectionServiceSolution;
       const std::lock_guard lock(m_positionTime.Lock());
       return static_cast<int>(m_positionTime.GetSolutionType());
     }
+    case Key::BasePosition:
+    case Key::BaseAntenna:
+    case Key::BaseType:
+    case Key::BaseName: {
+      if (key == Key::BasePosition && RefreshBasePosition() != rtkReceiverError::Ok) return std::nullopt;
+      const std::lock_guard lock(m_basePositionLock);
+      if (key == Key::BaseType) return m_basePositionKnown ? m_basePositionSource : -1;
+      if (!m_basePositionKnown) return std::nullopt;
+      if (key == Key::BasePosition) return m_basePosition;
+      if (key == Key::BaseAntenna) return m_baseAntenna;
+      return m_baseName;
+    }
+    case Key::Battery:
+      return CreateBatteryPercent();
+    case Key::LoggingSecondsLeft: {
+      constexpr double kSecondsPerHour = 3600;
+      const std::lock_guard lock(m_batteryMemory.Lock());
+      if (!m_batteryMemory.IsValid() || !platform::IsSet(m_batteryMemory.m_loggingHoursLeft)) return std::nullopt;
+      return static_cast<int>(m_batteryMemory.m_loggingHoursLeft * kSecondsPerHour);
+    }
+    case Key::DatumParameters: {
+      const std::lock_guard lock(m_datumLock);
+      if (!m_datumParameters.IsValid()) return std::nullopt;
+      return m_datumParameters;
+    }
+    case Key::DatumResidualGrid: {
+      const std::lock_guard lock(m_datumLock);
+      if (!m_datumResGrid.IsValid()) return std::nullopt;
+      return m_datumResGrid;
+    }
+    case Key::TectonicPlate: {
+      const std::lock_guard lock(m_positionType.Lock());
+      return m_positionType.m_plate;
+    }
+    case Key::NvqState: {
+      const std::lock_guard lock(m_positionType.Lock());
+      return m_positionType.GetSolutionClass();
+    }
+    case Key::NvqDatum:
+      if (!nvq) return std::nullopt;
+      return kMorwickNvqDatum;
     case Key::Hdop:
     case Key::Vdop:
     case Key::Pdop: {
@@ -693,9 +925,12 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
       if (!m_options.IsValid() || range == kNoRange) return std::nullopt;
       return static_cast<double>(range);
     }
-    case Key::ReceiverMode:
+    case Key::ReceiverMode: {
+      constexpr int kCorrectionServiceMode = 7;
+      if (nvq) return kCorrectionServiceMode;
       if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
       return m_rtkStatus.GetRtkState();
+    }
     case Key::FreeMemory: {
       constexpr std::uint32_t kOptionsRefreshMs = 5000;
       if (m_options.GetAge() > kOptionsRefreshMs && EnsureOptions() != rtkReceiverError::Ok) return std::nullopt;
@@ -703,14 +938,21 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
       return static_cast<std::int64_t>(m_options.GetFreeMemory()) * kBytesPerKilobyte;
     }
     case Key::LinkQuality:
+      if (nvq) return 100;
       if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
       return m_linkQuality;
     case Key::CorrectionAge:
+    case Key::ReceivingCorrections: {
+      // The position type's own age, where the board gives one, stands for the RTK status.
+      double age = 0;
+      {
+        const std::lock_guard lock(m_positionType.Lock());
+        if (m_positionType.IsValid()) age = m_positionType.m_correctionAge;
+      }
+      if (age > 0) return key == Key::CorrectionAge ? CRtkParameter(age) : CRtkParameter(true);
       if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
-      return m_correctionAge;
-    case Key::ReceivingCorrections:
-      if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
-      return m_correctionsFresh;
+      return key == Key::CorrectionAge ? CRtkParameter(m_correctionAge) : CRtkParameter(m_correctionsFresh);
+    }
     case Key::Logging:
     case Key::EpochCountValid:
     case Key::LoggingInterval:
@@ -729,7 +971,6 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
       return static_cast<int>(status.m_stateWord);
     }
     default:
-      // TODO(technologies): the base, baseline, precision, battery, datum and correction-service values.
       return std::nullopt;
   }
 }
@@ -799,6 +1040,12 @@ rtkReceiverError CMorwickTechnology::StartCommunication() {
   m_lastCorrectionSentTick = 0;
   m_passThrough = false;
   m_svSystemMask = ~0U;
+  m_lowBatteryWarned = false;
+  m_lowMemoryWarned = false;
+  for (CMorwickData* record : std::initializer_list<CMorwickData*>{&m_receiverStatus, &m_batteryMemory}) {
+    const std::lock_guard lock(record->Lock());
+    record->Clear();
+  }
   return m_link.Start();
 }
 
@@ -1121,6 +1368,8 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
   const CAntenna& antenna = input.m_collectionAntenna;
   const int stationId = input.m_stationIndex;
   const int mode = static_cast<int>(input.m_networkMode);
+  m_roverCorrectionMode = mode;
+  m_roverNetwork = false;
   if (IsQtr(format)) {
     CKpatPacket setup(kQtrSetup);
     const bool idUsed = stationId >= 0 && stationId <= kLastQtrStationId;

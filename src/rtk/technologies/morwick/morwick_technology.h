@@ -48,7 +48,8 @@ class CMorwickTechnology : public CRtkTechnology {
 
   rtkReceiverError SetupBase(CorrectionFormat format, CRtkInputData& input) override;
   rtkReceiverError SetupRover(CorrectionFormat format, CRtkInputData& input) override;
-  void ResetCachedData() override {}
+  /// Forgets the base and the network's datum transformation.
+  void ResetCachedData() override;
   rtkReceiverError ResetToRover() override;
   rtkReceiverError SaveConfiguration() override { return rtkReceiverError::Ok; }
 
@@ -190,6 +191,12 @@ class CMorwickTechnology : public CRtkTechnology {
   /// During a rover setup on the modem's own port, the GGA output moves to the other port when the option says so.
   virtual rtkReceiverError SwitchModemPort();
   rtkReceiverError RestoreModemPort();
+  /// The battery in percent; the receiver status here, the companion processor on the later models.
+  virtual rtkReceiverError ReadBatteryPercent(int& percent);
+  [[nodiscard]] virtual int GetLowBatteryPercent() const { return 15; }
+  /// A query of the companion processor: data 10 and the sub-type, answered by 10 and the reply's sub-type.
+  rtkReceiverError QueryCompanion(std::uint8_t subType, QByteArrayView extra, std::uint8_t replySubType,
+                                  QByteArray& reply, std::chrono::milliseconds timeout);
   /// Whether the GGA output goes to the modem's port; the Meridia 50's brand option.
   bool m_switchModemPort = false;
   std::uint8_t m_modemPort = kNoPort;
@@ -242,6 +249,12 @@ class CMorwickTechnology : public CRtkTechnology {
   /// The handheld's precision, worked out anew when a new sigma record came.
   [[nodiscard]] bool ComputePrecision(const QString& version);
   [[nodiscard]] std::optional<CRtkParameter> CreateBaseline();
+  std::optional<CRtkParameter> CreateBatteryPercent();
+  /// Reads the base when the board has a new one; Failed while a network's real base is awaited.
+  rtkReceiverError RefreshBasePosition();
+  [[nodiscard]] bool IsBaseWaitNeeded() const;
+  void DecodeDatumMessage(const CKpatPacket& packet);
+  void CheckLowMemory();
   void DecodeOutput(QByteArrayView assembled);
 
   KpatLink m_link;
@@ -255,6 +268,29 @@ class CMorwickTechnology : public CRtkTechnology {
   CZwokPositionVcvInfo m_positionVcv;
   CZwokPositionSigmaInfo m_positionSigma;
   CHandRmsCalculator m_handRms;
+  CZwokBatteryMemoryInfo m_batteryMemory;
+  CZwokPositionTypeInformation m_positionType;
+  CRecstat1 m_receiverStatus;
+  CRetbase m_base;
+
+  // The base whose corrections the rover uses, as the board last reported it.
+  std::mutex m_basePositionLock;
+  CRtkPosition m_basePosition;
+  CAntenna m_baseAntenna;
+  int m_basePositionSource = -1;
+  QString m_baseName;
+  bool m_basePositionKnown = false;
+  /// A network's base may first send a provisional position; the rover waits up to 90 s for the real one.
+  std::optional<std::uint32_t> m_baseWaitTick;
+  std::optional<std::uint32_t> m_baseFailureTick;
+  int m_roverCorrectionMode = 0;
+  bool m_roverNetwork = false;
+
+  std::mutex m_datumLock;
+  CDatumRTCMParameters m_datumParameters;
+  CDatumRTCMResGrid m_datumResGrid;
+  bool m_lowBatteryWarned = false;
+  std::atomic<bool> m_lowMemoryWarned = false;
   CZwokSvInfoList m_satellites;
   std::mutex m_assemblyLock;
   QByteArray m_assembly;
