@@ -2,8 +2,10 @@
 
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/routines/ui/auto_collect.h"
 #include "corvane/routines/ui/check_point.h"
+#include "corvane/routines/ui/define_location_wizard.h"
 #include "corvane/routines/ui/fix_station_setup_wizard.h"
 #include "corvane/routines/ui/offsets/angle_offset.h"
 #include "corvane/routines/ui/offsets/distance_offset.h"
@@ -43,6 +45,7 @@ constexpr ControlId kRepetitionShots{32815};
 constexpr ControlId kPlaneOffset{32828};
 constexpr ControlId kRemoteElevation{32793};
 constexpr ControlId kFixStationSetup{33389};
+constexpr ControlId kDefineLocation{32929};
 constexpr ControlId kSolarObservation{32845};
 constexpr ControlId kRecordMode{32835};
 constexpr ControlId kAutomaticCollection{2165};
@@ -99,7 +102,8 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
   commands.Add(kRecordMode, RunRecordMode).ChecksMode();
   commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection).ChecksMode();
-  // TODO(stakeout): define location (32929), whose wizards are built on the stake-out wizard and its pages.
+  // TODO(gnss): define location with a GNSS receiver, outside the conventional modes.
+  commands.Add(kDefineLocation, RunDefineLocation).ChecksMode().Needs(RequireConventionalMode);
 }
 
 }  // namespace corvane
