@@ -32,6 +32,12 @@ constexpr TextId kWaitingForSignals{2726};
 constexpr TextId kStillWaitingForSignals{1795};
 constexpr TextId kNoSignals{2558};
 
+constexpr TextId kDaysHoursMinutes{7735};
+constexpr TextId kHoursMinutes{7736};
+constexpr TextId kMinutes{7737};
+constexpr int kMinutesPerDay = 1440;
+constexpr int kMinutesPerHour = 60;
+
 constexpr TextId kKilometresPerHour{5741};
 constexpr TextId kMilesPerHour{5743};
 
@@ -123,6 +129,21 @@ DisplaySpeed FormatDisplaySpeed(double metresPerSecond) {
   if (!(speed >= kLeastSpeed)) return {speed, QStringLiteral(" ---")};
   const TextId unit = IsFeetJob() ? kMilesPerHour : kKilometresPerHour;
   return {speed, FormatNumber(speed, 1) + u' ' + LoadResourceString(unit)};
+}
+
+CalibrationAge DescribeCalibrationAge(int ageLimitDays, int calibrationAgeMinutes) {
+  int left = ageLimitDays * kMinutesPerDay - calibrationAgeMinutes;
+  // At the limit itself the calibration still holds.
+  const bool expired = left < 0;
+  if (expired) left = -left;
+  const QString days = Format("%d", left / kMinutesPerDay);
+  const QString hours = Format("%d", left % kMinutesPerDay / kMinutesPerHour);
+  const QString minutes = Format("%d", left % kMinutesPerDay % kMinutesPerHour);
+  if (left / kMinutesPerDay != 0) return {expired, FormatResourceStringValue(kDaysHoursMinutes, days, hours, minutes)};
+  if (left % kMinutesPerDay / kMinutesPerHour != 0) {
+    return {expired, FormatResourceStringValue(kHoursMinutes, hours, minutes)};
+  }
+  return {expired, FormatResourceStringValue(kMinutes, minutes)};
 }
 
 }  // namespace corvane

@@ -35,4 +35,11 @@ struct DisplaySpeed {
 };
 [[nodiscard]] DisplaySpeed FormatDisplaySpeed(double metresPerSecond);
 
+/// How long the level bubble's calibration stays valid, or since when it has expired.
+struct CalibrationAge {
+  bool expired = false;
+  QString text;
+};
+[[nodiscard]] CalibrationAge DescribeCalibrationAge(int ageLimitDays, int calibrationAgeMinutes);
+
 }  // namespace corvane

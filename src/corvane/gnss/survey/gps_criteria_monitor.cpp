@@ -21,6 +21,11 @@
 namespace corvane {
 namespace {
 
+LevelBubblePrompt& LevelBubblePromptHook() {
+  static LevelBubblePrompt prompt;
+  return prompt;
+}
+
 using namespace std::chrono_literals;
 
 constexpr TextId kNoPositionText{3585};
@@ -456,12 +461,17 @@ GnssStoreAnswer CGpsCriteriaMonitor::ConfirmStore(bool tiltRequired) {
   return AskStoreDespiteCriteria(tiltRequired, true) ? GnssStoreAnswer::Store : GnssStoreAnswer::GoOn;
 }
 
-int CGpsCriteriaMonitor::PromptLevelBubble(const CRtkStatusOutputData& /*status*/) {
+void SetLevelBubblePrompt(LevelBubblePrompt prompt) {
+  LevelBubblePromptHook() = std::move(prompt);
+}
+
+int CGpsCriteriaMonitor::PromptLevelBubble(const CRtkStatusOutputData& status) {
   const bool due =
       m_mode == GnssCriteriaMode::Topo && GetSettings().m_gnssCriteria.promptLevelBubbleBeforeOccupy && HasTiltSensor();
-  // TODO(gnss): the electronic level bubble dialog of the GNSS status screens, once it is built.
-  static_cast<void>(due);
-  return static_cast<int>(DialogResult::Ok);
+  if (!due || !LevelBubblePromptHook()) return static_cast<int>(DialogResult::Ok);
+  // The owner reads its position again before it stores; the bubble's latest one only shows the surveyor.
+  CRtkPositionOutputData position = m_position;
+  return LevelBubblePromptHook()(status, position);
 }
 
 bool CGpsCriteriaMonitor::FailsSolution(bool inList) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QStringList>
@@ -46,6 +47,11 @@ inline constexpr int kOccupationAlreadyRunning = 111;
 
 /// The set of criteria in the program settings that judges a position in the mode.
 [[nodiscard]] const GnssCriteria& GetCriteriaOfMode(GnssCriteriaMode mode);
+
+/// The electronic level bubble screen over a measurement, which the GNSS screens install. It answers how the screen
+/// ended, as a dialog result, and leaves the latest position in the record.
+using LevelBubblePrompt = std::function<int(const CRtkStatusOutputData& status, CRtkPositionOutputData& position)>;
+void SetLevelBubblePrompt(LevelBubblePrompt prompt);
 
 [[nodiscard]] QString GetSolutionTypeText(SolutionType type);
 [[nodiscard]] QString GetSolutionTypeShortText(SolutionType type);

@@ -5,6 +5,8 @@
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
+#include "corvane/gnss/ui/status/gps_status.h"
+#include "corvane/gnss/ui/status/level_bubble.h"
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
@@ -24,6 +26,8 @@ constexpr ControlId kImportControl{33165};
 constexpr ControlId kRemoteElevation{33064};
 constexpr ControlId kGnssQuickCodes{33193};
 constexpr ControlId kGnssOffset{32854};
+constexpr ControlId kGnssStatus{32850};
+constexpr ControlId kLevelBubble{32903};
 
 }  // namespace
 
@@ -37,6 +41,11 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kRemoteElevation, RunGpsRemoteElevation).ChecksMode();
   commands.Add(kGnssQuickCodes, RunGpsQuickCodes).ChecksMode();
   commands.Add(kGnssOffset, RunGpsDataOffsetShot).ChecksMode();
+  commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kLevelBubble, RunLevelBubble).Needs([] { return OpenReceiverPort(true); });
+  SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
+    return static_cast<int>(RunLevelBubbleForMeasurement(status, position));
+  });
 }
 
 }  // namespace corvane

@@ -264,7 +264,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   }
   if (IsGnssSetupCompleteNow() && !RecomputeBaselineStatus(m_status)) return StartUpdates();
   m_position.InitData();
-  if (m_monitor.PromptLevelBubble(m_status) == static_cast<int>(DialogResult::No)) return StartUpdates();
+  if (m_monitor.PromptLevelBubble(m_status) == static_cast<int>(DialogResult::Cancel)) return StartUpdates();
   m_position = m_status;
   if (!m_monitor.ConfirmAcceptance(false, false, true)) return StartUpdates();
 
