@@ -33,7 +33,7 @@ constexpr TextId kAutoNull{7743};
 constexpr TextId kAutoNullDescription{7745};
 constexpr TextId kRotation{7747};
 constexpr TextId kRotationDescription{7749};
-constexpr TextId kAutoNullPrompt{7754};
+constexpr TextId kAutoNullPrompt{7766};
 constexpr TextId kRotationPrompt{7756};
 constexpr TextId kCalibrating{1369};
 constexpr TextId kTurnThePole{7740};
