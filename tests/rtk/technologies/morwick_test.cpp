@@ -422,7 +422,8 @@ TEST_F(MorwickTest, ALowBatteryIsReportedOnceUntilItIsCharged) {
   Technology().SetNotifier([&](TechnologyNotice notice) { warnings += notice == TechnologyNotice::LowBattery; });
   const auto battery = [&](const QByteArray& percent) {
     m_board.m_battery = percent;
-    platform::Clock::Sleep(1100ms);
+    // The receiver status stays current up to 1.4 s after it came.
+    platform::Clock::Sleep(1500ms);
     CRtkParameterContainer value;
     EXPECT_EQ(Technology().GetParameter(RtkParameters::Battery, value), rtkReceiverError::Ok);
     return value.Get<int>() ? *value.Get<int>() : -1;
