@@ -52,7 +52,6 @@ constexpr ControlId kPositionOnly{33449};
 constexpr ControlId kSwap{33453};
 
 constexpr TextId kTitle{7643};
-constexpr TextId kWaitingForStatus{2725};
 constexpr TextId kSiteIdChanged{3293};
 constexpr TextId kDescriptionRefused{2778};
 constexpr TextId kNewPointDescription{4325};
@@ -108,7 +107,6 @@ CGpsDataOffsetShot::CGpsDataOffsetShot(Window* owner)
     ChooseMethod(kMethods[static_cast<std::size_t>(chosen)].first);
   });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
-  // TODO(gnss): the GNSS status dialog (1114), once the GNSS status screens are built.
 }
 
 CGpsDataOffsetShot::~CGpsDataOffsetShot() = default;
@@ -127,7 +125,7 @@ CGpsDataOffsetShot::Method CGpsDataOffsetShot::RememberedMethod() {
 
 void CGpsDataOffsetShot::DoDataExchange(CDataExchange& dx) {
   CGpsRoutinePage::DoDataExchange(dx);
-  DDX_Text(dx, kStatus, m_statusText);
+  DDX_Control(dx, kStatus, m_statusButton);
   DDX_EasyTab(dx, kTabs, m_tabs);
 }
 
@@ -161,15 +159,11 @@ bool CGpsDataOffsetShot::CanCloseAll(bool opening) {
 
 void CGpsDataOffsetShot::ShowStatus() {
   m_position = m_status;
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
-  m_statusText = Format("%s   H %s   V %s   PDOP %s   %s SV", texts.solution, texts.hrms, texts.vrms, texts.pdop,
-                        texts.satellites);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.Update(m_status, m_monitor.GetCriteriaMode());
 }
 
 void CGpsDataOffsetShot::ShowWaiting(int count) {
-  m_statusText = BlinkingWaitText(kWaitingForStatus, count, 2);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.ShowWaiting(count);
 }
 
 bool CGpsDataOffsetShot::StoresReferencePoints() const {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_routine_page.h"
 #include "framework/ui/easy_tab.h"
 
@@ -63,7 +64,7 @@ class CGpsDataOffsetShot : public CGpsRoutinePage {
   CRtkPositionOutputData m_position;
   int m_measurementKind = 0;
   CGpsCriteriaMonitor m_monitor;
-  QString m_statusText;
+  CGpsStatusButton m_statusButton{false};
 };
 
 /// The main frame's command, and the data collection's: the routine once the GNSS survey runs.

@@ -152,7 +152,7 @@ void CGpsControlCheckpoint::DoDataExchange(CDataExchange& dx) {
   if (GetDlgItem(kLevelBubble) != nullptr) {
     DDX_Control(dx, kLevelBubble, m_levelBubble);
     DDX_Text(dx, kBubbleText, m_bubbleText);
-    DDX_Text(dx, kReceiverStatus, m_receiverText);
+    DDX_Control(dx, kReceiverStatus, m_statusButton);
   }
   DDX_Text(dx, kElapsed, m_elapsedText);
   DDX_Text(dx, kStatusLine, m_statusText);
@@ -257,11 +257,18 @@ bool CGpsControlCheckpoint::ShowPosition() {
   m_satellitesText = texts.satellites;
   m_elapsedText = FormatMinutesSeconds(m_monitor.GetElapsedSeconds());
   m_statusText = m_monitor.GetEpochsText();
-  m_receiverText = Format("%s   H %s   V %s", texts.solution, texts.hrms, texts.vrms);
   const CGpsCriteriaMonitor::AcceptButtonState store = m_monitor.GetAcceptButtonState();
   EnableDlgItem(kStore, store.enabled);
   ShowMembers();
-  if (HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr) UpdateLevelBubble();
+  if (HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr) {
+    CRtkStatusOutputData status;
+    if (rtkReturnReceiverStatus(ActiveReceiver(), status) == rtkReceiverError::Ok) {
+      m_statusButton.Update(status, m_monitor.GetCriteriaMode());
+    } else {
+      m_statusButton.ShowWaiting(1);
+    }
+    UpdateLevelBubble();
+  }
   return true;
 }
 
@@ -285,11 +292,11 @@ void CGpsControlCheckpoint::ShowPositionFailure() {
 void CGpsControlCheckpoint::ClearPosition(bool clearAll) {
   if (GetDlgItem(kElapsed) != nullptr) FocusDlgItem(kElapsed);
   m_position.InitData();
-  for (QString* text :
-       {&m_hrmsText, &m_pdopText, &m_satellitesText, &m_secondText, &m_elevationText, &m_firstText, &m_vrmsText,
-        &m_firstDifferenceText, &m_secondDifferenceText, &m_elevationDifferenceText, &m_receiverText}) {
+  for (QString* text : {&m_hrmsText, &m_pdopText, &m_satellitesText, &m_secondText, &m_elevationText, &m_firstText,
+                        &m_vrmsText, &m_firstDifferenceText, &m_secondDifferenceText, &m_elevationDifferenceText}) {
     text->clear();
   }
+  if (GetDlgItem(kReceiverStatus) != nullptr) m_statusButton.ShowWaiting(1);
   if (clearAll) {
     m_solutionText.clear();
     m_elapsedText.clear();

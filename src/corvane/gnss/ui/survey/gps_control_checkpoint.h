@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/core/location.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "instruments/ui/bubble_controls.h"
 
@@ -62,7 +63,7 @@ class CGpsControlCheckpoint : public CGpsMeasurementBaseClass {
   QString m_vrmsText;
   QString m_pdopText;
   QString m_satellitesText;
-  QString m_receiverText;
+  CGpsStatusNEZButton m_statusButton{true};
   QString m_pointName;
   QString m_description;
   CLocation m_known = CLocation::InitNull();

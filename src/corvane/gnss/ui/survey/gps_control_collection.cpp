@@ -50,7 +50,6 @@ constexpr TextId kAntennaName{1820};
 constexpr TextId kNoBase{7002};
 constexpr TextId kCannotConvert{2747};
 constexpr TextId kNoCoordinates{2742};
-constexpr TextId kWaitingForStatus{2725};
 
 constexpr IconId kGnssBaseSymbol{15065};
 constexpr IconId kUsedBothWaysSymbol{1769};
@@ -93,7 +92,7 @@ CGpsControlCollection::CGpsControlCollection(Window* owner)
   OnClick(kCoordinateSystem, [this] { OnCoordinateSystem(); });
   OnClick(kCoordinateFiles, [this] { OnCoordinateFiles(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
-  // TODO(gnss): the GNSS status dialog (1114), and the post-processed rover occupation on the point (1503).
+  // TODO(gnss): the post-processed rover occupation on the point (1503).
 }
 
 CGpsControlCollection::~CGpsControlCollection() = default;
@@ -114,7 +113,7 @@ void CGpsControlCollection::SaveLastControlPoint() const {
 
 void CGpsControlCollection::DoDataExchange(CDataExchange& dx) {
   CGpsRoutinePage::DoDataExchange(dx);
-  DDX_Text(dx, kStatus, m_statusText);
+  DDX_Control(dx, kStatus, m_statusButton);
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
   DDX_CompoundText(dx, kControlPoint, m_pointRow, m_controlPointName);
@@ -143,15 +142,11 @@ bool CGpsControlCollection::CanCloseAll(bool opening) {
 
 void CGpsControlCollection::ShowStatus() {
   m_position = m_status;
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
-  m_statusText = Format("%s   H %s   V %s   PDOP %s   %s SV", texts.solution, texts.hrms, texts.vrms, texts.pdop,
-                        texts.satellites);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.Update(m_status, GnssCriteriaMode::Topo);
 }
 
 void CGpsControlCollection::ShowWaiting(int count) {
-  m_statusText = BlinkingWaitText(kWaitingForStatus, count, 2);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.ShowWaiting(count);
 }
 
 void CGpsControlCollection::PauseForCommand() {

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_routine_page.h"
 
 namespace corvane {
@@ -52,7 +53,7 @@ class CGpsControlCollection : public CGpsRoutinePage {
   CCompoundExistingPointControl m_pointRow;
   QString m_controlPointName;
   QString m_antennaText;
-  QString m_statusText;
+  CGpsStatusButton m_statusButton{false};
   CRtkPositionOutputData m_position;
   int m_measurementKind = 0;
   CGpsCriteriaMonitor m_monitor;

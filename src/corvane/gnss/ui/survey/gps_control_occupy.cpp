@@ -84,7 +84,7 @@ void CGpsControlOccupy::DoDataExchange(CDataExchange& dx) {
   if (GetDlgItem(kLevelBubble) != nullptr) {
     DDX_Control(dx, kLevelBubble, m_levelBubble);
     DDX_Text(dx, kBubbleText, m_bubbleText);
-    DDX_Text(dx, kReceiverStatus, m_receiverText);
+    DDX_Control(dx, kReceiverStatus, m_statusButton);
   }
   DDX_Text(dx, kElapsed, m_elapsedText);
   DDX_Text(dx, kStatusLine, m_statusText);
@@ -160,9 +160,16 @@ bool CGpsControlOccupy::ShowPosition() {
   const CGpsCriteriaMonitor::AcceptButtonState store = m_monitor.GetAcceptButtonState();
   EnableDlgItem(kStore, store.enabled);
   if (!store.text.isEmpty()) SetDlgItemText(kStore, store.text);
-  m_receiverText = Format("%s   H %s   V %s", texts.solution, texts.hrms, texts.vrms);
   ShowMembers();
-  if (HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr) UpdateLevelBubble();
+  if (HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr) {
+    CRtkStatusOutputData status;
+    if (rtkReturnReceiverStatus(ActiveReceiver(), status) == rtkReceiverError::Ok) {
+      m_statusButton.Update(status, m_monitor.GetCriteriaMode());
+    } else {
+      m_statusButton.ShowWaiting(1);
+    }
+    UpdateLevelBubble();
+  }
   return true;
 }
 
@@ -187,10 +194,11 @@ void CGpsControlOccupy::ShowPositionFailure() {
 void CGpsControlOccupy::ClearPosition(bool clearAll) {
   if (GetDlgItem(kElapsed) != nullptr) FocusDlgItem(kElapsed);
   m_position.InitData();
-  for (QString* text : {&m_hrmsText, &m_latitudeText, &m_longitudeText, &m_heightText, &m_vrmsText, &m_pdopText,
-                        &m_satellitesText, &m_receiverText}) {
+  for (QString* text :
+       {&m_hrmsText, &m_latitudeText, &m_longitudeText, &m_heightText, &m_vrmsText, &m_pdopText, &m_satellitesText}) {
     text->clear();
   }
+  if (GetDlgItem(kReceiverStatus) != nullptr) m_statusButton.ShowWaiting(1);
   if (clearAll) {
     m_solutionText.clear();
     m_elapsedText.clear();

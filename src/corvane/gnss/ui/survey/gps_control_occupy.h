@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "instruments/ui/bubble_controls.h"
 
@@ -62,7 +63,7 @@ class CGpsControlOccupy : public CGpsMeasurementBaseClass {
   QString m_vrmsText;
   QString m_pdopText;
   QString m_satellitesText;
-  QString m_receiverText;
+  CGpsStatusNEZButton m_statusButton{true};
   bool m_useVertical = false;
   bool m_useHorizontal = false;
   CPointRecord* m_controlPoint = nullptr;

@@ -47,7 +47,6 @@ constexpr TextId kNoAntenna{3411};
 constexpr TextId kAntennaName{1820};
 constexpr TextId kSiteIdChanged{3293};
 constexpr TextId kDescriptionRefused{2778};
-constexpr TextId kWaitingForStatus{2725};
 constexpr TextId kFeatureCodesHint{7424};
 constexpr TextId kDescriptionsHint{6120};
 
@@ -71,7 +70,6 @@ CGpsQuickCodes::CGpsQuickCodes(const QString& pointName, Window* owner)
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
   OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
-  // TODO(gnss): the GNSS status dialog (1114), once the GNSS status screens are built.
 }
 
 CGpsQuickCodes::~CGpsQuickCodes() = default;
@@ -83,7 +81,7 @@ QString CGpsQuickCodes::GetTitle() const {
 void CGpsQuickCodes::DoDataExchange(CDataExchange& dx) {
   CGpsRoutinePage::DoDataExchange(dx);
   DDX_Text(dx, kAntennaText, m_antennaText);
-  DDX_Text(dx, kStatus, m_statusText);
+  DDX_Control(dx, kStatus, m_statusButton);
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
   m_measurementKind = static_cast<int>(m_entryMode);
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
@@ -122,15 +120,11 @@ bool CGpsQuickCodes::CanCloseAll(bool opening) {
 
 void CGpsQuickCodes::ShowStatus() {
   m_position = m_status;
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
-  m_statusText = Format("%s   H %s   V %s   PDOP %s   %s SV", texts.solution, texts.hrms, texts.vrms, texts.pdop,
-                        texts.satellites);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.Update(m_status, m_monitor.GetCriteriaMode());
 }
 
 void CGpsQuickCodes::ShowWaiting(int count) {
-  m_statusText = BlinkingWaitText(kWaitingForStatus, count, 2);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.ShowWaiting(count);
 }
 
 void CGpsQuickCodes::RefreshAntenna() {

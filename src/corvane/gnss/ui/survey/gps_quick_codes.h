@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/features/ui/quick_code_keypad.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_routine_page.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 
@@ -45,7 +46,7 @@ class CGpsQuickCodes : public CGpsRoutinePage {
   ExistingPointAction m_entryMode = ExistingPointAction::None;
   int m_measurementKind = 0;
   QString m_antennaText;
-  QString m_statusText;
+  CGpsStatusButton m_statusButton{false};
   CRtkPositionOutputData m_position;
   CGpsCriteriaMonitor m_monitor;
   CNewGpsPoint m_builder;

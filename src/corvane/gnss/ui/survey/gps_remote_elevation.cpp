@@ -13,6 +13,7 @@
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 #include "corvane/gnss/ui/survey/gps_control_occupy.h"
@@ -70,7 +71,6 @@ constexpr TextId kIsGnssBase{1819};
 constexpr TextId kNoElevation{2742};
 constexpr TextId kNoAntenna{3411};
 constexpr TextId kAntennaName{1820};
-constexpr TextId kWaitingForStatus{2725};
 constexpr TextId kCalibrated{3864};
 constexpr TextId kNoGnssBase{1950};
 
@@ -104,8 +104,8 @@ CGpsRemoteElevation::CGpsRemoteElevation(Window* parent) : CDialogCE(kLayout, pa
   OnClick(kNewBenchmark, [this] { OnNewBenchmarkSwitch(); });
   OnClick(kBaseDetails, [this] { OnBaseDetails(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
+  OnClick(kStatus, [this] { OnGpsStatus(); });
   OnMessage(kMsgPreciseTick, [this] { PollReceiverStatus(); });
-  // TODO(gnss): the GNSS status dialog (1114), once the GNSS status screens are built.
 }
 
 CGpsRemoteElevation::~CGpsRemoteElevation() = default;
@@ -116,7 +116,7 @@ void CGpsRemoteElevation::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kBaseName, m_baseNameText);
   DDX_Text(dx, kBaseHeight, m_baseHeightText);
   DDX_Text(dx, kComputedElevation, m_computedText);
-  DDX_Text(dx, kStatus, m_statusText);
+  DDX_Control(dx, kStatus, m_statusButton);
   if (!dx.IsSaving() || std::exchange(m_antennaOnly, false)) {
     std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
     DDX_Text(dx, kAntennaText, m_antennaText);
@@ -182,8 +182,7 @@ void CGpsRemoteElevation::StopUpdates() {
 }
 
 void CGpsRemoteElevation::ShowWaiting(int count) {
-  m_statusText = BlinkingWaitText(kWaitingForStatus, count, 2);
-  SetDlgItemText(kStatus, m_statusText);
+  m_statusButton.ShowWaiting(count);
 }
 
 void CGpsRemoteElevation::PollReceiverStatus() {
@@ -200,9 +199,7 @@ void CGpsRemoteElevation::PollReceiverStatus() {
   const rtkReceiverError code = result == rtkReceiverError::Ok ? m_status.m_error : result;
   if (CheckRtkResult(code, true)) {
     m_readPolicy.Succeeded();
-    m_statusText = Format("%s   H %s   V %s", GetSolutionTypeText(m_status.m_solutionType),
-                          FormatDistance(m_status.m_horizontalPrecision), FormatDistance(m_status.m_verticalPrecision));
-    SetDlgItemText(kStatus, m_statusText);
+    m_statusButton.Update(m_status, GnssCriteriaMode::Topo);
     return;
   }
   const int busy = m_readPolicy.BusyCount();
@@ -422,6 +419,15 @@ void CGpsRemoteElevation::OnAntenna() {
   CGpsAntennaHtDlg dialog(AntennaHeightMode::Rover, this);
   dialog.SetAntenna(m_antenna);
   if (dialog.DoModal() == DialogResult::Ok) RefreshAntenna();
+  StartUpdates();
+}
+
+void CGpsRemoteElevation::OnGpsStatus() {
+  StopUpdates();
+  ShowWaiting(1);
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  std::ignore = status.DoModal();
+  if (!rtkPortIsOpen(ActiveReceiver())) return CloseDialog(DialogResult::Cancel);
   StartUpdates();
 }
 

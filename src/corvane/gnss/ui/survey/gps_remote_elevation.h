@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/gnss/survey/gnss_read_policy.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
 #include "rtk/antennas/antenna.h"
@@ -41,6 +42,7 @@ class CGpsRemoteElevation : public CDialogCE {
   void OnAntenna();
   void OnNewBenchmarkSwitch();
   void OnBaseDetails();
+  void OnGpsStatus();
   void OnProgramSettings();
   void PollReceiverStatus();
   void ShowWaiting(int count);
@@ -71,7 +73,7 @@ class CGpsRemoteElevation : public CDialogCE {
   QString m_baseElevationText;
   QString m_baseHeightText;
   QString m_computedText;
-  QString m_statusText;
+  CGpsStatusButton m_statusButton{false};
   CHvnLocalizer m_calibration;
   double m_computedBaseElevation = kUnset;
   CPreciseTimer m_timer;

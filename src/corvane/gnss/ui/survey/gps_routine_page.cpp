@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -17,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr ControlId kStatusButton{1114};
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kNoStatus{2290};
 constexpr TextId kAntennaWaitTitle{4917};
@@ -34,6 +36,7 @@ constexpr int kStatusUpdates = 2;
 }  // namespace
 
 CGpsRoutinePage::CGpsRoutinePage(DialogId layout, Window* owner) : CSolutionInput(layout, owner) {
+  OnClick(kStatusButton, [this] { RunGpsStatus(); });
   OnMessage(kMsgPreciseTick, [this] {
     PollReceiverStatus();
     if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
@@ -119,6 +122,15 @@ void CGpsRoutinePage::PollReceiverStatus() {
       break;
     }
   }
+}
+
+void CGpsRoutinePage::RunGpsStatus() {
+  StopUpdates();
+  ShowWaiting(1);
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  std::ignore = status.DoModal();
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  StartUpdates();
 }
 
 bool CGpsRoutinePage::ReadReceiverAntenna() {

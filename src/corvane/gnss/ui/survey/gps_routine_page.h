@@ -32,6 +32,8 @@ class CGpsRoutinePage : public CSolutionInput {
   virtual void ShowWaiting(int count) = 0;
 
   void PollReceiverStatus();
+  /// The GNSS status dialog over the page; the routine ends when the connection is lost meanwhile.
+  void RunGpsStatus();
   /// The job's base has gone since the page opened, or the receiver's port has closed.
   [[nodiscard]] bool IsConnectionLost() const;
   void CloseRoutine(DialogResult result) { EndSolution(result); }
