@@ -42,7 +42,7 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode();
   commands.Add(kStakeRoad, RunStakeRoad).ChecksMode();
   // TODO(gnss): the GNSS wizard of offset staking, outside the conventional modes.
-  commands.AddScreen<COffsetStakingWizard>(kOffsetStaking).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kOffsetStaking, RunOffsetStaking).ChecksMode();
   // TODO(gnss): the GNSS slope staking wizard of a line, outside the conventional modes.
   commands.AddScreen<CSlopeStakingWizard>(kSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
 }

@@ -134,5 +134,35 @@ TEST_F(GnssLineStaking, TheSkewLineWizardStartsWithoutASavedBaseLineAndLeavesNon
   EXPECT_TRUE(memory.savedBaseLine.IsEmpty());
 }
 
+TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackToIt) {
+  constexpr DialogId kPickLinePage{2070};
+  constexpr DialogId kSetupPage{2071};
+  constexpr DialogId kOffsetStationPage{2072};
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
+  kerb.SetName("Kerb");
+  ASSERT_TRUE(job.SavePolyline(kerb));
+  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
+  GetGlobals().m_staking.useCurbDitch = 0;
+  GetGlobals().m_staking.showResults = false;
+  COffsetStakingGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kOffsetStationPage));
+    surveyor.Type({kStation, kRowEdit}, "30");
+    AcceptOnStakingScreen();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGnssStakePage));
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    EXPECT_TRUE(surveyor.IsOpen(kOffsetStationPage));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(), 1u);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "framework/text/resource_strings.h"
@@ -83,6 +84,22 @@ CStakeSpiralAndOffsetGpsWizard::CStakeSpiralAndOffsetGpsWizard() {
   m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
 }
 
+COffsetStakingGpsWizard::COffsetStakingGpsWizard() {
+  m_stationPage.m_wizard = this;
+  const CGlobals& globals = GetGlobals();
+  m_choice.horizontalOffsetOn = globals.m_offsetStake.horizontalOffsetOn;
+  m_choice.horizontalOffset = globals.m_offsetStake.horizontalOffset;
+  m_choice.verticalOffsetOn = globals.m_roadStake.verticalOffsetOn;
+  m_choice.verticalOffset = globals.m_roadStake.verticalOffset;
+  m_showResults = globals.m_staking.showResults;
+  AddPage(m_stationPage);
+  AddPage(m_gpsPage);
+  m_setupPage.m_nextPageId = COffsetStakingPickStation::kPageId;
+  m_stationPage.m_nextPageId = CStakeGunGps::kPageId;
+  m_stationPage.m_backPageId = COffsetStakingSetup::kPageId;
+  m_gpsPage.SetPageAfterStore(COffsetStakingPickStation::kPageId);
+}
+
 void RunLineAndOffsetStaking() {
   RunWizardOfMode<CStakeLineAndOffsetWizard, CStakeLineAndOffsetGpsWizard>();
 }
@@ -97,6 +114,10 @@ void RunCurveAndOffsetStaking() {
 
 void RunSpiralAndOffsetStaking() {
   RunWizardOfMode<CStakeSpiralAndOffsetWizard, CStakeSpiralAndOffsetGpsWizard>();
+}
+
+void RunOffsetStaking() {
+  RunWizardOfMode<COffsetStakingWizard, COffsetStakingGpsWizard>();
 }
 
 }  // namespace corvane

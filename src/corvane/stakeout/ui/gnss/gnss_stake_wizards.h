@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
@@ -56,11 +57,22 @@ class CStakeSpiralAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
   CStakeGunGps m_gpsPage;
 };
 
+/// Offset staking: the line and its cross section, then the station and section point, staked on the GNSS page.
+class COffsetStakingGpsWizard : public COffsetStakingWizardBaseClass {
+ public:
+  COffsetStakingGpsWizard();
+
+ private:
+  COffsetStakingPickStation m_stationPage;
+  CStakeGunGps m_gpsPage;
+};
+
 // The commands of station-and-offset staking. Each runs the conventional wizard with a total station and otherwise,
 // once the GNSS survey has started, the GNSS one; nothing is staked when the survey cannot start.
 void RunLineAndOffsetStaking();
 void RunSkewLineStaking();
 void RunCurveAndOffsetStaking();
 void RunSpiralAndOffsetStaking();
+void RunOffsetStaking();
 
 }  // namespace corvane
