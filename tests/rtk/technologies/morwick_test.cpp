@@ -1,6 +1,7 @@
 #include "fake_technology.h"
 #include "framework/comm/com_provider.h"
 #include "framework/system/tick_count.h"
+#include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/morwick/morwick_models.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
@@ -136,6 +137,10 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
       return data.isEmpty() ? Packet(75, m_options) : QByteArray();
     case 122:
       return Packet(122, m_surveyStatus);
+    case 192:
+      return Packet(83, QByteArray::fromHex("800000"));
+    case 163:
+      return data.size() == 1 ? Packet(163, QByteArray::fromHex("000400")) : Ack();
     case 8:
       return Packet(9, QByteArray(2, '\0') + "00000" + m_battery + "0000" + QByteArray(1, '\0') + "ABCD00");
     case 52: {
@@ -335,6 +340,9 @@ TEST_F(MorwickTest, ModelsLayTheirSatelliteSystemsOut) {
   EXPECT_EQ(systems[0].toHex(), "840300000000");
   ASSERT_EQ(m_board.RequestsOf(163).size(), 1U);
   EXPECT_EQ(m_board.RequestsOf(163)[0].toHex(), "000000") << "SBAS off";
+  unsigned tracked = 0;
+  ASSERT_EQ(meridia50.GetSvTracking(tracked), rtkReceiverError::Ok);
+  EXPECT_EQ(tracked, 0x1U | 0x2U | 0x20U) << "GLONASS channels and SBAS mode 4";
   std::ignore = meridia50.CloseCom();
 }
 
@@ -453,6 +461,47 @@ TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
   m_board.m_companionProduct = "MK800";
   EXPECT_EQ(markon.GetTechnology()->Identify(name, model, capabilities), rtkReceiverError::Failed);
   std::ignore = markon.CloseCom();
+}
+
+TEST_F(MorwickTest, TheCorrectionServiceStartsFromTheAntennasPhaseCentre) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  CAntenna antenna;
+  EXPECT_EQ(Technology().StartNvqQuickStart(0.8, 0.1, 100, antenna), rtkReceiverError::Failed)
+      << "no tectonic plate yet";
+  EXPECT_TRUE(m_board.RequestsOf(54).empty());
+
+  platform::ByteWriter type(std::endian::big);
+  type.Write<float>(1);
+  type.WriteBytes(QByteArray::fromHex("0000"));
+  type.Write<float>(0);
+  type.WriteBytes(
+      QByteArray::fromHex("000000"
+                          "0000"
+                          "03"
+                          "00000000"));
+  m_board.Send(Packet(64, QByteArray::fromHex("000000"
+                                              "2614") +
+                              type.Bytes()));
+  for (int i = 0; i < 100; ++i) {
+    CRtkParameterContainer plate;
+    if (Technology().GetParameter(RtkParameters::TectonicPlate, plate) == rtkReceiverError::Ok &&
+        *plate.Get<std::uint8_t>() == 3) {
+      break;
+    }
+    platform::Clock::Sleep(10ms);
+  }
+  ASSERT_EQ(Technology().StartNvqQuickStart(0.8, 0.1, 100, antenna), rtkReceiverError::Ok);
+  const std::vector<QByteArray> positions = m_board.RequestsOf(54);
+  ASSERT_EQ(positions.size(), 1U);
+  EXPECT_EQ(positions[0].size(), 96);
+  EXPECT_EQ(positions[0].back(), 3);
+  platform::ByteReader reader(positions[0], std::endian::big);
+  reader.Skip(10);
+  const Vector3 expected = GeodeticToEcef({0.8, 0.1, 100 + antenna.AntennaHeightApc()});
+  EXPECT_DOUBLE_EQ(reader.Read<double>(), expected.x);
+  std::ignore = m_receiver.CloseCom();
 }
 
 // Without a board.

@@ -247,6 +247,14 @@ std::uint32_t CAppFileDataLogger::IntervalMs() const {
                                                : m_intervalWord * kMillisecondsPerSecond;
 }
 
+// Bytes beyond the data's length keep their cleared values.
+void CChanctrl::Parse(QByteArrayView data) {
+  for (qsizetype i = 0; i < std::min<qsizetype>(data.size(), m_channels.size()); ++i) {
+    m_channels[i] = static_cast<std::uint8_t>(data[i]);
+  }
+  MarkReceived();
+}
+
 void CRecstat1::Clear() {
   CMorwickData::Clear();
   m_batteryPercent = 0;

@@ -202,6 +202,28 @@ struct CRetbase : CMorwickData {
   Vector3 m_altPosition = kUnsetVector;
 };
 
+/// The channel control: which satellite systems the channels track.
+struct CChanctrl : CMorwickData {
+  CChanctrl() : CMorwickData(1000, 600) {}
+  void Clear() override { CMorwickData::Clear(), m_channels = {}; }
+  void Parse(QByteArrayView data);
+  [[nodiscard]] bool TracksGlonass() const { return (m_channels[0] & 0x80) != 0; }
+  [[nodiscard]] bool TracksSystem4() const { return (m_channels[2] & 0x01) != 0; }
+  [[nodiscard]] bool TracksSystem2() const { return (m_channels[3] & 0x40) != 0; }
+  [[nodiscard]] bool TracksSystem3() const { return (m_channels[4] & 0x04) != 0; }
+
+  std::array<std::uint8_t, 7> m_channels{};
+};
+
+/// The SBAS control.
+struct CWaasControl : CMorwickData {
+  CWaasControl() : CMorwickData(1000, 600) {}
+  void Clear() override { CMorwickData::Clear(), m_sbasMode = 0; }
+  [[nodiscard]] bool IsSbasTracked() const { return m_sbasMode >= 3 && m_sbasMode <= 5; }
+
+  std::uint8_t m_sbasMode = 0;
+};
+
 // The streamed output.
 
 /// Record 1: time, satellites used and the flags that give the solution type.

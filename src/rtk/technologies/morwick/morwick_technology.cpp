@@ -13,6 +13,7 @@
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
 #include "rtk/decoders/datum_decoding.h"
+#include "rtk/earth_centred.h"
 #include "rtk/library/receiver_messages.h"
 #include "rtk/rtk.h"
 
@@ -1042,7 +1043,8 @@ rtkReceiverError CMorwickTechnology::StartCommunication() {
   m_svSystemMask = ~0U;
   m_lowBatteryWarned = false;
   m_lowMemoryWarned = false;
-  for (CMorwickData* record : std::initializer_list<CMorwickData*>{&m_receiverStatus, &m_batteryMemory}) {
+  for (CMorwickData* record :
+       std::initializer_list<CMorwickData*>{&m_receiverStatus, &m_batteryMemory, &m_channelControl}) {
     const std::lock_guard lock(record->Lock());
     record->Clear();
   }
@@ -1412,8 +1414,73 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
     }
     return SwitchModemPort();
   }
-  // TODO(technologies): the correction service's rover and the rover on the handheld's corrections port.
+  if (format == CorrectionFormat::Nvq) {
+    unsigned tracked = 0;
+    if (const rtkReceiverError error = GetSvTracking(tracked); error != rtkReceiverError::Ok) return error;
+    constexpr unsigned kSbas = 0x20;
+    if (const rtkReceiverError error = SetSvTracking(tracked & ~kSbas); error != rtkReceiverError::Ok) return error;
+    CKpatPacket setup(kQtrSetup);
+    setup.AppendBytes(QByteArray::fromHex("0100000202"));
+    setup.AppendByte(AntennaTypeByte(antenna));
+    setup.AppendByte(0);
+    setup.AppendByte(0);
+    setup.AppendU16(antenna.m_typeIndex > 254 ? static_cast<std::uint16_t>(antenna.m_typeIndex) : 0);
+    setup.AppendByte(1);
+    setup.AppendByte(2);
+    setup.AppendU16(0);
+    setup.AppendByte(0);
+    setup.AppendU16(1);
+    if (const rtkReceiverError error = Command(setup); error != rtkReceiverError::Ok) return error;
+    return SwitchModemPort();
+  }
   return rtkReceiverError::NotSupported;
+}
+
+// The correction service.
+
+rtkReceiverError CMorwickTechnology::StartNvqQuickStart(double latitude, double longitude, double height,
+                                                        CAntenna antenna) {
+  constexpr std::uint8_t kNvqPosition = 54;
+  if (const rtkReceiverError error = StartOrStopSurvey(false); error != rtkReceiverError::Ok) return error;
+  std::uint8_t plate = 0;
+  {
+    const std::lock_guard lock(m_positionType.Lock());
+    plate = m_positionType.m_plate;
+  }
+  if (plate == 0) return rtkReceiverError::Failed;
+  const double antennaHeight = antenna.AntennaHeightApc();
+  const Vector3 centre = GeodeticToEcef({latitude, longitude, height + antennaHeight});
+  CKpatPacket packet(kNvqPosition);
+  packet.AppendByte(5);
+  packet.AppendByte(1);
+  for (int copy = 0; copy < 2; ++copy) {
+    packet.AppendBytes(QByteArray(copy == 0 ? 8 : 9, '\0'));
+    packet.AppendF64(centre.x);
+    packet.AppendF64(centre.y);
+    packet.AppendF64(centre.z);
+    packet.AppendF32(0);
+    packet.AppendF32(0);
+    packet.AppendF32(static_cast<float>(antennaHeight));
+  }
+  packet.AppendByte(0);
+  packet.AppendByte(2);
+  packet.AppendU16(0);
+  packet.AppendByte(plate);
+  return Command(packet);
+}
+
+rtkReceiverError CMorwickTechnology::StopNvqQuickStart() {
+  CKpatPacket stop(kSurveyStop);
+  return Command(stop);
+}
+
+rtkReceiverError CMorwickTechnology::CancelNvqQuickStart() {
+  constexpr std::uint8_t kServiceCancel = 16;
+  CKpatPacket cancel(kResetCommand);
+  cancel.AppendByte(1);
+  cancel.AppendByte(kServiceCancel);
+  if (const rtkReceiverError error = Command(cancel); error != rtkReceiverError::Ok) return error;
+  return StopNvqQuickStart();
 }
 
 rtkReceiverError CMorwickTechnology::SwitchModemPort() {
@@ -1519,8 +1586,47 @@ rtkReceiverError CMorwickTechnology::GetSupportedSvTracking(unsigned& mask) {
 }
 
 rtkReceiverError CMorwickTechnology::GetSvTracking(unsigned& mask) {
-  // TODO(technologies): the tracked systems from the board's channel and SBAS control.
-  mask = m_svSystemMask == ~0U ? 0x1 : m_svSystemMask;
+  constexpr std::uint8_t kChannelQuery = 192;
+  constexpr std::uint8_t kChannelReply = 83;
+  constexpr std::uint8_t kSbasControl = 163;
+  {
+    const std::lock_guard lock(m_channelControl.Lock());
+    if (!m_channelControl.IsCurrent()) {
+      m_channelControl.Clear();
+      CKpatPacket request(kChannelQuery);
+      const bool extended =
+          (m_options.OptionWord() & (1U << 20 | 1U << 23)) != 0 || (m_options.SecondOptionWord() & 1U << 2) != 0;
+      if (extended) request.AppendByte(3);
+      CKpatPacket reply;
+      if (const rtkReceiverError error = Query(request, kChannelReply, reply); error != rtkReceiverError::Ok) {
+        return error;
+      }
+      m_channelControl.Parse(reply.Data());
+    }
+  }
+  {
+    const std::lock_guard lock(m_sbasControl.Lock());
+    if (!m_sbasControl.IsCurrent()) {
+      m_sbasControl.Clear();
+      CKpatPacket request(kSbasControl);
+      request.AppendByte(2);
+      CKpatPacket reply;
+      if (const rtkReceiverError error = Query(request, kSbasControl, reply); error != rtkReceiverError::Ok) {
+        return error;
+      }
+      platform::ByteReader reader = reply.DataReader();
+      std::ignore = reader.Read<std::uint8_t>();
+      m_sbasControl.m_sbasMode = reader.Read<std::uint8_t>();
+      if (!reader.Ok()) return rtkReceiverError::BadReply;
+      m_sbasControl.MarkReceived();
+    }
+  }
+  mask = 0x1;
+  if (m_sbasControl.IsSbasTracked()) mask |= 0x20;
+  if (m_channelControl.TracksGlonass()) mask |= 0x2;
+  if (m_channelControl.TracksSystem4()) mask |= 0x10;
+  if (m_channelControl.TracksSystem2()) mask |= 0x4;
+  if (m_channelControl.TracksSystem3()) mask |= 0x8;
   return rtkReceiverError::Ok;
 }
 

@@ -144,6 +144,10 @@ class CMorwickTechnology : public CRtkTechnology {
   [[nodiscard]] double AntennaHeightRoverUsedPc(const CAntenna& antenna) const override {
     return antenna.AntennaHeightReferencePc();
   }
+  /// Starts the correction service from a known position: the antenna's phase centre, Earth-centred.
+  rtkReceiverError StartNvqQuickStart(double latitude, double longitude, double height, CAntenna antenna) override;
+  rtkReceiverError StopNvqQuickStart() override;
+  rtkReceiverError CancelNvqQuickStart() override;
   rtkReceiverError GetNvqDatum(int& datum) override {
     datum = kMorwickNvqDatum;
     return rtkReceiverError::Ok;
@@ -271,6 +275,8 @@ class CMorwickTechnology : public CRtkTechnology {
   CZwokBatteryMemoryInfo m_batteryMemory;
   CZwokPositionTypeInformation m_positionType;
   CRecstat1 m_receiverStatus;
+  CChanctrl m_channelControl;
+  CWaasControl m_sbasControl;
   CRetbase m_base;
 
   // The base whose corrections the rover uses, as the board last reported it.
