@@ -460,6 +460,22 @@ TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
   EXPECT_EQ(name, "7000123");
   m_board.m_companionProduct = "MK800";
   EXPECT_EQ(markon.GetTechnology()->Identify(name, model, capabilities), rtkReceiverError::Failed);
+
+  // Through the terminal the modem's bytes pass as they are.
+  CRtkTechnology& technology = *markon.GetTechnology();
+  ASSERT_EQ(technology.StartModemPassThrough(), rtkReceiverError::Ok);
+  EXPECT_EQ(m_board.RequestsOf(153).back().toHex(), "0a1201");
+  EXPECT_TRUE(technology.GetStatusFlag(TechnologyStatus::PassThroughOpen));
+  technology.FlushModemData();
+  m_board.Send("\r\nOK\r\n");
+  technology.SetModemReadTimeout(2000);
+  std::array<std::uint8_t, 6> reply{};
+  std::uint32_t count = 0;
+  ASSERT_EQ(technology.ReadModemData(reply.data(), 6, count), rtkReceiverError::Ok);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(reply.data()), 6), "\r\nOK\r\n");
+  ASSERT_EQ(technology.StopModemPassThrough(), rtkReceiverError::Ok);
+  EXPECT_EQ(m_board.RequestsOf(153).back().toHex(), "0a1200");
+  EXPECT_FALSE(technology.GetStatusFlag(TechnologyStatus::PassThroughOpen));
   std::ignore = markon.CloseCom();
 }
 

@@ -32,7 +32,7 @@ bool KpatLink::IsPortOpen() const {
 
 rtkReceiverError KpatLink::Start() {
   if (IsRunning()) return rtkReceiverError::Ok;
-  m_framer.Clear();
+  ClearUnframed();
   m_framed = false;
   ResetSignals();
   ResetFileReply();
@@ -57,8 +57,24 @@ void KpatLink::Run(const std::stop_token& stop) {
   }
 }
 
+qsizetype KpatLink::Unframed() const {
+  const std::lock_guard lock(m_framerLock);
+  return m_framer.Buffered();
+}
+
+QByteArray KpatLink::TakeUnframed(qsizetype count) {
+  const std::lock_guard lock(m_framerLock);
+  return m_framer.Take(count);
+}
+
+void KpatLink::ClearUnframed() {
+  const std::lock_guard lock(m_framerLock);
+  m_framer.Clear();
+}
+
 void KpatLink::Poll() {
   if (!IsPortOpen()) return;
+  const std::lock_guard lock(m_framerLock);
   while (m_framer.FreeSpace() > 0 && m_provider->GetBytesAvailable() > 0) {
     QByteArray chunk(std::min(kReadChunk, m_framer.FreeSpace()), '\0');
     if (m_provider->ReadAvailable(chunk) != ComResult::Ok || chunk.isEmpty()) break;

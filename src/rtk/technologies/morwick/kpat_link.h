@@ -73,6 +73,11 @@ class KpatLink {
   /// The next file-data packet, or none when nothing comes in time.
   [[nodiscard]] std::optional<CKpatPacket> WaitForFileReply(std::chrono::milliseconds timeout);
 
+  // The bytes left unframed in terminal mode.
+  [[nodiscard]] qsizetype Unframed() const;
+  [[nodiscard]] QByteArray TakeUnframed(qsizetype count);
+  void ClearUnframed();
+
   /// Held for a whole exchange, and by operations that take several.
   [[nodiscard]] std::unique_lock<std::recursive_mutex> LockExchanges() { return std::unique_lock(m_exchangeLock); }
 
@@ -100,7 +105,7 @@ class KpatLink {
   framework::CComProvider* m_provider = nullptr;
   std::jthread m_reader;
   std::recursive_mutex m_exchangeLock;
-  /// Touched by the reading thread, or by Poll with the thread stopped.
+  mutable std::mutex m_framerLock;
   KpatFramer m_framer;
   bool m_framed = false;
 

@@ -118,6 +118,12 @@ void KpatFramer::Append(QByteArrayView bytes) {
   if (m_buffer.size() > kCapacity) m_buffer.remove(0, m_buffer.size() - kCapacity);
 }
 
+QByteArray KpatFramer::Take(qsizetype count) {
+  QByteArray taken = m_buffer.left(count);
+  m_buffer.remove(0, taken.size());
+  return taken;
+}
+
 void KpatFramer::Clear() {
   m_buffer.clear();
   m_waitingSince.reset();

@@ -92,6 +92,8 @@ class KpatFramer {
   void Clear();
   [[nodiscard]] qsizetype Buffered() const { return m_buffer.size(); }
   [[nodiscard]] qsizetype FreeSpace() const { return kCapacity - m_buffer.size(); }
+  /// The oldest bytes, taken out unframed.
+  [[nodiscard]] QByteArray Take(qsizetype count);
 
   /// The next packet or single ACK or NAK byte, if one is complete. `resynchronised` is set when a start byte was
   /// given up on.

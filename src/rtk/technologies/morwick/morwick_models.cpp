@@ -473,6 +473,42 @@ rtkReceiverError CMarkon700::SwitchTerminalMode(bool on, std::chrono::millisecon
   return Link().SendAndWaitForAck(packet, wait);
 }
 
+rtkReceiverError CMarkon700::StartModemPassThrough() {
+  using namespace std::chrono_literals;
+  if (const rtkReceiverError error = StopStreamingOutputs(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = SwitchTerminalMode(true, 1500ms); error != rtkReceiverError::Ok) return error;
+  Link().m_terminalMode = true;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMarkon700::StopModemPassThrough() {
+  using namespace std::chrono_literals;
+  Link().m_terminalMode = false;
+  if (const rtkReceiverError error = SwitchTerminalMode(false, 1500ms); error != rtkReceiverError::Ok) return error;
+  return StartStreamingOutputs();
+}
+
+void CMarkon700::FlushModemData() {
+  const auto lock = Link().LockExchanges();
+  Link().ClearUnframed();
+}
+
+rtkReceiverError CMarkon700::ReadModemData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& count) {
+  using namespace std::chrono_literals;
+  const auto lock = Link().LockExchanges();
+  const platform::Deadline deadline{std::chrono::milliseconds(PassThroughTimeout())};
+  while (Link().Unframed() < size && !deadline.HasPassed()) platform::Clock::Sleep(1ms);
+  const QByteArray taken = Link().TakeUnframed(size);
+  std::copy(taken.begin(), taken.end(), buffer);
+  count = static_cast<std::uint32_t>(taken.size());
+  return count == size ? rtkReceiverError::Ok : rtkReceiverError::NoFreshData;
+}
+
+rtkReceiverError CMarkon700::WriteModemData(const std::uint8_t* bytes, int count) {
+  const auto lock = Link().LockExchanges();
+  return Link().WriteRaw(QByteArrayView(reinterpret_cast<const char*>(bytes), count));
+}
+
 rtkReceiverError CMarkon700::Identify(QString& name, TechnologyModel& model, int& capabilities) {
   using namespace std::chrono_literals;
   constexpr std::uint8_t kIdentity = 174;

@@ -107,6 +107,12 @@ class CMarkon700 : public CMorwickTechnology {
   rtkReceiverError ReadBatteryPercent(int& percent) override;
   /// The terminal: the board's own dialogue, which the reading thread then leaves unframed.
   rtkReceiverError SwitchTerminalMode(bool on, std::chrono::milliseconds wait);
+  // The data modem is reached through the terminal, byte for byte.
+  rtkReceiverError StartModemPassThrough() override;
+  rtkReceiverError StopModemPassThrough() override;
+  void FlushModemData() override;
+  rtkReceiverError ReadModemData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& count) override;
+  rtkReceiverError WriteModemData(const std::uint8_t* bytes, int count) override;
 
  protected:
   rtkReceiverError SetSatelliteSystems(unsigned mask) override;

@@ -164,6 +164,7 @@ class CMorwickTechnology : public CRtkTechnology {
   [[nodiscard]] const CRserial& Serial() const { return m_serial; }
   [[nodiscard]] std::uint32_t FeatureMask() const { return m_featureMask; }
   [[nodiscard]] std::uint8_t DataPort() const { return m_dataPort; }
+  [[nodiscard]] std::uint32_t PassThroughTimeout() const { return m_passThroughTimeout; }
   [[nodiscard]] KpatLink& Link() { return m_link; }
   /// Decodes output that the board streams; the link's reading thread calls it.
   void OnOutput(const CKpatPacket& packet);
