@@ -128,11 +128,14 @@ struct CRtkStatusOutputData : CRtkPositionOutputData {
   CorrectionFormat m_correctionFormat = CorrectionFormat::Unset;
 
   bool m_logging = false;
+  /// The receiver logs a static site; for stop-and-go logging, a site is being occupied.
+  bool m_loggingStatic = false;
   bool m_epochCountValid = false;
   double m_loggingIntervalSeconds = -1;
   int m_loggedEpochs = -1;
   QString m_loggingFile;
   int m_loggingSecondsLeft = -1;
+  /// The site being logged, "????" without one.
   QString m_loggingText;
 };
 

@@ -24,7 +24,7 @@ constexpr ControlId kText{1199};
 constexpr ControlId kSecondText{1200};
 
 constexpr TextId kNotLevel{7720};
-constexpr TextId kLevelTilts{7757};
+constexpr TextId kLevelTilts{7966};
 constexpr TextId kNoSuchFunction{5499};
 
 /// The receiver's own key that accepts, besides Enter.

@@ -1,0 +1,170 @@
+#include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/message_box.h"
+#include "platform/system/clock.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TextId kTitle{2560};
+constexpr TextId kReadingTheReceiver{3183};
+constexpr TextId kReceiverBusy{1146};
+constexpr TextId kNoReply{2290};
+
+/// About 12 s of a busy receiver, and about 57 s of one that does not answer.
+constexpr int kMostBusyReads = 120;
+constexpr int kMostFailedReads = 190;
+constexpr auto kBusyWait = 100ms;
+constexpr auto kFailureWait = 300ms;
+constexpr auto kFirstStatusWait = 1000ms;
+
+/// The site name of a receiver that has none.
+constexpr QStringView kNoSite = u"????";
+
+/// While the state is read, the library's update thread keeps the post-processing status fresh; afterwards nothing.
+class PostProcessUpdates {
+ public:
+  PostProcessUpdates() : m_receiver(rtkGetInstrument({})) {
+    if (!rtkIsAsyncUpdateThreadRunning(m_receiver)) return;
+    rtkChangeAsyncUpdateDataToUpdate(m_receiver, static_cast<unsigned>(UpdateMask::PostProcessingStatus));
+    Clock::Sleep(kFirstStatusWait);
+  }
+  ~PostProcessUpdates() {
+    if (rtkIsAsyncUpdateThreadRunning(m_receiver)) {
+      rtkChangeAsyncUpdateDataToUpdate(m_receiver, static_cast<unsigned>(UpdateMask::None));
+    }
+  }
+  PostProcessUpdates(const PostProcessUpdates&) = delete;
+  PostProcessUpdates& operator=(const PostProcessUpdates&) = delete;
+
+ private:
+  ReceiverHandle m_receiver;
+};
+
+/// The receiver's post-processing status, waited for; nothing after a cancel, a lost receiver or too long a wait.
+std::optional<CRtkStatusOutputData> ReadStatusPatiently(CCancelDialog& progress) {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  int busy = 0;
+  int tries = 0;
+  while (true) {
+    if (progress.PumpAndCheckClosed()) return std::nullopt;
+    CRtkStatusOutputData status;
+    if (CheckRtkResult(ReadPostProcessStatus(receiver, status), true)) return status;
+    if (status.m_error == rtkReceiverError::Cancelled) return std::nullopt;
+    if (status.m_error == rtkReceiverError::Busy) {
+      if (busy >= kMostBusyReads) {
+        MessageBoxById(kReceiverBusy);
+        return std::nullopt;
+      }
+      ++busy;
+      Clock::Sleep(kBusyWait);
+      continue;
+    }
+    if (tries >= kMostFailedReads) {
+      MessageBoxById(kNoReply);
+      return std::nullopt;
+    }
+    busy = 0;
+    ++tries;
+    Clock::Sleep(kFailureWait);
+  }
+}
+
+bool LogsSitesItself(ReceiverHandle receiver) {
+  return rtkGetCaps(receiver, rtkReceiverCaps::EpochCounter) != 0 ||
+         rtkGetCaps(receiver, rtkReceiverCaps::PostProcessing) != 0;
+}
+
+QString SiteNameOf(const CRtkStatusOutputData& status) {
+  return status.m_loggingText == kNoSite ? QString() : status.m_loggingText;
+}
+
+/// A receiver found logging that the list does not know: static or stop-and-go by what it is and what it reports.
+bool IsStaticLogging(const CRtkStatusOutputData& status, bool stopGoSupported) {
+  if (!stopGoSupported) return true;
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  const GnssReceiverRole role =
+      GetJobDocument()->GetCurrentSetup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+  if (role != GnssReceiverRole::None) return false;
+  if (LogsSitesItself(receiver)) return status.m_loggingStatic;
+  return status.m_loggingText != kNoSite;
+}
+
+}  // namespace
+
+CGpsPostProcessSession* CGpsPostProcessSessionList::Find(const QString& receiverId) {
+  const auto found =
+      std::ranges::find_if(m_sessions, [&](const CGpsPostProcessSession& s) { return s.m_receiverId == receiverId; });
+  return found == m_sessions.end() ? nullptr : &*found;
+}
+
+void CGpsPostProcessSessionList::AddOrReplace(const CGpsPostProcessSession& session) {
+  if (CGpsPostProcessSession* existing = Find(session.m_receiverId)) {
+    *existing = session;
+  } else {
+    m_sessions.push_back(session);
+  }
+}
+
+void CGpsPostProcessSessionList::Remove(const QString& receiverId) {
+  const auto found =
+      std::ranges::find_if(m_sessions, [&](const CGpsPostProcessSession& s) { return s.m_receiverId == receiverId; });
+  if (found != m_sessions.end()) m_sessions.erase(found);
+}
+
+CGpsPostProcessSessionList& GetPostProcessSessions() {
+  static CGpsPostProcessSessionList sessions;
+  return sessions;
+}
+
+std::optional<PostProcessState> SyncPostProcessSessions() {
+  CCancelDialog progress;
+  progress.Create(LoadResourceString(kTitle), LoadResourceString(kReadingTheReceiver));
+  const PostProcessUpdates updates;
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  const bool stopGoSupported = CheckRtkResult(rtkSupportsStopGo(receiver), true);
+  const std::optional<CRtkStatusOutputData> status = ReadStatusPatiently(progress);
+  if (!status) return std::nullopt;
+
+  CGpsPostProcessSessionList& sessions = GetPostProcessSessions();
+  CRtkReceiverInfo info;
+  const bool identified = CheckRtkResult(rtkGetReceiverInfo(receiver, info));
+  const QString id = identified ? info.m_serialNumber : QString();
+  CGpsPostProcessSession* session = identified ? sessions.Find(id) : nullptr;
+
+  PostProcessState state{.logging = status->m_logging};
+  if (!state.logging) {
+    sessions.Remove(id);
+    return state;
+  }
+  if (session) {
+    state.isStatic = session->m_isStatic;
+    if (LogsSitesItself(receiver) && !status->m_loggingStatic) {
+      state.isStatic = false;
+      // The receiver no longer logs a static site: the session goes on as stop-and-go on the site it reports.
+      if (session->m_isStatic) {
+        const QString site = status->m_loggingText;
+        sessions.Remove(id);
+        sessions.AddOrReplace({.m_receiverId = id, .m_siteName = site, .m_occupying = !site.isEmpty()});
+      }
+    }
+    return state;
+  }
+  state.isStatic = IsStaticLogging(*status, stopGoSupported);
+  const QString site = SiteNameOf(*status);
+  sessions.AddOrReplace(
+      {.m_receiverId = id, .m_isStatic = state.isStatic, .m_siteName = site, .m_occupying = !site.isEmpty()});
+  return state;
+}
+
+}  // namespace corvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/namespace.h"
+#include "rtk/antennas/antenna.h"
+
+namespace corvane {
+
+/// What the program knows of one receiver's logging for post-processing: static or stop-and-go, and the point,
+/// description and antenna of the occupation in progress. The receiver keeps logging while the surveyor moves between
+/// screens, so this outlives them.
+struct CGpsPostProcessSession {
+  /// The receiver's identity, as its information record gives it first.
+  QString m_receiverId;
+  bool m_isStatic = false;
+  CAntenna m_antenna;
+  QString m_siteName;
+  /// A description, or a feature code when `m_descriptionIsCode`.
+  QString m_description;
+  bool m_descriptionIsCode = false;
+  bool m_occupying = false;
+};
+
+/// The sessions of the run, at most one a receiver; identities compare exactly. Never saved: after a restart it is
+/// rebuilt from what the receivers report. UI thread only.
+class CGpsPostProcessSessionList {
+ public:
+  [[nodiscard]] CGpsPostProcessSession* Find(const QString& receiverId);
+  /// Replaces every field of the session of the same receiver, which keeps its place; or appends the session.
+  void AddOrReplace(const CGpsPostProcessSession& session);
+  void Remove(const QString& receiverId);
+  [[nodiscard]] const std::vector<CGpsPostProcessSession>& Sessions() const { return m_sessions; }
+  void Clear() { m_sessions.clear(); }
+
+ private:
+  std::vector<CGpsPostProcessSession> m_sessions;
+};
+
+[[nodiscard]] CGpsPostProcessSessionList& GetPostProcessSessions();
+
+/// What the active receiver's logging is, once the session list agrees with it.
+struct PostProcessState {
+  bool logging = false;
+  bool isStatic = false;
+};
+
+/// Brings the active receiver's session into line with what the receiver itself reports, waiting for it under a
+/// progress box that the surveyor may cancel. Nothing when the state cannot be read or the surveyor cancels; a
+/// receiver that stays busy or silent is reported.
+[[nodiscard]] std::optional<PostProcessState> SyncPostProcessSessions();
+
+}  // namespace corvane

@@ -1,0 +1,113 @@
+#include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+
+#include <mutex>
+
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+TEST(PostProcessSessions, AReceiverHasOneSessionThatKeepsItsPlace) {
+  CGpsPostProcessSessionList list;
+  list.AddOrReplace({.m_receiverId = "A", .m_isStatic = true});
+  list.AddOrReplace({.m_receiverId = "B"});
+  list.AddOrReplace({.m_receiverId = "A", .m_siteName = "P1", .m_occupying = true});
+  ASSERT_EQ(list.Sessions().size(), 2u);
+  EXPECT_EQ(list.Sessions().front().m_siteName, "P1");
+  EXPECT_FALSE(list.Sessions().front().m_isStatic) << "every field is replaced";
+  EXPECT_EQ(list.Find("a"), nullptr) << "identities compare exactly";
+  list.Remove("A");
+  list.Remove("missing");
+  ASSERT_EQ(list.Sessions().size(), 1u);
+  EXPECT_EQ(list.Sessions().front().m_receiverId, "B");
+}
+
+/// A receiver whose post-processing status a test sets.
+class LoggingReceiver : public rtk::test::TestReceiver {
+ public:
+  static constexpr int kBrand = 55;
+  using TestReceiver::TestReceiver;
+
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    return query == rtkReceiverCaps::PostProcessing && s_logsSites ? 1 : 0;
+  }
+  rtkReceiverError ReturnPostProcessStatus(CRtkStatusOutputData& status) override {
+    const std::scoped_lock lock(s_lock);
+    status = s_status;
+    return rtkReceiverError::Ok;
+  }
+
+  static inline std::mutex s_lock;
+  static inline CRtkStatusOutputData s_status;
+  static inline bool s_logsSites = false;
+};
+
+class PostProcessSync : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
+ protected:
+  PostProcessSync() {
+    GetPostProcessSessions().Clear();
+    LoggingReceiver::s_logsSites = false;
+    SetStatus(false, "????", false);
+    EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    EXPECT_EQ(rtkGetReceiverInfo(m_handle, info), rtkReceiverError::Ok);
+    m_id = info.m_serialNumber;
+    Clock::SetSpeed(50);
+  }
+  ~PostProcessSync() override {
+    Clock::SetSpeed(1);
+    GetPostProcessSessions().Clear();
+  }
+
+  static void SetStatus(bool logging, const QString& site, bool isStatic) {
+    const std::scoped_lock lock(LoggingReceiver::s_lock);
+    LoggingReceiver::s_status = {};
+    LoggingReceiver::s_status.m_error = rtkReceiverError::Ok;
+    LoggingReceiver::s_status.m_logging = logging;
+    LoggingReceiver::s_status.m_loggingText = site;
+    LoggingReceiver::s_status.m_loggingStatic = isStatic;
+  }
+
+  JobBuilder job;
+  ::test::Surveyor surveyor;
+  QString m_id;
+};
+
+TEST_F(PostProcessSync, AReceiverThatNoLongerLogsLosesItsSession) {
+  GetPostProcessSessions().AddOrReplace({.m_receiverId = m_id, .m_isStatic = true});
+  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(state->logging);
+  EXPECT_EQ(GetPostProcessSessions().Find(m_id), nullptr);
+}
+
+TEST_F(PostProcessSync, AReceiverFoundLoggingWithoutASiteIsTakenAsStopAndGo) {
+  SetStatus(true, "????", false);
+  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->logging);
+  EXPECT_FALSE(state->isStatic);
+  const CGpsPostProcessSession* session = GetPostProcessSessions().Find(m_id);
+  ASSERT_TRUE(session);
+  EXPECT_TRUE(session->m_siteName.isEmpty());
+  EXPECT_FALSE(session->m_occupying);
+}
+
+TEST_F(PostProcessSync, AStaticSessionFollowsAReceiverThatNowLogsStopAndGo) {
+  LoggingReceiver::s_logsSites = true;
+  GetPostProcessSessions().AddOrReplace({.m_receiverId = m_id, .m_isStatic = true});
+  SetStatus(true, "P7", false);
+  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(state->isStatic);
+  const CGpsPostProcessSession* session = GetPostProcessSessions().Find(m_id);
+  ASSERT_TRUE(session);
+  EXPECT_FALSE(session->m_isStatic);
+  EXPECT_EQ(session->m_siteName, "P7");
+  EXPECT_TRUE(session->m_occupying);
+}
+
+}  // namespace
+}  // namespace corvane
