@@ -18,6 +18,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_view_state.h"
+#include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -250,7 +251,7 @@ bool CTrackMapCtrl::UpdateFromInstrument() {
   m_previousShot = m_currentShot;
   CShotData shot(kTrackingShot);
   if (!iGetShotDataContinuous(instrument, shot) || !setup->ReduceShot(shot)) return false;
-  // TODO(gnss): feed the prism's positions to the GNSS assist of the instrument.
+  FeedGpsAssistFromTracking(*setup, shot);
   m_currentShot = shot;
 
   // An instrument that tracks the angles alone is drawn at an assumed distance, on a copy: the shot keeps what was

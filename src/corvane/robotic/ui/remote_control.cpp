@@ -85,8 +85,8 @@ CRemoteControl::CRemoteControl(const QString& pointName, bool backsightMode, boo
     : CRemoteControl(true, pointName, backsightMode, collectAssistPairs, parent) {}
 
 CRemoteControl::CRemoteControl(bool switchDistanceMeterOff, const QString& pointName, bool backsightMode,
-                               bool /*collectAssistPairs*/, Window* parent)
-    : CDialogCE(kLayout, parent), m_cycle(*this) {
+                               bool collectAssistPairs, Window* parent)
+    : CDialogCE(kLayout, parent), m_cycle(*this), m_collectAssistPairs(collectAssistPairs) {
   Init(pointName, backsightMode, switchDistanceMeterOff);
   OnClick(kMeasure, [this] { Measure(); });
   OnClick(kSearch, [this] { OnSearch(); });
@@ -134,10 +134,9 @@ void CRemoteControl::OnInitDialog() {
   SetAppWindow();
   CDialogCE::OnInitDialog();
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
-  // TODO(gnss): the assist button 664 and tool-bar menu, its state each cycle, and pairs from the shots measured.
   const CWaitCursor wait;
   Item<StaticIcon>(kLiveIcon).SetIcon(kIdleIcon);
-  ShowDlgItem(kAssistLock, false);
+  SetUpGpsAssist();
   ShowDlgItem(kMeasure, m_measuringAllowed);
   SetWindowText(!m_caption.isEmpty() ? m_caption
                                      : LoadResourceString(m_measuringAllowed ? kMeasuringCaption : kWatchingCaption));
@@ -260,6 +259,12 @@ void CRemoteControl::OnDistanceShot(const CShotData& shot) {
   m_aim->SetLastShot(shot);
 }
 
+void CRemoteControl::UpdatePages(const CShotData& shot) {
+  UpdateGpsAssistState();
+  CollectGpsAssistPair(shot, false);
+  UpdatePages(m_pointName, shot);
+}
+
 void CRemoteControl::ShowTexts(const RemoteControlTexts& texts) {
   SetDlgItemText(kLinkText, texts.link);
   if (!m_joystickMoving) SetDlgItemText(kStatusText, texts.status);
@@ -293,7 +298,7 @@ void CRemoteControl::UpdatePages(const QString& pointName, const CShotData& shot
 void CRemoteControl::UpdateButtons() {
   ShowDlgItem(kMeasure, m_measuringAllowed);
   ShowDlgItems({kStop, kFaceOrTurn, kStatusText});
-  ShowDlgItem(kAssistLock, false);
+  ShowDlgItem(kAssistLock, m_assistAvailable);
   bool track = true;
   bool trackWithNotice = true;
   if (Can(InstCaps::PowerSearch)) {

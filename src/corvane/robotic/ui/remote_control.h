@@ -58,6 +58,15 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   [[nodiscard]] bool IsBacksightMode() const { return m_backsightMode; }
   [[nodiscard]] const CEdmMode& GetEdmMode() const { return m_edmMode; }
   [[nodiscard]] CEdmModeButton& GetEdmModeButton() { return m_edmModeButton; }
+
+  // The GNSS assist (remote_control_assist.cpp).
+
+  /// Refreshes the assist state, the lock button and, at most every 5 s while the state stands, the tool-bar icon.
+  void UpdateGpsAssistState();
+  /// Offers the prism position of a shot to the assist: a live one each cycle, the stored one after measuring.
+  void CollectGpsAssistPair(const CShotData& shot, bool stored);
+  [[nodiscard]] int GetGpsAssistState() const { return m_assistState; }
+  [[nodiscard]] bool IsGpsAssistLockAllowed() const { return m_assistLockAllowed; }
   [[nodiscard]] RemoteControlCycle& GetCycle() { return m_cycle; }
   /// Runs the link check and one cycle, as the timer does.
   void OnPreciseTimer();
@@ -116,6 +125,16 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void FinishMeasurement();
   void OnCriticalError();
 
+  // The GNSS assist commands.
+  [[nodiscard]] bool IsGpsAssistAvailable(bool showMessage) const;
+  void SetUpGpsAssist();
+  void ShowGpsAssistIcon(int state);
+  void OnGpsAssistLock();
+  void OnGpsAssistMenu();
+  void OnGpsAssistStatus();
+  void OnGpsAssistSettings();
+  void OnGpsAssistReset();
+
   // The joystick.
   /// A key of the step variant, held down: the first starts the turn, and the repeats keep it going.
   void JoystickTurn(InstTurn direction);
@@ -129,7 +148,7 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   bool StartContinuousShot(std::uint32_t wantedValues, bool restart) override;
   void CancelAsyncOperation(bool scheduleDistanceMeterStop) override;
   bool FetchContinuousShot(CShotData& shot) override;
-  void UpdatePages(const CShotData& shot) override { UpdatePages(m_pointName, shot); }
+  void UpdatePages(const CShotData& shot) override;
   void OnDistanceShot(const CShotData& shot) override;
   void ShowTexts(const RemoteControlTexts& texts) override;
   void ShowLiveIcon(bool lit) override;
@@ -153,6 +172,16 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   Clock::time_point m_lastJoystickTurn;
   bool m_inCriticalError = false;
   int m_commandDepth = 0;
+
+  bool m_collectAssistPairs = false;
+  bool m_assistAvailable = false;
+  /// The assist's status code, 0 to 3, and the one that the tool-bar icon shows.
+  int m_assistState = 0;
+  int m_assistShownState = 0;
+  Clock::time_point m_assistIconRefresh;
+  bool m_assistRefreshNow = false;
+  QString m_assistText;
+  bool m_assistLockAllowed = false;
 };
 
 }  // namespace corvane

@@ -19,6 +19,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
@@ -592,7 +593,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   point.m_prompts = {};
   point.m_prompts.attributes = first && GetSettings().ShouldPromptForAttributes();
   TakeKdlAttributesFromControl(point.m_attributes, &descriptionRow);
-  // TODO(gnss): offer the prism's position to the GNSS assist.
+  FeedGpsAssistFromTracking(Setup(), m_shot, /*isShot=*/true, /*countUnusable=*/true);
   if (!first) {
     point.m_attributes = m_attributes;
   } else if (point.m_prompts.NeedsPrompt()) {

@@ -58,6 +58,8 @@ constexpr ControlId kFlipFace{4139};
 constexpr ControlId kInstrumentMenu{473};
 constexpr ControlId kMenuFlipOrTurn{33455};
 constexpr ControlId kMenuInstrumentSettings{33457};
+constexpr ControlId kMenuGnssAssistSettings{33456};
+constexpr ControlId kMenuGnssAssistTurn{33458};
 constexpr ControlId kRemoteControl{648};
 constexpr int kStatusEvent = 3;
 constexpr int kStatusChanged = 23;
@@ -112,6 +114,8 @@ CTraverseSideshot::CTraverseSideshot(const QString& pointName)
   OnClick(kFlipFace, guarded(&CTraverseSideshot::OnFlipFace));
   OnClick(kMenuFlipOrTurn, guarded(&CTraverseSideshot::OnMenuFlipOrTurn));
   OnClick(kMenuInstrumentSettings, guarded(&CTraverseSideshot::OnMenuInstrumentSettings));
+  OnClick(kMenuGnssAssistSettings, guarded(&CTraverseSideshot::OnMenuGnssAssistSettings));
+  OnClick(kMenuGnssAssistTurn, guarded(&CTraverseSideshot::OnMenuGnssAssistTurn));
   OnClick(kRemoteControl, guarded(&CTraverseSideshot::OnRemoteControl));
   OnMessage(CRemoteControl::kMsgMeasurementStored, [this](Param dialog, Param) {
     return Param(OnStoreFromRemoteControl(*dialog.As<CRemoteControl*>()) ? 1 : 0);

@@ -95,7 +95,9 @@ class CTraverseSideshot : public CSolutionInput {
   void OnRemoteControl();
   /// The remote control has measured: its shot is stored as a sideshot. False when nothing was stored.
   bool OnStoreFromRemoteControl(CRemoteControl& dialog);
-  // TODO(gnss): the GNSS assist settings (33456) and the turn to the GNSS position (33458).
+  void OnMenuGnssAssistSettings();
+  /// Turns the instrument toward the pole's receiver, once the assist can, from the angles it reads first.
+  void OnMenuGnssAssistTurn();
   [[nodiscard]] int FindStatusState();
   void OnClear();
   void OnObservationListClick(const Command& command);

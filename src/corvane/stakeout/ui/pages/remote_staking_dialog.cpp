@@ -12,6 +12,7 @@
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/measure_key_handler.h"
@@ -300,7 +301,7 @@ void CRemoteStakingDlg::OnTick() {
 }
 
 void CRemoteStakingDlg::OnShot(const CShotData& shot) {
-  // TODO(gnss): pair the prism's position with the receiver's for the GNSS assist.
+  FeedGpsAssistFromTracking(GetJobDocument()->GetCurrentSetup(), shot);
   const bool remote = Can(InstCaps::RemoteControl);
   if (IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0) {
     m_bHaveShot = true;

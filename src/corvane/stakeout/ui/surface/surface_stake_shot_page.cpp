@@ -17,6 +17,7 @@
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/globals.h"
@@ -400,8 +401,9 @@ void CStakeDTMCLShotDlg::OnTick() {
     SetDlgItemText(kStatus, m_status);
   }
   CShotData latest(kShotEverything);
-  // TODO(gnss): pair the prism's position with the receiver's for the GNSS assist.
-  if (CCorvaneApp::GetShotDataContinuous(latest) && latest.m_slopeDistance > 0) {
+  const bool fetched = CCorvaneApp::GetShotDataContinuous(latest);
+  if (fetched) FeedGpsAssistFromTracking(Setup(), latest);
+  if (fetched && latest.m_slopeDistance > 0) {
     const CLocation previous = m_solution.m_measured;
     m_shot = latest;
     m_targetHeightAtShot = Setup().GetTargetHeight();

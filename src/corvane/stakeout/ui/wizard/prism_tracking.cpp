@@ -1,6 +1,8 @@
 #include "corvane/stakeout/ui/wizard/prism_tracking.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/frame/application.h"
+#include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -85,7 +87,7 @@ void PrismTracking::Tick() {
       shot.m_reducedSlopeDistance > 0) {
     m_onTracked(station ? LocateShotRod(*station, shot) : CLocation::InitNull(), shot);
     ShowLight(true);
-    // TODO(gnss): feed the GNSS assist with the locked prism's position while a GNSS survey runs.
+    if (const CCorvaneDoc* job = GetJobDocument()) FeedGpsAssistFromTracking(job->GetCurrentSetup(), shot);
   } else {
     ShowLight(false);
     if (m_onNoShot) m_onNoShot();

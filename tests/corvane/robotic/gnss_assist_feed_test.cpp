@@ -1,0 +1,133 @@
+#include "corvane/robotic/gnss_assist_feed.h"
+
+#include <QTest>
+
+#include "corvane/gnss/assist/gps_assist_engine.h"
+#include "corvane/robotic/ui/remote_control.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kAssistedBrand = 14;
+constexpr ControlId kAssistLock{664};
+constexpr ControlId kAssistMenuButton{57339};
+constexpr ControlId kAssistReset{33139};
+constexpr TextId kNotSupported{4651};
+constexpr TextId kCannotTurn{5380};
+
+/// A station on 1 with a backsight on 2, a robotic instrument of a brand that the assist can turn, and a receiver
+/// on the pole as the active one, so that a GNSS survey runs once the assist is on.
+class GnssAssistFeed : public rtk::test::ActiveReceiverTest<rtk::test::TestReceiver> {
+ protected:
+  explicit GnssAssistFeed(int brand = kAssistedBrand) : instrument(::test::ScriptedInstrument::Kind::Robotic, brand) {
+    job.AddPoint("1", {1000, 1000, 10});
+    job.AddPoint("2", {1000, 1100, 10});
+    job.Occupy("1", "2");
+    EXPECT_TRUE(job.SelectPoleAsTarget());
+    GetSettings().m_gnssAssistOn = true;
+    EXPECT_TRUE(GetGpsAssist().ResetGpsAssist());
+    GetGpsAssist().SetChangeCount(0);
+  }
+  ~GnssAssistFeed() override { GetSettings().m_gnssAssistOn = false; }
+
+  /// The reduced shot of the prism on the mark, as a tracking screen fetches it.
+  CShotData TrackedShot(const CLocation& mark, bool locked = true) {
+    const CShotData sight = job.Sight(mark);
+    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+    instrument.Change([locked](::test::ScriptedState& state) { state.m_locked = locked; });
+    CShotData shot = sight;
+    EXPECT_TRUE(job.GetCurrentSetup().ReduceShot(shot));
+    shot.m_timeStamp = 4711;
+    return shot;
+  }
+
+  ::test::ScriptedInstrument instrument;
+  StationJob job;
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(GnssAssistFeed, ALockedPrismIsPairedAtItsGridPositionAndALostOneCountsAsAChange) {
+  const CLocation mark{1030, 1040, 12.5};
+  const CurrentSetup& setup = job.GetCurrentSetup();
+  const AssistFeedResult offered = OfferPrismToGpsAssist(setup, TrackedShot(mark), false);
+  EXPECT_TRUE(offered == AssistFeedResult::Taken || offered == AssistFeedResult::Refused);
+  ASSERT_EQ(GetGpsAssist().GetInstrumentSamples().size(), 1u);
+  const CGPSAssistTrackingPoint& sample = GetGpsAssist().GetInstrumentSamples().back();
+  EXPECT_NEAR(sample.North(), mark.y, 1e-6);
+  EXPECT_NEAR(sample.East(), mark.x, 1e-6);
+  EXPECT_NEAR(sample.Elevation(), mark.z, 1e-6);
+  EXPECT_EQ(sample.InstTime, 4711u) << "dated by the shot's time stamp";
+
+  const int changes = GetGpsAssist().GetChangeCount();
+  FeedGpsAssistFromTracking(setup, TrackedShot(mark, false));
+  EXPECT_GT(GetGpsAssist().GetChangeCount(), changes) << "the instrument lost the prism";
+  EXPECT_EQ(GetGpsAssist().GetInstrumentSamples().size(), 1u);
+}
+
+TEST_F(GnssAssistFeed, AShotWithoutADistanceCountsOnlyWhereTheScreenSaysSo) {
+  CShotData angles = TrackedShot({1030, 1040, 12.5});
+  angles.m_reducedSlopeDistance = angles.m_slopeDistance = kUnset;
+  const CurrentSetup& setup = job.GetCurrentSetup();
+  EXPECT_EQ(OfferPrismToGpsAssist(setup, angles, false), AssistFeedResult::Unusable);
+  FeedGpsAssistFromTracking(setup, angles);
+  EXPECT_EQ(GetGpsAssist().GetChangeCount(), 0);
+  FeedGpsAssistFromTracking(setup, angles, true, true);
+  EXPECT_EQ(GetGpsAssist().GetChangeCount(), 1);
+  EXPECT_TRUE(GetGpsAssist().GetInstrumentSamples().empty());
+}
+
+TEST_F(GnssAssistFeed, WithoutAGnssSurveyTheAssistIsLeftAlone) {
+  GetSettings().m_gnssAssistOn = false;
+  FeedGpsAssistFromTracking(job.GetCurrentSetup(), TrackedShot({1030, 1040, 12.5}, false));
+  EXPECT_EQ(GetGpsAssist().GetChangeCount(), 0);
+  EXPECT_TRUE(GetGpsAssist().GetInstrumentSamples().empty());
+}
+
+TEST_F(GnssAssistFeed, TheRemoteControlOffersItsLockButtonAndMenuAndRefusesATurnBeforeTheAssistIsReady) {
+  std::ignore = TrackedShot({1030, 1040, 12.5});
+  instrument.SetCaps(InstCaps::RemoteControl);
+  instrument.SetCaps(InstCaps::OperatedFromRod);
+  instrument.Change([](::test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
+  CRemoteControl dialog("10", false, true);
+  surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kAssistLock));
+    EXPECT_FALSE(surveyor.IsEnabled(kAssistLock)) << "the assist has no fit yet";
+    EXPECT_NE(dialog.GetToolBarButton(kAssistMenuButton), nullptr);
+    EXPECT_NE(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::Ready));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsShotComplete(); }));
+    dialog.OnPreciseTimer();
+    EXPECT_FALSE(GetGpsAssist().GetInstrumentSamples().empty()) << "the live shot is offered";
+    surveyor.Picture("remote_control_assist");
+    surveyor.ExpectMessage(kCannotTurn);
+    dialog.SendCommand(kAssistLock);
+    surveyor.Cancel();
+  });
+}
+
+class GnssAssistUnsupported : public GnssAssistFeed {
+ protected:
+  GnssAssistUnsupported() : GnssAssistFeed(::test::ScriptedInstrument::kOwnBrand) {}
+};
+
+TEST_F(GnssAssistUnsupported, AnInstrumentThatCannotBeAssistedHasNoAssistControls) {
+  std::ignore = TrackedShot({1030, 1040, 12.5});
+  CRemoteControl dialog("10", false, true);
+  surveyor.Run(dialog, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kAssistLock));
+    EXPECT_EQ(dialog.GetToolBarButton(kAssistMenuButton), nullptr);
+    for (const ControlId command : {kAssistLock, kAssistMenuButton, kAssistReset}) {
+      surveyor.ExpectMessage(kNotSupported);
+      dialog.SendCommand(command);
+    }
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
