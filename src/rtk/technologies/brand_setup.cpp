@@ -290,14 +290,7 @@ rtkReceiverError CRtkBrand::TryAutoDetectAt(int controllerPort, int baudRate, in
   port.SetBaudRate(baudRate);
   port.SetParity(static_cast<Parity>(parity));
   std::ignore = port.ApplySettings();
-  QString name;
-  TechnologyModel model = TechnologyModel::None;
-  int capabilities = 0;
-  if (const rtkReceiverError error = m_technology->Identify(name, model, capabilities); error != rtkReceiverError::Ok) {
-    return error;
-  }
-  bool changed = false;
-  if (const rtkReceiverError error = SwitchTechnology(model, changed); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = IdentifyAndSwitch(); error != rtkReceiverError::Ok) return error;
   return m_technology->GetConnectedPort(receiverPort);
 }
 

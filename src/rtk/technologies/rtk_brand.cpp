@@ -122,14 +122,7 @@ rtkReceiverError CRtkBrand::PrepareClosePort() {
 rtkReceiverError CRtkBrand::IdentifyBoard(CRtkReceiverInfo& info) {
   const std::lock_guard lock(m_brandLock);
   if (!m_technology) return rtkReceiverError::NoReceiver;
-  QString name;
-  TechnologyModel model = TechnologyModel::None;
-  int capabilities = 0;
-  if (const rtkReceiverError error = m_technology->Identify(name, model, capabilities); error != rtkReceiverError::Ok) {
-    return error;
-  }
-  bool changed = false;
-  if (const rtkReceiverError error = SwitchTechnology(model, changed); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = IdentifyAndSwitch(); error != rtkReceiverError::Ok) return error;
   if (const rtkReceiverError error = m_technology->GetReceiverInfo(info); error != rtkReceiverError::Ok) return error;
   if (m_technology->GetCaps(technology_caps::kReportsAntennaName) != 0) {
     QString antennaName;
@@ -151,6 +144,17 @@ rtkReceiverError CRtkBrand::IdentifyBoard(CRtkReceiverInfo& info) {
   m_receiverInfo = info;
   m_identified = true;
   return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CRtkBrand::IdentifyAndSwitch() {
+  QString name;
+  TechnologyModel model = TechnologyModel::None;
+  int capabilities = 0;
+  if (const rtkReceiverError error = m_technology->Identify(name, model, capabilities); error != rtkReceiverError::Ok) {
+    return error;
+  }
+  bool changed = false;
+  return SwitchTechnology(model, changed);
 }
 
 rtkReceiverError CRtkBrand::GetReceiverInfoQuiet(CRtkReceiverInfo& info) {

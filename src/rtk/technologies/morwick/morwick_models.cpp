@@ -189,14 +189,7 @@ int CMeridia25::GetBatteryLevel(double volts, std::uint32_t measuredTick) {
 rtkReceiverError CMeridia25::UpdateSurveyStatus() {
   const std::lock_guard lock(m_surveyStatus.Lock());
   if (m_surveyStatus.IsCurrent()) return rtkReceiverError::Ok;
-  m_surveyStatus.Clear();
-  constexpr std::uint8_t kSurveyStatus = 122;
-  CKpatPacket status(kSurveyStatus);
-  status.AppendByte(1);
-  status.AppendByte(0);
-  CKpatPacket reply;
-  if (const rtkReceiverError error = Query(status, kSurveyStatus, reply); error != rtkReceiverError::Ok) return error;
-  if (const rtkReceiverError error = m_surveyStatus.Parse(reply.Data()); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = QuerySurveyStatus(); error != rtkReceiverError::Ok) return error;
   m_surveyStatus.MarkReceived();
   return rtkReceiverError::Ok;
 }

@@ -1659,16 +1659,20 @@ rtkReceiverError CMorwickTechnology::ResetKalmanFilter() {
 
 // Logging and occupations.
 
-rtkReceiverError CMorwickTechnology::UpdateSurveyStatus() {
-  const std::lock_guard lock(m_surveyStatus.Lock());
-  if (m_surveyStatus.IsCurrent()) return rtkReceiverError::Ok;
+rtkReceiverError CMorwickTechnology::QuerySurveyStatus() {
   m_surveyStatus.Clear();
   CKpatPacket status(kSurveyStatus);
   status.AppendByte(1);
   status.AppendByte(0);
   CKpatPacket reply;
   if (const rtkReceiverError error = Query(status, kSurveyStatus, reply); error != rtkReceiverError::Ok) return error;
-  if (const rtkReceiverError error = m_surveyStatus.Parse(reply.Data()); error != rtkReceiverError::Ok) return error;
+  return m_surveyStatus.Parse(reply.Data());
+}
+
+rtkReceiverError CMorwickTechnology::UpdateSurveyStatus() {
+  const std::lock_guard lock(m_surveyStatus.Lock());
+  if (m_surveyStatus.IsCurrent()) return rtkReceiverError::Ok;
+  if (const rtkReceiverError error = QuerySurveyStatus(); error != rtkReceiverError::Ok) return error;
   CKpatPacket logger(kDataLoggerQuery);
   logger.AppendU16(1);
   logger.AppendByte('H');

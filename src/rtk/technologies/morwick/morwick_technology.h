@@ -188,6 +188,8 @@ class CMorwickTechnology : public CRtkTechnology {
   [[nodiscard]] virtual int GetIdentityPort() const;
   /// Reads the survey status and the logging interval when the status is not current.
   virtual rtkReceiverError UpdateSurveyStatus();
+  /// The survey status alone, into its record, under the record's lock.
+  rtkReceiverError QuerySurveyStatus();
   /// The logging run of the receiver's own memory; the Meridia 25 has its own messages.
   virtual rtkReceiverError StartLoggingSession(const CRtkInputData& input);
   virtual rtkReceiverError StopLoggingSession();
