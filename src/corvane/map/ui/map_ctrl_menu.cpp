@@ -1,5 +1,6 @@
 #include <QContextMenuEvent>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
@@ -120,9 +121,13 @@ bool FollowFitsMode(TrackSource source) {
     case OperatingMode::Conventional:
       return job && job->GetCurrentSetup().IsBacksightKnown() &&
              (source == TrackSource::Instrument || source == TrackSource::PositionReceiver);
-    case OperatingMode::Gnss:
-      // TODO(gnss): follow the receiver, once the job's projection has a transformation in force.
-      return false;
+    case OperatingMode::Gnss: {
+      CCorvaneDoc* document = GetJobDocument();
+      if (!document || (source != TrackSource::Receiver && source != TrackSource::PositionReceiver)) return false;
+      // The receiver's positions reach the grid only through a transformation.
+      CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+      return engine.IsTransformerReady() || engine.HasActiveTransformer();
+    }
     default:
       return false;
   }

@@ -46,7 +46,8 @@ void CMapCtrl::BindCommands() {
   OnClick(kSelectRectTool, [this] { ToggleSelectRectTool(); });
   for (const auto& [command, message] :
        {std::pair{kStorePosition, kMsgSurveyStorePosition}, std::pair{kSurveyMeasure, kMsgSurveyMeasure},
-        std::pair{kSurveySetup, kMsgSurveySetup}, std::pair{kSurveyStationSetup, kMsgSurveyStationSetup}}) {
+        std::pair{kSurveySetup, kMsgSurveySetup}, std::pair{kSurveyStationSetup, kMsgSurveyStationSetup},
+        std::pair{kSurveyGnssStatus, kMsgSurveyGnssStatus}}) {
     OnClick(command, [this, message] {
       if (Window* parent = GetParent()) parent->PostMessage(message, this);
     });
@@ -77,7 +78,10 @@ void CMapCtrl::AddToolbarButtons() {
         AddToolbarButton(kSurveyStationSetup, kSurveyStationSetupIcon, kSurveyStationSetupTip);
         break;
       case OperatingMode::Gnss:
-        // TODO(gnss): the GNSS survey buttons: store the position, measure, set up and the receiver's status.
+        AddToolbarButton(kStorePosition, kStorePositionIcon, kStorePositionTip);
+        AddToolbarButton(kSurveyMeasure, kSurveyMeasureIcon, kSurveyMeasureTip);
+        AddToolbarButton(kSurveySetup, kSurveySetupIcon, kSurveySetupTip);
+        AddToolbarButton(kSurveyGnssStatus, kSurveyGnssStatusIcon, kSurveyGnssStatusTip);
         break;
       case OperatingMode::Levelling:
         break;

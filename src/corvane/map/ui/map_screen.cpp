@@ -12,11 +12,24 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/gnss/ui/status/gps_status.h"
+#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
+#include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_tools.h"
 #include "corvane/routines/ui/measure_key_handler.h"
@@ -32,6 +45,7 @@
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "platform/system/clock.h"
 #include "platform/text/format.h"
 
 namespace corvane {
@@ -49,6 +63,15 @@ constexpr ControlId kSurveyRow{3816};
 constexpr ControlId kMeasure{606};
 constexpr TextId kNoTrackedShot{6973};
 constexpr TextId kElevationLabel{5785};
+constexpr TextId kNoGnssSurvey{7002};
+constexpr TextId kSiteIdChanged{3293};
+constexpr TextId kDescriptionRefused{2778};
+constexpr TextId kAntennaUnreadable{1809};
+
+constexpr auto kSatellitesWait = std::chrono::milliseconds(5000);
+constexpr auto kSatellitesPoll = std::chrono::milliseconds(100);
+/// A rover with no more satellites than this has no position worth storing.
+constexpr int kFewestSatellites = 3;
 
 /// The settings that bear on measuring from the map, in the modes that measure from it.
 std::optional<std::uint32_t> SurveySettingsPages(OperatingMode mode) {
@@ -153,6 +176,7 @@ CViewMap::CViewMap()
   OnMessage(map_tools::kMsgSurveyMeasure, [this] { Measure(); });
   OnMessage(map_tools::kMsgSurveyStorePosition, [this] { StoreCurrentPosition(); });
   OnMessage(map_tools::kMsgSurveySetup, [this] { SetUpTarget(); });
+  OnMessage(map_tools::kMsgSurveyGnssStatus, [this] { ShowGnssStatus(); });
   OnMessage(map_tools::kMsgSurveyStationSetup, [this] {
     const TrackingPause pause(*this);
     RunStationSetupWizard();
@@ -186,12 +210,12 @@ void CViewMap::DoDataExchange(CDataExchange& dx) {
 }
 
 void CViewMap::ApplySurveyMode() {
-  // TODO(gnss): measuring from the map in GNSS mode, with the occupation screen.
-  const bool conventional = GetSettings().m_general.operatingMode != OperatingMode::Gnss;
-  EnableDlgItem(kSurveyMode, conventional);
-  ShowDlgItem(kSurveyRow, m_surveyMode && conventional);
-  ShowDlgItem(kMeasure, m_surveyMode && conventional);
-  m_map.SetSurveyButtons(m_surveyMode && conventional);
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  const bool measures = mode == OperatingMode::Conventional || mode == OperatingMode::Gnss;
+  EnableDlgItem(kSurveyMode, measures);
+  ShowDlgItem(kSurveyRow, m_surveyMode && measures);
+  ShowDlgItem(kMeasure, m_surveyMode && measures);
+  m_map.SetSurveyButtons(m_surveyMode && measures);
 }
 
 bool CViewMap::StartMeasuring() {
@@ -204,6 +228,7 @@ bool CViewMap::StartMeasuring() {
 }
 
 void CViewMap::StoreCurrentPosition() {
+  if (IsGnssMode()) return StoreGnssPosition();
   if (!StartMeasuring()) return;
   const QScopedValueRollback blocker(m_measuring, true);
   const InstrumentHandle instrument = iGetInstrument();
@@ -229,13 +254,14 @@ void CViewMap::StoreCurrentPosition() {
 }
 
 void CViewMap::SetUpTarget() {
+  if (IsGnssMode()) return SetUpAntenna();
   const TrackingPause pause(*this);
-  // TODO(gnss): in GNSS mode, the receiver's antenna height, once a rover can be started from here.
   CTraverseSideshotPrompt target(GetNextFreePointName({}), /*manageTargets=*/true);
   std::ignore = target.DoModal();
 }
 
 void CViewMap::Measure() {
+  if (IsGnssMode()) return MeasureGnss();
   if (!StartMeasuring()) return;
   const QScopedValueRollback blocker(m_measuring, true);
   const TrackingPause pause(*this);
@@ -320,6 +346,7 @@ void CViewMap::OnInitDialog() {
     SetWindowText(GetWindowText() + " - " + QFileInfo(job->GetJobFilePath()).completeBaseName());
   }
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
+  m_baseKnown = JobHasGnssBase();
   ApplySurveyMode();
   m_map.ChooseSource();
   std::ignore = m_map.StartTracking();
@@ -341,6 +368,160 @@ void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
     const TrackingPause pause(*this);
     // TODO(curves): an alignment opens the alignment editor.
     std::ignore = ViewPolylinePoints(notify.record, this);
+  }
+}
+
+// GNSS mode.
+
+bool CViewMap::IsGnssMode() {
+  return GetSettings().m_general.operatingMode == OperatingMode::Gnss;
+}
+
+bool CViewMap::BaseOrReceiverChanged() const {
+  return (m_baseKnown && !JobHasGnssBase()) || !rtkPortIsOpen(rtkGetInstrument({}));
+}
+
+bool CViewMap::EnsureGnssSurvey() {
+  if (IsGnssSurveyConnected()) return true;
+  if (CGpsEasyStartSurveyWizard::IsOpen()) {
+    PlayFeedbackSound(FeedbackSound::Success);
+    MessageBoxByIdType(kNoGnssSurvey, MessageStyle::Error);
+    return false;
+  }
+  if (!StartGnssSurvey(0)) return false;
+  m_baseKnown = JobHasGnssBase();
+  return true;
+}
+
+bool CViewMap::ReceiverTakesRow() {
+  if (!ReceiverSupportsSurvey()) return true;
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  if (rtkCheckValidSiteId(receiver, m_surveyRow.m_strPointName) != rtkReceiverError::Ok) {
+    m_surveyRow.m_strPointName = rtkMakeValidSiteId(receiver, m_surveyRow.m_strPointName);
+    MessageBoxById(kSiteIdChanged);
+    LoadControls();
+    m_surveyRow.GetPointRow().SetFocus();
+    return false;
+  }
+  if (rtkCheckValidDescription(receiver, m_surveyRow.m_strDescription) != rtkReceiverError::Ok) {
+    MessageBoxById(kDescriptionRefused);
+    m_surveyRow.GetDescriptionRow().SetFocus();
+    return false;
+  }
+  return true;
+}
+
+void CViewMap::MeasureGnss() {
+  if (!StartMeasuring()) return;
+  const QScopedValueRollback blocker(m_measuring, true);
+  const TrackingPause pause(*this);
+  if (!EnsureGnssSurvey() || !ReceiverTakesRow()) return;
+  const ExistingPointAction action = m_surveyRow.m_nPointExistsChoice;
+  QString description = m_surveyRow.m_strDescription;
+  // A check or an average is described as the point that it measures again.
+  const CPointRecord* existing = GetJobDocument()->GetPointDatabase().FindPointByName(m_surveyRow.m_strPointName);
+  if (existing && (action == ExistingPointAction::CheckShot || action == ExistingPointAction::AverageOnGrid))
+    description = existing->GetDescription();
+  CCompoundSmartDescCtrl& codes = m_surveyRow.GetDescriptionRow();
+  CGpsDataOccupy occupation(false, m_surveyRow.m_strPointName, description, false, &codes, this);
+  occupation.m_measurementKind = static_cast<int>(action);
+  CRtkInputData input;
+  input.m_siteName = m_surveyRow.m_strPointName;
+  input.m_description = description;
+  std::ignore = rtkGetReceiverAntenna(rtkGetInstrument({}), input.m_collectionAntenna);
+  ShowVentrixReceiverNotice();
+  if (!CheckRtkResult(occupation.StartDataCollection(input))) return;
+  if (occupation.DoModal() == DialogResult::Ok) {
+    if (CPointRecord* stored = occupation.GetStoredPoint()) StoreGnssResult(*stored, occupation.GetPosition());
+    m_surveyRow.m_strPointName = occupation.m_pointName;
+    LoadControls();
+    codes.SetFocus();
+  }
+  if (BaseOrReceiverChanged()) {
+    m_baseKnown = false;
+    m_map.RedrawAll();
+  }
+}
+
+void CViewMap::StoreGnssPosition() {
+  if (!StartMeasuring()) return;
+  const QScopedValueRollback blocker(m_measuring, true);
+  if (!IsGnssSurveyConnected()) {
+    m_map.ClearReceiverPosition();
+    {
+      const TrackingPause pause(*this);
+      if (!EnsureGnssSurvey()) return;
+    }
+    // The rover needs a few satellites before its position is worth storing.
+    const platform::Deadline deadline(kSatellitesWait);
+    while (!deadline.HasPassed() && m_map.GetReceiverPosition().m_satellitesUsed <= kFewestSatellites) {
+      PumpPendingMessages();
+      platform::Clock::Sleep(kSatellitesPoll);
+    }
+  }
+  CRtkStatusOutputData status;
+  if (!CheckRtkResult(ReadReceiverStatus(rtkGetInstrument({}), status))) return;
+  int measurementKind = static_cast<int>(m_surveyRow.m_nPointExistsChoice);
+  CRtkPositionOutputData position = status;
+  CGpsCriteriaMonitor monitor(position, measurementKind);
+  monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
+  {
+    const TrackingPause pause(*this);
+    if (monitor.PromptLevelBubble(status) == static_cast<int>(DialogResult::No)) return;
+  }
+  if (!monitor.ConfirmAcceptance(false, false, true)) return;
+  CNewGpsPoint point(
+      m_surveyRow.m_strPointName, m_surveyRow.m_strDescription,
+      position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
+  CCompoundSmartDescCtrl& codes = m_surveyRow.GetDescriptionRow();
+  TakeDescriptionRow(point, codes, PromptGroup::Surveying);
+  point.m_existingPointAction = m_surveyRow.m_nPointExistsChoice;
+  point.m_geodeticPosition = GeodeticOf(position);
+  point.m_layerId = GetJobDocument()->GetLayerDatabase().GetDefaultLayerId();
+  if (!point.SetGnssPosition(position, false, &codes)) return;
+  if (CPointRecord* stored = point.FindNamedPoint()) StoreGnssResult(*stored, position);
+  m_surveyRow.m_strPointName = GetNextFreePointName(point.m_name);
+  LoadControls();
+  codes.SetFocus();
+}
+
+void CViewMap::StoreGnssResult(CPointRecord& point, const CRtkPositionOutputData& position) {
+  GetGlobals().m_lastDescription = m_surveyRow.m_strDescription;
+  if (GetSettings().m_descriptions.addNewDescription && !m_surveyRow.m_strDescription.isEmpty())
+    GetJobDocument()->GetDescriptionDatabase().AddDescription(m_surveyRow.m_strDescription);
+  const QString label =
+      Format("%1: %2", LoadResourceString(StoredLabel(m_surveyRow.m_nPointExistsChoice)), point.GetName());
+  if (m_map.GetDisplayOptions().showPointCoordinates && point.GetGridLocation().HasPosition()) {
+    ShowStoredPointDetails(label, point);
+  } else {
+    std::ignore = m_map.SetMessageLines({label});
+  }
+  m_map.GetResults().AddGnssPointReport(point, position, static_cast<int>(m_surveyRow.m_nPointExistsChoice), false);
+  m_map.GetResults().AddBlankLine();
+  BlankRowAttributes(m_surveyRow.GetDescriptionRow());
+  m_map.RedrawRecordsAndPreview();
+}
+
+void CViewMap::SetUpAntenna() {
+  const TrackingPause pause(*this);
+  if (!EnsureGnssSurvey()) return;
+  CAntenna antenna;
+  if (rtkGetReceiverAntenna(rtkGetInstrument({}), antenna) != rtkReceiverError::Ok) {
+    MessageBoxByIdType(kAntennaUnreadable, MessageStyle::Error);
+    return;
+  }
+  CGpsAntennaHtDlg dialog(AntennaHeightMode::Rover, this);
+  dialog.SetAntenna(antenna);
+  std::ignore = dialog.DoModal();
+}
+
+void CViewMap::ShowGnssStatus() {
+  const TrackingPause pause(*this);
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  std::ignore = status.DoModal();
+  if (BaseOrReceiverChanged()) {
+    m_baseKnown = false;
+    m_map.RedrawAll();
   }
 }
 

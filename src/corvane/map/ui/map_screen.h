@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/map_survey_row.h"
 #include "corvane/map/ui/track_map_ctrl.h"
 #include "framework/ui/dialog.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 
@@ -35,8 +36,21 @@ class CViewMap : public CDialogCE {
   /// Stores where the tracking instrument points now, without measuring again.
   void StoreCurrentPosition();
   [[nodiscard]] bool StartMeasuring();
-  /// Lets the surveyor choose the target and its height between the measurements.
+  /// Lets the surveyor choose the target and its height between the measurements, or the antenna's in GNSS mode.
   void SetUpTarget();
+  // In GNSS mode the point is occupied, or stored where the rover stands.
+  [[nodiscard]] static bool IsGnssMode();
+  /// The GNSS survey runs, or is started now; false when it cannot be.
+  [[nodiscard]] bool EnsureGnssSurvey();
+  /// The receiver takes the row's name and code for its records; says why not.
+  [[nodiscard]] bool ReceiverTakesRow();
+  void MeasureGnss();
+  void StoreGnssPosition();
+  void SetUpAntenna();
+  void ShowGnssStatus();
+  void StoreGnssResult(CPointRecord& point, const CRtkPositionOutputData& position);
+  /// The job's base has gone since the screen last looked, or the receiver's port has closed.
+  [[nodiscard]] bool BaseOrReceiverChanged() const;
   /// Switches the laser off, or on for the point to be measured next.
   void ToggleMapLaserPointer();
   /// The point of the survey row, with its codes and what to do when its name is taken.
@@ -52,6 +66,7 @@ class CViewMap : public CDialogCE {
   CCompoundMapSurveyControl m_surveyRow;
   bool m_measuring = false;  ///< a second press of the measure key while one measurement runs does nothing
   bool m_paused = false;     ///< a command of the screen has stopped the tracking, and starts it again itself
+  bool m_baseKnown = false;  ///< the job had a GNSS base when the screen last looked
 };
 
 /// Opens the map screen, once the surveyor has read what it does.

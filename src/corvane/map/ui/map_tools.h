@@ -28,6 +28,7 @@ inline constexpr ControlId kStorePosition{33264};
 inline constexpr ControlId kSurveyMeasure{33260};
 inline constexpr ControlId kSurveySetup{33263};
 inline constexpr ControlId kSurveyStationSetup{33261};
+inline constexpr ControlId kSurveyGnssStatus{33262};
 
 inline constexpr IconId kResetViewIcon{185};
 inline constexpr IconId kZoomInIcon{1761};
@@ -44,6 +45,7 @@ inline constexpr IconId kStorePositionIcon{21123};
 inline constexpr IconId kSurveyMeasureIcon{21127};
 inline constexpr IconId kSurveySetupIcon{21126};
 inline constexpr IconId kSurveyStationSetupIcon{21124};
+inline constexpr IconId kSurveyGnssStatusIcon{15049};
 
 inline constexpr TextId kZoomInTip{5598};
 inline constexpr TextId kZoomOutTip{5599};
@@ -60,11 +62,13 @@ inline constexpr TextId kStorePositionTip{1781};
 inline constexpr TextId kSurveyMeasureTip{5267};
 inline constexpr TextId kSurveySetupTip{2125};
 inline constexpr TextId kSurveyStationSetupTip{1382};
+inline constexpr TextId kSurveyGnssStatusTip{4123};
 
 // What the survey buttons ask of the screen that holds the map; the first parameter is the map.
 inline constexpr MessageId kMsgSurveyMeasure{42840};
 inline constexpr MessageId kMsgSurveySetup{42841};
 inline constexpr MessageId kMsgSurveyStationSetup{42842};
 inline constexpr MessageId kMsgSurveyStorePosition{42844};
+inline constexpr MessageId kMsgSurveyGnssStatus{42845};
 
 }  // namespace corvane::map_tools

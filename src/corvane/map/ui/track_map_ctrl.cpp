@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/core/plan_extents.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
@@ -15,12 +16,15 @@
 #include "corvane/format/compass_heading.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/application.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -29,6 +33,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 #include "platform/text/format.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -52,6 +57,8 @@ constexpr TextId kTurningTo{5485};
 constexpr auto kLongestWaitForAngle = std::chrono::milliseconds(3000);
 constexpr auto kAnglePoll = std::chrono::milliseconds(50);
 constexpr int kFullProgress = 100;
+/// What the receiver's update thread keeps fresh while the map tracks it: the position.
+constexpr int kPositionUpdates = 1;
 constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kDarkGreen = qRgb(0, 65, 0);
@@ -77,9 +84,20 @@ CurrentSetup* Setup() {
   return job ? &job->GetCurrentSetup() : nullptr;
 }
 
+/// The solutions that place a rover against a base: every one with a position, but the unusable.
+bool IsTrackedSolution(SolutionType type) {
+  const int code = static_cast<int>(type);
+  const auto within = [code](SolutionType low, SolutionType high) {
+    return code >= static_cast<int>(low) && code <= static_cast<int>(high);
+  };
+  return within(SolutionType::Autonomous, SolutionType::WideLaneFixed) ||
+         within(SolutionType::CodeDifferential, SolutionType::CorrectionService);
+}
+
 }  // namespace
 
-CTrackMapCtrl::CTrackMapCtrl(Window* owner) : CMapCtrl(owner) {}
+CTrackMapCtrl::CTrackMapCtrl(Window* owner)
+    : CMapCtrl(owner), m_receiverPosition(std::make_unique<CRtkPositionOutputData>()) {}
 
 CTrackMapCtrl::~CTrackMapCtrl() = default;
 
@@ -150,10 +168,12 @@ bool CTrackMapCtrl::WaitForMeasuredAngle() {
 }
 
 void CTrackMapCtrl::ChooseSource() {
-  // TODO(gnss): the receiver and the position receiver, in GNSS mode and beside an instrument that cannot track.
   const OperatingMode mode = GetSettings().m_general.operatingMode;
   m_source = TrackSource::None;
-  if (mode == OperatingMode::Gnss) return;
+  if (mode == OperatingMode::Gnss) {
+    m_source = TrackSource::Receiver;
+    return;
+  }
   const InstrumentHandle instrument = iGetInstrument();
   if (instrument && iGetCaps(instrument, InstCaps::Tracks) &&
       (iGetCaps(instrument, InstCaps::AutoLock) || iGetCaps(instrument, InstCaps::Reflectorless))) {
@@ -167,7 +187,6 @@ void CTrackMapCtrl::ChooseSource() {
 
 bool CTrackMapCtrl::StartTracking() {
   if (m_tracking) return !m_compassOnly;
-  // TODO(gnss): fall back to the receiver's positions.
   const bool started = StartSource();
   const bool compass = GetSettings().m_compass.enabled;
   m_compassOnly = !started && compass;
@@ -189,11 +208,85 @@ void CTrackMapCtrl::StopTracking() {
 }
 
 bool CTrackMapCtrl::StartSource() {
-  return m_source == TrackSource::Instrument && StartInstrumentTracking();
+  switch (m_source) {
+    case TrackSource::Instrument:
+      if (StartInstrumentTracking()) return true;
+      // An instrument that cannot track leaves the receiver, where there is one.
+      if (!StartReceiverUpdates()) return false;
+      m_source = TrackSource::Receiver;
+      return true;
+    case TrackSource::Receiver:
+    case TrackSource::PositionReceiver:
+      return StartReceiverUpdates();
+    case TrackSource::None:
+      break;
+  }
+  return false;
 }
 
 void CTrackMapCtrl::StopSource() {
   if (m_source == TrackSource::Instrument) StopInstrumentTracking();
+  if (m_source == TrackSource::Receiver || m_source == TrackSource::PositionReceiver) StopReceiverUpdates();
+}
+
+void CTrackMapCtrl::ClearReceiverPosition() {
+  m_receiverPosition->InitData();
+}
+
+bool CTrackMapCtrl::StartReceiverUpdates() {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  CCorvaneDoc* job = GetJobDocument();
+  if (!job || !receiver) return false;
+  CHvnProjection& engine = job->GetCurrentSetup().GetProjectionEngine();
+  if (!engine.IsTransformerReady() && !engine.HasActiveTransformer()) return false;
+  if (!rtkPortIsOpen(receiver) && rtkOpenCom(receiver) != rtkReceiverError::Ok) return false;
+  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return false;
+  rtkChangeAsyncUpdateDataToUpdate(receiver, kPositionUpdates);
+  return true;
+}
+
+void CTrackMapCtrl::StopReceiverUpdates() {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  if (!receiver || !rtkIsAsyncUpdateThreadRunning(receiver)) return;
+  rtkChangeAsyncUpdateDataToUpdate(receiver, kPositionUpdates);
+}
+
+bool CTrackMapCtrl::UpdatePosition() {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  CCorvaneDoc* job = GetJobDocument();
+  if (!receiver || !job) return false;
+  BeginUpdate();
+  m_positions.fallback = m_positions.current;
+  CRtkPositionOutputData& position = *m_receiverPosition;
+  if (ReadGpsPosition(receiver, position) != rtkReceiverError::Ok || position.m_error != rtkReceiverError::Ok)
+    return false;
+  GnssSetup& gnss = job->GetCurrentSetup().GetGnssSetup();
+  if (const CPointRecord* base = gnss.GetGnssBasePoint(); base != m_basePoint) {
+    m_basePoint = base;
+    RedrawAll();
+  }
+  if (rtkNeedToShowRTKRangeWarning(receiver)) rtkShowRTKRangeWarning(receiver);
+  const LatLngHt& mark = position.m_position;
+  const std::optional<Coordinates> grid = job->GetCurrentSetup().GetProjectionEngine().Convert(
+      components::CoordinateKind::Wgs84, {mark.latitude, mark.longitude, mark.height},
+      components::CoordinateKind::Grid);
+  if (!grid) return false;
+  const CLocation location(grid->second, grid->first, grid->third);
+  const SolutionType solution = position.m_solutionType;
+  const bool none =
+      solution == SolutionType::Other || solution == SolutionType::NoPosition || solution == SolutionType::Unusable;
+  m_positions.fallback = none ? CLocation::InitNull() : location;
+  // Against a base that is set up, only a solution that the criteria could take is a position.
+  if (m_source == TrackSource::Receiver && gnss.IsGnssSetupComplete() && !IsTrackedSolution(solution)) return false;
+  AcceptPosition(location);
+  return true;
+}
+
+QString CTrackMapCtrl::GetReceiverReadingsText() const {
+  const CRtkPositionOutputData& position = *m_receiverPosition;
+  if (position.m_error != rtkReceiverError::Ok) return framework::LoadResourceString(kNoPosition);
+  return Format("%1   H %2   V %3", GetSolutionTypeText(position.m_solutionType),
+                FormatDistance(position.m_horizontalPrecision), FormatDistance(position.m_verticalPrecision));
 }
 
 void CTrackMapCtrl::OnDestroy() {
@@ -231,11 +324,13 @@ bool CTrackMapCtrl::PollSource() {
   switch (m_source) {
     case TrackSource::Instrument:
       return UpdateFromInstrument();
+    case TrackSource::Receiver:
+    case TrackSource::PositionReceiver:
+      return UpdatePosition();
     case TrackSource::None:
       return true;
-    default:
-      return false;
   }
+  return false;
 }
 
 void CTrackMapCtrl::AcceptPosition(const CLocation& location) {
@@ -482,8 +577,8 @@ QString CTrackMapCtrl::GetInstrumentReadingsText() const {
 
 QString CTrackMapCtrl::GetGuidanceText(const Motion& motion) const {
   if (HasSurveyButtons()) {
-    // TODO(gnss): the receiver's solution and precisions, once the map fetches the receiver's positions.
-    if (GetSettings().m_general.operatingMode != OperatingMode::Gnss) return GetInstrumentReadingsText();
+    return GetSettings().m_general.operatingMode == OperatingMode::Gnss ? GetReceiverReadingsText()
+                                                                        : GetInstrumentReadingsText();
   }
   if (m_positions.IsStale()) return framework::LoadResourceString(kNoPosition);
   if (m_target.HasPosition() && m_positions.current.HasPosition()) {

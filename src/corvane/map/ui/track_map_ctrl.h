@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "corvane/map/tracking.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "instruments/records.h"
 #include "instruments/shot_data.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 
@@ -31,6 +33,9 @@ class CTrackMapCtrl : public CMapCtrl {
   [[nodiscard]] const TrackedPositions& GetPositions() const { return m_positions; }
   /// The latest continuous shot, reduced with the current setup.
   [[nodiscard]] const CShotData& GetCurrentShot() const { return m_currentShot; }
+  /// The receiver's latest solution, when the receiver is the source.
+  [[nodiscard]] const rtk::CRtkPositionOutputData& GetReceiverPosition() const { return *m_receiverPosition; }
+  void ClearReceiverPosition();
 
   void GetDataExtents(PlanExtents& extents) const override;
   /// The world location under a pixel of the map; nothing outside it.
@@ -55,6 +60,11 @@ class CTrackMapCtrl : public CMapCtrl {
   void AcceptPosition(const CLocation& location);
 
  private:
+  [[nodiscard]] bool StartReceiverUpdates();
+  void StopReceiverUpdates();
+  /// One solution from the receiver, on the grid; false when there is none to take.
+  [[nodiscard]] bool UpdatePosition();
+  [[nodiscard]] QString GetReceiverReadingsText() const;
   [[nodiscard]] bool StartInstrumentTracking();
   void StopInstrumentTracking();
   /// Waits for a busy instrument to finish, then a while for the angles it measures, under a progress box that
@@ -79,6 +89,8 @@ class CTrackMapCtrl : public CMapCtrl {
   CLocation m_target = CLocation::InitNull();
   CShotData m_currentShot;
   CShotData m_previousShot;
+  std::unique_ptr<rtk::CRtkPositionOutputData> m_receiverPosition;
+  const CPointRecord* m_basePoint = nullptr;
   double m_assumedDistance = kUnset;
   int m_blink = 0;
   bool m_tracking = false;

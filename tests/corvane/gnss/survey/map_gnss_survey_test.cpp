@@ -1,0 +1,46 @@
+#include "corvane/document/gnss_observation.h"
+#include "corvane/map/ui/map_screen.h"
+#include "gnss_survey_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kOccupation{1932};
+constexpr ControlId kSurveyMode{3819};
+constexpr ControlId kMeasure{606};
+constexpr TextId kAboutSurveyMode{6971};
+const ::test::ControlPath kSurveyName{ControlId{3816}, ControlId{446}};
+const ::test::ControlPath kSurveyCode{ControlId{3816}, ControlId{456}};
+const ::test::ControlPath kStorePosition{ControlId{536}, ControlId{33264}};
+
+using MapGnssSurvey = GnssSurvey;
+
+TEST_F(MapGnssSurvey, TheMapOccupiesThePointOfItsSurveyRowAndStoresWhereTheRoverStands) {
+  GetGlobals().m_screens.mainMapInSurveyMode = false;
+  GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
+  CViewMap screen;
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMessage(kAboutSurveyMode);
+    surveyor.Check(kSurveyMode);
+    surveyor.Type(kSurveyName, "40");
+    surveyor.Type(kSurveyCode, "hydrant");
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Click(kOccupationAccept);
+    });
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kSurveyName), "41") << "the name moves on";
+    surveyor.Click(kStorePosition);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("41"); }));
+    surveyor.Picture("map_gnss_survey");
+    surveyor.CloseWindow();
+  });
+  for (const QString name : {"40", "41"}) {
+    const CPointRecord& point = job.Point(name);
+    EXPECT_EQ(point.GetDescription(), "hydrant");
+    EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
