@@ -70,7 +70,7 @@ std::optional<CLocation> ProjectOntoSection(const CLocation& stationPoint, doubl
 }
 
 LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous, const LineSlopeHinges& hinges,
-                                 const LineSlopes& slopes, SlopeKindChoice choice) {
+                                 const LineSlopes& slopes, SlopeKindChoice choice, const RoadSlopeSides* road) {
   LineSlopeSolution solution;
   const double o = rod.x;
   const double h = rod.y;
@@ -82,17 +82,33 @@ LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous
   if (solution.kind == SlopeKind::Undecided) return solution;
 
   const bool cut = solution.kind == SlopeKind::Cut;
-  const CLocation hinge = cut ? side.cut : side.fill;
+  CLocation hinge = cut ? side.cut : side.fill;
   const double slope = cut ? side.cutSlope : side.fillSlope;
   solution.hinge = hinge;
   solution.slope = slope;
+  double fromHinge = std::abs(o - hinge.x);
+  solution.fromHinge = fromHinge;
+  const double toHinge = h - hinge.y;
+
+  const RoadSlopeSide* roadSide = road ? (solution.left ? &road->left : &road->right) : nullptr;
+  const bool outside = solution.left ? o - hinge.x <= 0 : o - hinge.x > 0;
+  const bool ditch = roadSide && outside && roadSide->cutHingeIsLast && IsSet(roadSide->ditchWidth);
+  if (ditch && (toHinge > 0 || cut)) solution.ditchWidth = roadSide->ditchWidth;
+  if (roadSide && (!roadSide->hasFillPoints || !roadSide->hasCutPoints)) {
+    solution.withoutTemplate = true;
+    return solution;
+  }
+  solution.toHinge = toHinge;
+
+  // The cut slope rises from the far side of the ditch.
+  if (ditch && cut) {
+    hinge.x = (hinge.x > 0 ? 1.0 : -1.0) * (std::abs(hinge.x) + roadSide->ditchWidth);
+    fromHinge -= roadSide->ditchWidth;
+    solution.fromHinge = fromHinge;
+  }
   const double rise = cut ? 1.0 : -1.0;
   const double run = solution.left ? -slope : slope;
   const double slopeDirection = std::atan2(rise, run);
-  const double fromHinge = std::abs(o - hinge.x);
-  solution.fromHinge = fromHinge;
-  const double toHinge = h - hinge.y;
-  solution.toHinge = toHinge;
 
   const bool groundFromPrevious = previous.HasPosition() && std::abs(o - previous.x) > kGroundBase;
   const double ground = groundFromPrevious ? std::atan2(previous.y - h, previous.x - o) : 0.0;
@@ -103,7 +119,11 @@ LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous
     solution.moveIn = std::abs(catchPoint->x) < std::abs(o);
   }
 
-  if (std::abs(hinge.x) >= std::abs(o) || fromHinge < kOnHinge) return solution;
+  if (std::abs(hinge.x) >= std::abs(o) || std::abs(fromHinge) < kOnHinge) {
+    // Standing in the ditch, the rod is told how high it stands above the ditch's hinge.
+    if (ditch && (toHinge > 0 || (cut && toHinge < 0))) solution.heightInDitch = toHinge;
+    return solution;
+  }
   // The slope's height at the rod's offset.
   const double designHeight = hinge.y + (o - hinge.x) * rise / run;
   solution.cutFill = h - designHeight;

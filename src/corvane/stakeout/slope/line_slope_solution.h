@@ -42,6 +42,20 @@ struct LineSlopes {
 [[nodiscard]] std::optional<CLocation> ProjectOntoSection(const CLocation& stationPoint, double direction,
                                                           const CLocation& location);
 
+/// What a road adds on one side: the template points that the hinges come from, and the cut ditch beyond the
+/// outermost one.
+struct RoadSlopeSide {
+  bool hasFillPoints = true;
+  bool hasCutPoints = true;
+  bool cutHingeIsLast = false;  ///< The cut hinge is the side's outermost template point.
+  double ditchWidth = kUnset;   ///< Of the side's cut ditch; unset without one.
+};
+
+struct RoadSlopeSides {
+  RoadSlopeSide left;
+  RoadSlopeSide right;
+};
+
 /// What a rod gives against the slopes.
 struct LineSlopeSolution {
   bool left = false;
@@ -58,12 +72,19 @@ struct LineSlopeSolution {
   double observedSlope = kUnset;        ///< From the hinge to the rod; unset on the hinge's level.
   /// The rod lies beyond the hinge, and the slope gives a design at it.
   bool valid = false;
+  /// On a road: the side has no template points to hinge on, so nothing is solved.
+  bool withoutTemplate = false;
+  /// On a road, with the rod outside the outermost cut hinge: the ditch's width, and the rod's height above the
+  /// hinge while it stands in the ditch.
+  double ditchWidth = kUnset;
+  double heightInDitch = kUnset;
 };
 
 /// `previous` is the pair measured before, which gives the ground its slope when it lies more than a foot away in
 /// offset; it may be unset.
+/// `road` holds the road's sides when a road is staked.
 [[nodiscard]] LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous,
                                                const LineSlopeHinges& hinges, const LineSlopes& slopes,
-                                               SlopeKindChoice choice);
+                                               SlopeKindChoice choice, const RoadSlopeSides* road = nullptr);
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "corvane/stakeout/ui/slope/slope_staking_road.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
@@ -27,6 +28,7 @@ constexpr ControlId kPointSlopeStaking{33107};
 constexpr ControlId kStakeRoad{32917};
 constexpr ControlId kOffsetStaking{32863};
 constexpr ControlId kSlopeStaking{32864};
+constexpr ControlId kRoadSlopeStaking{32920};
 
 }  // namespace
 
@@ -45,6 +47,8 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kOffsetStaking, RunOffsetStaking).ChecksMode();
   // TODO(gnss): the GNSS slope staking wizard of a line, outside the conventional modes.
   commands.AddScreen<CSlopeStakingWizard>(kSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
+  // TODO(gnss): the GNSS slope staking wizard of a road, outside the conventional modes.
+  commands.AddScreen<CSlopeStakingRoadWizard>(kRoadSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
 }
 
 }  // namespace corvane

@@ -763,6 +763,9 @@ COffsetStakingWizardBaseClass::COffsetStakingWizardBaseClass() {
   m_choice.kind = static_cast<PointKind>(std::clamp(remembered.pointKind, 0, 5));
   m_curbShape = static_cast<CurbShape>(std::clamp(remembered.curbShape, 0, 2));
   m_station = remembered.station;
+}
+
+void COffsetStakingWizardBaseClass::AddLinePages() {
   AddPage(m_pickLinePage);
   AddPage(m_setupPage);
 }
@@ -848,6 +851,7 @@ COffsetStakingWizard::COffsetStakingWizard() {
   m_choice.verticalOffsetOn = GetGlobals().m_roadStake.verticalOffsetOn;
   m_choice.verticalOffset = GetGlobals().m_roadStake.verticalOffset;
   m_showResults = GetGlobals().m_staking.showResults;
+  AddLinePages();
   AddPage(m_stationPage);
   const bool skipsSolution = SkipsSolutionPage();
   if (!skipsSolution) AddPage(m_solvedPage);

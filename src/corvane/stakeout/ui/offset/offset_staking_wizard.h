@@ -169,6 +169,10 @@ class COffsetStakingWizardBaseClass : public CStakeWizardBaseClass {
 
   /// The section with the curb shape, when the wizard has one.
   [[nodiscard]] OffsetSection Section() const;
+
+ protected:
+  /// The line and section pages, first of the wizards that stake along a line.
+  void AddLinePages();
 };
 
 /// Offset staking with a total station, from command 32863.

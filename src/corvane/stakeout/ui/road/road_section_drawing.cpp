@@ -18,9 +18,10 @@ constexpr int kTemplateWidth = 2;
 constexpr int kLineWidth = 1;
 constexpr double kUp = 1.5707963267948966;
 
-/// The direction, counter-clockwise from east, of a side slope of `run` to one unit of rise or fall, outward.
-double SlopeDirection(double run, bool rising, double sign) {
-  return std::atan2(rising ? 1.0 : -1.0, sign * std::abs(run));
+/// The direction, counter-clockwise from east, of a side slope of a grade in per cent, rising or falling outward.
+double SlopeDirection(double grade, bool rising, double sign) {
+  const double rise = std::abs(grade) / 100.0;
+  return std::atan2(rising ? rise : -rise, sign);
 }
 
 }  // namespace

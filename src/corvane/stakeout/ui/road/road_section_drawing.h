@@ -22,7 +22,8 @@ struct SideSlopes {
 void DrawSectionCentreline(CMapCtrl& map);
 
 /// One side of a road's section, in section coordinates: the template, then from its outer end the fill slope, and
-/// the cut ditch with the cut slope beyond it. Nothing for a side without template, slopes or ditch.
+/// the cut ditch with the cut slope beyond it; the templates' side slopes are grades in per cent. Nothing for a side
+/// without template, slopes or ditch.
 void DrawTemplateSide(CMapCtrl& map, const CRoadTemplate& side, bool left, SideSlopes slopes = {});
 
 }  // namespace corvane

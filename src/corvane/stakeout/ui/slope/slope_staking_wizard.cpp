@@ -173,6 +173,10 @@ CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass() {
 
 CSlopeStakingWizardBaseClass::~CSlopeStakingWizardBaseClass() = default;
 
+QString CSlopeStakingWizardBaseClass::GetTitleText() const {
+  return Text(kTitle);
+}
+
 QString CSlopeStakingWizardBaseClass::BuildStakeDescription(const QString& prefix) const {
   const QString station = UsesRoadStations() ? FormatStationWithZone(m_station) : FormatStation(m_station);
   return Format("%s %s %s", prefix, station, Text(m_stakeValues.m_side == 2 ? kLeftWord : kRightWord));
@@ -574,14 +578,26 @@ void SlopeStakingMeasuringPage<InstrumentPage>::SolveSlope() {
   t.heightCaption = FormatResourceStringValue(kHeightFormat, Text(solution.height <= 0 ? kFillWord : kCutWord));
   m_wizard.m_stakeValues.m_aheadOnStation = 0;
   ShowStation();
-  if (solution.kind != SlopeKind::Undecided) {
+  if (solution.withoutTemplate) {
+    // A side of the road without template points has nothing to hinge on.
+    for (QString* text : {&t.verticalResult, &t.designSlope, &t.observedSlope, &t.catchDistance, &t.toHinge,
+                          &t.fromHinge, &t.height, &t.offset, &t.stationDifference}) {
+      *text = kNone;
+    }
+  } else if (solution.kind != SlopeKind::Undecided) {
     t.fromHinge = FormatDistance(solution.fromHinge);
+    if (IsSet(solution.ditchWidth)) t.fromHinge += '/' + FormatDistance(solution.ditchWidth);
     m_wizard.m_stakeValues.m_secondElevation = m_measured.z;
     t.toHinge = FormatVerticalDistance(std::abs(solution.toHinge));
     t.hingeCaption = FormatResourceStringValue(kHingeFormat, Text(solution.toHinge <= 0 ? kFillWord : kCutWord));
     if (solution.catchDistance) {
       t.catchDistance = FormatDistance(*solution.catchDistance);
       t.move = Text(solution.moveIn ? kMoveIn : kMoveOut);
+    }
+    if (IsSet(solution.heightInDitch)) {
+      t.verticalResult = FormatVerticalDistance(std::abs(solution.heightInDitch));
+      t.verticalCaption =
+          FormatResourceStringValue(solution.heightInDitch > 0 ? kCutOn : kFillOn, Text(kOnSlope)) + ':';
     }
     if (solution.valid) {
       t.verticalResult = FormatVerticalDistance(std::abs(solution.cutFill));
@@ -638,7 +654,7 @@ void SlopeStakingMeasuringPage<InstrumentPage>::DrawSectionView() {
   const bool live = m_livePair.HasPosition() && !m_livePair.HorizontalEquals(m_measuredPair);
   if (live) map.AddPreviewLocation(m_livePair, kTrackedRodIcon);
   for (const CLocation& pair : m_history) map.AddPreviewLocation(pair, kMeasuredIcon);
-  m_wizard.DrawLineCrossSection(map);
+  m_wizard.DrawSection(map, !m_livePair.HasPosition() || m_livePair.x < 0);
   map.ZoomToPreviewExtents(true);
 }
 
@@ -689,6 +705,8 @@ bool SlopeStakingMeasuringPage<InstrumentPage>::CanFinishPage() {
 
 template <class InstrumentPage>
 bool SlopeStakingMeasuringPage<InstrumentPage>::IsPageAvailable(bool forward) {
+  // The layouts carry the title of slope staking along a line.
+  this->SetWindowText(m_wizard.GetTitleText());
   if (forward) ResetSolution();
   if (!InstrumentPage::IsPageAvailable(forward)) return false;
   ShowView();
@@ -771,7 +789,7 @@ void CSlopeStakingStore::ShowStored(bool stored) {
 
 bool CSlopeStakingStore::IsPageAvailable(bool forward) {
   // The layout is shared with point slope staking, whose title it carries.
-  SetWindowText(Text(kTitle));
+  SetWindowText(m_wizard.GetTitleText());
   if (forward && !m_offsetStakeRequested) {
     // TODO(gnss): the GNSS slope staking page's position, outside the conventional modes.
     if (!m_wizard.GetConventionalMeasurement(m_location, m_shot)) return false;
@@ -852,6 +870,7 @@ CSlopeStakingWizard::CSlopeStakingWizard()
   const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0;
   CWizardCEPage& measuring = robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
   const DialogId measuringId = robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;
+  AddLinePages();
   AddPage(m_stationPage);
   AddPage(measuring);
   AddPage(m_storePage);

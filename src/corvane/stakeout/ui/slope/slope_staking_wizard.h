@@ -178,12 +178,18 @@ class CSlopeStakingWizardBaseClass : public COffsetStakingWizardBaseClass {
   /// The rod and shot of the measuring page in use, when it holds a valid solution.
   virtual bool GetConventionalMeasurement(CLocation& location, CShotData& shot) = 0;
 
+  /// The wizard's title, which its pages show.
+  [[nodiscard]] virtual QString GetTitleText() const;
   /// "prefix station side".
   [[nodiscard]] QString BuildStakeDescription(const QString& prefix) const;
   /// The section at the station, with the hinges and their slopes, in section coordinates.
   void DrawLineCrossSection(CMapCtrl& map) const;
   /// The direction of the section from the left cut hinge across to the right; 0 when there is none.
   [[nodiscard]] double GetSectionDirection() const;
+  /// The road's sides, when a road is staked.
+  [[nodiscard]] virtual const RoadSlopeSides* GetRoadSlopeSides() const { return nullptr; }
+  /// The design section for the measuring page's view; `left` names the side the rod is on.
+  virtual void DrawSection(CMapCtrl& map, bool /*left*/) const { DrawLineCrossSection(map); }
 
   CSlopeStakingPickStation m_stationPage{*this};
   CSlopeStakingStore m_storePage{*this};
