@@ -9,14 +9,17 @@
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml/landxml_parcels.h"
+#include "corvane/exchange/landxml/landxml_road_import.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
+#include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/text/format.h"
 
 // What the LandXML import makes of each point, alignment and parcel.
 
@@ -37,6 +40,8 @@ constexpr TextId kNoName{3837};
 constexpr TextId kInvalidName{3751};
 constexpr TextId kHasNoGeometry{3828};
 constexpr TextId kProfileStartsBefore{6427};
+constexpr TextId kTemplateLabel{3533};
+constexpr TextId kCentreOffProfile{7082};
 constexpr TextId kProfileStartsAfter{6428};
 constexpr TextId kProfileDoesNotStartThere{6429};
 constexpr TextId kLeadInAdded{6430};
@@ -267,13 +272,63 @@ bool CVDataFileLoadXML::ImportParcel(const CLandXMLParcel& parcel, const QString
   return StorePolyline(BuildPolyline(parcel.GetName(), parcel.GetCoordGeom(), nullptr, kUnset, layer, lineName, true));
 }
 
-bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& /*alignment*/, const QString& /*layer*/) {
+bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QString& /*layer*/) {
   if (!Step()) {
     m_cancelled = true;
     return false;
   }
-  // TODO(roads): make the road-XML road record of the alignment's cross sections, as the road manager imports one.
-  return true;
+  const LandXmlRoadBuilder builder(UnitFactor(1.0), m_log);
+  const QString name = alignment.GetAttribute("name");
+  const LandXmlRoadBuilder::Horizontal horizontal = builder.BuildRoadHorizontal(alignment);
+  std::vector<CSurveyFileLnxVertAlignSeg> vertical;
+  if (!builder.BuildRoadVertical(alignment, vertical)) return false;
+  const std::vector<CSurveyFileLnxStationEquation> equations = builder.BuildStationEquations(alignment);
+
+  // The templates take their elevations from the road's own profile.
+  CSurveyFileRecordLnxRoad first;
+  FillRoadRecord(first, name, {}, horizontal, vertical, equations);
+  CRoadRecord model;
+  QStringList dropped;
+  if (!model.BuildFromLnxRecord(first, dropped)) return false;
+  LandXmlRoadBuilder::Roads roads;
+  bool warning = false;
+  if (!builder.BuildRoadTemplates(roads, alignment, warning, model) || roads.empty()) return false;
+
+  const bool named = roads.size() > 1;
+  int stored = 0;
+  for (auto& [templateName, record] : roads) {
+    FillRoadRecord(*record, name, named ? templateName : QString(), horizontal, vertical, equations);
+    if (const int number = FreeRoadNumber(record->m_Name)) {
+      record->m_Name = platform::Format("%s(%d)", record->m_Name, number);
+      if (named) RenameTemplateInLog(templateName, platform::Format("%s(%d)", templateName, number));
+    }
+    if (GetJobDocument()->StoreRoadRecord(std::move(record), false)) {
+      ++stored;
+      ++m_counts.roads;
+    }
+  }
+  if (warning) MessageBoxById(kCentreOffProfile);
+  return stored > 0;
+}
+
+int CVDataFileLoadXML::FreeRoadNumber(const QString& name) {
+  const std::vector<CRoadRecord*> roads = GetJobDocument()->GetRoads();
+  const auto taken = [&](const QString& candidate) {
+    return std::ranges::any_of(
+        roads, [&](const CRoadRecord* road) { return road->GetName().compare(candidate, Qt::CaseInsensitive) == 0; });
+  };
+  if (!taken(name)) return 0;
+  int number = 1;
+  while (taken(platform::Format("%s(%d)", name, number))) ++number;
+  return number;
+}
+
+void CVDataFileLoadXML::RenameTemplateInLog(const QString& from, const QString& to) {
+  const QString label = LoadResourceString(kTemplateLabel);
+  const QString old = platform::Format(" -- %s: \"%s\"", label, from);
+  for (QString& line : m_log) {
+    if (line.compare(old, Qt::CaseInsensitive) == 0) line = platform::Format(" -- %s: \"%s\"", label, to);
+  }
 }
 
 bool CVDataFileLoadXML::StorePolyline(std::unique_ptr<CPolyRecord> polyline) {

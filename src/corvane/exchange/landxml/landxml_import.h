@@ -176,6 +176,10 @@ class CVDataFileLoadXML final : public CVLoadXML {
   [[nodiscard]] std::unique_ptr<CPolyRecord> BuildAlignmentWith(const CLandXMLAlignment& alignment, double startStation,
                                                                 const CLandXMLProfAlign* profile, double firstStation);
   [[nodiscard]] CPointRecord* ResolveVertex(const CLandXMLPointType& point, LineMode mode);
+  /// The number that makes a road's name its own among the job's roads, as "%s(%d)"; 0 when the name is free.
+  [[nodiscard]] static int FreeRoadNumber(const QString& name);
+  /// A numbered template is logged under its new name.
+  void RenameTemplateInLog(const QString& from, const QString& to);
   [[nodiscard]] bool StorePolyline(std::unique_ptr<CPolyRecord> polyline);
   [[nodiscard]] QStringList Summary(bool ran) const;
 

@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/exchange/landxml/landxml_import.h"
+#include "corvane/exchange/landxml_options.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/roads/road_record.h"
+#include "jobfile/records/road_records.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+QByteArray LandXml(const QByteArray& body) {
+  return QByteArray(R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter" )"
+                    R"(areaUnit="a" volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units>)") +
+         body + "</LandXML>";
+}
+
+/// A straight road due east from the origin over 100 m, level at 100 but for a crest: grades of +2 % and -2 % meet
+/// at station 50 in a parabola 40 m long. Its cross sections carry the surfaces given.
+QByteArray Road(const QByteArray& sections) {
+  return LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="100" staStart="0">)"
+                 R"(<CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line></CoordGeom>)"
+                 R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><ParaCurve length="40">50 101</ParaCurve>)"
+                 R"(<PVI>100 100</PVI></ProfAlign></Profile><CrossSects>)" +
+                 sections + "</CrossSects></Alignment></Alignments>");
+}
+
+QByteArray Section(const char* station, const char* surface, const char* points) {
+  return QByteArray(R"(<CrossSect sta=")") + station + R"("><CrossSectSurf name=")" + surface + R"("><PntList2D>)" +
+         points + "</PntList2D></CrossSectSurf></CrossSect>";
+}
+
+struct LogScreens : JobScreens {
+  void ShowResults(TextId, const QStringList& lines) override { shown = lines; }
+  QStringList shown;
+};
+
+class LandXmlRoadImport : public testing::Test {
+ protected:
+  LandXmlRoadImport() { job.SetScreens(&screens); }
+  ~LandXmlRoadImport() override { job.SetScreens(nullptr); }
+
+  bool Import(const QByteArray& contents) {
+    CVDataFileLoadXML importer([](const CPointRecord&, const ImportedPoint&, bool,
+                                  const QString&) { return ExistingPointReply{ExistingPointAnswer::Cancel}; },
+                               [](const QString&, const QString&,
+                                  const QString&) -> std::optional<ValidPointNameReply> { return std::nullopt; });
+    LandXmlReaderOptions options = MakeLandXmlReaderOptions(XmlImportChoices{});
+    options.skipSections[2] = false;  // the road pass, as the road manager's import asks for it
+    importer.SetReaderOptions(options);
+    const bool imported = importer.Import(test::WriteFile("roads.xml", contents), "roads.xml");
+    log = importer.GetLog();
+    return imported;
+  }
+
+  [[nodiscard]] std::vector<const CSurveyFileRecordLnxRoad*> Roads() const {
+    std::vector<const CSurveyFileRecordLnxRoad*> roads;
+    for (const auto* road : job.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>()) roads.push_back(road);
+    return roads;
+  }
+
+  JobBuilder job;
+  LogScreens screens;
+  test::Surveyor surveyor;
+  QStringList log;
+};
+
+constexpr const char* kCrowned = "-10 99.8 -3.5 99.93 0 100 3.5 99.93 10 99.8";
+
+TEST_F(LandXmlRoadImport, AnAlignmentWithCrossSectionsBecomesARoadWithATemplateEitherSideOfEachSection) {
+  ASSERT_TRUE(Import(Road(Section("0", "Finished", kCrowned) + Section("100", "Finished", kCrowned))));
+  const auto roads = Roads();
+  ASSERT_EQ(roads.size(), 1u);
+  const CSurveyFileRecordLnxRoad& road = *roads.front();
+  EXPECT_EQ(road.m_Name, "Main");
+  EXPECT_EQ(road.m_StationInterval, 10.0);
+  ASSERT_EQ(road.m_horizontalElements.size(), 1u);
+  const CSurveyFileLnxHorzAlignSeg& line = road.m_horizontalElements.front();
+  EXPECT_EQ(line.m_Type, LnxHorizontalType::Straight);
+  EXPECT_EQ(line.m_KeyinMethod, LnxHorizontalKeyin::StraightEndCoordinates);
+  EXPECT_NEAR(line.m_Length, 100, 1e-9);
+  EXPECT_NEAR(line.m_StartAzimuth, 0, 1e-12) << "grid east";
+  EXPECT_NEAR(road.m_HAL_EndStation, 100, 1e-9);
+
+  // The crest: PVC at 30, PVT at 70, its summit at the PVI station, half the grades' difference times L / 8 below.
+  ASSERT_EQ(road.m_verticalElements.size(), 3u);
+  const CSurveyFileLnxVertAlignSeg& crest = road.m_verticalElements[1];
+  EXPECT_EQ(crest.m_Type, LnxVerticalType::Parabola);
+  EXPECT_NEAR(crest.m_GradeIn, 2, 1e-9);
+  EXPECT_NEAR(crest.m_GradeOut, -2, 1e-9);
+  EXPECT_NEAR(crest.m_StartPoint.station, 30, 1e-9);
+  EXPECT_NEAR(crest.m_StartPoint.elevation, 100.6, 1e-9);
+  EXPECT_NEAR(crest.m_EndPoint.station, 70, 1e-9);
+  EXPECT_NEAR(crest.m_SagSummitPoint.station, 50, 1e-9);
+  EXPECT_NEAR(crest.m_SagSummitPoint.elevation, 100.8, 1e-9);
+  EXPECT_NEAR(crest.m_KFactor, 10, 1e-9);  // 40 x 0.01 / 0.04
+
+  // Two sides at each section, each of two elements from the centre out.
+  ASSERT_EQ(road.m_templates.size(), 4u);
+  const CSurveyFileLnxTemplate& left = road.m_templates[0];
+  EXPECT_EQ(left.m_TemplateName, "L0+00.000");
+  ASSERT_EQ(left.m_segments.size(), 2u);
+  EXPECT_EQ(left.m_segments[0].m_Code, "Left1");
+  EXPECT_NEAR(left.m_segments[0].m_HorizontalDistance, 3.5, 1e-9);
+  EXPECT_NEAR(left.m_segments[0].m_SourceA, -0.07, 1e-9);
+  EXPECT_NEAR(left.m_segments[1].m_HorizontalDistance, 6.5, 1e-9);
+  EXPECT_EQ(road.m_templates[1].m_TemplateName, "R0+00.000");
+  EXPECT_EQ(road.m_templates[1].m_segments[1].m_Code, "Right2");
+  ASSERT_EQ(road.m_templateApplications.size(), 2u);
+  EXPECT_NEAR(road.m_templateApplications[1].m_Station, 100, 1e-9);
+  EXPECT_EQ(road.m_templateApplications[1].m_LeftSideName, "L1+00.000");
+
+  // The road is the job's, and a second import of it takes a name of its own.
+  ASSERT_EQ(job.GetRoads().size(), 1u);
+  ASSERT_TRUE(Import(Road(Section("0", "Finished", kCrowned))));
+  ASSERT_EQ(Roads().size(), 2u);
+  EXPECT_EQ(Roads().back()->m_Name, "Main(1)");
+}
+
+TEST_F(LandXmlRoadImport, EachSurfaceNameGivesARoadOfItsOwnNamedAfterIt) {
+  // The subgrade's centre lies half a metre under the profile, which the surveyor is told of.
+  constexpr TextId kCentreOffProfile{7082};
+  surveyor.ExpectMessage(kCentreOffProfile);
+  ASSERT_TRUE(Import(Road(Section("0", "Finished", kCrowned) + Section("0", "Subgrade", "-8 99.4 0 99.5 8 99.4"))));
+  std::vector<QString> names;
+  for (const auto* road : Roads()) names.push_back(road->m_Name);
+  EXPECT_THAT(names, Contains(QString("Main: Finished")));
+  EXPECT_THAT(names, Contains(QString("Main: Subgrade")));
+  EXPECT_THAT(log, Contains(QString(R"( -- Template: "Subgrade")")));
+  EXPECT_THAT(log.join('\n').toStdString(),
+              HasSubstr("At station 0+00.000 the cross section's centre differs from the profile by -0.500"));
+}
+
+TEST_F(LandXmlRoadImport, ACrossSectionWithoutACentrePointKeepsTheRoadOut) {
+  std::ignore = Import(Road(Section("0", "Finished", "-10 99.8 -3.5 99.93 3.5 99.93 10 99.8")));
+  EXPECT_TRUE(Roads().empty());
+  EXPECT_THAT(log.join('\n').toStdString(), HasSubstr("no point on the centre line"));
+}
+
+TEST_F(LandXmlRoadImport, ACurveKeepsItsTurnAndTellsTheLongerArc) {
+  constexpr double kPi = std::numbers::pi;
+  struct Case {
+    const char* rotation;
+    double startAzimuth, endAzimuth, angle;
+    LnxTurn turn;
+    bool largeArc;
+  };
+  // A quarter circle round the origin from 100 m east to 100 m north, or the three quarters the other way.
+  for (const Case& c : {Case{"ccw", kPi / 2, kPi, kPi / 2, LnxTurn::Left, false},
+                        Case{"cw", 3 * kPi / 2, 0, 3 * kPi / 2, LnxTurn::Right, true}}) {
+    SCOPED_TRACE(c.rotation);
+    const QByteArray curve = QByteArray(R"(<Curve rot=")") + c.rotation +
+                             R"(" radius="100"><Start>0 100</Start><Center>0 0</Center><End>100 0</End></Curve>)";
+    ASSERT_TRUE(Import(
+        LandXml(R"(<Alignments name="Roads"><Alignment name="Bend" length="1" staStart="0"><CoordGeom>)" + curve +
+                R"(</CoordGeom><Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>500 100</PVI></ProfAlign></Profile>)"
+                R"(<CrossSects>)" +
+                Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
+    const CSurveyFileLnxHorzAlignSeg& arc = Roads().back()->m_horizontalElements.front();
+    EXPECT_EQ(arc.m_Type, LnxHorizontalType::Arc);
+    EXPECT_NEAR(arc.m_StartAzimuth, c.startAzimuth, 1e-9);
+    EXPECT_NEAR(std::fmod(arc.m_EndAzimuth, 2 * kPi), c.endAzimuth, 1e-9);
+    EXPECT_NEAR(arc.m_Angle, c.angle, 1e-9);
+    EXPECT_NEAR(arc.m_Length, 100 * c.angle, 1e-6);
+    EXPECT_EQ(arc.m_Direction, c.turn);
+    EXPECT_EQ(arc.m_LargeArc, c.largeArc);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
