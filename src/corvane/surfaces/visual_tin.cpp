@@ -151,15 +151,23 @@ void CQVisualTin::FaceTriangles(const CDelaunayClass& triangulation, bool rebuil
     CQVisualTriangle& view = m_viewTriangles[static_cast<std::size_t>(s)];
     if (rebuild) view = {};
     view.triangle = s;
-    view.facing = TolerantOrientation(vertex(0), vertex(1), vertex(2)) * m_sign;
+    view.facing = GetFacing(vertex(0), vertex(1), vertex(2));
     view.depthKey = std::min({m_sign * m_planVertices[static_cast<std::size_t>(triangle.Vertex(0))].y,
                               m_sign * m_planVertices[static_cast<std::size_t>(triangle.Vertex(1))].y,
                               m_sign * m_planVertices[static_cast<std::size_t>(triangle.Vertex(2))].y});
   }
 }
 
-void CQVisualTin::SortIntoDrawingOrder(const CDelaunayClass& triangulation) {
+double CQVisualTin::GetFacing(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) const {
+  return TolerantOrientation(a, b, c) * m_sign;
+}
+
+void CQVisualTin::SortByDepth() {
   std::ranges::sort(m_viewTriangles, {}, &CQVisualTriangle::depthKey);
+}
+
+void CQVisualTin::SortIntoDrawingOrder(const CDelaunayClass& triangulation) {
+  SortByDepth();
   // Ascending depth is back to front. One adjacent-exchange pass then moves back every triangle that stands in front
   // of the one after it (a comparison of 1 means in front). Overlaps that form a cycle have no right order, so the
   // pass stops after as many exchanges as any consistent order could need.

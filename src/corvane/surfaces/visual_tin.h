@@ -79,6 +79,9 @@ class CQVisualTin {
   void SetViewMatrices(double tilt, double spin);
   void TurnVertices(bool order);
   void FaceTriangles(const CDelaunayClass& triangulation, bool rebuild);
+  /// The tolerant orientation of the turned triangle, positive when its upper side faces the viewer.
+  [[nodiscard]] double GetFacing(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) const;
+  void SortByDepth();
   void SortIntoDrawingOrder(const CDelaunayClass& triangulation);
   [[nodiscard]] bool EdgeRunsForward(int p, int q) const;
   [[nodiscard]] int CompareDrawOrder(const CDelaunayClass& triangulation, const CQVisualTriangle& first,

@@ -145,7 +145,7 @@ void CStakeDTMCLGpsDlg::RefreshStoreButton() {
 
 bool CStakeDTMCLGpsDlg::ShowPosition() {
   // While the receiver collects data for a point, the page shows what it had.
-  if (IsCollecting()) return true;
+  if (!MayUpdate()) return true;
   m_positionText = m_monitor.GetStatusTexts(true).solution;
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
     m_hasPosition = false;

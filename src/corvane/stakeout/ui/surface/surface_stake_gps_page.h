@@ -30,6 +30,8 @@ class CStakeDTMCLGpsDlg : public CGpsMeasurementWizardBaseClass {
   [[nodiscard]] const CStakeDTMSolution& GetSolution() const { return m_solution; }
   [[nodiscard]] const SurfaceStakeTexts& GetTexts() const { return m_texts; }
   [[nodiscard]] bool IsCollecting() const { return m_modeItem == kCollecting; }
+  /// The page shows new positions except while the receiver collects data for a point.
+  [[nodiscard]] bool MayUpdate() const { return !IsCollecting(); }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
