@@ -1,21 +1,8 @@
 // The 3D faces of DXF drawings, imported as surfaces of the job.
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include "corvane/surfaces/dtm.h"
-
-namespace {
-
-QString Place(QByteArrayView bytes) {
-  const QString path = QDir::temp().filePath(QStringLiteral("fuzzed.dxf"));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
-    std::abort();
-  return path;
-}
-
-}  // namespace
+#include "placed_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication* const application = new QCoreApplication(*argc, *argv);
@@ -25,7 +12,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 // Whatever the drawing holds, it imports as a surface whose elevations and edges can be asked, or fails with a message.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QString path = Place({reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)});
+  const QString path = corvane::fuzzing::PlaceInTemporaryFile(
+      "fuzzed.dxf", {reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)});
   corvane::CDtm surface{corvane::CDbId(1)};
   QString error;
   if (!surface.ImportDxf(path, corvane::SurfaceFileUnit::InternationalFeet, error)) {

@@ -1,24 +1,15 @@
 // The TIN surfaces of LandXML files, listed and imported as surfaces of the job.
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/surfaces/dtm.h"
 #include "held_progress.h"
+#include "placed_file.h"
 
 namespace {
 
 /// More surfaces than this in one file are listed but not each imported, so that a run stays quick.
 constexpr qsizetype kSurfacesImported = 4;
-
-QString Place(QByteArrayView bytes) {
-  const QString path = QDir::temp().filePath(QStringLiteral("fuzzed-surfaces.xml"));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
-    std::abort();
-  return path;
-}
 
 }  // namespace
 
@@ -33,7 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 // A LandXML file, whatever it holds, lists its networks or is refused with a message; each listed network imports
 // as a surface whose elevations can be asked, or fails with a message.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QString path = Place({reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)});
+  const QString path = corvane::fuzzing::PlaceInTemporaryFile(
+      "fuzzed-surfaces.xml", {reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)});
   corvane::CLandXML document;
   QString error;
   QStringList names;
