@@ -423,10 +423,9 @@ PageChoice CSlopeStakingPickStation::OnWizardBack() {
 
 // ---- The measuring pages ----
 
-template <class InstrumentPage>
-SlopeStakingMeasuringPage<InstrumentPage>::SlopeStakingMeasuringPage(DialogId layout,
-                                                                     CSlopeStakingWizardBaseClass& wizard)
-    : InstrumentPage(layout),
+template <class Base>
+SlopeStakingDisplay<Base>::SlopeStakingDisplay(DialogId layout, CSlopeStakingWizardBaseClass& wizard)
+    : Base(layout),
       m_wizard(wizard),
       m_sectionMap(std::make_unique<CMiniPreviewMapCtrl>()),
       m_planMap(std::make_unique<CMiniPreviewMapCtrl>()) {
@@ -440,7 +439,6 @@ SlopeStakingMeasuringPage<InstrumentPage>::SlopeStakingMeasuringPage(DialogId la
     map->SetDisplayFlags(false, false);
     map->SetCaption(false);
   }
-  m_shot.Invalidate();
   this->OnClick(kResults, [this] { OpenResults(); });
   this->OnMessage(kMsgOptionChanged, [this](Param, Param control) {
     if (control.As<ControlId>() == kViewChoice) {
@@ -449,21 +447,18 @@ SlopeStakingMeasuringPage<InstrumentPage>::SlopeStakingMeasuringPage(DialogId la
       return true;
     }
     if (control.As<ControlId>() != kKindChoice) return false;
-    // A new slope is solved without reading the target again.
-    const bool held = std::exchange(this->m_holdTargetExchange, true);
-    SolveSlope();
-    this->m_holdTargetExchange = held;
+    OnSlopeChoice();
     return true;
   });
   ResetSolution();
 }
 
-template <class InstrumentPage>
-SlopeStakingMeasuringPage<InstrumentPage>::~SlopeStakingMeasuringPage() = default;
+template <class Base>
+SlopeStakingDisplay<Base>::~SlopeStakingDisplay() = default;
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::DoDataExchange(CDataExchange& dx) {
-  InstrumentPage::DoDataExchange(dx);
+template <class Base>
+void SlopeStakingDisplay<Base>::DoDataExchange(CDataExchange& dx) {
+  Base::DoDataExchange(dx);
   DDX_Control(dx, kSectionMap, *m_sectionMap);
   DDX_Control(dx, kPlanMap, *m_planMap);
   DDX_SimpleScrollButton(dx, kViewChoice, m_viewButton);
@@ -489,10 +484,9 @@ void SlopeStakingMeasuringPage<InstrumentPage>::DoDataExchange(CDataExchange& dx
   }
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::ResetSolution() {
+template <class Base>
+void SlopeStakingDisplay<Base>::ResetSolution() {
   m_solutionValid = false;
-  m_shot.Invalidate();
   m_measured = m_liveLocation = m_measuredPair = m_livePair = CLocation::InitNull();
   m_history.clear();
   m_kindButton.SetSelectedId(static_cast<int>(SlopeKindChoice::Automatic));
@@ -503,8 +497,8 @@ void SlopeStakingMeasuringPage<InstrumentPage>::ResetSolution() {
   ClearSolutionTexts();
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::ClearSolutionTexts() {
+template <class Base>
+void SlopeStakingDisplay<Base>::ClearSolutionTexts() {
   Texts& t = m_texts;
   t.stationCaption = Text(kBack);
   for (QString* text : {&t.verticalResult, &t.catchDistance, &t.stationDifference, &t.toHinge, &t.fromHinge, &t.offset,
@@ -512,18 +506,18 @@ void SlopeStakingMeasuringPage<InstrumentPage>::ClearSolutionTexts() {
     *text = kNone;
   }
   t.sideCaption = Text(kSideUnknown);
-  t.elevation = m_measured.HasElevation() && HasDistance(m_shot) ? FormatElevation(m_measured.z) : kNone;
+  t.elevation = m_measured.HasElevation() && HasMeasurement() ? FormatElevation(m_measured.z) : kNone;
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::ShowTexts() {
+template <class Base>
+void SlopeStakingDisplay<Base>::ShowTexts() {
   if (!this->IsWindow()) return;
   this->LoadControls();
-  this->ShowShotValues();
+  ShowMeasurementValues();
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::ShowStation() {
+template <class Base>
+void SlopeStakingDisplay<Base>::ShowStation() {
   Texts& t = m_texts;
   const CPolyRecord& line = m_wizard.m_line;
   const std::optional<Projection> nearest = line.FindNearestSegment(m_measured);
@@ -545,8 +539,8 @@ void SlopeStakingMeasuringPage<InstrumentPage>::ShowStation() {
   m_wizard.m_stakeValues.m_aheadOnStation = delta;
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::SolveSlope() {
+template <class Base>
+void SlopeStakingDisplay<Base>::SolveSlope() {
   m_solutionValid = false;
   m_wizard.m_measuredStationText.clear();
   m_wizard.m_measuredPair = CLocation::InitNull();
@@ -611,8 +605,8 @@ void SlopeStakingMeasuringPage<InstrumentPage>::SolveSlope() {
   RedrawView();
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::FillStakeValues(const LineSlopeSolution& solution,
+template <class Base>
+void SlopeStakingDisplay<Base>::FillStakeValues(const LineSlopeSolution& solution,
                                                                 double stationDelta) {
   StakeTargetRecord& values = m_wizard.m_stakeValues;
   values.m_kind = StakeTargetKind::SlopeStake;
@@ -629,16 +623,16 @@ void SlopeStakingMeasuringPage<InstrumentPage>::FillStakeValues(const LineSlopeS
   values.m_verticalToCenterline = solution.height;
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::ShowView() {
+template <class Base>
+void SlopeStakingDisplay<Base>::ShowView() {
   const int view = m_viewButton.GetCurrentItemId();
   this->ShowDlgItem(kSectionMap, view == 0);
   this->ShowDlgItem(kPlanMap, view == 1);
   this->ShowDlgItem(kObservation, view == 2);
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::RedrawView() {
+template <class Base>
+void SlopeStakingDisplay<Base>::RedrawView() {
   if (!this->IsWindow()) return;
   if (m_viewButton.GetCurrentItemId() == 1) {
     DrawPlanView();
@@ -647,8 +641,8 @@ void SlopeStakingMeasuringPage<InstrumentPage>::RedrawView() {
   }
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::DrawSectionView() {
+template <class Base>
+void SlopeStakingDisplay<Base>::DrawSectionView() {
   CMiniPreviewMapCtrl& map = *m_sectionMap;
   map.ClearPreviewAndRedraw(true);
   const bool live = m_livePair.HasPosition() && !m_livePair.HorizontalEquals(m_measuredPair);
@@ -658,8 +652,8 @@ void SlopeStakingMeasuringPage<InstrumentPage>::DrawSectionView() {
   map.ZoomToPreviewExtents(true);
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::DrawPlanView() {
+template <class Base>
+void SlopeStakingDisplay<Base>::DrawPlanView() {
   CMiniPreviewMapCtrl& map = *m_planMap;
   map.ClearPreviewAndRedraw(true);
   const LineSlopeHinges& points = m_wizard.m_hingePoints;
@@ -674,8 +668,26 @@ void SlopeStakingMeasuringPage<InstrumentPage>::DrawPlanView() {
   map.AddPreviewSet(m_wizard.m_line, kRed, kThick);
 }
 
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::OnTrackingPosition(const CLocation& location, const CShotData&) {
+
+
+
+
+
+
+
+template <class Base>
+void SlopeStakingDisplay<Base>::OpenResults() {
+  if (!HasStakedPosition()) {
+    MessageBoxById(kNoStakedPosition);
+    return;
+  }
+  CStakingResultsDlg results(this);
+  results.m_pResultSource = &m_wizard;
+  std::ignore = results.DoModal();
+}
+
+template <class Base>
+void SlopeStakingDisplay<Base>::TrackLive(const CLocation& location) {
   m_liveLocation = location;
   const std::optional<CLocation> pair =
       ProjectOntoSection(m_wizard.m_linePoint, m_wizard.GetSectionDirection(), location);
@@ -684,62 +696,79 @@ void SlopeStakingMeasuringPage<InstrumentPage>::OnTrackingPosition(const CLocati
   RedrawView();
 }
 
+template <class Base>
+void SlopeStakingDisplay<Base>::TitlePage() {
+  // The layouts carry the title of slope staking along a line.
+  this->SetWindowText(m_wizard.GetTitleText());
+}
+
+template class SlopeStakingDisplay<CGunStakingWizardPage>;
+template class SlopeStakingDisplay<CRemoteStakingWizardPage>;
+
+// ---- The conventional and robotic measuring pages ----
+
 template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::ClearShot() {
-  m_measured = CLocation::InitNull();
+SlopeStakingMeasuringPage<InstrumentPage>::SlopeStakingMeasuringPage(DialogId layout,
+                                                                     CSlopeStakingWizardBaseClass& wizard)
+    : SlopeStakingDisplay<InstrumentPage>(layout, wizard) {
   m_shot.Invalidate();
-  SolveSlope();
 }
 
 template <class InstrumentPage>
-bool SlopeStakingMeasuringPage<InstrumentPage>::HasStakedPosition() const {
-  return HasDistance(m_shot) && m_measured.HasElevation() && m_solutionValid;
+void SlopeStakingMeasuringPage<InstrumentPage>::OnSlopeChoice() {
+  // A new slope is solved without reading the target again.
+  const bool held = std::exchange(this->m_holdTargetExchange, true);
+  this->SolveSlope();
+  this->m_holdTargetExchange = held;
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::ClearShot() {
+  this->m_measured = CLocation::InitNull();
+  m_shot.Invalidate();
+  this->SolveSlope();
+}
+
+template <class InstrumentPage>
+bool SlopeStakingMeasuringPage<InstrumentPage>::HasMeasurement() const {
+  return HasDistance(m_shot);
 }
 
 template <class InstrumentPage>
 bool SlopeStakingMeasuringPage<InstrumentPage>::CanFinishPage() {
-  if (HasStakedPosition()) return true;
+  if (this->HasStakedPosition()) return true;
   MessageBoxById(kNoStakedPosition);
   return false;
 }
 
 template <class InstrumentPage>
 bool SlopeStakingMeasuringPage<InstrumentPage>::IsPageAvailable(bool forward) {
-  // The layouts carry the title of slope staking along a line.
-  this->SetWindowText(m_wizard.GetTitleText());
-  if (forward) ResetSolution();
+  this->TitlePage();
+  if (forward) {
+    m_shot.Invalidate();
+    this->ResetSolution();
+  }
   if (!InstrumentPage::IsPageAvailable(forward)) return false;
-  ShowView();
-  ShowTexts();
-  RedrawView();
+  this->ShowView();
+  this->ShowTexts();
+  this->RedrawView();
   return true;
 }
 
 template <class InstrumentPage>
 PageChoice SlopeStakingMeasuringPage<InstrumentPage>::OnWizardNext() {
-  if (!HasStakedPosition()) {
+  if (!this->HasStakedPosition()) {
     MessageBoxById(kNoStakedPosition);
     return kStayOnPage;
   }
   const PageChoice choice = InstrumentPage::OnWizardNext();
-  return choice.stay || !m_nextPageId ? choice : PageChoice{m_nextPageId};
+  return choice.stay || !this->m_nextPageId ? choice : PageChoice{this->m_nextPageId};
 }
 
 template <class InstrumentPage>
 PageChoice SlopeStakingMeasuringPage<InstrumentPage>::OnWizardBack() {
   const PageChoice choice = InstrumentPage::OnWizardBack();
-  return choice.stay || !m_backPageId ? choice : PageChoice{m_backPageId};
-}
-
-template <class InstrumentPage>
-void SlopeStakingMeasuringPage<InstrumentPage>::OpenResults() {
-  if (!HasStakedPosition()) {
-    MessageBoxById(kNoStakedPosition);
-    return;
-  }
-  CStakingResultsDlg results(this);
-  results.m_pResultSource = &m_wizard;
-  std::ignore = results.DoModal();
+  return choice.stay || !this->m_backPageId ? choice : PageChoice{this->m_backPageId};
 }
 
 template class SlopeStakingMeasuringPage<CGunStakingWizardPage>;

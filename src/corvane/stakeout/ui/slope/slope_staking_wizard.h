@@ -58,50 +58,52 @@ class CSlopeStakingPickStation : public CWizardCEPage {
   std::unique_ptr<CMiniPreviewMapCtrl> m_preview;
 };
 
-/// What the measuring pages of slope staking show: the catch point's solution from each measured rod, in texts and
-/// in a section or plan view.
-template <class InstrumentPage>
-class SlopeStakingMeasuringPage : public InstrumentPage {
+/// What the measuring pages of slope staking show alike, over the page base of their instrument: the catch point's
+/// solution from each measured rod, in texts and in a section or plan view, and the live rod on the views.
+template <class Base>
+class SlopeStakingDisplay : public Base {
  public:
-  SlopeStakingMeasuringPage(DialogId layout, CSlopeStakingWizardBaseClass& wizard);
-  ~SlopeStakingMeasuringPage() override;
+  SlopeStakingDisplay(DialogId layout, CSlopeStakingWizardBaseClass& wizard);
+  ~SlopeStakingDisplay() override;
 
-  bool IsPageAvailable(bool forward) override;
-  PageChoice OnWizardNext() override;
-  PageChoice OnWizardBack() override;
-  /// A shot with a distance, a rod with elevation and a valid solution.
-  [[nodiscard]] bool HasStakedPosition() const;
+  /// A measured rod with elevation, and a valid solution.
+  [[nodiscard]] bool HasStakedPosition() const {
+    return HasMeasurement() && m_measured.HasElevation() && m_solutionValid;
+  }
   [[nodiscard]] const CLocation& MeasuredLocation() const { return m_measured; }
-  [[nodiscard]] const CShotData& Shot() const { return m_shot; }
 
   DialogId m_backPageId;
   DialogId m_nextPageId;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
-  [[nodiscard]] CLocation& GetMeasuredLocation() override { return m_measured; }
-  [[nodiscard]] CShotData& GetShotRecord() override { return m_shot; }
-  void OnTrackingPosition(const CLocation& location, const CShotData& shot) override;
-  void OnShotTaken() override { SolveSlope(); }
-  void ClearShot() override;
-  [[nodiscard]] bool CanFinishPage() override;
 
- private:
+  /// Whether the page holds a measurement that can be staked.
+  [[nodiscard]] virtual bool HasMeasurement() const = 0;
+  /// The page's own readouts of the measurement, shown with the data view.
+  virtual void ShowMeasurementValues() {}
+  virtual void OnSlopeChoice() { SolveSlope(); }
+
   void ResetSolution();
   void SolveSlope();
-  void ClearSolutionTexts();
   void ShowTexts();
   void ShowView();
   void RedrawView();
+  /// A live rod, drawn but not solved.
+  void TrackLive(const CLocation& location);
+  void OpenResults();
+  void TitlePage();
+
+  CSlopeStakingWizardBaseClass& m_wizard;
+  CLocation m_measured = CLocation::InitNull();
+
+ private:
+  void ClearSolutionTexts();
   void DrawSectionView();
   void DrawPlanView();
   void FillStakeValues(const LineSlopeSolution& solution, double stationDelta);
   void ShowStation();
-  void OpenResults();
 
-  CSlopeStakingWizardBaseClass& m_wizard;
-  CLocation m_measured = CLocation::InitNull();
-  CShotData m_shot;
   CLocation m_measuredPair = CLocation::InitNull();
   CLocation m_livePair = CLocation::InitNull();
   CLocation m_liveLocation = CLocation::InitNull();
@@ -116,6 +118,32 @@ class SlopeStakingMeasuringPage : public InstrumentPage {
     QString move, verticalCaption, stationCaption, sideCaption, designSlope, heightCaption, hingeCaption;
     QString elevation;
   } m_texts;
+};
+
+/// The measuring page with a total station: a shot for each measure command.
+template <class InstrumentPage>
+class SlopeStakingMeasuringPage : public SlopeStakingDisplay<InstrumentPage> {
+ public:
+  SlopeStakingMeasuringPage(DialogId layout, CSlopeStakingWizardBaseClass& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+  [[nodiscard]] const CShotData& Shot() const { return m_shot; }
+
+ protected:
+  [[nodiscard]] CLocation& GetMeasuredLocation() override { return this->m_measured; }
+  [[nodiscard]] CShotData& GetShotRecord() override { return m_shot; }
+  void OnTrackingPosition(const CLocation& location, const CShotData& /*shot*/) override { this->TrackLive(location); }
+  void OnShotTaken() override { this->SolveSlope(); }
+  void ClearShot() override;
+  [[nodiscard]] bool CanFinishPage() override;
+  [[nodiscard]] bool HasMeasurement() const override;
+  void ShowMeasurementValues() override { this->ShowShotValues(); }
+  void OnSlopeChoice() override;
+
+ private:
+  CShotData m_shot;
 };
 
 class CSlopeStakingGun : public SlopeStakingMeasuringPage<CGunStakingWizardPage> {
