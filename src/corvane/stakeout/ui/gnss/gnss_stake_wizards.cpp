@@ -92,6 +92,7 @@ COffsetStakingGpsWizard::COffsetStakingGpsWizard() {
   m_choice.verticalOffsetOn = globals.m_roadStake.verticalOffsetOn;
   m_choice.verticalOffset = globals.m_roadStake.verticalOffset;
   m_showResults = globals.m_staking.showResults;
+  AddLinePages();
   AddPage(m_stationPage);
   AddPage(m_gpsPage);
   m_setupPage.m_nextPageId = COffsetStakingPickStation::kPageId;

@@ -606,8 +606,7 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
 }
 
 template <class Base>
-void SlopeStakingDisplay<Base>::FillStakeValues(const LineSlopeSolution& solution,
-                                                                double stationDelta) {
+void SlopeStakingDisplay<Base>::FillStakeValues(const LineSlopeSolution& solution, double stationDelta) {
   StakeTargetRecord& values = m_wizard.m_stakeValues;
   values.m_kind = StakeTargetKind::SlopeStake;
   values.m_station = m_wizard.m_station;
@@ -667,13 +666,6 @@ void SlopeStakingDisplay<Base>::DrawPlanView() {
   if (IsConventional()) DrawStationSetupOnMap(map, true);
   map.AddPreviewSet(m_wizard.m_line, kRed, kThick);
 }
-
-
-
-
-
-
-
 
 template <class Base>
 void SlopeStakingDisplay<Base>::OpenResults() {
