@@ -104,6 +104,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   BubbleLevel = 63,
   PasswordProtection = 64,
   HasBackupLink = 66,
+  /// A correction-service rover can be started from a known position.
+  NvqQuickStart = 67,
   /// A correction-service rover chooses the service's datum.
   CorrectionServiceDatum = 68,
   /// A base on a network link can also work in the third network mode.

@@ -5,10 +5,12 @@
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/quickstart/nvq_quick_start_dialog.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
+#include "framework/text/resource_strings.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
 #include "support/surveyor.h"
@@ -36,6 +38,11 @@ constexpr TextId kBaseFarFromReceiver{4927};
 constexpr ControlId kKnownPoint{3237};
 constexpr ControlId kLoggingInterval{429};
 constexpr TextId kBaseLogsToCollector{7346};
+constexpr DialogId kCorrectionServicePage{21431};
+constexpr TextId kConverging{7593};
+constexpr ControlId kKnownPointRow{4089};
+constexpr ControlId kStartStop{4090};
+constexpr TextId kCloseText{2812};
 constexpr DialogId kProjectionPrompt{20912};
 constexpr DialogId kHeightsPage{1944};
 constexpr ControlId kLocalSystem{3516};
@@ -47,6 +54,7 @@ constexpr TextId kNoCoordinateSystem{7002};
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
 constexpr int kCanBeRoverOrBase = 0x01 | 0x02;
+constexpr int kCanUseCorrectionService = 0x01 | 0x20;
 // The base stands 40 m north of the rover's simulated position.
 constexpr double kBaseNorth = 40.0 / 6378000.0;
 
@@ -61,6 +69,11 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
     const rtkReceiverError result = CDemoReceiver::ReturnReceiverStatus(status);
     status.m_satellitesUsed = 8;
+    if (s_correctionService) {
+      status.m_tectonicPlate = 1;
+      status.m_horizontalPrecision = s_precision;
+      status.m_nvqState = s_nvqState;
+    }
     if (s_mode == rtkReceiverMode::Rover && s_heardBase.IsValid()) {
       status.m_basePosition = s_heardBase;
       status.m_baseAntenna = HeardAntenna();
@@ -88,6 +101,16 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
                    input.m_basePosition.height + input.m_baseAntenna.AntennaHeightBroadcastPc()};
     return rtkReceiverError::Ok;
   }
+  rtkReceiverError StartNvqQuickStart(double latitude, double longitude, double height, const CAntenna&) override {
+    s_quickStartAt = {latitude, longitude, height};
+    s_nvqState = kQuickStartRunning;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError StopNvqQuickStart() override {
+    s_nvqState = 0;
+    s_quickStartStopped = true;
+    return rtkReceiverError::Ok;
+  }
   bool PPIntervalSupported(int interval) override { return interval == 1 || interval == 5; }
   bool IsLoggingSetToHandHeld() override { return s_logsToCollector; }
   rtkReceiverError GetBaseType(rtkBaseType& type) const override {
@@ -106,6 +129,12 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline CRtkInputData s_roverInput;
   static inline CRtkInputData s_baseInput;
   static inline bool s_logsToCollector = false;
+  static inline bool s_correctionService = false;
+  static inline double s_precision = -1;
+  static constexpr int kQuickStartRunning = 2;
+  static inline int s_nvqState = 0;
+  static inline LatLngHt s_quickStartAt;
+  static inline bool s_quickStartStopped = false;
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -118,6 +147,9 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
     QuickStartReceiver::s_heardBase = {};
     QuickStartReceiver::s_logsToCollector = false;
+    QuickStartReceiver::s_correctionService = false;
+    QuickStartReceiver::s_nvqState = 0;
+    QuickStartReceiver::s_quickStartStopped = false;
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
@@ -130,12 +162,12 @@ class QuickStartSurvey : public GnssSurvey {
   }
   ~QuickStartSurvey() override { LeaveReceiverBrand(QuickStartReceiver::kBrand); }
 
-  static void Register(const QString& name) {
+  static void Register(const QString& name, int capabilities = kCanBeRoverOrBase) {
     EXPECT_TRUE(rtkRegisterInstrument({.m_name = name,
                                        .m_brand = QuickStartReceiver::kBrand,
                                        .m_model = 0,
                                        .m_type = InstType::GnssReceiver,
-                                       .m_capabilities = kCanBeRoverOrBase,
+                                       .m_capabilities = capabilities,
                                        .m_serialNumber = name + "-serial",
                                        .m_port = 1,
                                        .m_baudRate = 9600}));
@@ -296,6 +328,59 @@ TEST_F(QuickStartSurvey, ABaseThatWouldLogToTheDataCollectorIsRefused) {
     surveyor.Cancel();
   });
   RunGpsDataCollection();
+}
+
+TEST_F(QuickStartSurvey, ACorrectionServiceRoverStartsOnceItsPositionHasConverged) {
+  const ::test::FastClock fast;  // tracking and convergence each take six one-second polls
+  GetSettings().m_gnssCriteria.nvq.useHrms = false;
+  QuickStartReceiver::s_correctionService = true;
+  QuickStartReceiver::s_precision = 0.05;
+  Register("Service", kCanUseCorrectionService);
+  ASSERT_NE(rtkSetActiveInstrument("Service"), nullptr);
+  ASSERT_EQ(rtkOpenCom(rtkGetInstrument({})), rtkReceiverError::Ok);
+  surveyor.Expect(kCorrectionServicePage, [&] {
+    // Each poll adds a dot, up to five: two rounds of them after tracking are more polls than convergence needs.
+    const QString converging = FormatResourceStringValue(kConverging, QString());
+    const auto dots = [&](bool full) {
+      const QString line = surveyor.Text(kProgressLine);
+      return line.startsWith(converging) && line.endsWith(".....") == full;
+    };
+    for (const bool full : {true, false, true}) EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return dots(full); }));
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardFinish)) << "a precision of exactly 5 cm has not converged";
+    QuickStartReceiver::s_precision = 0.049;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Picture("quick_start_correction_service_page");
+    surveyor.Finish();
+  });
+  CGpsEasyStartSurveyWizard wizard(EasyStartSetupMode::CorrectionServiceRover, EasyStartKind::StartSurvey);
+  EXPECT_EQ(wizard.Run(0), CGpsEasyStartSurveyWizard::kGoOn);
+  EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Rover);
+  EXPECT_EQ(Gnss().GetRoverReceiverName(), "Service");
+  EXPECT_FALSE(Gnss().HasGnssBase()) << "the service needs no base";
+}
+
+TEST_F(QuickStartSurvey, TheCorrectionServiceQuickStartsAtAKnownPointAndWaitsForThePrecision) {
+  const ::test::FastClock fast;
+  GetSettings().m_gnssCriteria.nvq.useHrms = false;
+  QuickStartReceiver::s_correctionService = true;
+  QuickStartReceiver::s_precision = 0.01;
+  const CLocation known{0.9, 0.15, 320};
+  job.AddGeodeticPoint("KNOWN", known);
+  CNvqQuickStartDlg dialog;
+  dialog.m_antenna.SetUnknownAntenna(2);
+  surveyor.Run(dialog, [&] {
+    surveyor.Type(kKnownPointRow, "KNOWN");
+    surveyor.Click(kStartStop);
+    EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.latitude, known.x, 1e-12);
+    EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.height, known.z, 1e-9);
+    EXPECT_TRUE(
+        ::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStartStop) == LoadResourceString(kCloseText); }));
+    EXPECT_TRUE(QuickStartReceiver::s_quickStartStopped) << "the receiver goes on by itself once converged";
+    surveyor.Picture("nvq_quick_start");
+    surveyor.Click(kStartStop);
+  });
+  EXPECT_FALSE(dialog.IsWindow());
 }
 
 TEST_F(QuickStartSurvey, TheRoverAloneIsRecordedWithoutTheWizardAndWithoutABase) {

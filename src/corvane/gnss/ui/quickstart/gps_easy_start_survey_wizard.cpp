@@ -67,6 +67,7 @@ constexpr DialogId kRoverBasePointPageId{20913};
 constexpr DialogId kStatusPageId{20781};
 constexpr DialogId kCheckPageId{20783};
 constexpr DialogId kResultsPageId{20784};
+constexpr DialogId kNvqPageId{21431};
 
 bool g_wizardOpen = false;
 
@@ -137,6 +138,7 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
       m_roverPage(*this),
       m_basePointPage(*this),
       m_roverBasePointPage(*this),
+      m_nvqPage(*this),
       m_statusPage(*this),
       m_checkPage(*this),
       m_resultsPage(*this, m_calibration) {
@@ -152,9 +154,13 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
   } else {
     std::ignore = rtkGetReceiverAntenna(receiver, m_roverAntenna);
   }
-  AddPage(m_roverPage);
-  if (m_mode == EasyStartSetupMode::BaseAndRover) AddPage(m_basePointPage);
-  AddPage(m_roverBasePointPage);
+  if (m_mode == EasyStartSetupMode::CorrectionServiceRover) {
+    AddPage(m_nvqPage);
+  } else {
+    AddPage(m_roverPage);
+    if (m_mode == EasyStartSetupMode::BaseAndRover) AddPage(m_basePointPage);
+    AddPage(m_roverBasePointPage);
+  }
   AddProjectionPages();
   // A survey that goes on over the job's base starts where its coordinate system is settled.
   if ((m_kind == EasyStartKind::ContinueSurvey || m_kind == EasyStartKind::StartSurvey) &&
@@ -174,6 +180,7 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard()
       m_roverPage(*this),
       m_basePointPage(*this),
       m_roverBasePointPage(*this),
+      m_nvqPage(*this),
       m_statusPage(*this),
       m_checkPage(*this),
       m_resultsPage(*this, m_calibration) {
@@ -200,8 +207,6 @@ bool CGpsEasyStartSurveyWizard::IsOpen() {
 }
 
 int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
-  // TODO(gnss): the correction-service rover.
-  if (m_mode == EasyStartSetupMode::CorrectionServiceRover) return kRefused;
   if (m_kind == EasyStartKind::ProjectionResults) return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
   if (m_mode == EasyStartSetupMode::None) return kRefused;
   if (!HasProjection() && !Gnss().IsGnssSetupComplete() && !AskHowToSetUpCoordinates()) return kRefused;
@@ -217,8 +222,8 @@ int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
       (m_kind == EasyStartKind::Measure || m_kind == EasyStartKind::ContinueSurvey) && Gnss().HasGnssBase()) {
     m_baseAntenna = Gnss().GetBaseAntenna();
   }
-  if (m_kind != EasyStartKind::ContinueSurvey && m_mode == EasyStartSetupMode::Rover && !InitializeRover())
-    return kRefused;
+  const bool rover = m_mode == EasyStartSetupMode::Rover || m_mode == EasyStartSetupMode::CorrectionServiceRover;
+  if (m_kind != EasyStartKind::ContinueSurvey && rover && !InitializeRover()) return kRefused;
   return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
 }
 
@@ -323,6 +328,7 @@ bool CGpsEasyStartSurveyWizard::IsGridAvailable() const {
     return m_basePointKind == 1 && withPoint(CanTransform());
   }
   if (page == kRoverPageId) return withPoint(HasProjection());
+  if (page == kNvqPageId) return CanTransform();
   if (page == kRoverBasePointPageId) {
     if (m_basePointKind == 0) return CanTransform();
     return m_basePointKind == 1 && withPoint(HasProjection());
@@ -360,6 +366,10 @@ PageChoice CGpsEasyStartSurveyWizard::GetNextPageId() {
     return ChooseProjectionPage();
   }
   if (page == kCheckPageId) return ChooseProjectionPage();
+  if (page == kNvqPageId) {
+    m_roverAntenna = m_nvqPage.m_antenna;
+    return SetUpCorrectionServiceRover() ? ChooseProjectionPage() : kStayOnPage;
+  }
   return kStayOnPage;
 }
 
@@ -374,7 +384,7 @@ bool CGpsEasyStartSurveyWizard::TakeRoverBaseAntenna() {
 
 PageChoice CGpsEasyStartSurveyWizard::GetBackPageId() {
   const DialogId page = GetCurrentPageId();
-  if (page == kBasePageId || page == kRoverPageId) return kStayOnPage;
+  if (page == kBasePageId || page == kRoverPageId || page == kNvqPageId) return kStayOnPage;
   if (page == kRoverBasePointPageId && m_baseChanged) return kStayOnPage;
   const CWizardCEPage* current = GetCurrentPage();
   return current && current->GetBackPageId() != DialogId{} ? PageChoice(current->GetBackPageId()) : kStayOnPage;
@@ -398,6 +408,10 @@ bool CGpsEasyStartSurveyWizard::FinishPage() {
                                                                   : CreateSiteProjectionAtBase();
   }
   if (page == kCheckPageId) return FinishCalibrationCheck();
+  if (page == kNvqPageId) {
+    m_roverAntenna = m_nvqPage.m_antenna;
+    return SetUpCorrectionServiceRover();
+  }
   if (page == kResultsPageId) {
     if (HasCalibrationChanged() && !StoreCalibration()) return false;
     ApplyCalibrationPointUse();
@@ -572,6 +586,27 @@ bool CGpsEasyStartSurveyWizard::SetUpRoverReceiver() {
   if (!StoreBasePoint(true)) return false;
   m_roverReceiverName = rtkGetActiveInstrumentName();
   return RecordBaseSetup();
+}
+
+bool CGpsEasyStartSurveyWizard::SetUpCorrectionServiceRover() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (!CheckRtkResult(rtkGetReceiverInfo(receiver, m_roverReceiverInfo))) return false;
+  CRtkInputData input;
+  input.m_collectionAntenna = m_roverAntenna;
+  input.m_collectionAntenna.m_brand = rtkGetSerialNumber(receiver);
+  input.m_loggingIntervalSeconds = m_nvqPage.m_loggingInterval;
+  input.m_useRtcmTransformation = Document().GetCurrentSetup().GetProjectionEngine().UsesRtdDatum();
+  RawLoggingInterval::Set(m_nvqPage.m_loggingInterval);
+  StopStatusTimer();
+  const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
+  std::ignore = StartStatusTimer();
+  if (!CheckRtkResult(result)) return false;
+  m_loggingName = input.m_fileName;
+  m_roverReceiverName = rtkGetActiveInstrumentName();
+  const std::optional<GnssReceiverIdentity> identity = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
+  if (!identity || !Gnss().SetGnssRoverReceiver(*identity, m_loggingName)) return false;
+  Gnss().m_roverAntenna = m_roverAntenna;
+  return true;
 }
 
 bool CGpsEasyStartSurveyWizard::HasBasePosition() const {

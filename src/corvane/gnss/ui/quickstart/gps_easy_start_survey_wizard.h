@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/gnss/quickstart/easy_start_calibration.h"
+#include "corvane/gnss/ui/quickstart/easy_start_nvq_page.h"
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
 #include "corvane/gnss/ui/quickstart/easy_start_projection_pages.h"
 #include "framework/ui/precise_timer.h"
@@ -134,6 +135,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool InitializeRover();
   [[nodiscard]] bool SetUpRover();
   [[nodiscard]] bool SetUpRoverReceiver();
+  /// Sets the receiver up as a rover of the correction service and records it in the job.
+  [[nodiscard]] bool SetUpCorrectionServiceRover();
   [[nodiscard]] bool HasBasePosition() const;
   [[nodiscard]] bool TakeBasePointName(CGpsEasyStartSurveySelectBasePointPage& page);
   [[nodiscard]] bool TakeRoverBaseAntenna();
@@ -158,6 +161,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   CGpsEasyStartSurveySetRoverPage m_roverPage;
   CGpsEasyStartSurveySetBaseSelectBasePointPage m_basePointPage;
   CGpsEasyStartSurveySetRoverSelectBasePointPage m_roverBasePointPage;
+  CGpsEasyStartSurveySetNvqPage m_nvqPage;
   CGpsEasyStartSurveyProjectionStatusPage m_statusPage;
   CGpsEasyStartSurveyProjectionCheckPage m_checkPage;
   CGpsEasyStartSurveyProjectionResultsPage m_resultsPage;
