@@ -39,7 +39,7 @@ constexpr TextId kClose{2812};
 constexpr TextId kNoGeodeticPosition{1295};
 constexpr TextId kChooseMeasureTo{6219};
 constexpr TextId kStopQuickStart{3265};
-constexpr TextId kAlreadyFailed{7799};
+constexpr TextId kAlreadyFailed{7093};
 constexpr TextId kQuickStartFailed{7652};
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kReceiverSilent{2290};
