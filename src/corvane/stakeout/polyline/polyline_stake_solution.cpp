@@ -9,6 +9,15 @@
 namespace corvane {
 namespace {
 
+constexpr TextId kOnArc{4251};
+constexpr TextId kOnSpiral{4252};
+constexpr TextId kOnLine{2643};
+constexpr TextId kLeftOfArc{4255};
+constexpr TextId kRightOfArc{4253};
+constexpr TextId kLeftOfSpiral{4256};
+constexpr TextId kRightOfSpiral{4254};
+constexpr TextId kLeftOfLine{2971};
+constexpr TextId kRightOfLine{2652};
 constexpr double kOnStation = 0.001;
 constexpr double kAheadOfStation = kPi / 8;
 constexpr double kMiddleLengthFactor = 1.2;
@@ -38,6 +47,18 @@ PolylineStakeSolution SolveStationAndOffset(CStakeLine& line, const CLocation& r
 }
 
 }  // namespace
+
+TextId SideTextOf(LineSide side, LinePiece piece) {
+  switch (side) {
+    case LineSide::OnLine:
+      return piece == LinePiece::Arc ? kOnArc : piece == LinePiece::Spiral ? kOnSpiral : kOnLine;
+    case LineSide::Left:
+      return piece == LinePiece::Arc ? kLeftOfArc : piece == LinePiece::Spiral ? kLeftOfSpiral : kLeftOfLine;
+    case LineSide::Right:
+      break;
+  }
+  return piece == LinePiece::Arc ? kRightOfArc : piece == LinePiece::Spiral ? kRightOfSpiral : kRightOfLine;
+}
 
 std::optional<PolylineStakeSolution> SolveRodPosition(CStakeLine& line, const std::optional<StakeStation>& station,
                                                       const CLocation& rod, double shotDistance, bool elevations,

@@ -32,6 +32,9 @@ struct PolylineStakeSolution {
   [[nodiscard]] double SignedOffset() const { return side == LineSide::Right ? offsetFromLine : -offsetFromLine; }
 };
 
+/// What the surveyor is told of the rod's side, against the piece of the line that it is nearest.
+[[nodiscard]] TextId SideTextOf(LineSide side, LinePiece piece);
+
 /// Empty when there is no station, or the rod stands on it: the page then keeps what it showed.
 /// `shotDistance` is the horizontal distance measured to the rod; `elevations` whether the setup gives them.
 [[nodiscard]] std::optional<PolylineStakeSolution> SolveRodPosition(CStakeLine& line,

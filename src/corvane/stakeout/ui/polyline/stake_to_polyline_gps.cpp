@@ -62,15 +62,6 @@ constexpr TextId kSouthWestView{6017};
 constexpr TextId kWestSouthView{6018};
 constexpr TextId kNavigate{1136};
 constexpr TextId kOccupy{2427};
-constexpr TextId kOnArc{4251};
-constexpr TextId kOnSpiral{4252};
-constexpr TextId kOnLine{2643};
-constexpr TextId kLeftOfArc{4255};
-constexpr TextId kRightOfArc{4253};
-constexpr TextId kLeftOfSpiral{4256};
-constexpr TextId kRightOfSpiral{4254};
-constexpr TextId kLeftOfLine{2971};
-constexpr TextId kRightOfLine{2652};
 constexpr TextId kCut{2276};
 constexpr TextId kFill{3566};
 constexpr TextId kStakedAt{1226};
@@ -86,18 +77,6 @@ const QString kOccupationName = QStringLiteral("STAK");
 const QString kNoValue = QStringLiteral("---");
 
 enum class View { Guidance = 0, Position = 1 };
-
-TextId SideText(LineSide side, LinePiece piece) {
-  switch (side) {
-    case LineSide::OnLine:
-      return piece == LinePiece::Arc ? kOnArc : piece == LinePiece::Spiral ? kOnSpiral : kOnLine;
-    case LineSide::Left:
-      return piece == LinePiece::Arc ? kLeftOfArc : piece == LinePiece::Spiral ? kLeftOfSpiral : kLeftOfLine;
-    case LineSide::Right:
-      break;
-  }
-  return piece == LinePiece::Arc ? kRightOfArc : piece == LinePiece::Spiral ? kRightOfSpiral : kRightOfLine;
-}
 
 /// The position view's name, which follows the coordinate order and the grid's orientation.
 QString PositionViewName() {
@@ -168,7 +147,7 @@ void CStakeToPolylineGpsBaseClass::SolveRodPosition(const CLocation& rod) {
   m_data.m_lineElevation = solution.lineElevation;
   m_texts.station = FormatStation(solution.station);
   m_texts.offset = FormatDistance(solution.offsetFromLine);
-  m_texts.side = LoadResourceString(SideText(solution.side, solution.piece));
+  m_texts.side = LoadResourceString(SideTextOf(solution.side, solution.piece));
   m_texts.cutFillLabel.clear();
   m_texts.cutFill.clear();
   if (IsSet(solution.cutFill)) {

@@ -39,15 +39,6 @@ constexpr std::size_t kOffsetText = 4;
 constexpr std::size_t kCutFillCaption = 5;
 constexpr std::size_t kCutFillValue = 6;
 
-constexpr TextId kOnArc{4251};
-constexpr TextId kOnSpiral{4252};
-constexpr TextId kOnLine{2643};
-constexpr TextId kLeftOfArc{4255};
-constexpr TextId kRightOfArc{4253};
-constexpr TextId kLeftOfSpiral{4256};
-constexpr TextId kRightOfSpiral{4254};
-constexpr TextId kLeftOfLine{2971};
-constexpr TextId kRightOfLine{2652};
 constexpr TextId kCut{2276};
 constexpr TextId kFill{3566};
 // The text of the stake page's move towards the instrument; 3765, which reads "Change face", is not it.
@@ -65,18 +56,6 @@ constexpr double kRedrawAfter = 0.01;
 constexpr double kSameHeight = 0.001;
 
 const QString kNoValue = QStringLiteral("---");
-
-TextId SideText(LineSide side, LinePiece piece) {
-  switch (side) {
-    case LineSide::OnLine:
-      return piece == LinePiece::Arc ? kOnArc : piece == LinePiece::Spiral ? kOnSpiral : kOnLine;
-    case LineSide::Left:
-      return piece == LinePiece::Arc ? kLeftOfArc : piece == LinePiece::Spiral ? kLeftOfSpiral : kLeftOfLine;
-    case LineSide::Right:
-      break;
-  }
-  return piece == LinePiece::Arc ? kRightOfArc : piece == LinePiece::Spiral ? kRightOfSpiral : kRightOfLine;
-}
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -142,7 +121,7 @@ void CStakeToPolylineGunBaseClass::SolveRodPosition(const CLocation& rod) {
   if (!m_results) return;
   auto& texts = m_results->m_texts;
   texts[kOffsetText] = FormatDistance(solution->offsetFromLine);
-  texts[kSideText] = LoadResourceString(SideText(solution->side, solution->piece));
+  texts[kSideText] = LoadResourceString(SideTextOf(solution->side, solution->piece));
   texts[kStationText] = FormatStation(solution->station);
   texts[kCutFillCaption].clear();
   texts[kCutFillValue].clear();
