@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "corvane/core/location.h"
 #include "corvane/surfaces/dtm_triangle.h"
@@ -169,6 +170,78 @@ bool CDelaunayClass::AddTriangle(const DTM_TRIANGLE& record) {
     indices[static_cast<std::size_t>(corner)] = existing >= 0 ? existing : m_vertices.Add(position);
   }
   return CreateTriangle(indices[0], indices[1], indices[2]) >= 0;
+}
+
+namespace {
+
+/// Vertices filed by cells twice the coincidence wide, so that any vertex within the coincidence of a position lies
+/// in the position's cell or one of the eight round it.
+class VertexGrid {
+ public:
+  void Add(const CTriVertex& vertex, int index) { m_cells[CellOf(vertex.x, vertex.y)].push_back(index); }
+
+  /// The lowest index of the vertices within the coincidence of the position in both directions, or -1.
+  [[nodiscard]] int Find(const CTriVertex& position, const framework::CSharedMemoryArray<CTriVertex>& vertices) const {
+    const auto [column, row] = CellOf(position.x, position.y);
+    int found = -1;
+    for (std::int64_t dc = -1; dc <= 1; ++dc) {
+      for (std::int64_t dr = -1; dr <= 1; ++dr) {
+        const auto cell = m_cells.find({column + dc, row + dr});
+        if (cell == m_cells.end()) continue;
+        for (const int index : cell->second) {
+          const CTriVertex& vertex = vertices[index];
+          const bool near =
+              std::abs(vertex.x - position.x) <= kCoincidence && std::abs(vertex.y - position.y) <= kCoincidence;
+          if (near && (found < 0 || index < found)) found = index;
+        }
+      }
+    }
+    return found;
+  }
+
+ private:
+  using Cell = std::pair<std::int64_t, std::int64_t>;
+  struct CellHash {
+    std::size_t operator()(const Cell& cell) const {
+      return std::hash<std::int64_t>()(cell.first * 0x9E3779B97F4A7C15LL ^ cell.second);
+    }
+  };
+
+  static Cell CellOf(double x, double y) {
+    constexpr double kCellSize = 2 * kCoincidence;
+    return {static_cast<std::int64_t>(std::floor(x / kCellSize)), static_cast<std::int64_t>(std::floor(y / kCellSize))};
+  }
+
+  std::unordered_map<Cell, std::vector<int>, CellHash> m_cells;
+};
+
+}  // namespace
+
+bool CDelaunayClass::AddTriangles(std::span<const DTM_TRIANGLE> triangles) {
+  VertexGrid grid;
+  for (int i = 0; i < m_vertices.GetSize(); ++i) grid.Add(m_vertices[i], i);
+  bool allAdded = true;
+  for (const DTM_TRIANGLE& record : triangles) {
+    std::array<CTriVertex, 3> corners;
+    std::ranges::transform(record.vertices, corners.begin(), [](const DtmVertex& corner) {
+      return CTriVertex{corner.easting, corner.northing, corner.elevation};
+    });
+    if (m_vertices.IsEmpty() && TolerantOrientation(corners[0], corners[1], corners[2]) == 0.0) {
+      allAdded = Refuse(TriangulationError::FirstPointsCollinear) && allAdded;
+      continue;
+    }
+    std::array<int, 3> indices{};
+    for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+      int index = grid.Find(corners[corner], m_vertices);
+      if (index < 0) {
+        index = m_vertices.Add(corners[corner]);
+        grid.Add(corners[corner], index);
+      }
+      indices[corner] = index;
+    }
+    allAdded = CreateTriangle(indices[0], indices[1], indices[2]) >= 0 && allAdded;
+  }
+  return allAdded;
 }
 
 int CDelaunayClass::FindVertex(double x, double y) const {

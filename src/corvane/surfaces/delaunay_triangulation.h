@@ -132,6 +132,9 @@ class CDelaunayClass {
   bool AddPointAt(const CLocation& location);
   /// Adds one triangle of a ready-made network, without neighbours, hull or flips.
   bool AddTriangle(const DTM_TRIANGLE& triangle);
+  /// Adds the triangles in order, each as AddTriangle would, finding the corners they share through a grid rather
+  /// than a search of every vertex, so that a large surface loads in linear time. False when any was refused.
+  bool AddTriangles(std::span<const DTM_TRIANGLE> triangles);
   /// The first vertex within a millimetre of (x, y) in both directions, or -1.
   [[nodiscard]] int FindVertex(double x, double y) const;
   /// Tests every queued edge, then rebuilds the hull.

@@ -115,9 +115,7 @@ bool CCorvaneDTMTin::LoadSurface(bool findBoundary, const CLocation& location, c
     if (boundary != nullptr) std::ignore = SetBoundary(*boundary);
     if (location.HasPosition() && !m_abort) std::ignore = AddPoint(location);
     if (m_abort) return false;
-    if (m_surface != nullptr) {
-      for (const DTM_TRIANGLE& triangle : m_surface->GetTriangles()) std::ignore = AddTriangle(triangle);
-    }
+    if (m_surface != nullptr) std::ignore = AddTriangles(m_surface->GetTriangles());
     std::ignore = Optimize();
     m_usable = !m_abort;
     usable = m_usable;

@@ -119,6 +119,10 @@ bool CCorvaneTin::AddTriangle(const DTM_TRIANGLE& triangle) {
   return m_triangulation.AddTriangle(triangle);
 }
 
+bool CCorvaneTin::AddTriangles(std::span<const DTM_TRIANGLE> triangles) {
+  return m_triangulation.AddTriangles(triangles);
+}
+
 bool CCorvaneTin::AddPoint(const CLocation& location) {
   if (!m_triangulation.AddPointAt(location)) return false;
   m_needsReload = true;

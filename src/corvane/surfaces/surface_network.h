@@ -2,6 +2,7 @@
 
 #include <list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -53,6 +54,8 @@ class CCorvaneTin : public CQVisualTin {
   /// The value of a vertex at the location; 0 here.
   [[nodiscard]] virtual double GetVertexValue(const CLocation& location) const;
   virtual bool AddTriangle(const DTM_TRIANGLE& triangle);
+  /// The triangles of a surface, in order, as AddTriangle each would add them.
+  bool AddTriangles(std::span<const DTM_TRIANGLE> triangles);
   virtual bool AddPoint(const CLocation& location);
   virtual bool RemovePoint(const CLocation& location);
   /// Adds the polyline's points and its edges as breaklines, or takes those edges out again.

@@ -187,6 +187,41 @@ TEST(DelaunayTriangulation, LoadedTrianglesNeedANonCollinearStart) {
   EXPECT_EQ(tin.GetVertexCount(), 5);
 }
 
+TEST(DelaunayTriangulation, LoadingTrianglesTogetherMakesTheNetworkThatOneByOneMakes) {
+  const auto record = [](Point a, Point b, Point c) {
+    DTM_TRIANGLE triangle;
+    triangle.vertices = {DtmVertex{a.y, a.x, a.z}, DtmVertex{b.y, b.x, b.z}, DtmVertex{c.y, c.x, c.z}};
+    return triangle;
+  };
+  // A collinear start, corners within a millimetre of one another (two of them straddling a grid cell's edge), and
+  // one corner that matches a vertex already in the network.
+  const std::vector<DTM_TRIANGLE> triangles{
+      record({0, 0}, {5, 0}, {10, 0}),
+      record({0, 0}, {0, 10}, {10, 0}),
+      record({10.0009, 0}, {0, 10}, {10, 10}),
+      record({10, 10.0004}, {0, 10.0010}, {5, 20}),
+      record({0.0019, 0.0021}, {-10, 0}, {0, 10}),
+      record({0.002, 0.002}, {-10, -10}, {-10, 0}),
+  };
+  CDelaunayClass one;
+  CDelaunayClass together;
+  for (CDelaunayClass* tin : {&one, &together}) {
+    tin->SetOrientation(true);
+    ASSERT_TRUE(tin->AddTriangle(record({50, 50}, {60, 50}, {50, 60})));
+  }
+  for (const DTM_TRIANGLE& triangle : triangles) std::ignore = one.AddTriangle(triangle);
+  EXPECT_FALSE(together.AddTriangles(triangles)) << "the collinear start stays refused";
+  ASSERT_EQ(together.GetVertexCount(), one.GetVertexCount());
+  ASSERT_EQ(together.GetTriangleCount(), one.GetTriangleCount());
+  for (int i = 0; i < one.GetVertexCount(); ++i) {
+    EXPECT_EQ(together.GetVertex(i).x, one.GetVertex(i).x) << i;
+    EXPECT_EQ(together.GetVertex(i).y, one.GetVertex(i).y) << i;
+  }
+  for (int t = 0; t < one.GetTriangleCount(); ++t) {
+    EXPECT_EQ(together.GetTriangle(t).vertices, one.GetTriangle(t).vertices) << t;
+  }
+}
+
 TEST(DelaunayTriangulation, ClearKeepsTheOrientationAndTheLastError) {
   CDelaunayClass tin;
   tin.SetOrientation(true);

@@ -1,0 +1,55 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "corvane/surfaces/delaunay_triangulation.h"
+#include "corvane/surfaces/dtm_triangle.h"
+
+namespace corvane {
+namespace {
+
+/// The triangles of a surface over a square grid, two a cell, each sharing its corners with its neighbours: what the
+/// three-dimensional view and the volume page load into a network.
+std::vector<DTM_TRIANGLE> GridTriangles(int cells) {
+  std::vector<DTM_TRIANGLE> triangles;
+  const auto corner = [](int e, int n) { return DtmVertex{n * 5.0, e * 5.0, 100 + e * 0.1}; };
+  for (int row = 0; row < cells; ++row) {
+    for (int column = 0; column < cells; ++column) {
+      triangles.push_back({{corner(column, row), corner(column + 1, row), corner(column + 1, row + 1)}});
+      triangles.push_back({{corner(column, row), corner(column + 1, row + 1), corner(column, row + 1)}});
+    }
+  }
+  return triangles;
+}
+
+double SecondsToLoad(const std::vector<DTM_TRIANGLE>& triangles, bool together) {
+  const auto start = std::chrono::steady_clock::now();
+  CDelaunayClass network;
+  network.SetOrientation(true);
+  if (together) {
+    benchmark::DoNotOptimize(network.AddTriangles(triangles));
+  } else {
+    for (const DTM_TRIANGLE& triangle : triangles) benchmark::DoNotOptimize(network.AddTriangle(triangle));
+  }
+  benchmark::DoNotOptimize(network.GetVertexCount());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A surface of 20,000 triangles, loaded with the corners looked up through a grid and, in the same run, one triangle
+// at a time with every vertex searched; `ratio` is how many times quicker the grid is.
+void BM_LoadSurfaceNetwork(benchmark::State& state) {
+  const std::vector<DTM_TRIANGLE> triangles = GridTriangles(100);
+  double together = 0;
+  double oneByOne = 0;
+  for (auto _ : state) {
+    together += SecondsToLoad(triangles, true);
+    oneByOne += SecondsToLoad(triangles, false);
+  }
+  state.counters["ratio"] = together > 0 ? oneByOne / together : 0;
+  state.counters["triangles"] = static_cast<double>(triangles.size());
+}
+BENCHMARK(BM_LoadSurfaceNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace corvane
