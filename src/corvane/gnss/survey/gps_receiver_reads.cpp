@@ -6,6 +6,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/ui/message_box.h"
+#include "platform/system/clock.h"
 
 namespace corvane {
 namespace {
@@ -92,6 +93,21 @@ rtkReceiverError ReadPostProcessStatus(ReceiverHandle receiver, CRtkStatusOutput
 
 rtkReceiverError ReadSatelliteInfo(ReceiverHandle receiver, CRtkSvOutputData& satellites) {
   return GuardedRead(receiver, satellites, rtkReturnSatInfo, ResetSatellites);
+}
+
+rtkReceiverError ReadReceiverStatusWithin(ReceiverHandle receiver, CRtkStatusOutputData& status,
+                                          std::chrono::milliseconds time) {
+  constexpr auto kRetryWait = std::chrono::milliseconds(50);
+  const Deadline deadline(time);
+  while (true) {
+    const rtkReceiverError result = ReadReceiverStatus(receiver, status);
+    if (result != rtkReceiverError::Ok) {
+      if (deadline.HasPassed()) return result;
+    } else if (status.m_error == rtkReceiverError::Ok || deadline.HasPassed()) {
+      return status.m_error;
+    }
+    Clock::Sleep(kRetryWait);
+  }
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "corvane/namespace.h"
 #include "rtk/rtk.h"
 
@@ -20,6 +22,10 @@ rtkReceiverError ReadGpsPosition(ReceiverHandle receiver, CRtkPositionOutputData
 rtkReceiverError ReadReceiverStatus(ReceiverHandle receiver, CRtkStatusOutputData& status);
 rtkReceiverError ReadPostProcessStatus(ReceiverHandle receiver, CRtkStatusOutputData& status);
 rtkReceiverError ReadSatelliteInfo(ReceiverHandle receiver, CRtkSvOutputData& satellites);
+/// Reads the status again every 50 ms until a read succeeds or the time is up. The result of the last read, or its
+/// status's error where the read itself succeeded.
+rtkReceiverError ReadReceiverStatusWithin(ReceiverHandle receiver, CRtkStatusOutputData& status,
+                                          std::chrono::milliseconds time);
 
 /// Whether the base reported with the data differs from the base of the job's setup, and what became of that.
 [[nodiscard]] BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna);

@@ -259,6 +259,26 @@ void CGpsOffsetPage::DrawReference(CMiniPreviewMapCtrl& map, const Reference& re
                                  reference.point->GetDescription(), icon);
 }
 
+bool CGpsOffsetPage::KeyInSight(double& slopeDistance, double& zenithAngle, double& instrumentHeight,
+                                double& targetHeight) {
+  m_routine.StopUpdates();
+  CGpsOffsetAzimuthDistancePrompt prompt(this);
+  prompt.m_showDirection = false;
+  prompt.m_slopeDistance = IsSet(slopeDistance) ? slopeDistance : 0;
+  prompt.m_zenithAngle = zenithAngle;
+  prompt.m_instrumentHeight = instrumentHeight;
+  prompt.m_targetHeight = targetHeight;
+  const bool keyed = prompt.DoModal() == DialogResult::Ok;
+  if (keyed) {
+    slopeDistance = prompt.m_slopeDistance;
+    zenithAngle = prompt.m_zenithAngle;
+    instrumentHeight = prompt.m_instrumentHeight;
+    targetHeight = prompt.m_targetHeight;
+  }
+  m_routine.StartUpdates();
+  return keyed;
+}
+
 void CGpsOffsetPage::AddReferenceLines(ResultLines& lines, const QString& label, const Reference& reference) {
   const CPointRecord& point = *reference.point;
   if (!lines.GetCache().empty()) lines.AddBlankLine();
@@ -505,21 +525,7 @@ CPointRecord* CGpsOffset2PointPage::StoreOffsetPoint(const QString& name, const 
 }
 
 void CGpsOffset2PointPage::KeyIn() {
-  Routine().StopUpdates();
-  CGpsOffsetAzimuthDistancePrompt prompt(this);
-  prompt.m_showDirection = false;
-  prompt.m_slopeDistance = IsSet(m_slopeDistance) ? m_slopeDistance : 0;
-  prompt.m_zenithAngle = m_zenithAngle;
-  prompt.m_instrumentHeight = m_instrumentHeight;
-  prompt.m_targetHeight = m_targetHeight;
-  if (prompt.DoModal() == DialogResult::Ok) {
-    m_slopeDistance = prompt.m_slopeDistance;
-    m_zenithAngle = prompt.m_zenithAngle;
-    m_instrumentHeight = prompt.m_instrumentHeight;
-    m_targetHeight = prompt.m_targetHeight;
-    Refresh();
-  }
-  Routine().StartUpdates();
+  if (KeyInSight(m_slopeDistance, m_zenithAngle, m_instrumentHeight, m_targetHeight)) Refresh();
 }
 
 // Two distances.
@@ -671,22 +677,8 @@ CPointRecord* CGpsOffsetDistDistPage::StoreOffsetPoint(const QString& name, cons
 }
 
 void CGpsOffsetDistDistPage::KeyIn(int index) {
-  Routine().StopUpdates();
   Sight& sight = m_sights[index];
-  CGpsOffsetAzimuthDistancePrompt prompt(this);
-  prompt.m_showDirection = false;
-  prompt.m_slopeDistance = IsSet(sight.slopeDistance) ? sight.slopeDistance : 0;
-  prompt.m_zenithAngle = sight.zenithAngle;
-  prompt.m_instrumentHeight = sight.instrumentHeight;
-  prompt.m_targetHeight = sight.targetHeight;
-  if (prompt.DoModal() == DialogResult::Ok) {
-    sight.slopeDistance = prompt.m_slopeDistance;
-    sight.zenithAngle = prompt.m_zenithAngle;
-    sight.instrumentHeight = prompt.m_instrumentHeight;
-    sight.targetHeight = prompt.m_targetHeight;
-    Refresh();
-  }
-  Routine().StartUpdates();
+  if (KeyInSight(sight.slopeDistance, sight.zenithAngle, sight.instrumentHeight, sight.targetHeight)) Refresh();
 }
 
 }  // namespace corvane

@@ -66,6 +66,9 @@ class CGpsOffsetPage : public CEasyTabPage {
   void ShowReferenceMenu(int index, ControlId button);
   virtual void SwapReferences();
   void StoreOffset();
+  /// A sight without a direction, keyed in on the prompt; false when the surveyor cancels.
+  [[nodiscard]] bool KeyInSight(double& slopeDistance, double& zenithAngle, double& instrumentHeight,
+                                double& targetHeight);
   [[nodiscard]] CGpsDataOffsetShot& Routine() { return m_routine; }
   /// The reference's lines: its name, description, grid and geodetic place.
   static void AddReferenceLines(ResultLines& lines, const QString& label, const Reference& reference);

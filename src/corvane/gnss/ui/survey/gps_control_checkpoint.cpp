@@ -5,10 +5,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/file_naming.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/time_format.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/survey/gps_control_occupy.h"
 #include "corvane/jobdata/point_record.h"
@@ -23,13 +21,9 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kLayout{1955};
-constexpr DialogId kLevelLayout{1960};
+constexpr CGpsControlScreen::Layout kLayouts{
+    .plain = DialogId{1955}, .withBubble = DialogId{1960}, .solution = ControlId{809}, .pdop = ControlId{813}};
 
-constexpr ControlId kStore{807};
-constexpr ControlId kStatusLine{823};
-constexpr ControlId kElapsed{821};
-constexpr ControlId kSolution{809};
 constexpr ControlId kFirstValue{803};
 constexpr ControlId kSecondValue{804};
 constexpr ControlId kElevationValue{806};
@@ -43,17 +37,7 @@ constexpr ControlId kFirstDifferenceLabel{3288};
 constexpr ControlId kSecondDifferenceLabel{3289};
 constexpr ControlId kElevationDifferenceLabel{3290};
 constexpr ControlId kGridKind{3326};
-constexpr ControlId kHrms{812};
-constexpr ControlId kVrms{816};
-constexpr ControlId kPdop{813};
-constexpr ControlId kSatellites{825};
-constexpr ControlId kLevelBubble{1110};
-constexpr ControlId kBubbleText{1199};
-constexpr ControlId kReceiverStatus{1114};
 
-constexpr TextId kNoPosition{1821};
-constexpr TextId kReceiverBusy{1303};
-constexpr TextId kNoReply{1302};
 constexpr TextId kElevationName{5794};
 constexpr TextId kZName{5799};
 constexpr TextId kElevationDelta{5851};
@@ -61,12 +45,6 @@ constexpr TextId kYDelta{5852};
 constexpr TextId kXDelta{5853};
 constexpr TextId kZDelta{5854};
 constexpr TextId kGridCoordinates{4824};
-
-constexpr auto kNoValue = "- - -";
-
-bool HasTiltSensor() {
-  return rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
-}
 
 bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
@@ -132,12 +110,11 @@ TextId NoteFormatOf(CoordinateDisplayOrder order) {
 }  // namespace
 
 CGpsControlCheckpoint::CGpsControlCheckpoint(const QString& pointName, const QString& description, Window* parent)
-    : CGpsMeasurementBaseClass(false, pointName, nullptr, HasTiltSensor() ? kLevelLayout : kLayout, parent),
+    : CGpsControlScreen(pointName, kLayouts, GnssCriteriaMode::Check, parent),
       m_pointName(pointName),
       m_description(description) {
-  ShowCancelButton();
-  m_monitor.SetCriteriaMode(GnssCriteriaMode::Check);
-  OnClick(kStore, [this] { OnStore(); });
+  // A check may be made on an autonomous position once the surveyor agrees to it.
+  m_allowsAutonomous = true;
 }
 
 CGpsControlCheckpoint::~CGpsControlCheckpoint() = default;
@@ -148,30 +125,17 @@ void CGpsControlCheckpoint::SetTransformer(CProjectionTransformer* transformer) 
 }
 
 void CGpsControlCheckpoint::DoDataExchange(CDataExchange& dx) {
-  CGpsMeasurementBaseClass::DoDataExchange(dx);
-  if (GetDlgItem(kLevelBubble) != nullptr) {
-    DDX_Control(dx, kLevelBubble, m_levelBubble);
-    DDX_Text(dx, kBubbleText, m_bubbleText);
-    DDX_Control(dx, kReceiverStatus, m_statusButton);
-  }
-  DDX_Text(dx, kElapsed, m_elapsedText);
-  DDX_Text(dx, kStatusLine, m_statusText);
-  DDX_Text(dx, kHrms, m_hrmsText);
+  CGpsControlScreen::DoDataExchange(dx);
   DDX_Text(dx, kSecondValue, m_secondText);
   DDX_Text(dx, kElevationValue, m_elevationText);
   DDX_Text(dx, kFirstValue, m_firstText);
-  DDX_Text(dx, kSolution, m_solutionText);
-  DDX_Text(dx, kVrms, m_vrmsText);
   DDX_Text(dx, kFirstDifference, m_firstDifferenceText);
   DDX_Text(dx, kSecondDifference, m_secondDifferenceText);
   DDX_Text(dx, kElevationDifference, m_elevationDifferenceText);
-  DDX_Text(dx, kPdop, m_pdopText);
-  DDX_Text(dx, kSatellites, m_satellitesText);
 }
 
 void CGpsControlCheckpoint::OnInitDialog() {
-  if (GetDlgItem(kLevelBubble) != nullptr) AttachLevelBubble(&m_levelBubble);
-  CGpsMeasurementBaseClass::OnInitDialog();
+  CGpsControlScreen::OnInitDialog();
   SetLabelsByOrder();
   if (m_transformer) {
     ShowDlgItems({kFirstDifferenceLabel, kFirstDifference, kSecondDifferenceLabel, kSecondDifference},
@@ -180,8 +144,9 @@ void CGpsControlCheckpoint::OnInitDialog() {
   }
   const QString prefix = GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetStatusWord();
   SetDlgItemText(kGridKind, prefix + LoadResourceString(kGridCoordinates) + ':');
-  ShowRowsForReceiver();
-  EnableDlgItem(kStore, false);  // until there is a position to store
+  // The differences stay in sight either way; the bubble takes the place of the position.
+  ShowRowsForReceiver(
+      {kFirstLabel, kSecondLabel, kElevationLabel, kFirstValue, kSecondValue, kElevationValue, kGridKind});
   LoadControls();
   StartUpdates();
 }
@@ -194,21 +159,6 @@ void CGpsControlCheckpoint::SetLabelsByOrder() {
   SetDlgItemText(kFirstDifferenceLabel, labels.firstDifference);
   SetDlgItemText(kSecondDifferenceLabel, labels.secondDifference);
   SetDlgItemText(kElevationDifferenceLabel, labels.elevationDifference);
-}
-
-void CGpsControlCheckpoint::ShowRowsForReceiver() {
-  // The differences stay in sight either way; the bubble takes the place of the position.
-  const bool tilt = HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr;
-  ShowDlgItems({kLevelBubble, kBubbleText, kReceiverStatus}, tilt);
-  ShowDlgItems({kFirstLabel, kSecondLabel, kElevationLabel, kFirstValue, kSecondValue, kElevationValue, kGridKind,
-                kSatellites, kPdop, kHrms, kVrms, kSolution},
-               !tilt);
-}
-
-void CGpsControlCheckpoint::ShowMembers() {
-  if (!IsWindow()) return;
-  LoadControls();
-  update();
 }
 
 std::optional<CLocation> CGpsControlCheckpoint::GridOf(const CRtkPositionOutputData& position) {
@@ -226,11 +176,7 @@ std::optional<CLocation> CGpsControlCheckpoint::GridOf(const CRtkPositionOutputD
 
 bool CGpsControlCheckpoint::ShowPosition() {
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
-    m_solutionText = GetSolutionTypeText(m_polledPosition.m_solutionType);
-    m_statusText = LoadResourceString(kNoPosition);
-    m_elapsedText = kNoValue;
-    EnableDlgItem(kStore, false);
-    ClearPosition(false);
+    ShowNoPosition();
     return true;
   }
   const std::optional<CLocation> grid = GridOf(m_polledPosition);
@@ -249,78 +195,21 @@ bool CGpsControlCheckpoint::ShowPosition() {
   m_secondDifferenceText = FormatDistance(eastFirst ? m_differences.y : m_differences.x);
   m_elevationDifferenceText = FormatElevation(m_differences.z);
 
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
-  m_solutionText = texts.solution;
-  m_hrmsText = texts.hrms;
-  m_vrmsText = texts.vrms;
-  m_pdopText = texts.pdop;
-  m_satellitesText = texts.satellites;
-  m_elapsedText = FormatMinutesSeconds(m_monitor.GetElapsedSeconds());
-  m_statusText = m_monitor.GetEpochsText();
-  const CGpsCriteriaMonitor::AcceptButtonState store = m_monitor.GetAcceptButtonState();
-  EnableDlgItem(kStore, store.enabled);
-  ShowMembers();
-  if (HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr) {
-    CRtkStatusOutputData status;
-    if (rtkReturnReceiverStatus(ActiveReceiver(), status) == rtkReceiverError::Ok) {
-      m_statusButton.Update(status, m_monitor.GetCriteriaMode());
-    } else {
-      m_statusButton.ShowWaiting(1);
-    }
-    UpdateLevelBubble();
-  }
+  ShowQuality();
   return true;
 }
 
-void CGpsControlCheckpoint::ShowWaiting(TextId waiting, int count) {
-  m_solutionText = BlinkingWaitText(waiting, count, 1);
-  m_statusText = LoadResourceString(kNoPosition);
-  m_elapsedText = kNoValue;
-  EnableDlgItem(kStore, false);
-  ClearPosition(false);
-}
-
-void CGpsControlCheckpoint::ShowReceiverBusy() {
-  ShowWaiting(kReceiverBusy, m_link.GetReadPolicy().BusyCount() - 1);
-}
-
-void CGpsControlCheckpoint::ShowPositionFailure() {
-  const int count = m_link.GetReadPolicy().FailureCount() - 1;
-  ShowWaiting(kNoReply, count > 1 ? count : 0);
-}
-
 void CGpsControlCheckpoint::ClearPosition(bool clearAll) {
-  if (GetDlgItem(kElapsed) != nullptr) FocusDlgItem(kElapsed);
-  m_position.InitData();
-  for (QString* text : {&m_hrmsText, &m_pdopText, &m_satellitesText, &m_secondText, &m_elevationText, &m_firstText,
-                        &m_vrmsText, &m_firstDifferenceText, &m_secondDifferenceText, &m_elevationDifferenceText}) {
+  ClearQuality(clearAll);
+  for (QString* text : {&m_secondText, &m_elevationText, &m_firstText, &m_firstDifferenceText, &m_secondDifferenceText,
+                        &m_elevationDifferenceText}) {
     text->clear();
-  }
-  if (GetDlgItem(kReceiverStatus) != nullptr) m_statusButton.ShowWaiting(1);
-  if (clearAll) {
-    m_solutionText.clear();
-    m_elapsedText.clear();
   }
   ShowMembers();
 }
 
-void CGpsControlCheckpoint::OnStore() {
-  StopUpdates();
-  // A check may be made on an autonomous position once the surveyor agrees to it.
-  if (m_monitor.ConfirmAcceptance(false, true, true)) {
-    std::ignore = StorePosition();
-  } else {
-    StartUpdates();
-  }
-}
-
 bool CGpsControlCheckpoint::StorePosition() {
-  m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
-  if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
-    CloseWithResult(DialogResult::Cancel);
-    return false;
-  }
+  if (!StopCollectionForStore(ReceiverHasCapability23())) return false;
   if (m_transformer) {
     PlayFeedbackSound(FeedbackSound::Success);
     CloseWithResult(DialogResult::Ok);

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "corvane/core/location.h"
-#include "corvane/gnss/ui/status/gps_status_buttons.h"
-#include "corvane/gnss/ui/survey/gps_measurement_base.h"
-#include "instruments/ui/bubble_controls.h"
+#include "corvane/gnss/ui/survey/gps_control_screen.h"
 
 namespace corvane {
 
@@ -13,7 +11,7 @@ class CProjectionTransformer;
 /// point's known coordinates, and on acceptance the measurement is stored beside the point as a check, with a note of
 /// the differences. With a calibration transformer from the caller the grid comes from it, and the screen only
 /// confirms the check: the caller reads the position and stores what it needs.
-class CGpsControlCheckpoint : public CGpsMeasurementBaseClass {
+class CGpsControlCheckpoint : public CGpsControlScreen {
  public:
   CGpsControlCheckpoint(const QString& pointName, const QString& description, Window* parent = nullptr);
   ~CGpsControlCheckpoint() override;
@@ -35,35 +33,20 @@ class CGpsControlCheckpoint : public CGpsMeasurementBaseClass {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   [[nodiscard]] bool StorePosition() override;
-  void ShowReceiverBusy() override;
-  void ShowPositionFailure() override;
   [[nodiscard]] bool ShowPosition() override;
   void ClearPosition(bool clearAll) override;
 
  private:
-  void OnStore();
-  void ShowWaiting(TextId waiting, int count);
   void SetLabelsByOrder();
-  void ShowRowsForReceiver();
   [[nodiscard]] std::optional<CLocation> GridOf(const CRtkPositionOutputData& position);
   void AddCheckNote(const CDbId& record);
-  void ShowMembers();
 
-  instruments::C3dLevelBubbleCtrl m_levelBubble;
-  QString m_bubbleText;
-  QString m_elapsedText;
-  QString m_solutionText;
   QString m_firstText;
   QString m_secondText;
   QString m_elevationText;
   QString m_firstDifferenceText;
   QString m_secondDifferenceText;
   QString m_elevationDifferenceText;
-  QString m_hrmsText;
-  QString m_vrmsText;
-  QString m_pdopText;
-  QString m_satellitesText;
-  CGpsStatusNEZButton m_statusButton{true};
   QString m_pointName;
   QString m_description;
   CLocation m_known = CLocation::InitNull();

@@ -4,9 +4,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/file_naming.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/time_format.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -19,36 +17,15 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kLayout{1931};
-constexpr DialogId kLevelLayout{1939};
-
-constexpr ControlId kStore{807};
+constexpr CGpsControlScreen::Layout kLayouts{
+    .plain = DialogId{1931}, .withBubble = DialogId{1939}, .solution = ControlId{878}, .pdop = ControlId{818}};
 constexpr ControlId kUseVertical{507};
 constexpr ControlId kUseHorizontal{814};
-constexpr ControlId kStatusLine{823};
-constexpr ControlId kElapsed{821};
-constexpr ControlId kSolution{878};
 constexpr ControlId kLatitude{875};
 constexpr ControlId kLongitude{876};
 constexpr ControlId kHeight{877};
-constexpr ControlId kHrms{812};
-constexpr ControlId kVrms{816};
-constexpr ControlId kPdop{818};
-constexpr ControlId kSatellites{825};
-constexpr ControlId kLevelBubble{1110};
-constexpr ControlId kBubbleText{1199};
-constexpr ControlId kReceiverStatus{1114};
-
-constexpr TextId kNoPosition{1821};
-constexpr TextId kReceiverBusy{1303};
-constexpr TextId kNoReply{1302};
 
 constexpr int kPositionDecimals = 5;
-constexpr auto kNoValue = "- - -";
-
-bool HasTiltSensor() {
-  return rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
-}
 
 bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
@@ -61,51 +38,27 @@ bool JobTakesVerticalCalibration() {
 
 }  // namespace
 
-QString BlinkingWaitText(TextId waiting, int count, int firstShown) {
-  if (count < firstShown) return {};
-  constexpr TextId kBlinkMarker{1672};
-  QString text = LoadResourceString(waiting);
-  if (count % 2 == 0) text += LoadResourceString(kBlinkMarker);
-  return text;
-}
-
 CGpsControlOccupy::CGpsControlOccupy(const QString& gnssName, Window* parent)
-    : CGpsMeasurementBaseClass(false, gnssName, nullptr, HasTiltSensor() ? kLevelLayout : kLayout, parent),
-      m_gnssName(gnssName) {
-  ShowCancelButton();
-  m_monitor.SetCriteriaMode(GnssCriteriaMode::Control);
-  OnClick(kStore, [this] { OnStore(); });
+    : CGpsControlScreen(gnssName, kLayouts, GnssCriteriaMode::Control, parent), m_gnssName(gnssName) {
+  m_readsControls = true;
 }
 
 CGpsControlOccupy::~CGpsControlOccupy() = default;
 
 void CGpsControlOccupy::DoDataExchange(CDataExchange& dx) {
-  CGpsMeasurementBaseClass::DoDataExchange(dx);
-  if (GetDlgItem(kLevelBubble) != nullptr) {
-    DDX_Control(dx, kLevelBubble, m_levelBubble);
-    DDX_Text(dx, kBubbleText, m_bubbleText);
-    DDX_Control(dx, kReceiverStatus, m_statusButton);
-  }
-  DDX_Text(dx, kElapsed, m_elapsedText);
-  DDX_Text(dx, kStatusLine, m_statusText);
-  DDX_Text(dx, kHrms, m_hrmsText);
+  CGpsControlScreen::DoDataExchange(dx);
   DDX_Text(dx, kLatitude, m_latitudeText);
   DDX_Text(dx, kLongitude, m_longitudeText);
-  DDX_Text(dx, kSolution, m_solutionText);
   DDX_Text(dx, kHeight, m_heightText);
-  DDX_Text(dx, kVrms, m_vrmsText);
-  DDX_Text(dx, kPdop, m_pdopText);
-  DDX_Text(dx, kSatellites, m_satellitesText);
   DDX_Check(dx, kUseVertical, m_useVertical);
   DDX_Check(dx, kUseHorizontal, m_useHorizontal);
 }
 
 void CGpsControlOccupy::OnInitDialog() {
-  if (GetDlgItem(kLevelBubble) != nullptr) AttachLevelBubble(&m_levelBubble);
-  CGpsMeasurementBaseClass::OnInitDialog();
+  CGpsControlScreen::OnInitDialog();
   ShowUseBoxes();
-  ShowRowsForReceiver();
-  EnableDlgItem(kStore, false);  // until there is a position to store
+  // A receiver with a tilt sensor shows its bubble and status in the place of the position rows.
+  ShowRowsForReceiver({kLatitude, kLongitude, kHeight});
   LoadControls();
   StartUpdates();
 }
@@ -122,26 +75,9 @@ void CGpsControlOccupy::ShowUseBoxes() {
   ShowDlgItem(kUseVertical, JobTakesVerticalCalibration() && m_controlPoint && m_controlPoint->HasElevation());
 }
 
-void CGpsControlOccupy::ShowRowsForReceiver() {
-  // A receiver with a tilt sensor shows its bubble and status in the place of the position rows.
-  const bool tilt = HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr;
-  ShowDlgItems({kLevelBubble, kBubbleText, kReceiverStatus}, tilt);
-  ShowDlgItems({kLatitude, kLongitude, kHeight, kSatellites, kPdop, kHrms, kVrms, kSolution}, !tilt);
-}
-
-void CGpsControlOccupy::ShowMembers() {
-  if (!IsWindow()) return;
-  LoadControls();
-  update();
-}
-
 bool CGpsControlOccupy::ShowPosition() {
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
-    m_solutionText = GetSolutionTypeText(m_polledPosition.m_solutionType);
-    m_statusText = LoadResourceString(kNoPosition);
-    m_elapsedText = kNoValue;
-    EnableDlgItem(kStore, false);
-    ClearPosition(false);
+    ShowNoPosition();
     return true;
   }
   m_position = m_polledPosition;
@@ -149,80 +85,18 @@ bool CGpsControlOccupy::ShowPosition() {
   m_latitudeText = FormatLatitude(mark.latitude, kPositionDecimals);
   m_longitudeText = FormatLongitude(mark.longitude, kPositionDecimals);
   m_heightText = FormatElevation(mark.height, {.withUnit = true});
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
-  m_solutionText = texts.solution;
-  m_hrmsText = texts.hrms;
-  m_vrmsText = texts.vrms;
-  m_pdopText = texts.pdop;
-  m_satellitesText = texts.satellites;
-  m_elapsedText = FormatMinutesSeconds(m_monitor.GetElapsedSeconds());
-  m_statusText = m_monitor.GetEpochsText();
-  const CGpsCriteriaMonitor::AcceptButtonState store = m_monitor.GetAcceptButtonState();
-  EnableDlgItem(kStore, store.enabled);
-  if (!store.text.isEmpty()) SetDlgItemText(kStore, store.text);
-  ShowMembers();
-  if (HasTiltSensor() && GetDlgItem(kLevelBubble) != nullptr) {
-    CRtkStatusOutputData status;
-    if (rtkReturnReceiverStatus(ActiveReceiver(), status) == rtkReceiverError::Ok) {
-      m_statusButton.Update(status, m_monitor.GetCriteriaMode());
-    } else {
-      m_statusButton.ShowWaiting(1);
-    }
-    UpdateLevelBubble();
-  }
+  ShowQuality();
   return true;
 }
 
-void CGpsControlOccupy::ShowWaiting(TextId waiting, int count) {
-  m_solutionText = BlinkingWaitText(waiting, count, 1);
-  m_statusText = LoadResourceString(kNoPosition);
-  m_elapsedText = kNoValue;
-  EnableDlgItem(kStore, false);
-  ClearPosition(false);
-}
-
-void CGpsControlOccupy::ShowReceiverBusy() {
-  // The policy has counted this answer already.
-  ShowWaiting(kReceiverBusy, m_link.GetReadPolicy().BusyCount() - 1);
-}
-
-void CGpsControlOccupy::ShowPositionFailure() {
-  const int count = m_link.GetReadPolicy().FailureCount() - 1;
-  ShowWaiting(kNoReply, count > 1 ? count : 0);
-}
-
 void CGpsControlOccupy::ClearPosition(bool clearAll) {
-  if (GetDlgItem(kElapsed) != nullptr) FocusDlgItem(kElapsed);
-  m_position.InitData();
-  for (QString* text :
-       {&m_hrmsText, &m_latitudeText, &m_longitudeText, &m_heightText, &m_vrmsText, &m_pdopText, &m_satellitesText}) {
-    text->clear();
-  }
-  if (GetDlgItem(kReceiverStatus) != nullptr) m_statusButton.ShowWaiting(1);
-  if (clearAll) {
-    m_solutionText.clear();
-    m_elapsedText.clear();
-  }
+  ClearQuality(clearAll);
+  for (QString* text : {&m_latitudeText, &m_longitudeText, &m_heightText}) text->clear();
   ShowMembers();
 }
 
-void CGpsControlOccupy::OnStore() {
-  if (!UpdateData()) return;
-  StopUpdates();
-  if (m_monitor.ConfirmAcceptance(false, false, true)) {
-    std::ignore = StorePosition();
-  } else {
-    StartUpdates();
-  }
-}
-
 bool CGpsControlOccupy::StorePosition() {
-  m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (ReceiverSupportsSurvey()) m_rawOutput.m_fileName = GetJobFileName();
-  if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
-    CloseWithResult(DialogResult::Cancel);
-    return false;
-  }
+  if (!StopCollectionForStore(ReceiverSupportsSurvey())) return false;
   if (m_kind == ControlOccupationKind::OccupyOnly) {
     CloseWithResult(DialogResult::Ok);
     return false;

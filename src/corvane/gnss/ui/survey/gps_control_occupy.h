@@ -1,8 +1,6 @@
 #pragma once
 
-#include "corvane/gnss/ui/status/gps_status_buttons.h"
-#include "corvane/gnss/ui/survey/gps_measurement_base.h"
-#include "instruments/ui/bubble_controls.h"
+#include "corvane/gnss/ui/survey/gps_control_screen.h"
 
 namespace corvane {
 
@@ -19,7 +17,7 @@ enum class ControlOccupationKind {
 /// on acceptance stores the position as the control point's GNSS partner, pairs the two for the site calibration and
 /// marks whether the pair is used horizontally and vertically. The caller sets the point, the kind, the pair mode
 /// (`m_measurementKind`) and the use flags, and starts the data collection before it runs the screen.
-class CGpsControlOccupy : public CGpsMeasurementBaseClass {
+class CGpsControlOccupy : public CGpsControlScreen {
  public:
   explicit CGpsControlOccupy(const QString& gnssName, Window* parent = nullptr);
   ~CGpsControlOccupy() override;
@@ -38,19 +36,13 @@ class CGpsControlOccupy : public CGpsMeasurementBaseClass {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   [[nodiscard]] bool StorePosition() override;
-  void ShowReceiverBusy() override;
-  void ShowPositionFailure() override;
   [[nodiscard]] bool ShowPosition() override;
   void ClearPosition(bool clearAll) override;
 
  private:
-  void OnStore();
-  void ShowWaiting(TextId waiting, int count);
   void ShowUseBoxes();
-  void ShowRowsForReceiver();
   /// The job's coordinate system is put at the control point when it has none yet; false when that fails.
   [[nodiscard]] bool DefineProjectionIfNone();
-  void ShowMembers();
 
   instruments::C3dLevelBubbleCtrl m_levelBubble;
   QString m_bubbleText;
@@ -77,9 +69,5 @@ class CGpsControlOccupy : public CGpsMeasurementBaseClass {
 /// stored.
 [[nodiscard]] bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int pairMode,
                                            const CRtkPositionOutputData& position, bool horizontal, bool vertical);
-
-/// The text of a waiting state that blinks from read to read: the word, and on even counts the marker after it.
-/// Nothing before the first count that shows.
-[[nodiscard]] QString BlinkingWaitText(TextId waiting, int count, int firstShown);
 
 }  // namespace corvane

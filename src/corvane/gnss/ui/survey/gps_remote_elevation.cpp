@@ -74,7 +74,6 @@ constexpr TextId kAntennaName{1820};
 constexpr TextId kCalibrated{3864};
 constexpr TextId kNoGnssBase{1950};
 
-constexpr auto kRetryWait = 50ms;
 constexpr int kStatusUpdates = 2;
 
 CCorvaneDoc& Document() {
@@ -188,15 +187,8 @@ void CGpsRemoteElevation::ShowWaiting(int count) {
 void CGpsRemoteElevation::PollReceiverStatus() {
   if (m_polling) return;
   m_polling = true;
-  const Deadline deadline(kStatusEvery);
-  rtkReceiverError result = rtkReceiverError::Failed;
-  while (true) {
-    result = ReadReceiverStatus(ActiveReceiver(), m_status);
-    if ((result == rtkReceiverError::Ok && m_status.m_error == rtkReceiverError::Ok) || deadline.HasPassed()) break;
-    Clock::Sleep(kRetryWait);
-  }
+  const rtkReceiverError code = ReadReceiverStatusWithin(ActiveReceiver(), m_status, kStatusEvery);
   m_polling = false;
-  const rtkReceiverError code = result == rtkReceiverError::Ok ? m_status.m_error : result;
   if (CheckRtkResult(code, true)) {
     m_readPolicy.Succeeded();
     m_statusButton.Update(m_status, GnssCriteriaMode::Topo);

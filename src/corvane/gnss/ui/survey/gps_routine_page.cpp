@@ -29,7 +29,6 @@ constexpr auto kAntennaWaitStep = 1000ms;
 constexpr int kStatusReadsAfterAntenna = 3;
 /// A receiver that took a new antenna height moves its position by more than this.
 constexpr double kAntennaTakenTolerance = 0.001;
-constexpr auto kRetryWait = 50ms;
 /// What the page asks the receiver's update thread for while it is shown.
 constexpr int kStatusUpdates = 2;
 
@@ -84,16 +83,8 @@ bool CGpsRoutinePage::IsConnectionLost() const {
 void CGpsRoutinePage::PollReceiverStatus() {
   if (m_polling) return;
   m_polling = true;
-  const Deadline deadline(kStatusEvery);
-  rtkReceiverError result = rtkReceiverError::Failed;
-  while (true) {
-    result = ReadReceiverStatus(ActiveReceiver(), m_status);
-    if (result == rtkReceiverError::Ok && m_status.m_error == rtkReceiverError::Ok) break;
-    if (deadline.HasPassed()) break;
-    Clock::Sleep(kRetryWait);
-  }
+  const rtkReceiverError code = ReadReceiverStatusWithin(ActiveReceiver(), m_status, kStatusEvery);
   m_polling = false;
-  const rtkReceiverError code = result == rtkReceiverError::Ok ? m_status.m_error : result;
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   if (CheckRtkResult(code, true)) {
     m_readPolicy.Succeeded();
