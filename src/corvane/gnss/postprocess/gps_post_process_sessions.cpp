@@ -59,7 +59,14 @@ std::optional<CRtkStatusOutputData> ReadStatusPatiently(CCancelDialog& progress)
   while (true) {
     if (progress.PumpAndCheckClosed()) return std::nullopt;
     CRtkStatusOutputData status;
-    if (CheckRtkResult(ReadPostProcessStatus(receiver, status), true)) return status;
+    const rtkReceiverError result = ReadPostProcessStatus(receiver, status);
+    if (CheckRtkResult(result, true)) return status;
+    // A receiver that cannot log for post-processing is not logging; there is nothing to wait for.
+    if (result == rtkReceiverError::NotSupported || status.m_error == rtkReceiverError::NotSupported) {
+      CRtkStatusOutputData notLogging;
+      notLogging.m_error = rtkReceiverError::Ok;
+      return notLogging;
+    }
     if (status.m_error == rtkReceiverError::Cancelled) return std::nullopt;
     if (status.m_error == rtkReceiverError::Busy) {
       if (busy >= kMostBusyReads) {

@@ -4,6 +4,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
+#include "corvane/gnss/ui/postprocess/end_gps_survey.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/level_bubble.h"
@@ -28,6 +29,8 @@ constexpr ControlId kGnssQuickCodes{33193};
 constexpr ControlId kGnssOffset{32854};
 constexpr ControlId kGnssStatus{32850};
 constexpr ControlId kLevelBubble{32903};
+constexpr ControlId kEndGnssSurvey{33184};
+constexpr ControlId kEndPostProcessing{33270};
 
 }  // namespace
 
@@ -43,6 +46,8 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssOffset, RunGpsDataOffsetShot).ChecksMode();
   commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kLevelBubble, RunLevelBubble).Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kEndGnssSurvey, RunEndGpsSurvey);
+  commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));
   });

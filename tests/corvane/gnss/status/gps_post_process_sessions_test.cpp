@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "corvane/gnss/ui/postprocess/end_gps_survey.h"
+#include "rtk/records/input_data.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -39,6 +41,19 @@ class LoggingReceiver : public rtk::test::TestReceiver {
     return rtkReceiverError::Ok;
   }
 
+  rtkReceiverError ConfigurePostProcessReceiver(CRtkInputData& input) override {
+    s_configured.push_back(input.m_collectionMode);
+    const std::scoped_lock lock(s_lock);
+    s_status.m_logging = false;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError StopPostProcessDataCollection(CRtkInputData input) override {
+    s_stoppedSite = input.m_siteName;
+    return rtkReceiverError::Ok;
+  }
+
+  static inline std::vector<CollectionMode> s_configured;
+  static inline QString s_stoppedSite;
   static inline std::mutex s_lock;
   static inline CRtkStatusOutputData s_status;
   static inline bool s_logsSites = false;
@@ -49,6 +64,8 @@ class PostProcessSync : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
   PostProcessSync() {
     GetPostProcessSessions().Clear();
     LoggingReceiver::s_logsSites = false;
+    LoggingReceiver::s_configured.clear();
+    LoggingReceiver::s_stoppedSite.clear();
     SetStatus(false, "????", false);
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
     CRtkReceiverInfo info;
@@ -107,6 +124,26 @@ TEST_F(PostProcessSync, AStaticSessionFollowsAReceiverThatNowLogsStopAndGo) {
   EXPECT_FALSE(session->m_isStatic);
   EXPECT_EQ(session->m_siteName, "P7");
   EXPECT_TRUE(session->m_occupying);
+}
+
+TEST_F(PostProcessSync, EndingPostProcessingEndsTheOccupationStopsTheLoggingAndNotesIt) {
+  SetStatus(true, "P7", true);
+  GetPostProcessSessions().AddOrReplace(
+      {.m_receiverId = m_id, .m_isStatic = true, .m_siteName = "P7", .m_occupying = true});
+  CRtkReceiverInfo info;
+  ASSERT_EQ(rtkGetReceiverInfo(m_handle, info), rtkReceiverError::Ok);
+  CEndGpsSurvey end(info, GnssEndRole::PostProcessing);
+  const DialogResult result = surveyor.Run(end, [&] {
+    EXPECT_TRUE(end.GetSummary().contains("stop the receiver's logging"));
+    EXPECT_FALSE(end.GetSummary().contains("survey off")) << "the RTK survey is left alone";
+    surveyor.Picture("gnss_end_post_processing");
+    surveyor.Click(ControlId{15013});
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(LoggingReceiver::s_stoppedSite, "P7");
+  EXPECT_EQ(LoggingReceiver::s_configured, std::vector{CollectionMode::Static});
+  EXPECT_EQ(GetPostProcessSessions().Find(m_id), nullptr);
+  EXPECT_TRUE(job.Notes().contains(QString("Post-processing session %1 ended in the receiver.").arg(m_id)));
 }
 
 }  // namespace
