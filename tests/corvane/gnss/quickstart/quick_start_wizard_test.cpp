@@ -454,6 +454,43 @@ TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheB
   EXPECT_NEAR(grid->second, 0, 0.01);
 }
 
+TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStartsFrom) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  job.AddPoint("KNOWN", {2000, 1000, 50});
+  HearBase();
+  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kProjectionPrompt, [&] {
+    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
+    surveyor.Click(kLocalSystem);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    surveyor.Click(kKnownPoint);
+    surveyor.Type(kKnownPointName, "KNOWN");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    surveyor.ExpectMessage(kConfirmSite, DialogResult::Ok);
+    surveyor.Click(kProjectionFinish);
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+
+  const CPointRecord& companion = job.Point("KNOWN_GNSS");
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &companion) << "the base stands on a point with a GNSS position";
+  EXPECT_EQ(companion.GetCalibrationPartnerText(), "KNOWN");
+  EXPECT_TRUE(companion.IsCalibrationHorizontal());
+  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+  const auto grid = engine.Convert(components::CoordinateKind::Wgs84, {rover.latitude, rover.longitude, rover.height},
+                                   components::CoordinateKind::Grid);
+  ASSERT_TRUE(grid);
+  EXPECT_NEAR(grid->first, 1000 - 40, 0.2) << "the rover 40 m south of the known point";
+  EXPECT_NEAR(grid->second, 2000, 0.01);
+}
+
 TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();

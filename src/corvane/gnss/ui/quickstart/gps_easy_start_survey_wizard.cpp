@@ -46,6 +46,8 @@ constexpr TextId kBaseNoteSetUp{7163};
 constexpr TextId kBaseAntennaMissing{7164};
 constexpr TextId kSameBaseNote{7212};
 constexpr TextId kBaseFarFromReceiver{4927};
+/// Names the GNSS companion of a grid point.
+constexpr auto kGnssCompanionSuffix = "_GNSS";
 
 constexpr std::chrono::milliseconds kStatusInterval{1000};
 constexpr std::chrono::milliseconds kStatusPatience{999};
@@ -715,8 +717,13 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
     if (!point) return false;
     m_basePointName = point->GetName();
   } else if (m_basePointKind == 1) {
-    if (!FindPoint(m_basePointName)) return false;
-    // TODO(gnss): a companion "_GNSS" point beside a known point that has only grid coordinates.
+    const CPointRecord* point = FindPoint(m_basePointName);
+    if (!point) return false;
+    if (NeedsGnssCompanion(*point)) {
+      const CPointRecord* companion = StoreGnssCompanion(*point);
+      if (!companion) return false;
+      m_basePointName = companion->GetName();
+    }
   } else {
     return false;
   }
@@ -732,6 +739,40 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   Gnss().m_startedBaseAntenna = m_knownBaseAntenna.IsSet() ? m_knownBaseAntenna : m_baseAntenna;
   document.m_lastPointName = lastStored;
   return true;
+}
+
+// The GNSS base must stand on a point with a position from GNSS: a known point without one gets a companion beside it.
+bool CGpsEasyStartSurveyWizard::NeedsGnssCompanion(const CPointRecord& point) const {
+  const CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  const bool localisation = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
+  if (localisation && (!IsGridAvailable() || engine.IsSiteRecord())) return !point.HasGeodeticPosition();
+  if (point.IsTemporary()) return !point.HasGeodeticPosition();
+  return point.IsKeyedIn() && !point.IsKeyedInGeodetic();
+}
+
+// In a local system the companion and the known point become a calibration pair, on which the job's coordinate system
+// starts when it has none.
+CPointRecord* CGpsEasyStartSurveyWizard::StoreGnssCompanion(const CPointRecord& known) {
+  const QString knownName = known.GetName();
+  const bool horizontal = known.HasHorizontal();
+  const bool vertical = known.HasElevation();
+  const geodesy::GridPoint grid{known.GetNorthing(), known.GetEasting()};
+  CPointRecord* companion = StoreBaseAsKeyedPoint(knownName + kGnssCompanionSuffix);
+  if (!companion) return nullptr;
+  CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::Localization)) return companion;
+  if (!horizontal && !vertical) return companion;
+  const QString name = companion->GetName();
+  CCorvaneDoc& document = Document();
+  if (!document.AddCalibrationPair(knownName, name, false) || !document.SetCalibrationHorizontal(name, horizontal) ||
+      !document.SetCalibrationVertical(name, vertical)) {
+    return nullptr;
+  }
+  if (engine.HasNoProjection() && horizontal) {
+    const LocalizationBase at{m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height};
+    if (!engine.CreateSiteFromPosition(at, grid, name, true)) return nullptr;
+  }
+  return FindPoint(name);
 }
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name) {

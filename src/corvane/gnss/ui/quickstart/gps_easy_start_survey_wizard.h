@@ -144,6 +144,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   // Base point and records.
   [[nodiscard]] bool StoreBasePoint(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreBaseAsKeyedPoint(const QString& name);
+  [[nodiscard]] bool NeedsGnssCompanion(const CPointRecord& point) const;
+  [[nodiscard]] CPointRecord* StoreGnssCompanion(const CPointRecord& known);
   [[nodiscard]] bool RecordBaseSetup();
   [[nodiscard]] bool RecordBaseAtKnownPoint();
   [[nodiscard]] bool RecordBaseReceiver();
