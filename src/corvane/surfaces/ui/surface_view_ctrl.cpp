@@ -1,5 +1,6 @@
 #include "corvane/surfaces/ui/surface_view_ctrl.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -361,6 +362,10 @@ void CVisualCtrl::DrawTriangles(QPainter& painter) {
     if (entry->triangle < 0 || entry->triangle >= triangulation.GetTriangleCount()) continue;
     const CTriangle& triangle = triangulation.GetTriangle(entry->triangle);
     if (triangle.outside || triangle.deleted) continue;
+    // A network changed since its picture was built is drawn again once projected.
+    if (std::ranges::any_of(triangle.vertices,
+                            [&](int vertex) { return vertex < 0 || vertex >= std::ssize(vertices); }))
+      continue;
     std::array<CTriVertex, 3> corners;
     for (int k = 0; k < 3; ++k) corners[static_cast<std::size_t>(k)] = vertices[triangle.Vertex(k)];
     if (wireFrame) {
