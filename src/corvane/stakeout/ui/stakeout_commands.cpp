@@ -7,6 +7,7 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "corvane/stakeout/ui/slope/slope_staking_gps.h"
 #include "corvane/stakeout/ui/slope/slope_staking_road.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
@@ -43,12 +44,9 @@ void RegisterStakeoutCommands(CommandTable& commands) {
   commands.Add(kStakePointList, RunStakePointList).ChecksMode();
   commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode();
   commands.Add(kStakeRoad, RunStakeRoad).ChecksMode();
-  // TODO(gnss): the GNSS wizard of offset staking, outside the conventional modes.
   commands.Add(kOffsetStaking, RunOffsetStaking).ChecksMode();
-  // TODO(gnss): the GNSS slope staking wizard of a line, outside the conventional modes.
-  commands.AddScreen<CSlopeStakingWizard>(kSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
-  // TODO(gnss): the GNSS slope staking wizard of a road, outside the conventional modes.
-  commands.AddScreen<CSlopeStakingRoadWizard>(kRoadSlopeStaking).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kSlopeStaking, RunSlopeStaking).ChecksMode();
+  commands.Add(kRoadSlopeStaking, RunRoadSlopeStaking).ChecksMode();
 }
 
 }  // namespace corvane

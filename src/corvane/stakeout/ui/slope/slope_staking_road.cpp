@@ -255,7 +255,7 @@ void CSlopeRoadHingeSegments::Move(bool left, int step) {
 }
 
 bool CSlopeRoadHingeSegments::ComputeHinges() {
-  CSlopeStakingRoadWizard& wizard = m_page.m_wizard;
+  CSlopeStakingRoadWizardBase& wizard = m_page.m_wizard;
   CRoadRecord* road = wizard.GetRoad();
   LineSlopeHinges& pairs = wizard.m_hinges;
   LineSlopeHinges& points = wizard.m_hingePoints;
@@ -283,7 +283,7 @@ bool CSlopeRoadHingeSegments::ComputeHinges() {
 
 // ---- The road page ----
 
-CSlopeStakingRoadPage::CSlopeStakingRoadPage(CSlopeStakingRoadWizard& wizard)
+CSlopeStakingRoadPage::CSlopeStakingRoadPage(CSlopeStakingRoadWizardBase& wizard)
     : CWizardCEPage(kPageId),
       m_wizard(wizard),
       m_fillTab(kFillLayout, *this, false),
@@ -543,37 +543,46 @@ PageChoice CSlopeStakingRoadPage::OnWizardBack() {
 
 // ---- The wizard ----
 
-CSlopeStakingRoadWizard::CSlopeStakingRoadWizard()
-    : m_gun(std::make_unique<CSlopeStakingGun>(*this)),
-      m_remote(std::make_unique<CSlopeStakingRemote>(*this)),
-      m_robotic(iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0) {
+CSlopeStakingRoadWizardBase::CSlopeStakingRoadWizardBase() {
   SetTitle(Text(kTitle));
   m_station = GetGlobals().m_roadStation;
-  CWizardCEPage& measuring = m_robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
-  const DialogId measuringId = m_robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;
+}
+
+CSlopeStakingRoadWizardBase::~CSlopeStakingRoadWizardBase() = default;
+
+QString CSlopeStakingRoadWizardBase::GetTitleText() const {
+  return Text(kTitle);
+}
+
+void CSlopeStakingRoadWizardBase::LinkPages(CWizardCEPage& measuring, DialogId measuringId) {
   AddPage(m_pickRoadPage);
   AddPage(m_roadPage);
   AddPage(measuring);
   AddPage(m_storePage);
-  AddPage(m_solvedPage);
-  AddPage(m_stakePage);
   m_pickRoadPage.SetNextPage(CSlopeStakingRoadPage::kPageId);
   m_pickRoadPage.SetHelpId(kPickRoadHelp);
   m_roadPage.m_nextPageId = measuringId;
   m_roadPage.m_backPageId = m_pickRoadPage.GetPageId();
-  m_gun->m_backPageId = m_remote->m_backPageId = CSlopeStakingRoadPage::kPageId;
-  m_gun->m_nextPageId = m_remote->m_nextPageId = CSlopeStakingStore::kPageId;
   m_storePage.m_backPageId = measuringId;
   m_storePage.m_nextPageId = CSlopeStakingRoadPage::kPageId;
+}
+
+CSlopeStakingRoadWizard::CSlopeStakingRoadWizard()
+    : m_gun(std::make_unique<CSlopeStakingGun>(*this)),
+      m_remote(std::make_unique<CSlopeStakingRemote>(*this)),
+      m_robotic(iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0) {
+  CWizardCEPage& measuring = m_robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
+  const DialogId measuringId = m_robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;
+  LinkPages(measuring, measuringId);
+  AddPage(m_solvedPage);
+  AddPage(m_stakePage);
+  m_gun->m_backPageId = m_remote->m_backPageId = CSlopeStakingRoadPage::kPageId;
+  m_gun->m_nextPageId = m_remote->m_nextPageId = CSlopeStakingStore::kPageId;
   m_stakePage.SetPageAfterStore(CSlopeStakingStore::kPageId);
   m_stakePage.m_companionSolutionPage = &m_solvedPage;
 }
 
 CSlopeStakingRoadWizard::~CSlopeStakingRoadWizard() = default;
-
-QString CSlopeStakingRoadWizard::GetTitleText() const {
-  return Text(kTitle);
-}
 
 bool CSlopeStakingRoadWizard::GetConventionalMeasurement(CLocation& location, CShotData& shot) {
   const bool staked = m_robotic ? m_remote->HasStakedPosition() : m_gun->HasStakedPosition();
@@ -587,7 +596,7 @@ bool CSlopeStakingRoadWizard::GetConventionalMeasurement(CLocation& location, CS
   return true;
 }
 
-void CSlopeStakingRoadWizard::DrawSection(CMapCtrl& map, bool /*left*/) const {
+void CSlopeStakingRoadWizardBase::DrawSection(CMapCtrl& map, bool /*left*/) const {
   CRoadRecord* road = GetRoad();
   if (!road) return;
   CRoadTemplate left;

@@ -14,7 +14,7 @@ namespace corvane {
 
 class CMiniPreviewMapCtrl;
 class CSlopeStakingRoadPage;
-class CSlopeStakingRoadWizard;
+class CSlopeStakingRoadWizardBase;
 
 /// The plan tab: the road, the section line between the cut hinges, and the templates and element at the station.
 class CSlopeRoadHMap : public CEasyTabPage {
@@ -99,7 +99,7 @@ class CSlopeStakingRoadPage : public CWizardCEPage {
  public:
   static constexpr DialogId kPageId{2112};
 
-  explicit CSlopeStakingRoadPage(CSlopeStakingRoadWizard& wizard);
+  explicit CSlopeStakingRoadPage(CSlopeStakingRoadWizardBase& wizard);
   ~CSlopeStakingRoadPage() override;
 
   bool IsPageAvailable(bool forward) override;
@@ -111,7 +111,7 @@ class CSlopeStakingRoadPage : public CWizardCEPage {
   void DrawPlanView(bool ok);
   void DrawSectionView(bool ok);
 
-  CSlopeStakingRoadWizard& m_wizard;
+  CSlopeStakingRoadWizardBase& m_wizard;
   DialogId m_nextPageId;
   DialogId m_backPageId;
   CSlopeRoadSlopes m_slopesTab{*this};
@@ -143,14 +143,12 @@ class CSlopeStakingRoadPage : public CWizardCEPage {
   CSlopeRoadVMap m_sectionTab;
 };
 
-/// Slope staking of a road with a total station, from command 32920: the road, the station and its hinges on the
-/// road's templates, then the measuring, store and stake pages of slope staking.
-class CSlopeStakingRoadWizard : public CSlopeStakingWizardBaseClass {
+/// What the road slope staking wizards share: the road and the road slope page, before the measuring pages.
+class CSlopeStakingRoadWizardBase : public CSlopeStakingWizardBaseClass {
  public:
-  CSlopeStakingRoadWizard();
-  ~CSlopeStakingRoadWizard() override;
+  CSlopeStakingRoadWizardBase();
+  ~CSlopeStakingRoadWizardBase() override;
 
-  bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;
   [[nodiscard]] bool UsesRoadStations() const override { return true; }
   [[nodiscard]] QString GetTitleText() const override;
   [[nodiscard]] const RoadSlopeSides* GetRoadSlopeSides() const override { return &m_roadSides; }
@@ -159,9 +157,24 @@ class CSlopeStakingRoadWizard : public CSlopeStakingWizardBaseClass {
 
   RoadSlopeSides m_roadSides;
 
- private:
+ protected:
+  /// The road pages, then the measuring page with its id, the store page and the stake pages.
+  void LinkPages(CWizardCEPage& measuring, DialogId measuringId);
+
   CPickRoadPage m_pickRoadPage;
   CSlopeStakingRoadPage m_roadPage{*this};
+};
+
+/// Slope staking of a road with a total station, from command 32920: the road, the station and its hinges on the
+/// road's templates, then the measuring, store and stake pages of slope staking.
+class CSlopeStakingRoadWizard : public CSlopeStakingRoadWizardBase {
+ public:
+  CSlopeStakingRoadWizard();
+  ~CSlopeStakingRoadWizard() override;
+
+  bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;
+
+ private:
   std::unique_ptr<CSlopeStakingGun> m_gun;
   std::unique_ptr<CSlopeStakingRemote> m_remote;
   CStakeSolved m_solvedPage;

@@ -6,6 +6,7 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -19,12 +20,15 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/precise_timer.h"
 #include "instruments/instruments.h"
+#include "jobfile/records/job_records.h"
 #include "platform/text/format.h"
 
 namespace corvane {
@@ -128,6 +132,8 @@ constexpr TextId kOffsetStakeCaption{2361};
 constexpr TextId kStakeText{2461};
 constexpr TextId kNextAfterStore{2090};
 constexpr TextId kNextWithoutStore{2984};
+constexpr TextId kTakeOccupationName{2089};
+constexpr TextId kOccupiedAs{3472};
 
 constexpr ColorRef kBlack = MakeColor(0, 0, 0);
 constexpr ColorRef kRed = MakeColor(255, 0, 0);
@@ -478,10 +484,10 @@ void SlopeStakingDisplay<Base>::DoDataExchange(CDataExchange& dx) {
                                  {kSideCaption, &t.sideCaption},
                                  {kDesignSlope, &t.designSlope},
                                  {kHeightCaption, &t.heightCaption},
-                                 {kHingeCaption, &t.hingeCaption},
-                                 {kElevation, &t.elevation}}) {
+                                 {kHingeCaption, &t.hingeCaption}}) {
     DDX_Text(dx, id, *text);
   }
+  if (ShowsRodElevation()) DDX_Text(dx, kElevation, t.elevation);
 }
 
 template <class Base>
@@ -696,6 +702,7 @@ void SlopeStakingDisplay<Base>::TitlePage() {
 
 template class SlopeStakingDisplay<CGunStakingWizardPage>;
 template class SlopeStakingDisplay<CRemoteStakingWizardPage>;
+template class SlopeStakingDisplay<CGpsStakingWizardPage>;
 
 // ---- The conventional and robotic measuring pages ----
 
@@ -812,15 +819,18 @@ bool CSlopeStakingStore::IsPageAvailable(bool forward) {
   // The layout is shared with point slope staking, whose title it carries.
   SetWindowText(m_wizard.GetTitleText());
   if (forward && !m_offsetStakeRequested) {
-    // TODO(gnss): the GNSS slope staking page's position, outside the conventional modes.
-    if (!m_wizard.GetConventionalMeasurement(m_location, m_shot)) return false;
+    const bool measured = IsConventional() ? m_wizard.GetConventionalMeasurement(m_location, m_shot)
+                                           : m_wizard.GetGnssMeasurement(m_location, m_position);
+    if (!measured) return false;
     m_stored = false;
     ShowStored(false);
   }
   m_offsetStakeRequested = false;
   if (!m_stored) {
     m_pointName = GetNextFreePointName({});
-    m_description = m_wizard.BuildStakeDescription(Text(kStakedPointCaption));
+    const QString& occupied = m_wizard.m_gpsStakeoutPoint.m_description;
+    m_description =
+        !IsConventional() && !occupied.isEmpty() ? occupied : m_wizard.BuildStakeDescription(Text(kStakedPointCaption));
     LoadControls();
   }
   EnableDlgItem(kPointName, true);
@@ -830,19 +840,50 @@ bool CSlopeStakingStore::IsPageAvailable(bool forward) {
 
 void CSlopeStakingStore::Store() {
   if (!UpdateData()) return;
-  CNewStakeoutPoint measured(m_pointName, m_description, m_shot);
-  measured.m_location = m_location;
-  measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
-  if (!measured.PromptForPointData()) return;
-  m_description = measured.m_description;
-  m_wizard.m_target = m_wizard.m_stakeValues;
-  if (!m_wizard.StoreStakedPoint(measured)) return;
+  if (!(IsConventional() ? StoreConventional() : StoreGnss())) return;
   m_stored = true;
-  m_storedName = measured.m_name;
+  m_storedName = m_pointName;
   m_storedDescription = m_description;
   SetDlgItemText(kStoredName, m_storedName);
   SetDlgItemText(kStoredDescription, m_storedDescription);
   ShowStored(true);
+}
+
+bool CSlopeStakingStore::StoreConventional() {
+  CNewStakeoutPoint measured(m_pointName, m_description, m_shot);
+  measured.m_location = m_location;
+  measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
+  if (!measured.PromptForPointData()) return false;
+  m_description = measured.m_description;
+  m_wizard.m_target = m_wizard.m_stakeValues;
+  if (!m_wizard.StoreStakedPoint(measured)) return false;
+  m_pointName = measured.m_name;
+  return true;
+}
+
+bool CSlopeStakingStore::StoreGnss() {
+  CNewGpsStakeoutPoint& stake = m_wizard.m_gpsStakeoutPoint;
+  QString note;
+  // An occupation named the staked point: the surveyor chooses between that name and the one given here.
+  if (!stake.m_name.isEmpty() && stake.m_name.compare(m_pointName, Qt::CaseInsensitive) != 0 &&
+      ReceiverSupportsSurvey()) {
+    const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question;
+    if (MessageBoxTextType(FormatResourceStringValue(kTakeOccupationName, stake.m_name, m_pointName), style) ==
+        DialogResult::Yes) {
+      m_pointName = stake.m_name;
+    } else {
+      note = FormatResourceStringValue(kOccupiedAs, stake.m_name, m_pointName);
+    }
+  }
+  m_wizard.m_target = m_wizard.m_stakeValues;
+  stake.m_name = m_pointName;
+  stake.m_description = m_description;
+  stake.m_location = m_location;
+  const bool stored = m_wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position));
+  if (stored && !note.isEmpty()) GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
+  stake.m_name.clear();
+  stake.m_description.clear();
+  return stored;
 }
 
 PageChoice CSlopeStakingStore::GoToOffsetStake() {
@@ -867,6 +908,7 @@ PageChoice CSlopeStakingStore::GoToOffsetStake() {
                                verticalDistance)) {
     wizard.TurnToDesign(false);
   }
+  if (!IsConventional()) return PageChoice{CStakeGunGps::kPageId};
   return wizard.SkipsSolutionPage() ? PageChoice{CStakeGun::kPageId} : PageChoice{CStakeSolved::kPageId};
 }
 

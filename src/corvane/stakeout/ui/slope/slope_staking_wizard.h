@@ -7,10 +7,12 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/controls/scroll_button.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/stakeout/slope/line_slope_solution.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/wizard/staking_wizard_pages.h"
+#include "rtk/records/output_data.h"
 
 namespace corvane {
 
@@ -83,6 +85,8 @@ class SlopeStakingDisplay : public Base {
   /// The page's own readouts of the measurement, shown with the data view.
   virtual void ShowMeasurementValues() {}
   virtual void OnSlopeChoice() { SolveSlope(); }
+  /// Whether the layout shows the rod's elevation with the measurement.
+  [[nodiscard]] virtual bool ShowsRodElevation() const { return true; }
 
   void ResetSolution();
   void SolveSlope();
@@ -180,6 +184,8 @@ class CSlopeStakingStore : public CWizardCEPage {
 
  private:
   void Store();
+  [[nodiscard]] bool StoreConventional();
+  [[nodiscard]] bool StoreGnss();
   void ShowStored(bool stored);
   [[nodiscard]] PageChoice GoToOffsetStake();
 
@@ -192,6 +198,7 @@ class CSlopeStakingStore : public CWizardCEPage {
   QString m_storedDescription;
   CLocation m_location = CLocation::InitNull();
   CShotData m_shot;
+  CRtkPositionOutputData m_position;
   bool m_offsetStakeRequested = false;
   bool m_stored = false;
 };
@@ -205,6 +212,12 @@ class CSlopeStakingWizardBaseClass : public COffsetStakingWizardBaseClass {
   void UpdateDescription() override;
   /// The rod and shot of the measuring page in use, when it holds a valid solution.
   virtual bool GetConventionalMeasurement(CLocation& location, CShotData& shot) = 0;
+  /// The rod and its position record of the GNSS measuring page, when it holds a valid solution.
+  virtual bool GetGnssMeasurement(CLocation& location, CRtkPositionOutputData& position) {
+    location = CLocation::InitNull();
+    position = {};
+    return false;
+  }
 
   /// The wizard's title, which its pages show.
   [[nodiscard]] virtual QString GetTitleText() const;
@@ -229,6 +242,8 @@ class CSlopeStakingWizardBaseClass : public COffsetStakingWizardBaseClass {
   LineSlopeHinges m_hingePoints{CLocation::InitNull(), CLocation::InitNull(), CLocation::InitNull(),
                                 CLocation::InitNull()};
   StakeTargetRecord m_stakeValues;
+  /// The GNSS stake, whose name and description an occupation gives.
+  CNewGpsStakeoutPoint m_gpsStakeoutPoint;
   QString m_measuredStationText;
   CLocation m_measuredPair = CLocation::InitNull();
 };

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/slope/slope_staking_road.h"
+#include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
+#include "rtk/records/output_data.h"
+
+namespace corvane {
+
+/// The measuring page of slope staking with GNSS: streamed positions move the rod on the views, and the surveyor
+/// accepts one, or occupies the rod position, and that position is solved for the catch point.
+class CSlopeStakingGps : public SlopeStakingDisplay<CGpsStakingWizardPage> {
+ public:
+  static constexpr DialogId kPageId{2107};
+
+  explicit CSlopeStakingGps(CSlopeStakingWizardBaseClass& wizard);
+
+  bool IsPageAvailable(bool forward) override;
+  PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
+  /// The position record of the measured rod.
+  [[nodiscard]] const CRtkPositionOutputData& AcceptedPosition() const { return m_accepted; }
+
+ protected:
+  [[nodiscard]] bool ShowPosition() override;
+  void ClearPosition(bool reset) override;
+  [[nodiscard]] CLocation& GetCurrentLocation() override { return m_measured; }
+  void AbortStaking() override;
+  void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;
+  void ComputeStaking() override { SolveSlope(); }
+  [[nodiscard]] bool CanFinishPage() override;
+  void EnableAcceptButton(bool enable) override;
+  void ResetPosition() override;
+  [[nodiscard]] bool HasMeasurement() const override;
+  void ShowMeasurementValues() override;
+  [[nodiscard]] bool ShowsRodElevation() const override { return false; }
+
+ private:
+  void OnAccept();
+  void OnOccupy();
+  /// The occupation of the rod position; true when it ended the wizard.
+  [[nodiscard]] bool RunOccupation();
+  void OnQuickStore();
+
+  CRtkPositionOutputData m_accepted;
+};
+
+/// Slope staking of a line with a GNSS receiver: the line, its section and the station, then the GNSS slope page,
+/// the store page and the GNSS stake page of the offset stake.
+class CSlopeStakingGpsWizard : public CSlopeStakingWizardBaseClass {
+ public:
+  CSlopeStakingGpsWizard();
+
+  bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;
+  bool GetGnssMeasurement(CLocation& location, CRtkPositionOutputData& position) override;
+
+ private:
+  CSlopeStakingGps m_gpsPage{*this};
+  CStakeGunGps m_stakePage;
+};
+
+/// Slope staking of a road with a GNSS receiver.
+class CSlopeStakingRoadGpsWizard : public CSlopeStakingRoadWizardBase {
+ public:
+  CSlopeStakingRoadGpsWizard();
+
+  bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;
+  bool GetGnssMeasurement(CLocation& location, CRtkPositionOutputData& position) override;
+
+ private:
+  CSlopeStakingGps m_gpsPage{*this};
+  CStakeGunGps m_stakePage;
+};
+
+/// Commands 32864 and 32920: the conventional wizards with a total station, and otherwise, once the GNSS survey has
+/// started, the GNSS ones.
+void RunSlopeStaking();
+void RunRoadSlopeStaking();
+
+}  // namespace corvane

@@ -1,0 +1,84 @@
+#include "corvane/stakeout/ui/slope/slope_staking_gps.h"
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "gnss_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kLeftWidth{1274};
+constexpr ControlId kRightWidth{902};
+constexpr ControlId kLeftSlope{905};
+constexpr ControlId kRightSlope{907};
+constexpr ControlId kStation{511};
+constexpr ControlId kCutSlope{1318};
+constexpr ControlId kFillSlope{609};
+constexpr ControlId kAccept{606};
+constexpr ControlId kVerticalResult{909};
+constexpr ControlId kVerticalCaption{1331};
+constexpr ControlId kCatchDistance{1326};
+constexpr ControlId kStore{1373};
+constexpr TextId kNoStakedPosition{2505};
+
+/// A line due north past the rover, 6 m west of it and half a metre below: the rover stands 6 m right of it at
+/// station 20.
+class GnssSlopeStaking : public GnssStaking {
+ protected:
+  GnssSlopeStaking() {
+    const CLocation here = RoverGrid();
+    job.AddPoint("A", here.Add({-6, -20, -0.5}));
+    job.AddPoint("B", here.Add({-6, 80, -0.5}));
+    CPolyRecord line(PolyKind::Polyline);
+    EXPECT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
+    line.SetName("Toe");
+    EXPECT_TRUE(job.SavePolyline(line));
+    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(line);
+    GetGlobals().m_offsetStake = {};
+    GetGlobals().m_staking.useCurbDitch = 0;
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+};
+
+TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsASlopeStake) {
+  CSlopeStakingGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Next();
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type(kLeftSlope, "-2");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Next();
+    surveyor.Type({kStation, kRowEdit}, "20");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CSlopeStakingGps::kPageId);
+    surveyor.ExpectMessage(kNoStakedPosition);
+    surveyor.Next();
+    // The 2:1 cut slope from the right edge, 3 out and 0.09 down, is at 1.41 under the rover, 0.91 above it.
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    EXPECT_EQ(surveyor.Text(kVerticalCaption), "Fill on slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820");
+    surveyor.Picture("slope_staking_gps");
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CSlopeStakingStore::kPageId);
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 20, 1e-9);
+  EXPECT_EQ(stakes[0]->m_Side, StakeSide::Right);
+  EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3, 1e-3);
+}
+
+}  // namespace
+}  // namespace corvane
