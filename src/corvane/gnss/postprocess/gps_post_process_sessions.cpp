@@ -1,12 +1,12 @@
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/progress_scope.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
 #include "rtk/rtk.h"
@@ -52,12 +52,12 @@ class PostProcessUpdates {
 };
 
 /// The receiver's post-processing status, waited for; nothing after a cancel, a lost receiver or too long a wait.
-std::optional<CRtkStatusOutputData> ReadStatusPatiently(CCancelDialog& progress) {
+std::optional<CRtkStatusOutputData> ReadStatusPatiently(ProgressScope& progress) {
   const ReceiverHandle receiver = rtkGetInstrument({});
   int busy = 0;
   int tries = 0;
   while (true) {
-    if (progress.PumpAndCheckClosed()) return std::nullopt;
+    if (progress.IsCancelled()) return std::nullopt;
     CRtkStatusOutputData status;
     const rtkReceiverError result = ReadPostProcessStatus(receiver, status);
     if (CheckRtkResult(result, true)) return status;
@@ -135,8 +135,9 @@ CGpsPostProcessSessionList& GetPostProcessSessions() {
 }
 
 std::optional<PostProcessState> SyncPostProcessSessions() {
-  CCancelDialog progress;
-  progress.Create(LoadResourceString(kTitle), LoadResourceString(kReadingTheReceiver));
+  ProgressScope progress;
+  progress.SetTitle(LoadResourceString(kTitle));
+  progress.ShowById(kReadingTheReceiver);
   const PostProcessUpdates updates;
   const ReceiverHandle receiver = rtkGetInstrument({});
   const bool stopGoSupported = CheckRtkResult(rtkSupportsStopGo(receiver), true);
