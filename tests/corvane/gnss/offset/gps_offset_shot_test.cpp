@@ -6,7 +6,9 @@
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
+#include "instruments/instruments.h"
 #include "rtk/drivers/demo/demo_receiver.h"
+#include "support/instruments/scripted_instrument.h"
 
 namespace corvane {
 namespace {
@@ -70,6 +72,31 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
   EXPECT_NEAR(offset.z, rover.z + 0.5, 0.01);
   EXPECT_EQ(job.Point("100").GetDescription(), "Offset");
   EXPECT_NEAR(job.Point("100_REF").GetGridLocation().x, rover.x, 0.01) << "the measured reference is stored too";
+}
+
+TEST_F(GnssOffset, ARangefinderMeasuresTheSightAsThePromptOpens) {
+  ::test::ScriptedInstrument rangefinder;
+  iGetInstrumentHeader(::test::ScriptedInstrument::kName)->SetType(InstType::LaserRangefinder);
+  ASSERT_TRUE(iSetActiveInstrument(::test::ScriptedInstrument::kName, false));
+  // Due north on the circle: grid north, a quarter turn from east.
+  rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
+  GetGlobals().m_currentPointName = "99";
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kSlopeDistance).startsWith("12.000"); }));
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CGpsDataOffsetShot());
+  const CLocation rover = Rover();
+  const CLocation offset = job.Point("100").GetGridLocation();
+  EXPECT_NEAR(offset.x, rover.x, 0.01);
+  EXPECT_NEAR(offset.y, rover.y + 12, 0.01);
 }
 
 TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneIsStored) {

@@ -5,9 +5,11 @@
 
 namespace corvane {
 
-/// The observations of a GNSS offset, as the surveyor keys them in: a direction (counter-clockwise from grid east),
-/// the zenith angle and slope distance of the sight, the height of the instrument above the reference point and of
-/// the target above the offset point. Heights that the caller leaves unset take the ones confirmed last.
+/// The observations of a GNSS offset: a direction (counter-clockwise from grid east), the zenith angle and slope
+/// distance of the sight, the height of the instrument above the reference point and of the target above the offset
+/// point. Heights that the caller leaves unset take the ones confirmed last. With a laser rangefinder as the active
+/// conventional instrument the sight is measured, at once when the prompt opens; where the rangefinder and the receiver
+/// share the one serial port, the port moves to the rangefinder and back to the receiver when the prompt closes.
 class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
  public:
   explicit CGpsOffsetAzimuthDistancePrompt(Window* parent = nullptr);
@@ -28,10 +30,19 @@ class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
 
  private:
+  void MeasureWithRangefinder();
+  void SwitchPortToRangefinder();
+  void SwitchPortToReceiver();
+
   CCompoundDirectionControl m_directionRow;
+  bool m_portMoved = false;
 };
+
+/// Whether the active conventional instrument, or the one chosen last, is a laser rangefinder.
+[[nodiscard]] bool IsLaserRangefinderActive();
 
 /// The heights that the prompt offers next, as the surveyor confirmed them last in this run.
 struct OffsetHeights {
